@@ -34,8 +34,8 @@ void reportRefusal(const char* command, int number);
 
 // The name a statement gives a constant of a contact that cannot be
 // negative: a stiffness or damping (stress-based laws call their shear
-// stiffness the initial one), the soft law's stiffening rate, and a
-// stress-based law's residual friction coefficient and softening rates;
+// stiffness the initial one), the soft law's stiffening rate, the friction
+// (ratio or a stress-based law's residual coefficient) and softening rates;
 // null for the other constants.
 const char* notNegativeConstantName(RecordConstant field, bool stressBased);
 
@@ -58,19 +58,34 @@ bool addToModel(std::unique_ptr<Element> element);
 
 // The constants `fields` of a statement (the normal stiffness first) that
 // have no meaning: a normal stiffness that is not positive (the contact would
-// not push back), a negative stiffness, damping, stiffening or softening rate
-// or residual friction coefficient. The first is reported. A friction ratio
-// of zero or less makes a force-based contact frictionless by the contact's
-// own rule.
+// not push back), a negative stiffness, damping, softening rate or friction
+// coefficient (0 is a frictionless contact), a soft law's stiffening rate
+// that is not positive (a contact of constant stiffness is a hard one) and
+// its largest stiffness below its initial one (the law stiffens from one to
+// the other). The first is reported.
 template <std::size_t N>
 bool constantsPass(const char* command, int number, const RecordConstant (&fields)[N], bool stressBased,
                    const double* values) {
     ParameterChecks checks;
+    double initial = 0.0;
+    bool soft = false;
     for (std::size_t i = 0; i < N; ++i) {
         const char* name = notNegativeConstantName(fields[i], stressBased);
         if (name == nullptr) continue;
+        if (fields[i] == &ContactData::initial_axial_stiffness) {
+            initial = values[i];
+            soft = true;
+        }
         if (i == 0)
             checks.positive(name, values[i]);
+        else if (fields[i] == &ContactData::stiffening_rate)
+            checks.require(values[i] > 0.0, name, values[i],
+                           "must be positive (the normal stiffness grows from initial_axial_stiffness to "
+                           "max_axial_stiffness at this rate; a contact of constant stiffness is a hard contact)");
+        else if (soft && fields[i] == &ContactData::max_axial_stiffness)
+            checks.notNegative(name, values[i]).require(values[i] >= initial, name, values[i],
+                           "must not be below initial_axial_stiffness (the normal stiffness grows from one to the "
+                           "other)");
         else
             checks.notNegative(name, values[i]);
     }
@@ -142,7 +157,7 @@ int make(const char* command, int number, int node1, int node2, const double* gi
     if (!constantsPass(command, number, Traits::constants, stressBased<Contact>, numbers)) return -1;
 
     auto contact = std::make_unique<Contact>(number, node1, node2, numbers);
-    bool refused = false;
+    bool refused = !contact->hasLaw();
     if (!contact->hasFrame()) {
         const Vec3& v = contact->data().normal_vector;
         std::cerr << "WARNING (" << command << ") contact_plane_vector = (" << v[0] << ", " << v[1] << ", " << v[2]
@@ -158,12 +173,18 @@ int make(const char* command, int number, int node1, int node2, const double* gi
 }
 
 // An automatic contact container: its child's constants are checked as the
-// child's, then the container joins the model.
+// child's and its pairing tolerance may not be negative, then the container
+// joins the model.
 template <class Auto>
 int makeContainer(const char* command, int number, int node1, int node2, const double* given) {
     using Child = typename Auto::ChildClass;
     if (!stressLawUsable(command, number, stressLawConstants<Child>(given))) return -1;
     if (!constantsPass(command, number, Child::ClassTraits::constants, stressBased<Child>, given)) return -1;
+    // Faces pair when their areas and directions agree within the tolerance.
+    if (!ParameterChecks()
+             .notNegative("surface_vector_relative_tolerance", given[Auto::numParameters - 1])
+             .passed(command, number, "Element"))
+        return -1;
     double numbers[Auto::numParameters];
     std::copy_n(given, Auto::numParameters, numbers);
     if (!addToModel(std::make_unique<Auto>(number, node1, node2, numbers))) {

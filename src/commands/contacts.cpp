@@ -68,7 +68,7 @@ const char* notNegativeConstantName(RecordConstant field, bool stressBased) {
         {&ContactData::mu_p_decay_rate, "peak_friction_coefficient_rate_of_decrease"},
     };
     if (field == &ContactData::shear_stiffness) return stressBased ? "initial_shear_stiffness" : "shear_stiffness";
-    if (field == &ContactData::friction_ratio) return stressBased ? "residual_friction_coefficient" : nullptr;
+    if (field == &ContactData::friction_ratio) return stressBased ? "residual_friction_coefficient" : "friction_ratio";
     for (const Named& n : names)
         if (n.field == field) return n.name;
     return nullptr;

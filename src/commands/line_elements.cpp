@@ -220,12 +220,23 @@ int add_element_BearingElastomericPlasticity3d(int number, int node1, int node2,
                   << " is either not defined or not a uniaxial material." << std::endl;
         return -1;
     }
+    // The shear force is (1 - alpha1) kInit u on an elastic-plastic part plus alpha1 kInit u and
+    // alpha2 kInit |u|^mu on two springs: the ratios are fractions of the initial stiffness, and
+    // the shear point lies between the nodes.
     if (!ParameterChecks()
              .notNegative("mass", mass, " kg")
-             .notNegative("characteristic_strength", characteristic_strength, " Pa")
-             .notNegative("torsional_stiffness", torsional_stiffness, " Pa")
-             .notNegative("moment_x_stiffness", moment_x_stiffness, " Pa")
-             .notNegative("moment_y_stiffness", moment_y_stiffness, " Pa")
+             .notNegative("characteristic_strength", characteristic_strength, " N")
+             .require(alpha1 >= 0.0 && alpha1 < 1.0, "alpha1", alpha1,
+                      "must lie in [0, 1) (the post-yield stiffness is alpha1 times initial_elastic_modulus, and "
+                      "1 - alpha1 of it yields)")
+             .require(alpha2 >= 0.0 && alpha2 < 1.0, "alpha2", alpha2,
+                      "must lie in [0, 1) (the nonlinear hardening spring is alpha2 times initial_elastic_modulus)")
+             .notNegative("torsional_stiffness", torsional_stiffness, " N*m")
+             .notNegative("moment_x_stiffness", moment_x_stiffness, " N*m")
+             .notNegative("moment_y_stiffness", moment_y_stiffness, " N*m")
+             .require(shear_length_ratio >= 0.0 && shear_length_ratio <= 1.0, "shear_length_ratio",
+                      shear_length_ratio,
+                      "must lie in [0, 1] (the shear point's place from node 1 as a fraction of the length)")
              .passed(command, number, "Element"))
         return -1;
     // The yield force divides the strength by the initial stiffness.

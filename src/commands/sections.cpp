@@ -214,13 +214,16 @@ struct BuildTexts {
     const char* noSection;
     const char* noCells;
     const char* noMaterial;
+    const char* label;
 };
 const BuildTexts buildWithGJ = {"Error: (add_build_section) cannot retrieve section!\n",
                                 "Error: (add_build_section) out of run to create fibers!\n",
-                                "Error: (add_build_section) invalid material ID for patch!\n"};
+                                "Error: (add_build_section) invalid material ID for patch!\n",
+                                "Error: (add_build_section)"};
 const BuildTexts buildWithout = {"WARNING: (add_build_section) cannot retrieve section\n",
                                  "WARNING: (add_build_section) out of run to create fibers\n",
-                                 "WARNING: (add_build_section) invalid material ID for patch\n"};
+                                 "WARNING: (add_build_section) invalid material ID for patch\n",
+                                 "WARNING: (add_build_section)"};
 
 // One fibre to be: its material, area and position.
 struct FibrePoint {
@@ -258,7 +261,14 @@ bool fibresOf(const FiberSectionRepr& repr, const BuildTexts& texts, std::vector
             std::cerr << texts.noMaterial;
             return false;
         }
-        if (p.area < 0.0) std::cerr << "ERROR: " << p.y << " " << p.z << "\n";
+        if (p.area < 0.0) {
+            // A fibre of negative area pulls where the section pushes.
+            std::cerr << texts.label << " the fibre of material " << p.material << " at (y, z) = (" << p.y << ", "
+                      << p.z << ") m has a negative area (" << p.area
+                      << " m^2): a patch whose corners run clockwise, or a layer of negative bar area; the section "
+                         "is not made.\n";
+            return false;
+        }
         made.push_back(std::make_unique<UniaxialFiber3d>(static_cast<int>(k), *material, p.area, pair(p.y, p.z)));
         all.push_back(made.back().get());
     }

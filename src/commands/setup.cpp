@@ -10,6 +10,7 @@
 #include "commands/material_integration.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
+#include "domain/ParameterChecks.h"
 #include "output/ResultOutput.h"
 #include "materials/nd/IntegrationSettings.h"
 #include "numerics/ProfileSPDLinDirectSolver.h"
@@ -93,6 +94,21 @@ int set_constitutive_integration(int method, double f_tol, double stress_tol, in
                                                       line_search_iterations, beta, eta) == 0
                ? 0
                : -1;
+}
+
+// The statements that give tolerances: the iterations stop where the yield
+// function and the stress residual fall below them, so a tolerance of zero
+// or less is never met. Refused, naming it; the settings stay.
+bool tolerances_pass(const char* command, double f_tol, double stress_tol)
+{
+    const ParameterChecks checks = ParameterChecks()
+                                       .positive("yield_function_relative_tolerance", f_tol)
+                                       .positive("stress_relative_tolerance", stress_tol);
+    if (!checks.hasFault())
+        return true;
+    std::cerr << "Error: (" << command << ") " << checks.faultText()
+              << "; the integration algorithm stays as it was." << std::endl;
+    return false;
 }
 
 } // namespace
@@ -287,6 +303,8 @@ int define_NDMaterialLT_constitutive_integration_algorithm_Backward(int method,
                                                                     double stress_relative_tolerance,
                                                                     int maximum_iterations)
 {
+    if (!tolerances_pass(__func__, yield_function_relative_tolerance, stress_relative_tolerance))
+        return -1;
     return set_constitutive_integration(method, yield_function_relative_tolerance, stress_relative_tolerance,
                                         maximum_iterations, 0.0, 0, 0.0, 0.0);
 }
@@ -295,6 +313,8 @@ int define_NDMaterialLT_constitutive_integration_algorithm_Backward_Subincrement
     int method, double yield_function_relative_tolerance, double stress_relative_tolerance, int maximum_iterations,
     double allowed_subincrement_strain)
 {
+    if (!tolerances_pass(__func__, yield_function_relative_tolerance, stress_relative_tolerance))
+        return -1;
     const int result = set_constitutive_integration(method, yield_function_relative_tolerance,
                                                     stress_relative_tolerance, maximum_iterations,
                                                     allowed_subincrement_strain, 0, 0.0, 0.0);
@@ -311,6 +331,8 @@ int define_NDMaterialLT_constitutive_integration_algorithm_Backward_Line_Search(
     int method, double yield_function_relative_tolerance, double stress_relative_tolerance, int maximum_iterations,
     int line_search_max_iter, double line_search_beta, double line_search_eta)
 {
+    if (!tolerances_pass(__func__, yield_function_relative_tolerance, stress_relative_tolerance))
+        return -1;
     const int result = set_constitutive_integration(method, yield_function_relative_tolerance,
                                                     stress_relative_tolerance, maximum_iterations, 0.0,
                                                     line_search_max_iter, line_search_beta, line_search_eta);

@@ -5,6 +5,7 @@
 
 #include "commands/materials.h"
 #include "commands/session.h"
+#include "domain/ParameterChecks.h"
 #include "domain/Domain.h"
 #include "stochastic/StochasticArmstrongFrederickUniaxialMaterial.h"
 #include "stochastic/StochasticElasticUniaxialMaterial.h"
@@ -28,6 +29,18 @@ int addStochastic(const char* label, const char* head, const char* tail, std::un
     }
     material.release();
     return 0;
+}
+
+// The scale of a stochastic material's random constant: the constant is
+// the scale times the random variable's expansion, so a scale that is not
+// positive turns the stiffness or the hardening against the strain.
+bool scalePasses(const char* label, int number, const char* name, double scale, double viscoelastic_modulus = 0.0) {
+    return ParameterChecks()
+        .require(scale > 0.0, name, scale,
+                 "must be positive (the random constant is this scale times the random variable's expansion)",
+                 " Pa")
+        .notNegative("viscoelastic_modulus", viscoelastic_modulus, " Pa*s")
+        .passed(label, number);
 }
 
 }  // namespace
@@ -63,6 +76,7 @@ int add_constitutive_model_uniaxial_concrete02(int number, double compressive_st
 int add_material_stochastic_uniaxial_elastic(int number, int uncertain_elastic_modulus_RV,
                                              double elastic_modulus_scale_factor) {
     const char* label = "add_material_stochastic_uniaxial_elastic";
+    if (!scalePasses(label, number, "elastic_modulus_scale_factor", elastic_modulus_scale_factor)) return -1;
     return addStochastic(label, label, " could not be added to the domain ",
                          std::make_unique<StochasticElasticUniaxialMaterial>(
                              number, uncertain_elastic_modulus_RV, elastic_modulus_scale_factor, &theDomain, 0.0));
@@ -72,6 +86,9 @@ int add_material_stochastic_uniaxial_elastic_viscosity(int number, int uncertain
                                                        double elastic_modulus_scale_factor,
                                                        double viscoelastic_modulus) {
     const char* label = "add_material_stochastic_uniaxial_elastic_viscosity";
+    if (!scalePasses(label, number, "elastic_modulus_scale_factor", elastic_modulus_scale_factor,
+                     viscoelastic_modulus))
+        return -1;
     return addStochastic(label, label, " could not be added to the domain!",
                          std::make_unique<StochasticElasticUniaxialMaterial>(
                              number, uncertain_elastic_modulus_RV, elastic_modulus_scale_factor,
@@ -85,6 +102,8 @@ int add_material_stochastic_uniaxial_armstrong_frederick(int number, int constit
                                                          int polynomial_chaos_terms_ha, int polynomial_chaos_terms_cr,
                                                          int polynomial_chaos_terms_incremental_strain) {
     const char* label = "add_material_stochastic_uniaxial_armstrong_frederick";
+    if (!scalePasses(label, number, "armstrong_frederick_ha_scale_unit", armstrong_frederick_ha_scale_unit))
+        return -1;
     return addStochastic(label, label, " could not be added to the domain ",
                          std::make_unique<StochasticArmstrongFrederickUniaxialMaterial>(
                              number, constitutive_tripleproduct, armstrong_frederick_ha_RVtag,
@@ -97,6 +116,9 @@ int add_material_stochastic_uniaxial_armstrong_frederick_default(int number, int
                                                                  int armstrong_frederick_ha_RVtag,
                                                                  double armstrong_frederick_ha_scale_unit,
                                                                  int armstrong_frederick_cr_RVtag) {
+    if (!scalePasses("add_material_stochastic_uniaxial_armstrong_frederick_default", number,
+                     "armstrong_frederick_ha_scale_unit", armstrong_frederick_ha_scale_unit))
+        return -1;
     return addStochastic("add_material_stochastic_uniaxial_armstrong_frederick_default",
                          "add_material_stochastic_uniaxial_armstrong_frederick", " could not be added to the domain ",
                          std::make_unique<StochasticArmstrongFrederickUniaxialMaterial>(

@@ -171,3 +171,19 @@ TEST_F(SectionCommands, BuildRefusals) {
     EXPECT_NE(printed.find("Error: (add_build_section) invalid material ID for patch!"), std::string::npos);
     EXPECT_EQ(theDomain.getSection(22), nullptr);
 }
+
+// A patch whose corners run clockwise gives cells of negative area, which
+// would pull where the section pushes: the build refuses the section.
+TEST_F(SectionCommands, ANegativeFibreAreaRefusesTheBuild) {
+    ASSERT_EQ(add_constitutive_model_uniaxial_elastic(1, 30e9, 0.0), 0);
+    newRepresentation(23);
+    ASSERT_EQ(add_patch_quad_to_section(23, 1, 2, 2, 0, 0, 0, 1, 1, 1, 1, 0), 0);
+    int result = 0;
+    const std::string printed = quiet([&] { result = add_build_section(23, 0, 1); });
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(printed.find("Error: (add_build_section) the fibre of material 1 at (y, z) = (0.25, 0.25) m has a "
+                           "negative area (-0.25 m^2)"),
+              std::string::npos)
+        << printed;
+    EXPECT_EQ(theDomain.getSection(23), nullptr);
+}

@@ -186,26 +186,31 @@ TEST(SoftContactCap, DelmaxIsTheRootAndBothBranchesMeetThere) {
     EXPECT_NEAR(SoftNormalLaw::force(d, 2 * at, 0, 0), exponential + 1e7 * at, 1e-9 * 1e7);
 }
 
-TEST(SoftContactCap, ConstructionCheckSpeaksOnlyWhenTheSearchMissed) {
+TEST(SoftContactCap, TheCapIsFoundForEveryStiffeningRateOrTheContactIsRefused) {
     struct Case {
         double kn0, beta, kmax;
-        bool message;
+        bool found;
     } cases[] = {
-        {1e6, 1.0, 1e7, false},    // well posed
-        {1e6, 0.001, 1e7, true},   // the root lies beyond the bracket: delmax = -kmax/kn0
-        {1e6, 0.0, 1e6, false},    // linear, kmax = kn0
-        {1e6, 0.0, 2e6, true},     // linear, kmax 100 % off kn0
+        {1e6, 1.0, 1e7, true},     // well posed
+        {1e6, 0.001, 1e7, true},   // the root lies beyond kmax/kn0 = 10: at 1.419/0.001 m
+        {1e8, 0.01, 1e9, true},    // likewise, at 141.9 m
+        {1e6, 0.0, 1e6, true},     // linear, kmax = kn0
+        {1e6, 0.0, 2e6, false},    // linear: no penetration reaches kmax
     };
     for (const Case& c : cases) {
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         SoftContact contact(3, 1, 2, c.kn0, c.beta, c.kmax, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0);
-        const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out.find("ERROR :: SoftContact::SoftContact No. 3 max_kn could not found upto accuracy res:: ") !=
-                      std::string::npos,
-                  c.message)
-            << c.kn0 << " " << c.beta << " " << c.kmax << ": " << out;
-        if (c.beta == 0.001) {
-            EXPECT_DOUBLE_EQ(contact.data().delmax, -10.0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(contact.hasLaw(), c.found) << c.kn0 << " " << c.beta << " " << c.kmax << ": " << err;
+        EXPECT_EQ(err.find("SoftContact No. 3 max_kn could not found upto accuracy res:: ") == std::string::npos,
+                  c.found)
+            << err;
+        if (c.found && c.beta > 0.0) {
+            const double x = capRoot(c.kmax / c.kn0) / c.beta;
+            EXPECT_NEAR(contact.data().delmax, -x, 1e-9 * x);
+        }
+        if (!c.found) {
+            EXPECT_NE(err.find("the contact is not made"), std::string::npos) << err;
         }
     }
 }

@@ -121,6 +121,9 @@ public:
 
     // False when the frame could not be built (a zero contact-plane vector).
     bool hasFrame() const { return frameBuilt; }
+    // False when the normal law could not be set up from the constants (a
+    // soft law's cap not found; its message was written).
+    bool hasLaw() const { return lawPrepared; }
     const ContactData& data() const { return d; }
 
     void Print(std::ostream& s, int flag = 0) override;
@@ -201,6 +204,7 @@ private:
     ID connectedExternalNodes;
     Node* nodes[2] = {nullptr, nullptr};
     bool frameBuilt = false;
+    bool lawPrepared = true;
     bool attached = false;
     ContactStatusCount statusCount;
 

@@ -44,7 +44,7 @@ VESK_CONTACT::ContactElement(int tag, int node1, int node2, const double (&numbe
     frameBuilt = Frame::build(d);
     d.node1 = connectedExternalNodes(0) = node1;
     d.node2 = connectedExternalNodes(1) = node2;
-    NormalLaw::template prepare<Traits>(d, tag);
+    lawPrepared = NormalLaw::template prepare<Traits>(d, tag);
     d.C = contact::diagonal(d.shear_stiffness, d.shear_stiffness, d.axial_stiffness);
     d.C_commit = d.C;
 }

@@ -130,7 +130,10 @@ double SoftNormalLaw::getDelmax(int level, int max_level, double lower, double u
 double SoftNormalLaw::capPenetration(double kn0, double beta, double kmax) {
     auto search = [&] {
         double res = 0.0;
-        return getDelmax(0, 1000, 0.0, kmax / kn0, 0.5 * kmax / kn0, kn0, beta, kmax, res);
+        const double ratio = kmax / kn0;
+        const double bound = std::log(ratio) / beta;
+        const double upper = bound > ratio ? bound : ratio;
+        return getDelmax(0, 1000, 0.0, upper, 0.5 * upper, kn0, beta, kmax, res);
     };
     if (std::isnan(kn0) || std::isnan(beta) || std::isnan(kmax)) return search();
     // Meshes give thousands of contacts the same constants; some constants
@@ -144,14 +147,18 @@ double SoftNormalLaw::capPenetration(double kn0, double beta, double kmax) {
     return x;
 }
 
-void SoftNormalLaw::prepareCap(ContactData& d, int tag, const char* message) {
+bool SoftNormalLaw::prepareCap(ContactData& d, int tag, const char* message) {
     const double kn0 = d.initial_axial_stiffness, beta = d.stiffening_rate, kmax = d.max_axial_stiffness;
     d.axial_stiffness = kn0;
     d.delmax = beta != 0.0 ? -capPenetration(kn0, beta, kmax) : 0.0;
     const double k = kn0 * std::exp(-beta * d.delmax) * (1.0 - beta * d.delmax);
     const double res = kmax - (k < 10.0 * kmax ? k : 10.0 * kmax);
-    if (std::fabs(res) > kn0 / 100.0)
-        std::cout << message << tag << " max_kn could not found upto accuracy res:: " << res << std::endl;
+    if (std::fabs(res) <= kn0 / 100.0) return true;
+    std::cerr << message << tag << " max_kn could not found upto accuracy res:: " << res
+              << " (no penetration takes the normal stiffness from initial_axial_stiffness = " << kn0
+              << " to max_axial_stiffness = " << kmax << " at stiffening_rate = " << beta
+              << "); the contact is not made." << std::endl;
+    return false;
 }
 
 // ============================================================ Coulomb friction

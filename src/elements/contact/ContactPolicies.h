@@ -141,7 +141,7 @@ struct HardNormalLaw {
         return tAn + d.axial_stiffness * delgn;
     }
     template <class Traits>
-    static void prepare(ContactData&, int) {}
+    static bool prepare(ContactData&, int) { return true; }
 };
 
 // Exponential stiffening in compression, no tension: F = kn0 g e^(-beta g)
@@ -164,18 +164,19 @@ struct SoftNormalLaw {
                    d.initial_axial_stiffness * d.delmax * std::exp(-d.stiffening_rate * d.delmax);
         return d.initial_axial_stiffness * gn * std::exp(-d.stiffening_rate * gn);
     }
-    // Starts the tangent at kn0, fixes delmax from the constants and writes the construction check's
-    // message (on the standard output) when the search missed the cap.
+    // Starts the tangent at kn0 and fixes delmax from the constants; false, after a message naming the
+    // contact and the residual, when the search missed the cap (the contact is then not made).
     template <class Traits>
-    static void prepare(ContactData& d, int tag) {
-        prepareCap(d, tag, Traits::capMessage);
+    static bool prepare(ContactData& d, int tag) {
+        return prepareCap(d, tag, Traits::capMessage);
     }
-    static void prepareCap(ContactData& d, int tag, const char* message);
+    static bool prepareCap(ContactData& d, int tag, const char* message);
 
     // The penetration x >= 0 at which kn0 e^(beta x) (1 + beta x) reaches
-    // kmax, by the recursive bisection getDelmax(0, 1000, 0, kmax/kn0,
-    // kmax/(2 kn0)); the search runs once per distinct (kn0, beta, kmax) in
-    // the program and its result is reused.
+    // kmax, by the recursive bisection getDelmax(0, 1000, 0, u, u/2) on
+    // u = kmax/kn0, or on u = ln(kmax/kn0)/beta where that is larger (the
+    // root lies below it: e^y (1 + y) > e^y); the search runs once per
+    // distinct (kn0, beta, kmax) in the program and its result is reused.
     static double capPenetration(double kn0, double beta, double kmax);
     // The bisection itself (level, max_level, lower, upper, x); res is the
     // residual of the latest point evaluated.
@@ -192,7 +193,7 @@ struct LinearBondedLaw {
     static double tangent(ContactData& d, double) { return d.axial_stiffness; }
     static double force(const ContactData& d, double gn, double, double) { return d.axial_stiffness * gn; }
     template <class Traits>
-    static void prepare(ContactData&, int) {}
+    static bool prepare(ContactData&, int) { return true; }
 };
 
 // ============================================================ shear laws

@@ -13,8 +13,11 @@ VESK_STATEMENT(NDMaterialLT, DruckerPragerNonAssociateArmstrongFrederickIndepend
                   double isotropic_hardening_rate, double initial_confining_stress, double plastic_flow_xi,
                   double plastic_flow_kd) {
                    return elastic_laws::isotropicMadeChecked<DruckerPragerNonAssociateArmstrongFrederickIndependent>(
-                       druckerPragerArmstrongFrederickChecks(druckerprager_k, armstrong_frederick_ha,
-                                                             armstrong_frederick_cr),
+                       [&] {
+                           ParameterChecks checks = druckerPragerArmstrongFrederickChecks(
+                               druckerprager_k, armstrong_frederick_ha, armstrong_frederick_cr);
+                           return nonAssociatedFlowChecks(checks, plastic_flow_xi, plastic_flow_kd);
+                       }(),
                        number,
                        mass_density, elastic_modulus, poisson_ratio, druckerprager_k, armstrong_frederick_ha,
                        armstrong_frederick_cr, isotropic_hardening_rate, initial_confining_stress, plastic_flow_xi,

@@ -2,6 +2,7 @@
 
 #include "domain/ClassRegistry.h"
 #include "domain/StatementMaker.h"
+#include "materials/elastoplastic/PlasticConstants.h"
 #include "materials/nd/ElasticLaws.h"
 
 VESK_REGISTER(NDMaterialLT, DruckerPragerNonAssociateLinearHardeningIndependent, 4010);
@@ -11,7 +12,12 @@ VESK_STATEMENT(NDMaterialLT, DruckerPragerNonAssociateLinearHardeningIndependent
                   double druckerprager_k, double kinematic_hardening_rate, double isotropic_hardening_rate,
                   double initial_confining_stress, double plastic_flow_xi, double plastic_flow_kd) {
                    return elastic_laws::isotropicMadeChecked<DruckerPragerNonAssociateLinearHardeningIndependent>(
-                       ParameterChecks().notNegative("druckerprager_k", druckerprager_k), number,
+                       [&] {
+                           ParameterChecks checks;
+                           checks.notNegative("druckerprager_k", druckerprager_k);
+                           return nonAssociatedFlowChecks(checks, plastic_flow_xi, plastic_flow_kd);
+                       }(),
+                       number,
                        mass_density, elastic_modulus, poisson_ratio, druckerprager_k, kinematic_hardening_rate,
                        isotropic_hardening_rate, initial_confining_stress, plastic_flow_xi, plastic_flow_kd);
                });

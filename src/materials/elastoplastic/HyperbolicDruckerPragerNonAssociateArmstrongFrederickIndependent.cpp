@@ -16,11 +16,14 @@ VESK_STATEMENT(NDMaterialLT, HyperbolicDruckerPragerNonAssociateArmstrongFrederi
                   double plastic_flow_xi, double plastic_flow_kd) {
                    return elastic_laws::isotropicMadeChecked<
                        HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent>(
-                       armstrongFrederickChecks(ParameterChecks()
-                                                    .notNegative("friction_angle", friction_angle)
-                                                    .notNegative("cohesion", cohesion, " Pa")
-                                                    .notNegative("rounded_distance", rounded_distance, " Pa"),
-                                                armstrong_frederick_ha, armstrong_frederick_cr),
+                       [&] {
+                           ParameterChecks checks;
+                           checks.notNegative("friction_angle", friction_angle)
+                               .notNegative("cohesion", cohesion, " Pa")
+                               .notNegative("rounded_distance", rounded_distance, " Pa");
+                           armstrongFrederickChecks(checks, armstrong_frederick_ha, armstrong_frederick_cr);
+                           return nonAssociatedFlowChecks(checks, plastic_flow_xi, plastic_flow_kd);
+                       }(),
                        number,
                        mass_density, elastic_modulus, poisson_ratio, friction_angle, cohesion, rounded_distance,
                        armstrong_frederick_ha, armstrong_frederick_cr, isotropic_hardening_rate,

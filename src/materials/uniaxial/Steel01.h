@@ -32,8 +32,9 @@ public:
     Steel01();
 
     // The rules both steels' constants follow: the yield strain fy/E0 and
-    // the reversal shifts divide by fy, E0, a2 and a4.
-    static ParameterChecks checks(double fy, double E0, double a2, double a4);
+    // the reversal shifts divide by fy, E0, a2 and a4; the hardening slope
+    // b E0 is below the elastic one.
+    static ParameterChecks checks(double fy, double E0, double b, double a2, double a4);
 
     int setTrialStrain(double strain, double strainRate = 0.0) override;
     double getInitialTangent() override { return E0; }
