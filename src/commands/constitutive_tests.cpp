@@ -97,7 +97,7 @@ public:
         se += material.getEnergyDensity_SE_Incr();
         pf += material.getEnergyDensity_PF_Incr();
         pd += material.getEnergyDensity_PD_Incr();
-        energy << se << " " << pf << " " << pd << std::endl;
+        writeValues(energy, {se, pf, pd});
         for (auto [file, name] : {std::pair{&stress, "Stress.zuvoutput"}, std::pair{&strain, "Strain.zuvoutput"},
                                   std::pair{&energy, "Energy.zuvoutput"}})
             if (!*file) {
@@ -112,8 +112,15 @@ public:
 
 private:
     static void writeTensor(std::ofstream& out, const DTensor2& t) {
-        out << t(0, 0) << " " << t(1, 1) << " " << t(2, 2) << " " << t(0, 1) << " " << t(0, 2) << " " << t(1, 2)
-            << std::endl;
+        writeValues(out, {t(0, 0), t(1, 1), t(2, 2), t(0, 1), t(0, 2), t(1, 2)});
+    }
+    // The values separated by one blank, the line ended and flushed.
+    static void writeValues(std::ofstream& out, std::initializer_list<double> values) {
+        for (const double* v = values.begin(); v != values.end(); ++v) {
+            if (v != values.begin()) out << ' ';
+            write_exact(out, *v);
+        }
+        out << std::endl;
     }
 
     double se = 0.0, pf = 0.0, pd = 0.0;
@@ -162,6 +169,13 @@ int stepFailed(const char* command, int result) {
     return finish(result);
 }
 
+// A step whose conditions on stresses the iteration did not meet.
+void notConverged(const char* command, int step, double increment, const std::string& miss) {
+    std::cerr << command << " - step " << step << " (increment " << increment << ") " << miss
+              << "; the test stops, its files hold the steps before it."
+              << std::endl;
+}
+
 const char* const testConditions[6] = {
     "Constant P Triaxial loading with strain control\n",   "Drained Triaxial Loading with Stress Control\n",
     "Drained Triaxial Loading with Strain Control\n",      "Un-Drained Triaxial Loading with Strain Control\n",
@@ -196,7 +210,10 @@ constexpr OlderTest simpleShear{"simulate_constitutive_testing_for_undrained_sim
 // Writes values separated by two blanks, the line ended by a line feed.
 void writeLine(std::ofstream& out, std::initializer_list<double> values) {
     const double* last = values.end() - 1;
-    for (const double* v = values.begin(); v != values.end(); ++v) out << *v << (v == last ? "\n" : "  ");
+    for (const double* v = values.begin(); v != values.end(); ++v) {
+        write_exact(out, *v);
+        out << (v == last ? "\n" : "  ");
+    }
 }
 
 // The steps allowed between two reversals: ten times the steps that the
@@ -214,7 +231,8 @@ class TestPoint {
 public:
     virtual ~TestPoint() = default;
     // 0, or -1 after a message that begins with the command's name.
-    virtual int step(double increment) = 0;
+    // `number` counts the steps from 0, for messages.
+    virtual int step(double increment, int number) = 0;
     double strain(int i, int j) const { return e[i][j]; }
     double stress(int i, int j) const { return s[i][j]; }
 
@@ -224,44 +242,39 @@ protected:
 
 class OlderInterfacePoint : public TestPoint {
 public:
-    OlderInterfacePoint(const OlderTest& t, NDMaterial& m) : test(t), material(m) {
-        strainTensor = material.getStrainTensor().deep_copy();
-        read();
-    }
-    int step(double increment) override {
-        bool singular = false;
-        const straintensor dstrain = BardetConstraint(test.type, increment, &material, &singular);
-        if (singular) {
-            std::cerr << test.name << " - the mixed-control conditions cannot be solved with the material's tangent "
-                      << "(the matrix S C + E is singular); the test stops." << std::endl;
-            return -1;
-        }
-        strainTensor = strainTensor + dstrain;
-        if (const int result = material.setTrialStrain(strainTensor); result < 0) {
-            std::cerr << test.name << " - setTrialStrain() failed with error code " << result << "; the test stops."
-                      << std::endl;
-            return -1;
-        }
+    OlderInterfacePoint(const OlderTest& t, NDMaterial& m) : test(t), material(m), driver(t.type, m) { read(); }
+    int step(double increment, int number) override {
         // Each step is a converged state of the path: a material that
         // integrates from its committed state takes the next step from here.
-        material.commitState();
-        read();
-        return 0;
+        switch (driver.applyIncrement(increment)) {
+            case BardetOlderDriver::Result::committed: read(); return 0;
+            case BardetOlderDriver::Result::singular:
+                std::cerr << test.name << " - the mixed-control conditions cannot be solved with the material's "
+                          << "tangent (the matrix S C + E is singular); the test stops." << std::endl;
+                return -1;
+            case BardetOlderDriver::Result::material:
+                std::cerr << test.name << " - setTrialStrain() failed with error code " << driver.materialCode()
+                          << "; the test stops." << std::endl;
+                return -1;
+            case BardetOlderDriver::Result::notConverged: break;
+        }
+        notConverged(test.name, number, increment, driver.failure());
+        return -1;
     }
 
 private:
     void read() {
         const stresstensor sigma = material.getStressTensor().deep_copy();
-        strainTensor = material.getStrainTensor().deep_copy();
+        const straintensor epsilon = material.getStrainTensor().deep_copy();
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) {
                 s[i][j] = sigma.cval(i + 1, j + 1);
-                e[i][j] = strainTensor.cval(i + 1, j + 1);
+                e[i][j] = epsilon.cval(i + 1, j + 1);
             }
     }
     const OlderTest& test;
     NDMaterial& material;
-    straintensor strainTensor;
+    BardetOlderDriver driver;
 };
 
 class IndexNotationPoint : public TestPoint {
@@ -271,8 +284,12 @@ public:
           driver(static_cast<BardetConstraintType>(indexNotationTestType(t.type)), &material) {
         read();
     }
-    int step(double increment) override {
+    int step(double increment, int number) override {
         if (const int result = driver.applyIncrement(increment); result != 0) {
+            if (!driver.failure().empty()) {
+                notConverged(test.name, number, increment, driver.failure());
+                return -1;
+            }
             std::cerr << test.name << " - the step failed with error code " << result
                       << " (singular mixed-control conditions or a material that could not integrate it); the "
                          "test stops."
@@ -390,7 +407,7 @@ int runOlderTest(const OlderTest& t, double strain_increment_size, double maximu
     long sinceReversal = 0;
     int step = 0;
     do {
-        if (point->step(increment) != 0) return -1;
+        if (point->step(increment, step) != 0) return -1;
         double sigma[6], epsilon[6];
         for (int c = 0; c < 6; ++c) {
             static constexpr int rows[6] = {0, 1, 2, 0, 0, 1}, columns[6] = {0, 1, 2, 1, 2, 2};
@@ -444,7 +461,11 @@ int simulate_constitutive_testing_BardetLT_path(int MaterialNumber, int type, do
         if (verbose_out > 0 && step % verbose_out == 0)
             std::cout << "Step = " << step << " increment = " << increment << std::endl;
         files.printBefore(*material, step, verbose_out, true);
-        if (const int result = driver.applyIncrement(increment); result < 0) return stepFailed(bardetPath, result);
+        if (const int result = driver.applyIncrement(increment); result < 0) {
+            if (driver.failure().empty()) return stepFailed(bardetPath, result);
+            notConverged(bardetPath, step, increment, driver.failure());
+            return finish(result);
+        }
         if (!files.record(bardetPath, *material, step, numberText(increment))) return finish(-1);
     }
     material->Print(files.printout, 0);

@@ -1,6 +1,7 @@
 #include "commands/helpers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -287,6 +288,13 @@ bool finite_test_state(const char* command, const std::string& step, const doubl
         std::cerr << (c ? ", " : "") << strain[c];
     std::cerr << "); the test stops, its files hold the steps before it." << std::endl;
     return false;
+}
+
+void write_exact(std::ostream& out, double x)
+{
+    char text[32];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, x, std::chars_format::general);
+    out.write(text, end.ptr - text);
 }
 
 void test_state_components(const DTensor2& t, double* six)

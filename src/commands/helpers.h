@@ -56,6 +56,10 @@ double stress2strain(double stress, const DTensor4& D);
 // numbers; when not, a message that names the step (`step`, e.g. "step 3
 // (increment 1e-4)"), the values and that the test stops.
 bool finite_test_state(const char* command, const std::string& step, const double* stress, const double* strain);
+// Writes x in the shortest decimal form that reads back to the same double
+// (0.1, -2.5e-07, 100000, -0), as the material-point tests write their text
+// files: a fixed count of significant digits loses what a small step changes.
+void write_exact(std::ostream& out, double x);
 // The six components of a symmetric tensor, in the order above.
 void test_state_components(const DTensor2& t, double* six);
 // Sum of norms[i] * coefficients[i]^2.

@@ -207,7 +207,6 @@ public:
                 std::cerr << test.name << " - cannot open the result file \"" << name << "\"; " << consequence << std::endl;
                 return -1;
             }
-            file->precision(10);
         }
         return 0;
     }
@@ -225,8 +224,10 @@ public:
                                sigma, epsilon))
             return -1;
         ++records;
-        stressFile << recordedValue(test.recorded, stress) << "\n" << std::flush;
-        strainFile << recordedValue(test.recorded, strain) << "\n" << std::flush;
+        write_exact(stressFile, recordedValue(test.recorded, stress));
+        stressFile << "\n" << std::flush;
+        write_exact(strainFile, recordedValue(test.recorded, strain));
+        strainFile << "\n" << std::flush;
         for (auto [file, name] : {std::pair{&stressFile, "stress.zuvoutput"}, std::pair{&strainFile, "strain.zuvoutput"}})
             if (!*file) {
                 std::cerr << test.name << " - cannot write to the result file \"" << name << "\"; the test stops."

@@ -38,3 +38,61 @@ straintensor BardetConstraint(int type, double increment, NDMaterial* material, 
         for (int j = 0; j < 3; ++j) result.val(i + 1, j + 1) = e[i][j];
     return result;
 }
+
+namespace {
+
+// A material of the older interface as the iteration drives it: a total
+// strain from its committed one.
+class OlderPoint final : public bardet::MaterialPoint {
+public:
+    explicit OlderPoint(NDMaterial& m) : material(m) { committedStrain = material.getStrainTensor().deep_copy(); }
+    int trial(const bardet::StrainTensor& e) override {
+        total = committedStrain.deep_copy();
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) total.val(i + 1, j + 1) += e[i][j];
+        return material.setTrialStrain(total);
+    }
+    void stress(double s[6]) const override {
+        const stresstensor& sigma = material.getStressTensor();
+        for (int k = 0; k < 6; ++k) s[k] = sigma.cval(bardet::pairs[k][0] + 1, bardet::pairs[k][1] + 1);
+    }
+    void strain(double e[6]) const override {
+        const straintensor& epsilon = material.getStrainTensor();
+        for (int k = 0; k < 6; ++k) e[k] = epsilon.cval(bardet::pairs[k][0] + 1, bardet::pairs[k][1] + 1);
+    }
+    // The older tangent acts on engineering shear strains, twice the tensor
+    // shears that a shear position moves.
+    void tangent(double K[36]) const override {
+        const Matrix& t = material.getTangent();
+        for (int r = 0; r < 6; ++r)
+            for (int col = 0; col < 6; ++col)
+                K[6 * r + col] = (col < 3 ? 1.0 : 2.0) * t(tangentPosition[r], tangentPosition[col]);
+    }
+    void commit() override {
+        material.commitState();
+        committedStrain = material.getStrainTensor().deep_copy();
+    }
+    void revert() override { material.revertToLastCommit(); }
+
+private:
+    NDMaterial& material;
+    straintensor committedStrain, total;
+};
+
+}  // namespace
+
+BardetOlderDriver::BardetOlderDriver(int olderType, NDMaterial& material)
+    : conditions(bardet::conditions(indexNotationTestType(olderType))),
+      point(std::make_unique<OlderPoint>(material)) {}
+
+BardetOlderDriver::Result BardetOlderDriver::applyIncrement(double increment) {
+    static const bardet::Conditions none{};
+    const bardet::Conditions& c = conditions != nullptr ? *conditions : none;
+    switch (control.step(*point, c.S, c.E, increment)) {
+        case bardet::MixedControl::Outcome::committed: return Result::committed;
+        case bardet::MixedControl::Outcome::singular: return Result::singular;
+        case bardet::MixedControl::Outcome::material: return Result::material;
+        case bardet::MixedControl::Outcome::notConverged: break;
+    }
+    return Result::notConverged;
+}

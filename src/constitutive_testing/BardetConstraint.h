@@ -1,6 +1,10 @@
 #ifndef VESK_CONSTITUTIVE_TESTING_BARDETCONSTRAINT_H
 #define VESK_CONSTITUTIVE_TESTING_BARDETCONSTRAINT_H
 
+#include <memory>
+#include <string>
+
+#include "constitutive_testing/MixedControl.h"
 #include "tensors/nDarray/straint.h"
 
 class NDMaterial;
@@ -20,5 +24,25 @@ straintensor BardetConstraint(int type, double increment, NDMaterial* material, 
 // The index-notation driver's test type (BardetConstraintType) of an older
 // test type 1 to 5; -1 for any other value.
 int indexNotationTestType(int olderType);
+
+// Advances one material of the older interface by one increment of a
+// mixed-control test of an older test type, iterated as the index-notation
+// driver iterates (bardet::MixedControl), and commits it. The driver works on
+// the material object itself and does not own it.
+class BardetOlderDriver {
+public:
+    BardetOlderDriver(int olderType, NDMaterial& material);
+    enum class Result { committed, singular, material, notConverged };
+    Result applyIncrement(double increment);
+    // After Result::material, the material's code; after notConverged, the
+    // condition that missed most in words.
+    int materialCode() const { return control.materialCode(); }
+    const std::string& failure() const { return control.miss(); }
+
+private:
+    const bardet::Conditions* conditions;
+    std::unique_ptr<bardet::MaterialPoint> point;
+    bardet::MixedControl control;
+};
 
 #endif

@@ -15,6 +15,7 @@
 
 #include "../constitutive_testing/ProbeMaterial.h"
 #include "CommandFixture.h"
+#include "MaterialPointFiles.h"
 #include "commands/constitutive_testing.h"
 #include "commands/materials.h"
 #include "commands/shell_materials.h"
@@ -27,19 +28,6 @@ constexpr double nu = 0.3;
 constexpr double G = E / (2.0 * (1.0 + nu));  // 1e6
 constexpr double K = E / (3.0 * (1.0 - 2.0 * nu));
 constexpr double c = 0.707106781186548;
-
-std::vector<std::vector<double>> readRows(const std::string& file) {
-    std::vector<std::vector<double>> rows;
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::vector<double> row;
-        for (double v; words >> v;) row.push_back(v);
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 std::vector<double> readColumn(const std::string& file) {
     std::vector<double> values;

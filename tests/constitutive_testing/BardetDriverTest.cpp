@@ -184,9 +184,10 @@ TEST(DirectStrainConstitutiveDriver, AppliesAndCommitsOrRevertsOnFailure) {
     EXPECT_NEAR(m.getStrainTensor()(0, 1), 1e-4, 1e-18);
 }
 
-// The solver keeps the last solution per unit increment: a tangent that
-// changed is solved anew, an unchanged one gives the fresh solution scaled.
-TEST(ConditionSolver, ReusesTheSolutionOnlyForTheSameTangent) {
+// The solver keeps the factors of the last system: a tangent that changed is
+// factored anew, an unchanged one solves any right-hand side with the old
+// factors as a fresh solver does.
+TEST(ConditionSolver, ReusesTheFactorsOnlyForTheSameTangent) {
     const bardet::Conditions* c = bardet::conditions(UNDRAINED_TRIAXIAL_LOADING_STRESS_CONTROL);
     double K1[36], K2[36];
     for (int r = 0; r < 6; ++r)
@@ -198,16 +199,91 @@ TEST(ConditionSolver, ReusesTheSolutionOnlyForTheSameTangent) {
     double d[6], fresh[6];
     for (const double* K : {K1, K2, K2, K1}) {
         for (double x : {2.0, -0.5}) {
-            ASSERT_TRUE(kept.solve(c->S, c->E, K, x, d));
-            ASSERT_TRUE(bardet::ConditionSolver().solve(c->S, c->E, K, x, fresh));
+            const double rhs[6] = {0.1 * x, 0.0, -x, 0.0, 0.3, x};
+            ASSERT_TRUE(kept.solve(c->S, c->E, K, rhs, d));
+            ASSERT_TRUE(bardet::ConditionSolver().solve(c->S, c->E, K, rhs, fresh));
             for (int k = 0; k < 6; ++k) EXPECT_NEAR(d[k], fresh[k], 1e-14 * std::fabs(x));
-            // The conditions hold: (S K + E) d = (0, ..., 0, x).
+            // The conditions hold: (S K + E) d = rhs.
             const double* M = kept.matrix();
             for (int r = 0; r < 6; ++r) {
                 double sum = 0.0;
                 for (int k = 0; k < 6; ++k) sum += M[6 * r + k] * d[k];
-                EXPECT_NEAR(sum, r == 5 ? x : 0.0, 1e-12);
+                EXPECT_NEAR(sum, rhs[r], 1e-12);
             }
         }
     }
+}
+
+namespace {
+
+// A material point of the iteration's own contract whose axial stress
+// saturates, s(0,0) = cap tanh(e(0,0) / e0), the other components
+// isotropic elasticity: it cannot carry an axial stress of cap. Its tangent
+// is elastic with the axial slope cap / e0 of the start throughout, as an
+// explicit model's tangent may lag behind its stress.
+class SaturatingPoint : public bardet::MaterialPoint {
+public:
+    int trial(const bardet::StrainTensor& e) override {
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) trialStrain[i][j] = committedStrain[i][j] + e[i][j];
+        return 0;
+    }
+    void stress(double s[6]) const override {
+        const auto& e = trialStrain;
+        const double tr = e[0][0] + e[1][1] + e[2][2];
+        for (int k = 0; k < 6; ++k) {
+            const auto [i, j] = bardet::pairs[k];
+            s[k] = 2.0 * G * e[i][j] + (i == j ? lambda * tr : 0.0);
+        }
+        s[0] = cap * std::tanh(e[0][0] / e0);
+    }
+    void strain(double e6[6]) const override {
+        for (int k = 0; k < 6; ++k) e6[k] = trialStrain[bardet::pairs[k][0]][bardet::pairs[k][1]];
+    }
+    void tangent(double K[36]) const override {
+        for (int r = 0; r < 6; ++r)
+            for (int q = 0; q < 6; ++q) K[6 * r + q] = (r == q ? 2.0 * G : 0.0) + (r < 3 && q < 3 ? lambda : 0.0);
+        K[0] = cap / e0;
+    }
+    void commit() override { committedStrain = trialStrain; }
+    void revert() override { trialStrain = committedStrain; }
+
+    static constexpr double lambda = E * nu / ((1 + nu) * (1 - 2 * nu)), cap = 2000.0, e0 = 1e-3;
+    bardet::StrainTensor committedStrain{}, trialStrain{};
+};
+
+}  // namespace
+
+// Under uniaxial stress (drained, stress-driven) each step reaches its total
+// axial stress although the tangent lags behind the saturation; a target
+// beyond what the material carries stops the step, naming the condition, what
+// it reached and what was asked, with the material at the state before it.
+TEST(MixedControl, ReachesTheStressesAskedOrSaysHowFarItGot) {
+    const bardet::Conditions* c = bardet::conditions(DRAINED_TRIAXIAL_LOADING_STRESS_CONTROL);
+    SaturatingPoint point;
+    bardet::MixedControl control;
+    for (int step = 1; step <= 3; ++step) {
+        ASSERT_EQ(control.step(point, c->S, c->E, 600.0), bardet::MixedControl::Outcome::committed) << step;
+        double s[6];
+        point.stress(s);
+        EXPECT_NEAR(s[0], 600.0 * step, 1e-7 * 600.0 * step);
+        for (int k = 1; k < 6; ++k) EXPECT_NEAR(s[k], 0.0, 1e-7 * 600.0 * step);
+        // The strain the closed form gives: e(0,0) = e0 atanh(s / cap) with
+        // the lateral strains of zero lateral stress.
+        EXPECT_NEAR(point.committedStrain[0][0], SaturatingPoint::e0 * std::atanh(600.0 * step / 2000.0), 1e-9);
+    }
+    const auto before = point.committedStrain;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(control.step(point, c->S, c->E, 600.0), bardet::MixedControl::Outcome::notConverged);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(point.trialStrain, point.committedStrain);
+    EXPECT_NE(control.miss().find("s(0,0)"), std::string::npos) << control.miss();
+    EXPECT_NE(control.miss().find("2400 Pa"), std::string::npos) << control.miss();
+    EXPECT_NE(control.miss().find("beyond what the material carries"), std::string::npos) << control.miss();
+    // The pieces that were met before the last one stay committed, short of
+    // the material's strength.
+    EXPECT_GE(point.committedStrain[0][0], before[0][0]);
+    double s[6];
+    point.stress(s);
+    EXPECT_LT(s[0], 2000.0);
 }

@@ -4,8 +4,7 @@
 // halved steps, 3 explicit with each sub-increment tested and crossed on its
 // own and pulled back onto the yield surface. The cell pressure is 100 kPa
 // and the two lateral stresses are equal by symmetry; the material-point
-// test holds them through the material's tangent, so they leave 100 kPa by
-// a drift of the order of the strain step.
+// test iterates each step until they hold it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -71,8 +70,8 @@ End run(const std::string& name, int algorithm, int subincrements, double step) 
 
 // At the example's step (0.02 % of axial strain) the scaled explicit method
 // with sub-increments small against the yield cone (100, 2e-6 of strain each)
-// keeps the lateral stresses equal and within a few percent of the explicit
-// method's (106.2 kPa with its 20 sub-increments) and of the cell pressure.
+// keeps the lateral stresses equal, at the cell pressure, and ends at the
+// stress ratio of the explicit method within 1 %.
 // (The method used to cross the surface once for the whole increment and
 // average its sub-steps' tangents; each sub-increment is now a step of its
 // own, ending with the last one's tangent.)
@@ -85,25 +84,24 @@ TEST(SandTriaxialMethods, ScaledExplicitKeepsTheLateralStressesEqual) {
     EXPECT_NEAR(scaled.ratio(), explicitMethod.ratio(), 0.01 * explicitMethod.ratio());
 }
 
-// As the strain step shrinks eightfold the four algorithms come together: the
-// lateral stresses close on the cell pressure (within 1 %, from up to 6 % at
-// the example's step) and the stress ratios agree within 0.05 %.
+// Each step of the drained test holds the cell pressure on the lateral faces
+// (the test iterates a step until its conditions on stresses hold; solved once
+// from the step's start tangent they drifted by up to 6 % at the example's
+// step), and as the strain step shrinks eightfold the four algorithms' stress
+// ratios agree within 0.05 %.
 TEST(SandTriaxialMethods, TheAlgorithmsAgreeAsTheStepShrinks) {
     struct Method {
         int algorithm, subincrements;
     } const methods[] = {{0, 20}, {1, 1}, {2, 1}, {3, 100}};
-    double coarseSpread = 0.0, fineSpread = 0.0;
     std::vector<double> fineRatios;
     for (const Method& m : methods) {
         const std::string name = "sand_triaxial_methods_" + std::to_string(m.algorithm);
-        const End coarse = run(name + "_coarse", m.algorithm, m.subincrements, 2e-4);
-        const End fine = run(name + "_fine", m.algorithm, m.subincrements, 2.5e-5);
-        coarseSpread = std::max(coarseSpread, std::fabs(coarse.lateral2 - 100e3));
-        fineSpread = std::max(fineSpread, std::fabs(fine.lateral2 - 100e3));
-        EXPECT_NEAR(fine.lateral2, fine.lateral3, 1e-5 * fine.lateral2) << m.algorithm;
-        fineRatios.push_back(fine.ratio());
+        for (double step : {2e-4, 2.5e-5}) {
+            const End end = run(name + (step > 1e-4 ? "_coarse" : "_fine"), m.algorithm, m.subincrements, step);
+            EXPECT_NEAR(end.lateral2, 100e3, 1e-6 * 100e3) << m.algorithm << " at " << step;
+            EXPECT_NEAR(end.lateral3, 100e3, 1e-6 * 100e3) << m.algorithm << " at " << step;
+            if (step < 1e-4) fineRatios.push_back(end.ratio());
+        }
     }
-    EXPECT_LT(fineSpread, 0.01 * 100e3);
-    EXPECT_LT(fineSpread, 0.25 * coarseSpread);
     for (double r : fineRatios) EXPECT_NEAR(r, fineRatios[1], 5e-4 * fineRatios[1]);
 }

@@ -23,7 +23,9 @@
 // (`void record(RecordIO&)`, sendFailure, receiveFailure) and may shadow the
 // hooks below: afterCommit (after the trial state became the committed one),
 // afterRevert (after the committed state became the trial one; the default
-// publishes it) and those of Recorded. A law whose state is not this shape
+// publishes it), afterStressSet (after setStressTensor imposed a stress, before
+// it is published: a law whose tangent follows the stress forms it there) and
+// those of Recorded. A law whose state is not this shape
 // overrides what differs.
 
 #include "domain/RecordIO.h"
@@ -75,11 +77,13 @@ public:
     }
     void setStressTensor(const DTensor2& stress) override {
         committed.stress = trial.stress = elastoplastic::toTensor2(stress);
+        self().afterStressSet();
         publish();
     }
 
     void afterCommit() {}
     void afterRevert() { publish(); }
+    void afterStressSet() {}
 
 protected:
     // The trial stress, strain and plastic strain and the tangent, as the

@@ -59,6 +59,8 @@ public:
     void Print(std::ostream& s, int flag = 0) override;
     // The tangent follows the state it goes back to.
     void afterRevert();
+    // The tangent of an imposed stress (its moduli follow the pressure).
+    void afterStressSet() { computeTangent(); }
 
     // Restart record: 19 doubles (beta, the twelve constants with kd negative
     // under the alternative flow rule, the cumulated plastic strain, four

@@ -192,7 +192,7 @@ void SANISAND2004Independent::setInitialState() {
     committed = ss::PointState{};
     committed.e = e0;
     for (int d : {0, 4, 8}) committed.stress[d] = -p0;
-    committedElasticTangent(Tensor2{});  // at the cut-off pressure
+    committedElasticTangent(committed.stress);
     restoreTrialFromCommitted();
 }
 
@@ -308,6 +308,10 @@ int SANISAND2004Independent::subIncrements(const Tensor2& deps, int n) {
     tangent = stepTangent;
     return 0;
 }
+
+// The stiffness of the imposed stress, as at the start of every step: the
+// first step of a material-point test solves its conditions with it.
+void SANISAND2004Independent::afterStressSet() { committedElasticTangent(committed.stress); }
 
 int SANISAND2004Independent::revertToStart() {
     setInitialState();

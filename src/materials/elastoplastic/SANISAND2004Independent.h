@@ -68,6 +68,7 @@ public:
     // they are.
     void record(RecordIO& r);
     void afterReceive();
+    void afterStressSet();
     static constexpr const char* sendFailure = "SANISAND2004Independent::sendSelf() - Failed sending vec_data\n";
     static constexpr const char* receiveFailure =
         "SANISAND2004Independent::receiveSelf() - Failed receiving vec_data\n";

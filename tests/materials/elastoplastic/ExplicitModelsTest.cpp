@@ -14,6 +14,7 @@
 #include "materials/elastoplastic/LinearIsotropic3D_EL.h"
 #include "materials/elastoplastic/NewPisanoLT.h"
 #include "materials/elastoplastic/PisanoLT.h"
+#include "materials/elastoplastic/SANISAND2004Independent.h"
 #include "materials/elastoplastic/vonMisesPPLT.h"
 
 using namespace testing_ep;
@@ -385,6 +386,42 @@ TEST(ExplicitSands, TangentAnswersTheStepsStress) {
         for (int i = 0; i < 2; ++i) ASSERT_EQ(step(mat, shear), 0);
         // Its tangent is that of the step itself, which is linear in the strain.
         expectTangentGivesTheStep(mat, 1e-2 * shear + diag(-1e-6, -1e-6, -1e-6), 1e-9);
+    }
+}
+
+// Before its first step a pressure-dependent sand answers with the stiffness
+// of the state it starts in, made or imposed: the tangent times a small
+// elastic strain is the stress that strain gives. (SANISAND formed it at the
+// cut-off pressure, 0.03 of its modulus at 100 kPa; NewPisanoLT kept the one
+// of the pressure it was made at when a stress was imposed.)
+TEST(ExplicitSands, TangentBeforeTheFirstStepIsThatOfTheStartingState) {
+    auto expectFirstStepAnswered = [](NDMaterialLT& mat, const Tensor2& d) {
+        const Tensor2 before = stressOf(mat);
+        const Tensor4 T = elastoplastic::toTensor4(mat.getTangentTensor());
+        ASSERT_EQ(mat.setTrialStrainIncr(asDTensor(d)), 0);
+        const Tensor2 ds = stressOf(mat) - before;
+        for (int i = 0; i < 9; ++i) {
+            double predicted = 0.0;
+            for (int k = 0; k < 9; ++k) predicted += T(i, k) * d[k];
+            EXPECT_NEAR(predicted, ds[i], 1e-4 * elastoplastic::norm(ds)) << i;
+        }
+        mat.revertToLastCommit();
+    };
+    const Tensor2 small = diag(-1e-8, 4e-9, 4e-9) + symmetricShear(2e-9);
+    {
+        SCOPED_TRACE("SANISAND2004Independent");
+        SANISAND2004Independent mat(1, 2000.0, 100e3, 125, 101e3, 0.05, 7.05, 0.968, 0.712 * 1.25, 1.25, 0.934,
+                                    0.019, 0.7, 1.1, 0.704, 600, 4, 3.5, 0.01, 0.833, 100.0, settingsFor(2));
+        expectFirstStepAnswered(mat, small);
+        mat.setStressTensor(asDTensor(diag(-300e3, -300e3, -300e3)));
+        expectFirstStepAnswered(mat, small);
+    }
+    {
+        SCOPED_TRACE("NewPisanoLT");
+        NewPisanoLT mat = newPisano(settingsFor(1));
+        expectFirstStepAnswered(mat, small);
+        mat.setStressTensor(asDTensor(2.0 * stressOf(mat)));
+        expectFirstStepAnswered(mat, small);
     }
 }
 
