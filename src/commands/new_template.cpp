@@ -104,6 +104,8 @@ int add_constitutive_model_NDMaterial_sanisand_2008(
             .notNegative("sanisand2008_m", sanisand2008_m)
             .notNegative("sanisand2008_h0", sanisand2008_h0)
             .notNegative("sanisand2008_ch", sanisand2008_ch)
+            .require(sanisand::voidRatioHolds(initial_void_ratio, sanisand2008_ch), "e0", initial_void_ratio,
+                     sanisand::voidRatioRule(sanisand2008_ch, "sanisand2008_ch"))
             .notNegative("sanisand2008_nb", sanisand2008_nb)
             .notNegative("sanisand2008_A0", sanisand2008_A0)
             .notNegative("sanisand2008_nd", sanisand2008_nd)

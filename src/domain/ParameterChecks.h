@@ -14,6 +14,12 @@ public:
         if (fault.name == nullptr && !holds) fault = {name, value, rule, unit};
         return *this;
     }
+    // A rule whose text is made for the case (it names other constants).
+    ParameterChecks& require(bool holds, const char* name, double value, const std::string& rule,
+                             const char* unit = "") {
+        if (fault.name == nullptr && !holds) fault = {name, value, rule, unit};
+        return *this;
+    }
     // A constant that only makes sense above zero (a modulus, an area).
     ParameterChecks& positive(const char* name, double value, const char* unit = "") {
         return require(value > 0.0, name, value, "must be positive", unit);
@@ -61,7 +67,7 @@ private:
     struct Fault {
         const char* name = nullptr;
         double value = 0.0;
-        const char* rule = nullptr;
+        std::string rule;
         const char* unit = "";
     };
     Fault fault;

@@ -7,6 +7,7 @@
 #include "domain/ClassRegistry.h"
 #include "domain/StatementMaker.h"
 #include "materials/elastoplastic/SanisandConstants.h"
+#include "materials/elastoplastic/SanisandVoidRatio.h"
 
 VESK_REGISTER(NDMaterialLT, SANISAND2004Independent, 4016);
 
@@ -232,6 +233,16 @@ int SANISAND2004Independent::setTrialStrainIncr(const DTensor2& strainIncrement)
     }
     if (rc != 0) {
         std::cerr << "SANISAND2004Independent::The constitutive level cannot converge to the tolerance. "
+                  << std::endl;
+        committedElasticTangent(committed.stress);
+        restoreTrialFromCommitted();
+        return -1;
+    }
+    if (!sanisand::voidRatioHolds(trial.e, c.ch)) {
+        // A dilating sand loosens with its volume: past the limit its laws
+        // no longer describe it.
+        std::cerr << "sanisand2004 material " << getTag() << ": the void ratio that this step reaches, e = " << trial.e
+                  << ", " << sanisand::voidRatioRule(c.ch, "sanisand2004_ch") << "; the step is not integrated."
                   << std::endl;
         committedElasticTangent(committed.stress);
         restoreTrialFromCommitted();

@@ -8,9 +8,11 @@
 // the slope and exponent of the critical state line, the yield surface's
 // size, the hardening, bounding, dilatancy and fabric constants and the
 // pressure floor not below zero; Poisson's ratio inside (-1, 0.5); the mass
-// density not below zero and the initial confinement a compression. A
+// density not below zero and the initial confinement a compression; the
+// void ratio below the loosest the laws hold (SanisandVoidRatio.h). A
 // negative void ratio ran a triaxial test to a deviator of 1.58 GPa.
 #include "domain/ParameterChecks.h"
+#include "materials/elastoplastic/SanisandVoidRatio.h"
 
 struct Sanisand2004Constants {
     double mass_density, e0, G0, poisson_ratio, Pat, p_cut, Mc, c, lambda_c, xi, ec_ref, m, h0, ch, nb, A0, nd,
@@ -35,6 +37,7 @@ struct Sanisand2004Constants {
             .notNegative("sanisand2004_m", m)
             .notNegative("sanisand2004_h0", h0)
             .notNegative("sanisand2004_ch", ch)
+            .require(sanisand::voidRatioHolds(e0, ch), "e0", e0, sanisand::voidRatioRule(ch, "sanisand2004_ch"))
             .notNegative("sanisand2004_nb", nb)
             .notNegative("sanisand2004_A0", A0)
             .notNegative("sanisand2004_nd", nd)

@@ -185,6 +185,11 @@ public:
                            Tensor4& d) const {
         d = Tensor4{};
     }
+    // Whether the law still holds at the strain a step reaches (a sand's
+    // hardening only up to its loosest void ratio); says why when not.
+    virtual bool holdsAt(const Tensor2& /*epsilon*/, const MaterialParameter&, std::ostream& /*why*/) const {
+        return true;
+    }
     // A law whose state the increment's strain sets (a reversal ratio fixed
     // at load reversal) is told the committed state before each integration.
     virtual void startIncrement(const Tensor2& /*sigma*/, const MaterialParameter&) {}

@@ -350,6 +350,17 @@ int NewTemplate3Dep::integrate(const Tensor2& depsilon) {
     }
     bool finite = true;
     for (double v : trialStress_.v) finite = finite && std::isfinite(v);
+    if (result == 0 && finite) {
+        // The laws hold at the strain reached (a sand's void ratio).
+        std::ostringstream why;
+        for (const auto& law : tensorLaws_)
+            if (!law->holdsAt(commitStrain_ + depsilon, *store_, why)) {
+                std::cerr << "Material " << getTag() << ": " << why.str()
+                          << "; the step is not integrated." << std::endl;
+                result = -1;
+                break;
+            }
+    }
     if (result != 0 || store_->failed() || !finite) {
         trialStress_ = commitStress_;
         trialStrain_ = commitStrain_;

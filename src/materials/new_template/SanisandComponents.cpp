@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "domain/ClassRegistry.h"
+#include "materials/elastoplastic/SanisandVoidRatio.h"
 
 namespace new_template {
 
@@ -30,6 +31,14 @@ using elastoplastic::trace;
 namespace {
 constexpr double minus_three_sqrt6 = -7.348469228349534;
 constexpr double three_sqrt_three_halves = 3.674234614174767;
+
+// The void ratio e a step reaches against the loosest the sand's hardening
+// holds; says why on `why` when past it.
+bool voidRatioHolds(double e, double ch, const char* chName, std::ostream& why) {
+    if (sanisand::voidRatioHolds(e, ch)) return true;
+    why << "the void ratio that this step reaches, e = " << e << ", " << sanisand::voidRatioRule(ch, chName);
+    return false;
+}
 
 double det(const Tensor2& a) {
     return a[0] * (a[4] * a[8] - a[5] * a[7]) - a[1] * (a[3] * a[8] - a[5] * a[6]) +
@@ -213,6 +222,10 @@ void DM04_alpha_Eij::rate(const Tensor2& sigma, const Tensor2& eps, const Materi
     if (update && d < 0.0) alphaIn_ = alpha;
     const double hh = b0 / std::max(d, 1e-12);
     h = (2.0 * hh / 3.0) * (alphaB - alpha);
+}
+
+bool DM04_alpha_Eij::holdsAt(const Tensor2& eps, const MaterialParameter& s, std::ostream& why) const {
+    return voidRatioHolds(voidRatio(constant(s, idx(0)), eps), constant(s, idx(10)), "sanisand2004_ch", why);
 }
 
 void DM04_alpha_Eij::Hij(const PlasticFlow&, const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s,
@@ -404,6 +417,10 @@ double SANISAND_p0_bar::DH_Diso(const PlasticFlow& pf, const Tensor2& sigma, con
 
 bool SANISAND_alpha_Eij::check(const MaterialParameter& s, std::ostream& why) const {
     return constantsOk(*this, s, indices(), 0, 12, why) && tensorsOk(*this, s, indices(), 12, 13, why);
+}
+
+bool SANISAND_alpha_Eij::holdsAt(const Tensor2& eps, const MaterialParameter& s, std::ostream& why) const {
+    return voidRatioHolds(voidRatio(constant(s, idx(0)), eps), constant(s, idx(9)), "sanisand2008_ch", why);
 }
 
 void SANISAND_alpha_Eij::Hij(const PlasticFlow&, const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s,

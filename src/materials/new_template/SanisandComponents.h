@@ -116,6 +116,7 @@ public:
         setIdx(indices...);
     }
     bool check(const MaterialParameter& s, std::ostream& why) const override;
+    bool holdsAt(const Tensor2& epsilon, const MaterialParameter& s, std::ostream& why) const override;
     void Hij(const PlasticFlow& pf, const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s,
              Tensor2& h) const override;
     void startIncrement(const Tensor2&, const MaterialParameter&) override { alphaIn_ = alphaInCommitted_; }
@@ -249,6 +250,7 @@ public:
         setIdx(indices...);
     }
     bool check(const MaterialParameter& s, std::ostream& why) const override;
+    bool holdsAt(const Tensor2& epsilon, const MaterialParameter& s, std::ostream& why) const override;
     void Hij(const PlasticFlow& pf, const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s,
              Tensor2& h) const override;
 };

@@ -287,12 +287,33 @@ TEST(Sanisand2004, SubIncrementsResetBelowTheCutOffPressure) {
     s.n_max_iterations = 1;
     auto mat = sand(0.8, 100e3, s);
     Tensor2 d;
-    d[0] = d[4] = d[8] = 0.05;
+    d[0] = d[4] = d[8] = 0.03;
     ASSERT_EQ(mat->setTrialStrainIncr(asDTensor(d)), 0);
     const Tensor2 sg = stressOf(*mat);
     for (int k : {0, 4, 8}) EXPECT_EQ(sg[k], -10 * p_cut);
     EXPECT_EQ(mat->findInternalVariable("alpha").values[0], 0.0);
-    EXPECT_NEAR(mat->findInternalVariable("e").values[0], 0.8 + 1.8 * 0.15, 1e-12);
+    EXPECT_NEAR(mat->findInternalVariable("e").values[0], 0.8 + 1.8 * 0.09, 1e-12);
+}
+
+// A step whose volume change takes the void ratio to 1/ch (1.033 here) or
+// beyond fails with every method, saying so, and leaves the material as it
+// was; the step short of it goes through.
+TEST(Sanisand2004, AStepPastTheLoosestVoidRatioFails) {
+    for (int method : {1, 2, 4}) {
+        SCOPED_TRACE(method);
+        auto mat = sand(1.03, 100e3, settingsFor(method));
+        Tensor2 d;
+        d[0] = d[4] = d[8] = 1e-3;  // e = 1.03 + 2.03 * 0.003 = 1.0361
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(mat->setTrialStrainIncr(asDTensor(d)), -1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("the void ratio that this step reaches, e = 1.0360"), std::string::npos) << said;
+        EXPECT_NE(said.find("1/sanisand2004_ch = 1.03306"), std::string::npos) << said;
+        EXPECT_EQ(stressOf(*mat)[0], -100e3);
+        EXPECT_EQ(mat->findInternalVariable("e").values[0], 1.03);
+        d[0] = d[4] = d[8] = 2e-4;  // e = 1.0312
+        EXPECT_EQ(mat->setTrialStrainIncr(asDTensor(d)), 0);
+    }
 }
 
 // commit, revert, revert to start, copy and the restart record: the copy

@@ -285,3 +285,27 @@ TEST(NewTemplateSanisand, ImplicitTangentMatchesFiniteDifferences) {
                 }
         }
 }
+
+// A step whose volume change takes the void ratio to 1/ch (1.033 here) or
+// beyond fails, saying so, and leaves the material as it was; the step short
+// of it goes through. (Looser, the hardening G0 h0 (1 - ch e) turns negative
+// and the sand dilates without bound.)
+TEST(NewTemplateSanisand, AStepPastTheLoosestVoidRatioFails) {
+    for (bool of2008 : {false, true}) {
+        SCOPED_TRACE(of2008 ? "sanisand2008" : "sanisand2004_legacy");
+        auto mat = of2008 ? sand2008(1.03) : sand(1.03);
+        const Tensor2 start = mat->trialStress();
+        Tensor2 e{};
+        e[0] = e[4] = e[8] = 1e-3;  // e = 1.03 + 2.03 * 0.003 = 1.0361
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(mat->setTrialStrainTensor(e), -1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("e = 1.0360"), std::string::npos) << said;
+        EXPECT_NE(said.find(of2008 ? "1/sanisand2008_ch = 1.03306" : "1/sanisand2004_ch = 1.03306"),
+                  std::string::npos)
+            << said;
+        for (int k = 0; k < 9; ++k) EXPECT_EQ(mat->trialStress()[k], start[k]);
+        e[0] = e[4] = e[8] = 2e-4;  // e = 1.0312
+        EXPECT_EQ(mat->setTrialStrainTensor(e), 0);
+    }
+}
