@@ -22,6 +22,7 @@
 #include "numerics/StepTimers.h"
 #include "domain/Domain.h"
 #include "domain/LoadPattern.h"
+#include "domain/Node.h"
 #include "output/ResultOutput.h"
 #include "numerics/EigenSOE.h"
 #include "numerics/LinearSOE.h"
@@ -117,6 +118,17 @@ int DirectIntegrationAnalysis::measureHeldUnbalance(StartUnbalance& unbalance) {
         }
     }
     return 0;
+}
+
+int DirectIntegrationAnalysis::startFromEquilibrium() {
+    if (checkDomainChange() < 0) return -1;
+    auto* direct = dynamic_cast<DirectIntegrator*>(theIntegrator);
+    if (direct == nullptr || STOCHASTOC_ANALYSIS_TAG) return 0;
+    theModel->applyLoadDomain(getDomainPtr()->getCurrentTime());
+    Vector mass, residual;
+    direct->massDiagonal(mass);
+    direct->restResidual(residual, nullptr);
+    return direct->startAtAccelerations(mass, residual) < 0 ? -2 : 0;
 }
 
 int DirectIntegrationAnalysis::checkDomainChange() {

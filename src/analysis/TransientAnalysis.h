@@ -57,6 +57,15 @@ public:
     // loads of the patterns held from earlier stages alone; the loads of the
     // time are applied again afterwards. -1 when the mapping fails.
     int measureHeldUnbalance(StartUnbalance& unbalance);
+    // Before the run (the DOF mapping brought up to date first): the run
+    // starts from its equation of motion at the domain's time, M a0 =
+    // F(t0) - C v0 - R(u0) on the DOFs that carry mass (element and node
+    // masses), so that a model at rest in balance stays at rest and one that
+    // its loads put out of balance at the start starts as its scheme assumes
+    // (DirectIntegrator::startAtAccelerations). A stochastic run starts at
+    // the accelerations it has. -1 when the mapping fails, -2 when the mass
+    // cannot be solved.
+    int startFromEquilibrium();
     int initialize();
     void clearAll();
     int checkDomainChange();

@@ -10,6 +10,7 @@
 #include "analysis/FE_Element.h"
 #include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
+#include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/Node.h"
 #include "numerics/LinearSOE.h"
@@ -91,6 +92,54 @@ void DirectIntegrator::massDiagonal(Vector& mass) {
         group->addMtoTang(1.0, work);
         addDiagonal(group->getTangent(nullptr, work), group->getID(), mass);
     }
+}
+
+int DirectIntegrator::startAtAccelerations(const Vector& mass, Vector& residual) {
+    AnalysisModel& model = *getAnalysisModelPtr();
+    LinearSOE& soe = *getLinearSOEptr();
+    AssemblyWork& work = model.getAssemblyWork();
+    const int n = mass.size();
+    bool massive = false;
+    for (int i = 0; i < n; ++i) {
+        if (mass(i) > 0.0)
+            massive = true;
+        else
+            residual(i) = 0.0;
+    }
+    Vector accel(n);
+    if (massive) {
+        soe.zeroA();
+        FE_EleIter& elements = model.getFEs();
+        while (FE_Element* fe = elements()) {
+            fe->zeroTangent(work);
+            fe->addMtoTang(1.0, work);
+            soe.addA(fe->getTangent(nullptr, work), fe->getID(), 1.0);
+        }
+        DOF_GrpIter& groups = model.getDOFs();
+        while (DOF_Group* group = groups()) {
+            group->zeroTangent(work);
+            group->addMtoTang(1.0, work);
+            soe.addA(group->getTangent(nullptr, work), group->getID(), 1.0);
+        }
+        // An equation without mass keeps its acceleration at 0.
+        Matrix one(1, 1);
+        one(0, 0) = 1.0;
+        ID equation(1);
+        for (int i = 0; i < n; ++i)
+            if (!(mass(i) > 0.0)) {
+                equation(0) = i;
+                soe.addA(one, equation, 1.0);
+            }
+        soe.setB(residual);
+        if (soe.solve() < 0) return -1;
+        const Vector& solved = soe.getX();
+        for (int i = 0; i < n; ++i) accel(i) = mass(i) > 0.0 ? solved(i) : 0.0;
+    }
+    trialAccel = accel;
+    model.setAccel(trialAccel);
+    NodeIter& nodes = model.getDomainPtr()->getNodes();
+    while (Node* node = nodes()) node->commitState();
+    return 0;
 }
 
 void DirectIntegrator::restResidual(Vector& residual, Vector* size) {

@@ -56,6 +56,14 @@ public:
     // and each node's load), the size of the forces that meet at the
     // equation. The trial response is the committed one afterwards.
     void restResidual(Vector& residual, Vector* size);
+    // The run starts at accelerations that satisfy its equation of motion:
+    // M a0 = residual (restResidual's, under the loads of the start) solved
+    // on the equations whose mass is above 0; the others start at 0 (they
+    // carry no inertia: the first step balances them as the static
+    // equations they are). The trial accelerations and the nodes' committed
+    // ones become a0; displacements and velocities stay. 0, or -1 when the
+    // system of the mass cannot be solved (the accelerations then stay).
+    int startAtAccelerations(const Vector& mass, Vector& residual);
 
 protected:
     DirectIntegrator(int classTag, const char* name) : Recorded(classTag), name(name) {}

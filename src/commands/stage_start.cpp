@@ -28,7 +28,7 @@ namespace {
 struct StageNotes {
     int stage = 0;
     int toldStage = 0;            // the stage whose transient warnings were given
-    int balanceStage = 0;         // the stage whose start state was judged
+    int startedStage = 0;         // the stage whose first transient run has started
     bool stateFromRun = false;    // an analysis run (or a restart file) left the model's state
     int failuresTold = 0;         // the failed statements the stage was told of
 };
@@ -192,16 +192,14 @@ void check_at_transient_run_start(double start, double end)
     warn_of_loads_growing_in_time(start, end);
 }
 
-void check_transient_start_state(DirectIntegrationAnalysis& driver)
+namespace {
+
+// A state that no run has brought to rest, judged against the loads held
+// from earlier stages alone.
+void judge_start_state(DirectIntegrationAnalysis& driver)
 {
-    if (notes.balanceStage == notes.stage)
-        return;
-    notes.balanceStage = notes.stage;
-    if (notes.stateFromRun)
-        return;
     StartUnbalance unbalance;
-    const int measured = driver.measureHeldUnbalance(unbalance);
-    if (measured < 0 || unbalance.node < 0)
+    if (driver.measureHeldUnbalance(unbalance) < 0 || unbalance.node < 0)
         return;
     // Round-off of forces that cancel is far below this; a state brought to
     // rest by hand is either exact or far from it.
@@ -219,6 +217,29 @@ void check_transient_start_state(DirectIntegrationAnalysis& driver)
                  "that hold them (their weight): a static stage (gravity) usually comes first, then the shaking "
                  "stage."
               << std::endl;
+}
+
+} // namespace
+
+void start_transient_stage(DirectIntegrationAnalysis& driver)
+{
+    if (notes.startedStage == notes.stage)
+        return;
+    notes.startedStage = notes.stage;
+    // A stage that goes on from where a transient run stopped (the next
+    // stage of a shaking, a restart file saved by one) keeps the
+    // accelerations of the scheme's own history, so that it continues the
+    // run as if it had never stopped.
+    const int kind = theDomain.get_analysis_type();  // of the last run: 2 (or 5) transient
+    if (notes.stateFromRun && (kind == 2 || kind == 5))
+        return;
+    if (!notes.stateFromRun)
+        judge_start_state(driver);
+    if (driver.startFromEquilibrium() == -2)
+        std::cerr << "WARNING: the accelerations this transient stage starts from could not be solved from its "
+                     "equation of motion (the system of its mass matrix failed); it starts from the accelerations "
+                     "the model has."
+                  << std::endl;
 }
 
 void note_model_moved_by_run()

@@ -20,12 +20,18 @@ void check_at_run_start();
 // Before a transient run from time start to time end.
 void check_at_transient_run_start(double start, double end);
 
-// Before a transient run, its driver made: where no analysis run has moved
-// the model since it was built or cleared, a warning when its state is out
-// of balance with the loads held from earlier stages (none where no stage
-// came before): preset stresses or displacements that no static stage has
-// brought to rest.
-void check_transient_start_state(DirectIntegrationAnalysis& driver);
+// Before the first transient run of a stage, its driver made: the run
+// starts from its equation of motion, M a0 = F(t0) - C v0 - R(u0) on the
+// DOFs that carry mass (DirectIntegrationAnalysis::startFromEquilibrium),
+// unless it goes on from where a transient run stopped (the state of a
+// transient run, or of a restart file that one saved), whose accelerations
+// are the scheme's own and stay.
+// Where no analysis run has moved the model since it was built or cleared,
+// a warning first when its state is out of balance with the loads held from
+// earlier stages (none where no stage came before): preset stresses or
+// displacements that no static stage has brought to rest. What the stage's
+// own loads change at its start goes into a0 and is not warned.
+void start_transient_stage(DirectIntegrationAnalysis& driver);
 
 // An analysis run (static or transient) has moved the model: its state is
 // the one the run left, in balance with the loads of its last step.

@@ -137,7 +137,7 @@ int simulate_using_transient_multistep(double time_step, int nsteps)
     check_line("Setting up the DirectIntegrationAnalysis");
     theTransientAnalysis = new_transient_driver();
     std::cout << "Done!\n";
-    check_transient_start_state(*theTransientAnalysis);
+    start_transient_stage(*theTransientAnalysis);
     set_up_timing_report();
     std::cout << "\n\n\n"
               << "> Analysis Start " << std::string(77, '-') << "\n";
@@ -175,7 +175,7 @@ int simulate_using_transient_multistep_SFI(double time_step, int nsteps)
     warn_before_transient_run(time_step, nsteps);
     start_output(nsteps);
     theTransientAnalysis = new_transient_driver();
-    check_transient_start_state(*theTransientAnalysis);
+    start_transient_stage(*theTransientAnalysis);
     set_up_timing_report();
     const int result = theTransientAnalysis->analyzeSFI(nsteps, time_step);
     std::cout << "\n\n Start OpenFOAM Updating \n\n"
@@ -223,7 +223,7 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
     auto* driver = stage_owned(new VariableTimeStepDirectIntegrationAnalysis(
         theDomain, *theHandler, *theNumberer, *theAnalysisModel, *theAlgorithm, *theSOE, *theTransientIntegrator,
         theConvergenceTest));
-    check_transient_start_state(*driver);
+    start_transient_stage(*driver);
     contact_watch::restart(theDomain);
     int result = driver->analyze(nsteps, time_step, minimum_time_step, maximum_time_step, number_of_iterations);
     note_model_moved_by_run();

@@ -1,7 +1,7 @@
 // One-dimensional consolidation: a saturated column of u-p bricks (eight-,
 // twenty- or twenty-seven-node), held laterally, standing on an impervious
 // rigid base and drained at its top, takes a sudden load on its top at time
-// 0. Terzaghi's theory gives the excess pore pressure at depth d below the
+// 0 (put on over the first step, as a quasi-static load is). Terzaghi's theory gives the excess pore pressure at depth d below the
 // drained top and time t as
 //   p(d, t) = sum over m of 2 p0 / M sin(M d / H) exp(-M^2 T),
 //   M = (2 m + 1) pi / 2,  T = c_v t / H^2,
@@ -186,14 +186,23 @@ double terzaghiGap(const Column& column, const StageResults& r) {
     return worst;
 }
 
-const InputFile suddenLoad{"sudden.txt", "0 1\n1e9 1\n"};
+// The load put on at once, over the first step: nothing at the start, the
+// whole of it from the end of the first step on. Consolidation is a
+// quasi-static process: a load at its whole size at t = 0 would start the
+// column from its equation of motion (an acceleration F / m at the loaded
+// nodes) and set going the waves that steps long against their periods
+// cannot follow.
+InputFile suddenLoad(double firstStep)
+{
+    return {"sudden.txt", "0 0\n" + exact(firstStep) + " 1\n1e9 1\n"};
+}
 
 }  // namespace
 
 TEST(Consolidation, PorePressureFollowsTerzaghi)
 {
     const Column column;
-    const VeskRun run = runVesk("consolidation_terzaghi", column.script() + "bye;\n", {suddenLoad});
+    const VeskRun run = runVesk("consolidation_terzaghi", column.script() + "bye;\n", {suddenLoad(column.dt)});
     ASSERT_EQ(run.status, 0) << run.output;
     // The coupled system is unsymmetric: the sparse solver factorises it by LU.
     EXPECT_NE(run.output.find("Sparse solver: LU (UMFPACK"), std::string::npos) << run.output;
@@ -241,7 +250,7 @@ TEST(Consolidation, HigherNodeSetsMeetTerzaghiAtLeastAsClosely)
     for (int n = 0; n < 3; ++n) {
         const Column column(sets[n]);
         const VeskRun run =
-            runVesk("consolidation_" + std::to_string(sets[n]), column.script() + "bye;\n", {suddenLoad});
+            runVesk("consolidation_" + std::to_string(sets[n]), column.script() + "bye;\n", {suddenLoad(column.dt)});
         ASSERT_EQ(run.status, 0) << run.output;
         const StageResults r(run.resultFile("column", "consolidation"));
         ASSERT_TRUE(r.ok()) << run.output;
@@ -278,7 +287,7 @@ TEST(Consolidation, CompressibleGrainsAndFluidAndAlphaBelowOneSetPressureAndPace
                         .upU = upU};
         const Column column(8, rock, dt, steps);
         const VeskRun run = runVesk(std::string("consolidation_compressible_") + (upU ? "upU" : "up"),
-                                    column.script() + "bye;\n", {suddenLoad});
+                                    column.script() + "bye;\n", {suddenLoad(column.dt)});
         ASSERT_EQ(run.status, 0) << run.output;
         const StageResults r(run.resultFile("column", "consolidation"));
         ASSERT_TRUE(r.ok()) << run.output;
@@ -343,7 +352,7 @@ TEST(Consolidation, ASuddenLoadOnEqualOrderBricksOscillatesUntilTheFirstStepIsLo
         SCOPED_TRACE("first step " + std::to_string(cases[c].dt) + " s, h^2 / (6 c_v) = " +
                      std::to_string(0.25 / (6.0 * column.cv())) + " s");
         const VeskRun run = runVesk("consolidation_first_step_" + std::to_string(c), column.script() + "bye;\n",
-                                    {suddenLoad});
+                                    {suddenLoad(column.dt)});
         ASSERT_EQ(run.status, 0) << run.output;
         const StageResults r(run.resultFile("column", "consolidation"));
         ASSERT_TRUE(r.ok()) << run.output;
@@ -371,7 +380,7 @@ TEST(Consolidation, SavedAndRestartedColumnGoesOnAsBefore)
 {
     using C = Column;
     const Column column;
-    const VeskRun through = runVesk("consolidation_through", column.script(100) + "bye;\n", {suddenLoad});
+    const VeskRun through = runVesk("consolidation_through", column.script(100) + "bye;\n", {suddenLoad(column.dt)});
     ASSERT_EQ(through.status, 0) << through.output;
     const std::string restarted = column.script(50) +
                                   "save model;\n"
@@ -379,7 +388,7 @@ TEST(Consolidation, SavedAndRestartedColumnGoesOnAsBefore)
                                   "model name \"column\";\n"
                                   "new loading stage \"second\";\n" +
                                   column.run(50) + "bye;\n";
-    const VeskRun halves = runVesk("consolidation_restarted", restarted, {suddenLoad});
+    const VeskRun halves = runVesk("consolidation_restarted", restarted, {suddenLoad(column.dt)});
     ASSERT_EQ(halves.status, 0) << halves.output;
     EXPECT_NE(halves.output.find("Saving Model to file column_consolidation_at_time_100.second_RESTART.vesk"),
               std::string::npos)

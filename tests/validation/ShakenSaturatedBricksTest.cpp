@@ -9,11 +9,8 @@
 // degree of freedom of mass m = ((1 - n) rho_s + n rho_f) V, both phases
 // together, driven by -m a_g:
 //     u(t) = -(a_g / w^2) (1 - cos w t),  w^2 = k / m.
-// The run starts at rest with zero acceleration, so the ground acceleration
-// acts as a ramp from 0 at t = 0 to a_g at t = dt; the exact response to that
-// ramped step is
-//     u(t) = -(a_g / w^2) [1 - (sin w t - sin w (t - dt)) / (w dt)]  (t >= dt).
-// A ground that moved the skeleton alone would give (1 - n) rho_s V / m of it,
+// The run starts from its equation of motion: the brick at rest with the
+// relative acceleration -a_g. A ground that moved the skeleton alone would give (1 - n) rho_s V / m of it,
 // 0.8 here.
 //
 // A column of u-p-U bricks of very low permeability (the drag ties the fluid
@@ -130,7 +127,7 @@ TEST(ShakenSaturatedBricks, OneBrickOscillatorMovesWithBothPhases)
         double worst = 0.0;
         for (int step = 1; step <= steps; ++step) {
             const double t = r.times()[step];
-            const double exactU = -(ag / (w * w)) * (1 - (std::sin(w * t) - std::sin(w * (t - dt))) / (w * dt));
+            const double exactU = -(ag / (w * w)) * (1 - std::cos(w * t));
             worst = std::max(worst, std::fabs(r.displacement(1, 0, step) - exactU));
             // The fluid moves with the skeleton: no drag, no pore pressure.
             EXPECT_NEAR(r.displacement(1, 4, step), r.displacement(1, 0, step), 1e-9 * peak);
