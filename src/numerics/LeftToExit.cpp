@@ -1,5 +1,6 @@
 #include "numerics/LeftToExit.h"
 
+#include <new>
 #include <vector>
 
 #include "numerics/TaggedObjectStorage.h"
@@ -19,7 +20,14 @@ std::vector<TaggedObject*>& kept()
 void left_to_exit::take(TaggedObjectStorage& store)
 {
     auto& objects = kept();
-    objects.reserve(objects.size() + static_cast<std::size_t>(store.getNumComponents()));
+    try {
+        objects.reserve(objects.size() + static_cast<std::size_t>(store.getNumComponents()));
+    } catch (const std::bad_alloc&) {
+        // No room left to list them (the model took all the memory there
+        // was): they are deleted now, which needs none.
+        store.clearAll(true);
+        return;
+    }
     TaggedObjectIter& components = store.getComponents();
     while (TaggedObject* object = components())
         objects.push_back(object);

@@ -87,4 +87,21 @@ void require(double bytes) {
     if (!(bytes <= available())) throw std::bad_alloc();
 }
 
+namespace {
+char* reserve = nullptr;
+bool reserveTaken = false;
+constexpr std::size_t reserveBytes = std::size_t{32} << 20;
+}  // namespace
+
+void hold_reserve() {
+    if (reserveTaken) return;
+    reserveTaken = true;
+    reserve = new (std::nothrow) char[reserveBytes];
+}
+
+void release_reserve() {
+    delete[] reserve;
+    reserve = nullptr;
+}
+
 }  // namespace memory_guard

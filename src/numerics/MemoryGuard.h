@@ -19,6 +19,14 @@ double available();
 // be given.
 void require(double bytes);
 
+// Room kept for the end of a run that the memory ran out in: taken before
+// the first statement, given back when a statement is refused for memory,
+// so that the refusal's messages, the statements after it and the completion
+// of the result files find the memory they need, however full the refused
+// statement left it. Taken once only.
+void hold_reserve();
+void release_reserve();
+
 }  // namespace memory_guard
 
 #endif

@@ -10,6 +10,7 @@
 #include "language/ZUVDSLCALLER.h"
 #include "language/failures.h"
 #include "language/grammar/InputStack.h"
+#include "numerics/MemoryGuard.h"
 
 namespace {
 
@@ -627,6 +628,7 @@ void run_top_level_statement(Expression* statement, bool first, const std::strin
     std::string place = file != nullptr && !file->empty() ? *file : curfilename;
     if (place.empty() || place == "STDIN")
         place = "standard input";
+    memory_guard::hold_reserve();
     begin_statement(place, line);
     if (refused_condition_pending) {
         refused_condition_pending = false;
@@ -681,7 +683,9 @@ void run_statement(Expression* statement, bool first, const std::string& place, 
         } catch (const ExitRequest&) {
             // An exit word of the statement's blocks ended the script.
         } catch (const std::bad_alloc&) {
-            // Memory the machine cannot give ends the statement, not the run.
+            // Memory the machine cannot give ends the statement, not the run;
+            // the room kept for it lets the run go on and end.
+            memory_guard::release_reserve();
             std::cout << "ERROR: this statement needs more memory than the machine can give; it was not completed."
                       << std::endl;
             show_failed_statement(place, line);
