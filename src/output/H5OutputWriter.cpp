@@ -409,7 +409,7 @@ void H5OutputWriter::writeMesh() {
     if (file_open) {
         // The mesh is written again: start the file afresh, with what its
         // buffered mesh holds beyond single precision.
-        const BeyondFloatRange mesh = beyond_range.noted && beyond_range.column < 0 ? beyond_range : BeyondFloatRange{};
+        const BeyondFloatRange mesh = beyond_range.noted && beyond_range.column == -1 ? beyond_range : BeyondFloatRange{};
         finalize();
         if (mesh.noted) {
             beyond_range = mesh;

@@ -100,7 +100,7 @@ public:
     // closing it says so in place of "Results written".
     struct BeyondFloatRange {
         bool noted = false;
-        int column = -1;          // output step (or iteration) of the file; -1: the mesh
+        int column = -1;          // output step (or iteration) of the file; -1: the mesh; -2: the eigen results
         bool iteration = false;   // column counts the iterations of the iterative datasets
         double time = 0.0;
         std::string dataset;      // its path in the file
@@ -122,6 +122,10 @@ public:
         beyond_range.owner = std::move(owner);
         beyond_owner_wanted = false;
     }
+    // Notes a finite double of the eigen results (a value, frequency, period
+    // or mode shape) that the file's floats cannot hold, at a row of one of
+    // the eigen datasets, with the mode or node it belongs to.
+    void noteEigenBeyondFloatRange(const std::string& dataset, long long row, double value, std::string owner);
     virtual int toggleLibScotchPartition(bool on) { libscotch_partition_enabled = on; return 0; }
     virtual int toggleDynamicDomainPartition(bool on) { dynamic_partition_enabled = on; return 0; }
 

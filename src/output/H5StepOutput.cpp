@@ -380,6 +380,13 @@ void H5OutputWriter::noteBeyondFloatRange(const std::string& dataset, long long 
     beyond_owner_wanted = true;
 }
 
+void H5OutputWriter::noteEigenBeyondFloatRange(const std::string& dataset, long long row, double value,
+                                               std::string owner) {
+    if (beyond_range.noted) return;   // the first one is kept
+    noteBeyondFloatRange(dataset, row, -2, false, value);
+    setBeyondFloatRangeOwner(std::move(owner));
+}
+
 int H5OutputWriter::setStepTime(double time) {
     const float stored = static_cast<float>(time);
     setTime(stored);
@@ -398,8 +405,10 @@ std::string H5OutputWriter::beyondFloatRangeText() const {
     };
     std::string text = file_name + " holds values beyond single-precision range (the 32-bit floats of the file "
                                    "reach about 3.4e38) ";
-    if (beyond_range.column < 0)
+    if (beyond_range.column == -1)
         text += "in its mesh";
+    else if (beyond_range.column == -2)
+        text += "in its eigen results";
     else
         text += std::string("from ") + (beyond_range.iteration ? "iteration " : "output step ") +
                 std::to_string(beyond_range.column) + " (time " + number(beyond_range.time) + ") on";
@@ -407,7 +416,8 @@ std::string H5OutputWriter::beyondFloatRangeText() const {
     if (!beyond_range.owner.empty()) text += " (" + beyond_range.owner + ")";
     text += std::isnan(beyond_range.value) ? ", stored as infinity; "
                                            : ", where " + number(beyond_range.value) + " is stored as infinity; ";
-    return text + (beyond_range.column < 0 ? "the file is not usable" : "those steps are not usable");
+    if (beyond_range.column == -2) return text + "the eigen results are not usable";
+    return text + (beyond_range.column == -1 ? "the file is not usable" : "those steps are not usable");
 }
 
 // The row of a tag read from its mesh index dataset.

@@ -648,8 +648,14 @@ int ResultOutput::Output_Eigen_Analysis() {
             block.resize(static_cast<size_t>(row + n) * static_cast<size_t>(m), 0.0f);
             for (int k = 0; k < n; ++k)
                 for (int j = 0; j < m; ++j)
-                    if (k < phi.rowCount() && j < phi.columnCount())
-                        block[static_cast<size_t>(row + k) * m + j] = static_cast<float>(phi(k, j));
+                    if (k < phi.rowCount() && j < phi.columnCount()) {
+                        float& stored = block[static_cast<size_t>(row + k) * m + j];
+                        stored = static_cast<float>(phi(k, j));
+                        if (std::isinf(stored) && std::isfinite(phi(k, j)))
+                            w.noteEigenBeyondFloatRange("Eigen_Mode_Analysis/Eigen_Modes", row + k, phi(k, j),
+                                                        "node " + std::to_string(node->getTag()) + ", mode " +
+                                                            std::to_string(j + 1));
+                    }
             row += n;
         }
         w.writeEigenModes(block.data(), 0, row);
@@ -672,6 +678,14 @@ int ResultOutput::Output_Eigen_Analysis() {
             std::cerr << "WARNING: Domain::Output_Eigen_Analysis - mode " << i + 1 << " has the negative eigenvalue "
                       << lambda(i) << " (the stiffness is not positive definite: an unstable model); its frequency "
                       << "and period are written with a minus sign.\n";
+        // Row 0 of the eigen datasets is left empty: mode i + 1 is row i + 1.
+        const std::string mode = "mode " + std::to_string(i + 1);
+        const std::pair<const char*, double> written[] = {{"Eigen_Values", lambda(i)},
+                                                          {"Eigen_Periods", f.period},
+                                                          {"Eigen_Frequencies", f.frequency}};
+        for (const auto& [dataset, value] : written)
+            if (std::isfinite(value) && std::isinf(static_cast<float>(value)))
+                w.noteEigenBeyondFloatRange(std::string("Eigen_Mode_Analysis/") + dataset, i + 1, value, mode);
         values[static_cast<size_t>(i)] = static_cast<float>(lambda(i));
         periods[static_cast<size_t>(i)] = static_cast<float>(f.period);
         frequencies[static_cast<size_t>(i)] = static_cast<float>(f.frequency);
