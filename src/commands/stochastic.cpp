@@ -1,9 +1,13 @@
 #include "commands/stochastic.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <sstream>
+#include <string>
 
 #include "commands/session.h"
 #include "domain/Domain.h"
@@ -35,25 +39,76 @@ constexpr Wording gammaWording{"Add Gamma random variable #  ", "Error: (add_ran
 constexpr Wording weibull{"Add Weibull random variable # ",
                           "Error: (add_random_variable) could not add random variable # ", " to the domain. "};
 
+// The numbers of the random variables and fields whose creating statement
+// was refused in this run (and not made since): a later statement that names
+// one says why it is missing.
+std::set<int>& refusedVariables() {
+    static std::set<int> tags;
+    return tags;
+}
+std::set<int>& refusedFields() {
+    static std::set<int> tags;
+    return tags;
+}
+
+// The variable or field of a number, or null; the model says nothing.
+RandomVariable* findRandomVariable(int tag) {
+    const auto& variables = *theDomain.getRandomVariables();
+    const auto found = variables.find(tag);
+    return found == variables.end() ? nullptr : found->second;
+}
+RandomField* findRandomField(int tag) {
+    const auto& fields = *theDomain.getRandomFields();
+    const auto found = fields.find(tag);
+    return found == fields.end() ? nullptr : found->second;
+}
+
+// A creating statement refused for its parameters.
+int refusedVariable(int tag) {
+    refusedVariables().insert(tag);
+    return -1;
+}
+
+// Why a random variable or field ("variable", "field") of a number that
+// `refused` may hold is missing, for a statement that names it.
+std::string missing(const char* kind, const std::set<int>& refused, int tag) {
+    const std::string named = std::string("random ") + kind + " No " + std::to_string(tag);
+    if (refused.count(tag) != 0) return named + " does not exist: the statement that was to make it was refused above";
+    return named + " does not exist: define it first with add random " + kind + " No " + std::to_string(tag);
+}
+std::string missingVariable(int tag) { return missing("variable", refusedVariables(), tag); }
+std::string missingField(int tag) { return missing("field", refusedFields(), tag); }
+
+// A count that a statement takes (an order, a dimension, a number of nodes
+// or terms) as a whole number; false after a message naming it and the value.
+bool wholeNumber(const char* command, const char* what, double value, int& count) {
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 2147483648.0) {
+        count = static_cast<int>(value);
+        return true;
+    }
+    std::cerr << "Error: (" << command << ") the " << what << " must be a whole number, not " << value
+              << "; nothing is done." << std::endl;
+    return false;
+}
+
 int addVariable(RandomVariable* made, const Wording& w) {
     std::unique_ptr<RandomVariable> variable(made);
     const int tag = variable->get_tag();
     std::cout << w.progress << tag << "." << std::endl;
     if (theDomain.addRandomVariable(tag, variable.get()) == 1) {
         variable.release();  // the model owns it now
+        refusedVariables().erase(tag);
         return 0;
     }
     std::cerr << w.refusal << tag << w.ending << std::endl;
     return -1;
 }
 
-// The variable of a number, or null after both messages.
-RandomVariable* find(int tag) {
-    RandomVariable* variable = theDomain.getRandomVariable(tag);
-    if (variable == nullptr)
-        std::cerr << "Error: (get_random_variable) memory allocation problem!" << std::endl
-                  << "random variable No " << tag << " does not exist: define it first with add random variable No "
-                  << tag << std::endl;
+// The variable of a number, or null after a message that says why it is
+// missing.
+RandomVariable* find(const char* command, int tag) {
+    RandomVariable* variable = findRandomVariable(tag);
+    if (variable == nullptr) std::cerr << "Error: (" << command << ") " << missingVariable(tag) << "." << std::endl;
     return variable;
 }
 
@@ -75,27 +130,38 @@ int write(const RandomVariable& variable, const std::string& file) {
 // zero, a lognormal or gamma mean, a shape or a scale that is not positive)
 // are refused before the variable is made; `label` names the statement.
 // True when they pass.
+// A standard deviation of 0 is refused as well: a variable of no spread is a
+// constant, which has no distribution to expand (its standard normal
+// variable would be divided by 0). The tag of a refused variable is noted.
 bool standardDeviationHolds(const char* label, int tag, const char* name, double std) {
-    return ParameterChecks().notNegative(name, std).passed(label, tag, "Random variable");
+    if (ParameterChecks().positive(name, std).passed(label, tag, "Random variable")) return true;
+    refusedVariable(tag);
+    return false;
 }
-// A gamma distribution of no spread has no shape (mean^2 / variance).
-bool positiveMeanAndDeviation(const char* label, int tag, double mean, double std, bool spread = false) {
-    ParameterChecks checks;
-    checks.positive("mean", mean);
-    if (spread)
-        checks.positive("standard_deviation", std);
-    else
-        checks.notNegative("standard_deviation", std);
-    return checks.passed(label, tag, "Random variable");
+bool positiveMeanAndDeviation(const char* label, int tag, double mean, double std) {
+    if (ParameterChecks().positive("mean", mean).positive("standard_deviation", std).passed(label, tag,
+                                                                                             "Random variable"))
+        return true;
+    refusedVariable(tag);
+    return false;
 }
 bool positiveShapeAndScale(const char* label, int tag, double shape, double scale) {
-    return ParameterChecks()
-        .positive("Shape_parameter", shape)
-        .positive("Scale_parameter", scale)
-        .passed(label, tag, "Random variable");
+    if (ParameterChecks()
+            .positive("Shape_parameter", shape)
+            .positive("Scale_parameter", scale)
+            .passed(label, tag, "Random variable"))
+        return true;
+    refusedVariable(tag);
+    return false;
 }
 
 }  // namespace
+
+bool random_variable_missing(const char* command, int tag) {
+    if (findRandomVariable(tag) != nullptr) return false;
+    std::cerr << "Error: (" << command << ") " << missingVariable(tag) << "." << std::endl;
+    return true;
+}
 
 int add_random_variable_gaussian(int tag, double mean, double std, double x, double y, double z) {
     if (!standardDeviationHolds("add_random_variable_gaussian", tag, "standard_deviation", std)) return -1;
@@ -127,13 +193,12 @@ int add_random_variable_lognormal_lognormalpara_plain(int tag, double mu, double
 }
 int add_random_variable_gamma_marginal_mean_variance_parameter(int tag, double mean, double std, double x, double y,
                                                                double z) {
-    if (!positiveMeanAndDeviation("add_random_variable_gamma_marginal_mean_variance_parameter", tag, mean, std, true))
+    if (!positiveMeanAndDeviation("add_random_variable_gamma_marginal_mean_variance_parameter", tag, mean, std))
         return -1;
     return addVariable(new RandomVariableGamma(tag, mean, std, x, y, z, 1), gammaWording);
 }
 int add_random_variable_gamma_marginal_mean_variance_parameter_plain(int tag, double mean, double std) {
-    if (!positiveMeanAndDeviation("add_random_variable_gamma_marginal_mean_variance_parameter_plain", tag, mean, std,
-                                  true))
+    if (!positiveMeanAndDeviation("add_random_variable_gamma_marginal_mean_variance_parameter_plain", tag, mean, std))
         return -1;
     return addVariable(new RandomVariableGamma(tag, mean, std, 1), gammaWording);
 }
@@ -164,15 +229,18 @@ int remove_random_variable(int tag) {
     return -1;
 }
 
-int Hermite_polynomial_chaos_expansion_random_variable(int tag, int order) {
-    RandomVariable* variable = find(tag);
+int Hermite_polynomial_chaos_expansion_random_variable(int tag, double order_given) {
+    const char* command = "Hermite_polynomial_chaos_expansion_random_variable";
+    int order = 0;
+    if (!wholeNumber(command, "order", order_given, order)) return -1;
+    RandomVariable* variable = find(command, tag);
     if (variable == nullptr || !expand(*variable, order)) return -1;
     std::cout << "Hermite polynomial chaos expansion for random variable # " << tag << "." << std::endl;
     return 0;
 }
 
 int generate_Hermite_polynomial_chaos_expansion_file_random_variable(int tag, std::string file) {
-    RandomVariable* variable = find(tag);
+    RandomVariable* variable = find("generate_Hermite_polynomial_chaos_expansion_file_random_variable", tag);
     if (variable == nullptr) return -1;
     if (!variable->marginalCoefficientsComputed()) {
         std::cerr << "Error: marginal PC coefficients for random variable # " << tag << " is not computed yet!"
@@ -182,8 +250,12 @@ int generate_Hermite_polynomial_chaos_expansion_file_random_variable(int tag, st
     return write(*variable, file);
 }
 
-int generate_Hermite_polynomial_chaos_expansion_file_random_variable_order(int tag, int order, std::string file) {
-    RandomVariable* variable = find(tag);
+int generate_Hermite_polynomial_chaos_expansion_file_random_variable_order(int tag, double order_given,
+                                                                           std::string file) {
+    const char* command = "generate_Hermite_polynomial_chaos_expansion_file_random_variable_order";
+    int order = 0;
+    if (!wholeNumber(command, "order", order_given, order)) return -1;
+    RandomVariable* variable = find(command, tag);
     if (variable == nullptr || !expand(*variable, order)) return -1;
     return write(*variable, file);
 }
@@ -195,8 +267,10 @@ namespace {
 // Hands a new field to the model; when the model refuses it (the number is
 // taken), the field is destroyed and false returned.
 bool handOver(std::unique_ptr<RandomField>& field) {
-    if (theDomain.addRandomField(field->get_tag(), field.get()) == 1) {
+    const int tag = field->get_tag();
+    if (theDomain.addRandomField(tag, field.get()) == 1) {
         field.release();  // the model owns it now
+        refusedFields().erase(tag);
         return true;
     }
     field.reset();
@@ -217,6 +291,7 @@ int addKernelField(int tag, double length, const char* structure) {
     if (!(length > 0.0)) {
         std::cerr << "Error: (add_random_field) the correlation length of random field # " << tag
                   << " must be above 0, not " << length << " m!" << std::endl;
+        refusedFields().insert(tag);
         return -1;
     }
     std::cout << "Add random field #  " << tag << " with " << structure << std::endl;
@@ -227,14 +302,13 @@ int addKernelField(int tag, double length, const char* structure) {
 // The field of a number, or null after the model's message and the
 // command's: `refusal` when given, else the usual one naming the number.
 RandomField* findField(int tag, const char* refusal = nullptr) {
-    RandomField* field = theDomain.getRandomField(tag);
+    RandomField* field = findRandomField(tag);
     if (field != nullptr) return field;
     if (refusal != nullptr)
-        std::cerr << refusal << std::endl
-                  << "random field No " << tag << " does not exist: define it first with add random field No " << tag
-                  << std::endl;
+        std::cerr << refusal << std::endl << missingField(tag) << std::endl;
     else
-        std::cerr << "Error: Could not find random field # " << tag << " in the domain!" << std::endl;
+        std::cerr << "Error: Could not find random field # " << tag << " in the domain: " << missingField(tag) << "."
+                  << std::endl;
     return nullptr;
 }
 
@@ -252,7 +326,21 @@ void expansionFailed(int tag) {
               << " ." << std::endl;
 }
 
-int expandField(int tag, int dimension, int order, int inverse_order, int fe_nodes, const char* orderWord) {
+// The counts of an expansion statement as whole numbers; false after the
+// message naming the first that is not.
+bool expansionCounts(const char* command, double dimension, double order, double inverse_order, double fe_nodes,
+                     int (&counts)[4]) {
+    return wholeNumber(command, "dimension", dimension, counts[0]) &&
+           wholeNumber(command, "order", order, counts[1]) &&
+           wholeNumber(command, "correlation_kernel_inverse_order", inverse_order, counts[2]) &&
+           wholeNumber(command, "number_of_fe_nodes", fe_nodes, counts[3]);
+}
+
+int expandField(const char* command, int tag, double dimension_given, double order_given, double inverse_order_given,
+                double fe_nodes_given, const char* orderWord) {
+    int counts[4];
+    if (!expansionCounts(command, dimension_given, order_given, inverse_order_given, fe_nodes_given, counts)) return -1;
+    const int dimension = counts[0], order = counts[1], inverse_order = counts[2], fe_nodes = counts[3];
     RandomField* field = findField(tag, "Error: (add_random_field) memory allocation problem!");
     if (field == nullptr) return -1;
     std::cout << "Perform Hermite polynomial chaos Karhunen Loeve expansion to random field #  " << tag
@@ -265,7 +353,11 @@ int expandField(int tag, int dimension, int order, int inverse_order, int fe_nod
 
 // A new field expanded from a marginal input file; it joins the model only
 // after a successful expansion.
-int expandFieldFromFile(int tag, int dimension, int order, const std::string& file, int inverse_order, int fe_nodes) {
+int expandFieldFromFile(const char* command, int tag, double dimension_given, double order_given,
+                        const std::string& file, double inverse_order_given, double fe_nodes_given) {
+    int counts[4];
+    if (!expansionCounts(command, dimension_given, order_given, inverse_order_given, fe_nodes_given, counts)) return -1;
+    const int dimension = counts[0], order = counts[1], inverse_order = counts[2], fe_nodes = counts[3];
     std::unique_ptr<RandomField> field = std::make_unique<RandomField>(tag);
     if (field->Hermite_PC_Karhunen_Loeve_expansion_hdf5input(dimension, order, &theDomain, file, inverse_order,
                                                              fe_nodes, 0.05) != 1) {
@@ -328,8 +420,9 @@ int fieldFromMarginalFiles(const char* command, int class_tag, int tag, const st
 bool fieldAndVariable(int variable_tag, int field_tag, RandomField*& field) {
     field = findField(field_tag);
     if (field == nullptr) return false;
-    if (theDomain.getRandomVariable(variable_tag) == nullptr) {
-        std::cerr << "Error: Could not find random variable # " << variable_tag << " in the domain!" << std::endl;
+    if (findRandomVariable(variable_tag) == nullptr) {
+        std::cerr << "Error: Could not find random variable # " << variable_tag << " in the domain: "
+                  << missingVariable(variable_tag) << "." << std::endl;
         return false;
     }
     return true;
@@ -356,7 +449,12 @@ int add_random_field_uncorrelated(int tag) {
     return handOver(field, "WARNING: (add_random_field) could not add random field # ") ? 0 : -1;
 }
 
-int add_random_field_with_dimension_order(int tag, int dimension, int order) {
+int add_random_field_with_dimension_order(int tag, double dimension_given, double order_given) {
+    const char* command = "add_random_field_with_dimension_order";
+    int dimension = 0, order = 0;
+    if (!wholeNumber(command, "dimension", dimension_given, dimension) ||
+        !wholeNumber(command, "order", order_given, order))
+        return -1;
     if (RandomField::num_PCterms(dimension, order) < 0) return -1;
     std::unique_ptr<RandomField> field = std::make_unique<RandomField>(tag, dimension, order);
     return handOver(field, "WARNING: (add_random_field) Could not add random field # ") ? 0 : -1;
@@ -408,6 +506,16 @@ int remove_random_field(int tag) {
 int add_random_variable_to_random_field(int variable_tag, int field_tag) {
     RandomField* field = nullptr;
     if (!fieldAndVariable(variable_tag, field_tag, field)) return -1;
+    // A variable listed twice would stand twice in the correlation matrix,
+    // fully correlated with itself: the matrix is singular, and the variable
+    // takes two shares of the expansion's modes.
+    const std::vector<int>& listed = field->get_random_variable_tags();
+    if (std::find(listed.begin(), listed.end(), variable_tag) != listed.end()) {
+        std::cerr << "Error: (add_random_variable_to_random_field) random variable # " << variable_tag
+                  << " is in random field # " << field_tag << " already; a variable stands once in a field. "
+                  << "Nothing is added." << std::endl;
+        return -1;
+    }
     if (field->add_random_variable(variable_tag) == 1) return 0;
     std::cerr << "Error: RandomField::add_random_variable() Could not add random variable # " << variable_tag
               << " to random field # " << field_tag << " !" << std::endl;
@@ -423,29 +531,37 @@ int remove_random_variable_from_random_field(int variable_tag, int field_tag) {
     return -1;
 }
 
-int Hermite_polynomial_chaos_Karhunen_Loeve_expansion(int tag, int dimension, int order) {
-    return expandField(tag, dimension, order, 1, 1, " ordrer ");
+int Hermite_polynomial_chaos_Karhunen_Loeve_expansion(int tag, double dimension, double order) {
+    return expandField("Hermite_polynomial_chaos_Karhunen_Loeve_expansion", tag, dimension, order, 1, 1, " ordrer ");
 }
-int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order(int tag, int dimension, int order,
-                                                                    int inverse_order) {
-    return expandField(tag, dimension, order, inverse_order, 1, " ordrer ");
+int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order(int tag, double dimension, double order,
+                                                                    double inverse_order) {
+    return expandField("Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order", tag, dimension, order,
+                       inverse_order, 1, " ordrer ");
 }
-int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order_FE_nodes(int tag, int dimension, int order,
-                                                                             int inverse_order, int fe_nodes) {
-    return expandField(tag, dimension, order, inverse_order, fe_nodes, " order ");
+int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order_FE_nodes(int tag, double dimension, double order,
+                                                                             double inverse_order, double fe_nodes) {
+    return expandField("Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order_FE_nodes", tag, dimension,
+                       order, inverse_order, fe_nodes, " order ");
 }
-int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_hdf5_input(int tag, int dimension, int order, std::string file) {
-    return expandFieldFromFile(tag, dimension, order, file, 1, 1);
+int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_hdf5_input(int tag, double dimension, double order,
+                                                                 std::string file) {
+    return expandFieldFromFile("Hermite_polynomial_chaos_Karhunen_Loeve_expansion_hdf5_input", tag, dimension, order,
+                               file, 1, 1);
 }
-int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order_hdf5_input(int tag, int dimension, int order,
-                                                                               int inverse_order, std::string file) {
-    return expandFieldFromFile(tag, dimension, order, file, inverse_order, 1);
+int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order_hdf5_input(int tag, double dimension,
+                                                                               double order, double inverse_order,
+                                                                               std::string file) {
+    return expandFieldFromFile("Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order_hdf5_input", tag,
+                               dimension, order, file, inverse_order, 1);
 }
-int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order_hdf5_input_FE_nodes(int tag, int dimension,
-                                                                                        int order, int inverse_order,
+int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order_hdf5_input_FE_nodes(int tag, double dimension,
+                                                                                        double order,
+                                                                                        double inverse_order,
                                                                                         std::string file,
-                                                                                        int fe_nodes) {
-    return expandFieldFromFile(tag, dimension, order, file, inverse_order, fe_nodes);
+                                                                                        double fe_nodes) {
+    return expandFieldFromFile("Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order_hdf5_input_FE_nodes",
+                               tag, dimension, order, file, inverse_order, fe_nodes);
 }
 
 int define_random_field_Karhunen_Loeve_dimension_as_global_dimension(int tag, int local, int global) {
@@ -478,7 +594,9 @@ int generate_Hermite_polynomial_chaos_karhunen_loeve_expansion_file_random_field
     return -1;
 }
 
-int set_random_field_polynomial_chaos_terms(int tag, int terms) {
+int set_random_field_polynomial_chaos_terms(int tag, double terms_given) {
+    int terms = 0;
+    if (!wholeNumber("set_random_field_polynomial_chaos_terms", "number of terms", terms_given, terms)) return -1;
     RandomField* field = findField(tag);
     if (field == nullptr) return -1;
     if (field->set_num_PCterms_truncation(terms) == 1) return 0;

@@ -31,16 +31,20 @@ int add_random_variable_weibull(int RandomVariable_tag, double shape_parameter, 
                                 double loc_y, double loc_z);
 int add_random_variable_weibull_plain(int RandomVariable_tag, double shape_parameter, double scale_parameter);
 
+// True after a message naming `command` when the model holds no random
+// variable of the number: one whose statement was refused is said to be so.
+bool random_variable_missing(const char* command, int RandomVariable_tag);
+
 // Takes the variable out of the model and destroys it (random fields refer
 // to variables by number only).
 int remove_random_variable(int RandomVariable_tag);
 // Computes the coefficients up to PC_order (0 to 6).
-int Hermite_polynomial_chaos_expansion_random_variable(int RandomVariable_tag, int PC_order);
+int Hermite_polynomial_chaos_expansion_random_variable(int RandomVariable_tag, double PC_order);
 // Writes the computed expansion ("PC Coefficients", "PC") into hdf5_file,
 // created anew; refused when the expansion was never computed.
 int generate_Hermite_polynomial_chaos_expansion_file_random_variable(int RandomVariable_tag, std::string hdf5_file);
 // Computes the expansion up to PC_order, then writes it.
-int generate_Hermite_polynomial_chaos_expansion_file_random_variable_order(int RandomVariable_tag, int PC_order,
+int generate_Hermite_polynomial_chaos_expansion_file_random_variable_order(int RandomVariable_tag, double PC_order,
                                                                            std::string hdf5_file);
 
 // Commands of the random fields: creating them (a correlation kernel with
@@ -55,7 +59,7 @@ int add_random_field_gaussian(int RandomField_tag, double Correlation_length);
 int add_random_field_triangular(int RandomField_tag, double Correlation_length);
 int add_random_field_exponential_damped_cosine(int RandomField_tag, double Correlation_length);
 int add_random_field_uncorrelated(int RandomField_tag);
-int add_random_field_with_dimension_order(int RandomField_tag, int Dimension, int Order);
+int add_random_field_with_dimension_order(int RandomField_tag, double Dimension, double Order);
 int add_random_field_with_Hermite_polynomial_chaos_Karhunen_Loeve_expansion_hdf5_file(int RandomField_tag,
                                                                                       std::string hdf5_file);
 int add_random_field_with_Hermite_polynomial_chaos_hdf5_file(int RandomField_tag, std::string hdf5_file);
@@ -72,29 +76,29 @@ int add_random_field_gamma_marginal_and_correlation_input(int RandomField_tag, s
 int remove_random_field(int RandomField_tag);
 int add_random_variable_to_random_field(int RandomVariable_tag, int RandomField_tag);
 int remove_random_variable_from_random_field(int RandomVariable_tag, int RandomField_tag);
-int Hermite_polynomial_chaos_Karhunen_Loeve_expansion(int RandomField_tag, int Dimension_num, int Order_num);
-int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order(int RandomField_tag, int Dimension_num,
-                                                                    int Order_num,
-                                                                    int correlation_kernel_inverse_order);
-int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order_FE_nodes(int RandomField_tag, int Dimension_num,
-                                                                             int Order_num,
-                                                                             int correlation_kernel_inverse_order,
-                                                                             int number_of_fe_nodes);
-int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_hdf5_input(int RandomField_tag, int Dimension_num, int Order_num,
+int Hermite_polynomial_chaos_Karhunen_Loeve_expansion(int RandomField_tag, double Dimension_num, double Order_num);
+int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order(int RandomField_tag, double Dimension_num,
+                                                                    double Order_num,
+                                                                    double correlation_kernel_inverse_order);
+int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order_FE_nodes(int RandomField_tag, double Dimension_num,
+                                                                             double Order_num,
+                                                                             double correlation_kernel_inverse_order,
+                                                                             double number_of_fe_nodes);
+int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_hdf5_input(int RandomField_tag, double Dimension_num, double Order_num,
                                                                  std::string hdf5_file);
-int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order_hdf5_input(int RandomField_tag, int Dimension_num,
-                                                                               int Order_num,
-                                                                               int correlation_kernel_inverse_order,
+int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order_hdf5_input(int RandomField_tag, double Dimension_num,
+                                                                               double Order_num,
+                                                                               double correlation_kernel_inverse_order,
                                                                                std::string hdf5_file);
 int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order_hdf5_input_FE_nodes(
-    int RandomField_tag, int Dimension_num, int Order_num, int correlation_kernel_inverse_order, std::string hdf5_file,
-    int number_of_fe_nodes);
+    int RandomField_tag, double Dimension_num, double Order_num, double correlation_kernel_inverse_order, std::string hdf5_file,
+    double number_of_fe_nodes);
 int define_random_field_Karhunen_Loeve_dimension_as_global_dimension(int RandomField_tag, int LocalDimension_ID,
                                                                      int GlobalDimension_ID);
 int define_random_field_Karhunen_Loeve_dimension_from_file(int RandomField_tag, std::string dimension_file);
 int generate_Hermite_polynomial_chaos_karhunen_loeve_expansion_file_random_field(int RandomField_tag,
                                                                                  std::string hdf5_file);
-int set_random_field_polynomial_chaos_terms(int RandomField_tag, int polynomial_chaos_terms);
+int set_random_field_polynomial_chaos_terms(int RandomField_tag, double polynomial_chaos_terms);
 // A node of dofs x P DOFs, P the field's number of polynomial-chaos terms.
 int add_node_PC_terms_from_random_field(int number, int dofs, int RF, double x, double y, double z);
 

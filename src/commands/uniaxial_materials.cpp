@@ -5,8 +5,9 @@
 
 #include "commands/materials.h"
 #include "commands/session.h"
-#include "domain/ParameterChecks.h"
+#include "commands/stochastic.h"
 #include "domain/Domain.h"
+#include "domain/ParameterChecks.h"
 #include "stochastic/StochasticArmstrongFrederickUniaxialMaterial.h"
 #include "stochastic/StochasticElasticUniaxialMaterial.h"
 
@@ -77,6 +78,7 @@ int add_material_stochastic_uniaxial_elastic(int number, int uncertain_elastic_m
                                              double elastic_modulus_scale_factor) {
     const char* label = "add_material_stochastic_uniaxial_elastic";
     if (!scalePasses(label, number, "elastic_modulus_scale_factor", elastic_modulus_scale_factor)) return -1;
+    if (random_variable_missing(label, uncertain_elastic_modulus_RV)) return -1;
     return addStochastic(label, label, " could not be added to the domain ",
                          std::make_unique<StochasticElasticUniaxialMaterial>(
                              number, uncertain_elastic_modulus_RV, elastic_modulus_scale_factor, &theDomain, 0.0));
@@ -89,6 +91,7 @@ int add_material_stochastic_uniaxial_elastic_viscosity(int number, int uncertain
     if (!scalePasses(label, number, "elastic_modulus_scale_factor", elastic_modulus_scale_factor,
                      viscoelastic_modulus))
         return -1;
+    if (random_variable_missing(label, uncertain_elastic_modulus_RV)) return -1;
     return addStochastic(label, label, " could not be added to the domain!",
                          std::make_unique<StochasticElasticUniaxialMaterial>(
                              number, uncertain_elastic_modulus_RV, elastic_modulus_scale_factor,
@@ -102,7 +105,9 @@ int add_material_stochastic_uniaxial_armstrong_frederick(int number, int constit
                                                          int polynomial_chaos_terms_ha, int polynomial_chaos_terms_cr,
                                                          int polynomial_chaos_terms_incremental_strain) {
     const char* label = "add_material_stochastic_uniaxial_armstrong_frederick";
-    if (!scalePasses(label, number, "armstrong_frederick_ha_scale_unit", armstrong_frederick_ha_scale_unit))
+    if (!scalePasses(label, number, "armstrong_frederick_ha_scale_unit", armstrong_frederick_ha_scale_unit) ||
+        random_variable_missing(label, armstrong_frederick_ha_RVtag) ||
+        random_variable_missing(label, armstrong_frederick_cr_RVtag))
         return -1;
     return addStochastic(label, label, " could not be added to the domain ",
                          std::make_unique<StochasticArmstrongFrederickUniaxialMaterial>(
@@ -116,10 +121,12 @@ int add_material_stochastic_uniaxial_armstrong_frederick_default(int number, int
                                                                  int armstrong_frederick_ha_RVtag,
                                                                  double armstrong_frederick_ha_scale_unit,
                                                                  int armstrong_frederick_cr_RVtag) {
-    if (!scalePasses("add_material_stochastic_uniaxial_armstrong_frederick_default", number,
-                     "armstrong_frederick_ha_scale_unit", armstrong_frederick_ha_scale_unit))
+    const char* label = "add_material_stochastic_uniaxial_armstrong_frederick_default";
+    if (!scalePasses(label, number, "armstrong_frederick_ha_scale_unit", armstrong_frederick_ha_scale_unit) ||
+        random_variable_missing(label, armstrong_frederick_ha_RVtag) ||
+        random_variable_missing(label, armstrong_frederick_cr_RVtag))
         return -1;
-    return addStochastic("add_material_stochastic_uniaxial_armstrong_frederick_default",
+    return addStochastic(label,
                          "add_material_stochastic_uniaxial_armstrong_frederick", " could not be added to the domain ",
                          std::make_unique<StochasticArmstrongFrederickUniaxialMaterial>(
                              number, constitutive_tripleproduct, armstrong_frederick_ha_RVtag,

@@ -70,15 +70,23 @@ public:
         id = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
         if (id < 0) {
             std::error_code error;
-            refuse(std::filesystem::exists(path, error)
-                       ? std::string("the file is there but is not a readable HDF5 file: it is damaged or cut short")
-                       : std::string("no such file"));
+            if (!std::filesystem::exists(path, error))
+                refuse("no such file");
+            else if (libraryReason().find("unable to lock file") != std::string::npos)
+                // The library locks a file while a program writes it.
+                refuse("the file is open for writing in another program or run, which holds it locked; read it "
+                       "when that one has closed it");
+            else
+                refuse("the file is there but is not a readable HDF5 file: it is damaged or cut short");
         }
     }
     ~InputFile() {
         if (id >= 0) H5Fclose(id);
     }
     bool open() const { return id >= 0; }
+    // Whether the file holds a dataset of that name (for datasets that
+    // files of earlier layouts lack).
+    bool has(const char* name) const { return H5Lexists(id, name, H5P_DEFAULT) > 0; }
 
     // One dataset of the layout, read whole after its rank and extents are
     // checked: `extents` gives the expected extent of each dimension (-1 for

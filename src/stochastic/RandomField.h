@@ -56,8 +56,16 @@ public:
     const std::vector<double>& get_marginal_means() const { return marginal_means; }
     const std::vector<double>& get_marginal_variances() const { return marginal_variances; }
     const std::vector<int>& get_marginal_distribution_class_tags() const { return marginal_distribution_class_tags; }
+    // What the expansion retained: the eigenvalue of each of its dimensions,
+    // and the share of each variable's variance (of its underlying Gaussian)
+    // that those dimensions carry before the variable is rescaled to its full
+    // variance. Empty for a field that was not expanded in this run and whose
+    // file did not hold them.
+    const std::vector<double>& get_KL_eigenvalues() const { return KL_eigenvalues; }
+    const std::vector<double>& get_captured_variance() const { return captured_variance; }
 
-    // Membership: appends (repeats allowed) / removes every occurrence; 1.
+    // Membership: appends (repeats allowed; the command refuses them) /
+    // removes every occurrence; 1.
     int add_random_variable(int tag);
     int remove_random_variable(int tag);
 
@@ -164,6 +172,8 @@ protected:
     std::string correlation_type;
     std::vector<int> random_variable_tags;
     bool Is_correlation_Gaussian = false;
+    std::vector<double> KL_eigenvalues;
+    std::vector<double> captured_variance;
 };
 
 // Piecewise-linear interpolation of ys at x over ascending xs (two entries
@@ -187,6 +197,13 @@ bool sort_base_row_summation(const std::vector<int>& a, const std::vector<int>& 
 bool underlyingGaussianCorrelation(const std::vector<std::vector<double>>& a,
                                    const std::vector<std::vector<double>>& C, int inverse_order, double tolerance,
                                    int tag, std::vector<double>& G);
+
+// The eigenpairs of a symmetric n x n matrix given column by column (LAPACK
+// dsyev: orthonormal eigenvectors, also for equal eigenvalues), ordered by
+// decreasing eigenvalue, each eigenvector's entry of largest magnitude
+// positive. The LAPACK info (0 on success).
+int orderedSymmetricEigenpairs(std::vector<double> matrix, int n, std::vector<double>& values,
+                               std::vector<std::vector<double>>& vectors);
 
 // The n x n eigenpairs of a general real matrix given column by column
 // (LAPACK dgeev, right eigenvectors), ordered by decreasing real part (equal

@@ -1,16 +1,21 @@
 // The Hermite polynomial-chaos Karhunen-Loeve expansion of a random field.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 #include <stdexcept>
+#include <string>
 
 #include "domain/Domain.h"
 #include "stochastic/Polynomial.h"
 #include "stochastic/RandomField.h"
+#include "stochastic/RandomFieldKernels.h"
 #include "stochastic/RandomFieldModes.h"
 #include "stochastic/RandomVariable.h"
 
 extern "C" {
+void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda, double* w, double* work,
+            const int* lwork, int* info);
 void dgeev_(const char* jobvl, const char* jobvr, const int* n, double* a, const int* lda, double* wr, double* wi,
             double* vl, const int* ldvl, double* vr, const int* ldvr, double* work, const int* lwork, int* info);
 }
@@ -38,12 +43,204 @@ int orderedEigenpairs(std::vector<double> matrix, int n, std::vector<double>& va
     return 0;
 }
 
+int orderedSymmetricEigenpairs(std::vector<double> matrix, int n, std::vector<double>& values,
+                               std::vector<std::vector<double>>& vectors) {
+    values.clear();
+    vectors.clear();
+    if (n < 1) return 0;
+    const std::size_t nn = static_cast<std::size_t>(n);
+    std::vector<double> w(nn);
+    int info = 0, lwork = -1;
+    double size = 0.0;
+    dsyev_("V", "U", &n, matrix.data(), &n, w.data(), &size, &lwork, &info);
+    if (info != 0) return info;
+    lwork = std::max(static_cast<int>(size), 3 * n);
+    std::vector<double> work(static_cast<std::size_t>(lwork));
+    dsyev_("V", "U", &n, matrix.data(), &n, w.data(), work.data(), &lwork, &info);
+    if (info != 0) return info;
+    // Ascending from LAPACK: the largest first here.
+    for (std::size_t k = nn; k-- > 0;) {
+        values.push_back(w[k]);
+        std::vector<double> vector(matrix.begin() + static_cast<std::ptrdiff_t>(k * nn),
+                                   matrix.begin() + static_cast<std::ptrdiff_t>((k + 1) * nn));
+        std::size_t largest = 0;
+        for (std::size_t i = 1; i < nn; ++i)
+            if (std::fabs(vector[i]) > std::fabs(vector[largest])) largest = i;
+        if (vector[largest] < 0.0)
+            for (double& x : vector) x = -x;
+        vectors.push_back(std::move(vector));
+    }
+    return 0;
+}
+
 namespace {
 
 bool refuse(const char* what, int tag) {
     std::cerr << "Error: Hermite_PC_Karhunen_Loeve_expansion - " << what << " (random field # " << tag << ")."
               << std::endl;
     return false;
+}
+
+// A share of a variable's variance below this is none: such a variable's
+// entries in the retained eigenvectors are round-off (a share of 1e-12 is an
+// entry of 1e-6 of a unit vector, still held to ten digits).
+constexpr double noShare = 1e-12;
+// The least share of a variable's variance that the retained modes carry
+// without a warning.
+constexpr double wellCaptured = 0.9;
+
+std::string number(double x) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", x);
+    return text;
+}
+
+// How the retained modes carry the variance of the field's variables: the
+// share of each (the sum of lambda_k phi_ki^2 over the retained modes, over
+// the variable's underlying Gaussian variance, which all modes add up to).
+struct CapturedVariance {
+    std::vector<double> share;
+    double least = 1.0;
+    std::size_t leastAt = 0;
+    std::size_t below = 0;      // variables under wellCaptured
+    std::size_t none = 0;       // variables under noShare
+    std::size_t firstNone = 0;
+    // The smallest dimension whose modes carry wellCaptured of every
+    // variable's variance; 0 where the modes computed do not tell.
+    int needed = 0;
+
+    // False after a message when a variable carries none of its variance.
+    bool acceptable(const RandomField& field, const std::vector<RandomVariable*>& rv, std::size_t D) const;
+    // The warning of an expansion that carries less than wellCaptured at
+    // some variable, with the correlation the rescaling distorts most (w_ik
+    // at powers[(i D + k) O + 1]; G the underlying Gaussian correlation, empty
+    // where the modes come from the finite-element nodes).
+    void warn(const RandomField& field, const std::vector<RandomVariable*>& rv, const std::vector<double>& powers,
+              const std::vector<double>& G, std::size_t D, std::size_t O) const;
+    // Why the shares are small and what to change, for both messages.
+    std::string advice(const RandomField& field, const std::vector<RandomVariable*>& rv) const;
+};
+
+CapturedVariance capturedVariance(const std::vector<double>& lambda, const std::vector<std::vector<double>>& phi,
+                                  const std::vector<double>& G, std::size_t N, std::size_t D, bool feNodes) {
+    CapturedVariance c;
+    std::vector<double> sum(N, 0.0), variance(N, 1.0);
+    for (std::size_t k = 0; k < D; ++k)
+        for (std::size_t i = 0; i < N; ++i) sum[i] += lambda[k] * phi[k][i] * phi[k][i];
+    // The finite-element-node modes are those of a correlation (1 at zero
+    // distance).
+    if (!feNodes)
+        for (std::size_t i = 0; i < N; ++i) variance[i] = G[i + N * i];
+    auto shareOf = [&](std::size_t i) { return variance[i] > 0.0 ? sum[i] / variance[i] : 0.0; };
+    c.share.resize(N);
+    for (std::size_t i = 0; i < N; ++i) {
+        const double share = shareOf(i);
+        c.share[i] = share;
+        if (share < c.least) {
+            c.least = share;
+            c.leastAt = i;
+        }
+        if (share < wellCaptured) ++c.below;
+        if (share < noShare && c.none++ == 0) c.firstNone = i;
+    }
+    if (feNodes || c.least >= wellCaptured) return c;
+    for (std::size_t k = D; k < lambda.size() && lambda[k] > 0.0; ++k) {
+        double least = 1.0;
+        for (std::size_t i = 0; i < N; ++i) {
+            sum[i] += lambda[k] * phi[k][i] * phi[k][i];
+            least = std::min(least, shareOf(i));
+        }
+        if (least >= wellCaptured) {
+            c.needed = static_cast<int>(k + 1);
+            break;
+        }
+    }
+    return c;
+}
+
+std::string CapturedVariance::advice(const RandomField& field, const std::vector<RandomVariable*>& rv) const {
+    std::string why;
+    bool shortLength = false;
+    if (field.get_correlation_type() == "zero correlation") {
+        why = " The field's variables do not correlate (zero correlation): each needs a dimension of its own.";
+    } else if (const auto* kernel = dynamic_cast<const RandomFieldDistanceKernel*>(&field)) {
+        // The nearest two variables at distinct points, and their correlation.
+        const std::vector<std::vector<double>>& R = field.get_correlation_matrix();
+        double nearest = 0.0;
+        std::size_t a = 0, b = 0;
+        for (std::size_t i = 0; i < rv.size(); ++i)
+            for (std::size_t j = i + 1; j < rv.size(); ++j) {
+                const std::vector<double>& p = rv[i]->get_loc();
+                const std::vector<double>& q = rv[j]->get_loc();
+                if (p.size() != 3 || q.size() != 3) continue;
+                const double d = std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
+                                           (p[2] - q[2]) * (p[2] - q[2]));
+                if (d > 0.0 && (nearest == 0.0 || d < nearest)) {
+                    nearest = d;
+                    a = i;
+                    b = j;
+                }
+            }
+        if (nearest > 0.0 && a < R.size() && b < R[a].size() && std::fabs(R[a][b]) < 0.1) {
+            shortLength = true;
+            const std::vector<int>& tags = field.get_random_variable_tags();
+            why = " The correlation length " + number(kernel->get_kernel_correlation_length()) +
+                  " m is short against the " + number(nearest) + " m between the nearest two of its variables (# " +
+                  std::to_string(tags[a]) + " and # " + std::to_string(tags[b]) + ", which correlate " +
+                  number(R[a][b]) + "): the variables are all but independent, and each needs a dimension of its own.";
+        }
+    }
+    const std::string longer = shortLength ? " or a longer correlation length" : "";
+    if (needed > 0)
+        return why + " Use " + std::to_string(needed) + " dimensions (they carry " + number(100.0 * wellCaptured) +
+               "% of every variable's variance)" + longer + ".";
+    return why + " Use a larger dimension" + longer + ".";
+}
+
+bool CapturedVariance::acceptable(const RandomField& field, const std::vector<RandomVariable*>& rv,
+                                  std::size_t D) const {
+    if (none == 0) return true;
+    const std::vector<int>& tags = field.get_random_variable_tags();
+    std::cerr << "Error: Hermite_PC_Karhunen_Loeve_expansion - random variable # " << tags[firstNone]
+              << " of random field # " << field.get_tag() << " carries none of its variance in the " << D
+              << (D == 1 ? " retained dimension" : " retained dimensions") << " (a share of " << number(share[firstNone]) << "; " << none << " of its "
+              << tags.size() << " variables carry less than " << number(noShare)
+              << "), so its coefficients cannot be computed (each variable is rescaled to its full variance)."
+              << advice(field, rv) << " Nothing is expanded." << std::endl;
+    return false;
+}
+
+void CapturedVariance::warn(const RandomField& field, const std::vector<RandomVariable*>& rv,
+                            const std::vector<double>& powers, const std::vector<double>& G, std::size_t D,
+                            std::size_t O) const {
+    const std::vector<int>& tags = field.get_random_variable_tags();
+    const std::size_t N = tags.size();
+    std::cerr << "WARNING: the Karhunen-Loeve expansion of random field # " << field.get_tag() << " in " << D
+              << (D == 1 ? " dimension" : " dimensions") << " carries " << number(100.0 * least) << "% of the variance of random variable # "
+              << tags[leastAt] << " (the least; " << below << " of its " << N << " variables carry less than "
+              << number(100.0 * wellCaptured) << "%). Each variable is rescaled to its full variance, which raises "
+              << "its correlation with the others";
+    if (!G.empty()) {
+        double worst = -1.0, implied = 0.0, given = 0.0;
+        std::size_t a = 0, b = 0;
+        for (std::size_t i = 0; i < N; ++i)
+            for (std::size_t j = i + 1; j < N; ++j) {
+                double r = 0.0;
+                for (std::size_t k = 0; k < D; ++k) r += powers[(i * D + k) * O + 1] * powers[(j * D + k) * O + 1];
+                const double target = G[i + N * j] / std::sqrt(G[i + N * i] * G[j + N * j]);
+                if (std::fabs(r - target) > worst) {
+                    worst = std::fabs(r - target);
+                    implied = r;
+                    given = target;
+                    a = i;
+                    b = j;
+                }
+            }
+        if (worst >= 0.0)
+            std::cerr << ": random variables # " << tags[a] << " and # " << tags[b] << " correlate "
+                      << number(implied) << " in the expansion, where the field gives " << number(given);
+    }
+    std::cerr << "." << advice(field, rv) << std::endl;
 }
 
 }  // namespace
@@ -143,8 +340,13 @@ int RandomField::Hermite_PC_Karhunen_Loeve_expansion(int dimension, int order, D
                     [&](const std::vector<double>& row) { return row.size() != N; }))
         return refuse("the correlation matrix is not N by N for the N random variables", tag), -1;
 
+    // Every eigenpair found (all N in the random-variable mode, `dimension`
+    // in the finite-element-node mode), the retained ones first.
     std::vector<double> lambda;
     std::vector<std::vector<double>> phi;  // phi[k][i]
+    // The underlying Gaussian correlation (random-variable mode), whose
+    // diagonal is the variance each variable's modes add up to.
+    std::vector<double> G;
     if (feNodes) {
         if (!Is_correlation_Gaussian) {
             std::cerr << "Error: number_of_FE_nodes > dimension can be used for Gaussian correlation only."
@@ -159,7 +361,6 @@ int RandomField::Hermite_PC_Karhunen_Loeve_expansion(int dimension, int order, D
         }
         if (finiteElementNodeModes(*this, domain, *rule, dimension, v, m, lambda, phi) != 1) return -1;
     } else {
-        std::vector<double> G;
         {
             std::vector<std::vector<double>> C(N, std::vector<double>(N));
             for (std::size_t i = 0; i < N; ++i)
@@ -167,15 +368,15 @@ int RandomField::Hermite_PC_Karhunen_Loeve_expansion(int dimension, int order, D
                     C[i][j] = std::sqrt(v[i]) * correlation_matrix[i][j] * std::sqrt(v[j]);
             if (!underlyingGaussianCorrelation(a, C, inverse_order, tolerance, tag, G)) return -1;
         }
-        std::vector<std::vector<double>> vectors;
-        const int info = orderedEigenpairs(std::move(G), n, lambda, vectors);
+        // G is symmetric as built (each pair's polynomial is its mirror's):
+        // its eigenvectors are orthonormal, also within a set of equal
+        // eigenvalues, so that the modes of every variable add up to its
+        // variance.
+        const int info = orderedSymmetricEigenpairs(G, n, lambda, phi);
         if (info != 0) {
-            std::cout << "Error: LAPACK:: dgeev returned error during eigen solving " << info << std::endl;
+            std::cout << "Error: LAPACK:: dsyev returned error during eigen solving " << info << std::endl;
             return -1;
         }
-        lambda.resize(static_cast<std::size_t>(dimension));
-        vectors.resize(static_cast<std::size_t>(dimension));
-        phi = std::move(vectors);
     }
     // A retained mode of zero or negative eigenvalue has no real weight.
     for (int k = 0; k < dimension; ++k)
@@ -186,8 +387,14 @@ int RandomField::Hermite_PC_Karhunen_Loeve_expansion(int dimension, int order, D
             return -1;
         }
 
-    // KL weights w[i][k], and their powers up to the order.
+    // The share of each variable's variance that the retained modes carry.
+    // Each variable is rescaled to its full variance below; a variable of no
+    // share would be 0/0.
     const std::size_t D = static_cast<std::size_t>(dimension);
+    const CapturedVariance captured = capturedVariance(lambda, phi, G, N, D, feNodes);
+    if (!captured.acceptable(*this, rv, D)) return -1;
+
+    // KL weights w[i][k], and their powers up to the order.
     const std::size_t O = static_cast<std::size_t>(order) + 1;
     std::vector<double> powers(N * D * O);  // w[i][k]^e at (i*D + k)*O + e
     for (std::size_t i = 0; i < N; ++i) {
@@ -201,6 +408,8 @@ int RandomField::Hermite_PC_Karhunen_Loeve_expansion(int dimension, int order, D
             for (std::size_t e = 1; e < O; ++e) p[e] = p[e - 1] * w;
         }
     }
+
+    if (captured.least < wellCaptured) captured.warn(*this, rv, powers, G, D, O);
 
     // The basis: the table held, or the one of (dimension, order).
     const std::vector<int> table = Is_PC_info_set ? PC_info : generate_PC_info(dimension, order);
@@ -242,6 +451,8 @@ int RandomField::Hermite_PC_Karhunen_Loeve_expansion(int dimension, int order, D
         rv[i]->set_multidim_PC_coeff(std::vector<double>(total.begin() + static_cast<std::ptrdiff_t>(i * terms),
                                                          total.begin() + static_cast<std::ptrdiff_t>((i + 1) * terms)));
     total_PC_coeff = std::move(total);
+    KL_eigenvalues.assign(lambda.begin(), lambda.begin() + static_cast<std::ptrdiff_t>(D));
+    captured_variance = captured.share;
     Is_PC_KL_computed = true;
     return 1;
 }

@@ -1,5 +1,7 @@
 // The random-field file: one field's expansion in twelve datasets at the root
-// of an HDF5 file, its writer and its three readers.
+// of an HDF5 file (and, where the field knows them, the eigenvalues of its
+// dimensions and the share of each variable's variance they carry), its
+// writer and its three readers.
 #include <hdf5.h>
 
 #include <algorithm>
@@ -85,6 +87,10 @@ int RandomField::generate_hdf5_PC_KL_expansion(const std::string& path, Domain* 
         ok = ok && writeSet(file, "Correlation", {n, n}, correlation.data());
         ok = ok && writeVarianceSet(file, "PC Variance", PC_basis_variance, P);
         ok = ok && writeSet(file, "Marginal Distributions", {n}, marginal_distribution_class_tags.data());
+        // What the expansion retained, where the field knows it.
+        if (KL_eigenvalues.size() == d) ok = ok && writeSet(file, "KL Eigenvalues", {d}, KL_eigenvalues.data());
+        if (captured_variance.size() == n)
+            ok = ok && writeSet(file, "Captured Variance", {n}, captured_variance.data());
         if (file >= 0 && H5Fclose(file) < 0) ok = libraryFailed();
     }
     if (!ok) return -1;
@@ -96,7 +102,7 @@ int RandomField::generate_hdf5_PC_KL_expansion(const std::string& path, Domain* 
 int RandomField::setup_random_field_from_hdf5_input(const std::string& path, Domain* domain) {
     const char* who = "setup_random_field_from_hdf5_input";
     std::vector<int> variables, table, fieldTag, order, dimension, mapping, classes;
-    std::vector<double> coefficients, means, variances, correlation, variance;
+    std::vector<double> coefficients, means, variances, correlation, variance, eigenvalues, captured;
     std::vector<hsize_t> dims;
     {
         QuietLibrary quiet;
@@ -120,6 +126,10 @@ int RandomField::setup_random_field_from_hdf5_input(const std::string& path, Dom
             !in.read("Marginal Variance", {n}, variances) || !in.read("Correlation", {n, n}, correlation) ||
             !in.read("PC Variance", {P}, variance) || !in.read("Marginal Distributions", {n}, classes))
             return -1;
+        // Files written before they were kept have neither.
+        if ((in.has("KL Eigenvalues") && !in.read("KL Eigenvalues", {d}, eigenvalues)) ||
+            (in.has("Captured Variance") && !in.read("Captured Variance", {n}, captured)))
+            return -1;
     }
     random_variable_tags = variables;
     total_PC_coeff = coefficients;
@@ -133,6 +143,8 @@ int RandomField::setup_random_field_from_hdf5_input(const std::string& path, Dom
     correlation_matrix = rows(correlation, variables.size());
     PC_basis_variance = variance;
     marginal_distribution_class_tags = classes;
+    KL_eigenvalues = eigenvalues;
+    captured_variance = captured;
     set_num_PCterms_truncation(static_cast<int>(table.size() / static_cast<std::size_t>(dimension_num)));
     const std::size_t P = static_cast<std::size_t>(std::max(num_PCterms_in_use, 0));
     const std::size_t block = variables.empty() ? 0 : coefficients.size() / variables.size();

@@ -79,7 +79,8 @@ const std::vector<double>& RandomVariable::get_multidim_PC_coeff() const {
 
 bool RandomVariable::orderRefused(int order) const {
     if (order > maxOrder) {
-        std::cerr << "PC order for random variable # " << tag << " is too high!" << std::endl;
+        std::cerr << "PC order " << order << " for random variable # " << tag
+                  << " is too high: the order of an expansion is 0 to " << maxOrder << "." << std::endl;
         return true;
     }
     if (order < 0) {

@@ -3,7 +3,10 @@
 // [0, L]; dimension 1 reproducing the marginal expansions; the random-field
 // file written, read and written again; files that break the layout, files
 // damaged or missing, and the refusals of the expansion.
+#include <fcntl.h>
 #include <hdf5.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -161,7 +164,7 @@ TEST_F(RandomFieldCommands, FileWrittenReadAndWrittenAgainHoldsTheSameDatasets) 
     });
     for (const char* name : {"PC Coefficients", "PC", "Random Field", "Random Variables", "PC Order", "PC Dimension",
                              "Index to Global Dimension", "Marginal Mean", "Marginal Variance", "Correlation",
-                             "PC Variance", "Marginal Distributions"}) {
+                             "PC Variance", "Marginal Distributions", "KL Eigenvalues", "Captured Variance"}) {
         std::vector<hsize_t> da, db;
         EXPECT_EQ(readDoubles("a.h5", name, &da), readDoubles("b.h5", name, &db)) << name;
         EXPECT_EQ(da, db) << name;
@@ -303,13 +306,22 @@ TEST_F(RandomFieldCommands, DamagedOrMissingFilesAreRefusedInPlainWords) {
     std::filesystem::copy_file("whole.h5", "cut.h5", std::filesystem::copy_options::overwrite_existing);
     std::filesystem::resize_file("cut.h5", std::filesystem::file_size("whole.h5") / 2);
     std::filesystem::remove("none.h5");
+    // A file that a writer holds: the library locks what it writes (flock),
+    // and a lock on another open file of the same process conflicts as one
+    // of another process does.
+    std::filesystem::copy_file("whole.h5", "held.h5", std::filesystem::copy_options::overwrite_existing);
+    const int held = ::open("held.h5", O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
     struct Case {
         const char* file;
         const char* message;
     };
     for (const Case c : {Case{"cut.h5", "cut.h5: the file is there but is not a readable HDF5 file: it is damaged or "
                                         "cut short"},
-                         Case{"none.h5", "none.h5: no such file"}}) {
+                         Case{"none.h5", "none.h5: no such file"},
+                         Case{"held.h5", "held.h5: the file is open for writing in another program or run, which "
+                                         "holds it locked"}}) {
         const std::string said = quiet([&] {
             EXPECT_EQ(add_random_field_with_Hermite_polynomial_chaos_Karhunen_Loeve_expansion_hdf5_file(4, c.file), -1);
         });
@@ -318,6 +330,7 @@ TEST_F(RandomFieldCommands, DamagedOrMissingFilesAreRefusedInPlainWords) {
         EXPECT_NE(said.find("fail to set up random field # 4!"), std::string::npos) << said;
         quiet([] { remove_random_field(4); });
     }
+    ::close(held);
     quiet([] { EXPECT_EQ(add_random_field_with_Hermite_polynomial_chaos_Karhunen_Loeve_expansion_hdf5_file(4, "whole.h5"), 0); });
 }
 
