@@ -33,6 +33,8 @@ void wait_for_input(int fd)
     sigemptyset(&stop_signals);
     sigaddset(&stop_signals, SIGINT);
     sigaddset(&stop_signals, SIGTERM);
+    sigaddset(&stop_signals, SIGHUP);
+    sigaddset(&stop_signals, SIGQUIT);
     while (true) {
         sigprocmask(SIG_BLOCK, &stop_signals, &previous);
         if (pending != 0) {

@@ -4,7 +4,7 @@
 #include <csignal>
 #include <cstdio>
 
-// A request to end the run, made by SIGINT or SIGTERM. The signal handler
+// A request to end the run, made by SIGINT, SIGTERM, SIGHUP or SIGQUIT. The signal handler
 // only records it: the handler may have interrupted the memory allocator or
 // a write to the console or the result file, so nothing more can be done
 // there. The run ends at the next safe point, where no such work is half

@@ -92,7 +92,8 @@ void H5OutputWriter::initialize(std::string file, std::string model, std::string
 
 void H5OutputWriter::finalize() {
     if (!file_open) return;
-    flushBands();
+    // The steps reach the disk before the count that tells of them.
+    flush();
     reserveFlushRoom();
     for (auto& list : fiber_int_arrays) list.clear();
     fiber_local_locations.clear();
@@ -461,7 +462,7 @@ void H5OutputWriter::writeMesh() {
     file_open = true;
     completeFileAtExit();
     // A new file starts with no step and no iteration written.
-    current_step = 0;
+    current_step = counted_steps = 0;
     iteration_columns = 0;
     if (group_create_plist <= 0) group_create_plist = H5Pcreate(H5P_GROUP_CREATE);
     if (model_name.empty()) model_name = "restart";

@@ -544,8 +544,11 @@ private:
     void completeFileAtExit();
     void closeOpenObjects();
     void flushFile();
+    // The step count the file holds (raised after each flush of the steps).
+    int counted_steps = 0;
     std::uint64_t flushRoom() const;
     void reserveFlushRoom();
+    void extendSuperblockOverFlushRoom();
     std::chrono::steady_clock::time_point last_flush = std::chrono::steady_clock::now();
     // After a failed write: closes the file without writing more into it.
     // True when it is kept, readable with what it held at its last flush;

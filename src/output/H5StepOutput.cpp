@@ -14,6 +14,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <hdf5.h>
@@ -54,8 +55,8 @@ void H5OutputWriter::setExtent(hid_t dataset, hsize_t rows, hsize_t columns) {
 int H5OutputWriter::setTime(float time) {
     if (call_hdf5_flush.load()) {
         if (file_open) {
-            flushBands();
-            reserveFlushRoom();
+            // The steps first, then their count, each flushed.
+            flush();
             hdf5_check_error(H5Fflush(file_id, H5F_SCOPE_GLOBAL));
         }
         const std::string stars = " " + std::string(65, '*');
@@ -104,7 +105,6 @@ int H5OutputWriter::setTime(float time) {
     const hsize_t start[1] = {static_cast<hsize_t>(current_step)};
     writeConstantLengthFloatArray(id_time, 1, one, one, start, one, one, one, &current_time);
     current_step += 1;
-    writeIntAt(id_number_of_time_steps, current_step);
     return 0;
 }
 
@@ -667,35 +667,64 @@ double H5OutputWriter::flush_interval_seconds = 60.0;
 // headers, but the library exports it).
 extern "C" uint32_t H5_checksum_metadata(const void* data, size_t len, uint32_t initval);
 
-bool H5OutputWriter::clearOpenForWritingMark(const std::string& path) {
-    // The superblock of versions 2 and 3 at the start of the file: signature
-    // (8 bytes), version, size of offsets O, size of lengths, consistency
-    // flags, four addresses of O bytes, then the checksum of all that.
+namespace {
+
+// Rewrites the superblock (versions 2 and 3) at the start of an open file
+// descriptor: its end of file becomes `end` and, when asked, the mark of a
+// file open for writing is taken off. The superblock: signature (8 bytes),
+// version, size of offsets O, size of lengths, consistency flags, four
+// addresses of O bytes (the end of file the third), then the checksum of
+// all that. False when it is not such a file or cannot be changed.
+bool rewriteSuperblock(int fd, std::uint64_t end, bool clear_mark) {
     static const unsigned char signature[8] = {0x89, 'H', 'D', 'F', '\r', '\n', 0x1a, '\n'};
+    unsigned char block[12 + 4 * 8 + 4];
+    if (::pread(fd, block, 12, 0) != 12 || std::memcmp(block, signature, 8) != 0 || block[8] < 2 ||
+        (block[9] != 4 && block[9] != 8))
+        return false;
+    const size_t O = block[9];
+    const size_t covered = 12 + 4 * O;
+    if (::pread(fd, block, covered + 4, 0) != static_cast<ssize_t>(covered + 4)) return false;
+    if (clear_mark) block[11] = 0;
+    for (size_t i = 0; i < O; ++i) block[12 + 2 * O + i] = static_cast<unsigned char>(end >> (8 * i));
+    const uint32_t sum = H5_checksum_metadata(block, covered, 0);
+    for (int i = 0; i < 4; ++i) block[covered + static_cast<size_t>(i)] = static_cast<unsigned char>(sum >> (8 * i));
+    return ::pwrite(fd, block, covered + 4, 0) == static_cast<ssize_t>(covered + 4);
+}
+
+}  // namespace
+
+bool H5OutputWriter::clearOpenForWritingMark(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDWR);
     if (fd < 0) return false;
-    unsigned char block[12 + 4 * 8 + 4];
-    bool done = false;
-    if (::pread(fd, block, 12, 0) == 12 && std::memcmp(block, signature, 8) == 0 && block[8] >= 2 &&
-        (block[9] == 4 || block[9] == 8)) {
-        const size_t O = block[9];
-        const size_t covered = 12 + 4 * O;
-        if (::pread(fd, block, covered + 4, 0) == static_cast<ssize_t>(covered + 4)) {
-            block[11] = 0;
-            // The end of file stored by the last flush may lie before data
-            // written since (which the datasets may already point to), or,
-            // after a flush that failed half way, past what reached the disk:
-            // the file ends where its data ends.
-            const off_t size = ::lseek(fd, 0, SEEK_END);
-            if (size > 0)
-                for (size_t i = 0; i < O; ++i)
-                    block[12 + 2 * O + i] = static_cast<unsigned char>(static_cast<uint64_t>(size) >> (8 * i));
-            const uint32_t sum = H5_checksum_metadata(block, covered, 0);
-            for (int i = 0; i < 4; ++i) block[covered + static_cast<size_t>(i)] = static_cast<unsigned char>(sum >> (8 * i));
-            done = ::pwrite(fd, block, covered + 4, 0) == static_cast<ssize_t>(covered + 4);
-        }
-    }
+    // The end of file stored by the last flush may lie before data written
+    // since (which the datasets may already point to), or, after a flush that
+    // failed half way, past what reached the disk: the file ends where its
+    // data ends.
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    const bool done = size > 0 && rewriteSuperblock(fd, static_cast<std::uint64_t>(size), true);
     return ::close(fd) == 0 && done;
+}
+
+// The library writes the superblock, which holds the file's end, after the
+// metadata of a flush: until then the superblock on disk gives the end of the
+// previous flush, and metadata already written may point past it, to chunks
+// that a reader (h5clear -s cuts the file at that end) would not find, had
+// the run been killed in between. Before the flush the superblock on disk
+// is given the end of the room taken for it, which holds everything the
+// flush may point to.
+void H5OutputWriter::extendSuperblockOverFlushRoom() {
+    void* handle = nullptr;
+    hsize_t allocated = 0;
+    if (H5Fget_vfd_handle(file_id, H5P_DEFAULT, &handle) < 0 || handle == nullptr ||
+        H5Fget_filesize(file_id, &allocated) < 0)
+        return;
+    const int fd = *static_cast<int*>(handle);
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) return;
+    // Room allocated in the file but not written yet (where the disk could
+    // not be asked for it) is made part of the file first.
+    if (static_cast<hsize_t>(st.st_size) < allocated && ::ftruncate(fd, static_cast<off_t>(allocated)) != 0) return;
+    rewriteSuperblock(fd, std::max<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), allocated), false);
 }
 
 // The room a flush may take in the file: the chunks of the bands whose
@@ -732,6 +761,7 @@ void H5OutputWriter::reserveFlushRoom() {
     if (!file_open || file_id <= 0) return;
     if (reserveFileRoom(file_id, static_cast<double>(flushRoom()))) {
         for (HistoryBand& band : bands) band.cached = false;
+        extendSuperblockOverFlushRoom();
         return;
     }
     const int why = errno;
@@ -748,10 +778,20 @@ void H5OutputWriter::flush() {
     flushFile();
 }
 
+// The step count counts the steps that a flush has put on disk: it is raised
+// only after the flush, and flushed on its own, so that a file left by a run
+// killed at any moment holds every step its count tells of, and one left
+// after a failed write holds as many as it tells of.
 void H5OutputWriter::flushFile() {
     if (!file_open) return;
     last_status = H5Fflush(file_id, H5F_SCOPE_LOCAL);
     hdf5_check_error(last_status);
+    if (counted_steps != current_step) {
+        writeIntAt(id_number_of_time_steps, current_step);
+        last_status = H5Fflush(file_id, H5F_SCOPE_LOCAL);
+        hdf5_check_error(last_status);
+        counted_steps = current_step;
+    }
     last_flush = std::chrono::steady_clock::now();
 }
 

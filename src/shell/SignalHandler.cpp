@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include <cfenv>
+#include <ctime>
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -30,6 +31,8 @@ const char* fatal_signal_line(int signum)
     case SIGFPE: return "Caught SIGFPE! Program ending.";
     case SIGSEGV: return "Caught SIGSEGV! Program ending.";
     case SIGTERM: return "Caught SIGTERM! Program ending.";
+    case SIGHUP: return "Caught SIGHUP! Program ending.";
+    case SIGQUIT: return "Caught SIGQUIT! Program ending.";
     default: return nullptr;
     }
 }
@@ -288,8 +291,8 @@ volatile std::sig_atomic_t reporting = 0;
 void end_for_late_request()
 {
     if (stop_request::pending == 0 || reporting) {
-        std::signal(SIGINT, SIG_DFL);
-        std::signal(SIGTERM, SIG_DFL);
+        for (int signum : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+            std::signal(signum, SIG_DFL);
         if (stop_request::pending == 0 || reporting)
             return;
     }
@@ -300,6 +303,84 @@ void end_for_late_request()
     std::cout.flush();
     std::fflush(nullptr);
     _exit(signum);
+}
+
+bool is_stop_signal(int signum)
+{
+    return signum == SIGINT || signum == SIGTERM || signum == SIGHUP || signum == SIGQUIT;
+}
+
+// The first request to end the run: the process that sent it (0 when none
+// is known: the terminal's keys, the kernel) and when it came.
+volatile std::sig_atomic_t request_sender = 0;
+timespec request_time{};
+
+// The process that sent a signal, or 0 when the signal does not name one.
+pid_t sender_of(const siginfo_t* info)
+{
+    if (!info)
+        return 0;
+    if (info->si_code != SI_USER && info->si_code != SI_QUEUE && info->si_code != SI_TKILL)
+        return 0;
+    return info->si_pid;
+}
+
+// A second stop signal is the same request as the first when the same
+// process sent it, or when it came within a second of the first: a job
+// runner that signals the process and then its whole group, or a batch
+// system that signals every process of the job, sends one request, not an
+// order to end at once.
+bool repeats_the_request(const siginfo_t* info)
+{
+    const pid_t sender = sender_of(info);
+    if (sender != 0 && sender == request_sender)
+        return true;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const double since = static_cast<double>(now.tv_sec - request_time.tv_sec) +
+                         1e-9 * static_cast<double>(now.tv_nsec - request_time.tv_nsec);
+    return since < 1.0;
+}
+
+void note_request(int signum, const siginfo_t* info)
+{
+    request_sender = sender_of(info);
+    clock_gettime(CLOCK_MONOTONIC, &request_time);
+    stop_request::pending = signum;
+    const char* name = signum == SIGINT    ? "SIGINT"
+                       : signum == SIGTERM ? "SIGTERM"
+                       : signum == SIGHUP  ? "SIGHUP"
+                                           : "SIGQUIT";
+    static const char rest[] = " received: the run ends after the current command or analysis step (another "
+                               "request to end it, from another process or the terminal a second or more later, "
+                               "ends it at once).\n";
+    write_all(STDOUT_FILENO, name, std::strlen(name));
+    write_all(STDOUT_FILENO, rest, sizeof rest - 1);
+}
+
+void handle(int signum, const siginfo_t* info)
+{
+    if (signum == SIGUSR1 || signum == SIGUSR2) {
+        static const char notice[] = "HDF5 set to flush, please wait...\n\n";
+        write_all(STDOUT_FILENO, notice, sizeof notice - 1);
+        call_hdf5_flush_next_chance();
+        return;
+    }
+    if (is_stop_signal(signum)) {
+        if (stop_request::pending == 0 && !reporting) {
+            note_request(signum, info);
+            return;
+        }
+        // Also while the run ends for the request, its files being completed.
+        if (stop_request::pending != 0 && repeats_the_request(info))
+            return;
+    }
+    end_at_once(signum);
+}
+
+void handle_with_sender(int signum, siginfo_t* info, void*)
+{
+    handle(signum, info);
 }
 
 } // namespace
@@ -313,25 +394,7 @@ std::string stack_frame_line(const char* frame_text)
 
 void signalHandler(int signum)
 {
-    if (signum == SIGUSR1 || signum == SIGUSR2) {
-        static const char notice[] = "HDF5 set to flush, please wait...\n\n";
-        write_all(STDOUT_FILENO, notice, sizeof notice - 1);
-        call_hdf5_flush_next_chance();
-        return;
-    }
-    if ((signum == SIGINT || signum == SIGTERM) && stop_request::pending == 0 && !reporting) {
-        stop_request::pending = signum;
-        static const char sigint[] = "SIGINT received: the run ends after the current command or analysis step "
-                                     "(a second SIGINT ends it at once).\n";
-        static const char sigterm[] = "SIGTERM received: the run ends after the current command or analysis step "
-                                      "(a second SIGTERM ends it at once).\n";
-        if (signum == SIGINT)
-            write_all(STDOUT_FILENO, sigint, sizeof sigint - 1);
-        else
-            write_all(STDOUT_FILENO, sigterm, sizeof sigterm - 1);
-        return;
-    }
-    end_at_once(signum);
+    handle(signum, nullptr);
 }
 
 void install_signal_handlers(const std::string& run_log)
@@ -358,14 +421,18 @@ void install_signal_handlers()
     static const bool late_request_checked = std::atexit(end_for_late_request) == 0;
     (void)late_request_checked;
     struct sigaction action{};
-    action.sa_handler = signalHandler;
+    action.sa_sigaction = handle_with_sender;
     sigemptyset(&action.sa_mask);
     // Interrupted system calls go on: a request to end the run is served at
-    // a safe point, and the waits for input look at it themselves.
-    action.sa_flags = SA_RESTART | SA_ONSTACK;
-    for (int signum : {SIGINT, SIGABRT, SIGSEGV, SIGTERM, SIGILL, SIGFPE, SIGUSR1, SIGUSR2})
+    // a safe point, and the waits for input look at it themselves. The
+    // sender of each signal tells a repeated request from a new one.
+    action.sa_flags = SA_RESTART | SA_ONSTACK | SA_SIGINFO;
+    for (int signum : {SIGINT, SIGABRT, SIGSEGV, SIGTERM, SIGILL, SIGFPE, SIGUSR1, SIGUSR2, SIGHUP, SIGQUIT})
         sigaction(signum, &action, nullptr);
     // A write past the file size limit fails like one on a full disk, and is
-    // reported as such, instead of ending the process without a word.
+    // reported as such, instead of ending the process without a word; a
+    // console that went away (the reader of a pipe ended) fails its writes,
+    // and the run, its log and its result files go on.
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
 }

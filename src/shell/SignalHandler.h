@@ -1,21 +1,25 @@
 #pragma once
-// One handler for eight signals.
+// One handler for ten signals.
 // - SIGUSR1 and SIGUSR2 ask the result writer to flush its file at its next
 //   output step; the run goes on.
-// - SIGINT and SIGTERM ask the run to end: the handler only records the
-//   request (see numerics/StopRequest.h), and the run ends at the next safe
-//   point with the signal's report, its result files completed, and the
-//   signal's number as status. A second such signal before then ends the run
-//   at once, as a fatal signal does.
+// - SIGINT, SIGTERM, SIGHUP and SIGQUIT ask the run to end: the handler only
+//   records the request (see numerics/StopRequest.h), and the run ends at the
+//   next safe point with the signal's report, its result files completed,
+//   and the signal's number as status. Another one from the same process, or
+//   within a second, is the same request; one from another process (or the
+//   terminal) a second or more later ends the run at once, as a fatal
+//   signal does.
 // - SIGSEGV, SIGABRT, SIGILL and SIGFPE cannot wait: the handler writes the
 //   report with async-signal-safe calls only (no allocation, no stream), to
 //   the terminal and the run log, and ends the process with _exit and the
 //   signal's number. A result file open then is left as a killed run leaves it.
+// SIGPIPE is ignored: a console that went away fails its writes and the run
+// goes on.
 #include <string>
 
 void signalHandler(int signum);
 
-// Installs signalHandler for the eight signals (done once before main
+// Installs signalHandler for the ten signals (done once before main
 // starts, again by main); with a run log named, the report of a fatal signal
 // is also appended to it.
 void install_signal_handlers();

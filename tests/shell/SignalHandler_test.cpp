@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,7 +66,8 @@ TEST(SignalHandler, RequestsToEndTheRunWaitForTheNextSafePoint)
         int signum;
         const char* line;
     };
-    for (const Case c : {Case{SIGINT, "Caught SIGINT! Program ending.\n"}, Case{SIGTERM, "Caught SIGTERM! Program ending.\n"}}) {
+    for (const Case c : {Case{SIGINT, "Caught SIGINT! Program ending.\n"}, Case{SIGTERM, "Caught SIGTERM! Program ending.\n"},
+                         Case{SIGHUP, "Caught SIGHUP! Program ending.\n"}, Case{SIGQUIT, "Caught SIGQUIT! Program ending.\n"}}) {
         auto [out, status] = run_in_child([c] {
             install_signal_handlers();
             raise(c.signum);
@@ -86,20 +88,49 @@ TEST(SignalHandler, RequestsToEndTheRunWaitForTheNextSafePoint)
     }
 }
 
-TEST(SignalHandler, ASecondRequestEndsTheRunAtOnce)
+namespace {
+
+// Sends the process itself a signal as the given process would have sent it.
+void signal_as_sent_by(pid_t sender, int signum)
 {
-    auto [out, status] = run_in_child([] {
-        install_signal_handlers();
-        raise(SIGTERM);
-        raise(SIGTERM);
-        std::printf("went on after the second request\n");
-    });
-    EXPECT_EQ(status, SIGTERM);
-    EXPECT_NE(out.find("Caught SIGTERM! Program ending.\n"), std::string::npos);
-    // The second one cannot wait for a safe point: its report shows where
-    // the run was.
-    EXPECT_NE(out.find("![0]Vesk Stack Trace:\n"), std::string::npos) << out;
-    EXPECT_EQ(out.find("went on"), std::string::npos);
+    siginfo_t info{};
+    info.si_signo = signum;
+    info.si_code = SI_QUEUE;
+    info.si_pid = sender;
+    info.si_uid = getuid();
+    syscall(SYS_rt_sigqueueinfo, getpid(), signum, &info);
+}
+
+} // namespace
+
+TEST(SignalHandler, ASecondRequestIsTheSameUnlessAnotherSenderSendsItASecondLater)
+{
+    struct Case
+    {
+        const char* what;
+        pid_t second_sender; // 0: the first one's
+        useconds_t delay;
+        bool at_once;
+    };
+    const pid_t first = 4242, other = 4343;
+    for (const Case c : {Case{"same sender at once", 0, 0, false}, Case{"another sender at once", other, 0, false},
+                         Case{"same sender later", 0, 1100000, false},
+                         Case{"another sender later", other, 1100000, true}}) {
+        auto [out, status] = run_in_child([&c, first] {
+            install_signal_handlers();
+            signal_as_sent_by(first, SIGTERM);
+            usleep(c.delay);
+            signal_as_sent_by(c.second_sender != 0 ? c.second_sender : first, SIGTERM);
+            std::printf("went on after the second request\n");
+            std::fflush(stdout);
+            stop_request::honour();
+        });
+        EXPECT_EQ(status, SIGTERM) << c.what;
+        EXPECT_NE(out.find("Caught SIGTERM! Program ending.\n"), std::string::npos) << c.what;
+        // One that cannot wait for a safe point shows where the run was.
+        EXPECT_EQ(out.find("![0]Vesk Stack Trace:\n") != std::string::npos, c.at_once) << c.what << "\n" << out;
+        EXPECT_EQ(out.find("went on") == std::string::npos, c.at_once) << c.what;
+    }
 }
 
 TEST(SignalHandler, ARequestAfterTheLastSafePointStillEndsWithTheSignalsStatus)

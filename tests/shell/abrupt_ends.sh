@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# abrupt_ends.sh VESK WORKDIR
+# However a run is ended, its result file tells the truth:
+# - GNU timeout signals vesk and then its own process group, so two SIGTERMs
+#   arrive microseconds apart: one request, the run ends at the next step
+#   with its file completed (no call stack, the signal's status);
+# - SIGHUP (the terminal closed) and SIGQUIT end the run as SIGTERM does;
+# - a console that goes away (vesk ... | head) does not end the analysis: the
+#   run log and the result file are completed;
+# - a kill at any moment (SIGKILL, or any of the above) leaves a file whose
+#   every dataset reads whole after "h5clear -s", holding every step its step
+#   count tells of.
+set -u
+VESK="$1"
+WORK="$2"
+rm -rf "$WORK"
+mkdir -p "$WORK"
+cd "$WORK" || exit 2
+
+FAILED=0
+fail() {
+  echo "FAIL: $*"
+  FAILED=1
+}
+python=""
+for candidate in python3 /usr/bin/python3; do
+  if command -v "$candidate" >/dev/null && "$candidate" -c "import h5py, numpy" 2>/dev/null; then
+    python="$candidate"; break
+  fi
+done
+[ -n "$python" ] || { echo "FAIL: no Python with h5py and numpy (Debian: python3-h5py)"; exit 1; }
+
+# One brick on a fixed base, a load on its top, many short steps.
+FIXTURES="$(cd "$(dirname "${BASH_SOURCE[0]}")/../scripts/fixtures" && pwd)"
+cp "$FIXTURES/asan_brick.zuv" brick.zuv
+block() {
+  cat <<EOF
+model name "abrupt";
+new loading stage "shake";
+include "brick.zuv";
+add load number 1 to node number 8 type linear Fz = -10*kN;
+define algorithm With_no_convergence_check;
+define solver ProfileSPD;
+define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;
+simulate $1 steps using transient algorithm time_step = 0.001*s;
+bye;
+EOF
+}
+block 1000000 >long.zuv
+block 300 >short.zuv
+FILE=abrupt_shake.h5.zuvoutput
+
+# Every dataset of the file reads whole; the times and every time history
+# hold at least the steps the step count tells of, each time its step's
+# (the first column is the state at t = 0, the steps 1 ms apart).
+check_file() {
+  "$python" - "$FILE" "$1" <<'PY'
+import sys
+import h5py, numpy
+problems = []
+with h5py.File(sys.argv[1], "r") as f:
+    def read(name, obj):
+        if isinstance(obj, h5py.Dataset):
+            try:
+                obj[()]
+            except Exception as e:
+                problems.append("%s does not read whole: %s" % (name, str(e).splitlines()[0][:80]))
+    f.visititems(read)
+    n = int(f["Number_of_Time_Steps"][0])
+    time = f["time"][()]
+    if len(time) < n or not numpy.allclose(time[:n], numpy.arange(n) * 1e-3, rtol=1e-6, atol=1e-9):
+        problems.append("the step count is %d, the times are %d, not all of them their step's" % (n, len(time)))
+    for h in ["Model/Nodes/Generalized_Displacements", "Model/Nodes/Generalized_Accelerations",
+              "Model/Nodes/Support_Reactions", "Model/Elements/Gauss_Outputs"]:
+        if h in f and f[h].shape[1] < n:
+            problems.append("%s has %d columns for a step count of %d" % (h, f[h].shape[1], n))
+    if n > 1 and "Model/Nodes/Generalized_Displacements" in f:
+        if not numpy.any(f["Model/Nodes/Generalized_Displacements"][:, n - 1]):
+            problems.append("the last step counted has no displacement")
+for p in problems:
+    print(sys.argv[2] + ": " + p)
+sys.exit(1 if problems else 0)
+PY
+}
+
+# Starts the long run; returns once its steps have begun.
+start() {
+  rm -f "$FILE" "$FILE.part" out.txt
+  "$VESK" -n -f long.zuv >out.txt 2>&1 &
+  pid=$!
+  # A bound for a run that never gets there; a busy machine does not reach it.
+  local deadline=$((SECONDS + 300))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    grep -q "Transient Analysis: \[ *20/" out.txt 2>/dev/null && return
+    sleep 0.01
+  done
+}
+
+# A moment between 0.05 and 0.5 s.
+moment() { awk -v s="$RANDOM" 'BEGIN { srand(s); printf "%.3f", 0.05 + 0.45 * rand() }'; }
+
+# Under GNU timeout (not --foreground): one request, a clean end.
+rm -f "$FILE" out.txt
+timeout 1.5 "$VESK" -n -f long.zuv >out.txt 2>&1
+status=$?
+[ "$status" = 124 ] || fail "under timeout: status $status, expected 124 (the command timed out)"
+grep -q "Caught SIGTERM! Program ending." out.txt || fail "under timeout: no report of the signal"
+grep -q "Stack Trace" out.txt && fail "under timeout: the second SIGTERM ended the run at once"
+grep -q "Results written to $FILE" out.txt || fail "under timeout: the file was not completed"
+check_file "under timeout" || fail "under timeout: the completed file does not tell its steps"
+[ "$FAILED" = 0 ] || { cat out.txt; exit 1; }
+
+# Stop signals at random moments: the run ends at its next step with the
+# signal's report and number, and the file is completed. Two SIGTERMs from
+# one sender, or from two within a second, are one request.
+for run in "HUP 1" "QUIT 3" "TERM 15 twice" "TERM 15 two-senders" "INT 2 twice"; do
+  read -r signal number how <<<"$run"
+  start
+  when=$(moment)
+  sleep "$when"
+  case "$how" in
+    twice) kill -s "$signal" "$pid" "$pid" ;;
+    two-senders) (kill -s "$signal" "$pid") & kill -s "$signal" "$pid"; wait $! ;;
+    *) kill -s "$signal" "$pid" ;;
+  esac
+  wait "$pid"
+  status=$?
+  what="SIG$signal ${how:-once} after $when s"
+  [ "$status" = "$number" ] || fail "$what: status $status, expected $number"
+  grep -q "Caught SIG$signal! Program ending." out.txt || fail "$what: no report of the signal"
+  grep -q "Stack Trace" out.txt && fail "$what: the run ended at once"
+  grep -q "Results written to $FILE" out.txt || fail "$what: the file was not completed"
+  check_file "$what" || fail "$what: the completed file does not tell its steps"
+  [ "$FAILED" = 0 ] || { cat out.txt; exit 1; }
+done
+
+# Kills at random moments: after h5clear -s the file reads whole, with
+# every step its count tells of.
+for try in $(seq 1 12); do
+  start
+  when=$(moment)
+  sleep "$when"
+  kill -KILL "$pid"
+  wait "$pid" 2>/dev/null
+  h5clear -s "$FILE" >/dev/null 2>&1 || fail "SIGKILL after $when s: h5clear -s fails on the file left"
+  check_file "SIGKILL after $when s" || fail "SIGKILL after $when s: the file left does not read whole"
+done
+[ "$FAILED" = 0 ] || exit 1
+
+# A console that goes away: the analysis goes on, and its log and result
+# file are completed.
+rm -f "$FILE" vesk_*.log
+"$VESK" -n -f short.zuv 2>/dev/null | head -c 1 >/dev/null
+status=${PIPESTATUS[0]}
+[ "$status" = 0 ] || fail "console closed: status $status, expected 0"
+grep -q "Results written to $FILE" vesk_*.log || fail "console closed: the run log does not tell of the completed file"
+check_file "console closed" || fail "console closed: the file does not tell its steps"
+"$python" -c "import h5py, sys; sys.exit(0 if int(h5py.File('$FILE', 'r')['Number_of_Time_Steps'][0]) == 301 else 1)" ||
+  fail "console closed: the file does not hold the 300 steps and the start"
+
+exit "$FAILED"
