@@ -9,6 +9,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <hdf5.h>
 
@@ -406,6 +415,67 @@ hid_t H5OutputWriter::createTimeHistory(hid_t location, const std::string& name,
     return id;
 }
 
+namespace {
+
+// The process that holds a lock on the file described by `file` (the first
+// found in the kernel's list of locks), or -1 when the list does not tell.
+long lockHolder(const struct stat& file) {
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        // "1: FLOCK  ADVISORY  WRITE 4242 fe:00:1234 0 EOF"; a waiter's line
+        // has "->" after the number.
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, device;
+        long pid = 0;
+        if (!(fields >> number >> kind) || kind == "->" || !(fields >> mode >> access >> pid >> device)) continue;
+        unsigned long major_number = 0, minor_number = 0, inode = 0;
+        if (std::sscanf(device.c_str(), "%lx:%lx:%lu", &major_number, &minor_number, &inode) != 3) continue;
+        if (major_number == major(file.st_dev) && minor_number == minor(file.st_dev) && inode == file.st_ino)
+            return pid;
+    }
+    return -1;
+}
+
+// The process other than this one that writes the file at `path`: the HDF5
+// library, and this writer, hold a lock on a file open for writing, which
+// ends with the process that holds it. 0 when no other process does (or the
+// file does not exist), -1 when one does that cannot be named.
+long otherWriterOf(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return 0;
+    long holder = 0;
+    if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
+        ::flock(fd, LOCK_UN);
+    } else if (errno == EWOULDBLOCK) {
+        struct stat file{};
+        holder = ::fstat(fd, &file) == 0 ? lockHolder(file) : -1;
+        if (holder == static_cast<long>(::getpid())) holder = 0;
+    }
+    ::close(fd);
+    return holder;
+}
+
+}  // namespace
+
+// A stage file that another running process is writing (two runs in one
+// folder with the same model and stage names) is not taken: the run that
+// came second would remove it, and the first would go on writing into a file
+// that no longer has a name. False, with the message, when it is taken.
+bool H5OutputWriter::stageFileIsFree() const {
+    for (const std::string& path : {file_name, file_name + ".part"}) {
+        const long holder = otherWriterOf(path);
+        if (holder == 0) continue;
+        std::cerr << "Error: " << path << " is being written by another run ("
+                  << (holder > 0 ? "process " + std::to_string(holder) : std::string("another process"))
+                  << "): this run does not take it. Give this run another model name or stage name, run it in "
+                     "another folder, or start it once that run has ended."
+                  << std::endl;
+        return false;
+    }
+    return true;
+}
+
 void H5OutputWriter::writeMesh() {
     if (file_open) {
         // The mesh is written again: start the file afresh, with what its
@@ -418,6 +488,7 @@ void H5OutputWriter::writeMesh() {
         }
     }
     H5open();
+    if (!stageFileIsFree()) return;
 
     const hid_t fapl = H5Pcreate(H5P_FILE_ACCESS);
     last_status = H5Pset_fclose_degree(fapl, H5F_CLOSE_STRONG);
@@ -451,6 +522,13 @@ void H5OutputWriter::writeMesh() {
         writing_name.clear();
         std::cerr << "H5OutputWriter::writeMesh() -> could not open file: " << file_name << "!\n\n";
         return;
+    }
+    // The file is locked for as long as it is open (the library does so
+    // too, unless told not to): no other run takes it meanwhile.
+    {
+        void* handle = nullptr;
+        if (H5Fget_vfd_handle(file_id, H5P_DEFAULT, &handle) >= 0 && handle != nullptr)
+            ::flock(*static_cast<int*>(handle), LOCK_EX | LOCK_NB);
     }
     {
         std::error_code ignored;

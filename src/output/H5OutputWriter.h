@@ -549,6 +549,7 @@ private:
     std::uint64_t flushRoom() const;
     void reserveFlushRoom();
     void extendSuperblockOverFlushRoom();
+    bool stageFileIsFree() const;
     std::chrono::steady_clock::time_point last_flush = std::chrono::steady_clock::now();
     // After a failed write: closes the file without writing more into it.
     // True when it is kept, readable with what it held at its last flush;

@@ -30,24 +30,8 @@ for candidate in python3 /usr/bin/python3; do
 done
 [ -n "$python" ] || { echo "FAIL: no Python with h5py and numpy (Debian: python3-h5py)"; exit 1; }
 
-# One brick on a fixed base, a load on its top, many short steps.
-FIXTURES="$(cd "$(dirname "${BASH_SOURCE[0]}")/../scripts/fixtures" && pwd)"
-cp "$FIXTURES/asan_brick.zuv" brick.zuv
-block() {
-  cat <<EOF
-model name "abrupt";
-new loading stage "shake";
-include "brick.zuv";
-add load number 1 to node number 8 type linear Fz = -10*kN;
-define algorithm With_no_convergence_check;
-define solver ProfileSPD;
-define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;
-simulate $1 steps using transient algorithm time_step = 0.001*s;
-bye;
-EOF
-}
-block 1000000 >long.zuv
-block 300 >short.zuv
+source "$(dirname "${BASH_SOURCE[0]}")/shaken_brick.sh"
+shaken_brick abrupt 300
 FILE=abrupt_shake.h5.zuvoutput
 
 # Every dataset of the file reads whole; the times and every time history
@@ -83,17 +67,9 @@ sys.exit(1 if problems else 0)
 PY
 }
 
-# Starts the long run; returns once its steps have begun.
 start() {
   rm -f "$FILE" "$FILE.part" out.txt
-  "$VESK" -n -f long.zuv >out.txt 2>&1 &
-  pid=$!
-  # A bound for a run that never gets there; a busy machine does not reach it.
-  local deadline=$((SECONDS + 300))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    grep -q "Transient Analysis: \[ *20/" out.txt 2>/dev/null && return
-    sleep 0.01
-  done
+  start_long out.txt
 }
 
 # A moment between 0.05 and 0.5 s.
