@@ -9,6 +9,7 @@
 
 #include "analysis/AnalysisModel.h"
 #include "analysis/ConstraintHandler.h"
+#include "analysis/ConvergenceTest.h"
 #include "analysis/DOF_Graph.h"
 #include "analysis/DOF_Group.h"
 #include "analysis/DOF_Numberer.h"
@@ -21,6 +22,7 @@
 #include "domain/DomainIterators.h"
 #include "domain/Element.h"
 #include "domain/Node.h"
+#include "domain/SP_Constraint.h"
 #include "output/ResultOutput.h"
 #include "numerics/FreshArrays.h"
 #include "numerics/LinearSOE.h"
@@ -150,7 +152,65 @@ int dofsUsedAt(Domain& domain, int nodeTag) {
     return used;
 }
 
+// The name that the elements at a node give its DOF `dof` (from 0), or
+// null when none names it.
+const char* dofNameAt(Domain& domain, int nodeTag, int dof) {
+    ElementIter& elements = domain.getElements();
+    for (Element* element = elements(); element != nullptr; element = elements()) {
+        const ID& nodes = element->getExternalNodes();
+        for (int a = 0; a < nodes.size(); ++a)
+            if (nodes(a) == nodeTag)
+                if (const char* name = element->nodeDofName(dof)) {
+                    elements.reset();
+                    return name;
+                }
+    }
+    return nullptr;
+}
+
+// Whether a support holds a DOF that the elements at its node name `name`.
+bool someSupportHolds(Domain& domain, const std::string& name) {
+    SP_ConstraintIter& supports = domain.getDomainAndLoadPatternSPs();
+    while (SP_Constraint* support = supports()) {
+        const char* held = dofNameAt(domain, support->getNodeTag(), support->getDOF_Number());
+        if (held != nullptr && name == held) {
+            supports.reset();
+            return true;
+        }
+    }
+    return false;
+}
+
+// Node and DOF (from 0) of an equation; false when no DOF group has it.
+bool equationOwner(AnalysisModel& model, int equation, int& node, int& dof) {
+    DOF_GrpIter& groups = model.getDOFs();
+    while (DOF_Group* group = groups()) {
+        const ID& id = group->getID();
+        for (int i = 0; i < id.size(); ++i)
+            if (id(i) == equation) {
+                node = group->getNodeTag();
+                dof = i;
+                groups.reset();
+                return true;
+            }
+    }
+    return false;
+}
+
 }  // namespace
+
+void Analysis::reportLargestUnbalance(AnalysisModel& model, const Vector& unbalance) {
+    int largest = -1;
+    for (int k = 0; k < unbalance.size(); ++k)
+        if (largest < 0 || std::fabs(unbalance(k)) > std::fabs(unbalance(largest))) largest = k;
+    int node = 0, dof = 0;
+    if (largest < 0 || !equationOwner(model, largest, node, dof)) return;
+    const char* name = model.getDomainPtr() != nullptr ? dofNameAt(*model.getDomainPtr(), node, dof) : nullptr;
+    std::cerr << "The largest unbalance of the last iteration, " << unbalance(largest) << ", is at node " << node
+              << ", DOF " << dof + 1;
+    if (name != nullptr) std::cerr << " (" << name << ")";
+    std::cerr << ".\n";
+}
 
 void Analysis::reportSingularEquation(AnalysisModel& model, int equation) {
     std::cerr << "The system of equations is singular at equation " << equation;
@@ -162,13 +222,18 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation) {
                 const int node = group->getNodeTag();
                 std::cerr << ": DOF " << i + 1 << " of node " << node;
                 groups.reset();
+                Domain* domain = model.getDomainPtr();
                 // A node made with more DOFs than its elements use (4 under a
                 // brick of 3 a node) leaves the others to nothing.
-                Domain* domain = model.getDomainPtr();
                 const int used = domain != nullptr ? dofsUsedAt(*domain, node) : 0;
                 // A node of a sliding contact is held by nothing along the slide.
                 const std::string sliding = domain != nullptr ? contact_watch::slidingAt(*domain, node) : "";
-                if (used > 0 && i >= used)
+                const char* name = domain != nullptr ? dofNameAt(*domain, node, i) : nullptr;
+                if (name != nullptr && std::string(name) == "p" && !someSupportHolds(*domain, "p"))
+                    std::cerr << ", a pore pressure. The pore pressure is fixed at no node, so it is defined only "
+                                 "up to a constant: fix p at the nodes of a drained boundary, such as the ground "
+                                 "surface (fix node No N dofs p; for each of them)";
+                else if (used > 0 && i >= used)
                     std::cerr << ". Node " << node << " has " << id.size() << " DOFs, but its elements use only "
                               << used << " at it, and no support holds DOF " << i + 1
                               << ": make the node with " << used << " dofs (or fix that DOF)";
@@ -226,8 +291,20 @@ int Analysis::solveStep(EquiSolnAlgo& algorithm) {
 int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo& algorithm,
                                 const std::function<void()>& rerunStep) {
     LinearSOE* soe = integrator.getLinearSOEptr();
-    if (soe != nullptr && soe->getSingularEquation() >= 0 && integrator.getAnalysisModelPtr() != nullptr)
+    if (soe != nullptr && soe->getSingularEquation() >= 0 && integrator.getAnalysisModelPtr() != nullptr) {
         reportSingularEquation(*integrator.getAnalysisModelPtr(), soe->getSingularEquation());
+    } else if (soe != nullptr && integrator.getAnalysisModelPtr() != nullptr) {
+        // Iterations that ran out: where the model is farthest from balance.
+        ConvergenceTest* test = algorithm.getConvergenceTest();
+        if (test != nullptr && test->getNumTests() >= test->getMaxNumTests())
+            reportLargestUnbalance(*integrator.getAnalysisModelPtr(), soe->getB());
+    }
+    // The first material point whose trial state tells the cause.
+    constexpr int shown = 1;
+    int noted = 0;
+    ElementIter& elements = theDomain->getElements();
+    for (Element* element = elements(); element != nullptr && noted < shown; element = elements())
+        noted += element->noteTrialStates(std::cerr, shown - noted);
     std::cerr << bar << " Reverting to last commit ...\n";
     theDomain->revertToLastCommit();
     integrator.revertToLastStep();

@@ -15,6 +15,7 @@ class StaticIntegrator;
 class ConvergenceTest;
 class IncrementalIntegrator;
 class ResultOutput;
+class Vector;
 
 // Root of the analysis drivers: the domain a driver works on and the rebuild
 // of the mapping from the model to the equations after the model changed.
@@ -63,6 +64,9 @@ protected:
     // Names the DOF and node of an equation at which the system was found
     // singular, on the error stream.
     static void reportSingularEquation(AnalysisModel& model, int equation);
+    // Names the node and DOF of the largest entry of the unbalance of the
+    // last iteration, on the error stream.
+    static void reportLargestUnbalance(AnalysisModel& model, const Vector& unbalance);
     // Solves the current step with the algorithm. A step whose solution is
     // not finite at some node (a load or a stiffness that overflowed, also
     // under an algorithm that checks no convergence) fails as one that did

@@ -111,6 +111,14 @@ public:
     // a solver that keeps one triangle of a symmetric matrix cannot take an
     // element that answers false.
     virtual bool hasSymmetricTangent() const { return true; }
+    // The name of DOF `dof` (from 0) of the element's nodes as a script
+    // writes it in fix statements ("ux", "p"), or null when the element does
+    // not name it.
+    virtual const char* nodeDofName(int /*dof*/) const { return nullptr; }
+    // Writes a line for each of at most `room` points whose material tells
+    // what is wrong with its trial state (NDMaterialLT::trialStateNote),
+    // naming the element and the point; the lines written.
+    virtual int noteTrialStates(std::ostream& /*out*/, int /*room*/) { return 0; }
 
     virtual double getDamping_a0() { return a0; }
     virtual double getDamping_a1() { return a1; }

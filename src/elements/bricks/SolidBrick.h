@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <type_traits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,30 @@ public:
     // formed once.
     int formDamping(Matrix& out, ElementWork& work) override;
     bool hasSymmetricTangent() const override { return !Formulation::coupled; }
+    int noteTrialStates(std::ostream& out, int room) override {
+        int written = 0;
+        if constexpr (std::is_same_v<Material, NDMaterialLT>) {
+            for (int g = 0; g < NGP && written < room; ++g) {
+                if (points[g].material == nullptr) continue;
+                const std::string note = points[g].material->trialStateNote();
+                if (note.empty()) continue;
+                const Matrix& at = getGaussCoordinates();
+                out << "Element " << getTag() << " (" << Traits::name << "), Gauss point " << g << " at (" << at(g, 0)
+                    << ", " << at(g, 1) << ", " << at(g, 2) << "): " << note << "\n";
+                ++written;
+            }
+        }
+        return written;
+    }
+    const char* nodeDofName(int dof) const override {
+        static constexpr const char* names[3][3] = {{"ux", "uy", "uz"}, {"p", "p", "p"}, {"Ux", "Uy", "Uz"}};
+        for (BrickField field : {BrickField::Displacement, BrickField::PorePressure, BrickField::FluidDisplacement}) {
+            const int first = Formulation::nodeDof(field, 0);
+            if (first >= 0 && dof >= first && dof < first + Formulation::blockSize(field))
+                return names[static_cast<int>(field)][dof - first];
+        }
+        return nullptr;
+    }
     // Its points run concurrently when it keeps their elastic states (each
     // thread loads a law object of its own) or when every point's material
     // does.

@@ -1,7 +1,9 @@
 #include "materials/liquefaction/TsinghuaLiquefaction.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 namespace tsinghua {
@@ -94,13 +96,112 @@ Tensor2 TsinghuaLiquefactionBase::startingStress() const {
 }
 
 int TsinghuaLiquefactionBase::setTrialStrainIncr(const DTensor2& strainIncrement) {
-    const int rc = integrate(-1.0 * elastoplastic::toTensor2(strainIncrement));
+    const Tensor2 de = -1.0 * elastoplastic::toTensor2(strainIncrement);
+    const int rc = integrate(de);
+    trialTangentState = TrialTangent::None;
     if (rc != 0) {
+        reportFailure(de);
         trialFromCommitted();
         return -1;
     }
+    // No strain leaves the committed state and its tangent.
+    if (elastoplastic::maxAbs(de) >= 2.220446049250313e-16) {
+        trialIncrement = de;
+        trialTangentState = TrialTangent::Pending;
+    }
     publish();
     return 0;
+}
+
+double TsinghuaLiquefactionBase::stretchPastFloor(const Tensor2& de, double& p) const {
+    p = elastoplastic::trace(startingStress()) / 3.0;
+    const double strain = elastoplastic::trace(de) + committedHistoryValue(kUnusedVolumetricStrain);
+    return std::max(0.0, law().pressure(p, strain, p).strainUsed - strain);
+}
+
+std::string TsinghuaLiquefactionBase::tensileText(double stretch, double p) const {
+    std::ostringstream text;
+    text << className() << " (material No " << getTag() << "): the strain increment stretches the sand from a "
+         << "mean effective stress of " << p << " Pa (compression positive) by a volumetric strain of " << stretch
+         << " past its floor of " << c[tsinghua::PMIN]
+         << " Pa: its mean effective stress would turn tensile, which a sand cannot take. Loads that pull the soil "
+            "apart (a gravity field pointing up: a self-weight field points down, az = -1*g with z up) or a missing "
+            "support do this.";
+    return text.str();
+}
+
+void TsinghuaLiquefactionBase::reportFailure(const Tensor2& de) const {
+    double p = 0.0;
+    const double stretch = stretchPastFloor(de, p);
+    if (stretch > 0.0)
+        std::cerr << tensileText(stretch, p) << " The stress update fails.\n";
+    else
+        std::cerr << className() << " (material No " << getTag()
+                  << "): the stress update of the strain increment does not converge (a plastic multiplier, or a "
+                     "result that is not a number) from a mean effective stress of "
+                  << p << " Pa; a smaller step may integrate.\n";
+}
+
+std::string TsinghuaLiquefactionBase::trialStateNote() const {
+    if (trialTangentState == TrialTangent::None) return {};
+    double p = 0.0;
+    const double stretch = stretchPastFloor(trialIncrement, p);
+    // A sand that liquefies reaches the floor by its own dilatancy, step by
+    // step; one pulled apart goes past it from a compression.
+    return stretch > 0.0 && p > 2.0 * c[tsinghua::PMIN] ? tensileText(stretch, p) : std::string();
+}
+
+const DTensor4& TsinghuaLiquefactionBase::getTangentTensor() const {
+    // The element asks for the tangent of the trial state it has set;
+    // forming it changes no result, only the tangent.
+    if (trialTangentState == TrialTangent::Pending)
+        const_cast<TsinghuaLiquefactionBase*>(this)->differenceTangent();
+    return trialTangentState == TrialTangent::Formed ? trialTangent : tangent;
+}
+
+void TsinghuaLiquefactionBase::differenceTangent() {
+    trialTangentState = TrialTangent::None;
+    const Tensor2 de = trialIncrement;
+    const Tensor2 stress = trialStress;
+    // At the floor of the mean stress the update takes no more extension
+    // (its derivative there has no volumetric stiffness, and the system of
+    // a drained model would be singular): the elastic tangent at the
+    // moduli of PMIN, as the models give at the floor.
+    const tsinghua::ElasticLaw elastic = law();
+    const double p = elastoplastic::trace(stress) / 3.0;
+    if (p <= c[tsinghua::PMIN] * (1.0 + 1e-9)) {
+        const double x = std::max(p, c[tsinghua::PMIN]) / c[tsinghua::PA];
+        tsinghua::isotropicTangent(elastic.K(x), elastic.G(x), trialTangent);
+        trialTangentState = TrialTangent::Formed;
+        return;
+    }
+    // A step small against the increment, so that the perturbed increments
+    // load the same way, and large against the round-off of the stress.
+    const double h = std::max(1e-6 * elastoplastic::maxAbs(de), 1e-10);
+    // Columns in the matrix order xx, yy, zz, yz, xz, xy, engineering shear.
+    static constexpr int pair[6][2] = {{0, 0}, {1, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}};
+    static constexpr int V[3][3] = {{0, 5, 4}, {5, 1, 3}, {4, 3, 2}};
+    double D[6][6];
+    bool formed = true;
+    for (int col = 0; col < 6 && formed; ++col) {
+        Tensor2 perturbed = de;
+        const int i = pair[col][0], j = pair[col][1];
+        perturbed[3 * i + j] += i == j ? h : 0.5 * h;
+        if (i != j) perturbed[3 * j + i] += 0.5 * h;
+        formed = integrate(perturbed) == 0;
+        for (int a = 0; a < 3 && formed; ++a)
+            for (int b = a; b < 3; ++b) {
+                D[V[a][b]][col] = (trialStress[3 * a + b] - stress[3 * a + b]) / h;
+                formed = formed && std::isfinite(D[V[a][b]][col]);
+            }
+    }
+    // The trial state of the increment again: it integrated before, so it
+    // does again, to the same state. Without a tangent formed, the
+    // committed one stays.
+    integrate(de);
+    if (!formed) return;
+    tsinghua::matrixToTensor(D, trialTangent);
+    trialTangentState = TrialTangent::Formed;
 }
 
 int TsinghuaLiquefactionBase::setTrialStrain(const DTensor2& strain) {
@@ -111,6 +212,7 @@ int TsinghuaLiquefactionBase::setTrialStrain(const DTensor2& strain) {
 }
 
 int TsinghuaLiquefactionBase::revertToStart() {
+    resetTrials();
     commitStress = commitStrain = commitPlastic = Tensor2{};
     trialFromCommitted();
     clearHistory();
@@ -123,6 +225,7 @@ void TsinghuaLiquefactionBase::zeroStrain() {
 }
 
 void TsinghuaLiquefactionBase::setStressTensor(const DTensor2& stress) {
+    resetTrials();
     commitStress = trialStress = -1.0 * elastoplastic::toTensor2(stress);
     publish();
 }

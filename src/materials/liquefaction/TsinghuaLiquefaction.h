@@ -15,9 +15,11 @@
 // the signs of strains and stresses at the boundary; the tangent is the same
 // in both conventions. The initial confinement is a compression.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 #include "domain/RecordIO.h"
@@ -130,8 +132,14 @@ public:
     const DTensor2& getStressTensor() const override { return stressOut; }
     const DTensor2& getStrainTensor() const override { return strainOut; }
     const DTensor2& getPlasticStrainTensor() const override { return plasticOut; }
-    const DTensor4& getTangentTensor() const override { return tangent; }
+    // After a trial increment, the derivative of the stress update at that
+    // increment (formed by differences of the update when first asked);
+    // otherwise the tangent of the last commit or revert.
+    const DTensor4& getTangentTensor() const override;
     double getEnergyDensity_SE_Incr() const override { return 0.0; }
+    // A trial increment that stretches the sand past its floor from a
+    // compression: its mean stress would turn tensile.
+    std::string trialStateNote() const override;
 
     // The increment since the last commit, tension positive; 0, or -1 when
     // the model cannot integrate it (the committed state stays as it was).
@@ -167,8 +175,14 @@ protected:
     // One trial from the committed state: stress increment de (compression
     // positive, tensor shear), the result through submitResult; 0 or -1.
     virtual int integrate(const Tensor2& de) = 0;
-    // The committed history (the record's tail) and its size.
+    // The committed history (the record's tail) and its size. Both models
+    // keep at kUnusedVolumetricStrain the volumetric strain not taken up
+    // while the mean stress stood at PMIN.
+    static constexpr int kUnusedVolumetricStrain = 10;
     virtual double* committedHistory() = 0;
+    double committedHistoryValue(int i) const {
+        return const_cast<TsinghuaLiquefactionBase*>(this)->committedHistory()[i];
+    }
     virtual int historySize() const = 0;
     // Zero history (revertToStart zeroes the tensors and calls it).
     virtual void clearHistory() = 0;
@@ -195,9 +209,45 @@ protected:
     double rho = 0.0;
     Tensor2 trialStress, trialStrain, trialPlastic;
     Tensor2 commitStress, commitStrain, commitPlastic;
+    // The tangent of the committed state (at a commit, a revert, a restart).
     DTensor4 tangent{3, 3, 3, 3, 0.0};
+    // A commit or revert: the trial state is the committed one again, and
+    // the next trial starts a new step.
+    void resetTrials() {
+        trialTangentState = TrialTangent::None;
+        stepSubSteps = 0;
+    }
+    // The sub-step count of an integration: the count its increment asks
+    // for, but never fewer than an earlier trial of the same step took, so
+    // that the stress of a step's trials is continuous in their increment
+    // (a count that fell back from 2 to 1 between two Newton iterations
+    // moved a stress by 2 % and the iterations cycled).
+    int stepSubStepCount(int asked) {
+        stepSubSteps = std::max(asked, stepSubSteps);
+        return stepSubSteps;
+    }
 
 private:
+    // Says why the increment de (compression positive) failed to integrate:
+    // a mean stress that would turn tensile, or an update that does not
+    // converge.
+    void reportFailure(const Tensor2& de) const;
+    // The volumetric strain by which the increment de stretches the sand
+    // past the strain that brings its mean stress to PMIN (0 when it does
+    // not), and the mean stress p it starts from.
+    double stretchPastFloor(const Tensor2& de, double& p) const;
+    std::string tensileText(double stretch, double p) const;
+    // The tangent of the trial increment by forward differences of the
+    // update; the trial state is integrated again at the end.
+    void differenceTangent();
+
+    // None: the trial state is the committed one; Pending: a trial increment
+    // whose tangent is not formed yet; Formed: trialTangent holds it.
+    enum class TrialTangent { None, Pending, Formed };
+    mutable TrialTangent trialTangentState = TrialTangent::None;
+    int stepSubSteps = 0;
+    DTensor4 trialTangent{3, 3, 3, 3, 0.0};
+    Tensor2 trialIncrement;
     DTensor2 stressOut{3, 3, 0.0}, strainOut{3, 3, 0.0}, plasticOut{3, 3, 0.0};
 };
 

@@ -94,6 +94,7 @@ void Model::elasticTangentAt(double p) {
 }
 
 void Model::received() {
+    resetTrials();
     std::copy(std::begin(VHIST), std::end(VHIST), std::begin(hist));
     hist[0] = 0.0;
     lastK = lastG = 0.0;
@@ -102,6 +103,7 @@ void Model::received() {
 }
 
 int Model::commitState() {
+    resetTrials();
     commitTensors();
     for (int i = 0; i < kHistory; ++i)
         if (i != 14) VHIST[i] = hist[i];
@@ -115,6 +117,7 @@ int Model::commitState() {
 }
 
 int Model::revertToLastCommit() {
+    resetTrials();
     trialFromCommitted();
     for (int i = 0; i < kHistory; ++i)
         if (i != 11 && i != 12 && i != 14) hist[i] = VHIST[i];
@@ -188,7 +191,7 @@ int Model::compute_stress(const Vec6& de, Vec6& S, Vec6& plasticStrain) {
         // A count that is not finite or too large for an int takes the cap.
         const double k = std::max(k1, k2);
         subSteps = std::isfinite(k) && k < kMaxSubSteps ? static_cast<int>(k) + 1 : kMaxSubSteps;
-        subSteps = std::min(subSteps, kMaxSubSteps);
+        subSteps = stepSubStepCount(std::min(subSteps, kMaxSubSteps));
     }
     const int N = subSteps;
     const double devSub = dev / N;

@@ -11,8 +11,10 @@
 // C_ALFA). Each increment is split into sub-steps of at most 0.01 of stress
 // ratio or 0.001 of generalized shear strain (at most 500); in each the
 // plastic multiplier is found by Newton steps, then secant steps once the
-// root is bracketed. The tangent handed to the elements is the isotropic
-// elastic one at the moduli of the last commit.
+// root is bracketed. After a trial increment the tangent handed to the
+// elements is the derivative of this update at that increment (the base
+// class forms it by differences); at a commit or revert it is the isotropic
+// elastic one at the moduli of the last integration.
 //
 // History (VHIST): 1 eta_m, 2-7 r0, 8 irreversible volumetric strain,
 // 9 reversible strain generated since the last reversal, 10 volumetric strain

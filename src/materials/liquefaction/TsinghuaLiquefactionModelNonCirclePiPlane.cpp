@@ -161,6 +161,7 @@ void Model::clearHistory() {
 }
 
 void Model::received() {
+    resetTrials();
     std::copy(std::begin(committedState), std::end(committedState), std::begin(state));
     std::fill(std::begin(solutionVar), std::end(solutionVar), 0.0);
     trialFromCommitted();
@@ -168,6 +169,7 @@ void Model::received() {
 }
 
 int Model::commitState() {
+    resetTrials();
     commitTensors();
     std::copy(std::begin(state), std::end(state), std::begin(committedState));
     buildTangent(true);
@@ -175,6 +177,7 @@ int Model::commitState() {
 }
 
 int Model::revertToLastCommit() {
+    resetTrials();
     trialFromCommitted();
     std::copy(std::begin(committedState), std::end(committedState), std::begin(state));
     buildTangent(true);
@@ -277,7 +280,7 @@ int Model::StressIntegration(const Vec6& dEps, Vec6& sigma, Vec6& plasticStrain)
         const Vec6 rt = (1.0 / pt) * (s + (2.0 * Gt) * De);
         const double count = std::max(std::fabs(Deq / 0.001) + 1.0, std::fabs((section.eta(rt) - eta) / 0.01) + 1.0);
         if (std::isnan(count)) return -1;
-        subSteps = count < kMaxSubSteps ? static_cast<int>(count) : kMaxSubSteps;
+        subSteps = stepSubStepCount(count < kMaxSubSteps ? static_cast<int>(count) : kMaxSubSteps);
     }
     const int N = subSteps;
     const double dev_n = dev / N;

@@ -10,9 +10,12 @@
 // (about 0.647 of those in compression at c = 0.65). The memory surface
 // g q = eta_m is met on the ray from the last reversal point r0 through the
 // current ratio; the plastic multiplier of each sub-step is found by Newton
-// steps, then secant steps once bracketed. The tangent is rebuilt at commit
-// and revert: the elastic matrix at the trial mean stress, less the plastic
-// correction of the loading and flow directions of the last integration.
+// steps, then secant steps once bracketed. After a trial increment the
+// tangent handed to the elements is the derivative of this update at that
+// increment (the base class forms it by differences); at a commit or revert
+// it is rebuilt: the elastic matrix at the trial mean stress, less the
+// plastic correction of the loading and flow directions of the last
+// integration.
 //
 // State (14 entries): 0 eta_m, 1-6 r0, 7 irreversible volumetric strain,
 // 8 and 9 the two reversible dilatancy strains, 10 volumetric strain not

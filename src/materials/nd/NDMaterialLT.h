@@ -93,6 +93,9 @@ public:
     virtual double getRho() const = 0;
     // True when the tangent never depends on the state.
     virtual bool isLinearElastic() const { return false; }
+    // What is wrong with the trial state, for the message of a step that
+    // fails (a mean stress that would turn tensile); empty when nothing is.
+    virtual std::string trialStateNote() const { return {}; }
     // Whether copies of this material at different points may take their
     // strains, commit and answer at the same time on different threads:
     // nothing a call writes is shared with another copy. False unless the

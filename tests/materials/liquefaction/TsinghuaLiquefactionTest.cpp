@@ -273,6 +273,65 @@ TEST_P(BothModels, UndrainedCyclicShearLiquefiesSoonerAtLargerAmplitudes) {
     }
 }
 
+// The tangent handed to the elements after a trial increment is the
+// derivative of the stress update at that increment (central differences
+// of the update itself, over the six strain directions): on first loading
+// from the isotropic state, on loading after undrained cycles have brought
+// p' down, and just after a reversal. Where the loading is plastic it is
+// well below the elastic modulus, which Newton's iterations of an element would
+// otherwise take (and converge linearly with).
+// d sigma = D : d eps of the tangent the material leaves for the increment
+// d, against central differences of the integrated stress over each of the
+// six symmetric strain directions (step h: the elements' strains are
+// symmetric); the material is left at the trial of d.
+void expectTangentIsTheSymmetricDerivative(NDMaterialLT& m, const Tensor2& d, double h, double tol,
+                                           const std::string& what) {
+    ASSERT_EQ(m.setTrialStrainIncr(asDTensor(d)), 0);
+    const Tensor4 D = elastoplastic::toTensor4(m.getTangentTensor());
+    static constexpr int pairs[6][2] = {{0, 0}, {1, 1}, {2, 2}, {0, 1}, {1, 2}, {0, 2}};
+    for (const auto& pair : pairs) {
+        Tensor2 direction{};
+        direction[3 * pair[0] + pair[1]] = direction[3 * pair[1] + pair[0]] = 1.0;
+        ASSERT_EQ(m.setTrialStrainIncr(asDTensor(d + h * direction)), 0);
+        const Tensor2 sp = stressOf(m);
+        ASSERT_EQ(m.setTrialStrainIncr(asDTensor(d + (-h) * direction)), 0);
+        const Tensor2 sm = stressOf(m);
+        for (int r = 0; r < 9; ++r) {
+            double predicted = 0.0;
+            for (int k = 0; k < 9; ++k) predicted += D(r, k) * direction[k];
+            EXPECT_NEAR(predicted, (sp[r] - sm[r]) / (2.0 * h), tol)
+                << what << ": stress " << r << ", strain " << pair[0] << pair[1];
+        }
+    }
+    ASSERT_EQ(m.setTrialStrainIncr(asDTensor(d)), 0);
+}
+
+TEST_P(BothModels, TangentIsTheDerivativeOfTheStressUpdate) {
+    const auto c = GetParam().constants();
+    const auto m = GetParam().make(c, p0);
+    // A shear increment (engineering gamma = 2 shear) with a little
+    // compaction; the tolerance a small fraction of the shear modulus.
+    auto increment = [](double shear) { return symmetricShear(shear) + compaction(2e-6); };
+    auto tolerance = [&] { return 3e-3 * Gat(c, meanPressure(*m)); };
+    expectTangentIsTheSymmetricDerivative(*m, increment(3e-5), 1e-9, tolerance(), "first loading");
+    // Undrained (constant volume) shear to and fro until p' has fallen.
+    double gamma = 0.0;
+    int direction = 1;
+    for (int k = 0; k < 4000 && meanPressure(*m) > 0.4 * p0; ++k) {
+        if (std::fabs(gamma + direction * 1e-4) > 2e-3) direction = -direction;
+        gamma += direction * 1e-4;
+        ASSERT_EQ(step(*m, symmetricShear(0.5 * direction * 1e-4)), 0);
+    }
+    ASSERT_LT(meanPressure(*m), 0.4 * p0);
+    // Further on in the direction of the last steps, and against it.
+    expectTangentIsTheSymmetricDerivative(*m, increment(direction * 3e-5), 1e-9, tolerance(), "loading at low p'");
+    EXPECT_LT(m->getTangentTensor()(0, 1, 0, 1), 0.9 * Gat(c, meanPressure(*m))) << "the loading is plastic";
+    expectTangentIsTheSymmetricDerivative(*m, increment(-direction * 3e-5), 1e-9, tolerance(), "a reversal");
+    // The committed state's tangent comes back with a commit.
+    ASSERT_EQ(m->commitState(), 0);
+    EXPECT_GT(m->getTangentTensor()(0, 1, 0, 1), 0.0);
+}
+
 // Two materials of one class with different constants keep their own
 // constants and tangents.
 TEST_P(BothModels, EachMaterialKeepsItsOwnConstantsAndTangent) {
@@ -364,7 +423,8 @@ INSTANTIATE_TEST_SUITE_P(Liquefaction, BothModels, testing::ValuesIn(kinds()),
 // ---------------------------------------------------------------- circular
 
 // The sub-step count: 0.01 of stress ratio or 0.001 of generalized shear
-// strain per sub-step, at most 500.
+// strain per sub-step, at most 500, and within a step never fewer than an
+// earlier trial of the step took.
 TEST(TsinghuaCircle, SubStepsFollowTheStrainAndTheCap) {
     Circle m(1, sand(), p0);
     struct Case {
@@ -379,7 +439,14 @@ TEST(TsinghuaCircle, SubStepsFollowTheStrainAndTheCap) {
         ASSERT_EQ(m.setTrialStrainIncr(asDTensor(d)), 0);
         EXPECT_EQ(m.lastSubSteps(), k.expected) << k.gamma;
     }
+    // Within a step (no commit or revert) a later trial keeps the count of
+    // an earlier one, so that the stress stays continuous in the increment
+    // across Newton's iterations; after a revert the count follows the
+    // increment again.
     const double g = 1e-4;
+    ASSERT_EQ(m.setTrialStrainIncr(asDTensor(symmetricShear(0.5 * g))), 0);
+    EXPECT_EQ(m.lastSubSteps(), 500);
+    ASSERT_EQ(m.revertToLastCommit(), 0);
     ASSERT_EQ(m.setTrialStrainIncr(asDTensor(symmetricShear(0.5 * g))), 0);
     const double G = Gat(sand(), p0);
     // q of the shear stress G g is sqrt(3) G g.
