@@ -224,8 +224,17 @@ bool runHere(Call call, Graph graph, std::vector<idx_t>& result) {
     result.assign(static_cast<std::size_t>(graph.vertices()), 0);
     // An address for an empty list of edges.
     if (graph.adjacent.empty()) graph.adjacent.push_back(0);
-    return callMetis(call, graph.vertices(), graph.start.data(), graph.adjacent.data(), graph.weight.data(),
-                     result.data());
+    // METIS puts back the handlers it found with signal(), which drops
+    // their flags (the handler's own stack, the sender of each signal) and
+    // leaves them to be used once: the program's are put back whole.
+    struct sigaction abortHandler {}, termHandler {};
+    sigaction(SIGABRT, nullptr, &abortHandler);
+    sigaction(SIGTERM, nullptr, &termHandler);
+    const bool made = callMetis(call, graph.vertices(), graph.start.data(), graph.adjacent.data(),
+                                graph.weight.data(), result.data());
+    sigaction(SIGABRT, &abortHandler, nullptr);
+    sigaction(SIGTERM, &termHandler, nullptr);
+    return made;
 }
 
 struct Calls::Running {

@@ -15,33 +15,8 @@ rm -rf "$WORK"
 mkdir -p "$WORK"
 cd "$WORK" || exit 2
 
-# An n x n x n block of bricks, fixed base, top load, a transient run.
-block() {
-  cat <<EOF
-model name "full";
-new loading stage "shake";
-n = $1;
-add material number 1 type linear_elastic_isotropic_3d mass_density = 2000*kg/m^3 elastic_modulus = 20*MPa poisson_ratio = 0.25;
-k = 0;
-while (k <= n) { j = 0; while (j <= n) { i = 0; while (i <= n) {
-    add node number 1 + i + (n + 1)*j + (n + 1)*(n + 1)*k at (i*m, j*m, k*m) with 3 dofs;
-    i += 1; }; j += 1; }; k += 1; };
-k = 0;
-while (k < n) { j = 0; while (j < n) { i = 0; while (i < n) {
-    a = 1 + i + (n + 1)*j + (n + 1)*(n + 1)*k;
-    b = a + (n + 1)*(n + 1);
-    add element number 1 + i + n*j + n*n*k type 8NodeBrick with nodes (b + n + 2, b + n + 1, b, b + 1, a + n + 2, a + n + 1, a, a + 1) use material number 1;
-    i += 1; }; j += 1; }; k += 1; };
-j = 0;
-while (j <= n) { i = 0; while (i <= n) { fix node number 1 + i + (n + 1)*j dofs ux uy uz; i += 1; }; j += 1; };
-add load number 1 to node number (n + 1)*(n + 1)*(n + 1) type linear Fz = -10*kN;
-define algorithm With_no_convergence_check;
-define solver ProfileSPD;
-define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;
-simulate $2 steps using transient algorithm time_step = 0.001*s;
-bye;
-EOF
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../shell/shaken_block.sh"
+block() { shaken_block full "$1" "$2" ProfileSPD; }
 
 FAILED=0
 fail() {

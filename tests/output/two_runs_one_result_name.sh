@@ -17,11 +17,12 @@ fail() {
   FAILED=1
 }
 
-source "$(dirname "${BASH_SOURCE[0]}")/../shell/shaken_brick.sh"
-shaken_brick twice 20
+source "$(dirname "${BASH_SOURCE[0]}")/../shell/shaken_block.sh"
+shaken_block twice 1 1000000 ProfileSPD >long.zuv
+shaken_block twice 1 20 ProfileSPD >short.zuv
 FILE=twice_shake.h5.zuvoutput
 
-start_long first.txt
+start_long long.zuv first.txt
 first=$pid
 "$VESK" -n -f short.zuv >second.txt 2>&1
 status=$?
@@ -46,7 +47,7 @@ fi
 # is free for the next run.
 for ended in "by SIGTERM" "by SIGKILL"; do
   if [ "$ended" = "by SIGKILL" ]; then
-    start_long first.txt
+    start_long long.zuv first.txt
     first=$pid
     kill -s KILL "$first"
     wait "$first" 2>/dev/null

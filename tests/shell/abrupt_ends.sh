@@ -30,8 +30,11 @@ for candidate in python3 /usr/bin/python3; do
 done
 [ -n "$python" ] || { echo "FAIL: no Python with h5py and numpy (Debian: python3-h5py)"; exit 1; }
 
-source "$(dirname "${BASH_SOURCE[0]}")/shaken_brick.sh"
-shaken_brick abrupt 300
+# A 2 x 2 x 2 block, whose equations are ordered by METIS among others (which
+# puts signal handlers of its own in place while it runs).
+source "$(dirname "${BASH_SOURCE[0]}")/shaken_block.sh"
+shaken_block abrupt 2 1000000 UMFPack >long.zuv
+shaken_block abrupt 2 300 UMFPack >short.zuv
 FILE=abrupt_shake.h5.zuvoutput
 
 # Every dataset of the file reads whole; the times and every time history
@@ -69,7 +72,7 @@ PY
 
 start() {
   rm -f "$FILE" "$FILE.part" out.txt
-  start_long out.txt
+  start_long long.zuv out.txt
 }
 
 # A moment between 0.05 and 0.5 s.

@@ -1,0 +1,44 @@
+# Sourced by the tests that stop, kill or share transient runs.
+# shaken_block MODEL N STEPS SOLVER writes a script to standard output: an
+# N x N x N block of 1 m bricks on a fixed base, 10 kN down on its top
+# corner, model MODEL, stage "shake", STEPS transient steps of 1 ms solved
+# with SOLVER. start_long SCRIPT OUT starts vesk on SCRIPT in the background,
+# its output in OUT and its process in $pid, and returns once its steps have
+# begun.
+shaken_block() {
+  cat <<EOF
+model name "$1";
+new loading stage "shake";
+n = $2;
+add material number 1 type linear_elastic_isotropic_3d mass_density = 2000*kg/m^3 elastic_modulus = 20*MPa poisson_ratio = 0.25;
+k = 0;
+while (k <= n) { j = 0; while (j <= n) { i = 0; while (i <= n) {
+    add node number 1 + i + (n + 1)*j + (n + 1)*(n + 1)*k at (i*m, j*m, k*m) with 3 dofs;
+    i += 1; }; j += 1; }; k += 1; };
+k = 0;
+while (k < n) { j = 0; while (j < n) { i = 0; while (i < n) {
+    a = 1 + i + (n + 1)*j + (n + 1)*(n + 1)*k;
+    b = a + (n + 1)*(n + 1);
+    add element number 1 + i + n*j + n*n*k type 8NodeBrick with nodes (b + n + 2, b + n + 1, b, b + 1, a + n + 2, a + n + 1, a, a + 1) use material number 1;
+    i += 1; }; j += 1; }; k += 1; };
+j = 0;
+while (j <= n) { i = 0; while (i <= n) { fix node number 1 + i + (n + 1)*j dofs ux uy uz; i += 1; }; j += 1; };
+add load number 1 to node number (n + 1)*(n + 1)*(n + 1) type linear Fz = -10*kN;
+define algorithm With_no_convergence_check;
+define solver $4;
+define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;
+simulate $3 steps using transient algorithm time_step = 0.001*s;
+bye;
+EOF
+}
+
+start_long() {
+  "$VESK" -n -f "$1" >"$2" 2>&1 &
+  pid=$!
+  # A bound for a run that never gets there; a busy machine does not reach it.
+  local deadline=$((SECONDS + 300))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    grep -q "Transient Analysis: \[ *20/" "$2" 2>/dev/null && return
+    sleep 0.01
+  done
+}
