@@ -38,9 +38,8 @@ int ConstraintElementHandler::handle(const ID* nodesLast) {
     Domain& theDomain = *getDomainPtr();
     AnalysisModel& theModel = *getAnalysisModelPtr();
 
-    int numSPs = 0;
-    SP_ConstraintIter& sps = theDomain.getDomainAndLoadPatternSPs();
-    while (sps() != nullptr) ++numSPs;
+    const std::vector<SP_Constraint*> sps = mappedSPs();
+    const int numSPs = static_cast<int>(sps.size());
     const int numFEs = theDomain.getNumElements() + numSPs + theDomain.getNumMPs();
     const int numNodes = theDomain.getNumNodes();
     if (numFEs < 1) {
@@ -81,8 +80,7 @@ int ConstraintElementHandler::handle(const ID* nodesLast) {
         if (!mappable(*element, theDomain, groupTagOfNode, name)) return -2;
         addFE(new FE_Element(element, groupTagOfNode));
     }
-    SP_ConstraintIter& spsAgain = theDomain.getDomainAndLoadPatternSPs();
-    while (SP_Constraint* sp = spsAgain()) numEqn += addSP(theDomain, *sp, groupTag);
+    for (SP_Constraint* sp : sps) numEqn += addSP(theDomain, *sp, groupTag);
     MP_ConstraintIter& mps = theDomain.getMPs();
     while (MP_Constraint* mp = mps()) numEqn += addMP(theDomain, *mp, groupTag);
 

@@ -1,7 +1,9 @@
 #include "analysis/ConstraintHandler.h"
 
 #include <iostream>
+#include <set>
 #include <unordered_map>
+#include <utility>
 
 #include "analysis/AnalysisModel.h"
 #include "analysis/DOF_Group.h"
@@ -102,6 +104,27 @@ bool dofsWithin(const ID& dofs, int numDOF) {
 }
 
 }  // namespace
+
+std::vector<SP_Constraint*> ConstraintHandler::mappedSPs() const {
+    auto held = [](const SP_Constraint& sp) { return sp.isHeldMotion(); };
+    std::vector<SP_Constraint*> all;
+    std::set<std::pair<int, int>> inForce;
+    bool anyHeld = false;
+    SP_ConstraintIter& sps = domainPtr->getDomainAndLoadPatternSPs();
+    while (SP_Constraint* sp = sps()) {
+        all.push_back(sp);
+        if (held(*sp))
+            anyHeld = true;
+        else
+            inForce.emplace(sp->getNodeTag(), sp->getDOF_Number());
+    }
+    if (!anyHeld) return all;
+    std::vector<SP_Constraint*> mapped;
+    mapped.reserve(all.size());
+    for (SP_Constraint* sp : all)
+        if (!held(*sp) || inForce.count({sp->getNodeTag(), sp->getDOF_Number()}) == 0) mapped.push_back(sp);
+    return mapped;
+}
 
 bool ConstraintHandler::constraintsApplicable(const char* who) const {
     SP_ConstraintIter& sps = domainPtr->getDomainAndLoadPatternSPs();
@@ -204,9 +227,7 @@ int PlainHandler::handle(const ID* nodesLast) {
 
     // The constraints of each node, in iterator order, found in one pass.
     std::unordered_map<int, std::vector<SP_Constraint*>> spsOfNode;
-    SP_ConstraintIter& sps = theDomain->getDomainAndLoadPatternSPs();
-    SP_Constraint* sp;
-    while ((sp = sps()) != nullptr) spsOfNode[sp->getNodeTag()].push_back(sp);
+    for (SP_Constraint* sp : mappedSPs()) spsOfNode[sp->getNodeTag()].push_back(sp);
     std::unordered_map<int, std::vector<MP_Constraint*>> mpsOfNode;
     MP_ConstraintIter& mps = theDomain->getMPs();
     MP_Constraint* mp;

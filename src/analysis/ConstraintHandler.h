@@ -12,6 +12,7 @@ class ID;
 class DOF_Group;
 class FE_Element;
 class MP_Constraint;
+class SP_Constraint;
 class Element;
 
 // Whether the plain handler ties the constrained DOFs of this constraint to
@@ -68,6 +69,13 @@ protected:
     // and a tie's matrix has a row per constrained and a column per
     // retained DOF. Otherwise a message naming the constraint and false.
     bool constraintsApplicable(const char* who) const;
+    // The single-point constraints of the domain and its load patterns that
+    // the handler maps, in the domain's order: all of them, but for the
+    // constraint of a held imposed motion (one of an earlier stage, or of the
+    // stage a restart file saved) at a DOF that a constraint in force
+    // prescribes as well: a motion added again in a later stage takes the
+    // DOF over from the held one.
+    std::vector<SP_Constraint*> mappedSPs() const;
     // Whether an element can be wrapped: it has DOFs and every node of it is
     // in the model with a DOF group (found through groupTagOfNode, indexed
     // by node tag, or the domain). Otherwise a message naming what is

@@ -86,8 +86,7 @@ int TransformationConstraintHandler::handle(const ID* nodesLast) {
     MP_ConstraintIter& mps = theDomain.getMPs();
     while (MP_Constraint* mp = mps()) tieOf.emplace(mp->getNodeConstrained(), mp);
     std::unordered_map<int, std::vector<SP_Constraint*>> spsOf;
-    SP_ConstraintIter& sps = theDomain.getDomainAndLoadPatternSPs();
-    while (SP_Constraint* sp = sps()) spsOf[sp->getNodeTag()].push_back(sp);
+    for (SP_Constraint* sp : mappedSPs()) spsOf[sp->getNodeTag()].push_back(sp);
 
     std::vector<int> groupTagOfNode = nodeGroupTable(theDomain);
     int numEqn = 0;

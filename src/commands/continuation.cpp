@@ -6,14 +6,23 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <typeinfo>
 #include <vector>
 
 #include "commands/session.h"
 #include "domain/Domain.h"
+#include "domain/ElementalLoad.h"
 #include "domain/LoadPattern.h"
+#include "domain/NodalLoad.h"
 #include "domain/SP_Constraint.h"
+#include "domain/patterns/ConstantSeries.h"
+#include "domain/patterns/DRMInputPattern.h"
+#include "domain/patterns/Domain_Reduction_Method_Force_HDF5_input.h"
 #include "domain/patterns/EarthquakePattern.h"
+#include "domain/patterns/ForceTimeHistory.h"
 #include "domain/patterns/GroundMotion.h"
+#include "numerics/ID.h"
+#include "seismic/DRM_load_from_wave_field.h"
 
 namespace {
 
@@ -28,11 +37,34 @@ struct Motion {
     double peak = 0.0;
 };
 
+// A domain reduction method loading: its kind (motions or forces from a
+// file, or a wave field's motions), file and scale.
+struct Reduction {
+    enum Kind { Motions, Forces, WaveField };
+    int tag = 0;
+    Kind kind = Motions;
+    std::string file;
+    double factor = 1.0;
+};
+
+// A load whose factor follows the time (a plain load on a series that is not
+// constant, a force history): what it loads, so that the same load added
+// again is known. A force history loads one DOF of one node.
+struct Growing {
+    int tag = 0;
+    bool history = false;
+    int node = 0, dof = 0;     // force histories
+    std::vector<int> nodes;    // plain loads: the loaded nodes and elements, sorted
+    std::vector<int> elements;
+};
+
 struct Restored {
     std::string file;
     double time = 0.0;
     bool transient = false;
     std::vector<Motion> motions;  // the motions of the stage that saved the model
+    std::vector<Reduction> reductions;  // its domain reduction method loadings
+    std::vector<Growing> growing;       // its loads that grow in time
     bool stageBegun = false;
 };
 
@@ -86,6 +118,122 @@ std::vector<Motion> motionsOf(Domain& domain, bool live, const std::optional<std
     return motions;
 }
 
+bool inStage(LoadPattern& pattern, bool live, const std::optional<std::vector<int>>& among)
+{
+    if (live && pattern.captureConstantState().loadConstant != 0)
+        return false;
+    return !among || std::find(among->begin(), among->end(), pattern.getTag()) != among->end();
+}
+
+// The domain reduction method loadings of the model, as motionsOf chooses.
+std::vector<Reduction> reductionsOf(Domain& domain, bool live,
+                                    const std::optional<std::vector<int>>& among = std::nullopt)
+{
+    std::vector<Reduction> found;
+    LoadPatternIter& patterns = domain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns()) {
+        auto* drm = dynamic_cast<DRMInputPattern*>(pattern);
+        if (drm == nullptr || !inStage(*pattern, live, among))
+            continue;
+        const Reduction::Kind kind = dynamic_cast<DRM_load_from_wave_field*>(pattern) != nullptr ? Reduction::WaveField
+                                     : dynamic_cast<Domain_Reduction_Method_Force_HDF5_input*>(pattern) != nullptr
+                                         ? Reduction::Forces
+                                         : Reduction::Motions;
+        found.push_back({pattern->getTag(), kind, drm->getFileName(), drm->getFactor()});
+    }
+    return found;
+}
+
+// The loads of the model whose factor follows the time, as motionsOf
+// chooses; a live force history is one that is not constant of its own.
+std::vector<Growing> growingOf(Domain& domain, bool live, const std::optional<std::vector<int>>& among = std::nullopt)
+{
+    std::vector<Growing> found;
+    LoadPatternIter& patterns = domain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns()) {
+        if (!inStage(*pattern, live, among))
+            continue;
+        Growing g;
+        g.tag = pattern->getTag();
+        if (auto* history = dynamic_cast<ForceTimeHistory*>(pattern)) {
+            if (live && pattern->captureConstantState().ownConstant != 0)
+                continue;
+            g.history = true;
+            g.node = history->getNodeTag();
+            g.dof = history->getDofNumber();
+            found.push_back(std::move(g));
+            continue;
+        }
+        if (typeid(*pattern) != typeid(LoadPattern) || pattern->getTimeSeries() == nullptr ||
+            dynamic_cast<ConstantSeries*>(pattern->getTimeSeries()) != nullptr)
+            continue;
+        NodalLoadIter& nodal = pattern->getNodalLoads();
+        while (NodalLoad* load = nodal())
+            g.nodes.push_back(load->getNodeTag());
+        ElementalLoadIter& elemental = pattern->getElementalLoads();
+        while (ElementalLoad* load = elemental()) {
+            const ID& tags = load->getElementTags();
+            for (int i = 0; i < tags.size(); ++i)
+                g.elements.push_back(tags(i));
+        }
+        if (g.nodes.empty() && g.elements.empty())
+            continue;
+        std::sort(g.nodes.begin(), g.nodes.end());
+        std::sort(g.elements.begin(), g.elements.end());
+        found.push_back(std::move(g));
+    }
+    return found;
+}
+
+bool sameLoad(const Growing& a, const Growing& b)
+{
+    if (a.history != b.history)
+        return false;
+    return a.history ? a.node == b.node && a.dof == b.dof : a.nodes == b.nodes && a.elements == b.elements;
+}
+
+std::string listed(const std::vector<int>& tags)
+{
+    std::string text;
+    for (std::size_t i = 0; i < tags.size() && i < 4; ++i)
+        text += (i == 0 ? "" : ", ") + std::to_string(tags[i]);
+    if (tags.size() > 4)
+        text += ", ...";
+    return text;
+}
+
+std::string described(const Growing& load)
+{
+    std::string text = "load No " + std::to_string(load.tag);
+    if (load.history)
+        return text + " (a force on node " + std::to_string(load.node) + " along " + dofName(load.dof - 1) + ")";
+    text += " (on ";
+    if (!load.elements.empty())
+        text += (load.elements.size() == 1 ? "element " : "elements ") + listed(load.elements);
+    if (!load.nodes.empty())
+        text += std::string(load.elements.empty() ? "" : " and ") + (load.nodes.size() == 1 ? "node " : "nodes ") +
+                listed(load.nodes);
+    return text + ")";
+}
+
+std::string statementFor(const Reduction& drm)
+{
+    std::ostringstream text;
+    if (drm.kind == Reduction::Motions) {
+        text << "add domain reduction method loading No N hdf5_file = \"" << drm.file << "\"";
+        if (drm.factor != 1.0)
+            text << " scale_factor = " << number(drm.factor);
+        text << ";";
+    } else if (drm.kind == Reduction::Forces) {
+        text << "add load No N type domain reduction method force hdf5_file = \"" << drm.file
+             << "\" scale_factor = " << number(drm.factor) << ";";
+    } else {
+        text << "add load No N type domain reduction method from wave field ... hdf5_file = \"" << drm.file
+             << "\"; (the statement of the saving stage)";
+    }
+    return text.str();
+}
+
 bool close(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)}); }
 
 bool sameMotion(const Motion& a, const Motion& b)
@@ -132,6 +280,8 @@ void note_model_restored(const std::string& file, const std::optional<std::vecto
     const int type = theDomain.get_analysis_type();
     r.transient = type == 2 || type == 5;
     r.motions = motionsOf(theDomain, false, stagePatterns);
+    r.reductions = reductionsOf(theDomain, false, stagePatterns);
+    r.growing = growingOf(theDomain, false, stagePatterns);
     restored = std::move(r);
 }
 
@@ -167,7 +317,7 @@ bool refused_run_before_stage_after_restart(const char* command)
     return true;
 }
 
-void check_continuation_of_restored_run(bool transient, double time_step, int nsteps)
+void check_continuation_of_restored_run(bool transient, double time_step, int nsteps, bool variableStep)
 {
     if (!restored || !restored->stageBegun)
         return;
@@ -176,13 +326,21 @@ void check_continuation_of_restored_run(bool transient, double time_step, int ns
     if (!transient || !r.transient)
         return;
     const double start = theDomain.getCurrentTime();
-    if (!close(start, r.time))
+    if (!close(start, r.time)) {
         std::cerr << "WARNING: this run starts at t = " << number(start) << " s, and the model of \"" << r.file
                   << "\" was saved at t = " << number(r.time)
                   << " s: to go on from the saved state in time (the ground motions read on from there, the loads "
-                     "held at the values they reached), start the run at the saved time: simulate "
-                  << nsteps << " steps using transient algorithm time_step = " << number(time_step)
-                  << "*s restart_time = " << number(r.time) << "*s;" << std::endl;
+                     "held at the values they reached), start the run at the saved time: ";
+        if (variableStep)
+            std::cerr << "the variable-step run takes no restart_time and starts where the stage's time is, so "
+                         "begin the stage with a fixed-step run at the saved time, simulate 1 steps using transient "
+                         "algorithm time_step = "
+                      << number(time_step) << "*s restart_time = " << number(r.time)
+                      << "*s;, and let the variable-step run go on from where it ended." << std::endl;
+        else
+            std::cerr << "simulate " << nsteps << " steps using transient algorithm time_step = " << number(time_step)
+                      << "*s restart_time = " << number(r.time) << "*s;" << std::endl;
+    }
     const std::vector<Motion> now = motionsOf(theDomain, true);
     for (const Motion& saved : r.motions) {
         const bool given = std::any_of(now.begin(), now.end(), [&](const Motion& m) { return sameMotion(m, saved); });
@@ -193,5 +351,32 @@ void check_continuation_of_restored_run(bool transient, double time_step, int ns
                          "moves nothing. To go on shaking the model, add it again in this stage, with the same "
                          "record and scale: "
                       << statementFor(saved) << std::endl;
+    }
+    const std::vector<Reduction> loadings = reductionsOf(theDomain, true);
+    for (const Reduction& saved : r.reductions) {
+        const bool given = std::any_of(loadings.begin(), loadings.end(), [&](const Reduction& d) {
+            return d.kind == saved.kind && d.file == saved.file;
+        });
+        if (!given)
+            std::cerr << "WARNING: the model of \"" << r.file
+                      << "\" was saved in a stage shaken by the domain reduction method loading No " << saved.tag
+                      << " (file \"" << saved.file
+                      << "\"), and this stage has no such loading: the restart file holds the loading, and a held "
+                         "loading moves nothing. To go on shaking the model, add it again in this stage, under a "
+                         "number of its own: "
+                      << statementFor(saved) << std::endl;
+    }
+    const std::vector<Growing> loads = growingOf(theDomain, true);
+    for (const Growing& saved : r.growing) {
+        const bool given =
+            std::any_of(loads.begin(), loads.end(), [&](const Growing& g) { return sameLoad(g, saved); });
+        if (!given)
+            std::cerr << "WARNING: the model of \"" << r.file << "\" was saved in a stage whose " << described(saved)
+                      << " grew with the time, and this stage does not add it again: the restart file holds it at "
+                         "the value it reached, so it stops growing. To let it go on growing as in the saving "
+                         "stage, add it again in this stage with its statement of the saving stage, under a number "
+                         "of its own: in a run that starts at restart_time = "
+                      << number(r.time) << "*s it adds the growth of its series since then to the held value."
+                      << std::endl;
     }
 }

@@ -23,6 +23,8 @@ void note_stage_begun_after_restart();
 bool refused_run_before_stage_after_restart(const char* command);
 // Before the first run after a restart: a transient run of `nsteps` of
 // `time_step` from the current time is warned of what differs from the saved
-// run (its start time, the saving stage's ground motions); any run ends the
-// watch.
-void check_continuation_of_restored_run(bool transient, double time_step, int nsteps);
+// run (its start time; the saving stage's ground motions, domain reduction
+// method loadings and loads that grew with the time, when the stage does not
+// add them again); any run ends the watch. A run of the variable-step
+// driver, which takes no start time, is told how to start at the saved one.
+void check_continuation_of_restored_run(bool transient, double time_step, int nsteps, bool variableStep = false);

@@ -90,12 +90,12 @@ void warn_of_records_that_end_early(double start, double end)
     });
 }
 
-// What a transient run from `start` over nsteps of time_step is told before
-// it begins.
-void warn_before_transient_run(double time_step, int nsteps)
+// What a transient run from `start` over nsteps of time_step (a first step,
+// for the variable-step driver) is told before it begins.
+void warn_before_transient_run(double time_step, int nsteps, bool variableStep = false)
 {
     const double start = theDomain.getCurrentTime();
-    check_continuation_of_restored_run(true, time_step, nsteps);
+    check_continuation_of_restored_run(true, time_step, nsteps, variableStep);
     warn_of_records_that_end_early(start, start + nsteps * time_step);
     warn_of_damping_given_to_nothing();
     check_at_run_start();
@@ -219,7 +219,7 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
     if (refused_unsymmetric_for_profile_solver(command) || refused_for_material_integration(command) ||
         refused_for_ground_motions(command, time_step))
         return -1;
-    warn_before_transient_run(time_step, nsteps);
+    warn_before_transient_run(time_step, nsteps, true);
     auto* driver = stage_owned(new VariableTimeStepDirectIntegrationAnalysis(
         theDomain, *theHandler, *theNumberer, *theAnalysisModel, *theAlgorithm, *theSOE, *theTransientIntegrator,
         theConvergenceTest));

@@ -29,6 +29,9 @@ public:
     virtual int applyConstraint(double loadFactor);
     virtual double getValue() { return currentValue; }
     virtual bool isHomogeneous() const { return referenceValue == 0.0; }
+    // True for the constraint of a held motion (an imposed motion of an
+    // earlier stage), which a constraint in force at its DOF supersedes.
+    virtual bool isHeldMotion() const { return false; }
     virtual void setLoadPatternTag(int tag) { loadPatternTag = tag; }
     virtual int getLoadPatternTag() const { return loadPatternTag; }
     virtual int addImposedMotionToNode(int patternTag);

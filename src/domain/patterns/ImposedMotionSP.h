@@ -28,6 +28,8 @@ public:
     int applyConstraint(double time) override;
     double getValue() override;
     bool isHomogeneous() const override { return true; }
+    // Switched off: its pattern is held.
+    bool isHeldMotion() const override { return motionSwitch == 0; }
     // Registers the pattern with the node; -1 with a message when the node is missing.
     int addImposedMotionToNode(int patternTag) override;
 
