@@ -248,10 +248,14 @@ public:
         // integrates from its committed state takes the next step from here.
         switch (driver.applyIncrement(increment)) {
             case BardetOlderDriver::Result::committed: read(); return 0;
-            case BardetOlderDriver::Result::singular:
+            case BardetOlderDriver::Result::singular: {
                 std::cerr << test.name << " - the mixed-control conditions cannot be solved with the material's "
                           << "tangent (the matrix S C + E is singular); the test stops." << std::endl;
+                double sigma[6];
+                for (int k = 0; k < 6; ++k) sigma[k] = s[bardet::pairs[k][0]][bardet::pairs[k][1]];
+                std::cerr << bardet::singularState(sigma) << std::endl;
                 return -1;
+            }
             case BardetOlderDriver::Result::material:
                 std::cerr << test.name << " - setTrialStrain() failed with error code " << driver.materialCode()
                           << "; the test stops." << std::endl;

@@ -87,6 +87,9 @@ int BardetConstraintLT::applyIncrement(double increment) {
                       << "Y = " << Y << std::endl
                       << "d_epsilon = " << d << std::endl
                       << "CM = " << TestMaterial->getTangentTensor() << std::endl;
+            double s[6];
+            TestPoint->stress(s);
+            std::cerr << bardet::singularState(s) << std::endl;
             return -1;
         }
         case bardet::MixedControl::Outcome::material: {

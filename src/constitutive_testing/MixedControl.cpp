@@ -152,6 +152,19 @@ bool ConditionSolver::solve(const double* S, const double* E, const double* K, c
     return true;
 }
 
+std::string singularState(const double* s) {
+    const double p = -(s[0] + s[1] + s[2]) / 3.0 + 0.0;
+    std::ostringstream text;
+    text << "The test's conditions have no solution with the material's tangent at its stress, of mean stress p' = "
+         << p << " Pa (compression positive)";
+    if (!(p > 0.0))
+        text << ": a pressure-dependent material (a sand) has no stiffness there and needs a compressive mean "
+                "stress; stresses are tension positive, so a confinement of 100 kPa is sigma0 = (-100*kPa, "
+                "-100*kPa, -100*kPa, 0*Pa, 0*Pa, 0*Pa)";
+    text << ".";
+    return text.str();
+}
+
 std::string stressCondition(const double* S, int r) {
     std::ostringstream text;
     bool first = true;

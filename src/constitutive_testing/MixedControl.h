@@ -157,6 +157,12 @@ private:
     ConditionSolver solver;
 };
 
+// What a singular system says of the state it was formed at (stress s, six
+// values): its mean stress, compression positive, and, where that is no
+// compression, that a pressure-dependent material (a sand) has no stiffness
+// there and is given its confinement as a negative stress.
+std::string singularState(const double* s);
+
 // Condition row r of S in words: "s(0,0) - s(1,1)".
 std::string stressCondition(const double* S, int r);
 

@@ -192,6 +192,7 @@ SANISAND2004Independent::SANISAND2004Independent() : NDLaw(0) {}
 void SANISAND2004Independent::setInitialState() {
     committed = ss::PointState{};
     committed.e = e0;
+    explained = false;
     for (int d : {0, 4, 8}) committed.stress[d] = -p0;
     committedElasticTangent(committed.stress);
     restoreTrialFromCommitted();
@@ -234,6 +235,15 @@ int SANISAND2004Independent::setTrialStrainIncr(const DTensor2& strainIncrement)
     if (rc != 0) {
         std::cerr << "SANISAND2004Independent::The constitutive level cannot converge to the tolerance. "
                   << std::endl;
+        sayWhyNotIntegrated(NAN);
+        committedElasticTangent(committed.stress);
+        restoreTrialFromCommitted();
+        return -1;
+    }
+    if (s.method != 4 && !(elastoplastic::pressure(trial.stress) > 0.0)) {
+        // One explicit or implicit step into tension: the cone has closed on
+        // the way (method 4 restarts such a point instead).
+        sayWhyNotIntegrated(elastoplastic::pressure(trial.stress));
         committedElasticTangent(committed.stress);
         restoreTrialFromCommitted();
         return -1;
@@ -251,6 +261,42 @@ int SANISAND2004Independent::setTrialStrainIncr(const DTensor2& strainIncrement)
     trial.strain = committed.strain + d;
     publish();
     return 0;
+}
+
+// What the state from which a step failed tells of why: a mean stress that
+// is not a compression (a stress given compression positive, or none), one
+// that has fallen near zero (a liquefying sand, or a stress typed in Pa for
+// kPa), or neither. `pEnd` is the mean stress the step would end at, when it
+// ended in tension.
+void SANISAND2004Independent::sayWhyNotIntegrated(double pEnd) {
+    // Once for each committed state: an analysis or a test that tries the
+    // step again, in other sizes or iterations, learns nothing new.
+    if (explained) return;
+    explained = true;
+    const double p = elastoplastic::pressure(committed.stress) + 0.0;
+    const double start = p0 > 0.0 ? p0 : c.Pat;
+    std::cerr << "sanisand2004 material " << getTag() << ": the step from the mean effective stress p' = " << p
+              << " Pa (compression positive; sanisand2004_p_cut = " << c.p_cut << " Pa)";
+    if (std::isfinite(pEnd)) std::cerr << ", which would end in tension at p' = " << pEnd << " Pa,";
+    std::cerr << " is not integrated";
+    if (!(p > 0.0)) {
+        std::cerr << ": the model needs a compressive mean stress, and stresses are tension positive here: a sand "
+                     "confined by 100 kPa is at (-100 kPa, -100 kPa, -100 kPa), which initial_confining_stress = "
+                     "100*kPa gives, or sigma0 = (-100*kPa, -100*kPa, -100*kPa, 0*Pa, 0*Pa, 0*Pa) in a "
+                     "material-point test";
+    } else if (elastoplastic::norm(committed.strain) == 0.0 && p < 0.01 * c.Pat) {
+        std::cerr << ": p' is near zero from the start, where the sand's yield cone, of opening m p', has closed (a "
+                     "stress given in Pa where kPa was meant?)";
+    } else if (p < 0.25 * start || std::isfinite(pEnd)) {
+        std::cerr << ": p' has fallen near zero, to " << p / start << " of the " << start
+                  << " Pa it started from, where the sand liquefies and its yield cone, of opening m p', closes";
+        if (integrationSettings().method != 4)
+            std::cerr << "; this method follows a liquefying path no further, Forward_Euler_Subincrement restarts "
+                         "a point that falls below sanisand2004_p_cut at 10 p_cut and goes on";
+    } else {
+        std::cerr << ": smaller steps, or Forward_Euler_Subincrement, may integrate it";
+    }
+    std::cerr << "." << std::endl;
 }
 
 // Methods 1 and 2 over the whole increment from the committed state.
@@ -322,7 +368,12 @@ int SANISAND2004Independent::subIncrements(const Tensor2& deps, int n) {
 
 // The stiffness of the imposed stress, as at the start of every step: the
 // first step of a material-point test solves its conditions with it.
-void SANISAND2004Independent::afterStressSet() { committedElasticTangent(committed.stress); }
+void SANISAND2004Independent::afterStressSet() {
+    committedElasticTangent(committed.stress);
+    explained = false;
+}
+
+void SANISAND2004Independent::afterCommit() { explained = false; }
 
 int SANISAND2004Independent::revertToStart() {
     setInitialState();

@@ -69,6 +69,7 @@ public:
     void record(RecordIO& r);
     void afterReceive();
     void afterStressSet();
+    void afterCommit();
     static constexpr const char* sendFailure = "SANISAND2004Independent::sendSelf() - Failed sending vec_data\n";
     static constexpr const char* receiveFailure =
         "SANISAND2004Independent::receiveSelf() - Failed receiving vec_data\n";
@@ -130,6 +131,7 @@ public:
 private:
     int integrate(int method, const Tensor2& d);
     int subIncrements(const Tensor2& d, int n);
+    void sayWhyNotIntegrated(double pEnd);
     void restoreTrialFromCommitted();
     void setInitialState();
     // The elastic stiffness at the committed state as the tangent.
@@ -138,6 +140,8 @@ private:
     double p0 = 0.0, e0 = 0.0;
     elastoplastic::sanisand2004::Constants c;
     elastoplastic::IntegrationReport report;
+    // Whether a failed step from the committed state has said why.
+    bool explained = false;
 };
 
 #endif

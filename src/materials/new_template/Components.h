@@ -103,6 +103,10 @@ public:
                                      Tensor4& D) const {
         D = Tensor4{};
     }
+    // Why a step from the stress sigma could not be integrated, where the
+    // elasticity can tell (a sand's mean stress near zero); nothing where it
+    // cannot.
+    virtual void explainFailure(const Tensor2& /*sigma*/, const MaterialParameter&, std::ostream& /*why*/) const {}
     const Tensor2& getStress() const { return Stress; }
     const Tensor2& getStrain() const { return Strain; }
     void setStress(const Tensor2& s) { Stress = s; }

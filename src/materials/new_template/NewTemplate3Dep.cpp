@@ -360,6 +360,13 @@ int NewTemplate3Dep::integrate(const Tensor2& depsilon) {
                 result = -1;
                 break;
             }
+    } else if (!explained_) {
+        // Why, as far as the elasticity tells, once for each committed
+        // state: the step is tried again in other sizes and iterations.
+        std::ostringstream why;
+        elastic_->explainFailure(commitStress_, *store_, why);
+        if (!why.str().empty()) std::cerr << "Material " << getTag() << ": " << why.str() << "." << std::endl;
+        explained_ = true;
     }
     if (result != 0 || store_->failed() || !finite) {
         trialStress_ = commitStress_;
@@ -436,6 +443,7 @@ const straintensor& NewTemplate3Dep::getPlasticStrainTensor() {
 
 // ------------------------------------------------------------ state
 int NewTemplate3Dep::commitState() {
+    explained_ = false;
     commitStress_ = trialStress_;
     commitStrain_ = trialStrain_;
     commitPlastic_ = trialPlastic_;

@@ -138,6 +138,8 @@ private:
     Tensor4 stiffness_;
     IntegrationSettings settings_;
     elastoplastic::ReturnMappingPolicy policy_;
+    // Whether a failed step from the committed state has said why.
+    bool explained_ = false;
     elastoplastic::IntegrationReport report_;
 
     // Work bookkeeping of getEnergy: the state of the previous call.

@@ -40,6 +40,23 @@ bool voidRatioHolds(double e, double ch, const char* chName, std::ostream& why) 
     return false;
 }
 
+// What the mean stress tells of a step that could not be integrated from
+// sigma: a sand that is not in compression, or whose mean stress has fallen
+// near zero from the `start` it was made at (a liquefying sand); Pat and kc
+// give the moduli's floor.
+void sandFailure(const Tensor2& sigma, const Tensor2& start, double Pat, double kc, std::ostream& why) {
+    const double p = pressure(sigma) + 0.0, p0 = pressure(start) > 0.0 ? pressure(start) : Pat;
+    why << "the step from the mean effective stress p' = " << p << " Pa (compression positive; the moduli's floor "
+        << kc * Pat << " Pa) is not integrated";
+    if (!(p > 0.0))
+        why << ": the sand needs a compressive mean stress, and stresses are tension positive here (a confinement "
+               "of 100 kPa is given as initial_confining_stress = 100*kPa)";
+    else if (p < 0.25 * p0)
+        why << ": p' has fallen near zero, to " << p / p0 << " of the " << p0
+            << " Pa it started from, where the sand liquefies and its yield cone, of opening m p', closes; more "
+               "sub-increments, or another algorithm, may follow it further";
+}
+
 double det(const Tensor2& a) {
     return a[0] * (a[4] * a[8] - a[5] * a[7]) - a[1] * (a[3] * a[8] - a[5] * a[6]) +
            a[2] * (a[3] * a[7] - a[4] * a[6]);
@@ -126,6 +143,10 @@ PressureElastic::Moduli DM04_Elastic::moduli(const Tensor2& sigma, const Tensor2
     md.dGdp = onFloor ? 0.0 : 0.5 * md.G / p;
     md.dKdp = onFloor ? 0.0 : 0.5 * md.K / p;
     return md;
+}
+
+void DM04_Elastic::explainFailure(const Tensor2& sigma, const MaterialParameter& s, std::ostream& why) const {
+    sandFailure(sigma, getStress(), constant(s, idx(2)), constant(s, idx(3)), why);
 }
 
 // ------------------------------------------------------------ yield function
@@ -294,6 +315,10 @@ PressureElastic::Moduli SANISAND_Elastic::moduli(const Tensor2& sigma, const Ten
     md.dGdp = onFloor ? 0.0 : 0.5 * md.G / p;
     md.dKdp = onFloor ? 0.0 : 2.0 / 3.0 * md.K / p;
     return md;
+}
+
+void SANISAND_Elastic::explainFailure(const Tensor2& sigma, const MaterialParameter& s, std::ostream& why) const {
+    sandFailure(sigma, getStress(), constant(s, idx(2)), constant(s, idx(3)), why);
 }
 
 bool SANISAND_YF::check(const MaterialParameter& s, std::ostream& why) const {

@@ -40,6 +40,7 @@ public:
         setIdx(G0, nu, Pat, kc, e0);
     }
     bool check(const MaterialParameter& s, std::ostream& why) const override;
+    void explainFailure(const Tensor2& sigma, const MaterialParameter& s, std::ostream& why) const override;
 
 protected:
     Moduli moduli(const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s) const override;
@@ -175,6 +176,7 @@ public:
         setIdx(G0, K0, Pat, kc, e0);
     }
     bool check(const MaterialParameter& s, std::ostream& why) const override;
+    void explainFailure(const Tensor2& sigma, const MaterialParameter& s, std::ostream& why) const override;
 
 protected:
     Moduli moduli(const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s) const override;

@@ -316,6 +316,27 @@ TEST(Sanisand2004, AStepPastTheLoosestVoidRatioFails) {
     }
 }
 
+// A step of the explicit or the implicit method into tension (a large
+// volumetric extension from 100 kPa) is not taken: the material names the
+// mean stress it starts from and keeps its state.
+TEST(Sanisand2004, AStepIntoTensionFailsNamingItsMeanStress) {
+    for (int method : {1, 2}) {
+        SCOPED_TRACE(method);
+        auto mat = sand(0.8, 100e3, settingsFor(method));
+        Tensor2 d;
+        d[0] = d[4] = d[8] = 3e-3;
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(mat->setTrialStrainIncr(asDTensor(d)), -1);
+        testing::internal::GetCapturedStdout();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("sanisand2004 material 1: the step from the mean effective stress p' = 100000 Pa"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(stressOf(*mat)[0], -100e3);
+    }
+}
+
 // commit, revert, revert to start, copy and the restart record: the copy
 // starts at the initial state; the record carries the committed state with
 // the void ratio and the reversal point, so a restored material continues
