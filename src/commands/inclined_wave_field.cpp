@@ -33,6 +33,30 @@ bool axesAccepted(const char* command, int rotationAxis, int surfaceAxis)
     return false;
 }
 
+// An angle from the vertical in [0, 90) degrees; 0 is refused too: the
+// field carries its waves by the horizontal phase velocity V / sin(angle),
+// which vertical incidence does not have.
+bool angleAccepted(const char* command, bool sv, double angle)
+{
+    const char* wave = sv ? "SV" : "P";
+    if (angle == 0.0) {
+        std::cerr << "User Input ERROR!!! (" << command << ") an incident angle of 0 (vertical incidence) is not "
+                  << "taken: the inclined wave field carries its waves by their horizontal phase velocity, V / "
+                  << "sin(angle), which has no value at 0. For a vertical " << wave
+                  << " wave use the one-dimensional wave field (add wave field), or a small angle such as 0.01 "
+                     "degrees"
+                  << std::endl;
+        return false;
+    }
+    if (!(angle > 0.0 && angle < 90.0)) {
+        std::cerr << "User Input ERROR!!! (" << command << ") the incident angle of the " << wave << " wave is "
+                  << angle << " degrees: it is measured from the vertical and lies in [0, 90) degrees (90 is a "
+                  << "wave along the surface, beyond it a wave going down)" << std::endl;
+        return false;
+    }
+    return true;
+}
+
 int notStored(const char* command, int number)
 {
     std::cerr << "Error: (" << command << ") inclined wave field # " << number << " is not stored" << std::endl;
@@ -70,7 +94,8 @@ int add_harmonic(bool sv, const char* command, int number, int anticlockwise_ang
                  int soil_surface_axis, double soil_surface_axis_exp, double unit_of_vs_and_vp, double unit_rho,
                  double unit_damp, double unit_thickness)
 {
-    if (!axesAccepted(command, anticlockwise_angle_from_axis, soil_surface_axis))
+    if (!axesAccepted(command, anticlockwise_angle_from_axis, soil_surface_axis) ||
+        !angleAccepted(command, sv, angle))
         return -1;
     Domain::Owned<InclinePlaneWaveField> field =
         InclinePlaneWaveField::create(number, anticlockwise_angle_from_axis, anticlockwise_angle_from_axis_angle,
@@ -92,7 +117,8 @@ int add_input_signal(bool sv, const char* command, int number, int anticlockwise
                      int soil_surface_axis, double soil_surface_axis_exp, double unit_of_vs_and_vp, double unit_rho,
                      double unit_damp, double unit_thickness)
 {
-    if (!axesAccepted(command, anticlockwise_angle_from_axis, soil_surface_axis))
+    if (!axesAccepted(command, anticlockwise_angle_from_axis, soil_surface_axis) ||
+        !angleAccepted(command, sv, angle))
         return -1;
     if (!(add_compensation_time >= 0.0)) {
         std::cerr << "User Input ERROR!!! (" << command << ") the compensation time cannot be negative: "

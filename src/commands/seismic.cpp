@@ -28,7 +28,18 @@ int add_wave_field_from_files(bool withVp, int number, const std::string& accele
                                : field->set_soil_profile(soil_profile_filename, unit_of_Vs, unit_rho, unit_damp,
                                                          unit_thickness);
     usable = profile >= 0 && usable;
-    usable = field->set_motion_depth(std::fabs(acceleration_depth), 1.0) >= 0 && usable;
+    // A negative depth lies above the surface: refused, not read as its mirror.
+    usable = field->set_motion_depth(acceleration_depth, 1.0) >= 0 && usable;
+    // An outcrop record is the motion at its depth below the free surface of
+    // a half-space of the bedrock; at depth 0 it is the usual outcrop motion.
+    if (within_soil_layer == 1 && acceleration_depth > 1e-5)
+        std::cerr << "WARNING!!! (" << (withVp ? "add_wave_field_1C" : "add_wave_field") << ") wave field # " << number
+                  << ": an equivalent_rock_outcropping record at acceleration_depth = " << acceleration_depth
+                  << " m is read as the motion " << acceleration_depth
+                  << " m below the free surface of a half-space of the bedrock (a borehole record in outcropping "
+                     "rock), not as the outcrop motion of the bedrock under the layers. For the outcrop motion of "
+                     "the bedrock, give acceleration_depth = 0*m."
+                  << std::endl;
     // A refused compensation time stores nothing; on a field without a
     // motion there is nothing to pad, and the field is stored as it is.
     const bool hasMotion = field->get_Ntime() >= 2 && field->get_time_step() > 0.0;
@@ -98,6 +109,13 @@ int generate_wave_propagation_results_at_depth(int number, double depth, std::st
     if (field == nullptr) {
         std::cerr << " ERROR!!! cannot retrieve wave field # " << number << "\n"
                   << " the wave field is not defined yet! " << std::endl;
+        return -1;
+    }
+    if (depth < -1e-5) {
+        std::cerr << "ERROR!!! (generate_wave_propagation_results_at_depth) the depth " << depth
+                  << " m lies above the soil surface of wave field # " << number
+                  << ": depths are measured down from the surface (0) and are not negative; no file written"
+                  << std::endl;
         return -1;
     }
     const double d = std::fabs(depth);

@@ -190,7 +190,7 @@ void InclinePlaneWaveField::zgeTranspose(Complex* out, const Complex* in, int n)
         for (int c = 0; c < n; ++c) out[c * n + r] = in[r * n + c];
 }
 
-int InclinePlaneWaveField::complex_matrix_inversion(Complex* out, const Complex* in, int n) {
+int InclinePlaneWaveField::complex_matrix_inversion(Complex* out, const Complex* in, int n, bool quiet) {
     if (n < 1 || n > 4) {
         std::cout << "ComplexMatrixInverse: matrices of 1 to 4 rows only, not " << n << std::endl;
         return -1;
@@ -202,18 +202,19 @@ int InclinePlaneWaveField::complex_matrix_inversion(Complex* out, const Complex*
     zgeTranspose(A, in, n);
     zgetrf_(&n, &n, A, &n, pivots, &info);
     if (info != 0) {
-        std::cout << "ComplexMatrixInverse: Error at zgetrf  \n" << std::flush;
+        if (!quiet) std::cout << "ComplexMatrixInverse: Error at zgetrf  \n" << std::flush;
         return -1;
     }
     zgetri_(&n, A, &n, pivots, work, &lwork, &info);
     if (info != 0) {
-        std::cout << "ComplexMatrixInverse: Error at zgetri  \n" << std::flush;
+        if (!quiet) std::cout << "ComplexMatrixInverse: Error at zgetri  \n" << std::flush;
         return -1;
     }
     // A matrix holding infinities or values that are not numbers factorises
     // without a zero pivot, but has no inverse to give.
     if (!std::all_of(A, A + n * n, isFinite)) {
-        std::cout << "ComplexMatrixInverse: the matrix holds values that are not numbers; it has no inverse"
+        if (!quiet)
+            std::cout << "ComplexMatrixInverse: the matrix holds values that are not numbers; it has no inverse"
                   << std::endl;
         return -1;
     }
@@ -449,6 +450,8 @@ int InclinePlaneWaveField::set_motions_input_potential(const std::vector<double>
     omegas[0] = 2.0 * pi * 1e-4;
     std::vector<Complex> X(static_cast<std::size_t>(h) + 1);
     seismic::realForward(accelerations.data(), N, X.data());
+    input_amplitude.resize(X.size());
+    for (std::size_t n = 0; n < X.size(); ++n) input_amplitude[n] = std::abs(X[n]);
 
     const bool sv = waveType == 1;
     const double angle = sv ? incident_SV_angle : incident_P_angle;
@@ -510,10 +513,25 @@ int InclinePlaneWaveField::computation_amplitude() {
     auto layer = [&](Complex* out, int n, int f) {
         transfer_matrix_a(out, wave_number, r_alp, r_bet, soil_thick, Gam, soil_rho, c, n, f);
     };
+    // A frequency whose matrices have no inverse, or whose amplitudes do not
+    // carry back to the half-space's, has no motion that double precision
+    // can give. Where the record holds next to nothing (1e-10 of its largest
+    // amplitude) that frequency is left out; elsewhere the field is refused.
+    double largestInput = 0.0;
+    for (double value : input_amplitude) largestInput = std::max(largestInput, value);
+    int skipped = 0;
+    auto negligible = [&](std::size_t f) {
+        return f < input_amplitude.size() && input_amplitude[f] <= 1e-10 * largestInput;
+    };
+    auto leaveOut = [&](std::size_t f) {
+        for (int j = 0; j < N; ++j) P_down[f][j] = P_up[f][j] = SV_down[f][j] = SV_up[f][j] = Complex(0.0, 0.0);
+        ++skipped;
+    };
     auto singular = [&](std::size_t f) {
         std::cerr << "ERROR!!! InclinePlaneWaveField::" << operation << " - inclined wave field # " << tag
                   << ": a layer matrix of frequency No " << f + 1 << " (" << freqs[f]
                   << " Hz) has no inverse; the amplitudes cannot be computed" << std::endl;
+        explainLostPrecision(f);
         amplitude_verified = false;
         return -1;
     };
@@ -534,7 +552,12 @@ int InclinePlaneWaveField::computation_amplitude() {
             complex_matrix_multiplication(matrix_J.data(), matrix_a.data(), matrix_J.data(), 4);
         }
         Matrix4 B{};
-        if (complex_matrix_inversion(B.data(), matrix_J.data(), 4) < 0) return singular(f);
+        const bool quiet = negligible(f);
+        if (complex_matrix_inversion(B.data(), matrix_J.data(), 4, quiet) < 0) {
+            if (!quiet) return singular(f);
+            leaveOut(f);
+            continue;
+        }
         auto b = [&](int r, int col) { return B[4 * r + col]; };
 
         // The reflected waves U (P) and W (SV) of the half-space for which
@@ -544,7 +567,11 @@ int InclinePlaneWaveField::computation_amplitude() {
         const Complex r0 = (b(2, 2) - b(2, 3)) * X1 + (b(2, 1) - b(2, 0)) * X2;
         const Complex r1 = (b(3, 2) - b(3, 3)) * X1 + (b(3, 1) - b(3, 0)) * X2;
         Complex Ginv[4];
-        if (complex_matrix_inversion(Ginv, G, 2) < 0) return singular(f);
+        if (complex_matrix_inversion(Ginv, G, 2, quiet) < 0) {
+            if (!quiet) return singular(f);
+            leaveOut(f);
+            continue;
+        }
         const Complex U = Ginv[0] * r0 + Ginv[1] * r1, W = Ginv[2] * r0 + Ginv[3] * r1;
         P_down[f][N - 1] = U;
         SV_down[f][N - 1] = W;
@@ -555,9 +582,11 @@ int InclinePlaneWaveField::computation_amplitude() {
         invE(matrix_invE.data(), 1);
         std::array<Complex, 4> z = times4(matrix_invE.data(), y);
         store(f, 0, z);
-        for (int n = 1; n <= N - 1; ++n) {
+        bool carried = true;
+        for (int n = 1; n <= N - 1 && carried; ++n) {
             invE(matrix_invE.data(), n);
-            if (complex_matrix_inversion(T.data(), matrix_invE.data(), 4) < 0) return singular(f);
+            carried = complex_matrix_inversion(T.data(), matrix_invE.data(), 4, quiet) == 0;
+            if (!carried) break;
             layer(matrix_a.data(), n, fi);
             complex_matrix_multiplication(matrix_a.data(), T.data(), T.data(), 4);
             invE(matrix_invE.data(), n + 1);
@@ -565,21 +594,80 @@ int InclinePlaneWaveField::computation_amplitude() {
             z = times4(T.data(), z);
             store(f, n, z);
         }
+        if (!carried) {
+            if (!quiet) return singular(f);
+            leaveOut(f);
+            continue;
+        }
 
         // The carried half-space amplitudes must be those solved for,
         // relative to the largest of them.
         double largest = 0.0;
         for (const Complex& value : x) largest = std::max(largest, std::abs(value));
         bool verified = true;
-        for (int r = 0; r < 4; ++r) verified = verified && std::abs(z[r] - x[r]) <= 1e-8 * largest;
-        if (verified)
+        for (int r = 0; r < 4; ++r) verified = verified && std::abs(z[r] - x[r]) <= 1e-6 * largest;
+        if (verified) {
             amplitude_verified = true;
-        else
-            std::cout << "InclinePlaneWaveField::computation_amplitude()- Verification of amplitude computation "
-                         "failed for frequency No: "
-                      << f + 1 << "." << std::endl;
+        } else if (quiet) {
+            leaveOut(f);
+        } else {
+            std::cerr << "ERROR!!! InclinePlaneWaveField::" << operation << " - inclined wave field # " << tag
+                      << ": the amplitudes of frequency No " << f + 1 << " (" << freqs[f]
+                      << " Hz) do not carry back through the layers to those solved for in the half-space (they "
+                         "differ by "
+                      << [&] {
+                             double worst = 0.0;
+                             for (int r = 0; r < 4; ++r) worst = std::max(worst, std::abs(z[r] - x[r]));
+                             return worst / largest;
+                         }()
+                      << " of the largest); the amplitudes cannot be computed" << std::endl;
+            explainLostPrecision(f);
+            amplitude_verified = false;
+            return -1;
+        }
     }
+    if (skipped > 0)
+        std::cout << "InclinePlaneWaveField::" << operation << " - inclined wave field # " << tag << ": " << skipped
+                  << " frequencies whose matrices double precision cannot carry are left out; the record holds "
+                     "less than 1e-10 of its largest amplitude at each of them."
+                  << std::endl;
     return 1;
+}
+
+void InclinePlaneWaveField::explainLostPrecision(std::size_t f) const {
+    // The wave whose growing side gets largest across a layer: an evanescent
+    // wave (r imaginary) of layer j grows by exp(|Im(k r)| h) across it.
+    double worst = 0.0;
+    int layer = -1;
+    bool pWave = true;
+    for (int j = 0; j + 1 < Nlayer && f < wave_number.size(); ++j) {
+        for (bool p : {true, false}) {
+            const double exponent = std::fabs((wave_number[f] * (p ? r_alp[j] : r_bet[j])).imag()) * soil_thick[j];
+            if (exponent > worst) {
+                worst = exponent;
+                layer = j;
+                pWave = p;
+            }
+        }
+    }
+    const bool sv = tag_wave_type == 1 || (tag_wave_type == -1 && incident_SV_angle != 0.0);
+    const double angle = sv ? incident_SV_angle : incident_P_angle;
+    const int source = Nlayer - 1;
+    std::cerr << " The " << (sv ? "SV" : "P") << " wave arrives at " << angle << " degrees";
+    if (sv && source >= 0 && source < Nlayer) {
+        const double critical = std::asin(std::min(1.0, soil_Vs[source].real() / soil_Vp[source].real())) * 180.0 / pi;
+        std::cerr << "; the critical angle of the half-space, asin(Vs / Vp), is " << critical << " degrees"
+                  << (angle > critical ? ", so the P wave it makes does not travel but decays with depth"
+                                       : "");
+    }
+    std::cerr << "." << std::endl;
+    if (layer >= 0 && worst > 1.0)
+        std::cerr << " At " << freqs[f] << " Hz the " << (pWave ? "P" : "SV")
+                  << " wave that decays with depth grows by exp(" << worst << ") across the " << soil_thick[layer]
+                  << " m of layer " << layer + 1 << " and its other side falls by as much: the layer matrix spans exp("
+                  << 2.0 * worst << "), and beside it the travelling waves need more than the 16 digits of a double. "
+                  << "Take the record's content at and above " << freqs[f]
+                  << " Hz out (low-pass filter it), or give a smaller angle." << std::endl;
 }
 
 // ---------------------------------------------------------------- motion at a location

@@ -107,10 +107,10 @@ public:
     // Dense complex n x n matrices (n up to 4), row by row, through BLAS and
     // LAPACK. The transpose needs distinct arrays; the inverse and the
     // product may write over an operand. The inverse gives 0, or -1 after a
-    // message when the matrix is singular or holds values that are not
-    // numbers (the output is then left as it was).
+    // message (none when `quiet`) when the matrix is singular or holds
+    // values that are not numbers (the output is then left as it was).
     static void zgeTranspose(Complex* out, const Complex* in, int n);
-    static int complex_matrix_inversion(Complex* out, const Complex* in, int n);
+    static int complex_matrix_inversion(Complex* out, const Complex* in, int n, bool quiet = false);
     static void complex_matrix_multiplication(const Complex* A, const Complex* B, Complex* C, int n);
 
     // ------------------------------------------------------------ harmonic incidence
@@ -155,8 +155,13 @@ public:
     // Per frequency: the reflected waves of the half-space for which the
     // surface is free of stress, then the four waves of every layer, carried
     // down from the surface and checked against the half-space's
-    // (relative to the largest amplitude there). 1; -1 after a message for a
-    // field whose incidence was not set up or a singular matrix, with
+    // (relative to the largest amplitude there, within 1e-6: the motions keep six digits). A frequency
+    // whose matrices have no inverse or whose amplitudes do not carry back
+    // is left out (its amplitudes zero, said once) where the record holds
+    // less than 1e-10 of its largest amplitude there. 1; -1 after a message
+    // for a field whose incidence was not set up, or a frequency that cannot
+    // be computed and is not left out (the message says why: the growing
+    // side of a wave that decays with depth, past the critical angle), with
     // `amplitude_verified` false.
     int computation_amplitude();
 
@@ -203,6 +208,10 @@ public:
     const std::vector<std::vector<Complex>>& get_P_down() const { return P_down; }
 
 private:
+    // The second part of the message of a frequency that cannot be
+    // computed: the angle, the critical angle and the wave that outgrows a
+    // double across its layer.
+    void explainLostPrecision(std::size_t f) const;
     // The common part of the two harmonic amplitude setters.
     int setHarmonicIncidence(bool sv, double A);
     // Stores c after comparing it with a phase velocity already set; -1
@@ -245,6 +254,8 @@ private:
     int tag_wave_type = -1;
     double zero_tolerance = 1e-20;
     std::vector<Complex> r_alp, r_bet, Gam;
+    // |X| of the record's transform per frequency (empty for a harmonic field).
+    std::vector<double> input_amplitude;
     double source_x = 0.0;
     double source_z = 0.0;
     int source_layer = 0;

@@ -2,6 +2,8 @@
 
 #include <fftw3.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -122,13 +124,15 @@ std::pair<std::vector<double>, std::vector<double>> time2freq(double dt, const s
 void integrateVelocity(double dt, const double* a, int n, double* v) {
     if (n <= 0) return;
     v[0] = 0.0;
-    for (int i = 0; i + 1 < n; ++i) v[i + 1] = dt * a[i] + v[i];
+    const double half = 0.5 * dt;
+    for (int i = 0; i + 1 < n; ++i) v[i + 1] = v[i] + half * (a[i] + a[i + 1]);
 }
 
 void integrateDisplacement(double dt, const double* a, const double* v, int n, double* d) {
     if (n <= 0) return;
     d[0] = 0.0;
-    for (int i = 0; i + 1 < n; ++i) d[i + 1] = (dt * v[i] + d[i]) + ((0.5 * a[i]) * dt) * dt;
+    const double dt2 = dt * dt;
+    for (int i = 0; i + 1 < n; ++i) d[i + 1] = d[i] + dt * v[i] + dt2 * (a[i] / 3.0 + a[i + 1] / 6.0);
 }
 
 std::vector<double> integrate_vel(double dt, const std::vector<double>& a, const char* owner) {
@@ -159,13 +163,17 @@ std::string removeComments(std::string text) {
     while (i < n) {
         const char c = text[i];
         if (inLine) {
-            if (c == '\n') inLine = false;
+            if (c == '\n') {
+                inLine = false;
+                out.push_back(c);
+            }
             ++i;
         } else if (inBlock) {
             if (c == '*' && at(i + 1) == '/') {
                 inBlock = false;
                 i += 2;
             } else {
+                if (c == '\n') out.push_back(c);
                 ++i;
             }
         } else if (c == '/' && at(i + 1) == '/') {
@@ -182,14 +190,27 @@ std::string removeComments(std::string text) {
     return out;
 }
 
-bool readNumbers(const std::string& fileName, std::vector<double>& numbers) {
+bool readNumbers(const std::string& fileName, std::vector<double>& numbers, std::vector<int>* lines) {
     std::ifstream file(fileName);
     if (!file.is_open()) return false;
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::istringstream stream(removeComments(text));
+    const std::string clean = removeComments(text);
     numbers.clear();
-    double value = 0.0;
-    while (stream >> value) numbers.push_back(value);
+    if (lines != nullptr) lines->clear();
+    std::size_t start = 0;
+    for (int line = 1; start <= clean.size(); ++line) {
+        std::size_t end = clean.find('\n', start);
+        if (end == std::string::npos) end = clean.size();
+        std::istringstream stream(clean.substr(start, end - start));
+        double value = 0.0;
+        while (stream >> value) {
+            numbers.push_back(value);
+            if (lines != nullptr) lines->push_back(line);
+        }
+        // A token that is not a number ends the reading.
+        if (!stream.eof()) return true;
+        start = end + 1;
+    }
     return true;
 }
 
@@ -201,7 +222,19 @@ int write_series_to_file(const std::vector<double>& t, const double* s, const st
                   << std::endl;
         return -1;
     }
-    for (std::size_t i = 0; i < t.size(); ++i) file << t[i] << " \t " << s[i] << '\n';
+    // The shortest text that reads back to the same double: a series
+    // written and read again is the series computed.
+    char number[32];
+    auto put = [&](double value) {
+        const auto written = std::to_chars(number, number + sizeof number, value);
+        file.write(number, written.ptr - number);
+    };
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        put(t[i]);
+        file << " \t ";
+        put(s[i]);
+        file << '\n';
+    }
     file.flush();
     if (!file) {
         std::cerr << "ERROR!!! " << owner << "::write_series_to_file - could not write file " << fileName
@@ -220,42 +253,149 @@ std::vector<std::vector<double>> dealColumns(const std::vector<double>& numbers,
     return columns;
 }
 
+bool sameWithinRoundOff(double a, double b, double step, double scale) {
+    return std::fabs(a - b) <= 1e-3 * std::fabs(step) + 1e-7 * std::fabs(scale);
+}
+
+namespace {
+
+// Standard gravity, for the peak of a record in g.
+constexpr double gravity = 9.80665;
+
+// A record file read as (time, value) pairs: its times and values, and the
+// line of each pair's time.
+struct PairsFile {
+    std::vector<double> times, values;
+    std::vector<int> lines;
+};
+
+// Reads a file of (time, value) pairs; -1 after the message (naming the
+// file and `what` it should hold) when it cannot be opened or does not hold
+// pairs whose times grow.
+int readPairsFile(const std::string& fileName, const char* what, const char* owner, PairsFile& file) {
+    std::vector<double> numbers;
+    std::vector<int> lines;
+    if (!readNumbers(fileName, numbers, &lines)) {
+        std::cerr << "ERROR!!! - " << owner << "::set_motions()"
+                  << " - could not open " << what << " file: " << fileName << std::endl;
+        return -1;
+    }
+    const char* expected = " (time, value) pairs are expected, a time and its value on each line.";
+    // A file of one number a line: the values without their times.
+    bool oneALine = numbers.size() >= 2;
+    for (std::size_t n = 1; oneALine && n < lines.size(); ++n) oneALine = lines[n] != lines[n - 1];
+    if (oneALine) {
+        std::cerr << "ERROR!!! in User input file: " << fileName << " \n\t holds one number a line (" << numbers.size()
+                  << " lines), the " << what << "s without their times:" << expected << std::endl;
+        return -1;
+    }
+    if (numbers.size() % 2 != 0) {
+        std::cerr << "ERROR!!! in User input file: " << fileName << " \n\t holds " << numbers.size()
+                  << " numbers, an odd count: the time of line " << lines.back() << " has no " << what << ";"
+                  << expected << std::endl;
+        return -1;
+    }
+    file = PairsFile{};
+    for (std::size_t n = 0; n + 1 < numbers.size(); n += 2) {
+        file.times.push_back(numbers[n]);
+        file.values.push_back(numbers[n + 1]);
+        file.lines.push_back(lines[n]);
+    }
+    for (std::size_t i = 1; i < file.times.size(); ++i) {
+        if (!(file.times[i] > file.times[i - 1])) {
+            std::cerr << "ERROR!!! in User input file: " << fileName << " \n\t the times (the first number of each "
+                      << "pair) do not grow at line " << file.lines[i] << ": " << file.times[i] << " after "
+                      << file.times[i - 1] << " (line " << file.lines[i - 1] << ");" << expected << std::endl;
+            return -1;
+        }
+    }
+    return 1;
+}
+
+// The first pair whose step differs from the first step beyond round-off,
+// or 0 when the steps are equal.
+std::size_t firstStepChange(const std::vector<double>& t) {
+    if (t.size() < 3) return 0;
+    const double dt = t[1] - t[0];
+    for (std::size_t i = 2; i < t.size(); ++i) {
+        const double scale = std::fabs(t[i]) + std::fabs(t[i - 1]) + std::fabs(t[1]) + std::fabs(t[0]);
+        if (!sameWithinRoundOff(t[i] - t[i - 1], dt, dt, scale)) return i;
+    }
+    return 0;
+}
+
+// The warnings of a record that reads: they name what is rare and legal,
+// and what the wave field would do with it.
+void warnAboutRecord(const std::string& fileName, const char* owner, const std::vector<double>& t,
+                     const std::vector<double>& a) {
+    const double dt = t[1] - t[0];
+    if (dt > 0.05)
+        std::cerr << "WARNING!!! " << owner << "::set_motions() - the time step of the record " << fileName << " is "
+                  << dt << " s, above 0.05 s: a record sampled so coarsely is rare (a time column written in "
+                  << "milliseconds reads as seconds); write its times in seconds." << std::endl;
+    double peak = 0.0;
+    for (double value : a) peak = std::max(peak, std::fabs(value));
+    if (peak > 3.0 * gravity)
+        std::cerr << "WARNING!!! " << owner << "::set_motions() - the peak acceleration of the record " << fileName
+                  << " is " << peak << " m/s^2 (" << peak / gravity << " g), above 3 g: check unit_of_acceleration "
+                  << "(a record in m/s^2 read with the unit g is 9.81 times too strong)." << std::endl;
+    // The velocity of a record at rest at its end ends near zero; a mean or
+    // a drift of the acceleration makes it grow.
+    std::vector<double> v(a.size());
+    integrateVelocity(dt, a.data(), static_cast<int>(a.size()), v.data());
+    double peakVelocity = 0.0;
+    for (double value : v) peakVelocity = std::max(peakVelocity, std::fabs(value));
+    if (peakVelocity > 0.0 && std::fabs(v.back()) > 0.05 * peakVelocity)
+        std::cerr << "WARNING!!! " << owner << "::set_motions() - the velocity integrated from the record " << fileName
+                  << " ends at " << v.back() << " m/s (its peak is " << peakVelocity << " m/s), not near zero: the "
+                  << "acceleration has a mean or a drift, which VESK does not remove; the velocities and "
+                  << "displacements integrated from it drift with it. Correct the record's baseline first."
+                  << std::endl;
+}
+
+}  // namespace
+
 int read_motion_files(const std::string& accelerationFile, const std::string& displacementFile,
                       double accelerationFactor, double displacementFactor, const char* owner,
                       std::vector<double>& times, std::vector<double>& accelerations,
                       std::vector<double>& displacements) {
-    std::vector<double> numbers;
-    if (!readNumbers(accelerationFile, numbers)) {
-        std::cerr << "ERROR!!! - " << owner << "::set_motions()"
-                  << " - could not open acceleration file: " << accelerationFile << std::endl;
-        return -1;
-    }
-    std::vector<double> t, a;
-    for (std::size_t n = 0; n < numbers.size(); ++n) (n % 2 == 0 ? t : a).push_back(numbers[n]);
-    if (t.size() != a.size()) {
-        std::cerr << "ERROR!!! in User input file: " << accelerationFile << " \n\t time - acc length mismatch! "
+    PairsFile acc, dis;
+    if (readPairsFile(accelerationFile, "acceleration", owner, acc) < 0) return -1;
+    if (const std::size_t i = firstStepChange(acc.times); i > 0) {
+        std::cerr << "ERROR!!! in User input file: " << accelerationFile << " \n\t the time step changes at line "
+                  << acc.lines[i] << ": " << acc.times[i] - acc.times[i - 1] << " s from time " << acc.times[i - 1]
+                  << " to " << acc.times[i] << ", where the record begins with a step of "
+                  << acc.times[1] - acc.times[0] << " s (lines " << acc.lines[0] << " and " << acc.lines[1]
+                  << "). The wave field takes one time step from the first two times: resample the record at one "
+                     "step."
                   << std::endl;
         return -1;
     }
-    for (double& value : a) value *= accelerationFactor;
-
-    if (!readNumbers(displacementFile, numbers)) {
-        std::cerr << "ERROR!!! - " << owner << "::set_motions()"
-                  << " - could not open displacement file: " << displacementFile << std::endl;
-        return -1;
-    }
-    std::vector<double> d;
-    for (std::size_t n = 1; n < numbers.size(); n += 2) d.push_back(numbers[n] * displacementFactor);
-    if (d.size() != a.size()) {
+    if (readPairsFile(displacementFile, "displacement", owner, dis) < 0) return -1;
+    if (dis.values.size() != acc.values.size()) {
         std::cerr << "ERROR!!! in User input file: " << displacementFile << " \n\t acc - dis length mismatch! "
                   << std::endl
-                  << " displacement.size() = " << d.size() << std::endl
-                  << " acceleration.size() = " << a.size() << std::endl;
+                  << " displacement.size() = " << dis.values.size() << " pairs in " << displacementFile << std::endl
+                  << " acceleration.size() = " << acc.values.size() << " pairs in " << accelerationFile << std::endl;
         return -1;
     }
-    times = std::move(t);
-    accelerations = std::move(a);
-    displacements = std::move(d);
+    const double dt = acc.times.size() >= 2 ? acc.times[1] - acc.times[0] : 0.0;
+    for (std::size_t i = 0; i < dis.times.size(); ++i) {
+        const double scale = std::fabs(dis.times[i]) + std::fabs(acc.times[i]);
+        if (!sameWithinRoundOff(dis.times[i], acc.times[i], dt, scale)) {
+            std::cerr << "ERROR!!! in User input file: " << displacementFile << " \n\t its time at line "
+                      << dis.lines[i] << " is " << dis.times[i] << " s, where the acceleration file "
+                      << accelerationFile << " has " << acc.times[i] << " s (line " << acc.lines[i]
+                      << "): the two files of a record take the same times." << std::endl;
+            return -1;
+        }
+    }
+    for (double& value : acc.values) value *= accelerationFactor;
+    for (double& value : dis.values) value *= displacementFactor;
+    if (acc.times.size() >= 2) warnAboutRecord(accelerationFile, owner, acc.times, acc.values);
+    times = std::move(acc.times);
+    accelerations = std::move(acc.values);
+    displacements = std::move(dis.values);
     return 1;
 }
 
@@ -322,6 +462,10 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
     // negative, has no wave speed or impedance: every motion would be lost
     // to divisions by zero.
     auto positive = [](double x) { return x > 0.0 && std::isfinite(x); };
+    auto layerName = [&](std::size_t k) {
+        return k + 1 == Vs.size() ? std::string("the half-space (row ") + std::to_string(k + 1) + ")"
+                                  : std::string("layer ") + std::to_string(k) + " (row " + std::to_string(k + 1) + ")";
+    };
     for (std::size_t k = 0; k < Vs.size(); ++k) {
         bool fine = positive(rho[k]) && damp[k] >= 0.0 && std::isfinite(damp[k]);
         for (const std::vector<double>* V : velocities) fine = fine && positive((*V)[k]);
@@ -333,12 +477,32 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
                       << " and the density must be positive, the damping not negative." << std::endl;
             return -1;
         }
+        // A ratio of 1 or more is a damping given in per cent read as a
+        // ratio: 5 would be 500% of critical.
+        if (damp[k] >= 1.0) {
+            std::cerr << " ERROR!!! in " << owner << "::set_soil_profile. " << layerName(k)
+                      << " has a damping ratio of " << damp[k] << " (" << 100.0 * damp[k]
+                      << "% of critical): a damping ratio is below 1. A profile that gives the damping in per cent "
+                         "takes unit_of_damping = percent."
+                      << std::endl;
+            return -1;
+        }
     }
     for (std::size_t k = 0; k < thick.size(); ++k) {
         if (!(thick[k] >= 0.0) || !std::isfinite(thick[k])) {
-            std::cerr << " ERROR!!! in " << owner << "::set_soil_profile. The thickness cannot be zero! \n"
-                      << " thick[" << k << "] = " << thick[k] << std::endl;
+            std::cerr << " ERROR!!! in " << owner << "::set_soil_profile. The thickness cannot be negative! \n"
+                      << " thick[" << k << "] = " << thick[k] << " (layer " << k << ", row " << k + 1
+                      << " of the profile)" << std::endl;
             return -1;
+        }
+    }
+    for (std::size_t k = 0; k < Vs.size(); ++k) {
+        if (Vs[k] > 5000.0) {
+            std::cerr << "WARNING!!! " << owner << "::set_soil_profile - " << layerName(k) << " has Vs = " << Vs[k]
+                      << " m/s, above 5,000 m/s: no soil or rock is that fast. Check the Vs column and unit_of_Vs "
+                         "(a shear modulus written there reads as a velocity)."
+                      << std::endl;
+            break;
         }
     }
     return 1;

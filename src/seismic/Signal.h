@@ -53,27 +53,32 @@ std::pair<std::vector<double>, std::vector<double>> time2freq(double dt, const s
 // values at `s`; no message.
 void amplitudeSpectrum(const double* s, int n, double* amplitudes);
 
-// Velocities by the rectangle rule: v_0 = 0, v_(i+1) = v_i + dt a_i. An empty
+// Velocities by the trapezoid rule: v_0 = 0, v_(i+1) = v_i + dt (a_i + a_(i+1)) / 2,
+// exact for an acceleration that varies linearly over each step. An empty
 // series or dt = 0 gives a message and the (empty or zero) result.
 std::vector<double> integrate_vel(double dt, const std::vector<double>& a, const char* owner);
 void integrateVelocity(double dt, const double* a, int n, double* v);
-// Displacements at constant acceleration over each step:
-// d_0 = 0, d_(i+1) = (dt v_i + d_i) + (a_i / 2) dt^2, for n = size of v.
+// Displacements of the same linear acceleration over each step (the
+// matching rule of integrateVelocity): d_0 = 0,
+// d_(i+1) = d_i + dt v_i + dt^2 (a_i / 3 + a_(i+1) / 6), for n = size of v.
 std::vector<double> integrate_dis(double dt, const std::vector<double>& a, const std::vector<double>& v,
                                   const char* owner);
 void integrateDisplacement(double dt, const double* a, const double* v, int n, double* d);
 
-// The text without its comments: "//" to the end of the line (the line feed
-// that ends it included) and "/*" to "*/" (an unterminated one to the end).
+// The text without its comments: "//" to the end of the line and "/*" to
+// "*/" (an unterminated one to the end). The line feeds stay, also those
+// inside a block comment, so that a number keeps its line and two numbers
+// on either side of a comment stay apart.
 std::string removeComments(std::string text);
 
 // Reads a whole text file, removes its comments and reads decimal numbers
 // separated by white space up to the end or to the first token that is not a
-// number. False when the file cannot be opened.
-bool readNumbers(const std::string& fileName, std::vector<double>& numbers);
+// number. `lines`, when given, receives the line (from 1) of each number.
+// False when the file cannot be opened.
+bool readNumbers(const std::string& fileName, std::vector<double>& numbers, std::vector<int>* lines = nullptr);
 
-// Writes one line per value of t: t_i, " \t ", s_i, in the stream's default
-// number format. s holds at least as many values as t. A file that cannot be
+// Writes one line per value of t: t_i, " \t ", s_i, each in the shortest form
+// that reads back to the same double. s holds at least as many values as t. A file that cannot be
 // created, or that a write fails on, gives a message naming it and -1;
 // otherwise 1.
 int write_series_to_file(const std::vector<double>& t, const double* s, const std::string& fileName,
@@ -85,14 +90,25 @@ int write_series_to_file(const std::vector<double>& t, const double* s, const st
 std::vector<std::vector<double>> dealColumns(const std::vector<double>& numbers, const std::vector<double>& factors);
 
 // Reads a recorded motion: (time, acceleration) pairs from one file and
-// (time, displacement) pairs from the other, whose times are dropped; the
-// values are multiplied by their factors, the times are not. 1, or -1 after
-// the message of the file that cannot be opened or whose count of values
-// does not match (messages name `owner`::set_motions()).
+// (time, displacement) pairs from the other; the values are multiplied by
+// their factors, the times are not. Refused, with a message naming the file
+// (and `owner`::set_motions() where a file cannot be opened), and -1: a file
+// that does not hold (time, value) pairs (one number a line, an odd count,
+// times that do not grow), a time step that changes beyond round-off (the
+// first line where it changes named: the wave fields take one step from the
+// first two times), and a displacement file whose count or times differ
+// from the acceleration file's. A record that reads is warned about, once,
+// naming the file: a step above 0.05 s, a peak above 3 g, a velocity (the
+// trapezoid integral of the acceleration) that does not end near zero.
 int read_motion_files(const std::string& accelerationFile, const std::string& displacementFile,
                       double accelerationFactor, double displacementFactor, const char* owner,
                       std::vector<double>& times, std::vector<double>& accelerations,
                       std::vector<double>& displacements);
+
+// Whether two time steps, or two times, of a record agree within the
+// round-off of written times: 1e-3 of the step, and 1e-7 of the times'
+// size (`scale`).
+bool sameWithinRoundOff(double a, double b, double step, double scale);
 
 // Adds t seconds of rest before and after a record of time step dt:
 // floor(t / dt) zero samples at either end of every series, the times
@@ -107,9 +123,12 @@ int pad_record(double t, double dt, std::vector<double>& times, const std::vecto
 // (naming `owner`::set_soil_profile) and -1: an empty column; columns whose
 // sizes differ (velocities, densities and damping ratios one entry per
 // layer, thicknesses one fewer); a first thickness of zero; a velocity or
-// density that is not positive, or a damping ratio that is negative (or any
-// of them not finite); a negative thickness. `velocities` holds the velocity
-// columns (Vs, and Vp when the profile has it). 1 when the profile passes.
+// density that is not positive, or a damping ratio that is negative or 1
+// or more (a ratio, not per cent), or any of them not finite; a negative
+// thickness. `velocities` holds the velocity columns (Vs, and Vp when the
+// profile has it). A profile that passes is warned about, once, for a Vs
+// above 5,000 m/s (faster than any rock: a modulus in the Vs column, or a
+// unit). 1 when the profile passes.
 int check_soil_profile(const char* owner, const std::vector<const std::vector<double>*>& velocities,
                        const std::vector<double>& rho, const std::vector<double>& damp,
                        const std::vector<double>& thick);

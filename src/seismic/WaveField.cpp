@@ -36,12 +36,64 @@ Domain::Owned<WaveField> WaveField::create(int newTag) { return Domain::Owned<Wa
 
 // ---------------------------------------------------------------- set-up
 
+namespace {
+
+// The wave field takes both series of a record: the displacements where it
+// transfers them, the accelerations (and velocities integrated from them)
+// elsewhere, so the DRM forces take both. The displacement must then be
+// the acceleration integrated twice, up to an initial displacement and
+// velocity (a straight line, fitted by least squares); a warning names both
+// files and the ratio of their peaks where they differ by more than 5% of
+// the larger peak.
+void compareRecordSeries(const std::string& accelerationFile, const std::string& displacementFile,
+                         const std::vector<double>& t, const std::vector<double>& a, const std::vector<double>& d) {
+    const int n = static_cast<int>(t.size());
+    if (n < 3) return;
+    const double dt = t[1] - t[0];
+    std::vector<double> v(static_cast<std::size_t>(n)), D(static_cast<std::size_t>(n));
+    seismic::integrateVelocity(dt, a.data(), n, v.data());
+    seismic::integrateDisplacement(dt, a.data(), v.data(), n, D.data());
+    // The line c0 + c1 (t - mean) closest to d - D.
+    double tMean = 0.0, rMean = 0.0;
+    for (int i = 0; i < n; ++i) {
+        tMean += t[i];
+        rMean += d[i] - D[i];
+    }
+    tMean /= n;
+    rMean /= n;
+    double stt = 0.0, str = 0.0;
+    for (int i = 0; i < n; ++i) {
+        stt += (t[i] - tMean) * (t[i] - tMean);
+        str += (t[i] - tMean) * (d[i] - D[i] - rMean);
+    }
+    const double slope = stt > 0.0 ? str / stt : 0.0;
+    double peakD = 0.0, peakIntegral = 0.0, difference = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double integral = D[i] + rMean + slope * (t[i] - tMean);
+        peakD = std::max(peakD, std::fabs(d[i]));
+        peakIntegral = std::max(peakIntegral, std::fabs(integral));
+        difference = std::max(difference, std::fabs(d[i] - integral));
+    }
+    const double larger = std::max(peakD, peakIntegral);
+    if (!(larger > 0.0) || difference <= 0.05 * larger) return;
+    std::cerr << "WARNING!!! WaveField::set_motions() - the displacement record " << displacementFile
+              << " is not the acceleration record " << accelerationFile << " integrated twice: its peak is " << peakD
+              << " m where the integral's is " << peakIntegral << " m (ratio " << peakD / peakIntegral
+              << "), and they differ by up to " << 100.0 * difference / larger
+              << "% of the larger peak. The wave field takes both (the displacements where it transfers them, the "
+                 "accelerations elsewhere): check both files' units and that they belong to one record."
+              << std::endl;
+}
+
+}  // namespace
+
 int WaveField::set_motions(const std::string& accelerationFile, const std::string& displacementFile,
                            double accelerationFactor, double displacementFactor) {
     std::vector<double> newTimes, accelerations, displacements;
     if (seismic::read_motion_files(accelerationFile, displacementFile, accelerationFactor, displacementFactor,
                                    "WaveField", newTimes, accelerations, displacements) < 0)
         return -1;
+    compareRecordSeries(accelerationFile, displacementFile, newTimes, accelerations, displacements);
     return set_motions(newTimes, accelerations, displacements);
 }
 
@@ -117,7 +169,8 @@ int WaveField::set_motion_depth(double depth, double factor) {
     if (depth < -dbl_min) {
         std::cerr << " ERROR!!! in WaveField::set_motion_depth.  \n"
                   << " The motion_depth cannot be smaller than zero! \n"
-                  << " motion_depth = " << depth << std::endl;
+                  << " motion_depth = " << depth
+                  << ": a negative depth lies above the soil surface (depths are measured down from it)" << std::endl;
         return -1;
     }
     motion_depth = depth * factor;
@@ -332,12 +385,18 @@ int WaveField::computeMotions(bool upward) {
     for (seismic::SeriesTable* table : {&acc_by_depth, &vel_by_depth, &dis_by_depth}) table->reset(L, n);
     for (seismic::SeriesTable* table : {&acc_freq_by_depth, &vel_freq_by_depth, &dis_freq_by_depth})
         table->reset(L, bins);
+    // The largest modulus of the transfer from the motion depth to any
+    // boundary, per bin.
+    std::vector<double> amplification(static_cast<std::size_t>(bins), 0.0);
     for (int j = 0; j < L; ++j) {
         const Complex* Tj = T.row(j);
         double* a = acc_by_depth.row(j);
         double* v = vel_by_depth.row(j);
         double* d = dis_by_depth.row(j);
-        for (int b = 0; b < bins; ++b) ratio[b] = Tj[b] * inverse[b];
+        for (int b = 0; b < bins; ++b) {
+            ratio[b] = Tj[b] * inverse[b];
+            amplification[b] = std::max(amplification[b], std::abs(ratio[b]));
+        }
         for (int b = 0; b < bins; ++b) S[b] = ratio[b] * A[b];
         seismic::realInverse(S.data(), n, a);
         seismic::integrateVelocity(_time_step, a, n, v);
@@ -353,7 +412,86 @@ int WaveField::computeMotions(bool upward) {
     }
     resetFreqs(n);
     resultsStale = false;
+    if (!conditioningWarned) warnIfIllConditioned(amplification, A, m, upward);
     return 1;
+}
+
+double WaveField::largestAmplification(const std::vector<double>& damp, int m, bool upward, int low,
+                                       int high) const {
+    const int L = static_cast<int>(soil_Vs.size()), n = _Ntime;
+    seismic::ComplexTable T, Up;
+    T.reset(L, n);
+    if (upward) Up.reset(L, n);
+    wave_propagation(sampling_frequency, n, soil_Vs, soil_rho, damp, soil_thick, &T, upward ? &Up : nullptr);
+    const seismic::ComplexTable& reference = upward ? Up : T;
+    double largest = 0.0;
+    for (int b = low; b <= high; ++b)
+        for (int j = 0; j < L; ++j) largest = std::max(largest, std::abs(T(j, b) / reference(m, b)));
+    return largest;
+}
+
+void WaveField::warnIfIllConditioned(const std::vector<double>& amplification, const std::vector<Complex>& A, int m,
+                                     bool upward) {
+    // The band that carries the record: from the first to the last bin whose
+    // amplitude is at least 1% of the largest (the mean, bin 0, left out).
+    const int bins = static_cast<int>(A.size());
+    double peak = 0.0;
+    for (int b = 1; b < bins; ++b) peak = std::max(peak, std::abs(A[b]));
+    if (!(peak > 0.0)) return;
+    int low = -1, high = -1;
+    for (int b = 1; b < bins; ++b) {
+        if (std::abs(A[b]) >= 0.01 * peak) {
+            if (low < 0) low = b;
+            high = b;
+        }
+    }
+    constexpr double bound = 1e3;
+    std::vector<int> flagged;
+    for (int b = low; b <= high; ++b)
+        if (!(amplification[b] <= bound)) flagged.push_back(b);
+    if (flagged.empty()) return;
+    conditioningWarned = true;
+    const double df = sampling_frequency / _Ntime;
+    std::ostringstream s;
+    s << "WARNING!!! WaveField::" << (upward ? "compute_upward" : "compute") << " - wave field # " << tag
+      << ": the transfer from the motion depth " << motion_depth << " m to the other depths amplifies the record more "
+      << "than " << bound << " times at ";
+    const std::size_t shown = std::min<std::size_t>(flagged.size(), 6);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const int b = flagged[i];
+        s << (i == 0 ? "" : (i + 1 == shown && shown == flagged.size() ? " and " : ", ")) << b * df << " Hz ("
+          << amplification[b] << " times)";
+    }
+    if (flagged.size() > shown) s << " and " << flagged.size() - shown << " other frequencies";
+    s << ", within the record's band of " << low * df << " to " << high * df
+      << " Hz: there the motions are the record's round-off amplified (an undamped column carried back from a "
+         "depth divides by a transfer value near zero at its resonances). ";
+    // The least damping ratio, given to every layer and the half-space where
+    // theirs is smaller, that keeps the transfer below the bound; damping
+    // tames a resonance and makes a deconvolution grow, so it is sought
+    // only where the largest tried damping helps.
+    auto withFloor = [&](double floor) {
+        std::vector<double> damp = soil_damp;
+        for (double& value : damp) value = std::max(value, floor);
+        return largestAmplification(damp, m, upward, low, high);
+    };
+    const double largestTried = 0.3;
+    if (withFloor(largestTried) <= bound) {
+        double tame = largestTried, wild = 0.0;
+        for (int i = 0; i < 40 && tame - wild > 1e-3 * tame; ++i) {
+            const double middle = wild > 0.0 ? std::sqrt(wild * tame) : 0.5 * tame;
+            (withFloor(middle) <= bound ? tame : wild) = middle;
+            if (wild == 0.0 && tame < 1e-6) break;
+        }
+        s << "A damping ratio of at least " << tame << " in every layer and the half-space keeps it below " << bound
+          << " (the profile's smallest is " << *std::min_element(soil_damp.begin(), soil_damp.end())
+          << "); or take those frequencies out of the record.";
+    } else {
+        s << "No damping ratio up to " << largestTried << " keeps it below " << bound
+          << " (the motion grows with the damping on its way down): take those frequencies out of the record, or "
+             "give the motion at a shallower depth.";
+    }
+    std::cerr << s.str() << std::endl;
 }
 
 int WaveField::depth2layer(double depth) {

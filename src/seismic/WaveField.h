@@ -219,6 +219,16 @@ private:
     std::span<const double> rowAtDepth(seismic::SeriesTable& table, double depth, const char* accessor);
     std::vector<double> windowAtDepth(seismic::SeriesTable& table, double depth, std::uint64_t start,
                                       std::uint64_t count, const char* accessor);
+    // Warns, once for the field, where the transfer from the motion depth
+    // (`amplification`, its largest modulus over the boundaries per bin)
+    // exceeds 1e3 within the band that carries the record's spectrum `A`
+    // (bins 0 .. n/2), naming the frequencies and the least damping that
+    // keeps it below.
+    void warnIfIllConditioned(const std::vector<double>& amplification, const std::vector<Complex>& A, int m,
+                              bool upward);
+    // The largest transfer modulus over the boundaries and bins low .. high
+    // of the profile with the damping ratios `damp`.
+    double largestAmplification(const std::vector<double>& damp, int m, bool upward, int low, int high) const;
     void resetFreqs(int n);
     // 2 pi f of bin b of an n-sample transform at sampling frequency fs,
     // with the member pi.
@@ -240,6 +250,8 @@ private:
     // A boundary was inserted, or an input replaced, after the last
     // computation: the rows no longer match the boundaries.
     bool resultsStale = false;
+    // The ill-conditioned transfer was warned about.
+    bool conditioningWarned = false;
 };
 
 #endif

@@ -362,6 +362,67 @@ TEST_F(InclinedWaveNearVertical, RecordsCarriedToTheSurfaceOfAHalfSpace) {
     }
 }
 
+// Past the critical angle (30 degrees here) the reflected P wave does not
+// travel: r_alpha turns imaginary and the free-surface factors of the test
+// above turn complex, for omega > 0 (their conjugates for omega < 0). The
+// surface accelerations are then the record delayed by the travel time,
+// each frequency turned by the phase of those factors: applied here bin by
+// bin through a direct transform. Across the 20 m layer the decaying P wave
+// of the highest frequencies spans more than a double holds; the record has
+// nothing there, and those frequencies are left out.
+TEST_F(InclinedWaveNearVertical, RecordsPastTheCriticalAngleReachTheSurfacePhaseTurned) {
+    const double beta = 200.0, alpha = 400.0, dt = 0.005, fp = 3.0, t0 = 1.0, depth = 50.0, x = 30.0;
+    const int n = 2048;
+    std::vector<double> acc(n);
+    for (int i = 0; i < n; ++i) {
+        const double a = pi * fp * (i * dt - t0), a2 = a * a;
+        acc[i] = (1.0 - 2.0 * a2) * std::exp(-a2);
+    }
+    writePairs(path("acc.txt"), dt, acc);
+    writePairs(path("dis.txt"), dt, acc);
+    std::vector<Complex> turn(n);  // exp(2 pi i m / n)
+    for (int m = 0; m < n; ++m) turn[m] = std::polar(1.0, 2.0 * pi * m / n);
+    std::vector<Complex> X(n);
+    for (int k = 0; k < n; ++k)
+        for (int j = 0; j < n; ++j) X[k] += acc[j] * std::conj(turn[(static_cast<long>(j) * k) % n]);
+
+    for (const double angle : {40.0, 60.0}) {
+        SCOPED_TRACE("SV at " + std::to_string(angle));
+        InclinePlaneWaveField field = makeField({{beta, alpha, 1900, 0.0, 20}, {beta, alpha, 1900, 0.0, 0}});
+        field.set_incident_SV_angle(angle);
+        const std::array<double, 3> source{0.0, 0.0, -depth}, surface{x, 0.0, 0.0};
+        ASSERT_EQ(field.set_source_location(source), 1);
+        ASSERT_EQ(field.set_motions(path("acc.txt"), path("dis.txt"), 1.0, 1.0, 0.0, 1), 1);
+        ASSERT_EQ(field.computation_amplitude(), 1);
+        std::vector<double> a(3 * n), d(3 * n);
+        ASSERT_EQ(field.compute_motion_at_location_time_signal(surface, a, d, 0), 1);
+
+        const double theta = angle * pi / 180.0, c = beta / std::sin(theta), s = std::sin(theta);
+        const double g = 2.0 * beta * beta / (c * c), rb = std::sqrt(c * c / (beta * beta) - 1.0);
+        const Complex ra = verticalSlowness(c, alpha);
+        ASSERT_EQ(ra.real(), 0.0);
+        const Complex D = (1.0 - g) * (1.0 - g) / g + g * ra * rb;
+        const Complex R = (g * g * ra * rb - (1.0 - g) * (1.0 - g)) / (g * g * ra * rb + (1.0 - g) * (1.0 - g));
+        const Complex T = 2.0 * rb * (1.0 - g) / D;
+        const Complex horizontal = s * (T + rb * (1.0 - R)), upward = -s * (ra * T + 1.0 + R);
+        ASSERT_GT(std::abs(horizontal.imag()), 0.1 * std::abs(horizontal));  // a real turn of phase
+        const double delay = (x * s + depth * std::cos(theta)) / beta;
+        for (const auto& [factor, row] : {std::pair{horizontal, 0}, std::pair{upward, 2}}) {
+            std::vector<Complex> Y(n);
+            for (int k = 0; k < n; ++k) {
+                const double omega = 2.0 * pi * (k <= n / 2 ? k : k - n) / (n * dt);
+                const Complex f = k == 0 ? Complex(factor.real(), 0.0) : (k <= n / 2 ? factor : std::conj(factor));
+                Y[k] = X[k] * f * std::polar(1.0, -omega * delay);
+            }
+            for (int t = 0; t < n; t += 7) {
+                Complex y = 0.0;
+                for (int k = 0; k < n; ++k) y += Y[k] * turn[(static_cast<long>(t) * k) % n];
+                EXPECT_NEAR(a[row * n + t], y.real() / n, 1e-6) << "row " << row << ", t = " << t * dt;
+            }
+        }
+    }
+}
+
 TEST_F(InclinedWaveNearVertical, FrequencyGridAndPaddingOfTheRecord) {
     const std::vector<Layer> layers{{200, 400, 2000, 0.0, 10}, {400, 800, 2200, 0.0, 0}};
     struct Case {
@@ -505,12 +566,19 @@ TEST_F(InclinedWaveRefusals, OperationsThatLackWhatTheyNeed) {
     EXPECT_FALSE(grazing.is_amplitude_verified());
 
     // SV beyond the critical angle through 600 m of soil: the P waves decay
-    // by e^-60 over the layers, and carrying the amplitudes down loses every
+    // by e^-22 over each layer, and carrying the amplitudes down loses every
     // digit. The half-space amplitudes come back wrong by far more than
-    // themselves (of order 1e-2 here, for a magnitude of 0.01 m^2 at 3 Hz):
-    // not verified, although each difference is below 1.
+    // themselves: refused, saying the angle, the critical angle of the
+    // half-space (asin(200 / 400) = 30 degrees) and the wave that outgrows a
+    // double.
     InclinePlaneWaveField lost = makeField({{200, 400, 1800, 0, 300}, {200, 400, 1800, 0, 300}, {200, 400, 1800, 0, 0}});
     ASSERT_EQ(setHarmonic(lost, true, 70.0, 3.0, 0.01), 1);
-    EXPECT_EQ(lost.computation_amplitude(), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(lost.computation_amplitude(), -1);
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(lost.is_amplitude_verified());
+    for (const char* part : {"do not carry back through the layers", "The SV wave arrives at 70 degrees",
+                             "the critical angle of the half-space, asin(Vs / Vp), is 30 degrees",
+                             "does not travel but decays with depth", "across the 300 m of layer 1"})
+        EXPECT_NE(said.find(part), std::string::npos) << part << " in:\n" << said;
 }

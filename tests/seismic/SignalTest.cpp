@@ -3,6 +3,7 @@
 // integrals, and the comment rules of the input files.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -175,25 +176,60 @@ TEST(Spectrum, TooShortSeriesIsReportedAndStillAnswered) {
     EXPECT_EQ(amplitudes, std::vector<double>{2.0});
 }
 
-TEST(Integration, RectangleRuleVelocityAndConstantAccelerationDisplacement) {
-    const std::vector<double> a{1, 2, 3};
-    const std::vector<double> v = seismic::integrate_vel(0.1, a, "WaveField");
-    ASSERT_EQ(v.size(), 3u);
-    EXPECT_NEAR(v[1], 0.1, 1e-15);
-    EXPECT_NEAR(v[2], 0.3, 1e-15);
-    EXPECT_EQ(v[0], 0.0);
-    const std::vector<double> d = seismic::integrate_dis(0.1, a, v, "WaveField");
-    ASSERT_EQ(d.size(), 3u);
-    EXPECT_EQ(d[0], 0.0);
-    EXPECT_NEAR(d[1], 0.005, 1e-15);
-    EXPECT_NEAR(d[2], 0.025, 1e-15);
+TEST(Integration, LinearAccelerationIsIntegratedExactly) {
+    // a = 2 + 3 t: v = 2 t + 1.5 t^2 and d = t^2 + 0.5 t^3 from rest.
+    const double dt = 0.1;
+    std::vector<double> a(7);
+    for (std::size_t i = 0; i < a.size(); ++i) a[i] = 2.0 + 3.0 * dt * static_cast<double>(i);
+    const std::vector<double> v = seismic::integrate_vel(dt, a, "WaveField");
+    const std::vector<double> d = seismic::integrate_dis(dt, a, v, "WaveField");
+    ASSERT_EQ(v.size(), a.size());
+    ASSERT_EQ(d.size(), a.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const double t = dt * static_cast<double>(i);
+        EXPECT_NEAR(v[i], 2.0 * t + 1.5 * t * t, 1e-14) << "step " << i;
+        EXPECT_NEAR(d[i], t * t + 0.5 * t * t * t, 1e-14) << "step " << i;
+    }
 
     testing::internal::CaptureStderr();
-    EXPECT_EQ(seismic::integrate_vel(0.0, a, "InclinePlaneWaveField"), (std::vector<double>{0, 0, 0}));
+    EXPECT_EQ(seismic::integrate_vel(0.0, a, "InclinePlaneWaveField"), std::vector<double>(a.size(), 0.0));
     EXPECT_TRUE(seismic::integrate_dis(0.1, {}, {}, "WaveField").empty());
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "ERROR !! in InclinePlaneWaveField::integrate_vel Input acc is empty() or dt is zero\n"
               "ERROR !! in WaveField::integrate_dis Input vel is empty() or dt is zero\n");
+}
+
+TEST(Integration, PulseRecordVelocityAndDisplacementToSecondOrder) {
+    // A record of a 2 Hz and a 6 Hz Ricker pulse, u = A (1 - 2 s^2) e^(-s^2)
+    // with s = pi f (t - t0), sampled at 0.005 s: the integrals of its exact
+    // acceleration against its exact velocity and displacement. Here the
+    // trapezoid rule is 0.37% of the peak velocity off and its displacement
+    // rule 0.09%; holding the acceleration over each step (a first-order
+    // rule) is 8.7% and 3.1% off.
+    const double dt = 0.005, pi = 3.14159265358979323846;
+    const int n = 2048;
+    std::vector<double> a(n, 0.0), vExact(n, 0.0), uExact(n, 0.0);
+    for (const auto [f, t0, A] : {std::array<double, 3>{2.0, 3.0, 0.010}, std::array<double, 3>{6.0, 4.0, 0.002}}) {
+        const double w = pi * f;
+        for (int i = 0; i < n; ++i) {
+            const double s = w * (i * dt - t0), e = std::exp(-s * s);
+            uExact[i] += A * (1.0 - 2.0 * s * s) * e;
+            vExact[i] += A * w * (4.0 * s * s * s - 6.0 * s) * e;
+            a[i] += A * w * w * (-6.0 + 24.0 * s * s - 8.0 * s * s * s * s) * e;
+        }
+    }
+    const std::vector<double> v = seismic::integrate_vel(dt, a, "WaveField");
+    const std::vector<double> d = seismic::integrate_dis(dt, a, v, "WaveField");
+    double vPeak = 0.0, uPeak = 0.0, vError = 0.0, uError = 0.0;
+    for (int i = 0; i < n; ++i) {
+        vPeak = std::max(vPeak, std::fabs(vExact[i]));
+        uPeak = std::max(uPeak, std::fabs(uExact[i]));
+        vError = std::max(vError, std::fabs(v[i] - vExact[i]));
+        // The record starts at rest (u(0) is e^-355 of A).
+        uError = std::max(uError, std::fabs(d[i] - uExact[i]));
+    }
+    EXPECT_LT(vError / vPeak, 0.01);
+    EXPECT_LT(uError / uPeak, 0.005);
 }
 
 TEST(InputText, CommentsAreRemovedAsTheFileRulesSay) {
@@ -203,8 +239,9 @@ TEST(InputText, CommentsAreRemovedAsTheFileRulesSay) {
         {"x // note", "x "},            // a line comment without a closing line feed
         {"1 /* never closed", "1 "},    // the rest of the text is dropped
         {"/*/z*/z", "z"},               // the slash right after the opening does not close it
-        {"1.0 // c\n2.0", "1.0 2.0"},   // the line feed that ends a line comment goes with it
-        {"1.0// c\n2.0", "1.02.0"},
+        {"1.0 // c\n2.0", "1.0 \n2.0"},  // the line feed that ends a line comment stays
+        {"1.0// c\n2.0", "1.0\n2.0"},    // so the numbers on either side stay apart
+        {"1 /* a\nb */ 2", "1 \n 2"},     // and a block comment keeps its line feeds
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(seismic::removeComments(text), expected) << text;
 }
@@ -222,15 +259,24 @@ protected:
 TEST_F(SignalFiles, NumbersAreReadUpToTheFirstOtherToken) {
     std::ofstream(path("motion.txt")) << "// header line\n0 1.5\n0.01 -2e-3 /* block\n comment */ 0.02 7\nend 0.03 9\n";
     std::vector<double> numbers;
-    ASSERT_TRUE(seismic::readNumbers(path("motion.txt"), numbers));
+    std::vector<int> lines;
+    ASSERT_TRUE(seismic::readNumbers(path("motion.txt"), numbers, &lines));
     EXPECT_EQ(numbers, (std::vector<double>{0, 1.5, 0.01, -2e-3, 0.02, 7}));
+    EXPECT_EQ(lines, (std::vector<int>{2, 2, 3, 3, 4, 4}));
     EXPECT_FALSE(seismic::readNumbers(path("absent.txt"), numbers));
 }
 
-TEST_F(SignalFiles, SeriesFileHoldsTimeTabValueLinesAndAFailureIsReported) {
+TEST_F(SignalFiles, SeriesFileHoldsTimeTabValueLinesToFullPrecisionAndAFailureIsReported) {
     const std::vector<double> t{0, 0.01}, s{1.5, -2e-08};
     EXPECT_EQ(seismic::write_series_to_file(t, s.data(), path("series.txt"), "WaveField"), 1);
     EXPECT_EQ(text(path("series.txt")), "0 \t 1.5\n0.01 \t -2e-08\n");
+
+    // Every number reads back to the double it was.
+    const std::vector<double> u{0.1 + 0.2, 1.0 / 3.0, 1e-300}, w{-2.5e17 / 3.0, 4.264 + 1e-15, 6.02214076e23};
+    ASSERT_EQ(seismic::write_series_to_file(u, w.data(), path("exact.txt"), "WaveField"), 1);
+    std::vector<double> back;
+    ASSERT_TRUE(seismic::readNumbers(path("exact.txt"), back));
+    EXPECT_EQ(back, (std::vector<double>{u[0], w[0], u[1], w[1], u[2], w[2]}));
 
     const std::string unwritable = path("no_such_folder/series.txt");
     testing::internal::CaptureStderr();

@@ -113,11 +113,52 @@ TEST(WaveFieldTransfer, OneLayerOverTheMotionDepthAmplifiesByOneOverCosine) {
     EXPECT_EQ(first, 100);
     EXPECT_EQ(second, 300);  // the next at 3 Vs / 4H
 
-    // The motion-depth row gives the input back; the velocity is its running sum.
+    // The motion-depth row gives the input back; the velocity is its
+    // trapezoid integral.
     const std::span<const double> base = field.get_acc_by_depth(H);
     for (int i = 0; i < n; ++i) ASSERT_NEAR(base[i], input[i], 1e-12);
     const std::span<const double> v = field.get_vel_by_depth(H);
-    EXPECT_NEAR(v[3], dt * (input[0] + input[1] + input[2]), 1e-12);
+    EXPECT_NEAR(v[3], dt * (0.5 * input[0] + input[1] + input[2] + 0.5 * input[3]), 1e-12);
+}
+
+// A motion given at the base of an undamped layer (H = 20 m, Vs = 200 m/s)
+// carried up to the surface: 1 / cos(omega H / Vs), infinite at the
+// resonances Vs (2 m + 1) / 4H = 2.5, 7.5, 12.5 ... Hz. With 2048 samples
+// of 0.005 s, 12.5 Hz is bin 128, where cos(5 pi / 2) is round-off: the
+// surface motion there is the record's round-off amplified 1e16 times. The
+// computation warns, once for the field, naming 12.5 Hz and the least
+// damping that keeps the transfer below 1000: with V* = Vs (1 + i xi) the
+// transfer there is 1 / sinh(xi a) ~ 1 / (xi a), a = 5 pi / 2, so
+// xi = 1 / (1000 a). A column of 5% damping is not warned about.
+TEST(WaveFieldTransfer, UndampedResonanceCarriedUpIsWarnedAboutOnce) {
+    const double dt = 0.005, H = 20.0;
+    const int n = 2048;
+    // A 6 Hz Ricker pulse: its band (1% of its peak amplitude) holds 12.5
+    // Hz but not the next resonance on a bin, 37.5 Hz.
+    std::vector<double> record(n);
+    for (int i = 0; i < n; ++i) {
+        const double a = pi * 6.0 * (i * dt - 4.0), a2 = a * a;
+        record[i] = (1.0 - 2.0 * a2) * std::exp(-a2);
+    }
+    for (const double xi : {0.0, 0.05}) {
+        SCOPED_TRACE("damping " + std::to_string(xi));
+        WaveField field = makeField({{200, 600}, {1900, 2200}, {xi, xi}, {H}}, record, dt, H);
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(field.compute(), 1);
+        ASSERT_EQ(field.compute(), 1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (xi > 0.0) {
+            EXPECT_EQ(said, "");
+            continue;
+        }
+        EXPECT_EQ(said.find("WARNING"), said.rfind("WARNING")) << "once: " << said;
+        EXPECT_NE(said.find("amplifies the record more than 1000 times at 12.5 Hz ("), std::string::npos) << said;
+        EXPECT_EQ(said.find("37.5 Hz"), std::string::npos) << said;
+        const std::size_t at = said.find("A damping ratio of at least ");
+        ASSERT_NE(at, std::string::npos) << said;
+        const double suggested = std::stod(said.substr(at + 27));
+        EXPECT_NEAR(suggested, 1.0 / (1000.0 * 2.5 * pi), 0.01 / (1000.0 * 2.5 * pi)) << said;
+    }
 }
 
 // A rock-outcrop motion over an elastic half-space: surface / outcrop =
@@ -190,9 +231,11 @@ TEST(WaveFieldTransfer, UpwardMotionArrivesDoubledAfterTheTravelTime) {
     ASSERT_EQ(top.compute_upward(), 1);
     const std::span<const double> doubled = top.get_acc_by_depth(0.0);
     for (int t = 0; t < n; ++t) ASSERT_NEAR(doubled[t], 2.0 * input[t], 1e-12);
-    // Displacements are integrated from the accelerations, not transferred.
+    // Displacements are integrated from the accelerations, not transferred:
+    // those of an acceleration linear over each step.
     const std::span<const double> d = top.get_dis_by_depth(0.0), v = top.get_vel_by_depth(0.0);
-    EXPECT_NEAR(d[2], dt * v[1] + 0.5 * dt * dt * (doubled[0] + doubled[1]), 1e-15);
+    EXPECT_NEAR(d[1], dt * dt * (doubled[0] / 3.0 + doubled[1] / 6.0), 1e-15);
+    EXPECT_NEAR(d[2], d[1] + dt * v[1] + dt * dt * (doubled[1] / 3.0 + doubled[2] / 6.0), 1e-15);
 }
 
 // The surface starts from equal up- and down-going amplitudes of 1, so an
@@ -257,10 +300,15 @@ TEST(WaveFieldSetUp, RefusedProfilesLeaveTheFieldAsItWas) {
         {{{100, 200}, {1, 2}, {0, 0}, {5, 5}}, "Soil properties Lengths mismatch!"},
         {{{100, 200}, {1}, {0, 0}, {5}}, "Soil properties Lengths mismatch!"},
         {{{100, 200, 300}, {1, 2, 3}, {0, 0, 0}, {0, 5}}, "The first thickness cannot be zero!"},
-        {{{1, 2, 3, 4}, {1, 2, 3, 4}, {0, 0, 0, 0}, {5, 5, -2}}, " thick[2] = -2"},
+        {{{1, 2, 3, 4}, {1, 2, 3, 4}, {0, 0, 0, 0}, {5, 5, -2}}, "The thickness cannot be negative! \n thick[2] = -2"},
         {{{100, 0}, {1, 2}, {0, 0}, {5}}, "Layer 1 has Vs = 0, rho = 2, damping = 0;"},
         {{{100, 200}, {-1, 2}, {0, 0}, {5}}, "Layer 0 has Vs = 100, rho = -1, damping = 0;"},
         {{{100, 200}, {1, 2}, {0, -0.05}, {5}}, "damping = -0.05;"},
+        // A ratio of 1 or more is a damping in per cent read as a ratio.
+        {{{100, 200}, {1, 2}, {1.0, 0.02}, {5}},
+         "layer 0 (row 1) has a damping ratio of 1 (100% of critical): a damping ratio is below 1. A profile that "
+         "gives the damping in per cent takes unit_of_damping = percent."},
+        {{{100, 200}, {1, 2}, {0.05, 5.0}, {5}}, "the half-space (row 2) has a damping ratio of 5 (500% of critical)"},
     };
     for (const Case& c : cases) {
         WaveField field;
@@ -269,6 +317,33 @@ TEST(WaveFieldSetUp, RefusedProfilesLeaveTheFieldAsItWas) {
         EXPECT_EQ(field.set_soil_profile(c.p.Vs, c.p.rho, c.p.damp, c.p.thick), -1);
         EXPECT_NE(testing::internal::GetCapturedStderr().find(c.message), std::string::npos) << c.message;
         EXPECT_EQ(field.get_soil_depth(), (std::vector<double>{0, 3}));
+    }
+}
+
+// A Vs above 5,000 m/s is faster than any rock (a shear modulus written in
+// the Vs column): taken, and warned about once, naming the first such row.
+TEST(WaveFieldSetUp, VelocitiesBeyondAnyRockAreWarnedAbout) {
+    struct Case {
+        std::vector<double> Vs;
+        const char* warning;  // none when empty
+    };
+    const Case cases[] = {
+        {{200, 5000}, ""},
+        {{4999, 200}, ""},
+        {{200, 5001}, "the half-space (row 2) has Vs = 5001 m/s, above 5,000 m/s"},
+        {{7.6e7, 7.9e8}, "layer 0 (row 1) has Vs = 7.6e+07 m/s, above 5,000 m/s"},
+    };
+    for (const Case& c : cases) {
+        WaveField field;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(field.set_soil_profile(c.Vs, {1900, 2200}, {0.05, 0.01}, {20}), 1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (*c.warning == '\0') {
+            EXPECT_EQ(said, "") << c.Vs[1];
+        } else {
+            EXPECT_NE(said.find(c.warning), std::string::npos) << said;
+            EXPECT_EQ(said.find("WARNING"), said.rfind("WARNING")) << "one warning: " << said;
+        }
     }
 }
 
@@ -336,7 +411,7 @@ TEST_F(ScratchFolder, FilesAreReadWithTheirUnitFactors) {
 
     testing::internal::CaptureStderr();
     EXPECT_EQ(field.set_motions(path("odd.txt"), path("dis.txt"), 1.0, 1.0), -1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("time - acc length mismatch!"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("holds 5 numbers, an odd count"), std::string::npos);
     testing::internal::CaptureStderr();
     EXPECT_EQ(field.set_motions(path("missing.txt"), path("dis.txt"), 1.0, 1.0), -1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),

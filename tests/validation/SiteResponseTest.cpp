@@ -47,13 +47,16 @@ TEST(SiteResponse, DampingUnitAndMonitoringLocationReachTheComputation)
                                 {{"acc.txt", record.str()},
                                  {"percent.txt", "150 1800 4 10\n600 2200 2\n"},
                                  {"ratio.txt", "150 1800 0.04 10\n600 2200 0.02\n"}});
-    ASSERT_EQ(run.status, 0) << run.output;
+    // The per-cent numbers read as ratios are refused: the statement fails.
+    ASSERT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("has a damping ratio of 4 (400% of critical): a damping ratio is below 1"),
+              std::string::npos)
+        << run.output;
+    EXPECT_FALSE(std::filesystem::exists(run.folder / "field3_at_depth_5_acc.txt"));
     const std::string field1 = fileText(run.folder / "field1_at_depth_5_acc.txt");
     ASSERT_FALSE(field1.empty()) << run.output;
     // 4 per cent is a ratio of 0.04.
     EXPECT_EQ(field1, fileText(run.folder / "field2_at_depth_5_acc.txt"));
-    // The same numbers read as ratios (400 per cent) damp the motion otherwise.
-    EXPECT_NE(field1, fileText(run.folder / "field3_at_depth_5_acc.txt"));
     // A rock-outcrop motion is first carried down to the bedrock.
     EXPECT_NE(field1, fileText(run.folder / "field4_at_depth_5_acc.txt"));
 }
