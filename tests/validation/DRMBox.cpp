@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -29,15 +30,16 @@ bool DRMBox::drmCell(int i, int j, int k) const {
     return core && !interior;
 }
 
-std::string DRMBox::drmFile(bool coordinates) const {
+std::string DRMBox::drmFile(bool coordinates, const std::vector<int>& leftOut) const {
     std::vector<int> elements, nodes, boundary;
     std::vector<double> xyz;
     std::vector<bool> listed(block.nodeCount() + 1, false);
     for (int k = 0; k < nz; ++k)
         for (int j = 0; j < nx; ++j)
             for (int i = 0; i < nx; ++i) {
-                if (!drmCell(i, j, k)) continue;
-                elements.push_back(1 + i + nx * (j + nx * k));
+                const int brick = 1 + i + nx * (j + nx * k);
+                if (!drmCell(i, j, k) || std::find(leftOut.begin(), leftOut.end(), brick) != leftOut.end()) continue;
+                elements.push_back(brick);
                 for (int c = 0; c < 8; ++c) {
                     const int I = i + (c & 1), J = j + (c >> 1 & 1), K = k + (c >> 2 & 1);
                     const int n = block.node(I, J, K);

@@ -11,6 +11,7 @@
 #include "domain/Node.h"
 #include "domain/Channel.h"
 #include "domain/HDF5Handle.h"
+#include "domain/patterns/DRMLayerCheck.h"
 
 namespace {
 
@@ -562,6 +563,11 @@ bool DRMMotionPattern::checkElements()
             error("DRM element " + std::to_string(tag) + " does not have three DOFs per node; DRM loads need them");
             return false;
         }
+    }
+    const std::string opening = drmLayerOpening(*domain, DRMElements, DRMNodes, IsBoundary);
+    if (!opening.empty()) {
+        error("\"" + HDF5filename + "\": " + opening);
+        return false;
     }
     return true;
 }
