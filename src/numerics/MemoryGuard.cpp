@@ -6,8 +6,10 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -54,14 +56,28 @@ double machineAvailable() {
     return found > 0 ? sum : unknown;
 }
 
-// The room under the memory limit of the process's control group (version 2).
-double groupRoom() {
-    std::ifstream groups("/proc/self/cgroup");
-    std::string line, path;
-    while (std::getline(groups, line))
+// The lines of a text file, none where it cannot be read.
+std::vector<std::string> linesOf(const std::string& file) {
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The room under the memory limit of the process's control group of version
+// 2: memory.max less memory.current of its group.
+double unifiedGroupRoom(const std::string& root, const std::vector<std::string>& groups) {
+    std::string path;
+    for (const std::string& line : groups)
         if (line.rfind("0::", 0) == 0) path = line.substr(3);
     if (path.empty()) return unknown;
-    const std::string base = "/sys/fs/cgroup" + (path == "/" ? std::string() : path);
+    const std::string base = root + "/sys/fs/cgroup" + (path == "/" ? std::string() : path);
     std::ifstream maximum(base + "/memory.max"), current(base + "/memory.current");
     std::string limit;
     double used = 0.0;
@@ -72,15 +88,84 @@ double groupRoom() {
     return std::max(0.0, bytes - used);
 }
 
+// The room under the limit of the memory controller of version 1: the
+// group's hierarchical_memory_limit (the least of its own limit and its
+// parents'; 2^62 or more is none) less the memory it holds that the kernel
+// cannot take back (total_rss and total_shmem; its page cache is reclaimed
+// before a process is ended), both from the group's memory.stat. The group
+// is the process's path of the memory hierarchy below the hierarchy's mount
+// (less the mount's own root), or the mount's root group where that path
+// does not exist (a container sees its own group there).
+double memoryControllerRoom(const std::string& root, const std::vector<std::string>& groups) {
+    std::string path;
+    bool found = false;
+    for (const std::string& line : groups) {
+        // hierarchy-ID:controllers:path
+        const std::size_t first = line.find(':');
+        const std::size_t second = first == std::string::npos ? first : line.find(':', first + 1);
+        if (second == std::string::npos) continue;
+        std::istringstream controllers(line.substr(first + 1, second - first - 1));
+        std::string controller;
+        while (std::getline(controllers, controller, ','))
+            if (controller == "memory") {
+                path = line.substr(second + 1);
+                found = true;
+            }
+    }
+    if (!found) return unknown;
+    std::string mountPoint, mountRoot;
+    for (const std::string& line : linesOf(root + "/proc/self/mountinfo")) {
+        // id parent major:minor root mount-point options [optional ...] - type source super-options
+        const std::size_t separator = line.find(" - ");
+        if (separator == std::string::npos) continue;
+        std::istringstream head(line.substr(0, separator)), tail(line.substr(separator + 3));
+        std::string id, parent, device, mountedRoot, point, type, source, options;
+        if (!(head >> id >> parent >> device >> mountedRoot >> point) || !(tail >> type >> source >> options))
+            continue;
+        if (type != "cgroup") continue;
+        std::istringstream super(options);
+        std::string option;
+        bool memory = false;
+        while (std::getline(super, option, ',')) memory = memory || option == "memory";
+        if (memory) {
+            mountPoint = point;
+            mountRoot = mountedRoot;
+            break;
+        }
+    }
+    if (mountPoint.empty()) return unknown;
+    std::string below = path;
+    if (mountRoot != "/" && below.rfind(mountRoot, 0) == 0) below = below.substr(mountRoot.size());
+    std::string group = root + mountPoint + (below == "/" ? std::string() : below);
+    if (!isDirectory(group)) group = root + mountPoint;
+    double limit = -1.0, rss = 0.0, shmem = 0.0;
+    for (const std::string& line : linesOf(group + "/memory.stat")) {
+        std::istringstream entry(line);
+        std::string key;
+        double value = 0.0;
+        if (!(entry >> key >> value)) continue;
+        if (key == "hierarchical_memory_limit") limit = value;
+        else if (key == "total_rss") rss = value;
+        else if (key == "total_shmem") shmem = value;
+    }
+    if (limit < 0.0 || limit >= 4611686018427387904.0) return unknown;  // 2^62
+    return std::max(0.0, limit - rss - shmem);
+}
+
 }  // namespace
 
 namespace memory_guard {
+
+double group_room(const std::string& root) {
+    const std::vector<std::string> groups = linesOf(root + "/proc/self/cgroup");
+    return std::min(unifiedGroupRoom(root, groups), memoryControllerRoom(root, groups));
+}
 
 double available() {
     double addressSpace = 0.0, data = 0.0;
     processSizes(addressSpace, data);
     return std::min({roomUnder(RLIMIT_AS, addressSpace), roomUnder(RLIMIT_DATA, data), machineAvailable(),
-                     groupRoom()});
+                     group_room()});
 }
 
 void require(double bytes) {

@@ -6,6 +6,8 @@
 // machine cannot give is refused at once, as an allocation that fails,
 // instead of taking every page of the machine until the kernel ends the
 // process without a word.
+#include <string>
+
 namespace memory_guard {
 
 // The bytes this process can still be given: the least of the room left
@@ -13,6 +15,13 @@ namespace memory_guard {
 // machine has available (free and reclaimable memory and free swap) and the
 // room left under its control group's limit, where these are known.
 double available();
+
+// The room left under the memory limit of the process's control group, of
+// version 2 (memory.max) or of the memory controller of version 1 (the
+// hierarchical limit of memory.stat, which counts a parent's limit);
+// infinity where no limit is known. The system's files are read below
+// `root` (tests give a folder laid out as /proc and /sys are).
+double group_room(const std::string& root = "");
 
 // Throws std::bad_alloc, which the statement loop reports as a statement
 // that needs more memory than the machine can give, when `bytes` more cannot
