@@ -16,6 +16,7 @@
 #include "commands/seismic.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
+#include "domain/HDF5Digest.h"
 #include "domain/HDF5Handle.h"
 #include "seismic/InclinePlaneWaveField.h"
 
@@ -247,6 +248,7 @@ public:
             return dataset;
         }
         made.emplace_back(dataset, path);
+        digests.emplace_back();
         return dataset;
     }
 
@@ -267,15 +269,29 @@ public:
             printHDF5Errors();
             fileFailure(name, "a motion cannot be written");
         }
+        for (std::size_t k = 0; written && k < made.size(); ++k)
+            if (made[k].first == dataset) digests[k].add(values, rank == 1 ? 0 : first * columns, rows * columns);
         return written;
     }
 
-    void keep() { kept = true; }
+    // The datasets stay in the file, each with the digest of its content;
+    // false after a message.
+    bool keep()
+    {
+        for (std::size_t k = 0; k < made.size(); ++k)
+            if (!digests[k].writeTo(made[k].first)) {
+                fileFailure(name, "the digest of \"" + made[k].second + "\" cannot be kept");
+                return false;
+            }
+        kept = true;
+        return true;
+    }
 
 private:
     hid_t file;
     std::string name;
     std::vector<std::pair<hid_t, std::string>> made;
+    std::vector<ContentDigest> digests;
     bool kept = false;
 };
 
@@ -384,8 +400,9 @@ int generate_DRM_motion_file_from_inclined_wave_field(int InclinedWaveField_tag,
 
     // The file is another program's: no write may fail half-way on a full disk.
     const double values = 2.0 * 3.0 * static_cast<double>(M) * static_cast<double>(Nt) + static_cast<double>(Nt);
-    if (!reserveFileRoom(file, values * sizeof(double) * (1.0 + 1.0 / 64.0) + 64.0 * 1024.0)) {
-        fileFailure(hdf5_file, std::string("a motion cannot be written (") + std::strerror(errno) + ")");
+    const double bytes = values * sizeof(double) * (1.0 + 1.0 / 64.0) + 64.0 * 1024.0;
+    if (!reserveFileRoom(file, bytes)) {
+        fileFailure(hdf5_file, "a motion cannot be written: " + roomShortage(hdf5_file, bytes));
         return -1;
     }
     MotionDatasets datasets(file, hdf5_file);
@@ -413,7 +430,8 @@ int generate_DRM_motion_file_from_inclined_wave_field(int InclinedWaveField_tag,
     }
     if (Nt > 0 && !datasets.write(time, 0, 1, Nt, times.data()))
         return -1;
-    datasets.keep();
+    if (!datasets.keep())
+        return -1;
     std::cout << "generate_DRM_motion_file_from_inclined_wave_field()- Done with generation of DRM motion!!"
               << std::endl;
     return 1;

@@ -10,6 +10,9 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -100,6 +103,32 @@ inline bool reserveFileRoom(hid_t file, double bytes) {
     if (failed == 0 || failed == EOPNOTSUPP || failed == EINVAL || failed == ENODEV) return true;
     errno = failed;
     return false;
+}
+
+// Why reserveFileRoom refused `bytes` for the file at `path`, for a message:
+// the room needed, the room the disk has free, and the system's words for
+// errno, e.g. "12.3 MB are needed on its disk, which has 2.1 MB free (No
+// space left on device)".
+inline std::string roomShortage(const std::string& path, double bytes) {
+    const int code = errno;
+    const std::string reason = std::strerror(code);
+    auto megabytes = [](double b) {
+        char text[32];
+        if (b < 1e9)
+            std::snprintf(text, sizeof text, "%.3g MB", b / 1e6);
+        else
+            std::snprintf(text, sizeof text, "%.3g GB", b / 1e9);
+        return std::string(text);
+    };
+    // A limit on the size of a file (ulimit -f), not on the disk.
+    if (code == EFBIG)
+        return megabytes(bytes) + " are needed, past the largest size a file may have here (" + reason + ")";
+    std::error_code failed;
+    const std::filesystem::space_info disk =
+        std::filesystem::space(std::filesystem::absolute(path, failed).parent_path(), failed);
+    return megabytes(bytes) + " are needed on its disk" +
+           (failed ? std::string() : ", which has " + megabytes(static_cast<double>(disk.available)) + " free") +
+           " (" + reason + ")";
 }
 
 // The most specific words of the library's error stack (the reason of the

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -246,17 +248,29 @@ hid_t DRM_load_from_wave_field::createConstantLengthDoubleArray(int rank, const 
 // doubles, with the checksums and the library's metadata, is taken first.
 bool DRM_load_from_wave_field::roomFor(double values)
 {
-    if (reserveFileRoom(id_file, values * sizeof(double) * (1.0 + 1.0 / 64.0) + 64.0 * 1024.0))
+    const double bytes = values * sizeof(double) * (1.0 + 1.0 / 64.0) + 64.0 * 1024.0;
+    if (reserveFileRoom(id_file, bytes))
         return true;
-    error("the DRM file \"" + HDF5filename + "\" cannot take the motions (" + std::strerror(errno) +
-          "); nothing is written");
+    error("the DRM file \"" + HDF5filename + "\" cannot take the motions: " + roomShortage(HDF5filename, bytes) +
+          "; nothing is written");
     return false;
+}
+
+bool DRM_load_from_wave_field::keepDigests(const std::vector<std::pair<hid_t, std::string>>& made,
+                                           const ContentDigest* digests)
+{
+    for (std::size_t k = 0; k < made.size(); ++k)
+        if (!digests[k].writeTo(made[k].first)) {
+            error("the digest of \"" + made[k].second + "\" cannot be kept in the DRM file \"" + HDF5filename + "\"");
+            return false;
+        }
+    return true;
 }
 
 bool DRM_load_from_wave_field::writeConstantLengthDoubleArray(hid_t dataset, const std::string& name, int rank,
                                                               hsize_t firstRow, hsize_t firstColumn, hsize_t rows,
                                                               hsize_t columns, hsize_t memoryColumns,
-                                                              const double* data)
+                                                              const double* data, ContentDigest& digest)
 {
     QuietHDF5 quiet;
     HDF5Handle fileSpace(H5Dget_space(dataset), H5Sclose);
@@ -273,6 +287,13 @@ bool DRM_load_from_wave_field::writeConstantLengthDoubleArray(hid_t dataset, con
     if (!selected || H5Dwrite(dataset, H5T_NATIVE_DOUBLE, memory, fileSpace, H5P_DEFAULT, data) < 0) {
         error("writing \"" + name + "\" of the DRM file \"" + HDF5filename + "\" failed");
         return false;
+    }
+    if (rank == 2) {
+        hsize_t extent[2] = {0, 0};
+        H5Sget_simple_extent_dims(fileSpace, extent, nullptr);
+        digest.addBlock(data, firstRow, firstColumn, rows, columns, memoryColumns, extent[1]);
+    } else {
+        digest.add(data, firstColumn, static_cast<std::size_t>(columns));
     }
     return true;
 }
@@ -315,6 +336,7 @@ int DRM_load_from_wave_field::write_DRM_motion_HDF5_file()
         made.emplace_back(dataset, name);
     }
 
+    ContentDigest digests[3];
     // Row 3k + d: direction d of the node listed k-th, written a block of
     // whole nodes at a time.
     const hsize_t blockRows = std::min(rows, rowsPerWrite(Nt));
@@ -339,11 +361,12 @@ int DRM_load_from_wave_field::write_DRM_motion_HDF5_file()
                 std::copy(series.begin(), series.end(), block.begin() + static_cast<std::ptrdiff_t>(r * Nt));
             }
             if (!writeConstantLengthDoubleArray(made[which].first, made[which].second, 2, first, 0, count, Nt, Nt,
-                                                block.data()))
+                                                block.data(), digests[which]))
                 return failed();
         }
     }
-    if (!writeConstantLengthDoubleArray(made[2].first, "Time", 1, 0, 0, 1, Nt, Nt, Times.getData()))
+    if (!writeConstantLengthDoubleArray(made[2].first, "Time", 1, 0, 0, 1, Nt, Nt, Times.getData(), digests[2]) ||
+        !keepDigests(made, digests))
         return failed();
 
     bool closed = true;
@@ -387,10 +410,11 @@ int DRM_load_from_wave_field::write_DRM_force_HDF5_file()
     t1 = t2 = 0.0;
     std::vector<double> columns(rows * capacity);
     hsize_t firstColumn = 0, held = 0;
+    ContentDigest digest;
     auto flush = [&]() {
         const bool written = held == 0 || writeConstantLengthDoubleArray(made[0].first, made[0].second, 2, 0,
                                                                          firstColumn, rows, held, capacity,
-                                                                         columns.data());
+                                                                         columns.data(), digest);
         firstColumn += held;
         held = 0;
         return written;
@@ -428,7 +452,7 @@ int DRM_load_from_wave_field::write_DRM_force_HDF5_file()
             std::cout << "\r[" << bar << "] " << percent << " %" << std::flush;
         }
     }
-    if (!flush())
+    if (!flush() || !keepDigests(made, &digest))
         return failed();
     if (H5Dclose(std::exchange(made[0].first, H5I_INVALID_HID)) < 0 || H5Fflush(id_file, H5F_SCOPE_LOCAL) < 0) {
         error("the forces could not be stored in the DRM file \"" + HDF5filename + "\"");

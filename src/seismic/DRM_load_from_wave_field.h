@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "domain/HDF5Digest.h"
 #include "domain/patterns/DRMInputPattern.h"
 
 class WaveField;
@@ -93,10 +94,14 @@ private:
                                           hsize_t columnsPerChunk = 0);
     // Writes `data` (row by row, `memoryColumns` to a row) into the block of
     // `rows` x `columns` at (firstRow, firstColumn) of a rank-2 dataset; a
-    // rank-1 dataset takes one row. False after a message.
+    // rank-1 dataset takes one row. The block joins `digest`, the digest of
+    // the dataset's content (ContentDigest). False after a message.
     bool writeConstantLengthDoubleArray(hid_t dataset, const std::string& name, int rank, hsize_t firstRow,
                                         hsize_t firstColumn, hsize_t rows, hsize_t columns, hsize_t memoryColumns,
-                                        const double* data);
+                                        const double* data, ContentDigest& digest);
+    // Keeps the digests of the datasets made, in their order; false after a
+    // message.
+    bool keepDigests(const std::vector<std::pair<hid_t, std::string>>& made, const ContentDigest* digests);
     // Closes the datasets a writer made and takes them out of the file again.
     void removeDatasets(std::vector<std::pair<hid_t, std::string>>& made);
     // Whether the file was opened for the writers; false after a message if not.

@@ -17,6 +17,7 @@
 #include "analysis/IncrementalIntegrator.h"
 #include "domain/Domain.h"
 #include "domain/Node.h"
+#include "domain/HDF5Digest.h"
 #include "domain/HDF5Handle.h"
 #include "domain/patterns/NumberFile.h"
 #include "numerics/Vector.h"
@@ -579,8 +580,9 @@ int InverseMotion::writeOutputtoHDF5(const std::string& hdf5_file) {
     if (!file.valid()) return failed("could not open the DRM file");
     // The file is another program's: no write may fail half-way on a full disk.
     const double values = (static_cast<double>(rows) + 1.0) * static_cast<double>(numTimeSteps);
-    if (!reserveFileRoom(file, values * sizeof(double) * (1.0 + 1.0 / 64.0) + 64.0 * 1024.0))
-        return failed((std::string("the disk cannot take the forces (") + std::strerror(errno) + ") for").c_str());
+    const double bytes = values * sizeof(double) * (1.0 + 1.0 / 64.0) + 64.0 * 1024.0;
+    if (!reserveFileRoom(file, bytes))
+        return failed(("the disk cannot take the forces: " + roomShortage(hdf5_file, bytes) + "; they were for").c_str());
     bool written = true;
     std::vector<const char*> created;
     {
@@ -606,8 +608,10 @@ int InverseMotion::writeOutputtoHDF5(const std::string& hdf5_file) {
             }
             created.push_back(o.name);
             const bool empty = o.dims[0] == 0 || (o.rank == 2 && o.dims[1] == 0);
+            ContentDigest digest;
+            digest.add(o.data, 0, static_cast<std::size_t>(o.dims[0] * (o.rank == 2 ? o.dims[1] : 1)));
             if ((!empty && H5Dwrite(set, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, o.data) < 0) ||
-                !set.reset()) {
+                !digest.writeTo(set) || !set.reset()) {
                 written = false;
                 break;
             }

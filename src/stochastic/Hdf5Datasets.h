@@ -3,27 +3,28 @@
 
 // Reading and writing the root datasets of the stochastic HDF5 files (random
 // fields, products of bases): whole datasets of native 32-bit ints or 64-bit
-// doubles. A file that cannot be read is refused with a line that says why
-// (missing, damaged, a dataset absent); a failure of the writer prints the
-// library's error stack once.
+// doubles, each with the digest of its content. A file that cannot be read
+// is refused with a line that says why (missing, not written, locked by its
+// writer, damaged, a dataset absent or moved); a file that cannot be written
+// whole is removed, with a line that says why.
 #include <hdf5.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "domain/HDF5Digest.h"
 #include "domain/HDF5Handle.h"
 #include "stochastic/PolynomialChaosProducts.h"
 
 namespace stochastic_hdf5 {
-
-inline bool libraryFailed() {
-    H5Eprint2(H5E_DEFAULT, stderr);
-    return false;
-}
 
 template <class T>
 hid_t memoryType() {
@@ -34,22 +35,23 @@ hid_t memoryType() {
 }
 
 // Writes one dataset of any rank whole, checksummed (a chunk damaged on disk
-// is refused when the file is read); false after the library's error stack.
+// is refused when the file is read) and with the digest of its content (a
+// chunk moved or lost is refused too); false when the library refused (the
+// file's writer says why).
 template <class T>
 bool writeSet(hid_t file, const char* name, std::vector<hsize_t> dims, const T* values) {
-    const hid_t space = H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr);
-    if (space < 0) return libraryFailed();
+    const HDF5Handle space(H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr), H5Sclose);
+    if (!space.valid()) return false;
     const HDF5Handle creation = checksummedCreation(static_cast<int>(dims.size()), dims.data());
-    const hid_t set = creation.valid()
-                          ? H5Dcreate2(file, name, memoryType<T>(), space, H5P_DEFAULT, creation, H5P_DEFAULT)
-                          : H5I_INVALID_HID;
-    bool ok = set >= 0 || libraryFailed();
+    if (!creation.valid()) return false;
+    HDF5Handle set(H5Dcreate2(file, name, memoryType<T>(), space, H5P_DEFAULT, creation, H5P_DEFAULT), H5Dclose);
+    if (!set.valid()) return false;
     hsize_t count = 1;
     for (hsize_t d : dims) count *= d;
-    if (ok && count > 0) ok = H5Dwrite(set, memoryType<T>(), H5S_ALL, H5S_ALL, H5P_DEFAULT, values) >= 0 || libraryFailed();
-    if (set >= 0 && H5Dclose(set) < 0) ok = libraryFailed();
-    H5Sclose(space);
-    return ok;
+    if (count > 0 && H5Dwrite(set, memoryType<T>(), H5S_ALL, H5S_ALL, H5P_DEFAULT, values) < 0) return false;
+    ContentDigest digest;
+    digest.add(values, 0, static_cast<std::size_t>(count));
+    return digest.writeTo(set) && set.reset();
 }
 
 // The first `count` term variances as a one-dimensional dataset: 32-bit ints
@@ -63,6 +65,80 @@ inline bool writeVarianceSet(hid_t file, const char* name, const std::vector<dou
     return writeSet(file, name, {whole.size()}, whole.data());
 }
 
+// The files whose writing failed in this run (and were removed), with why: a
+// reader that finds no such file says so.
+inline std::map<std::string, std::string>& unwrittenFiles() {
+    static std::map<std::string, std::string> files;
+    return files;
+}
+
+// Why the library's last call failed, in words for the user: what the
+// operating system said, where the stack holds it.
+inline std::string writeFailureReason() {
+    std::string all;
+    H5Ewalk2(
+        H5E_DEFAULT, H5E_WALK_UPWARD,
+        [](unsigned, const H5E_error2_t* e, void* data) -> herr_t {
+            if (e->desc != nullptr) *static_cast<std::string*>(data) += std::string(e->desc) + "\n";
+            return 0;
+        },
+        &all);
+    if (all.find("No space left on device") != std::string::npos) return "the disk is full (No space left on device)";
+    if (all.find("Disk quota exceeded") != std::string::npos) return "the disk quota is used up (Disk quota exceeded)";
+    if (all.find("File too large") != std::string::npos)
+        return "the file would pass the largest size a file may have here (File too large)";
+    if (all.find("unable to lock file") != std::string::npos)
+        return "the file is open in another program or run, which holds it locked";
+    // The system's words, where the library quotes them.
+    const std::string quoted = "error message = '";
+    if (const std::size_t at = all.find(quoted); at != std::string::npos) {
+        const std::size_t end = all.find('\'', at + quoted.size());
+        if (end != std::string::npos) return all.substr(at + quoted.size(), end - at - quoted.size());
+    }
+    const std::string reason = libraryReason();
+    return reason.empty() ? std::string("the HDF5 library refused to write it") : reason;
+}
+
+// Writes a new file whole or not at all: creates `path` (an existing file of
+// that name is emptied), takes room for about `bytes` from the disk first
+// (0: no estimate), lets `body` write its datasets and closes it. A file
+// that cannot be written whole is removed, after one line naming `who`, the
+// file and why (a full disk with the room it needed, a file size limit, a
+// file another program holds), and the file is noted as not written. True
+// when the file is whole.
+template <class Body>
+bool writeWholeFile(const std::string& path, const char* who, double bytes, Body body) {
+    QuietHDF5 quiet;
+    unwrittenFiles().erase(path);
+    auto failed = [&](const std::string& reason, bool made) {
+        if (made) {
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+        }
+        std::cerr << "Error: " << who << " - " << path << " could not be written: " << reason
+                  << (made ? "; the partial file is removed, no file is left." : ".") << std::endl;
+        unwrittenFiles()[path] = reason;
+        return false;
+    };
+    const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
+    if (file < 0) return failed(writeFailureReason(), false);
+    // The datasets' values, their checksums and chunk indexes, the library's
+    // metadata.
+    const double room = bytes > 0.0 ? bytes * (1.0 + 1.0 / 64.0) + 64.0 * 1024.0 : 0.0;
+    if (room > 0.0 && !reserveFileRoom(file, room)) {
+        const std::string reason = roomShortage(path, room);
+        H5Fclose(file);
+        return failed(reason, true);
+    }
+    bool whole = body(file);
+    std::string reason = whole ? std::string() : writeFailureReason();
+    if (H5Fclose(file) < 0 && whole) {
+        whole = false;
+        reason = writeFailureReason();
+    }
+    return whole || failed(reason, true);
+}
+
 // A file opened read-only, closed when the reader returns.
 class InputFile {
 public:
@@ -70,7 +146,10 @@ public:
         id = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
         if (id < 0) {
             std::error_code error;
-            if (!std::filesystem::exists(path, error))
+            const auto unwritten = unwrittenFiles().find(path);
+            if (!std::filesystem::exists(path, error) && unwritten != unwrittenFiles().end())
+                refuse("no such file: the statement that was to write it failed above (" + unwritten->second + ")");
+            else if (!std::filesystem::exists(path, error))
                 refuse("no such file");
             else if (libraryReason().find("unable to lock file") != std::string::npos)
                 // The library locks a file while a program writes it.
@@ -138,6 +217,7 @@ public:
                     ok = H5Dread(set, memoryType<T>(), H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()) >= 0 ||
                          unreadable(name);
             }
+            if (ok) ok = digestHolds(set, name, values);
         }
         if (space >= 0) H5Sclose(space);
         H5Dclose(set);
@@ -151,6 +231,18 @@ public:
     }
 
 private:
+    // The values read against the dataset's digest, where it keeps one: in
+    // memory when they were read in the type they are stored in, else read
+    // through again in that type.
+    template <class T>
+    bool digestHolds(hid_t set, const char* name, const std::vector<T>& values) const {
+        const HDF5Handle type(H5Dget_type(set), H5Tclose);
+        const bool sameType = type.valid() && (H5Tget_class(type) == H5T_FLOAT) == std::is_same_v<T, double>;
+        const DigestCheck check = sameType ? checkDigest(set, values.data(), values.size()) : checkDigest(set);
+        if (check == DigestCheck::Differs) return refuse(digestRefusal(name));
+        if (check == DigestCheck::Unreadable) return unreadable(name);
+        return true;
+    }
     bool unreadable(const char* name) const {
         return refuse("its dataset \"" + std::string(name) + "\" cannot be read: the file is damaged");
     }

@@ -33,15 +33,11 @@ bool writeBases(hid_t file, const PCBasis (&bases)[N], const std::vector<double>
     return ok;
 }
 
-// Creates the file, lets `body` write its datasets, closes it.
+// Creates the file, lets `body` write its datasets, closes it; a file that
+// cannot be written whole is removed after its message.
 template <class Body>
 bool writeFile(const std::string& path, Body body) {
-    QuietLibrary quiet;
-    const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
-    if (file < 0) return libraryFailed();
-    bool ok = body(file);
-    if (H5Fclose(file) < 0) ok = libraryFailed();
-    return ok;
+    return writeWholeFile(path, "generate_hdf5_product", 0.0, body);
 }
 
 // The first extent of a dataset of any rank, read whole.

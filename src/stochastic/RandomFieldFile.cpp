@@ -70,29 +70,28 @@ int RandomField::generate_hdf5_PC_KL_expansion(const std::string& path, Domain* 
     }
     const std::int32_t fieldTag = tag, order = marginal_order, dimension = dimension_num;
 
-    bool ok = false;
-    {
-        QuietLibrary quiet;
-        const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
-        ok = file >= 0 || libraryFailed();
-        ok = ok && writeSet(file, "PC Coefficients", {n, P}, coefficients.data());
-        ok = ok && writeSet(file, "PC", {P, d}, PC_info.data());
-        ok = ok && writeSet(file, "Random Field", {1}, &fieldTag);
-        ok = ok && writeSet(file, "Random Variables", {n}, random_variable_tags.data());
-        ok = ok && writeSet(file, "PC Order", {1}, &order);
-        ok = ok && writeSet(file, "PC Dimension", {1}, &dimension);
-        ok = ok && writeSet(file, "Index to Global Dimension", {d}, KL_dimension_global_index.data());
-        ok = ok && writeSet(file, "Marginal Mean", {n}, marginal_means.data());
-        ok = ok && writeSet(file, "Marginal Variance", {n}, marginal_variances.data());
-        ok = ok && writeSet(file, "Correlation", {n, n}, correlation.data());
-        ok = ok && writeVarianceSet(file, "PC Variance", PC_basis_variance, P);
-        ok = ok && writeSet(file, "Marginal Distributions", {n}, marginal_distribution_class_tags.data());
+    // The values to write, as the disk will take them.
+    const double bytes = 8.0 * (static_cast<double>(n) * static_cast<double>(P + n + 4) + 2.0 * d) +
+                         4.0 * static_cast<double>(P * d + P + n + d);
+    const bool ok = writeWholeFile(path, "generate_hdf5_PC_KL_expansion", bytes, [&](hid_t file) {
+        bool written = writeSet(file, "PC Coefficients", {n, P}, coefficients.data()) &&
+                       writeSet(file, "PC", {P, d}, PC_info.data()) &&
+                       writeSet(file, "Random Field", {1}, &fieldTag) &&
+                       writeSet(file, "Random Variables", {n}, random_variable_tags.data()) &&
+                       writeSet(file, "PC Order", {1}, &order) && writeSet(file, "PC Dimension", {1}, &dimension) &&
+                       writeSet(file, "Index to Global Dimension", {d}, KL_dimension_global_index.data()) &&
+                       writeSet(file, "Marginal Mean", {n}, marginal_means.data()) &&
+                       writeSet(file, "Marginal Variance", {n}, marginal_variances.data()) &&
+                       writeSet(file, "Correlation", {n, n}, correlation.data()) &&
+                       writeVarianceSet(file, "PC Variance", PC_basis_variance, P) &&
+                       writeSet(file, "Marginal Distributions", {n}, marginal_distribution_class_tags.data());
         // What the expansion retained, where the field knows it.
-        if (KL_eigenvalues.size() == d) ok = ok && writeSet(file, "KL Eigenvalues", {d}, KL_eigenvalues.data());
-        if (captured_variance.size() == n)
-            ok = ok && writeSet(file, "Captured Variance", {n}, captured_variance.data());
-        if (file >= 0 && H5Fclose(file) < 0) ok = libraryFailed();
-    }
+        if (written && KL_eigenvalues.size() == d)
+            written = writeSet(file, "KL Eigenvalues", {d}, KL_eigenvalues.data());
+        if (written && captured_variance.size() == n)
+            written = writeSet(file, "Captured Variance", {n}, captured_variance.data());
+        return written;
+    });
     if (!ok) return -1;
     std::cout << "Generate Hermite polynomial chaos Karhunen Loeve expansion coefficients of random field # " << tag
               << "." << std::endl;

@@ -120,18 +120,12 @@ int RandomVariable::generate_hdf5_PC_coeff(const std::string& file_name) const {
     std::vector<int> orders(static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k) orders[static_cast<std::size_t>(k)] = k;
 
-    bool ok = false;
-    // The library's automatic printing is off here: each failure prints the
-    // stack once, itself.
-    H5E_BEGIN_TRY {
-        const hid_t file = H5Fcreate(file_name.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
-        ok = file >= 0 || stochastic_hdf5::libraryFailed();
-        const std::vector<hsize_t> extent{static_cast<hsize_t>(count)};
-        if (ok) ok = stochastic_hdf5::writeSet(file, "PC Coefficients", extent, marginal_PC_coeff.data());
-        if (ok) ok = stochastic_hdf5::writeSet(file, "PC", extent, orders.data());
-        if (file >= 0 && H5Fclose(file) < 0) ok = stochastic_hdf5::libraryFailed();
-    }
-    H5E_END_TRY;
+    const std::vector<hsize_t> extent{static_cast<hsize_t>(count)};
+    const bool ok =
+        stochastic_hdf5::writeWholeFile(file_name, "generate_hdf5_PC_coeff", 12.0 * count, [&](hid_t file) {
+            return stochastic_hdf5::writeSet(file, "PC Coefficients", extent, marginal_PC_coeff.data()) &&
+                   stochastic_hdf5::writeSet(file, "PC", extent, orders.data());
+        });
     if (!ok) return -1;
     std::cout << "Generate Hermite polynomial chaos coefficients of random variable # " << tag << "." << std::endl;
     return 1;

@@ -7,13 +7,18 @@
 # - the motions written into a DRM file from a one-dimensional wave field are
 #   checksummed (the file's own datasets, made by another program, are left
 #   as they were) and a DRM load reads them; one byte changed in a chunk of
-#   "Accelerations" stops the run, naming the dataset, the node and the
-#   checksum;
+#   "Accelerations" is refused when the load reads the file, naming the
+#   dataset and the checksum;
 # - the same DRM file made by another program with compressed chunks and no
 #   checksum is read as it is;
 # - the DRM motions of an inclined wave field are checksummed;
 # - a random-field file is checksummed and read back; one byte changed in a
 #   chunk of "PC Coefficients" is refused, naming the dataset.
+# Each such dataset also keeps the digest of its whole content, which ties
+# every value to its place: chunks of equal size that trade places (each
+# still passing its checksum), or a chunk that reads back as zeros, are
+# refused naming the dataset; a file whose datasets keep no digest (another
+# program's, or one written before the digest) is read as it is.
 set -u
 VESK="$1"
 FIXTURES="$2"
@@ -56,6 +61,58 @@ wrong = [n for n in names if f[n].fletcher32 != want]
 if wrong:
     print(path, "datasets", wrong, "checksummed" if not want else "not checksummed")
 sys.exit(1 if wrong else 0)
+PY
+}
+# refused SCRIPT PATTERN WHAT: the script fails with status 1 and says PATTERN.
+refused() {
+  local out="${1%.zuv}.txt"
+  run "$1" 1 "$out"
+  grep -q "$2" "$out" || { fail "$3"; cat "$out"; }
+}
+# digests FILE DATASET... : each dataset keeps the digest of its content.
+digests() {
+  "$python" - "$@" <<'PY'
+import sys, h5py
+f = h5py.File(sys.argv[1], "r")
+missing = [n for n in sys.argv[2:] if "VESK digest" not in f[n].attrs]
+if missing:
+    print(sys.argv[1], "datasets", missing, "keep no digest")
+sys.exit(1 if missing else 0)
+PY
+}
+# swap FILE A B: the first chunks of datasets A and B (of equal size) trade
+# places on disk, each with its own checksum.
+swap() {
+  "$python" - "$@" <<'PY'
+import sys, h5py
+path, a, b = sys.argv[1:4]
+with h5py.File(path, "r") as f:
+    ca, cb = f[a].id.get_chunk_info(0), f[b].id.get_chunk_info(0)
+assert ca.size == cb.size, (ca.size, cb.size)
+d = bytearray(open(path, "rb").read())
+A, B = bytes(d[ca.byte_offset:ca.byte_offset + ca.size]), bytes(d[cb.byte_offset:cb.byte_offset + cb.size])
+d[ca.byte_offset:ca.byte_offset + ca.size], d[cb.byte_offset:cb.byte_offset + cb.size] = B, A
+open(path, "wb").write(bytes(d))
+PY
+}
+# zeros FILE DATASET: the first chunk reads back as zeros (stored without the
+# checksum filter, as a chunk the library cannot find reads as its fill).
+zeros() {
+  "$python" - "$@" <<'PY'
+import sys, h5py, numpy
+with h5py.File(sys.argv[1], "r+") as f:
+    d = f[sys.argv[2]]
+    f[sys.argv[2]].id.write_direct_chunk((0,) * d.ndim, numpy.zeros(d.chunks, d.dtype).tobytes(), filter_mask=1)
+PY
+}
+# undigested FILE: every digest taken off, as in a file written before them.
+undigested() {
+  "$python" - "$1" <<'PY'
+import sys, h5py
+with h5py.File(sys.argv[1], "r+") as f:
+    for n in f:
+        if "VESK digest" in f[n].attrs:
+            del f[n].attrs["VESK digest"]
 PY
 }
 # damage FILE DATASET: one byte in the middle of the dataset's first chunk changes.
@@ -118,9 +175,22 @@ read_with damaged.h5 >read_damaged.zuv
 read_with compressed.h5 >read_compressed.zuv
 run read.zuv 0 read.txt
 run read_damaged.zuv 1 read_damaged.txt
-grep -q 'Could not read "Accelerations" of node [0-9]* from "damaged.h5" (data error detected by Fletcher32 checksum)' \
+grep -q 'Could not read "Accelerations" of "damaged.h5" (data error detected by Fletcher32 checksum)' \
   read_damaged.txt || { fail "the damaged DRM file is not refused by its checksum"; cat read_damaged.txt; }
 run read_compressed.zuv 0 read_compressed.txt
+digests drm_wave_layer.h5 Accelerations Displacements Time || fail "the DRM motions keep no digest"
+cp drm_wave_layer.h5 swapped.h5
+swap swapped.h5 Accelerations Displacements
+cp drm_wave_layer.h5 zeroed.h5
+zeros zeroed.h5 Accelerations
+cp drm_wave_layer.h5 undigested.h5
+undigested undigested.h5
+for f in swapped zeroed undigested; do read_with $f.h5 >read_$f.zuv; done
+refused read_swapped.zuv '"swapped.h5": its dataset "[A-Za-z]*" does not match its digest' \
+  "chunks that traded places in the DRM file are not refused"
+refused read_zeroed.zuv '"zeroed.h5": its dataset "Accelerations" does not match its digest' \
+  "a chunk of the DRM file read back as zeros is not refused"
+run read_undigested.zuv 0 read_undigested.txt
 
 # DRM motions of an inclined wave field.
 cat >inclined.zuv <<'ZUV'
@@ -131,6 +201,7 @@ ZUV
 run inclined.zuv 0 inclined.txt
 checksums checksummed inclined_layer.h5 Accelerations Displacements Time ||
   fail "the inclined wave field's motions carry no checksum"
+digests inclined_layer.h5 Accelerations Displacements Time || fail "the inclined wave field's motions keep no digest"
 
 # A random-field file.
 cat >field.zuv <<'ZUV'
@@ -160,5 +231,22 @@ run read_field.zuv 0 read_field.txt
 run read_field_damaged.zuv 1 read_field_damaged.txt
 grep -q 'its dataset "PC Coefficients" cannot be read' read_field_damaged.txt ||
   { fail "the damaged random-field file is not refused by its checksum"; cat read_field_damaged.txt; }
+digests field.h5 "PC Coefficients" PC "Random Field" "Random Variables" "PC Order" "PC Dimension" \
+  "Index to Global Dimension" "Marginal Mean" "Marginal Variance" Correlation "PC Variance" "Marginal Distributions" \
+  "KL Eigenvalues" "Captured Variance" || fail "the random-field file keeps no digests"
+cp field.h5 field_swapped.h5
+swap field_swapped.h5 "Marginal Mean" "Marginal Variance"
+cp field.h5 field_zeroed.h5
+zeros field_zeroed.h5 "PC Variance"
+cp field.h5 field_undigested.h5
+undigested field_undigested.h5
+for f in field_swapped field_zeroed field_undigested; do
+  printf 'add random field No 1 with Hermite polynomial chaos karhunen Loeve expansion hdf5_file = "%s.h5";\nbye;\n' "$f" >"read_$f.zuv"
+done
+refused read_field_swapped.zuv 'field_swapped.h5: its dataset "Marginal Mean" does not match its digest' \
+  "chunks that traded places in the random-field file are not refused"
+refused read_field_zeroed.zuv 'field_zeroed.h5: its dataset "PC Variance" does not match its digest' \
+  "a chunk of the random-field file read back as zeros is not refused"
+run read_field_undigested.zuv 0 read_field_undigested.txt
 
 exit "$FAILED"

@@ -236,10 +236,12 @@ TEST(RandomVariables, TheCoefficientFileHoldsTheExpansionAndNeverMore) {
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(readDataset<double>(file, "PC Coefficients", H5T_NATIVE_DOUBLE).size(), 4u);
 
-    // A folder that does not exist: the library's error stack and -1.
+    // A folder that does not exist: one line naming the file and why, and -1.
     const std::string err = quietErr([&] { result = x.generate_hdf5_PC_coeff((folder / "no" / "pc.h5").string()); });
     EXPECT_EQ(result, -1);
-    EXPECT_NE(err.find("HDF5"), std::string::npos) << err;
+    EXPECT_NE(err.find("pc.h5 could not be written: "), std::string::npos) << err;
+    EXPECT_NE(err.find("No such file or directory"), std::string::npos) << err;
+    EXPECT_EQ(err.find("HDF5-DIAG"), std::string::npos) << err;
     std::filesystem::remove_all(folder);
 }
 

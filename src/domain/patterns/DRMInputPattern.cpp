@@ -10,6 +10,7 @@
 #include "domain/Element.h"
 #include "domain/Node.h"
 #include "domain/Channel.h"
+#include "domain/HDF5Digest.h"
 #include "domain/HDF5Handle.h"
 #include "domain/patterns/DRMLayerCheck.h"
 
@@ -238,11 +239,30 @@ bool DRMInputPattern::readNodes()
     return true;
 }
 
+bool DRMInputPattern::digestHolds(const char* name, DigestCheck check, const std::string& reason) const
+{
+    if (check == DigestCheck::Differs) {
+        error("\"" + HDF5filename + "\": " + digestRefusal(name));
+        return false;
+    }
+    if (check == DigestCheck::Unreadable) {
+        error("Could not read \"" + std::string(name) + "\" of \"" + HDF5filename + "\"" +
+              (reason.empty() ? std::string() : " (" + reason + ")"));
+        return false;
+    }
+    return true;
+}
+
 bool DRMInputPattern::readTimes()
 {
     HDF5Handle dataset(openDataset(id_file, "Time"), H5Dclose);
     std::vector<hsize_t> dims;
-    if (!dataset.valid() || extents(dataset, dims) != 1) {
+    if (!dataset.valid()) {
+        error("\"" + HDF5filename + "\" has no \"Time\" dataset: a DRM file holds the times of its motions or "
+              "forces in a 1-D array \"Time\".");
+        return false;
+    }
+    if (extents(dataset, dims) != 1) {
         error("\"Time\" array should be a 1-D array.");
         return false;
     }
@@ -259,6 +279,8 @@ bool DRMInputPattern::readTimes()
         error("Could not read \"Time\" array" + (reason.empty() ? std::string() : " (" + reason + ")"));
         return false;
     }
+    if (!digestHolds("Time", checkDigest(dataset, Times.getData(), static_cast<std::size_t>(Times.size())), ""))
+        return false;
     return acceptTimes("\"Time\"");
 }
 
@@ -304,6 +326,12 @@ bool DRMInputPattern::openLoadDatasets()
             return false;
         }
         if (!written(data.dataset, data.name.c_str()))
+            return false;
+        // Read through once against its digest, where the file keeps one: the
+        // run reads it piece by piece, and a piece that moved would be taken.
+        std::string reason;
+        const DigestCheck check = checkDigest(data.dataset, &reason);
+        if (!digestHolds(data.name.c_str(), check, reason))
             return false;
     }
     return true;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "domain/HDF5Digest.h"
 #include "domain/LoadPattern.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
@@ -102,6 +103,10 @@ protected:
     // False, after an error naming the dataset and the file, when the file
     // does not hold the data the dataset declares (see datasetWritten).
     bool written(hid_t dataset, const char* name) const;
+    // False, after an error naming the dataset and the file, when its
+    // content does not match the digest it keeps (see HDF5Digest.h) or could
+    // not be read through (`reason`: the library's words).
+    bool digestHolds(const char* name, DigestCheck check, const std::string& reason) const;
     // Checks Times as times of a record (at least two, finite, increasing;
     // `source` names them in the message) and sets NumSteps and tend.
     bool acceptTimes(const std::string& source);
