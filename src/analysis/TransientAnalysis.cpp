@@ -131,6 +131,16 @@ int DirectIntegrationAnalysis::startFromEquilibrium() {
     return direct->startAtAccelerations(mass, residual) < 0 ? -2 : 0;
 }
 
+double DirectIntegrationAnalysis::estimateHighestFrequency() {
+    if (checkDomainChange() < 0) return 0.0;
+    auto* direct = dynamic_cast<DirectIntegrator*>(theIntegrator);
+    if (direct == nullptr) return 0.0;
+    // Power iterations gain a digit in a few steps where the highest
+    // frequencies stand apart, more slowly where they crowd.
+    constexpr int iterations = 60;
+    return std::sqrt(std::max(0.0, direct->highestEigenvalue(iterations)));
+}
+
 int DirectIntegrationAnalysis::checkDomainChange() {
     if (takeDomainChange() && domainChanged() < 0) {
         std::cerr << "DirectIntegrationAnalysis::checkDomainChange() - rebuilding the DOF mapping failed\n";

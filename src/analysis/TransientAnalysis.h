@@ -66,6 +66,11 @@ public:
     // the accelerations it has. -1 when the mapping fails, -2 when the mass
     // cannot be solved.
     int startFromEquilibrium();
+    // Before the run: an estimate of the model's highest natural frequency
+    // omega_max (rad/s) at its current tangent, by power iterations on the
+    // DOFs that carry mass (DirectIntegrator::highestEigenvalue); 0 without
+    // mass or when the mapping fails.
+    double estimateHighestFrequency();
     int initialize();
     void clearAll();
     int checkDomainChange();

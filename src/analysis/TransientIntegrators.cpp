@@ -2,6 +2,7 @@
 
 #include "analysis/ElementLoops.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -94,10 +95,38 @@ void DirectIntegrator::massDiagonal(Vector& mass) {
     }
 }
 
-int DirectIntegrator::startAtAccelerations(const Vector& mass, Vector& residual) {
+void DirectIntegrator::assembleMassSystem(const Vector& mass) {
     AnalysisModel& model = *getAnalysisModelPtr();
     LinearSOE& soe = *getLinearSOEptr();
     AssemblyWork& work = model.getAssemblyWork();
+    soe.zeroA();
+    FE_EleIter& elements = model.getFEs();
+    while (FE_Element* fe = elements()) {
+        fe->zeroTangent(work);
+        fe->addMtoTang(1.0, work);
+        soe.addA(fe->getTangent(nullptr, work), fe->getID(), 1.0);
+    }
+    DOF_GrpIter& groups = model.getDOFs();
+    while (DOF_Group* group = groups()) {
+        group->zeroTangent(work);
+        group->addMtoTang(1.0, work);
+        soe.addA(group->getTangent(nullptr, work), group->getID(), 1.0);
+    }
+    // An equation without mass has 1 on its diagonal, and its right-hand
+    // side is made 0: its unknown stays 0.
+    Matrix one(1, 1);
+    one(0, 0) = 1.0;
+    ID equation(1);
+    for (int i = 0; i < mass.size(); ++i)
+        if (!(mass(i) > 0.0)) {
+            equation(0) = i;
+            soe.addA(one, equation, 1.0);
+        }
+}
+
+int DirectIntegrator::startAtAccelerations(const Vector& mass, Vector& residual) {
+    AnalysisModel& model = *getAnalysisModelPtr();
+    LinearSOE& soe = *getLinearSOEptr();
     const int n = mass.size();
     bool massive = false;
     for (int i = 0; i < n; ++i) {
@@ -108,28 +137,7 @@ int DirectIntegrator::startAtAccelerations(const Vector& mass, Vector& residual)
     }
     Vector accel(n);
     if (massive) {
-        soe.zeroA();
-        FE_EleIter& elements = model.getFEs();
-        while (FE_Element* fe = elements()) {
-            fe->zeroTangent(work);
-            fe->addMtoTang(1.0, work);
-            soe.addA(fe->getTangent(nullptr, work), fe->getID(), 1.0);
-        }
-        DOF_GrpIter& groups = model.getDOFs();
-        while (DOF_Group* group = groups()) {
-            group->zeroTangent(work);
-            group->addMtoTang(1.0, work);
-            soe.addA(group->getTangent(nullptr, work), group->getID(), 1.0);
-        }
-        // An equation without mass keeps its acceleration at 0.
-        Matrix one(1, 1);
-        one(0, 0) = 1.0;
-        ID equation(1);
-        for (int i = 0; i < n; ++i)
-            if (!(mass(i) > 0.0)) {
-                equation(0) = i;
-                soe.addA(one, equation, 1.0);
-            }
+        assembleMassSystem(mass);
         soe.setB(residual);
         if (soe.solve() < 0) return -1;
         const Vector& solved = soe.getX();
@@ -140,6 +148,68 @@ int DirectIntegrator::startAtAccelerations(const Vector& mass, Vector& residual)
     NodeIter& nodes = model.getDomainPtr()->getNodes();
     while (Node* node = nodes()) node->commitState();
     return 0;
+}
+
+double DirectIntegrator::highestEigenvalue(int iterations) {
+    AnalysisModel& model = *getAnalysisModelPtr();
+    LinearSOE& soe = *getLinearSOEptr();
+    AssemblyWork& work = model.getAssemblyWork();
+    Vector mass;
+    massDiagonal(mass);
+    const int n = mass.size();
+    // A start with a part of every mode: signs and sizes that vary from
+    // equation to equation.
+    Vector x(n), stiff(n), inertia(n);
+    bool massive = false;
+    for (int i = 0; i < n; ++i)
+        if (mass(i) > 0.0) {
+            x(i) = (i % 2 == 0 ? 1.0 : -1.0) * (1.0 + 0.37 * (i % 5));
+            massive = true;
+        }
+    if (!massive) return 0.0;
+    assembleMassSystem(mass);
+    // y = K x (stiff) and M x (inertia), from the elements' and nodes' own
+    // matrices, the DOFs without mass held at 0.
+    auto products = [&]() {
+        stiff.Zero();
+        inertia.Zero();
+        FE_EleIter& elements = model.getFEs();
+        while (FE_Element* fe = elements()) {
+            addParts(fe->getK_Force(x, 1.0, work), fe->getID(), stiff, nullptr);
+            addParts(fe->getM_Force(x, 1.0, work), fe->getID(), inertia, nullptr);
+        }
+        DOF_GrpIter& groups = model.getDOFs();
+        while (DOF_Group* group = groups()) {
+            const ID& id = group->getID();
+            group->zeroTangent(work);
+            group->addKToTang(1.0, work);
+            const Matrix& k = group->getTangent(nullptr, work);
+            for (int a = 0; a < id.size(); ++a)
+                for (int b = 0; b < id.size(); ++b)
+                    if (id(a) >= 0 && id(a) < n && id(b) >= 0 && id(b) < n) stiff(id(a)) += k(a, b) * x(id(b));
+            addParts(group->getM_Force(x, 1.0, work), id, inertia, nullptr);
+        }
+        for (int i = 0; i < n; ++i)
+            if (!(mass(i) > 0.0)) stiff(i) = inertia(i) = 0.0;
+    };
+    double lambda = 0.0;
+    for (int k = 0; k < iterations; ++k) {
+        products();
+        const double xMx = x ^ inertia;
+        if (!(xMx > 0.0)) break;
+        const double next = (x ^ stiff) / xMx;
+        const bool settled = k > 0 && std::fabs(next - lambda) <= 1e-6 * std::fabs(next);
+        lambda = next;
+        if (settled) break;
+        soe.setB(stiff);
+        if (soe.solve() < 0) break;
+        const Vector& z = soe.getX();
+        double largest = 0.0;
+        for (int i = 0; i < n; ++i) largest = std::max(largest, std::fabs(z(i)));
+        if (!(largest > 0.0)) break;
+        for (int i = 0; i < n; ++i) x(i) = mass(i) > 0.0 ? z(i) / largest : 0.0;
+    }
+    return lambda;
 }
 
 void DirectIntegrator::restResidual(Vector& residual, Vector* size) {

@@ -64,6 +64,12 @@ public:
     // ones become a0; displacements and velocities stay. 0, or -1 when the
     // system of the mass cannot be solved (the accelerations then stay).
     int startAtAccelerations(const Vector& mass, Vector& residual);
+    // An estimate of the largest eigenvalue omega^2 of K phi = omega^2 M phi
+    // (the current tangent, the mass of elements and nodes) by at most the
+    // given number of power iterations on the DOFs that carry mass, the
+    // others held at 0 (which can only raise it); 0 without mass. The
+    // system of equations is left holding the mass.
+    double highestEigenvalue(int iterations);
 
 protected:
     DirectIntegrator(int classTag, const char* name) : Recorded(classTag), name(name) {}
@@ -89,6 +95,9 @@ protected:
     bool requireSized() const;
     // Start-of-step vectors = trial vectors.
     void saveStartOfStep();
+    // The system's matrix = the model's mass (elements' and nodes'), with 1
+    // on the diagonal of each equation without mass.
+    void assembleMassSystem(const Vector& mass);
     // Trial vectors = the committed response of the nodes (constrained DOFs,
     // which have no equation, are skipped).
     void takeCommittedResponse();

@@ -63,8 +63,12 @@ bool refused_unsymmetric_for_profile_solver(const char* command);
 // and transient integrator of the stage; false, with the flag at -1, at the
 // first missing piece (or a solver unfit for the model).
 bool transient_pieces_present(bool print);
-// True, after a message, when a run is asked for a negative number of steps.
+// True, after a message, when a run is asked for no steps or a negative
+// number of them.
 bool refused_negative_steps(const char* command, int nsteps);
+// True, after a message naming it, when a transient run's time step is not
+// above 0 (or not a number).
+bool refused_time_step(const char* command, double time_step);
 void set_up_timing_report();
 // After an analysis run: the stage's result file brought up to date on disk,
 // and a warning that counts the steps accepted without convergence (print

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/TransientAnalysis.h"
+#include "analysis/TransientIntegrators.h"
 #include "commands/model.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
@@ -29,6 +30,9 @@ struct StageNotes {
     int stage = 0;
     int toldStage = 0;            // the stage whose transient warnings were given
     int startedStage = 0;         // the stage whose first transient run has started
+    int frequencyStage = 0;       // the stage whose highest frequency was estimated
+    double highestFrequency = 0.0;
+    int stepWarnedStage = 0;      // the stage warned of a step beyond the stable one
     bool stateFromRun = false;    // an analysis run (or a restart file) left the model's state
     int failuresTold = 0;         // the failed statements the stage was told of
 };
@@ -240,6 +244,36 @@ void start_transient_stage(DirectIntegrationAnalysis& driver)
                      "equation of motion (the system of its mass matrix failed); it starts from the accelerations "
                      "the model has."
                   << std::endl;
+}
+
+void check_stable_step(DirectIntegrationAnalysis& driver, double step)
+{
+    const auto* newmark = dynamic_cast<const Newmark*>(driver.getIntegrator());
+    if (newmark == nullptr || notes.stepWarnedStage == notes.stage)
+        return;
+    // Newmark's rule is stable at every step for 2 beta >= gamma >= 1/2;
+    // below, only up to w_max dt = 1 / sqrt(gamma / 2 - beta).
+    const double gamma = newmark->getGamma(), beta = newmark->getBeta();
+    if (!(gamma >= 0.5) || !(beta > 0.0) || !(beta < gamma / 2.0))
+        return;
+    if (notes.frequencyStage != notes.stage) {
+        notes.frequencyStage = notes.stage;
+        notes.highestFrequency = driver.estimateHighestFrequency();
+    }
+    const double w = notes.highestFrequency;
+    if (!(w > 0.0))
+        return;
+    const double limit = 1.0 / (w * std::sqrt(gamma / 2.0 - beta));
+    if (!(step > limit))
+        return;
+    notes.stepWarnedStage = notes.stage;
+    std::cerr << "WARNING: the time step " << step << " s is beyond the stable step of Newmark's rule with gamma = "
+              << gamma << " and beta = " << beta << ", which is stable only up to dt = 1 / (w_max sqrt(gamma / 2 - "
+              << "beta)) = " << limit << " s for the model's highest natural frequency, w_max = " << w
+              << " rad/s (a period of " << 2.0 * M_PI / w
+              << " s, estimated at the start of the run): beyond it the response grows without bound. Take a "
+                 "time step below "
+              << limit << " s, or beta = 0.25 (the average acceleration, stable at every step)." << std::endl;
 }
 
 void note_model_moved_by_run()

@@ -33,6 +33,14 @@ void check_at_transient_run_start(double start, double end);
 // own loads change at its start goes into a0 and is not warned.
 void start_transient_stage(DirectIntegrationAnalysis& driver);
 
+// Before every transient run, after start_transient_stage: where the
+// integrator is stable only below a time step (Newmark's rule with beta
+// below gamma / 2), a warning, once a stage, when `step` (the run's largest)
+// passes it, with the limit 1 / (w_max sqrt(gamma / 2 - beta)) for the
+// model's highest frequency w_max, estimated when the stage's first such run
+// starts.
+void check_stable_step(DirectIntegrationAnalysis& driver, double step);
+
 // An analysis run (static or transient) has moved the model: its state is
 // the one the run left, in balance with the loads of its last step.
 void note_model_moved_by_run();

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
@@ -184,10 +185,23 @@ bool refused_unsymmetric_for_profile_solver(const char* command)
 
 bool refused_negative_steps(const char* command, int nsteps)
 {
-    if (nsteps >= 0)
+    if (nsteps > 0)
         return false;
-    std::cerr << "Error: (" << command << ") the number of steps must not be negative (" << nsteps
-              << " given); nothing is run. \n";
+    if (nsteps == 0)
+        std::cerr << "Error: (" << command
+                  << ") 0 steps run nothing: the number of steps must be at least 1; nothing is run. \n";
+    else
+        std::cerr << "Error: (" << command << ") the number of steps must not be negative (" << nsteps
+                  << " given); nothing is run. \n";
+    return true;
+}
+
+bool refused_time_step(const char* command, double time_step)
+{
+    if (time_step > 0.0 && std::isfinite(time_step))
+        return false;
+    std::cerr << "Error: (" << command << ") the time step must be above 0 (time_step = " << time_step
+              << " s given); nothing is run. \n";
     return true;
 }
 

@@ -128,6 +128,7 @@ int simulate_using_transient_multistep(double time_step, int nsteps)
               << std::string(100, '=') << "\n";
     if (refused_after_failed_stage("simulate_using_transient_multistep") ||
         refused_negative_steps("simulate_using_transient_multistep", nsteps) ||
+        refused_time_step("simulate_using_transient_multistep", time_step) ||
         refused_run_before_stage_after_restart("simulate_using_transient_multistep"))
         return -1;
     if (!transient_pieces_present(true) || refused_for_ground_motions("simulate_using_transient_multistep", time_step))
@@ -138,6 +139,7 @@ int simulate_using_transient_multistep(double time_step, int nsteps)
     theTransientAnalysis = new_transient_driver();
     std::cout << "Done!\n";
     start_transient_stage(*theTransientAnalysis);
+    check_stable_step(*theTransientAnalysis, time_step);
     set_up_timing_report();
     std::cout << "\n\n\n"
               << "> Analysis Start " << std::string(77, '-') << "\n";
@@ -167,6 +169,7 @@ int simulate_using_transient_multistep_SFI(double time_step, int nsteps)
 {
     if (refused_after_failed_stage("simulate_using_transient_multistep") ||
         refused_negative_steps("simulate_using_transient_multistep_SFI", nsteps) ||
+        refused_time_step("simulate_using_transient_multistep_SFI", time_step) ||
         refused_run_before_stage_after_restart("simulate_using_transient_multistep_SFI"))
         return -1;
     if (!transient_pieces_present(false) ||
@@ -176,6 +179,7 @@ int simulate_using_transient_multistep_SFI(double time_step, int nsteps)
     start_output(nsteps);
     theTransientAnalysis = new_transient_driver();
     start_transient_stage(*theTransientAnalysis);
+    check_stable_step(*theTransientAnalysis, time_step);
     set_up_timing_report();
     const int result = theTransientAnalysis->analyzeSFI(nsteps, time_step);
     std::cout << "\n\n Start OpenFOAM Updating \n\n"
@@ -192,10 +196,14 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
     // Bounds that leave the step size nowhere to go would run without end
     // or divide by zero: they are refused before anything runs.
     const char* why = nullptr;
-    if (!(minimum_time_step <= time_step))
+    if (!(time_step > 0.0) || !std::isfinite(time_step))
+        why = "the time step must be above 0";
+    else if (!(minimum_time_step <= time_step))
         why = "the minimum time step is larger than the time step";
     else if (!(maximum_time_step > 0.0))
         why = "the maximum time step must be above 0";
+    else if (!(time_step <= maximum_time_step))
+        why = "the time step, the first step's size, is larger than the maximum time step";
     else if (number_of_iterations < 0)
         why = "the number of iterations the step size aims at must not be negative";
     if (why != nullptr) {
@@ -224,6 +232,7 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
         theDomain, *theHandler, *theNumberer, *theAnalysisModel, *theAlgorithm, *theSOE, *theTransientIntegrator,
         theConvergenceTest));
     start_transient_stage(*driver);
+    check_stable_step(*driver, std::max(time_step, maximum_time_step));
     contact_watch::restart(theDomain);
     int result = driver->analyze(nsteps, time_step, minimum_time_step, maximum_time_step, number_of_iterations);
     note_model_moved_by_run();

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <iostream>
 
 #include "analysis/TransientIntegrators.h"
@@ -30,6 +31,31 @@ void warn_unless_unconditionally_stable(const char* command, double gamma, doubl
                   << "; only a short enough time step stays stable." << std::endl;
 }
 
+// What Newmark's rule here cannot run: it solves each step for the
+// displacement increment, dividing by beta and by gamma. A negative beta is
+// unstable at every step; beta = 0 is the explicit central-difference
+// scheme, which this form cannot run. True, after the message, when refused.
+bool refused_newmark_parameters(const char* command, double gamma, double beta)
+{
+    const char* why = nullptr;
+    if (!std::isfinite(gamma) || !std::isfinite(beta))
+        why = "gamma and beta must be numbers";
+    else if (beta < 0.0)
+        why = "a negative beta makes the method unstable at every time step";
+    else if (beta == 0.0)
+        why = "beta = 0 is the explicit (central-difference) form, which this integrator cannot run: it solves "
+              "each step implicitly and divides by beta";
+    else if (gamma == 0.0)
+        why = "gamma = 0 cannot be run: each step divides by gamma";
+    if (why == nullptr)
+        return false;
+    std::cerr << "Error: (" << command << ") " << why << " (gamma = " << gamma << ", beta = " << beta
+              << "); the integrator is not defined. The usual choice is gamma = 0.5 and beta = 0.25 (average "
+                 "acceleration, stable at every time step)."
+              << std::endl;
+    return true;
+}
+
 void warn_unless_hht_alpha_in_range(const char* command, double alpha)
 {
     if (alpha < -1.0 / 3.0 || alpha > 0.0)
@@ -41,6 +67,8 @@ void warn_unless_hht_alpha_in_range(const char* command, double alpha)
 
 int define_dynamic_solution_advancement_integrator_newmark(double gamma, double beta)
 {
+    if (refused_newmark_parameters("define_dynamic_solution_advancement_integrator_newmark", gamma, beta))
+        return -1;
     warn_unless_unconditionally_stable("define_dynamic_solution_advancement_integrator_newmark", gamma, beta);
     return set_transient_integrator(new Newmark(gamma, beta, true));
 }
@@ -54,6 +82,8 @@ int define_dynamic_solution_advancement_integrator_hilber_hughes_taylor(double a
 int define_dynamic_solution_advancement_integrator_hilber_hughes_taylor(double alpha, double beta, double gamma)
 {
     const char* command = "define_dynamic_solution_advancement_integrator_hilber_hughes_taylor";
+    if (refused_newmark_parameters(command, gamma, beta))
+        return -1;
     warn_unless_hht_alpha_in_range(command, alpha);
     warn_unless_unconditionally_stable(command, gamma, beta);
     return set_transient_integrator(new HHT_alpha_method(alpha, beta, gamma));

@@ -1,0 +1,109 @@
+// A transient stage whose Newmark rule is stable only below a time step
+// (beta below gamma / 2) estimates the model's highest natural frequency
+// w_max when it starts and warns when its step passes 1 / (w_max sqrt(gamma
+// / 2 - beta)): checked against closed forms, the oscillator of one mass (w
+// = 2 pi: the linear-acceleration rule's limit sqrt(12) / (2 pi) = 0.5513 s,
+// Fox-Goodwin's sqrt(6) / (2 pi) = 0.3898 s), and a chain of four masses
+// whose highest frequency is sqrt(2 (k / m) (1 - cos(7 pi / 9))).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "VeskRun.h"
+
+namespace {
+
+const char* const newmark = "define dynamic integrator Newmark with gamma = 0.5 beta = ";
+
+// The oscillator (m = 1 kg, k = 4 pi^2 N/m), released from 1 cm.
+std::string oscillator(const std::string& beta, const std::string& run)
+{
+    return std::string(R"(model name "sdof";
+add material No 1 type uniaxial_elastic elastic_modulus = 39.47841760435743*Pa viscoelastic_modulus = 0*Pa*s;
+add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;
+add node No 2 at (1*m, 0*m, 0*m) with 3 dofs;
+add mass to node No 2 mx = 1*kg my = 1*kg mz = 1*kg;
+add element No 1 type truss with nodes (1, 2) use material No 1 cross_section = 1*m^2 mass_density = 0*kg/m^3;
+fix node No 1 dofs ux uy uz;
+fix node No 2 dofs uy uz;
+new loading stage "pull";
+add load No 1 to node No 2 type linear Fx = 0.3947841760435743*N;
+define algorithm Linear_Elastic;
+define solver UMFPack;
+define load factor increment 1;
+simulate 1 steps using static algorithm;
+new loading stage "free";
+remove load No 1;
+define algorithm With_no_convergence_check;
+define solver UMFPack;
+)") + newmark + beta + ";\n" + run + "bye;\n";
+}
+
+// The value printed after `label` in the output, or NaN.
+double valueAfter(const std::string& output, const std::string& label)
+{
+    const auto at = output.find(label);
+    return at == std::string::npos ? std::nan("") : std::stod(output.substr(at + label.size()));
+}
+
+const std::string beyond = "is beyond the stable step of Newmark's rule";
+
+TEST(StableStep, TheOscillatorIsWarnedPastItsSchemesLimitOnly)
+{
+    const double pi = std::acos(-1.0);
+    const struct {
+        const char* name;
+        const char* beta;
+        double step;
+        double limit;  // w dt = 1 / sqrt(1/4 - beta), w = 2 pi
+        bool warned;
+    } cases[] = {
+        {"linear_past", "0.16666666666666666", 2.0, std::sqrt(12.0) / (2 * pi), true},
+        {"linear_within", "0.16666666666666666", 0.5, std::sqrt(12.0) / (2 * pi), false},
+        {"fox_goodwin_past", "0.08333333333333333", 0.5, std::sqrt(6.0) / (2 * pi), true},
+        {"average_acceleration", "0.25", 2.0, 0.0, false},
+    };
+    for (const auto& c : cases) {
+        const std::string run =
+            "simulate 20 steps using transient algorithm time_step = " + std::to_string(c.step) + "*s;\n";
+        const VeskRun result = runVesk(std::string("stable_step_") + c.name, oscillator(c.beta, run));
+        EXPECT_EQ(result.output.find(beyond) != std::string::npos, c.warned) << c.name << "\n" << result.output;
+        if (!c.warned)
+            continue;
+        EXPECT_NEAR(valueAfter(result.output, "sqrt(gamma / 2 - beta)) = "), c.limit, 1e-5 * c.limit) << c.name;
+        EXPECT_NEAR(valueAfter(result.output, "w_max = "), 2 * pi, 1e-5) << c.name;
+    }
+}
+
+TEST(StableStep, TheChainsHighestFrequencyIsItsClosedForm)
+{
+    // Four masses of 1000 kg in a row on trusses of k = 1e6 N/m, the first
+    // held at its far end; every DOF across the chain fixed.
+    std::string script = R"(model name "chain";
+add material No 1 type uniaxial_elastic elastic_modulus = 1e6*Pa viscoelastic_modulus = 0*Pa*s;
+i = 1;
+while i < 6 { add node No i at ((i - 1)*m, 0*m, 0*m) with 3 dofs; i += 1; };
+fix node No 1 dofs ux uy uz;
+i = 2;
+while i < 6 {
+    fix node No i dofs uy uz;
+    add element No i - 1 type truss with nodes (i - 1, i) use material No 1 cross_section = 1*m^2 mass_density = 0*kg/m^3;
+    add mass to node No i mx = 1000*kg my = 1000*kg mz = 1000*kg;
+    i += 1;
+};
+new loading stage "shake";
+add load No 1 to node No 5 type path_series Fx = 1*N time_step = 1*s series_file = "ones.txt";
+define algorithm With_no_convergence_check;
+define solver UMFPack;
+)";
+    script += std::string(newmark) + "0.16666666666666666;\n"
+              "simulate 5 steps using transient algorithm time_step = 0.1*s;\nbye;\n";
+    const VeskRun run = runVesk("stable_step_chain", script, {{"ones.txt", "1\n1\n"}});
+    ASSERT_NE(run.output.find(beyond), std::string::npos) << run.output;
+    const double w = std::sqrt(2.0 * 1000.0 * (1.0 - std::cos(7.0 * std::acos(-1.0) / 9.0)));
+    EXPECT_NEAR(valueAfter(run.output, "w_max = "), w, 1e-4 * w);
+    EXPECT_NEAR(valueAfter(run.output, "sqrt(gamma / 2 - beta)) = "), std::sqrt(12.0) / w, 1e-4 * std::sqrt(12.0) / w);
+}
+
+} // namespace
