@@ -17,23 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "SmallModels.h"
 #include "VeskRun.h"
 
 namespace {
 
-const char* const chainScript = R"(model name "chain";
-add material No 1 type uniaxial_elastic elastic_modulus = 1e6*Pa viscoelastic_modulus = 0*Pa*s;
-i = 1;
-while i < 6 { add node No i at ((i - 1)*m, 0*m, 0*m) with 3 dofs; i += 1; };
-fix node No 1 dofs ux uy uz;
-i = 2;
-while i < 6 {
-    fix node No i dofs uy uz;
-    add element No i - 1 type truss with nodes (i - 1, i) use material No 1 cross_section = 1*m^2 mass_density = 0*kg/m^3;
-    add mass to node No i mx = 1000*kg my = 1000*kg mz = 1000*kg;
-    i += 1;
-};
-new loading stage "modes";
+const std::string chainScript = std::string(small_models::massChain) + R"(new loading stage "modes";
 simulate using eigen algorithm number_of_modes = 2;
 new loading stage "pull";
 add load No 1 to node No 5 type linear Fx = 1*kN;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "SmallModels.h"
 #include "StageResults.h"
 #include "VeskRun.h"
 
@@ -22,16 +23,7 @@ constexpr double k = 4 * pi * pi;  // N/m, with m = 1 kg
 
 std::string oscillator(const std::string& stages)
 {
-    return R"(model name "sdof";
-new loading stage "pull";
-add material No 1 type uniaxial_elastic elastic_modulus = 39.47841760435743*Pa viscoelastic_modulus = 0*Pa*s;
-add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;
-add node No 2 at (1*m, 0*m, 0*m) with 3 dofs;
-add mass to node No 2 mx = 1*kg my = 1*kg mz = 1*kg;
-add element No 1 type truss with nodes (1, 2) use material No 1 cross_section = 1*m^2 mass_density = 0*kg/m^3;
-fix node No 1 dofs ux uy uz;
-fix node No 2 dofs uy uz;
-)" + stages + "bye;\n";
+    return std::string(small_models::oscillator) + "new loading stage \"pull\";\n" + stages + "bye;\n";
 }
 
 const char* const solve = R"(define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-9 maximum_iterations = 10;

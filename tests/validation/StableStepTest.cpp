@@ -10,6 +10,7 @@
 #include <cmath>
 #include <string>
 
+#include "SmallModels.h"
 #include "VeskRun.h"
 
 namespace {
@@ -19,15 +20,7 @@ const char* const newmark = "define dynamic integrator Newmark with gamma = 0.5 
 // The oscillator (m = 1 kg, k = 4 pi^2 N/m), released from 1 cm.
 std::string oscillator(const std::string& beta, const std::string& run)
 {
-    return std::string(R"(model name "sdof";
-add material No 1 type uniaxial_elastic elastic_modulus = 39.47841760435743*Pa viscoelastic_modulus = 0*Pa*s;
-add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;
-add node No 2 at (1*m, 0*m, 0*m) with 3 dofs;
-add mass to node No 2 mx = 1*kg my = 1*kg mz = 1*kg;
-add element No 1 type truss with nodes (1, 2) use material No 1 cross_section = 1*m^2 mass_density = 0*kg/m^3;
-fix node No 1 dofs ux uy uz;
-fix node No 2 dofs uy uz;
-new loading stage "pull";
+    return std::string(small_models::oscillator) + R"(new loading stage "pull";
 add load No 1 to node No 2 type linear Fx = 0.3947841760435743*N;
 define algorithm Linear_Elastic;
 define solver UMFPack;
@@ -37,7 +30,7 @@ new loading stage "free";
 remove load No 1;
 define algorithm With_no_convergence_check;
 define solver UMFPack;
-)") + newmark + beta + ";\n" + run + "bye;\n";
+)" + newmark + beta + ";\n" + run + "bye;\n";
 }
 
 // The value printed after `label` in the output, or NaN.
@@ -80,19 +73,7 @@ TEST(StableStep, TheChainsHighestFrequencyIsItsClosedForm)
 {
     // Four masses of 1000 kg in a row on trusses of k = 1e6 N/m, the first
     // held at its far end; every DOF across the chain fixed.
-    std::string script = R"(model name "chain";
-add material No 1 type uniaxial_elastic elastic_modulus = 1e6*Pa viscoelastic_modulus = 0*Pa*s;
-i = 1;
-while i < 6 { add node No i at ((i - 1)*m, 0*m, 0*m) with 3 dofs; i += 1; };
-fix node No 1 dofs ux uy uz;
-i = 2;
-while i < 6 {
-    fix node No i dofs uy uz;
-    add element No i - 1 type truss with nodes (i - 1, i) use material No 1 cross_section = 1*m^2 mass_density = 0*kg/m^3;
-    add mass to node No i mx = 1000*kg my = 1000*kg mz = 1000*kg;
-    i += 1;
-};
-new loading stage "shake";
+    std::string script = std::string(small_models::massChain) + R"(new loading stage "shake";
 add load No 1 to node No 5 type path_series Fx = 1*N time_step = 1*s series_file = "ones.txt";
 define algorithm With_no_convergence_check;
 define solver UMFPack;

@@ -1,0 +1,41 @@
+#ifndef VESK_TESTS_VALIDATION_SMALLMODELS_H
+#define VESK_TESTS_VALIDATION_SMALLMODELS_H
+
+// The smallest dynamic models of the validation tests, as the script lines
+// that build them (no stage begun): their closed forms are known exactly.
+namespace small_models {
+
+// Model "sdof": one mass m = 1 kg on a truss of E A / L = k = 4 pi^2 N/m
+// along x (node 1 held, node 2 free along x only), so T = 1 s.
+inline const char* const oscillator = R"(model name "sdof";
+add material No 1 type uniaxial_elastic elastic_modulus = 39.47841760435743*Pa viscoelastic_modulus = 0*Pa*s;
+add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;
+add node No 2 at (1*m, 0*m, 0*m) with 3 dofs;
+add mass to node No 2 mx = 1*kg my = 1*kg mz = 1*kg;
+add element No 1 type truss with nodes (1, 2) use material No 1 cross_section = 1*m^2 mass_density = 0*kg/m^3;
+fix node No 1 dofs ux uy uz;
+fix node No 2 dofs uy uz;
+)";
+
+// Model "chain": four masses m = 1000 kg in a row along x (nodes 2 to 5),
+// tied by trusses of k = E A / L = 1e6 N/m, the first held at its far end
+// (node 1). Its stiffness matrix is k tridiag(-1, 2, -1) with a last
+// diagonal entry 1, whose eigenvalues are lambda_j = 2 (k / m) (1 - cos((2 j
+// - 1) pi / 9)), j = 1..4.
+inline const char* const massChain = R"(model name "chain";
+add material No 1 type uniaxial_elastic elastic_modulus = 1e6*Pa viscoelastic_modulus = 0*Pa*s;
+i = 1;
+while i < 6 { add node No i at ((i - 1)*m, 0*m, 0*m) with 3 dofs; i += 1; };
+fix node No 1 dofs ux uy uz;
+i = 2;
+while i < 6 {
+    fix node No i dofs uy uz;
+    add element No i - 1 type truss with nodes (i - 1, i) use material No 1 cross_section = 1*m^2 mass_density = 0*kg/m^3;
+    add mass to node No i mx = 1000*kg my = 1000*kg mz = 1000*kg;
+    i += 1;
+};
+)";
+
+}  // namespace small_models
+
+#endif
