@@ -16,6 +16,7 @@
 #include "commands/analysis.h"
 #include "commands/constitutive_testing.h"
 #include "commands/helpers.h"
+#include "commands/material_point_materials.h"
 #include "commands/session.h"
 #include "constitutive_testing/BardetConstraint.h"
 #include "constitutive_testing/BardetConstraintLT.h"
@@ -25,6 +26,7 @@
 #include "domain/ParameterChecks.h"
 #include "domain/patterns/NumberFile.h"
 #include "materials/cosserat/Cosserat3DMaterial.h"
+#include "materials/elastoplastic/ExplicitStepNotes.h"
 #include "materials/nd/NDMaterial.h"
 #include "materials/nd/NDMaterialLT.h"
 #include "materials/nd/NDMaterialST.h"
@@ -141,7 +143,7 @@ NDMaterialLT* pathMaterial(int tag) {
     NDMaterialLT* material = theDomain.getNDMaterialLT(tag);
     if (material == nullptr)
         std::cerr << "Error: (simulate_constitutive_testing_BardetLT_path) material allocation problem!" << std::endl
-                  << missingMaterialLine(tag) << std::endl;
+                  << index_notation_material_missing(tag) << std::endl;
     return material;
 }
 
@@ -324,22 +326,15 @@ private:
 // cannot drive (a plane-stress, Cosserat, single-precision or uniaxial
 // material).
 std::unique_ptr<TestPoint> testPoint(const OlderTest& t, int tag) {
-    const char* kind = nullptr;
     if (NDMaterial* older = theDomain.getNDMaterial(tag)) {
         const Matrix& tangent = older->getTangent();
         if (tangent.rowCount() == 6 && tangent.columnCount() == 6)
             return std::make_unique<OlderInterfacePoint>(t, *older);
-        kind = "a plane-stress material";
     } else if (NDMaterialLT* indexNotation = theDomain.getNDMaterialLT(tag)) {
         return std::make_unique<IndexNotationPoint>(t, *indexNotation);
-    } else if (theDomain.getCosserat3DMaterial(tag) != nullptr) {
-        kind = "a Cosserat material";
-    } else if (theDomain.getNDMaterialST(tag) != nullptr) {
-        kind = "a single-precision material";
-    } else if (theDomain.getUniaxialMaterial(tag) != nullptr) {
-        kind = "a uniaxial material";
     }
-    if (kind == nullptr)
+    const std::string kind = material_point_kind(tag);
+    if (kind.empty())
         std::cerr << "Error: (" << t.name << ") material allocation problem!" << std::endl
                   << missingMaterialLine(tag) << std::endl;
     else
@@ -354,6 +349,8 @@ std::unique_ptr<TestPoint> testPoint(const OlderTest& t, int tag) {
 
 int runOlderTest(const OlderTest& t, double strain_increment_size, double maximum_strain, int times, int tag) {
     std::cout << t.firstLine << std::flush;
+    // Each test is a stage of its own for the warnings of its materials.
+    explicit_step_notes::newStage();
     const std::unique_ptr<TestPoint> point = testPoint(t, tag);
     if (!point) return -1;
     // The path reverses where the magnitude of the driven strain reaches
@@ -437,9 +434,36 @@ int runOlderTest(const OlderTest& t, double strain_increment_size, double maximu
 
 }  // namespace
 
+std::string material_point_kind(int tag) {
+    if (theDomain.getNDMaterialLT(tag) != nullptr) return "";
+    if (NDMaterial* older = theDomain.getNDMaterial(tag)) {
+        const Matrix& tangent = older->getTangent();
+        return tangent.rowCount() == 6 && tangent.columnCount() == 6 ? "a material of the older interface"
+                                                                        : "a plane-stress material";
+    }
+    if (theDomain.getCosserat3DMaterial(tag) != nullptr) return "a Cosserat material";
+    if (theDomain.getNDMaterialST(tag) != nullptr) return "a single-precision material";
+    if (theDomain.getUniaxialMaterial(tag) != nullptr) return "a uniaxial material";
+    return "";
+}
+
+std::string index_notation_material_missing(int tag) {
+    const std::string kind = material_point_kind(tag);
+    if (kind.empty()) return missingMaterialLine(tag);
+    std::string line = "material No " + std::to_string(tag) + " is " + kind +
+                       "; this test drives a material of the index-notation interface (sanisand2004, the Tsinghua "
+                       "sands, VonMises, DruckerPrager and the others that the bricks take)";
+    if (kind == "a material of the older interface")
+        line += ": sanisand2004_legacy, sanisand2008 and the other materials whose statement takes an algorithm "
+                "number are tested with the back-and-forth tests (simulate constitutive testing ... "
+                "number_of_times_reaching_maximum_strain = ...)";
+    return line;
+}
+
 int simulate_constitutive_testing_BardetLT_path(int MaterialNumber, int type, double scale_factor,
                                                 std::string series_file, double sxx0, double syy0, double szz0,
                                                 double sxy0, double sxz0, double syz0, int verbose_out) {
+    explicit_step_notes::newStage();
     std::cout << "Bardet Constitutive Driver\n....... " << "Test condition is: ";
     if (bardet::conditions(type) != nullptr) std::cout << testConditions[type];
     std::cout << std::flush;
@@ -479,6 +503,7 @@ int simulate_constitutive_testing_BardetLT_path(int MaterialNumber, int type, do
 int simulate_constitutive_testing_DirectStrain_path(int MaterialNumber, double scale_factor, std::string series_file,
                                                     double sxx0, double syy0, double szz0, double sxy0, double sxz0,
                                                     double syz0, int verbose_out) {
+    explicit_step_notes::newStage();
     NDMaterialLT* material = pathMaterial(MaterialNumber);
     if (material == nullptr) return finish(-1);
     std::unique_ptr<FILE, int (*)(FILE*)> history(std::fopen(series_file.c_str(), "r"), &std::fclose);

@@ -20,6 +20,7 @@
 #include "domain/TimeSeries.h"
 #include "domain/patterns/ForceTimeHistory.h"
 #include "language/failures.h"
+#include "materials/elastoplastic/ExplicitStepNotes.h"
 #include "numerics/Matrix.h"
 #include "output/ResultOutput.h"
 
@@ -180,6 +181,7 @@ void note_stage_started()
 {
     ++notes.stage;
     notes.failuresTold = 0;
+    explicit_step_notes::newStage();
 }
 
 void check_at_run_start()

@@ -14,10 +14,12 @@
 
 #include "commands/constitutive_testing.h"
 #include "commands/helpers.h"
+#include "commands/material_point_materials.h"
 #include "commands/session.h"
 #include "constitutive_testing/DirectStrainConstitutiveDriver.h"
 #include "domain/Domain.h"
 #include "domain/MissingTags.h"
+#include "materials/elastoplastic/ExplicitStepNotes.h"
 #include "materials/nd/NDMaterialLT.h"
 
 namespace {
@@ -410,6 +412,7 @@ int checkBranchLengths(const PathTest& t, const Values& v) {
 
 // The common frame of every strain-path test.
 int runPathTest(const PathTest& t, const Values& v) {
+    explicit_step_notes::newStage();
     std::cout << "\n***  Constitutive Testing ***" << "\n" << t.title << std::flush;
     for (const ArgumentLine& line : t.lines)
         if (line.format != nullptr) std::printf(line.format, v.of(line.field));
@@ -419,7 +422,7 @@ int runPathTest(const PathTest& t, const Values& v) {
     NDMaterialLT* material = theDomain.getNDMaterialLT(v.tag);
     if (material == nullptr) {
         std::cerr << "Error: (" << t.errorName << ") material allocation problem!" << std::endl
-                  << missingMaterialLine(v.tag) << std::endl;
+                  << index_notation_material_missing(v.tag) << std::endl;
         return -1;
     }
     if (checkBranchLengths(t, v) != 0) return -1;

@@ -403,6 +403,13 @@ TEST_F(MaterialPointTest, PathRefusals) {
         {"missing material",
          [] { return simulate_constitutive_testing_DirectStrain_path(9, 1, "steps.txt", -1, -1, -1, 0, 0, 0, 0); },
          "Error: (simulate_constitutive_testing_BardetLT_path) material allocation problem!"},
+        {"a material of the older interface",
+         [] {
+             theDomain.addNDMaterial(*new OlderProbeMaterial(4, E, nu));
+             return simulate_constitutive_testing_BardetLT_path(4, 2, 1, "steps.txt", -1, -1, -1, 0, 0, 0, 0);
+         },
+         "material No 4 is a material of the older interface; this test drives a material of the index-notation "
+         "interface"},
         {"unknown type",
          [] { return simulate_constitutive_testing_BardetLT_path(1, -1, 1, "steps.txt", -1, -1, -1, 0, 0, 0, 0); },
          "unknown test type -1"},

@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "domain/ClassRegistry.h"
 #include "domain/StatementMaker.h"
+#include "materials/elastoplastic/ExplicitStepNotes.h"
 #include "materials/elastoplastic/SanisandConstants.h"
 #include "materials/elastoplastic/SanisandVoidRatio.h"
 
@@ -225,10 +227,12 @@ int SANISAND2004Independent::setTrialStrainIncr(const DTensor2& strainIncrement)
         return -1;
     }
     int rc = -1;
+    double steps = 1.0;  // the explicit sub-steps taken
     if (s.method == 4) {
-        double n = s.n_max_iterations;
-        for (int attempt = 0; attempt < 4 && rc != 0; ++attempt, n *= 10.0)
-            rc = n < 1e8 ? subIncrements(d, static_cast<int>(n)) : -1;
+        for (int attempt = 0; attempt < 4 && rc != 0; ++attempt) {
+            steps = s.n_max_iterations * std::pow(10.0, attempt);
+            rc = steps < 1e8 ? subIncrements(d, static_cast<int>(steps)) : -1;
+        }
     } else {
         rc = integrate(s.method, d);
     }
@@ -258,9 +262,30 @@ int SANISAND2004Independent::setTrialStrainIncr(const DTensor2& strainIncrement)
         restoreTrialFromCommitted();
         return -1;
     }
+    if ((s.method == 1 || s.method == 4) && !explicit_step_notes::warned(getTag()) &&
+        elastoplastic::norm(trial.plastic - committed.plastic) > 0.0)
+        noteExplicitStep(elastoplastic::maxAbs(d), steps);
     trial.strain = committed.strain + d;
     publish();
     return 0;
+}
+
+// A plastic step of the explicit methods against the size the cone keeps
+// stable at the committed state; warns once per material and stage.
+void SANISAND2004Independent::noteExplicitStep(double strain, double steps) const {
+    const double limit = explicit_step_notes::stableSize(
+        c.m, elastoplastic::pressure(committed.stress), ss::shearModulus(c, committed.e, committed.stress));
+    const double size = strain / steps;
+    if (!(size > limit)) return;
+    const long needed = static_cast<long>(std::ceil(strain / limit));
+    std::ostringstream remedy;
+    if (integrationSettings().method == 1)
+        remedy << "integrate with Forward_Euler_Subincrement and number_of_subincrements = " << needed
+               << " or more, or with Backward_Euler";
+    else
+        remedy << "give Forward_Euler_Subincrement number_of_subincrements = " << needed << " or more (it takes "
+               << static_cast<long>(steps) << "), or integrate with Backward_Euler";
+    explicit_step_notes::warn(getTag(), size, limit, remedy.str());
 }
 
 // What the state from which a step failed tells of why: a mean stress that

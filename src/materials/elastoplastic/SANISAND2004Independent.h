@@ -132,6 +132,7 @@ private:
     int integrate(int method, const Tensor2& d);
     int subIncrements(const Tensor2& d, int n);
     void sayWhyNotIntegrated(double pEnd);
+    void noteExplicitStep(double strain, double steps) const;
     void restoreTrialFromCommitted();
     void setInitialState();
     // The elastic stiffness at the committed state as the tangent.

@@ -103,6 +103,12 @@ public:
                                      Tensor4& D) const {
         D = Tensor4{};
     }
+    // The shear modulus at a state, where the elasticity has one to give
+    // (0 where it does not say).
+    virtual double shearModulus(const Tensor2& /*sigma*/, const Tensor2& /*epsilon*/,
+                                const MaterialParameter&) const {
+        return 0.0;
+    }
     // Why a step from the stress sigma could not be integrated, where the
     // elasticity can tell (a sand's mean stress near zero); nothing where it
     // cannot.
@@ -121,6 +127,9 @@ public:
     using Component::Component;
     virtual YieldFunction* newObj() const = 0;
     virtual double YieldFunctionValue(const Tensor2& sigma, const MaterialParameter& store) const = 0;
+    // The opening m of a sand's narrow yield cone, whose size bounds a stable
+    // explicit step; 0 for a surface that has none.
+    virtual double coneOpening(const MaterialParameter&) const { return 0.0; }
     virtual void StressDerivative(const Tensor2& sigma, const MaterialParameter& store, Tensor2& n) const = 0;
     // df/dq of internal scalar `which` (1-based).
     virtual double InScalarDerivative(const Tensor2&, const MaterialParameter&, int) const { return 0.0; }

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "domain/ClassRegistry.h"
+#include "materials/elastoplastic/ExplicitStepNotes.h"
 #include "materials/new_template/ComponentFactory.h"
 #include "numerics/ID.h"
 
@@ -377,7 +378,25 @@ int NewTemplate3Dep::integrate(const Tensor2& depsilon) {
         return -1;
     }
     trialStrain_ = commitStrain_ + depsilon;
+    if ((method_ == Explicit || method_ == ScaledExplicit) && !explicit_step_notes::warned(getTag()) &&
+        elastoplastic::norm(trialPlastic_ - commitPlastic_) > 0.0)
+        noteExplicitStep(depsilon);
     return 0;
+}
+
+// A plastic increment of the explicit algorithms against the size that a
+// sand's cone keeps stable at the committed state; warns once per material
+// and stage (a surface without such a cone gives no size).
+void NewTemplate3Dep::noteExplicitStep(const Tensor2& depsilon) const {
+    const double limit = explicit_step_notes::stableSize(yield_->coneOpening(*store_),
+                                                         elastoplastic::pressure(commitStress_),
+                                                         elastic_->shearModulus(commitStress_, commitStrain_, *store_));
+    const double strain = elastoplastic::maxAbs(depsilon), size = strain / subincrements_;
+    if (!(size > limit)) return;
+    std::ostringstream remedy;
+    remedy << "give number_of_subincrements = " << static_cast<long>(std::ceil(strain / limit))
+           << " or more (it is " << subincrements_ << "), or algorithm = 1 (implicit)";
+    explicit_step_notes::warn(getTag(), size, limit, remedy.str());
 }
 
 int NewTemplate3Dep::setTrialStrainTensor(const Tensor2& strain) { return integrate(strain - commitStrain_); }

@@ -123,6 +123,7 @@ private:
     template <int NQ>
     int integrateWith(const Tensor2& depsilon);
     void applySettings();
+    void noteExplicitStep(const Tensor2& depsilon) const;
 
     std::unique_ptr<MaterialParameter> store_;
     std::unique_ptr<new_template::ElasticState> elastic_;

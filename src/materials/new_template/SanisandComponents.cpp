@@ -150,6 +150,8 @@ void DM04_Elastic::explainFailure(const Tensor2& sigma, const MaterialParameter&
 }
 
 // ------------------------------------------------------------ yield function
+double DM04_YF::coneOpening(const MaterialParameter& s) const { return scalarAt(s, idx(0), idx(1)); }
+
 bool DM04_YF::check(const MaterialParameter& s, std::ostream& why) const {
     if (idx(0) != 0 || idx(2) != 2) {
         why << "Warning!! DM04_YF: Invalid Input. ";
@@ -316,6 +318,8 @@ PressureElastic::Moduli SANISAND_Elastic::moduli(const Tensor2& sigma, const Ten
     md.dKdp = onFloor ? 0.0 : 2.0 / 3.0 * md.K / p;
     return md;
 }
+
+double SANISAND_YF::coneOpening(const MaterialParameter& s) const { return scalarAt(s, 0, idx(1)); }
 
 void SANISAND_Elastic::explainFailure(const Tensor2& sigma, const MaterialParameter& s, std::ostream& why) const {
     sandFailure(sigma, getStress(), constant(s, idx(2)), constant(s, idx(3)), why);

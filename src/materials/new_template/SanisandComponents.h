@@ -54,6 +54,7 @@ public:
         setIdx(mSource, m, alphaSource, alpha);
     }
     bool check(const MaterialParameter& s, std::ostream& why) const override;
+    double coneOpening(const MaterialParameter& s) const override;
 };
 
 // Derivatives by central differences of the component's own rate.
@@ -192,6 +193,7 @@ public:
         setIdx(mSource, m, p0Source, p0, alphaSource, alpha);
     }
     bool check(const MaterialParameter& s, std::ostream& why) const override;
+    double coneOpening(const MaterialParameter& s) const override;
     double YieldFunctionValue(const Tensor2& sigma, const MaterialParameter& s) const override;
     void StressDerivative(const Tensor2& sigma, const MaterialParameter& s, Tensor2& n) const override;
     double InScalarDerivative(const Tensor2& sigma, const MaterialParameter& s, int which) const override;

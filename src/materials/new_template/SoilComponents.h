@@ -29,6 +29,9 @@ protected:
 
 public:
     bool admissible(const Tensor2& sigma, const MaterialParameter& s, std::ostream* why) const override;
+    double shearModulus(const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s) const override {
+        return moduli(sigma, eps, s).G;
+    }
 };
 
 // e-ln p elasticity: K = (1 + e) p / kappa, at least K_c; G from nu.

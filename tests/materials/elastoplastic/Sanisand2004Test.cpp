@@ -11,6 +11,7 @@
 
 #include "../RestartRoundTrip.h"
 #include "MaterialPoint.h"
+#include "materials/elastoplastic/ExplicitStepNotes.h"
 #include "materials/elastoplastic/SANISAND2004Independent.h"
 
 using namespace testing_ep;
@@ -335,6 +336,50 @@ TEST(Sanisand2004, AStepIntoTensionFailsNamingItsMeanStress) {
             << said;
         EXPECT_EQ(stressOf(*mat)[0], -100e3);
     }
+}
+
+// An explicit plastic step larger than m p / (6 G) (5.02e-6 of strain here:
+// m = 0.01, p = 100 kPa, G = G0 Pat (2.97 - e)^2 / (1 + e) sqrt(p / Pat)) is
+// warned of once per material and stage, naming the size, the stable size
+// and the sub-increments that keep it stable; smaller steps are not.
+TEST(Sanisand2004, ExplicitStepBeyondTheConeIsWarnedOncePerStage) {
+    const double e0 = 0.8, G = G0 * Pat * (2.97 - e0) * (2.97 - e0) / (1 + e0) * std::sqrt(100e3 / Pat);
+    const double limit = m * 100e3 / (6 * G);
+    auto countWarnings = [](const std::string& said) {
+        std::size_t n = 0;
+        for (std::size_t at = said.find("WARNING: material 1"); at != std::string::npos;
+             at = said.find("WARNING: material 1", at + 1))
+            ++n;
+        return n;
+    };
+    for (int method : {1, 4}) {
+        SCOPED_TRACE(method);
+        explicit_step_notes::newStage();
+        auto mat = sand(e0, 100e3, settingsFor(method));  // method 4: five sub-steps
+        testing::internal::CaptureStderr();
+        for (int k = 0; k < 3; ++k) ASSERT_EQ(step(*mat, symmetricShear(1e-4)), 0);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(countWarnings(said), 1u) << said;
+        const std::size_t at = said.find("exceeds m p / (6 G) = ");
+        ASSERT_NE(at, std::string::npos) << said;
+        // At the state the first plastic step starts from, where shear at
+        // constant volume has moved p a little.
+        EXPECT_NEAR(std::stod(said.substr(at + 22)), limit, 0.01 * limit);
+        const long needed = static_cast<long>(std::ceil(1e-4 / limit));
+        EXPECT_NE(said.find("number_of_subincrements = " + std::to_string(needed) + " or more"), std::string::npos)
+            << said;
+        // A new stage warns again.
+        explicit_step_notes::newStage();
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(step(*mat, symmetricShear(1e-4)), 0);
+        EXPECT_EQ(countWarnings(testing::internal::GetCapturedStderr()), 1u);
+    }
+    explicit_step_notes::newStage();
+    auto fine = sand(e0, 100e3, settingsFor(1));
+    testing::internal::CaptureStderr();
+    for (int k = 0; k < 20; ++k) ASSERT_EQ(step(*fine, symmetricShear(0.5 * limit)), 0);
+    EXPECT_EQ(countWarnings(testing::internal::GetCapturedStderr()), 0u);
+    EXPECT_GT(elastoplastic::norm(elastoplastic::toTensor2(fine->getPlasticStrainTensor())), 0.0);
 }
 
 // commit, revert, revert to start, copy and the restart record: the copy

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MaterialPointDriver.h"
+#include "materials/elastoplastic/ExplicitStepNotes.h"
 #include "materials/new_template/Builders.h"
 
 using namespace new_template_test;
@@ -307,5 +308,37 @@ TEST(NewTemplateSanisand, AStepPastTheLoosestVoidRatioFails) {
         for (int k = 0; k < 9; ++k) EXPECT_EQ(mat->trialStress()[k], start[k]);
         e[0] = e[4] = e[8] = 2e-4;  // e = 1.0312
         EXPECT_EQ(mat->setTrialStrainTensor(e), 0);
+    }
+}
+
+// The explicit algorithms warn once per material and stage when a plastic
+// sub-increment exceeds m p / (6 G), naming the sub-increments that keep it
+// stable; enough sub-increments are not warned of.
+TEST(NewTemplateSanisand, ExplicitSubIncrementsBeyondTheConeAreWarned) {
+    const double e0 = 0.8, G = G0 * Pat * (2.97 - e0) * (2.97 - e0) / (1 + e0) * std::sqrt(p0 / Pat);
+    const double limit = m * p0 / (6 * G), strain = 2e-4;
+    const long needed = static_cast<long>(std::ceil(strain / limit));
+    for (int method : {0, 3}) {
+        for (int subincrements : {20, static_cast<int>(needed) + 1}) {
+            SCOPED_TRACE(testing::Message() << "algorithm " << method << ", " << subincrements << " sub-increments");
+            explicit_step_notes::newStage();
+            auto mat = sand(e0, method, subincrements);
+            Tensor2 e{};
+            testing::internal::CaptureStderr();
+            for (int k = 1; k <= 3; ++k) {
+                e[1] = e[3] = strain * k;
+                ASSERT_EQ(mat->setTrialStrainTensor(e), 0);
+                mat->commitState();
+            }
+            const std::string said = testing::internal::GetCapturedStderr();
+            const bool warned = said.find("WARNING: material 1") != std::string::npos;
+            EXPECT_EQ(warned, subincrements < needed) << said;
+            if (warned) {
+                EXPECT_EQ(said.find("WARNING", said.find("WARNING") + 1), std::string::npos) << said;
+                EXPECT_NE(said.find("give number_of_subincrements = " + std::to_string(needed) + " or more (it is 20)"),
+                          std::string::npos)
+                    << said;
+            }
+        }
     }
 }
