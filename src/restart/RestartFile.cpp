@@ -165,6 +165,7 @@ int save(Domain& domain, const std::string& model, const std::string& stage) {
     try {
         {
             Serialization_output_Channel channel(name);
+            restart_trailer::writeHead(channel);
             const std::int32_t type = domain.get_analysis_type();
             channel.writeRaw(&type, sizeof type);
             const int result = domain.sendSelf(0, channel);
@@ -203,6 +204,21 @@ int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, 
                       << " does not match its checksum: it was damaged after it was written. The model in use was "
                          "left as it was.\n";
             return -1;
+        }
+        // A file that begins with the head mark was written with its checksum
+        // at its end: without one, it was cut short (and whatever the cut left
+        // of it, the model's name and the sections after it are lost).
+        if (restart_trailer::marked(fileName)) {
+            if (seal != restart_trailer::Seal::Intact) {
+                std::error_code ignored;
+                std::cerr << "ERROR During Restart, the file " << fileName << " was cut short after it was written ("
+                          << std::filesystem::file_size(fileName, ignored)
+                          << " bytes, without the checksum that ends every file of its kind). The model in use was "
+                             "left as it was.\n";
+                return -1;
+            }
+            char head[restart_trailer::headBytes];
+            channel.readRaw(head, sizeof head);
         }
         std::int32_t type = -1;
         channel.readRaw(&type, sizeof type);

@@ -4,9 +4,11 @@
 // Restart files: the committed state of a model written to a file, and the
 // model of a file read back in place of the model in use.
 //
-// File layout: int32 analysis type, then the Domain's record
-// (Domain::sendSelf), then the sections and the checksum of RestartTrailer.h
-// (files without them are read as before, unchecked).
+// File layout: the head mark, the int32 analysis type, then the Domain's
+// record (Domain::sendSelf), then the sections and the checksum of
+// RestartTrailer.h. Files without the mark (written before it) are read as
+// before, unchecked where they end without a checksum; a file with the mark
+// and without its checksum is refused as cut short.
 #include <optional>
 #include <string>
 #include <vector>

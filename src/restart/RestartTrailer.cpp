@@ -22,6 +22,8 @@ constexpr Mark productsMark = {'P', 'C', 'T', 'R', 'I', 'P', 'L', 'E'};
 constexpr Mark fieldsMark = {'A', 'C', 'C', 'F', 'I', 'E', 'L', 'D'};
 constexpr Mark stagePatternsMark = {'S', 'T', 'A', 'G', 'E', 'P', 'A', 'T'};
 constexpr Mark checksumMark = {'C', 'H', 'E', 'C', 'K', 'S', 'U', 'M'};
+constexpr Mark headMark = {'V', 'E', 'S', 'K', 'S', 'A', 'V', 'E'};
+static_assert(headMark.size() == headBytes);
 constexpr std::uint32_t checksumBytes = 4;
 constexpr std::size_t sealBytes = sizeof(Mark) + 2 * sizeof(std::uint32_t);
 
@@ -236,6 +238,15 @@ bool write(Serialization_output_Channel& channel, const Contents& contents) {
     channel.writeRaw(checksumMark.data(), checksumMark.size());
     channel.writeRaw(&checksumBytes, sizeof checksumBytes);
     return true;
+}
+
+void writeHead(Serialization_output_Channel& channel) { channel.writeRaw(headMark.data(), headMark.size()); }
+
+bool marked(const std::string& fileName) {
+    std::ifstream in(fileName, std::ios::binary);
+    Mark mark{};
+    in.read(mark.data(), mark.size());
+    return in && mark == headMark;
 }
 
 bool appendChecksum(const std::string& fileName) {

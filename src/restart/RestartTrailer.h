@@ -1,8 +1,15 @@
 #ifndef VESK_RESTART_RESTARTTRAILER_H
 #define VESK_RESTART_RESTARTTRAILER_H
 
-// What a restart file carries after the model's record, and the checksum that
-// closes the file.
+// What a restart file carries before and after the model's record, and the
+// checksum that closes the file.
+//
+// A file begins with the 8 bytes "VESKSAVE" (the head mark), then the
+// analysis type and the model's record. A file with the head mark ends with
+// its checksum: one without it was cut short. Files written before the mark
+// begin with the analysis type (0 to 5 as an int32, which never reads as the
+// mark) and are read as they were: unchecked when they end without a
+// checksum.
 //
 // After the record come sections, each an 8-byte mark, a uint32 byte count
 // and that many bytes:
@@ -66,6 +73,13 @@ struct Contents {
 bool write(Serialization_output_Channel& channel, const Contents& contents);
 // Appends the CRC-32 of the closed file's bytes; false after a message.
 bool appendChecksum(const std::string& fileName);
+
+// Writes the head mark, the first bytes of every file a save writes.
+void writeHead(Serialization_output_Channel& channel);
+// Whether the file begins with the head mark.
+bool marked(const std::string& fileName);
+// The bytes of the head mark.
+constexpr std::size_t headBytes = 8;
 
 enum class Seal { Absent, Intact, Broken };
 // Whether the file ends with a checksum section and whether its bytes match it.

@@ -346,7 +346,8 @@ TEST_F(DomainRestart, EmptyModelKeepsItsTimeAndLargestTags) {
     // type, header, time; then the model's name and the other sections, the
     // checksum last: the CRC-32 of every byte before it.
     const std::string model = path("empty");
-    const std::size_t record = 4u + 8u + 100u + 8u + 8u;
+    EXPECT_EQ(std::string(content.begin(), content.begin() + 8), "VESKSAVE");
+    const std::size_t record = 8u + 4u + 8u + 100u + 8u + 8u;
     const auto sections = sectionsOf(content, record);
     ASSERT_GE(sections.size(), 2u);
     EXPECT_EQ(sections.front(), std::make_pair(std::string("MODELNAM"), model));
@@ -356,6 +357,7 @@ TEST_F(DomainRestart, EmptyModelKeepsItsTimeAndLargestTags) {
     const std::uint32_t sum = crc.checksum();
     EXPECT_EQ(sections.back().second, std::string(reinterpret_cast<const char*>(&sum), 4));
     ByteReader r{content};
+    r.pos = 8;
     EXPECT_EQ(r.i32(), 1);
     EXPECT_EQ(r.u64(), 25u);
     r.pos += 4;
@@ -415,7 +417,7 @@ TEST_F(DomainRestart, UnwritableFileIsReported) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(restart::save(d, path("no/such/folder/m"), "s"), -1);
     testing::internal::GetCapturedStdout();
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Failed to write 4 bytes to output stream! Wrote 0"),
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Failed to write 8 bytes to output stream! Wrote 0"),
               std::string::npos);
 }
 
@@ -540,12 +542,19 @@ protected:
         return testing::internal::GetCapturedStderr();
     }
 
+    // The file as the layout before the head mark and the checksum wrote it:
+    // the model's record alone, without the mark.
+    static std::vector<unsigned char> earlierLayoutOf(const std::vector<unsigned char>& content) {
+        const std::vector<unsigned char> record = modelRecordOf(content);
+        return {record.begin() + 8, record.end()};
+    }
+
     // The file with `value` written at `at`; `sealed` false: of the model
     // alone (the earlier layout, read unchecked, where the reader's own
     // checks have to find the damage).
     template <class T>
     std::vector<unsigned char> patched(std::size_t at, T value, bool sealed = true) const {
-        auto content = sealed ? good : modelRecordOf(good);
+        auto content = sealed ? good : earlierLayoutOf(good);
         std::memcpy(content.data() + at, &value, sizeof value);
         return content;
     }
@@ -559,10 +568,9 @@ protected:
 // Files of the earlier layouts carry no checksum: the model alone, and the
 // model followed by its name. Both are read, unchecked.
 TEST_F(DamagedRestart, FilesOfTheEarlierLayoutsAreRead) {
-    const std::size_t record = modelRecordOf(good).size();
     const std::string name = path("dam");
     for (bool withName : {false, true}) {
-        std::vector<unsigned char> old(good.begin(), good.begin() + static_cast<long>(record));
+        std::vector<unsigned char> old = earlierLayoutOf(good);
         if (withName) {
             const std::string mark = "MODELNAM";
             const auto length = static_cast<std::uint32_t>(name.size());
@@ -601,12 +609,17 @@ TEST_F(DamagedRestart, ChangedBytesAreRefused) {
     EXPECT_NE(restartFrom(patched<std::int32_t>(200, 7)).find("does not match its checksum"), std::string::npos);
 }
 
-// A file cut anywhere after its model has lost its checksum and is refused,
-// except where the cut leaves a whole file of an earlier layout: the model
-// alone, or the model and its name. The file carries every section, so that
-// some cuts leave whole settings and triple products behind the name, which
-// no file of an earlier layout holds (whether the settings are written does
-// not depend on what ran before in the process: they are given here).
+// A file cut anywhere after its model has lost its checksum, and it begins
+// with the mark of a file that ends with one: it is refused at every length,
+// right after its model too (where it would pass for a file of the layout
+// before checksums, its name lost and its model unchecked). A file of the
+// same bytes without the mark (as the layout after the checksum and before
+// the mark wrote it) is refused wherever the cut does not leave a whole file
+// of an earlier layout, the model alone or the model and its name. The file
+// carries every section, so that some cuts leave whole settings and triple
+// products behind the name, which no file of an earlier layout holds
+// (whether the settings are written does not depend on what ran before in
+// the process: they are given here).
 TEST_F(DamagedRestart, AFileCutAfterItsModelIsRefused) {
     Domain original;
     build(original);
@@ -619,10 +632,19 @@ TEST_F(DamagedRestart, AFileCutAfterItsModelIsRefused) {
     std::vector<std::string> marks;
     for (const auto& section : sectionsOf(full, record)) marks.push_back(section.first);
     ASSERT_EQ(marks, (std::vector<std::string>{"MODELNAM", "INTEGSET", "PCTRIPLE", "ACCFIELD", "STAGEPAT", "CHECKSUM"}));
-    const std::size_t named = record + 12 + path("dam").size();
-    for (std::size_t length = record + 1; length < full.size(); ++length) {
-        if (length == named) continue;
+    for (std::size_t length = record; length < full.size(); ++length) {
         const std::vector<unsigned char> cut(full.begin(), full.begin() + static_cast<long>(length));
+        const std::string messages = restartFrom(cut);
+        EXPECT_NE(messages.find("was cut short after it was written (" + std::to_string(length) + " bytes"),
+                  std::string::npos)
+            << "length " << length << messages;
+    }
+    const std::vector<unsigned char> unmarked(full.begin() + 8, full.end());
+    const std::size_t unmarkedRecord = record - 8;
+    const std::size_t named = unmarkedRecord + 12 + path("dam").size();
+    for (std::size_t length = unmarkedRecord + 1; length < unmarked.size(); ++length) {
+        if (length == named) continue;
+        const std::vector<unsigned char> cut(unmarked.begin(), unmarked.begin() + static_cast<long>(length));
         const std::string messages = restartFrom(cut);
         EXPECT_NE(messages.find("the file is damaged"), std::string::npos) << "length " << length << messages;
     }

@@ -57,11 +57,17 @@ std::optional<Layout> layoutOf(const std::string& file, std::string* why) {
     try {
         Serialization_input_Channel channel(file);
         if (!channel.isOpen()) return fail("it cannot be opened");
+        if (restart_trailer::marked(file)) {
+            if (!layout.sealed) return fail("it begins with the head mark and does not end with its checksum");
+            char head[restart_trailer::headBytes];
+            channel.readRaw(head, sizeof head);
+            layout.head = sizeof head;
+        }
         channel.traceInto(&layout.spans);
         std::int32_t type = -1;
         channel.readRaw(&type, sizeof type);
         Domain domain;
-        MarkingBroker broker(channel, channel.bytesLeft() + sizeof type, layout);
+        MarkingBroker broker(channel, channel.bytesLeft() + sizeof type + layout.head, layout);
         Domain::Staged staged = domain.receiveStaged(channel, broker);
         if (!staged) return fail("its model does not read");
         restart_trailer::Contents trailer;
@@ -105,23 +111,38 @@ std::string describe(const Span& s) {
 
 }  // namespace
 
-Comparison compare(const Bytes& expected, const Layout& expectedLayout, const Bytes& saved, const Layout& savedLayout,
-                   const Options& options) {
+Comparison compare(const Bytes& expected, const Layout& expectedLayout, const Bytes& savedFile,
+                   const Layout& savedFileLayout, const Options& options) {
     Comparison result;
     auto add = [&](const std::string& line) {
         constexpr std::size_t shown = 5;
         if (result.differences.size() < shown) result.differences.push_back(line);
     };
 
-    if (expectedLayout.sealed != savedLayout.sealed)
+    if (expectedLayout.sealed != savedFileLayout.sealed)
         add(std::string("the expected file ") + (expectedLayout.sealed ? "ends" : "does not end") +
-            " with a checksum, the saved one " + (savedLayout.sealed ? "does" : "does not"));
-    if (savedLayout.sealed) {
+            " with a checksum, the saved one " + (savedFileLayout.sealed ? "does" : "does not"));
+    if (savedFileLayout.sealed) {
         std::uint32_t stored = 0;
-        std::memcpy(&stored, saved.data() + saved.size() - checksumBytes, checksumBytes);
-        if (crc32Of(saved, saved.size() - checksumBytes) != stored)
+        std::memcpy(&stored, savedFile.data() + savedFile.size() - checksumBytes, checksumBytes);
+        if (crc32Of(savedFile, savedFile.size() - checksumBytes) != stored)
             add("the saved file's checksum is not the CRC-32 of its bytes");
     }
+    if (expectedLayout.head > savedFileLayout.head) {
+        add("the expected file begins with the head mark, the saved one does not");
+        return result;
+    }
+    // An expected file written before the head mark: the saved file past its
+    // mark, every offset counted from there (its checksum, which covers the
+    // mark, was checked above).
+    const std::uint64_t head = savedFileLayout.head - expectedLayout.head;
+    const Bytes past = head > 0 ? Bytes(savedFile.begin() + static_cast<std::ptrdiff_t>(head), savedFile.end()) : Bytes();
+    Layout shifted = savedFileLayout;
+    shifted.head = expectedLayout.head;
+    for (Span& span : shifted.spans) span.offset -= head;
+    for (std::uint64_t& object : shifted.objects) object -= head;
+    const Bytes& saved = head > 0 ? past : savedFile;
+    const Layout& savedLayout = head > 0 ? shifted : savedFileLayout;
 
     // The same stretches, item for item, and the same objects.
     const auto& e = expectedLayout.spans;

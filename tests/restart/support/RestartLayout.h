@@ -39,6 +39,9 @@ struct Layout {
     // Each object's kind and class tag ("element 1001"), for the messages.
     std::vector<std::string> objectNames;
     bool sealed = false;  // the file ends with a checksum that matches its bytes
+    // The bytes of the head mark the file begins with (0 in files written
+    // before it). Offsets count from the file's first byte.
+    std::uint64_t head = 0;
 };
 
 // The layout of a restart file, read as the restart command reads it; empty,
@@ -89,7 +92,9 @@ struct Comparison {
     std::size_t roundOffRecords = 0;
 };
 
-// A file this build saved against the file expected of it.
+// A file this build saved against the file expected of it. A saved file
+// with the head mark is compared with an expected one written before the
+// mark (every fixture of an earlier build) past its mark.
 Comparison compare(const Bytes& expected, const Layout& expectedLayout, const Bytes& saved, const Layout& savedLayout,
                    const Options& options = {});
 
