@@ -10,6 +10,16 @@
 // the base holds x and z. With the load pattern made for a pressure of 1 Pa,
 // the load factor (the output time) is the footing pressure in Pa. Shared by
 // the footing's validation test and its benchmark.
+//
+// On a frictional soil (`soil`, the statement of material 1 in place of the
+// clay) the footing may be rigid: its top nodes move with the middle one in
+// z (smooth: free in x), loaded at the middle by a force of 1 Pa over the
+// half-width, so that the load factor is again the footing's mean pressure
+// (above the surcharge). A surcharge q0 (`surcharge`) acts on the whole top
+// first, in a stage "surcharge" of one step, on a soil that starts at the
+// isotropic stress -q0 (its statement's initial_confining_stress): the
+// surcharge then only keeps that state, and stays beside the footing while
+// the stage "load" pushes it down.
 #include <string>
 
 #include "BrickBlock.h"
@@ -22,6 +32,17 @@ struct StripFooting {
     double E = 100e6, nu = 0.3;
     double settlementStep = 0.002;  // m per step
     int steps = 40;
+    std::string soil;               // the statement of material 1; empty: the von Mises clay
+    std::string algorithm =         // the material's integration statement
+        "define NDMaterial constitutive integration algorithm Backward_Euler yield_function_relative_tolerance = "
+        "1e-10 stress_relative_tolerance = 1e-10 maximum_iterations = 50;";
+    double surcharge = 0.0;         // q0, Pa
+    bool rigid = false;
+    // The share of the columns within twice the half-width, and the size of
+    // the cells at the footing's edge and at the top against the mean size of
+    // the columns and layers within twice the half-width (1: all alike).
+    double nearShare = 0.6;
+    double edgeCrowding = 1.0;
 
     // The block of bricks; the nodes crowd towards the footing's edge
     // (x = halfWidth, z = depth), where the mechanism's fan starts.
@@ -31,6 +52,10 @@ struct StripFooting {
     int middle() const { return block().node(0, 0, block().step() * nz); }
     // Prandtl's limit pressure (2 + pi) c.
     double prandtl() const;
+    // The limit pressure of a weightless cohesionless soil of friction angle
+    // phi (radians) under the surcharge: q0 N_q, N_q = exp(pi tan phi)
+    // tan^2(pi / 4 + phi / 2) (Prandtl and Reissner).
+    double prandtlReissner(double phi) const;
     // The whole script, model "footing", stage "load".
     std::string script() const;
 };

@@ -3,7 +3,10 @@
 // in plane strain the largest shear stress at yield is c), grown under
 // displacement control until the clay flows. Prandtl's mechanism gives the
 // limit pressure (2 + pi) c. Newton's method with the backward Euler return
-// and its consistent tangent.
+// and its consistent tangent. Also the bearing capacity of a smooth rigid
+// footing on a weightless cohesionless Drucker-Prager sand under a
+// surcharge, against Prandtl and Reissner's q0 N_q, on the sharp cone and on
+// the cone rounded at its apex.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -107,4 +110,102 @@ TEST(StripFooting, EightNodeBricksApproachPrandtlsLimitAsTheMeshIsRefined)
         EXPECT_LT(c[1].pressure[s] - c[2].pressure[s], c[0].pressure[s] - c[1].pressure[s]) << s;
     }
     EXPECT_NEAR(c[2].pressure[12], limit, 0.05 * limit);
+}
+
+namespace {
+
+// The sand's friction angle and its Drucker-Prager cone matched to
+// Mohr-Coulomb's in plane strain with associated flow:
+// sqrt(J2) = 3 tan(phi) / sqrt(9 + 12 tan^2 phi) times 3 p, that is
+// |s| = sqrt(2/3) k p with k = 3 sqrt(3) tan(phi) / sqrt(9 + 12 tan^2 phi)
+// (0.581174), and 3 tan(phi) / sqrt(9 + 12 tan^2 phi) itself on the J2
+// meridian of the hyperbolic cone.
+const double phi = 20.0 * M_PI / 180.0;
+double matchedK()
+{
+    return 3.0 * std::sqrt(3.0) * std::tan(phi) / std::sqrt(9.0 + 12.0 * std::tan(phi) * std::tan(phi));
+}
+
+// A smooth rigid footing on a weightless cohesionless sand under a surcharge
+// of 100 kPa, the soil of the statement `soil`: 27-node bricks, 20 x 10 over
+// 8 m x 5 m (Prandtl's mechanism reaches 6.1 m from the middle and 2.3 m
+// down), crowded towards the footing's edge; twelve settlement steps of
+// 4 mm (2.4% of the footing's width).
+StripFooting sandFooting(const std::string& soil)
+{
+    StripFooting f;
+    f.nodesPerBrick = 27;
+    f.width = 8.0;
+    f.depth = 5.0;
+    f.nx = 20;
+    f.nz = 10;
+    f.edgeCrowding = 0.25;
+    f.surcharge = 100e3;
+    f.rigid = true;
+    f.steps = 12;
+    f.settlementStep = 0.004;
+    f.soil = soil;
+    return f;
+}
+
+// The footing's pressure (surcharge included) against q0 N_q at each
+// settlement step; every step converges to the displacement tolerance of
+// 1e-10 within eight Newton iterations, which takes Newton's quadratic
+// convergence (a residual shrinking by a constant factor of 0.24 an
+// iteration would need some twenty), and the pressure levels off within 3%
+// of Prandtl and Reissner's limit.
+void expectPlateauAtPrandtlReissner(const StripFooting& f, const std::string& name)
+{
+    Curve c = runFooting(f, name);
+    if (!c.iterations.empty()) c.iterations.erase(c.iterations.begin());  // the surcharge's one step
+    ASSERT_EQ(c.pressure.size(), 13u) << name;
+    const double limit = f.prandtlReissner(phi);
+    std::printf("%s: pressure / q0 N_q at settlements of 8 mm to 48 mm:", name.c_str());
+    for (size_t s = 2; s < c.pressure.size(); s += 2) std::printf(" %.4f", (f.surcharge + c.pressure[s]) / limit);
+    std::printf("\n  Newton iterations per step:");
+    for (const int k : c.iterations) std::printf(" %d", k);
+    std::printf("\n");
+    EXPECT_EQ(c.iterations.size(), 12u) << name;
+    for (const int k : c.iterations) EXPECT_LE(k, 8) << name;
+    const double last = f.surcharge + c.pressure[12], before = f.surcharge + c.pressure[10];
+    EXPECT_NEAR(last, limit, 0.03 * limit) << name;
+    EXPECT_LT(last - before, 0.005 * limit) << name;
+}
+
+}  // namespace
+
+// Bearing capacity of a smooth rigid strip footing on a weightless
+// cohesionless associated Drucker-Prager sand under a surcharge q0: the
+// pressure levels off at q0 N_q = 6.40 q0 for the friction angle of 20
+// degrees (1.5% above it found). A Gauss point beside the footing's edge is
+// stretched past the cone's apex within the first steps and returns to it.
+// (Before, that point's return failed and the run stopped at its second
+// step, at 0.43 q0 N_q.)
+TEST(StripFooting, RigidFootingOnDruckerPragerSandLevelsOffAtPrandtlReissner)
+{
+    expectPlateauAtPrandtlReissner(
+        sandFooting("add material No 1 type DruckerPrager mass_density = 0*kg/m^3 elastic_modulus = 100*MPa "
+                    "poisson_ratio = 0.3 druckerprager_k = " +
+                    exact(matchedK()) +
+                    " kinematic_hardening_rate = 0*Pa isotropic_hardening_rate = 0*Pa initial_confining_stress = "
+                    "100*kPa;"),
+        "footing_drucker_prager");
+}
+
+// The same footing on the hyperbolic cone rounded 1 kPa from its apex,
+// matched alike: the pressure levels off likewise (1.5% above q0 N_q), with
+// Newton's quadratic convergence. (Before, the return of a Gauss point
+// stretched far past the vertex did not converge, its iterates jumping from
+// one side of the axis to the other, and the run stopped at its second step.)
+TEST(StripFooting, RigidFootingOnRoundedDruckerPragerSandLevelsOffAtPrandtlReissner)
+{
+    const double slope = 3.0 * std::tan(phi) / std::sqrt(9.0 + 12.0 * std::tan(phi) * std::tan(phi));
+    ASSERT_NEAR(slope * std::sqrt(3.0), matchedK(), 1e-15);
+    expectPlateauAtPrandtlReissner(
+        sandFooting("add material No 1 type HyperbolicDruckerPragerLinearHardening mass_density = 0*kg/m^3 "
+                    "elastic_modulus = 100*MPa poisson_ratio = 0.3 friction_angle = " +
+                    exact(phi) +
+                    " cohesion = 0*Pa rounded_distance = 1*kPa kinematic_hardening_rate = 0*Pa "
+                    "isotropic_hardening_rate = 0*Pa initial_confining_stress = 100*kPa;"),
+        "footing_rounded_drucker_prager");
 }

@@ -111,6 +111,16 @@ struct ComponentModel {
         el.stiffnessDerivative(sigma, vars, m, D);
     }
     double yieldValue(const Tensor2& sigma) const { return yf(sigma, vars); }
+    bool apex(Tensor2& sigma) const
+        requires requires(const YF& f, const Vars& v, Tensor2& t) { f.apex(v, t); }
+    {
+        return yf.apex(vars, sigma);
+    }
+    bool roundedVertex(Tensor2& sigma) const
+        requires requires(const YF& f, const Vars& v, Tensor2& t) { f.roundedVertex(v, t); }
+    {
+        return yf.roundedVertex(vars, sigma);
+    }
     void yieldGradient(const Tensor2& sigma, Tensor2& n, Vec<NQ>& nq) const {
         yf.df_dsigma_ij(sigma, vars, n);
         nq = Vec<NQ>{};

@@ -13,7 +13,9 @@
 //     methods 4 and 5 are refused as not available; the elastic tests and
 //     the smallest strain increment at 1e-15; the stress and alpha of every
 //     Newton update made exactly symmetric; forward Euler evolving the
-//     internal variables at the predictor from the yield crossing;
+//     internal variables at the predictor from the yield crossing; the
+//     return of a Drucker-Prager cone's stress that has no point on the
+//     cone to its apex;
 //   - P parameters, kept as given (the first one the mass density), from
 //     which the model class builds its components; a copy is built anew
 //     from them and starts in the initial state;
@@ -59,6 +61,7 @@ inline const ReturnMappingPolicy& independentPolicy() {
         p.forwardEulerEvolvesAtPredictor = true;
         p.symmetriseIterates = true;
         p.subincrements = ReturnMappingPolicy::Subincrements::Halving;
+        p.apexReturn = true;
         return p;
     }();
     return policy;

@@ -34,6 +34,9 @@
 //
 // The components read the current values of the two variables from the
 // holder they are given: AlphaEV the back stress (a Tensor2), KEV the opening.
+// The yield function also gives the sharp cone's apex and the rounded cone's
+// vertex, where the return mapping takes the stresses that lie beyond them
+// (ReturnMapping.h).
 //
 // The Meridian parameter says how k measures the cone. QMeridian (the
 // default) is the form above: k is the ratio q / p of triaxial compression.
@@ -154,6 +157,33 @@ public:
         for (int i = 0; i < 9; ++i) g[oa + i] = x.onAxis() ? 0.0 : -Meridian::scale * x.p * x.S[i] / x.D;
         g[Vars::template offset<KEV>()] =
             Meridian::scale * (-Meridian::slope * x.p + (x.onAxis() ? 0.0 : x.dD_dk(k, a)));
+    }
+
+    // The apex of a sharp cone (a = 0) with a positive opening: S = 0 at the
+    // mean pressure p_a = -sqrt(2) beta / (slope k) where f = 0, so
+    // sigma = p_a (dev(alpha) - delta); the origin for the cohesionless cone.
+    // A rounded cone has no apex.
+    template <class Vars>
+    bool apex(const Vars& vars, Tensor2& sigma) const {
+        const double k = elastoplastic::current<KEV>(vars);
+        if (a != 0.0 || !(k > 0.0)) return false;
+        const double pa = -std::sqrt(2.0) * beta / (Meridian::slope * k);
+        sigma = pa * elastoplastic::dev(elastoplastic::current<AlphaEV>(vars));
+        for (int d : {0, 4, 8}) sigma[d] -= pa;
+        return true;
+    }
+
+    // The vertex of a rounded cone (a > 0): S = 0 where D = sqrt(r) k a, at
+    // p_v = (sqrt(r) k a - sqrt(2) beta) / (slope k), so that
+    // sigma = p_v (dev(alpha) - delta).
+    template <class Vars>
+    bool roundedVertex(const Vars& vars, Tensor2& sigma) const {
+        const double k = elastoplastic::current<KEV>(vars);
+        if (a == 0.0 || !(k > 0.0)) return false;
+        const double pv = (std::sqrt(Meridian::rounding) * k * a - std::sqrt(2.0) * beta) / (Meridian::slope * k);
+        sigma = pv * elastoplastic::dev(elastoplastic::current<AlphaEV>(vars));
+        for (int d : {0, 4, 8}) sigma[d] -= pv;
+        return true;
     }
 
     double roundedLength() const { return a; }

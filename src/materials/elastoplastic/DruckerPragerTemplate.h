@@ -24,11 +24,13 @@ public:
     using Base::Base;
 
     // The cone carries no tensile mean stress: an explicit plastic (sub-)step
-    // whose elastic predictor has one ends at zero stress (the apex).
+    // whose elastic predictor has one ends at zero stress (the apex); an
+    // implicit one whose return has no point on the cone ends at its apex.
     static const elastoplastic::ReturnMappingPolicy& integrationPolicy() {
         static const elastoplastic::ReturnMappingPolicy policy = [] {
             elastoplastic::ReturnMappingPolicy p;
             p.explicitTensionCutOff = true;
+            p.apexReturn = true;
             return p;
         }();
         return policy;

@@ -79,7 +79,8 @@ VESK_HDP_MODELS(VESK_HDP_EXTERN)
 #undef VESK_HDP_EXTERN
 
 // What the four models share beyond the Drucker-Prager family: the explicit
-// methods without the cone's tension branch, and the printout.
+// methods without the cone's tension branch (the return to the apex of a
+// cone with no rounding instead), and the printout.
 template <template <class, class> class PF, class Alpha, class Model>
 class HyperbolicDruckerPragerModel
     : public DruckerPragerTemplate<
@@ -94,8 +95,14 @@ class HyperbolicDruckerPragerModel
 public:
     using Base::Base;
 
+    // A sharp cone (no rounding) returns to its apex a stress that has no
+    // return on it.
     static const elastoplastic::ReturnMappingPolicy& integrationPolicy() {
-        static const elastoplastic::ReturnMappingPolicy policy{};
+        static const elastoplastic::ReturnMappingPolicy policy = [] {
+            elastoplastic::ReturnMappingPolicy p;
+            p.apexReturn = true;
+            return p;
+        }();
         return policy;
     }
 

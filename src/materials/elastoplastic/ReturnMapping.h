@@ -55,7 +55,40 @@
 // or below zero),
 //   bool admissible(sigma, std::ostream* why)             false there, saying why on *why
 // which the engine asks before it evaluates the stiffness or the rates at a
-// stress: a step that would need them outside fails with -1.
+// stress: a step that would need them outside fails with -1; and, for a
+// yield surface with a sharp apex on the hydrostatic axis (a cone),
+//   bool apex(Tensor2& sigma)                             the apex at the current
+//                                                         internal values; false
+//                                                         where there is none
+// with which every method of a family whose policy asks for it
+// (ReturnMappingPolicy::apexReturn) returns a stress that has no return on
+// the cone to the apex (below); its rates must grow with the multiplier and
+// the flow as their product dLambda m, as every hardening law of the cones
+// does.
+//
+// The apex. A plastic (sub-)step whose elastic predictor lies beyond the
+// apex (its mean pressure below the apex's, where no point of the cone is)
+// and whose return on the cone fails or comes out on the other side of the
+// axis (its deviatoric gradient against the predictor's; an explicit step's
+// also beyond the apex), or that starts at the apex itself, ends at the
+// apex: the plastic strain is what the step's stiffness E leaves of the
+// predictor there, E^-1 (sigma_pred - sigma_apex), and the internal values
+// move by their rates for that plastic strain (implicitly for the implicit
+// methods, at the start values for the explicit ones; a model whose rates
+// come from the flow at a stress, which has none at the apex, says so by
+//   static constexpr bool apexHardens = false
+// and keeps them); the apex of a cone whose apex moves with its internal
+// values is found with them. The stress of a step that stays in that region
+// does not change, so its tangent is zero. A step from the apex into the
+// compressive side of the cone takes the gradient, flow and rates of the
+// explicit methods at its predictor, where the apex has none. A cone
+// rounded at its apex gives instead
+//   bool roundedVertex(Tensor2& sigma)                    the point where it
+//                                                         meets the axis
+// and an implicit return from beyond it whose Newton iteration fails, or
+// ends on the other side of the axis, starts again from that vertex (the multiplier there taking the predictor's mean
+// stress to the vertex's), where its iterates no longer jump across the
+// axis.
 // The engine never allocates: every work object is a fixed-size local.
 //
 // Where the model families differ in one algorithm (thresholds, iteration
@@ -174,6 +207,11 @@ struct ReturnMappingPolicy {
     // the whole increment.
     enum class Subincrements { Equal, Halving };
     Subincrements subincrements = Subincrements::Equal;
+    // Whether a step with no return on a cone goes to the model's apex, and
+    // an implicit return from beyond a rounded cone's vertex that fails
+    // starts again from the vertex (the families of Drucker-Prager cones set
+    // it; see the top of this file).
+    bool apexReturn = false;
 
 };
 
@@ -185,6 +223,8 @@ struct IntegrationReport {
     int lineSearchCuts = 0;    // line searches that shortened a step
     double crossing = -1.0;    // the crossing fraction of the explicit methods (-1: none)
     int tensionCutOffs = 0;    // explicit (sub-)steps ended by the tension branch
+    int apexReturns = 0;       // (sub-)steps that ended at the apex of a cone
+    int vertexRestarts = 0;    // implicit returns started again from a rounded cone's vertex
 };
 
 // The trial state the engine writes.
@@ -441,12 +481,140 @@ private:
         return true;
     }
 
+    // ------------------------------------------------------------ the apex
+    // The apex of the model's cone at its current internal values; false for
+    // a model without one.
+    static constexpr bool modelHasApex = requires(const Model& model, Tensor2& t) {
+        { model.apex(t) } -> std::convertible_to<bool>;
+    };
+    // Whether the internal values move at the apex: a model whose rates are
+    // the flow's at a stress (none at the apex) says false by apexHardens.
+    static constexpr bool apexHardens = [] {
+        if constexpr (requires { Model::apexHardens; })
+            return Model::apexHardens;
+        else
+            return true;
+    }();
+    bool apexOf(Tensor2& sigmaA) const {
+        if constexpr (modelHasApex)
+            return P.apexReturn && M.apex(sigmaA);
+        else
+            return false;
+    }
+    // The vertex of the model's rounded cone at its current internal values;
+    // false for a model without one.
+    bool roundedVertexOf(Tensor2& vertex) const {
+        if constexpr (requires(const Model& model, Tensor2& t) {
+                          { model.roundedVertex(t) } -> std::convertible_to<bool>;
+                      })
+            return P.apexReturn && M.roundedVertex(vertex);
+        else
+            return false;
+    }
+
+    // The yield gradient at sigma, whose deviatoric part is the direction of
+    // a cone's shifted deviator there.
+    Tensor2 gradientAt(const Tensor2& sigma) const {
+        Tensor2 n;
+        Q nq;
+        M.yieldGradient(sigma, n, nq);
+        return n;
+    }
+    // Whether a gradient has no deviatoric direction (on the axis), to the
+    // rounding of its volumetric part.
+    static bool onAxis(const Tensor2& n) { return !(norm(dev(n)) > 1e-10 * norm(n)); }
+    // Whether two gradients point to the same side of the axis.
+    static bool sameSide(const Tensor2& a, const Tensor2& b) {
+        return !onAxis(a) && !onAxis(b) && dot(dev(a), dev(b)) > 0.0;
+    }
+
+    // x with E : x = y, for a symmetric y and the symmetric x: the six
+    // independent components solved from the six equations of y's upper
+    // triangle. False where E has no inverse on symmetric tensors.
+    static bool compliance(const Tensor4& E, const Tensor2& y, Tensor2& x) {
+        static constexpr int at[6] = {0, 4, 8, 1, 5, 2}, mirror[6] = {0, 4, 8, 3, 7, 6};
+        Mat<6, 6> A;
+        Vec<6> b;
+        for (int r = 0; r < 6; ++r) {
+            b[r] = y[at[r]];
+            for (int c = 0; c < 6; ++c) A(r, c) = E(at[r], at[c]) + (c >= 3 ? E(at[r], mirror[c]) : 0.0);
+        }
+        ClassicElastoplasticityGlobals::LUFactors<6> F;
+        if (!F.factor(A)) return false;
+        F.solve(b);
+        if (!allFinite(b.v)) return false;
+        for (int c = 0; c < 6; ++c) x[at[c]] = x[mirror[c]] = b[c];
+        return true;
+    }
+
+    // The step from the predictor sigmaPred (the stiffness E) to the apex,
+    // the internal values starting from qStart: the plastic strain
+    // E^-1 (sigmaPred - sigma_apex) and the internal values it moves (at the
+    // start values, or, implicitly, at the end values, with the apex they
+    // give), the stress at the apex, a zero tangent.
+    int returnToApex(const Tensor2& sigmaPred, const Tensor4& E, const Tensor2& deps, const Q& qStart, bool implicit,
+                     TrialPoint& out, Tensor4& D) {
+        M.setInternalValues(qStart);
+        Tensor2 sigmaA, dep;
+        bool found = false;
+        const int passes = implicit ? std::max(S.n_max_iterations, 1) + 1 : 1;
+        for (int pass = 0; pass < passes && !found; ++pass) {
+            if (!apexOf(sigmaA) || !compliance(E, sigmaPred - sigmaA, dep)) break;
+            if (!apexHardens) {
+                found = true;
+                break;
+            }
+            if (!implicit) {
+                M.evolve(1.0, deps, dep, sigmaA);
+                found = true;
+                break;
+            }
+            if constexpr (Model::implicitCapable) {
+                // q = qStart + h(dep, q): Newton with the rates' own derivative
+                // in q (the apex's dependence on q, of a cone with a cohesion
+                // and a hardening opening, is left to the passes).
+                Q q, h, r;
+                M.internalValues(q);
+                M.hardeningRates(dep, sigmaA, h);
+                r = q - qStart - h;
+                const double tolerance = S.stress_relative_tol > 0.0 ? S.stress_relative_tol : 1e-10;
+                if (pass > 0 && maxAbs(r) <= tolerance * std::max(1.0, maxAbs(q))) {
+                    found = true;
+                    break;
+                }
+                Mat<NQ, 9> dh_ds;
+                Mat<NQ, NQ> dh_dq;
+                M.hardeningJacobian(dep, Tensor4{}, Mat<9, NQ>{}, sigmaA, dh_ds, dh_dq);
+                const Mat<NQ, NQ> J = identity<NQ>() - dh_dq;
+                ClassicElastoplasticityGlobals::LUFactors<NQ> F;
+                if (!F.factor(J)) break;
+                Q dq = r;
+                F.solve(dq);
+                q -= dq;
+                M.setInternalValues(q);
+                if (!allFinite(q.v)) break;
+            }
+        }
+        if (!found) {
+            if (!quietAttempts)
+                std::cout << "The constitutive level cannot find the apex of the yield surface." << std::endl;
+            return -1;
+        }
+        axpy(out.plasticStrain, 1.0, dep);
+        out.stress = sigmaA;
+        D = Tensor4{};
+        ++R.apexReturns;
+        tellVolumeChange(VolumeChange::Plastic, out.stress, trace(dep), 1.0);
+        return 0;
+    }
+
     // One explicit plastic step of the strain d from out.stress (on or beyond
     // the surface): the multiplier from the gradient, flow and rates there,
     // the plastic strain, the internal values (moved at that stress, or at the
     // step's elastic predictor) and the corrected stress in `out`; its tangent
     // is share times D. fStart and fEnd, the yield values of the elastic
-    // test, go into the report of a stress that is not a number.
+    // test, go into the report of a stress that is not a number. A step with
+    // no return on a cone ends at its apex (see the top of this file).
     int plasticStep(const Tensor2& d, bool atPredictor, double fStart, double fEnd, TrialPoint& out, Tensor4& D,
                     double& share) {
         const Tensor2 sigma0 = out.stress;
@@ -464,13 +632,35 @@ private:
             ++R.tensionCutOffs;
             return 0;
         }
+        // Beyond the apex of a cone: the start values and the predictor's
+        // side of the axis, against which the step's end is checked.
+        Tensor2 sigmaA, predictorSide;
+        Q qStart;
+        const bool cone = apexOf(sigmaA);
+        const bool beyondApex = cone && pressure(predictor) < pressure(sigmaA);
+        const Tensor2 plasticStart = out.plasticStrain;
         M.yieldGradient(sigma0, nGrad, nq);
-        M.flowDirection(sigma0, m);
-        M.hardeningRates(m, sigma0, h);
+        Tensor2 at = sigma0;
+        if (cone && onAxis(nGrad)) {
+            // The step starts at the apex, where the gradient has no direction.
+            if (beyondApex) {
+                M.internalValues(qStart);
+                return returnToApex(predictor, E, d, qStart, false, out, D);
+            }
+            at = predictor;
+            M.yieldGradient(at, nGrad, nq);
+        }
+        if (beyondApex) {
+            M.internalValues(qStart);
+            predictorSide = gradientAt(predictor);
+        }
+        M.flowDirection(at, m);
+        M.hardeningRates(m, at, h);
         const Tensor2 Em = E * m;
         const Tensor2 nE = nGrad * E;
         const double xi = dot(nq, h);
         const double den = dot(nGrad, Em) - xi;
+        if (!(std::fabs(den) >= eps) && beyondApex) return returnToApex(predictor, E, d, qStart, false, out, D);
         if (!(std::fabs(den) >= eps) && P.vanishingDenominatorElastic) {
             out.stress = predictor;
             D = E;
@@ -487,11 +677,17 @@ private:
         double dLambda = dot(nE, d) / den;
         if (P.nonNegativeMultiplier && dLambda < 0.0) dLambda = 0.0;
         axpy(out.plasticStrain, dLambda, m);
-        M.evolve(dLambda, d, m, atPredictor ? predictor : sigma0);
+        M.evolve(dLambda, d, m, atPredictor ? predictor : at);
         out.stress = predictor - dLambda * Em;
         if (P.explicitPullBack) {
             const double nn = dot(nGrad, nGrad);
             if (nn > 0.0) axpy(out.stress, -M.yieldValue(out.stress) / nn, nGrad);
+        }
+        if (beyondApex &&
+            !(pressure(out.stress) >= pressure(sigmaA) && sameSide(gradientAt(out.stress), predictorSide))) {
+            // The correction passed the apex: the step ends there.
+            out.plasticStrain = plasticStart;
+            return returnToApex(predictor, E, d, qStart, false, out, D);
         }
         D = dLambda > 0.0 || !P.nonNegativeMultiplier ? E - (1.0 / den) * outer(Em, nE) : E;
         ++R.substeps;
@@ -650,29 +846,25 @@ private:
         return -1;
     }
 
-    int implicitSubstep(const Tensor2& deps, TrialPoint& out, const ImplicitPolicy& pol, bool lineSearch,
-                        const Tensor2& sigmaC) {
-        const bool atCommitted = P.predictorStress == ReturnMappingPolicy::PredictorStress::Committed;
-        const Tensor2& sigmaRef = atCommitted ? sigmaC : out.stress;
-        Tensor4 E0;
-        Tensor2 sigmaPred;
-        double fStart, fPred;
-        if (!admissible(sigmaRef)) return -1;
-        switch (elasticStep(sigmaRef, out.stress, deps, pol.elasticThreshold, E0, sigmaPred, fStart, fPred, out)) {
-            case Step::Elastic: return 0;
-            case Step::Failed: return -1;
-            case Step::Plastic: break;
-        }
-        if (!admissible(sigmaPred)) return -1;
-        ++R.substeps;
-        const double shear = E0(1, 1) != 0.0 ? E0(1, 1) : 1.0;  // E(0,1,0,1)
-        const double scale = 1.0 / shear;
-        Q qStart;
-        M.internalValues(qStart);
-
-        // First estimate: one explicit correction of the predictor.
-        Iterate it;
-        {
+    // The closest-point return of a plastic (sub-)step from its predictor:
+    // a first estimate by one explicit correction, then Newton on (sigma, q,
+    // dLambda); true with the converged iterate in `it`.
+    bool closestPoint(Iterate& it, const Tensor2& deps, const Tensor2& sigmaPred, double fPred, const Q& qStart,
+                      double scale, const ImplicitPolicy& pol, bool lineSearch, const Tensor2* vertex = nullptr,
+                      const Tensor4* E0 = nullptr) {
+        if (vertex) {
+            // From the vertex of a rounded cone, with the multiplier that
+            // takes the predictor's mean stress there.
+            M.setInternalValues(qStart);
+            Tensor2 m;
+            M.flowDirection(*vertex, m);
+            const double volumetric = trace(*E0 * m);
+            it.sigma = *vertex;
+            it.q = qStart;
+            it.dLambda = volumetric != 0.0 ? (trace(sigmaPred) - trace(*vertex)) / volumetric : 0.0;
+            evaluate(it, sigmaPred, qStart);
+        } else {
+            // First estimate: one explicit correction of the predictor.
             Tensor2 n, m;
             Q nq, h;
             Tensor4 E;
@@ -686,7 +878,7 @@ private:
             if (!std::isfinite(dl)) {
                 if (!quietAttempts)
                     std::cout << "The constitutive level cannot find a first estimate: den = " << den << std::endl;
-                return -1;
+                return false;
             }
             it.sigma = sigmaPred - dl * Em;
             it.dLambda = dl;
@@ -730,7 +922,7 @@ private:
             if (!it.admissible) {
                 admissible(it.sigma);  // says why
                 R.iterations = iteration;
-                return -1;
+                return false;
             }
             if (iteration >= S.n_max_iterations || !std::isfinite(stressError) || !std::isfinite(it.f)) {
                 if (!quietAttempts)
@@ -738,13 +930,13 @@ private:
                               << " stress_relative_error = " << stressError << std::endl
                               << " f_relative_error = " << fError << std::endl;
                 R.iterations = iteration;
-                return -1;
+                return false;
             }
             jacobian(it, C, hv, nv);
             const int shifts = ClassicElastoplasticityGlobals::regularisedFactor(C, F);
             if (shifts < 0) {
                 reportNotInvertible();
-                return -1;
+                return false;
             }
             if (shifts > 0) ++R.regularised;
             // Both right-hand sides in one solve: y_r = C^-1 r, y_h = C^-1 h.
@@ -780,6 +972,56 @@ private:
             errors();
         }
         R.iterations = iteration;
+        return true;
+    }
+
+    int implicitSubstep(const Tensor2& deps, TrialPoint& out, const ImplicitPolicy& pol, bool lineSearch,
+                        const Tensor2& sigmaC) {
+        const bool atCommitted = P.predictorStress == ReturnMappingPolicy::PredictorStress::Committed;
+        const Tensor2& sigmaRef = atCommitted ? sigmaC : out.stress;
+        Tensor4 E0;
+        Tensor2 sigmaPred;
+        double fStart, fPred;
+        if (!admissible(sigmaRef)) return -1;
+        switch (elasticStep(sigmaRef, out.stress, deps, pol.elasticThreshold, E0, sigmaPred, fStart, fPred, out)) {
+            case Step::Elastic: return 0;
+            case Step::Failed: return -1;
+            case Step::Plastic: break;
+        }
+        if (!admissible(sigmaPred)) return -1;
+        ++R.substeps;
+        const double shear = E0(1, 1) != 0.0 ? E0(1, 1) : 1.0;  // E(0,1,0,1)
+        const double scale = 1.0 / shear;
+        Q qStart;
+        M.internalValues(qStart);
+
+        // Beyond the apex of a cone the return may have no point on it, and
+        // beyond the vertex of a rounded one the first estimate may throw
+        // Newton's iterates from one side of the axis to the other: the
+        // return is tried quietly and, where it fails or passes the axis, the
+        // step ends at the apex, or its return starts again from the vertex.
+        Tensor2 sigmaA, vertex;
+        const bool beyondApex = apexOf(sigmaA) && pressure(sigmaPred) < pressure(sigmaA);
+        const bool beyondVertex = !beyondApex && roundedVertexOf(vertex) && pressure(sigmaPred) < pressure(vertex);
+        const Tensor2 predictorSide = beyondApex || beyondVertex ? gradientAt(sigmaPred) : Tensor2{};
+        const bool wasQuiet = quietAttempts;
+        if (beyondApex || beyondVertex) quietAttempts = true;
+        Iterate it;
+        bool converged = closestPoint(it, deps, sigmaPred, fPred, qStart, scale, pol, lineSearch);
+        quietAttempts = wasQuiet;
+        if (beyondApex || beyondVertex) {
+            bool onCone = converged;
+            if (onCone) {
+                M.setInternalValues(it.q);
+                onCone = sameSide(gradientAt(it.sigma), predictorSide);
+            }
+            if (!onCone && beyondApex) return returnToApex(sigmaPred, E0, deps, qStart, true, out, out.tangent);
+            if (!onCone) {
+                converged = closestPoint(it, deps, sigmaPred, fPred, qStart, scale, pol, lineSearch, &vertex, &E0);
+                ++R.vertexRestarts;
+            }
+        }
+        if (!converged) return -1;
 
         // Converged: plastic strain, internal values, consistent tangent.
         axpy(out.plasticStrain, it.dLambda, it.m);
@@ -794,6 +1036,9 @@ private:
                 return 0;
             }
         }
+        Mat<N, N> C;
+        G hv, nv;
+        ClassicElastoplasticityGlobals::LUFactors<N> F;
         jacobian(it, C, hv, nv);
         const int shifts = ClassicElastoplasticityGlobals::regularisedFactor(C, F);
         if (shifts < 0) {

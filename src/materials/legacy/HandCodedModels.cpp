@@ -155,6 +155,11 @@ struct Adapter {
     void internalValues(Q& out) const { out = q; }
     void setInternalValues(const Q& in) { q = in; }
     void resetInternalToCommitted() { q = qC; }
+    bool apex(Tensor2& sigma) const
+        requires requires(const Law& l, const Q& v, Tensor2& t) { l.apex(v, t); }
+    {
+        return law.apex(q, sigma);
+    }
 };
 }  // namespace
 
@@ -172,6 +177,7 @@ int AcceleratedModel<Law>::integrate(const Tensor2& d) {
     policy.nonNegativeMultiplier = true;
     policy.vanishingDenominatorElastic = true;
     policy.unconvergedCrossingAtStart = true;
+    policy.apexReturn = true;
     Adapter<Law> model{law, qT, qC, epsC, d, report};
     elastoplastic::ReturnMapping engine(model, explicitStep, policy, report);
     elastoplastic::TrialPoint out;

@@ -10,7 +10,8 @@
 // crossing by Brent's method to rootTolerance in the path fraction within
 // maxRootIterations (a search that does not converge takes the crossing at
 // the start of the path; one that is not bracketed fails the increment), one
-// plastic correction from the crossing, no sub-increments.
+// plastic correction from the crossing, no sub-increments; a Drucker-Prager
+// step with no return on its cone ends at the apex.
 
 #include "materials/elastoplastic/ReturnMapping.h"
 #include "materials/legacy/AcceleratedModel.h"
@@ -45,6 +46,13 @@ struct ConeLaw {
     double yield(const Tensor2& sigma, const Vec<NQ>& q) const;
     void gradient(const Tensor2& sigma, const Vec<NQ>& q, Tensor2& m, Vec<NQ>& df_dq) const;
     void rates(const Tensor2& m, const Tensor2& sigma, const Tensor2& strain, const Vec<NQ>& q, Vec<NQ>& h) const;
+    // The Drucker-Prager cone's apex, the origin (of an open cone); the von
+    // Mises cylinder has none.
+    bool apex(const Vec<NQ>& q, Tensor2& sigma) const {
+        if (!pressureScaled || !(q[0] > 0.0)) return false;
+        sigma = Tensor2{};
+        return true;
+    }
 
 private:
     // The shifted deviator and its unit normal (zero where the deviator is).

@@ -137,6 +137,9 @@ public:
     virtual void InTensorDerivative(const Tensor2&, const MaterialParameter&, int, Tensor2& d) const {
         d = Tensor2{};
     }
+    // A surface with a sharp apex on the hydrostatic axis (a cone) gives its
+    // stress there; false for any other.
+    virtual bool apex(const MaterialParameter&, Tensor2&) const { return false; }
 };
 
 // Plastic flow: the direction m (the plastic strain increment is the

@@ -148,6 +148,10 @@ public:
         }
     }
     void resetInternalToCommitted() { s.revert(); }
+    // The apex of a cone; its rates are the flow's at a stress, which has
+    // none at the apex, so a step that ends there keeps the internal values.
+    bool apex(Tensor2& sigma) const { return yf.apex(s, sigma); }
+    static constexpr bool apexHardens = false;
 
 private:
     // The number of internal tensors, known to be 0 where NQ holds none.
@@ -295,6 +299,7 @@ void NewTemplate3Dep::applySettings() {
     policy_.subIncrementEvolvesAtPredictor = false;
     policy_.maxSubincrements = 1024;
     policy_.methods = 0b111110;
+    policy_.apexReturn = true;
 }
 
 // ------------------------------------------------------------ integration

@@ -166,6 +166,12 @@ void ConeYF::InTensorDerivative(const Tensor2& sigma, const MaterialParameter& s
     d = (-c.p) * c.n;
 }
 
+bool DP_YF::apex(const MaterialParameter& s, Tensor2& sigma) const {
+    if (!(scalarAt(s, idx(0), idx(1)) > 0.0)) return false;
+    sigma = Tensor2{};
+    return true;
+}
+
 bool DP_PF::check(const MaterialParameter& s, std::ostream& why) const {
     return pairOk(s, idx(0), idx(1), 0b011, why) && (idx(2) != 2 || pairOk(s, idx(2), idx(3), 0b100, why));
 }

@@ -85,6 +85,8 @@ public:
     DP_YF(int MSource = -1, int M = 0, int alphaSource = -1, int alpha = 0) : Cloneable(classTag, "DP_YF") {
         setIdx(MSource, M, alphaSource, alpha);
     }
+    // The apex of an open cone is the origin.
+    bool apex(const MaterialParameter& s, Tensor2& sigma) const override;
 };
 
 // The flow of the same cone form with its own slope m (associated when the
