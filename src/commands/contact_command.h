@@ -56,6 +56,25 @@ bool stressLawUsable(const char* command, int number, const StressLawConstants& 
 // it (a number already taken), and the element is deleted.
 bool addToModel(std::unique_ptr<Element> element);
 
+// The two nodes of a contact or pairing container: false, after a message,
+// when they are one node (a contact from a node to itself carries nothing)
+// or when a contact or container of the model joins them already (a second
+// one would add its springs to the first's). notePair records a pair that
+// joined the model.
+bool nodesUsable(const char* command, int number, int node1, int node2);
+void notePair(int number, int node1, int node2);
+
+// The friction constants of a statement (friction the friction ratio or a
+// stress-based law's residual coefficient, peak a softening law's peak limit
+// or -1, shear the shear stiffness): false, after a message, for a friction
+// above 10 (a friction angle given in degrees, where the ratio is its
+// tangent) and for friction without a shear spring to carry it.
+struct FrictionConstants {
+    bool present = false;
+    double friction = 0.0, peak = -1.0, shear = 0.0;
+};
+bool frictionUsable(const char* command, int number, bool stressBased, const FrictionConstants& c);
+
 // The constants `fields` of a statement (the normal stiffness first) that
 // have no meaning: a normal stiffness that is not positive (the contact would
 // not push back), a negative stiffness, damping, softening rate or friction
@@ -123,6 +142,22 @@ StressLawConstants stressLawConstants(const double* numbers) {
     return c;
 }
 
+// The friction constants of a class's numbers, by their place among its
+// constants (none for a class without friction).
+template <class Contact>
+FrictionConstants frictionConstants(const double* numbers) {
+    FrictionConstants c;
+    const int mu = constantIndex<Contact>(&ContactData::friction_ratio);
+    const int kt = constantIndex<Contact>(&ContactData::shear_stiffness);
+    const int peak = constantIndex<Contact>(&ContactData::mu_p_limit);
+    if (mu < 0 || kt < 0) return c;
+    c.present = true;
+    c.friction = numbers[mu];
+    c.shear = numbers[kt];
+    if (peak >= 0) c.peak = numbers[peak];
+    return c;
+}
+
 // The numbers a statement gives a class: its constants (or the
 // statementConstants of its traits, when its statement gives fewer), then
 // the contact-plane vector when it takes one.
@@ -155,6 +190,9 @@ int make(const char* command, int number, int node1, int node2, const double* gi
     if constexpr (stressBased<Contact>)
         if (!stressLawUsable(command, number, stressLawConstants<Contact>(numbers))) return -1;
     if (!constantsPass(command, number, Traits::constants, stressBased<Contact>, numbers)) return -1;
+    if (!frictionUsable(command, number, stressBased<Contact>, frictionConstants<Contact>(numbers)) ||
+        !nodesUsable(command, number, node1, node2))
+        return -1;
 
     auto contact = std::make_unique<Contact>(number, node1, node2, numbers);
     bool refused = !contact->hasLaw();
@@ -169,6 +207,7 @@ int make(const char* command, int number, int node1, int node2, const double* gi
         reportRefusal(command, number);
         return -1;
     }
+    notePair(number, node1, node2);
     return 0;
 }
 
@@ -180,17 +219,26 @@ int makeContainer(const char* command, int number, int node1, int node2, const d
     using Child = typename Auto::ChildClass;
     if (!stressLawUsable(command, number, stressLawConstants<Child>(given))) return -1;
     if (!constantsPass(command, number, Child::ClassTraits::constants, stressBased<Child>, given)) return -1;
-    // Faces pair when their areas and directions agree within the tolerance.
+    if (!frictionUsable(command, number, stressBased<Child>, frictionConstants<Child>(given))) return -1;
+    // Faces pair when their areas and directions agree within the tolerance,
+    // a fraction: at 1 or more, faces at right angles to each other pair.
+    const double tolerance = given[Auto::numParameters - 1];
     if (!ParameterChecks()
-             .notNegative("surface_vector_relative_tolerance", given[Auto::numParameters - 1])
+             .notNegative("surface_vector_relative_tolerance", tolerance)
+             .require(tolerance < 1.0, "surface_vector_relative_tolerance", tolerance,
+                      "must be below 1: it is a fraction (0.01 for 1 %) by which the areas of two faces and the "
+                      "directions of their normals may differ and the faces still pair, and at 1 the side "
+                      "faces of two blocks pair with each other")
              .passed(command, number, "Element"))
         return -1;
+    if (!nodesUsable(command, number, node1, node2)) return -1;
     double numbers[Auto::numParameters];
     std::copy_n(given, Auto::numParameters, numbers);
     if (!addToModel(std::make_unique<Auto>(number, node1, node2, numbers))) {
         reportRefusal(command, number);
         return -1;
     }
+    notePair(number, node1, node2);
     return 0;
 }
 

@@ -1,12 +1,19 @@
 #include "commands/contacts.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iostream>
+#include <map>
+#include <sstream>
 #include <string_view>
 #include <vector>
 
 #include "commands/contact_command.h"
 #include "commands/session.h"
+#include "domain/ContactWatch.h"
 #include "domain/Domain.h"
+#include "domain/Element.h"
+#include "numerics/ID.h"
 
 namespace contact_command {
 
@@ -94,6 +101,71 @@ bool stressLawUsable(const char* command, int number, const StressLawConstants& 
                c.residual, ": the friction cannot soften from the peak to the residual value");
     if (!usable) reportRefusal(command, number);
     return usable;
+}
+
+namespace {
+
+// The pairs of nodes that contacts and containers joined, each with the
+// number of the element that joins them; an entry is trusted only while the
+// model holds that element on those nodes.
+std::map<std::pair<int, int>, int>& joinedPairs() {
+    static std::map<std::pair<int, int>, int> pairs;
+    return pairs;
+}
+
+std::pair<int, int> pairKey(int node1, int node2) { return {std::min(node1, node2), std::max(node1, node2)}; }
+
+}  // namespace
+
+bool nodesUsable(const char* command, int number, int node1, int node2) {
+    if (node1 == node2) {
+        std::cerr << "WARNING (" << command << ") the contact joins node " << node1
+                  << " to itself: a contact joins two nodes, one on each body it holds apart (node 1's, then node "
+                     "2's), and a contact from a node to itself carries nothing\n";
+        reportRefusal(command, number);
+        return false;
+    }
+    // A number taken already is refused as such when the contact joins.
+    if (theDomain.getElement(number) != nullptr) return true;
+    const auto found = joinedPairs().find(pairKey(node1, node2));
+    if (found == joinedPairs().end()) return true;
+    Element* other = theDomain.getElement(found->second);
+    if (other == nullptr || dynamic_cast<ContactWatch*>(other) == nullptr || other->getNumExternalNodes() != 2)
+        return true;
+    const ID& nodes = other->getExternalNodes();
+    if (pairKey(nodes(0), nodes(1)) != found->first) return true;
+    std::cerr << "WARNING (" << command << ") nodes " << node1 << " and " << node2
+              << " are joined already by element " << found->second
+              << ": a second contact on one pair of nodes adds its springs to the first's, and the pair carries "
+                 "twice the forces; keep one of them\n";
+    reportRefusal(command, number);
+    return false;
+}
+
+void notePair(int number, int node1, int node2) { joinedPairs()[pairKey(node1, node2)] = number; }
+
+bool frictionUsable(const char* command, int number, bool stressBased, const FrictionConstants& c) {
+    if (!c.present) return true;
+    ParameterChecks checks;
+    auto ratioRule = [](double value) {
+        std::ostringstream rule;
+        rule << "must not be above 10: it is the ratio of the shear force to the normal force that the contact "
+                "carries, the tangent of the friction angle, not the angle";
+        if (value > 0.0 && value < 90.0)
+            rule << " (an angle of " << value << " degrees is a ratio of tan " << value
+                 << " deg = " << std::tan(value * M_PI / 180.0) << ")";
+        return rule.str();
+    };
+    const char* friction = notNegativeConstantName(&ContactData::friction_ratio, stressBased);
+    checks.require(!(c.friction > 10.0), friction, c.friction, ratioRule(c.friction));
+    if (c.peak >= 0.0)
+        checks.require(!(c.peak > 10.0), "peak_friction_coefficient_limit", c.peak, ratioRule(c.peak));
+    const char* shear = notNegativeConstantName(&ContactData::shear_stiffness, stressBased);
+    const std::string withoutSpring = std::string("must be positive where ") + friction +
+                                      " is not 0: the shear spring carries the friction, and a contact without "
+                                      "one carries none (a " + friction + " of 0 makes a frictionless contact)";
+    checks.require(!(c.friction > 0.0 && c.shear == 0.0), shear, c.shear, withoutSpring);
+    return checks.passed(command, number, "Element");
 }
 
 bool addToModel(std::unique_ptr<Element> element) {

@@ -18,6 +18,7 @@
 #include "commands/continuation.h"
 #include "commands/material_integration.h"
 #include "commands/session.h"
+#include "commands/contact_checks.h"
 #include "commands/stage_start.h"
 #include "domain/Domain.h"
 #include "output/ResultOutput.h"
@@ -384,7 +385,8 @@ int simulate_using_static_multistep(int nsteps)
     }
     if (refused_unsymmetric_for_profile_solver("simulate_using_static_multistep") ||
         refused_without_reference_load("simulate_using_static_multistep") ||
-        refused_for_material_integration("simulate_using_static_multistep"))
+        refused_for_material_integration("simulate_using_static_multistep") ||
+        refused_for_contacts("simulate_using_static_multistep"))
         return -1;
     check_continuation_of_restored_run(false, 0.0, nsteps);
     check_at_run_start();
@@ -397,6 +399,7 @@ int simulate_using_static_multistep(int nsteps)
     set_up_timing_report();
     int result = theStaticAnalysis->analyze(nsteps);
     note_model_moved_by_run();
+    warn_of_contacts_opened_through();
     if (end_of_analysis_run() < 0 && result >= 0)
         result = -1;
     std::cout << "> Analysis End " << std::string(79, '-') << "\n";

@@ -19,6 +19,7 @@
 #include "commands/model.h"
 #include "commands/record_checks.h"
 #include "commands/session.h"
+#include "commands/contact_checks.h"
 #include "commands/stage_start.h"
 #include "domain/ContactWatch.h"
 #include "domain/Domain.h"
@@ -63,7 +64,8 @@ bool transient_pieces_present(bool print)
         }
     }
     return !refused_unsymmetric_for_profile_solver("simulate_using_transient_multistep") &&
-           !refused_for_material_integration("simulate_using_transient_multistep");
+           !refused_for_material_integration("simulate_using_transient_multistep") &&
+           !refused_for_contacts("simulate_using_transient_multistep");
 }
 
 namespace {
@@ -146,6 +148,7 @@ int simulate_using_transient_multistep(double time_step, int nsteps)
     contact_watch::restart(theDomain);
     const int result = theTransientAnalysis->analyze(nsteps, time_step);
     contact_watch::warnOfChatter(theDomain, std::cerr);
+    warn_of_contacts_opened_through();
     std::cout << "> Analysis End " << std::string(79, '-') << "\n";
     return finish_run(result);
 }
@@ -225,7 +228,7 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
         }
     }
     if (refused_unsymmetric_for_profile_solver(command) || refused_for_material_integration(command) ||
-        refused_for_ground_motions(command, time_step))
+        refused_for_contacts(command) || refused_for_ground_motions(command, time_step))
         return -1;
     warn_before_transient_run(time_step, nsteps, true);
     auto* driver = stage_owned(new VariableTimeStepDirectIntegrationAnalysis(
@@ -237,6 +240,7 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
     int result = driver->analyze(nsteps, time_step, minimum_time_step, maximum_time_step, number_of_iterations);
     note_model_moved_by_run();
     contact_watch::warnOfChatter(theDomain, std::cerr);
+    warn_of_contacts_opened_through();
     if (end_of_analysis_run() < 0 && result >= 0)
         result = -1;
     VESKGLOBAL_SIMULATE_RETURN_FLAG = result;

@@ -1,6 +1,8 @@
 #ifndef VESK_DOMAIN_CONTACTWATCH_H
 #define VESK_DOMAIN_CONTACTWATCH_H
 
+#include <vector>
+
 // What an analysis asks of a contact element besides its matrices and forces:
 // whether it slides now, and how often its committed state went between
 // closed and open and back within a few steps since a run started. A contact
@@ -42,9 +44,42 @@ private:
     ContactStatusChanges changes;
 };
 
+// What the checks of a model read of one contact as it stands: its nodes,
+// its unit normal (from node 1's body towards node 2's), its friction, its
+// area, the normal force its nodes' positions gave it when it was made, and
+// its committed normal gap.
+struct ContactLayout {
+    int tag = 0;
+    int node1 = -1, node2 = -1;
+    double normal[3] = {0.0, 0.0, 0.0};
+    // A law that opens (no tension); the bonded springs do not.
+    bool opens = false;
+    // A stress-based contact: its stresses act on an area of the faces at
+    // its nodes (0 when none is exposed along the normal).
+    bool perArea = false;
+    double area = 0.0;
+    // The friction ratio, and a hardening-softening law's peak friction (0
+    // for the others).
+    double friction = 0.0, peakFriction = 0.0;
+    // The normal force (N, negative when it presses the nodes apart) that
+    // the nodes' initial positions gave the contact when it joined the
+    // model; 0 for a contact restored from a restart record.
+    double startForce = 0.0;
+    // The committed normal gap (m, positive open).
+    double gap = 0.0;
+};
+
 class ContactWatch {
 public:
     virtual ~ContactWatch() = default;
+
+    // Appends the layout of the contact (a pairing container: of each
+    // contact it made, after pairing if it has not yet).
+    virtual void layout(std::vector<ContactLayout>& out) = 0;
+    // A pairing container that paired no faces; false for a contact.
+    virtual bool pairedNothing() { return false; }
+    // A pairing container's relative tolerance, -1 for a contact.
+    virtual double pairingTolerance() const { return -1.0; }
 
     // Forgets the changes counted so far: a run starts.
     virtual void restartStatusWatch() = 0;

@@ -60,7 +60,10 @@ TEST_F(ContactCommand, MakesTheNamedClassWithTheSpringsOfItsNormal) {
     int number = 10;
     for (const Case& c : cases) {
         ++number;
-        ASSERT_EQ(addExample(number, 1, 2, kn, ks, c.normal[0], c.normal[1], c.normal[2]), 0);
+        // A pair of nodes of its own: a second contact on one pair is refused.
+        ASSERT_EQ(add_node(2 * number, 3, 0.0, 0.0, 0.0), 0);
+        ASSERT_EQ(add_node(2 * number + 1, 3, 0.0, 0.0, 0.0), 0);
+        ASSERT_EQ(addExample(number, 2 * number, 2 * number + 1, kn, ks, c.normal[0], c.normal[1], c.normal[2]), 0);
         Element* element = theDomain.getElement(number);
         ASSERT_NE(element, nullptr);
         EXPECT_EQ(element->getClassTag(), 9901);
@@ -93,6 +96,8 @@ TEST_F(ContactCommand, RefusesWhatTheClassCannotBeMadeOf) {
          "WARNING (add_example_contact) contact_plane_vector = (0, 0, 0) has no direction"},
         {[] { return addExample(5, 1, 3, 1.0e9, 1.0e8, 0.0, 0.0, 1.0); },
          "WARNING (add_example_contact) could not add element to the domain"},
+        {[] { return addExample(5, 2, 2, 1.0e9, 1.0e8, 0.0, 0.0, 1.0); },
+         "WARNING (add_example_contact) the contact joins node 2 to itself"},
         {[] { return add_contact<"NoSuchContact", "add_nothing", double>(5, 1, 2, 1.0); },
          "WARNING (add_nothing) no contact class NoSuchContact takes 1 numbers"},
         {[] { return add_contact<"ExampleElasticContact", "add_example_contact", double, double>(5, 1, 2, 1.0, 1.0); },
@@ -111,6 +116,19 @@ TEST_F(ContactCommand, RefusesANumberTaken) {
     EXPECT_NE(out.find("WARNING (add_example_contact) could not add element to the domain"), std::string::npos)
         << out;
     EXPECT_EQ(theDomain.getElement(5), first);
+}
+
+// A second contact on a pair of nodes, in either order, is refused while the
+// first joins them; once the first is gone, the pair takes a contact again.
+TEST_F(ContactCommand, RefusesASecondContactOnAPair) {
+    ASSERT_EQ(addExample(5, 1, 2, 1.0e9, 1.0e8, 0.0, 0.0, 1.0), 0);
+    int result = 0;
+    const std::string out = quiet([&] { result = addExample(6, 2, 1, 1.0e9, 1.0e8, 0.0, 0.0, -1.0); });
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(out.find("nodes 2 and 1 are joined already by element 5"), std::string::npos) << out;
+    EXPECT_EQ(theDomain.getElement(6), nullptr);
+    delete theDomain.removeElement(5);
+    EXPECT_EQ(addExample(6, 1, 2, 1.0e9, 1.0e8, 0.0, 0.0, 1.0), 0);
 }
 
 }  // namespace

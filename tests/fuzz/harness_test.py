@@ -75,9 +75,26 @@ class Classify(unittest.TestCase):
         self.assertEqual(fuzz.classify(1, bad, False, b"", expected), "refusal")
 
     def test_seeds_take_expected_failures_only_from_tests_that_end_0(self):
+        # Two script tests of a tree of their own, expecting the same failure
+        # line: the one that ends 0 vouches for it, the one that ends 1 not.
+        root = os.path.join(SCRATCH, "seed_tree")
+        shutil.rmtree(root, ignore_errors=True)
+        os.makedirs(os.path.join(root, "tests", "scripts"))
+        os.makedirs(os.path.join(root, "examples"))
+        line = "// expect: Error: Surface Area for the contact element Tag 4 is zero\n"
+        for name, status in (("ends_0.zuv", ""), ("ends_1.zuv", "// status: 1\n")):
+            with open(os.path.join(root, "tests", "scripts", name), "w") as f:
+                f.write(status + line + "bye;\n")
+        kept = fuzz.ROOT
+        fuzz.ROOT = root
+        try:
+            by_name = {name: expected for name, _, _, _, expected in fuzz.seeds()}
+        finally:
+            fuzz.ROOT = kept
+        self.assertTrue(any("Surface Area" in e for e in by_name["ends_0.zuv"]))
+        self.assertEqual(by_name["ends_1.zuv"], ())
+        # A test of the tree that ends non-zero vouches for no failure message.
         by_name = {name: expected for name, _, _, _, expected in fuzz.seeds()}
-        self.assertTrue(any("Surface Area" in e for e in by_name["cmd_coupled_contact_classes.zuv"]))
-        # A test that ends non-zero vouches for no failure message.
         self.assertEqual(by_name["cmd_brick_errors.zuv"], ())
 
     def test_signature_ignores_addresses_and_numbers(self):

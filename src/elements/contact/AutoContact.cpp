@@ -172,6 +172,16 @@ bool VESK_AUTO::slides() const {
     return false;
 }
 VESK_AUTO_TEMPLATE
+void VESK_AUTO::layout(std::vector<ContactLayout>& out) {
+    UpdateElement();
+    for (auto& c : children) c->layout(out);
+}
+VESK_AUTO_TEMPLATE
+bool VESK_AUTO::pairedNothing() {
+    UpdateElement();
+    return connected && children.empty();
+}
+VESK_AUTO_TEMPLATE
 int VESK_AUTO::revertToLastCommit() {
     for (auto& c : children) c->revertToLastCommit();
     return 0;

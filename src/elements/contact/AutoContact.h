@@ -82,6 +82,10 @@ public:
     void restartStatusWatch() override;
     ContactStatusChanges statusChanges() const override;
     bool slides() const override;
+    // The children's layouts (pairing first); nothing paired, the tolerance.
+    void layout(std::vector<ContactLayout>& out) override;
+    bool pairedNothing() override;
+    double pairingTolerance() const override { return tolerance(); }
 
     // Sums of the children's answers (zero without children), formed into
     // the caller's storage; all but the mass pair the container first.

@@ -154,6 +154,8 @@ public:
     void restartStatusWatch() override { statusCount.restart(); }
     ContactStatusChanges statusChanges() const override { return statusCount.counted(); }
     bool slides() const override;
+    // Fixes a stress-based contact's area first.
+    void layout(std::vector<ContactLayout>& out) override;
 
     // Each overwrites out (NDOF x NDOF, or NDOF) and returns 0. The damping
     // is the dashpots' alone (zero for a class without them), the mass zero;
@@ -206,6 +208,10 @@ private:
     bool frameBuilt = false;
     bool lawPrepared = true;
     bool attached = false;
+    // Read from a restart record: its first commit is not how it was made.
+    bool restored = false;
+    // The normal force (a stress-based law's stress) of the first commit.
+    double startNormal = 0.0;
     ContactStatusCount statusCount;
 
     // What the result writer reads of the element, one set for the class.

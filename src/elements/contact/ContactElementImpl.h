@@ -92,6 +92,7 @@ void VESK_CONTACT::setDomain(Domain* domain) {
     }
     update();
     commitTrial(false);
+    startNormal = restored ? 0.0 : d.tA[2];
     DomainComponent::setDomain(domain);
 }
 
@@ -228,6 +229,25 @@ bool VESK_CONTACT::slides() const {
     const double a = d.C[0][0], b = d.C[1][1];
     const double det = a * b - d.C[0][1] * d.C[1][0];
     return std::fabs(det) <= 1e-9 * std::max(a * a, b * b);
+}
+
+VESK_CONTACT_TEMPLATE
+void VESK_CONTACT::layout(std::vector<ContactLayout>& out) {
+    UpdateElement();
+    ContactLayout one;
+    one.tag = getTag();
+    one.node1 = d.node1;
+    one.node2 = d.node2;
+    for (int k = 0; k < 3; ++k) one.normal[k] = d.L[2][k];
+    one.opens = NormalLaw::opens;
+    one.perArea = Measure::perArea;
+    one.area = d.area;
+    one.friction = d.friction_ratio;
+    one.peakFriction = d.mu_p_limit;
+    const double factor = Measure::forceFactor(d);
+    one.startForce = startNormal * factor;
+    one.gap = d.g_commit[2] * Measure::gapLength(d);
+    out.push_back(one);
 }
 
 VESK_CONTACT_TEMPLATE
@@ -529,6 +549,7 @@ int VESK_CONTACT::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&
     if (!r.ok()) return r.result();
     setTag(state.tag);
     d = state.d;
+    restored = true;
     // The damping names of the element that wrote the record; its factors
     // are not in the record.
     if (!state.dampingType.empty())
