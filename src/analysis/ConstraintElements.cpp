@@ -150,7 +150,7 @@ int LagrangeSP_FE::setID() {
 
 const Vector& LagrangeSP_FE::getResidual(Integrator*, AssemblyWork&) {
     R(0) = 0.0;
-    R(1) = supportForce(*spConstraint, constrainedNode, "LagrangeSP_FE::formResidual() -", " ouside range\n");
+    R(1) = supportForce(*spConstraint, constrainedNode, "LagrangeSP_FE::formResidual() -", " outside range\n");
     return R;
 }
 

@@ -79,7 +79,7 @@ int DOF_Numberer::numberDOF(ID& lastDOFs) {
 
 int DOF_Numberer::numberWith(const ID& order) {
     if (theAnalysisModel->getNumDOF_Groups() != order.size()) {
-        std::cerr << "WARNING DOF_Numberer::numberDOF - " << "Incompatable Sizes\n";
+        std::cerr << "WARNING DOF_Numberer::numberDOF - " << "Incompatible Sizes\n";
         return -3;
     }
     return numberInOrder(&order);

@@ -184,17 +184,17 @@ int StaticIntegrator::formNodUnbalance(DOF_Group* theDof, AssemblyWork& work) {
 }
 
 int StaticIntegrator::setDeltaLambda(double) {
-    std::cerr << "StaticIntegrator::setDeltaLambda() is the responsiblity of StaticIntegrator subclass.\n";
+    std::cerr << "StaticIntegrator::setDeltaLambda() is the responsibility of StaticIntegrator subclass.\n";
     return -1;
 }
 
 int StaticIntegrator::newSubStep(double) {
-    std::cerr << "StaticIntegrator::newSubStep() is the responsiblity of StaticIntegrator subclass.\n";
+    std::cerr << "StaticIntegrator::newSubStep() is the responsibility of StaticIntegrator subclass.\n";
     return -1;
 }
 
 double StaticIntegrator::getDeltaLambda() const {
-    std::cerr << "StaticIntegrator::getDeltaLambda() is the responsiblity of StaticIntegrator subclass.\n";
+    std::cerr << "StaticIntegrator::getDeltaLambda() is the responsibility of StaticIntegrator subclass.\n";
     return 0.0;
 }
 

@@ -462,7 +462,7 @@ int Newmark::newStep(double dT) {
 }
 
 int Newmark::update(const Vector& dU) {
-    if (int res = checkUpdate(dU, "incompatable"); res < 0) return res;
+    if (int res = checkUpdate(dU, "incompatible"); res < 0) return res;
     if (!displacementUnknown) {
         trialAccel += dU;
         trialDisp.addVector(1.0, dU, c1);
@@ -538,7 +538,7 @@ int HHT_alpha_method::newStep(double dT) {
 }
 
 int HHT_alpha_method::update(const Vector& dU) {
-    if (int res = checkUpdate(dU, "incompatable"); res < 0) return res;
+    if (int res = checkUpdate(dU, "incompatible"); res < 0) return res;
     correctTrial(dU);
     weightedDisp.addVector(0.0, trialDisp, 1.0 + alpha);
     weightedDisp.addVector(1.0, lastDisp, -alpha);

@@ -20,6 +20,7 @@
 #include "stochastic/StochasticTruss.h"
 #include "elements/beams/rank_one_deficient_elastic_pinned_fixed_beam.h"
 #include "materials/nd/NDMaterialLT.h"
+#include "materials/sections/FiberSectionGJ.h"
 #include "materials/uniaxial/ElasticMaterial.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
 #include "transformations/BeamIntegrationRules.h"
@@ -100,6 +101,17 @@ int addBeamColumn(const char* command, bool corotational, int number, int node1,
         std::cerr << "domain failed to get section: " << sectionTag << std::endl
                   << "Error: (" << command << ") section # " << sectionTag << " is not defined; element # "
                   << number << " is not created." << std::endl;
+        return -1;
+    }
+    // The element copies the section as it stands: a fibre section that has
+    // no fibres yet would give it no axial or bending stiffness at all.
+    if (section->getClassTag() == FiberSectionGJ::classTag && section->getNumFibers() == 0) {
+        std::cerr << "Error: (" << command << ") element # " << number << " takes section # " << sectionTag
+                  << ", a fibre section that has no fibres: it has only its torsion constant GJ and would carry "
+                     "no axial force and no bending. Add its fibres (add fiber No ... using material No ... to "
+                     "section No "
+                  << sectionTag << " ...) before the element that takes it; element # " << number
+                  << " is not created." << std::endl;
         return -1;
     }
     if (!ParameterChecks().notNegative("mass_density", rho, " kg/m^3").passed(command, number, "Element")) return -1;

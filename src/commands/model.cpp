@@ -133,8 +133,8 @@ int add_tie(const char* function, int master, int slave, const Matrix& constrain
 int add_equaldof(int master, int slave, std::initializer_list<int> dofs)
 {
     if (master == slave) {
-        std::cout << (dofs.size() == 1 ? "Warning: Skipping Equal_Dof constarin applied to the same node. "
-                                       : "Warning: Skipping Equal_Dof constarin applied to the same node and dof. ")
+        std::cout << (dofs.size() == 1 ? "Warning: Skipping Equal_Dof constraint applied to the same node. "
+                                       : "Warning: Skipping Equal_Dof constraint applied to the same node and dof. ")
                   << std::endl;
         return 0;
     }
@@ -416,7 +416,7 @@ int add_equaldof_to_two_nodes(int master, int slave, int dof1, int dof2, int dof
 int add_equaldof_to_two_nodes_two_dofs(int master, int slave, int masterdof, int slavedof)
 {
     if (master == slave && masterdof == slavedof) {
-        std::cout << "Warning: Skipping Equal_Dof constarin applied to the same node. " << std::endl;
+        std::cout << "Warning: Skipping Equal_Dof constraint applied to the same node. " << std::endl;
         return 0;
     }
     Matrix one(1, 1);

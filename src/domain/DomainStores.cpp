@@ -81,168 +81,168 @@ Value storeRemove(std::unordered_map<int, Value>& store, int tag, Domain& domain
 }  // namespace
 
 int Domain::addWaveField(int tag, Owned<WaveField>& field) {
-    return storeAdd(waveFields, tag, std::move(field), " ERORR!!! Domain::addWaveField - failed to add waveField # ",
+    return storeAdd(waveFields, tag, std::move(field), " ERROR!!! Domain::addWaveField - failed to add waveField # ",
                     " the wave field tag already exists!! ");
 }
 
 WaveField* Domain::getWaveField(int tag) {
-    return storeGet(waveFields, tag, " ERORR!!! Domain::getWaveField - failed to get waveField # ",
+    return storeGet(waveFields, tag, " ERROR!!! Domain::getWaveField - failed to get waveField # ",
                     " the wave field tag does NOT exists!! ");
 }
 
 Domain::Owned<WaveField> Domain::removeWaveField(int tag) {
-    return storeRemove(waveFields, tag, *this, " ERORR!!! Domain::removeWaveField - failed to remove waveField # ",
+    return storeRemove(waveFields, tag, *this, " ERROR!!! Domain::removeWaveField - failed to remove waveField # ",
                        " the wave field tag does NOT exists!! ");
 }
 
 int Domain::addInclineWaveField(int tag, Owned<InclinePlaneWaveField>& field) {
     return storeAdd(inclineWaveFields, tag, std::move(field),
-                    " ERORR!!! Domain::addInclineWaveField - failed to add InclinePlaneWaveField # ",
+                    " ERROR!!! Domain::addInclineWaveField - failed to add InclinePlaneWaveField # ",
                     " the wave field tag already exists!! ");
 }
 
 InclinePlaneWaveField* Domain::getInclineWaveField(int tag) {
     return storeGet(inclineWaveFields, tag,
-                    " ERORR!!! Domain::getInclineWaveField - failed to get InclinePlaneWaveField # ",
+                    " ERROR!!! Domain::getInclineWaveField - failed to get InclinePlaneWaveField # ",
                     " the wave field tag does NOT exists!! ");
 }
 
 Domain::Owned<InclinePlaneWaveField> Domain::removeInclineWaveField(int tag) {
     return storeRemove(inclineWaveFields, tag, *this,
-                       " ERORR!!! Domain::removeInclineWaveField - failed to remove InclinePlaneWaveField # ",
+                       " ERROR!!! Domain::removeInclineWaveField - failed to remove InclinePlaneWaveField # ",
                        " the wave field tag does NOT exists!! ");
 }
 
 int Domain::addRandomVariable(int tag, RandomVariable* variable) {
     return storeAdd(randomVariables, tag, variable,
-                    " ERORR!!! Domain::addRandomVariable - failed to add addRandomVariable # ",
+                    " ERROR!!! Domain::addRandomVariable - failed to add addRandomVariable # ",
                     " the random variable tag already exists!! ");
 }
 
 RandomVariable* Domain::getRandomVariable(int tag) {
-    return storeGet(randomVariables, tag, " ERORR!!! Domain::getRandomVariable - failed to get RandomVariable # ",
+    return storeGet(randomVariables, tag, " ERROR!!! Domain::getRandomVariable - failed to get RandomVariable # ",
                     " The  random variable tag does NOT exists!! ");
 }
 
 RandomVariable* Domain::removeRandomVariable(int tag) {
     return storeRemove(randomVariables, tag, *this,
-                       " ERORR!!! Domain::removeRandomVariable - failed to remove RandomVariable # ",
+                       " ERROR!!! Domain::removeRandomVariable - failed to remove RandomVariable # ",
                        " The random variable tag does NOT exists!! ");
 }
 
 int Domain::addRandomField(int tag, RandomField* field) {
-    return storeAdd(randomFields, tag, field, " ERORR!!! Domain::addRandomField - failed to add RandomField # ",
+    return storeAdd(randomFields, tag, field, " ERROR!!! Domain::addRandomField - failed to add RandomField # ",
                     " the random field tag already exists!! ");
 }
 
 RandomField* Domain::getRandomField(int tag) {
-    return storeGet(randomFields, tag, " ERORR!!! Domain::getRandomField - failed to get RandomField # ",
+    return storeGet(randomFields, tag, " ERROR!!! Domain::getRandomField - failed to get RandomField # ",
                     " The  random field tag does NOT exists!! ");
 }
 
 RandomField* Domain::removeRandomField(int tag) {
     return storeRemove(randomFields, tag, *this,
-                       " ERORR!!! Domain::removeRandomField - failed to remove RandomField # ",
+                       " ERROR!!! Domain::removeRandomField - failed to remove RandomField # ",
                        " The random field tag does NOT exists!! ");
 }
 
 int Domain::addTripleProduct(int tag, ProductTable* table) {
     return storeAdd(tripleProducts, tag, table,
-                    " ERORR!!! Domain::addTripleProduct - failed to add triple product # ",
+                    " ERROR!!! Domain::addTripleProduct - failed to add triple product # ",
                     " the triple product tag already exists!! ");
 }
 
 Domain::ProductTable* Domain::getTripleProduct(int tag) {
-    return storeGet(tripleProducts, tag, " ERORR!!! Domain::getTripleProduct - failed to get TripleProduct # ",
+    return storeGet(tripleProducts, tag, " ERROR!!! Domain::getTripleProduct - failed to get TripleProduct # ",
                     " The TripleProduct tag does NOT exists!! ");
 }
 
 Domain::ProductTable* Domain::removeTripleProduct(int tag) {
     return storeRemove(tripleProducts, tag, *this,
-                       " ERORR!!! Domain::removeTripleProduct - failed to remove TripleProduct # ",
+                       " ERROR!!! Domain::removeTripleProduct - failed to remove TripleProduct # ",
                        " The TripleProduct tag does NOT exists!! ");
 }
 
 int Domain::addDoubleProduct(int tag, ProductTable* table) {
     return storeAdd(doubleProducts, tag, table,
-                    " ERORR!!! Domain::addDoubleProduct - failed to add Double product # ",
+                    " ERROR!!! Domain::addDoubleProduct - failed to add Double product # ",
                     " the Double product tag already exists!! ");
 }
 
 Domain::ProductTable* Domain::getDoubleProduct(int tag) {
-    return storeGet(doubleProducts, tag, " ERORR!!! Domain::getDoubleProduct - failed to get DoubleProduct # ",
+    return storeGet(doubleProducts, tag, " ERROR!!! Domain::getDoubleProduct - failed to get DoubleProduct # ",
                     " The DoubleProduct tag does NOT exists!! ");
 }
 
 Domain::ProductTable* Domain::removeDoubleProduct(int tag) {
     return storeRemove(doubleProducts, tag, *this,
-                       " ERORR!!! Domain::removeDoubleProduct - failed to remove DoubleProduct # ",
+                       " ERROR!!! Domain::removeDoubleProduct - failed to remove DoubleProduct # ",
                        " The DoubleProduct tag does NOT exists!! ");
 }
 
 int Domain::addResponsePCSelfDoubleProduct(int tag, std::vector<int>& values) {
     return storeAdd(responsePCSelfDoubleProducts, tag, values,
-                    " ERORR!!! Domain::addResponsePCSelfDoubleProduct - failed to add response PC self double product # ",
+                    " ERROR!!! Domain::addResponsePCSelfDoubleProduct - failed to add response PC self double product # ",
                     " the response PC self double product tag already exists!! ");
 }
 
 std::vector<int> Domain::getResponsePCSelfDoubleProduct(int tag) {
     return storeGet(responsePCSelfDoubleProducts, tag,
-                    " ERORR!!! Domain::getResponsePCSelfDoubleProduct - failed to get ResponsePCSelfDoubleProduct # ",
+                    " ERROR!!! Domain::getResponsePCSelfDoubleProduct - failed to get ResponsePCSelfDoubleProduct # ",
                     " The ResponsePCSelfDoubleProduct tag does NOT exists!! ");
 }
 
 std::vector<int> Domain::removeResponsePCSelfDoubleProduct(int tag) {
     return storeRemove(responsePCSelfDoubleProducts, tag, *this,
-                       " ERORR!!! Domain::removeResponsePCSelfDoubleProduct() - failed to remove ResponsePCSelfDoubleProduct # ",
+                       " ERROR!!! Domain::removeResponsePCSelfDoubleProduct() - failed to remove ResponsePCSelfDoubleProduct # ",
                        " The ResponsePCSelfDoubleProduct tag does NOT exists!! ");
 }
 
 int Domain::addTripleProduct_PC1Variance(int tag, std::vector<int>& values) {
     return storeAdd(tripleProductPC1Variances, tag, values,
-                    " ERORR!!! Domain::addTripleProduct_PC1Variance - failed to add triple product PC1 variance # ",
+                    " ERROR!!! Domain::addTripleProduct_PC1Variance - failed to add triple product PC1 variance # ",
                     " triple product PC1 variance already exists!! ");
 }
 
 std::vector<int> Domain::getTripleProduct_PC1Variance(int tag) {
     return storeGet(tripleProductPC1Variances, tag,
-                    " ERORR!!! Domain::getTripleProduct_PC1Variance - failed to get TripleProduct_PC1Variance # ",
+                    " ERROR!!! Domain::getTripleProduct_PC1Variance - failed to get TripleProduct_PC1Variance # ",
                     " The TripleProduct_PC1Variance tag does NOT exists!! ");
 }
 
 std::vector<int> Domain::removeTripleProduct_PC1Variance(int tag) {
     return storeRemove(tripleProductPC1Variances, tag, *this,
-                       " ERORR!!! Domain::removeTripleProduct_PC1Variance() - failed to remove TripleProduct_PC1Variance # ",
+                       " ERROR!!! Domain::removeTripleProduct_PC1Variance() - failed to remove TripleProduct_PC1Variance # ",
                        " The TripleProduct_PC1Variance tag does NOT exists!! ");
 }
 
 int Domain::addTripleProduct_basesize(int tag, std::vector<int>& values) {
     return storeAdd(tripleProductBaseSizes, tag, values,
-                    " ERORR!!! Domain::addTripleProduct_basesize - failed to add triple product base size # ",
+                    " ERROR!!! Domain::addTripleProduct_basesize - failed to add triple product base size # ",
                     " triple product base size already exists!! ");
 }
 
 std::vector<int> Domain::getTripleProduct_basesize(int tag) {
     return storeGet(tripleProductBaseSizes, tag,
-                    " ERORR!!! Domain::getTripleProduct_basesize - failed to get TripleProduct_basesize # ",
+                    " ERROR!!! Domain::getTripleProduct_basesize - failed to get TripleProduct_basesize # ",
                     " The TripleProduct_basesize tag does NOT exists!! ");
 }
 
 std::vector<int> Domain::removeTripleProduct_basesize(int tag) {
     return storeRemove(tripleProductBaseSizes, tag, *this,
-                       " ERORR!!! Domain::removeTripleProduct_basesize() - failed to remove TripleProduct basesize # ",
+                       " ERROR!!! Domain::removeTripleProduct_basesize() - failed to remove TripleProduct basesize # ",
                        " The TripleProduct basesize tag does NOT exists!! ");
 }
 
 int Domain::addSobolSensitivityDimensionGroup(int tag, std::vector<int>& values) {
     return storeAdd(sobolDimensionGroups, tag, values,
-                    " ERORR!!! Domain::addSobolSensitivityDimensionGroup - failed to add Sobol sensitivity dimension group # ",
+                    " ERROR!!! Domain::addSobolSensitivityDimensionGroup - failed to add Sobol sensitivity dimension group # ",
                     " Sobol sensitivity dimension group tag already exists!! ");
 }
 
 std::vector<int> Domain::getSobolSensitivityDimensionGroup(int tag) {
     return storeGet(sobolDimensionGroups, tag,
-                    " ERORR!!! Domain::getSobolSensitivityDimensionGroup - failed to get SobolSensitivityDimensionGroup # ",
+                    " ERROR!!! Domain::getSobolSensitivityDimensionGroup - failed to get SobolSensitivityDimensionGroup # ",
                     " The SobolSensitivityDimensionGroup tag does NOT exists!! ");
 }
 

@@ -372,23 +372,23 @@ int Element::CheckMesh(std::ostream& checkFile) {
 }
 
 const std::vector<float>& Element::getEnergyTotalOutput() {
-    std::cerr << "Element::getEnergyTotalOutput() -- Subclass responsability.\n\n";
+    std::cerr << "Element::getEnergyTotalOutput() -- Subclass responsibility.\n\n";
     return zero_Energy_output;
 }
 
 int Element::sendSelf(int, Channel&) {
-    std::cerr << "Element::sendSelf -> Subclass responsability" << std::endl;
+    std::cerr << "Element::sendSelf -> Subclass responsibility" << std::endl;
     return -1;
 }
 
 int Element::receiveSelf(int, Channel&, FEM_ObjectBroker&) {
-    std::cerr << "Element::receiveSelf -> Subclass responsability" << std::endl;
+    std::cerr << "Element::receiveSelf -> Subclass responsibility" << std::endl;
     return -1;
 }
 
 void Element::Print(std::ostream& s, int) { s << "Element Responsibility" << std::endl; }
 
-void Element::zeroStrain() { std::cerr << "Element::zeroStrain() -- Subclass responsability.\n\n"; }
+void Element::zeroStrain() { std::cerr << "Element::zeroStrain() -- Subclass responsibility.\n\n"; }
 
 void Element::setNumberOfBoundaryNodes(int n) {
     if (n < 0) {

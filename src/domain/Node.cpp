@@ -160,7 +160,7 @@ const Vector& Node::getTrialAccel() {
 
 int Node::setTrialDisp(double value, int dof) {
     if (dof < 0 || dof >= numberDOF) {
-        std::cerr << "WARNING Node::setTrialDisp() - incompatable sizes\n";
+        std::cerr << "WARNING Node::setTrialDisp() - incompatible sizes\n";
         return -2;
     }
     if (!dispReady()) return -2;
@@ -173,7 +173,7 @@ int Node::setTrialDisp(double value, int dof) {
 
 int Node::setTrialDisp(const Vector& newTrialDisp) {
     if (newTrialDisp.size() != numberDOF) {
-        std::cerr << "WARNING Node::setTrialDisp() - incompatable sizes\n";
+        std::cerr << "WARNING Node::setTrialDisp() - incompatible sizes\n";
         return -2;
     }
     if (!dispReady()) return -2;
@@ -188,7 +188,7 @@ int Node::setTrialDisp(const Vector& newTrialDisp) {
 
 int Node::incrTrialDisp(const Vector& d) {
     if (d.size() != numberDOF) {
-        std::cerr << "WARNING Node::incrTrialDisp() - incompatable sizes\n";
+        std::cerr << "WARNING Node::incrTrialDisp() - incompatible sizes\n";
         return -2;
     }
     // On fresh storage every vector starts at zero, so adding gives the
@@ -214,19 +214,19 @@ int Node::setTrialOf(Block& block, const Vector& v, bool add, const char* refusa
 }
 
 int Node::setTrialVel(const Vector& v) {
-    return setTrialOf(vel, v, false, "WARNING Node::setTrialVel() - incompatable sizes\n");
+    return setTrialOf(vel, v, false, "WARNING Node::setTrialVel() - incompatible sizes\n");
 }
 
 int Node::incrTrialVel(const Vector& v) {
-    return setTrialOf(vel, v, true, "WARNING Node::incrTrialVel() - incompatable sizes\n");
+    return setTrialOf(vel, v, true, "WARNING Node::incrTrialVel() - incompatible sizes\n");
 }
 
 int Node::setTrialAccel(const Vector& a) {
-    return setTrialOf(accel, a, false, "WARNING Node::setTrialAccel() - incompatable sizes\n");
+    return setTrialOf(accel, a, false, "WARNING Node::setTrialAccel() - incompatible sizes\n");
 }
 
 int Node::incrTrialAccel(const Vector& a) {
-    return setTrialOf(accel, a, true, "WARNING Node::incrTrialAccel() - incompatable sizes\n");
+    return setTrialOf(accel, a, true, "WARNING Node::incrTrialAccel() - incompatible sizes\n");
 }
 
 int Node::zeroDisplacements() {
@@ -371,7 +371,7 @@ const Matrix& Node::getMass() {
 
 int Node::setMass(const Matrix& newMass) {
     if (newMass.rowCount() != numberDOF || newMass.columnCount() != numberDOF) {
-        std::cerr << "Node::setMass - incompatable matrices\n";
+        std::cerr << "Node::setMass - incompatible matrices\n";
         return -1;
     }
     if (mass)
@@ -441,7 +441,7 @@ const Vector& Node::getRV(const Vector& V) {
     const Matrix* R = extra->R.get();
     if (!R) return result;
     if (R->columnCount() != V.size()) {
-        std::cerr << "WARNING Node::getRV() - R and V of incompatable dimesions\n";
+        std::cerr << "WARNING Node::getRV() - R and V of incompatible dimensions\n";
         return result;
     }
     result.addMatrixVector(0.0, *R, V, 1.0);

@@ -168,7 +168,7 @@ void SSFI::VESKNodeMapToFoamNodes()
                       << std::endl;
     }
     isVESKNodeToFoamNodesMapped = true;
-    std::cout << "SSFI::VESKNodeMapToFoamNodes()-Successfully build the map from VESK ndoe to Foam Nodes" << std::endl;
+    std::cout << "SSFI::VESKNodeMapToFoamNodes()-Successfully build the map from VESK node to Foam Nodes" << std::endl;
 }
 
 namespace {

@@ -34,9 +34,9 @@ VESK_DEFINE_UNIT_CHECK(isBodyForce, 1, -2, -2, " should have unit of Body Force 
 VESK_DEFINE_UNIT_CHECK(isDensity, 1, -3, 0, " should have unit of Density i.e. [kg/m^(3)] ")
 VESK_DEFINE_UNIT_CHECK(isVelocity, 0, 1, -1, " should have unit of Velocity i.e. [m/s] ")
 VESK_DEFINE_UNIT_CHECK(isAcceleration, 0, 1, -2, " should have unit of acceleration i.e. [m/s^(2)] ")
-VESK_DEFINE_UNIT_CHECK(isAreaMomentOfInertia, 0, 4, 0, " should have unit of Area Moment of Interia i.e. [m^(4)] ")
+VESK_DEFINE_UNIT_CHECK(isAreaMomentOfInertia, 0, 4, 0, " should have unit of Area Moment of Inertia i.e. [m^(4)] ")
 VESK_DEFINE_UNIT_CHECK(isMassMomentOfInertia, 1, 2, 0,
-                       " should have unit of Mass Moment of Intertia i.e. [kg*m^(2)] ")
+                       " should have unit of Mass Moment of Inertia i.e. [kg*m^(2)] ")
 
 #undef VESK_DEFINE_UNIT_CHECK
 

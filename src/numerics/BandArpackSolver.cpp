@@ -6,6 +6,7 @@
 #include <cmath>
 #include <iostream>
 #include <new>
+#include <vector>
 
 #include "numerics/BandArpackSOE.h"
 
@@ -18,6 +19,9 @@ void dseupd_c(int rvec, const char* howmny, const int* select, double* d, double
               double sigma, const char* bmat, int n, const char* which, int nev, double tol,
               double* resid, int ncv, double* v, int ldv, int* iparam, int* ipntr, double* workd,
               double* workl, int lworkl, int* info);
+// LAPACK's symmetric eigenvalues.
+void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda, double* w, double* work,
+            const int* lwork, int* info);
 }
 
 namespace {
@@ -36,13 +40,13 @@ void printSaupdError(int info, const int* iparam) {
         case -7: std::cout << "Length of private work array WORKL is not sufficient.\n"; break;
         case -8:
             std::cout << "Error return from trid. eigenvalue calculation"
-                      << "Informatinal error from LAPACK routine dsteqr.\n";
+                      << "Informational error from LAPACK routine dsteqr.\n";
             break;
         case -9: std::cout << "Starting vector is zero.\n"; break;
         case -10: std::cout << "IPARAM(7) must be 1,2,3,4,5.\n"; break;
-        case -11: std::cout << "IPARAM(7) = 1 and BMAT = 'G' are incompatable.\n"; break;
+        case -11: std::cout << "IPARAM(7) = 1 and BMAT = 'G' are incompatible.\n"; break;
         case -12: std::cout << "IPARAM(1) must be equal to 0 or 1.\n"; break;
-        case -13: std::cout << "NEV and WHICH = 'BE' are incompatable.\n"; break;
+        case -13: std::cout << "NEV and WHICH = 'BE' are incompatible.\n"; break;
         case -9999:
             std::cout << "Could not build an Arnoldi factorization."
                       << "IPARAM(5) returns the size of the current Arnoldi\n"
@@ -142,6 +146,68 @@ int equationsWithMass(const NonzeroRows& M) {
     return count;
 }
 
+// A block of the mass that couples more equations than this is taken at
+// full rank: such blocks are the consistent masses of meshes of elements,
+// definite on their DOFs, and their eigenvalues would cost more than the
+// eigen analysis.
+constexpr int kDenseRankRows = 128;
+
+// The rank of the mass: the number of modes of finite frequency. The mass
+// falls apart into blocks of equations that it couples (a node's own mass,
+// the consistent mass of elements that share nodes); each block's rank is
+// the count of its eigenvalues above 1e-10 of its largest.
+int massRank(const NonzeroRows& M) {
+    const int n = M.rows();
+    std::vector<int> block(static_cast<std::size_t>(n), -1);
+    std::vector<int> members, stack;
+    std::vector<double> a, w, work;
+    int rank = 0;
+    for (int seed = 0; seed < n; seed++) {
+        if (block[seed] >= 0 || M.start[seed + 1] == M.start[seed]) continue;
+        members.clear();
+        stack.assign(1, seed);
+        block[seed] = 0;
+        while (!stack.empty()) {
+            const int r = stack.back();
+            stack.pop_back();
+            block[r] = static_cast<int>(members.size());
+            members.push_back(r);
+            for (long k = M.start[r]; k < M.start[r + 1]; k++) {
+                const int c = M.columns[k];
+                if (block[c] < 0) {
+                    block[c] = 0;
+                    stack.push_back(c);
+                }
+            }
+        }
+        const int m = static_cast<int>(members.size());
+        if (m > kDenseRankRows) {
+            rank += m;
+            continue;
+        }
+        a.assign(static_cast<std::size_t>(m) * m, 0.0);
+        for (int i = 0; i < m; i++) {
+            const int r = members[i];
+            for (long k = M.start[r]; k < M.start[r + 1]; k++) a[static_cast<std::size_t>(i) * m + block[M.columns[k]]] = M.values[k];
+        }
+        w.resize(static_cast<std::size_t>(m));
+        int lwork = -1, info = 0;
+        double query = 0.0;
+        dsyev_("N", "U", &m, a.data(), &m, w.data(), &query, &lwork, &info);
+        lwork = std::max(static_cast<int>(query), 3 * m);
+        work.resize(static_cast<std::size_t>(lwork));
+        dsyev_("N", "U", &m, a.data(), &m, w.data(), work.data(), &lwork, &info);
+        if (info != 0) {
+            rank += m;
+            continue;
+        }
+        double largest = 0.0;
+        for (double lambda : w) largest = std::max(largest, std::fabs(lambda));
+        for (double lambda : w) rank += lambda > 1e-10 * largest;
+    }
+    return rank;
+}
+
 }  // namespace
 
 int BandArpackSolver::factorise(double& sigma) {
@@ -213,29 +279,36 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
         std::cout << "BandArpackSolver::solve() - " << nev << " modes asked for: at least one is needed.\n";
         return -1;
     }
-    if (nev >= n) {
-        std::cout << "BandArpackSolver::solve() - " << nev << " modes asked for, but the model has only " << n
-                  << " free DOFs: at most " << std::max(n - 1, 0) << " modes can be found.\n";
-        return -1;
-    }
-    int ncv = getNCV(n, nev);
-    if (static_cast<long>(ncv) * (ncv + 8) > INT_MAX) {
+    if (const long most = getNCV(n, nev); most * (most + 8) > INT_MAX) {
         std::cout << "BandArpackSolver::solve() - " << nev
                   << " modes need a Lanczos work space beyond what the eigen solver can address; ask for fewer "
                      "modes.\n";
         return -1;
     }
-    // Only DOFs that carry mass have finite eigenvalues; more Lanczos vectors
-    // than the mass spans break the search down.
+    // Only the mass's rank of modes have finite frequencies, and the Lanczos
+    // method finds fewer than that: more Lanczos vectors than the mass spans
+    // break the search down. A request beyond it is refused before any work
+    // space is taken.
     theSOE->prepareMassProduct();
     const int withMass = equationsWithMass(theSOE->mass);
-    if (nev >= withMass) {
-        std::cout << "BandArpackSolver::solve() - " << nev << " modes asked for, but only " << withMass
-                  << " free DOFs carry mass: at most " << std::max(withMass - 1, 0)
-                  << " modes can be found (give the model more mass, or ask for fewer modes).\n";
+    const int rank = massRank(theSOE->mass);
+    if (nev >= rank) {
+        std::cout << "BandArpackSolver::solve() - " << nev << " modes asked for, but ";
+        if (rank == n)
+            std::cout << "the model has only " << n << " free DOFs";
+        else
+            std::cout << "the mass on the model's " << n << " free DOFs has rank " << rank << " (" << withMass
+                      << (withMass == 1 ? " DOF carries" : " DOFs carry") << " mass"
+                      << (withMass > rank ? ", some in fixed proportion to others" : "") << "), so the model has "
+                      << rank << (rank == 1 ? " mode" : " modes") << " of finite frequency";
+        std::cout << ": at most " << std::max(rank - 1, 0) << (rank == 2 ? " mode" : " modes")
+                  << " can be found. The eigen analysis is not run "
+                  << "and no modes are written: ask for at most " << std::max(rank - 1, 0) << " (number_of_modes)"
+                  << (rank < n ? ", or give mass to more DOFs (rotational masses Imx, Imy, Imz of add mass)" : "")
+                  << ".\n";
         return -1;
     }
-    ncv = getNCV(withMass, nev);
+    const int ncv = getNCV(rank, nev);
     const long lworkl = static_cast<long>(ncv) * (ncv + 8);
     const int ldv = n;
     const char* which = findSmallest ? "LM" : "SM";

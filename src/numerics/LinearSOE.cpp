@@ -5,7 +5,7 @@
 
 void printBaseClassNotice(const char* operation, int indent) {
     std::cerr << operation << " -- this is the base class virtual function. \n"
-              << std::string(indent, ' ') << "It is the subclass's responsability to implement. \n";
+              << std::string(indent, ' ') << "It is the subclass's responsibility to implement. \n";
 }
 
 LinearSOE::LinearSOE(LinearSOESolver& solver, int classTag)

@@ -390,7 +390,7 @@ Matrix& Matrix::operator-=(const Matrix& other) {
 Matrix Matrix::operator*(const Matrix& other) const {
     Matrix result(numRows, other.numCols);
     if (other.numRows != numCols) {
-        std::cerr << "Matrix::operator*(Matrix): incompatable sizes\n";
+        std::cerr << "Matrix::operator*(Matrix): incompatible sizes\n";
         return result;
     }
     result.addMatrixProduct(0.0, *this, other, 1.0);
@@ -400,7 +400,7 @@ Matrix Matrix::operator*(const Matrix& other) const {
 Matrix Matrix::operator^(const Matrix& other) const {
     Matrix result(numCols, other.numCols);
     if (other.numRows != numRows) {
-        std::cerr << "Matrix::operator*(Matrix): incompatable sizes\n";
+        std::cerr << "Matrix::operator*(Matrix): incompatible sizes\n";
         return result;
     }
     for (int j = 0; j < other.numCols; j++) {
@@ -418,7 +418,7 @@ Matrix Matrix::operator^(const Matrix& other) const {
 Vector Matrix::operator*(const Vector& v) const {
     Vector result(numRows);
     if (v.size() != numCols) {
-        std::cerr << "Matrix::operator*(Vector): incompatable sizes\n";
+        std::cerr << "Matrix::operator*(Vector): incompatible sizes\n";
         return result;
     }
     result.addMatrixVector(0.0, *this, v, 1.0);
@@ -428,7 +428,7 @@ Vector Matrix::operator*(const Vector& v) const {
 Vector Matrix::operator^(const Vector& v) const {
     Vector result(numCols);
     if (v.size() != numRows) {
-        std::cerr << "Matrix::operator*(Vector): incompatable sizes\n";
+        std::cerr << "Matrix::operator*(Vector): incompatible sizes\n";
         return result;
     }
     result.addMatrixTransposeVector(0.0, *this, v, 1.0);

@@ -46,7 +46,7 @@ int RhsLinearSOE::addB(const Vector& v, const ID& id, double fact) {
 int RhsLinearSOE::setB(const Vector& v, double fact) {
     if (fact == 0.0) return 0;
     if (v.size() != n) {
-        std::cerr << "WARNING " << owner << "::setB() - incomptable sizes " << n << " and "
+        std::cerr << "WARNING " << owner << "::setB() - incompatible sizes " << n << " and "
                   << v.size() << "\n";
         return -1;
     }

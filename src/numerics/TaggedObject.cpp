@@ -4,7 +4,7 @@
 
 int TaggedObject::getObjectSize() {
     std::cerr << "TaggedObject::getObjectSize(). Derived class must provide overload for this "
-                 "funtion. \n";
+                 "function. \n";
     return 1;
 }
 

@@ -26,7 +26,7 @@ RandomField::RandomField(int tag, int dimension, int order) : tag(tag) {
 }
 
 int RandomField::set_correlation_matrix(Domain*) {
-    std::cerr << "RandomField::set_correlation_matrix() -- Subclass responsability.\n" << std::endl;
+    std::cerr << "RandomField::set_correlation_matrix() -- Subclass responsibility.\n" << std::endl;
     return -1;
 }
 

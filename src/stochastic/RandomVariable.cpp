@@ -14,22 +14,22 @@ const bool deleterSet = (Domain::setRandomVariableDeleter([](RandomVariable* v) 
 }  // namespace
 
 int RandomVariable::compute_marginal_PC_coeff() {
-    std::cerr << "RandomVariable::compute_marginal_PC_coeff() -- Subclass responsability.\n\n";
+    std::cerr << "RandomVariable::compute_marginal_PC_coeff() -- Subclass responsibility.\n\n";
     return -1;
 }
 
 int RandomVariable::compute_marginal_PC_coeff(int) {
-    std::cerr << "RandomVariable::compute_marginal_PC_coeff() -- Subclass responsability.\n\n";
+    std::cerr << "RandomVariable::compute_marginal_PC_coeff() -- Subclass responsibility.\n\n";
     return -1;
 }
 
 double RandomVariable::get_marginal_variance() {
-    std::cerr << "RandomVariable::get_marginal_variance() -- Subclass responsability.\n\n";
+    std::cerr << "RandomVariable::get_marginal_variance() -- Subclass responsibility.\n\n";
     return -1.0;
 }
 
 double RandomVariable::get_marginal_mean() {
-    std::cerr << "RandomVariable::get_marginal_mean() -- Subclass responsability.\n\n";
+    std::cerr << "RandomVariable::get_marginal_mean() -- Subclass responsibility.\n\n";
     return -1.0;
 }
 

@@ -97,7 +97,7 @@ int StochasticTruss::attachNodes(Domain* domain) {
     const std::size_t moduli = material->getInitialTangent(1).size();
     if (moduli < table->size()) {
         std::cerr << "Error:: StochasticTruss::getTangentStiff() - The size of multi-dimensional Hermite PC coeffs "
-                     "does not match the leading dimesnion of PC triple product!!"
+                     "does not match the leading dimension of PC triple product!!"
                   << std::endl;
         return refuse("its material has fewer modulus coefficients than the triple product table has keys");
     }

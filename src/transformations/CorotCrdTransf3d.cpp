@@ -143,11 +143,7 @@ int CorotCrdTransf3d::getLocalAxes(Vector& x, Vector& y, Vector& z) {
     for (int i = 0; i < 3; ++i) x(i) = xAxis[i];
     Vec3 yAxis = cross(vAxis, xAxis);
     const double ynorm = fixed3::norm(yAxis);
-    if (ynorm == 0.0) {
-        std::cerr << "\n" << messageName << "::getElementLengthAndOrientation"
-                  << "\nvector v that defines plane xz is parallel to x axis\n";
-        return -3;
-    }
+    if (ynorm == 0.0) return -3;
     yAxis = yAxis / ynorm;
     const Vec3 zAxis = cross(xAxis, yAxis);
     for (int i = 0; i < 3; ++i) {
@@ -158,6 +154,14 @@ int CorotCrdTransf3d::getLocalAxes(Vector& x, Vector& y, Vector& z) {
     R0.setRow(1, yAxis);
     R0.setRow(2, zAxis);
     return 0;
+}
+
+bool CorotCrdTransf3d::planeVectorAndAxis(double (&v)[3], double (&axis)[3]) const {
+    for (int i = 0; i < 3; ++i) {
+        v[i] = vAxis[i];
+        axis[i] = xAxis[i];
+    }
+    return true;
 }
 
 corot::Quaternion CorotCrdTransf3d::initialQuaternion() const {

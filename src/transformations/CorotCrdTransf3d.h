@@ -40,6 +40,7 @@ public:
     void Print(std::ostream& s, int flag = 0) override;
     CrdTransf* getCopy3d() override;
     int getLocalAxes(Vector& xAxis, Vector& yAxis, Vector& zAxis) override;
+    bool planeVectorAndAxis(double (&v)[3], double (&axis)[3]) const override;
     // Binds the nodes and sets the initial frame; both end triads start as
     // the local axes. A transformation restored from a record keeps the
     // recorded committed triads instead, so a beam restarted mid-rotation

@@ -40,9 +40,14 @@ public:
     virtual int getLocalAxes(Vector& xAxis, Vector& yAxis, Vector& zAxis);
 
     // Binds the two end nodes and sets up length and axes: 0, or -1 for a
-    // missing node, -2 for ends that coincide, -3 for a vector in the x-z
-    // plane parallel to the member.
+    // missing node, -2 for ends that coincide (after a message), -3 for a
+    // vector in the x-z plane parallel to the member (silent: the beam, which
+    // knows its number, says so with reportPlaneVectorAlongAxis).
     virtual int initialize(Node* nodeI, Node* nodeJ) = 0;
+    // After initialize returned -3: the vector given in the local x-z plane
+    // and the unit axis from end I to end J, both in global components;
+    // false where the class keeps neither.
+    virtual bool planeVectorAndAxis(double (&v)[3], double (&axis)[3]) const;
     // Brings the state up to the nodes' trial displacements: 0, or negative
     // when the state cannot be formed (the step then fails).
     virtual int update() = 0;
@@ -89,6 +94,13 @@ public:
 
     virtual void record(RecordIO& r) = 0;
 };
+
+// The refusal of a beam whose vector in its local x-z plane is parallel to
+// its axis (or zero), so that it fixes no plane: it names the element (as
+// "Type::setDomain -- element N"), the vector, the axis from node I to
+// node J, and a global axis across the member to give instead.
+void reportPlaneVectorAlongAxis(std::ostream& s, const char* type, int element, int nodeI, int nodeJ,
+                                const double (&v)[3], const double (&axis)[3]);
 
 // The process-wide registry of transformations by tag. No command or
 // element uses it; it is part of the interface.

@@ -130,10 +130,7 @@ int SmallDispCrdTransf3d<G>::getLocalAxes(Vector& xAxis, Vector& yAxis, Vector& 
     for (int j = 0; j < 3; ++j) xAxis(j) = x[j];
     Vec3 y = fixed3::cross(v, x);
     const double ynorm = fixed3::norm(y);
-    if (ynorm == 0.0) {
-        std::cerr << "\n" << G::name << "::getLocalAxes" << "\nvector v that defines plane xz is parallel to x axis\n";
-        return -3;
-    }
+    if (ynorm == 0.0) return -3;
     y = y / ynorm;
     const Vec3 z = fixed3::cross(x, y);
     R.setRow(1, y);
@@ -143,6 +140,17 @@ int SmallDispCrdTransf3d<G>::getLocalAxes(Vector& xAxis, Vector& yAxis, Vector& 
         zAxis(j) = z[j];
     }
     return 0;
+}
+
+template <class G>
+bool SmallDispCrdTransf3d<G>::planeVectorAndAxis(double (&v)[3], double (&axis)[3]) const {
+    // Row 2 holds the given vector until getLocalAxes forms local z, which
+    // it does not where the vector lies along the axis.
+    for (int i = 0; i < 3; ++i) {
+        v[i] = R(2, i);
+        axis[i] = R(0, i);
+    }
+    return true;
 }
 
 template <class G>

@@ -101,6 +101,7 @@ public:
     // state; it reads the initial displacements at its own first initialize.
     CrdTransf* getCopy3d() override;
     int getLocalAxes(Vector& xAxis, Vector& yAxis, Vector& zAxis) override;
+    bool planeVectorAndAxis(double (&v)[3], double (&axis)[3]) const override;
     int initialize(Node* nodeI, Node* nodeJ) override;
     int update() override;
     double getInitialLength() override { return L; }

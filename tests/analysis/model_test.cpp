@@ -378,7 +378,7 @@ TEST(DOF_Numberer, RefusesAnOrderOfTheWrongSizeAndWorksWithoutGroups) {
     m.handle();
     testing::internal::CaptureStderr();
     EXPECT_EQ(m.numberer.numberDOF(-1), -3);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Incompatable Sizes"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Incompatible Sizes"), std::string::npos);
     EXPECT_EQ(m.idOf(n.node(1)), (std::vector<int>{-2}));
 
     Nodes none({});

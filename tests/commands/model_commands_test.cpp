@@ -116,7 +116,7 @@ TEST_F(ModelCommands, TiesOfANodeToItself)
     add_node(3, 3, 0, 0, 0);
     testing::internal::CaptureStdout();
     EXPECT_EQ(add_equaldof_to_two_nodes(3, 3, 1), 0);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Warning: Skipping Equal_Dof constarin applied to the same node."),
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Warning: Skipping Equal_Dof constraint applied to the same node."),
               std::string::npos);
     EXPECT_EQ(theDomain.getNumMPs(), 0);
     EXPECT_EQ(add_equaldof_to_two_nodes_two_dofs(3, 3, 1, 2), 0);

@@ -28,7 +28,7 @@ TEST(DomainStores, WaveFieldStoreOwnsWhatItTakes) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(domain.addWaveField(5, second), -1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              " ERORR!!! Domain::addWaveField - failed to add waveField # 5\n the wave field tag already exists!! \n");
+              " ERROR!!! Domain::addWaveField - failed to add waveField # 5\n the wave field tag already exists!! \n");
     EXPECT_NE(second, nullptr);  // the refused field stays with the caller
     EXPECT_EQ(domain.getWaveField(5), stored);
 

@@ -202,7 +202,7 @@ TEST(SoftContactCap, TheCapIsFoundForEveryStiffeningRateOrTheContactIsRefused) {
         SoftContact contact(3, 1, 2, c.kn0, c.beta, c.kmax, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0);
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(contact.hasLaw(), c.found) << c.kn0 << " " << c.beta << " " << c.kmax << ": " << err;
-        EXPECT_EQ(err.find("SoftContact No. 3 max_kn could not found upto accuracy res:: ") == std::string::npos,
+        EXPECT_EQ(err.find("SoftContact No. 3 max_kn could not be found up to accuracy res:: ") == std::string::npos,
                   c.found)
             << err;
         if (c.found && c.beta > 0.0) {

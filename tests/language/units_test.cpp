@@ -310,7 +310,7 @@ TEST(UnitChecks, RefuseOtherKindsNamingTheArgument)
         {&isDensity, Quantity(1.0, kilograms),
          "\n\n     Error: E should have unit of Density i.e. [kg/m^(3)] \n"},
         {&isAreaMomentOfInertia, Quantity(1.0, meters),
-         "\n\n     Error: E should have unit of Area Moment of Interia i.e. [m^(4)] \n"},
+         "\n\n     Error: E should have unit of Area Moment of Inertia i.e. [m^(4)] \n"},
         {&isThisUnit<-1, 0, 2>, Quantity(1.0, meters),
          "\n\n     Error: E should have unit as [kg^(-1)*m^(0)*s^(2)] \n"},
         {&isThisUnit<1, 0, -2>, Quantity(1.0, Newton),

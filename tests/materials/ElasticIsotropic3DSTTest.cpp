@@ -204,9 +204,9 @@ TEST(NDMaterialST, OperationsAModelDoesNotGiveAnswerNeutrallyWithTheirMessage) {
         {[&] { return m.setTrialStrain(zero, zero) == -1; },
          "NDMaterialST::setTrialStrain(const tensor2<float,3,3>  &v, const tensor2<float,3,3>  &r) -- subclass "
          "responsibility\n"},
-        {[&] { return m.commitState() == -1; }, "NDMaterialST::commitState -> Subclass responsability\n"},
-        {[&] { return m.getCopy() == nullptr; }, "NDMaterialST::getCopy -> Subclass responsability\n"},
-        {[&] { return m.getType() == nullptr; }, "NDMaterialST::getType -> Subclass responsability\n"},
+        {[&] { return m.commitState() == -1; }, "NDMaterialST::commitState -> Subclass responsibility\n"},
+        {[&] { return m.getCopy() == nullptr; }, "NDMaterialST::getCopy -> Subclass responsibility\n"},
+        {[&] { return m.getType() == nullptr; }, "NDMaterialST::getType -> Subclass responsibility\n"},
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStderr();

@@ -68,6 +68,11 @@ m36_unit_typo_Mpa|s/elastic_modulus = 50\*MPa/elastic_modulus = 50*Mpa/|1|Variab
 m37_result_of_add_statement|s/^add load No 4 /r4 = add load No 4 /|255|`add` begins a statement that gives no value
 m38_number_glued_to_type|s/type 8NodeBrick /type 8NodeBrik /|255|`8NodeBrik` is not a word of the language here; did you mean `8NodeBrick`?
 m39_block_pushed_past_plateau|file|1|Contacts 2, 3, 4 and 5 slide (node
+m40_fibre_section_without_fibres|file|1|element # 1 takes section # 1, a fibre section that has no fibres
+m41_plane_vector_along_axis|file|1|element 1: its xz_plane_vector (0, 0, 1) lies along the member's axis: the axis runs from node 1 to node 2 along (0, 0, 1)
+m42_more_modes_than_the_mass_has|file|1|the mass on the model's 6 free DOFs has rank 3 (3 DOFs carry mass), so the model has 3 modes of finite frequency: at most 2 modes can be found. The eigen analysis is not run
+m43_inertia_without_unit|file|1|bending_Iy should have unit of Area Moment of Inertia
+m44_test_in_a_form_it_does_not_take|s/define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-6 maximum_iterations = 10;/define convergence test Norm_Displacement_Increment tolerance = 1e-6 maximum_iterations = 10;/|1|Norm_Displacement_Increment takes the form: define convergence test Norm_Displacement_Increment tolerance = ... maximum_iterations = ... verbose_level = ...;
 ROWS
 )
 

@@ -169,7 +169,9 @@ TEST(BandArpackSOE, RequestsBeyondTheModelAreRefusedBeforeAnyWorkSpace) {
         int modes;
         const char* message;
     };
-    for (const Case& c : {Case{3, "3 modes asked for, but the model has only 3 free DOFs: at most 2 modes can be found.\n"},
+    for (const Case& c : {Case{3, "3 modes asked for, but the model has only 3 free DOFs: at most 2 modes can be found. The "
+                                 "eigen analysis is not run and no modes are written: ask for at most 2 "
+                                 "(number_of_modes).\n"},
                           Case{2147483647, "2147483647 modes asked for, but the model has only 3 free DOFs"},
                           Case{0, "0 modes asked for: at least one is needed.\n"},
                           Case{-5, "-5 modes asked for: at least one is needed.\n"}}) {
@@ -341,7 +343,49 @@ TEST(BandArpackSOE, MoreModesThanTheMassSpansAreRefusedWithAMessage) {
         testing::internal::CaptureStdout();
         EXPECT_EQ(s.soe->solve(modes), -1);
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_NE(out.find("only 3 free DOFs carry mass: at most 2 modes can be found"), std::string::npos) << out;
+        EXPECT_NE(out.find("the mass on the model's 10 free DOFs has rank 3 (3 DOFs carry mass), so the model "
+                           "has 3 modes of finite frequency: at most 2 modes can be found. The eigen analysis is "
+                           "not run and no modes are written: ask for at most 2 (number_of_modes)"),
+                  std::string::npos)
+            << out;
+    }
+}
+
+TEST(BandArpackSOE, TheModesAreCountedByTheRankOfTheMass) {
+    // Springs 1 + i to ground on ten DOFs; DOFs 2 and 5 carry one mass that
+    // moves them together, M = [1 1; 1 1] (rank 1), DOF 7 a mass of 2. The
+    // mass has rank 2 on three DOFs: two finite eigenvalues, 1 / (1/3 + 1/6)
+    // = 2 for the pair and 8/2 = 4. One mode is found; two, which the
+    // Lanczos method cannot find of a rank of two, are refused by the rank.
+    const int n = 10;
+    Matrix K(n, n);
+    for (int i = 0; i < n; i++) K(i, i) = 1.0 + i;
+    ID all(n);
+    for (int i = 0; i < n; i++) all(i) = i;
+    for (int modes : {1, 2}) {
+        SCOPED_TRACE(modes);
+        EigenSystem s(modes);
+        ASSERT_EQ(s.soe->setSize(*equationGraph(n, {{2, 5}})), 0);
+        s.soe->zeroA();
+        s.soe->zeroM();
+        ASSERT_EQ(s.soe->addA(K, all, 1.0), 0);
+        ASSERT_EQ(s.soe->addM(mat(2, 2, {1, 1, 1, 1}), ids({2, 5}), 1.0), 0);
+        ASSERT_EQ(s.soe->addM(mat(1, 1, {2}), ids({7}), 1.0), 0);
+        testing::internal::CaptureStdout();
+        const int result = s.soe->solve(modes);
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (modes == 1) {
+            ASSERT_EQ(result, 0) << out;
+            EXPECT_NEAR(s.soe->getEigenvalue(1), 2.0, 1e-9);
+        } else {
+            EXPECT_EQ(result, -1);
+            EXPECT_NE(out.find("2 modes asked for, but the mass on the model's 10 free DOFs has rank 2 (3 DOFs "
+                               "carry mass, some in fixed proportion to others), so the model has 2 modes of "
+                               "finite frequency: at most 1 mode can be found"),
+                      std::string::npos)
+                << out;
+            EXPECT_EQ(out.find("_saupd"), std::string::npos) << out;
+        }
     }
 }
 

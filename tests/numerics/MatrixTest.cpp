@@ -120,8 +120,8 @@ TEST(Matrix, ShapeMismatchesAreRefused) {
     const Matrix product = mat(2, 3, {1, 2, 3, 4, 5, 6}) * Matrix(2, 2);
     const Vector mv = Matrix(2, 3) * Vector(2);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Matrix::operator*(Matrix): incompatable sizes\n"
-              "Matrix::operator*(Vector): incompatable sizes\n");
+              "Matrix::operator*(Matrix): incompatible sizes\n"
+              "Matrix::operator*(Vector): incompatible sizes\n");
     expectMatrix(product, 2, 2, {0, 0, 0, 0});
     EXPECT_EQ(mv.size(), 2);
 }

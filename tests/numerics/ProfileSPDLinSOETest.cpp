@@ -174,7 +174,7 @@ TEST(ProfileSPDLinSOE, RightHandSideOperations) {
     EXPECT_EQ(s.soe.setB(vec({1, 2}), 1.0), -1);
     EXPECT_EQ(s.soe.addB(vec({1, 2}), ids({0}), 1.0), -1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "WARNING ProfileSPDLinSOE::setB() - incomptable sizes 3 and 2\n"
+              "WARNING ProfileSPDLinSOE::setB() - incompatible sizes 3 and 2\n"
               "ProfileSPDLinSOE::addB() - Vector and ID not of similar sizes\n");
     s.soe.setX(1, 4.0);
     s.soe.setX(7, 4.0);
@@ -231,11 +231,11 @@ TEST(LinearSOE, BaseBehaviour) {
     EXPECT_EQ(base.saveM(), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "LinearSOE::setSize(int MaxDOFtag) -- this is the base class virtual function. \n"
-              "                      It is the subclass's responsability to implement. \n"
+              "                      It is the subclass's responsibility to implement. \n"
               "LinearSOE::getA() -- this is the base class virtual function. \n"
-              "                     It is the subclass's responsability to implement. \n"
+              "                     It is the subclass's responsibility to implement. \n"
               "LinearSOE::saveM() -- this is the base class virtual function. \n"
-              "                     It is the subclass's responsability to implement. \n");
+              "                     It is the subclass's responsibility to implement. \n");
     EXPECT_EQ(s.soe.getClassTag(), 4);
     EXPECT_EQ(s.solver->getClassTag(), 4);
     // A replaced solver is left alive and untouched.

@@ -262,7 +262,7 @@ TEST(TaggedObject, BaseBehaviour) {
     EXPECT_EQ(a.getObjectSize(), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "TaggedObject::getObjectSize(). Derived class must provide overload for this "
-              "funtion. \n");
+              "function. \n");
     std::ostringstream s;
     s << a;
     EXPECT_EQ(s.str(), "3;");

@@ -318,7 +318,7 @@ TEST(CorrelationKernels, RefusalsLeaveTheFieldUnchanged) {
 
     RandomField plain(5);
     said = capturedOutput([&] { EXPECT_EQ(plain.set_correlation_matrix(&model.domain), -1); });
-    EXPECT_NE(said.find("Subclass responsability."), std::string::npos);
+    EXPECT_NE(said.find("Subclass responsibility."), std::string::npos);
 }
 
 TEST(EigenStep, PairsOfAKnownMatrixComeOrderedByDecreasingValue) {

@@ -339,7 +339,7 @@ TEST(StochasticTruss, InconsistentModelsAreRefusedAtAttachment) {
         {"different terms", 1, 2, 3, 1, {1.0, 1.0}, "have different PC expansion terms"},
         {"differing DOFs", 1, 1, 6, 1, {1.0}, "have differing dof"},
         {"missing table", 1, 1, 3, 9, {1.0}, "failed to get triple product with tag 9"},
-        {"short modulus", 2, 2, 6, 2, {1.0}, "leading dimesnion of PC triple product"},
+        {"short modulus", 2, 2, 6, 2, {1.0}, "leading dimension of PC triple product"},
     };
     for (const auto& c : cases) {
         Model model;

@@ -260,10 +260,16 @@ TYPED_TEST(SmallDispFamily, InitializeRefusesMissingNodesCoincidentEndsAndAParal
     {
         TypeParam t(1, vec({0, 0, 2}));
         int code = 0;
-        EXPECT_EQ(errorsOf([&] { code = t.initialize(nodes.I.get(), nodes.J.get()); }),
-                  "\n" + name + "::getLocalAxes\nvector v that defines plane xz is parallel to x axis\n");
+        // Silent: the beam names itself, the vector and the axis from these.
+        EXPECT_EQ(errorsOf([&] { code = t.initialize(nodes.I.get(), nodes.J.get()); }), "");
         EXPECT_EQ(code, -3);
         EXPECT_EQ(t.getInitialLength(), 3.0);
+        double v[3], axis[3];
+        ASSERT_TRUE(t.planeVectorAndAxis(v, axis));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(v[i], i == 2 ? 2.0 : 0.0);
+            EXPECT_EQ(axis[i], i == 2 ? 1.0 : 0.0);
+        }
     }
 }
 

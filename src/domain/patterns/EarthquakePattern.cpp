@@ -208,7 +208,7 @@ bool MultiSupportPattern::tagFree(const ID& tags, int tag)
 {
     if (tags.getLocation(tag) < 0)
         return true;
-    std::cerr << "MultiSupportPattern::addMotion - could not add new, motion wih same tag exists\n";
+    std::cerr << "MultiSupportPattern::addMotion - could not add new, motion with same tag exists\n";
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <iostream>
+#include <string>
 
 #include "domain/BeamLoads.h"
 #include "domain/Channel.h"
@@ -122,11 +123,14 @@ int DispBeamColumn3d::attachNodes(Domain* domain) {
         return -1;
     }
     if (findSixDofNodes(domain, "DispBeamColumn3d") != 0) return -1;
-    if (crdTransf->initialize(theNodes[0], theNodes[1]) != 0 || crdTransf->getInitialLength() == 0.0) {
-        std::cerr << "DispBeamColumn3d::setDomain -- element " << getTag()
-                  << ": its coordinate transformation cannot be set up (zero length, or the xz-plane vector along"
-                     " the member)"
-                  << std::endl;
+    const std::string what = "element " + std::to_string(getTag()) +
+                             ": its coordinate transformation cannot be set up (its ends coincide)";
+    if (initializeTransformation(*crdTransf, "DispBeamColumn3d", what.c_str()) != 0) {
+        detach();
+        return -1;
+    }
+    if (crdTransf->getInitialLength() == 0.0) {
+        std::cerr << "DispBeamColumn3d::setDomain -- " << what << std::endl;
         detach();
         return -1;
     }

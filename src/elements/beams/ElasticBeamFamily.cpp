@@ -19,6 +19,7 @@
 #include "elements/beams/SixDofBeam.h"
 #include "elements/beams/rank_one_deficient_elastic_pinned_fixed_beam.h"
 #include "output/ElementClassTable.h"
+#include "transformations/CrdTransf.h"
 
 using fixed3::Vec3;
 
@@ -275,8 +276,9 @@ template <class Kind>
 int ElasticBeamFamily<Kind>::attachNodes(Domain* domain) {
     if (refusedAtConstruction(Kind::name)) return -1;
     if (findBeamNodes(domain, Kind::name, dofsAtNodeI, nineDof, 6) != 0) return -1;
-    if (initialize() != 0) {
-        std::cerr << Kind::name << "::setDomain -- Error initializing coordinate transformation" << std::endl;
+    if (const int code = initialize(); code != 0) {
+        // A plane vector along the member was named by initialize.
+        if (code != -3) std::cerr << Kind::name << "::setDomain -- Error initializing coordinate transformation" << std::endl;
         detach();
         return -1;
     }
@@ -307,9 +309,10 @@ int ElasticBeamFamily<Kind>::initialize() {
     this->length = length;
     beamEnds.setAxisX(d, L);
     if (!beamEnds.formAxesYZ()) {
-        std::cerr << "\n";
-        if (nineDof) std::cerr << Kind::name << "::getLocalAxes\n";
-        std::cerr << "vector v that defines plane xz is parallel to x axis" << std::endl;
+        // Row 2 of R still holds the vector given, row 0 the axis.
+        const Vec3 v = beamEnds.R.row(2), x = beamEnds.R.row(0);
+        reportPlaneVectorAlongAxis(std::cerr, Kind::name, getTag(), connectedExternalNodes(0), connectedExternalNodes(1),
+                                   v.v, x.v);
         return -3;
     }
     return 0;
@@ -407,7 +410,7 @@ int ElasticBeamFamily<Kind>::addInertiaLoadToUnbalance(const Vector& accel) {
     for (int a = 0; a < 2; ++a) {
         const Vector& share = theNodes[a]->getRV(accel);
         if (share.size() != counts[a] && !(a == 0 && nineDof && share.size() > counts[a])) {
-            std::cerr << Kind::name << "::addInertiaLoadToUnbalance matrix and vector sizes are incompatable"
+            std::cerr << Kind::name << "::addInertiaLoadToUnbalance matrix and vector sizes are incompatible"
                       << std::endl;
             return -1;
         }

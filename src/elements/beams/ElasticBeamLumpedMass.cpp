@@ -84,8 +84,7 @@ void ElasticBeamLumpedMass::makeTransformation(const double (&vecxz)[3], const d
 int ElasticBeamLumpedMass::attachNodes(Domain* domain) {
     if (refusedAtConstruction(className)) return -1;
     if (findSixDofNodes(domain, className) != 0) return -1;
-    if (transf->initialize(theNodes[0], theNodes[1]) != 0) {
-        std::cerr << "ElasticBeamLumpedMass::setDomain -- Error initializing coordinate transformation" << std::endl;
+    if (initializeTransformation(*transf, className, "Error initializing coordinate transformation") != 0) {
         detach();
         return -1;
     }

@@ -1,6 +1,7 @@
 #include "elements/beams/ElasticBeam_Corotational.h"
 
 #include <iostream>
+#include <string>
 
 #include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
@@ -59,9 +60,8 @@ ElasticBeam_Corotational::ElasticBeam_Corotational() : SixDofBeam(0, classTag, 0
 
 int ElasticBeam_Corotational::attachNodes(Domain* domain) {
     if (findSixDofNodes(domain, className) != 0) return -1;
-    if (corot.initialize(theNodes[0], theNodes[1]) != 0) {
-        std::cerr << "ElasticBeam_Corotational::setDomain -- Error initializing coordinate transformation (element "
-                  << getTag() << ")" << std::endl;
+    const std::string what = "Error initializing coordinate transformation (element " + std::to_string(getTag()) + ")";
+    if (initializeTransformation(corot, className, what.c_str()) != 0) {
         detach();
         return -1;
     }

@@ -159,7 +159,7 @@ int ShearBeam::addInertiaLoadToUnbalance(const Vector& accel) {
     // The element moves with the translations of its nodes: a node with more
     // DOFs gives its first three entries.
     if (r0.size() < 3 || r1.size() < 3) {
-        std::cerr << "ShearBeam::addInertiaLoadToUnbalance matrix and vector sizes are incompatable\n";
+        std::cerr << "ShearBeam::addInertiaLoadToUnbalance matrix and vector sizes are incompatible\n";
         return -1;
     }
     const double r[6] = {r0(0), r0(1), r0(2), r1(0), r1(1), r1(2)};

@@ -5,11 +5,24 @@
 #include "domain/Domain.h"
 #include "domain/ElementWork.h"
 #include "domain/Node.h"
+#include "transformations/CrdTransf.h"
 
 SixDofBeam::SixDofBeam(int tag, int classTag, int nodeI, int nodeJ, double rho)
     : TwoNodeElement(tag, classTag, nodeI, nodeJ, 6), rho(rho) {}
 
 void SixDofBeam::zeroLoad() { Q.Zero(); }
+
+int SixDofBeam::initializeTransformation(CrdTransf& transformation, const char* className, const char* what) {
+    const int code = transformation.initialize(theNodes[0], theNodes[1]);
+    if (code == 0) return 0;
+    double v[3], axis[3];
+    if (code == -3 && transformation.planeVectorAndAxis(v, axis))
+        reportPlaneVectorAlongAxis(std::cerr, className, getTag(), connectedExternalNodes(0),
+                                   connectedExternalNodes(1), v, axis);
+    else
+        std::cerr << className << "::setDomain -- " << what << std::endl;
+    return code;
+}
 
 void SixDofBeam::gather(const Vector& (Node::*get)(), double (&out)[12]) const {
     for (int a = 0; a < 2; ++a) {
@@ -37,7 +50,7 @@ int SixDofBeam::addSupportInertia(const Vector& groundAcceleration, const char* 
     for (int a = 0; a < 2; ++a) {
         const Vector& share = theNodes[a]->getRV(groundAcceleration);
         if (share.size() != 6) {
-            std::cerr << className << "::addInertiaLoadToUnbalance matrix and vector sizes are incompatable"
+            std::cerr << className << "::addInertiaLoadToUnbalance matrix and vector sizes are incompatible"
                       << std::endl;
             return -1;
         }

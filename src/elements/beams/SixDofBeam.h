@@ -38,6 +38,12 @@ protected:
         return findBeamNodes(domain, className, 6, false, 6);
     }
 
+    // The transformation's initialize, bound to the element's nodes: 0, or
+    // its code after a message. A plane vector along the member is named
+    // with the element (reportPlaneVectorAlongAxis); any other fault adds
+    // "<className>::setDomain -- <what>" to the transformation's own words.
+    int initializeTransformation(CrdTransf& transformation, const char* className, const char* what);
+
     // The mass (formMass, with work) is formed into storage of the call by
     // the three below.
     // Q += M g, g the acceleration (3 global components, times the factor)

@@ -622,7 +622,7 @@ int Cosserat_8node_brick::addInertiaLoadToUnbalance(const Vector& accel) {
     for (int a = 0; a < NEN; ++a) {
         const Vector& RV = theNodes[a]->getRV(accel);
         if (RV.size() != NDF) {
-            std::cerr << name << "::addInertiaLoadToUnbalance matrix and vector sizes are incompatable" << std::endl;
+            std::cerr << name << "::addInertiaLoadToUnbalance matrix and vector sizes are incompatible" << std::endl;
             return -1;
         }
         for (int c = 0; c < NDF; ++c) ra(NDF * a + c) = RV(c);

@@ -1118,7 +1118,7 @@ int VESK_BRICK::addInertiaLoadToUnbalance(const Vector& accel) {
     for (int a = 0; a < nodeCount(); ++a) {
         const Vector& rv = theNodes[a]->getRV(accel);
         if (rv.size() != NDF) {
-            std::cerr << Traits::name << "::addInertiaLoadToUnbalance matrix and vector sizes are incompatable\n";
+            std::cerr << Traits::name << "::addInertiaLoadToUnbalance matrix and vector sizes are incompatible\n";
             return -1;
         }
         for (int k = 0; k < NDF; ++k) ra(NDF * a + k) = rv(k);

@@ -154,7 +154,7 @@ bool SoftNormalLaw::prepareCap(ContactData& d, int tag, const char* message) {
     const double k = kn0 * std::exp(-beta * d.delmax) * (1.0 - beta * d.delmax);
     const double res = kmax - (k < 10.0 * kmax ? k : 10.0 * kmax);
     if (std::fabs(res) <= kn0 / 100.0) return true;
-    std::cerr << message << tag << " max_kn could not found upto accuracy res:: " << res
+    std::cerr << message << tag << " max_kn could not be found up to accuracy res:: " << res
               << " (no penetration takes the normal stiffness from initial_axial_stiffness = " << kn0
               << " to max_axial_stiffness = " << kmax << " at stiffening_rate = " << beta
               << "); the contact is not made." << std::endl;

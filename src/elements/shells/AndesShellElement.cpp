@@ -225,7 +225,7 @@ int AndesShellElement<NEN>::addInertiaLoadToUnbalance(const Vector& accel) {
         r[i] = &nodes[i]->getRV(accel);
         if (r[i]->size() != 6) {
             std::cerr << getElementName()
-                      << "::addInertiaLoadToUnbalance matrix and vector sizes are incompatable\n";
+                      << "::addInertiaLoadToUnbalance matrix and vector sizes are incompatible\n";
             return -1;
         }
     }
@@ -267,7 +267,7 @@ void AndesShellElement<NEN>::record(RecordIO& r) {
         idData(NEN + 2) = material->getDbTag();
         idData(NEN + 3) = getTag();
     }
-    const std::string idFault = "WARNIN " + name + "::receiveSelf() - " + std::to_string(getTag()) +
+    const std::string idFault = "WARNING " + name + "::receiveSelf() - " + std::to_string(getTag()) +
                                 " failed to receive IdData\n";
     r.failingWith(sending ? sent + " failed to send ID\n" : idFault).id(idData);
     if (!r.ok()) return;

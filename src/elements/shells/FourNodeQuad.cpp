@@ -430,7 +430,7 @@ int FourNodeQuad::addInertiaLoadToUnbalance(const Vector& accel) {
     for (int i = 0; i < 4; ++i) {
         const Vector& R = theNodes[i]->getRV(accel);
         if (R.size() != 3) {
-            std::cerr << "FourNodeQuad::addInertiaLoadToUnbalance matrix and vector sizes are incompatable\n";
+            std::cerr << "FourNodeQuad::addInertiaLoadToUnbalance matrix and vector sizes are incompatible\n";
             return -1;
         }
         ra[2 * i] = R[planeAxis1];

@@ -388,7 +388,7 @@ Expression* show_help()
 
 Expression* exit_safe_mode()
 {
-    std::cout << "    *** Commands will now be execued. " << std::endl << std::endl;
+    std::cout << "    *** Commands will now be executed. " << std::endl << std::endl;
     prompt = thePrompt;
     return make_empty();
 }

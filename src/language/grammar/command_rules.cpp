@@ -532,9 +532,24 @@ Expression* make_convergence_test_command(int rule, std::string* text, std::init
         {"Relative_Energy_Increment", define_convergence_test_RelativeEnergyincrement_for_analysis,
          "define_convergence_test_RelativeEnergyincrement_for_analysis", nullptr, nullptr, nullptr},
     };
+    // The settings of each form, in the order written (rules 185 to 187).
+    static const char* const settings[] = {"tolerance = ... maximum_iterations = ... verbose_level = ...",
+                                           "tolerance = ... maximum_iterations = ...",
+                                           "tolerance = ... minimum_absolute_tolerance = ... maximum_iterations = ..."};
+    static const char* const names[] = {"tolerance, maximum_iterations and verbose_level",
+                                        "tolerance and maximum_iterations",
+                                        "tolerance, minimum_absolute_tolerance and maximum_iterations"};
+    std::string forms;
+    int count = 0;
     for (const Entry& e : table) {
         if (name != e.word)
             continue;
+        const bool takes[] = {e.full != nullptr, e.short_form != nullptr, e.with_minimum != nullptr};
+        for (int f = 0; f < 3; ++f)
+            if (takes[f]) {
+                forms += (forms.empty() ? "" : " or ") + ("define convergence test " + name + " " + settings[f] + ";");
+                ++count;
+            }
         if (rule == 185 && e.full)
             return make_command(e.full, e.full_name, {s[0], s[1], s[2]}, popped);
         if (rule == 186 && e.short_form)
@@ -544,7 +559,12 @@ Expression* make_convergence_test_command(int rule, std::string* text, std::init
         if (rule == 187 && e.with_minimum)
             return make_command(e.with_minimum, e.short_name, {s[0], s[2], s[1]}, popped);
     }
-    return refused(popped, "Convergence test " + name + " does not take these settings; the statement is ignored.\n\n");
+    const std::string given = rule >= 185 && rule <= 187 ? names[rule - 185] : "";
+    return refused(popped, "Convergence test " + name + " does not take these settings (" + given +
+                               "); the statement is ignored and defines no test. " + name + " takes " +
+                               (count == 1 ? "the form: " : "the forms: ") + forms +
+                               " An algorithm that iterates (Newton, Modified_Newton, NewtonLineSearch, BFGS) "
+                               "needs a test defined before it.\n\n");
 }
 
 Expression* make_solver_command(std::string* text)

@@ -20,7 +20,7 @@ int missing(const char* what) {
     return -1;
 }
 int missingLine(const char* what) {
-    std::cerr << "Cosserat3DMaterial::" << what << " -> Subclass responsability" << std::endl;
+    std::cerr << "Cosserat3DMaterial::" << what << " -> Subclass responsibility" << std::endl;
     return -1;
 }
 }  // namespace

@@ -11,7 +11,7 @@ void responsibility(const char* operation) {
     std::cerr << "NDMaterialST::" << operation << "    -- subclass responsibility\n";
 }
 void responsability(const char* operation) {
-    std::cerr << "NDMaterialST::" << operation << " -> Subclass responsability" << std::endl;
+    std::cerr << "NDMaterialST::" << operation << " -> Subclass responsibility" << std::endl;
 }
 
 // The integration-algorithm commands reach the settings through the Domain,

@@ -139,7 +139,7 @@ UniaxialMaterial* SeriesMaterial::getCopy() {
 
 void SeriesMaterial::Print(std::ostream& s, int) {
     s << "\nSeriesMaterial, tag: " << getTag() << "\n";
-    s << "\tUniaxial Componenets" << "\n";
+    s << "\tUniaxial Components" << "\n";
     for (int i = 0; i < components.size(); ++i) s << "\t\tUniaxial Material, tag: " << components[i].getTag() << "\n";
 }
 

@@ -343,7 +343,7 @@ long countAfter(const std::string& line, char letter) {
 void readValues(std::istream& in, long count, double* values, const char* path) {
     std::string token;
     for (long q = 0; q < count; ++q) {
-        if (!(in >> token)) ZQmatrix::error("Expected at least 1 inout file\n");
+        if (!(in >> token)) ZQmatrix::error("Expected at least 1 input file\n");
         if (token.size() > 31) ZQmatrix::error("problem with ZQmatrix initializer file ", path);
         char* end = nullptr;
         values[q] = std::strtod(token.c_str(), &end);
@@ -397,7 +397,7 @@ void ZQmatrix::read_plain(const char* path) {
     std::ifstream in(path);
     if (!in) error("cannot open ZQmatrix initializer file", path);
     std::string token;
-    if (!(in >> token)) error("Expected at least 1 inout file\n");
+    if (!(in >> token)) error("Expected at least 1 input file\n");
     char* end = nullptr;
     errno = 0;
     const long n = std::strtol(token.c_str(), &end, 10);

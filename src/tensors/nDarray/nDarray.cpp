@@ -261,7 +261,7 @@ nDarray nDarray::operator-(double rval) const {
 }
 
 int nDarray::operator==(const nDarray& rval) const {
-    if (rank() != rval.rank()) throw TensorError("\nnDarrays of different ranks: comparisson not possible\n");
+    if (rank() != rval.rank()) throw TensorError("\nnDarrays of different ranks: comparison not possible\n");
     for (int q = 0; q < 4; ++q) {
         if (dim()[q] != rval.dim()[q])
             throw TensorError(format("\nDimension discrepancy in operator==\n          this->pc_nDarray_rep->dim[%d]=%d\n"
@@ -293,17 +293,17 @@ double nDarray::trace() const {
         if (d[0] != 1) throw TensorError("\nERROR in trace function : not a squared 1-st rank ZQtensor\n");
         return data()[0];
     case 2:
-        if (d[0] != d[1]) throw TensorError("\nERROR in trace function : not a sqared 2nd-rank ZQtensor\n");
+        if (d[0] != d[1]) throw TensorError("\nERROR in trace function : not a squared 2nd-rank ZQtensor\n");
         for (int i = 1; i <= d[0]; ++i) tr += cval(i, i);
         return tr;
     case 3:
         if (d[0] != d[1] || d[1] != d[2] || d[2] != d[0])
-            throw TensorError("\nERROR in trace function : not a sqared 3nd-rank ZQtensor\n");
+            throw TensorError("\nERROR in trace function : not a squared 3nd-rank ZQtensor\n");
         for (int i = 1; i <= d[0]; ++i) tr += cval(i, i, i);
         return tr;
     case 4:
         if (d[0] != d[1] || d[1] != d[2] || d[2] != d[3])
-            throw TensorError("\nERROR in trace function : not a sqared 4nd-rank ZQtensor\n");
+            throw TensorError("\nERROR in trace function : not a squared 4nd-rank ZQtensor\n");
         for (int i = 1; i <= d[0]; ++i) tr += cval(i, i, i, i);
         return tr;
     default:

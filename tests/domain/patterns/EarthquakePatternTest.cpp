@@ -242,7 +242,7 @@ TEST_F(MultiSupport, MotionsByTag)
     GroundMotion* second = recordedMotion();
     testing::internal::CaptureStderr();
     EXPECT_EQ(multi.addMotion(*second, 1), -1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("motion wih same tag exists"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("motion with same tag exists"), std::string::npos);
     delete second;  // refused: still the caller's
     EXPECT_EQ(multi.getNumMotions(), 1);
     EXPECT_EQ(multi.getMotion(2), nullptr);

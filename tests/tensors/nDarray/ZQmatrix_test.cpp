@@ -135,7 +135,7 @@ TEST_F(ZQmatrixFiles, StandardFilesAreReadByTheirHeader) {
     const std::string no_count = write("d.txt", "r= 2\n:::\n1 2\n");
     expectFault([&] { ZQmatrix(no_count.c_str()); }, "is a 'non-standard'file");
     const std::string short_data = write("e.txt", "r= 2 c= 2\n:::\n1 2 3\n");
-    expectFault([&] { ZQmatrix(short_data.c_str()); }, "Expected at least 1 inout file");
+    expectFault([&] { ZQmatrix(short_data.c_str()); }, "Expected at least 1 input file");
     const std::string bad_value = write("f.txt", "r= 1 c= 2\n:::\n1 x\n");
     expectFault([&] { ZQmatrix(bad_value.c_str()); }, "problem with ZQmatrix initializer file");
     const std::string huge = write("g.txt", "r= 2000000000 c= 2000000000\n:::\n1\n");
@@ -151,5 +151,5 @@ TEST_F(ZQmatrixFiles, PlainSquareFilesAreReadAndWrittenInStandardForm) {
     expectElements(A, {4, 7, 2, 6}, 0.0);
     expectElements(ZQmatrix(out.c_str()), {4, 7, 2, 6}, 0.0);
     const std::string short_data = write("short.txt", "3\n1 2 3\n");
-    expectFault([&] { ZQmatrix(short_data.c_str(), out.c_str()); }, "Expected at least 1 inout file");
+    expectFault([&] { ZQmatrix(short_data.c_str(), out.c_str()); }, "Expected at least 1 input file");
 }

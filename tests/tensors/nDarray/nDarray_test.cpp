@@ -180,12 +180,12 @@ TEST(nDarray, ShapesThatDoNotConformAreRefused) {
     expectFault([&] { a += nDarray(2, d34, 1.0); },
                 "Dimension discrepancy in operator+=\nthis->pc_nDarray_rep->dim[1]=3\narg.pc_nDarray_rep->dim[1]=4");
     expectFault([&] { (void)(a - nDarray(2, d34, 1.0)); }, "Dimension discrepancy in operator-=");
-    expectFault([&] { (void)(a == nDarray(1, d3, 1.0)); }, "comparisson not possible");
+    expectFault([&] { (void)(a == nDarray(1, d3, 1.0)); }, "comparison not possible");
     expectFault([&] { (void)(a == nDarray(2, d34, 1.0)); }, "Dimension discrepancy in operator==");
     EXPECT_EQ(a.reference_count(), 2) << "a refused sum leaves the record shared and unchanged";
     expectElements(a, {1, 1, 1, 1, 1, 1, 1, 1, 1}, 0.0);
 
-    expectFault([&] { (void)nDarray(2, d34, 1.0).trace(); }, "not a sqared 2nd-rank");
+    expectFault([&] { (void)nDarray(2, d34, 1.0).trace(); }, "not a squared 2nd-rank");
     expectFault([&] { (void)nDarray(1, d3, 1.0).trace(); }, "not a squared 1-st rank");
     expectFault([&] { a.Initialize(nDarray(1, d3, 1.0)); }, "the source holds 3 elements, this array 9");
     const int neg[2] = {3, -1};

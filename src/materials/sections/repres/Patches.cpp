@@ -88,7 +88,7 @@ void CircPatch::Print(std::ostream& s, int) const {
     s << "\nPatch Type: CircPatch";
     s << "\nMaterial Id: " << materialID;
     s << "\nNumber of subdivisions in the radial direction: " << nRadial;
-    s << "\nNumber of subdivisions in the circunferential direction: " << nCirc;
+    s << "\nNumber of subdivisions in the circumferential direction: " << nCirc;
     s << "\nCenter Position: " << centre;
     s << "\nInternal Radius: " << rInt << "\tExternal Radius: " << rExt;
     s << "\nInitial Angle: " << angle1 << "\tFinal Angle: " << angle2;
