@@ -181,7 +181,7 @@ void notConverged(const char* command, int step, double increment, const std::st
 const char* const testConditions[6] = {
     "Constant P Triaxial loading with strain control\n",   "Drained Triaxial Loading with Stress Control\n",
     "Drained Triaxial Loading with Strain Control\n",      "Un-Drained Triaxial Loading with Strain Control\n",
-    "Un-Drained Triaxial Loading with Strain Control\n",   "Un-Drained Simple Shear Loading with Strain Control\n",
+    "Un-Drained Triaxial Loading with Stress Control\n",   "Un-Drained Simple Shear Loading with Strain Control\n",
 };
 
 // ------------------------------------------------------------------------
