@@ -532,8 +532,14 @@ TEST(StressContactMends, RevertsRestoreTheBackStressAndPeak) {
 
 // ------------------------------------------------------------------ energy account
 
+// A step of a soft contact (kn0 = 1e4 Pa, stiffening rate 10, its cap far
+// off) from the committed state (tA, g_commit) to (tC, g).
 ContactData stepOf(Vec3 tA, Vec3 tC, Vec3 g_commit, Vec3 g, double kt) {
     ContactData d;
+    d.initial_axial_stiffness = 1e4;
+    d.stiffening_rate = 10.0;
+    d.max_axial_stiffness = 1e12;
+    d.delmax = -1.0;
     d.shear_stiffness = kt;
     d.tA = tA;
     d.tC = tC;
@@ -542,51 +548,87 @@ ContactData stepOf(Vec3 tA, Vec3 tC, Vec3 g_commit, Vec3 g, double kt) {
     return d;
 }
 
-TEST(StressContactEnergy, TheStepsOfTheBackStressSplit) {
+// The soft law's normal stress at the normal gap strain g.
+double softStress(double g) { return g < 0.0 ? 1e4 * g * std::exp(-10.0 * g) : 0.0; }
+
+// The work of the soft law's stress from a to b, by Simpson's rule.
+double softWork(double a, double b) {
+    const int n = 2000;
+    const double h = (b - a) / n;
+    double sum = softStress(a) + softStress(b);
+    for (int i = 1; i < n; ++i) sum += (i % 2 == 1 ? 4.0 : 2.0) * softStress(a + i * h);
+    return sum * h / 3.0;
+}
+
+// The elastic energy is the law's work to the state (the normal law's, and
+// |t_s|^2 / 2G of the shear at the pressure's modulus G = kt p / 1e5 Pa), the
+// stored energy |p alpha|^2 / 2G of the back stress, the plastic work the
+// input less the elastic change, the dissipation that less the stored change.
+TEST(StressContactEnergy, TheStepsAgainstTheStatesEnergies) {
+    const double n1 = softStress(-0.01), n2 = softStress(-0.02);
     struct Case {
         const char* what;
         ContactData d;
-        double elastic, plastic, dissipation, input;
+        double elastic, stored, input;
     } cases[] = {
-        // Pure normal closure: all elastic.
-        {"closure", stepOf({0, 0, -100}, {0, 0, -300}, {0, 0, -0.01}, {0, 0, -0.02}, 1e6), 2.0, 0.0, 0.0, 2.0},
-        // Shear at 100 Pa: modulus 1000, elastic shear 20 / 1000 of the 0.5.
-        {"shear", stepOf({10, 0, -100}, {30, 0, -100}, {0, 0, -0.01}, {0.5, 0, -0.01}, 1e6), 0.4, 9.6, 9.6, 10.0},
-        // First pressure in the step: the modulus of the new pressure, 1000.
-        {"first pressure", stepOf({0, 0, 0}, {30, 0, -100}, {0, 0, 0}, {0.5, 0, 0}, 1e6), 15 * 0.03 + (-50) * 0.0,
-         15 * 0.47, 15 * 0.47, 15 * 0.5},
-        // No pressure at either end: the shear increment is all slip.
-        {"no pressure", stepOf({0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0.5, 0, 0}, 1e6), 0.0, 0.0, 0.0, 0.0},
+        // Normal closure: the law's work from -0.01 to -0.02.
+        {"closure", stepOf({0, 0, n1}, {0, 0, n2}, {0, 0, -0.01}, {0, 0, -0.02}, 1e6), softWork(-0.01, -0.02), 0.0,
+         0.5 * (n1 + n2) * -0.01},
+        // Shear 10 -> 30 Pa at 100 Pa (G = 1000 Pa): 800 / 2000 stored in the
+        // spring of the 20 x 0.5 put in.
+        {"shear", stepOf({10, 0, -100}, {30, 0, -100}, {0, 0, -0.01}, {0.5, 0, -0.01}, 1e6), 0.4, 0.0, 10.0},
+        // A sheared contact opens: its whole elastic energy is released.
+        {"opening", stepOf({30, 0, n1}, {0, 0, 0}, {0, 0, -0.01}, {0, 0, 0.01}, 1e6),
+         -(softWork(0.0, -0.01) + 900.0 / (2.0 * 1e6 * -n1 / 1e5)), 0.0, 0.5 * n1 * 0.02},
+        // No pressure at either end: nothing stored.
+        {"no pressure", stepOf({0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0.5, 0, 0}, 1e6), 0.0, 0.0, 0.0},
         // No shear stiffness (frictionless): numbers, not NaN.
-        {"frictionless", stepOf({0, 0, -100}, {0, 0, -100}, {0, 0, -0.01}, {0.5, 0, -0.01}, 0.0), 0.0, 0.0, 0.0,
-         0.0},
+        {"frictionless", stepOf({0, 0, -100}, {0, 0, -100}, {0, 0, -0.01}, {0.5, 0, -0.01}, 0.0), 0.0, 0.0, 0.0},
     };
+    // A back stress of ratio 0.1 at 100 Pa: 10 Pa, 100 / 2000 stored.
+    ContactData hardening = stepOf({10, 0, -100}, {10, 0, -100}, {0, 0, -0.01}, {0, 0, -0.01}, 1e6);
+    hardening.Trial_Alpha = {0.1, 0, 0};
     for (Case& c : cases) {
         accountStressEnergy<StressEnergySplit::BackStress>(c.d);
         const auto& e = c.d.energy_incr;
-        EXPECT_NEAR(e[ElasticEnergy], c.elastic, 1e-12) << c.what;
-        EXPECT_NEAR(e[PlasticWork], c.plastic, 1e-12) << c.what;
-        EXPECT_NEAR(e[Dissipation], c.dissipation, 1e-12) << c.what;
+        EXPECT_NEAR(e[ElasticEnergy], c.elastic, 1e-9 * std::max(1.0, std::fabs(c.elastic))) << c.what;
         EXPECT_NEAR(e[InputWork], c.input, 1e-12) << c.what;
-        EXPECT_EQ(e[HardeningEnergy], 0.0) << c.what;
+        EXPECT_NEAR(e[HardeningEnergy], c.stored, 1e-12) << c.what;
+        EXPECT_NEAR(e[PlasticWork], e[InputWork] - e[ElasticEnergy], 1e-12) << c.what;
+        EXPECT_NEAR(e[Dissipation], e[PlasticWork] - e[HardeningEnergy], 1e-12) << c.what;
         EXPECT_EQ(c.d.energy_cumu, e) << c.what;
     }
+    accountStressEnergy<StressEnergySplit::StressIncrement>(hardening);
+    EXPECT_NEAR(hardening.energy_incr[HardeningEnergy], 0.05, 1e-15);
+    EXPECT_EQ(hardening.energy_incr[SpareEnergy], 0.0);
 }
 
-TEST(StressContactEnergy, TheStressIncrementSplit) {
-    // Shear stress 10 -> 30 at 100 Pa, slip 0.48 of the 0.5, dashpot force
-    // (1, 2, 3): stored 20 x 20 / 1000, elastic 20 x 0.02, input 1 x 0.5.
-    ContactData d = stepOf({10, 0, -100}, {30, 0, -100}, {0, 0, -0.01}, {0.5, 0, -0.01}, 1e6);
-    d.g_plastic_incr = {0.48, 0, 0};
-    d.viscous_force = {1, 2, 3};
-    accountStressEnergy<StressEnergySplit::StressIncrement>(d);
-    const auto& e = d.energy_incr;
-    EXPECT_NEAR(e[ElasticEnergy], 0.4, 1e-12);
-    EXPECT_NEAR(e[HardeningEnergy], 0.4, 1e-12);
-    EXPECT_NEAR(e[PlasticWork], 9.6, 1e-12);
-    EXPECT_NEAR(e[Dissipation], 9.2, 1e-12);
-    EXPECT_NEAR(e[InputWork], 0.5, 1e-12);
-    EXPECT_EQ(e[SpareEnergy], 0.0);
+// Closed, sheared and opened again, a contact holds no energy: what was put
+// in is dissipated, whichever split it takes.
+TEST(StressContactEnergy, AContactOpenedAgainHoldsNoEnergy) {
+    for (const bool backStress : {true, false}) {
+        ContactData d = stepOf({0, 0, 0}, {0, 0, softStress(-0.01)}, {0, 0, 0}, {0, 0, -0.01}, 1e6);
+        auto commit = [&](Vec3 tC, Vec3 g) {
+            d.tC = tC;
+            d.g = g;
+            if (backStress)
+                accountStressEnergy<StressEnergySplit::BackStress>(d);
+            else
+                accountStressEnergy<StressEnergySplit::StressIncrement>(d);
+            d.tA = d.tC;
+            d.g_commit = d.g;
+            d.Alpha = d.Trial_Alpha;
+        };
+        commit(d.tC, d.g);
+        d.Trial_Alpha = {0.05, 0, 0};
+        commit({20, 0, softStress(-0.02)}, {0.3, 0, -0.02});
+        commit({0, 0, 0}, {0.3, 0, 0.01});
+        const auto& sum = d.energy_cumu;
+        EXPECT_NEAR(sum[ElasticEnergy], 0.0, 1e-12) << backStress;
+        EXPECT_NEAR(sum[HardeningEnergy], 0.0, 1e-12) << backStress;
+        EXPECT_NEAR(sum[Dissipation], sum[InputWork], 1e-12) << backStress;
+        EXPECT_GT(sum[Dissipation], 0.0) << backStress;
+    }
 }
 
 TEST(StressContactEnergy, EachCommittedStepCountsOnceWhateverTheOutputAsks) {

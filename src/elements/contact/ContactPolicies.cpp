@@ -442,6 +442,47 @@ template struct HardeningShear<CoupledSoftHardeningSettings>;
 
 // ============================================================ energy account
 
+namespace {
+
+// 1 - e^(-x) (1 + x), by its series where the two terms nearly cancel.
+double softWorkFactor(double x) {
+    if (std::fabs(x) > 0.1) return 1.0 - std::exp(-x) * (1.0 + x);
+    // sum over n >= 2 of (-1)^n (n - 1) x^n / n!
+    double term = x * x / 2.0, sum = 0.0;
+    for (int n = 2; n < 20; ++n) {
+        sum += (n - 1) * term;
+        term *= -x / (n + 1);
+    }
+    return sum;
+}
+
+// The elastic energy density of the state (t, normal gap gn) and the energy
+// stored in the back stress p alpha, at the shear modulus of the pressure.
+double elasticEnergy(const ContactData& d, const Vec3& t, double gn) {
+    double W = SoftNormalLaw::energy(d, gn);
+    const double G = d.shear_stiffness * -t[2] / contact::reference_pressure;
+    if (G > 0.0) W += (t[0] * t[0] + t[1] * t[1]) / (2.0 * G);
+    return W;
+}
+double backStressEnergy(const ContactData& d, const Vec3& alpha, double tn) {
+    const double p = -tn;
+    if (!(p > 0.0) || !(d.shear_stiffness > 0.0)) return 0.0;
+    return p * (alpha[0] * alpha[0] + alpha[1] * alpha[1]) * contact::reference_pressure / (2.0 * d.shear_stiffness);
+}
+
+}  // namespace
+
+double SoftNormalLaw::energy(const ContactData& d, double gn) {
+    if (!(gn < 0.0)) return 0.0;
+    const double kn0 = d.initial_axial_stiffness, beta = d.stiffening_rate;
+    auto curve = [&](double g) { return beta != 0.0 ? kn0 / (beta * beta) * softWorkFactor(beta * g) : 0.5 * kn0 * g * g; };
+    if (!(gn < d.delmax) || !(d.delmax < 0.0)) return curve(gn);
+    // Beyond the cap: the straight line of slope kmax through F(delmax).
+    const double dm = d.delmax, beyond = gn - dm;
+    const double Fm = kn0 * dm * std::exp(-beta * dm);
+    return curve(dm) + Fm * beyond + 0.5 * d.max_axial_stiffness * beyond * beyond;
+}
+
 template <StressEnergySplit split>
 void accountStressEnergy(ContactData& d) {
     const double kt = d.shear_stiffness, pref = contact::reference_pressure;
@@ -449,9 +490,6 @@ void accountStressEnergy(ContactData& d) {
         d.g_incr[k] = d.g[k] - d.g_commit[k];
         d.t_avg[k] = 0.5 * (d.tC[k] + d.tA[k]);
     }
-    std::array<double, 6>& e = d.energy_incr;
-    e = {};
-    const Vec3& t = d.t_avg;
     if constexpr (split == StressEnergySplit::BackStress) {
         for (int k = 0; k < 3; ++k) {
             d.Alpha_incr[k] = d.Trial_Alpha[k] - d.Alpha[k];
@@ -465,28 +503,19 @@ void accountStressEnergy(ContactData& d) {
         for (int k = 0; k < 2; ++k) d.g_elastic_incr[k] = Gc != 0.0 ? (d.tC[k] - d.tA[k]) / Gc : 0.0;
         d.g_elastic_incr[2] = d.g_incr[2];
         d.g_plastic_incr = {d.g_incr[0] - d.g_elastic_incr[0], d.g_incr[1] - d.g_elastic_incr[1], 0.0};
-        e[ElasticEnergy] = t[0] * d.g_elastic_incr[0] + t[1] * d.g_elastic_incr[1] + t[2] * d.g_elastic_incr[2];
-        // The mean back stress (ratio times the new normal stress) times its
-        // increment, over the shear modulus.
-        if (kt != 0.0)
-            e[HardeningEnergy] = 0.0 - (pref / kt) * d.Alpha_avg[0] * d.Alpha_incr[0] * d.tC[2] -
-                                 (pref / kt) * d.Alpha_avg[1] * d.Alpha_incr[1] * d.tC[2];
-        e[InputWork] = contact::dot(t, d.g_incr);
     } else {
         for (int k = 0; k < 3; ++k) {
             d.Alpha_incr[k] = d.tC[k] - d.tA[k];
             d.Alpha_avg[k] = 0.5 * (d.Trial_Alpha[k] * d.tC[2] + d.Alpha[k] * d.tA[2]);
         }
         d.g_elastic_incr = {d.g_incr[0] - d.g_plastic_incr[0], d.g_incr[1] - d.g_plastic_incr[1], d.g_incr[2]};
-        e[ElasticEnergy] = t[0] * d.g_elastic_incr[0] + t[1] * d.g_elastic_incr[1];
-        // The elastic shear energy of the stress increment at the step's mean
-        // normal pressure.
-        const double Ga = (-kt / pref) * t[2];
-        if (t[2] != 0.0 && Ga != 0.0)
-            e[HardeningEnergy] = (1.0 / Ga) * t[0] * d.Alpha_incr[0] + (1.0 / Ga) * t[1] * d.Alpha_incr[1];
-        e[InputWork] = contact::dot(d.viscous_force, d.g_incr);
     }
-    e[PlasticWork] = t[0] * d.g_plastic_incr[0] + t[1] * d.g_plastic_incr[1];
+    std::array<double, 6>& e = d.energy_incr;
+    e = {};
+    e[ElasticEnergy] = elasticEnergy(d, d.tC, d.g[2]) - elasticEnergy(d, d.tA, d.g_commit[2]);
+    e[HardeningEnergy] = backStressEnergy(d, d.Trial_Alpha, d.tC[2]) - backStressEnergy(d, d.Alpha, d.tA[2]);
+    e[InputWork] = contact::dot(d.t_avg, d.g_incr);
+    e[PlasticWork] = e[InputWork] - e[ElasticEnergy];
     e[Dissipation] = e[PlasticWork] - e[HardeningEnergy];
     for (int term : {ElasticEnergy, HardeningEnergy, PlasticWork, Dissipation, InputWork}) d.energy_cumu[term] += e[term];
 }

@@ -171,6 +171,10 @@ struct SoftNormalLaw {
         return prepareCap(d, tag, Traits::capMessage);
     }
     static bool prepareCap(ContactData& d, int tag, const char* message);
+    // The work of the law's force from first touch to the normal gap gn
+    // (0 for gn >= 0): (kn0 / beta^2) (1 - e^(-beta gn) (1 + beta gn)) up to
+    // delmax, the straight line's on from there.
+    static double energy(const ContactData& d, double gn);
 
     // The penetration x >= 0 at which kn0 e^(beta x) (1 + beta x) reaches
     // kmax, by the recursive bisection getDelmax(0, 1000, 0, u, u/2) on
@@ -323,21 +327,26 @@ using SoftSofteningShear = HardeningShear<SoftSofteningSettings>;
 // ============================================================ energy account
 //
 // The energy account of the soft stress-based contacts, run when a step is
-// committed (before the trial state becomes the committed one): it splits the
-// step's gap-strain increment into elastic and plastic parts, keeps the step's
-// mean stress and back-stress terms, and adds the step's energy densities
-// (per volume of the shear zone) to their running sums, so each committed step
-// counts once whatever the output asks. The two splits:
+// committed (before the trial state becomes the committed one), in densities
+// per volume of the shear zone, each step counted once whatever the output
+// asks. The elastic energy and the energy stored in the back stress are those
+// of the state: the normal law's work to the normal gap strain
+// (SoftNormalLaw::energy) and |t_s|^2 / (2 G) of the shear stress at the
+// shear modulus G = kt p / p_ref of the pressure p; |p alpha|^2 / (2 G) of the
+// back stress p alpha. So both are 0 when the contact is open. The input work
+// is the step's mean stress times its gap increment; the plastic work the
+// input less the change of the elastic energy, the dissipation that less the
+// change of the stored energy: what a loaded contact's opening releases, and
+// what a change of pressure changes of |t_s|^2 / (2 G) without work, count in
+// the dissipation, so that the energies add up to the work put in.
+// The split of the step's gap increment into elastic and plastic parts (kept
+// for the output and the restart record):
 //   BackStress:      the elastic shear increment is the stress increment over
 //                    the shear modulus of the committed (else the new)
-//                    normal pressure, the rest is plastic; stored energy from
-//                    the back stress; input work t_avg . g_incr;
-//   StressIncrement: the plastic increment is the update's slip; stored
-//                    energy is the elastic shear energy of the stress
-//                    increment at the mean pressure; input work is the
-//                    dashpots' force times the gap increment.
-// A contact without shear stiffness (kt = 0) stores nothing and has no
-// elastic shear increment.
+//                    normal pressure, the rest is plastic;
+//   StressIncrement: the plastic increment is the update's slip.
+// A contact without shear stiffness (kt = 0) stores nothing in shear and has
+// no elastic shear increment.
 enum class StressEnergySplit { BackStress, StressIncrement };
 
 template <StressEnergySplit split>
