@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "analysis/AnalysisModel.h"
 #include "analysis/ConstraintHandler.h"
@@ -152,6 +153,35 @@ int dofsUsedAt(Domain& domain, int nodeTag) {
     return used;
 }
 
+// The elements at a node that stiffened its DOF `dof` (from 0) at the start
+// and have no stiffness there now (a material cracked through, crushed or
+// softened to nothing gives a zero tangent); empty when none stiffened it or
+// one of them still does.
+std::vector<int> spentElementsAt(Domain& domain, int nodeTag, int dof) {
+    std::vector<int> spent;
+    bool holding = false;
+    ElementIter& elements = domain.getElements();
+    for (Element* element = elements(); element != nullptr; element = elements()) {
+        const ID& nodes = element->getExternalNodes();
+        const ID& dofs = element->getDofList();
+        int local = 0;
+        for (int a = 0; a < nodes.size() && a < dofs.size(); local += dofs(a), ++a) {
+            if (nodes(a) != nodeTag || dof >= dofs(a)) continue;
+            const int k = local + dof;
+            const double initial = element->getInitialStiff()(k, k);
+            if (initial == 0.0) break;
+            const double now = element->getTangentStiff()(k, k);
+            if (std::fabs(now) <= 1e-9 * std::fabs(initial))
+                spent.push_back(element->getTag());
+            else
+                holding = true;
+            break;
+        }
+    }
+    if (holding) spent.clear();
+    return spent;
+}
+
 // The name that the elements at a node give its DOF `dof` (from 0), or
 // null when none names it.
 const char* dofNameAt(Domain& domain, int nodeTag, int dof) {
@@ -239,7 +269,17 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation) {
                               << ": make the node with " << used << " dofs (or fix that DOF)";
                 else if (!sliding.empty())
                     std::cerr << sliding;
-                else
+                else if (const std::vector<int> spent =
+                             domain != nullptr ? spentElementsAt(*domain, node, i) : std::vector<int>{};
+                         !spent.empty()) {
+                    std::cerr << ". " << (spent.size() == 1 ? "Element " : "Elements ");
+                    for (std::size_t k = 0; k < spent.size() && k < 4; ++k) std::cerr << (k ? ", " : "") << spent[k];
+                    std::cerr << (spent.size() > 4 ? ", ..." : "")
+                              << ", which held that DOF at the start, now " << (spent.size() == 1 ? "has" : "have")
+                              << " no stiffness there: the tangent of " << (spent.size() == 1 ? "its" : "their")
+                              << " material is zero (a concrete cracked through in tension, a material crushed or "
+                                 "softened to nothing), and nothing else holds the DOF";
+                } else
                     std::cerr << ". The model is a mechanism there, or nothing holds that DOF (a missing support)";
                 std::cerr << ".\n";
                 return;

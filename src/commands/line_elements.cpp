@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "domain/ParameterChecks.h"
+#include "commands/materials.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "elements/beams/AxialLink.h"
@@ -16,6 +17,7 @@
 #include "elements/beams/ElastomericBearingPlasticity3d.h"
 #include "elements/beams/ShearBeam.h"
 #include "elements/beams/Truss.h"
+#include "materials/sections/FiberSectionGJ.h"
 #include "stochastic/StochasticElasticUniaxialMaterial.h"
 #include "stochastic/StochasticTruss.h"
 #include "elements/beams/rank_one_deficient_elastic_pinned_fixed_beam.h"
@@ -52,12 +54,12 @@ int addLineElement(std::unique_ptr<TwoNodeElement> element, const Refusal& refus
     return 0;
 }
 
-// Both trusses: their material is missing or not uniaxial.
-int missingTrussMaterial(const char* command, int number) {
-    std::cerr << "Error: (" << command << ") memory allocation problem for truss element # " << number << std::endl
-              << "Error: (" << command << ") the using material model is either not defined or not uniaxial material."
-              << std::endl
-              << "Error: (" << command << ") e.g. Truss element cannot use 3D material model." << std::endl;
+// An element whose material is not in the model: why (its statement failed,
+// it is of the other family, none is defined), and that the element is not
+// made.
+int missingMaterial(const char* command, const char* element, int number, MaterialStore wanted, int material) {
+    std::cerr << "Error: (" << command << ") " << element << " # " << number << ": "
+              << missing_material(wanted, material) << "; the element is not made." << std::endl;
     return -1;
 }
 
@@ -115,6 +117,15 @@ int addBeamColumn(const char* command, bool corotational, int number, int node1,
         return -1;
     }
     if (!ParameterChecks().notNegative("mass_density", rho, " kg/m^3").passed(command, number, "Element")) return -1;
+    // A fibre far outside the others (a bar given in the wrong unit) is told once, by the first element on the
+    // section.
+    if (section->getClassTag() == FiberSectionGJ::classTag) {
+        auto& fibres = static_cast<FiberSectionGJ&>(*section);
+        if (fibres.firstUse())
+            if (const std::string outlying = fibres.outlyingFibre(); !outlying.empty())
+                std::cerr << "WARNING: (" << command << ") section # " << sectionTag << ": " << outlying
+                          << ": check its coordinates and their unit." << std::endl;
+    }
     LobattoBeamIntegration rule;
     if (!rule.acceptsSectionCount(points, std::cerr)) {
         std::cerr << "Error: (" << command << ") element # " << number << ": number_of_integration_points = "
@@ -154,9 +165,7 @@ int add_element_truss(int number, int node1, int node2, int material, double cro
     const char* command = "add_element_truss";
     if (!sectionPasses(command, number, cross_section, mass_density)) return -1;
     UniaxialMaterial* found = theDomain.getUniaxialMaterial(material);
-    if (found == nullptr) {
-        return missingTrussMaterial(command, number);
-    }
+    if (found == nullptr) return missingMaterial(command, "truss", number, MaterialStore::Uniaxial, material);
     auto truss = std::make_unique<Truss>(number, node1, node2, *found, cross_section, mass_density);
     if (!truss->hasMaterial()) return -1;
     truss->setMaterialTag(material);
@@ -168,9 +177,7 @@ int add_element_stochastic_truss(int number, int node1, int node2, int material,
     const char* command = "add_element_stochastic_truss";
     if (!sectionPasses(command, number, cross_section, mass_density)) return -1;
     UniaxialMaterial* found = theDomain.getUniaxialMaterial(material);
-    if (found == nullptr) {
-        return missingTrussMaterial(command, number);
-    }
+    if (found == nullptr) return missingMaterial(command, "truss", number, MaterialStore::Uniaxial, material);
     auto truss = std::make_unique<StochasticTruss>(number, node1, node2, *found, cross_section, mass_density,
                                                    tripleproduct_tag);
     if (!truss->hasMaterial()) return -1;
@@ -183,14 +190,8 @@ int add_element_shear_beam(int number, int node1, int node2, double cross_sectio
     const char* command = "add_element_shear_beam";
     if (!sectionPasses(command, number, cross_section)) return -1;
     NDMaterialLT* found = theDomain.getNDMaterialLT(material);
-    if (found == nullptr) {
-        std::cerr << "Error: (" << command << ") memory allocation problem for ShearBeam # " << number << std::endl
-                  << "Error: (" << command << ") the using material model is either not defined or not 3D material."
-                  << std::endl
-                  << "Error: (add_element_shear_beam) e.g. ShearBeam element cannot use uniaxial material. "
-                  << std::endl;
-        return -1;
-    }
+    if (found == nullptr)
+        return missingMaterial(command, "shear beam", number, MaterialStore::ThreeDimensional, material);
     auto beam = std::make_unique<ShearBeam>(number, node1, node2, cross_section, found);
     if (!beam->hasMaterial()) return -1;
     return addLineElement(std::move(beam), {"WARNING: (", command, "Element number: "});
@@ -227,11 +228,7 @@ int add_element_BearingElastomericPlasticity3d(int number, int node1, int node2,
                                                double shear_length_ratio) {
     const char* command = "add_element_BearingElastomericPlasticity3d";
     UniaxialMaterial* axial = theDomain.getUniaxialMaterial(material);
-    if (axial == nullptr) {
-        std::cerr << "Error: (" << command << ") material # " << material << " of bearing # " << number
-                  << " is either not defined or not a uniaxial material." << std::endl;
-        return -1;
-    }
+    if (axial == nullptr) return missingMaterial(command, "bearing", number, MaterialStore::Uniaxial, material);
     // The shear force is (1 - alpha1) kInit u on an elastic-plastic part plus alpha1 kInit u and
     // alpha2 kInit |u|^mu on two springs: the ratios are fractions of the initial stiffness, and
     // the shear point lies between the nodes.

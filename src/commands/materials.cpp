@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <type_traits>
@@ -34,6 +35,37 @@
 
 namespace {
 
+// The numbers whose material statements were refused, by family.
+std::set<int> refusedNumbers[2];
+
+std::set<int>& refusedOf(MaterialStore store) { return refusedNumbers[store == MaterialStore::Uniaxial ? 0 : 1]; }
+
+}  // namespace
+
+void note_material_refused(MaterialStore store, int number) { refusedOf(store).insert(number); }
+
+void forget_refused_materials() {
+    for (std::set<int>& numbers : refusedNumbers) numbers.clear();
+}
+
+std::string missing_material(MaterialStore wanted, int number) {
+    const std::string named = "material # " + std::to_string(number);
+    const bool uniaxial = wanted == MaterialStore::Uniaxial;
+    if (refusedOf(wanted).count(number) != 0) return named + " was not made: its statement failed (see its message above)";
+    const bool other = uniaxial ? theDomain.getNDMaterialLT(number) != nullptr ||
+                                      theDomain.getNDMaterial(number) != nullptr ||
+                                      theDomain.getNDMaterialST(number) != nullptr ||
+                                      theDomain.getCosserat3DMaterial(number) != nullptr
+                                : theDomain.getUniaxialMaterial(number) != nullptr;
+    if (other)
+        return named + (uniaxial ? " is a three-dimensional material, not a uniaxial one"
+                                 : " is a uniaxial material, not a three-dimensional one");
+    return std::string("no ") + (uniaxial ? "uniaxial" : "three-dimensional") + " material # " +
+           std::to_string(number) + " is defined";
+}
+
+namespace {
+
 // Hands a new material to its store (the index-notation one, the older
 // interface's or the single-precision one); a refusal (a tag already taken)
 // leaves the material stored earlier in place.
@@ -57,6 +89,8 @@ int addMaterial(const char* label, std::unique_ptr<M> material) {
                   << " could not be added to the domain " << std::endl;
         return -1;
     }
+    refusedOf(std::is_base_of_v<UniaxialMaterial, M> ? MaterialStore::Uniaxial : MaterialStore::ThreeDimensional)
+        .erase(material->getTag());
     material.release();
     return 0;
 }
@@ -64,8 +98,10 @@ int addMaterial(const char* label, std::unique_ptr<M> material) {
 // Constants that do not give a positive definite stiffness (or give a
 // negative mass) make an analysis fail with no hint of why, or answer with a
 // material that cannot exist: they are refused with what is wrong.
-bool constantsValid(const char* label, int number, const std::string& fault) {
+bool constantsValid(const char* label, int number, const std::string& fault,
+                    MaterialStore store = MaterialStore::ThreeDimensional) {
     if (fault.empty()) return true;
+    note_material_refused(store, number);
     std::cerr << "Error: (" << label << ") Material " << number << ": " << fault << "; the material is not made."
               << std::endl;
     return false;
@@ -85,18 +121,24 @@ int addElasticIsotropic(const char* label, int number, double elastic_modulus, d
 // hands it to the family's store.
 template <class Base>
 int addOfClass(const char* className, const char* label, int number, const double* numbers, std::size_t count) {
+    constexpr MaterialStore store =
+        std::is_same_v<Base, UniaxialMaterial> ? MaterialStore::Uniaxial : MaterialStore::ThreeDimensional;
     const statement_maker::Maker<Base>* maker = statement_maker::find<Base>(className);
     if (maker == nullptr || maker->count != count) {
         std::cerr << "Error: (" << label << ") Material " << number << ": no material class " << className
                   << " takes " << count << " numbers; the material is not made." << std::endl;
+        note_material_refused(store, number);
         return -1;
     }
     statement_maker::Made<Base> made = maker->make(number, numbers);
     if (!made.object) {
-        constantsValid(label, number, made.fault);
+        constantsValid(label, number, made.fault, store);
         return -1;
     }
-    return addMaterial(label, std::move(made.object));
+    const int result = addMaterial(label, std::move(made.object));
+    if (result == 0 && !made.warning.empty())
+        std::cerr << "WARNING: (" << label << ") Material " << number << ": " << made.warning << std::endl;
+    return result;
 }
 
 }  // namespace

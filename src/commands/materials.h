@@ -29,6 +29,18 @@
 // the command then returns -1, else 0.
 enum class MaterialStore { Uniaxial, ThreeDimensional };
 
+// A material statement of the store's family and number `number` was
+// refused (its message said why); the statements that name the number then
+// say that its statement failed. A material made later under the number, or
+// clearing the model, forgets it.
+void note_material_refused(MaterialStore store, int number);
+void forget_refused_materials();
+// Why the model has no material `number` of the store's family for a
+// statement that needs one: "material # 3 was not made: its statement
+// failed (see its message above)", "material # 3 is a three-dimensional
+// material, not a uniaxial one", or "no uniaxial material # 3 is defined".
+std::string missing_material(MaterialStore wanted, int number);
+
 // Makes the material class named `className` of the store's family from
 // `count` numbers and hands it to that store. A name that no maker of the
 // family answers, or a count its maker does not take, is refused with a

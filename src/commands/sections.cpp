@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "commands/materials.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "materials/sections/ElasticSection3d.h"
@@ -87,25 +90,23 @@ int add_section_to_model(int section_number, double TorsionConstant_GJ) {
 int add_single_fiber_to_section(int number, int section_number, int material_number, double fiber_cross_section,
                                 double fiber_location_Y, double fiber_location_Z) {
     const char* label = "add_single_fiber_to_section";
+    auto refuse = [&](const std::string& why) {
+        std::cerr << "Error: (" << label << ") fiber " << number << " of section # " << section_number << ": " << why
+                  << "; the fiber is not added." << std::endl;
+        return -1;
+    };
     UniaxialMaterial* material = theDomain.getUniaxialMaterial(material_number);
-    if (material == nullptr) {
-        std::cerr << label << ": WARNING uniaxial material " << material_number << " does not exist \n";
-        return -1;
-    }
+    if (material == nullptr) return refuse(missing_material(MaterialStore::Uniaxial, material_number));
     if (!(fiber_cross_section > 0.0)) {
-        std::cerr << label << ": WARNING fiber " << number << ": fiber_cross_section must be positive ("
-                  << "fiber_cross_section = " << fiber_cross_section << " m^2) \n";
-        return -1;
+        std::ostringstream why;
+        why << "fiber_cross_section must be positive (fiber_cross_section = " << fiber_cross_section << " m^2)";
+        return refuse(why.str());
     }
     SectionForceDeformation* section = theDomain.getSection(section_number);
-    if (section == nullptr) {
-        std::cerr << label << ": WARNING section does not exist \n";
-        return -1;
-    }
-    if (section->getClassTag() != FiberSectionGJ::classTag) {
-        std::cerr << label << ": WARNING section must be a fiber section \n";
-        return -1;
-    }
+    if (section == nullptr) return refuse("no section # " + std::to_string(section_number) + " is defined");
+    if (section->getClassTag() != FiberSectionGJ::classTag)
+        return refuse("section # " + std::to_string(section_number) +
+                      " is not a fiber section (add section No N type FiberSection TorsionConstant_GJ = ...;)");
     Vector position(2);
     position(0) = fiber_location_Y;
     position(1) = fiber_location_Z;

@@ -5,6 +5,7 @@
 #include "commands/analysis.h"
 #include "commands/continuation.h"
 #include "commands/control.h"
+#include "commands/materials.h"
 #include "commands/model.h"
 #include "commands/stage_start.h"
 #include "domain/Domain.h"
@@ -51,6 +52,7 @@ void clear_model(Objects objects)
     close_loading_stage();
     note_model_cleared();
     forget_restored_model();
+    forget_refused_materials();
     reset_equaldof_tags();
     PhyGrpItems.clear();
     PhyGrpType.clear();

@@ -20,6 +20,7 @@ template <class M>
 int addStochastic(const char* label, const char* head, const char* tail, std::unique_ptr<M> material) {
     const int number = material->getTag();
     if (!material->isUsable()) {
+        note_material_refused(MaterialStore::Uniaxial, number);
         std::cerr << "Error: (" << label << ") Material # " << number
                   << " is not created: its random variables or triple product data are missing" << std::endl;
         return -1;
@@ -36,12 +37,14 @@ int addStochastic(const char* label, const char* head, const char* tail, std::un
 // the scale times the random variable's expansion, so a scale that is not
 // positive turns the stiffness or the hardening against the strain.
 bool scalePasses(const char* label, int number, const char* name, double scale, double viscoelastic_modulus = 0.0) {
-    return ParameterChecks()
+    const bool passed = ParameterChecks()
         .require(scale > 0.0, name, scale,
                  "must be positive (the random constant is this scale times the random variable's expansion)",
                  " Pa")
         .notNegative("viscoelastic_modulus", viscoelastic_modulus, " Pa*s")
         .passed(label, number);
+    if (!passed) note_material_refused(MaterialStore::Uniaxial, number);
+    return passed;
 }
 
 }  // namespace

@@ -25,14 +25,18 @@
 namespace statement_maker {
 
 // The object a maker made, or (no object) what is wrong with the numbers it
-// was given, as the command's message says it.
+// was given, as the command's message says it. A made object may come with a
+// warning about a legal but unlikely number, which the command prints once
+// the object is in the model.
 template <class Base>
 struct Made {
     Made(Base* made) : object(made) {}
+    Made(Base* made, std::string warning) : object(made), warning(std::move(warning)) {}
     Made(std::string what) : fault(std::move(what)) {}
     Made(const char* what) : fault(what) {}
     std::unique_ptr<Base> object;
     std::string fault;
+    std::string warning;
 };
 
 template <class Base>

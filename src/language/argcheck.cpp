@@ -50,6 +50,27 @@ bool isPressureOrPascals(std::string const& name, Quantity const& value)
     return false;
 }
 
+bool isPressureOrStiffness(std::string const& name, Quantity const& value)
+{
+    SIUnit const unit = value.Getunit();
+    if (unit.GetKg() == 1 && unit.GetS() == -2 && (unit.GetM() == -1 || unit.GetM() == 0))
+        return true;
+    std::cout << "\n\n     Error: " << name
+              << " should have unit of Pressure i.e. [kg/m/s^(2)] (a modulus), or of force per length i.e. "
+                 "[kg/s^(2)] (a spring's stiffness, N/m)"
+              << std::endl;
+    return false;
+}
+
+bool isRotationOrLength(std::string const& name, Quantity const& value)
+{
+    SIUnit const unit = value.Getunit();
+    if (isAdimensional(unit) || (unit.GetKg() == 0 && unit.GetM() == 1 && unit.GetS() == 0))
+        return true;
+    std::cout << "\n\n     Error: " << name << " of a rotation should be a plain number of radians" << std::endl;
+    return false;
+}
+
 bool isReferencePressure(std::string const& name, Quantity const& value)
 {
     if (!isPressureOrPascals(name, value))

@@ -46,6 +46,14 @@ bool isPressureOrPascals(std::string const& name, Quantity const& value);
 // naming the value and the unit it is read in.
 bool isReferencePressure(std::string const& name, Quantity const& value);
 
+// A modulus (pressure) or a stiffness (force per length): a uniaxial
+// material gives the stress of a fibre or a truss per strain, or the force
+// of a spring (a bearing's axial direction) per elongation.
+bool isPressureOrStiffness(std::string const& name, Quantity const& value);
+// The increment of a displacement control of a rotation: a plain number of
+// radians, or a length (the form older scripts use), read as radians.
+bool isRotationOrLength(std::string const& name, Quantity const& value);
+
 // Check for an arbitrary exponent triple (kg, m, s).
 template <short KG, short M, short S>
 bool isThisUnit(std::string const& name, Quantity const& value)

@@ -63,14 +63,15 @@ TEST_F(SectionCommands, RefusalsNameTheirCauseAndChangeNothing) {
         std::function<int()> run;
     };
     const Refusal refusals[] = {
-        {"uniaxial material 9 does not exist", [] { return add_single_fiber_to_section(1, 12, 9, 1e-4, 0, 0); }},
+        {"Error: (add_single_fiber_to_section) fiber 1 of section # 12: no uniaxial material # 9 is defined; the fiber "
+         "is not added.", [] { return add_single_fiber_to_section(1, 12, 9, 1e-4, 0, 0); }},
         {"fiber_cross_section must be positive (fiber_cross_section = -0.0001 m^2)",
          [] { return add_single_fiber_to_section(1, 12, 1, -1e-4, 0, 0); }},
         {"fiber_cross_section must be positive (fiber_cross_section = 0 m^2)",
          [] { return add_single_fiber_to_section(1, 12, 1, 0.0, 0, 0); }},
-        {"add_single_fiber_to_section: WARNING section does not exist \n",
+        {"fiber 1 of section # 17: no section # 17 is defined",
          [] { return add_single_fiber_to_section(1, 17, 1, 1e-4, 0, 0); }},
-        {"add_single_fiber_to_section: WARNING section must be a fiber section \n",
+        {"fiber 1 of section # 11: section # 11 is not a fiber section",
          [] { return add_single_fiber_to_section(1, 11, 1, 1e-4, 0, 0); }},
         {"WARNING could not add section to the domain\nSection number: 12\n",
          [] { return add_section_elastic_to_beam(12, 200e9, 0.01, 8e-6, 4e-6, 80e9, 1e-5); }},

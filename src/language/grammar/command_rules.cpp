@@ -155,6 +155,13 @@ Expression* text_argument(std::string* literal, bool blanks_to_underscores)
     return new ZuvString(text);
 }
 
+UnitChecker increment_check_of_dof(const std::string& dof)
+{
+    if (dof == "rx" || dof == "ry" || dof == "rz")
+        return isRotationOrLength;
+    return isLength;
+}
+
 UnitChecker value_check_of_dof(const std::string& dof)
 {
     UnitChecker check = dof2signature(dof);

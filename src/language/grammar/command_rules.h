@@ -18,6 +18,10 @@
 // consumes the token's text.
 Expression* unitless_argument(double value);
 Expression* dof_argument(std::string* dof);
+// The unit check of a displacement-control increment of the DOF: a plain
+// number of radians (or a length, read as radians) for rx, ry and rz, a
+// length for the others.
+UnitChecker increment_check_of_dof(const std::string& dof);
 Expression* force_argument(const std::string& force);
 Expression* text_argument(std::string* literal, bool blanks_to_underscores = false);
 

@@ -577,6 +577,7 @@ std::string unit_kind(const std::string& check)
         {"isTorque", "moment (`N*m`, `kN*m`)"},
         {"isPressure", "pressure or stress (`Pa`, `kPa`, `MPa`, `GPa`, `psi`)"},
         {"isPressureOrPascals", "pressure (`Pa`, `kPa`, `MPa`), or a plain number read in Pa"},
+        {"isPressureOrStiffness", "pressure or stress (`Pa`, `MPa`, `GPa`), or a stiffness (`N/m`)"},
         {"isReferencePressure",
          "pressure (`Pa`, `kPa`, `MPa`), or a plain number read in Pa and not below 1000"},
         {"isBodyForce", "force per volume (`kN/m^3`)"},
@@ -607,6 +608,8 @@ std::string unit_kind(const std::string& check)
     }
     if (check.find("force2signature") != std::string::npos)
         return "force (`N`) for Fx, Fy, Fz and the fluid forces; moment (`N*m`) for Mx, My, Mz";
+    if (check.find("increment_check_of_dof") != std::string::npos)
+        return "length for ux, uy, uz; a plain number of radians for rx, ry, rz (a length there is read as radians)";
     if (check.find("dof2signature") != std::string::npos || check.find("value_check_of_dof") != std::string::npos)
         return "length for ux, uy, uz, Ux, Uy, Uz; a plain number for rx, ry, rz; pressure for p";
     return "as the command checks it";

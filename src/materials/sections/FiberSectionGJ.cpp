@@ -1,8 +1,11 @@
 #include "materials/sections/FiberSectionGJ.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstdint>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -41,6 +44,61 @@ int FiberSectionGJ::addFiber(Fiber& fiber) {
     if (fibres.add(fiber)) return 0;
     std::cerr << "FiberSectionGJ::addFiber -- failed to get copy of a Material\n";
     return -1;
+}
+
+std::string FiberSectionGJ::outlyingFibre() const {
+    struct Box {
+        double area = 0.0;
+        double lo[2] = {0.0, 0.0}, hi[2] = {0.0, 0.0};
+        bool empty = true;
+        void take(double y, double z) {
+            const double p[2] = {y, z};
+            for (int k = 0; k < 2; ++k) {
+                lo[k] = empty ? p[k] : std::min(lo[k], p[k]);
+                hi[k] = empty ? p[k] : std::max(hi[k], p[k]);
+            }
+            empty = false;
+        }
+        void take(const Box& other) {
+            if (other.empty) return;
+            take(other.lo[0], other.lo[1]);
+            take(other.hi[0], other.hi[1]);
+        }
+    };
+    std::map<int, Box> boxes;
+    for (int i = 0; i < fibres.size(); ++i) {
+        Box& box = boxes[fibres.material(i)->getTag()];
+        box.area += fibres.area(i);
+        box.take(fibres.y(i), fibres.z(i));
+    }
+    if (boxes.size() < 2) return {};
+    const double total = fibres.totalArea();
+    for (const auto& [material, own] : boxes) {
+        if (!(own.area < total - own.area)) continue;
+        Box others;
+        for (const auto& [tag, box] : boxes)
+            if (tag != material) others.take(box);
+        const double size = std::max(others.hi[0] - others.lo[0], others.hi[1] - others.lo[1]);
+        if (!(size > 0.0)) continue;
+        for (int i = 0; i < fibres.size(); ++i) {
+            if (fibres.material(i)->getTag() != material) continue;
+            const double p[2] = {fibres.y(i), fibres.z(i)};
+            double squared = 0.0;
+            for (int k = 0; k < 2; ++k) {
+                const double out = std::max({0.0, others.lo[k] - p[k], p[k] - others.hi[k]});
+                squared += out * out;
+            }
+            const double distance = std::sqrt(squared);
+            if (!(distance > 2.0 * size)) continue;
+            std::ostringstream text;
+            text << "fibre " << i + 1 << " (in the order added) of material # " << material << " at (y, z) = ("
+                 << p[0] << ", " << p[1] << ") m lies " << distance << " m outside the box of the fibres of the "
+                 << "section's other materials (y from " << others.lo[0] << " to " << others.hi[0] << " m, z from "
+                 << others.lo[1] << " to " << others.hi[1] << " m), more than twice the box's size";
+            return text.str();
+        }
+    }
+    return {};
 }
 
 const ID& FiberSectionGJ::getType() { return fibres::sectionCodes<4>(); }

@@ -1,6 +1,9 @@
 #ifndef VESK_MATERIALS_SECTIONS_FIBERSECTIONGJ_H
 #define VESK_MATERIALS_SECTIONS_FIBERSECTIONGJ_H
 
+#include <string>
+#include <utility>
+
 #include "domain/RecordIO.h"
 #include "materials/sections/FibreKernel.h"
 #include "materials/sections/SectionForceDeformation.h"
@@ -63,6 +66,16 @@ public:
     bool givesEnergyIncrements() const override { return true; }
 
     double getTorsionalStiffness() const { return GJ; }
+    // The first fibre of a material that holds less of the section's area
+    // than the others (the bars in a concrete) and lies farther outside the
+    // box of the fibres of the other materials than twice the box's largest
+    // side, told as "fibre K (in the order added) of material # M at (y, z) =
+    // ..."; empty when there is none. A bar typed in the wrong unit or sign
+    // lies there; the steel of a composite section below its slab does not.
+    std::string outlyingFibre() const;
+    // True the first time it is asked: the commands that use the section
+    // check its fibres once.
+    bool firstUse() { return !std::exchange(used, true); }
     // Centroid (y, z) of the fibres.
     double getCentroidY() const { return fibres.centreY(); }
     double getCentroidZ() const { return fibres.centreZ(); }
@@ -83,6 +96,7 @@ private:
     Matrix tangent{4, 4};
     Matrix initialTangent{4, 4};
     double GJ = 1.0;
+    bool used = false;
     double energyArea = 0.0;
     double SE = 0.0, PF = 0.0, PD = 0.0, IW = 0.0;
     Vector inertia{3};

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <ostream>
+#include <sstream>
 
 #include "domain/ClassRegistry.h"
 #include "domain/ParameterChecks.h"
@@ -29,7 +30,19 @@ VESK_STATEMENT(UniaxialMaterial, Concrete02,
                        .require(ft > 0.0, "tensile_strength", ft, "must be positive", " Pa")
                        .require(Ets > 0.0, "tension_softening_stiffness", Ets, "must be positive", " Pa");
                    if (checks.hasFault()) return checks.faultText();
-                   return new Concrete02(number, fc, epsc0, fcu, epscu, lambda, ft, Ets);
+                   // The initial modulus is Ec0 = 2 fc / epsc0: the strain fc / Ec0 is half of epsc0,
+                   // and the tension cracks at ft / Ec0.
+                   std::ostringstream compression, tension;
+                   compression << "compressive_strength / (2 compressive_strength / strain_at_compressive_strength) "
+                                  "= strain_at_compressive_strength / 2 = "
+                               << epsc0 << " / 2";
+                   const double Ec0 = 2.0 * fc / epsc0;
+                   tension << "in tension tensile_strength / (2 compressive_strength / strain_at_compressive_strength) "
+                              "= "
+                           << ft << " Pa / " << Ec0 << " Pa";
+                   std::string warning = uniaxial::yieldStrainWarning(compression.str(), epsc0 / 2.0, "concrete");
+                   if (warning.empty()) warning = uniaxial::yieldStrainWarning(tension.str(), ft / Ec0, "concrete");
+                   return {new Concrete02(number, fc, epsc0, fcu, epscu, lambda, ft, Ets), warning};
                });
 
 Concrete02::Concrete02(int tag, double fc, double epsc0, double fcu, double epscu, double lambda, double ft,

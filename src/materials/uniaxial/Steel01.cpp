@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <ostream>
+#include <sstream>
 
 #include "domain/ClassRegistry.h"
 #include "domain/StatementMaker.h"
@@ -14,8 +15,14 @@ VESK_STATEMENT(UniaxialMaterial, Steel01,
                   double a4) -> statement_maker::Made<UniaxialMaterial> {
                    const ParameterChecks checks = Steel01::checks(fy, E0, b, a2, a4);
                    if (checks.hasFault()) return checks.faultText();
-                   return new Steel01(number, fy, E0, b, a1, a2, a3, a4);
+                   return {new Steel01(number, fy, E0, b, a1, a2, a3, a4), Steel01::yieldStrainWarning(fy, E0)};
                });
+
+std::string Steel01::yieldStrainWarning(double fy, double E0) {
+    std::ostringstream formed;
+    formed << "yield_strength / elastic_modulus = " << fy << " Pa / " << E0 << " Pa";
+    return uniaxial::yieldStrainWarning(formed.str(), fy / E0, "steel");
+}
 
 ParameterChecks Steel01::checks(double fy, double E0, double b, double a2, double a4) {
     ParameterChecks checks;

@@ -35,6 +35,8 @@ public:
     // the reversal shifts divide by fy, E0, a2 and a4; the hardening slope
     // b E0 is below the elastic one.
     static ParameterChecks checks(double fy, double E0, double b, double a2, double a4);
+    // The warning of a yield strain fy / E0 that no steel has, or empty.
+    static std::string yieldStrainWarning(double fy, double E0);
 
     int setTrialStrain(double strain, double strainRate = 0.0) override;
     double getInitialTangent() override { return E0; }

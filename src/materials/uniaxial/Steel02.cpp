@@ -26,7 +26,8 @@ VESK_STATEMENT(UniaxialMaterial, Steel02,
                                 "must be positive (the transition exponent divides by cR2 + xi, xi = 0 at the "
                                 "first yield)");
                    if (checks.hasFault()) return checks.faultText();
-                   return new Steel02(number, fy, E0, b, R0, cR1, cR2, a1, a2, a3, a4);
+                   return {new Steel02(number, fy, E0, b, R0, cR1, cR2, a1, a2, a3, a4),
+                           Steel01::yieldStrainWarning(fy, E0)};
                });
 
 Steel02::Steel02(int tag, double fy, double E0, double b, double R0, double cR1, double cR2, double a1, double a2,

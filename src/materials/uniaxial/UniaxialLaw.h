@@ -1,7 +1,10 @@
 #ifndef VESK_MATERIALS_UNIAXIAL_UNIAXIALLAW_H
 #define VESK_MATERIALS_UNIAXIAL_UNIAXIALLAW_H
 
+#include <cmath>
 #include <iostream>
+#include <sstream>
+#include <string>
 
 #include "domain/Channel.h"
 #include "domain/RecordIO.h"
@@ -9,6 +12,21 @@
 #include "numerics/Vector.h"
 
 namespace uniaxial {
+
+// Empty where the strain at which a material yields (its strength over its
+// modulus) lies between 1e-5 and 0.05, as it does for every steel (near
+// 0.002) and concrete (near 0.001); otherwise a warning that gives the
+// strain and how it was formed from the statement's constants (`formed`),
+// for a material of the kind named: a strength typed in Pa for MPa gives
+// 2e-9, a strain typed in per cent 100 times its value.
+inline std::string yieldStrainWarning(const std::string& formed, double strain, const char* kind) {
+    const double size = std::fabs(strain);
+    if (size >= 1e-5 && size <= 0.05) return {};
+    std::ostringstream text;
+    text << "its yield strain " << formed << " = " << size << " lies " << (size < 1e-5 ? "below 1e-05" : "above 0.05")
+         << ", where no " << kind << " yields: check the units of these constants";
+    return text.str();
+}
 
 // A point of the strain-stress plane.
 struct Point {

@@ -451,3 +451,61 @@ TEST(FiberSection3d, PrintFlagTwoAndNoRecord) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("FiberSection3d::sendSelf"), std::string::npos);
     std::filesystem::remove(file);
 }
+
+// A fibre of a material that holds less of the section than the others and
+// lies farther outside their box than twice the box's size is named; bars
+// inside or at the edge of a concrete, the steel of a composite girder below
+// its slab and a section of one material are not.
+TEST(FiberSectionGJ, NamesAFibreFarOutsideTheFibresOfTheOtherMaterials) {
+    ElasticMaterial concrete(1, 30e9, 0.0), steel(2, 200e9, 0.0);
+    struct Case {
+        const char* what;
+        std::function<void(FibreList&)> fibres;
+        const char* named;  // the start of the text, or null for none
+    } cases[] = {
+        {"bars inside a 0.3 x 0.5 concrete",
+         [&](FibreList& f) {
+             f.rectangle(concrete, 0.3, 0.5, 10, 6);
+             f.add(steel, 9.4e-4, 0.2, 0.0);
+             f.add(steel, 9.4e-4, -0.2, 0.0);
+         },
+         nullptr},
+        {"a bar without cover, beyond the outermost concrete fibres",
+         [&](FibreList& f) {
+             f.rectangle(concrete, 0.3, 0.5, 10, 6);
+             f.add(steel, 9.4e-4, 0.25, 0.15);
+         },
+         nullptr},
+        {"a bar at 2 m, typed for 0.2 m",
+         [&](FibreList& f) {
+             f.rectangle(concrete, 0.3, 0.5, 10, 6);
+             f.add(steel, 9.4e-4, -0.2, 0.0);
+             f.add(steel, 9.4e-4, 2.0, 0.0);
+         },
+         "fibre 62 (in the order added) of material # 2 at (y, z) = (2, 0) m lies 1.775 m outside"},
+        {"a bar at 200 m (mm typed as m)",
+         [&](FibreList& f) {
+             f.add(steel, 9.4e-4, 200.0, 0.0);
+             f.rectangle(concrete, 0.3, 0.5, 10, 6);
+         },
+         "fibre 1 (in the order added) of material # 2 at (y, z) = (200, 0) m"},
+        {"a steel girder 1.5 m deep below a 2 m slab",
+         [&](FibreList& f) {
+             f.rectangle(concrete, 2.0, 0.2, 2, 10, 0.1, 0.0);
+             f.rectangle(steel, 0.02, 1.5, 15, 1, -0.75, 0.0);
+         },
+         nullptr},
+        {"one material", [&](FibreList& f) { f.rectangle(steel, 0.3, 0.5, 2, 2); f.add(steel, 1e-4, 9.0, 0.0); },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        FibreList list;
+        c.fibres(list);
+        FiberSectionGJ section(1, list.size(), list.data(), 1e6);
+        const std::string found = section.outlyingFibre();
+        if (c.named == nullptr)
+            EXPECT_EQ(found, "") << c.what;
+        else
+            EXPECT_EQ(found.rfind(c.named, 0), 0u) << c.what << ": " << found;
+    }
+}
