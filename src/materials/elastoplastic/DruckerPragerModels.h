@@ -19,6 +19,10 @@
 // p0 is the initial mean pressure (positive in compression): the material
 // starts at the stress -p0 times the identity. The restart broker builds each
 // from its class tag; the non-associated flows keep (xi, kd) in their record.
+// Each has the tension treatment of DruckerPragerTemplate.h that no
+// integration calls, of the kind its class declares: 5001 softens the
+// shear stiffness, 5003 scales the stiffness, the others also give the
+// plastic strain the increment and the back stress zero.
 
 #include "materials/elastoplastic/DruckerPragerTemplate.h"
 #include "materials/elastoplastic/LinearIsotropic3D_EL.h"
@@ -70,6 +74,7 @@ class DruckerPragerLinearHardening
                                 DruckerPragerLinearHardening> {
 public:
     static const int classTag;
+    static constexpr TensionTreatment tensionTreatment = TensionTreatment::ShearSoftened;
     DruckerPragerLinearHardening(int tag, double k0, double H_alpha, double H_k, double E, double nu, double rho,
                                  double p0,
                                  const IntegrationSettings& settings = IntegrationSettings::processDefault());
@@ -83,6 +88,7 @@ class DruckerPragerVonMisesLinearHardening
                                 drucker_prager_models::LinearAlpha, DruckerPragerVonMisesLinearHardening> {
 public:
     static const int classTag;
+    static constexpr TensionTreatment tensionTreatment = TensionTreatment::Scaled;
     DruckerPragerVonMisesLinearHardening(int tag, double k0, double H_alpha, double H_k, double E, double nu,
                                          double rho, double p0,
                                          const IntegrationSettings& settings = IntegrationSettings::processDefault());
@@ -96,6 +102,7 @@ class DruckerPragerArmstrongFrederickLE
                                 DruckerPragerArmstrongFrederickLE> {
 public:
     static const int classTag;
+    static constexpr TensionTreatment tensionTreatment = TensionTreatment::ShearSoftenedFlowed;
     DruckerPragerArmstrongFrederickLE(int tag, double k0, double ha, double cr, double H_k, double E, double nu,
                                       double rho, double p0,
                                       const IntegrationSettings& settings = IntegrationSettings::processDefault());
@@ -109,6 +116,7 @@ class DruckerPragerNonAssociateLinearHardening
                                 drucker_prager_models::LinearAlpha, DruckerPragerNonAssociateLinearHardening> {
 public:
     static const int classTag;
+    static constexpr TensionTreatment tensionTreatment = TensionTreatment::ShearSoftenedFlowed;
     DruckerPragerNonAssociateLinearHardening(int tag, double k0, double H_alpha, double H_k, double E, double nu,
                                              double rho, double p0, double xi, double kd,
                                              const IntegrationSettings& settings =
@@ -122,6 +130,7 @@ class DruckerPragerNonAssociateArmstrongFrederick
                                 drucker_prager_models::AFAlpha, DruckerPragerNonAssociateArmstrongFrederick> {
 public:
     static const int classTag;
+    static constexpr TensionTreatment tensionTreatment = TensionTreatment::ShearSoftenedFlowed;
     DruckerPragerNonAssociateArmstrongFrederick(int tag, double k0, double ha, double cr, double H, double E,
                                                 double nu, double rho, double p0, double xi, double kd,
                                                 const IntegrationSettings& settings =
@@ -137,6 +146,7 @@ class DruckerPragerArmstrongFrederickNE
                                 DruckerPragerArmstrongFrederickNE> {
 public:
     static const int classTag;
+    static constexpr TensionTreatment tensionTreatment = TensionTreatment::ShearSoftenedFlowed;
     DruckerPragerArmstrongFrederickNE(int tag, double k0, double ha, double cr, double H, double K, double pa,
                                       double n, double sigma3_max, double nu, double rho, double p0,
                                       const IntegrationSettings& settings = IntegrationSettings::processDefault());

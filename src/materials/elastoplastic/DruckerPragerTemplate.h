@@ -3,9 +3,10 @@
 
 // What the template models on the Drucker-Prager cone share beyond the
 // template material itself: the tension branch of their explicit
-// integrations, their energy split, the hardening moduli they report and the
-// check of those moduli. A model is this template over its components plus
-// its constructors and printout.
+// integrations, their energy split, the hardening moduli they report, the
+// check of those moduli and the tension treatment a caller may apply to a
+// trial state. A model is this template over its components plus its
+// constructors and printout.
 
 #include <iostream>
 #include <ostream>
@@ -64,6 +65,58 @@ public:
         const elastoplastic::Tensor2 dep =
             elastoplastic::toTensor2(this->getPlasticStrainTensor()) - this->committedPlasticStrain();
         return pm * this->internalVariables().freeEnergyIncrement() - pm * elastoplastic::trace(dep);
+    }
+
+    // The tension treatment of a trial state that a caller may apply (no
+    // integration method calls it). Only where the mean stress of sigma is
+    // tensile (p = -tr(sigma) / 3 < 0; not at zero, not for a p that is not
+    // a number) does it act, and then `applied` is true: the trial stress
+    // becomes the small pressure -0.1 delta (in the stress unit) and the
+    // tangent a softened copy of `stiffness`, as the model's kind
+    // (Derived::tensionTreatment) says:
+    //   ShearSoftened       the shear modulus G = stiffness(0,1,0,1) cut to
+    //                       G / 10000 (-2G + 2G / 10000 added to the three
+    //                       entries (i,i,i,i), G / 10000 - G to the twelve
+    //                       (i,j,i,j) and (i,j,j,i), i != j; an isotropic
+    //                       stiffness keeps its first Lame constant);
+    //   ShearSoftenedFlowed the same, and the trial plastic strain becomes
+    //                       the committed one plus depsilon and the back
+    //                       stress zero (its committed value stays);
+    //   Scaled              every entry times 1e-4.
+    // The second tensor and the two numbers are not read. Returns 0.
+    enum class TensionTreatment { ShearSoftened, ShearSoftenedFlowed, Scaled };
+    int pre_integration_callback(const DTensor2& depsilon, const DTensor2&, const DTensor2& sigma,
+                                 const DTensor4& stiffness, double, double, bool& applied)
+        requires requires { Derived::tensionTreatment; }
+    {
+        namespace ep = elastoplastic;
+        const double p = -(sigma(0, 0) + sigma(1, 1) + sigma(2, 2)) / 3.0;
+        applied = p < 0.0;
+        if (!applied) return 0;
+        ep::Tensor4 stiff = ep::toTensor4(stiffness);
+        if constexpr (Derived::tensionTreatment == TensionTreatment::Scaled) {
+            stiff = 1e-4 * stiff;
+        } else {
+            const double G = stiff(1, 1), soft = G / 10000.0;  // (0,1,0,1)
+            for (int i = 0; i < 3; ++i) {
+                stiff(4 * i, 4 * i) += -2.0 * G + 2.0 * soft;
+                for (int j = 0; j < 3; ++j)
+                    if (i != j) {
+                        stiff(3 * i + j, 3 * i + j) += soft - G;
+                        stiff(3 * i + j, 3 * j + i) += soft - G;
+                    }
+            }
+        }
+        ep::store(-0.1 * ep::kronecker(), this->TrialStress);
+        this->tangent.set(stiff);
+        if constexpr (Derived::tensionTreatment == TensionTreatment::ShearSoftenedFlowed) {
+            ep::store(this->CommitPlastic_Strain + ep::toTensor2(depsilon), this->TrialPlastic_Strain);
+            if constexpr (Vars::template holds<LinearHardeningTensor_EV>())
+                this->vars.template get<LinearHardeningTensor_EV>().setValue(ep::Tensor2{});
+            else
+                this->vars.template get<DPArmstrongFrederickTensor_EV>().setValue(ep::Tensor2{});
+        }
+        return 0;
     }
 
 protected:

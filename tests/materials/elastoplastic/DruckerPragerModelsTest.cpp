@@ -334,3 +334,98 @@ TEST(DruckerPragerEnergy, FreeEnergyIsPressureWeightedAndTheRestDissipated) {
             << sp.name;
     }
 }
+
+namespace {
+
+// The tension treatment of one model class, called on a material of it.
+template <class M>
+int treat(NDMaterialLT& m, const Tensor2& depsilon, const Tensor2& sigma, const Tensor4& C, bool& applied) {
+    DTensor4 stiffness(3, 3, 3, 3, 0.0);
+    elastoplastic::store(C, stiffness);
+    return dynamic_cast<M&>(m).pre_integration_callback(asDTensor(depsilon), asDTensor(diag(7, 8, 9)),
+                                                        asDTensor(sigma), stiffness, 3.5, -2.0, applied);
+}
+
+Tensor2 backStress(const NDMaterialLT& m) {
+    Tensor2 a;
+    for (int i = 0; i < 9; ++i) a[i] = m.findInternalVariable("alpha").values[i];
+    return a;
+}
+
+}  // namespace
+
+// The tension treatment a caller may apply to a trial state (no integration
+// calls it), of each model's kind, with the isotropic stiffness of lambda = 1
+// and G = 1. A mean tension (sigma = delta) makes the trial stress -0.1 delta
+// and the tangent the stiffness with G / 10000 in place of G (lambda + 2G /
+// 10000 on 0000, lambda on 0011, G / 10000 on the twelve shear entries; 5003:
+// every entry times 1e-4); 5001 and 5003 keep the plastic strain and the back
+// stress, the others take the committed plastic strain plus the increment and
+// a zero back stress, whose committed value stays. No mean tension (sigma =
+// 0, -delta, a mean that is not a number) changes nothing.
+TEST(DruckerPragerTensionCallback, ActsOnAMeanTensionAsEachModelsKindSays) {
+    enum Kind { Softened, Flowed, Scaled };
+    using Treat = int (*)(NDMaterialLT&, const Tensor2&, const Tensor2&, const Tensor4&, bool&);
+    const std::vector<std::pair<Kind, Treat>> kinds = {
+        {Softened, treat<DruckerPragerLinearHardening>},        {Scaled, treat<DruckerPragerVonMisesLinearHardening>},
+        {Flowed, treat<DruckerPragerArmstrongFrederickLE>},    {Flowed, treat<DruckerPragerNonAssociateLinearHardening>},
+        {Flowed, treat<DruckerPragerNonAssociateArmstrongFrederick>}, {Flowed, treat<DruckerPragerArmstrongFrederickNE>}};
+    ASSERT_EQ(kinds.size(), models().size());
+    Tensor4 C;
+    elastoplastic::isotropicStiffness(1.0, 1.0, C);
+    Tensor2 de = diag(1e-4, -2e-4, 3e-4);
+    de[1] = de[3] = 5e-5;
+    for (size_t c = 0; c < kinds.size(); ++c) {
+        const Model& model = models()[c];
+        const Kind kind = kinds[c].first;
+        // A plastic state with a back stress, committed, and a trial beyond it.
+        std::unique_ptr<NDMaterialLT> m(model.make(0.9, 200e3, true, settingsFor(2)));
+        const double ey = 0.9 * 200e3 / E;
+        Tensor2 load = diag(-3.0 * ey, 0.5 * ey, 0.5 * ey);
+        load[1] = load[3] = -0.8 * ey;
+        ASSERT_EQ(step(*m, load), 0) << model.name;
+        const Tensor2 alphaC = backStress(*m), epC = elastoplastic::toTensor2(m->getPlasticStrainTensor());
+        ASSERT_GT(elastoplastic::norm(alphaC), 0.0) << model.name;
+        ASSERT_EQ(m->setTrialStrainIncr(asDTensor(0.5 * load)), 0) << model.name;
+        const Tensor2 s0 = stressOf(*m), ep0 = elastoplastic::toTensor2(m->getPlasticStrainTensor()),
+                      a0 = backStress(*m);
+        const Tensor4 T0 = elastoplastic::toTensor4(m->getTangentTensor());
+
+        for (const Tensor2& none : {Tensor2{}, diag(-1, -1, -1), diag(NAN, 0, 0)}) {
+            bool applied = true;
+            EXPECT_EQ(kinds[c].second(*m, de, none, C, applied), 0);
+            EXPECT_FALSE(applied) << model.name;
+            expectTensorNear(stressOf(*m), s0, 0.0, std::string(model.name) + " stress untouched");
+            expectTensorNear(elastoplastic::toTensor2(m->getPlasticStrainTensor()), ep0, 0.0, "plastic strain untouched");
+            expectTensorNear(backStress(*m), a0, 0.0, "back stress untouched");
+            EXPECT_EQ(elastoplastic::toTensor4(m->getTangentTensor()).a[0], T0.a[0]);
+        }
+
+        bool applied = false;
+        EXPECT_EQ(kinds[c].second(*m, de, diag(1, 1, 1), C, applied), 0);
+        EXPECT_TRUE(applied) << model.name;
+        expectTensorNear(stressOf(*m), diag(-0.1, -0.1, -0.1), 0.0, std::string(model.name) + " trial stress");
+        const Tensor4 T = elastoplastic::toTensor4(m->getTangentTensor());
+        for (int r = 0; r < 9; ++r)
+            for (int s = 0; s < 9; ++s) {
+                const int i = r / 3, j = r % 3, k = s / 3, l = s % 3;
+                double expected = (i == j && k == l ? 1.0 : 0.0);                      // lambda
+                const double shear = (i == k && j == l ? 1.0 : 0.0) + (i == l && j == k ? 1.0 : 0.0);
+                expected += (kind == Scaled ? 1.0 : 1e-4) * shear;                    // G or G / 10000
+                if (kind == Scaled) expected *= 1e-4;
+                EXPECT_NEAR(T(r, s), expected, 1e-15) << model.name << " (" << i << j << k << l << ")";
+            }
+        if (kind == Flowed) {
+            expectTensorNear(elastoplastic::toTensor2(m->getPlasticStrainTensor()), epC + de, 1e-18,
+                             std::string(model.name) + " plastic strain");
+            expectTensorNear(backStress(*m), Tensor2{}, 0.0, "back stress");
+        } else {
+            expectTensorNear(elastoplastic::toTensor2(m->getPlasticStrainTensor()), ep0, 0.0,
+                             std::string(model.name) + " plastic strain kept");
+            expectTensorNear(backStress(*m), a0, 0.0, "back stress kept");
+        }
+        // The committed back stress stays.
+        m->revertToLastCommit();
+        expectTensorNear(backStress(*m), alphaC, 0.0, std::string(model.name) + " committed back stress");
+    }
+}
