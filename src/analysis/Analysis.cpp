@@ -258,6 +258,8 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation) {
                 const int used = domain != nullptr ? dofsUsedAt(*domain, node) : 0;
                 // A node of a sliding contact is held by nothing along the slide.
                 const std::string sliding = domain != nullptr ? contact_watch::slidingAt(*domain, node) : "";
+                // A node whose contacts are all open is held by none of them.
+                const std::string open = domain != nullptr ? contact_watch::openAt(*domain, node) : "";
                 const char* name = domain != nullptr ? dofNameAt(*domain, node, i) : nullptr;
                 if (name != nullptr && std::string(name) == "p" && !someSupportHolds(*domain, "p"))
                     std::cerr << ", a pore pressure. The pore pressure is fixed at no node, so it is defined only "
@@ -269,6 +271,8 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation) {
                               << ": make the node with " << used << " dofs (or fix that DOF)";
                 else if (!sliding.empty())
                     std::cerr << sliding;
+                else if (!open.empty())
+                    std::cerr << open;
                 else if (const std::vector<int> spent =
                              domain != nullptr ? spentElementsAt(*domain, node, i) : std::vector<int>{};
                          !spent.empty()) {

@@ -5,6 +5,8 @@
 
 #include "domain/Domain.h"
 #include "domain/Element.h"
+#include "domain/LoadPattern.h"
+#include "domain/SP_Constraint.h"
 #include "numerics/ID.h"
 
 namespace contact_watch {
@@ -25,6 +27,24 @@ std::string tagList(const std::vector<int>& tags) {
 }
 
 const char* plural(std::size_t n, const char* one, const char* many) { return n == 1 ? one : many; }
+
+// Why the iterations of a step can swing contacts that held at its start,
+// and what lets them settle.
+const char* swingAdvice =
+    "contact springs much stiffer than the elements beside them make Newton's iterations swing between sticking, "
+    "sliding and opening where a contact starts to slide. Give the contacts' springs a stiffness near that of the "
+    "elements beside them (docs/guide.md, section 6, says how stiff to make them)";
+
+// True when an imposed motion (a constraint of a load pattern) moves the node.
+bool movedByImposedMotion(Domain& domain, int node) {
+    LoadPatternIter& patterns = domain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns()) {
+        SP_ConstraintIter& sps = pattern->getSPs();
+        while (SP_Constraint* sp = sps())
+            if (sp->getNodeTag() == node) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -72,12 +92,50 @@ std::string slidingAt(Domain& domain, int node) {
     if (atNode == 0) return {};
     std::ostringstream text;
     text << ". " << plural(sliding.size(), "Contact ", "Contacts ") << tagList(sliding) << " "
-         << plural(sliding.size(), "slides", "slide") << " (node " << node << " is on contact " << atNode
-         << "): the load has passed " << plural(sliding.size(), "its", "their")
+         << plural(sliding.size(), "slides", "slide") << " (node " << node;
+    if (movedByImposedMotion(domain, node)) {
+        // The push is imposed already: the slide is the iterations'.
+        text << ", which imposed motions move, is on contact " << atNode
+             << ") in this iteration, and along its slide a sliding contact holds "
+                "nothing. Where the step began with them sticking, its iterations swung them: "
+             << swingAdvice;
+        return text.str();
+    }
+    text << " is on contact " << atNode << "): the load has passed " << plural(sliding.size(), "its", "their")
          << " friction capacity (friction_ratio times the normal force), and along its slide a sliding contact "
             "holds nothing. Neither a load nor displacement control (which solves with that stiffness) takes a "
             "static step past that plateau: impose the push as displacements of the pushed nodes instead "
             "(docs/guide.md, section 6)";
+    return text.str();
+}
+
+std::string openAt(Domain& domain, int node) {
+    std::vector<int> atNode;
+    int contacts = 0, open = 0;
+    bool closedAtNode = false;
+    for (Element* element : domain.elementsInOrder()) {
+        const auto* contact = dynamic_cast<const ContactWatch*>(element);
+        if (contact == nullptr) continue;
+        ++contacts;
+        const bool isOpen = contact->open();
+        if (isOpen) ++open;
+        const ID& nodes = element->getExternalNodes();
+        for (int a = 0; a < nodes.size(); ++a)
+            if (nodes(a) == node) {
+                if (isOpen)
+                    atNode.push_back(element->getTag());
+                else
+                    closedAtNode = true;
+            }
+    }
+    if (atNode.empty() || closedAtNode) return {};
+    std::ostringstream text;
+    text << ". " << plural(atNode.size(), "Contact ", "Contacts ") << tagList(atNode) << " at node " << node << " "
+         << plural(atNode.size(), "is", "are") << " open in this iteration, as " << open << " of the model's "
+         << contacts << " contacts are: an open contact holds nothing, and a body held by contacts alone is held "
+            "by nothing where they open. Where they were closed when the step began, the step's iterations swung "
+            "them open: "
+         << swingAdvice;
     return text.str();
 }
 

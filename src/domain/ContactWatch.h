@@ -87,6 +87,9 @@ public:
     // True when the contact is closed and slides under its latest update
     // (its friction is spent: along the slide it holds nothing).
     virtual bool slides() const = 0;
+    // True when the contact's latest update found it open (a law that opens,
+    // its normal gap positive): it holds nothing.
+    virtual bool open() const = 0;
 };
 
 // What a run says of the contacts of a domain.
@@ -112,6 +115,13 @@ void warnOfChatter(Domain& domain, std::ostream& out);
 // contacts that slide and how to push past their plateau (it starts with
 // ". "); empty otherwise.
 std::string slidingAt(Domain& domain, int node);
+
+// When `node` is a node of contacts that are all open in their latest update:
+// the sentence that names them, how many of the model's contacts are open,
+// and how contact springs much stiffer than the elements beside them make
+// the iterations of a step swing them open (it starts with ". "); empty
+// otherwise.
+std::string openAt(Domain& domain, int node);
 
 }  // namespace contact_watch
 

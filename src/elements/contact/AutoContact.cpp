@@ -172,6 +172,12 @@ bool VESK_AUTO::slides() const {
     return false;
 }
 VESK_AUTO_TEMPLATE
+bool VESK_AUTO::open() const {
+    for (const auto& c : children)
+        if (!c->open()) return false;
+    return !children.empty();
+}
+VESK_AUTO_TEMPLATE
 void VESK_AUTO::layout(std::vector<ContactLayout>& out) {
     UpdateElement();
     for (auto& c : children) c->layout(out);

@@ -82,6 +82,8 @@ public:
     void restartStatusWatch() override;
     ContactStatusChanges statusChanges() const override;
     bool slides() const override;
+    // Open when it made contacts and each of them is open.
+    bool open() const override;
     // The children's layouts (pairing first); nothing paired, the tolerance.
     void layout(std::vector<ContactLayout>& out) override;
     bool pairedNothing() override;

@@ -154,6 +154,7 @@ public:
     void restartStatusWatch() override { statusCount.restart(); }
     ContactStatusChanges statusChanges() const override { return statusCount.counted(); }
     bool slides() const override;
+    bool open() const override { return NormalLaw::opens && attached && !d.in_contact; }
     // Fixes a stress-based contact's area first.
     void layout(std::vector<ContactLayout>& out) override;
 
