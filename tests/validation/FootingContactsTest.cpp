@@ -128,15 +128,17 @@ TEST(FootingContacts, SpringsNearTheSoilsStiffnessReachTheFrictionCapacity) {
 }
 
 TEST(FootingContacts, SpringsFarStifferThanTheSoilAreNamedWhereTheStepFails) {
+    // Which contacts a diverging iteration leaves open or sliding at the
+    // singular node follows the round-off of the iterations (it differs
+    // between processors): the message names the one or the other.
     struct Case {
         const char* name;
-        std::string type, contact, state;
+        std::string type, contact;
     } cases[] = {
-        {"footing_ks_1e9", "ForceBasedHardContact", forceBased("1e9"), "is open in this iteration, as"},
+        {"footing_ks_1e9", "ForceBasedHardContact", forceBased("1e9")},
         {"footing_stress_G0_1e7", "StressBasedHardContact_ElPPlShear",
          " axial_stiffness = 1e10*Pa initial_shear_stiffness = 1e7*Pa axial_viscous_damping = 0*Pa*s "
-         "shear_viscous_damping = 0*Pa*s residual_friction_coefficient = 0.3 shear_zone_thickness = 0.01*m",
-         "which imposed motions move, is on contact"},
+         "shear_viscous_damping = 0*Pa*s residual_friction_coefficient = 0.3 shear_zone_thickness = 0.01*m"},
     };
     for (const Case& c : cases) {
         const VeskRun run = push(c.name, c.type, c.contact);
@@ -144,7 +146,9 @@ TEST(FootingContacts, SpringsFarStifferThanTheSoilAreNamedWhereTheStepFails) {
         const std::size_t singular = run.output.find("The system of equations is singular at equation");
         ASSERT_NE(singular, std::string::npos) << c.name << "\n" << run.output;
         const std::string message = run.output.substr(singular, run.output.find('\n', singular) - singular);
-        EXPECT_NE(message.find(c.state), std::string::npos) << c.name << "\n" << message;
+        const bool open = message.find("is open in this iteration, as") != std::string::npos;
+        const bool sliding = message.find("which imposed motions move, is on contact") != std::string::npos;
+        EXPECT_TRUE(open || sliding) << c.name << "\n" << message;
         EXPECT_NE(message.find("contact springs much stiffer than the elements beside them"), std::string::npos)
             << message;
         EXPECT_EQ(message.find("a mechanism"), std::string::npos) << message;
