@@ -69,6 +69,9 @@ struct Restored {
 };
 
 std::optional<Restored> restored;
+// The patterns of the run checked last that add again a growing load of the
+// saving stage, in a run from the saved time.
+std::vector<int> continuedGrowing;
 
 std::string number(double value)
 {
@@ -317,8 +320,14 @@ bool refused_run_before_stage_after_restart(const char* command)
     return true;
 }
 
+bool continues_growing_load_of_saved_run(int tag)
+{
+    return std::find(continuedGrowing.begin(), continuedGrowing.end(), tag) != continuedGrowing.end();
+}
+
 void check_continuation_of_restored_run(bool transient, double time_step, int nsteps, bool variableStep)
 {
+    continuedGrowing.clear();
     if (!restored || !restored->stageBegun)
         return;
     const Restored r = *restored;
@@ -326,7 +335,8 @@ void check_continuation_of_restored_run(bool transient, double time_step, int ns
     if (!transient || !r.transient)
         return;
     const double start = theDomain.getCurrentTime();
-    if (!close(start, r.time)) {
+    const bool fromSavedTime = close(start, r.time);
+    if (!fromSavedTime) {
         std::cerr << "WARNING: this run starts at t = " << number(start) << " s, and the model of \"" << r.file
                   << "\" was saved at t = " << number(r.time)
                   << " s: to go on from the saved state in time (the ground motions read on from there, the loads "
@@ -367,6 +377,10 @@ void check_continuation_of_restored_run(bool transient, double time_step, int ns
                       << statementFor(saved) << std::endl;
     }
     const std::vector<Growing> loads = growingOf(theDomain, true);
+    if (fromSavedTime)
+        for (const Growing& load : loads)
+            if (std::any_of(r.growing.begin(), r.growing.end(), [&](const Growing& g) { return sameLoad(g, load); }))
+                continuedGrowing.push_back(load.tag);
     for (const Growing& saved : r.growing) {
         const bool given =
             std::any_of(loads.begin(), loads.end(), [&](const Growing& g) { return sameLoad(g, saved); });

@@ -28,3 +28,8 @@ bool refused_run_before_stage_after_restart(const char* command);
 // add them again); any run ends the watch. A run of the variable-step
 // driver, which takes no start time, is told how to start at the saved one.
 void check_continuation_of_restored_run(bool transient, double time_step, int nsteps, bool variableStep = false);
+// True when the load pattern `tag` adds again, in the run that the last call
+// above checked, a load that grew with the time in the saving stage, and that
+// run starts at the saved time: the load goes on growing as it did, as the
+// continuation asks.
+bool continues_growing_load_of_saved_run(int tag);

@@ -10,6 +10,7 @@
 
 #include "analysis/TransientAnalysis.h"
 #include "analysis/TransientIntegrators.h"
+#include "commands/continuation.h"
 #include "commands/model.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
@@ -151,6 +152,10 @@ void warn_of_loads_growing_in_time(double start, double end)
             !factor_following_time(*pattern, end, stageStart, last))
             continue;
         if (!(std::fabs(last - first) > 1e-12 * std::max(1.0, std::fabs(first))))
+            continue;
+        // A growing load of a saved run, added again in a run from the saved
+        // time, goes on as it did there.
+        if (continues_growing_load_of_saved_run(pattern->getTag()))
             continue;
         std::cerr << "WARNING: load No " << pattern->getTag()
                   << " is added in this transient stage, where its factor follows the time in seconds: it is "

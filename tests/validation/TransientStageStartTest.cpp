@@ -123,6 +123,38 @@ TEST(TransientStageStart, LoadsWhoseFactorFollowsTheTimeAreNamedWithTheirFactors
         check(c);
 }
 
+// A run that continues a restart file at its saved time, as the guide tells,
+// adds the saving stage's growing loads again so that they go on growing:
+// those are not named. A load the saving stage did not have (self weight
+// first added in the continuation) still is, and so are the loads added again
+// in a run that does not start at the saved time.
+TEST(TransientStageStart, GrowingLoadsAddedAgainInAContinuationAreNotNamed)
+{
+    const std::string growing = " is added in this transient stage, where its factor follows the time in seconds: ";
+    const std::string pieces = "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n"
+                               "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n";
+    const std::string continuation = shake + "save model;\n"
+                                     "restart model using file \"chain_one_at_time_0.05second_RESTART.vesk\";\n"
+                                     "new loading stage \"two\";\n"
+                                     "add load No 16 to node No 3 type linear Fx = 1*N;\n"
+                                     "add load No 17 to node No 2 type self_weight use acceleration field No 1;\n" +
+                                     pieces;
+    const Case cases[] = {
+        {"continued_at_saved_time", "", "add load No 6 to node No 3 type linear Fx = 1*N;\n",
+         continuation + "simulate 5 steps using transient algorithm time_step = 0.01*s restart_time = 0.05*s;\n",
+         {"WARNING: load No 6" + growing, "Starting new stage: two",
+          "WARNING: load No 17" + growing + "it is 0 at the start of the run (t = 0.05 s)"},
+         {"load No 16" + growing, "grew with the time, and this stage does not add it again"}},
+        // Started at 0, the continuation is told to start at the saved time,
+        // and the loads it adds grow from 0.
+        {"continued_from_zero", "", "add load No 6 to node No 3 type linear Fx = 1*N;\n",
+         continuation + "simulate 5 steps using transient algorithm time_step = 0.01*s;\n",
+         {"Starting new stage: two", "restart_time = 0.05*s;", "WARNING: load No 16" + growing}, {}},
+    };
+    for (const Case& c : cases)
+        check(c);
+}
+
 TEST(TransientStageStart, LoadsHeldFromAStaticStageAreNotNamed)
 {
     // Gravity first, held by the next stage's start, then the shaking.
