@@ -766,3 +766,39 @@ int query_domain_number_of_loads()
 {
     return theDomain.getNumLoadPatterns();
 }
+
+bool refused_for_loads_off_the_model(const char* command)
+{
+    bool refused = false;
+    LoadPatternIter& patterns = theDomain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns()) {
+        if (auto* history = dynamic_cast<ForceTimeHistory*>(pattern)) {
+            const char* problem = history->missingTarget();
+            if (problem == nullptr)
+                continue;
+            const char* type = dynamic_cast<Linear_Force_TimeHistory*>(pattern) != nullptr ? "linear"
+                               : dynamic_cast<PathTimeSeries_Force_TimeHistory*>(pattern) != nullptr
+                                   ? "path_time_series"
+                                   : "path_series";
+            std::cerr << "Error: (" << command << ") load No " << pattern->getTag() << ", a force history of type "
+                      << type << " on node " << history->getNodeTag() << ", DOF " << history->getDofNumber() << ", "
+                      << problem << ", so the run would apply none of its force. Remove the load (remove load No "
+                      << pattern->getTag() << ";) or give it again on a node of the model. Nothing is run."
+                      << std::endl;
+            refused = true;
+            continue;
+        }
+        NodalLoadIter& loads = pattern->getNodalLoads();
+        while (NodalLoad* load = loads()) {
+            if (theDomain.getNode(load->getNodeTag()) != nullptr)
+                continue;
+            std::cerr << "Error: (" << command << ") load No " << pattern->getTag() << " puts a force on node "
+                      << load->getNodeTag() << ", which is not in the model, so the run would apply none of it. "
+                      << "Remove the load (remove load No " << pattern->getTag()
+                      << ";) or give it again on a node of the model. Nothing is run." << std::endl;
+            refused = true;
+            break;
+        }
+    }
+    return refused;
+}

@@ -115,3 +115,10 @@ int add_imposed_motion(int number, int node, int dof, double displacement_scale_
 int remove_load(int number);
 
 int query_domain_number_of_loads();
+
+// Asked by every static and transient run before its first step. True, after
+// its message naming the load and the node, when a load acts on a node that
+// is not in the model or on a DOF its node does not have (a force history,
+// or a force of a plain load): the run would apply nothing of it. Nothing is
+// run then.
+bool refused_for_loads_off_the_model(const char* command);

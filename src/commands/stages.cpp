@@ -16,6 +16,7 @@
 #include "analysis/StaticIntegrators.h"
 #include "commands/analysis.h"
 #include "commands/continuation.h"
+#include "commands/loads.h"
 #include "commands/material_integration.h"
 #include "commands/session.h"
 #include "commands/contact_checks.h"
@@ -386,7 +387,8 @@ int simulate_using_static_multistep(int nsteps)
     if (refused_unsymmetric_for_profile_solver("simulate_using_static_multistep") ||
         refused_without_reference_load("simulate_using_static_multistep") ||
         refused_for_material_integration("simulate_using_static_multistep") ||
-        refused_for_contacts("simulate_using_static_multistep"))
+        refused_for_contacts("simulate_using_static_multistep") ||
+        refused_for_loads_off_the_model("simulate_using_static_multistep"))
         return -1;
     check_continuation_of_restored_run(false, 0.0, nsteps);
     check_at_run_start();

@@ -15,6 +15,7 @@
 #include "analysis/TransientIntegrators.h"
 #include "commands/analysis.h"
 #include "commands/continuation.h"
+#include "commands/loads.h"
 #include "commands/material_integration.h"
 #include "commands/model.h"
 #include "commands/record_checks.h"
@@ -65,7 +66,8 @@ bool transient_pieces_present(bool print)
     }
     return !refused_unsymmetric_for_profile_solver("simulate_using_transient_multistep") &&
            !refused_for_material_integration("simulate_using_transient_multistep") &&
-           !refused_for_contacts("simulate_using_transient_multistep");
+           !refused_for_contacts("simulate_using_transient_multistep") &&
+           !refused_for_loads_off_the_model("simulate_using_transient_multistep");
 }
 
 namespace {
@@ -228,7 +230,8 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
         }
     }
     if (refused_unsymmetric_for_profile_solver(command) || refused_for_material_integration(command) ||
-        refused_for_contacts(command) || refused_for_ground_motions(command, time_step))
+        refused_for_contacts(command) || refused_for_loads_off_the_model(command) ||
+        refused_for_ground_motions(command, time_step))
         return -1;
     warn_before_transient_run(time_step, nsteps, true);
     auto* driver = stage_owned(new VariableTimeStepDirectIntegrationAnalysis(

@@ -80,6 +80,66 @@ TEST_F(StageCommands, StaticRunReachesTheClosedFormDisplacement)
     EXPECT_NEAR(ux(2), 15.0 / 100.0, 1e-12);
 }
 
+// A load whose node has left the model by a way that no statement checks
+// (the removal statement refuses a node that a load uses) would apply
+// nothing: each run refuses to start, naming the load and the node, and
+// computes nothing; with the load removed, as the message says, the run
+// reaches P / k.
+TEST_F(StageCommands, ALoadOnANodeGoneFromTheModelRefusesTheRun)
+{
+    std::ofstream("pairs.txt") << "0 0\n1 1\n";
+    struct Case {
+        const char* name;
+        std::function<int()> add;
+        const char* told;
+    } const cases[] = {
+        {"linear force history", [] { return add_force_time_history_linear(5, 3, 1, 1.0); },
+         "load No 5, a force history of type linear on node 3, DOF 1, names a node that does not exist"},
+        {"pairs force history", [] { return add_force_time_history_path_time_series(5, 3, 1, 1.0, "pairs.txt"); },
+         "load No 5, a force history of type path_time_series on node 3, DOF 1, names a node that does not exist"},
+        {"plain load", [] { return add_load(5, 3, 1.0, 0.0, 0.0); },
+         "load No 5 puts a force on node 3, which is not in the model"},
+    };
+    for (const Case& c : cases) {
+        for (const bool transient : {false, true}) {
+            wipe_model();
+            build_with(new TestSpring(1, 1, 2, 100.0, 1.0));
+            add_node(3, 3, 2, 0, 0);
+            loaded_stage("loads");
+            ASSERT_EQ(quiet([&] { ASSERT_EQ(c.add(), 0); }), "") << c.name;
+            delete theDomain.removeNode(3);
+            int result = 0;
+            std::string out;
+            if (transient) {
+                define_algorithm_with_no_convergence_check_for_analysis();
+                define_solver_umfpack_for_analysis();
+                define_dynamic_solution_advancement_integrator_newmark(0.5, 0.25);
+                out = quiet([&] { result = simulate_using_transient_multistep(0.01, 2); });
+            } else {
+                define_static_pieces(1.0);
+                out = quiet([&] { result = simulate_using_static_multistep(1); });
+            }
+            EXPECT_EQ(result, -1) << c.name << "\n" << out;
+            EXPECT_NE(out.find(c.told), std::string::npos) << c.name << "\n" << out;
+            EXPECT_NE(out.find("remove load No 5;"), std::string::npos) << c.name;
+            EXPECT_EQ(out.find("no force is applied"), std::string::npos) << c.name;
+            EXPECT_EQ(ux(2), 0.0) << c.name;
+        }
+    }
+    wipe_model();
+    build();
+    add_node(3, 3, 2, 0, 0);
+    loaded_stage("mended");
+    quiet([] { add_force_time_history_linear(5, 3, 1, 1.0); });
+    delete theDomain.removeNode(3);
+    ASSERT_EQ(remove_load(5), 0);
+    define_static_pieces(1.0);
+    int result = -1;
+    const std::string out = quiet([&] { result = simulate_using_static_multistep(1); });
+    EXPECT_EQ(result, 0) << out;
+    EXPECT_NEAR(ux(2), 10.0 / 100.0, 1e-12);
+}
+
 TEST_F(StageCommands, RunBeforeAnyStageFailsAndBlocksTheNextStage)
 {
     build();

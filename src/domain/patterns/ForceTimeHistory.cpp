@@ -30,17 +30,24 @@ const char* historyName(int classTag)
 
 // ---- shared application --------------------------------------------------
 
-Node* ForceTimeHistory::target(bool report)
+const char* ForceTimeHistory::missingTarget()
 {
     Domain* domain = getDomain();
     Node* node = domain != nullptr ? domain->getNode(nodeTag) : nullptr;
-    const char* problem = nullptr;
     if (domain == nullptr)
-        problem = "belongs to no model";
-    else if (node == nullptr)
-        problem = "names a node that does not exist";
-    else if (dofNumber < 1 || dofNumber > node->getNumberDOF())
-        problem = "names a DOF that the node does not have";
+        return "belongs to no model";
+    if (node == nullptr)
+        return "names a node that does not exist";
+    if (dofNumber < 1 || dofNumber > node->getNumberDOF())
+        return "names a DOF that the node does not have";
+    return nullptr;
+}
+
+Node* ForceTimeHistory::target(bool report)
+{
+    const char* problem = missingTarget();
+    Domain* domain = getDomain();
+    Node* node = domain != nullptr ? domain->getNode(nodeTag) : nullptr;
     if (problem == nullptr)
         return node;
     if (report) {

@@ -31,6 +31,9 @@ public:
     // a message naming both and -1. The commands call it after adding the
     // history; applyLoad reports the same problem the first time it meets it.
     int checkNodeAndDof();
+    // What keeps the history from its node, without a message: "names a node
+    // that does not exist" and the like; null when the node has the DOF.
+    const char* missingTarget();
 
     int getNodeTag() const { return nodeTag; }
     int getDofNumber() const { return dofNumber; }
