@@ -476,13 +476,14 @@ double VariableTimeStepDirectIntegrationAnalysis::determineDt(double dT, double 
     int n = test != nullptr ? test->getNumTests() : 1;
     if (n < 1) n = 1;
     const double dtNew = static_cast<double>(Jd) / n * dT;
-    if (dtNew < dtMin) return dtMin - std::numeric_limits<double>::epsilon();
+    // The floor is the minimum itself: a step there that fails ends the run.
+    if (dtNew < dtMin) return dtMin;
     return std::min(dtMax, dtNew);
 }
 
 double VariableTimeStepDirectIntegrationAnalysis::shrinkDt(double dT, double dtMin) {
     const double dtNew = dT / 2;
-    if (dtNew < dtMin) return dtMin - std::numeric_limits<double>::epsilon();
+    if (dtNew < dtMin) return dtMin;
     return dtNew;
 }
 

@@ -139,11 +139,11 @@ public:
     // [dtMin, dtMax] and aims at Jd iterations per step.
     int analyze(int numSteps, double dT, double dtMin, double dtMax, int Jd);
     // The next step size after a converged step: Jd / (iterations of the
-    // last step) times the last size, at most dtMax; below dtMin it is just
-    // under dtMin so that a failure at that size ends the run.
+    // last step) times the last size, at most dtMax and at least dtMin; a
+    // failure at dtMin ends the run.
     virtual double determineDt(double dT, double dtMin, double dtMax, int Jd, ConvergenceTest* theTest);
     // The next step size after a failed step larger than dtMin: half the
-    // failed size, or just under dtMin when that falls below it.
+    // failed size, or dtMin when that falls below it.
     static double shrinkDt(double dT, double dtMin);
 
 private:

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "analysis/AnalysisModel.h"
@@ -200,10 +201,21 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
         return -1;
     // Bounds that leave the step size nowhere to go would run without end
     // or divide by zero: they are refused before anything runs.
-    const char* why = nullptr;
+    std::string why;
+    // Where the run ends: a step of the minimum size must still move the
+    // clock there, or a run held at that size would step without end.
+    const double end = std::fabs(theDomain.getCurrentTime()) + nsteps * time_step;
     if (!(time_step > 0.0) || !std::isfinite(time_step))
         why = "the time step must be above 0";
-    else if (!(minimum_time_step <= time_step))
+    else if (!(minimum_time_step > 0.0))
+        why = "the minimum time step must be above 0: without it a step that keeps failing is halved a thousand "
+              "times and more, each time iterated in full, before the run ends";
+    else if (!(end + minimum_time_step > end)) {
+        std::ostringstream text;
+        text << "the minimum time step is too small for the clock: at the run's end, t = " << end
+             << " s, a step of that size leaves the time as it is, and a run held at it would step without end";
+        why = text.str();
+    } else if (!(minimum_time_step <= time_step))
         why = "the minimum time step is larger than the time step";
     else if (!(maximum_time_step > 0.0))
         why = "the maximum time step must be above 0";
@@ -211,7 +223,7 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
         why = "the time step, the first step's size, is larger than the maximum time step";
     else if (number_of_iterations < 0)
         why = "the number of iterations the step size aims at must not be negative";
-    if (why != nullptr) {
+    if (!why.empty()) {
         std::cerr << "Error: (" << command << ") " << why << " (time_step = " << time_step
                   << " s, minimum_time_step = " << minimum_time_step << " s, maximum_time_step = "
                   << maximum_time_step << " s, number_of_iterations = " << number_of_iterations

@@ -177,14 +177,13 @@ TEST(VariableTimeStepDirectIntegrationAnalysis, NextStepSizeFollowsIterationCoun
     Oscillator osc(OscillatorSpec{});
     TransientRig<VariableTimeStepDirectIntegrationAnalysis> rig(osc.domain, new NewtonRaphson(),
                                                                  new Newmark(0.5, 0.25), tightTest());
-    const double eps = std::numeric_limits<double>::epsilon();
     struct Case {
         int iterations;  // 0: no test
         double expected;
     };
     // dT 0.1, dtMin 0.01, dtMax 0.3, Jd 4.
     const std::vector<Case> cases = {
-        {4, 0.1}, {8, 0.05}, {2, 0.2}, {1, 0.3}, {80, 0.01 - eps}, {0, 0.3},
+        {4, 0.1}, {8, 0.05}, {2, 0.2}, {1, 0.3}, {80, 0.01}, {0, 0.3},
     };
     for (const Case& c : cases) {
         CountingTest test(c.iterations);
@@ -192,6 +191,11 @@ TEST(VariableTimeStepDirectIntegrationAnalysis, NextStepSizeFollowsIterationCoun
                          c.expected)
             << c.iterations << " iterations";
     }
+    // A minimum below the machine's epsilon (a run of microseconds) is the
+    // floor of both a slow step and a halved one, not a negative size.
+    CountingTest slow(800);
+    EXPECT_EQ(rig.analysis.determineDt(1e-15, 1e-17, 1e-15, 4, &slow), 1e-17);
+    EXPECT_EQ(rig.analysis.shrinkDt(1.5e-17, 1e-17), 1e-17);
 }
 
 TEST(VariableTimeStepDirectIntegrationAnalysis, ShrinksAfterAFailureAndWritesEveryStep) {
