@@ -1,7 +1,9 @@
 #include "analysis/StaticIntegrators.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <string>
 
 #include "analysis/AnalysisModel.h"
 #include "analysis/DOF_Group.h"
@@ -193,7 +195,46 @@ int DisplacementControl::domainChanged() {
         return -1;
     }
     controlEquation = id(controlDof);
+    controlNodeDofs = id.size();
     return 0;
+}
+
+namespace {
+// The name of DOF `dof` (from 0) of a node of `count` DOFs.
+std::string dofName(int dof, int count) {
+    static const char* const six[] = {"ux", "uy", "uz", "rx", "ry", "rz"};
+    static const char* const upU[] = {"ux", "uy", "uz", "p", "Ux", "Uy", "Uz"};
+    if (dof >= 0 && dof < 3) return six[dof];
+    if (count == 6 && dof >= 0 && dof < 6) return six[dof];
+    if ((count == 3 || count == 4 || count == 7) && dof >= 0 && dof < count) return upU[dof];
+    return "DOF " + std::to_string(dof + 1);
+}
+}  // namespace
+
+bool DisplacementControl::controlDofMoves(const char* step, double dUahat) const {
+    const std::string name = dofName(controlDof, controlNodeDofs);
+    const std::string dof = "node " + std::to_string(controlNode) + "'s " + name;
+    const char* unit = name[0] == 'r' ? " rad" : name[0] == 'p' ? " Pa" : " m";
+    if (controlEquation < 0) {
+        std::cerr << "WARNING DisplacementControl::" << step << "() - " << dof
+                  << ", which controls the step, is held by a support or a constraint: its displacement is not "
+                     "free, and no load factor moves it. Control a DOF that is free.\n";
+        return false;
+    }
+    double largest = 0.0;
+    for (int i = 0; i < deltaUhat->size(); ++i) largest = std::max(largest, std::fabs((*deltaUhat)(i)));
+    if (std::fabs(dUahat) > 1e-9 * largest) return true;
+    std::cerr << "WARNING DisplacementControl::" << step << "() - the step cannot be taken: the loads at a load "
+              << "factor of 1 move " << dof << ", which controls the step, by " << dUahat << unit
+              << " in the tangent of the model as it stands, against " << largest
+              << " for the largest of their displacements, so that no load factor gives it the increment asked ("
+              << controlIncrement << unit
+              << "). A straight member loaded along its axis does not move across it until it buckles (and a "
+                 "load across it does not lengthen it): control a DOF that the loads move (the shortening of a "
+                 "column under its axial load); to follow a buckling path, give the model an imperfection (a "
+                 "small lateral load, or nodes a little off the straight line) and control the lateral "
+                 "displacement, or use arclength_control.\n";
+    return false;
 }
 
 double DisplacementControl::controlComponent(const Vector& v) const {
@@ -217,11 +258,7 @@ int DisplacementControl::newStep() {
 
     if (formTangent(0) < 0 || solveReference("newStep") < 0) return -1;
     const double dUahat = controlComponent(*deltaUhat);
-    if (dUahat == 0.0) {
-        std::cerr << "WARNING DisplacementControl::newStep() "
-                  << "dUahat is zero -- zero reference displacement at control node DOF\n";
-        return -1;
-    }
+    if (!controlDofMoves("newStep", dUahat)) return -1;
     const double dLambda = controlIncrement / dUahat;
     stepDeltaLambda = dLambda;
     currentLambda += dLambda;
@@ -243,11 +280,7 @@ int DisplacementControl::update(const Vector& dU) {
     if (soe->getClassTag() == generalSparseSystemTag && formTangent(0) < 0) return -1;
     if (solveReference("update") < 0) return -1;
     const double dUahat = controlComponent(*deltaUhat);
-    if (dUahat == 0.0) {
-        std::cerr << "WARNING DisplacementControl::update() "
-                  << "dUahat is zero -- zero reference displacement at control node DOF\n";
-        return -1;
-    }
+    if (!controlDofMoves("update", dUahat)) return -1;
     const double dLambda = -dUabar / dUahat;
     *deltaU = *deltaUbar;
     deltaU->addVector(1.0, *deltaUhat, dLambda);

@@ -78,11 +78,17 @@ public:
 private:
     // deltaUhat at the control equation; 0 for a constrained control DOF.
     double controlComponent(const Vector& v) const;
+    // False, after a message naming the step (newStep or update), the
+    // control DOF and why, when the reference load cannot drive the control
+    // DOF: it is held, or the reference displacements leave it unmoved (at
+    // most 1e-9 of the largest of them, the sum of round-off).
+    bool controlDofMoves(const char* step, double dUahat) const;
 
     int controlNode;
     int controlDof;
     double controlIncrement;
     int controlEquation = 0;
+    int controlNodeDofs = 0;
     double numIncr;
     double iterationsLastStep;
     double minIncrement;

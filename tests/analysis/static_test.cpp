@@ -232,7 +232,7 @@ TEST(StaticAnalysis, FailureCodes) {
         {"control node missing", [] { return new DisplacementControl(9, 0, 0.1, 1, 0.1, 0.1); },
          [](SpringChain&, ResultOutput&) {}, 1e-10, -1, "no Node with tag 9 in Domain"},
         {"control DOF fixed: the step cannot be set up", [] { return new DisplacementControl(1, 0, 0.1, 1, 0.1, 0.1); },
-         [](SpringChain&, ResultOutput&) {}, 1e-10, -2, "dUahat is zero"},
+         [](SpringChain&, ResultOutput&) {}, 1e-10, -2, "node 1's ux, which controls the step, is held by a support or a constraint"},
         {"the algorithm fails", [] { return new LoadControl(1.0, 1, 1.0, 1.0); },
          [](SpringChain& c, ResultOutput&) { c.springs[0]->failUpdate = true; }, 1e-10, -3, " Saving the last converged commit step"},
         {"arc length: the elements refuse the step's first update",

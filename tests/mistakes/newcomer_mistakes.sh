@@ -73,6 +73,7 @@ m41_plane_vector_along_axis|file|1|element 1: its xz_plane_vector (0, 0, 1) lies
 m42_more_modes_than_the_mass_has|file|1|the mass on the model's 6 free DOFs has rank 3 (3 DOFs carry mass), so the model has 3 modes of finite frequency: at most 2 modes can be found. The eigen analysis is not run
 m43_inertia_without_unit|file|1|bending_Iy should have unit of Area Moment of Inertia
 m44_test_in_a_form_it_does_not_take|s/define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-6 maximum_iterations = 10;/define convergence test Norm_Displacement_Increment tolerance = 1e-6 maximum_iterations = 10;/|1|Norm_Displacement_Increment takes the form: define convergence test Norm_Displacement_Increment tolerance = ... maximum_iterations = ... verbose_level = ...;
+m45_column_pushed_across_by_its_axial_load|file|1|the loads at a load factor of 1 move node 5's ux, which controls the step, by
 ROWS
 )
 
