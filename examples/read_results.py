@@ -5,6 +5,8 @@ the values a hand calculation gives (docs/guide.md, "Reading results").
 Run it from the folder where the examples ran, after them:
     ./run examples/saturated_column_earthquake.zuv
     ./run examples/frame_on_soil.zuv
+    ./run examples/portal_frame_earthquake.zuv
+    ./run examples/column_buckling.zuv
     python3 examples/read_results.py
 It needs h5py and numpy (Debian: python3-h5py). It ends with status 1 when a
 value is not what the hand calculation gives.
@@ -92,6 +94,34 @@ with h5py.File("portal_frame_shaking.h5.zuvoutput", "r") as f:
     zeta = decrement / np.sqrt(4 * np.pi**2 + decrement**2)
     a0, a1 = 0.3, 0.001
     check("damping ratio of the portal frame's free sway", zeta, a0 / (2 * w) + a1 * w / 2, 5e-4)
+
+# The imperfect column (node 11 at its top, a lateral load of P / 1000
+# there): while its deflection is small, the load factor P at a lateral
+# displacement delta of the top solves the closed form
+# delta = (tan kL - kL) L / (1000 kL), kL = (pi / 2) sqrt(P / Pcr). The
+# column's shortening under P raises its Euler load by about 0.3%, so the
+# computed P lies between the closed form's and 1% above it.
+def imperfect_column_ratio(delta, L=3.0):
+    low, high = 1e-9, 1.0 - 1e-12
+    for _ in range(200):
+        ratio = (low + high) / 2
+        kL = np.pi / 2 * np.sqrt(ratio)
+        if L * (np.tan(kL) - kL) / (1000 * kL) < delta:
+            low = ratio
+        else:
+            high = ratio
+    return ratio
+
+
+with h5py.File("column_buckling_push.h5.zuvoutput", "r") as f:
+    load_factor = f["time"][:]
+    lateral = f["Model/Nodes/Generalized_Displacements"][node_rows(f, 11), :][0]
+    Pcr = np.pi**2 * 200e9 * 8e-5 / (4 * 3.0**2) / 1e3  # kN, the load factor's unit
+    for delta in (0.005, 0.010, 0.030):
+        k = int(np.abs(lateral - delta).argmin())
+        closed_form = imperfect_column_ratio(lateral[k])
+        check(f"buckling column: P / Pcr at {delta * 1000:.0f} mm of lateral displacement",
+              load_factor[k] / Pcr, 1.005 * closed_form, 0.005 * closed_form)
 
 print("all values as expected" if failures == 0 else f"{failures} value(s) differ")
 sys.exit(1 if failures else 0)

@@ -1234,6 +1234,18 @@ std::string render(const Reference& r, const Vocabulary& v)
         if (std::none_of(r.forms.begin(), r.forms.end(), [&](const Form& f) { return f.section == k; }))
             continue;
         out << "## " << title << "\n\n";
+        // The include statement is read by the scanner, not by a grammar
+        // rule: its entry is written here.
+        if (key == "language")
+            out << "- **`include \"file\";`**  \n"
+                   "  Reads the statements of another script file in its place, as if they stood there: the "
+                   "variables, model and stages they make are the including script's, and it goes on after them "
+                   "with what follows the statement on its line. The file's name is a path without blanks, taken "
+                   "from the folder vesk runs in (not from the folder of the including file); an included file may "
+                   "include others, 64 files deep at most. A file that cannot be read (missing, a folder, not "
+                   "text) ends a run without the terminal (`-n`) with status 1; at the terminal, the terminal "
+                   "takes over.  \n"
+                   "  Example: `include \"model.zuv\";`\n\n";
         for (const Form& f : r.forms)
             if (f.section == key)
                 write_form(out, f, v, piece_titles);
