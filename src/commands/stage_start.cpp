@@ -1,7 +1,9 @@
 #include "commands/stage_start.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <typeinfo>
@@ -20,6 +22,7 @@
 #include "domain/SP_Constraint.h"
 #include "domain/TimeSeries.h"
 #include "domain/patterns/ForceTimeHistory.h"
+#include "fluid/EightNodeBrick_fluid_incompressible_up.h"
 #include "language/failures.h"
 #include "materials/elastoplastic/ExplicitStepNotes.h"
 #include "numerics/Matrix.h"
@@ -37,6 +40,7 @@ struct StageNotes {
     int stepWarnedStage = 0;      // the stage warned of a step beyond the stable one
     bool stateFromRun = false;    // an analysis run (or a restart file) left the model's state
     int failuresTold = 0;         // the failed statements the stage was told of
+    int tensionStage = 0;         // the stage warned of fluid pressures below zero
 };
 StageNotes notes;
 
@@ -180,6 +184,49 @@ const char* dof_name(int dof, int count)
     return dof < 6 ? displacements[dof] : "?";
 }
 
+// Fluid bricks whose committed pressures are below zero (compression is
+// positive): told once a stage, naming the largest tension and its node. A
+// value below zero by round-off of the largest pressure is none. True when
+// it warned.
+bool warn_of_fluid_in_tension()
+{
+    using FluidBrick = EightNodeBrick_fluid_incompressible_up;
+    std::map<int, double> pressures;
+    ElementIter& elements = theDomain.getElements();
+    while (Element* element = elements()) {
+        auto* brick = dynamic_cast<FluidBrick*>(element);
+        if (brick == nullptr || !brick->isAttached())
+            continue;
+        Node** nodes = brick->getNodePtrs();
+        for (int a = 0; a < FluidBrick::NEN; ++a)
+            if (nodes[a] != nullptr && nodes[a]->getNumberDOF() >= 4)
+                pressures.emplace(nodes[a]->getTag(), nodes[a]->getDisp()(3));
+    }
+    double largest = 0.0, lowest = 0.0;
+    int lowestNode = -1;
+    for (const auto& [tag, p] : pressures) {
+        largest = std::max(largest, std::fabs(p));
+        if (p < lowest) {
+            lowest = p;
+            lowestNode = tag;
+        }
+    }
+    if (lowestNode < 0 || !(lowest < -1e-9 * largest))
+        return false;
+    const auto below = std::count_if(pressures.begin(), pressures.end(),
+                                     [&](const auto& entry) { return entry.second < -1e-9 * largest; });
+    std::cerr << "WARNING: the fluid pressures end this stage below zero at " << below
+              << (below == 1 ? " node" : " nodes") << ", the largest tension " << -lowest << " Pa (p = " << lowest
+              << " Pa) at node " << lowestNode
+              << ". A fluid brick carries no tension: water in tension cavitates or leaves its wall, which the "
+                 "brick does not model, so these pressures are not the water's. Check that gravity points down "
+                 "(az = -1*g where z is up) and that the pressure is fixed to 0 at the free surface; where the "
+                 "pressures are only the changes over a hydrostatic state left out of the model, it is their sum "
+                 "with it that must not fall below zero."
+              << std::endl;
+    return true;
+}
+
 } // namespace
 
 void note_stage_started()
@@ -192,6 +239,14 @@ void note_stage_started()
 void check_at_run_start()
 {
     tell_of_failed_statements();
+}
+
+void check_at_run_end()
+{
+    if (notes.tensionStage == notes.stage)
+        return;
+    if (warn_of_fluid_in_tension())
+        notes.tensionStage = notes.stage;
 }
 
 void check_at_transient_run_start(double start, double end)

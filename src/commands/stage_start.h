@@ -7,7 +7,7 @@
 // its driver is made, an initial state that the loads acting before it do
 // not hold in balance. Each warning comes once a stage, at its first run;
 // the failed statements again at a later run of the stage after more
-// statements failed.
+// statements failed. At the end of its runs, fluid in tension.
 
 class DirectIntegrationAnalysis;
 
@@ -16,6 +16,11 @@ void note_stage_started();
 
 // Before every analysis run (static, transient, eigen).
 void check_at_run_start();
+
+// After every analysis run: once a stage, a warning when the pressures of
+// fluid bricks are below zero (water in tension, which the brick does not
+// carry), naming the largest tension and its node.
+void check_at_run_end();
 
 // Before a transient run from time start to time end.
 void check_at_transient_run_start(double start, double end);

@@ -156,6 +156,7 @@ void close_loading_stage()
 int end_of_analysis_run()
 {
     theResults.flushResults();
+    check_at_run_end();
     if (const int n = EnergyConvergenceTest::takeProceededSteps(); n > 0)
         std::cerr << "WARNING: " << n << (n == 1 ? " step" : " steps")
                   << " of this run went on without meeting the convergence tolerance (print flag 5 of the "

@@ -88,6 +88,15 @@ bool FluidBrick::parametersValid(double rhoW, double rhoA, double waterFraction,
                       << " kg/m^3 must not be negative" << std::endl;
             valid = false;
         }
+    // Water lighter than the air beside it is a unit typed wrong (1*kg/m^3
+    // for 1 g/cm^3): every pressure would come out that many times too small.
+    if (valid && !(rhoW > rhoA)) {
+        std::cerr << "Error: (" << command << ") the water density rho_w = " << rhoW
+                  << " kg/m^3 is not above the air density rho_a = " << rhoA
+                  << " kg/m^3: water is about 1000 kg/m^3 (1 g/cm^3 is 1000*kg/m^3, not 1*kg/m^3), air 1.2 kg/m^3"
+                  << std::endl;
+        valid = false;
+    }
     if (!(waterFraction >= 0.0 && waterFraction <= 1.0)) {
         std::cerr << "Error: (" << command << ") alpha = " << waterFraction
                   << ", the water volume fraction, must lie between 0 and 1" << std::endl;

@@ -74,8 +74,8 @@ public:
     ~EightNodeBrick_fluid_incompressible_up() override;
 
     // Whether the densities and the water fraction can make an element:
-    // false, after a message naming the value, for a negative density or an
-    // alpha outside 0 to 1.
+    // false, after a message naming the value, for a negative density, a
+    // water density not above the air's, or an alpha outside 0 to 1.
     static bool parametersValid(double rho_w, double rho_a, double alpha, const char* command);
     double density() const { return (1 - alpha) * rho_a + alpha * rho_w; }
     double getRhoW() const { return rho_w; }

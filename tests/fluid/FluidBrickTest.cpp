@@ -314,7 +314,9 @@ TEST(FluidBrick, MissingNodesAndNodesWithoutFourDofsAreRefusedWithoutEndingTheRu
     }
 }
 
-TEST(FluidBrick, NegativeDensitiesAndAlphaOutsideZeroToOneAreRefusedNamingTheValue) {
+// Water at or below the air's density is refused naming both: 1*kg/m^3 (1
+// g/cm^3 typed as kg/m^3) made every pressure 1000 times too small.
+TEST(FluidBrick, NegativeDensitiesWaterNotHeavierThanAirAndAlphaOutsideZeroToOneAreRefusedNamingTheValue) {
     struct Case {
         double rho_w, rho_a, alpha;
         bool valid;
@@ -322,7 +324,11 @@ TEST(FluidBrick, NegativeDensitiesAndAlphaOutsideZeroToOneAreRefusedNamingTheVal
     };
     const Case cases[] = {{1000, 1.2, 1.0, true, ""},     {1000, 1.2, 0.0, true, ""},
                           {-1000, 1.2, 1.0, false, "rho_w = -1000"}, {1000, -1.2, 0.5, false, "rho_a = -1.2"},
-                          {1000, 1.2, 1.5, false, "alpha = 1.5"},   {1000, 1.2, -0.1, false, "alpha = -0.1"}};
+                          {1000, 1.2, 1.5, false, "alpha = 1.5"},   {1000, 1.2, -0.1, false, "alpha = -0.1"},
+                          {1, 1.2, 1.0, false, "rho_w = 1 kg/m^3 is not above the air density rho_a = 1.2"},
+                          {1.2, 1.2, 0.5, false, "rho_w = 1.2 kg/m^3 is not above the air density rho_a = 1.2"},
+                          {0, 0, 1.0, false, "rho_w = 0 kg/m^3 is not above the air density rho_a = 0"},
+                          {1.3, 1.2, 1.0, true, ""}};
     for (const Case& c : cases) {
         ConsoleCapture capture;
         const bool valid = Brick::parametersValid(c.rho_w, c.rho_a, c.alpha, "test");
