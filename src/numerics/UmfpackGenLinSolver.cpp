@@ -7,6 +7,10 @@
 
 namespace {
 constexpr int kUmfpackSolverClassTag = 14;
+
+// Whether this process has said that a symmetric system goes to Cholesky in
+// place of UMFPACK's LU.
+bool choleskyInPlaceOfLUTold = false;
 }
 
 UmfpackGenLinSolver::UmfpackGenLinSolver() : LinearSOESolver(kUmfpackSolverClassTag) {}
@@ -51,6 +55,13 @@ int UmfpackGenLinSolver::solve() {
         factoredStamp = soe.getMatrixStamp();
         factorisation.announce(seconds, factorisation.method() != announced);
         announced = factorisation.method();
+        if (factorisation.method() == SparseFactorisation::Method::Cholesky && !choleskyInPlaceOfLUTold) {
+            choleskyInPlaceOfLUTold = true;
+            std::cout << "Sparse solver: the system is symmetric and positive definite, so it is factorised by "
+                         "Cholesky (CHOLMOD) in place of the LU of UMFPACK that \"define solver UMFPack\" names: "
+                         "the same solution in less time and memory. A system that is not symmetric, or not "
+                         "positive definite, goes to UMFPACK's LU.\n";
+        }
         // A system factorised once is, as a rule, only substituted from then
         // on (a linear run, a tangent kept over steps): its values go back
         // while the Cholesky factor stands, and the rest of the run (its

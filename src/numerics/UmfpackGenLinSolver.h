@@ -14,7 +14,8 @@ class UmfpackGenLinSOE;
 // only a forward and back substitution. Each factorisation of a new pattern
 // or with another method says on standard output which factorisation ran
 // and the nonzeros of its factors; its time is timed under a name that says
-// the same.
+// the same. The first Cholesky factorisation of a process also says, once,
+// that it stands in for the LU that "define solver UMFPack" names.
 class UmfpackGenLinSolver : public LinearSOESolver {
 public:
     UmfpackGenLinSolver();
