@@ -1,6 +1,7 @@
 #include "commands/control.h"
 
 #include <iostream>
+#include <sstream>
 
 #include "commands/analysis.h"
 #include "commands/continuation.h"
@@ -249,27 +250,81 @@ int add_solid_fluid_interface(std::string name)
     return interface_name_not_kept("add_solid_fluid_interface", name);
 }
 
-// The four interface files of the solid-fluid coupler: each command only
-// names its file; the coupler reads it when an exchange needs it.
+namespace {
+
+// The four interface files of the coupler, in the order of their commands.
+enum InterfaceFile { SolidNodes, SolidFaces, FluidNodes, FluidFaces };
+
+// Names a file of the coupler. Once all four are named, the two meshes they
+// hold must meet: a coupler of its own reads them (its readers' progress
+// lines are not shown) and every fluid point must lie on a solid face,
+// within a tenth of the face's size; otherwise the command is refused,
+// naming the point, its distance and the face, and the name is not taken.
+// Files that cannot be read are not judged here: the coupler says so when
+// it reads them.
+int name_interface_file(const char* command, InterfaceFile which, const std::string& name)
+{
+    std::string names[4] = {theSSFI->getVESKNodesFile(), theSSFI->getVESKSurfacesFile(),
+                            theSSFI->getFoamNodesFile(), theSSFI->getFoamSurfacesFile()};
+    names[which] = name;
+    bool all = true;
+    for (const std::string& n : names)
+        all = all && !n.empty();
+    if (all) {
+        SSFI probe;
+        probe.setVESKNodesFile(names[SolidNodes]);
+        probe.setVESKSurfacesFile(names[SolidFaces]);
+        probe.setFoamNodesFile(names[FluidNodes]);
+        probe.setFoamSurfacesFile(names[FluidFaces]);
+        SSFI::InterfaceGap gap;
+        {
+            std::ostringstream progress;
+            std::streambuf* shown = std::cout.rdbuf(progress.rdbuf());
+            gap = probe.interfaceGap();
+            std::cout.rdbuf(shown);
+        }
+        if (gap.checked && gap.apart > 0) {
+            std::cerr << "Error: (" << command << ") the fluid interface (\"" << names[FluidNodes] << "\", \""
+                      << names[FluidFaces] << "\") and the solid interface (\"" << names[SolidNodes] << "\", \""
+                      << names[SolidFaces] << "\") do not meet: fluid point " << gap.point << " at (" << gap.at[0]
+                      << ", " << gap.at[1] << ", " << gap.at[2] << ") lies " << gap.distance
+                      << " m from the nearest solid face, face " << gap.face << " of element " << gap.element
+                      << ", where it may lie " << gap.allowed << " m off (a tenth of the face's longest edge); "
+                      << gap.apart << " of the " << gap.points
+                      << " fluid points lie that far off. Give the files of one interface, in the same coordinates; "
+                         "the file \""
+                      << name << "\" is not taken." << std::endl;
+            return -1;
+        }
+    }
+    switch (which) {
+    case SolidNodes: theSSFI->setVESKNodesFile(name); break;
+    case SolidFaces: theSSFI->setVESKSurfacesFile(name); break;
+    case FluidNodes: theSSFI->setFoamNodesFile(name); break;
+    case FluidFaces: theSSFI->setFoamSurfacesFile(name); break;
+    }
+    return 0;
+}
+
+} // namespace
+
+// The four interface files of the solid-fluid coupler: each command names
+// its file; the coupler reads it when an exchange needs it.
 int define_solid_fluid_interface_VESK_nodes(std::string VESK_nodes_info)
 {
-    theSSFI->setVESKNodesFile(VESK_nodes_info);
-    return 0;
+    return name_interface_file("define_solid_fluid_interface_VESK_nodes", SolidNodes, VESK_nodes_info);
 }
 int define_solid_fluid_interface_VESK_faces(std::string VESK_faces_info)
 {
-    theSSFI->setVESKSurfacesFile(VESK_faces_info);
-    return 0;
+    return name_interface_file("define_solid_fluid_interface_VESK_faces", SolidFaces, VESK_faces_info);
 }
 int define_solid_fluid_interface_FOAM_nodes(std::string FOAM_nodes_info)
 {
-    theSSFI->setFoamNodesFile(FOAM_nodes_info);
-    return 0;
+    return name_interface_file("define_solid_fluid_interface_FOAM_nodes", FluidNodes, FOAM_nodes_info);
 }
 int define_solid_fluid_interface_FOAM_faces(std::string FOAM_faces_info)
 {
-    theSSFI->setFoamSurfacesFile(FOAM_faces_info);
-    return 0;
+    return name_interface_file("define_solid_fluid_interface_FOAM_faces", FluidFaces, FOAM_faces_info);
 }
 
 int test_libscotch_graph_partitioner() { return not_in_this_build("test libscotch"); }

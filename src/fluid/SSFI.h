@@ -136,6 +136,27 @@ public:
     void VESKToFoamUpdate(Domain* domain, double endTime);
     void FoamToVESKUpdate(double newTime);
 
+    // How far the fluid interface lies from the solid one: every fluid point
+    // must lie on a solid interface face, within gapFraction of the face's
+    // longest edge (a point farther off belongs to another surface: the two
+    // meshes do not meet). Reads the solid nodes and faces and the fluid
+    // points first where they are not read.
+    struct InterfaceGap {
+        bool checked = false;  // both sides had records to compare
+        int points = 0;        // fluid points compared
+        int apart = 0;         // fluid points farther than allowed
+        // The lowest-numbered point apart, where it lies, its distance to
+        // the nearest solid face, that face and its element, and the
+        // distance that face allows.
+        int point = -1;
+        double at[3] = {0.0, 0.0, 0.0};
+        double distance = 0.0;
+        int face = -1, element = -1;
+        double allowed = 0.0;
+    };
+    static constexpr double gapFraction = 0.1;
+    InterfaceGap interfaceGap();
+
     // Local coordinates (xi, eta) of point c on the quadrilateral with the
     // corners N1 to N4 (N1 at (-1, -1), N2 (1, -1), N3 (1, 1), N4 (-1, 1)).
     // Returns false when no eta in [-1, 1] is found (xi and eta are then 0).

@@ -2,6 +2,7 @@
 // motion to the fluid points and faces, the transfer of the fluid pressure to
 // the solid nodes, the set-up and the three exchange steps.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -201,6 +202,145 @@ void SSFI::printVESKNodeToFoamNodesMapping()
     if (!isVESKNodeToFoamNodesMapped) VESKNodeMapToFoamNodes();
     printMap(VESKNodeToFoamNodesMapping, "SSFI::printVESKNodeToFoamNodesMapping()-VESKNode No ",
              " is mapping to FoamNodes ");
+}
+
+// ---------------------------------------------------------------- meeting of the meshes
+
+namespace {
+using P3 = std::array<double, 3>;
+
+P3 minus(const P3& a, const P3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double dot(const P3& a, const P3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// Distance from p to the triangle abc (its closest point by the regions of
+// the triangle's vertices, edges and face).
+double triangleDistance(const P3& p, const P3& a, const P3& b, const P3& c)
+{
+    const P3 ab = minus(b, a), ac = minus(c, a), ap = minus(p, a);
+    auto at = [&](double v, double w) {
+        const P3 q = {a[0] + v * ab[0] + w * ac[0], a[1] + v * ab[1] + w * ac[1], a[2] + v * ab[2] + w * ac[2]};
+        const P3 d = minus(p, q);
+        return std::sqrt(dot(d, d));
+    };
+    const double d1 = dot(ab, ap), d2 = dot(ac, ap);
+    if (d1 <= 0.0 && d2 <= 0.0) return at(0.0, 0.0);
+    const P3 bp = minus(p, b);
+    const double d3 = dot(ab, bp), d4 = dot(ac, bp);
+    if (d3 >= 0.0 && d4 <= d3) return at(1.0, 0.0);
+    const double vc = d1 * d4 - d3 * d2;
+    if (vc <= 0.0 && d1 >= 0.0 && d3 <= 0.0) return at(d1 / (d1 - d3), 0.0);
+    const P3 cp = minus(p, c);
+    const double d5 = dot(ab, cp), d6 = dot(ac, cp);
+    if (d6 >= 0.0 && d5 <= d6) return at(0.0, 1.0);
+    const double vb = d5 * d2 - d1 * d6;
+    if (vb <= 0.0 && d2 >= 0.0 && d6 <= 0.0) return at(0.0, d2 / (d2 - d6));
+    const double va = d3 * d6 - d5 * d4;
+    if (va <= 0.0 && (d4 - d3) >= 0.0 && (d5 - d6) >= 0.0) {
+        const double w = (d4 - d3) / ((d4 - d3) + (d5 - d6));
+        return at(1.0 - w, w);
+    }
+    const double sum = va + vb + vc;
+    if (!(sum > 0.0)) {
+        // A triangle of no area: the nearest of its edges' ends.
+        return std::min({at(0.0, 0.0), at(1.0, 0.0), at(0.0, 1.0)});
+    }
+    return at(vb / sum, vc / sum);
+}
+
+// A solid face as four corners: its distance from a point (the four
+// triangles from its centre to its edges) and its longest edge.
+struct SolidQuad {
+    P3 corner[4];
+    P3 centre;
+    double size = 0.0;
+    double distance(const P3& p) const
+    {
+        double d = HUGE_VAL;
+        for (int k = 0; k < 4; ++k) d = std::min(d, triangleDistance(p, centre, corner[k], corner[(k + 1) % 4]));
+        return d;
+    }
+};
+} // namespace
+
+SSFI::InterfaceGap SSFI::interfaceGap()
+{
+    if (!isVESKSurfacesSet) setVESKSurfaces();
+    if (!isFoamNodesSet) setFoamNodes();
+    InterfaceGap gap;
+    std::vector<SolidQuad> quads;
+    std::vector<const VESKSurface*> faces;
+    for (const auto& [id, face] : VESKSurfaces) {
+        const auto corners = face->getVESKVerticeCoord();
+        if (corners.size() != 4) continue;
+        SolidQuad q;
+        q.centre = {0.0, 0.0, 0.0};
+        for (int k = 0; k < 4; ++k)
+            for (int a = 0; a < 3; ++a) {
+                q.corner[k][a] = corners[k].at(a);
+                q.centre[a] += corners[k][a] / 4.0;
+            }
+        for (int k = 0; k < 4; ++k) {
+            const P3 e = minus(q.corner[(k + 1) % 4], q.corner[k]);
+            q.size = std::max(q.size, std::sqrt(dot(e, e)));
+        }
+        quads.push_back(q);
+        faces.push_back(face);
+    }
+    if (quads.empty() || FoamNodes.empty()) return gap;
+    gap.checked = true;
+    auto allowed = [](const SolidQuad& q) { return std::max(gapFraction * q.size, VESKSurface::boxTolerance); };
+    // Bins over the faces' boxes widened by what each allows: a point that
+    // meets a face lies in a bin that holds the face.
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    double edge = 0.0;
+    std::vector<std::array<double, 6>> boxes;
+    for (const SolidQuad& q : quads) {
+        std::array<double, 6> b{};
+        for (int a = 0; a < 3; ++a) {
+            b[a] = b[3 + a] = q.corner[0][a];
+            for (const P3& c : q.corner) {
+                b[a] = std::min(b[a], c[a]);
+                b[3 + a] = std::max(b[3 + a], c[a]);
+            }
+            b[a] -= allowed(q);
+            b[3 + a] += allowed(q);
+            lo[a] = std::min(lo[a], b[a]);
+            hi[a] = std::max(hi[a], b[3 + a]);
+        }
+        edge += q.size;
+        boxes.push_back(b);
+    }
+    BinGrid grid(lo, hi, edge / static_cast<double>(quads.size()));
+    for (std::size_t f = 0; f < quads.size(); ++f) grid.insertBox(boxes[f].data(), boxes[f].data() + 3, static_cast<int>(f));
+    for (const auto& [number, point] : FoamNodes) {
+        const auto& c = point->coord();
+        if (c.size() < 3) continue;
+        ++gap.points;
+        const P3 p = {c[0], c[1], c[2]};
+        bool meets = false;
+        if (const auto* candidates = grid.at(p.data()))
+            for (int f : *candidates) {
+                const SolidQuad& q = quads[static_cast<std::size_t>(f)];
+                if (q.distance(p) <= allowed(q)) {
+                    meets = true;
+                    break;
+                }
+            }
+        if (meets) continue;
+        if (gap.apart++ > 0) continue;
+        // The first point apart: its nearest face among them all.
+        gap.point = number;
+        std::copy(p.begin(), p.end(), gap.at);
+        gap.distance = HUGE_VAL;
+        for (std::size_t f = 0; f < quads.size(); ++f)
+            if (const double d = quads[f].distance(p); d < gap.distance) {
+                gap.distance = d;
+                gap.face = faces[f]->getSurfaceId();
+                gap.element = faces[f]->getElementID();
+                gap.allowed = allowed(quads[f]);
+            }
+    }
+    return gap;
 }
 
 // ---------------------------------------------------------------- interpolation

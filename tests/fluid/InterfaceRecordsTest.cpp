@@ -220,3 +220,72 @@ TEST(LocalCoordinates, RecoverThePointOfEveryFaceShape)
     EXPECT_FALSE(SSFI::localCoordinates({0, 1, 7}, faces[4].corners, xi, eta));
     EXPECT_EQ(eta, 0.0);
 }
+
+// The fluid points must lie on the solid faces, within a tenth of a face's
+// longest edge: two unit faces, one in the plane x = 0 and one turned about
+// z (along (0.6, 0.8, 0), normal (0.8, -0.6, 0)), and one fluid point at a
+// time, off by distances known from the geometry.
+TEST_F(InterfaceFiles, FluidPointsMustLieOnTheSolidFaces)
+{
+    spit(work / "solid_nodes.txt", "1 0 0 0\n2 0 1 0\n3 0 1 1\n4 0 0 1\n5 0.6 1.8 0\n6 0.6 1.8 1\n");
+    spit(work / "solid_faces.txt", "1 11 1 2 3 4\n2 12 2 5 6 3\n");
+    const struct {
+        const char* where;
+        Doubles point;
+        double distance;  // to the nearest face
+        int face;
+        bool meets;
+    } cases[] = {
+        {"on the plane face", {0, 0.5, 0.5}, 0.0, 1, true},
+        {"0.09 off its plane", {0.09, 0.5, 0.5}, 0.09, 1, true},
+        {"0.11 off its plane", {-0.11, 0.5, 0.5}, 0.11, 1, false},
+        {"0.05 beyond its lower edge", {0, -0.05, 0.5}, 0.05, 1, true},
+        {"0.2 beyond its upper edge", {0, 0.5, 1.2}, 0.2, 1, false},
+        {"0.08 off the turned face", {0.3 + 0.8 * 0.08, 1.4 - 0.6 * 0.08, 0.5}, 0.08, 2, true},
+        {"0.15 off the turned face", {0.3 - 0.8 * 0.15, 1.4 + 0.6 * 0.15, 0.5}, 0.15, 2, false},
+        {"100 m away", {-100, 0.5, 0.5}, 100.0, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        std::ostringstream line;
+        line.precision(17);
+        line << "7 " << c.point[0] << " " << c.point[1] << " " << c.point[2] << "\n";
+        spit(work / "fluid_points.txt", line.str());
+        SSFI ssfi;
+        ssfi.setVESKNodesFile("solid_nodes.txt");
+        ssfi.setVESKSurfacesFile("solid_faces.txt");
+        ssfi.setFoamNodesFile("fluid_points.txt");
+        SSFI::InterfaceGap gap;
+        quietly([&] { gap = ssfi.interfaceGap(); });
+        ASSERT_TRUE(gap.checked);
+        EXPECT_EQ(gap.points, 1);
+        EXPECT_EQ(gap.apart, c.meets ? 0 : 1);
+        if (c.meets) continue;
+        EXPECT_EQ(gap.point, 7);
+        for (int a = 0; a < 3; ++a) EXPECT_EQ(gap.at[a], c.point[a]);
+        EXPECT_NEAR(gap.distance, c.distance, 1e-12);
+        EXPECT_EQ(gap.face, c.face);
+        EXPECT_EQ(gap.element, 10 + c.face);
+        EXPECT_NEAR(gap.allowed, 0.1, 1e-15);
+    }
+
+    // A whole fluid mesh 100 m off: every point apart, the first named; a
+    // side without records is not judged.
+    spit(work / "fluid_points.txt", "1 -100 0 0\n2 -100 1 0\n3 -100 0 1\n4 -100 1 1\n");
+    SSFI apart;
+    apart.setVESKNodesFile("solid_nodes.txt");
+    apart.setVESKSurfacesFile("solid_faces.txt");
+    apart.setFoamNodesFile("fluid_points.txt");
+    SSFI::InterfaceGap gap;
+    quietly([&] { gap = apart.interfaceGap(); });
+    EXPECT_EQ(gap.points, 4);
+    EXPECT_EQ(gap.apart, 4);
+    EXPECT_EQ(gap.point, 1);
+    EXPECT_NEAR(gap.distance, 100.0, 1e-12);
+    SSFI noFluid;
+    noFluid.setVESKNodesFile("solid_nodes.txt");
+    noFluid.setVESKSurfacesFile("solid_faces.txt");
+    noFluid.setFoamNodesFile("missing.txt");
+    quietly([&] { gap = noFluid.interfaceGap(); });
+    EXPECT_FALSE(gap.checked);
+}
