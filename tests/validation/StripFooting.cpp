@@ -60,7 +60,7 @@ std::string StripFooting::script() const
     else
         os << soil << "\n";
     b.writeNodes(os, 3, at);
-    b.writeBricks(os, 1);
+    b.writeBricks(os, 1, gaussRule);
     for (int k = 0; k <= top; ++k)
         for (int j = 0; j <= s; ++j)
             for (int i = 0; i <= right; ++i) {

@@ -27,6 +27,7 @@
 struct StripFooting {
     int nx = 20, nz = 16;       // bricks along x and z
     int nodesPerBrick = 8;      // 8, 20 or 27
+    std::string gaussRule;      // follows the bricks' type keyword (" using 2 Gauss points each direction"); empty: their default
     double width = 5.0, depth = 4.0, halfWidth = 1.0, thickness = 0.25;  // m
     double cohesion = 100e3;    // undrained shear strength c, Pa; the von Mises radius is sqrt(3) c
     double E = 100e6, nu = 0.3;

@@ -23,6 +23,7 @@ namespace {
 struct Curve {
     std::vector<double> pressure, settlement;  // per output step
     std::vector<int> iterations;               // Newton iterations per step
+    std::string resultFile;                    // the stage "load"'s
 };
 
 Curve runFooting(const StripFooting& footing, const std::string& name)
@@ -30,7 +31,8 @@ Curve runFooting(const StripFooting& footing, const std::string& name)
     const VeskRun run = runVesk(name, footing.script());
     Curve curve;
     EXPECT_EQ(run.status, 0) << run.output;
-    const StageResults r(run.resultFile("footing", "load"));
+    curve.resultFile = run.resultFile("footing", "load");
+    const StageResults r(curve.resultFile);
     EXPECT_TRUE(r.ok()) << run.output;
     if (!r.ok()) return curve;
     for (int step = 0; step < r.steps(); ++step) {
@@ -154,11 +156,12 @@ StripFooting sandFooting(const std::string& soil)
 // convergence (a residual shrinking by a constant factor of 0.24 an
 // iteration would need some twenty), and the pressure levels off within 3%
 // of Prandtl and Reissner's limit.
-void expectPlateauAtPrandtlReissner(const StripFooting& f, const std::string& name)
+Curve expectPlateauAtPrandtlReissner(const StripFooting& f, const std::string& name)
 {
     Curve c = runFooting(f, name);
     if (!c.iterations.empty()) c.iterations.erase(c.iterations.begin());  // the surcharge's one step
-    ASSERT_EQ(c.pressure.size(), 13u) << name;
+    EXPECT_EQ(c.pressure.size(), 13u) << name;
+    if (c.pressure.size() != 13u) return c;
     const double limit = f.prandtlReissner(phi);
     std::printf("%s: pressure / q0 N_q at settlements of 8 mm to 48 mm:", name.c_str());
     for (size_t s = 2; s < c.pressure.size(); s += 2) std::printf(" %.4f", (f.surcharge + c.pressure[s]) / limit);
@@ -170,6 +173,7 @@ void expectPlateauAtPrandtlReissner(const StripFooting& f, const std::string& na
     const double last = f.surcharge + c.pressure[12], before = f.surcharge + c.pressure[10];
     EXPECT_NEAR(last, limit, 0.03 * limit) << name;
     EXPECT_LT(last - before, 0.005 * limit) << name;
+    return c;
 }
 
 }  // namespace
@@ -208,4 +212,38 @@ TEST(StripFooting, RigidFootingOnRoundedDruckerPragerSandLevelsOffAtPrandtlReiss
                     " cohesion = 0*Pa rounded_distance = 1*kPa kinematic_hardening_rate = 0*Pa "
                     "isotropic_hardening_rate = 0*Pa initial_confining_stress = 100*kPa;"),
         "footing_rounded_drucker_prager");
+}
+
+// Twenty-node bricks at 2 x 2 x 2 Gauss points follow the sand's dilatant
+// flow: on the footing of the sharp cone the pressure levels off within 3%
+// of q0 N_q (0.8% above it found), and every Gauss point of the top layer
+// within twice the half-width holds a mean stress that Prandtl and
+// Reissner's field allows there: above q0 / 3 (beside the footing the
+// surcharge q0 is the vertical stress, the major principal stress at least
+// that, the other two not tensile) and below q0 N_q (the major principal
+// stress is nowhere larger than the footing's pressure). 118 to 584 kPa
+// found. (At their full 3 x 3 x 3 points these bricks lock: in the brick
+// beside the footing's edge points at 990 kPa and 1125 kPa stand beside
+// one at the cone's apex, and the pressure levels off 1.9% above q0 N_q.)
+TEST(StripFooting, TwentyNodeBricksAtTwoPointsEachWayFollowTheSandsFlow)
+{
+    StripFooting f = sandFooting(
+        "add material No 1 type DruckerPrager mass_density = 0*kg/m^3 elastic_modulus = 100*MPa poisson_ratio = 0.3 "
+        "druckerprager_k = " +
+        exact(matchedK()) +
+        " kinematic_hardening_rate = 0*Pa isotropic_hardening_rate = 0*Pa initial_confining_stress = 100*kPa;");
+    f.nodesPerBrick = 20;
+    f.gaussRule = " using 2 Gauss points each direction";
+    const StageResults r(expectPlateauAtPrandtlReissner(f, "footing_twenty_node_two_points").resultFile);
+    ASSERT_TRUE(r.ok());
+    // The top layer's bricks over twice the half-width: its first 12 columns
+    // (three fifths of 20), tags counted along x, then up.
+    const int firstOfTop = 1 + f.nx * (f.nz - 1);
+    const double limit = f.prandtlReissner(phi);
+    for (int e = firstOfTop; e < firstOfTop + 12; ++e)
+        for (int g = 0; g < 8; ++g) {
+            const double p = -(r.stress(e, g, 0) + r.stress(e, g, 1) + r.stress(e, g, 2)) / 3.0;
+            EXPECT_GT(p, f.surcharge / 3.0) << "brick " << e << ", Gauss point " << g;
+            EXPECT_LT(p, limit) << "brick " << e << ", Gauss point " << g;
+        }
 }
