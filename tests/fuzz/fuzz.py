@@ -294,16 +294,28 @@ def first_failure(output, expected):
     return None
 
 
+# The lines of the script that a syntax error is shown among ("line   12:
+# ..."): they quote the script, whose comments may tell of a crash.
+SCRIPT_LISTING = re.compile(r"^line +\d+: .*$", re.M)
+
+
+def own_words(output):
+    """The output without the script's lines that vesk shows around a syntax
+    error: what the run itself said."""
+    return SCRIPT_LISTING.sub("", output)
+
+
 def classify(status, output, timed_out, script, expected=()):
+    said = own_words(output)
     # An allocation larger than the run may take (a huge tag or count): the
     # sanitizer reports it where the release build would throw bad_alloc.
-    if any(m in output for m in OUT_OF_MEMORY_MARKS):
+    if any(m in said for m in OUT_OF_MEMORY_MARKS):
         return "out-of-memory"
-    if any(m in output for m in SANITIZER_MARKS):
+    if any(m in said for m in SANITIZER_MARKS):
         return "sanitizer"
     if status is not None and status < 0 and -status not in (signal.SIGKILL,):
         return "crash"
-    if any(m in output for m in CRASH_MARKS):
+    if any(m in said for m in CRASH_MARKS):
         return "crash"
     if timed_out:
         if re.search(rb"\bwhile\b", script):
@@ -336,7 +348,7 @@ def signature(outcome, output, detail, expected=(), seed_name=""):
         key = detail.splitlines()[0] if detail else ""
         key = re.sub(r" at entry \d+| holds \S+", "", key)
     else:
-        lines = [l for l in output.splitlines() if any(m in l for m in SANITIZER_MARKS + CRASH_MARKS)]
+        lines = [l for l in own_words(output).splitlines() if any(m in l for m in SANITIZER_MARKS + CRASH_MARKS)]
         frames = re.findall(r"#\d+ 0x[0-9a-f]+ in (\S+)", output)[:4]
         key = "|".join(lines[:1]) + "|" + "|".join(frames)
     key = without_numbers(re.sub(r"0x[0-9a-f]+", "ADDR", key))

@@ -44,6 +44,12 @@ class Classify(unittest.TestCase):
             # Caught by vesk's own handler, which then ends with a status.
             (1, "Caught SIGSEGV: the run stops\n", False, b"", "crash"),
             (0, "terminate called after throwing an instance of 'std::out_of_range'\n", False, b"", "crash"),
+            # The script's lines shown around a syntax error quote its
+            # comments, which may tell of a crash or a sanitizer's report.
+            (255, "line    5: // the run ended \"Caught SIGSEGV!\" with status 11\n"
+                  "line    6: // reject: runtime error: std::bad_alloc\n"
+                  "line    7: model name \"a\" \"b\";\n`\"b\"` does not fit here\n", False, b"", "refusal"),
+            (1, "line    7: add node\nCaught SIGSEGV!\n", False, b"", "crash"),
             (1, ASAN_REPORT, False, b"", "sanitizer"),
             (0, "src/a.cpp:10:5: runtime error: signed integer overflow\n", False, b"", "sanitizer"),
             (1, "==1==ERROR: AddressSanitizer: requested allocation size 0x10000000000 exceeds maximum supported "
