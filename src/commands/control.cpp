@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 
 #include "commands/analysis.h"
 #include "commands/continuation.h"
@@ -260,8 +261,9 @@ enum InterfaceFile { SolidNodes, SolidFaces, FluidNodes, FluidFaces };
 // lines are not shown) and every fluid point must lie on a solid face,
 // within a tenth of the face's size; otherwise the command is refused,
 // naming the point, its distance and the face, and the name is not taken.
-// Files that cannot be read are not judged here: the coupler says so when
-// it reads them.
+// Files that cannot be opened are not judged here: the coupler says so when
+// it reads them. A tag or coordinate that does not read as a number refuses
+// the command too.
 int name_interface_file(const char* command, InterfaceFile which, const std::string& name)
 {
     std::string names[4] = {theSSFI->getVESKNodesFile(), theSSFI->getVESKSurfacesFile(),
@@ -278,10 +280,23 @@ int name_interface_file(const char* command, InterfaceFile which, const std::str
         probe.setFoamSurfacesFile(names[FluidFaces]);
         SSFI::InterfaceGap gap;
         {
+            // Standard output goes back to the console however the reading ends.
             std::ostringstream progress;
-            std::streambuf* shown = std::cout.rdbuf(progress.rdbuf());
-            gap = probe.interfaceGap();
-            std::cout.rdbuf(shown);
+            struct Restore {
+                std::streambuf* shown;
+                ~Restore() { std::cout.rdbuf(shown); }
+            } restore{std::cout.rdbuf(progress.rdbuf())};
+            try {
+                gap = probe.interfaceGap();
+            } catch (const std::logic_error& e) {
+                // A tag or coordinate that does not read as a number.
+                std::cerr << "Error: (" << command << ") the interface files (\"" << names[SolidNodes] << "\", \""
+                          << names[SolidFaces] << "\", \"" << names[FluidNodes] << "\", \"" << names[FluidFaces]
+                          << "\") could not be read to check that their meshes meet: a tag or coordinate in them is "
+                             "not a number, or beyond the range of one ("
+                          << e.what() << "). Mend the one that holds it; \"" << name << "\" is not taken." << std::endl;
+                return -1;
+            }
         }
         if (gap.checked && gap.apart > 0) {
             std::cerr << "Error: (" << command << ") the fluid interface (\"" << names[FluidNodes] << "\", \""
