@@ -133,27 +133,41 @@ int RandomField::set_KL_dimension_global_index(int local, int global) {
 int RandomField::set_KL_dimension_global_index_from_file(const std::string& path) {
     std::cout << "Define global Hermite polynomial chaos dimension information for random field # " << tag << "."
               << std::endl;
-    if (KL_dimension_global_index.empty())
-        std::cerr << mappingNotInitialized << tag << " is not properly initialized!!" << std::endl;
+    const char* const head = "Error:: RandomField::set_KL_dimension_global_index_from_file() - ";
+    if (KL_dimension_global_index.empty()) {
+        std::cerr << mappingNotInitialized << tag << " is not properly initialized!! (give it a dimension first); "
+                  << path << " is not read." << std::endl;
+        return -1;
+    }
     std::ifstream in(path);
+    if (!in) {
+        std::cerr << head << "cannot open the dimension file \"" << path << "\"; the dimensions of random field # "
+                  << tag << " are not changed." << std::endl;
+        return -1;
+    }
+    // Every line is checked before the mapping changes: a file with a line
+    // that names no dimension, or one outside the field, changes nothing.
+    std::vector<int> mapping = KL_dimension_global_index;
     std::string line;
-    while (in && std::getline(in, line)) {
+    for (int number = 1; std::getline(in, line); ++number) {
         if ((!line.empty() && line[0] == '/') || (line.size() > 1 && line[1] == '/')) continue;
         std::istringstream tokens(line);
         std::string first, second;
-        if (!(tokens >> first >> second)) {
-            std::cerr << "Error:: RandomField::set_KL_dimension_global_index_from_file() - the line \"" << line
-                      << "\" of " << path << " does not hold a local and a global dimension; it is skipped."
-                      << std::endl;
-            continue;
-        }
+        if (!(tokens >> first)) continue;  // a blank line
+        const auto refused = [&](const char* why) {
+            std::cerr << head << "line " << number << " of " << path << " (\"" << line << "\") " << why
+                      << "; the dimensions of random field # " << tag << " are not changed." << std::endl;
+            return -1;
+        };
+        if (!(tokens >> second)) return refused("does not hold a local and a global dimension");
         // Non-numbers end the statement with the conversion's error.
         const int local = std::stoi(first);
         const int global = std::stoi(second);
-        if (!KL_dimension_global_index.empty()) {
-            if (int* entry = mappingEntry(KL_dimension_global_index, local, tag)) *entry = global;
-        }
+        int* entry = mappingEntry(mapping, local, tag);
+        if (entry == nullptr) return refused("names a local dimension outside the field");
+        *entry = global;
     }
+    KL_dimension_global_index = std::move(mapping);
     Is_KL_dimension_global_index_set = true;
     return 1;
 }

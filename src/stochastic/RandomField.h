@@ -73,8 +73,10 @@ public:
     // entry outside the mapping is refused with a message (-1).
     int set_KL_dimension_global_index(int local, int global);
     // Lines "local global" of a text file (lines whose first or second
-    // character is '/' are comments); entries outside the mapping and lines
-    // of fewer than two numbers are refused with a message and skipped. 1.
+    // character is '/' are comments, blank lines are skipped): 1. A file that
+    // cannot be read, a field without a mapping, a line of one number and an
+    // entry outside the mapping are refused with a message naming the line,
+    // and the mapping is not changed: -1.
     int set_KL_dimension_global_index_from_file(const std::string& path);
 
     // Stores the lists and creates one random variable per mean in the

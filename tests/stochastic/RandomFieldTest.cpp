@@ -187,17 +187,40 @@ TEST(RandomFieldMapping, LocalDimensionsMapToGlobalOnesWithinTheMapping) {
     EXPECT_TRUE(empty.get_KL_dimension_global_index().empty());
 }
 
-TEST(RandomFieldMapping, IndexFileSkipsCommentsShortLinesAndEntriesOutsideTheMapping) {
+TEST(RandomFieldMapping, IndexFileSkipsCommentsAndRefusesWholeAFileWithABadLine) {
     const auto folder = std::filesystem::temp_directory_path() / ("rf_mapping_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::string path = (folder / "dimensions.txt").string();
-    std::ofstream(path) << "// local global\n / skipped line 2 5\n1 4 word\n7 1\n5\n3 6";
+    // Comments, a blank line and a word after the two numbers are no entries.
+    std::ofstream(path) << "// local global\n / skipped line 2 5\n1 4 word\n\n3 6\n";
     RandomField field(7, 3, 2);
     field.set_KL_dimension_global_index(2, 9);
-    const std::string said = capturedOutput([&] { EXPECT_EQ(field.set_KL_dimension_global_index_from_file(path), 1); });
+    EXPECT_EQ(field.set_KL_dimension_global_index_from_file(path), 1);
     EXPECT_EQ(field.get_KL_dimension_global_index(), (std::vector<int>{4, 9, 6}));
-    EXPECT_NE(said.find("local dimension 7"), std::string::npos);
-    EXPECT_NE(said.find("does not hold a local and a global dimension"), std::string::npos);
+
+    // A file with one bad line changes no entry, the good lines before it
+    // neither, and says which line it is.
+    struct Case {
+        const char* text;
+        const char* said;
+    };
+    for (const Case& c : {Case{"1 5\n7 1\n", "line 2 of"}, Case{"1 5\n5\n3 2\n", "line 2 of"},
+                          Case{"2 8\n3 1\n0 4\n", "line 3 of"}}) {
+        std::ofstream(path) << c.text;
+        const std::string said =
+            capturedOutput([&] { EXPECT_EQ(field.set_KL_dimension_global_index_from_file(path), -1) << c.text; });
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_NE(said.find("are not changed"), std::string::npos) << said;
+        EXPECT_EQ(field.get_KL_dimension_global_index(), (std::vector<int>{4, 9, 6})) << c.text;
+    }
+    const std::string missing = capturedOutput(
+        [&] { EXPECT_EQ(field.set_KL_dimension_global_index_from_file((folder / "none.txt").string()), -1); });
+    EXPECT_NE(missing.find("cannot open the dimension file"), std::string::npos) << missing;
+    RandomField empty(8);
+    const std::string unset =
+        capturedOutput([&] { EXPECT_EQ(empty.set_KL_dimension_global_index_from_file(path), -1); });
+    EXPECT_NE(unset.find("is not properly initialized!!"), std::string::npos) << unset;
+    EXPECT_TRUE(empty.get_KL_dimension_global_index().empty());
     std::filesystem::remove_all(folder);
 }
 
