@@ -50,6 +50,8 @@ extern bool STOCHASTOC_ANALYSIS_TAG;
 bool check_present(const void* piece, const char* label, const char* failure_text = "");
 // After a missing piece's "Fail!": the define statement that supplies it.
 void show_missing_piece_hint(const char* label);
+// That statement, for the check line `label` ("" for a label without one).
+const char* missing_piece_hint(const char* label);
 void check_line(const char* label);
 bool refused_after_failed_stage(const char* command, const char* indent = "   ");
 // True, after a message, when the system of equations keeps one triangle of a

@@ -231,12 +231,24 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
         return -1;
     }
     stage_analysis_model();
-    const std::pair<const void*, const char*> pieces[] = {
-        {theHandler, "theHandler"}, {theNumberer, "theNumberer"}, {theAlgorithm, "theAlgorithm"},
-        {theSOE, "theSOE"}, {theTransientIntegrator, "theTransientIntegrator"}};
-    for (const auto& [piece, name] : pieces) {
-        if (piece == nullptr) {
-            std::cerr << "Error: (analyze_transient_variable_multistep) " << name << "!" << std::endl;
+    // The first missing piece is named, with what it is and the statement
+    // that gives it (the hint of the fixed-step run's check line).
+    struct Piece {
+        const void* piece;
+        const char* name;
+        const char* what;
+        const char* label;
+    } const pieces[] = {
+        {theHandler, "theHandler", "constraint handler", "Checking constraint handler"},
+        {theNumberer, "theNumberer", "numberer", "Checking numberer"},
+        {theAlgorithm, "theAlgorithm", "analysis algorithm", "Checking analysis algorithm"},
+        {theSOE, "theSOE", "solver (system of equations)", "Checking system of equation handler"},
+        {theTransientIntegrator, "theTransientIntegrator", "dynamic integrator", "Checking transient integration handler"},
+    };
+    for (const Piece& p : pieces) {
+        if (p.piece == nullptr) {
+            std::cerr << "Error: (analyze_transient_variable_multistep) " << p.name << "! The stage has no " << p.what
+                      << "; " << missing_piece_hint(p.label) << " Nothing is run." << std::endl;
             VESKGLOBAL_SIMULATE_RETURN_FLAG = -1;
             return -1;
         }

@@ -188,15 +188,65 @@ TEST_F(ControlCommands, ElasticLoadCaseStartsAfterAFailedRunAndEmptiesTheLoads)
               std::string::npos);
 }
 
+// The variable-step run names the first piece its stage lacks, what it is and
+// the statement that gives it, and runs nothing. An algorithm that iterates
+// needs its convergence test first: a Newton algorithm defined before the
+// test is refused, so the stage has none.
 TEST_F(ControlCommands, VariableStepRunNamesItsFirstMissingPiece)
 {
-    start_new_stage("s");
-    define_algorithm_with_no_convergence_check_for_analysis();
-    int result = 0;
-    const std::string out = quiet([&] { result = simulate_using_transient_variable_multistep(0.01, 10, 0.001, 0.1, 5); });
-    EXPECT_EQ(result, -1);
-    EXPECT_NE(out.find("Error: (analyze_transient_variable_multistep) theSOE!"), std::string::npos);
-    EXPECT_EQ(query_simulate_flag(), -1);
+    struct Case {
+        const char* name;
+        std::function<void()> define;
+        std::vector<std::string> said;
+    };
+    const auto algorithm = [] { define_algorithm_with_no_convergence_check_for_analysis(); };
+    const auto solver = [] { define_solver_umfpack_for_analysis(); };
+    const auto integrator = [] { define_dynamic_solution_advancement_integrator_newmark(0.5, 0.25); };
+    const Case cases[] = {
+        {"Newton before its test",
+         [&] {
+             define_algorithm_newton_for_analysis();
+             define_convergence_test_Absolute_Norm_Unbalanced_Force(1e-6, 10);
+             solver();
+             integrator();
+         },
+         {"The Convergence Test should be defined before the Newton algorithm!",
+          "Error: (analyze_transient_variable_multistep) theAlgorithm! The stage has no analysis algorithm; define it "
+          "with: define algorithm With_no_convergence_check;",
+          "NewtonLineSearch, BFGS after a define convergence test statement)"}},
+        {"no solver",
+         [&] {
+             algorithm();
+             integrator();
+         },
+         {"Error: (analyze_transient_variable_multistep) theSOE! The stage has no solver (system of equations); "
+          "define it with: define solver UMFPack;"}},
+        {"no integrator",
+         [&] {
+             algorithm();
+             solver();
+         },
+         {"Error: (analyze_transient_variable_multistep) theTransientIntegrator! The stage has no dynamic "
+          "integrator; define it with: define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int result = 0;
+        VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;  // the refused run before would hold the next stage back
+        const std::string out = quiet([&] {
+            start_new_stage("s");
+            c.define();
+            result = simulate_using_transient_variable_multistep(0.01, 10, 0.001, 0.1, 5);
+        });
+        EXPECT_EQ(result, -1);
+        std::size_t at = 0;
+        for (const std::string& text : c.said) {
+            at = out.find(text, at);
+            ASSERT_NE(at, std::string::npos) << text << "\n" << out;
+        }
+        EXPECT_NE(out.find("Nothing is run."), std::string::npos) << out;
+        EXPECT_EQ(query_simulate_flag(), -1);
+    }
 }
 
 // Each interface command names exactly its own file of the one coupler, the
