@@ -96,7 +96,7 @@ bool attach(DRM_load_from_wave_field& pattern, const std::vector<FieldArgument>&
     return true;
 }
 
-// The four load commands; `name` ends their header and warning lines.
+// The four load commands; `name` ends their header and refusal lines.
 int add_load(const char* command, const char* name, int pattern_number, const std::vector<FieldArgument>& fields,
              int normal, double location, const std::string& file, double scale)
 {
@@ -114,7 +114,7 @@ int add_load(const char* command, const char* name, int pattern_number, const st
     if (!attach(*pattern, fields, found, pattern_number))
         return -1;
     if (!theDomain.addLoadPattern(pattern.get())) {
-        std::cerr << "WARNING: (" << name << ") could not add load pattern to the domain " << std::endl;
+        std::cerr << "Error: (" << name << ") could not add load pattern to the domain " << std::endl;
         return -1;
     }
     pattern.release();  // the model owns it

@@ -62,7 +62,7 @@ bool add_pattern(const char* function, int number, TimeSeries* series)
 }
 
 // Adds a pattern made by the caller; on refusal the pattern is deleted and
-// the warning line printed.
+// its line printed, headed by `prefix`.
 int add_own_pattern(const char* prefix, const char* function, LoadPattern* pattern)
 {
     if (refused_before_loading_stage(function, pattern->getTag())) {
@@ -627,14 +627,16 @@ int add_acceleration_field(int number, double ax, double ay, double az)
 
 namespace {
 
+// The statement fails on a refused pattern or an unusable file: its line
+// after the pattern's own message is an error, as the statement's is.
 int add_drm_pattern(const char* function, DRMInputPattern* pattern)
 {
     const int number = pattern->getTag();
-    if (add_own_pattern("WARNING:", function, pattern) != 0)
+    if (add_own_pattern("Error:", function, pattern) != 0)
         return -1;
     if (pattern->intitialize() != 0) {
-        std::cerr << "WARNING: (" << function << ") the DRM input file \"" << pattern->getFileName()
-                  << "\" cannot be used; the load pattern is not added " << std::endl;
+        error_of(function) << "the DRM input file \"" << pattern->getFileName()
+                           << "\" cannot be used; the load pattern is not added" << std::endl;
         return withdraw_pattern(number);
     }
     return 0;

@@ -83,6 +83,12 @@ TEST(DRMLayerGap, ALayerWithABrickLeftOutIsRefusedNamingTheBrickAndABoundaryNode
         EXPECT_NE(run.output.find(said, first + 1), std::string::npos) << run.output;
         const int node = std::stoi(run.output.substr(first + said.size()));
         EXPECT_NE(std::find(c.boundaryNodes.begin(), c.boundaryNodes.end(), node), c.boundaryNodes.end()) << node;
-        EXPECT_NE(run.output.find("the load pattern is not added"), std::string::npos) << run.output;
+        // The DRM loading's line after the refusal is an error too: the
+        // statement fails.
+        EXPECT_NE(run.output.find("Error: (add_load_pattern_domain_reduction_method_hdf5) the DRM input file "
+                                  "\"box.h5\" cannot be used; the load pattern is not added"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_EQ(run.output.find("WARNING: (add_load_pattern"), std::string::npos) << run.output;
     }
 }
