@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every script of examples/ as a user does from the top folder (each must
-# end with status 0 and be named in examples/README.md), runs
+# end with status 0, be named in examples/README.md and keep a sand's explicit
+# steps within the stable size the program warns of), runs
 # examples/read_results.py on their result files, checks that the examples
 # docs/guide.md names exist, and that every group and dataset of the result
 # files they write is documented in docs/results.md.
@@ -27,6 +28,11 @@ for script in examples/*.zuv; do
     echo "ok: $name ($(( $(date +%s) - start )) s)"; passed=$((passed + 1))
   fi
   grep -q "\`$name\`" examples/README.md || fail "$name is not named in examples/README.md"
+  # An example runs as the program advises: its explicit steps of a sand are
+  # within the size the yield cone keeps stable, which it would warn of.
+  if grep -q "exceeds m p / (6 G)" "${name%.zuv}.out"; then
+    fail "$name warns that its explicit step is beyond the stable size:"; grep "exceeds m p / (6 G)" "${name%.zuv}.out"
+  fi
 done
 
 # The guide's reading of results, on the files the examples wrote: with the

@@ -17,6 +17,10 @@
 
 namespace {
 
+// The example's own explicit sub-increments: 50 of each 0.02 % step, each
+// below the stable size of the yield cone, m p / (6 G) = 5.06e-6 at 100 kPa.
+constexpr int exampleSubincrements = 50;
+
 // The example with another algorithm, sub-increment count and strain step.
 std::string example(int algorithm, int subincrements, double step) {
     std::ifstream in(std::string(VESK_SOURCE_DIR) + "/examples/sanisand_triaxial.zuv");
@@ -28,7 +32,7 @@ std::string example(int algorithm, int subincrements, double step) {
         EXPECT_NE(at, std::string::npos) << from;
         if (at != std::string::npos) s.replace(at, from.size(), to);
     };
-    replace("algorithm = 0 number_of_subincrements = 20",
+    replace("algorithm = 0 number_of_subincrements = " + std::to_string(exampleSubincrements),
             "algorithm = " + std::to_string(algorithm) + " number_of_subincrements = " + std::to_string(subincrements));
     std::ostringstream increment;
     increment << "strain_increment_size = -" << step;
@@ -46,6 +50,9 @@ struct End {
 End run(const std::string& name, int algorithm, int subincrements, double step) {
     const VeskRun r = runVesk(name, example(algorithm, subincrements, step));
     EXPECT_EQ(r.status, 0) << r.output;
+    // Every explicit run here keeps its sub-increments within the size the
+    // yield cone keeps stable, which the program would warn of.
+    EXPECT_EQ(r.output.find("exceeds m p / (6 G)"), std::string::npos) << name << "\n" << r.output;
     std::ifstream in(r.folder / "Stress.zuvoutput");
     std::string line, last;
     int lines = 0;
@@ -76,7 +83,7 @@ End run(const std::string& name, int algorithm, int subincrements, double step) 
 // average its sub-steps' tangents; each sub-increment is now a step of its
 // own, ending with the last one's tangent.)
 TEST(SandTriaxialMethods, ScaledExplicitKeepsTheLateralStressesEqual) {
-    const End explicitMethod = run("sand_triaxial_0", 0, 20, 2e-4);
+    const End explicitMethod = run("sand_triaxial_0", 0, exampleSubincrements, 2e-4);
     const End scaled = run("sand_triaxial_3", 3, 100, 2e-4);
     EXPECT_NEAR(scaled.lateral2, scaled.lateral3, 1e-5 * scaled.lateral2);
     EXPECT_NEAR(scaled.lateral2, explicitMethod.lateral2, 0.04 * explicitMethod.lateral2);
@@ -92,7 +99,7 @@ TEST(SandTriaxialMethods, ScaledExplicitKeepsTheLateralStressesEqual) {
 TEST(SandTriaxialMethods, TheAlgorithmsAgreeAsTheStepShrinks) {
     struct Method {
         int algorithm, subincrements;
-    } const methods[] = {{0, 20}, {1, 1}, {2, 1}, {3, 100}};
+    } const methods[] = {{0, exampleSubincrements}, {1, 1}, {2, 1}, {3, 100}};
     std::vector<double> fineRatios;
     for (const Method& m : methods) {
         const std::string name = "sand_triaxial_methods_" + std::to_string(m.algorithm);
