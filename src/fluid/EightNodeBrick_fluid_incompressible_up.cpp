@@ -26,19 +26,33 @@ VESK_REGISTER_ELEMENT(EightNodeBrick_fluid_incompressible_up, 127,
 namespace {
 // The statement gives no material: the mixture's densities rho_w and rho_a
 // and the water fraction alpha follow the nodes.
+// The statement with verbose_level gives the level of the trace lines as a
+// fourth number (without it, 0: none).
+template <bool withVerbose>
 int makeFluidBrick(Domain& domain, const brick_maker::Statement& s) {
     const double rho_w = s.numbers[0], rho_a = s.numbers[1], alpha = s.numbers[2];
-    if (!FluidBrick::parametersValid(rho_w, rho_a, alpha, s.label)) {
+    const double verbose = withVerbose ? s.numbers[3] : 0.0;
+    bool valid = FluidBrick::parametersValid(rho_w, rho_a, alpha, s.label);
+    if (!(verbose >= 0.0 && verbose <= 1e9 && verbose == std::floor(verbose))) {
+        std::cerr << "Error: (" << s.label << ") verbose_level = " << verbose
+                  << " must be a whole number, 0 (no trace) or more" << std::endl;
+        valid = false;
+    }
+    if (!valid) {
         brick_maker::reportRefusal(s);
         return -1;
     }
     const int* n = s.nodes;
     auto brick = std::make_unique<FluidBrick>(s.number, n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], rho_w,
                                               rho_a, alpha);
+    brick->setVerboseLevel(static_cast<int>(verbose));
     return brick_maker::addToModel(domain, s, std::move(brick)) != nullptr ? 0 : -1;
 }
 [[maybe_unused]] const bool entered = brick_maker::enter("EightNodeBrick_fluid_incompressible_up",
-                                                         {FluidBrick::NEN, false, 3}, &makeFluidBrick);
+                                                         {FluidBrick::NEN, false, 3}, &makeFluidBrick<false>);
+[[maybe_unused]] const bool enteredVerbose =
+    brick_maker::enter("EightNodeBrick_fluid_incompressible_up_verbose", {FluidBrick::NEN, false, 4},
+                       &makeFluidBrick<true>);
 
 using Fluid = UpFormulation::Fluid<FluidBrick::NEN>;
 using Points = brick_detail::ShapeAtGaussPoints<Hex8Shape, FluidBrick::GaussPoints>;
@@ -264,7 +278,7 @@ int FluidBrick::formTangent(Matrix& out, ElementWork&) {
         out = *KFluid;
     else
         out.Zero();
-    std::cout << "I am verifying tensor K\n" << out << "\n";
+    if (verbose > 0) std::cout << "I am verifying tensor K\n" << out << "\n";
     return 0;
 }
 
@@ -286,7 +300,7 @@ int FluidBrick::formDamping(Matrix& out, ElementWork&) {
 const Matrix& FluidBrick::massOrZero(ElementWork& work) {
     formOnce();
     if (!M) return answers(work).zero;
-    if (!massTraced) {
+    if (verbose > 0 && !massTraced) {
         std::cout << "I am verifying tensor M\n" << *M << "\n";
         massTraced = true;
     }
@@ -423,12 +437,14 @@ void FluidBrick::formSurfaceForce(double loadFactor, const Vector& data, Vector&
         for (int k = 0; k < 4; ++k)
             F(dof(Hex8Shape::faceNode[face][k], BrickField::PorePressure, 0)) += rho * s * N[k] * FaceRule::weight(g);
     }
-    for (int k = 0; k < 4; ++k) {
-        const int n = Hex8Shape::faceNode[face][k];
-        std::cout << "I am verifying the equivalent nodal force corresponding to Node ID " << nodeTags(n) << " is "
-                  << F(dof(n, BrickField::PorePressure, 0)) << "\n";
+    if (verbose > 0) {
+        for (int k = 0; k < 4; ++k) {
+            const int n = Hex8Shape::faceNode[face][k];
+            std::cout << "I am verifying the equivalent nodal force corresponding to Node ID " << nodeTags(n)
+                      << " is " << F(dof(n, BrickField::PorePressure, 0)) << "\n";
+        }
+        std::cout << "Finish calculating for one boundary deforming force... " << std::endl;
     }
-    std::cout << "Finish calculating for one boundary deforming force... " << std::endl;
 }
 
 int FluidBrick::addLoad(ElementalLoad* load, double loadFactor) {
@@ -447,7 +463,7 @@ int FluidBrick::addLoad(ElementalLoad* load, double loadFactor) {
         std::cerr << name << "::addLoad() - " << name << getTag() << ",load type " << type << "unknown\n";
         return -1;
     }
-    std::cout << "I am verifying vector Q" << Q << "\n";
+    if (verbose > 0) std::cout << "I am verifying vector Q" << Q << "\n";
     return 0;
 }
 
@@ -487,12 +503,11 @@ int FluidBrick::formResistingForce(Vector& P, ElementWork& work) {
         formSurfaceForce(1.0, data, F);
         P.addVector(1.0, F, 1.0);
     }
-    std::cout << "I am getting calling at line 1998 ..." << std::endl;
     return 0;
 }
 
 int FluidBrick::formResistingForceIncInertia(Vector& P, ElementWork& work) {
-    std::cout << "getResistingForceIncInertia I am verifying vector Q" << Q << "\n";
+    if (verbose > 0) std::cout << "getResistingForceIncInertia I am verifying vector Q" << Q << "\n";
     formResistingForce(P, work);
     if (attached) {
         double values[NDOF];
@@ -503,7 +518,7 @@ int FluidBrick::formResistingForceIncInertia(Vector& P, ElementWork& work) {
         }
         P.addMatrixVector(1.0, massOrZero(work), a, 1.0);
     }
-    std::cout << "I am verify resisting force: " << P << "\n";
+    if (verbose > 0) std::cout << "I am verify resisting force: " << P << "\n";
     return 0;
 }
 

@@ -47,9 +47,10 @@ class Node;
 //
 // The element forms its matrices and forces into storage the caller owns;
 // the auxiliary queries returning by reference answer in the calling
-// thread's work, valid until its next such query. The element writes trace lines on standard output when it forms
-// its mass or tangent, receives a load, and computes a face force or a
-// resisting force with inertia.
+// thread's work, valid until its next such query. At a verbose level of 1 or
+// more the element writes trace lines on standard output when it forms its
+// mass or tangent, receives a load, and computes a face force or a resisting
+// force with inertia; at 0 (the default) it writes none.
 class EightNodeBrick_fluid_incompressible_up : public RecordedElement {
 public:
     static const int classTag;
@@ -78,6 +79,8 @@ public:
     // water density not above the air's, or an alpha outside 0 to 1.
     static bool parametersValid(double rho_w, double rho_a, double alpha, const char* command);
     double density() const { return (1 - alpha) * rho_a + alpha * rho_w; }
+    // The trace lines' level (0: none); not kept by the restart record.
+    void setVerboseLevel(int level) { verbose = level; }
     double getRhoW() const { return rho_w; }
     double getRhoA() const { return rho_a; }
     double getAlpha() const { return alpha; }
@@ -167,6 +170,7 @@ private:
     // Implicit interface loads registered, each with its serial.
     std::map<ElementalLoad*, std::uint64_t> implicitLoads;
     bool loadFault = false;
+    int verbose = 0;
 
     ID nodeTags;
     std::array<Node*, NEN> theNodes{};

@@ -106,7 +106,39 @@ TEST(FluidBrick, MassIsTheMixtureDensityOnTheDisplacementsOnly) {
                     EXPECT_EQ(M(r, k), 0.0);
                 }
         quiet.finish();
-        EXPECT_NE(quiet.out.find("I am verifying tensor M"), std::string::npos);
+        EXPECT_EQ(quiet.out, "");
+    }
+}
+
+// The trace lines come only at a verbose level of 1 or more: the mass and
+// the tangent as they are formed, every load taken, face force and
+// resisting force with inertia.
+TEST(FluidBrick, TracesItsMatricesAndForcesOnlyAtAVerboseLevel) {
+    for (int level : {0, 1}) {
+        SCOPED_TRACE(level);
+        OneBrick m(cube(1.0));
+        m.brick->setVerboseLevel(level);
+        ID element(1);
+        element(0) = 1;
+        Vector g(3);
+        g(2) = -9.81;
+        ElementSelfWeight weight(5, element, g);
+        BrickSurfaceLoadImplicitSolidFluidInterface implicit(6, element, 101, 102, 103, 104);
+        implicit.setDomain(&m.domain);
+        ConsoleCapture capture;
+        m.brick->getMass();
+        m.brick->getTangentStiff();
+        m.brick->addLoad(&weight, 1.0);
+        implicit.applyLoad(1.0);
+        m.brick->getResistingForceIncInertia();
+        capture.finish();
+        for (const char* line : {"I am verifying tensor M", "I am verifying tensor K", "I am verifying vector Q",
+                                 "I am verifying the equivalent nodal force corresponding to Node ID 101",
+                                 "I am verify resisting force: "})
+            EXPECT_EQ(capture.out.find(line) != std::string::npos, level > 0) << line;
+        if (level == 0) {
+            EXPECT_EQ(capture.out + capture.err, "");
+        }
     }
 }
 
