@@ -309,6 +309,23 @@ const Matrix& FluidBrick::massOrZero(ElementWork& work) {
 
 int FluidBrick::formMass(Matrix& out, ElementWork& work) {
     out = massOrZero(work);
+    if (!attached) return 0;
+    // The registered interface loads' face forces are W a on the pressures,
+    // a the face nodes' accelerations: W is their derivative, the water's
+    // added mass, which the tangent takes with the mass's coefficient.
+    for (const auto& [load, serial] : implicitLoads) {
+        if (!BrickSurfaceLoadImplicitSolidFluidInterface::alive(load, serial)) continue;
+        const auto* implicit = static_cast<const BrickSurfaceLoadImplicitSolidFluidInterface*>(load);
+        const int face = faceOf(implicit->getFaceNodes());
+        if (face < 0) continue;
+        double W[4][4][3];
+        faceCoupling(face, W);
+        for (int k = 0; k < 4; ++k)
+            for (int j = 0; j < 4; ++j)
+                for (int c = 0; c < 3; ++c)
+                    out(dof(Hex8Shape::faceNode[face][k], BrickField::PorePressure, 0),
+                        dof(Hex8Shape::faceNode[face][j], BrickField::Displacement, c)) += W[k][j][c];
+    }
     return 0;
 }
 
@@ -384,6 +401,28 @@ const Vector& FluidBrick::getBodyForce(double loadFactor, const Vector& data) {
     return bforce;
 }
 
+void FluidBrick::faceCoupling(int face, double (&W)[4][4][3]) const {
+    double x[4][3];
+    for (int k = 0; k < 4; ++k) {
+        const Vector& c = theNodes[Hex8Shape::faceNode[face][k]]->getCrds();
+        for (int d = 0; d < 3; ++d) x[k][d] = c(d);
+    }
+    for (auto& row : W)
+        for (auto& node : row) node[0] = node[1] = node[2] = 0.0;
+    const double rho = density();
+    using FaceRule = FaceGaussRule<5>;
+    for (int g = 0; g < FaceRule::points; ++g) {
+        const double xi = FaceRule::coordinate(g, 0), eta = FaceRule::coordinate(g, 1);
+        double N[4], n[3];
+        QuadFace4::values(xi, eta, N);
+        brick_detail::faceAreaVector<QuadFace4>(xi, eta, x, n);
+        const double w = rho * FaceRule::weight(g);
+        for (int k = 0; k < 4; ++k)
+            for (int j = 0; j < 4; ++j)
+                for (int c = 0; c < 3; ++c) W[k][j][c] += w * N[k] * N[j] * n[c];
+    }
+}
+
 const Vector& FluidBrick::getSurfaceForceDeformingMotion(double loadFactor, const Vector& data) {
     Vector& F = answers().face;
     formSurfaceForce(loadFactor, data, F);
@@ -412,30 +451,18 @@ void FluidBrick::formSurfaceForce(double loadFactor, const Vector& data, Vector&
     const int face = brick_detail::faceThrough<Hex8Shape>(L);
     if (face < 0)
         return fault("::getSurfaceForce  Nodes  defined for the BrickSurfaceLoad does not belong to elements surface  ");
-    double x[4][3], V[4][3];
+    double V[4][3];
     for (int k = 0; k < 4; ++k) {
         const int n = Hex8Shape::faceNode[face][k];
-        const Vector& c = theNodes[n]->getCrds();
-        for (int d = 0; d < 3; ++d) {
-            x[k][d] = c(d);
-            V[k][d] = data(4 + 3 * position[n] + d) * loadFactor;
-        }
+        for (int d = 0; d < 3; ++d) V[k][d] = data(4 + 3 * position[n] + d) * loadFactor;
     }
-    const double rho = density();
-    using FaceRule = FaceGaussRule<5>;
-    for (int g = 0; g < FaceRule::points; ++g) {
-        const double xi = FaceRule::coordinate(g, 0), eta = FaceRule::coordinate(g, 1);
-        double N[4], n[3];
-        QuadFace4::values(xi, eta, N);
-        brick_detail::faceAreaVector<QuadFace4>(xi, eta, x, n);
-        double s = 0.0;
-        for (int c = 0; c < 3; ++c) {
-            double m = 0.0;
-            for (int k = 0; k < 4; ++k) m += N[k] * V[k][c];
-            s += m * n[c];
-        }
-        for (int k = 0; k < 4; ++k)
-            F(dof(Hex8Shape::faceNode[face][k], BrickField::PorePressure, 0)) += rho * s * N[k] * FaceRule::weight(g);
+    double W[4][4][3];
+    faceCoupling(face, W);
+    for (int k = 0; k < 4; ++k) {
+        double f = 0.0;
+        for (int j = 0; j < 4; ++j)
+            for (int c = 0; c < 3; ++c) f += W[k][j][c] * V[j][c];
+        F(dof(Hex8Shape::faceNode[face][k], BrickField::PorePressure, 0)) += f;
     }
     if (verbose > 0) {
         for (int k = 0; k < 4; ++k) {
@@ -458,7 +485,8 @@ int FluidBrick::addLoad(ElementalLoad* load, double loadFactor) {
         Q.addVector(1.0, getSurfaceForceDeformingMotion(loadFactor, data), -1.0);
     } else if (type == BrickSurfaceLoadImplicitSolidFluidInterface::classTag) {
         auto* implicit = dynamic_cast<BrickSurfaceLoadImplicitSolidFluidInterface*>(load);
-        if (implicit != nullptr) implicitLoads.emplace(load, implicit->getSerial());
+        // A load at the address of one removed before replaces it.
+        if (implicit != nullptr) implicitLoads.insert_or_assign(load, implicit->getSerial());
     } else {
         std::cerr << name << "::addLoad() - " << name << getTag() << ",load type " << type << "unknown\n";
         return -1;

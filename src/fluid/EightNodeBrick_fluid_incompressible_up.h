@@ -113,7 +113,11 @@ public:
 
     // The tangent is K_fluid (traced on standard output at each forming), the
     // initial tangent the tangent formed first once attached, the damping
-    // zero; the mass is rho Ms on the displacements.
+    // zero; the mass is rho Ms on the displacements, plus, on the pressure
+    // rows of the faces of registered implicit interface loads, the
+    // derivative of their face forces with respect to the face nodes'
+    // accelerations (the inertia force uses rho Ms alone: the loads' forces
+    // come with the resisting force).
     int formTangent(Matrix& out, ElementWork& work) override;
     int formInitialTangent(Matrix& out, ElementWork& work) override;
     int formDamping(Matrix& out, ElementWork& work) override;
@@ -160,6 +164,11 @@ private:
     // the nodes' coordinates and returns the volume (zeros when not
     // attached; a point with a singular Jacobian adds nothing).
     double integrate(PorePressureTensors<NEN>& T) const;
+    // W[k][j][c] = rho int N_k N_j n_c dA over face `face`, its nodes k and j
+    // in Hex8Shape face order, n the outward area-weighted normal: a face
+    // motion m_j at the nodes gives the pressure equation of node k the face
+    // force sum of W[k][j][c] m_j,c.
+    void faceCoupling(int face, double (&W)[4][4][3]) const;
     // The face force of a load's data into F (see getSurfaceForceDeformingMotion).
     void formSurfaceForce(double loadFactor, const Vector& data, Vector& F);
     // The mass, or zeros when it cannot be formed (work lends them).

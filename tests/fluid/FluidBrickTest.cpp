@@ -465,6 +465,68 @@ TEST(FluidBrick, LoadTypesItDoesNotTakeAreRefusedAndAnInterfaceLoadActsUntilRemo
     }
 }
 
+// An interface load on a face adds to the mass, on that face's pressure rows
+// and displacement columns, the derivative of its face force with respect to
+// the nodes' accelerations: the mass times any accelerations gives the face
+// force those accelerations give, a uniform motion m the flux rho m . A
+// through the face; the displacement rows keep rho Ms, and a removed load
+// takes its part away.
+TEST(FluidBrick, InterfaceLoadAddsTheDerivativeOfItsFaceForceToTheMass) {
+    const double rho = 0.7 * 1000.0 + 0.3 * 1.2;
+    OneBrick m(frustum);
+    Point inside{0, 0, 0};
+    for (const Point& p : m.x)
+        for (int k = 0; k < 3; ++k) inside[k] += p[k] / 8;
+    ID element(1);
+    element(0) = 1;
+    const Matrix plain = m.brick->getMass();
+    const Point uniform{0.4, -1.1, 2.5};
+    for (int f = 0; f < 6; ++f) {
+        SCOPED_TRACE("face " + std::to_string(f));
+        const int* nodes = Hex8Shape::faceNode[f];
+        auto* implicit = new BrickSurfaceLoadImplicitSolidFluidInterface(6, element, 101 + nodes[2], 101 + nodes[3],
+                                                                         101 + nodes[0], 101 + nodes[1]);
+        implicit->setDomain(&m.domain);
+        for (int linear = 0; linear < 2; ++linear) {
+            // Accelerations at every node, uniform or varying node by node.
+            Vector a(32);
+            for (int n = 0; n < 8; ++n) {
+                Vector node(4);
+                for (int c = 0; c < 3; ++c) node(c) = uniform[c] + linear * (0.3 * n - 0.2 * c + 0.1 * n * c);
+                node(3) = 7.0;  // a pressure's acceleration moves nothing
+                m.domain.getNode(101 + n)->setTrialAccel(node);
+                for (int d = 0; d < 4; ++d) a(4 * n + d) = node(d);
+            }
+            implicit->applyLoad(1.0);
+            const Matrix M = m.brick->getMass();
+            const Vector P = m.brick->getResistingForce();
+            Vector Ma(32);
+            Ma.addMatrixVector(0.0, M, a, 1.0);
+            double sum = 0.0;
+            for (int r = 0; r < 32; ++r) {
+                if (r % 4 == 3) {
+                    EXPECT_NEAR(Ma(r), P(r), 1e-11 * rho) << r;
+                    sum += Ma(r);
+                } else {
+                    for (int k = 0; k < 32; ++k) EXPECT_EQ(M(r, k), plain(r, k)) << r << " " << k;
+                }
+            }
+            if (linear == 0) {
+                std::array<Point, 4> corners;
+                for (int k = 0; k < 4; ++k) corners[k] = m.x[nodes[k]];
+                const FlatFace face = flatFace(corners, inside);
+                double flux = 0.0;
+                for (int c = 0; c < 3; ++c) flux += rho * uniform[c] * face.areaVector[c];
+                EXPECT_NEAR(sum, flux, 1e-11 * rho * 10);
+            }
+        }
+        delete implicit;
+        const Matrix gone = m.brick->getMass();
+        for (int r = 0; r < 32; ++r)
+            for (int k = 0; k < 32; ++k) EXPECT_EQ(gone(r, k), plain(r, k));
+    }
+}
+
 // Two fluid bricks of different size and trial state formed in turn with one
 // work give what each gives alone; each mass is its own rho V on each
 // displacement direction and, with no load, each force is its K u.

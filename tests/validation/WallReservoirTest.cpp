@@ -1,0 +1,180 @@
+// A rigid wall with water behind it. The wall, t = 1 m thick, b = 1 m wide
+// and H = 10 m high, is a column of solid bricks whose nodes all move with
+// one node in x (held in y and z); a truss spring of k = 1e7 N/m holds it.
+// Water of depth H stands against its face x = 0 over a length L = 3 H,
+// closed by a rigid end: 8 x 24 fluid bricks, their lengths growing away
+// from the wall (the nodes at x = L (i / 24)^2), whose nodes on the wall move with the
+// wall in x (the other fluid displacements held, the pressure zero at the
+// surface), each brick beside the wall loaded by "add solid fluid
+// interface load" on its wall face. A step force F on the wall makes it
+// swing about F / k with the period 2 pi sqrt((M + Ma) / k), Ma the water's
+// added mass: Westergaard's incompressible series for a rigid wall, the
+// force per unit acceleration
+//   Ma = sum over n of 2 rho b / (H lambda_n^3) coth(lambda_n L),
+//   lambda_n = (2 n - 1) pi / (2 H),
+// 0.5429 rho b H^2 = 54.3 t here, while the wall is M = rho_s t b H.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "StageResults.h"
+#include "VeskRun.h"
+
+namespace {
+
+constexpr double H = 10.0, L = 3.0 * H, thickness = 1.0, width = 1.0, rhoWater = 1000.0;
+constexpr double k = 1e7, F = 1e5;
+constexpr int master = 2;  // the wall's node at x = 0, y = 0, z = 0
+
+double westergaardAddedMass() {
+    const double pi = std::acos(-1.0);
+    double sum = 0.0;
+    for (int n = 1; n <= 4000; ++n) {
+        const double lambda = (2 * n - 1) * pi / (2 * H);
+        sum += 2 * rhoWater * width / (H * std::pow(lambda, 3)) / std::tanh(lambda * L);
+    }
+    return sum;
+}
+
+struct Wall {
+    double rhoSolid = 2400.0;
+    double dt = 0.005;
+    int steps = 400;
+    bool interfaceLoads = true;
+    int nz = 8;  // bricks over the depth; 3 nz along the water
+};
+
+// Solid nodes 1 to 4 (nz + 1): four at each level z_k, x = -t or 0, y = 0 or
+// b. Fluid nodes 10001 on: (nx + 1) x 2 at each level.
+std::string script(const std::string& name, const Wall& w) {
+    const int nz = w.nz, nx = 3 * nz;
+    auto solid = [](int i, int j, int kz) { return 1 + i + 2 * j + 4 * kz; };
+    auto fluid = [nx](int i, int j, int kz) { return 10001 + i + (nx + 1) * j + (nx + 1) * 2 * kz; };
+    std::ostringstream s;
+    s.precision(12);
+    s << "model name \"" << name << "\";\nnew loading stage \"push\";\n";
+    for (int kz = 0; kz <= nz; ++kz)
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 2; ++i)
+                s << "add node No " << solid(i, j, kz) << " at (" << (i - 1) * thickness << "*m, " << j * width
+                  << "*m, " << H * kz / nz << "*m) with 3 dofs;\n";
+    s << "add material No 1 type linear_elastic_isotropic_3d mass_density = " << w.rhoSolid
+      << "*kg/m^3 elastic_modulus = 30*GPa poisson_ratio = 0.0;\n";
+    for (int kz = 0; kz < nz; ++kz)
+        s << "add element No " << kz + 1 << " type 8NodeBrick with nodes (" << solid(1, 1, kz + 1) << ", "
+          << solid(0, 1, kz + 1) << ", " << solid(0, 0, kz + 1) << ", " << solid(1, 0, kz + 1) << ", "
+          << solid(1, 1, kz) << ", " << solid(0, 1, kz) << ", " << solid(0, 0, kz) << ", " << solid(1, 0, kz)
+          << ") use material No 1;\n";
+    for (int n = 1; n <= 4 * (nz + 1); ++n) {
+        s << "fix node No " << n << " dofs uy uz;\n";
+        if (n != master)
+            s << "add constraint equal_dof with master node No " << master << " and slave node No " << n
+              << " dof to constrain ux;\n";
+    }
+    // The spring: a truss of 2 m from an anchor behind the wall, E A / L = k.
+    s << "add node No 9000 at (" << -thickness - 1 << "*m, 0*m, 0*m) with 3 dofs;\n"
+      << "fix node No 9000 dofs ux uy uz;\n"
+      << "add material No 2 type uniaxial_elastic elastic_modulus = " << 2 * k
+      << "*Pa viscoelastic_modulus = 0*Pa*s;\n"
+      << "add element No 9000 type truss with nodes (9000, " << master
+      << ") use material No 2 cross_section = 1*m^2 mass_density = 0*kg/m^3;\n";
+    for (int kz = 0; kz <= nz; ++kz)
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i <= nx; ++i) {
+                const int n = fluid(i, j, kz);
+                s << "add node No " << n << " at (" << L * (i * i) / (nx * nx) << "*m, " << j * width << "*m, " << H * kz / nz
+                  << "*m) with 4 dofs;\n";
+                if (i == 0)
+                    s << "fix node No " << n << " dofs uy uz;\nadd constraint equal_dof with master node No "
+                      << master << " and slave node No " << n << " dof to constrain ux;\n";
+                else
+                    s << "fix node No " << n << " dofs ux uy uz;\n";
+                if (kz == nz) s << "fix node No " << n << " dofs p;\n";
+            }
+    int e = 101;
+    for (int kz = 0; kz < nz; ++kz)
+        for (int i = 0; i < nx; ++i, ++e) {
+            s << "add element No " << e << " type 8NodeBrick_fluid_incompressible_up with nodes ("
+              << fluid(i + 1, 1, kz + 1) << ", " << fluid(i, 1, kz + 1) << ", " << fluid(i, 0, kz + 1) << ", "
+              << fluid(i + 1, 0, kz + 1) << ", " << fluid(i + 1, 1, kz) << ", " << fluid(i, 1, kz) << ", "
+              << fluid(i, 0, kz) << ", " << fluid(i + 1, 0, kz)
+              << ") rho_w = 1000*kg/m^3 rho_a = 1.2*kg/m^3 alpha = 1;\n";
+            if (i == 0 && w.interfaceLoads)
+                s << "add solid fluid interface load No " << e << " to element No " << e << " with nodes ("
+                  << fluid(0, 0, kz) << ", " << fluid(0, 1, kz) << ", " << fluid(0, 1, kz + 1) << ", "
+                  << fluid(0, 0, kz + 1) << ");\n";
+        }
+    s << "add load No 1 to node No " << master << " type path_series Fx = " << F << "*N time_step = " << w.dt
+      << "*s series_file = \"ones.txt\";\n"
+      << "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-4 maximum_iterations = 20;\n"
+      << "define algorithm Newton;\ndefine solver UMFPack;\n"
+      << "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+      << "simulate " << w.steps << " steps using transient algorithm time_step = " << w.dt << "*s;\nbye;\n";
+    return s.str();
+}
+
+struct Swing {
+    VeskRun run;
+    double period = NAN;  // mean time between up-crossings of F / k
+    double largest = 0.0; // largest displacement
+};
+
+Swing swing(const std::string& name, const Wall& w) {
+    Swing answer;
+    std::string ones;
+    for (int i = 0; i < w.steps + 5; ++i) ones += "1\n";
+    answer.run = runVesk(name, script(name, w), {{"ones.txt", ones}});
+    const StageResults r(answer.run.resultFile(name, "push"));
+    if (!r.ok()) return answer;
+    std::vector<double> crossings;
+    for (int step = 0; step + 1 < r.steps(); ++step) {
+        const double y0 = r.displacement(master, 0, step) - F / k, y1 = r.displacement(master, 0, step + 1) - F / k;
+        answer.largest = std::max(answer.largest, r.displacement(master, 0, step + 1));
+        if (y0 < 0 && y1 >= 0) {
+            const double t0 = r.times()[step], t1 = r.times()[step + 1];
+            crossings.push_back(t0 - y0 * (t1 - t0) / (y1 - y0));
+        }
+    }
+    if (crossings.size() > 1) answer.period = (crossings.back() - crossings.front()) / (crossings.size() - 1);
+    return answer;
+}
+
+// The period the average-acceleration rule gives a mass on a spring of
+// natural period T: w dt becomes 2 atan(w dt / 2).
+double newmarkPeriod(double T, double dt) {
+    const double pi = std::acos(-1.0), omega = 2 * pi / T;
+    return 2 * pi * dt / (2 * std::atan(omega * dt / 2));
+}
+
+TEST(WallReservoir, WaterHeavierThanTheWallSwingsWithItsAddedMassInAFewIterations) {
+    const double Ma = westergaardAddedMass();
+    EXPECT_NEAR(Ma / (rhoWater * width * H * H), 0.5429, 1e-4);
+    struct Case {
+        const char* name;
+        Wall wall;
+    };
+    // A wall of 24 t under 54.3 t of water, and one of 240 t.
+    const Case cases[] = {{"wall_light", Wall{}}, {"wall_heavy", Wall{24000.0, 0.01, 250, true, 8}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Swing s = swing(c.name, c.wall);
+        ASSERT_EQ(s.run.status, 0) << s.run.output.substr(s.run.output.size() > 4000 ? s.run.output.size() - 4000 : 0);
+        const double M = c.wall.rhoSolid * thickness * width * H;
+        const double T = newmarkPeriod(2 * std::acos(-1.0) * std::sqrt((M + Ma) / k), c.wall.dt);
+        EXPECT_NEAR(s.period, T, 0.005 * T);
+        // Undamped: the swing reaches twice the static displacement.
+        EXPECT_NEAR(s.largest, 2 * F / k, 0.01 * 2 * F / k);
+        // The interface's added mass is in the tangent: Newton's iterations
+        // end in one or two a step (a tangent without it diverged for the
+        // light wall and took about 11 a step for the heavy one).
+        const std::vector<int> iterations = iterationsPerStep(s.run.output);
+        ASSERT_EQ(static_cast<int>(iterations.size()), c.wall.steps);
+        EXPECT_LE(*std::max_element(iterations.begin(), iterations.end()), 2);
+    }
+}
+
+}  // namespace
