@@ -234,7 +234,16 @@ int makeContainer(const char* command, int number, int node1, int node2, const d
     if (!nodesUsable(command, number, node1, node2)) return -1;
     double numbers[Auto::numParameters];
     std::copy_n(given, Auto::numParameters, numbers);
-    if (!addToModel(std::make_unique<Auto>(number, node1, node2, numbers))) {
+    auto container = std::make_unique<Auto>(number, node1, node2, numbers);
+    const Auto* made = container.get();
+    if (!addToModel(std::move(container))) {
+        reportRefusal(command, number);
+        return -1;
+    }
+    // A container whose nodes lack the DOFs of its children (setDomain said
+    // which) would never pair and carry nothing: it leaves the model.
+    if (!made->isConnected()) {
+        delete theDomain.removeElement(number);
         reportRefusal(command, number);
         return -1;
     }

@@ -134,8 +134,11 @@ void VESK_AUTO::setDomain(Domain* domain) {
     }
     const ID& dofs = Child::dofList();
     if (nodes[0]->getNumberDOF() < dofs(0) || nodes[1]->getNumberDOF() < dofs(1)) {
+        const int a = nodes[0]->getNumberDOF() < dofs(0) ? 0 : 1;
         std::cerr << "FATAL ERROR " << Traits::name << " (tag: " << getTag()
-                  << "), has differing number of DOFs at its nodes\n";
+                  << "), has differing number of DOFs at its nodes\n"
+                  << "node " << connectedExternalNodes(a) << " has " << nodes[a]->getNumberDOF()
+                  << " DOFs; the container's node " << a + 1 << " needs at least " << dofs(a) << "\n";
         return;
     }
     connected = true;

@@ -115,6 +115,8 @@ public:
     double parameter(int i) const { return parameters[i]; }
     double tolerance() const { return parameters[numParameters - 1]; }
     bool isPaired() const { return pairingDone; }
+    // Whether setDomain found both nodes with the DOFs the children need.
+    bool isConnected() const { return connected; }
     int numContactElements() const { return static_cast<int>(children.size()); }
     Child& child(int i) { return *children[i]; }
 
