@@ -1,13 +1,17 @@
 #include "commands/stage_start.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <typeinfo>
+#include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "analysis/TransientAnalysis.h"
@@ -21,8 +25,11 @@
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
 #include "domain/TimeSeries.h"
+#include "domain/MP_Constraint.h"
 #include "domain/patterns/ForceTimeHistory.h"
+#include "domain/patterns/ImposedMotionSP.h"
 #include "fluid/EightNodeBrick_fluid_incompressible_up.h"
+#include "fluid/FluidInterfaceLoads.h"
 #include "language/failures.h"
 #include "materials/elastoplastic/ExplicitStepNotes.h"
 #include "numerics/Matrix.h"
@@ -141,6 +148,16 @@ bool factor_following_time(LoadPattern& pattern, double time, double stageStart,
         return false;
     if (pattern.getNodalLoads()() == nullptr && pattern.getElementalLoads()() == nullptr)
         return false;
+    // The fluid face loads read a motion (the imposed motions at the time the
+    // factor gives, or the nodes' accelerations) and scale no force by it.
+    if (pattern.getNodalLoads()() == nullptr) {
+        bool motionsOnly = true;
+        ElementalLoadIter& loads = pattern.getElementalLoads();
+        while (ElementalLoad* load = loads())
+            motionsOnly = motionsOnly && dynamic_cast<FluidFaceMotionLoad*>(load) != nullptr;
+        if (motionsOnly)
+            return false;
+    }
     TimeSeries& series = *pattern.getTimeSeries();
     factor = series.getFactor(time) - (stageStart != 0.0 ? series.getFactor(stageStart) : 0.0);
     return true;
@@ -227,6 +244,340 @@ bool warn_of_fluid_in_tension()
     return true;
 }
 
+// ---------------------------------------------------------------- water and its wall
+// The pressures of the fluid bricks answer the motion of their faces only
+// through the face loads: "add solid fluid interface load" (the face nodes'
+// own accelerations, whatever moves them) and the "fluid surface deforming
+// motion" (the imposed motions of the face nodes). A face that moves with a
+// solid (its nodes shared with solid elements or tied to them) or with imposed
+// motions and carries neither keeps the water still in pressure: the wall
+// then carries only the mass of the bricks beside it, not the water's added
+// mass, and a wall moved by its motions makes no pressure.
+
+using FluidBrick = EightNodeBrick_fluid_incompressible_up;
+
+// Directions (bits 0 to 2: x, y, z) in which nodes move otherwise than with
+// the fluid alone, and what holds them.
+struct FluidFaceMotions {
+    std::unordered_map<int, unsigned> imposed;    // the node's own imposed motions
+    std::unordered_map<int, unsigned> fixed;      // supports
+    std::unordered_map<int, unsigned> tied;       // ties to nodes that move otherwise than with the fluid
+    std::unordered_set<int> shared;               // nodes of solid (non-fluid) elements
+    int freeLoadNumber = 1;                       // above every load number in use
+};
+
+unsigned displacement_bit(int dof)
+{
+    return dof >= 0 && dof < 3 ? 1u << dof : 0u;
+}
+
+// Union-find over node tags, for the nodes that ties join.
+int tie_root(std::unordered_map<int, int>& parent, int node)
+{
+    int root = parent.try_emplace(node, node).first->second;
+    while (parent[root] != root)
+        root = parent[root];
+    // Every node on the way points at the root now (no chain of ties,
+    // however long, is walked twice).
+    while (node != root) {
+        int& up = parent[node];
+        node = up;
+        up = root;
+    }
+    return root;
+}
+
+FluidFaceMotions gather_fluid_face_motions(const std::unordered_set<int>& fluidNodes)
+{
+    FluidFaceMotions m;
+    ElementIter& elements = theDomain.getElements();
+    while (Element* element = elements()) {
+        if (dynamic_cast<FluidBrick*>(element) != nullptr)
+            continue;
+        const ID& nodes = element->getExternalNodes();
+        for (int i = 0; i < nodes.size(); ++i)
+            m.shared.insert(nodes(i));
+    }
+    SP_ConstraintIter& supports = theDomain.getSPs();
+    while (SP_Constraint* sp = supports())
+        m.fixed[sp->getNodeTag()] |= displacement_bit(sp->getDOF_Number());
+    LoadPatternIter& patterns = theDomain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns()) {
+        m.freeLoadNumber = std::max(m.freeLoadNumber, pattern->getTag() + 1);
+        SP_ConstraintIter& sps = pattern->getSPs();
+        while (SP_Constraint* sp = sps())
+            if (dynamic_cast<ImposedMotionSP*>(sp) != nullptr)
+                m.imposed[sp->getNodeTag()] |= displacement_bit(sp->getDOF_Number());
+    }
+    // A node moves the fluid nodes tied to it (through any chain of ties)
+    // when it is not a fluid node alone: a node of a solid element, a node of
+    // no fluid brick (a master node of a rigid wall), or one with an imposed
+    // motion. The directions are those of the fluid node's own ties.
+    std::unordered_map<int, int> parent;
+    std::unordered_map<int, unsigned> tieDirections;
+    MP_ConstraintIter& ties = theDomain.getMPs();
+    while (MP_Constraint* tie = ties()) {
+        const int constrained = tie->getNodeConstrained(), retained = tie->getNodeRetained();
+        parent[tie_root(parent, constrained)] = tie_root(parent, retained);
+        const ID& cDofs = tie->getConstrainedDOFs();
+        for (int i = 0; i < cDofs.size(); ++i)
+            tieDirections[constrained] |= displacement_bit(cDofs(i));
+        const ID& rDofs = tie->getRetainedDOFs();
+        for (int i = 0; i < rDofs.size(); ++i)
+            tieDirections[retained] |= displacement_bit(rDofs(i));
+    }
+    auto movesFluid = [&](int node) {
+        return m.shared.count(node) != 0 || fluidNodes.count(node) == 0 || m.imposed.count(node) != 0;
+    };
+    std::unordered_map<int, int> movers;  // per group of tied nodes
+    for (const auto& entry : parent)
+        if (movesFluid(entry.first))
+            ++movers[tie_root(parent, entry.first)];
+    for (const auto& [node, directions] : tieDirections) {
+        if (fluidNodes.count(node) == 0 || directions == 0)
+            continue;
+        const int others = movers[tie_root(parent, node)] - (movesFluid(node) ? 1 : 0);
+        if (others > 0)
+            m.tied[node] = directions;
+    }
+    return m;
+}
+
+unsigned bits_of(const std::unordered_map<int, unsigned>& map, int node)
+{
+    const auto found = map.find(node);
+    return found == map.end() ? 0u : found->second;
+}
+
+// The face's outward normal direction, from its four nodes' coordinates.
+bool face_normal(const std::array<int, 4>& nodes, double (&n)[3])
+{
+    double X[4][3];
+    for (int k = 0; k < 4; ++k) {
+        const Node* node = theDomain.getNode(nodes[k]);
+        if (node == nullptr || node->getCrds().size() < 3)
+            return false;
+        for (int c = 0; c < 3; ++c)
+            X[k][c] = node->getCrds()(c);
+    }
+    double d1[3], d2[3];
+    for (int c = 0; c < 3; ++c) {
+        d1[c] = X[2][c] - X[0][c];
+        d2[c] = X[3][c] - X[1][c];
+    }
+    n[0] = d1[1] * d2[2] - d1[2] * d2[1];
+    n[1] = d1[2] * d2[0] - d1[0] * d2[2];
+    n[2] = d1[0] * d2[1] - d1[1] * d2[0];
+    return std::hypot(n[0], n[1], n[2]) > 0.0;
+}
+
+// Whether a motion in the directions moves the face along its normal (a
+// motion along the face, as a base shaken sideways, pushes no water).
+bool moves_along_normal(unsigned directions, const double (&n)[3])
+{
+    const double length = std::hypot(n[0], n[1], n[2]);
+    for (int c = 0; c < 3; ++c)
+        if ((directions & (1u << c)) != 0 && std::fabs(n[c]) > 1e-3 * length)
+            return true;
+    return false;
+}
+
+std::string node_list(const std::array<int, 4>& nodes)
+{
+    std::ostringstream text;
+    text << "(" << nodes[0] << ", " << nodes[1] << ", " << nodes[2] << ", " << nodes[3] << ")";
+    return text.str();
+}
+
+void warn_of_fluid_faces_without_loads()
+{
+    std::vector<FluidBrick*> bricks;
+    std::unordered_map<int, FluidBrick*> brickOfTag;
+    std::unordered_set<int> fluidNodes;
+    {
+        ElementIter& elements = theDomain.getElements();
+        while (Element* element = elements()) {
+            auto* brick = dynamic_cast<FluidBrick*>(element);
+            if (brick == nullptr || !brick->isAttached())
+                continue;
+            bricks.push_back(brick);
+            brickOfTag[brick->getTag()] = brick;
+            for (int a = 0; a < FluidBrick::NEN; ++a)
+                fluidNodes.insert(brick->get_global_number_of_node(a));
+        }
+    }
+    if (bricks.empty())
+        return;
+    const FluidFaceMotions m = gather_fluid_face_motions(fluidNodes);
+
+    // The faces the face loads act on, and the deforming motions to check.
+    std::set<std::pair<int, int>> loadedFaces;  // (brick, face)
+    std::vector<BrickSurfaceLoadFluidDeformingMotion*> deformingMotions;
+    LoadPatternIter& patterns = theDomain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns()) {
+        ElementalLoadIter& loads = pattern->getElementalLoads();
+        while (ElementalLoad* load = loads()) {
+            auto* face = dynamic_cast<FluidFaceMotionLoad*>(load);
+            if (face == nullptr)
+                continue;
+            const ID& tags = face->getElementTags();
+            for (int i = 0; i < tags.size(); ++i) {
+                const auto brick = brickOfTag.find(tags(i));
+                if (brick == brickOfTag.end())
+                    continue;
+                const int f = brick->second->faceOf(face->getFaceNodes());
+                if (f >= 0)
+                    loadedFaces.emplace(tags(i), f);
+            }
+            auto* deforming = dynamic_cast<BrickSurfaceLoadFluidDeformingMotion*>(face);
+            if (deforming != nullptr && deforming->usesNodeMotions())
+                deformingMotions.push_back(deforming);
+        }
+    }
+
+    auto faceNodes = [](FluidBrick* brick, int f) {
+        std::array<int, 4> nodes{};
+        for (int k = 0; k < 4; ++k)
+            nodes[k] = brick->get_global_number_of_node(Hex8Shape::faceNode[f][k]);
+        return nodes;
+    };
+    // A face two fluid bricks share lies inside the water.
+    std::map<std::array<int, 4>, int> faceCount;
+    for (FluidBrick* brick : bricks)
+        for (int f = 0; f < Hex8Shape::faces; ++f) {
+            std::array<int, 4> key = faceNodes(brick, f);
+            std::sort(key.begin(), key.end());
+            ++faceCount[key];
+        }
+
+    struct Unloaded {
+        std::vector<int> bricks;
+        int brick = 0;
+        std::array<int, 4> nodes{};
+    } needInterface, needDeforming;
+    for (FluidBrick* brick : bricks) {
+        bool interfaceFace = false, deformingFace = false;
+        std::array<int, 4> interfaceNodes{}, deformingNodes{};
+        for (int f = 0; f < Hex8Shape::faces; ++f) {
+            const std::array<int, 4> nodes = faceNodes(brick, f);
+            std::array<int, 4> key = nodes;
+            std::sort(key.begin(), key.end());
+            if (faceCount[key] > 1 || loadedFaces.count({brick->getTag(), f}) != 0)
+                continue;
+            double n[3];
+            if (!face_normal(nodes, n))
+                continue;
+            bool moving = true, byOwnMotions = true;
+            for (int k = 0; k < 4 && moving; ++k) {
+                const int node = nodes[k];
+                const unsigned own = bits_of(m.imposed, node);
+                const unsigned withSolid = (m.shared.count(node) != 0 ? 7u : 0u) | bits_of(m.tied, node);
+                moving = moves_along_normal(own | withSolid, n);
+                byOwnMotions = byOwnMotions && moves_along_normal(own, n);
+            }
+            if (!moving)
+                continue;
+            if (byOwnMotions && !deformingFace) {
+                deformingFace = true;
+                deformingNodes = nodes;
+            } else if (!byOwnMotions && !interfaceFace) {
+                interfaceFace = true;
+                interfaceNodes = nodes;
+            }
+        }
+        for (auto [found, nodes, list] : {std::tuple{interfaceFace, interfaceNodes, &needInterface},
+                                          std::tuple{deformingFace, deformingNodes, &needDeforming}}) {
+            if (!found)
+                continue;
+            if (list->bricks.empty()) {
+                list->brick = brick->getTag();
+                list->nodes = nodes;
+            }
+            list->bricks.push_back(brick->getTag());
+        }
+    }
+    auto bricksNamed = [](const std::vector<int>& tags) {
+        return std::string(tags.size() == 1 ? "fluid brick " : "fluid bricks ") + listed(tags);
+    };
+    if (!needInterface.bricks.empty()) {
+        const bool one = needInterface.bricks.size() == 1;
+        std::cerr << "WARNING: " << bricksNamed(needInterface.bricks) << (one ? " has a face" : " have faces")
+                  << " whose nodes move with solid elements (shared with them or tied to them) but carry no "
+                     "solid fluid interface load, so the water's pressure does not answer the wall's "
+                     "acceleration: the wall carries only the mass of the fluid bricks beside it, not the water's "
+                     "added mass, and its period and forces are wrong. Load each such face: add solid fluid "
+                     "interface load No "
+                  << m.freeLoadNumber << " to element No " << needInterface.brick << " with nodes "
+                  << node_list(needInterface.nodes) << ";" << (one ? "" : " and likewise for the others.")
+                  << std::endl;
+    }
+    if (!needDeforming.bricks.empty()) {
+        const bool one = needDeforming.bricks.size() == 1;
+        std::cerr << "WARNING: " << bricksNamed(needDeforming.bricks) << (one ? " has a face" : " have faces")
+                  << " whose nodes move with imposed motions but carry no fluid surface deforming motion load, so "
+                     "the moving wall makes no pressure in the water. Load each such face: add load No "
+                  << m.freeLoadNumber + (needInterface.bricks.empty() ? 0 : 1) << " to element No "
+                  << needDeforming.brick << " type fluid surface deforming motion at nodes "
+                  << node_list(needDeforming.nodes) << ";" << (one ? "" : " and likewise for the others.")
+                  << std::endl;
+    }
+
+    // A deforming motion takes each face node's acceleration from the node's
+    // imposed motions: a node without one is taken at rest, right for a
+    // support and wrong for a node that moves.
+    std::vector<int> idle, partial, withoutMotion;
+    bool tiedWithoutMotion = false;
+    for (auto* load : deformingMotions) {
+        std::vector<int> missing;
+        bool tied = false, moves = false;
+        for (int node : load->getFaceNodes())
+            if (bits_of(m.imposed, node) == 0) {
+                missing.push_back(node);
+                const bool withSolid = m.shared.count(node) != 0 || bits_of(m.tied, node) != 0;
+                tied = tied || withSolid;
+                moves = moves || withSolid || bits_of(m.fixed, node) != 7u;
+            }
+        if (missing.size() == 4) {
+            idle.push_back(load->getTag());
+        } else if (!missing.empty() && moves) {
+            partial.push_back(load->getTag());
+        } else {
+            continue;
+        }
+        tiedWithoutMotion = tiedWithoutMotion || tied;
+        for (int node : missing)
+            if (std::find(withoutMotion.begin(), withoutMotion.end(), node) == withoutMotion.end())
+                withoutMotion.push_back(node);
+    }
+    if (idle.empty() && partial.empty())
+        return;
+    std::cerr << "WARNING: ";
+    if (!idle.empty())
+        std::cerr << (idle.size() == 1 ? "the fluid surface deforming motion load No " : "the fluid surface "
+                                                                                         "deforming motion loads No ")
+                  << listed(idle)
+                  << (idle.size() == 1 ? " acts on a face none of whose nodes has an imposed motion, so it adds"
+                                       : " act on faces none of whose nodes has an imposed motion, so they add")
+                  << " no pressure at all"
+                  << (partial.empty() ? "" : "; ");
+    if (!partial.empty())
+        std::cerr << (partial.size() == 1 ? "the fluid surface deforming motion load No "
+                                          : "the fluid surface deforming motion loads No ")
+                  << listed(partial)
+                  << (partial.size() == 1 ? " acts on face nodes that have no imposed motion and are not held, whose "
+                                            "motion it takes as zero"
+                                          : " act on face nodes that have no imposed motion and are not held, whose "
+                                            "motion they take as zero");
+    std::cerr << " (nodes without an imposed motion: " << listed(withoutMotion)
+              << "). The load follows the imposed motions of its face's nodes (add imposed motion ... to node No "
+              << withoutMotion.front() << " dof ux ...)"
+              << (tiedWithoutMotion ? "; a face that moves with the solid elements its nodes are shared with or "
+                                      "tied to takes add solid fluid interface load in its place, which follows the "
+                                      "nodes' own accelerations"
+                                    : "")
+              << "; a face at rest needs no load." << std::endl;
+}
+
 } // namespace
 
 void note_stage_started()
@@ -255,6 +606,7 @@ void check_at_transient_run_start(double start, double end)
         return;
     notes.toldStage = notes.stage;
     warn_of_undamped_node_masses();
+    warn_of_fluid_faces_without_loads();
     warn_of_loads_growing_in_time(start, end);
 }
 
