@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -123,23 +125,29 @@ struct Swing {
     double largest = 0.0; // largest displacement
 };
 
-Swing swing(const std::string& name, const Wall& w) {
-    Swing answer;
-    std::string ones;
-    for (int i = 0; i < w.steps + 5; ++i) ones += "1\n";
-    answer.run = runVesk(name, script(name, w), {{"ones.txt", ones}});
-    const StageResults r(answer.run.resultFile(name, "push"));
-    if (!r.ok()) return answer;
+// The wall's swing about `centre`: its period and its largest displacement
+// beyond where it started.
+void measureSwing(const StageResults& r, double centre, Swing& answer) {
     std::vector<double> crossings;
+    const double start = r.displacement(master, 0, 0);
     for (int step = 0; step + 1 < r.steps(); ++step) {
-        const double y0 = r.displacement(master, 0, step) - F / k, y1 = r.displacement(master, 0, step + 1) - F / k;
-        answer.largest = std::max(answer.largest, r.displacement(master, 0, step + 1));
+        const double y0 = r.displacement(master, 0, step) - centre, y1 = r.displacement(master, 0, step + 1) - centre;
+        answer.largest = std::max(answer.largest, r.displacement(master, 0, step + 1) - start);
         if (y0 < 0 && y1 >= 0) {
             const double t0 = r.times()[step], t1 = r.times()[step + 1];
             crossings.push_back(t0 - y0 * (t1 - t0) / (y1 - y0));
         }
     }
     if (crossings.size() > 1) answer.period = (crossings.back() - crossings.front()) / (crossings.size() - 1);
+}
+
+Swing swing(const std::string& name, const Wall& w) {
+    Swing answer;
+    std::string ones;
+    for (int i = 0; i < w.steps + 5; ++i) ones += "1\n";
+    answer.run = runVesk(name, script(name, w), {{"ones.txt", ones}});
+    const StageResults r(answer.run.resultFile(name, "push"));
+    if (r.ok()) measureSwing(r, F / k, answer);
     return answer;
 }
 
@@ -175,6 +183,64 @@ TEST(WallReservoir, WaterHeavierThanTheWallSwingsWithItsAddedMassInAFewIteration
         ASSERT_EQ(static_cast<int>(iterations.size()), c.wall.steps);
         EXPECT_LE(*std::max_element(iterations.begin(), iterations.end()), 2);
     }
+}
+
+std::string readSource(const std::string& relative) {
+    std::ifstream in(std::string(VESK_SOURCE_DIR) + "/" + relative);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The number printed after `name = ` in the output, or NaN.
+double printed(const std::string& output, const std::string& name) {
+    const auto at = output.find(name + " = ");
+    return at == std::string::npos ? NAN : std::atof(output.c_str() + at + name.size() + 3);
+}
+
+// The guide's example, examples/wall_and_reservoir.zuv: the wall above (24
+// t) under 6 x 18 bricks of water graded towards it, after a static stage of
+// the water's weight, pushed by F in a stage of 150 steps of 0.01 s.
+TEST(WallReservoir, TheGuidesExampleSwingsWithWestergaardsAddedMass) {
+    const std::string example = readSource("examples/wall_and_reservoir.zuv");
+    const std::string push = readSource("examples/wall_and_reservoir_push.txt");
+    const std::string path = "\"examples/wall_and_reservoir_push.txt\"";
+    const auto at = example.find(path);
+    ASSERT_NE(at, std::string::npos);
+    const std::string script = example.substr(0, at) + "\"push.txt\"" + example.substr(at + path.size());
+    const VeskRun run = runVesk("wall_and_reservoir_example", script, {{"push.txt", push}});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("WARNING"), std::string::npos) << run.output;
+
+    // The water's weight: the hydrostatic force rho g H^2 b / 2 moves the
+    // wall against its spring, and the base pressure is rho g H.
+    const double g = 9.81, hydrostatic = rhoWater * g * H * H * width / 2;
+    const StageResults gravity(run.resultFile("wall_and_reservoir", "gravity"));
+    ASSERT_TRUE(gravity.ok());
+    const double u0 = gravity.displacement(master, 0);
+    EXPECT_NEAR(u0, -hydrostatic / k, 1e-6);
+    EXPECT_NEAR(gravity.displacement(10001, 3), rhoWater * g * H, 1.0);
+
+    // What the script prints is the series and the period it gives.
+    const double Ma = westergaardAddedMass(), M = 2400.0 * thickness * width * H, dt = 0.01;
+    const double pi = std::acos(-1.0), T = 2 * pi * std::sqrt((M + Ma) / k);
+    EXPECT_NEAR(printed(run.output, "added_mass"), Ma, 1.0);
+    EXPECT_NEAR(printed(run.output, "swing_period"), T, 1e-4);
+
+    // The push: a swing of 2 F / k about u0 + F / k. The added mass from the
+    // period, the average-acceleration rule's lengthening taken out (w dt /
+    // 2 = tan(pi dt / T)), is the series' within the mesh's error, 54.3 t:
+    // the ties without the interface loads gave 8.5 t on a coarser mesh and
+    // less on finer ones.
+    const StageResults r(run.resultFile("wall_and_reservoir", "push"));
+    ASSERT_TRUE(r.ok());
+    Swing s;
+    measureSwing(r, u0 + F / k, s);
+    ASSERT_TRUE(std::isfinite(s.period));
+    const double omega = 2 / dt * std::tan(pi * dt / s.period);
+    const double addedMass = k / (omega * omega) - M;
+    EXPECT_NEAR(addedMass, Ma, 0.025 * Ma) << "period " << s.period << " s";
+    EXPECT_NEAR(s.largest, 2 * F / k, 0.02 * 2 * F / k);
 }
 
 }  // namespace
