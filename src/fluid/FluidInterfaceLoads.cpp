@@ -70,12 +70,14 @@ DeformingMotion::BrickSurfaceLoadFluidDeformingMotion(int tag, const ID& element
 
 DeformingMotion::BrickSurfaceLoadFluidDeformingMotion() : FluidFaceMotionLoad(classTag) {}
 
-bool DeformingMotion::takeMotion(int i, int c, int p, double time, bool& missingMotion) {
+void DeformingMotion::takeMotion(int i, int c, int p, double time, bool& missingMotion) {
     Domain* domain = getDomain();
     LoadPattern* pattern = domain->getLoadPattern(p);
     if (pattern == nullptr) {
-        std::cerr << "BrickSurfaceLoadFluidDeformingMotion::applyLoad() - no load pattern\n";
-        return false;
+        std::cerr << "BrickSurfaceLoadFluidDeformingMotion::applyLoad() (load " << getTag() << ") - there is no "
+                  << "imposed motion No " << p << " for face node " << nodeTags[i] << "; the step fails\n";
+        missingMotion = true;
+        return;
     }
     GroundMotion* motion = pattern->getMotion(p);
     if (motion == nullptr) {
@@ -85,10 +87,9 @@ bool DeformingMotion::takeMotion(int i, int c, int p, double time, bool& missing
                   << " has no ground motion " << p << " for face node " << nodeTags[i]
                   << "; the step fails\n";
         missingMotion = true;
-        return true;
+        return;
     }
     if (c >= 0 && c < 3) accel[i][c] = motion->getDispVelAccel(time)(2);
-    return true;
 }
 
 void DeformingMotion::applyLoad(double time) {
@@ -105,21 +106,23 @@ void DeformingMotion::applyLoad(double time) {
                 missing = true;
                 continue;
             }
+            // A node's motions are read afresh: one removed since (remove
+            // load) moves the node no more.
+            for (int c = 0; c < 3; ++c) accel[i][c] = 0.0;
             for (int p : node->getImposedMotionLoadPattern()) {
                 LoadPattern* pattern = domain->getLoadPattern(p);
+                if (pattern == nullptr) continue;
                 // The direction is that of the pattern's last constraint.
                 int direction = -1, count = 0;
-                if (pattern != nullptr) {
-                    SP_ConstraintIter& sps = pattern->getSPs();
-                    while (SP_Constraint* sp = sps()) {
-                        direction = sp->getDOF_Number();
-                        ++count;
-                    }
-                    if (count > 1)
-                        std::cerr << "Multiple SP_Constraints in the same LoadPattern No: " << p
-                                  << ". Please check the code see if it needs modification!" << std::endl;
+                SP_ConstraintIter& sps = pattern->getSPs();
+                while (SP_Constraint* sp = sps()) {
+                    direction = sp->getDOF_Number();
+                    ++count;
                 }
-                if (!takeMotion(i, direction, p, time, missing)) return;
+                if (count > 1)
+                    std::cerr << "Multiple SP_Constraints in the same LoadPattern No: " << p
+                              << ". Please check the code see if it needs modification!" << std::endl;
+                takeMotion(i, direction, p, time, missing);
             }
         }
     } else {
@@ -127,7 +130,7 @@ void DeformingMotion::applyLoad(double time) {
             for (int i = 0; i < 4; ++i) {
                 const int p = patterns[3 * i + c];
                 if (p == 0) continue;
-                if (!takeMotion(i, c, p, time, missing)) return;
+                takeMotion(i, c, p, time, missing);
             }
     }
     failed = missing;

@@ -69,8 +69,9 @@ public:
 
 private:
     // Stores the acceleration of pattern p's motion at the time as face node
-    // i's component c; false when it stopped the gathering (no pattern).
-    bool takeMotion(int i, int c, int p, double time, bool& missingMotion);
+    // i's component c; a pattern or a motion missing sets missingMotion, with
+    // a message (the step fails).
+    void takeMotion(int i, int c, int p, double time, bool& missingMotion);
 
     std::array<int, 12> patterns{};
     bool fromNodes = true;

@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "StageResults.h"
 #include "VeskRun.h"
 
 namespace {
@@ -50,7 +52,8 @@ const std::string pieces = "define convergence test Absolute_Norm_Unbalanced_For
                            "maximum_iterations = 20;\ndefine algorithm Newton;\ndefine solver UMFPack;\n"
                            "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n";
 
-std::string script(Wall wall, const std::string& loads, const std::string& runs)
+// heldWallNode: a fluid node on the wall held in x in place of its motion.
+std::string script(Wall wall, const std::string& loads, const std::string& runs, int heldWallNode = 0)
 {
     std::ostringstream s;
     s << "model name \"water\";\nnew loading stage \"shake\";\n";
@@ -107,6 +110,8 @@ std::string script(Wall wall, const std::string& loads, const std::string& runs)
                 else if (wall == Wall::FluidSeam)
                     s << "add constraint equal_dof with master node No " << solid(1, j, k) << " and slave node No "
                       << n << " dof to constrain ux uy uz p;\n";
+                else if (n == heldWallNode)
+                    s << "fix node No " << n << " dofs ux uy uz;\n";
                 else {
                     const bool along = wall == Wall::ImposedAlong;
                     s << "fix node No " << n << (along ? " dofs ux uy;\n" : " dofs uy uz;\n")
@@ -291,6 +296,36 @@ TEST(WaterFaceLoads, TheWarningComesOnceAStage)
     const auto secondStage = run.output.find("Starting new stage: more");
     EXPECT_LT(at[0], secondStage);
     EXPECT_GT(at[1], secondStage);
+}
+
+// A wall node's motion removed during a stage (the node then held) leaves
+// that node at rest in the deforming motion of its face, and the face's
+// other nodes moving: the water's pressure, which answers the accelerations
+// of the moment, is that of a wall whose node was held from the start.
+TEST(WaterFaceLoads, AMotionRemovedFromAFaceNodeLeavesThatNodeAtRest)
+{
+    const std::string loads = deformingMotion(11, 101, wallFace(0)) + deformingMotion(12, 103, wallFace(1));
+    const int node = fluid(0, 0, 0);  // its motion is No 501
+    const std::string removed = shake + "remove load No 501;\nfix node No " + std::to_string(node) + " dofs ux;\n" + shake;
+    const VeskRun moved = runVesk("water_faces_motion_removed", script(Wall::Imposed, loads, removed), files);
+    const VeskRun held = runVesk("water_faces_node_held", script(Wall::Imposed, loads, shake + shake, node), files);
+    const VeskRun all = runVesk("water_faces_all_moving", script(Wall::Imposed, loads, shake + shake), files);
+    for (const VeskRun* run : {&moved, &held, &all}) {
+        ASSERT_EQ(run->status, 0) << run->output;
+        EXPECT_EQ(run->output.find("the step fails"), std::string::npos) << run->output;
+    }
+    const StageResults a(moved.resultFile("water", "shake")), b(held.resultFile("water", "shake")),
+        c(all.resultFile("water", "shake"));
+    ASSERT_TRUE(a.ok() && b.ok() && c.ok());
+    for (int k = 0; k < nz; ++k)
+        for (int j = 0; j < 2; ++j) {
+            const int n = fluid(0, j, k);
+            SCOPED_TRACE(n);
+            const double p = b.displacement(n, 3);
+            EXPECT_NEAR(a.displacement(n, 3), p, 1e-6 * std::fabs(p) + 1e-6);
+        }
+    // The held node lowers the pressure at the base: the test tells the two.
+    EXPECT_LT(b.displacement(node, 3), 0.9 * c.displacement(node, 3));
 }
 
 }  // namespace
