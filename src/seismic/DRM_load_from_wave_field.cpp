@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -30,6 +31,11 @@ const char* const slotNames[3] = {"ux", "uy", "uz"};
 hsize_t rowsPerWrite(hsize_t columns)
 {
     return std::max<hsize_t>(3, 3 * (2000000 / (3 * std::max<hsize_t>(columns, 1))));
+}
+
+bool allFinite(std::span<const double> series)
+{
+    return std::all_of(series.begin(), series.end(), [](double v) { return std::isfinite(v); });
 }
 
 }  // namespace
@@ -142,6 +148,23 @@ bool DRM_load_from_wave_field::readTimes()
         }
         if (field->compute() < 0) {
             error("wave field # " + std::to_string(field->getTag()) + " cannot be computed");
+            return false;
+        }
+        // Far below the column the up-going wave, damped on its way up, is
+        // beyond any double: the motions there are no numbers, and a pattern
+        // or a file made of them would carry NaN.
+        for (std::size_t c = 0; c < DRMNodes.size(); ++c) {
+            const std::span<const double> a = field->get_acc_by_depth(depths[c]);
+            const std::span<const double> u = field->get_dis_by_depth(depths[c]);
+            if (allFinite(a) && allFinite(u))
+                continue;
+            std::ostringstream s;
+            s << "wave field # " << field->getTag() << " gives motions that are not finite numbers at the depth "
+              << depths[c] << " m of DRM node " << DRMNodes[c]
+              << " (the wave is out of range of a double that deep; depths are measured from the soil surface, "
+                 "given at "
+              << surface_location << " m)";
+            error(s.str());
             return false;
         }
     }

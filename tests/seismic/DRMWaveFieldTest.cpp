@@ -334,6 +334,7 @@ TEST_F(DRMWaveField, RefusesWhatItCannotUse) {
         std::function<void(DRM_load_from_wave_field&)> prepare;
         std::vector<int> nodes;
         const char* message;
+        double surface = 2.0;
     };
     const std::vector<int> all = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     const Case cases[] = {
@@ -350,10 +351,16 @@ TEST_F(DRMWaveField, RefusesWhatItCannotUse) {
              p.add_wave_field(2, coarse.get());
          },
          all, "have different time steps"},
+        // 1e6 m below the surface the half-space's waves of 50 Hz (2 % of
+        // damping, Vs = 300 m/s) change by exp(2 pi 50 0.02 / 300 1e6) =
+        // exp(2.1e4), far past a double's exp(709).
+        {"DRM nodes far below the soil surface",
+         [&](DRM_load_from_wave_field& p) { p.add_wave_field(0, fields[0].get()); }, all,
+         "wave field # 1 gives motions that are not finite numbers at the depth 1e+06 m of DRM node 1", 1e6},
     };
     for (const Case& c : cases) {
         writeDRMGeometry(geometry, {1, 2}, c.nodes, std::vector<int>(c.nodes.size(), 0));
-        DRM_load_from_wave_field p(3, 2, 2.0, geometry, 1.0);
+        DRM_load_from_wave_field p(3, 2, c.surface, geometry, 1.0);
         c.prepare(p);
         p.setDomain(&domain);
         testing::internal::CaptureStderr();
@@ -370,6 +377,23 @@ TEST_F(DRMWaveField, RefusesWhatItCannotUse) {
         testing::internal::GetCapturedStdout();
         testing::internal::GetCapturedStderr();
     }
+}
+
+// A motion file of motions that are not numbers is not written: the file
+// keeps the datasets it had.
+TEST_F(DRMWaveField, MotionsBeyondADoubleAreNotWritten) {
+    auto p = pattern(0, 1e6, 1.0);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(p->initialize(true), -1);
+    EXPECT_EQ(p->write_DRM_motion_HDF5_file(), -1);
+    p.reset();
+    testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("not finite numbers at the depth 1e+06 m"), std::string::npos) << err;
+    EXPECT_FALSE(hasDataset(geometry, "Accelerations"));
+    EXPECT_FALSE(hasDataset(geometry, "Displacements"));
+    EXPECT_FALSE(hasDataset(geometry, "Time"));
 }
 
 TEST_F(DRMWaveField, OneWaveFieldPerDirection) {
