@@ -4,11 +4,13 @@
 // file such a field writes at the DRM nodes listed in a DRM file.
 #include <hdf5.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -421,6 +423,19 @@ int generate_DRM_motion_file_from_inclined_wave_field(int InclinedWaveField_tag,
                                       : field->compute_motion_at_location_time_signal(point, acc, dis, 0);
         if (computed < 0) {
             fileFailure(hdf5_file, "no motion for DRM node # " + std::to_string(k + 1));
+            return -1;
+        }
+        // Far below the soil surface the waves are out of range of a double:
+        // a motion that is no number is not written.
+        const auto finite = [](const std::vector<double>& v) {
+            return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
+        };
+        if (!finite(acc) || !finite(dis)) {
+            std::ostringstream at;
+            at << "the motion of DRM node # " << k + 1 << " at (" << point[0] << ", " << point[1] << ", " << point[2]
+               << ") m is not a finite number: the node lies so far from the soil surface that the waves there are "
+                  "out of range of a double (check the soil surface given with the field)";
+            fileFailure(hdf5_file, at.str());
             return -1;
         }
         if (Nt > 0 && (!datasets.write(displacements, 3 * k, 3, Nt, dis.data()) ||
