@@ -19,7 +19,9 @@ under a time limit and a file size limit. Each run is sorted into one class:
                      a NaN or an infinity
   failure-status-0   status 0, but it printed a failure ("Error...", "ERROR",
                      "Returning control to user!", an HDF5 error stack)
-  unreadable-result  status 0, but a result file it wrote does not open
+  unreadable-result  a file it wrote does not read whole: after status 0 as
+                     it is, after any other end once "h5clear -s" has
+                     cleared a mark of a file left open for writing
   crash              a fatal signal, whether vesk caught it or not
   sanitizer          a report of the address or undefined-behaviour sanitizer
   out-of-memory      an allocation beyond what one run may take (3 GB here),
@@ -38,8 +40,8 @@ succeed (one that cannot find its data files is reported).
 usage: fuzz.py --vesk BUILD/src/vesk --out DIR [--checker BUILD/tests/vesk_finite_check]
                [--seconds N] [--runs N] [--jobs N] [--seed N] [--timeout S] [--plain]
 Prints the figures at the end (also into OUT/summary.txt) and exits 1 when a
-run crashed, drew a sanitizer report, failed with status 0, left an
-unreadable result file after a success or hung outside a loop.
+run crashed, drew a sanitizer report, failed with status 0, left a result
+file that does not read whole or hung outside a loop.
 """
 
 import argparse
@@ -245,12 +247,22 @@ def written_files(work, since):
     return found
 
 
-def check_results(work, since, checker, fed=()):
+def check_results(work, since, checker, fed=(), succeeded=True, tally=None):
     """'non-finite', 'unreadable-result' or '' for the files the run wrote,
     with the first problem found. The files the harness itself wrote into
     the folder just before the run (fed: the script and a corrupted data
-    file, relative to work) are none of the run's results."""
+    file, relative to work) are none of the run's results. Every HDF5 file
+    must read whole, every dataset of it; after a run that succeeded its
+    values must be finite too (so must the numbers of its text files) and the
+    file must open as it is. A run that ended otherwise (refused, crashed,
+    killed by the time limit) may leave a file marked as open for writing:
+    it is cleared with "h5clear -s" first, as a user is told to, and must
+    read whole then. A FILE.part holds a stage's file whose mesh never
+    reached the disk: it is no result file. tally, a dict, counts the HDF5
+    files checked ("files"), those cleared first ("cleared"), those that did
+    not read whole ("unreadable") and the FILE.part left ("part")."""
     hdf5, text = [], []
+    tally = {} if tally is None else tally
     fed = {os.path.normpath(os.path.join(work, f)) for f in fed}
     for path in written_files(work, since):
         name = os.path.basename(path)
@@ -260,22 +272,47 @@ def check_results(work, since, checker, fed=()):
         with open(path, "rb") as h:
             head = h.read(8)
         if head == b"\x89HDF\r\n\x1a\n":
-            hdf5.append(path)
+            if name.endswith(".part"):
+                tally["part"] = tally.get("part", 0) + 1
+            else:
+                hdf5.append(path)
         elif name.endswith((".txt", ".dat", ".csv", ".out")) and os.path.getsize(path) < 50_000_000:
             text.append(path)
-    if hdf5 and checker:
-        proc = subprocess.run([checker] + hdf5, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
-        detail = proc.stdout.decode(errors="replace").strip().replace(work + "/", "")
-        if proc.returncode == 1:
-            return "non-finite", detail
-        if proc.returncode != 0:
-            return "unreadable-result", detail
+    unreadable, non_finite = None, None
+    for path in sorted(hdf5) if checker else ():
+        status, detail = read_whole(checker, path, work)
+        if status == 2 and not succeeded and detail.endswith("does not open"):
+            subprocess.run(["h5clear", "-s", path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           timeout=120)
+            tally["cleared"] = tally.get("cleared", 0) + 1
+            status, detail = read_whole(checker, path, work)
+            detail = "after h5clear -s: " + detail
+        tally["files"] = tally.get("files", 0) + 1
+        if status == 2:
+            tally["unreadable"] = tally.get("unreadable", 0) + 1
+            unreadable = unreadable or detail
+        elif status == 1:
+            non_finite = non_finite or detail
+    if unreadable:
+        return "unreadable-result", unreadable
+    if not succeeded:
+        return "", ""
+    if non_finite:
+        return "non-finite", non_finite
     for path in text:
         with open(path, "rb") as h:
             m = NON_FINITE_WORD.search(h.read())
         if m:
             return "non-finite", "%s holds %s" % (os.path.relpath(path, work), m.group(0).decode())
     return "", ""
+
+
+def read_whole(checker, path, work):
+    """The checker's status for one HDF5 file read whole (0 finite, 1 a
+    value not finite, 2 a dataset or the file does not read) and what it
+    said."""
+    proc = subprocess.run([checker, "--whole", path], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
+    return proc.returncode, proc.stdout.decode(errors="replace").strip().replace(work + "/", "")
 
 
 def without_numbers(text):
@@ -361,7 +398,7 @@ def run_one(args):
     except OSError as e:
         # The harness's own folder cannot be made or written (a full disk):
         # no finding of vesk.
-        return "harness-error", str(e), args[3], False
+        return "harness-error", str(e), args[3], False, {}
 
 
 # A run that hangs by the time limit is run again, from the same files, with
@@ -400,10 +437,13 @@ def run_in_scratch_folder(args):
         outcome = classify(status, output, timed_out, script, expected)
         if outcome != "hang":
             break
-    detail = ""
-    if outcome == "success":
-        problem, detail = check_results(work, started, checker, [run_name] + ([fed_file] if fed_file else []))
-        outcome = problem or outcome
+    # Whatever the end, every file the run left reads whole; a run that
+    # failed otherwise keeps its class.
+    tally = {}
+    problem, detail = check_results(work, started, checker, [run_name] + ([fed_file] if fed_file else []),
+                                    outcome == "success", tally)
+    if problem and outcome not in FAILING:
+        outcome = problem
     sig = ""
     if outcome not in ("success", "refusal"):
         sig = signature(outcome, output, detail, expected, seed_name)
@@ -418,7 +458,7 @@ def run_in_scratch_folder(args):
                 h.write("seed: %s\nrun as: vesk -n -f %s\nfed: %s\nstatus: %s\n%s\n\n" %
                         (seed_name, run_name, fed or "-", status, detail) + output[-200000:])
     shutil.rmtree(work, ignore_errors=True)
-    return outcome, sig, seed_name, bool(fed)
+    return outcome, sig, seed_name, bool(fed), tally
 
 
 def main():
@@ -464,6 +504,7 @@ def main():
     counts, signatures, per_seed = {}, {}, {}
     plain_failures = []
     fed_runs = 0
+    files = {}
     harness_errors = []
     start = time.time()
     submitted = 0
@@ -481,8 +522,10 @@ def main():
             done, _ = concurrent.futures.wait(pending, return_when=concurrent.futures.FIRST_COMPLETED)
             for future in done:
                 number = pending.pop(future)
-                outcome, sig, seed_name, was_fed = future.result()
+                outcome, sig, seed_name, was_fed, tally = future.result()
                 fed_runs += was_fed
+                for k, v in tally.items():
+                    files[k] = files.get(k, 0) + v
                 if outcome == "harness-error":
                     harness_errors.append(sig)
                     continue
@@ -502,6 +545,9 @@ def main():
     for outcome in CLASSES:
         lines.append("  %-17s %6d runs, %d distinct" % (outcome, counts.get(outcome, 0),
                                                         len(signatures.get(outcome, ()))))
+    lines.append("HDF5 files the runs wrote, each read whole: %d, of which %d left marked open for writing "
+                 "(read after h5clear -s); %d did not read whole; FILE.part left: %d"
+                 % (files.get("files", 0), files.get("cleared", 0), files.get("unreadable", 0), files.get("part", 0)))
     if a.plain:
         lines.append("examples that do not succeed as they are: %s" % (", ".join(plain_failures) or "none"))
     if harness_errors:

@@ -164,6 +164,14 @@ class ResultChecker(unittest.TestCase):
         self.assertEqual(self.check(text)[0], 2)
         # A non-finite value counts over a file that does not open.
         self.assertEqual(self.check(text, finite, nan)[0], 1)
+        # Read whole, the files are read past a value that is not finite,
+        # and a file or dataset that does not read counts over it.
+        status, said = self.check("--whole", nan, text, finite)
+        self.assertEqual(status, 2)
+        self.assertIn("holds nan", said)
+        self.assertIn("not_hdf5.h5: does not open", said)
+        self.assertEqual(self.check("--whole", finite, nan)[0], 1)
+        self.assertEqual(self.check("--whole", finite), (0, ""))
 
     def test_check_results_sorts_the_files_a_run_wrote(self):
         work = self.folder
@@ -184,6 +192,38 @@ class ResultChecker(unittest.TestCase):
         # The same file cut by the harness and fed to the run is input, not a
         # result of it.
         self.assertEqual(fuzz.check_results(work, 0, CHECKER, fed=["cut.h5.zuvoutput"]), ("", ""))
+
+    def test_files_left_by_a_run_that_did_not_succeed(self):
+        # A run that was refused, crashed or was killed: its files must read
+        # whole, those left marked open for writing once "h5clear -s" has
+        # cleared the mark (a file a killed process had open, written by
+        # h5py, holding /group/values = [[0, 1], [2, 3], [4, 5]]), its
+        # values need not be finite, and a FILE.part is no result file.
+        work = self.folder
+        left_open = os.path.join(work, "left_open.h5.zuvoutput")
+        shutil.copy(os.path.join(os.path.dirname(os.path.abspath(__file__)), "open_for_writing.h5"), left_open)
+        self.assertEqual(self.check(left_open), (2, left_open + ": does not open\n"))
+        h5import(work, "nan", 3, "1 2\n3 nan\n5 6\n")
+        with open(os.path.join(work, "cut.h5.zuvoutput.part"), "wb") as h:
+            h.write(b"\x89HDF\r\n\x1a\n" + b"\0" * 40)
+        tally = {}
+        self.assertEqual(fuzz.check_results(work, 0, CHECKER, succeeded=False, tally=tally), ("", ""))
+        self.assertEqual(tally, {"files": 2, "cleared": 1, "part": 1})
+        self.assertEqual(self.check(left_open), (0, ""))
+        # After a success the file must open as it is.
+        shutil.copy(os.path.join(os.path.dirname(os.path.abspath(__file__)), "open_for_writing.h5"), left_open)
+        outcome, detail = fuzz.check_results(work, 0, CHECKER)
+        self.assertEqual(outcome, "unreadable-result")
+        self.assertIn("left_open.h5.zuvoutput: does not open", detail)
+        # A file that does not read whole after the clearing fails the run
+        # whatever its status.
+        with open(os.path.join(work, "cut.h5.zuvoutput"), "wb") as h:
+            h.write(b"\x89HDF\r\n\x1a\n" + b"\0" * 40)
+        tally = {}
+        outcome, detail = fuzz.check_results(work, 0, CHECKER, succeeded=False, tally=tally)
+        self.assertEqual(outcome, "unreadable-result")
+        self.assertIn("after h5clear -s: cut.h5.zuvoutput: does not open", detail)
+        self.assertEqual(tally["unreadable"], 1)
 
 
 if __name__ == "__main__":

@@ -7,8 +7,8 @@
 # build-fuzz/fuzz-out/findings/<class>/<signature>/ with the mutated script,
 # the data file fed to it and its output; the figures are printed at the end
 # and kept in build-fuzz/fuzz-out/summary.txt. Exits 1 when a run crashed,
-# drew a sanitizer report, failed with status 0, left an unreadable result
-# file or hung outside a loop, or when an example does not run as it is.
+# drew a sanitizer report, failed with status 0, left a file that does not
+# read whole or hung outside a loop, or when an example does not run as it is.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 MINUTES="${1:-20}"
