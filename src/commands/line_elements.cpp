@@ -177,7 +177,8 @@ int add_element_stochastic_truss(int number, int node1, int node2, int material,
     const char* command = "add_element_stochastic_truss";
     if (!sectionPasses(command, number, cross_section, mass_density)) return -1;
     UniaxialMaterial* found = theDomain.getUniaxialMaterial(material);
-    if (found == nullptr) return missingMaterial(command, "truss", number, MaterialStore::Uniaxial, material);
+    if (found == nullptr)
+        return missingMaterial(command, "stochastic shear beam", number, MaterialStore::Uniaxial, material);
     auto truss = std::make_unique<StochasticTruss>(number, node1, node2, *found, cross_section, mass_density,
                                                    tripleproduct_tag);
     if (!truss->hasMaterial()) return -1;
