@@ -305,7 +305,7 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
                   << " can be found. The eigen analysis is not run "
                   << "and no modes are written: ask for at most " << std::max(rank - 1, 0) << " (number_of_modes)"
                   << (rank < n ? ", or give mass to more DOFs (rotational masses Imx, Imy, Imz of add mass)" : "")
-                  << ".\n";
+                  << ". The eigen solver's Lanczos search finds at least one mode fewer than the model has.\n";
         return -1;
     }
     const int ncv = getNCV(rank, nev);

@@ -171,7 +171,8 @@ TEST(BandArpackSOE, RequestsBeyondTheModelAreRefusedBeforeAnyWorkSpace) {
     };
     for (const Case& c : {Case{3, "3 modes asked for, but the model has only 3 free DOFs: at most 2 modes can be found. The "
                                  "eigen analysis is not run and no modes are written: ask for at most 2 "
-                                 "(number_of_modes).\n"},
+                                 "(number_of_modes). The eigen solver's Lanczos search finds at least one mode fewer than the "
+                                 "model has.\n"},
                           Case{2147483647, "2147483647 modes asked for, but the model has only 3 free DOFs"},
                           Case{0, "0 modes asked for: at least one is needed.\n"},
                           Case{-5, "-5 modes asked for: at least one is needed.\n"}}) {
