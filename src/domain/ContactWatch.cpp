@@ -33,7 +33,8 @@ const char* plural(std::size_t n, const char* one, const char* many) { return n 
 const char* swingAdvice =
     "contact springs much stiffer than the elements beside them make Newton's iterations swing between sticking, "
     "sliding and opening where a contact starts to slide. Give the contacts' springs a stiffness near that of the "
-    "elements beside them (docs/guide.md, section 6, says how stiff to make them)";
+    "elements beside them, or iterate with a line search (define algorithm NewtonLineSearch;), which settles springs "
+    "a few times stiffer (docs/guide.md, section 6, says how stiff to make them)";
 
 // True when an imposed motion (a constraint of a load pattern) moves the node.
 bool movedByImposedMotion(Domain& domain, int node) {

@@ -11,7 +11,9 @@
 //    area), Newton's iterations of the first push step swing the contacts
 //    between sticking, sliding and opening and the step fails: the message
 //    names the contacts, open or sliding, at the node its singular system
-//    stops at, and what to change.
+//    stops at, and what to change;
+//  - Newton's method with a line search carries springs of 1e8 N/m and the
+//    stress-based contact of 1e7 Pa to mu P.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -39,12 +41,15 @@ std::string brick(int number, int (*at)(int, int, int), int i, int j, int k, int
     return s.str();
 }
 
-const char* analysis =
-    "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-3 maximum_iterations = 50;\n"
-    "define algorithm Newton;\ndefine solver UMFPack;\ndefine load factor increment 1;\n";
+std::string analysisWith(const std::string& algorithm) {
+    return "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-3 maximum_iterations = 50;\n"
+           "define algorithm " +
+           algorithm + ";\ndefine solver UMFPack;\ndefine load factor increment 1;\n";
+}
 
 // `contact` is the statement's text after the node pair.
-std::string script(const std::string& type, const std::string& contact) {
+std::string script(const std::string& type, const std::string& contact, const std::string& algorithm) {
+    const std::string analysis = analysisWith(algorithm);
     std::ostringstream s;
     s << "model name \"footing\";\nnew loading stage \"load\";\n";
     for (int k = 0; k < 3; ++k)
@@ -101,13 +106,14 @@ std::string script(const std::string& type, const std::string& contact) {
     return s.str();
 }
 
-VeskRun push(const std::string& name, const std::string& type, const std::string& contact) {
+VeskRun push(const std::string& name, const std::string& type, const std::string& contact,
+             const std::string& algorithm = "Newton") {
     std::ostringstream displacement, zero;
     for (int i = 0; i <= steps; ++i) {
         displacement << 2e-3 * i / steps << "\n";
         zero << "0\n";
     }
-    return runVesk(name, script(type, contact), {{"push.txt", displacement.str()}, {"zero.txt", zero.str()}});
+    return runVesk(name, script(type, contact, algorithm), {{"push.txt", displacement.str()}, {"zero.txt", zero.str()}});
 }
 
 std::string forceBased(const char* ks) {
@@ -125,6 +131,31 @@ TEST(FootingContacts, SpringsNearTheSoilsStiffnessReachTheFrictionCapacity) {
     // (to the single precision of the reactions written).
     EXPECT_NEAR(-r.reactionSum(0), mu * P, 1e-5 * mu * P);
     EXPECT_NEAR(r.reactionSum(2), P, 1e-5 * P);
+}
+
+// A line search shortens the iterations that swing the contacts: springs
+// four times the soil's E h, and the stress-based contacts on which Newton's
+// plain iterations fail, reach the friction capacity.
+TEST(FootingContacts, ALineSearchCarriesSpringsAFewTimesStifferThanTheSoil) {
+    const std::string stressBased =
+        " axial_stiffness = 1e10*Pa initial_shear_stiffness = 1e7*Pa axial_viscous_damping = 0*Pa*s "
+        "shear_viscous_damping = 0*Pa*s residual_friction_coefficient = 0.3 shear_zone_thickness = 0.01*m";
+    struct Case {
+        const char* name;
+        std::string type, contact;
+    } cases[] = {
+        {"footing_ks_1e8_line_search", "ForceBasedHardContact", forceBased("1e8")},
+        {"footing_stress_G0_1e7_line_search", "StressBasedHardContact_ElPPlShear", stressBased},
+    };
+    for (const Case& c : cases) {
+        const VeskRun run = push(c.name, c.type, c.contact, "NewtonLineSearch");
+        ASSERT_EQ(run.status, 0) << c.name << "\n" << run.output;
+        const StageResults r(run.resultFile("footing", "push"));
+        ASSERT_TRUE(r.ok()) << c.name;
+        ASSERT_EQ(r.steps(), steps + 1) << c.name;
+        EXPECT_NEAR(-r.reactionSum(0), mu * P, 1e-5 * mu * P) << c.name;
+        EXPECT_NEAR(r.reactionSum(2), P, 1e-5 * P) << c.name;
+    }
 }
 
 TEST(FootingContacts, SpringsFarStifferThanTheSoilAreNamedWhereTheStepFails) {
