@@ -278,19 +278,33 @@ int FluidBrick::formTangent(Matrix& out, ElementWork&) {
         out = *KFluid;
     else
         out.Zero();
+    // The displacement rows of a wetted face's nodes take the face's
+    // pressure force, -int N_k p n dA, in place of the brick's own rows.
+    int faces[6];
+    const int count = wettedFaces(faces);
+    if (count > 0) {
+        const unsigned nodes = faceNodeMask(faces, count);
+        for (int a = 0; a < NEN; ++a)
+            if (nodes & (1u << a))
+                for (int c = 0; c < 3; ++c)
+                    for (int col = 0; col < NDOF; ++col) out(dof(a, BrickField::Displacement, c), col) = 0.0;
+        for (int f = 0; f < count; ++f) {
+            double G[4][4][3];
+            faceIntegral(faces[f], G);
+            for (int k = 0; k < 4; ++k)
+                for (int j = 0; j < 4; ++j)
+                    for (int c = 0; c < 3; ++c)
+                        out(dof(Hex8Shape::faceNode[faces[f]][k], BrickField::Displacement, c),
+                            dof(Hex8Shape::faceNode[faces[f]][j], BrickField::PorePressure, 0)) -= G[k][j][c];
+        }
+    }
     if (verbose > 0) std::cout << "I am verifying tensor K\n" << out << "\n";
     return 0;
 }
 
-int FluidBrick::formInitialTangent(Matrix& out, ElementWork& work) {
-    if (initialStiffness) {
-        out = *initialStiffness;
-        return 0;
-    }
-    formTangent(out, work);
-    if (attached) initialStiffness = std::make_unique<Matrix>(out);
-    return 0;
-}
+// The tangent never changes with the state: the initial tangent is the
+// tangent, with the interface loads registered at the time it is asked for.
+int FluidBrick::formInitialTangent(Matrix& out, ElementWork& work) { return formTangent(out, work); }
 
 int FluidBrick::formDamping(Matrix& out, ElementWork&) {
     out.Zero();
@@ -310,23 +324,54 @@ const Matrix& FluidBrick::massOrZero(ElementWork& work) {
 int FluidBrick::formMass(Matrix& out, ElementWork& work) {
     out = massOrZero(work);
     if (!attached) return 0;
+    int faces[6];
+    const int count = wettedFaces(faces);
+    if (count == 0) return 0;
+    // A wetted face's nodes move with the solid, which takes the water's
+    // inertia through the face pressure alone: the brick's own mass leaves
+    // their displacement rows (it would count the water beside the face a
+    // second time).
+    const unsigned nodes = faceNodeMask(faces, count);
+    for (int a = 0; a < NEN; ++a)
+        if (nodes & (1u << a))
+            for (int c = 0; c < 3; ++c)
+                for (int col = 0; col < NDOF; ++col) out(dof(a, BrickField::Displacement, c), col) = 0.0;
     // The registered interface loads' face forces are W a on the pressures,
     // a the face nodes' accelerations: W is their derivative, the water's
     // added mass, which the tangent takes with the mass's coefficient.
+    const double rho = density();
+    for (int f = 0; f < count; ++f) {
+        const int face = faces[f];
+        double G[4][4][3];
+        faceIntegral(face, G);
+        for (int k = 0; k < 4; ++k)
+            for (int j = 0; j < 4; ++j)
+                for (int c = 0; c < 3; ++c)
+                    out(dof(Hex8Shape::faceNode[face][k], BrickField::PorePressure, 0),
+                        dof(Hex8Shape::faceNode[face][j], BrickField::Displacement, c)) += rho * G[k][j][c];
+    }
+    return 0;
+}
+
+int FluidBrick::wettedFaces(int (&faces)[6]) const {
+    int count = 0;
     for (const auto& [load, serial] : implicitLoads) {
         if (!BrickSurfaceLoadImplicitSolidFluidInterface::alive(load, serial)) continue;
         const auto* implicit = static_cast<const BrickSurfaceLoadImplicitSolidFluidInterface*>(load);
         const int face = faceOf(implicit->getFaceNodes());
         if (face < 0) continue;
-        double W[4][4][3];
-        faceCoupling(face, W);
-        for (int k = 0; k < 4; ++k)
-            for (int j = 0; j < 4; ++j)
-                for (int c = 0; c < 3; ++c)
-                    out(dof(Hex8Shape::faceNode[face][k], BrickField::PorePressure, 0),
-                        dof(Hex8Shape::faceNode[face][j], BrickField::Displacement, c)) += W[k][j][c];
+        bool seen = false;
+        for (int f = 0; f < count; ++f) seen = seen || faces[f] == face;
+        if (!seen) faces[count++] = face;
     }
-    return 0;
+    return count;
+}
+
+unsigned FluidBrick::faceNodeMask(const int* faces, int count) {
+    unsigned mask = 0;
+    for (int f = 0; f < count; ++f)
+        for (int k = 0; k < 4; ++k) mask |= 1u << Hex8Shape::faceNode[faces[f]][k];
+    return mask;
 }
 
 int FluidBrick::CheckMesh(std::ostream& checkFile) {
@@ -401,7 +446,7 @@ const Vector& FluidBrick::getBodyForce(double loadFactor, const Vector& data) {
     return bforce;
 }
 
-void FluidBrick::faceCoupling(int face, double (&W)[4][4][3]) const {
+void FluidBrick::faceIntegral(int face, double (&W)[4][4][3]) const {
     double x[4][3];
     for (int k = 0; k < 4; ++k) {
         const Vector& c = theNodes[Hex8Shape::faceNode[face][k]]->getCrds();
@@ -409,14 +454,13 @@ void FluidBrick::faceCoupling(int face, double (&W)[4][4][3]) const {
     }
     for (auto& row : W)
         for (auto& node : row) node[0] = node[1] = node[2] = 0.0;
-    const double rho = density();
     using FaceRule = FaceGaussRule<5>;
     for (int g = 0; g < FaceRule::points; ++g) {
         const double xi = FaceRule::coordinate(g, 0), eta = FaceRule::coordinate(g, 1);
         double N[4], n[3];
         QuadFace4::values(xi, eta, N);
         brick_detail::faceAreaVector<QuadFace4>(xi, eta, x, n);
-        const double w = rho * FaceRule::weight(g);
+        const double w = FaceRule::weight(g);
         for (int k = 0; k < 4; ++k)
             for (int j = 0; j < 4; ++j)
                 for (int c = 0; c < 3; ++c) W[k][j][c] += w * N[k] * N[j] * n[c];
@@ -456,13 +500,14 @@ void FluidBrick::formSurfaceForce(double loadFactor, const Vector& data, Vector&
         const int n = Hex8Shape::faceNode[face][k];
         for (int d = 0; d < 3; ++d) V[k][d] = data(4 + 3 * position[n] + d) * loadFactor;
     }
-    double W[4][4][3];
-    faceCoupling(face, W);
+    double G[4][4][3];
+    faceIntegral(face, G);
+    const double rho = density();
     for (int k = 0; k < 4; ++k) {
         double f = 0.0;
         for (int j = 0; j < 4; ++j)
-            for (int c = 0; c < 3; ++c) f += W[k][j][c] * V[j][c];
-        F(dof(Hex8Shape::faceNode[face][k], BrickField::PorePressure, 0)) += f;
+            for (int c = 0; c < 3; ++c) f += G[k][j][c] * V[j][c];
+        F(dof(Hex8Shape::faceNode[face][k], BrickField::PorePressure, 0)) += rho * f;
     }
     if (verbose > 0) {
         for (int k = 0; k < 4; ++k) {
@@ -512,6 +557,23 @@ int FluidBrick::formResistingForce(Vector& P, ElementWork& work) {
     P.addMatrixVector(0.0, getKFluid(), U, 1.0);
     P.addVector(1.0, Q, -1.0);
     if (implicitLoads.empty()) return 0;
+    // The displacement rows of a wetted face's nodes carry the face's
+    // pressure force alone, as the tangent has it.
+    int faces[6];
+    const int count = wettedFaces(faces);
+    const unsigned nodes = faceNodeMask(faces, count);
+    for (int a = 0; a < NEN; ++a)
+        if (nodes & (1u << a))
+            for (int c = 0; c < 3; ++c) P(dof(a, BrickField::Displacement, c)) = 0.0;
+    for (int f = 0; f < count; ++f) {
+        double G[4][4][3];
+        faceIntegral(faces[f], G);
+        for (int k = 0; k < 4; ++k)
+            for (int j = 0; j < 4; ++j) {
+                const double p = U(dof(Hex8Shape::faceNode[faces[f]][j], BrickField::PorePressure, 0));
+                for (int c = 0; c < 3; ++c) P(dof(Hex8Shape::faceNode[faces[f]][k], BrickField::Displacement, c)) -= G[k][j][c] * p;
+            }
+    }
     Vector& F = answers(work).face;
     for (auto it = implicitLoads.begin(); it != implicitLoads.end();) {
         // A load removed from the model since it registered acts no more.
@@ -544,7 +606,16 @@ int FluidBrick::formResistingForceIncInertia(Vector& P, ElementWork& work) {
             const Vector& accel = theNodes[n]->getTrialAccel();
             for (int d = 0; d < NDF; ++d) a(NDF * n + d) = accel(d);
         }
-        P.addMatrixVector(1.0, massOrZero(work), a, 1.0);
+        double inertiaValues[NDOF];
+        Vector inertia(inertiaValues, NDOF);
+        inertia.addMatrixVector(0.0, massOrZero(work), a, 1.0);
+        // No inertia of the brick's own on a wetted face's nodes (see formMass).
+        int faces[6];
+        const unsigned nodes = faceNodeMask(faces, wettedFaces(faces));
+        for (int n = 0; n < NEN; ++n)
+            if (nodes & (1u << n))
+                for (int c = 0; c < 3; ++c) inertia(dof(n, BrickField::Displacement, c)) = 0.0;
+        P.addVector(1.0, inertia, 1.0);
     }
     if (verbose > 0) std::cout << "I am verify resisting force: " << P << "\n";
     return 0;

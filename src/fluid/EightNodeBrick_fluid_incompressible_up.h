@@ -38,6 +38,15 @@ class Node;
 // resisting force is K U - Q plus the face forces of the registered
 // implicit interface loads, U the nodes' trial values.
 //
+// A face with an implicit interface load is the water's boundary with a
+// solid that its nodes move with: the displacement rows of its nodes carry
+// the face's pressure force -int N_k p n dA alone (in the resisting force,
+// the tangent's u-p block, and no mass), so that the solid takes exactly the
+// pressure the water makes on it. The brick's own rows there, rho Ms a - Q p,
+// differ from it by the momentum unbalance of the bricks beside the face,
+// whose other nodes are held: 1.4% of the added mass of a wall 10 m high on
+// bricks 2.5 m long, falling only as the bricks thin.
+//
 // Loads: self weight (body acceleration b: rho b_i int N_a on the
 // displacements, rho int grad N_a . b on the pressures), a fluid deforming
 // motion of a face (type 28) and an implicit solid-fluid interface (type 29):
@@ -111,13 +120,15 @@ public:
     // application could not be applied, so that the step fails.
     int update() override;
 
-    // The tangent is K_fluid (traced on standard output at each forming), the
-    // initial tangent the tangent formed first once attached, the damping
-    // zero; the mass is rho Ms on the displacements, plus, on the pressure
-    // rows of the faces of registered implicit interface loads, the
-    // derivative of their face forces with respect to the face nodes'
-    // accelerations (the inertia force uses rho Ms alone: the loads' forces
-    // come with the resisting force).
+    // The tangent is K_fluid with the displacement rows of the interface
+    // faces' nodes taken by their face pressure force (traced on standard
+    // output at each forming), the initial tangent the same, the damping
+    // zero; the mass is rho Ms on the displacements (none on the rows of the
+    // interface faces' nodes), plus, on the pressure rows of the faces of
+    // registered implicit interface loads, the derivative of their face
+    // forces with respect to the face nodes' accelerations (the inertia
+    // force uses the displacement rows alone: the loads' forces come with the
+    // resisting force).
     int formTangent(Matrix& out, ElementWork& work) override;
     int formInitialTangent(Matrix& out, ElementWork& work) override;
     int formDamping(Matrix& out, ElementWork& work) override;
@@ -164,11 +175,17 @@ private:
     // the nodes' coordinates and returns the volume (zeros when not
     // attached; a point with a singular Jacobian adds nothing).
     double integrate(PorePressureTensors<NEN>& T) const;
-    // W[k][j][c] = rho int N_k N_j n_c dA over face `face`, its nodes k and j
-    // in Hex8Shape face order, n the outward area-weighted normal: a face
-    // motion m_j at the nodes gives the pressure equation of node k the face
-    // force sum of W[k][j][c] m_j,c.
-    void faceCoupling(int face, double (&W)[4][4][3]) const;
+    // G[k][j][c] = int N_k N_j n_c dA over face `face`, its nodes k and j in
+    // Hex8Shape face order, n the outward area-weighted normal: a face motion
+    // m_j at the nodes gives the pressure equation of node k the face force
+    // rho sum of G[k][j][c] m_j,c, and the pressures p_j give node k the
+    // face's force sum of G[k][j][c] p_j in direction c.
+    void faceIntegral(int face, double (&G)[4][4][3]) const;
+    // The faces (Hex8Shape numbering) of the live interface loads, each once,
+    // into faces; returns how many.
+    int wettedFaces(int (&faces)[6]) const;
+    // The local nodes of the given faces, bit a for node a.
+    static unsigned faceNodeMask(const int* faces, int count);
     // The face force of a load's data into F (see getSurfaceForceDeformingMotion).
     void formSurfaceForce(double loadFactor, const Vector& data, Vector& F);
     // The mass, or zeros when it cannot be formed (work lends them).
@@ -190,7 +207,6 @@ private:
     bool massTraced = false;
     std::unique_ptr<Matrix> KFluid;
     std::unique_ptr<Matrix> M;
-    std::unique_ptr<Matrix> initialStiffness;
     // int N_a dV and int dN_a/dx_i dV, for the body force.
     double intN[NEN] = {};
     double intGrad[NEN][3] = {};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -469,8 +470,9 @@ TEST(FluidBrick, LoadTypesItDoesNotTakeAreRefusedAndAnInterfaceLoadActsUntilRemo
 // and displacement columns, the derivative of its face force with respect to
 // the nodes' accelerations: the mass times any accelerations gives the face
 // force those accelerations give, a uniform motion m the flux rho m . A
-// through the face; the displacement rows keep rho Ms, and a removed load
-// takes its part away.
+// through the face; the displacement rows keep rho Ms but for the face's
+// nodes, whose inertia the solid takes through the pressure (none of the
+// brick's own), and a removed load takes its part away.
 TEST(FluidBrick, InterfaceLoadAddsTheDerivativeOfItsFaceForceToTheMass) {
     const double rho = 0.7 * 1000.0 + 0.3 * 1.2;
     OneBrick m(frustum);
@@ -508,7 +510,8 @@ TEST(FluidBrick, InterfaceLoadAddsTheDerivativeOfItsFaceForceToTheMass) {
                     EXPECT_NEAR(Ma(r), P(r), 1e-11 * rho) << r;
                     sum += Ma(r);
                 } else {
-                    for (int k = 0; k < 32; ++k) EXPECT_EQ(M(r, k), plain(r, k)) << r << " " << k;
+                    const bool onFace = std::count(nodes, nodes + 4, r / 4) > 0;
+                    for (int k = 0; k < 32; ++k) EXPECT_EQ(M(r, k), onFace ? 0.0 : plain(r, k)) << r << " " << k;
                 }
             }
             if (linear == 0) {
@@ -524,6 +527,81 @@ TEST(FluidBrick, InterfaceLoadAddsTheDerivativeOfItsFaceForceToTheMass) {
         const Matrix gone = m.brick->getMass();
         for (int r = 0; r < 32; ++r)
             for (int k = 0; k < 32; ++k) EXPECT_EQ(gone(r, k), plain(r, k));
+    }
+}
+
+// The nodes of a face with an interface load move with a solid, which takes
+// the water's pressure on the face: their displacement rows carry the face's
+// force -int p n dA, for a pressure linear in the position -p(centroid) A
+// (the face's bilinear interpolation reproduces it), where the brick's own
+// rows -Q p add the pressure's gradient over the brick (for p = p0 + g . x,
+// the force on the face nodes was short of that by the brick's share of the
+// water beside it). The other nodes keep the brick's rows; the tangent gives
+// the same force, and the inertia force the mass's displacement rows, none
+// on the face's nodes.
+TEST(FluidBrick, InterfaceFaceNodesTakeTheFacePressureForceAlone) {
+    OneBrick m(frustum);
+    Point inside{0, 0, 0};
+    for (const Point& p : m.x)
+        for (int k = 0; k < 3; ++k) inside[k] += p[k] / 8;
+    ID element(1);
+    element(0) = 1;
+    const double p0 = 4.0e4;
+    const Point g{-900.0, 350.0, -9810.0};
+    auto pressure = [&](const Point& x) { return p0 + g[0] * x[0] + g[1] * x[1] + g[2] * x[2]; };
+    Vector U(32), a(32);
+    for (int n = 0; n < 8; ++n) {
+        Vector u(4), acc(4);
+        for (int c = 0; c < 3; ++c) {
+            u(c) = 1e-3 * (n + 1) * (c - 1);
+            acc(c) = 0.2 * n - 0.5 * c + 0.1;
+        }
+        u(3) = pressure(m.x[n]);
+        m.domain.getNode(101 + n)->setTrialDisp(u);
+        m.domain.getNode(101 + n)->setTrialAccel(acc);
+        for (int d = 0; d < 4; ++d) {
+            U(4 * n + d) = u(d);
+            a(4 * n + d) = acc(d);
+        }
+    }
+    const Vector plain = m.brick->getResistingForce();
+    for (int f = 0; f < 6; ++f) {
+        SCOPED_TRACE("face " + std::to_string(f));
+        const int* nodes = Hex8Shape::faceNode[f];
+        auto* implicit = new BrickSurfaceLoadImplicitSolidFluidInterface(6, element, 101 + nodes[1], 101 + nodes[2],
+                                                                         101 + nodes[3], 101 + nodes[0]);
+        implicit->setDomain(&m.domain);
+        implicit->applyLoad(1.0);
+        std::array<Point, 4> corners;
+        for (int k = 0; k < 4; ++k) corners[k] = m.x[nodes[k]];
+        const FlatFace face = flatFace(corners, inside);
+        const Vector P = m.brick->getResistingForce();
+        const Matrix K = m.brick->getTangentStiff();
+        const Matrix Mass = m.brick->getMass();
+        const Vector Pa = m.brick->getResistingForceIncInertia();
+        Vector KU(32), Ma(32);
+        KU.addMatrixVector(0.0, K, U, 1.0);
+        Ma.addMatrixVector(0.0, Mass, a, 1.0);
+        const double scale = std::abs(p0) * 10.0;
+        for (int c = 0; c < 3; ++c) {
+            double sum = 0.0;
+            for (int k = 0; k < 4; ++k) sum += P(4 * nodes[k] + c);
+            EXPECT_NEAR(sum, -pressure(face.centroid) * face.areaVector[c], 1e-10 * scale) << "direction " << c;
+        }
+        for (int r = 0; r < 32; ++r) {
+            const bool onFace = std::count(nodes, nodes + 4, r / 4) > 0;
+            if (r % 4 == 3) continue;
+            if (onFace) {
+                EXPECT_EQ(Pa(r), P(r)) << r;
+            } else {
+                EXPECT_NEAR(P(r), plain(r), 1e-12 * scale) << r;
+            }
+            EXPECT_NEAR(KU(r), P(r), 1e-12 * scale) << r;
+            EXPECT_NEAR(Pa(r) - P(r), Ma(r), 1e-12 * scale) << r;
+        }
+        delete implicit;
+        const Vector gone = m.brick->getResistingForce();
+        for (int r = 0; r < 32; ++r) EXPECT_NEAR(gone(r), plain(r), 1e-12 * scale) << r;
     }
 }
 

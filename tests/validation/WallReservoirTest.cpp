@@ -48,7 +48,16 @@ struct Wall {
     int steps = 400;
     bool interfaceLoads = true;
     int nz = 8;  // bricks over the depth; 3 nz along the water
+    bool graded = true;  // fluid nodes at x = L (i / nx)^2, or equally spaced
 };
+
+// The fluid nodes' x along the water.
+std::vector<double> fluidColumns(const Wall& w) {
+    const int nx = 3 * w.nz;
+    std::vector<double> x(nx + 1);
+    for (int i = 0; i <= nx; ++i) x[i] = w.graded ? L * (i * i) / (nx * nx) : L * i / nx;
+    return x;
+}
 
 // Solid nodes 1 to 4 (nz + 1): four at each level z_k, x = -t or 0, y = 0 or
 // b. Fluid nodes 10001 on: (nx + 1) x 2 at each level.
@@ -56,6 +65,7 @@ std::string script(const std::string& name, const Wall& w) {
     const int nz = w.nz, nx = 3 * nz;
     auto solid = [](int i, int j, int kz) { return 1 + i + 2 * j + 4 * kz; };
     auto fluid = [nx](int i, int j, int kz) { return 10001 + i + (nx + 1) * j + (nx + 1) * 2 * kz; };
+    const std::vector<double> xs = fluidColumns(w);
     std::ostringstream s;
     s.precision(12);
     s << "model name \"" << name << "\";\nnew loading stage \"push\";\n";
@@ -88,7 +98,7 @@ std::string script(const std::string& name, const Wall& w) {
         for (int j = 0; j < 2; ++j)
             for (int i = 0; i <= nx; ++i) {
                 const int n = fluid(i, j, kz);
-                s << "add node No " << n << " at (" << L * (i * i) / (nx * nx) << "*m, " << j * width << "*m, " << H * kz / nz
+                s << "add node No " << n << " at (" << xs[i] << "*m, " << j * width << "*m, " << H * kz / nz
                   << "*m) with 4 dofs;\n";
                 if (i == 0)
                     s << "fix node No " << n << " dofs uy uz;\nadd constraint equal_dof with master node No "
@@ -241,6 +251,98 @@ TEST(WallReservoir, TheGuidesExampleSwingsWithWestergaardsAddedMass) {
     const double addedMass = k / (omega * omega) - M;
     EXPECT_NEAR(addedMass, Ma, 0.025 * Ma) << "period " << s.period << " s";
     EXPECT_NEAR(s.largest, 2 * F / k, 0.02 * 2 * F / k);
+}
+
+// The added mass the same fluid mesh gives a rigid wall: the Galerkin
+// pressure of bilinear elements on the wall's (x, z) section (the bricks'
+// pressure does not vary across their width), zero at the surface, under
+// the flux rho a of a unit acceleration through the wall, and its resultant
+// b int p dz on the wall. Computed here, apart from the program.
+double sameMeshAddedMass(const std::vector<double>& xs, int nz) {
+    const int nx = static_cast<int>(xs.size()) - 1, n = (nx + 1) * nz;  // the surface row is held
+    auto id = [nx](int i, int kz) { return i + (nx + 1) * kz; };
+    std::vector<double> K(static_cast<std::size_t>(n) * n, 0.0), f(n, 0.0);
+    const double hz = H / nz;
+    const double Kx[4][4] = {{2, -2, -1, 1}, {-2, 2, 1, -1}, {-1, 1, 2, -2}, {1, -1, -2, 2}};
+    const double Kz[4][4] = {{2, 1, -1, -2}, {1, 2, -2, -1}, {-1, -2, 2, 1}, {-2, -1, 1, 2}};
+    for (int kz = 0; kz < nz; ++kz) {
+        for (int i = 0; i < nx; ++i) {
+            const double hx = xs[i + 1] - xs[i];
+            const int nodes[4] = {id(i, kz), id(i + 1, kz), id(i + 1, kz + 1), id(i, kz + 1)};
+            for (int a = 0; a < 4; ++a)
+                for (int b = 0; b < 4; ++b)
+                    if (nodes[a] < n && nodes[b] < n)
+                        K[static_cast<std::size_t>(nodes[a]) * n + nodes[b]] +=
+                            hz / (6 * hx) * Kx[a][b] + hx / (6 * hz) * Kz[a][b];
+        }
+        for (int kk : {kz, kz + 1})
+            if (id(0, kk) < n) f[id(0, kk)] += rhoWater * hz / 2;
+    }
+    std::vector<double> p = f;
+    for (int c = 0; c < n; ++c)  // symmetric positive definite: no pivoting
+        for (int r = c + 1; r < n; ++r) {
+            const double m = K[static_cast<std::size_t>(r) * n + c] / K[static_cast<std::size_t>(c) * n + c];
+            if (m == 0.0) continue;
+            for (int j = c; j < n; ++j) K[static_cast<std::size_t>(r) * n + j] -= m * K[static_cast<std::size_t>(c) * n + j];
+            p[r] -= m * p[c];
+        }
+    for (int r = n - 1; r >= 0; --r) {
+        for (int j = r + 1; j < n; ++j) p[r] -= K[static_cast<std::size_t>(r) * n + j] * p[j];
+        p[r] /= K[static_cast<std::size_t>(r) * n + r];
+    }
+    double resultant = 0.0;
+    for (int i = 0; i < n; ++i) resultant += f[i] * p[i] / rhoWater;
+    return resultant * width;
+}
+
+// A wall tied to its water takes the pressure the water makes on it, so it
+// swings with the added mass of the same fluid mesh, and every step the
+// wall's motion follows the pressures written for its face: with a_n = (F -
+// k u_n - R_n) / M, R_n = b int p dz at the wall, the average-acceleration
+// rule gives u_{n+1} - 2 u_n + u_{n-1} = dt^2 (a_{n+1} + 2 a_n + a_{n-1}) / 4.
+// The brick rows beside the wall, passed through the ties in place of the
+// face's pressure, gave 52.1 t on the 4 x 12 bricks where the mesh gives
+// 52.9 t (1.4% short; 2.0% on 8 x 24 such bricks, 0.14% on the 8 x 24
+// graded ones, whose bricks at the wall are thin).
+TEST(WallReservoir, TiedWallTakesThePressureItsWaterMakesOnIt) {
+    struct Case {
+        const char* name;
+        Wall wall;
+    };
+    const Case cases[] = {{"tied_equal", Wall{2400.0, 0.005, 400, true, 4, false}},
+                          {"tied_graded", Wall{2400.0, 0.005, 400, true, 8, true}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Wall& w = c.wall;
+        const double Ma = sameMeshAddedMass(fluidColumns(w), w.nz), M = w.rhoSolid * thickness * width * H;
+        // The series bounds the mesh's added mass from above, near it.
+        EXPECT_LT(Ma, westergaardAddedMass());
+        EXPECT_GT(Ma, 0.96 * westergaardAddedMass());
+        const Swing s = swing(c.name, w);
+        ASSERT_EQ(s.run.status, 0) << s.run.output.substr(s.run.output.size() > 4000 ? s.run.output.size() - 4000 : 0);
+        ASSERT_TRUE(std::isfinite(s.period));
+        const double pi = std::acos(-1.0), omega = 2 / w.dt * std::tan(pi * w.dt / s.period);
+        EXPECT_NEAR(k / (omega * omega) - M, Ma, 0.001 * Ma) << "period " << s.period << " s";
+
+        const StageResults r(s.run.resultFile(c.name, "push"));
+        ASSERT_TRUE(r.ok());
+        const int nx = 3 * w.nz;
+        auto accel = [&](int step) {
+            double R = 0.0;
+            for (int kz = 0; kz <= w.nz; ++kz)
+                R += r.displacement(10001 + (nx + 1) * 2 * kz, 3, step) * H / w.nz * (kz == 0 || kz == w.nz ? 0.5 : 1.0);
+            return (F - k * r.displacement(master, 0, step) - R * width) / M;
+        };
+        double worst = 0.0, largest = 0.0;
+        for (int n = 2; n + 1 < r.steps(); ++n) {
+            const double lhs = r.displacement(master, 0, n + 1) - 2 * r.displacement(master, 0, n) +
+                               r.displacement(master, 0, n - 1);
+            const double rhs = w.dt * w.dt / 4 * (accel(n + 1) + 2 * accel(n) + accel(n - 1));
+            worst = std::max(worst, std::abs(lhs - rhs));
+            largest = std::max(largest, std::abs(lhs));
+        }
+        EXPECT_LT(worst, 1e-3 * largest);
+    }
 }
 
 }  // namespace
