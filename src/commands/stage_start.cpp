@@ -28,6 +28,8 @@
 #include "domain/MP_Constraint.h"
 #include "domain/patterns/ForceTimeHistory.h"
 #include "domain/patterns/ImposedMotionSP.h"
+#include "elements/bricks/BrickGeometry.h"
+#include "elements/bricks/QuadFaces.h"
 #include "fluid/EightNodeBrick_fluid_incompressible_up.h"
 #include "fluid/FluidInterfaceLoads.h"
 #include "language/failures.h"
@@ -349,7 +351,7 @@ unsigned bits_of(const std::unordered_map<int, unsigned>& map, int node)
     return found == map.end() ? 0u : found->second;
 }
 
-// The face's outward normal direction, from its four nodes' coordinates.
+// The face's normal direction at its centre, from its four nodes' coordinates.
 bool face_normal(const std::array<int, 4>& nodes, double (&n)[3])
 {
     double X[4][3];
@@ -360,14 +362,7 @@ bool face_normal(const std::array<int, 4>& nodes, double (&n)[3])
         for (int c = 0; c < 3; ++c)
             X[k][c] = node->getCrds()(c);
     }
-    double d1[3], d2[3];
-    for (int c = 0; c < 3; ++c) {
-        d1[c] = X[2][c] - X[0][c];
-        d2[c] = X[3][c] - X[1][c];
-    }
-    n[0] = d1[1] * d2[2] - d1[2] * d2[1];
-    n[1] = d1[2] * d2[0] - d1[0] * d2[2];
-    n[2] = d1[0] * d2[1] - d1[1] * d2[0];
+    brick_detail::faceAreaVector<QuadFace4>(0.0, 0.0, X, n);
     return std::hypot(n[0], n[1], n[2]) > 0.0;
 }
 

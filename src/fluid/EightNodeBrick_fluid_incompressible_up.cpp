@@ -283,11 +283,7 @@ int FluidBrick::formTangent(Matrix& out, ElementWork&) {
     int faces[6];
     const int count = wettedFaces(faces);
     if (count > 0) {
-        const unsigned nodes = faceNodeMask(faces, count);
-        for (int a = 0; a < NEN; ++a)
-            if (nodes & (1u << a))
-                for (int c = 0; c < 3; ++c)
-                    for (int col = 0; col < NDOF; ++col) out(dof(a, BrickField::Displacement, c), col) = 0.0;
+        clearDisplacementRows(out, faceNodeMask(faces, count));
         for (int f = 0; f < count; ++f) {
             double G[4][4][3];
             faceIntegral(faces[f], G);
@@ -331,11 +327,7 @@ int FluidBrick::formMass(Matrix& out, ElementWork& work) {
     // inertia through the face pressure alone: the brick's own mass leaves
     // their displacement rows (it would count the water beside the face a
     // second time).
-    const unsigned nodes = faceNodeMask(faces, count);
-    for (int a = 0; a < NEN; ++a)
-        if (nodes & (1u << a))
-            for (int c = 0; c < 3; ++c)
-                for (int col = 0; col < NDOF; ++col) out(dof(a, BrickField::Displacement, c), col) = 0.0;
+    clearDisplacementRows(out, faceNodeMask(faces, count));
     // The registered interface loads' face forces are W a on the pressures,
     // a the face nodes' accelerations: W is their derivative, the water's
     // added mass, which the tangent takes with the mass's coefficient.
@@ -372,6 +364,19 @@ unsigned FluidBrick::faceNodeMask(const int* faces, int count) {
     for (int f = 0; f < count; ++f)
         for (int k = 0; k < 4; ++k) mask |= 1u << Hex8Shape::faceNode[faces[f]][k];
     return mask;
+}
+
+void FluidBrick::clearDisplacementRows(Matrix& m, unsigned nodes) {
+    for (int a = 0; a < NEN; ++a)
+        if (nodes & (1u << a))
+            for (int c = 0; c < 3; ++c)
+                for (int col = 0; col < NDOF; ++col) m(dof(a, BrickField::Displacement, c), col) = 0.0;
+}
+
+void FluidBrick::clearDisplacementRows(Vector& v, unsigned nodes) {
+    for (int a = 0; a < NEN; ++a)
+        if (nodes & (1u << a))
+            for (int c = 0; c < 3; ++c) v(dof(a, BrickField::Displacement, c)) = 0.0;
 }
 
 int FluidBrick::CheckMesh(std::ostream& checkFile) {
@@ -561,10 +566,7 @@ int FluidBrick::formResistingForce(Vector& P, ElementWork& work) {
     // pressure force alone, as the tangent has it.
     int faces[6];
     const int count = wettedFaces(faces);
-    const unsigned nodes = faceNodeMask(faces, count);
-    for (int a = 0; a < NEN; ++a)
-        if (nodes & (1u << a))
-            for (int c = 0; c < 3; ++c) P(dof(a, BrickField::Displacement, c)) = 0.0;
+    clearDisplacementRows(P, faceNodeMask(faces, count));
     for (int f = 0; f < count; ++f) {
         double G[4][4][3];
         faceIntegral(faces[f], G);
@@ -611,10 +613,8 @@ int FluidBrick::formResistingForceIncInertia(Vector& P, ElementWork& work) {
         inertia.addMatrixVector(0.0, massOrZero(work), a, 1.0);
         // No inertia of the brick's own on a wetted face's nodes (see formMass).
         int faces[6];
-        const unsigned nodes = faceNodeMask(faces, wettedFaces(faces));
-        for (int n = 0; n < NEN; ++n)
-            if (nodes & (1u << n))
-                for (int c = 0; c < 3; ++c) inertia(dof(n, BrickField::Displacement, c)) = 0.0;
+        const int count = wettedFaces(faces);
+        clearDisplacementRows(inertia, faceNodeMask(faces, count));
         P.addVector(1.0, inertia, 1.0);
     }
     if (verbose > 0) std::cout << "I am verify resisting force: " << P << "\n";

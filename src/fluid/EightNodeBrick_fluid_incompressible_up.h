@@ -186,6 +186,10 @@ private:
     int wettedFaces(int (&faces)[6]) const;
     // The local nodes of the given faces, bit a for node a.
     static unsigned faceNodeMask(const int* faces, int count);
+    // Zeros the displacement rows of the local nodes in `nodes` (bit a for
+    // node a): a wetted face's nodes take the face's force in their place.
+    static void clearDisplacementRows(Matrix& m, unsigned nodes);
+    static void clearDisplacementRows(Vector& v, unsigned nodes);
     // The face force of a load's data into F (see getSurfaceForceDeformingMotion).
     void formSurfaceForce(double loadFactor, const Vector& data, Vector& F);
     // The mass, or zeros when it cannot be formed (work lends them).
