@@ -14,6 +14,7 @@
 #include "commands/seismic.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
+#include "domain/GuardedFileDriver.h"
 #include "domain/HDF5Handle.h"
 #include "numerics/StopRequest.h"
 #include "seismic/DRM_load_from_wave_field.h"
@@ -294,7 +295,8 @@ bool check_hdf5_file_validity(const std::string& hdf5_file)
 int delete_dataset(std::string hdf5_file, std::string dataset)
 {
     QuietHDF5 quiet;
-    HDF5Handle file(H5Fopen(hdf5_file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT), H5Fclose);
+    HDF5Handle access(guardedFileAccess(), H5Pclose);
+    HDF5Handle file(H5Fopen(hdf5_file.c_str(), H5F_ACC_RDWR, access), H5Fclose);
     if (file.valid())
         H5Ldelete(file, dataset.c_str(), H5P_DEFAULT);
     return 1;

@@ -19,6 +19,7 @@
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "domain/HDF5Digest.h"
+#include "domain/GuardedFileDriver.h"
 #include "domain/HDF5Handle.h"
 #include "seismic/InclinePlaneWaveField.h"
 
@@ -376,7 +377,8 @@ int generate_DRM_motion_file_from_inclined_wave_field(int InclinedWaveField_tag,
     const bool harmonic = field->getTagWaveType() == -1;
 
     QuietHDF5 quiet;
-    HDF5Handle file(H5Fopen(hdf5_file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT), H5Fclose);
+    HDF5Handle access(guardedFileAccess(), H5Pclose);
+    HDF5Handle file(H5Fopen(hdf5_file.c_str(), H5F_ACC_RDWR, access), H5Fclose);
     if (!file.valid()) {
         printHDF5Errors();
         fileFailure(hdf5_file, "the file cannot be opened for writing");

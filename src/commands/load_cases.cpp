@@ -10,6 +10,7 @@
 #include "commands/helpers.h"
 #include "commands/seismic.h"
 #include "commands/session.h"
+#include "domain/GuardedFileDriver.h"
 #include "domain/HDF5Handle.h"
 
 namespace {
@@ -92,7 +93,8 @@ int h5cxx::assign_data(const std::string& file, const std::string& dataset, cons
     for (const auto& row : matrix)
         block.insert(block.end(), row.begin(), row.end());
     QuietHDF5 quiet;
-    HDF5Handle id(H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT), H5Fclose);
+    HDF5Handle access(guardedFileAccess(), H5Pclose);
+    HDF5Handle id(H5Fopen(file.c_str(), H5F_ACC_RDWR, access), H5Fclose);
     HDF5Handle set(id.valid() ? H5Dopen2(id, dataset.c_str(), H5P_DEFAULT) : H5I_INVALID_HID, H5Dclose);
     const bool written = set.valid() && (block.empty() || H5Dwrite(set, H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL,
                                                                    H5P_DEFAULT, block.data()) >= 0);

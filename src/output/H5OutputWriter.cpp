@@ -24,6 +24,7 @@
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
 #include "output/ElementClassTable.h"
+#include "domain/GuardedFileDriver.h"
 
 namespace {
 
@@ -494,6 +495,9 @@ void H5OutputWriter::writeMesh() {
     last_status = H5Pset_fclose_degree(fapl, H5F_CLOSE_STRONG);
     hdf5_check_error(last_status);
     H5Pset_libver_bounds(fapl, H5F_LIBVER_V110, H5F_LIBVER_V110);
+    // A kill in the middle of a write leaves the write whole (see
+    // domain/WriteGuard.h).
+    setGuardedFileDriver(fapl);
     // The library's metadata (the datasets' extents, their chunk indexes)
     // stays in memory between the writer's flushes: its cache writes none of
     // it on its own, so that the file on disk is always the one a flush left,

@@ -18,6 +18,7 @@
 #include "domain/Domain.h"
 #include "domain/Node.h"
 #include "domain/HDF5Digest.h"
+#include "domain/GuardedFileDriver.h"
 #include "domain/HDF5Handle.h"
 #include "domain/patterns/NumberFile.h"
 #include "numerics/Vector.h"
@@ -576,7 +577,8 @@ int InverseMotion::writeOutputtoHDF5(const std::string& hdf5_file) {
         H5Eprint2(H5E_DEFAULT, stderr);
         return -1;
     };
-    HDF5Handle file(H5Fopen(hdf5_file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT), H5Fclose);
+    HDF5Handle access(guardedFileAccess(), H5Pclose);
+    HDF5Handle file(H5Fopen(hdf5_file.c_str(), H5F_ACC_RDWR, access), H5Fclose);
     if (!file.valid()) return failed("could not open the DRM file");
     // The file is another program's: no write may fail half-way on a full disk.
     const double values = (static_cast<double>(rows) + 1.0) * static_cast<double>(numTimeSteps);

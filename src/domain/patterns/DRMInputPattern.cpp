@@ -11,6 +11,7 @@
 #include "domain/Node.h"
 #include "domain/Channel.h"
 #include "domain/HDF5Digest.h"
+#include "domain/GuardedFileDriver.h"
 #include "domain/HDF5Handle.h"
 #include "domain/patterns/DRMLayerCheck.h"
 
@@ -101,7 +102,7 @@ int DRMInputPattern::openAndRead(bool writable)
     }
     clean_all_data();
 
-    HDF5Handle access(H5Pcreate(H5P_FILE_ACCESS), H5Pclose);
+    HDF5Handle access(writable ? guardedFileAccess() : H5Pcreate(H5P_FILE_ACCESS), H5Pclose);
     H5Pset_fclose_degree(access, H5F_CLOSE_STRONG);
     {
         QuietHDF5 quiet;

@@ -1,0 +1,14 @@
+#pragma once
+// The HDF5 file driver of the files vesk writes into: the library's POSIX
+// driver, its writes made under a WriteGuard (see WriteGuard.h), so that a
+// kill at any moment leaves the file as a flush left it. The files are those
+// of the POSIX driver, read by any HDF5 reader.
+#include <hdf5.h>
+
+// Sets the guarded driver on a file access property list. False where the
+// driver could not be registered (the list then keeps the POSIX driver).
+bool setGuardedFileDriver(hid_t fapl);
+
+// A file access property list with the guarded driver, to be closed by the
+// caller.
+hid_t guardedFileAccess();

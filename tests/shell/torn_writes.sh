@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# torn_writes.sh VESK TEAR_LIBRARY WORKDIR
+# A kill can come between any two writes of a run into its result file, or
+# in the middle of one, between two of its pages (the kernel copies a write
+# page by page). The run is killed so at each of its writes in turn (the
+# preloaded TEAR_LIBRARY writes a write that spans pages up to its first
+# page boundary, and none of another, then kills the run; a write that spans
+# pages is also killed before): the file left reads whole after "h5clear -s",
+# and holds every step its step count tells of, each as the uninterrupted run
+# wrote it.
+set -u
+VESK="$1"
+TEAR="$2"
+WORK="$3"
+rm -rf "$WORK"
+mkdir -p "$WORK"
+cd "$WORK" || exit 2
+
+python=""
+for candidate in python3 /usr/bin/python3; do
+  if command -v "$candidate" >/dev/null && "$candidate" -c "import h5py, numpy" 2>/dev/null; then
+    python="$candidate"; break
+  fi
+done
+[ -n "$python" ] || { echo "FAIL: no Python with h5py and numpy (Debian: python3-h5py)"; exit 1; }
+command -v h5clear >/dev/null || { echo "FAIL: no h5clear (Debian: hdf5-tools)"; exit 1; }
+
+# One thread a run: the runs are many and short.
+export OMP_NUM_THREADS=1
+source "$(dirname "${BASH_SOURCE[0]}")/shaken_block.sh"
+shaken_block torn 2 30 UMFPack >run.zuv
+FILE=torn_shake.h5.zuvoutput
+
+# The uninterrupted run, which also counts the writes and those that span
+# a page boundary.
+VESK_TEAR_COUNT="$WORK/count" LD_PRELOAD="$TEAR" "$VESK" -n -f run.zuv >full.txt 2>&1 ||
+  { cat full.txt; echo "FAIL: the uninterrupted run failed"; exit 1; }
+mv "$FILE" full.h5
+writes=$(sed -n 1p count)
+spanning=" $(sed -n 2p count) "
+[ "$writes" -ge 20 ] && [ "$spanning" != "  " ] ||
+  { echo "FAIL: $writes writes, none spanning pages: the library does not see the run's writes"; exit 1; }
+
+# Waits until no guard of vesk's holds the file open (the guard of a run
+# killed in a commit may still be writing it).
+wait_released() {
+  local deadline=$((SECONDS + 60)) guard held
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    held=""
+    for guard in $(pgrep -x vesk_guard); do
+      ls -l "/proc/$guard/fd" 2>/dev/null | grep -q -- "$WORK/$1" && held=1
+    done
+    [ -z "$held" ] && return 0
+    sleep 0.01
+  done
+  return 1
+}
+
+FAILED=0
+torn=0
+for at in $(seq 1 "$writes"); do
+  pages=1
+  case "$spanning" in *" $at "*) pages="1 0" ;; esac
+  for page in $pages; do
+    rm -f "$FILE" "$FILE.part"
+    VESK_TEAR_AT=$at VESK_TEAR_PAGE=$page LD_PRELOAD="$TEAR" "$VESK" -n -f run.zuv >out.txt 2>&1 &
+    wait $! 2>/dev/null
+    status=$?
+    what="killed at write $at of $writes"
+    [ "$page" = 0 ] && what="$what, before it" || what="$what, in it"
+    [ "$status" = 137 ] || { echo "FAIL: $what: status $status, not a kill"; FAILED=1; continue; }
+    wait_released "$FILE" || { echo "FAIL: $what: the file is still held open a minute after the kill"; FAILED=1; }
+    # A kill before the mesh is whole leaves only the file under its
+    # writing name.
+    [ -f "$FILE" ] || continue
+    torn=$((torn + 1))
+    if ! h5clear -s "$FILE" >/dev/null 2>&1; then
+      echo "FAIL: $what: h5clear -s fails on the file left"; FAILED=1; continue
+    fi
+    "$python" - "$FILE" full.h5 "$what" <<'PY' || FAILED=1
+import sys
+import h5py, numpy
+problems = []
+def check(f, full):
+    def read(name, obj):
+        if isinstance(obj, h5py.Dataset):
+            try:
+                obj[()]
+            except Exception as e:
+                problems.append("%s does not read whole: %s" % (name, str(e).splitlines()[0][:80]))
+    f.visititems(read)
+    n = int(f["Number_of_Time_Steps"][0])
+    if len(f["time"]) < n or not numpy.array_equal(f["time"][:n], full["time"][:n]):
+        problems.append("the times of the %d steps counted are not the run's" % n)
+    for h in ["Model/Nodes/Generalized_Displacements", "Model/Nodes/Generalized_Accelerations",
+              "Model/Nodes/Support_Reactions"]:
+        if h not in f:
+            continue
+        if f[h].shape[1] < n:
+            problems.append("%s has %d columns for a step count of %d" % (h, f[h].shape[1], n))
+            continue
+        if n == 0:
+            continue
+        left, whole = f[h][:, :n], full[h][:, :n]
+        scale = max(float(numpy.abs(whole).max()), 1e-30)
+        if not numpy.allclose(left, whole, rtol=1e-6, atol=1e-6 * scale):
+            problems.append("%s differs from the uninterrupted run's in its %d steps counted" % (h, n))
+try:
+    with h5py.File(sys.argv[1], "r") as f, h5py.File(sys.argv[2], "r") as full:
+        check(f, full)
+except Exception as e:
+    problems.append("it does not read: %s" % str(e).splitlines()[0][:80])
+for p in problems:
+    print("FAIL: " + sys.argv[3] + ": " + p)
+sys.exit(1 if problems else 0)
+PY
+  done
+done
+[ "$torn" -gt 0 ] || { echo "FAIL: no kill left a result file"; FAILED=1; }
+echo "$torn files left by kills checked"
+exit "$FAILED"
