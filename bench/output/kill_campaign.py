@@ -88,6 +88,29 @@ def prepare(script_text, folder):
         h.write(script_text)
 
 
+def wait_for_guards(folder, bound=60.0):
+    """Waits until no vesk_guard process holds a file of the folder open."""
+    folder = os.path.realpath(folder)
+    deadline = time.monotonic() + bound
+    while time.monotonic() < deadline:
+        held = False
+        for pid in os.listdir("/proc"):
+            if not pid.isdigit():
+                continue
+            try:
+                with open("/proc/%s/comm" % pid) as f:
+                    if f.read().strip() != "vesk_guard":
+                        continue
+                for fd in os.listdir("/proc/%s/fd" % pid):
+                    if os.readlink("/proc/%s/fd/%s" % (pid, fd)).startswith(folder + "/"):
+                        held = True
+            except OSError:
+                continue
+        if not held:
+            return
+        time.sleep(0.01)
+
+
 def result_files(folder):
     return sorted(glob.glob(os.path.join(folder, "*.h5.zuvoutput")))
 
@@ -185,6 +208,8 @@ def one_run(a, kind, moment, reference, dt, env, number):
     # A signal that comes before vesk has printed anything (its handlers not
     # yet in place) ends it by the signal's default action, before any file.
     record["early"] = not output.strip()
+    # The guard of a run killed in a flush completes the flush a moment after.
+    wait_for_guards(folder)
     record["parts"] = len(glob.glob(os.path.join(folder, "*.h5.zuvoutput.part")))
     files = result_files(folder)
     record["file"] = bool(files)

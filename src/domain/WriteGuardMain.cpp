@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/mman.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +64,11 @@ int main() {
     const auto* record = static_cast<const WriteGuardRecord*>(shared);
     const auto* bytes = static_cast<const unsigned char*>(shared);
     if (record->state.load(std::memory_order_acquire) != kGuardCommitting) return 0;
+    // The file is locked while the commit is made again (vesk's lock went
+    // with it): a reader or "h5clear" that comes first is waited for, and
+    // one that comes meanwhile is told the file is locked.
+    while (::flock(kGuardFileDescriptor, LOCK_EX) != 0 && errno == EINTR) {
+    }
     // The commit, entry by entry, as far as the memory holds them.
     std::size_t at = kGuardJournalStart;
     for (std::uint64_t k = 0; k < record->entries; ++k) {

@@ -103,6 +103,7 @@ for when in "Outputting mesh" "Outputting mesh" "Transient Analysis: \[   *3/"; 
   done
   kill -KILL "$pid"
   wait "$pid" 2>/dev/null
+  wait_guards "$FILE" || fail "kill at \"$when\": the file is still held open a minute after the kill"
   if [ -e "$FILE" ]; then
     h5clear -s "$FILE" >/dev/null 2>&1 || fail "kill at \"$when\": h5clear -s fails on the file left"
     h5dump -H "$FILE" >/dev/null 2>&1 || fail "kill at \"$when\": the file left does not open after h5clear -s"

@@ -121,6 +121,7 @@ for try in $(seq 1 12); do
   sleep "$when"
   kill -KILL "$pid"
   wait "$pid" 2>/dev/null
+  wait_guards "$FILE" || fail "SIGKILL after $when s: the file is still held open a minute after the kill"
   h5clear -s "$FILE" >/dev/null 2>&1 || fail "SIGKILL after $when s: h5clear -s fails on the file left"
   check_file "SIGKILL after $when s" || fail "SIGKILL after $when s: the file left does not read whole"
 done

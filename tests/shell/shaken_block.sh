@@ -42,3 +42,19 @@ start_long() {
     sleep 0.01
   done
 }
+
+# wait_guards FILE waits until no vesk_guard holds FILE (or FILE.part) open:
+# the guard of a run killed in a flush completes the flush a moment after.
+wait_guards() {
+  local target deadline=$((SECONDS + 60)) guard held
+  case "$1" in /*) target="$1" ;; *) target="$PWD/$1" ;; esac
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    held=""
+    for guard in $(pgrep -x vesk_guard); do
+      ls -l "/proc/$guard/fd" 2>/dev/null | grep -q -F -- "$target" && held=1
+    done
+    [ -z "$held" ] && return 0
+    sleep 0.01
+  done
+  return 1
+}

@@ -41,21 +41,6 @@ spanning=" $(sed -n 2p count) "
 [ "$writes" -ge 20 ] && [ "$spanning" != "  " ] ||
   { echo "FAIL: $writes writes, none spanning pages: the library does not see the run's writes"; exit 1; }
 
-# Waits until no guard of vesk's holds the file open (the guard of a run
-# killed in a commit may still be writing it).
-wait_released() {
-  local deadline=$((SECONDS + 60)) guard held
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    held=""
-    for guard in $(pgrep -x vesk_guard); do
-      ls -l "/proc/$guard/fd" 2>/dev/null | grep -q -- "$WORK/$1" && held=1
-    done
-    [ -z "$held" ] && return 0
-    sleep 0.01
-  done
-  return 1
-}
-
 FAILED=0
 torn=0
 for at in $(seq 1 "$writes"); do
@@ -69,7 +54,7 @@ for at in $(seq 1 "$writes"); do
     what="killed at write $at of $writes"
     [ "$page" = 0 ] && what="$what, before it" || what="$what, in it"
     [ "$status" = 137 ] || { echo "FAIL: $what: status $status, not a kill"; FAILED=1; continue; }
-    wait_released "$FILE" || { echo "FAIL: $what: the file is still held open a minute after the kill"; FAILED=1; }
+    wait_guards "$FILE" || { echo "FAIL: $what: the file is still held open a minute after the kill"; FAILED=1; }
     # A kill before the mesh is whole leaves only the file under its
     # writing name.
     [ -f "$FILE" ] || continue
