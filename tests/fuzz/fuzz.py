@@ -212,6 +212,31 @@ def seeds():
     return out
 
 
+def wait_for_guards(folder, bound=60.0):
+    """Waits until no vesk_guard process holds a file below folder open."""
+    prefix = os.path.realpath(folder) + "/"
+    deadline = time.monotonic() + bound
+    while time.monotonic() < deadline:
+        guards = []
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open("/proc/%s/comm" % pid) as f:
+                    if f.read().strip() == "vesk_guard":
+                        guards.append(pid)
+            except OSError:
+                pass
+        held = False
+        for pid in guards:
+            try:
+                held = held or any(os.readlink("/proc/%s/fd/%s" % (pid, fd)).startswith(prefix)
+                                   for fd in os.listdir("/proc/%s/fd" % pid))
+            except OSError:
+                pass
+        if not held:
+            return
+        time.sleep(0.01)
+
+
 def prepare_base(vesk, base, timeout):
     """The folder every run starts from: the script-test fixtures at its top,
     the examples (scripts and data) in examples/, and what earlier parts of a
@@ -437,8 +462,10 @@ def run_in_scratch_folder(args):
         outcome = classify(status, output, timed_out, script, expected)
         if outcome != "hang":
             break
-    # Whatever the end, every file the run left reads whole; a run that
+    # Whatever the end, every file the run left reads whole (once the guard
+    # of a file whose run was killed in a flush has completed it); a run that
     # failed otherwise keeps its class.
+    wait_for_guards(work)
     tally = {}
     problem, detail = check_results(work, started, checker, [run_name] + ([fed_file] if fed_file else []),
                                     outcome == "success", tally)
