@@ -13,6 +13,7 @@
 set -u
 VESK="$1"
 WORK="$2"
+HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 rm -rf "$WORK"
 mkdir -p "$WORK"
 cd "$WORK" || exit 2
@@ -32,7 +33,7 @@ done
 
 # A 2 x 2 x 2 block, whose equations are ordered by METIS among others (which
 # puts signal handlers of its own in place while it runs).
-source "$(dirname "${BASH_SOURCE[0]}")/shaken_block.sh"
+source "$HERE/shaken_block.sh"
 shaken_block abrupt 2 1000000 UMFPack >long.zuv
 shaken_block abrupt 2 300 UMFPack >short.zuv
 FILE=abrupt_shake.h5.zuvoutput
@@ -41,33 +42,7 @@ FILE=abrupt_shake.h5.zuvoutput
 # hold at least the steps the step count tells of, each time its step's
 # (the first column is the state at t = 0, the steps 1 ms apart).
 check_file() {
-  "$python" - "$FILE" "$1" <<'PY'
-import sys
-import h5py, numpy
-problems = []
-with h5py.File(sys.argv[1], "r") as f:
-    def read(name, obj):
-        if isinstance(obj, h5py.Dataset):
-            try:
-                obj[()]
-            except Exception as e:
-                problems.append("%s does not read whole: %s" % (name, str(e).splitlines()[0][:80]))
-    f.visititems(read)
-    n = int(f["Number_of_Time_Steps"][0])
-    time = f["time"][()]
-    if len(time) < n or not numpy.allclose(time[:n], numpy.arange(n) * 1e-3, rtol=1e-6, atol=1e-9):
-        problems.append("the step count is %d, the times are %d, not all of them their step's" % (n, len(time)))
-    for h in ["Model/Nodes/Generalized_Displacements", "Model/Nodes/Generalized_Accelerations",
-              "Model/Nodes/Support_Reactions", "Model/Elements/Gauss_Outputs"]:
-        if h in f and f[h].shape[1] < n:
-            problems.append("%s has %d columns for a step count of %d" % (h, f[h].shape[1], n))
-    if n > 1 and "Model/Nodes/Generalized_Displacements" in f:
-        if not numpy.any(f["Model/Nodes/Generalized_Displacements"][:, n - 1]):
-            problems.append("the last step counted has no displacement")
-for p in problems:
-    print(sys.argv[2] + ": " + p)
-sys.exit(1 if problems else 0)
-PY
+  "$python" "$HERE/check_result_file.py" "$FILE" "$1"
 }
 
 start() {

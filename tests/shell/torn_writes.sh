@@ -12,6 +12,7 @@ set -u
 VESK="$1"
 TEAR="$2"
 WORK="$3"
+HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 rm -rf "$WORK"
 mkdir -p "$WORK"
 cd "$WORK" || exit 2
@@ -27,7 +28,7 @@ command -v h5clear >/dev/null || { echo "FAIL: no h5clear (Debian: hdf5-tools)";
 
 # One thread a run: the runs are many and short.
 export OMP_NUM_THREADS=1
-source "$(dirname "${BASH_SOURCE[0]}")/shaken_block.sh"
+source "$HERE/shaken_block.sh"
 shaken_block torn 2 30 UMFPack >run.zuv
 FILE=torn_shake.h5.zuvoutput
 
@@ -62,43 +63,7 @@ for at in $(seq 1 "$writes"); do
     if ! h5clear -s "$FILE" >/dev/null 2>&1; then
       echo "FAIL: $what: h5clear -s fails on the file left"; FAILED=1; continue
     fi
-    "$python" - "$FILE" full.h5 "$what" <<'PY' || FAILED=1
-import sys
-import h5py, numpy
-problems = []
-def check(f, full):
-    def read(name, obj):
-        if isinstance(obj, h5py.Dataset):
-            try:
-                obj[()]
-            except Exception as e:
-                problems.append("%s does not read whole: %s" % (name, str(e).splitlines()[0][:80]))
-    f.visititems(read)
-    n = int(f["Number_of_Time_Steps"][0])
-    if len(f["time"]) < n or not numpy.array_equal(f["time"][:n], full["time"][:n]):
-        problems.append("the times of the %d steps counted are not the run's" % n)
-    for h in ["Model/Nodes/Generalized_Displacements", "Model/Nodes/Generalized_Accelerations",
-              "Model/Nodes/Support_Reactions"]:
-        if h not in f:
-            continue
-        if f[h].shape[1] < n:
-            problems.append("%s has %d columns for a step count of %d" % (h, f[h].shape[1], n))
-            continue
-        if n == 0:
-            continue
-        left, whole = f[h][:, :n], full[h][:, :n]
-        scale = max(float(numpy.abs(whole).max()), 1e-30)
-        if not numpy.allclose(left, whole, rtol=1e-6, atol=1e-6 * scale):
-            problems.append("%s differs from the uninterrupted run's in its %d steps counted" % (h, n))
-try:
-    with h5py.File(sys.argv[1], "r") as f, h5py.File(sys.argv[2], "r") as full:
-        check(f, full)
-except Exception as e:
-    problems.append("it does not read: %s" % str(e).splitlines()[0][:80])
-for p in problems:
-    print("FAIL: " + sys.argv[3] + ": " + p)
-sys.exit(1 if problems else 0)
-PY
+    "$python" "$HERE/check_result_file.py" "$FILE" "FAIL: $what" full.h5 || FAILED=1
   done
 done
 [ "$torn" -gt 0 ] || { echo "FAIL: no kill left a result file"; FAILED=1; }
