@@ -23,17 +23,11 @@ fail() {
   echo "FAIL: $*"
   FAILED=1
 }
-python=""
-for candidate in python3 /usr/bin/python3; do
-  if command -v "$candidate" >/dev/null && "$candidate" -c "import h5py, numpy" 2>/dev/null; then
-    python="$candidate"; break
-  fi
-done
-[ -n "$python" ] || { echo "FAIL: no Python with h5py and numpy (Debian: python3-h5py)"; exit 1; }
 
 # A 2 x 2 x 2 block, whose equations are ordered by METIS among others (which
 # puts signal handlers of its own in place while it runs).
 source "$HERE/shaken_block.sh"
+find_python
 shaken_block abrupt 2 1000000 UMFPack >long.zuv
 shaken_block abrupt 2 300 UMFPack >short.zuv
 FILE=abrupt_shake.h5.zuvoutput

@@ -58,3 +58,16 @@ wait_guards() {
   done
   return 1
 }
+
+# find_python sets $python to a Python with h5py and numpy, or fails the test.
+find_python() {
+  python=""
+  local candidate
+  for candidate in python3 /usr/bin/python3; do
+    if command -v "$candidate" >/dev/null && "$candidate" -c "import h5py, numpy" 2>/dev/null; then
+      python="$candidate"; return 0
+    fi
+  done
+  echo "FAIL: no Python with h5py and numpy (Debian: python3-h5py)"
+  exit 1
+}

@@ -17,18 +17,12 @@ rm -rf "$WORK"
 mkdir -p "$WORK"
 cd "$WORK" || exit 2
 
-python=""
-for candidate in python3 /usr/bin/python3; do
-  if command -v "$candidate" >/dev/null && "$candidate" -c "import h5py, numpy" 2>/dev/null; then
-    python="$candidate"; break
-  fi
-done
-[ -n "$python" ] || { echo "FAIL: no Python with h5py and numpy (Debian: python3-h5py)"; exit 1; }
 command -v h5clear >/dev/null || { echo "FAIL: no h5clear (Debian: hdf5-tools)"; exit 1; }
 
 # One thread a run: the runs are many and short.
 export OMP_NUM_THREADS=1
 source "$HERE/shaken_block.sh"
+find_python
 shaken_block torn 2 30 UMFPack >run.zuv
 FILE=torn_shake.h5.zuvoutput
 
