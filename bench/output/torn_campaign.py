@@ -94,9 +94,11 @@ def check(a, at):
             if out.returncode == 2:
                 subprocess.run(["h5clear", "-s", path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 out = subprocess.run([a.checker, "--whole", path], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-            if out.returncode == 2:
-                problems.append("%s: %s" % (os.path.relpath(path, folder),
-                                            out.stdout.decode(errors="replace").strip().splitlines()[-1][:120]))
+            # 2: a dataset does not read whole; below 0: the reader crashed on the file.
+            if out.returncode == 2 or out.returncode < 0:
+                said = out.stdout.decode(errors="replace").strip().splitlines() or [
+                    "the reader ended by signal %d" % -out.returncode if out.returncode < 0 else "it does not open"]
+                problems.append("%s: %s" % (os.path.relpath(path, folder), said[-1][:120]))
         return at, status, len(files), problems
     finally:
         shutil.rmtree(folder, ignore_errors=True)

@@ -50,8 +50,9 @@ wait_guards() {
   case "$1" in /*) target="$1" ;; *) target="$PWD/$1" ;; esac
   while [ "$SECONDS" -lt "$deadline" ]; do
     held=""
-    for guard in $(pgrep -x vesk_guard); do
-      ls -l "/proc/$guard/fd" 2>/dev/null | grep -q -F -- "$target" && held=1
+    for guard in /proc/[0-9]*; do
+      [ "$(cat "$guard/comm" 2>/dev/null)" = vesk_guard ] || continue
+      ls -l "$guard/fd" 2>/dev/null | grep -q -F -- "$target" && held=1
     done
     [ -z "$held" ] && return 0
     sleep 0.01
