@@ -1,12 +1,13 @@
-"""check_result_file.py FILE LABEL [REFERENCE]
+"""check_result_file.py [--reference REFERENCE] FILE LABEL [FILE LABEL ...]
 
 The result file of a shaken block (shaken_block.sh), however its run ended:
 every dataset reads whole; the times and every time history hold at least
 the steps that Number_of_Time_Steps counts. With REFERENCE (the file of the
 same run uninterrupted, on this machine) those steps equal its steps; without,
 each time is its step's (the first the state at t = 0, the steps 1 ms apart)
-and the last step counted has a displacement. Prints each problem after
-LABEL; exit status 1 when there is one."""
+and the last step counted has a displacement. Prints each problem after the
+file's LABEL; exit status 1 when there is one."""
+import os
 import sys
 
 import h5py
@@ -47,20 +48,41 @@ def check(f, reference, problems):
         problems.append("the last step counted has no displacement")
 
 
-def main():
+def check_file(path, label, reference_path):
     problems = []
     try:
-        with h5py.File(sys.argv[1], "r") as f:
-            if len(sys.argv) > 3:
-                with h5py.File(sys.argv[3], "r") as reference:
+        with h5py.File(path, "r") as f:
+            if reference_path:
+                with h5py.File(reference_path, "r") as reference:
                     check(f, reference, problems)
             else:
                 check(f, None, problems)
     except Exception as e:
         problems.append("it does not read: %s" % str(e).splitlines()[0][:80])
     for p in problems:
-        print(sys.argv[2] + ": " + p)
-    return 1 if problems else 0
+        print(label + ": " + p)
+    sys.stdout.flush()
+    return not problems
+
+
+def main():
+    args = sys.argv[1:]
+    reference = None
+    if args[:1] == ["--reference"]:
+        reference, args = args[1], args[2:]
+    whole = True
+    for k in range(0, len(args) - 1, 2):
+        # Each file read in a process of its own: a reader that crashes on a
+        # damaged file does not take the others with it.
+        sys.stdout.flush()
+        pid = os.fork()
+        if pid == 0:
+            os._exit(0 if check_file(args[k], args[k + 1], reference) else 1)
+        _, status = os.waitpid(pid, 0)
+        if os.WIFSIGNALED(status):
+            print("%s: the reader crashed on it (signal %d)" % (args[k + 1], os.WTERMSIG(status)))
+        whole = whole and os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0
+    return 0 if whole else 1
 
 
 if __name__ == "__main__":

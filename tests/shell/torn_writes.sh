@@ -36,30 +36,52 @@ spanning=" $(sed -n 2p count) "
 [ "$writes" -ge 20 ] && [ "$spanning" != "  " ] ||
   { echo "FAIL: $writes writes, none spanning pages: the library does not see the run's writes"; exit 1; }
 
-FAILED=0
-torn=0
+# One kill: run AT PAGE in a folder of its own; a file "failed" or "checked"
+# there tells the outcome.
+one_kill() {
+  local at=$1 page=$2 status what
+  local dir="$WORK/kill_${at}_$page"
+  mkdir -p "$dir" && cd "$dir" || return
+  cp "$WORK/run.zuv" .
+  VESK_TEAR_AT=$at VESK_TEAR_PAGE=$page LD_PRELOAD="$TEAR" "$VESK" -n -f run.zuv >out.txt 2>&1 &
+  wait $! 2>/dev/null
+  status=$?
+  what="killed at write $at of $writes"
+  [ "$page" = 0 ] && what="$what, before it" || what="$what, in it"
+  if [ "$status" != 137 ]; then
+    echo "FAIL: $what: status $status, not a kill" | tee failed
+    return
+  fi
+  wait_guards "$dir/$FILE" || echo "FAIL: $what: the file is still held open a minute after the kill" | tee failed
+  # A kill before the mesh is whole leaves only the file under its writing
+  # name.
+  [ -f "$FILE" ] || return
+  if ! h5clear -s "$FILE" >/dev/null 2>&1; then
+    echo "FAIL: $what: h5clear -s fails on the file left" | tee failed
+    return
+  fi
+  echo "$what" >checked
+}
+
+# The kills, four at a time.
 for at in $(seq 1 "$writes"); do
   pages=1
   case "$spanning" in *" $at "*) pages="1 0" ;; esac
   for page in $pages; do
-    rm -f "$FILE" "$FILE.part"
-    VESK_TEAR_AT=$at VESK_TEAR_PAGE=$page LD_PRELOAD="$TEAR" "$VESK" -n -f run.zuv >out.txt 2>&1 &
-    wait $! 2>/dev/null
-    status=$?
-    what="killed at write $at of $writes"
-    [ "$page" = 0 ] && what="$what, before it" || what="$what, in it"
-    [ "$status" = 137 ] || { echo "FAIL: $what: status $status, not a kill"; FAILED=1; continue; }
-    wait_guards "$FILE" || { echo "FAIL: $what: the file is still held open a minute after the kill"; FAILED=1; }
-    # A kill before the mesh is whole leaves only the file under its
-    # writing name.
-    [ -f "$FILE" ] || continue
-    torn=$((torn + 1))
-    if ! h5clear -s "$FILE" >/dev/null 2>&1; then
-      echo "FAIL: $what: h5clear -s fails on the file left"; FAILED=1; continue
-    fi
-    "$python" "$HERE/check_result_file.py" "$FILE" "FAIL: $what" full.h5 || FAILED=1
+    while [ "$(jobs -rp | wc -l)" -ge 4 ]; do wait -n; done
+    (one_kill "$at" "$page") &
   done
 done
-[ "$torn" -gt 0 ] || { echo "FAIL: no kill left a result file"; FAILED=1; }
-echo "$torn files left by kills checked"
+wait
+FAILED=0
+[ -z "$(find "$WORK" -name failed)" ] || FAILED=1
+# Every file left, read by one Python.
+files=()
+for checked in "$WORK"/kill_*/checked; do
+  [ -f "$checked" ] || continue
+  files+=("$(dirname "$checked")/$FILE" "FAIL: $(cat "$checked")")
+done
+[ "${#files[@]}" -gt 0 ] || { echo "FAIL: no kill left a result file"; FAILED=1; }
+[ "${#files[@]}" -eq 0 ] || "$python" "$HERE/check_result_file.py" --reference "$WORK/full.h5" "${files[@]}" || FAILED=1
+echo "$((${#files[@]} / 2)) files left by kills checked"
 exit "$FAILED"
