@@ -128,7 +128,9 @@ bool WriteGuard::reserve(std::size_t bytes) {
 bool WriteGuard::gather(const void* data, std::size_t size, std::uint64_t offset) {
     if (record == nullptr) return false;
     const std::size_t at = static_cast<std::size_t>(record->used);
-    if (!reserve(at + kEntryHead + padded(size))) return false;
+    if (size > kGuardGatherLimit || at + kEntryHead + padded(size) > kGuardGatherLimit ||
+        !reserve(at + kEntryHead + padded(size)))
+        return false;
     unsigned char* entry = base() + kGuardJournalStart + at;
     const std::uint64_t head[2] = {offset, size};
     std::memcpy(entry, head, kEntryHead);

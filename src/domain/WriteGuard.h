@@ -55,6 +55,11 @@ constexpr int kGuardMemoryDescriptor = 4;
 constexpr int kGuardSocketDescriptor = 5;
 // Where the gathered writes start in the shared memory.
 constexpr std::size_t kGuardJournalStart = sizeof(WriteGuardRecord);
+// The most a commit gathers: a flush's metadata takes kilobytes to a few
+// megabytes, but values rewritten in place (a file vesk adds to, whose old
+// room the library gives to new data) can take as much as the file. Past
+// this bound the writes go to the file as they come, as without a guard.
+constexpr std::size_t kGuardGatherLimit = 64u << 20;
 // The word that tells the guard the file is complete and it may go.
 constexpr char kGuardDone = 'q';
 
@@ -75,8 +80,9 @@ public:
     bool running() const { return pid > 0; }
 
     // Gathers a write for the next commit. False where the shared memory
-    // cannot take it (nothing is gathered then: the caller commits what is
-    // gathered and writes this one itself).
+    // cannot take it, or it would hold more than kGuardGatherLimit bytes
+    // (nothing is gathered then: the caller commits what is gathered and
+    // writes this one itself, unguarded).
     bool gather(const void* data, std::size_t size, std::uint64_t offset);
     bool gathering() const { return record != nullptr && record->entries > 0; }
     // The end of the furthest write gathered (0 when none).

@@ -136,4 +136,18 @@ TEST(WriteGuard, ReadsGatheredWritesOverTheFileAndCommitsThemInOrder) {
     std::filesystem::remove(path);
 }
 
+TEST(WriteGuard, GathersNoMoreThanItsBound) {
+    const std::string path = tempFile("guard_bound", 16, '.');
+    WriteGuard guard;
+    std::string why;
+    ASSERT_TRUE(guard.start(path, why)) << why;
+    const std::vector<char> half(kGuardGatherLimit / 2, 'h');
+    EXPECT_TRUE(guard.gather(half.data(), half.size(), 0));
+    // A second half does not fit beside the first with its entry heads.
+    EXPECT_FALSE(guard.gather(half.data(), half.size(), half.size()));
+    EXPECT_TRUE(guard.gather("ok", 2, 8));
+    guard.stop();
+    std::filesystem::remove(path);
+}
+
 }  // namespace
