@@ -3,6 +3,8 @@
 #include <hdf5.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -194,14 +196,27 @@ int refuse(const std::string& what) {
     return -1;
 }
 
-// Writes the file; false when the library fails.
+// Writes the file under the name FILE.part, and gives it its name once it is
+// whole (finish): a run killed while it writes leaves no file cut short
+// under the name. False when the library fails.
 class Output {
 public:
-    explicit Output(std::string path) : path(std::move(path)) {}
+    explicit Output(const std::string& name) : name(name), path(name + ".part") {}
     bool create() {
         const hid_t id = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
         if (id < 0) return false;
         return H5Fclose(id) >= 0;
+    }
+    // The file whole takes its name; one that is not is removed, with any
+    // earlier file of the name.
+    bool finish() {
+        ok = ok && std::rename(path.c_str(), name.c_str()) == 0;
+        if (!ok) {
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+            std::filesystem::remove(name, ignored);
+        }
+        return ok;
     }
     // An empty group at the root (or below an existing one).
     void group(const std::string& name) {
@@ -221,7 +236,7 @@ public:
     bool ok = true;
 
 private:
-    std::string path;
+    std::string name, path;
 };
 
 }  // namespace
@@ -328,6 +343,6 @@ int sobol_sensitivity_analysis(int node, int dof, int field_tag, std::string res
             out.write(g, g + "/PC_Sort", rows, {sortedIndex.size(), d});
         }
     }
-    if (!out.ok) return refuse("writing " + output + " failed!");
+    if (!out.finish()) return refuse("writing " + output + " failed!");
     return 0;
 }

@@ -20,6 +20,10 @@
 #include <type_traits>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "domain/HDF5Digest.h"
 #include "domain/HDF5Handle.h"
 #include "stochastic/PolynomialChaosProducts.h"
@@ -99,20 +103,34 @@ inline std::string writeFailureReason() {
     return reason.empty() ? std::string("the HDF5 library refused to write it") : reason;
 }
 
-// Writes a new file whole or not at all: creates `path` (an existing file of
-// that name is emptied), takes room for about `bytes` from the disk first
-// (0: no estimate), lets `body` write its datasets and closes it. A file
-// that cannot be written whole is removed, after one line naming `who`, the
-// file and why (a full disk with the room it needed, a file size limit, a
-// file another program holds), and the file is noted as not written. True
-// when the file is whole.
+// Whether another process (or another open of this one) holds the file at
+// `path` locked, as the HDF5 library does while it reads or writes a file.
+inline bool lockedByAnother(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return false;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return locked;
+}
+
+// Writes a new file whole or not at all: writes it under the name
+// `path`.part, taking room for about `bytes` from the disk first (0: no
+// estimate), lets `body` write its datasets, closes it and only then gives it
+// its name, in place of a file of that name: a run killed while it writes
+// leaves no file cut short under the name. A file that cannot be written
+// whole is removed with any earlier file of the name, after one line naming
+// `who`, the file and why (a full disk with the room it needed, a file size
+// limit, a file another program holds), and the file is noted as not
+// written. True when the file is whole.
 template <class Body>
 bool writeWholeFile(const std::string& path, const char* who, double bytes, Body body) {
     QuietHDF5 quiet;
     unwrittenFiles().erase(path);
+    const std::string part = path + ".part";
     auto failed = [&](const std::string& reason, bool made) {
         if (made) {
             std::error_code ignored;
+            std::filesystem::remove(part, ignored);
             std::filesystem::remove(path, ignored);
         }
         std::cerr << "Error: " << who << " - " << path << " could not be written: " << reason
@@ -120,7 +138,9 @@ bool writeWholeFile(const std::string& path, const char* who, double bytes, Body
         unwrittenFiles()[path] = reason;
         return false;
     };
-    const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
+    // A file another program reads or writes is left to it.
+    if (lockedByAnother(path)) return failed("the file is open in another program or run, which holds it locked", false);
+    const hid_t file = H5Fcreate(part.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
     if (file < 0) return failed(writeFailureReason(), false);
     // The datasets' values, their checksums and chunk indexes, the library's
     // metadata.
@@ -135,6 +155,10 @@ bool writeWholeFile(const std::string& path, const char* who, double bytes, Body
     if (H5Fclose(file) < 0 && whole) {
         whole = false;
         reason = writeFailureReason();
+    }
+    if (whole && std::rename(part.c_str(), path.c_str()) != 0) {
+        whole = false;
+        reason = std::strerror(errno);
     }
     return whole || failed(reason, true);
 }
