@@ -89,7 +89,8 @@ def prepare(script_text, folder):
 
 
 def wait_for_guards(folder, bound=60.0):
-    """Waits until no vesk_guard process holds a file of the folder open."""
+    """Waits until no vesk_guard process holds a file of the folder open;
+    False when one still does after `bound` seconds."""
     folder = os.path.realpath(folder)
     deadline = time.monotonic() + bound
     while time.monotonic() < deadline:
@@ -107,8 +108,9 @@ def wait_for_guards(folder, bound=60.0):
             except OSError:
                 continue
         if not held:
-            return
+            return True
         time.sleep(0.01)
+    return False
 
 
 def result_files(folder):

@@ -32,6 +32,9 @@ import sys
 import tempfile
 import time
 
+# The wait for the guards of a killed run, as the kill campaign beside this waits.
+from kill_campaign import wait_for_guards
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
@@ -46,26 +49,6 @@ def hdf5_files(folder, since):
                 if f.read(8) == b"\x89HDF\r\n\x1a\n":
                     found.append(path)
     return sorted(found)
-
-
-def wait_for_guards(folder, bound=60.0):
-    prefix = os.path.realpath(folder) + "/"
-    deadline = time.monotonic() + bound
-    while time.monotonic() < deadline:
-        held = False
-        for pid in filter(str.isdigit, os.listdir("/proc")):
-            try:
-                with open("/proc/%s/comm" % pid) as f:
-                    if f.read().strip() != "vesk_guard":
-                        continue
-                held = held or any(os.readlink("/proc/%s/fd/%s" % (pid, fd)).startswith(prefix)
-                                   for fd in os.listdir("/proc/%s/fd" % pid))
-            except OSError:
-                pass
-        if not held:
-            return True
-        time.sleep(0.01)
-    return False
 
 
 def run(a, folder, at):

@@ -1,7 +1,6 @@
 #include "domain/GuardedFileDriver.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <iostream>
 #include <map>
@@ -201,11 +200,12 @@ const H5FD_class_t guarded_class = {
 };
 
 hid_t driverId() {
-    static std::atomic<hid_t> id{-1};
+    static hid_t id = -1;
     static std::mutex registering;
     std::lock_guard<std::mutex> lock(registering);
-    if (id.load() < 0 || H5Iis_valid(id.load()) <= 0) id.store(H5FDregister(&guarded_class));
-    return id.load();
+    // Registered again after the library was closed and opened anew.
+    if (id < 0 || H5Iis_valid(id) <= 0) id = H5FDregister(&guarded_class);
+    return id;
 }
 
 }  // namespace

@@ -47,6 +47,13 @@ struct OneBrick {
         brick = new Brick(1, 101, 102, 103, 104, 105, 106, 107, 108, rho_w, rho_a, alpha);
         domain.addElement(brick);
     }
+    // The mean of the corners: a point inside the brick.
+    Point centre() const {
+        Point c{0, 0, 0};
+        for (const Point& p : x)
+            for (int k = 0; k < 3; ++k) c[k] += p[k] / 8;
+        return c;
+    }
     Domain domain;
     std::array<Point, 8> x{};
     Brick* brick = nullptr;
@@ -233,9 +240,7 @@ FlatFace flatFace(const std::array<Point, 4>& x, const Point& inside) {
 TEST(FluidBrick, FaceForceIsTheDensityTimesTheFluxOfTheMotionThroughEveryFaceInEveryNodeOrder) {
     const double rho_w = 1000.0, rho_a = 1.2, alpha = 0.8, rho = alpha * rho_w + (1 - alpha) * rho_a;
     OneBrick m(frustum, rho_w, rho_a, alpha);
-    Point inside{0, 0, 0};
-    for (const Point& p : m.x)
-        for (int k = 0; k < 3; ++k) inside[k] += p[k] / 8;
+    const Point inside = m.centre();
     // Motion fields: uniform, and linear in the position (which a face's
     // bilinear interpolation reproduces, so the flux is m(centroid) . A).
     struct Field {
@@ -476,9 +481,7 @@ TEST(FluidBrick, LoadTypesItDoesNotTakeAreRefusedAndAnInterfaceLoadActsUntilRemo
 TEST(FluidBrick, InterfaceLoadAddsTheDerivativeOfItsFaceForceToTheMass) {
     const double rho = 0.7 * 1000.0 + 0.3 * 1.2;
     OneBrick m(frustum);
-    Point inside{0, 0, 0};
-    for (const Point& p : m.x)
-        for (int k = 0; k < 3; ++k) inside[k] += p[k] / 8;
+    const Point inside = m.centre();
     ID element(1);
     element(0) = 1;
     const Matrix plain = m.brick->getMass();
@@ -541,9 +544,7 @@ TEST(FluidBrick, InterfaceLoadAddsTheDerivativeOfItsFaceForceToTheMass) {
 // on the face's nodes.
 TEST(FluidBrick, InterfaceFaceNodesTakeTheFacePressureForceAlone) {
     OneBrick m(frustum);
-    Point inside{0, 0, 0};
-    for (const Point& p : m.x)
-        for (int k = 0; k < 3; ++k) inside[k] += p[k] / 8;
+    const Point inside = m.centre();
     ID element(1);
     element(0) = 1;
     const double p0 = 4.0e4;
