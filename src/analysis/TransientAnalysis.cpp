@@ -120,7 +120,7 @@ int DirectIntegrationAnalysis::measureHeldUnbalance(StartUnbalance& unbalance) {
     return 0;
 }
 
-int DirectIntegrationAnalysis::startFromEquilibrium() {
+int DirectIntegrationAnalysis::startFromEquilibrium(double dT) {
     if (checkDomainChange() < 0) return -1;
     auto* direct = dynamic_cast<DirectIntegrator*>(theIntegrator);
     if (direct == nullptr || STOCHASTOC_ANALYSIS_TAG) return 0;
@@ -128,7 +128,7 @@ int DirectIntegrationAnalysis::startFromEquilibrium() {
     Vector mass, residual;
     direct->massDiagonal(mass);
     direct->restResidual(residual, nullptr);
-    return direct->startAtAccelerations(mass, residual) < 0 ? -2 : 0;
+    return direct->startAtAccelerations(mass, residual, dT) < 0 ? -2 : 0;
 }
 
 double DirectIntegrationAnalysis::estimateHighestFrequency() {

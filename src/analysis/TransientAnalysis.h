@@ -59,13 +59,14 @@ public:
     int measureHeldUnbalance(StartUnbalance& unbalance);
     // Before the run (the DOF mapping brought up to date first): the run
     // starts from its equation of motion at the domain's time, M a0 =
-    // F(t0) - C v0 - R(u0) on the DOFs that carry mass (element and node
-    // masses), so that a model at rest in balance stays at rest and one that
-    // its loads put out of balance at the start starts as its scheme assumes
-    // (DirectIntegrator::startAtAccelerations). A stochastic run starts at
-    // the accelerations it has. -1 when the mapping fails, -2 when the mass
-    // cannot be solved.
-    int startFromEquilibrium();
+    // F(t0) - C v0 - R(u0), in the form a first step of dT can follow
+    // (DirectIntegrator::startAtAccelerations: exactly where every DOF
+    // carries mass, through the step's tangent where DOFs without mass are
+    // tied to those with it), so that a model at rest in balance stays at
+    // rest and one that its loads put out of balance at the start starts as
+    // its scheme assumes. A stochastic run starts at the accelerations it
+    // has. -1 when the mapping fails, -2 when a0 cannot be solved.
+    int startFromEquilibrium(double dT);
     // Before the run: an estimate of the model's highest natural frequency
     // omega_max (rad/s) at its current tangent, by power iterations on the
     // DOFs that carry mass (DirectIntegrator::highestEigenvalue); 0 without

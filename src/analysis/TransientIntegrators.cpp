@@ -124,24 +124,35 @@ void DirectIntegrator::assembleMassSystem(const Vector& mass) {
         }
 }
 
-int DirectIntegrator::startAtAccelerations(const Vector& mass, Vector& residual) {
+int DirectIntegrator::startAtAccelerations(const Vector& mass, Vector& residual, double dT) {
     AnalysisModel& model = *getAnalysisModelPtr();
     LinearSOE& soe = *getLinearSOEptr();
     const int n = mass.size();
-    bool massive = false;
-    for (int i = 0; i < n; ++i) {
-        if (mass(i) > 0.0)
-            massive = true;
-        else
-            residual(i) = 0.0;
-    }
+    int massed = 0;
+    for (int i = 0; i < n; ++i)
+        if (mass(i) > 0.0) ++massed;
     Vector accel(n);
-    if (massive) {
+    if (massed == n && n > 0) {
         assembleMassSystem(mass);
         soe.setB(residual);
         if (soe.solve() < 0) return -1;
-        const Vector& solved = soe.getX();
-        for (int i = 0; i < n; ++i) accel(i) = mass(i) > 0.0 ? solved(i) : 0.0;
+        accel = soe.getX();
+    } else if (massed > 0) {
+        // The first step's tangent, c1 w K + c2 w C + c3 M, divided by c3.
+        const double kept[] = {c1, c2, c3};
+        double k = 0.0, c = 0.0, m = 0.0;
+        if (!nextStepFactors(dT, k, c, m) || !(m > 0.0)) return -1;
+        c1 = k;
+        c2 = c;
+        c3 = m;
+        const int formed = formTangent(0);
+        c1 = kept[0];
+        c2 = kept[1];
+        c3 = kept[2];
+        if (formed < 0) return -1;
+        soe.setB(residual);
+        if (soe.solve() < 0) return -1;
+        accel.addVector(0.0, soe.getX(), m);
     }
     trialAccel = accel;
     model.setAccel(trialAccel);
@@ -429,16 +440,7 @@ Newmark::Newmark(double gamma, double beta, bool displacementUnknown)
 
 int Newmark::newStep(double dT) {
     if (beta == 0.0 || gamma == 0.0) return refuseParameters("Newmark", " beta= ", gamma, beta);
-    if (displacementUnknown) {
-        if (dT <= 0.0) return refuseStepSize("Newmark", dT);
-        c1 = 1.0;
-        c2 = gamma / (beta * dT);
-        c3 = 1.0 / (beta * dT * dT);
-    } else {
-        c1 = beta * dT * dT;
-        c2 = gamma * dT;
-        c3 = 1.0;
-    }
+    if (!nextStepFactors(dT, c1, c2, c3)) return refuseStepSize("Newmark", dT);
     if (!requireSized()) return -3;
     saveStartOfStep();
 
@@ -498,6 +500,21 @@ int Newmark::revertToStart() {
     return 0;
 }
 
+bool Newmark::nextStepFactors(double dT, double& k, double& c, double& m) const {
+    if (beta == 0.0 || gamma == 0.0) return false;
+    if (displacementUnknown) {
+        if (dT <= 0.0) return false;
+        k = 1.0;
+        c = gamma / (beta * dT);
+        m = 1.0 / (beta * dT * dT);
+    } else {
+        k = beta * dT * dT;
+        c = gamma * dT;
+        m = 1.0;
+    }
+    return true;
+}
+
 void Newmark::printParameters(std::ostream& s) const {
     s << "  gamma: " << gamma << "  beta: " << beta << "\n"
       << " c1: " << c1 << " c2: " << c2 << " c3: " << c3 << "\n";
@@ -521,12 +538,7 @@ HHT_alpha_method::HHT_alpha_method(double alpha, double beta, double gamma)
 
 int HHT_alpha_method::newStep(double dT) {
     if (beta == 0.0 || gamma == 0.0) return refuseParameters("HHT_alpha_method", " beta= ", gamma, beta);
-    if (dT <= 0.0) return refuseStepSize("HHT_alpha_method", dT);
-    // The tangent's damping term is the derivative of the corrected
-    // velocity: gamma / (beta dT), the factor update applies.
-    c1 = 1.0;
-    c2 = gamma / (beta * dT);
-    c3 = 1.0 / (beta * dT * dT);
+    if (!nextStepFactors(dT, c1, c2, c3)) return refuseStepSize("HHT_alpha_method", dT);
     if (!requireSized()) return -3;
     saveStartOfStep();
     predictNewmark(gamma, beta, dT);
@@ -557,6 +569,16 @@ int HHT_alpha_method::commit() {
     model->setResponse(trialDisp, trialVel, trialAccel);
     model->updateDomain();
     return model->commitDomain();
+}
+
+bool HHT_alpha_method::nextStepFactors(double dT, double& k, double& c, double& m) const {
+    if (beta == 0.0 || gamma == 0.0 || !(dT > 0.0)) return false;
+    // The tangent's damping term is the derivative of the corrected
+    // velocity: gamma / (beta dT), the factor update applies.
+    k = 1.0;
+    c = gamma / (beta * dT);
+    m = 1.0 / (beta * dT * dT);
+    return true;
 }
 
 void HHT_alpha_method::printParameters(std::ostream& s) const {
@@ -616,6 +638,15 @@ int TRBDF2::revertToLastStep() {
     return 0;
 }
 
+bool TRBDF2::nextStepFactors(double dT, double& k, double& c, double& m) const {
+    if (!(dT > 0.0)) return false;
+    const bool trapezoidal = !(dT == lastDeltaT && stepKind != 1);
+    k = 1.0;
+    c = trapezoidal ? 2.0 / dT : 1.5 / dT;
+    m = trapezoidal ? 4.0 / (dT * dT) : 2.25 / (dT * dT);
+    return true;
+}
+
 void TRBDF2::reportUnknownTangentFlag() const { std::cerr << "TRBDF2::formEleTangent - unknown Tangent FLAG\n"; }
 
 void TRBDF2::printParameters(std::ostream& s) const {
@@ -641,10 +672,7 @@ void HHT::weight() {
 int HHT::newStep(double dT) {
     deltaT = dT;
     if (beta == 0.0 || gamma == 0.0) return refuseParameters("HHT", " beta = ", gamma, beta);
-    if (dT <= 0.0) return refuseStepSize("HHT", dT);
-    c1 = 1.0;
-    c2 = gamma / (beta * dT);
-    c3 = 1.0 / (beta * dT * dT);
+    if (!nextStepFactors(dT, c1, c2, c3)) return refuseStepSize("HHT", dT);
     if (!requireSized()) return -3;
     saveStartOfStep();
     if (int res = updateDomainAt(alpha * dT, "HHT::newStep() - failed to update the domain\n"); res < 0)
@@ -673,6 +701,14 @@ int HHT::commit() {
     model->setResponse(trialDisp, trialVel, trialAccel);
     model->setCurrentDomainTime(model->getCurrentDomainTime() + (1.0 - alpha) * deltaT);
     return model->commitDomain();
+}
+
+bool HHT::nextStepFactors(double dT, double& k, double& c, double& m) const {
+    if (beta == 0.0 || gamma == 0.0 || !(dT > 0.0)) return false;
+    k = 1.0;
+    c = gamma / (beta * dT);
+    m = 1.0 / (beta * dT * dT);
+    return true;
 }
 
 void HHT::printParameters(std::ostream& s) const { printAlphaForm(s, alpha, beta, gamma, c1, c2, c3); }

@@ -56,14 +56,28 @@ public:
     // and each node's load), the size of the forces that meet at the
     // equation. The trial response is the committed one afterwards.
     void restResidual(Vector& residual, Vector* size);
-    // The run starts at accelerations that satisfy its equation of motion:
-    // M a0 = residual (restResidual's, under the loads of the start) solved
-    // on the equations whose mass is above 0; the others start at 0 (they
-    // carry no inertia: the first step balances them as the static
-    // equations they are). The trial accelerations and the nodes' committed
-    // ones become a0; displacements and velocities stay. 0, or -1 when the
-    // system of the mass cannot be solved (the accelerations then stay).
-    int startAtAccelerations(const Vector& mass, Vector& residual);
+    // The run starts at accelerations that satisfy its equation of motion,
+    // M a0 = residual (restResidual's, under the loads of the start), in the
+    // form the scheme's first step of dT can follow:
+    // - where every equation carries mass, a0 solves M a0 = residual exactly;
+    // - where some carry mass and others none (pore pressures, rotations
+    //   without rotational inertia, DOFs of massless elements), those others
+    //   are not free to start anywhere: their equations tie them to the
+    //   massed DOFs at every instant. a0 then solves
+    //   (M + c2/c3 w C + c1/c3 w K) a0 = residual, the first step's own
+    //   tangent divided by its mass factor c3: as dT shrinks this tends to
+    //   the equation of motion with the massless rows condensed out (the
+    //   consistent start), and for the modes the step cannot follow (the
+    //   undrained compression of a saturated soil, far stiffer than the step
+    //   resolves) it tends to 0, so that a load put on at once is carried
+    //   as the quasi-static equations carry it (the water takes it undrained)
+    //   instead of setting off a motion the step cannot represent and the
+    //   scheme does not damp;
+    // - where no equation carries mass, a0 is 0.
+    // The trial accelerations and the nodes' committed ones become a0;
+    // displacements and velocities stay. 0, or -1 when the system cannot be
+    // solved or dT is no step of the scheme (the accelerations then stay).
+    int startAtAccelerations(const Vector& mass, Vector& residual, double dT);
     // An estimate of the largest eigenvalue omega^2 of K phi = omega^2 M phi
     // (the current tangent, the mass of elements and nodes) by at most the
     // given number of power iterations on the DOFs that carry mass, the
@@ -80,6 +94,10 @@ protected:
     // Factor of stiffness and damping in the tangent (1 for the plain
     // schemes).
     virtual double stiffnessWeight() const { return 1.0; }
+    // The factors c1, c2, c3 the tangent of the next step takes when it is
+    // dT long (those newStep sets); false when the scheme's parameters or dT
+    // make no step.
+    virtual bool nextStepFactors(double dT, double& k, double& c, double& m) const = 0;
     // What Print writes after the time.
     virtual void printParameters(std::ostream&) const = 0;
     // A tangent flag other than 0 and 1 leaves the element's tangent zero;
@@ -143,6 +161,7 @@ public:
 
 protected:
     void printParameters(std::ostream& s) const override;
+    bool nextStepFactors(double dT, double& k, double& c, double& m) const override;
 
 private:
     bool displacementUnknown;
@@ -174,6 +193,7 @@ public:
 protected:
     double stiffnessWeight() const override { return 1.0 + alpha; }
     void printParameters(std::ostream& s) const override;
+    bool nextStepFactors(double dT, double& k, double& c, double& m) const override;
     Vector* extraVectors(int i) override { return i == 0 ? &weightedDisp : i == 1 ? &weightedVel : nullptr; }
 
 private:
@@ -200,6 +220,7 @@ public:
 protected:
     void reportUnknownTangentFlag() const override;
     void printParameters(std::ostream& s) const override;
+    bool nextStepFactors(double dT, double& k, double& c, double& m) const override;
     Vector* extraVectors(int i) override { return i == 0 ? &prevDisp : i == 1 ? &prevVel : nullptr; }
 
 private:
@@ -229,6 +250,7 @@ public:
 protected:
     double stiffnessWeight() const override { return alpha; }
     void printParameters(std::ostream& s) const override;
+    bool nextStepFactors(double dT, double& k, double& c, double& m) const override;
     Vector* extraVectors(int i) override { return i == 0 ? &weightedDisp : i == 1 ? &weightedVel : nullptr; }
 
 private:

@@ -634,7 +634,7 @@ void judge_start_state(DirectIntegrationAnalysis& driver)
 
 } // namespace
 
-void start_transient_stage(DirectIntegrationAnalysis& driver)
+void start_transient_stage(DirectIntegrationAnalysis& driver, double step)
 {
     if (notes.startedStage == notes.stage)
         return;
@@ -648,10 +648,10 @@ void start_transient_stage(DirectIntegrationAnalysis& driver)
         return;
     if (!notes.stateFromRun)
         judge_start_state(driver);
-    if (driver.startFromEquilibrium() == -2)
+    if (driver.startFromEquilibrium(step) == -2)
         std::cerr << "WARNING: the accelerations this transient stage starts from could not be solved from its "
-                     "equation of motion (the system of its mass matrix failed); it starts from the accelerations "
-                     "the model has."
+                     "equation of motion (the system of its mass matrix, or of its first step's tangent, failed); "
+                     "it starts from the accelerations the model has."
                   << std::endl;
 }
 

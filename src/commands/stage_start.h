@@ -25,18 +25,19 @@ void check_at_run_end();
 // Before a transient run from time start to time end.
 void check_at_transient_run_start(double start, double end);
 
-// Before the first transient run of a stage, its driver made: the run
-// starts from its equation of motion, M a0 = F(t0) - C v0 - R(u0) on the
-// DOFs that carry mass (DirectIntegrationAnalysis::startFromEquilibrium),
-// unless it goes on from where a transient run stopped (the state of a
-// transient run, or of a restart file that one saved), whose accelerations
-// are the scheme's own and stay.
+// Before the first transient run of a stage, its driver made, the run's
+// first step `step` long: the run starts from its equation of motion, M a0 =
+// F(t0) - C v0 - R(u0), in the form that step can follow
+// (DirectIntegrationAnalysis::startFromEquilibrium), unless it goes on from
+// where a transient run stopped (the state of a transient run, or of a
+// restart file that one saved), whose accelerations are the scheme's own and
+// stay.
 // Where no analysis run has moved the model since it was built or cleared,
 // a warning first when its state is out of balance with the loads held from
 // earlier stages (none where no stage came before): preset stresses or
 // displacements that no static stage has brought to rest. What the stage's
 // own loads change at its start goes into a0 and is not warned.
-void start_transient_stage(DirectIntegrationAnalysis& driver);
+void start_transient_stage(DirectIntegrationAnalysis& driver, double step);
 
 // Before every transient run, after start_transient_stage: where the
 // integrator is stable only below a time step (Newmark's rule with beta

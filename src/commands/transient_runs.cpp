@@ -143,7 +143,7 @@ int simulate_using_transient_multistep(double time_step, int nsteps)
     check_line("Setting up the DirectIntegrationAnalysis");
     theTransientAnalysis = new_transient_driver();
     std::cout << "Done!\n";
-    start_transient_stage(*theTransientAnalysis);
+    start_transient_stage(*theTransientAnalysis, time_step);
     check_stable_step(*theTransientAnalysis, time_step);
     set_up_timing_report();
     std::cout << "\n\n\n"
@@ -184,7 +184,7 @@ int simulate_using_transient_multistep_SFI(double time_step, int nsteps)
     warn_before_transient_run(time_step, nsteps);
     start_output(nsteps);
     theTransientAnalysis = new_transient_driver();
-    start_transient_stage(*theTransientAnalysis);
+    start_transient_stage(*theTransientAnalysis, time_step);
     check_stable_step(*theTransientAnalysis, time_step);
     set_up_timing_report();
     const int result = theTransientAnalysis->analyzeSFI(nsteps, time_step);
@@ -261,7 +261,7 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
     auto* driver = stage_owned(new VariableTimeStepDirectIntegrationAnalysis(
         theDomain, *theHandler, *theNumberer, *theAnalysisModel, *theAlgorithm, *theSOE, *theTransientIntegrator,
         theConvergenceTest));
-    start_transient_stage(*driver);
+    start_transient_stage(*driver, time_step);
     check_stable_step(*driver, std::max(time_step, maximum_time_step));
     contact_watch::restart(theDomain);
     int result = driver->analyze(nsteps, time_step, minimum_time_step, maximum_time_step, number_of_iterations);

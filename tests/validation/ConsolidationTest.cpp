@@ -1,8 +1,9 @@
 // One-dimensional consolidation: a saturated column of u-p bricks (eight-,
 // twenty- or twenty-seven-node), held laterally, standing on an impervious
 // rigid base and drained at its top, takes a sudden load on its top at time
-// 0 (put on over the first step, as a quasi-static load is). Terzaghi's theory gives the excess pore pressure at depth d below the
-// drained top and time t as
+// 0, at its whole size from the start (and, beside it, the same load ramped
+// over the first step). Terzaghi's theory gives the excess pore pressure at
+// depth d below the drained top and time t as
 //   p(d, t) = sum over m of 2 p0 / M sin(M d / H) exp(-M^2 T),
 //   M = (2 m + 1) pi / 2,  T = c_v t / H^2,
 // from the pressure p0 of the column's first, undrained response. With k the
@@ -186,13 +187,15 @@ double terzaghiGap(const Column& column, const StageResults& r) {
     return worst;
 }
 
-// The load put on at once, over the first step: nothing at the start, the
-// whole of it from the end of the first step on. Consolidation is a
-// quasi-static process: a load at its whole size at t = 0 would start the
-// column from its equation of motion (an acceleration F / m at the loaded
-// nodes) and set going the waves that steps long against their periods
-// cannot follow.
-InputFile suddenLoad(double firstStep)
+// The load put on at once: its whole size from t = 0 on, as Terzaghi's
+// problem poses it. The water takes it undrained at once: the stage starts
+// through its first step's tangent, in which the column's undrained
+// compression is far stiffer than a step of seconds resolves.
+const InputFile suddenLoad{"sudden.txt", "0 1\n1e9 1\n"};
+
+// The same load ramped over the first step: nothing at the start, the whole
+// of it from the end of the first step on.
+InputFile rampedLoad(double firstStep)
 {
     return {"sudden.txt", "0 0\n" + exact(firstStep) + " 1\n1e9 1\n"};
 }
@@ -202,40 +205,44 @@ InputFile suddenLoad(double firstStep)
 TEST(Consolidation, PorePressureFollowsTerzaghi)
 {
     const Column column;
-    const VeskRun run = runVesk("consolidation_terzaghi", column.script() + "bye;\n", {suddenLoad(column.dt)});
-    ASSERT_EQ(run.status, 0) << run.output;
-    // The coupled system is unsymmetric: the sparse solver factorises it by LU.
-    EXPECT_NE(run.output.find("Sparse solver: LU (UMFPACK"), std::string::npos) << run.output;
-    const StageResults r(run.resultFile("column", "consolidation"));
-    ASSERT_TRUE(r.ok()) << run.output;
-    using C = Column;
+    for (const bool ramped : {false, true}) {
+        SCOPED_TRACE(ramped ? "the load ramped over the first step" : "the load at its whole size from t = 0");
+        const VeskRun run = runVesk(ramped ? "consolidation_terzaghi_ramped" : "consolidation_terzaghi",
+                                    column.script() + "bye;\n", {ramped ? rampedLoad(column.dt) : suddenLoad});
+        ASSERT_EQ(run.status, 0) << run.output;
+        // The coupled system is unsymmetric: the sparse solver factorises it by LU.
+        EXPECT_NE(run.output.find("Sparse solver: LU (UMFPACK"), std::string::npos) << run.output;
+        const StageResults r(run.resultFile("column", "consolidation"));
+        ASSERT_TRUE(r.ok()) << run.output;
+        using C = Column;
 
-    // Undrained start: after the first step the pressure below the top's
-    // drained layer (depth sqrt(c_v t) = 0.5 m) is the load, and the top has
-    // settled only by what the first step drained: between nothing and the
-    // degree of consolidation at T = 0.003 (6 %; one step of 2 s resolves the
-    // drainage of its own first seconds only roughly).
-    const int first = stepAt(r, column.dt);
-    ASSERT_GE(first, 0);
-    for (int level = 0; level <= C::layers - 6; ++level)
-        EXPECT_NEAR(r.displacement(column.corner(level), 3, first), C::q, 0.01 * C::q) << "depth " << column.depth(level);
-    const double drainedSettlement = column.drainedSettlement();
-    const double firstSettlement = -r.displacement(column.corner(column.top()), 2, first);
-    EXPECT_GT(firstSettlement, 0.0);
-    EXPECT_LT(firstSettlement, column.degree(column.dt) * drainedSettlement);
+        // Undrained start: after the first step the pressure below the top's
+        // drained layer (depth sqrt(c_v t) = 0.5 m) is the load, and the top has
+        // settled only by what the first step drained: between nothing and the
+        // degree of consolidation at T = 0.003 (6 %; one step of 2 s resolves the
+        // drainage of its own first seconds only roughly).
+        const int first = stepAt(r, column.dt);
+        ASSERT_GE(first, 0);
+        for (int level = 0; level <= C::layers - 6; ++level)
+            EXPECT_NEAR(r.displacement(column.corner(level), 3, first), C::q, 0.01 * C::q) << "depth " << column.depth(level);
+        const double drainedSettlement = column.drainedSettlement();
+        const double firstSettlement = -r.displacement(column.corner(column.top()), 2, first);
+        EXPECT_GT(firstSettlement, 0.0);
+        EXPECT_LT(firstSettlement, column.degree(column.dt) * drainedSettlement);
 
-    // Consolidation: at time factors 0.05 to 0.5 the pressure at every depth
-    // follows the series within 2 % of the load. The time steps (first-order
-    // accurate with gamma = 0.6) and the bricks' linear pressure over 0.5 m
-    // leave up to 0.7 % (at T = 0.05, where the pressure falls from q to 0
-    // over the top four bricks); a wrong coupling or permeability term is off
-    // by tens of percent.
-    EXPECT_LT(terzaghiGap(column, r), 0.02);
+        // Consolidation: at time factors 0.05 to 0.5 the pressure at every depth
+        // follows the series within 2 % of the load. The time steps (first-order
+        // accurate with gamma = 0.6) and the bricks' linear pressure over 0.5 m
+        // leave up to 0.7 % (at T = 0.05, where the pressure falls from q to 0
+        // over the top four bricks); a wrong coupling or permeability term is off
+        // by tens of percent.
+        EXPECT_LT(terzaghiGap(column, r), 0.02);
 
-    // Towards the drained end (T = 0.54 at the last step) the settlement
-    // follows its degree of consolidation.
-    EXPECT_NEAR(-r.displacement(column.corner(column.top()), 2, -1),
-                column.degree(column.steps * column.dt) * drainedSettlement, 0.02 * drainedSettlement);
+        // Towards the drained end (T = 0.54 at the last step) the settlement
+        // follows its degree of consolidation.
+        EXPECT_NEAR(-r.displacement(column.corner(column.top()), 2, -1),
+                    column.degree(column.steps * column.dt) * drainedSettlement, 0.02 * drainedSettlement);
+    }
 }
 
 // The same column of twenty- and of twenty-seven-node u-p bricks (the same
@@ -250,7 +257,7 @@ TEST(Consolidation, HigherNodeSetsMeetTerzaghiAtLeastAsClosely)
     for (int n = 0; n < 3; ++n) {
         const Column column(sets[n]);
         const VeskRun run =
-            runVesk("consolidation_" + std::to_string(sets[n]), column.script() + "bye;\n", {suddenLoad(column.dt)});
+            runVesk("consolidation_" + std::to_string(sets[n]), column.script() + "bye;\n", {suddenLoad});
         ASSERT_EQ(run.status, 0) << run.output;
         const StageResults r(run.resultFile("column", "consolidation"));
         ASSERT_TRUE(r.ok()) << run.output;
@@ -287,7 +294,7 @@ TEST(Consolidation, CompressibleGrainsAndFluidAndAlphaBelowOneSetPressureAndPace
                         .upU = upU};
         const Column column(8, rock, dt, steps);
         const VeskRun run = runVesk(std::string("consolidation_compressible_") + (upU ? "upU" : "up"),
-                                    column.script() + "bye;\n", {suddenLoad(column.dt)});
+                                    column.script() + "bye;\n", {suddenLoad});
         ASSERT_EQ(run.status, 0) << run.output;
         const StageResults r(run.resultFile("column", "consolidation"));
         ASSERT_TRUE(r.ok()) << run.output;
@@ -352,7 +359,7 @@ TEST(Consolidation, ASuddenLoadOnEqualOrderBricksOscillatesUntilTheFirstStepIsLo
         SCOPED_TRACE("first step " + std::to_string(cases[c].dt) + " s, h^2 / (6 c_v) = " +
                      std::to_string(0.25 / (6.0 * column.cv())) + " s");
         const VeskRun run = runVesk("consolidation_first_step_" + std::to_string(c), column.script() + "bye;\n",
-                                    {suddenLoad(column.dt)});
+                                    {suddenLoad});
         ASSERT_EQ(run.status, 0) << run.output;
         const StageResults r(run.resultFile("column", "consolidation"));
         ASSERT_TRUE(r.ok()) << run.output;
@@ -380,7 +387,7 @@ TEST(Consolidation, SavedAndRestartedColumnGoesOnAsBefore)
 {
     using C = Column;
     const Column column;
-    const VeskRun through = runVesk("consolidation_through", column.script(100) + "bye;\n", {suddenLoad(column.dt)});
+    const VeskRun through = runVesk("consolidation_through", column.script(100) + "bye;\n", {suddenLoad});
     ASSERT_EQ(through.status, 0) << through.output;
     const std::string restarted = column.script(50) +
                                   "save model;\n"
@@ -388,7 +395,7 @@ TEST(Consolidation, SavedAndRestartedColumnGoesOnAsBefore)
                                   "model name \"column\";\n"
                                   "new loading stage \"second\";\n" +
                                   column.run(50) + "bye;\n";
-    const VeskRun halves = runVesk("consolidation_restarted", restarted, {suddenLoad(column.dt)});
+    const VeskRun halves = runVesk("consolidation_restarted", restarted, {suddenLoad});
     ASSERT_EQ(halves.status, 0) << halves.output;
     EXPECT_NE(halves.output.find("Saving Model to file column_consolidation_at_time_100.second_RESTART.vesk"),
               std::string::npos)
