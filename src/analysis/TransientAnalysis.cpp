@@ -123,7 +123,7 @@ int DirectIntegrationAnalysis::measureHeldUnbalance(StartUnbalance& unbalance) {
 int DirectIntegrationAnalysis::startFromEquilibrium(double dT) {
     if (checkDomainChange() < 0) return -1;
     auto* direct = dynamic_cast<DirectIntegrator*>(theIntegrator);
-    if (direct == nullptr || STOCHASTOC_ANALYSIS_TAG) return 0;
+    if (direct == nullptr) return 0;
     theModel->applyLoadDomain(getDomainPtr()->getCurrentTime());
     Vector mass, residual;
     direct->massDiagonal(mass);

@@ -47,7 +47,11 @@ void BrickBlock::writeBricks(std::ostream& os, int material, const std::string& 
         for (int j = 0; j < ny; ++j)
             for (int i = 0; i < nx; ++i) {
                 const int at[3] = {s * i, s * j, s * k};
-                os << "add element # " << tag++ << " type " << nodesPerBrick << "NodeBrick" << suffix << " with nodes (";
+                os << "add element # " << tag++ << " type "
+                   << (variableNodes ? std::string("8_27_") : std::to_string(nodesPerBrick)) << "NodeBrick"
+                   << suffix;
+                if (gaussPoints > 0) os << " using " << gaussPoints << " Gauss points each direction";
+                os << " with nodes (";
                 for (int a = 0; a < 8; ++a)
                     os << (a ? ", " : "")
                        << node(at[0] + s * corner[a][0], at[1] + s * corner[a][1], at[2] + s * corner[a][2]);
@@ -63,6 +67,8 @@ void BrickBlock::writeBricks(std::ostream& os, int material, const std::string& 
                                                   {2, 1, 1}, {1, 1, 2}, {1, 1, 0}};
                 if (nodesPerBrick == 27)
                     for (const auto& c : centres) os << ", " << node(at[0] + c[0], at[1] + c[1], at[2] + c[2]);
+                if (variableNodes)
+                    for (int empty = nodesPerBrick; empty < 27; ++empty) os << ", 0";
                 os << ") use material # " << material << constants << ";\n";
             }
 }

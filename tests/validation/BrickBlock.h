@@ -27,6 +27,11 @@ public:
     int nx, ny, nz;
     double lx, ly, lz;
     int nodesPerBrick;
+    // writeBricks writes the variable-node class (8_27_NodeBrick) on the
+    // block's nodes, the places of its 27 that the block's node set lacks
+    // given as 0, when set; and the Gauss points per direction, when above 0.
+    bool variableNodes = false;
+    int gaussPoints = 0;
 
     int step() const { return nodesPerBrick == 8 ? 1 : 2; }
     int node(int i, int j, int k) const { return 1 + i + (step() * nx + 1) * (j + (step() * ny + 1) * k); }

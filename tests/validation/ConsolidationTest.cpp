@@ -30,6 +30,7 @@
 // u-p-U bricks splits between their solid and their fluid).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -65,14 +66,14 @@ struct Soil {
 
 struct Column {
     static constexpr double H = 10.0;       // height, m
-    static constexpr int layers = 20;       // bricks of 0.5 m
+    int layers = 20;                        // bricks of H / layers (0.5 m)
     static constexpr double q = 100.0e3;    // load on the top, Pa (on 1 m^2)
     Soil soil;
     double dt = 2.0;                        // s
     int steps = 200;
 
-    explicit Column(int nodesPerBrick = 8, Soil soil = {}, double dt = 2.0, int steps = 200)
-        : soil(soil), dt(dt), steps(steps), block(1, 1, layers, 1.0, 1.0, H, nodesPerBrick) {}
+    explicit Column(int nodesPerBrick = 8, Soil soil = {}, double dt = 2.0, int steps = 200, int layers = 20)
+        : layers(layers), soil(soil), dt(dt), steps(steps), block(1, 1, layers, 1.0, 1.0, H, nodesPerBrick) {}
     BrickBlock block;
 
     double oedometricModulus() const {
@@ -148,14 +149,22 @@ struct Column {
         s << run(count > 0 ? count : steps);
         return s.str();
     }
+    // The scheme, and whether the run takes steps of its own size (between
+    // dt / 4 and dt, aiming at three iterations: this linear column keeps dt).
+    std::string integrator = "Newmark with gamma = 0.6 beta = 0.3026";
+    bool variableSteps = false;
     std::string run(int count) const {
         std::ostringstream s;
         s << "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-4 maximum_iterations = 10;\n"
              "define algorithm Newton;\n"
              "define solver UMFPack;\n"
-             "define dynamic integrator Newmark with gamma = 0.6 beta = 0.3026;\n"
-             "simulate "
-          << count << " steps using transient algorithm time_step = " << exact(dt) << "*s;\n";
+             "define dynamic integrator "
+          << integrator << ";\nsimulate " << count << " steps using " << (variableSteps ? "variable " : "")
+          << "transient algorithm time_step = " << exact(dt) << "*s";
+        if (variableSteps)
+            s << " minimum_time_step = " << exact(dt / 4) << "*s maximum_time_step = " << exact(dt)
+              << "*s number_of_iterations = 3";
+        s << ";\n";
         return s.str();
     }
 };
@@ -177,7 +186,7 @@ double terzaghiGap(const Column& column, const StageResults& r) {
         const double t = std::round(T * Column::H * Column::H / column.cv() / column.dt) * column.dt;
         const int step = stepAt(r, t);
         if (step < 0) return -1.0;
-        for (int face = 0; face <= Column::layers; face += 2) {
+        for (int face = 0; face <= column.layers; face += 2) {
             const int level = column.levelOfFace(face);
             const double expected = column.terzaghi(column.depth(level), t);
             for (const int node : column.nodesAt(level))
@@ -223,7 +232,7 @@ TEST(Consolidation, PorePressureFollowsTerzaghi)
         // drainage of its own first seconds only roughly).
         const int first = stepAt(r, column.dt);
         ASSERT_GE(first, 0);
-        for (int level = 0; level <= C::layers - 6; ++level)
+        for (int level = 0; level <= column.layers - 6; ++level)
             EXPECT_NEAR(r.displacement(column.corner(level), 3, first), C::q, 0.01 * C::q) << "depth " << column.depth(level);
         const double drainedSettlement = column.drainedSettlement();
         const double firstSettlement = -r.displacement(column.corner(column.top()), 2, first);
@@ -310,7 +319,7 @@ TEST(Consolidation, CompressibleGrainsAndFluidAndAlphaBelowOneSetPressureAndPace
         // what the first step drained.
         const int first = stepAt(r, dt);
         ASSERT_GE(first, 0);
-        for (int level = 0; level <= C::layers - 10; ++level)
+        for (int level = 0; level <= column.layers - 10; ++level)
             EXPECT_NEAR(r.displacement(column.corner(level), 3, first), p0, 0.01 * p0)
                 << "depth " << column.depth(level);
         const double atOnce = column.settlement(0.0);
@@ -495,5 +504,289 @@ TEST(Consolidation, FacePressureOnUpBricksIsTheWholeLoad)
         EXPECT_NEAR(drained.displacement(base, 3), 0.0, 0.005 * C::q);
         const double settlement = C::q * C::H / C::oedometricModulus();
         EXPECT_NEAR(-drained.displacement(surface, 2), settlement, 0.005 * settlement);
+    }
+}
+
+namespace {
+
+// A brick class of the table below: its node set on the block, whether it is
+// the variable-node class on those nodes, its Gauss points per direction and
+// its formulation.
+struct BrickClass {
+    const char* label;
+    int nodes;
+    bool variable;
+    int order;
+    bool upU;
+};
+
+std::string classLabel(const testing::TestParamInfo<BrickClass>& info)
+{
+    return std::string(info.param.label) + "_order" + std::to_string(info.param.order) +
+           (info.param.upU ? "_upU" : "_up");
+}
+
+class SuddenlyLoadedColumn : public testing::TestWithParam<BrickClass> {};
+
+}  // namespace
+
+// A load put on at once (a series "0 1" from t = 0) on a column of ten 1 m
+// bricks of every u-p and u-p-U class and every order that solves this
+// column: the water takes it undrained and lets it go as Terzaghi's series
+// says, at the base and at mid-height, within 2 % of the load at T = 0.1, 0.2
+// and 0.5, with incompressible constituents and with nearly incompressible
+// ones (K_f = 1e12 Pa: S E_oed = 5e-6), at steps of 2 s and of 5 s (long
+// against the column's periods, below 0.3 s). Found: 0.3 % to 1.1 %, the
+// same as under the load ramped over the first step; with the start that
+// gave the skeleton F / m under the load, 135 % to 6000 % (u-p) and 84 % to
+// 20000 % (u-p-U).
+TEST_P(SuddenlyLoadedColumn, MeetsTerzaghiAtTheBaseAndAtMidHeight)
+{
+    const BrickClass& c = GetParam();
+    for (const double K_f : {1e20, 1e12})
+        for (const double dt : {2.0, 5.0}) {
+            SCOPED_TRACE("K_f = " + exact(K_f) + " Pa, steps of " + exact(dt) + " s");
+            const Soil soil{.K_f = K_f, .upU = c.upU};
+            Column column(c.nodes, soil, dt, 0, 10);
+            column.steps = static_cast<int>(std::ceil(0.5 * Column::H * Column::H / column.cv() / dt));
+            column.block.variableNodes = c.variable;
+            column.block.gaussPoints = c.order;
+            const std::string name = std::string("sudden_") + classLabel({c, 0}) + "_" +
+                                     std::to_string(static_cast<int>(dt)) + (K_f < 1e15 ? "_Kf12" : "");
+            const VeskRun run = runVesk(name, column.script() + "bye;\n", {suddenLoad});
+            ASSERT_EQ(run.status, 0) << run.output;
+            const StageResults r(run.resultFile("column", "consolidation"));
+            ASSERT_TRUE(r.ok()) << run.output;
+            const int base = 0, middle = column.top() / 2;
+            for (const double T : {0.1, 0.2, 0.5}) {
+                const int step = stepAt(r, std::round(T * Column::H * Column::H / column.cv() / dt) * dt);
+                ASSERT_GE(step, 0);
+                const double t = r.times()[step];
+                for (const int level : {base, middle}) {
+                    const double expected = column.terzaghi(column.depth(level), t);
+                    for (const int node : column.nodesAt(level))
+                        EXPECT_NEAR(r.displacement(node, 3, step), expected, 0.02 * Column::q)
+                            << "T = " << T << ", depth " << column.depth(level) << " m, node " << node;
+                }
+            }
+        }
+}
+
+// Every class and order that solves the column (one Gauss point per
+// direction leaves any brick singular, two a quadratic u-p-U brick and the
+// twenty-seven-node u-p bricks).
+INSTANTIATE_TEST_SUITE_P(
+    Classes, SuddenlyLoadedColumn,
+    testing::Values(
+        BrickClass{"8NodeBrick", 8, false, 2, false}, BrickClass{"8NodeBrick", 8, false, 3, false},
+        BrickClass{"8NodeBrick", 8, false, 4, false}, BrickClass{"8NodeBrick", 8, false, 5, false},
+        BrickClass{"8NodeBrick", 8, false, 6, false}, BrickClass{"20NodeBrick", 20, false, 2, false},
+        BrickClass{"20NodeBrick", 20, false, 3, false}, BrickClass{"20NodeBrick", 20, false, 4, false},
+        BrickClass{"20NodeBrick", 20, false, 5, false}, BrickClass{"20NodeBrick", 20, false, 6, false},
+        BrickClass{"27NodeBrick", 27, false, 3, false}, BrickClass{"27NodeBrick", 27, false, 4, false},
+        BrickClass{"27NodeBrick", 27, false, 5, false}, BrickClass{"27NodeBrick", 27, false, 6, false},
+        BrickClass{"VariableNodeBrick27", 27, true, 3, false}, BrickClass{"VariableNodeBrick27", 27, true, 4, false},
+        BrickClass{"VariableNodeBrick27", 27, true, 5, false}, BrickClass{"VariableNodeBrick27", 27, true, 6, false},
+        BrickClass{"VariableNodeBrick20", 20, true, 2, false}, BrickClass{"VariableNodeBrick20", 20, true, 3, false},
+        BrickClass{"VariableNodeBrick20", 20, true, 4, false}, BrickClass{"VariableNodeBrick20", 20, true, 5, false},
+        BrickClass{"VariableNodeBrick20", 20, true, 6, false}, BrickClass{"8NodeBrick", 8, false, 2, true},
+        BrickClass{"8NodeBrick", 8, false, 3, true}, BrickClass{"8NodeBrick", 8, false, 4, true},
+        BrickClass{"8NodeBrick", 8, false, 5, true}, BrickClass{"8NodeBrick", 8, false, 6, true},
+        BrickClass{"20NodeBrick", 20, false, 3, true}, BrickClass{"20NodeBrick", 20, false, 4, true},
+        BrickClass{"20NodeBrick", 20, false, 5, true}, BrickClass{"20NodeBrick", 20, false, 6, true},
+        BrickClass{"27NodeBrick", 27, false, 3, true}, BrickClass{"27NodeBrick", 27, false, 4, true},
+        BrickClass{"27NodeBrick", 27, false, 5, true}, BrickClass{"27NodeBrick", 27, false, 6, true},
+        BrickClass{"VariableNodeBrick27", 27, true, 3, true}, BrickClass{"VariableNodeBrick27", 27, true, 4, true},
+        BrickClass{"VariableNodeBrick27", 27, true, 5, true}, BrickClass{"VariableNodeBrick27", 27, true, 6, true},
+        BrickClass{"VariableNodeBrick20", 20, true, 3, true}, BrickClass{"VariableNodeBrick20", 20, true, 4, true},
+        BrickClass{"VariableNodeBrick20", 20, true, 5, true}, BrickClass{"VariableNodeBrick20", 20, true, 6, true}),
+    classLabel);
+
+// Real water (K_f = 2.2 GPa) under a load put on at once, on the column of
+// twenty 0.5 m u-p bricks: after the first step the pore pressure at the
+// base and at mid-height is the undrained one, Skempton's B times the load,
+// B = 1 / (1 + n E_oed / K_f) for incompressible grains and alpha = 1
+// (0.99756 here), within 2 % (found within 0.01 %), and from then on it
+// falls at every step, but for the wiggles of Newmark's rule on the
+// pressure's diffusion as the drained front nears a node (up to 13 Pa, 1.3e-4
+// of the load; ten 1 m bricks, thick against sqrt(c_v dt), wiggle by 0.7 % at
+// the base and 3.7 % at mid-height, with the load ramped as well).
+TEST(Consolidation, RealWaterTakesTheUndrainedShareAtOnceAndThenDrains)
+{
+    const double n = 0.4, K_f = 2.2e9, E = 10.0e6, nu = 0.3;
+    const double E_oed = E * (1 - nu) / ((1 + nu) * (1 - 2 * nu));
+    const double undrained = Column::q / (1.0 + n * E_oed / K_f);
+    for (const int nodes : {8, 20, 27}) {
+        SCOPED_TRACE(std::to_string(nodes) + "-node u-p bricks");
+        const Column column(nodes, Soil{.n = n, .K_f = K_f}, 2.0, 100);
+        const VeskRun run = runVesk("sudden_real_water_" + std::to_string(nodes), column.script() + "bye;\n",
+                                    {suddenLoad});
+        ASSERT_EQ(run.status, 0) << run.output;
+        const StageResults r(run.resultFile("column", "consolidation"));
+        ASSERT_TRUE(r.ok()) << run.output;
+        for (const int level : {0, column.top() / 2}) {
+            const int node = column.corner(level);
+            EXPECT_NEAR(r.displacement(node, 3, 1), undrained, 0.02 * undrained) << "depth " << column.depth(level);
+            double rise = 0.0;
+            for (int step = 2; step < r.steps(); ++step)
+                rise = std::max(rise, r.displacement(node, 3, step) - r.displacement(node, 3, step - 1));
+            EXPECT_LT(rise, 2e-4 * Column::q) << "depth " << column.depth(level);
+        }
+        // And at Terzaghi's pace: at the last step (T = 0.27) the base holds
+        // 0.66 of the undrained pressure.
+        EXPECT_NEAR(r.displacement(column.corner(0), 3, -1), column.terzaghi(Column::H, r.times()[r.steps() - 1]),
+                    0.02 * undrained);
+    }
+}
+
+// The same start in every kind of transient run that takes the column: the
+// schemes of Hilber, Hughes and Taylor (alpha = -0.1) and TR-BDF2, and the
+// run that takes steps of its own size, meet Terzaghi's series within 2 % of
+// the load at every depth for T = 0.05 to 0.5 under the load put on at once.
+// (Hilber-Hughes-Taylor weights the pressures, which carry no mass, by
+// 1 + alpha against their start in every step: its first step ends at
+// q / (1 + alpha), 111 kPa, and the next ones come back within -alpha /
+// (1 + alpha) of the error a step.) With the start that gave the skeleton
+// F / m, 201 kPa and 177 kPa at the base at 150 s (Hilber-Hughes-Taylor,
+// Newmark's average acceleration), 77 for 77 only with TR-BDF2.
+TEST(Consolidation, EveryKindOfTransientRunTakesTheLoadUndrained)
+{
+    struct Kind {
+        const char* label;
+        const char* integrator;
+        bool variable;
+    };
+    for (const Kind& kind : {Kind{"HHT", "Hilber_Hughes_Taylor with alpha = -0.1", false}, Kind{"TRBDF2", "TRBDF2", false},
+                             Kind{"variable", "Newmark with gamma = 0.6 beta = 0.3026", true}}) {
+        SCOPED_TRACE(kind.label);
+        Column column(8, Soil{}, 2.0, 190);
+        column.integrator = kind.integrator;
+        column.variableSteps = kind.variable;
+        const VeskRun run = runVesk(std::string("consolidation_run_") + kind.label, column.script() + "bye;\n",
+                                    {suddenLoad});
+        ASSERT_EQ(run.status, 0) << run.output;
+        const StageResults r(run.resultFile("column", "consolidation"));
+        ASSERT_TRUE(r.ok()) << run.output;
+        EXPECT_LT(terzaghiGap(column, r), 0.02);
+    }
+}
+
+namespace {
+
+// Mandel's problem: a saturated strip of width 2a between rigid, smooth,
+// impervious plates that press it with 2F per unit length at t = 0 and hold
+// that force, drained at its free sides x = +-a. A quarter of it in plane
+// strain: 20 x 2 eight-node u-p bricks over a = 1 m and a height of 1 m, one
+// brick of 0.1 m deep (uy held), held by symmetry on x = 0 and z = 0, the top
+// nodes tied to move together (the plate) and loaded through one of them,
+// the side x = a drained. Incompressible grains and water: Skempton's B = 1
+// and the undrained Poisson's ratio 1/2, so the water first carries p0 =
+// F / (2 a) everywhere. As the sides drain, the strip softens there and the
+// plate hands its load to the stiffer, undrained middle: the pressure at the
+// centre first rises above p0 (the Mandel-Cryer effect, to 1.152 p0 near
+// T = c t / a^2 = 0.1 for nu = 0) and then falls. With c = k E_oed,
+// Abousleiman's series gives
+//   p(x, t) = 2 p0 sum_i sin(b_i) / (b_i - sin b_i cos b_i)
+//             (cos(b_i x / a) - cos b_i) exp(-b_i^2 c t / a^2),
+// b_i the roots of tan b = (1 - nu) / (1/2 - nu) b.
+struct MandelStrip {
+    static constexpr double a = 1.0, height = 1.0, depth = 0.1, E = 1.0e7, nu = 0.0, k = 1.0e-10, F = 1.0e5;
+    static constexpr double dt = 5.0;  // s: T = 0.005 a step, long against the strip's periods (0.1 s)
+    static constexpr int steps = 200;
+    BrickBlock block{20, 1, 2, a, depth, height, 8};
+
+    static double c() { return k * E * (1 - nu) / ((1 + nu) * (1 - 2 * nu)); }
+    static double p0() { return F / (2 * a); }
+    static double series(double x, double t) {
+        const double ratio = (1 - nu) / (0.5 - nu);
+        double p = 0.0;
+        for (int i = 0; i < 400; ++i) {
+            // The root in (0, pi/2) first, then one in each (i pi, i pi + pi/2).
+            double lo = i == 0 ? 1e-9 : i * M_PI + 1e-12, hi = i * M_PI + M_PI / 2 - 1e-12;
+            auto f = [&](double b) { return std::sin(b) - ratio * b * std::cos(b); };
+            const double flo = f(lo);
+            for (int n = 0; n < 200; ++n) {
+                const double mid = 0.5 * (lo + hi);
+                ((f(mid) > 0) == (flo > 0) ? lo : hi) = mid;
+            }
+            const double b = 0.5 * (lo + hi);
+            p += std::sin(b) / (b - std::sin(b) * std::cos(b)) * (std::cos(b * x / a) - std::cos(b)) *
+                 std::exp(-b * b * c() * t / (a * a));
+        }
+        return 2 * p0() * p;
+    }
+
+    std::string script() const {
+        std::ostringstream s;
+        s << "model name \"mandel\";\nnew loading stage \"pressed\";\n"
+             "add material No 1 type linear_elastic_isotropic_3d mass_density = 2000*kg/m^3 elastic_modulus = "
+          << exact(E) << "*Pa poisson_ratio = " << exact(nu) << ";\n";
+        block.writeNodes(s, 4);
+        block.writeBricks(s, 1, "_up",
+                          " porosity = 0.4 alpha = 1 rho_s = 2600*kg/m^3 rho_f = 1000*kg/m^3 k_x = " + exact(k) +
+                              "*m^3*s/kg k_y = " + exact(k) + "*m^3*s/kg k_z = " + exact(k) +
+                              "*m^3*s/kg K_s = 1e20*Pa K_f = 1e20*Pa");
+        const int plate = block.node(0, 0, block.nz);
+        for (int k3 = 0; k3 <= block.nz; ++k3)
+            for (int j = 0; j <= block.ny; ++j)
+                for (int i = 0; i <= block.nx; ++i) {
+                    const int node = block.node(i, j, k3);
+                    s << "fix node No " << node << " dofs uy" << (i == 0 ? " ux" : "") << (k3 == 0 ? " uz" : "")
+                      << (i == block.nx ? " p" : "") << ";\n";
+                    if (k3 == block.nz && node != plate)
+                        s << "add constraint equal_dof with master node No " << plate << " and slave node No " << node
+                          << " dof to constrain uz;\n";
+                }
+        s << "add load No 1 to node No " << plate << " type path_time_series Fz = " << exact(-F * depth)
+          << "*N series_file = \"sudden.txt\";\n"
+             "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-6 maximum_iterations = 10;\n"
+             "define algorithm Newton;\n"
+             "define solver UMFPack;\n"
+             "define dynamic integrator Newmark with gamma = 0.6 beta = 0.3025;\n"
+             "simulate "
+          << steps << " steps using transient algorithm time_step = " << exact(dt) << "*s;\n";
+        return s.str();
+    }
+};
+
+}  // namespace
+
+// Mandel's strip under a force put on at once: the water carries p0 at
+// first, the pressure at the centre rises above it (to 1.154 p0 at T = 0.1,
+// the series' 1.152) and falls again (0.357 p0 at T = 1, the series' 0.356),
+// and the pressures across the strip follow the series within 2 % of p0
+// from T = 0.05 on (found within 1.1 %, near the drained side at T = 0.05).
+// With the start that gave the plate's nodes F / m, the centre held 3740 p0
+// at T = 0.005 and 2448 p0 at T = 0.05.
+TEST(Consolidation, MandelStripRisesAtItsCentreAndThenDrains)
+{
+    using M = MandelStrip;
+    const MandelStrip strip;
+    const VeskRun run = runVesk("consolidation_mandel", strip.script() + "bye;\n", {suddenLoad});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const StageResults r(run.resultFile("mandel", "pressed"));
+    ASSERT_TRUE(r.ok()) << run.output;
+    const int middle = strip.block.nz / 2;
+    std::vector<double> centre;
+    for (int step = 0; step < r.steps(); ++step) centre.push_back(r.displacement(strip.block.node(0, 0, middle), 3, step));
+    // Undrained at first: the first step holds p0 but for the centre's rise
+    // over its 5 s (the series' 1.041 p0 at T = 0.005, 3 % of it drawn out by
+    // the step).
+    for (int i = 0; i <= 10; i += 5)
+        EXPECT_NEAR(r.displacement(strip.block.node(i, 0, middle), 3, 1), M::p0(), 0.05 * M::p0()) << "x = " << i / 20.0;
+    // The rise and the fall at the centre.
+    const auto peak = std::max_element(centre.begin(), centre.end());
+    const double peakTime = r.times()[peak - centre.begin()];
+    EXPECT_GT(*peak, 1.13 * M::p0());
+    EXPECT_GT(M::c() * peakTime / (M::a * M::a), 0.05);
+    EXPECT_LT(M::c() * peakTime / (M::a * M::a), 0.2);
+    EXPECT_LT(centre.back(), 0.4 * M::p0());
+    for (const double T : {0.05, 0.1, 0.2, 0.5, 1.0}) {
+        const int step = stepAt(r, std::round(T / M::c() / M::dt) * M::dt);
+        ASSERT_GE(step, 0);
+        const double t = r.times()[step];
+        for (int i = 0; i <= 15; i += 5)
+            EXPECT_NEAR(r.displacement(strip.block.node(i, 0, middle), 3, step), M::series(i / 20.0, t), 0.02 * M::p0())
+                << "T = " << T << ", x = " << i / 20.0 << " m";
     }
 }

@@ -56,22 +56,15 @@ struct NodeSet {
     bool variable;
 };
 
-// The brick statement of one cube of `set` on material 1.
+// The brick statement of one cube of `set` on material 1 (the variable-node
+// brick's places that the block lacks are left empty, 0).
 std::string brickStatement(const NodeSet& set, const BrickBlock& cube, double k)
 {
     std::ostringstream s;
-    cube.writeBricks(s, 1, "_upU", porous(k));
-    std::string brick = s.str();
-    if (!set.variable) return brick;
-    brick = replaced(brick, std::to_string(set.blockNodes) + "NodeBrick_upU", "8_27_NodeBrick_upU");
-    // The eight-node variable brick: the places of the mid-sides and centres
-    // are left empty (0).
-    if (set.blockNodes == 8) {
-        std::string empty;
-        for (int i = 0; i < 19; ++i) empty += ", 0";
-        brick = replaced(brick, ") use", empty + ") use");
-    }
-    return brick;
+    BrickBlock bricks = cube;
+    bricks.variableNodes = set.variable;
+    bricks.writeBricks(s, 1, "_upU", porous(k));
+    return s.str();
 }
 
 }  // namespace

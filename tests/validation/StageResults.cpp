@@ -11,6 +11,10 @@ StageResults::StageResults(const std::string& path) : file(path)
         disp = file.floats("Model/Nodes/Generalized_Displacements");
         dispColumns = file.shape("Model/Nodes/Generalized_Displacements").at(1);
     }
+    if (file.exists("Model/Nodes/Generalized_Accelerations")) {
+        accel = file.floats("Model/Nodes/Generalized_Accelerations");
+        accelColumns = file.shape("Model/Nodes/Generalized_Accelerations").at(1);
+    }
     gaussIndex = file.ints("Model/Elements/Index_to_Gauss_Outputs");
     gaussCoordIndex = file.ints("Model/Elements/Index_to_Gauss_Point_Coordinates");
     gaussCoord = file.floats("Model/Elements/Gauss_Point_Coordinates");
@@ -25,6 +29,14 @@ double StageResults::displacement(int node, int dof, int step) const
     const int row = dispIndex.at(static_cast<size_t>(node));
     if (row < 0) throw std::out_of_range("no such node in the result file");
     return disp.at(static_cast<size_t>(row + dof) * dispColumns + static_cast<size_t>(column(step)));
+}
+
+double StageResults::acceleration(int node, int dof, int step) const
+{
+    const int row = dispIndex.at(static_cast<size_t>(node));
+    if (row < 0) throw std::out_of_range("no such node in the result file");
+    const size_t at = static_cast<size_t>(step < 0 ? static_cast<int>(accelColumns) + step : step);
+    return accel.at(static_cast<size_t>(row + dof) * accelColumns + at);
 }
 
 double StageResults::gauss(int element, int g, int row, int step) const

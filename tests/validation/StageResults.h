@@ -18,6 +18,9 @@ public:
 
     // Displacement of a node's DOF (0-based) at an output step (-1: the last).
     double displacement(int node, int dof, int step = -1) const;
+    // Its acceleration at a column of Generalized_Accelerations (-1: the
+    // last; column 0 holds the accelerations a transient stage starts from).
+    double acceleration(int node, int dof, int step = -1) const;
     // Component c (xx, yy, zz, xy, xz, yz) of the stress or strain at Gauss point g of an element.
     double stress(int element, int g, int c, int step = -1) const { return gauss(element, g, 12 + c, step); }
     double strain(int element, int g, int c, int step = -1) const { return gauss(element, g, c, step); }
@@ -36,8 +39,8 @@ private:
 
     std::vector<float> time;
     std::vector<int> dispIndex, gaussIndex, gaussCoordIndex;
-    std::vector<float> disp, gaussOut, gaussCoord;
-    size_t dispColumns = 0, gaussColumns = 0;
+    std::vector<float> disp, accel, gaussOut, gaussCoord;
+    size_t dispColumns = 0, accelColumns = 0, gaussColumns = 0;
 };
 
 #endif

@@ -11,6 +11,7 @@
 // tip reproduces its imposed coefficient paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <sstream>
@@ -229,3 +230,46 @@ TEST(StochasticShearBeamRestart, SavedModelTakesTheSameNextStep) {
 }
 
 }  // namespace
+
+// A stochastic run starts from its equation of motion too. The beam given a
+// mass (1000 kg/m^3: a tip mass m = rho A L / 3 of the consistent matrix, k =
+// E0 A / L, T = 2 pi sqrt(m / k) = 0.229 s) and a modulus of all but no
+// spread (a standard deviation of 1e-6: the mean term is the deterministic
+// oscillator) is pushed by a force whose mean path is 1 from t = 0 on: it
+// starts at a0 = F / m and swings up to twice the static displacement, as
+// Newmark's average acceleration rule gives it at dt = T / 20 (1.99968,
+// held within 1e-3 of 2). The run used to take the path's increments from
+// the first step on and lose its value at t = 0: the tip stayed at 0.
+TEST(StochasticShearBeamStart, ASuddenForceSwingsTheTipToTwiceItsStaticDisplacement) {
+    const double rho = 1000.0, m = rho * A * L / 3, k = E0 * A / L, T = 2 * M_PI * std::sqrt(m / k), dt = T / 20;
+    std::string model = beamModel(1, L, A, "1*MPa");
+    auto replace = [&](const std::string& from, const std::string& to) {
+        const auto at = model.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        model.replace(at, from.size(), to);
+    };
+    replace("standard_deviation = 0.3", "standard_deviation = 0.000001");
+    replace("mass_density = 0*kg/m^3", "mass_density = 1000*kg/m^3");
+    const int steps = 40;
+    std::string mean, higher;
+    for (int i = 0; i <= steps + 1; ++i) {
+        mean += "1 ";
+        higher += "0 ";
+    }
+    std::ostringstream run;
+    run << "add load No 1 to node No 2 type stochastic path_series Fx = 10*kN time_step = " << dt
+        << "*s series_file = \"force.txt\" using DOUBLE product No 1;\n"
+           "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n"
+           "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+           "simulate "
+        << steps << " steps using stochastic transient algorithm time_step = " << dt << "*s;\nbye;\n";
+    const VeskRun result =
+        runVesk("stochastic_beam_sudden", model + run.str(), {{"force.txt", mean + "\n" + higher + "\n"}});
+    ASSERT_EQ(result.status, 0) << result.output;
+    const StageResults r(result.resultFile("bar", "push"));
+    ASSERT_TRUE(r.ok()) << result.output;
+    EXPECT_NEAR(r.acceleration(2, 0, 0), F / m, 1e-6 * F / m);
+    double peak = 0.0;
+    for (int step = 0; step < r.steps(); ++step) peak = std::max(peak, r.displacement(2, 0, step));
+    EXPECT_NEAR(peak, 2 * F / k, 1e-3 * 2 * F / k);
+}
