@@ -140,4 +140,43 @@ TEST(InitialAcceleration, AModelAtRestInBalanceStaysAtRest)
     }
 }
 
+// DOFs without mass tied to DOFs with mass: a cantilever of one elastic beam
+// (E I = 4e6 N m^2, L = 1 m, no mass of its own) with 100 kg at its tip and
+// no rotational inertia, its tip turned by a moment M put on at once. The
+// tip's rotation carries no inertia, so it follows the deflection at every
+// instant: condensed out, the tip is an oscillator of k = 3 E I / L^3 driven
+// by the force k w_s, w_s = M L^2 / (2 E I) the static deflection. It starts
+// at a0 = k w_s / m (15 m/s^2), within the (w dt)^2 / 4 = 2.5 % by which
+// the stage's start through its first step's tangent falls short of it at
+// dt = T / 20, and swings to 2 w_s within 1e-3 (0.99950 found). The start
+// on the massed DOFs alone gave a0 = 0 (the moment acts on no mass) and a
+// first step half the true one, and a swing of 0.9937 of 2 w_s.
+TEST(InitialAcceleration, AMomentOnRotationsWithoutInertiaStartsTheDeflectionAtOnce)
+{
+    const double EI = 200e9 * 2e-5, L = 1.0, mass = 100.0, M = 1e3;
+    const double stiffness = 3 * EI / (L * L * L), ws = M * L * L / (2 * EI);
+    const double T = 2 * pi * std::sqrt(mass / stiffness), dt = T / 20;
+    const std::string script = R"(model name "cantilever";
+add node No 1 at (0*m, 0*m, 0*m) with 6 dofs;
+add node No 2 at (1*m, 0*m, 0*m) with 6 dofs;
+add element No 1 type beam_elastic with nodes (1, 2) cross_section = 0.01*m^2 elastic_modulus = 200*GPa shear_modulus = 80*GPa torsion_Jx = 3e-5*m^4 bending_Iy = 2e-5*m^4 bending_Iz = 8e-5*m^4 mass_density = 0*kg/m^3 xz_plane_vector = (0, 0, 1) joint_1_offset = (0*m, 0*m, 0*m) joint_2_offset = (0*m, 0*m, 0*m);
+fix node No 1 dofs all;
+fix node No 2 dofs ux uy rx rz;
+add mass to node No 2 mx = 100*kg my = 100*kg mz = 100*kg Imx = 0*kg*m^2 Imy = 0*kg*m^2 Imz = 0*kg*m^2;
+new loading stage "turn";
+add load No 1 to node No 2 type path_time_series My = -1000*N*m series_file = "ones.txt";
+)" + std::string(solve) + "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n" +
+                               "simulate 40 steps using transient algorithm time_step = " + std::to_string(dt) +
+                               "*s;\nbye;\n";
+    const VeskRun run = runVesk("moment_on_rotation", script, {{"ones.txt", "0 1\n1e9 1\n"}});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const StageResults r(run.resultFile("cantilever", "turn"));
+    ASSERT_TRUE(r.ok()) << run.output;
+    const double a0 = stiffness * ws / mass;
+    EXPECT_NEAR(r.acceleration(2, 2, 0), a0, 0.03 * a0);
+    double peak = 0.0;
+    for (int step = 0; step < r.steps(); ++step) peak = std::max(peak, r.displacement(2, 2, step));
+    EXPECT_NEAR(peak, 2 * ws, 1e-3 * 2 * ws);
+}
+
 } // namespace
