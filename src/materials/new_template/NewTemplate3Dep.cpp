@@ -415,6 +415,92 @@ int NewTemplate3Dep::setTrialStrain(const ZQtensor& t, const ZQtensor&) { return
 int NewTemplate3Dep::setTrialStrainIncr(const ZQtensor& t) { return integrate(fromTensor(t)); }
 int NewTemplate3Dep::setTrialStrainIncr(const ZQtensor& t, const ZQtensor&) { return setTrialStrainIncr(t); }
 
+// ------------------------------------------------------------ six-component forms
+namespace {
+
+// The index pairs of the six positions (one-based) and their weights.
+constexpr int pairI[6] = {1, 2, 3, 1, 2, 1}, pairJ[6] = {1, 2, 3, 2, 3, 3};
+constexpr double sqrt2 = 1.4142135623730951, inverseSqrt2 = 0.7071067811865476;
+constexpr double weight[6] = {1.0, 1.0, 1.0, sqrt2, sqrt2, sqrt2};
+constexpr double inverseWeight[6] = {1.0, 1.0, 1.0, inverseSqrt2, inverseSqrt2, inverseSqrt2};
+
+// Whether t is of rank `rank` with every dimension 3; else the line of `what`.
+bool ofRank(const ZQtensor& t, int rank, const char* what) {
+    bool three = t.rank() == rank;
+    for (int d = 1; three && d <= rank; ++d) three = t.dim(d) == 3;
+    if (!three) {
+        std::cout << "NewTemplate3Dep::" << what << " - tensor must be of rank " << rank;
+        if (t.rank() == rank) std::cout << " and dimension 3";
+        std::cout << std::endl;
+    }
+    return three;
+}
+
+}  // namespace
+
+int NewTemplate3Dep::Tensor2MatrixSysR4(const ZQtensor& C, Matrix& M) {
+    if (!ofRank(C, 4, "Tensor2MatrixSysR4")) return 1;
+    if (M.rowCount() != 6 || M.columnCount() != 6) {
+        std::cout << "NewTemplate3Dep::Tensor2MatrixSysR4 - matrix must be of (6, 6)" << std::endl;
+        return 1;
+    }
+    for (int a = 0; a < 6; ++a)
+        for (int b = 0; b < 6; ++b)
+            M(a, b) = weight[a] * weight[b] * C.cval(pairI[a], pairJ[a], pairI[b], pairJ[b]);
+    return 0;
+}
+
+int NewTemplate3Dep::Tensor2VectorSysR2(const ZQtensor& T, Vector& v) {
+    if (!ofRank(T, 2, "Tensor2VectorSysR2")) return 1;
+    if (v.size() != 6) {
+        std::cout << "NewTemplate3Dep::Tensor2VectorSysR2 - matrix must be of size 6" << std::endl;
+        return 1;
+    }
+    for (int a = 0; a < 6; ++a) v(a) = weight[a] * T.cval(pairI[a], pairJ[a]);
+    return 0;
+}
+
+int NewTemplate3Dep::Matrix2TensorSysR4(const Matrix& M, ZQtensor& C) {
+    if (!ofRank(C, 4, "Matrix2TensorSysR4")) return 1;
+    if (M.rowCount() < 6 || M.columnCount() < 6) {
+        std::cout << "NewTemplate3Dep::Matrix2TensorSysR4 - matrix must be no less than (6, 6)" << std::endl;
+        return 1;
+    }
+    for (int a = 0; a < 6; ++a)
+        for (int b = 0; b < 6; ++b) {
+            const double x = M(a, b) * inverseWeight[a] * inverseWeight[b];
+            const int i = pairI[a], j = pairJ[a], k = pairI[b], l = pairJ[b];
+            C.val(i, j, k, l) = x;
+            C.val(j, i, k, l) = x;
+            C.val(i, j, l, k) = x;
+            C.val(j, i, l, k) = x;
+        }
+    return 0;
+}
+
+int NewTemplate3Dep::Vector2TensorSysR2(const Vector& v, ZQtensor& T, int shift) {
+    if (!ofRank(T, 2, "Vector2TensorSysR2")) return 1;
+    if (v.size() < 6) {
+        std::cout << "NewTemplate3Dep::Vector2TensorSysR2 - matrix less than size 6" << std::endl;
+        return 1;
+    }
+    for (int a = 0; a < 6; ++a) {
+        const double x = v(shift + a) * inverseWeight[a];
+        T.val(pairI[a], pairJ[a]) = x;
+        T.val(pairJ[a], pairI[a]) = x;
+    }
+    return 0;
+}
+
+int NewTemplate3Dep::Stiffness2Compliance(const ZQtensor& D, ZQtensor& C) {
+    if (!ofRank(D, 4, "Stiffness2Compliance") || !ofRank(C, 4, "Stiffness2Compliance")) return 1;
+    Matrix stiffness(6, 6), compliance(6, 6);
+    const int status = Tensor2MatrixSysR4(D, stiffness) + stiffness.Invert(compliance);
+    // A singular D has no compliance: C is left as it was.
+    if (status != 0) return status;
+    return Matrix2TensorSysR4(compliance, C);
+}
+
 // ------------------------------------------------------------ results
 // Engineering shear strains: column J of a shear pair carries the mean of
 // the two tensor columns, so an isotropic stiffness gives D(3,3) = G.

@@ -103,6 +103,37 @@ public:
     // Integrates a total strain (the engine's tensor form).
     int setTrialStrainTensor(const Tensor2& strain);
 
+    // Conversions between the tensors of the older library (3 x 3 and
+    // 3 x 3 x 3 x 3) and the dense six-component forms, in which a dot
+    // product is the double contraction of the tensors and a matrix times a
+    // vector is C contracted with T on its last two indices. Position a of
+    // the six stands for the index pair (1,1), (2,2), (3,3), (1,2), (2,3),
+    // (1,3) with the weight w_a = 1, 1, 1, sqrt(2), sqrt(2), sqrt(2):
+    //   v(a) = w_a T(pair a),   M(a, b) = w_a w_b C(pair a, pair b).
+    // Towards the dense forms only the components of the pairs as listed
+    // are read (C(1,2,1,2), never C(2,1,1,2)); back, every component is
+    // written (T(i,j) = T(j,i), and all four index orders of a fourth-order
+    // entry). Each returns 0, or 1 after a line on standard output naming
+    // the check that failed, the output then left as it was. They touch no
+    // state of a material.
+    //   Tensor2MatrixSysR4  C of rank 4, M exactly 6 x 6
+    //   Tensor2VectorSysR2  T of rank 2, v of exactly 6 entries
+    //   Matrix2TensorSysR4  C of rank 4, M at least 6 x 6 (its leading 6 x 6
+    //                       block is read)
+    //   Vector2TensorSysR2  T of rank 2, v of at least 6 entries, read from
+    //                       position shift on (a position outside v gives the
+    //                       range message of Vector and a zero entry)
+    //   Stiffness2Compliance the inverse of a stiffness D on symmetric tensors
+    //                       through its 6 x 6 matrix (LAPACK's LU inverse); the
+    //                       sum of the statuses, positive for a singular D, whose
+    //                       C is left as it was
+    // The tensors must also have dimension 3.
+    static int Tensor2MatrixSysR4(const ZQtensor& C, Matrix& M);
+    static int Tensor2VectorSysR2(const ZQtensor& T, Vector& v);
+    static int Matrix2TensorSysR4(const Matrix& M, ZQtensor& C);
+    static int Vector2TensorSysR2(const Vector& v, ZQtensor& T, int shift = 0);
+    static int Stiffness2Compliance(const ZQtensor& D, ZQtensor& C);
+
     // The tangent in the six-entry form of getTangent, as a ZQmatrix.
     const ZQmatrix& getTangentZQmatrix();
     // Zero tensors kept for callers of the older interface: no operation
