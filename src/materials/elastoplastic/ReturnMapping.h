@@ -19,8 +19,9 @@
 //                                consistent tangent
 //   3 Backward_Euler_Subincrement the same in sub-steps no larger than the
 //                                allowed sub-increment
-//   5 Backward_Euler_LineSearch  the same with a backtracking line search on
-//                                each update
+//   5 Backward_Euler_LineSearch  the same with a line search on the first
+//                                estimate and on each Newton correction
+//                                (lineSearchFactor below)
 //
 // A model plugs in through a small adapter (the Model parameter) that gives,
 // for a stress and the model's current internal values:
@@ -301,6 +302,122 @@ CrossingResult brentCrossing(G&& g, double tolerance, int maxIterations) {
     return {CrossingResult::Status::NotConverged, xb};
 }
 
+// The line search of Backward_Euler_LineSearch along one update of the
+// return (the first estimate from the predictor, or a Newton correction),
+// on a merit phi(x) of the state that the factor x of the update gives,
+// phi0 = phi(0) > 0 being that of the state the update starts from. The
+// merit falls about as (1 - x)^2 phi0 along a Newton step, hence the slope
+// -2 phi0 of the decrease test
+//   phi(x) <= (1 - 2 beta x) phi0.
+// The full step is tried first; its test takes as x the ratio
+// phi0 / (phi0 + phi(1)), and it is taken whole when it passes. Otherwise
+// each next factor is the ratio phi0 / (phi0 + phi(x)) of the factor x tried
+// last, and no less than eta x; a trial that passes its test is the factor
+// taken; after maxIterations trials the next factor is taken untried, and
+// so is a next factor equal to the one just tried (its test would fail
+// again). A trial whose merit is not a finite number (a state where the
+// elasticity has no stiffness) gives no ratio: the next factor is half of
+// it. With
+// maxIterations at most 0, or phi0 not above 0, there is no search: the full
+// step.
+struct LineSearchFactor {
+    double factor = 1.0;
+    int evaluations = 0;      // merit evaluations
+    bool shortened = false;   // the full step failed its test
+    double lastTried = -1.0;  // the factor of the last evaluation (-1: none)
+};
+
+template <class Phi>
+LineSearchFactor lineSearchFactor(double phi0, Phi&& phi, int maxIterations, double beta, double eta) {
+    LineSearchFactor r;
+    if (maxIterations <= 0 || !(phi0 > 0.0)) return r;
+    auto tried = [&](double x) {
+        ++r.evaluations;
+        r.lastTried = x;
+        return phi(x);
+    };
+    double x = 1.0, q = tried(x);
+    if (q <= (1.0 - 2.0 * beta * (phi0 / (phi0 + q))) * phi0) return r;
+    r.shortened = true;
+    for (int trial = 0;; ++trial) {
+        double next = 0.5 * x;
+        if (std::isfinite(q)) {
+            const double ratio = phi0 / (phi0 + q);
+            next = ratio > eta * x ? ratio : eta * x;
+        }
+        if (trial == maxIterations || next == x) {
+            r.factor = next;
+            return r;
+        }
+        x = next;
+        q = tried(x);
+        if (q <= (1.0 - 2.0 * beta * x) * phi0) {
+            r.factor = x;
+            return r;
+        }
+    }
+}
+
+// The inverse of a stiffness E with minor symmetries on symmetric tensors:
+// E is factorised once on the six independent components (the six equations
+// of the upper triangle), and x with E : x = y is solved for any symmetric y.
+class SymmetricInverse {
+public:
+    explicit SymmetricInverse(const Tensor4& E) {
+        Mat<6, 6> A;
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < 6; ++c) A(r, c) = E(at[r], at[c]) + (c >= 3 ? E(at[r], mirror[c]) : 0.0);
+        ok = F.factor(A);
+    }
+    // False where E has no inverse on symmetric tensors.
+    bool valid() const { return ok; }
+    // The symmetric x; false where it comes out not a number.
+    bool solve(const Tensor2& y, Tensor2& x) const {
+        if (!ok) return false;
+        Vec<6> b;
+        for (int r = 0; r < 6; ++r) b[r] = y[at[r]];
+        F.solve(b);
+        if (!allFinite(b.v)) return false;
+        for (int c = 0; c < 6; ++c) x[at[c]] = x[mirror[c]] = b[c];
+        return true;
+    }
+
+private:
+    static constexpr int at[6] = {0, 4, 8, 1, 5, 2}, mirror[6] = {0, 4, 8, 3, 7, 6};
+    ClassicElastoplasticityGlobals::LUFactors<6> F;
+    bool ok = false;
+};
+
+// The merit of the line search: the residual of the stress equations
+// measured as a strain through the compliance of the elastic stiffness E,
+// e = E^-1 : r_sigma; the residuals of the internal values counted as
+// stresses (as the convergence test counts them) over 2G; the yield value f
+// over G = E(0,1,0,1), the shear modulus of an isotropic E:
+//   S = e:e + |r_q|^2 / (2G)^2,   phi = sqrt(S^2 + (f / G)^4).
+// valid() is false where E has no inverse on symmetric tensors or G is 0.
+class LineSearchMerit {
+public:
+    explicit LineSearchMerit(const Tensor4& E) : inverse(E), G(E(1, 1)) {}
+    bool valid() const { return inverse.valid() && G != 0.0 && std::isfinite(G); }
+    // phi of the residuals (r_sigma, r_q) and the yield value f; infinite
+    // where they are not numbers.
+    template <int NR>
+    double operator()(const Vec<NR>& r, double f) const {
+        Tensor2 rs, e;
+        for (int i = 0; i < 9; ++i) rs[i] = r[i];
+        if (!inverse.solve(rs, e)) return std::numeric_limits<double>::infinity();
+        double S = dot(e, e);
+        for (int a = 9; a < NR; ++a) S += (r[a] / (2.0 * G)) * (r[a] / (2.0 * G));
+        const double Y = (f / G) * (f / G);
+        const double phi = std::sqrt(S * S + Y * Y);
+        return std::isnan(phi) ? std::numeric_limits<double>::infinity() : phi;
+    }
+
+private:
+    SymmetricInverse inverse;
+    double G;
+};
+
 template <class Model>
 class ReturnMapping {
 public:
@@ -528,24 +645,9 @@ private:
         return !onAxis(a) && !onAxis(b) && dot(dev(a), dev(b)) > 0.0;
     }
 
-    // x with E : x = y, for a symmetric y and the symmetric x: the six
-    // independent components solved from the six equations of y's upper
-    // triangle. False where E has no inverse on symmetric tensors.
-    static bool compliance(const Tensor4& E, const Tensor2& y, Tensor2& x) {
-        static constexpr int at[6] = {0, 4, 8, 1, 5, 2}, mirror[6] = {0, 4, 8, 3, 7, 6};
-        Mat<6, 6> A;
-        Vec<6> b;
-        for (int r = 0; r < 6; ++r) {
-            b[r] = y[at[r]];
-            for (int c = 0; c < 6; ++c) A(r, c) = E(at[r], at[c]) + (c >= 3 ? E(at[r], mirror[c]) : 0.0);
-        }
-        ClassicElastoplasticityGlobals::LUFactors<6> F;
-        if (!F.factor(A)) return false;
-        F.solve(b);
-        if (!allFinite(b.v)) return false;
-        for (int c = 0; c < 6; ++c) x[at[c]] = x[mirror[c]] = b[c];
-        return true;
-    }
+    // x with E : x = y, for a symmetric y, and the symmetric x. False where
+    // E has no inverse on symmetric tensors.
+    static bool compliance(const Tensor4& E, const Tensor2& y, Tensor2& x) { return SymmetricInverse(E).solve(y, x); }
 
     // The step from the predictor sigmaPred (the stiffness E) to the apex,
     // the internal values starting from qStart: the plastic strain
@@ -754,12 +856,6 @@ private:
         it.f = M.yieldValue(it.sigma);
     }
 
-    // The merit of a state for the line search: the squared residual of the
-    // closest-point equations, stresses scaled by the shear modulus.
-    static double merit(const Iterate& it, double scale) {
-        return (dot(it.r, it.r) + it.f * it.f) * scale * scale;
-    }
-
     // The Jacobian of the residual with respect to (sigma, q) at fixed
     // dLambda, and the two vectors of the multiplier's equation.
     void jacobian(const Iterate& it, Mat<N, N>& C, G& hv, G& nv) const {
@@ -850,7 +946,7 @@ private:
     // a first estimate by one explicit correction, then Newton on (sigma, q,
     // dLambda); true with the converged iterate in `it`.
     bool closestPoint(Iterate& it, const Tensor2& deps, const Tensor2& sigmaPred, double fPred, const Q& qStart,
-                      double scale, const ImplicitPolicy& pol, bool lineSearch, const Tensor2* vertex = nullptr,
+                      const ImplicitPolicy& pol, bool lineSearch, const Tensor2* vertex = nullptr,
                       const Tensor4* E0 = nullptr) {
         if (vertex) {
             // From the vertex of a rounded cone, with the multiplier that
@@ -891,7 +987,7 @@ private:
                 base.q = qStart;
                 base.dLambda = 0.0;
                 evaluate(base, sigmaPred, qStart);
-                search(base, it.sigma - sigmaPred, it.q - qStart, dl, sigmaPred, qStart, scale, it);
+                search(base, it.sigma - sigmaPred, it.q - qStart, dl, sigmaPred, qStart, it);
             }
         }
 
@@ -958,7 +1054,7 @@ private:
             for (int a = 0; a < NQ; ++a) dq[a] = -(Y(9 + a, 0) + ddl * Y(9 + a, 1));
             if (lineSearch) {
                 const Iterate base = it;
-                search(base, dSigma, dq, ddl, sigmaPred, qStart, scale, it);
+                search(base, dSigma, dq, ddl, sigmaPred, qStart, it);
             } else {
                 it.sigma += dSigma;
                 it.q += dq;
@@ -990,8 +1086,6 @@ private:
         }
         if (!admissible(sigmaPred)) return -1;
         ++R.substeps;
-        const double shear = E0(1, 1) != 0.0 ? E0(1, 1) : 1.0;  // E(0,1,0,1)
-        const double scale = 1.0 / shear;
         Q qStart;
         M.internalValues(qStart);
 
@@ -1007,7 +1101,7 @@ private:
         const bool wasQuiet = quietAttempts;
         if (beyondApex || beyondVertex) quietAttempts = true;
         Iterate it;
-        bool converged = closestPoint(it, deps, sigmaPred, fPred, qStart, scale, pol, lineSearch);
+        bool converged = closestPoint(it, deps, sigmaPred, fPred, qStart, pol, lineSearch);
         quietAttempts = wasQuiet;
         if (beyondApex || beyondVertex) {
             bool onCone = converged;
@@ -1017,7 +1111,7 @@ private:
             }
             if (!onCone && beyondApex) return returnToApex(sigmaPred, E0, deps, qStart, true, out, out.tangent);
             if (!onCone) {
-                converged = closestPoint(it, deps, sigmaPred, fPred, qStart, scale, pol, lineSearch, &vertex, &E0);
+                converged = closestPoint(it, deps, sigmaPred, fPred, qStart, pol, lineSearch, &vertex, &E0);
                 ++R.vertexRestarts;
             }
         }
@@ -1066,52 +1160,39 @@ private:
         return 0;
     }
 
-    // Backtracking line search from `base` along (dSigma, dq, ddl): the full
-    // step is tried first and taken whole when it passes the decrease test
-    // phi(a) <= (1 - 2 beta a) phi(0); otherwise the factor is cut, to the
-    // minimiser of the quadratic through phi(0), its slope -2 phi(0) and
-    // phi(a), kept within [max(eta, 0.1) a, 0.5 a], at most
-    // line_search_max_iter times. When none passes, the factor with the
-    // least merit is taken if it lowered the merit at all, else the full
-    // step. The same factor moves every unknown. `it` receives the state
-    // taken, evaluated.
+    // The line search from `base` along (dSigma, dq, ddl), by
+    // lineSearchFactor on the merit LineSearchMerit of the elastic stiffness
+    // at `base`: every unknown moves by the same factor of its step, and the
+    // merit of a factor is that of the state it gives (its flow, rates and
+    // yield value at its own stress and internal values). `it` receives the
+    // state taken, evaluated. Where that stiffness has no inverse the merit
+    // cannot be formed and the full step is taken.
     void search(const Iterate& base, const Tensor2& dSigma, const Q& dq, double ddl, const Tensor2& sigmaPred,
-                const Q& qStart, double scale, Iterate& it) {
+                const Q& qStart, Iterate& it) {
         auto at = [&](double a) {
             it.sigma = base.sigma + a * dSigma;
             it.q = base.q + a * dq;
             it.dLambda = base.dLambda + a * ddl;
+            if (P.symmetriseIterates) {
+                ClassicElastoplasticityGlobals::enforceSymmetry(it.sigma);
+                M.symmetrise(it.q);
+            }
             evaluate(it, sigmaPred, qStart);
-            return merit(it, scale);
         };
-        const double phi0 = merit(base, scale);
-        const int passes = S.line_search_max_iter;
-        double a = 1.0;
-        double phi = at(a);
-        if (passes <= 0 || phi <= (1.0 - 2.0 * S.line_search_beta * a) * phi0) return;
-        double bestA = a, bestPhi = phi;
-        const double low = std::clamp(S.line_search_eta, 0.1, 0.5);
-        for (int pass = 0; pass < passes; ++pass) {
-            const double curvature = phi - phi0 + 2.0 * phi0 * a;
-            double next = curvature > 0.0 ? phi0 * a * a / curvature : 0.5 * a;
-            next = std::clamp(next, low * a, 0.5 * a);
-            a = next;
-            phi = at(a);
-            if (phi < bestPhi) {
-                bestPhi = phi;
-                bestA = a;
-            }
-            if (phi <= (1.0 - 2.0 * S.line_search_beta * a) * phi0) {
-                ++R.lineSearchCuts;
-                return;
-            }
+        const LineSearchMerit merit(base.E);
+        if (!merit.valid()) {
+            at(1.0);
+            return;
         }
-        ++R.lineSearchCuts;
-        if (bestPhi < phi0) {
-            if (bestA != a) at(bestA);
-        } else {
-            at(1.0);  // no factor lowered the merit: Newton's own step
-        }
+        const LineSearchFactor r = lineSearchFactor(
+            merit(base.r, base.f),
+            [&](double a) {
+                at(a);
+                return merit(it.r, it.f);
+            },
+            S.line_search_max_iter, S.line_search_beta, S.line_search_eta);
+        if (r.shortened) ++R.lineSearchCuts;
+        if (r.lastTried != r.factor) at(r.factor);
     }
 
     Model& M;
