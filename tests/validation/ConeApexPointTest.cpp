@@ -12,8 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,21 +27,6 @@ std::string steps()
     for (int i = 0; i < 50; ++i) s += "0 0 0 1 0 0\n";
     for (int i = 0; i < 100; ++i) s += "1 1 1 0 0 0\n";
     return s;
-}
-
-// The rows of Stress.zuvoutput: sigma11, sigma22, sigma33, sigma12, sigma13, sigma23.
-std::vector<std::vector<double>> stresses(const VeskRun& run)
-{
-    std::ifstream in(run.folder / "Stress.zuvoutput");
-    std::vector<std::vector<double>> rows;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::vector<double> row;
-        for (double v; words >> v;) row.push_back(v);
-        if (!row.empty()) rows.push_back(row);
-    }
-    return rows;
 }
 
 }  // namespace
@@ -72,7 +55,7 @@ TEST(ConeApexPoint, StretchedPastItsApexTheCohesionlessPointStaysAtZeroStress)
             "bye;\n";
         const VeskRun run = runVesk("cone_apex_" + std::to_string(a), script, {{"dp_apex_steps.txt", steps()}});
         EXPECT_EQ(run.status, 0) << run.output;
-        const auto rows = stresses(run);
+        const auto rows = numberRows(run, "Stress.zuvoutput");
         ASSERT_EQ(rows.size(), 151u) << run.output;
         bool yielded = false;
         for (size_t n = 51; n <= 150; ++n) {
@@ -86,8 +69,9 @@ TEST(ConeApexPoint, StretchedPastItsApexTheCohesionlessPointStaysAtZeroStress)
                 EXPECT_NEAR(deviator, c * k * p, 2e-5 * c * k * 100e3) << "step " << n;
                 yielded = true;
             }
-            if (n > 110)
+            if (n > 110) {
                 for (double v : s) EXPECT_EQ(v, 0.0) << "step " << n;
+            }
         }
         EXPECT_TRUE(yielded);
     }

@@ -21,9 +21,10 @@ int occurrences(const std::string& text, const std::string& what) {
     return n;
 }
 
-// One 1 m brick of a von Mises steel (it takes Forward_Euler, Backward_Euler
-// and Backward_Euler_Subincrement) on rollers, pressed on its top (it stays
-// elastic): `before` comes before the material, `after` after the model.
+// One 1 m brick of a von Mises steel (it takes Forward_Euler, Backward_Euler,
+// Backward_Euler_Subincrement and Backward_Euler_LineSearch) on rollers,
+// pressed on its top (it stays elastic): `before` comes before the material,
+// `after` after the model.
 std::string brick(const std::string& before, const std::string& after) {
     std::ostringstream s;
     s << "model name \"press\";\n"
@@ -74,7 +75,8 @@ TEST(MaterialIntegrationRefusal, NoAlgorithmRefusesTheAnalysisOnceBeforeItsFirst
     EXPECT_NE(r.output.find("define NDMaterial constitutive integration algorithm ..., for example: define NDMaterial "
                             "constitutive integration algorithm Forward_Euler"),
               std::string::npos);
-    EXPECT_NE(r.output.find("(this material takes Forward_Euler, Backward_Euler and Backward_Euler_Subincrement)"),
+    EXPECT_NE(r.output.find("(this material takes Forward_Euler, Backward_Euler, Backward_Euler_Subincrement and "
+                            "Backward_Euler_LineSearch)"),
               std::string::npos);
     EXPECT_NE(r.output.find("Element 1 integrates it; nothing is run."), std::string::npos);
     EXPECT_NE(r.output.find("2 statements failed"), std::string::npos) << r.output;
@@ -88,19 +90,18 @@ TEST(MaterialIntegrationRefusal, NoAlgorithmRefusesTheAnalysisOnceBeforeItsFirst
 // the algorithm chosen before it stays (the run goes); chosen before the
 // material, the material's statement is refused and the material not made.
 TEST(MaterialIntegrationRefusal, AnAlgorithmTheMaterialDoesNotTakeIsRefusedWhereTheyMeet) {
-    const char* const lineSearch =
-        "define NDMaterial constitutive integration algorithm Backward_Euler_LineSearch "
-        "yield_function_relative_tolerance = 1e-10 stress_relative_tolerance = 1e-10 maximum_iterations = 20 "
-        "line_search_max_iter = 5 line_search_beta = 1e-4 line_search_eta = 0.25;\n";
-    const std::string takes = "It takes Forward_Euler, Backward_Euler and Backward_Euler_Subincrement";
+    const char* const subincrements =
+        "define NDMaterial constitutive integration algorithm Forward_Euler_Subincrement number_of_subincrements = 5;\n";
+    const std::string takes =
+        "It takes Forward_Euler, Backward_Euler, Backward_Euler_Subincrement and Backward_Euler_LineSearch";
     {
         const VeskRun r = runVesk("algorithm_after_material",
-                                  brick(backwardEuler, std::string(lineSearch) + runTwoSteps));
+                                  brick(backwardEuler, std::string(subincrements) + runTwoSteps));
         EXPECT_EQ(r.status, 1) << r.output;
-        EXPECT_EQ(occurrences(r.output, "does not integrate with Backward_Euler_LineSearch"), 1) << r.output;
+        EXPECT_EQ(occurrences(r.output, "does not integrate with Forward_Euler_Subincrement"), 1) << r.output;
         EXPECT_NE(r.output.find("Error: (define NDMaterial constitutive integration algorithm) material 1 "
                                 "(VonMisesLinearHardeningIndependent): Integration method not "
-                                "available: this material does not integrate with Backward_Euler_LineSearch. " +
+                                "available: this material does not integrate with Forward_Euler_Subincrement. " +
                                 takes),
                   std::string::npos)
             << r.output;
@@ -111,9 +112,9 @@ TEST(MaterialIntegrationRefusal, AnAlgorithmTheMaterialDoesNotTakeIsRefusedWhere
         EXPECT_EQ(results.steps(), 3);
     }
     {
-        const VeskRun r = runVesk("algorithm_before_material", brick(lineSearch, runTwoSteps));
+        const VeskRun r = runVesk("algorithm_before_material", brick(subincrements, runTwoSteps));
         EXPECT_EQ(r.status, 1) << r.output;
-        EXPECT_EQ(occurrences(r.output, "does not integrate with Backward_Euler_LineSearch"), 1) << r.output;
+        EXPECT_EQ(occurrences(r.output, "does not integrate with Forward_Euler_Subincrement"), 1) << r.output;
         EXPECT_NE(r.output.find("material 1 (VonMisesLinearHardeningIndependent): Integration method "
                                 "not available"),
                   std::string::npos)

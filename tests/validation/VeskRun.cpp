@@ -76,6 +76,20 @@ std::map<std::string, double> readTimingReport(const std::filesystem::path& path
     return phases;
 }
 
+std::vector<std::vector<double>> numberRows(const VeskRun& run, const std::string& file)
+{
+    std::ifstream in(run.folder / file);
+    std::vector<std::vector<double>> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::vector<double> row;
+        for (double v; words >> v;) row.push_back(v);
+        if (!row.empty()) rows.push_back(row);
+    }
+    return rows;
+}
+
 std::vector<int> iterationsPerStep(const std::string& output)
 {
     std::vector<int> iterations;

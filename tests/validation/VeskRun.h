@@ -36,6 +36,11 @@ VeskRun runVesk(const std::string& name, const std::string& script, const std::v
 // the file cannot be read).
 std::map<std::string, double> readTimingReport(const std::filesystem::path& path);
 
+// The rows of numbers of a text file of the run's folder (a file the
+// material-point test writes: Stress.zuvoutput holds sigma11, sigma22,
+// sigma33, sigma12, sigma13, sigma23 a row); blank rows are left out.
+std::vector<std::vector<double>> numberRows(const VeskRun& run, const std::string& file);
+
 // The iterations of each step of an iterative analysis, read from the
 // program's "[iteration k" lines: the last k before the next step's first.
 std::vector<int> iterationsPerStep(const std::string& output);

@@ -10,7 +10,8 @@
 //   - its integration policy: methods 1 (forward Euler), 2 (backward Euler)
 //     and 3 (backward Euler in sub-increments, by halving, a half tried only
 //     while it exceeds allowed_subincrement times the whole increment);
-//     methods 4 and 5 are refused as not available; the elastic tests and
+//     methods 4 and 5 are refused as not available (method 5 is offered by
+//     the models that give independentLineSearchPolicy); the elastic tests and
 //     the smallest strain increment at 1e-15; the stress and alpha of every
 //     Newton update made exactly symmetric; forward Euler evolving the
 //     internal variables at the predictor from the yield crossing; the
@@ -62,6 +63,22 @@ inline const ReturnMappingPolicy& independentPolicy() {
         p.symmetriseIterates = true;
         p.subincrements = ReturnMappingPolicy::Subincrements::Halving;
         p.apexReturn = true;
+        return p;
+    }();
+    return policy;
+}
+
+// The family's policy with method 5 (backward Euler with a line search)
+// offered as well, for the models that take it (the von Mises model with
+// linear hardening, the associative Drucker-Prager model with an
+// Armstrong-Frederick back stress, the non-associative Drucker-Prager model
+// with linear hardening): its elastic test at 0, its first estimate moving
+// the internal values. A model class gives it by hiding integrationPolicy().
+inline const ReturnMappingPolicy& independentLineSearchPolicy() {
+    static const ReturnMappingPolicy policy = [] {
+        ReturnMappingPolicy p = independentPolicy();
+        p.methods |= 1u << 5;
+        p.backwardLineSearch = {0.0, true};
         return p;
     }();
     return policy;

@@ -38,6 +38,10 @@ class DruckerPragerAssociateArmstrongFrederickIndependent
     : public DruckerPragerAssociateArmstrongFrederickIndependentBase {
 public:
     static const int classTag;
+    // The family's methods and backward Euler with a line search.
+    static const elastoplastic::ReturnMappingPolicy& integrationPolicy() {
+        return elastoplastic::independentLineSearchPolicy();
+    }
     static constexpr const char* className = "DruckerPragerAssociateArmstrongFrederickIndependent";
     static constexpr Labels labels = {"_rho", "_E", "_nu", "_k0", "_ha", "_cr", "_H_iso", "_p0"};
     static constexpr bool reportsEnergy = false;

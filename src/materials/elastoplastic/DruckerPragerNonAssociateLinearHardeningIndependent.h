@@ -33,6 +33,10 @@ class DruckerPragerNonAssociateLinearHardeningIndependent
     : public DruckerPragerNonAssociateLinearHardeningIndependentBase {
 public:
     static const int classTag;
+    // The family's methods and backward Euler with a line search.
+    static const elastoplastic::ReturnMappingPolicy& integrationPolicy() {
+        return elastoplastic::independentLineSearchPolicy();
+    }
     static constexpr const char* className = "DruckerPragerNonAssociateLinearHardeningIndependent";
     static constexpr Labels labels = {"_rho", "_E", "_nu", "_k0", "_H_kin", "_H_iso", "_p0", "_xi", "_Kd"};
     static constexpr bool reportsEnergy = false;

@@ -34,6 +34,10 @@ extern template class ClassicElastoplasticMaterialIndependent<
 class VonMisesLinearHardeningIndependent : public VonMisesLinearHardeningIndependentBase {
 public:
     static const int classTag;
+    // The family's methods and backward Euler with a line search.
+    static const elastoplastic::ReturnMappingPolicy& integrationPolicy() {
+        return elastoplastic::independentLineSearchPolicy();
+    }
     static constexpr const char* className = "VonMisesLinearHardeningIndependent";
     static constexpr Labels labels = {"_rho", "_E", "_nu", "_von_mises_radius", "_H_alpha", "_H_k"};
     static constexpr bool reportsEnergy = true;
