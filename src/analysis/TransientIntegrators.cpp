@@ -422,6 +422,17 @@ int refuseStepSize(const char* name, double dT) {
     return -2;
 }
 
+// The tangent's factors of Newmark's displacement-form step of dT: 1,
+// gamma / (beta dT) (the derivative of the corrected velocity) and
+// 1 / (beta dT^2); false when the parameters or dT make no step.
+bool newmarkFactors(double gamma, double beta, double dT, double& k, double& c, double& m) {
+    if (beta == 0.0 || gamma == 0.0 || !(dT > 0.0)) return false;
+    k = 1.0;
+    c = gamma / (beta * dT);
+    m = 1.0 / (beta * dT * dT);
+    return true;
+}
+
 void printAlphaForm(std::ostream& s, double alpha, double beta, double gamma, double c1, double c2, double c3) {
     s << "\n"
       << "  alpha: " << alpha << " beta: " << beta << " gamma: " << gamma << "\n"
@@ -501,17 +512,11 @@ int Newmark::revertToStart() {
 }
 
 bool Newmark::nextStepFactors(double dT, double& k, double& c, double& m) const {
+    if (displacementUnknown) return newmarkFactors(gamma, beta, dT, k, c, m);
     if (beta == 0.0 || gamma == 0.0) return false;
-    if (displacementUnknown) {
-        if (dT <= 0.0) return false;
-        k = 1.0;
-        c = gamma / (beta * dT);
-        m = 1.0 / (beta * dT * dT);
-    } else {
-        k = beta * dT * dT;
-        c = gamma * dT;
-        m = 1.0;
-    }
+    k = beta * dT * dT;
+    c = gamma * dT;
+    m = 1.0;
     return true;
 }
 
@@ -572,13 +577,7 @@ int HHT_alpha_method::commit() {
 }
 
 bool HHT_alpha_method::nextStepFactors(double dT, double& k, double& c, double& m) const {
-    if (beta == 0.0 || gamma == 0.0 || !(dT > 0.0)) return false;
-    // The tangent's damping term is the derivative of the corrected
-    // velocity: gamma / (beta dT), the factor update applies.
-    k = 1.0;
-    c = gamma / (beta * dT);
-    m = 1.0 / (beta * dT * dT);
-    return true;
+    return newmarkFactors(gamma, beta, dT, k, c, m);
 }
 
 void HHT_alpha_method::printParameters(std::ostream& s) const {
@@ -704,11 +703,7 @@ int HHT::commit() {
 }
 
 bool HHT::nextStepFactors(double dT, double& k, double& c, double& m) const {
-    if (beta == 0.0 || gamma == 0.0 || !(dT > 0.0)) return false;
-    k = 1.0;
-    c = gamma / (beta * dT);
-    m = 1.0 / (beta * dT * dT);
-    return true;
+    return newmarkFactors(gamma, beta, dT, k, c, m);
 }
 
 void HHT::printParameters(std::ostream& s) const { printAlphaForm(s, alpha, beta, gamma, c1, c2, c3); }
