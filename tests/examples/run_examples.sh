@@ -2,9 +2,11 @@
 # Runs every script of examples/ as a user does from the top folder (each must
 # end with status 0, be named in examples/README.md and keep a sand's explicit
 # steps within the stable size the program warns of), runs
-# examples/read_results.py on their result files, checks that the examples
-# docs/guide.md names exist, and that every group and dataset of the result
-# files they write is documented in docs/results.md.
+# examples/read_results.py on their result files, holds every result that the
+# examples' comments, examples/README.md and docs/guide.md state to the runs
+# (tests/examples/stated_results.py), checks that the examples docs/guide.md
+# names exist, and that every group and dataset of the result files they
+# write is documented in docs/results.md.
 # Usage: run_examples.sh VESK SOURCE_DIR WORK_DIR
 set -u
 vesk="$(realpath "$1")"; source_dir="$(realpath "$2")"; work="$3"
@@ -18,6 +20,7 @@ fail() { echo "FAIL: $*"; failed=$((failed + 1)); }
 for script in examples/*.zuv; do
   name=$(basename "$script")
   start=$(date +%s)
+  touch .before_run
   # Five minutes: a bound for a run that hangs, far above the longest
   # example (seconds) on a machine busy with other work.
   timeout 300 "$vesk" -n -f "$script" </dev/null >"${name%.zuv}.out" 2>&1
@@ -27,6 +30,15 @@ for script in examples/*.zuv; do
   else
     echo "ok: $name ($(( $(date +%s) - start )) s)"; passed=$((passed + 1))
   fi
+  # The material-point tests write their text files under fixed names, which
+  # the next of them replaces or appends to: each script's own go to
+  # text/NAME/, so that the next starts without them, as docs/results.md
+  # tells a user to.
+  for written in *.zuvoutput; do
+    if [ -f "$written" ] && [[ "$written" != *.h5.zuvoutput ]] && [ "$written" -nt .before_run ]; then
+      mkdir -p "text/${name%.zuv}" && mv "$written" "text/${name%.zuv}/"
+    fi
+  done
   grep -q "\`$name\`" examples/README.md || fail "$name is not named in examples/README.md"
   # An example runs as the program advises: its explicit steps of a sand are
   # within the size the yield cone keeps stable, which it would warn of.
@@ -49,6 +61,14 @@ elif "$python" examples/read_results.py >read_results.out 2>&1; then
   echo "ok: read_results.py"; passed=$((passed + 1))
 else
   fail "examples/read_results.py found values that differ:"; cat read_results.out
+fi
+# The results the examples state, each held to its run.
+if [ -n "$python" ]; then
+  if "$python" "$source_dir/tests/examples/stated_results.py" "$source_dir" >stated_results.out 2>&1; then
+    echo "ok: stated_results.py"; passed=$((passed + 1))
+  else
+    fail "tests/examples/stated_results.py found stated results the runs do not give:"; grep -E 'differs|^FAIL|Error|error' stated_results.out; tail -3 stated_results.out
+  fi
 fi
 
 # Every example the guide names exists.
