@@ -29,6 +29,7 @@
 #include "materials/nd/ElasticIsotropic3DLT.h"
 #include "materials/nd/ElasticIsotropic3DST.h"
 #include "materials/elastoplastic/ConcreteDamageModel.h"
+#include "materials/elastoplastic/PlasticConstants.h"
 #include "materials/nd/ElasticLaws.h"
 #include "materials/nd/NonlinearIsotropic3DLT.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
@@ -584,7 +585,9 @@ int add_constitutive_model_NDMaterialLT_RoundedMohrCoulombMultipleYieldSurface(
     std::string hardening_parameters_of_yield_surfaces, double hardening_parameters_scale_unit) {
     const char* label = "add_constitutive_model_NDMaterialLT_RoundedMohrCoulombMultipleYieldSurface";
     std::vector<double> sizes, hardening;
+    ParameterChecks section;
     if (!constantsValid(label, number, pressureDependenceFault(reference_pressure, pressure_exponential_n)) ||
+        !constantsValid(label, number, extensionRatioChecks(section, "RMC_shape_k", RMC_shape_k).faultText()) ||
         !listSurfaces(label, number, elastic_modulus, poisson_ratio, mass_density, total_number_of_yield_surface,
                       "sizes_of_yield_surfaces", sizes_of_yield_surfaces, yield_surface_scale_unit,
                       hardening_parameters_of_yield_surfaces, hardening_parameters_scale_unit, sizes, hardening))

@@ -7,6 +7,7 @@
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "domain/ParameterChecks.h"
+#include "materials/elastoplastic/PlasticConstants.h"
 #include "materials/elastoplastic/SanisandConstants.h"
 #include "materials/new_template/Builders.h"
 #include "materials/new_template/NewTemplate3Dep.h"
@@ -87,36 +88,37 @@ int add_constitutive_model_NDMaterial_sanisand_2008(
     double tolerance_1, double tolerance_2) {
     // What the model needs of its constants, in the statement's order: a
     // void ratio, moduli, pressures, critical ratios and the cap's pressure
-    // above zero; the other constants and the initial pressure not below zero.
-    const ParameterChecks checks =
-        ParameterChecks()
-            .notNegative("mass_density", mass_density, " kg/m^3")
-            .positive("e0", initial_void_ratio)
-            .positive("sanisand2008_G0", initial_shear_modulus)
-            .positive("sanisand2008_K0", initial_bulk_modulus)
-            .positive("sanisand2008_Pat", sanisand2008_Pat, " Pa")
-            .notNegative("sanisand2008_k_c", sanisand2008_k_c)
-            .positive("sanisand2008_alpha_cc", sanisand2008_alpha_cc)
-            .positive("sanisand2008_c", sanisand2008_c)
-            .notNegative("sanisand2008_xi", sanisand2008_xi)
-            .notNegative("sanisand2008_lambda", sanisand2008_lambda)
-            .positive("sanisand2008_ec_ref", sanisand2008_ec_ref)
-            .notNegative("sanisand2008_m", sanisand2008_m)
-            .notNegative("sanisand2008_h0", sanisand2008_h0)
-            .notNegative("sanisand2008_ch", sanisand2008_ch)
-            .require(sanisand::voidRatioHolds(initial_void_ratio, sanisand2008_ch), "e0", initial_void_ratio,
-                     sanisand::voidRatioRule(sanisand2008_ch, "sanisand2008_ch"))
-            .notNegative("sanisand2008_nb", sanisand2008_nb)
-            .notNegative("sanisand2008_A0", sanisand2008_A0)
-            .notNegative("sanisand2008_nd", sanisand2008_nd)
-            .notNegative("sanisand2008_p_r", sanisand2008_p_r, " Pa")
-            .notNegative("sanisand2008_rho_c", sanisand2008_rho_c)
-            .notNegative("sanisand2008_theta_c", sanisand2008_theta_c)
-            .notNegative("sanisand2008_X", sanisand2008_X)
-            .notNegative("sanisand2008_z_max", sanisand2008_z_max)
-            .notNegative("sanisand2008_cz", sanisand2008_cz)
-            .positive("sanisand2008_p0", sanisand2008_p0, " Pa")
-            .notNegative("sanisand2008_p_in", sanisand2008_p_in, " Pa");
+    // above zero; the ratio c of the critical stress ratios in extension and
+    // compression above 0.5 and at most 1; the other constants and the
+    // initial pressure not below zero.
+    ParameterChecks checks;
+    checks.notNegative("mass_density", mass_density, " kg/m^3")
+        .positive("e0", initial_void_ratio)
+        .positive("sanisand2008_G0", initial_shear_modulus)
+        .positive("sanisand2008_K0", initial_bulk_modulus)
+        .positive("sanisand2008_Pat", sanisand2008_Pat, " Pa")
+        .notNegative("sanisand2008_k_c", sanisand2008_k_c)
+        .positive("sanisand2008_alpha_cc", sanisand2008_alpha_cc);
+    extensionRatioChecks(checks, "sanisand2008_c", sanisand2008_c)
+        .notNegative("sanisand2008_xi", sanisand2008_xi)
+        .notNegative("sanisand2008_lambda", sanisand2008_lambda)
+        .positive("sanisand2008_ec_ref", sanisand2008_ec_ref)
+        .notNegative("sanisand2008_m", sanisand2008_m)
+        .notNegative("sanisand2008_h0", sanisand2008_h0)
+        .notNegative("sanisand2008_ch", sanisand2008_ch)
+        .require(sanisand::voidRatioHolds(initial_void_ratio, sanisand2008_ch), "e0", initial_void_ratio,
+                 sanisand::voidRatioRule(sanisand2008_ch, "sanisand2008_ch"))
+        .notNegative("sanisand2008_nb", sanisand2008_nb)
+        .notNegative("sanisand2008_A0", sanisand2008_A0)
+        .notNegative("sanisand2008_nd", sanisand2008_nd)
+        .notNegative("sanisand2008_p_r", sanisand2008_p_r, " Pa")
+        .notNegative("sanisand2008_rho_c", sanisand2008_rho_c)
+        .notNegative("sanisand2008_theta_c", sanisand2008_theta_c)
+        .notNegative("sanisand2008_X", sanisand2008_X)
+        .notNegative("sanisand2008_z_max", sanisand2008_z_max)
+        .notNegative("sanisand2008_cz", sanisand2008_cz)
+        .positive("sanisand2008_p0", sanisand2008_p0, " Pa")
+        .notNegative("sanisand2008_p_in", sanisand2008_p_in, " Pa");
     if (!checks.passed("add_constitutive_model_NDMaterial_sanisand_2008", number)) return -1;
     // Store order: lambda is constant 9 and xi constant 10, as every
     // component reads them.

@@ -27,6 +27,7 @@
 #include "domain/StatementMaker.h"
 #include "materials/elastoplastic/DruckerPragerModels.h"
 #include "materials/elastoplastic/HyperbolicDruckerPrager.h"
+#include "materials/elastoplastic/PlasticConstants.h"
 #include "materials/nd/ElasticLaws.h"
 
 // The variables of the Drucker-Prager models, and the constants the material
@@ -37,21 +38,44 @@ using namespace drucker_prager_models;
 double slopeOfAngle(double angle);
 double cohesionTerm(double friction_angle, double cohesion);
 
+// The checks of the cone's constants that every statement gives: the
+// friction angle in radians, from 0 up to below pi/2 (0 with a cohesion is
+// a cone of constant radius); the cohesion and the rounding of the apex not
+// negative.
+inline ParameterChecks coneChecks(double friction_angle, double cohesion, double rounded_distance) {
+    ParameterChecks checks;
+    angleInRadiansChecks(checks, "friction_angle", friction_angle)
+        .notNegative("cohesion", cohesion, " Pa")
+        .notNegative("rounded_distance", rounded_distance, " Pa");
+    return checks;
+}
+
 // What the statement of a model M makes (each model's registration file
 // enters it by VESK_STATEMENT): from the mass density, E, nu, the friction
 // angle, the cohesion, the rounding length and the model's other constants
 // (in its constructor's order), the material, once E, nu and the density
-// give a stiffness and a mass.
+// give a stiffness and a mass and the cone's constants pass.
 template <class M, class... Rest>
 statement_maker::Made<NDMaterialLT> fromStatement(int number, double rho, double E, double nu, double friction_angle,
                                                   double cohesion, double rounded_distance, Rest... rest) {
-    // The cone's angle and cohesion and the rounding of its apex cannot be negative.
-    return elastic_laws::isotropicMadeChecked<M>(ParameterChecks()
-                                                     .notNegative("friction_angle", friction_angle)
-                                                     .notNegative("cohesion", cohesion, " Pa")
-                                                     .notNegative("rounded_distance", rounded_distance, " Pa"),
-                                                 number, rho, E, nu, slopeOfAngle(friction_angle),
+    return elastic_laws::isotropicMadeChecked<M>(coneChecks(friction_angle, cohesion, rounded_distance), number, rho,
+                                                 E, nu, slopeOfAngle(friction_angle),
                                                  cohesionTerm(friction_angle, cohesion), rounded_distance, rest...);
+}
+
+// The same for the non-associated models, whose statements give the
+// dilatancy angle (radians, in the friction angle's range) after the
+// rounding length; the material takes its slope.
+template <class M, class... Rest>
+statement_maker::Made<NDMaterialLT> fromStatementWithDilatancy(int number, double rho, double E, double nu,
+                                                               double friction_angle, double cohesion,
+                                                               double rounded_distance, double dilatancy_angle,
+                                                               Rest... rest) {
+    ParameterChecks checks = coneChecks(friction_angle, cohesion, rounded_distance);
+    angleInRadiansChecks(checks, "dilatancy_angle", dilatancy_angle);
+    return elastic_laws::isotropicMadeChecked<M>(checks, number, rho, E, nu, slopeOfAngle(friction_angle),
+                                                 cohesionTerm(friction_angle, cohesion), rounded_distance,
+                                                 slopeOfAngle(dilatancy_angle), rest...);
 }
 }  // namespace hyperbolic_drucker_prager_models
 

@@ -20,8 +20,8 @@ VESK_STATEMENT(NDMaterialLT, HyperbolicDruckerPragerNonAssociateArmstrongFrederi
                    ParameterChecks checks;
                    if (const std::string fault = armstrongFrederickChecks(checks, ha, cr).faultText(); !fault.empty())
                        return fault;
-                   return fromStatement<HyperbolicDruckerPragerNonAssociateArmstrongFrederick>(
-                       number, rho, E, nu, friction_angle, cohesion, rounded_distance, slopeOfAngle(dilatancy_angle),
+                   return fromStatementWithDilatancy<HyperbolicDruckerPragerNonAssociateArmstrongFrederick>(
+                       number, rho, E, nu, friction_angle, cohesion, rounded_distance, dilatancy_angle,
                        ha, cr, isotropic_hardening_rate, p0);
                });
 

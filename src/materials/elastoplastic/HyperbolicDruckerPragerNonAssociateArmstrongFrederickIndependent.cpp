@@ -18,7 +18,7 @@ VESK_STATEMENT(NDMaterialLT, HyperbolicDruckerPragerNonAssociateArmstrongFrederi
                        HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent>(
                        [&] {
                            ParameterChecks checks;
-                           checks.notNegative("friction_angle", friction_angle)
+                           angleInRadiansChecks(checks, "friction_angle", friction_angle)
                                .notNegative("cohesion", cohesion, " Pa")
                                .notNegative("rounded_distance", rounded_distance, " Pa");
                            armstrongFrederickChecks(checks, armstrong_frederick_ha, armstrong_frederick_cr);

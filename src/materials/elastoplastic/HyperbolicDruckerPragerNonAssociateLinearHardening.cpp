@@ -14,8 +14,8 @@ VESK_STATEMENT(NDMaterialLT, HyperbolicDruckerPragerNonAssociateLinearHardening,
                [](int number, double rho, double E, double nu, double friction_angle, double cohesion,
                   double rounded_distance, double dilatancy_angle, double kinematic_hardening_rate,
                   double isotropic_hardening_rate, double p0) {
-                   return fromStatement<HyperbolicDruckerPragerNonAssociateLinearHardening>(
-                       number, rho, E, nu, friction_angle, cohesion, rounded_distance, slopeOfAngle(dilatancy_angle),
+                   return fromStatementWithDilatancy<HyperbolicDruckerPragerNonAssociateLinearHardening>(
+                       number, rho, E, nu, friction_angle, cohesion, rounded_distance, dilatancy_angle,
                        kinematic_hardening_rate, isotropic_hardening_rate, p0);
                });
 

@@ -7,6 +7,42 @@
 // (a negative one turns the hardening into an unbounded softening).
 #include "domain/ParameterChecks.h"
 
+#include <cmath>
+#include <sstream>
+#include <string>
+
+// An angle that a statement reads in radians (the friction and dilatancy
+// angles of the Drucker-Prager soils given by angles) lies from 0 up to
+// below pi/2: its tangent is the cone's slope. A number of degrees typed
+// there is read as that many radians and passes wherever its tangent is
+// positive (35 is 35 rad, 2005 degrees, whose tangent 0.47 stands for 25
+// degrees: a triaxial test failed 31% low), so the rule names the radians
+// of the same number of degrees where the number is one of degrees (2 and
+// above) and those lie in the range.
+inline ParameterChecks& angleInRadiansChecks(ParameterChecks& checks, const char* name, double angle) {
+    constexpr double pi = 3.14159265358979323846;
+    if (angle >= 0.0 && angle < pi / 2.0) return checks;
+    std::ostringstream rule;
+    rule << "must lie from 0 up to below pi/2 = 1.5708, as it is read in radians";
+    if (angle >= 2.0 && angle < 90.0)
+        rule << " (" << angle << " degrees are " << angle * pi / 180.0 << ")";
+    return checks.require(false, name, angle, rule.str());
+}
+
+// The ratio of a soil's strength in triaxial extension to its strength in
+// triaxial compression (the critical or failure stress ratio of the one over
+// that of the other, the extension meridian's radius over the compression
+// one's) lies above 0.5 and at most 1: a Mohr-Coulomb soil's
+// (3 - sin phi) / (3 + sin phi) lies there at every friction angle. Above 1
+// extension is the stronger (1.5 gave a strength 58% above compression's),
+// and at or below 0.5 no friction angle gives it.
+inline ParameterChecks& extensionRatioChecks(ParameterChecks& checks, const char* name, double ratio) {
+    return checks.require(ratio > 0.5 && ratio <= 1.0, name, ratio,
+                          "must lie above 0.5 and at most 1 (the ratio of the strength in triaxial extension to that "
+                          "in compression: a Mohr-Coulomb soil's (3 - sin phi) / (3 + sin phi) lies there at every "
+                          "friction angle; 1 is a circular section)");
+}
+
 inline ParameterChecks& armstrongFrederickChecks(ParameterChecks& checks, double ha, double cr) {
     return checks.notNegative("armstrong_frederick_ha", ha, " Pa").notNegative("armstrong_frederick_cr", cr);
 }

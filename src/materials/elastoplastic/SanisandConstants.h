@@ -5,6 +5,8 @@
 // sanisand2004_legacy), checked for their meaning in the statement's order:
 // a void ratio, moduli, pressures and critical-state ratios above zero (the
 // elasticity divides by them, the critical state line starts from them);
+// the ratio c of the critical stress ratios in extension and compression
+// above 0.5 and at most 1 (PlasticConstants.h);
 // the slope and exponent of the critical state line, the yield surface's
 // size, the hardening, bounding, dilatancy and fabric constants and the
 // pressure floor not below zero; Poisson's ratio inside (-1, 0.5); the mass
@@ -12,6 +14,7 @@
 // void ratio below the loosest the laws hold (SanisandVoidRatio.h). A
 // negative void ratio ran a triaxial test to a deviator of 1.58 GPa.
 #include "domain/ParameterChecks.h"
+#include "materials/elastoplastic/PlasticConstants.h"
 #include "materials/elastoplastic/SanisandVoidRatio.h"
 
 struct Sanisand2004Constants {
@@ -29,8 +32,8 @@ struct Sanisand2004Constants {
                      "must lie between -1 and 0.5, both excluded")
             .positive("sanisand2004_Pat", Pat, " Pa")
             .notNegative("sanisand2004_p_cut", p_cut, pCutUnit)
-            .positive("sanisand2004_Mc", Mc)
-            .positive("sanisand2004_c", c)
+            .positive("sanisand2004_Mc", Mc);
+        extensionRatioChecks(k, "sanisand2004_c", c)
             .notNegative("sanisand2004_lambda_c", lambda_c)
             .notNegative("sanisand2004_xi", xi)
             .positive("sanisand2004_ec_ref", ec_ref)
