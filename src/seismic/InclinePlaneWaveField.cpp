@@ -92,14 +92,10 @@ int InclinePlaneWaveField::set_soil_profile(const std::vector<Complex>& Vs, cons
 int InclinePlaneWaveField::set_soil_profile_Vs_and_Vp(const std::string& fileName, double factorVs, double factorVp,
                                                       double factorRho, double factorDamping,
                                                       double factorThickness) {
-    std::vector<double> numbers;
-    if (!seismic::readNumbers(fileName, numbers)) {
-        std::cerr << "ERROR!!! - InclinePlaneWaveField::set_soil_profile_Vs_and_Vp()"
-                  << " - could not open soil profile file " << fileName << std::endl;
+    std::vector<std::vector<double>> c;
+    if (!seismic::readSoilProfile(fileName, {factorVs, factorVp, factorRho, factorDamping, factorThickness},
+                                  "InclinePlaneWaveField", "set_soil_profile_Vs_and_Vp", c))
         return -1;
-    }
-    const auto c =
-        seismic::dealColumns(numbers, {factorVs, factorVp, factorRho, factorDamping, factorThickness});
     const std::vector<Complex> Vs(c[0].begin(), c[0].end()), Vp(c[1].begin(), c[1].end());
     return set_soil_profile(Vs, Vp, c[2], c[3], c[4]);
 }

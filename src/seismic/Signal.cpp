@@ -253,6 +253,34 @@ std::vector<std::vector<double>> dealColumns(const std::vector<double>& numbers,
     return columns;
 }
 
+bool readSoilProfile(const std::string& fileName, const std::vector<double>& factors, const char* owner,
+                     const char* operation, std::vector<std::vector<double>>& columns) {
+    std::vector<double> numbers;
+    std::vector<int> lines;
+    if (!readNumbers(fileName, numbers, &lines)) {
+        std::cerr << "ERROR!!! - " << owner << "::" << operation << "() - could not open soil profile file "
+                  << fileName << std::endl;
+        return false;
+    }
+    // The count of numbers on the first and on the last line that holds any.
+    const std::size_t width = factors.size();
+    std::size_t first = 0, last = 0;
+    for (std::size_t n = 0; n < lines.size() && lines[n] == lines.front(); ++n) ++first;
+    for (std::size_t n = lines.size(); n > 0 && lines[n - 1] == lines.back(); --n) ++last;
+    if (!lines.empty() && lines.front() != lines.back() && first + 1 == width && last == width) {
+        std::cerr << "ERROR!!! - " << owner << "::" << operation << "() - soil profile file " << fileName
+                  << ": its first row (line " << lines.front() << ") holds " << first << " numbers and its last (line "
+                  << lines.back() << ") " << last
+                  << ", as a profile written from the bottom up. The rows go from the top down: the top layer "
+                     "first, each layer's row ending with its thickness, and the half-space's row last, without a "
+                     "thickness."
+                  << std::endl;
+        return false;
+    }
+    columns = dealColumns(numbers, factors);
+    return true;
+}
+
 bool sameWithinRoundOff(double a, double b, double step, double scale) {
     return std::fabs(a - b) <= 1e-3 * std::fabs(step) + 1e-7 * std::fabs(scale);
 }
@@ -434,6 +462,10 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
                        const std::vector<double>& rho, const std::vector<double>& damp,
                        const std::vector<double>& thick) {
     const std::vector<double>& Vs = *velocities.front();
+    // A profile written from the bottom up starts with the half-space's row.
+    const char* const topDown =
+        " The rows of a soil profile go from the top down: the top layer first, each layer's row ending with its "
+        "thickness, and the half-space's row last, without a thickness.";
     bool empty = rho.empty() || damp.empty() || thick.empty();
     for (const std::vector<double>* V : velocities) empty = empty || V->empty();
     if (empty) {
@@ -450,12 +482,14 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
         if (velocities.size() > 1) std::cerr << " Vp.size()     = " << velocities[1]->size() << "\n";
         std::cerr << " rho.size()    = " << rho.size() << "\n"
                   << " damp.size()   = " << damp.size() << "\n"
-                  << " thick.size() = " << thick.size() << "\n";
+                  << " thick.size() = " << thick.size() << "\n"
+                  << topDown << std::endl;
         return -1;
     }
     if (std::fabs(thick[0]) < std::numeric_limits<double>::min()) {
         std::cerr << " ERROR!!! in " << owner << "::set_soil_profile. The first thickness cannot be zero! \n"
-                  << " thick[0] = " << thick[0] << std::endl;
+                  << " thick[0] = " << thick[0] << "\n"
+                  << topDown << std::endl;
         return -1;
     }
     // A velocity or density that is not positive, or a damping ratio that is
@@ -486,6 +520,24 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
                          "takes unit_of_damping = percent."
                       << std::endl;
             return -1;
+        }
+    }
+    // A solid's P wave outruns its S wave by more than sqrt(4/3): below that
+    // the bulk modulus rho (Vp^2 - 4/3 Vs^2) is not positive (Poisson's
+    // ratio at or below -1). The profile of Vs and Vp swapped was taken and
+    // moved the surface 76% short.
+    if (velocities.size() > 1) {
+        const std::vector<double>& Vp = *velocities[1];
+        for (std::size_t k = 0; k < Vs.size(); ++k) {
+            const double least = Vs[k] * std::sqrt(4.0 / 3.0);
+            if (!(Vp[k] > least)) {
+                std::cerr << " ERROR!!! in " << owner << "::set_soil_profile. " << layerName(k) << " has Vp = "
+                          << Vp[k] << " m/s, not above Vs sqrt(4/3) = " << least << " m/s (Vs = " << Vs[k]
+                          << " m/s): its bulk modulus rho (Vp^2 - 4/3 Vs^2) would not be positive. The columns are "
+                             "Vs, Vp, rho, damping and thickness: are Vs and Vp swapped?"
+                          << std::endl;
+                return -1;
+            }
         }
     }
     for (std::size_t k = 0; k < thick.size(); ++k) {

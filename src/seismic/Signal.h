@@ -89,6 +89,15 @@ int write_series_to_file(const std::vector<double>& t, const double* s, const st
 // to column n mod (number of factors), multiplied by that column's factor.
 std::vector<std::vector<double>> dealColumns(const std::vector<double>& numbers, const std::vector<double>& factors);
 
+// Reads a soil profile file: rows from the top down, each layer's columns
+// (as many as `factors`, the thickness last) and last the half-space's row
+// without a thickness, every column multiplied by its factor, into
+// `columns`. A file that cannot be opened, or whose first row holds one
+// number fewer than its last, as a profile written from the bottom up,
+// gives a message naming `owner`::`operation` and false.
+bool readSoilProfile(const std::string& fileName, const std::vector<double>& factors, const char* owner,
+                     const char* operation, std::vector<std::vector<double>>& columns);
+
 // Reads a recorded motion: (time, acceleration) pairs from one file and
 // (time, displacement) pairs from the other; the values are multiplied by
 // their factors, the times are not. Refused, with a message naming the file
@@ -122,13 +131,15 @@ int pad_record(double t, double dt, std::vector<double>& times, const std::vecto
 // The checks of a soil profile, in this order, each refused with its message
 // (naming `owner`::set_soil_profile) and -1: an empty column; columns whose
 // sizes differ (velocities, densities and damping ratios one entry per
-// layer, thicknesses one fewer); a first thickness of zero; a velocity or
-// density that is not positive, or a damping ratio that is negative or 1
-// or more (a ratio, not per cent), or any of them not finite; a negative
-// thickness. `velocities` holds the velocity columns (Vs, and Vp when the
-// profile has it). A profile that passes is warned about, once, for a Vs
-// above 5,000 m/s (faster than any rock: a modulus in the Vs column, or a
-// unit). 1 when the profile passes.
+// layer, thicknesses one fewer); a first thickness of zero (both told that
+// the rows go from the top down); a velocity or density that is not
+// positive, or a damping ratio that is negative or 1 or more (a ratio, not
+// per cent), or any of them not finite; a Vp not above Vs sqrt(4/3), whose
+// bulk modulus rho (Vp^2 - 4/3 Vs^2) is not positive (Vs and Vp swapped);
+// a negative thickness. `velocities` holds the velocity columns (Vs, and Vp
+// when the profile has it). A profile that passes is warned about, once,
+// for a Vs above 5,000 m/s (faster than any rock: a modulus in the Vs
+// column, or a unit). 1 when the profile passes.
 int check_soil_profile(const char* owner, const std::vector<const std::vector<double>*>& velocities,
                        const std::vector<double>& rho, const std::vector<double>& damp,
                        const std::vector<double>& thick);

@@ -129,32 +129,34 @@ void WaveField::resetFreqs(int n) {
 
 int WaveField::set_soil_profile(const std::string& fileName, double factorVs, double factorRho,
                                 double factorDamping, double factorThickness) {
-    std::vector<double> numbers;
-    if (!seismic::readNumbers(fileName, numbers)) {
-        std::cerr << "ERROR!!! - WaveField::set_soil_profile()"
-                  << " - could not open soil profile file " << fileName << std::endl;
+    std::vector<std::vector<double>> c;
+    if (!seismic::readSoilProfile(fileName, {factorVs, factorRho, factorDamping, factorThickness}, "WaveField",
+                                  "set_soil_profile", c))
         return -1;
-    }
-    const auto c = dealColumns(numbers, {factorVs, factorRho, factorDamping, factorThickness});
     return set_soil_profile(c[0], c[1], c[2], c[3]);
 }
 
+// The field does not use Vp, but a Vp that no solid has tells of columns
+// written in another order, which leaves the Vs column wrong too.
 int WaveField::set_soil_profile_Vs_and_Vp(const std::string& fileName, double factorVs, double factorVp,
                                           double factorRho, double factorDamping, double factorThickness) {
-    std::vector<double> numbers;
-    if (!seismic::readNumbers(fileName, numbers)) {
-        std::cerr << "ERROR!!! - WaveField::set_soil_profile_Vs_and_Vp()"
-                  << " - could not open soil profile file " << fileName << std::endl;
+    std::vector<std::vector<double>> c;
+    if (!seismic::readSoilProfile(fileName, {factorVs, factorVp, factorRho, factorDamping, factorThickness},
+                                  "WaveField", "set_soil_profile_Vs_and_Vp", c))
         return -1;
-    }
-    const auto c = dealColumns(numbers, {factorVs, factorVp, factorRho, factorDamping, factorThickness});
-    return set_soil_profile(c[0], c[2], c[3], c[4]);
+    return set_checked_profile({&c[0], &c[1]}, c[2], c[3], c[4]);
 }
 
 int WaveField::set_soil_profile(const std::vector<double>& Vs, const std::vector<double>& rho,
                                 const std::vector<double>& damp, const std::vector<double>& thick) {
-    if (seismic::check_soil_profile("WaveField", {&Vs}, rho, damp, thick) < 0) return -1;
-    soil_Vs = Vs;
+    return set_checked_profile({&Vs}, rho, damp, thick);
+}
+
+int WaveField::set_checked_profile(const std::vector<const std::vector<double>*>& velocities,
+                                   const std::vector<double>& rho, const std::vector<double>& damp,
+                                   const std::vector<double>& thick) {
+    if (seismic::check_soil_profile("WaveField", velocities, rho, damp, thick) < 0) return -1;
+    soil_Vs = *velocities.front();
     soil_rho = rho;
     soil_damp = damp;
     soil_thick = thick;

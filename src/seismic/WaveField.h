@@ -92,7 +92,8 @@ public:
     // (none for the half-space), each scaled by its factor.
     int set_soil_profile(const std::string& fileName, double factorVs, double factorRho, double factorDamping,
                          double factorThickness);
-    // Five columns: Vs, Vp, rho, damping, thickness; Vp is read and dropped.
+    // Five columns: Vs, Vp, rho, damping, thickness; Vp is checked (above
+    // Vs sqrt(4/3)) and dropped.
     int set_soil_profile_Vs_and_Vp(const std::string& fileName, double factorVs, double factorVp, double factorRho,
                                    double factorDamping, double factorThickness);
     // Replaces the profile (inserted boundaries are gone) and inserts the
@@ -200,6 +201,10 @@ public:
     void record(RecordIO& r);
 
 private:
+    // The profile of the velocity columns given (Vs, and Vp where the file
+    // has it: checked, not kept).
+    int set_checked_profile(const std::vector<const std::vector<double>*>& velocities, const std::vector<double>& rho,
+                         const std::vector<double>& damp, const std::vector<double>& thick);
     // compute (total motion at the motion depth as reference) or
     // compute_upward (its up-going wave).
     int computeMotions(bool upward);
