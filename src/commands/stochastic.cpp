@@ -407,6 +407,11 @@ int fieldFromMarginalFiles(const char* command, int class_tag, int tag, const st
         std::cerr << "Input data size is not consistent!!" << std::endl;
         return -1;
     }
+    if (const std::string fault = correlationMatrixFault(correlation); !fault.empty()) {
+        std::cerr << "Error: (" << command << ") random field # " << tag << ": " << correlation_file
+                  << " holds no correlation matrix: " << fault << "; the field has no marginals." << std::endl;
+        return -1;
+    }
     std::vector<double> variances;
     for (double s : deviations) variances.push_back(s * s);
     const std::vector<int> classes(means.size(), class_tag);

@@ -207,6 +207,15 @@ bool underlyingGaussianCorrelation(const std::vector<std::vector<double>>& a,
 int orderedSymmetricEigenpairs(std::vector<double> matrix, int n, std::vector<double>& values,
                                std::vector<std::vector<double>>& vectors);
 
+// Why a matrix given as the correlation of its variables is none, or "" when
+// it is one: a value that is not a number, an entry off the diagonal outside
+// [-1, 1], a diagonal entry other than 1, two mirror entries that differ
+// (beyond 1e-6), or, all these passing, an eigenvalue below zero beyond
+// round-off (1e-6 of the matrix's size): a correlation matrix is positive
+// semi-definite. Entries are named by row and column from 1. A square matrix
+// is assumed.
+std::string correlationMatrixFault(const std::vector<std::vector<double>>& R);
+
 // The n x n eigenpairs of a general real matrix given column by column
 // (LAPACK dgeev, right eigenvectors), ordered by decreasing real part (equal
 // ones in LAPACK's order): values[k] the real part, vectors[k] the

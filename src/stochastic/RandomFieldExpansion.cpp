@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -71,6 +72,41 @@ int orderedSymmetricEigenpairs(std::vector<double> matrix, int n, std::vector<do
         vectors.push_back(std::move(vector));
     }
     return 0;
+}
+
+std::string correlationMatrixFault(const std::vector<std::vector<double>>& R) {
+    const std::size_t N = R.size();
+    std::ostringstream why;
+    auto entry = [&](std::size_t i, std::size_t j) -> std::ostringstream& {
+        why << "its entry (" << i + 1 << ", " << j + 1 << ") is " << R[i][j];
+        return why;
+    };
+    for (std::size_t i = 0; i < N; ++i)
+        for (std::size_t j = 0; j < N; ++j) {
+            const double r = R[i][j];
+            if (!std::isfinite(r)) return entry(i, j) << ", not a number", why.str();
+            if (i == j && std::fabs(r - 1.0) > 1e-6)
+                return entry(i, j) << ": a variable's correlation with itself is 1", why.str();
+            if (i != j && std::fabs(r) > 1.0)
+                return entry(i, j) << ", outside [-1, 1], where every correlation lies", why.str();
+            if (j > i && std::fabs(r - R[j][i]) > 1e-6)
+                return entry(i, j) << " and its mirror (" << j + 1 << ", " << i + 1 << ") " << R[j][i]
+                                   << ": a correlation matrix is symmetric",
+                       why.str();
+        }
+    std::vector<double> flat(N * N), values;
+    std::vector<std::vector<double>> vectors;
+    for (std::size_t i = 0; i < N; ++i)
+        for (std::size_t j = 0; j < N; ++j) flat[j * N + i] = R[i][j];
+    if (orderedSymmetricEigenpairs(flat, static_cast<int>(N), values, vectors) != 0)
+        return "its eigenvalues could not be computed";
+    if (!values.empty() && values.back() < -1e-6 * static_cast<double>(N)) {
+        why << "it is not positive semi-definite: its least eigenvalue is " << values.back()
+            << ", where the correlations of any set of variables have none below 0 (an entry too large for the "
+               "others)";
+        return why.str();
+    }
+    return "";
 }
 
 namespace {
@@ -339,6 +375,12 @@ int RandomField::Hermite_PC_Karhunen_Loeve_expansion(int dimension, int order, D
         std::any_of(correlation_matrix.begin(), correlation_matrix.end(),
                     [&](const std::vector<double>& row) { return row.size() != N; }))
         return refuse("the correlation matrix is not N by N for the N random variables", tag), -1;
+    // Its eigenvalues below zero would be left out with the modes not
+    // retained, or refused as retained ones: a correlation of 1.5 in four
+    // variables expanded in three dimensions recorded 125% of a variable's
+    // variance captured.
+    if (const std::string fault = correlationMatrixFault(correlation_matrix); !fault.empty())
+        return refuse(("the correlation given is no correlation matrix: " + fault).c_str(), tag), -1;
 
     // Every eigenpair found (all N in the random-variable mode, `dimension`
     // in the finite-element-node mode), the retained ones first.
@@ -375,6 +417,21 @@ int RandomField::Hermite_PC_Karhunen_Loeve_expansion(int dimension, int order, D
         const int info = orderedSymmetricEigenpairs(G, n, lambda, phi);
         if (info != 0) {
             std::cout << "Error: LAPACK:: dsyev returned error during eigen solving " << info << std::endl;
+            return -1;
+        }
+        // Every eigenvalue is known here: one below zero (beyond round-off)
+        // would be left out with the modes not retained, whatever the
+        // dimension, and the modes kept would carry more than the variance.
+        double trace = 0.0;
+        for (std::size_t i = 0; i < N; ++i) trace += G[i * N + i];
+        if (lambda.back() < -1e-6 * std::fabs(trace)) {
+            std::cerr << "Error: Hermite_PC_Karhunen_Loeve_expansion - the Gaussian correlation underlying the "
+                         "marginals and correlations of random field # "
+                      << tag << " is not positive semi-definite: its least eigenvalue is " << lambda.back()
+                      << " (of " << trace
+                      << " in all), so no Gaussian field has them; at any dimension the modes would carry more than "
+                         "the variance. Nothing is expanded."
+                      << std::endl;
             return -1;
         }
     }

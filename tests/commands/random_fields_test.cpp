@@ -386,17 +386,26 @@ TEST_F(RandomFieldCommands, ExpansionRefusalsLeaveTheFieldAsItWas) {
     // The exponential kernel keeps every mode positive: full dimension passes.
     said = quiet([] { EXPECT_EQ(Hermite_polynomial_chaos_Karhunen_Loeve_expansion(1, 3, 2), 0); });
     EXPECT_NE(said.find("with dimension 3 ordrer 2."), std::string::npos);
-    // A correlation read from files with eigenvalues 1.9, 1.9 and -0.8: the
-    // third mode has no real weight.
+    // A correlation read from files with eigenvalues 3, 1e-6 and -3.3e-7
+    // (a matrix of rank 2 written to six digits): the third mode has no
+    // real weight. One of eigenvalue -0.8 (entries 0.9 and -0.9) is no
+    // correlation matrix and is refused with its file.
     std::ofstream("means.txt") << "0 0 0\n";
     std::ofstream("sd.txt") << "1\n1\n1\n";
-    std::ofstream("corr.txt") << "// rows\n1 0.9 -0.9\n0.9 1 0.9\n-0.9 0.9 1\n";
+    std::ofstream("corr.txt") << "// rows\n1 1 0.999999\n1 1 1\n0.999999 1 1\n";
+    std::ofstream("indefinite.txt") << "// rows\n1 0.9 -0.9\n0.9 1 0.9\n-0.9 0.9 1\n";
     std::ofstream("short.txt") << "1 0.9 -0.9\n0.9 1\n-0.9 0.9 1\n";
     said = quiet([] {
         EXPECT_EQ(add_random_field_gaussian_marginal_and_correlation_input(6, "means.txt", "sd.txt", "short.txt"), -1);
+        EXPECT_EQ(add_random_field_gaussian_marginal_and_correlation_input(9, "means.txt", "sd.txt", "indefinite.txt"),
+                  -1);
         EXPECT_EQ(add_random_field_gaussian_marginal_and_correlation_input(7, "means.txt", "sd.txt", "corr.txt"), 0);
     });
     EXPECT_NE(said.find("Input data size is not consistent!!"), std::string::npos);
+    EXPECT_NE(said.find("indefinite.txt holds no correlation matrix: it is not positive semi-definite: its least "
+                        "eigenvalue is -0.8"),
+              std::string::npos)
+        << said;
     EXPECT_EQ(theDomain.getRandomField(7)->get_random_variable_tags(), (std::vector<int>{5, 6, 7}));
     said = quiet([] { EXPECT_EQ(Hermite_polynomial_chaos_Karhunen_Loeve_expansion(7, 3, 1), -1); });
     EXPECT_NE(said.find("retained eigenvalue 3 of random field # 7"), std::string::npos) << said;
