@@ -379,13 +379,63 @@ void ZuvMath::releaseChildren(std::vector<Expression*>& out) { releaseParts(out,
 
 Expression* ZuvMath::clone() const { return new ZuvMath(cloneOf(argument_), name_, function_); }
 
+namespace
+{
+// A number as the messages write it.
+std::string written(double x)
+{
+    std::ostringstream s;
+    s << x;
+    return s.str();
+}
+
+// What the domain of a math function is, for its refusal.
+std::string domainOf(std::string const& name)
+{
+    if (name == "sqrt")
+        return "sqrt takes no number below 0";
+    if (name == "log" || name == "log10")
+        return name + " takes only numbers above 0";
+    if (name == "asin" || name == "acos")
+        return name + " takes only numbers from -1 to 1";
+    return "its value passes the largest number a double holds (1.8e308)";
+}
+} // namespace
+
 Quantity ZuvMath::value()
 {
     checkStackRoom();
     Quantity const x = argument_->value();
     if (!isAdimensional(x))
         throw RunTimeException("Math error: " + name_ + "() not supported for non-adimensional units.\n");
-    return Quantity(function_(x.Getvalue()), VESKunits::unitless);
+    double const a = x.Getvalue();
+    double const r = function_(a);
+    // A NaN or an infinity that came in goes on as it came (it has been
+    // reported where it was made, or was written so).
+    if (std::isfinite(a) && !std::isfinite(r)) {
+        std::string call = name_ + "(" + written(a) + ")";
+        if (std::string const* variable = argument_->referencedName())
+            call = name_ + "(" + *variable + ") with " + *variable + " = " + written(a);
+        throw RunTimeException("Math error: " + call + " is " + (std::isnan(r) ? "not a number" : written(r)) +
+                               ": " + domainOf(name_) + ".\n");
+    }
+    return Quantity(r, VESKunits::unitless);
+}
+
+Quantity Pow::combine(Quantity const& l, Quantity const& r)
+{
+    Quantity const result = pow(l, r);
+    double const base = l.Getvalue(), exponent = r.Getvalue(), value = result.Getvalue();
+    if (isAdimensional(r) && std::isfinite(base) && std::isfinite(exponent) && !std::isfinite(value) &&
+        base != 0.0) {
+        std::string const call = (base < 0.0 ? "(" + written(base) + ")" : written(base)) + "^" + written(exponent);
+        if (std::isnan(value))
+            throw RunTimeException("Math error: " + call +
+                                   " is not a number: a number below 0 has no real power of a fraction.\n");
+        throw RunTimeException("Math error: " + call + " is " + written(value) +
+                               ": its value passes the largest number a double holds (1.8e308).\n");
+    }
+    return result;
 }
 
 ValueList::ValueList(Expression* last) { prepend(last); }

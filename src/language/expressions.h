@@ -253,11 +253,15 @@ public:
     static Quantity combine(Quantity const& l, Quantity const& r) { return l / r; }
 };
 
+// A power whose base and exponent are numbers but whose value is none (a
+// negative base to a fraction: (-8)^(1/3)) or beyond the largest double
+// (10^400) throws RunTimeException naming both, where the value would
+// otherwise go on as NaN or infinity.
 class Pow : public Arithmetic<Pow>
 {
 public:
     using Arithmetic::Arithmetic;
-    static Quantity combine(Quantity const& l, Quantity const& r) { return pow(l, r); }
+    static Quantity combine(Quantity const& l, Quantity const& r);
 };
 
 // The remainder that keeps the sign of the dividend, in the unit of the
@@ -271,7 +275,12 @@ public:
     Quantity remainder(Quantity const& l, Quantity const& r);
 };
 
-// A math function of one adimensional argument.
+// A math function of one adimensional argument. An argument that is a
+// number but outside the function's domain (sqrt of a negative number, log
+// or log10 of one not above 0, asin or acos beyond [-1, 1]), or whose value
+// passes the largest double (exp(1000)), throws RunTimeException naming the
+// function, its argument and the argument's value, where the value would
+// otherwise go on as NaN or infinity.
 class ZuvMath : public Expression
 {
 public:

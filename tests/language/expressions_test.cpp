@@ -90,7 +90,14 @@ TEST(Expressions, MathFunctions)
     EXPECT_DOUBLE_EQ(eval(new ZuvMath("floor", num(-2.5))).Getvalue(), -3.0);
     EXPECT_DOUBLE_EQ(eval(new ZuvMath("fabs", num(-2.5))).Getvalue(), 2.5);
     EXPECT_EQ(eval(new ZuvMath("sqrt", num(4))).Getunit().GetSymbol(), "");
-    EXPECT_TRUE(std::isnan(eval(new ZuvMath("sqrt", num(-1))).Getvalue()));
+    // the edges of the domains
+    EXPECT_DOUBLE_EQ(eval(new ZuvMath("sqrt", num(0))).Getvalue(), 0.0);
+    EXPECT_DOUBLE_EQ(eval(new ZuvMath("asin", num(1))).Getvalue(), M_PI / 2);
+    EXPECT_DOUBLE_EQ(eval(new ZuvMath("acos", num(-1))).Getvalue(), M_PI);
+    EXPECT_NEAR(eval(new ZuvMath("log", num(1e-300))).Getvalue(), -300 * std::log(10.0), 1e-12);
+    EXPECT_TRUE(std::isfinite(eval(new ZuvMath("exp", num(709))).Getvalue()));
+    // a NaN that comes in goes on: it was reported where it was made
+    EXPECT_TRUE(std::isnan(eval(new ZuvMath("sqrt", new Divide(num(0), num(0)))).Getvalue()));
 
     // a clone keeps the chosen function
     ZuvMath original("exp", num(0));
@@ -116,6 +123,49 @@ TEST(Expressions, MathErrors)
     }
     EXPECT_EQ(destroyed, 1); // the argument does not leak
     EXPECT_EQ(log, "");
+}
+
+// A function of a number outside its domain, and a power without a real
+// value, end the statement naming the expression and the value, where they
+// gave NaN or an infinity that went on (print showed -nan).
+TEST(Expressions, ValuesOutsideTheDomainAreRefused)
+{
+    VariableTable vars{{"v", Quantity(-4.0)}};
+    struct Case {
+        Expression* tree;
+        char const* message;
+    } const cases[] = {
+        {new ZuvMath("sqrt", num(-4)), "sqrt(-4) is not a number: sqrt takes no number below 0."},
+        {new ZuvMath("sqrt", new VariableReference("v", vars)),
+         "sqrt(v) with v = -4 is not a number: sqrt takes no number below 0."},
+        {new ZuvMath("log", num(0)), "log(0) is -inf: log takes only numbers above 0."},
+        {new ZuvMath("log", num(-1)), "log(-1) is not a number: log takes only numbers above 0."},
+        {new ZuvMath("log10", num(-3)), "log10(-3) is not a number: log10 takes only numbers above 0."},
+        {new ZuvMath("asin", num(2)), "asin(2) is not a number: asin takes only numbers from -1 to 1."},
+        {new ZuvMath("acos", num(-1.5)), "acos(-1.5) is not a number: acos takes only numbers from -1 to 1."},
+        {new ZuvMath("exp", num(1000)),
+         "exp(1000) is inf: its value passes the largest number a double holds (1.8e308)."},
+        {new ZuvMath("cosh", num(-800)),
+         "cosh(-800) is inf: its value passes the largest number a double holds (1.8e308)."},
+        {new Pow(num(-8), new Divide(num(1), num(4))),
+         "(-8)^0.25 is not a number: a number below 0 has no real power of a fraction."},
+        {new Pow(num(-2, meters), num(0.5)),
+         "(-2)^0.5 is not a number: a number below 0 has no real power of a fraction."},
+        {new Pow(num(10), num(400)), "10^400 is inf: its value passes the largest number a double holds (1.8e308)."},
+    };
+    for (auto const& c : cases) {
+        try {
+            eval(c.tree);
+            ADD_FAILURE() << c.message;
+        } catch (RunTimeException const& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("[ZuvRunTimeError]: Math error: ") + c.message + "\n");
+        }
+    }
+    // powers that have a value
+    EXPECT_DOUBLE_EQ(eval(new Pow(num(-8), num(2))).Getvalue(), 64.0);
+    EXPECT_DOUBLE_EQ(eval(new Pow(num(-2), num(-1))).Getvalue(), -0.5);
+    EXPECT_DOUBLE_EQ(eval(new Pow(num(4), num(0.5))).Getvalue(), 2.0);
+    EXPECT_TRUE(std::isinf(eval(new Pow(num(0), num(-1))).Getvalue())); // as 1 / 0
 }
 
 TEST(Expressions, MissingVariable)
