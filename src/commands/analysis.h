@@ -68,6 +68,10 @@ bool transient_pieces_present(bool print);
 // True, after a message, when a run is asked for no steps or a negative
 // number of them.
 bool refused_negative_steps(const char* command, int nsteps);
+// A model without nodes has nothing to solve: its run printed the norms of
+// no equations (Average Norm deltaF: -nan) and wrote an empty state as its
+// answer. Refused, naming the command; nothing ran, so the stage goes on.
+bool refused_for_model_without_nodes(const char* command);
 // True, after a message naming it, when a transient run's time step is not
 // above 0 (or not a number).
 bool refused_time_step(const char* command, double time_step);

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <iostream>
 #include <memory>
 
@@ -78,6 +79,19 @@ int set_static_integrator(StaticIntegrator* integrator)
 {
     theStaticIntegrator = stage_owned(integrator);
     return 0;
+}
+
+// A static integrator whose step moves nothing (a load factor increment, a
+// displacement or an arc length of 0) runs its steps at the state it starts
+// from and writes it as the answer: a truss under 1 kN reported zero
+// displacements. Refused, naming the value; the integrator in force stays.
+bool refused_step_size(const char* command, const char* name, double value, const char* what)
+{
+    if (value != 0.0 && std::isfinite(value))
+        return false;
+    std::cerr << "Error: (" << command << ") " << name << " = " << value << ": " << what
+              << "; the static integrator is not defined." << std::endl;
+    return true;
 }
 
 // A method that a material made before the statement does not take is
@@ -241,6 +255,10 @@ int enable_simulation_subincrement(double minimum_time_step)
 
 int define_static_solution_advancement_integrator_load_control(double factor)
 {
+    if (refused_step_size("define_static_solution_advancement_integrator_load_control", "factor", factor,
+                          "a load factor increment must be a number other than 0 (each step adds that fraction "
+                          "of the loads: 0 adds none)"))
+        return -1;
     return set_static_integrator(new LoadControl(factor, 1, factor, factor));
 }
 
@@ -251,11 +269,22 @@ void define_integrator_loadcontrol_for_static_analysis(double factor)
 
 int define_static_solution_advancement_integrator_displacement_control(int node, int dof, double increment)
 {
+    if (refused_step_size("define_static_solution_advancement_integrator_displacement_control", "increment",
+                          increment,
+                          "a displacement increment must be a number other than 0 (each step moves the DOF by it: 0 "
+                          "moves nothing)"))
+        return -1;
     return set_static_integrator(new DisplacementControl(node, dof - 1, increment, 1, increment, increment));
 }
 
 int define_static_solution_advancement_integrator_arc_length(double length, double alpha)
 {
+    if (refused_step_size("define_static_solution_advancement_integrator_arc_length", "arc_length", length,
+                          "an arc length must be a length other than 0 (each step goes that far along the path: 0 "
+                          "goes nowhere)") ||
+        refused_step_size("define_static_solution_advancement_integrator_arc_length", "alpha",
+                          std::isfinite(alpha) ? 1.0 : alpha, "alpha must be a number"))
+        return -1;
     return set_static_integrator(new ArcLength(length, alpha));
 }
 

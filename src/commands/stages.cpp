@@ -186,6 +186,16 @@ bool refused_unsymmetric_for_profile_solver(const char* command)
     return false;
 }
 
+bool refused_for_model_without_nodes(const char* command)
+{
+    if (theDomain.getNumNodes() > 0)
+        return false;
+    std::cerr << "Error: (" << command << ") the model has no nodes, so there is nothing to analyse"
+              << (theDomain.getNumElements() == 0 ? "" : " (its elements have no nodes)")
+              << "; add the nodes and elements of the model before the run. Nothing is run." << std::endl;
+    return true;
+}
+
 bool refused_negative_steps(const char* command, int nsteps)
 {
     if (nsteps > 0)
@@ -385,7 +395,8 @@ int simulate_using_static_multistep(int nsteps)
         VESKGLOBAL_SIMULATE_RETURN_FLAG = -1;
         return -1;
     }
-    if (refused_unsymmetric_for_profile_solver("simulate_using_static_multistep") ||
+    if (refused_for_model_without_nodes("simulate_using_static_multistep") ||
+        refused_unsymmetric_for_profile_solver("simulate_using_static_multistep") ||
         refused_without_reference_load("simulate_using_static_multistep") ||
         refused_for_material_integration("simulate_using_static_multistep") ||
         refused_for_contacts("simulate_using_static_multistep") ||

@@ -136,7 +136,9 @@ int simulate_using_transient_multistep(double time_step, int nsteps)
         refused_time_step("simulate_using_transient_multistep", time_step) ||
         refused_run_before_stage_after_restart("simulate_using_transient_multistep"))
         return -1;
-    if (!transient_pieces_present(true) || refused_for_ground_motions("simulate_using_transient_multistep", time_step))
+    if (!transient_pieces_present(true) ||
+        refused_for_model_without_nodes("simulate_using_transient_multistep") ||
+        refused_for_ground_motions("simulate_using_transient_multistep", time_step))
         return -1;
     warn_before_transient_run(time_step, nsteps);
     start_output(nsteps);
@@ -253,9 +255,9 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
             return -1;
         }
     }
-    if (refused_unsymmetric_for_profile_solver(command) || refused_for_material_integration(command) ||
-        refused_for_contacts(command) || refused_for_loads_off_the_model(command) ||
-        refused_for_ground_motions(command, time_step))
+    if (refused_for_model_without_nodes(command) || refused_unsymmetric_for_profile_solver(command) ||
+        refused_for_material_integration(command) || refused_for_contacts(command) ||
+        refused_for_loads_off_the_model(command) || refused_for_ground_motions(command, time_step))
         return -1;
     warn_before_transient_run(time_step, nsteps, true);
     auto* driver = stage_owned(new VariableTimeStepDirectIntegrationAnalysis(
@@ -276,7 +278,8 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
 
 int simulate_using_eigen_analysis(int number_of_modes)
 {
-    if (refused_after_failed_stage("simulate_using_eigen_analysis", " "))
+    if (refused_after_failed_stage("simulate_using_eigen_analysis", " ") ||
+        refused_for_model_without_nodes("simulate_using_eigen_analysis"))
         return -1;
     if (theTransientAnalysis == nullptr) {
         stage_analysis_model();

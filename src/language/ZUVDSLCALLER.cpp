@@ -2,6 +2,7 @@
 
 #include "language/failures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -99,7 +100,17 @@ int ZuvDslCallerBase::argumentAs<int>(std::size_t i)
         std::cout << "\n\n     Error: " << v << " cannot be passed as an integer argument." << std::endl;
         argumentError();
     }
-    return static_cast<int>(v);
+    // A count, a number of an object or a choice is a whole number: 2.5
+    // steps ran 2. A value within round-off of a whole number (0.3 / 0.1)
+    // is that number.
+    double const whole = std::round(v);
+    if (std::fabs(v - whole) > 1e-9 * std::max(1.0, std::fabs(v))) {
+        std::cout << "\n\n     Error: " << (i < signature.size() ? signature[i].first : std::string("argument"))
+                  << " = " << v << " is not a whole number: " << name << " takes a whole number there."
+                  << std::endl;
+        argumentError();
+    }
+    return static_cast<int>(whole);
 }
 
 template <>

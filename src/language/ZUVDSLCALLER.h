@@ -53,9 +53,10 @@ protected:
     void store(Quantity const& r);
 
     // Argument i converted to T. Numbers reach the command in SI units; an
-    // int is truncated toward zero, and a NaN or a value outside the range of
-    // int is an argument error. A text parameter takes the text of a string
-    // literal.
+    // int takes a whole number (within round-off, 1e-9 of its size), and a
+    // value that is not one, a NaN or a value outside the range of int is an
+    // argument error naming the argument. A text parameter takes the text of
+    // a string literal.
     template <typename T>
     T argumentAs(std::size_t i);
 

@@ -98,17 +98,38 @@ bool recordLength(std::string const& name, Quantity const& q)
 }
 } // namespace
 
-TEST_F(Commands, IntegerArgumentsAreTruncatedTowardZero)
+// An int parameter takes a whole number (within round-off of one: 0.3 / 0.1
+// is 3); a fraction is refused, naming the argument, where it was truncated
+// (simulate 2.5 steps ran 2).
+TEST_F(Commands, IntegerArgumentsTakeWholeNumbersOnly)
 {
     struct Case {
-        double given;
+        Expression* given;
         char const* passed;
-    } const cases[] = {{2.7, "2"}, {2.9, "2"}, {-2.9, "-2"}, {-0.5, "0"}, {2147483647.0, "2147483647"}};
+    } const cases[] = {{num(2), "2"},
+                       {num(-2), "-2"},
+                       {num(0), "0"},
+                       {num(2147483647.0), "2147483647"},
+                       {new Divide(num(0.3), num(0.1)), "3"},
+                       {num(-2.9999999999999), "-3"}};
     for (auto const& c : cases) {
         received.clear();
-        ZuvDslCaller1<int, int> cmd(&takeInt, {keep(num(c.given))}, {{"tag", &isAdimensional}}, "take_int");
+        ZuvDslCaller1<int, int> cmd(&takeInt, {keep(c.given)}, {{"tag", &isAdimensional}}, "take_int");
         EXPECT_EQ(str(cmd.value()), "7 []");
-        EXPECT_EQ(join(received), c.passed) << c.given;
+        EXPECT_EQ(join(received), c.passed);
+    }
+    for (double given : {2.5, 2.7, -0.5, 1e-6, 1e6 + 0.5}) {
+        received.clear();
+        ZuvDslCaller1<int, int> cmd(&takeInt, {keep(num(given))}, {{"nsteps", &isAdimensional}}, "take_int");
+        CoutCapture out;
+        EXPECT_THROW(cmd.value(), RunTimeException) << given;
+        EXPECT_TRUE(received.empty()) << given;
+        std::ostringstream value;
+        value << given;
+        EXPECT_NE(out.text().find("Error: nsteps = " + value.str() +
+                                  " is not a whole number: take_int takes a whole number there."),
+                  std::string::npos)
+            << out.text();
     }
 }
 

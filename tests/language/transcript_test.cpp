@@ -143,9 +143,13 @@ TEST_F(Transcript, CallLines)
         }
         expected += c.line;
     }
-    // an int argument is written as evaluated, before truncation
+    // an int argument is written as evaluated, before its conversion refuses
+    // a fraction
     ZuvDslCaller1<int, int> integer(&recordInt, {keep(num(2.7))}, {{"n", &isAdimensional}}, "record_int");
-    integer.value();
+    {
+        CoutCapture out;
+        EXPECT_THROW(integer.value(), RunTimeException);
+    }
     expected += "   record_int(2.7);\n";
     ZuvDslCaller0<int> none(&nothing, {}, {}, "wipe_model");
     none.value();

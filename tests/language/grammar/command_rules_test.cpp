@@ -48,7 +48,7 @@ protected:
 
 TEST_F(CommandRules, BuildsACommandObjectThatCallsItsFunctionWhenRun)
 {
-    Expression* tag = push_node(new Number(Quantity(3.9, VESKunits::unitless)));
+    Expression* tag = push_node(new Number(Quantity(3, VESKunits::unitless)));
     Expression* length = push_node(new Number(Quantity(2, VESKunits::kilometer)));
     Expression* label = new ZuvString("soil"); // built by the rule, not on the registry
     Expression* command = make_command(record, "record", {{tag, "tag", isAdimensional}, {length, "length", isLength},
@@ -60,7 +60,7 @@ TEST_F(CommandRules, BuildsACommandObjectThatCallsItsFunctionWhenRun)
 
     Quantity result = command->value();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].n, 3);              // truncated toward zero
+    EXPECT_EQ(calls[0].n, 3);
     EXPECT_DOUBLE_EQ(calls[0].x, 2000.0);  // in SI units
     EXPECT_EQ(calls[0].s, "soil");
     EXPECT_DOUBLE_EQ(result.Getvalue(), 7);

@@ -89,6 +89,7 @@ const std::set<std::string> succeed_in_an_empty_model = {
     // integrator is looked for when the run starts.
     "define_static_solution_advancement_integrator_load_control",
     "define_static_solution_advancement_integrator_displacement_control",
+    "define_static_solution_advancement_integrator_arc_length",
     "define_NDMaterialLT_constitutive_integration_algorithm_Forward_Euler",
     "define_NDMaterialLT_constitutive_integration_algorithm_Forward_Euler_Subincrement",
     "define_NDMaterialLT_constitutive_integration_algorithm_Backward",
