@@ -91,7 +91,26 @@ int set_diagonal_mass(int number, std::initializer_list<double> masses)
     }
     if (!checks.passed("add_mass_to_node", number, "Node", "no mass is added to it"))
         return -1;
-    const int order = static_cast<int>(masses.size());
+    // Three masses are a point mass on the node's translations, the first
+    // three DOFs of every node: on a beam's or shell's node of six DOFs its
+    // rotational inertia is 0, on a u-p or u-p-U node of four or seven the
+    // pore pressure and the fluid's displacements carry none. Six or seven
+    // masses are one a DOF of a node of as many.
+    const int given = static_cast<int>(masses.size());
+    const int order = node->getNumberDOF();
+    const bool translations = given == 3 && (order == 4 || order == 6 || order == 7);
+    if (order != given && !translations) {
+        std::cerr << "Error: (add_mass_to_node) Node " << number << ": it has " << order << " DOFs, and ";
+        if (given == 6)
+            std::cerr << "the six values mx my mz Imx Imy Imz are for a node of six (a beam's or a shell's); give "
+                         "its mass as mx my mz";
+        else
+            std::cerr << given << " masses are for a node of " << given
+                      << " DOFs; give a node of 3, 4, 6 or 7 DOFs its mass as mx my mz, one of 6 with Imx Imy Imz "
+                         "as well";
+        std::cerr << "; no mass is added to it." << std::endl;
+        return -1;
+    }
     Matrix mass(order, order);
     int i = 0;
     for (double m : masses) {

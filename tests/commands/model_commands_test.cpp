@@ -2,6 +2,8 @@
 // statements would call them.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "../domain/TestSpring.h"
 #include "CommandFixture.h"
 #include "commands/loads.h"
@@ -46,12 +48,50 @@ TEST_F(ModelCommands, MassReplacesAndMustMatchTheNodeOrder)
     ASSERT_EQ(add_mass_to_node(1, 10, 20, 30, 40, 50, 60), 0);
     EXPECT_DOUBLE_EQ(theDomain.getNode(1)->getMass()(5, 5), 60.0);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(add_mass_to_node(1, 7, 7, 7), -1);
     EXPECT_EQ(add_mass_to_node(99, 7, 7, 7), -1);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Error: (add_mass_to_node) Mass could not be added to the node"), std::string::npos);
     EXPECT_NE(err.find("Error: (add_mass_to_node) Node with tag 99 not found"), std::string::npos);
     EXPECT_DOUBLE_EQ(theDomain.getNode(1)->getMass()(0, 0), 10.0);
+}
+
+// Three masses go to a node's translations, its first three DOFs, whatever
+// its kind, the other DOFs taking none (a six-DOF node's rotations, a u-p
+// node's pressure, a u-p-U node's pressure and fluid); six or seven masses
+// need a node of as many DOFs. A refusal keeps the mass the node had.
+TEST_F(ModelCommands, ThreeMassesAreAPointMassOnEveryKindOfNode)
+{
+    for (int dofs : {3, 4, 6, 7}) {
+        SCOPED_TRACE(dofs);
+        add_node(dofs, dofs, 0, 0, 0);
+        ASSERT_EQ(add_mass_to_node(dofs, 1, 2, 3), 0);
+        const Matrix& m = theDomain.getNode(dofs)->getMass();
+        ASSERT_EQ(m.rowCount(), dofs);
+        for (int i = 0; i < dofs; ++i)
+            for (int j = 0; j < dofs; ++j)
+                EXPECT_EQ(m(i, j), i == j && i < 3 ? i + 1.0 : 0.0) << i << " " << j;
+    }
+    add_node(5, 5, 0, 0, 0);
+    struct Case {
+        int node;
+        std::function<int()> add;
+        const char* message;
+    } const cases[] = {
+        {3, [] { return add_mass_to_node(3, 1, 1, 1, 1, 1, 1); },
+         "Node 3: it has 3 DOFs, and the six values mx my mz Imx Imy Imz are for a node of six"},
+        {7, [] { return add_mass_to_node(7, 1, 1, 1, 1, 1, 1); },
+         "Node 7: it has 7 DOFs, and the six values mx my mz Imx Imy Imz are for a node of six"},
+        {5, [] { return add_mass_to_node(5, 1, 1, 1); }, "Node 5: it has 5 DOFs, and 3 masses are for a node of 3 DOFs"},
+        {6, [] { return add_mass_to_node(6, 1, 1, 1, 1, 1, 1, 1); },
+         "Node 6: it has 6 DOFs, and 7 masses are for a node of 7 DOFs"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(c.add(), -1) << c.message;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(std::string("Error: (add_mass_to_node) ") + c.message), std::string::npos) << err;
+        if (c.node != 5)
+            EXPECT_DOUBLE_EQ(theDomain.getNode(c.node)->getMass()(0, 0), 1.0) << c.message;
+    }
 }
 
 TEST_F(ModelCommands, SupportsAreAddedOncePrescribedValuesEveryTime)
