@@ -1,5 +1,7 @@
 #include "fluid/RunProgram.h"
 
+#include "numerics/UserEnvironment.h"
+
 #include <cerrno>
 #include <iostream>
 #include <cstring>
@@ -17,6 +19,10 @@ ProgramRun runProgram(const std::vector<std::string>& argv, const std::string& w
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    // The user's environment, not the settings vesk made for itself as it
+    // started (the BLAS's threads and kernel); made before the fork.
+    std::vector<std::string> variables = user_environment::forChildren();
+    std::vector<char*> environment = user_environment::entries(variables);
 
     // A pipe closed on exec tells the parent whether the child got as far as
     // running the program: errno of a failed chdir or exec comes through it.
@@ -39,7 +45,7 @@ ProgramRun runProgram(const std::vector<std::string>& argv, const std::string& w
         if (chdir(workingDirectory.c_str()) != 0)
             err = errno;
         else
-            execvp(args[0], args.data());
+            execvpe(args[0], args.data(), environment.data());
         if (!err) err = errno;
         (void)!write(fds[1], &err, sizeof err);
         _exit(127);

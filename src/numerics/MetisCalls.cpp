@@ -1,5 +1,7 @@
 #include "numerics/MetisCalls.h"
 
+#include "numerics/UserEnvironment.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -19,8 +21,6 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-
-extern char** environ;
 
 namespace metis_calls {
 
@@ -114,14 +114,14 @@ bool callMetis(Call call, idx_t vertices, idx_t* start, idx_t* adjacent, idx_t* 
     _exit(done ? 0 : 1);
 }
 
-// The environment of a worker: this process's, with its own variable and
-// the BLAS and OpenMP libraries on one thread (it uses neither).
+// The environment of a worker: the user's (not the settings this process
+// made for itself as it started), with its own variable and the BLAS and
+// OpenMP libraries on one thread (it uses neither).
 std::vector<std::string> workerEnvironment() {
     std::vector<std::string> variables;
     const std::string set[] = {std::string(kWorkerVariable) + "=" + std::to_string(static_cast<long>(getpid())),
                                "OMP_NUM_THREADS=1", "OPENBLAS_NUM_THREADS=1"};
-    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-        const std::string variable(*entry);
+    for (const std::string& variable : user_environment::forChildren()) {
         bool replaced = false;
         for (const std::string& own : set)
             replaced = replaced || variable.compare(0, own.find('=') + 1, own, 0, own.find('=') + 1) == 0;

@@ -1,6 +1,7 @@
 #include "numerics/Parallel.h"
 
 #include "numerics/ThreadRoom.h"
+#include "numerics/UserEnvironment.h"
 
 #include <dlfcn.h>
 #include <sched.h>
@@ -9,9 +10,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstdint>
 #include <exception>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <streambuf>
 #include <thread>
 #include <vector>
@@ -363,27 +366,58 @@ void setThreads(int count) {
     currentSetting = {threadCount, "set by the program"};
 }
 
+namespace {
+
+// What became of a count of the BLAS's threads that the user set
+// (OPENBLAS_NUM_THREADS): the program starts itself again with fewer where a
+// memory limit leaves room for fewer, and sets the BLAS's count to its own
+// once it runs. Empty where the user set none.
+std::string userBlasThreads(int count, const std::string& limit) {
+    const std::optional<std::string> asked = user_environment::userValue("OPENBLAS_NUM_THREADS");
+    if (!asked) return {};
+    const std::string given = "OPENBLAS_NUM_THREADS=" + *asked + " from the environment";
+    const std::string runs = std::to_string(count);
+    if (user_environment::changedByProgram("OPENBLAS_NUM_THREADS")) {
+        const char* started = std::getenv("OPENBLAS_NUM_THREADS");
+        const std::string n = started != nullptr ? started : "?";
+        return given + ": the BLAS started on " + n + " in its place, as many as " +
+               (limit.empty() ? std::string("the memory limit") : std::string("that limit")) +
+               " leaves room for, and runs on " + runs;
+    }
+    if (*asked == runs) return given + ", kept";
+    return given + ": the BLAS runs on " + runs + ", as the program's loops do (set OMP_NUM_THREADS for both)";
+}
+
+}  // namespace
+
 ThreadSetting configure() {
     currentSetting = threadsFromEnvironment();
     const ThreadRoom room = threadRoom();
+    const auto mib = [](std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; };
+    const std::string limit = room.limitName == nullptr ? std::string()
+                                                        : std::string("the ") + room.limitName + " limit of " +
+                                                              mib(room.limit) + " (" + room.limitCommand + ")";
     if (room.limitName != nullptr && room.fit < currentSetting.count) {
-        const auto mib = [](std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; };
-        const std::string limit =
-            std::string("the ") + room.limitName + " limit of " + mib(room.limit) + " (" + room.limitCommand + ")";
         const std::string asked = std::to_string(currentSetting.count) + " from " + currentSetting.source + "; ";
         if (room.fit == 0) {
             currentSetting.count = 1;
             currentSetting.source = asked + "not one fits " + limit;
             currentSetting.tooLittleRoom = limit + " leaves no room for one thread: the program takes " +
-                                           mib(room.inUse) + " as it starts and a thread " + mib(room.perThread) +
-                                           " (the BLAS's work buffer, stacks, a heap arena). Raise the limit (" +
-                                           room.limitCommand + ") and run again.";
+                                           mib(room.inUse) + " as it starts and its own thread " +
+                                           mib(room.firstThread) + " more (the BLAS's work buffer, the rest of its start). Raise the limit (" +
+                                           room.limitCommand + ") to at least " +
+                                           mib(room.inUse + room.firstThread + (std::uint64_t{1} << 20) - 1) +
+                                           " and run again.";
         } else {
             currentSetting.source = asked + std::to_string(room.fit) + (room.fit == 1 ? " fits " : " fit ") + limit +
-                                    ", at " + mib(room.perThread) + " a thread";
+                                    ", at " + mib(room.firstThread) + " for the first thread and " +
+                                    mib(room.perThread) + " for each further one";
             currentSetting.count = room.fit;
         }
     }
+    if (const std::string blas = userBlasThreads(currentSetting.count, limit); !blas.empty())
+        currentSetting.source += "; " + blas;
+    if (currentSetting.tooLittleRoom.empty()) takeBlasBufferUnderLimit();
     applyThreads(currentSetting.count);
     return currentSetting;
 }

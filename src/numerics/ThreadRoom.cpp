@@ -1,5 +1,8 @@
 #include "numerics/ThreadRoom.h"
 
+#include "numerics/UserEnvironment.h"
+
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
@@ -23,11 +26,17 @@ constexpr std::uint64_t blasBuffer = 128 * MiB;
 // that allocates (64 MiB on 64-bit systems); reserved, not written, so that
 // it counts in the address space and not in the data.
 constexpr std::uint64_t heapArena = 64 * MiB;
+// What the program maps after the measure, before its first statement: the
+// C++ and HDF5 libraries' own start, the console's and the run log's
+// buffers, the first pages of a small model (5 MiB measured on the examples
+// static_brick and transient_brick, beyond what the process held at the
+// measure).
+constexpr std::uint64_t startUp = 8 * MiB;
 
 // Measured once; plain data, so that the measure taken before the C++ run
 // time starts is not overwritten by its start.
 bool measured = false;
-ThreadRoom measure{nullptr, nullptr, 0, 0, 0, 0};
+ThreadRoom measure{nullptr, nullptr, 0, 0, 0, 0, 0};
 
 std::uint64_t softLimit(int resource) {
     rlimit l{};
@@ -91,26 +100,28 @@ void takeMeasure() {
     std::uint64_t addressInUse = 0, dataInUse = 0;
     if (!inUseNow(addressInUse, dataInUse)) return;
     const std::uint64_t stack = threadStack();
+    // The program's own thread has its stack and the main heap already; it
+    // takes the BLAS's buffer, and what the rest of start-up maps.
     const std::uint64_t addressPerThread = blasBuffer + 2 * stack + heapArena;
     const std::uint64_t dataPerThread = blasBuffer + 2 * stack;
     if (addressLimit > 0) {
-        measure = {"address-space", "ulimit -v", addressLimit, addressInUse, addressPerThread,
-                   threadsThatFit(addressLimit, addressInUse, addressPerThread)};
+        measure = {"address-space", "ulimit -v", addressLimit, addressInUse, blasBuffer + startUp, addressPerThread,
+                   threadsThatFit(addressLimit, addressInUse, blasBuffer + startUp, addressPerThread)};
     }
     if (dataLimit > 0) {
-        const int fit = threadsThatFit(dataLimit, dataInUse, dataPerThread);
+        const int fit = threadsThatFit(dataLimit, dataInUse, blasBuffer + startUp, dataPerThread);
         if (measure.limitName == nullptr || fit < measure.fit)
-            measure = {"data", "ulimit -d", dataLimit, dataInUse, dataPerThread, fit};
+            measure = {"data", "ulimit -d", dataLimit, dataInUse, blasBuffer + startUp, dataPerThread, fit};
     }
 }
 
 }  // namespace
 
-int threadsThatFit(std::uint64_t limit, std::uint64_t inUse, std::uint64_t perThread) {
-    if (perThread == 0 || inUse >= limit || limit - inUse < perThread) return 0;
+int threadsThatFit(std::uint64_t limit, std::uint64_t inUse, std::uint64_t firstThread, std::uint64_t perThread) {
+    if (perThread == 0 || inUse >= limit || limit - inUse < firstThread) return 0;
     const std::uint64_t share = limit / 3;
-    const std::uint64_t n = share > inUse ? (share - inUse) / perThread : 0;
-    return static_cast<int>(std::clamp<std::uint64_t>(n, 1, 4096));
+    const std::uint64_t more = share > inUse + firstThread ? (share - inUse - firstThread) / perThread : 0;
+    return static_cast<int>(std::min<std::uint64_t>(1 + more, 4096));
 }
 
 void sizeBlasStartToLimits(char** argv, char** envp) {
@@ -135,11 +146,18 @@ void sizeBlasStartToLimits(char** argv, char** envp) {
     static char setting[48];
     std::snprintf(setting, sizeof setting, "OPENBLAS_NUM_THREADS=%d", fit);
     static char* environment[4096];
-    if (entries + 2 > sizeof environment / sizeof environment[0]) return;
+    if (entries + 3 > sizeof environment / sizeof environment[0]) return;
     std::size_t n = 0;
     for (std::size_t i = 0; i < entries; ++i)
         if (std::strncmp(envp[i], "OPENBLAS_NUM_THREADS=", 21) != 0) environment[n++] = envp[i];
     environment[n++] = setting;
+    // The user's own count (or none), for the run log and for the programs
+    // vesk starts; the first start that changes it records it.
+    static char record[4096];
+    const long pid = static_cast<long>(getpid());
+    if (!user_environment::recorded(envp, "OPENBLAS_NUM_THREADS", pid) &&
+        user_environment::recordEntry(record, sizeof record, "OPENBLAS_NUM_THREADS", blasCount, pid))
+        environment[n++] = record;
     environment[n] = nullptr;
     execve("/proc/self/exe", argv, environment);
     return;
@@ -148,6 +166,26 @@ void sizeBlasStartToLimits(char** argv, char** envp) {
 ThreadRoom threadRoom() {
     if (!measured) takeMeasure();
     return measure;
+}
+
+void takeBlasBufferUnderLimit() {
+    const ThreadRoom room = threadRoom();
+    if (room.limitName == nullptr || room.fit < 1) return;
+    // OpenBLAS alone: another BLAS keeps its memory its own way.
+    if (dlsym(RTLD_DEFAULT, "openblas_get_corename") == nullptr) return;
+    using Gemm = void (*)(const char*, const char*, const int*, const int*, const int*, const double*,
+                          const double*, const int*, const double*, const int*, const double*, double*, const int*);
+    const auto gemm = reinterpret_cast<Gemm>(dlsym(RTLD_DEFAULT, "dgemm_"));
+    if (gemm == nullptr) return;
+    // A product large enough to take the path through the buffer, on this
+    // thread alone (the BLAS's own threads hold buffers of their own).
+    constexpr int n = 64;
+    static double a[n * n], c[n * n];
+    const double one = 1.0, zero = 0.0;
+    using SetThreads = void (*)(int);
+    const auto setThreads = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
+    if (setThreads != nullptr) setThreads(1);
+    gemm("N", "N", &n, &n, &n, &one, a, &n, a, &n, &zero, c, &n);
 }
 
 }  // namespace parallel

@@ -4,19 +4,22 @@
 #include <cstdint>
 
 // How many threads the address-space and data limits of the process
-// (ulimit -v, ulimit -d, as batch systems set them) leave room for. Each
-// thread of the program's loops comes with one of the BLAS (which runs on as
-// many), and every thread the BLAS starts takes its work buffer at once: a
-// thread's room is that buffer, two stacks and, in the address space, the
-// heap arena the C library reserves for a thread that allocates.
+// (ulimit -v, ulimit -d, as batch systems set them) leave room for. The
+// program's own thread, which runs from the start, takes the BLAS's work
+// buffer at its first BLAS call (a BLAS that cannot map it then waits for
+// ever), and nothing else beyond what the program takes as it starts. Each
+// further thread of the program's loops comes with one of the BLAS (which
+// runs on as many), and every thread the BLAS starts takes its work buffer at
+// once: such a thread's room is that buffer, two stacks and, in the address
+// space, the heap arena the C library reserves for a thread that allocates.
 namespace parallel {
 
 // The threads that fit a limit of `limit` bytes when `inUse` bytes are taken
-// before any thread starts and each thread takes `perThread`: the threads
-// and what was in use take at most a third of the limit, which leaves two
-// thirds to the model; one thread whenever one fits the limit at all; 0 when
-// not even one does.
-int threadsThatFit(std::uint64_t limit, std::uint64_t inUse, std::uint64_t perThread);
+// before any thread starts, the first thread takes `firstThread` and each
+// further one `perThread`: the threads and what was in use take at most a
+// third of the limit, which leaves two thirds to the model; one thread
+// whenever one fits the limit at all; 0 when not even one does.
+int threadsThatFit(std::uint64_t limit, std::uint64_t inUse, std::uint64_t firstThread, std::uint64_t perThread);
 
 // The limit that leaves room for the fewest threads, as measured at start.
 struct ThreadRoom {
@@ -26,8 +29,9 @@ struct ThreadRoom {
     const char* limitCommand;
     std::uint64_t limit;
     std::uint64_t inUse;
+    std::uint64_t firstThread;
     std::uint64_t perThread;
-    // threadsThatFit(limit, inUse, perThread).
+    // threadsThatFit(limit, inUse, firstThread, perThread).
     int fit;
 };
 
@@ -44,6 +48,13 @@ void sizeBlasStartToLimits(char** argv, char** envp);
 
 // The measure (taken now if sizeBlasStartToLimits() did not run).
 ThreadRoom threadRoom();
+
+// Under a limit that leaves room for it, the program's own thread takes its
+// BLAS work buffer now, while the room is there, rather than at its first
+// BLAS call, when the model may have taken it: the BLAS then keeps it for
+// every later call on this thread. Nothing happens without a limit, where
+// one thread does not fit, or where the BLAS is not OpenBLAS.
+void takeBlasBufferUnderLimit();
 
 }  // namespace parallel
 

@@ -1,5 +1,7 @@
 #include "shell/BlasKernel.h"
 
+#include "numerics/UserEnvironment.h"
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -102,8 +104,15 @@ Decision decide(const Environment& env, std::string_view blasKernel, const Proce
         asked = env.marker->substr(0, comma);
         if (comma != std::string::npos) fellBackFrom = env.marker->substr(comma + 1);
     }
-    if (env.coretype && !(env.marker && sameName(asked, *env.coretype)))
-        return {{}, "OPENBLAS_CORETYPE=" + *env.coretype + " in the environment, kept"};
+    if (env.coretype && !(env.marker && sameName(asked, *env.coretype))) {
+        if (sameName(blasKernel, *env.coretype))
+            return {{}, "OPENBLAS_CORETYPE=" + *env.coretype + " in the environment, kept"};
+        // The BLAS takes a kernel it knows and the processor runs; for any
+        // other name it makes its own choice.
+        return {{}, "OPENBLAS_CORETYPE=" + *env.coretype + " in the environment is not a kernel this BLAS runs here, "
+                    "and it chose " + std::string(blasKernel) + " itself: set OPENBLAS_CORETYPE to a kernel of "
+                    "this BLAS that the processor runs, or leave it unset"};
+    }
     if (env.coretype) {
         if (sameName(blasKernel, asked))
             return {{}, "chosen by VESK: the BLAS fell back to " + fellBackFrom + " on this " + processorWords(p, asked)};
@@ -151,12 +160,18 @@ void startOnProcessorsKernel(char** argv) {
     const std::string kernel = corename();
     const Decision d = decide({variable("OPENBLAS_CORETYPE"), variable(markerVariable)}, kernel, thisProcessor());
     if (d.restartOn.empty()) return;
+    // The user's values (none: decide() starts again only where neither is
+    // set) go with the start, for the programs vesk starts.
+    user_environment::recordBeforeChange("OPENBLAS_CORETYPE");
+    user_environment::recordBeforeChange(markerVariable);
     setenv("OPENBLAS_CORETYPE", d.restartOn.c_str(), 1);
     setenv(markerVariable, (d.restartOn + "," + kernel).c_str(), 1);
     execv("/proc/self/exe", argv);
     restartFailure = std::string("the start again failed: ") + std::strerror(errno);
     unsetenv("OPENBLAS_CORETYPE");
     unsetenv(markerVariable);
+    user_environment::forgetRecord("OPENBLAS_CORETYPE");
+    user_environment::forgetRecord(markerVariable);
 }
 
 }  // namespace blas_kernel

@@ -191,6 +191,10 @@ TEST(BlasKernel, DecisionKeepsTheUsersSettingAndStartsAgainOnce)
         {"Haswell", std::nullopt, "Haswell", "", "OPENBLAS_CORETYPE=Haswell in the environment, kept"},
         {"Prescott", std::nullopt, "Prescott", "", "OPENBLAS_CORETYPE=Prescott in the environment, kept"},
         {"Haswell", "SkylakeX,Prescott", "Haswell", "", "OPENBLAS_CORETYPE=Haswell in the environment, kept"},
+        {"haswell", std::nullopt, "Haswell", "", "OPENBLAS_CORETYPE=haswell in the environment, kept"},
+        // A name the BLAS does not take: the kernel it chose in its place is named, not "kept".
+        {"NoSuchCore", std::nullopt, "Haswell", "", "OPENBLAS_CORETYPE=NoSuchCore in the environment is not a kernel this BLAS runs here, and it chose Haswell itself"},
+        {"SkylakeX", std::nullopt, "Haswell", "", "OPENBLAS_CORETYPE=SkylakeX in the environment is not a kernel this BLAS runs here, and it chose Haswell itself"},
         // The program's own setting, after its start again: taken, or not.
         {"SkylakeX", "SkylakeX,Prescott", "SkylakeX", "", "chosen by VESK: the BLAS fell back to Prescott on this Intel processor with AVX-512"},
         {"SkylakeX", "SkylakeX,Prescott", "Prescott", "", "VESK asked for SkylakeX where the BLAS fell back to Prescott, and the BLAS did not take it"},

@@ -1,0 +1,58 @@
+// The fluid program is started with the user's environment: a variable vesk
+// set for itself as it started (the BLAS's thread count cut to fit a memory
+// limit) reaches it with the user's value, and vesk's record of that value
+// does not reach it.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "fluid/RunProgram.h"
+#include "numerics/UserEnvironment.h"
+
+namespace {
+
+std::optional<std::string> valueOf(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+}
+
+void restore(const char* name, const std::optional<std::string>& value) {
+    if (value)
+        setenv(name, value->c_str(), 1);
+    else
+        unsetenv(name);
+}
+
+TEST(RunProgram, ProgramGetsTheUsersValuesNotVesksOwn) {
+    const char* name = "OPENBLAS_NUM_THREADS";
+    const std::optional<std::string> before = valueOf(name), record = valueOf("VESK_USER_OPENBLAS_NUM_THREADS");
+    setenv(name, "5", 1);
+    unsetenv("VESK_USER_OPENBLAS_NUM_THREADS");
+    user_environment::recordBeforeChange(name);
+    setenv(name, "1", 1);
+
+    const auto dir = std::filesystem::temp_directory_path() / ("vesk_run_program_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const ProgramRun run = runProgram(
+        {"/bin/sh", "-c", "printf '%s|%s' \"$OPENBLAS_NUM_THREADS\" \"${VESK_USER_OPENBLAS_NUM_THREADS-none}\" > seen"},
+        dir.string());
+    restore(name, before);
+    restore("VESK_USER_OPENBLAS_NUM_THREADS", record);
+
+    ASSERT_TRUE(run.started) << run.why;
+    EXPECT_EQ(run.status, 0);
+    std::ifstream in(dir / "seen");
+    std::stringstream seen;
+    seen << in.rdbuf();
+    EXPECT_EQ(seen.str(), "5|none");
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
