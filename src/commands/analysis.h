@@ -54,6 +54,10 @@ void show_missing_piece_hint(const char* label);
 const char* missing_piece_hint(const char* label);
 void check_line(const char* label);
 bool refused_after_failed_stage(const char* command, const char* indent = "   ");
+// True, after a message naming the folder and why, when the stage's result
+// file cannot be made in its folder (a read-only file system, a folder the
+// user may not write in): the analysis is not started.
+bool refused_for_unwritable_folder(const char* command);
 // True, after a message, when the system of equations keeps one triangle of a
 // symmetric matrix (ProfileSPD) and an element of the model has a tangent
 // that is not symmetric (a u-p brick): such a run would solve another system

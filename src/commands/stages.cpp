@@ -21,6 +21,7 @@
 #include "commands/session.h"
 #include "commands/contact_checks.h"
 #include "commands/stage_start.h"
+#include "domain/FolderCheck.h"
 #include "domain/Domain.h"
 #include "output/ResultOutput.h"
 #include "domain/Element.h"
@@ -125,6 +126,17 @@ bool refused_after_failed_stage(const char* command, const char* indent)
     std::cerr << indent << "ERROR!! The last loading stage failed! \n"
               << indent << "can NOT " << command << " ! \n"
               << indent << "Please debug and finish the last loading stage! \n";
+    return true;
+}
+
+bool refused_for_unwritable_folder(const char* command)
+{
+    const std::string file = ModelName + "_" + StageName + ".h5.zuvoutput";
+    const std::string why = unwritableFolder(file);
+    if (why.empty())
+        return false;
+    std::cerr << "Error: (" << command << ") the result file " << file << " of this stage cannot be written: " << why
+              << ". The file needs a folder that exists and that vesk can write in; nothing is run." << std::endl;
     return true;
 }
 
@@ -378,6 +390,7 @@ int simulate_using_static_multistep(int nsteps)
               << "Starting sequential static multistep analysis\n"
               << std::string(100, '=') << "\n";
     if (refused_after_failed_stage("simulate_using_static_multistep") ||
+        refused_for_unwritable_folder("simulate_using_static_multistep") ||
         refused_negative_steps("simulate_using_static_multistep", nsteps) ||
         refused_run_before_stage_after_restart("simulate_using_static_multistep"))
         return -1;

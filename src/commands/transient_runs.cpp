@@ -132,6 +132,7 @@ int simulate_using_transient_multistep(double time_step, int nsteps)
               << "Starting sequential transient multistep analysis\n"
               << std::string(100, '=') << "\n";
     if (refused_after_failed_stage("simulate_using_transient_multistep") ||
+        refused_for_unwritable_folder("simulate_using_transient_multistep") ||
         refused_negative_steps("simulate_using_transient_multistep", nsteps) ||
         refused_time_step("simulate_using_transient_multistep", time_step) ||
         refused_run_before_stage_after_restart("simulate_using_transient_multistep"))
@@ -176,6 +177,7 @@ int simulate_using_transient_multistep_stochastic(double time_step, int nsteps)
 int simulate_using_transient_multistep_SFI(double time_step, int nsteps)
 {
     if (refused_after_failed_stage("simulate_using_transient_multistep") ||
+        refused_for_unwritable_folder("simulate_using_transient_multistep_SFI") ||
         refused_negative_steps("simulate_using_transient_multistep_SFI", nsteps) ||
         refused_time_step("simulate_using_transient_multistep_SFI", time_step) ||
         refused_run_before_stage_after_restart("simulate_using_transient_multistep_SFI"))
@@ -199,7 +201,8 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
                                                 double maximum_time_step, int number_of_iterations)
 {
     const char* command = "simulate_using_transient_variable_multistep";
-    if (refused_negative_steps(command, nsteps) || refused_run_before_stage_after_restart(command))
+    if (refused_negative_steps(command, nsteps) || refused_run_before_stage_after_restart(command) ||
+        refused_for_unwritable_folder(command))
         return -1;
     // Bounds that leave the step size nowhere to go would run without end
     // or divide by zero: they are refused before anything runs.
@@ -279,7 +282,8 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
 int simulate_using_eigen_analysis(int number_of_modes)
 {
     if (refused_after_failed_stage("simulate_using_eigen_analysis", " ") ||
-        refused_for_model_without_nodes("simulate_using_eigen_analysis"))
+        refused_for_model_without_nodes("simulate_using_eigen_analysis") ||
+        refused_for_unwritable_folder("simulate_using_eigen_analysis"))
         return -1;
     if (theTransientAnalysis == nullptr) {
         stage_analysis_model();

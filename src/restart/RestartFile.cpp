@@ -14,6 +14,7 @@
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/FEM_ObjectBroker.h"
+#include "domain/FolderCheck.h"
 #include "domain/LoadPattern.h"
 #include "domain/Serialization_Channel.h"
 #include "restart/RestartTrailer.h"
@@ -161,10 +162,14 @@ int save(Domain& domain, const std::string& model, const std::string& stage) {
     const std::string name = fileName(domain, model, stage);
     std::cout << " Saving Model to file " << name << " \n";
 
+    // Written whole under a name of its own and renamed only then, so that a
+    // run killed (or failing) while it saves leaves an earlier file of the
+    // name as it was, and never a file cut short under the name.
+    const std::string part = name + ".part";
     bool written = false;
     try {
         {
-            Serialization_output_Channel channel(name);
+            Serialization_output_Channel channel(part);
             restart_trailer::writeHead(channel);
             const std::int32_t type = domain.get_analysis_type();
             channel.writeRaw(&type, sizeof type);
@@ -173,16 +178,29 @@ int save(Domain& domain, const std::string& model, const std::string& stage) {
             channel.close();
             written = trailer && channel.good();
         }
-        written = written && restart_trailer::appendChecksum(name);
+        written = written && restart_trailer::appendChecksum(part);
     } catch (const std::exception& e) {
         std::cerr << "ERROR!!! Domain::save_model - " << e.what() << "\n";
     }
+    std::error_code error;
+    if (written) {
+        std::filesystem::rename(part, name, error);
+        if (error) {
+            written = false;
+            std::cerr << "ERROR!!! Domain::save_model - " << part << " could not take the name " << name << ": "
+                      << error.message() << "\n";
+        }
+    }
     if (!written) {
         // A restart file that stops part way could never be read back.
-        std::error_code ignored;
-        std::filesystem::remove(name, ignored);
+        std::filesystem::remove(part, error);
+        if (const std::string folder = unwritableFolder(name); !folder.empty())
+            std::cerr << "ERROR!!! Domain::save_model - " << name << " cannot be written: " << folder << "\n";
         std::cerr << "ERROR!!! Domain::save_model - the model could not be written to " << name
-                  << "; no restart file was kept.\n";
+                  << (std::filesystem::exists(name, error)
+                          ? "; the earlier file of that name is left as it was."
+                          : "; no restart file was kept.")
+                  << "\n";
         return -1;
     }
     std::cout << " Model saved. \n";

@@ -131,8 +131,10 @@ std::string run_log_name(const std::tm& start, int suffix)
     return name + ".log";
 }
 
-std::string create_run_log(const std::tm& start)
+std::string create_run_log(const std::tm& start, int* error)
 {
+    if (error != nullptr)
+        *error = 0;
     for (int suffix = 0; suffix < 10000; ++suffix) {
         const std::string name = run_log_name(start, suffix);
         const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
@@ -140,8 +142,13 @@ std::string create_run_log(const std::tm& start)
             close(fd);
             return name;
         }
-        if (errno != EEXIST)
-            return name; // cannot be created here: the tee stays silent about it
+        if (errno != EEXIST) {
+            // Cannot be created here: the tee stays silent about it, the
+            // caller says why.
+            if (error != nullptr)
+                *error = errno;
+            return name;
+        }
     }
     return run_log_name(start, 0);
 }

@@ -33,5 +33,6 @@ std::string run_log_name(const std::tm& start, int suffix);
 
 // Creates a new, empty run log for a run started at `start` and returns its
 // name. An existing log of another run is never emptied: the name then gets
-// a numeric suffix.
-std::string create_run_log(const std::tm& start);
+// a numeric suffix. Where it cannot be created, *error (when given) is the
+// system's error number, else 0.
+std::string create_run_log(const std::tm& start, int* error = nullptr);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "domain/FolderCheck.h"
 #include "numerics/ThreadRoom.h"
 #include "output/H5OutputWriter.h"
 #include "shell/Banner.h"
@@ -41,9 +42,17 @@ int main(int argc, char** argv)
     // kernels makes its log once.
     blas_kernel::startOnProcessorsKernel(argv);
     const std::time_t now = std::time(nullptr);
-    const std::string log_name = create_run_log(*std::localtime(&now));
+    int log_error = 0;
+    const std::string log_name = create_run_log(*std::localtime(&now), &log_error);
     out = new FileTee(std::cout, log_name.c_str());
     err = new FileTee(std::cerr, log_name.c_str());
+    // A folder the run cannot write in is named at once: its log, result
+    // files and restart files cannot be made there.
+    if (log_error != 0)
+        std::cerr << "Warning: the run log " << log_name << " cannot be made: " << folderRefusal(log_name, log_error)
+                  << ". This run's messages reach the console only; its result and restart files cannot be made "
+                     "there either: run vesk from a folder it can write in."
+                  << std::endl;
 
     install_signal_handlers(log_name);
     // A run ended by quick_exit (a failed write of the result file) keeps

@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -408,6 +410,37 @@ TEST_F(DomainRestart, ModelThatCannotBeWrittenWholeLeavesNoFile) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("no restart file was kept"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(path("m") + "_s_at_load_factor_0._RESTART.vesk"));
     EXPECT_FALSE(pattern->isLoadConstant()) << "the failed save left the pattern frozen";
+}
+
+// The file is written under the name FILE.part and takes its name whole: a
+// save that fails (as a kill would) leaves the earlier file of the name as
+// it was, and no part file.
+TEST_F(DomainRestart, FailedSaveKeepsTheEarlierFileWhole) {
+    Domain d;
+    ASSERT_TRUE(d.addNode(new Node(1, 3, 0.0, 0.0, 0.0)));
+    d.set_analysis_type(1);
+    const std::string name = path("m") + "_s_at_load_factor_0._RESTART.vesk";
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(restart::save(d, path("m"), "s"), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(std::filesystem::exists(name + ".part"));
+    std::ifstream in(name, std::ios::binary);
+    const std::string earlier((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    ASSERT_FALSE(earlier.empty());
+
+    ASSERT_TRUE(d.addNode(new Node(2, 3, 1.0, 0.0, 0.0)));
+    ASSERT_TRUE(d.addElement(new TestSpring(1, 1, 2, 1.0, 1.0)));  // has no restart record
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(restart::save(d, path("m"), "s"), -1);
+    testing::internal::GetCapturedStdout();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("the earlier file of that name is left as it was"), std::string::npos) << said;
+    std::ifstream again(name, std::ios::binary);
+    const std::string now((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(now, earlier) << "the failed save changed the earlier file";
+    EXPECT_FALSE(std::filesystem::exists(name + ".part"));
 }
 
 TEST_F(DomainRestart, UnwritableFileIsReported) {

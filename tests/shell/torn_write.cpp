@@ -1,5 +1,7 @@
 // A preloaded library that kills vesk between two of its writes into an HDF5
-// file (one whose name holds ".h5"), or in the middle of one, the way a kill
+// file (one whose name holds ".h5", or the text VESK_TEAR_NAME gives: a
+// restart file's "_RESTART.vesk", a stage file's mesh under its writing name
+// ".zuvoutput.part"; pwrite, write and writev alike), or in the middle of one, the way a kill
 // can: the kernel copies a write into the file page by page and stops a
 // process on a fatal signal between two pages, so a write that spans pages
 // may reach the file only in part. Loaded into vesk (LD_PRELOAD), it counts
@@ -18,6 +20,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
@@ -47,12 +50,38 @@ bool isResultFile(int fd) {
     const ssize_t n = readlink(link, path, sizeof path - 1);
     if (n <= 0) return false;
     path[n] = '\0';
-    return strstr(path, ".h5") != nullptr;
+    const char* name = getenv("VESK_TEAR_NAME");
+    return strstr(path, name != nullptr && *name != '\0' ? name : ".h5") != nullptr;
 }
 
 long envNumber(const char* name) {
     const char* text = getenv(name);
     return text == nullptr ? 0 : strtol(text, nullptr, 10);
+}
+
+// Counts a write of `size` bytes at `offset` into a watched file; true when
+// it is the one to tear, and then `part` is how much of it reaches the file
+// before the kill.
+bool tearsHere(off_t offset, size_t size, size_t& part) {
+    const off_t first = offset / kPage, last = (offset + static_cast<off_t>(size) - 1) / kPage;
+    ++g_seen;
+    if (first != last && g_spanning_used + 24 < sizeof g_spanning)
+        g_spanning_used += static_cast<size_t>(
+            snprintf(g_spanning + g_spanning_used, sizeof g_spanning - g_spanning_used, " %ld", g_seen));
+    if (g_seen != envNumber("VESK_TEAR_AT")) return false;
+    part = 0;
+    const long k = envNumber("VESK_TEAR_PAGE");
+    if (k > 0 && first != last) {
+        const long boundaries = static_cast<long>(last - first);
+        const off_t boundary = first + (k - 1) % boundaries + 1;
+        part = static_cast<size_t>(boundary * kPage - offset);
+    }
+    return true;
+}
+
+[[noreturn]] void killed() {
+    kill(getpid(), SIGKILL);
+    for (;;) pause();
 }
 
 ssize_t guardedPwrite(int fd, const void* buffer, size_t size, off_t offset) {
@@ -62,22 +91,50 @@ ssize_t guardedPwrite(int fd, const void* buffer, size_t size, off_t offset) {
         return -1;
     }
     if (size == 0 || !inVesk() || !isResultFile(fd)) return real(fd, buffer, size, offset);
-    const off_t first = offset / kPage, last = (offset + static_cast<off_t>(size) - 1) / kPage;
-    ++g_seen;
-    if (first != last && g_spanning_used + 24 < sizeof g_spanning)
-        g_spanning_used += static_cast<size_t>(
-            snprintf(g_spanning + g_spanning_used, sizeof g_spanning - g_spanning_used, " %ld", g_seen));
-    if (g_seen != envNumber("VESK_TEAR_AT")) return real(fd, buffer, size, offset);
-    const long k = envNumber("VESK_TEAR_PAGE");
-    if (k > 0 && first != last) {
-        const long boundaries = static_cast<long>(last - first);
-        const off_t boundary = first + (k - 1) % boundaries + 1;
-        const size_t part = static_cast<size_t>(boundary * kPage - offset);
-        real(fd, buffer, part, offset);
+    size_t part = 0;
+    if (!tearsHere(offset, size, part)) return real(fd, buffer, size, offset);
+    if (part > 0) real(fd, buffer, part, offset);
+    killed();
+}
+
+using write_fn = ssize_t (*)(int, const void*, size_t);
+using writev_fn = ssize_t (*)(int, const struct iovec*, int);
+
+write_fn realWrite() {
+    static write_fn real = reinterpret_cast<write_fn>(dlsym(RTLD_NEXT, "write"));
+    return real;
+}
+
+writev_fn realWritev() {
+    static writev_fn real = reinterpret_cast<writev_fn>(dlsym(RTLD_NEXT, "writev"));
+    return real;
+}
+
+// A write at the file's offset (a stream's): the first `part` bytes of the
+// pieces reach the file before the kill.
+void writeFirst(int fd, const struct iovec* pieces, int count, size_t part) {
+    const write_fn real = realWrite();
+    for (int i = 0; i < count && part > 0 && real != nullptr; ++i) {
+        const size_t n = pieces[i].iov_len < part ? pieces[i].iov_len : part;
+        real(fd, pieces[i].iov_base, n);
+        part -= n;
     }
-    kill(getpid(), SIGKILL);
-    pause();
-    return -1;
+}
+
+ssize_t guardedWritev(int fd, const struct iovec* pieces, int count) {
+    const writev_fn real = realWritev();
+    if (real == nullptr) {
+        errno = ENOSYS;
+        return -1;
+    }
+    size_t size = 0;
+    for (int i = 0; i < count; ++i) size += pieces[i].iov_len;
+    if (size == 0 || fd <= 2 || !inVesk() || !isResultFile(fd)) return real(fd, pieces, count);
+    const off_t offset = lseek(fd, 0, SEEK_CUR);
+    size_t part = 0;
+    if (offset < 0 || !tearsHere(offset, size, part)) return real(fd, pieces, count);
+    writeFirst(fd, pieces, count, part);
+    killed();
 }
 
 __attribute__((destructor)) void reportCount() {
@@ -98,3 +155,19 @@ extern "C" ssize_t pwrite64(int fd, const void* buffer, size_t size, off_t offse
 extern "C" ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset) {
     return guardedPwrite(fd, buffer, size, offset);
 }
+
+extern "C" ssize_t write(int fd, const void* buffer, size_t size) {
+    const struct iovec piece = {const_cast<void*>(buffer), size};
+    if (fd <= 2 || size == 0) {
+        const write_fn real = realWrite();
+        if (real == nullptr) {
+            errno = ENOSYS;
+            return -1;
+        }
+        return real(fd, buffer, size);
+    }
+    if (!inVesk() || !isResultFile(fd)) return realWrite()(fd, buffer, size);
+    return guardedWritev(fd, &piece, 1);
+}
+
+extern "C" ssize_t writev(int fd, const struct iovec* pieces, int count) { return guardedWritev(fd, pieces, count); }
