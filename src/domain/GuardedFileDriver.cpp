@@ -45,7 +45,40 @@ struct GuardedFile {
     std::mutex writing;
     bool truncate_asked = false;
     Stretches written;
+    // The file's name as opened, its descriptor, and why it is written
+    // without its guard (empty while guarded, or when only read).
+    std::string name;
+    int descriptor = -1;
+    std::string unguarded;
 };
+
+// The files open for writing, by the descriptor the library holds.
+std::mutex files_lock;
+std::map<int, GuardedFile*>& openFiles() {
+    static std::map<int, GuardedFile*> files;
+    return files;
+}
+
+int descriptorOf(H5FD_t* posix) {
+    void* handle = nullptr;
+    return H5FDget_vfd_handle(posix, H5P_DEFAULT, &handle) >= 0 && handle != nullptr ? *static_cast<int*>(handle)
+                                                                                      : -1;
+}
+
+// A guard that ended on its own is said once, in the log: the file is
+// written unguarded from then on. Asked between two commits.
+void noteGuardEnded(GuardedFile* self) {
+    std::string why;
+    if (self->guard.gathering() || !self->guard.endedOnItsOwn(why)) return;
+    // A file written under its temporary name takes its own name later.
+    std::string name = self->name;
+    if (name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0) name.resize(name.size() - 5);
+    self->unguarded = "its guard vesk_guard ended on its own (" + why + ")";
+    std::cerr << "Warning: the guard of " << name << " ended on its own (vesk_guard, " << why
+              << "): from now on a kill of this run while it writes the file can leave the file unreadable. "
+                 "The run goes on; the file's attribute \"VESK write guard\" says so."
+              << std::endl;
+}
 
 GuardedFile* guarded(H5FD_t* file) { return reinterpret_cast<GuardedFile*>(file); }
 const GuardedFile* guarded(const H5FD_t* file) { return reinterpret_cast<const GuardedFile*>(file); }
@@ -63,14 +96,22 @@ H5FD_t* openFile(const char* name, unsigned flags, hid_t fapl, haddr_t maxaddr) 
     if (flags & H5F_ACC_RDWR) {
         const haddr_t end = H5FDget_eof(posix, H5FD_MEM_SUPER);
         if (end != HADDR_UNDEF) file->written.add(0, end);
+        file->name = name;
+        file->descriptor = descriptorOf(posix);
+        {
+            std::lock_guard<std::mutex> lock(files_lock);
+            if (file->descriptor >= 0) openFiles()[file->descriptor] = file;
+        }
         std::string why;
-        if (!file->guard.start(name, why))
+        if (!file->guard.start(name, why)) {
+            file->unguarded = "written without its guard: " + why;
             std::call_once(told_unguarded, [&] {
                 std::cerr << "Warning: HDF5 files are written without the guard that keeps them whole when a kill "
                              "interrupts a write (" << why << "); a run killed while it writes may leave a file that "
                              "does not read whole. Build vesk again (./run) to have it."
                           << std::endl;
             });
+        }
     }
     return &file->pub;
 }
@@ -100,6 +141,12 @@ herr_t commit(GuardedFile* self, hid_t dxpl, hbool_t closing) {
 herr_t closeFile(H5FD_t* file) {
     GuardedFile* self = guarded(file);
     herr_t status = commit(self, H5P_DEFAULT, true);
+    noteGuardEnded(self);
+    {
+        std::lock_guard<std::mutex> lock(files_lock);
+        auto found = openFiles().find(self->descriptor);
+        if (found != openFiles().end() && found->second == self) openFiles().erase(found);
+    }
     if (H5FDclose(self->posix) < 0) status = -1;
     self->guard.stop();
     delete self;
@@ -164,6 +211,7 @@ herr_t flushFile(H5FD_t* file, hid_t dxpl, hbool_t closing) {
     {
         std::lock_guard<std::mutex> lock(self->writing);
         status = commit(self, dxpl, closing);
+        noteGuardEnded(self);
     }
     return H5FDflush(self->posix, dxpl, closing) < 0 ? -1 : status;
 }
@@ -213,6 +261,14 @@ hid_t driverId() {
 bool setGuardedFileDriver(hid_t fapl) {
     const hid_t id = driverId();
     return id >= 0 && H5Pset_driver(fapl, id, nullptr) >= 0;
+}
+
+std::string unguardedReason(hid_t file) {
+    void* handle = nullptr;
+    if (H5Fget_vfd_handle(file, H5P_DEFAULT, &handle) < 0 || handle == nullptr) return {};
+    std::lock_guard<std::mutex> lock(files_lock);
+    const auto found = openFiles().find(*static_cast<int*>(handle));
+    return found == openFiles().end() ? std::string() : found->second->unguarded;
 }
 
 hid_t guardedFileAccess() {

@@ -5,9 +5,17 @@
 // of the POSIX driver, read by any HDF5 reader.
 #include <hdf5.h>
 
+#include <string>
+
 // Sets the guarded driver on a file access property list. False where the
 // driver could not be registered (the list then keeps the POSIX driver).
 bool setGuardedFileDriver(hid_t fapl);
+
+// Why the file `file`, open for writing through the guarded driver, is
+// written without its guard: the guard could not be started, or it ended on
+// its own (found at a flush; the run goes on unguarded, said once in the
+// log). Empty while it is guarded, and for other files.
+std::string unguardedReason(hid_t file);
 
 // A file access property list with the guarded driver, to be closed by the
 // caller.

@@ -1,6 +1,8 @@
 #include "domain/WriteGuard.h"
 
 #include <algorithm>
+#include <iostream>
+#include <mutex>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -11,7 +13,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
+#include <string>
+#include <vector>
+
+#include "numerics/UserEnvironment.h"
 
 namespace {
 
@@ -39,13 +44,26 @@ constexpr std::size_t kGrowth = 1u << 20;
 std::string WriteGuard::programPath() {
     char self[4096];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string beside;
     if (n > 0) {
-        std::string beside(self, static_cast<std::size_t>(n));
+        beside.assign(self, static_cast<std::size_t>(n));
         beside = beside.substr(0, beside.find_last_of('/') + 1) + "vesk_guard";
         if (executable(beside)) return beside;
     }
 #ifdef VESK_WRITE_GUARD_BUILD_PATH
-    if (executable(VESK_WRITE_GUARD_BUILD_PATH)) return VESK_WRITE_GUARD_BUILD_PATH;
+    if (executable(VESK_WRITE_GUARD_BUILD_PATH)) {
+        // A program copied away from its build: the guard of that build,
+        // which may not be of the same version, is named.
+        static std::once_flag told;
+        std::call_once(told, [&] {
+            std::cout << "Note: the HDF5 files of this run are guarded by " << VESK_WRITE_GUARD_BUILD_PATH
+                      << ", of the build this program was made in: there is no vesk_guard beside the program that "
+                         "runs"
+                      << (beside.empty() ? std::string() : " (" + beside + ")")
+                      << ". Copy vesk_guard beside it to have its own." << std::endl;
+        });
+        return VESK_WRITE_GUARD_BUILD_PATH;
+    }
 #endif
     return {};
 }
@@ -94,7 +112,10 @@ bool WriteGuard::start(const std::string& path, std::string& why) {
         posix_spawnattr_setsigdefault(&attributes, &all);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
         char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-        const int failed = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+        // The user's environment, not the settings vesk made for itself.
+        std::vector<std::string> variables = user_environment::forChildren();
+        std::vector<char*> environment = user_environment::entries(variables);
+        const int failed = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environment.data());
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
         started = failed == 0;
@@ -170,6 +191,25 @@ bool WriteGuard::commit(const Writer& write) {
     record->entries = record->used = 0;
     gathered_end = 0;
     return written;
+}
+
+bool WriteGuard::endedOnItsOwn(std::string& why) {
+    if (pid <= 0) return false;
+    int status = 0;
+    pid_t ended;
+    do ended = ::waitpid(pid, &status, WNOHANG);
+    while (ended < 0 && errno == EINTR);
+    if (ended != pid) return false;
+    why = WIFSIGNALED(status) ? std::string("killed by signal ") + std::to_string(WTERMSIG(status)) + " (" +
+                                    ::strsignal(WTERMSIG(status)) + ")"
+                              : "ended with status " + std::to_string(WEXITSTATUS(status));
+    why = "process " + std::to_string(static_cast<long>(pid)) + ", " + why;
+    // Reaped: stop() must not wait for it, nor write to it.
+    pid = -1;
+    if (socket_fd >= 0) ::close(socket_fd);
+    socket_fd = -1;
+    stop();
+    return true;
 }
 
 void WriteGuard::stop() {

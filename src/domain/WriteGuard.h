@@ -98,8 +98,15 @@ public:
     // The file is complete: the guard goes, and is waited for.
     void stop();
 
+    // Whether the guard has ended on its own (killed, or ended by the
+    // operating system) while the writer still runs; `why` then says how.
+    // Once ended, the guard is let go: writes go to the file as they come,
+    // unguarded. Asked between two commits.
+    bool endedOnItsOwn(std::string& why);
+    pid_t process() const { return pid; }
+
     // The guard program: beside the running program, else where the build
-    // put it. Empty when there is none.
+    // put it (said once, naming it). Empty when there is none.
     static std::string programPath();
 
 private:

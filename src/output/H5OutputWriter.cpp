@@ -24,6 +24,7 @@
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
 #include "output/ElementClassTable.h"
+#include "domain/FolderCheck.h"
 #include "domain/GuardedFileDriver.h"
 
 namespace {
@@ -514,29 +515,29 @@ void H5OutputWriter::writeMesh() {
         }
     }
     // Until the mesh is on disk the file has a name of its own, and it takes
-    // the stage file's name only then: a run that fails or is killed while
-    // the mesh is written leaves no unreadable file under that name. A file
-    // of an earlier run under that name goes now, as a new file would
-    // replace it.
+    // the stage file's name only then, in place of a file of an earlier run
+    // under that name: a run that fails or is killed while the mesh is
+    // written leaves no unreadable file under that name, and the earlier
+    // file as it was.
     writing_name = file_name + ".part";
+    errno = 0;
     H5E_BEGIN_TRY { file_id = H5Fcreate(writing_name.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, fapl); }
     H5E_END_TRY;
+    const int create_errno = errno;
     H5Pclose(fapl);
     if (file_id <= 0) {
         writing_name.clear();
-        std::cerr << "H5OutputWriter::writeMesh() -> could not open file: " << file_name << "!\n\n";
+        std::cerr << "Error: the result file " << file_name << " could not be made: "
+                  << folderRefusal(file_name, create_errno) << "\n\n";
         return;
     }
+    unguarded_noted = false;
     // The file is locked for as long as it is open (the library does so
     // too, unless told not to): no other run takes it meanwhile.
     {
         void* handle = nullptr;
         if (H5Fget_vfd_handle(file_id, H5P_DEFAULT, &handle) >= 0 && handle != nullptr)
             ::flock(*static_cast<int*>(handle), LOCK_EX | LOCK_NB);
-    }
-    {
-        std::error_code ignored;
-        std::filesystem::remove(file_name, ignored);
     }
     // A failed call is reported once, in words, by hdf5_check_error; the
     // library's own error stack is not printed over it.

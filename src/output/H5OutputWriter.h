@@ -561,6 +561,10 @@ private:
     static void closeFilesAfterFailure(std::vector<std::string>& kept, std::vector<std::string>& removed);
     // While the mesh of a new file is written: the file's temporary name.
     std::string writing_name;
+    // The file's attribute "VESK write guard" is written (see
+    // noteUnguardedFile).
+    bool unguarded_noted = false;
+    void noteUnguardedFile();
     void takeStageFileName();
 
 public:

@@ -7,12 +7,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <type_traits>
 
 #include <hdf5.h>
 
 #include "output/H5OutputWriter.h"
+
+#include "domain/GuardedFileDriver.h"
 
 static_assert(std::is_same_v<hid_t, H5OutputWriter::handle_t>, "HDF5 handles are 64-bit");
 static_assert(std::is_same_v<hsize_t, H5OutputWriter::hsize_type>, "HDF5 sizes are unsigned 64-bit");
@@ -96,10 +99,20 @@ void H5OutputWriter::hdf5_check_error(int status) {
               << reason << std::endl;
     std::vector<std::string> kept, removed;
     closeFilesAfterFailure(kept, removed);
-    for (const std::string& name : removed)
-        std::cerr << "No readable result file is left: the failure came before the mesh of " << name
-                  << " was complete on disk, and the partial file is removed."
-                  << (kept.empty() && name == removed.back() ? " The run ends here." : "") << std::endl;
+    for (const std::string& name : removed) {
+        std::error_code ignored;
+        // A file of that name from before this stage's file was begun is
+        // left as it was: the new file would have taken its place whole.
+        if (std::filesystem::exists(name, ignored))
+            std::cerr << "The failure came before the mesh of " << name
+                      << " was complete on disk: the partial file is removed, and the file of that name from "
+                         "before this run's stage is left as it was (it does not hold this run's results)."
+                      << (kept.empty() && name == removed.back() ? " The run ends here." : "") << std::endl;
+        else
+            std::cerr << "No readable result file is left: the failure came before the mesh of " << name
+                      << " was complete on disk, and the partial file is removed."
+                      << (kept.empty() && name == removed.back() ? " The run ends here." : "") << std::endl;
+    }
     if (!kept.empty() || removed.empty())
         std::cerr << "The result file keeps the steps written before this failure. The run ends here." << std::endl;
     // Ended without the clean-up at exit, in which the HDF5 library (or its
@@ -289,6 +302,29 @@ void H5OutputWriter::writeFailedStatements() {
     attribute = H5Acreate2(file_id, "First_Failed_Statement", type, scalar, H5P_DEFAULT, H5P_DEFAULT);
     const char empty[1] = {'\0'};
     last_status = H5Awrite(attribute, type, first_failed_statement.empty() ? empty : first_failed_statement.data());
+    H5Aclose(attribute);
+    H5Tclose(type);
+    H5Sclose(scalar);
+    hdf5_check_error(last_status);
+}
+
+// A file written without the guard that keeps it whole through a kill (its
+// guard could not be started, or ended on its own during the run) says so
+// in its attribute "VESK write guard", written once the driver tells of it,
+// with the step the file held then.
+void H5OutputWriter::noteUnguardedFile() {
+    if (!file_open || unguarded_noted) return;
+    const std::string reason = unguardedReason(file_id);
+    if (reason.empty()) return;
+    unguarded_noted = true;
+    const std::string text = reason + "; noted at output step " + std::to_string(current_step) +
+                             ": a kill of the run while it wrote the file after that could leave it unreadable";
+    const hid_t scalar = H5Screate(H5S_SCALAR);
+    const hid_t type = H5Tcopy(H5T_C_S1);
+    H5Tset_size(type, text.size());
+    if (H5Aexists(file_id, "VESK write guard") > 0) H5Adelete(file_id, "VESK write guard");
+    const hid_t attribute = H5Acreate2(file_id, "VESK write guard", type, scalar, H5P_DEFAULT, H5P_DEFAULT);
+    last_status = H5Awrite(attribute, type, text.data());
     H5Aclose(attribute);
     H5Tclose(type);
     H5Sclose(scalar);

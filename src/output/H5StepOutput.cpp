@@ -27,6 +27,8 @@
 #include "output/FloatRange.h"
 #include "output/H5OutputWriter.h"
 
+#include "domain/GuardedFileDriver.h"
+
 #include "numerics/Parallel.h"
 
 namespace {
@@ -786,6 +788,12 @@ void H5OutputWriter::flushFile() {
     if (!file_open) return;
     last_status = H5Fflush(file_id, H5F_SCOPE_LOCAL);
     hdf5_check_error(last_status);
+    // A guard found ended at this flush is noted in the file at once.
+    if (!unguarded_noted && !unguardedReason(file_id).empty()) {
+        noteUnguardedFile();
+        last_status = H5Fflush(file_id, H5F_SCOPE_LOCAL);
+        hdf5_check_error(last_status);
+    }
     if (counted_steps != current_step) {
         writeIntAt(id_number_of_time_steps, current_step);
         last_status = H5Fflush(file_id, H5F_SCOPE_LOCAL);

@@ -1061,8 +1061,11 @@ TEST_F(WriterTest, FileThatCannotBeCreatedIsReported) {
     w->writeGlobalMeshData(0, 0, 0, 0, 0, 0, 0, 0);
     testing::internal::CaptureStderr();
     w->writeMesh();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "H5OutputWriter::writeMesh() -> could not open file: no_such_directory/x.h5.zuvoutput!\n\n");
+    const std::string said = testing::internal::GetCapturedStderr();
+    // The folder is named, with why the file cannot be made in it.
+    EXPECT_EQ(said.rfind("Error: the result file no_such_directory/x.h5.zuvoutput could not be made: the folder ", 0), 0u)
+        << said;
+    EXPECT_NE(said.find("/no_such_directory does not exist (No such file or directory)\n"), std::string::npos) << said;
     EXPECT_FALSE(w->isFileOpen());
     w->finalize();
 }

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# rerun_killed_in_mesh.sh VESK TEAR_LIBRARY WORKDIR
+# A run killed while it writes the mesh of its stage file (at each of its
+# writes into the file under its writing name FILE.part in turn, by the
+# preloaded TEAR_LIBRARY of the test torn_writes, in the middle of a write
+# that spans a page boundary and before it) leaves the earlier run's result
+# file of that name as it was, byte for byte; the uninterrupted run then
+# replaces it with its own.
+set -u
+VESK="$1"
+TEAR="$2"
+WORK="$3"
+HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+rm -rf "$WORK"
+mkdir -p "$WORK"
+cd "$WORK" || exit 2
+export OMP_NUM_THREADS=1 VESK_TEAR_NAME=.zuvoutput.part
+source "$HERE/../shell/shaken_block.sh"
+find_python
+shaken_block torn 2 30 UMFPack >run.zuv
+FILE=torn_shake.h5.zuvoutput
+
+VESK_TEAR_COUNT="$WORK/count" LD_PRELOAD="$TEAR" "$VESK" -n -f run.zuv >full.txt 2>&1 ||
+  { cat full.txt; echo "FAIL: the uninterrupted run failed"; exit 1; }
+writes=$(sed -n 1p count)
+spanning=" $(sed -n 2p count) "
+[ "$writes" -ge 10 ] || { echo "FAIL: $writes writes: the library does not see the mesh's writes"; exit 1; }
+cp "$FILE" earlier.h5
+
+FAILED=0
+kills=0
+whole=0
+for at in $(seq 1 "$writes"); do
+  pages=1
+  case "$spanning" in *" $at "*) pages="1 0" ;; esac
+  for page in $pages; do
+    cp earlier.h5 "$FILE"
+    rm -f "$FILE.part"
+    VESK_TEAR_AT=$at VESK_TEAR_PAGE=$page LD_PRELOAD="$TEAR" "$VESK" -n -f run.zuv >out.txt 2>&1 &
+    wait $! 2>/dev/null
+    status=$?
+    kills=$((kills + 1))
+    what="killed at write $at of $writes of the mesh (page $page)"
+    [ "$status" = 137 ] || { echo "FAIL: $what: status $status, not a kill"; FAILED=1; continue; }
+    wait_guards "$WORK/$FILE.part" || { echo "FAIL: $what: the file is still held a minute after the kill"; FAILED=1; }
+    cmp -s "$FILE" earlier.h5 && whole=$((whole + 1)) || { echo "FAIL: $what: $FILE is not the earlier run's file"; FAILED=1; }
+  done
+done
+# Uninterrupted, the new run's file takes the name.
+"$VESK" -n -f run.zuv >again.txt 2>&1 || { tail -5 again.txt; echo "FAIL: the run after the kills failed"; FAILED=1; }
+[ ! -e "$FILE.part" ] || { echo "FAIL: a whole run left $FILE.part"; FAILED=1; }
+"$python" "$HERE/../shell/check_result_file.py" --reference earlier.h5 "$FILE" "FAIL: the run after the kills" ||
+  FAILED=1
+echo "$kills kills in the mesh: $whole left the earlier file whole"
+exit "$FAILED"
