@@ -23,33 +23,14 @@ FILE=torn_shake.h5.zuvoutput
 VESK_TEAR_COUNT="$WORK/count" LD_PRELOAD="$TEAR" "$VESK" -n -f run.zuv >full.txt 2>&1 ||
   { cat full.txt; echo "FAIL: the uninterrupted run failed"; exit 1; }
 writes=$(sed -n 1p count)
-spanning=" $(sed -n 2p count) "
 [ "$writes" -ge 10 ] || { echo "FAIL: $writes writes: the library does not see the mesh's writes"; exit 1; }
 cp "$FILE" earlier.h5
 
 FAILED=0
-kills=0
-whole=0
-for at in $(seq 1 "$writes"); do
-  pages=1
-  case "$spanning" in *" $at "*) pages="1 0" ;; esac
-  for page in $pages; do
-    cp earlier.h5 "$FILE"
-    rm -f "$FILE.part"
-    VESK_TEAR_AT=$at VESK_TEAR_PAGE=$page LD_PRELOAD="$TEAR" "$VESK" -n -f run.zuv >out.txt 2>&1 &
-    wait $! 2>/dev/null
-    status=$?
-    kills=$((kills + 1))
-    what="killed at write $at of $writes of the mesh (page $page)"
-    [ "$status" = 137 ] || { echo "FAIL: $what: status $status, not a kill"; FAILED=1; continue; }
-    wait_guards "$WORK/$FILE.part" || { echo "FAIL: $what: the file is still held a minute after the kill"; FAILED=1; }
-    cmp -s "$FILE" earlier.h5 && whole=$((whole + 1)) || { echo "FAIL: $what: $FILE is not the earlier run's file"; FAILED=1; }
-  done
-done
+kill_over_earlier count earlier.h5 "$FILE" run.zuv "the mesh"
 # Uninterrupted, the new run's file takes the name.
 "$VESK" -n -f run.zuv >again.txt 2>&1 || { tail -5 again.txt; echo "FAIL: the run after the kills failed"; FAILED=1; }
 [ ! -e "$FILE.part" ] || { echo "FAIL: a whole run left $FILE.part"; FAILED=1; }
 "$python" "$HERE/../shell/check_result_file.py" --reference earlier.h5 "$FILE" "FAIL: the run after the kills" ||
   FAILED=1
-echo "$kills kills in the mesh: $whole left the earlier file whole"
 exit "$FAILED"

@@ -57,7 +57,13 @@ if [ "$(id -u)" = 0 ]; then
   cp "$SOURCE"/examples/{static_brick,transient_brick,eigen_brick}.zuv closed/
   chmod 755 closed
   chmod 644 closed/*.zuv
-  check "$WORK/closed" "the user $user may not write in the folder $WORK/closed (Permission denied)" "$user"
+  # The user must reach the program and the scripts (a build in a folder of
+  # root's alone is out of its reach).
+  if runuser -u "$user" -- test -x "$VESK" && runuser -u "$user" -- test -r "$WORK/closed/static_brick.zuv"; then
+    check "$WORK/closed" "the user $user may not write in the folder $WORK/closed (Permission denied)" "$user"
+  else
+    echo "(the user $user cannot reach $VESK or $WORK here: the folder it may not write in is not tried)"
+  fi
 else
   mkdir closed
   cp "$SOURCE"/examples/{static_brick,transient_brick,eigen_brick}.zuv closed/

@@ -72,3 +72,39 @@ find_python() {
   echo "FAIL: no Python with h5py and numpy (Debian: python3-h5py)"
   exit 1
 }
+
+# kill_over_earlier COUNT EARLIER FILE SCRIPT WHAT runs vesk on SCRIPT once
+# for each write that the tearing library counted in COUNT (its count
+# file), killed at that write (in the middle of a write that spans a page
+# boundary and before it), each time over a copy of EARLIER under the name
+# FILE; the file under the name must be EARLIER byte for byte after every
+# kill. Prints the kills and those that left it whole, WHAT naming the
+# writes; sets FAILED=1 on a failure. Needs $VESK and $TEAR.
+kill_over_earlier() {
+  local count=$1 earlier=$2 file=$3 script=$4 what=$5 writes spanning at page pages status kill
+  local kills=0 whole=0
+  writes=$(sed -n 1p "$count")
+  spanning=" $(sed -n 2p "$count") "
+  for at in $(seq 1 "$writes"); do
+    pages=1
+    case "$spanning" in *" $at "*) pages="1 0" ;; esac
+    for page in $pages; do
+      cp "$earlier" "$file"
+      rm -f "$file.part"
+      VESK_TEAR_AT=$at VESK_TEAR_PAGE=$page LD_PRELOAD="$TEAR" "$VESK" -n -f "$script" >out.txt 2>&1 &
+      wait $! 2>/dev/null
+      status=$?
+      kills=$((kills + 1))
+      kill="killed at write $at of $writes of $what (page $page)"
+      [ "$status" = 137 ] || { echo "FAIL: $kill: status $status, not a kill"; FAILED=1; continue; }
+      wait_guards "$file.part" || { echo "FAIL: $kill: the file is still held a minute after the kill"; FAILED=1; }
+      if cmp -s "$file" "$earlier"; then
+        whole=$((whole + 1))
+      else
+        echo "FAIL: $kill: $file is not the earlier file ($(stat -c %s "$file" 2>/dev/null || echo no) bytes)"
+        FAILED=1
+      fi
+    done
+  done
+  echo "$kills kills in $what: $whole left the earlier file whole"
+}
