@@ -64,11 +64,20 @@ check_file "under timeout" || fail "under timeout: the completed file does not t
 for run in "HUP 1" "QUIT 3" "TERM 15 twice" "TERM 15 two-senders" "INT 2 twice"; do
   read -r signal number how <<<"$run"
   start
+  # The second sender is forked before the moment and waits on a pipe, so
+  # that the two signals leave within a scheduling delay of each other: a
+  # fork made at the moment can take more than a second on a busy machine,
+  # and two signals a second apart are two requests.
+  if [ "$how" = two-senders ]; then
+    rm -f go.fifo && mkfifo go.fifo
+    (read -r _ <go.fifo; kill -s "$signal" "$pid") &
+    sender=$!
+  fi
   when=$(moment)
   sleep "$when"
   case "$how" in
     twice) kill -s "$signal" "$pid" "$pid" ;;
-    two-senders) (kill -s "$signal" "$pid") & kill -s "$signal" "$pid"; wait $! ;;
+    two-senders) echo go >go.fifo; kill -s "$signal" "$pid"; wait "$sender" ;;
     *) kill -s "$signal" "$pid" ;;
   esac
   wait "$pid"
