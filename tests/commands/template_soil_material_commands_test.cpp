@@ -115,6 +115,15 @@ TEST_F(TemplateSoilCommands, ConstantsThatCannotBeAreRefused) {
          std::string(camclay) + "initial_confining_stress must be positive"},
         {[] { return add_constitutive_model_NDMaterialLT_camclay(1, -1, 1.2, 0.2, 0.04, 1.2, 2e5, 0.3, 1e5); },
          std::string(camclay) + "mass_density must not be negative"},
+        // e0 is the void ratio at 1 Pa: 1 + e at 100 kPa is 0.4 - 0.04 ln(1e5) = -0.06.
+        {[] { return add_constitutive_model_NDMaterialLT_camclay(1, 1800, 1.2, 0.2, 0.04, -0.6, 2e5, 0.3, 1e5); },
+         std::string(camclay) + "the void ratio at the start, e = e0 - kappa ln(initial_confining_stress / 1 Pa) = "
+                                "-1.06052, leaves no positive specific volume 1 + e"},
+        // Started outside the ellipse: p0 below the starting pressure.
+        {[] { return add_constitutive_model_NDMaterialLT_camclay(1, 1800, 1.2, 0.2, 0.04, 1.9, 5e4, 0.3, 1e5); },
+         std::string(camclay) + "the starting stress lies outside the yield surface: initial_confining_stress = "
+                                "100000 Pa exceeds p0 = 50000 Pa (overconsolidation ratio p0 / "
+                                "initial_confining_stress = 0.5, below 1)"},
         {[] {
              return add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_linear_hardening(1, 2000, -1e8, 0.25, 0.5,
                                                                                                  0, 0, 0, 0, 0);

@@ -3,6 +3,7 @@
 #include "domain/ClassRegistry.h"
 #include "domain/StatementMaker.h"
 
+#include <cmath>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -15,7 +16,10 @@ namespace {
 // to exist: a positive critical-state slope, 0 < kappa < lambda, a specific
 // volume 1 + e0 above zero, a positive preconsolidation pressure and a
 // positive initial mean pressure (the elasticity has no stiffness at a mean
-// pressure at or below zero, so a material started there could take no step).
+// pressure at or below zero, so a material started there could take no step),
+// a positive specific volume 1 + e at that pressure, and a start on or inside
+// the yield surface (p0 at least the initial pressure: a start outside it
+// would be returned to the surface by the first step, whatever its strain).
 std::string camClayFault(double M, double lambda, double kappa, double e0, double p0, double nu, double p,
                          double rho) {
     std::ostringstream s;
@@ -35,6 +39,15 @@ std::string camClayFault(double M, double lambda, double kappa, double e0, doubl
         s << "initial_confining_stress must be positive: the Cam-Clay elasticity has no stiffness at a mean "
              "pressure at or below zero (initial_confining_stress = "
           << p << " Pa)";
+    else if (!(1.0 + e0 - kappa * std::log(p) > 0.0))
+        s << "the void ratio at the start, e = e0 - kappa ln(initial_confining_stress / 1 Pa) = "
+          << e0 - kappa * std::log(p) << ", leaves no positive specific volume 1 + e (e0 = " << e0
+          << ", kappa = " << kappa << ", initial_confining_stress = " << p
+          << " Pa): e0 is the void ratio on the swelling line at 1 Pa, not the void ratio at the start";
+    else if (p > p0)
+        s << "the starting stress lies outside the yield surface: initial_confining_stress = " << p
+          << " Pa exceeds p0 = " << p0 << " Pa (overconsolidation ratio p0 / initial_confining_stress = " << p0 / p
+          << ", below 1); give p0 at least the starting stress";
     else if (!(rho >= 0.0))
         s << "mass_density must not be negative (mass_density = " << rho << " kg/m^3)";
     return s.str();

@@ -52,6 +52,14 @@ concept StressDependentElasticity = requires(const EL& el, const Tensor2& t, con
     el.stiffnessDerivative(t, vars, t, D);
 };
 
+// An elasticity that integrates its own stress over a strain increment
+// (exactly, where its stiffness follows the stress) gives the stress after
+// the increment and the stress's derivative by the increment.
+template <class EL, class Vars>
+concept IntegratedElasticity = requires(const EL& el, const Tensor2& t, const Vars& vars, Tensor2& s, Tensor4& D) {
+    el.integrate(t, t, vars, s, D);
+};
+
 // An elasticity that has no stiffness at some stresses says where.
 template <class EL>
 concept ElasticityWithDomain = requires(const EL& el, const Tensor2& t, std::ostream* why) {
@@ -100,6 +108,11 @@ struct ComponentModel {
     static constexpr bool implicitCapable = Vars::implicitCapable();
 
     void elasticStiffness(const Tensor2& sigma, Tensor4& E) const { el(sigma, vars, E); }
+    void elasticIncrement(const Tensor2& sigma, const Tensor2& depsilon, Tensor2& out, Tensor4& D) const
+        requires IntegratedElasticity<EL, Vars>
+    {
+        el.integrate(sigma, depsilon, vars, out, D);
+    }
     bool admissible(const Tensor2& sigma, std::ostream* why) const
         requires ElasticityWithDomain<EL>
     {

@@ -107,6 +107,45 @@ public:
     // (1 + e0 - kappa ln p) p / kappa; not a number at p <= 0.
     double bulkModulus(double p) const { return p > 0.0 ? (1.0 + e0 - kappa * std::log(p)) * p / kappa : std::nan(""); }
 
+    // The stress after the strain increment deps from sigma (admissible), the
+    // rate law d sigma = E(sigma) : d eps integrated exactly along the
+    // straight strain path, and its derivative D = d sigma_new / d deps.
+    // With v = 1 + e0 - kappa ln p, dp = -K d eps_v gives d ln v = d eps_v:
+    // v_new = v exp(tr deps) and p_new = p exp((v - v_new) / kappa), a
+    // positive pressure whatever the increment. The deviator grows at 2 G =
+    // 2 g K (g = 3 (1 - 2 nu) / (2 (1 + nu))), and along the path
+    // int K dt = -(p_new - p) / tr(deps) =: K_s, so s_new = s + 2 g K_s dev(deps).
+    // The stress is a function of the strain along any one direction of
+    // straining: an elastic cycle back along its path returns to its start
+    // at any number of steps.
+    template <class Vars>
+    void integrate(const elastoplastic::Tensor2& sigma, const elastoplastic::Tensor2& deps, const Vars&,
+                   elastoplastic::Tensor2& out, elastoplastic::Tensor4& D) const {
+        const double p = elastoplastic::pressure(sigma);
+        const double v = 1.0 + e0 - kappa * std::log(p);
+        const double Kc = v * p / kappa;
+        const double ev = elastoplastic::trace(deps);
+        const double pNew = p * std::exp(-v * std::expm1(ev) / kappa);
+        const double Knew = v * std::exp(ev) * pNew / kappa;
+        const double dp = p * std::expm1(-v * std::expm1(ev) / kappa);
+        const double Ks = ev != 0.0 ? -dp / ev : Kc;
+        // dK_s / d eps_v: (K_new - K_s) / eps_v, or at a vanishing eps_v its
+        // limit -K K' / 2, K' = dK/dp = (v - kappa) / kappa.
+        const double dKs = std::fabs(ev) > 1e-8 ? (Knew - Ks) / ev : -0.5 * Kc * (v - kappa) / kappa;
+        const double g = 3.0 * (1.0 - 2.0 * nu) / (2.0 * (1.0 + nu));
+        // The symmetric part of the deviatoric increment (the shear of an
+        // increment given on one side of the diagonal counts as both halves).
+        elastoplastic::Tensor2 e = elastoplastic::dev(deps);
+        for (int i = 0; i < 3; ++i)
+            for (int j = i + 1; j < 3; ++j) e[3 * i + j] = e[3 * j + i] = 0.5 * (e[3 * i + j] + e[3 * j + i]);
+        out = elastoplastic::dev(sigma);
+        for (int i = 0; i < 9; ++i) out[i] += 2.0 * g * Ks * e[i];
+        for (int d : {0, 4, 8}) out[d] -= pNew;
+        elastoplastic::isotropicStiffness(Knew - 2.0 / 3.0 * g * Ks, g * Ks, D);
+        for (int i = 0; i < 9; ++i)
+            for (int d : {0, 4, 8}) D(i, d) += 2.0 * g * dKs * e[i];
+    }
+
     void record(RecordIO& r) { r.doubles(Wrap::no, e0, kappa, nu); }
 
 private:

@@ -48,6 +48,14 @@
 //                                 values moved, the trace of its plastic strain
 //                                 increment and its multiplier
 //   static constexpr bool implicitCapable                 hardeningJacobian exists
+// and, for an elasticity that integrates its own stress over an increment
+// (a stiffness that follows the stress, integrated exactly),
+//   void elasticIncrement(sigma, depsilon, Tensor2& sigmaNew, Tensor4& D)
+//                                 D = d sigmaNew / d depsilon
+// which then gives the elastic predictor of every method (its derivative
+// the tangent of an elastic step) in place of sigma + E(sigma):depsilon,
+// and the stress of the implicit methods' closest-point equations: the one
+// it integrates over the elastic part of the strain, depsilon - dLambda m;
 // and, for an elasticity whose stiffness depends on the stress,
 //   void elasticStiffnessDerivative(sigma, m, Tensor4& D) D = d(E(sigma):m)/dsigma at fixed m
 // which the Jacobian of the implicit methods then includes (without it the
@@ -508,16 +516,25 @@ private:
     // threshold, or when f falls. An elastic step leaves the predictor and the
     // elastic stiffness there in `out`; an elastic step to a stress where the
     // elasticity has no stiffness fails.
+    static constexpr bool integratedElasticity =
+        requires(const Model& model, const Tensor2& t, Tensor2& s, Tensor4& D) { model.elasticIncrement(t, t, s, D); };
+
     Step elasticStep(const Tensor2& stiffnessAt, const Tensor2& start, const Tensor2& deps, double threshold,
-                     Tensor4& E, Tensor2& predictor, double& fStart, double& fPredictor, TrialPoint& out) const {
+                     Tensor4& E, Tensor2& predictor, double& fStart, double& fPredictor, TrialPoint& out) {
         M.elasticStiffness(stiffnessAt, E);
-        predictor = start + E * deps;
+        if constexpr (integratedElasticity)
+            M.elasticIncrement(start, deps, predictor, predictorTangent);
+        else
+            predictor = start + E * deps;
         fStart = M.yieldValue(stiffnessAt);
         fPredictor = M.yieldValue(predictor);
         if ((fStart <= threshold && fPredictor <= threshold) || fStart > fPredictor) {
             if (!admissible(predictor)) return Step::Failed;
             out.stress = predictor;
-            M.elasticStiffness(predictor, out.tangent);
+            if constexpr (integratedElasticity)
+                out.tangent = predictorTangent;
+            else
+                M.elasticStiffness(predictor, out.tangent);
             tellVolumeChange(VolumeChange::Elastic, predictor, -trace(deps), 0.0);
             return Step::Elastic;
         }
@@ -848,10 +865,19 @@ private:
             return;
         }
         M.flowDirection(it.sigma, it.m);
-        M.elasticStiffness(it.sigma, it.E);
-        it.Em = it.E * it.m;
+        if constexpr (integratedElasticity) {
+            // The stress the elasticity integrates from the sub-step's start
+            // over its elastic strain, depsilon - dLambda m; E its derivative.
+            Tensor2 elastic;
+            M.elasticIncrement(stepStart, stepStrain - it.dLambda * it.m, elastic, it.E);
+            for (int i = 0; i < 9; ++i) it.r[i] = it.sigma[i] - elastic[i];
+            it.Em = it.E * it.m;
+        } else {
+            M.elasticStiffness(it.sigma, it.E);
+            it.Em = it.E * it.m;
+            for (int i = 0; i < 9; ++i) it.r[i] = it.sigma[i] - sigmaPred[i] + it.dLambda * it.Em[i];
+        }
         M.hardeningRates(it.m, it.sigma, it.h);
-        for (int i = 0; i < 9; ++i) it.r[i] = it.sigma[i] - sigmaPred[i] + it.dLambda * it.Em[i];
         for (int a = 0; a < NQ; ++a) it.r[9 + a] = it.q[a] - qStart[a] - it.dLambda * it.h[a];
         it.f = M.yieldValue(it.sigma);
     }
@@ -869,7 +895,8 @@ private:
         M.flowDerivatives(it.sigma, dm_ds, dm_dq);
         M.hardeningJacobian(it.m, dm_ds, dm_dq, it.sigma, dh_ds, dh_dq);
         Tensor4 Edm = it.E * dm_ds;
-        if constexpr (requires(const Model& model, const Tensor2& t, Tensor4& D) {
+        // An integrated elasticity's stress follows sigma only through m.
+        if constexpr (!integratedElasticity && requires(const Model& model, const Tensor2& t, Tensor4& D) {
                           model.elasticStiffnessDerivative(t, t, D);
                       }) {
             Tensor4 dEm;
@@ -1085,6 +1112,8 @@ private:
             case Step::Plastic: break;
         }
         if (!admissible(sigmaPred)) return -1;
+        stepStart = out.stress;
+        stepStrain = deps;
         ++R.substeps;
         Q qStart;
         M.internalValues(qStart);
@@ -1153,7 +1182,11 @@ private:
         Tensor4 T;
         for (int i = 0; i < 9; ++i)
             for (int c = 0; c < 9; ++c) T(i, c) = X(i, c) - X(i, 9) * w[c] / denom;
-        out.tangent = T * E0;
+        // The chain through the elastic stress: its derivative by its strain.
+        if constexpr (integratedElasticity)
+            out.tangent = T * it.E;
+        else
+            out.tangent = T * E0;
         if (!allFinite(out.tangent.a)) M.elasticStiffness(out.stress, out.tangent);
         // Told after the tangent, which is taken at the converged internal values.
         tellVolumeChange(VolumeChange::Plastic, out.stress, it.dLambda * trace(it.m), it.dLambda);
@@ -1201,6 +1234,13 @@ private:
     IntegrationReport& R;
     // Attempts that method 3 may reject and halve report nothing.
     bool quietAttempts = false;
+    // For an elasticity that integrates its own stress: the derivative of
+    // the last elastic predictor by its increment, and the start stress and
+    // the strain of the implicit sub-step being returned, whose residual is
+    // sigma - S(start, depsilon - dLambda m), S the integrated elastic stress.
+    Tensor4 predictorTangent;
+    Tensor2 stepStart;
+    Tensor2 stepStrain;
 };
 
 }  // namespace elastoplastic

@@ -326,30 +326,73 @@ TEST_P(SoilMethod, RoundedMohrCoulombYieldsInCompressionAndExtensionAtTheEccentr
 
 INSTANTIATE_TEST_SUITE_P(TemplateSoil, SoilMethod, testing::ValuesIn(allMethods()), methodName);
 
-// A step that would take the Cam-Clay mean pressure to zero or below, where
-// its elasticity has no stiffness, fails and says why instead of producing
-// NaN; the committed state is kept and a smaller step goes on.
-TEST(CamClayRefusal, StepsToATensileMeanPressureFailWithAReason) {
+// The Cam-Clay elasticity integrated exactly: a large swelling step, which
+// a predictor linear in the step took to a tensile mean pressure, follows the
+// swelling line, p = exp((1 + e0 - v) / kappa) with v = v0 exp(tr deps), by
+// every method. A committed stress where the elasticity has no stiffness (a
+// mean tension, set from outside) fails its next step and says why; the
+// committed state is kept.
+TEST(CamClayRefusal, SwellingFollowsTheSwellingLineAndATensileStartFailsWithAReason) {
     for (const Method& method : allMethods()) {
         CamClayLT clay(1, M, lambda, kappa, e0, 1e5, 0.3, 1e5, rho, method.settings);
+        ASSERT_EQ(clay.setTrialStrainIncr(asDTensor(diag(0.05, 0.05, 0.05))), 0) << method.name;
+        const double v0 = 1 + e0 - kappa * std::log(1e5), v = v0 * std::exp(0.15);
+        const double p = std::exp((1 + e0 - v) / kappa);
+        expectTensorNear(stressOf(clay), diag(-p, -p, -p), 1e-9 * p, method.name);
+
+        CamClayLT pulled(1, M, lambda, kappa, e0, 1e5, 0.3, 1e5, rho, method.settings);
+        pulled.setStressTensor(asDTensor(diag(1e3, 1e3, 1e3)));
         int rc = 0;
-        const std::string out = capture([&] { rc = clay.setTrialStrainIncr(asDTensor(diag(0.05, 0.05, 0.05))); });
-        if (method.settings.method == 3) {
-            // Sub-steps follow the elastic swelling, p = exp((1 + e0 - v) / kappa)
-            // with v = v0 exp(0.15), which never reaches zero.
-            EXPECT_EQ(rc, 0);
-            const double v0 = 1 + e0 - kappa * std::log(1e5), v = v0 * std::exp(0.15);
-            EXPECT_NEAR(-elastoplastic::trace(stressOf(clay)) / 3, std::exp((1 + e0 - v) / kappa), 0.2 * 5.0);
-            continue;
-        }
+        const std::string out = capture([&] { rc = pulled.setTrialStrainIncr(asDTensor(diag(-1e-4, 0, 0))); });
         EXPECT_EQ(rc, -1) << method.name;
         EXPECT_NE(out.find("CamClay_EL: no elastic stiffness at the mean pressure p = "), std::string::npos)
             << method.name << ": " << out;
-        expectTensorNear(stressOf(clay), diag(-1e5, -1e5, -1e5), 0.0, method.name);
-        const elastoplastic::Tensor4 D = elastoplastic::toTensor4(clay.getTangentTensor());
-        EXPECT_TRUE(elastoplastic::allFinite(D.a)) << method.name;
-        EXPECT_EQ(clay.setTrialStrainIncr(asDTensor(diag(1e-4, 1e-4, 1e-4))), 0) << method.name;
+        expectTensorNear(stressOf(pulled), diag(1e3, 1e3, 1e3), 0.0, method.name);
     }
+}
+
+// Inside the ellipse the Cam-Clay elasticity is d sigma = E(sigma) d eps with
+// K = (1 + e0 - kappa ln p) p / kappa and G from Poisson's ratio. A strain
+// path out and back along one direction (one-dimensional extension of 0.75 %,
+// from 8829 Pa with p0 = 1.5 times it) returns the stress to its start to
+// round-off whatever the number of steps, and at the turning point the
+// stress is the rate law's, integrated here by fourth-order Runge-Kutta in
+// fine steps; the tangent of an elastic step is the derivative of the stress
+// it integrates.
+TEST(CamClayElasticity, StrainCycleReturnsToItsStartAtAnyStepCount) {
+    const double pi = 8829.0, nuc = 0.3, turn = 0.0075;
+    // The rate law on the path eps_zz alone.
+    auto rate = [&](const Tensor2& s, double dz) {
+        const double p = -elastoplastic::trace(s) / 3;
+        const double K = (1 + e0 - kappa * std::log(p)) * p / kappa;
+        const double Gs = 1.5 * K * (1 - 2 * nuc) / (1 + nuc), lam = K - 2 * Gs / 3;
+        return diag(lam * dz, lam * dz, (lam + 2 * Gs) * dz);
+    };
+    Tensor2 law = diag(-pi, -pi, -pi);
+    const int fine = 20000;
+    for (int i = 0; i < fine; ++i) {
+        const double dz = turn / fine;
+        const Tensor2 k1 = rate(law, dz), k2 = rate(law + 0.5 * k1, dz), k3 = rate(law + 0.5 * k2, dz),
+                      k4 = rate(law + k3, dz);
+        law = law + (1.0 / 6.0) * (k1 + 2.0 * k2 + 2.0 * k3 + k4);
+    }
+    for (const Method& method : allMethods())
+        for (int n : {1, 10, 100}) {
+            CamClayLT clay(1, M, lambda, kappa, e0, 1.5 * pi, nuc, pi, rho, method.settings);
+            const std::string what = std::string(method.name) + " in " + std::to_string(n) + " steps";
+            for (int i = 0; i < n; ++i) ASSERT_EQ(step(clay, diag(0, 0, turn / n)), 0) << what;
+            expectTensorNear(stressOf(clay), law, 1e-9 * pi, what + ", at the turn");
+            for (int i = 0; i < n; ++i) ASSERT_EQ(step(clay, diag(0, 0, -turn / n)), 0) << what;
+            expectTensorNear(stressOf(clay), diag(-pi, -pi, -pi), 1e-11 * pi, what + ", back at the start");
+            EXPECT_EQ(elastoplastic::norm(elastoplastic::toTensor2(clay.getPlasticStrainTensor())), 0.0) << what;
+        }
+    CamClayLT clay(1, M, lambda, kappa, e0, 1.5e5, nuc, 1e5, rho, settingsFor(2));
+    Tensor2 d = diag(2e-3, -1e-3, 5e-4);
+    d[1] = d[3] = 4e-4;
+    d[5] = d[7] = -3e-4;
+    const double K = (1 + e0 - kappa * std::log(1e5)) * 1e5 / kappa;
+    expectTangentIsTheDerivative(clay, d, 1e-8, 1e-6 * K, "elastic step");
+    EXPECT_EQ(elastoplastic::norm(elastoplastic::toTensor2(clay.getPlasticStrainTensor())), 0.0) << "elastic";
 }
 
 // The energy split of the models: the hyperbolic ones as the Drucker-Prager
