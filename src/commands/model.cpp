@@ -60,9 +60,9 @@ bool has_support(int node, int dof)
     return false;
 }
 
-int add_support(const char* function, int node, int dof, double value)
+int add_support(const char* function, int node, int dof, double value, bool totalValue = false)
 {
-    auto* sp = new SP_Constraint(0, node, dof, value, true);
+    auto* sp = new SP_Constraint(0, node, dof, value, true, totalValue);
     if (!theDomain.addSP_Constraint(sp)) {
         delete sp;
         error_of(function) << "SP_Constraint could not be added to the domain " << std::endl;
@@ -343,12 +343,53 @@ int output_of_node_to_screen(int number)
     return 0;
 }
 
+const char* dof_name(int dof, int count)
+{
+    static const char* const displacements[] = {"ux", "uy", "uz", "rx", "ry", "rz"};
+    static const char* const upU[] = {"ux", "uy", "uz", "p", "Ux", "Uy", "Uz"};
+    if (dof < 0)
+        return "?";
+    if (count == 4 && dof == 3)
+        return "p";
+    if (count == 7)
+        return dof < 7 ? upU[dof] : "?";
+    return dof < 6 ? displacements[dof] : "?";
+}
+
+const char* dof_unit(int dof, int count)
+{
+    const char* name = dof_name(dof, count);
+    if (name[0] == 'p')
+        return "Pa";
+    if (name[0] == 'r')
+        return "rad";
+    return "m";
+}
+
 int add_single_point_constraint_to_node(int number, int dof, double value)
 {
-    Node* node = existing_node("add_single_point_constraint_to_node", number);
-    if (node == nullptr || !has_dof("add_single_point_constraint_to_node", *node, dof - 1))
+    const char* function = "add_single_point_constraint_to_node";
+    Node* node = existing_node(function, number);
+    if (node == nullptr || !has_dof(function, *node, dof - 1))
         return -1;
-    return add_support("add_single_point_constraint_to_node", number, dof - 1, value);
+    // A DOF holds one constraint: a second one would be left out of the
+    // analysis, so the statement is refused and says how to give the value.
+    SP_ConstraintIter& sps = theDomain.getSPs();
+    while (SP_Constraint* sp = sps())
+        if (sp->getNodeTag() == number && sp->getDOF_Number() == dof - 1) {
+            const char* name = dof_name(dof - 1, node->getNumberDOF());
+            std::ostream& out = error_of(function) << "node " << number << " DOF " << name << " is already held ";
+            if (sp->isHomogeneous())
+                out << "by fix";
+            else
+                out << "by a single point constraint of value " << sp->getValue() << " "
+                    << dof_unit(dof - 1, node->getNumberDOF());
+            out << "; the new value " << value << " " << dof_unit(dof - 1, node->getNumberDOF())
+                << " is not taken. Free it first (free node No " << number
+                << " dofs " << name << ";), then give its value." << std::endl;
+            return -1;
+        }
+    return add_support(function, number, dof - 1, value, true);
 }
 
 int add_support_to_node(int number, int dof, double value)

@@ -22,8 +22,15 @@ int add_mass_to_node(int number, double m1, double m2, double m3, double m4, dou
 Quantity get_nodal_coordinate(int node, int coordinate);
 int output_of_node_to_screen(int number);
 
-// A constraint that holds the DOF at the value, also when one exists.
+// A constraint that holds the DOF at the total value (0 included, wherever
+// the DOF has moved before); refused where the DOF is held already.
 int add_single_point_constraint_to_node(int number, int dof, double value);
+// The name of a 0-based DOF of a node of `count` DOFs, as the statements
+// write it: ux uy uz (rx ry rz), p as the fourth of four, ux uy uz p Ux Uy
+// Uz of seven; "?" beyond.
+const char* dof_name(int dof, int count);
+// The unit its values are written in: "m", "rad", or "Pa" for the pore pressure.
+const char* dof_unit(int dof, int count);
 // A support unless the DOF already has one.
 int add_support_to_node(int number, int dof);
 int add_support_to_node(int number, int dof, double value);

@@ -190,19 +190,6 @@ void warn_of_loads_growing_in_time(double start, double end)
     }
 }
 
-const char* dof_name(int dof, int count)
-{
-    static const char* const displacements[] = {"ux", "uy", "uz", "rx", "ry", "rz"};
-    static const char* const upU[] = {"ux", "uy", "uz", "p", "Ux", "Uy", "Uz"};
-    if (dof < 0)
-        return "?";
-    if (count == 4 && dof == 3)
-        return "p";
-    if (count == 7)
-        return dof < 7 ? upU[dof] : "?";
-    return dof < 6 ? displacements[dof] : "?";
-}
-
 // Fluid bricks whose committed pressures are below zero (compression is
 // positive): told once a stage, naming the largest tension and its node. A
 // value below zero by round-off of the largest pressure is none. True when
@@ -573,6 +560,72 @@ void warn_of_fluid_faces_without_loads()
               << "; a face at rest needs no load." << std::endl;
 }
 
+// The supports (fix) already judged by warn_of_supports_held_away_from_zero.
+std::set<int> judgedSupports;
+
+// A support (fix) holds its DOF where the DOF is when the analysis maps it:
+// given in a later stage to a DOF that has moved, or to a pore pressure that
+// is not 0, it holds that value, not 0. Told once for the supports that do
+// so, the first time a run meets them, naming the statement that prescribes
+// a value. A value below 1e-9 of the largest of its kind (displacements,
+// rotations, pressures) is taken for 0.
+void warn_of_supports_held_away_from_zero()
+{
+    struct Held {
+        int node;
+        int dof;
+        int count;
+        double value;
+    };
+    std::vector<Held> held;
+    SP_ConstraintIter& sps = theDomain.getSPs();
+    while (SP_Constraint* sp = sps()) {
+        if (!judgedSupports.insert(sp->getTag()).second || !sp->isHomogeneous() || sp->isHeldMotion() ||
+            sp->getClassTag() != SP_Constraint::classTag)
+            continue;
+        Node* node = theDomain.getNode(sp->getNodeTag());
+        const int d = sp->getDOF_Number();
+        if (node == nullptr || d < 0 || d >= node->getNumberDOF())
+            continue;
+        const double value = node->getDisp()(d);
+        if (value != 0.0)
+            held.push_back({node->getTag(), d, node->getNumberDOF(), value});
+    }
+    if (held.empty())
+        return;
+    // The largest value of each kind of DOF in the model.
+    std::map<std::string, double> largest;
+    NodeIter& nodes = theDomain.getNodes();
+    while (Node* node = nodes()) {
+        const Vector& u = node->getDisp();
+        for (int d = 0; d < node->getNumberDOF(); ++d) {
+            double& top = largest[dof_unit(d, node->getNumberDOF())];
+            top = std::max(top, std::fabs(u(d)));
+        }
+    }
+    std::erase_if(held, [&](const Held& h) {
+        return !(std::fabs(h.value) > 1e-9 * largest[dof_unit(h.dof, h.count)]);
+    });
+    if (held.empty())
+        return;
+    const Held& first = held.front();
+    const char* name = dof_name(first.dof, first.count);
+    std::vector<int> others;
+    for (std::size_t i = 1; i < held.size(); ++i)
+        others.push_back(held[i].node);
+    std::cerr << "WARNING: fix holds a DOF at the value it has when the analysis starts, not at 0: node "
+              << first.node << " DOF " << name << " is held at " << first.value << " " << dof_unit(first.dof, first.count);
+    if (!others.empty())
+        std::cerr << ", and " << others.size() << " more "
+                  << (others.size() == 1 ? "DOF is" : "DOFs are") << " held away from 0 (at nodes " << listed(others)
+                  << ")";
+    std::cerr << ". To hold a DOF at a value, 0 included (a drained surface, a support taken back to its place), "
+                 "free it and give the value: free node No "
+              << first.node << " dofs " << name << "; add single point constraint to node No " << first.node
+              << " dof to constrain " << name << " constraint value of 0"
+              << (name[0] == 'p' ? "*Pa" : name[0] == 'r' ? "" : "*m") << ";" << std::endl;
+}
+
 } // namespace
 
 void note_stage_started()
@@ -585,6 +638,7 @@ void note_stage_started()
 void check_at_run_start()
 {
     tell_of_failed_statements();
+    warn_of_supports_held_away_from_zero();
 }
 
 void check_at_run_end()
@@ -693,6 +747,7 @@ void note_model_moved_by_run()
 void note_model_cleared()
 {
     notes.stateFromRun = false;
+    judgedSupports.clear();
 }
 
 void note_state_restored()

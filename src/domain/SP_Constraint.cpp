@@ -20,9 +20,9 @@ SP_Constraint::SP_Constraint(int, int node, int dof, int classTag)
     ++numSPs;
 }
 
-SP_Constraint::SP_Constraint(int, int node, int dof, double value, bool constant)
+SP_Constraint::SP_Constraint(int, int node, int dof, double value, bool constant, bool total)
     : Recorded(nextTag++, classTag), nodeTag(node), dofNumber(dof),
-      referenceValue(value), currentValue(value), isConstant(constant) {
+      referenceValue(value), currentValue(value), isConstant(constant), totalValue(total) {
     ++numSPs;
 }
 
@@ -50,7 +50,7 @@ void SP_Constraint::Print(std::ostream& s, int) {
 void SP_Constraint::recordConstraint(RecordIO& r, const char* baseFailed, const std::function<void()>& more) {
     const bool sending = r.sending();
     int tag = getTag(), node = nodeTag, dof = dofNumber, pattern = getLoadPatternTag(), next = nextTag;
-    double constant = isConstant ? 1.0 : 0.0, reference = referenceValue;
+    double constant = isConstant ? (totalValue ? 2.0 : 1.0) : 0.0, reference = referenceValue;
     auto current = RecordIO::computed([this] { return currentValue; }, [](double) {});
     r.failingWith(std::string(sending ? "WARNING SP_Constraint::sendSelf - error sending Vector data\n"
                                       : "WARNING SP_Constraint::receiveSelf - error receiving Vector data\n") +
@@ -61,7 +61,8 @@ void SP_Constraint::recordConstraint(RecordIO& r, const char* baseFailed, const 
     setTag(tag);
     nodeTag = node;
     dofNumber = dof;
-    isConstant = constant == 1.0;
+    isConstant = constant == 1.0 || constant == 2.0;
+    totalValue = constant == 2.0;
     referenceValue = currentValue = reference;
     setLoadPatternTag(pattern);
     nextTag = next;

@@ -94,22 +94,34 @@ TEST_F(ModelCommands, ThreeMassesAreAPointMassOnEveryKindOfNode)
     }
 }
 
-TEST_F(ModelCommands, SupportsAreAddedOncePrescribedValuesEveryTime)
+// A DOF holds one constraint: a support is added once, and a prescribed
+// value on a DOF held already is refused (the analysis would leave it out).
+TEST_F(ModelCommands, SupportsAreAddedOnceAndAHeldDofTakesNoSecondValue)
 {
     add_node(5, 3, 0, 0, 0);
     EXPECT_EQ(add_support_to_node(5, 2), 0);
     EXPECT_EQ(add_support_to_node(5, 2, 0.01), 0);
     EXPECT_EQ(supports_on(5, 1), 1);
-    add_single_point_constraint_to_node(5, 3, 0.5);
-    add_single_point_constraint_to_node(5, 3, 0.5);
-    EXPECT_EQ(supports_on(5, 2), 2);
+    EXPECT_EQ(add_single_point_constraint_to_node(5, 3, 0.5), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(add_single_point_constraint_to_node(5, 3, 0.25), -1);
+    EXPECT_EQ(add_single_point_constraint_to_node(5, 2, 0.25), -1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Error: (add_single_point_constraint_to_node) node 5 DOF uz is already held by a single point "
+                       "constraint of value 0.5 m; the new value 0.25 m is not taken. Free it first (free node No 5 "
+                       "dofs uz;), then give its value."),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("node 5 DOF uy is already held by fix"), std::string::npos) << err;
+    EXPECT_EQ(supports_on(5, 2), 1);
     ASSERT_EQ(add_support_to_all_dofs_of_node(5), 0);
     EXPECT_EQ(supports_on(5, 0), 1);
     EXPECT_EQ(supports_on(5, 1), 1);
-    EXPECT_EQ(theDomain.getNumSPs(), 4);
+    EXPECT_EQ(theDomain.getNumSPs(), 3);
 
     EXPECT_EQ(remove_support_from_node(5, 3), 0);
-    EXPECT_EQ(supports_on(5, 2), 1);
+    EXPECT_EQ(supports_on(5, 2), 0);
+    EXPECT_EQ(add_single_point_constraint_to_node(5, 3, 0.25), 0);
 }
 
 TEST_F(ModelCommands, SupportsOnAMissingNodeAreRefused)

@@ -189,6 +189,10 @@ TEST(SingleDofConstraints, ScaledUnlessConstant) {
     EXPECT_DOUBLE_EQ(fixed.getValue(), 2.0);
     EXPECT_TRUE(support.isHomogeneous());
     EXPECT_FALSE(fixed.isHomogeneous());
+    // A total value of 0 is prescribed, not held where the DOF is.
+    SP_Constraint zero(0, 1, 2, 0.0, true, true);
+    EXPECT_FALSE(zero.isHomogeneous());
+    EXPECT_TRUE(zero.prescribesTotalValue());
     // Tags come from the program-wide counter, whatever tag is passed.
     EXPECT_EQ(fixed.getTag(), scaled.getTag() + 1);
     EXPECT_EQ(support.getTag(), scaled.getTag() + 2);

@@ -126,6 +126,9 @@ const ComponentCase kComponents[] = {
          return sp;
      },
      [] { return the_serialize_broker.getNewSP(SP_Constraint::classTag); }},
+    {"SP_Constraint_of_a_total_value",
+     [](int k) -> MovableObject* { return new SP_Constraint(0, 4 + k, 2 - k, k == 0 ? 0.0 : -3.0, true, true); },
+     [] { return the_serialize_broker.getNewSP(SP_Constraint::classTag); }},
     {"ImposedMotionSP",
      [](int k) -> MovableObject* {
          auto* sp = new ImposedMotionSP(0, 3 + k, 1 + k, motion(), 12 + k, false);

@@ -548,6 +548,32 @@ def saturated_column_earthquake():
     check("largest change of the pore pressure from hydrostatic while shaking (Pa)", worst, 0.0, 1.0)
 
 
+@holds("drained_excavation.zuv")
+def drained_excavation():
+    # Hydrostatic water below the drained new surface, 8 m above the base,
+    # and the buoyant weight of the 2 m dug away taken off the soil below
+    # (docs/guide.md, section 10).
+    rho_f, n, rho_s, g, E, nu = 1000.0, 0.4, 2650.0, 9.81, 100e6, 0.3
+    rho_sat = (1 - n) * rho_s + n * rho_f
+    heave = (rho_sat - rho_f) * g * 2.0 * 8.0 / constrained_modulus(E, nu)
+    for what, label, stated, expected in (
+            ("base pore pressure rho_f g 8 m (kPa)", "rho_f g 8 m:", 78.48, rho_f * g * 8 / 1e3),
+            ("effective vertical stress of the lowest brick (kPa)", "7.5 m, compression:", 72.839,
+             (rho_sat - rho_f) * g * 7.5 / 1e3),
+            ("heave of the new surface (mm)", "/ E_oed:", 1.1543, heave * 1e3)):
+        check(f"printed {what}", printed_value("drained_excavation", label), stated, 5e-4)
+        check("the same by hand", expected, stated, 5e-4)
+    with result("drained_excavation_gravity") as f:
+        check("base pore pressure under gravity (kPa)", disp(f, 1, 3)[-1] / 1e3, 98.1, 5e-4)
+        check("pore pressure at the new surface's level before the dig (kPa)", disp(f, 33, 3)[-1] / 1e3, 19.62, 5e-3)
+        before = disp(f, 33, 2)[-1]
+    with result("drained_excavation_dig") as f:
+        worst = max(abs(disp(f, node, 3)[-1] - rho_f * g * (8.0 - z_of(f, node))) for node in nodes_with(f, 4))
+        check("largest difference of the pore pressure from rho_f g (8 m - z) (Pa)", worst, 0.0, 1.0)
+        check("effective vertical stress of the lowest brick (kPa)", -stress(f, 1)[2, -1] / 1e3, 72.84, 5e-3)
+        check("heave of the new surface (mm)", (disp(f, 33, 2)[-1] - before) * 1e3, 1.154, 5e-4)
+
+
 @holds("saturated_sand_liquefaction.zuv")
 def saturated_sand_liquefaction():
     rho_f, n, rho_s, g, H, k = 1000.0, 0.4, 2650.0, 9.81, 4.0, 1e-7

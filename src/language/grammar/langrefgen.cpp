@@ -1223,7 +1223,7 @@ std::string render(const Reference& r, const Vocabulary& v)
            "or a piece described under [Pieces of statements](#pieces-of-statements).\n\n"
            "Units known in every script: `m`, `cm`, `mm`, `km`, `inch`, `ft`, `feet`, `yard`, `mile`, `kg`, "
            "`lbm`, `s`, `Minute`, `Hour`, `Day`, `Week`, `Hz`, `N`, `kN`, `kip`, `lbf`, `Pa`, `kPa`, `MPa`, "
-           "`GPa`, `psi`, `ksi`, `g` (standard gravity) and `pi`.\n\n";
+           "`GPa`, `psi`, `ksi`, `g` (9.81 m/s^2, not the standard 9.80665) and `pi`.\n\n";
     out << "## Contents\n\n";
     for (const auto& [key, title] : sections()) {
         const std::string& k = key;
