@@ -117,7 +117,9 @@ std::string StripFooting::script() const
     os << "define static integrator displacement_control using node No " << middle() << " dof uz increment "
        << exact(-settlementStep) << "*m;\n"
           "define convergence test Absolute_Norm_Displacement_Increment tolerance = 1e-10 maximum_iterations = 30;\n"
-          "define algorithm Newton;\n"
+          "define algorithm "
+       << solution
+       << ";\n"
           "define solver UMFPack;\n"
           "simulate "
        << steps << " steps using static algorithm;\nbye;\n";

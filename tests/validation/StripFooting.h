@@ -37,6 +37,7 @@ struct StripFooting {
     std::string algorithm =         // the material's integration statement
         "define NDMaterial constitutive integration algorithm Backward_Euler yield_function_relative_tolerance = "
         "1e-10 stress_relative_tolerance = 1e-10 maximum_iterations = 50;";
+    std::string solution = "Newton";  // the algorithm of the stage "load" (Newton, NewtonLineSearch)
     double surcharge = 0.0;         // q0, Pa
     bool rigid = false;
     // The share of the columns within twice the half-width, and the size of

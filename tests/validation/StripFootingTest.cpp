@@ -94,6 +94,43 @@ TEST(StripFooting, QuadraticBricksLevelOffAtPrandtlsLimit)
     for (size_t s = 1; s < 13; ++s) EXPECT_NEAR(c[1].pressure[s], c[0].pressure[s], 0.02 * limit) << s;
 }
 
+// The hyperbolic Drucker-Prager soil with no friction and the cohesion c
+// (sqrt(J2) = c) is the von Mises clay of radius sqrt(3) c: on the same
+// mesh its footing levels off with the von Mises one. Its elasticity keeps a
+// tenth of its stiffness under a tensile mean stress, which the soil beside
+// the footing's edge reaches; each step keeps the stiffness of its start.
+// Eight-node bricks (20 x 16, 4 mm steps) with Newton's method, and the
+// twenty-seven-node bricks of the coarse mesh with the line search (Newton's
+// plain iterations there stop at 0.975 of Prandtl's at 4 mm steps; at 2 mm
+// steps they go on to the plateau). (Before, Newton's iterations stalled at
+// the second step, 0.33 and 0.36 of Prandtl's, with either algorithm.)
+TEST(StripFooting, FrictionlessHyperbolicDruckerPragerClayLevelsOffWithTheVonMisesClay)
+{
+    const std::string hyperbolic =
+        "add material No 1 type HyperbolicDruckerPragerLinearHardening mass_density = 0*kg/m^3 elastic_modulus = "
+        "100*MPa poisson_ratio = 0.3 friction_angle = 0 cohesion = 100*kPa rounded_distance = 1*Pa "
+        "kinematic_hardening_rate = 0*Pa isotropic_hardening_rate = 0*Pa initial_confining_stress = 0*Pa;";
+    for (const int nodes : {8, 27}) {
+        StripFooting f;
+        f.nodesPerBrick = nodes;
+        f.nx = nodes == 8 ? 20 : 10;
+        f.nz = f.nx * 4 / 5;
+        f.steps = 12;
+        f.settlementStep = 0.004;
+        f.solution = nodes == 8 ? "Newton" : "NewtonLineSearch";
+        const Curve clay = runFooting(f, "footing_frictionless_von_mises_" + std::to_string(nodes));
+        f.soil = hyperbolic;
+        const Curve soil = runFooting(f, "footing_frictionless_hyperbolic_" + std::to_string(nodes));
+        ASSERT_EQ(clay.pressure.size(), 13u);
+        ASSERT_EQ(soil.pressure.size(), 13u) << nodes << "-node bricks";
+        std::printf("%d-node bricks: hyperbolic / von Mises at 48 mm: %.4f (%.4f and %.4f of Prandtl's)\n", nodes,
+                    soil.pressure[12] / clay.pressure[12], soil.pressure[12] / f.prandtl(),
+                    clay.pressure[12] / f.prandtl());
+        EXPECT_NEAR(soil.pressure[12], clay.pressure[12], 0.02 * clay.pressure[12]) << nodes << "-node bricks";
+        if (nodes == 27) EXPECT_LT(soil.pressure[12] - soil.pressure[11], 0.005 * f.prandtl()) << "levels off";
+    }
+}
+
 // Fully integrated eight-node bricks resist the clay's volume-preserving
 // plastic flow too much (volumetric locking): on a coarse mesh the pressure
 // keeps rising past Prandtl's. Refined, the curve falls towards the limit at

@@ -106,6 +106,12 @@ struct ComponentModel {
 
     static constexpr int NQ = Vars::size;
     static constexpr bool implicitCapable = Vars::implicitCapable();
+    static constexpr bool stiffnessOfStepStart = [] {
+        if constexpr (requires { EL::stiffnessOfStepStart; })
+            return EL::stiffnessOfStepStart;
+        else
+            return false;
+    }();
 
     void elasticStiffness(const Tensor2& sigma, Tensor4& E) const { el(sigma, vars, E); }
     void elasticIncrement(const Tensor2& sigma, const Tensor2& depsilon, Tensor2& out, Tensor4& D) const

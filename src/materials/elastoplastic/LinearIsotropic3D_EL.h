@@ -49,10 +49,17 @@ public:
 };
 
 // Linear isotropic elasticity with a tension cut-off: one tenth of the
-// stiffness while the mean stress is tensile (p < 0).
+// stiffness while the mean stress is tensile (p < 0). The stiffness jumps at
+// p = 0, so a step keeps the stiffness of the stress it starts from (the
+// return mapping's stiffnessOfStepStart): a stress taken across p = 0 by an
+// iteration, in the plastic correction or from one iteration of the
+// analysis to the next, would otherwise change the stiffness under it and
+// stall the iterations (a strip footing of frictionless soil from zero
+// stress stopped at 0.33 and 0.975 of its limit pressure).
 class NoTensionLinearIsotropic3D_EL : public elastoplastic::LameConstants<NoTensionLinearIsotropic3D_EL> {
 public:
     static constexpr const char* className = "NoTensionLinearIsotropic3D_EL";
+    static constexpr bool stiffnessOfStepStart = true;
     NoTensionLinearIsotropic3D_EL(double E = 0.0, double nu = 0.0) : LameConstants(E, nu) {}
 
     template <class Vars>

@@ -56,7 +56,13 @@
 // the tangent of an elastic step) in place of sigma + E(sigma):depsilon,
 // and the stress of the implicit methods' closest-point equations: the one
 // it integrates over the elastic part of the strain, depsilon - dLambda m;
-// and, for an elasticity whose stiffness depends on the stress,
+// and, for an elasticity whose stiffness jumps with the stress (a cut-off),
+//   static constexpr bool stiffnessOfStepStart = true
+// with which a step keeps the stiffness of the stress it starts from
+// throughout: in its predictor, its plastic correction and its tangent, so
+// that within one step the stress is a smooth function of the strain and an
+// iteration on the step converges; and, for an elasticity whose stiffness
+// depends on the stress,
 //   void elasticStiffnessDerivative(sigma, m, Tensor4& D) D = d(E(sigma):m)/dsigma at fixed m
 // which the Jacobian of the implicit methods then includes (without it the
 // stiffness counts as constant there), and, for an elasticity that has no
@@ -518,10 +524,26 @@ private:
     // elasticity has no stiffness fails.
     static constexpr bool integratedElasticity =
         requires(const Model& model, const Tensor2& t, Tensor2& s, Tensor4& D) { model.elasticIncrement(t, t, s, D); };
+    static constexpr bool stepStartStiffness = [] {
+        if constexpr (requires { Model::stiffnessOfStepStart; })
+            return Model::stiffnessOfStepStart;
+        else
+            return false;
+    }();
+
+    // The stiffness of a plastic correction at sigma: the step's own where
+    // the elasticity keeps the stiffness of the step's start.
+    void correctionStiffness(const Tensor2& sigma, Tensor4& E) const {
+        if constexpr (stepStartStiffness)
+            E = stepStiffness;
+        else
+            M.elasticStiffness(sigma, E);
+    }
 
     Step elasticStep(const Tensor2& stiffnessAt, const Tensor2& start, const Tensor2& deps, double threshold,
                      Tensor4& E, Tensor2& predictor, double& fStart, double& fPredictor, TrialPoint& out) {
         M.elasticStiffness(stiffnessAt, E);
+        if constexpr (stepStartStiffness) stepStiffness = E;
         if constexpr (integratedElasticity)
             M.elasticIncrement(start, deps, predictor, predictorTangent);
         else
@@ -533,6 +555,8 @@ private:
             out.stress = predictor;
             if constexpr (integratedElasticity)
                 out.tangent = predictorTangent;
+            else if constexpr (stepStartStiffness)
+                out.tangent = E;
             else
                 M.elasticStiffness(predictor, out.tangent);
             tellVolumeChange(VolumeChange::Elastic, predictor, -trace(deps), 0.0);
@@ -741,7 +765,7 @@ private:
         Tensor2 nGrad, m;
         Q nq, h;
         if (!admissible(sigma0)) return -1;
-        M.elasticStiffness(sigma0, E);
+        correctionStiffness(sigma0, E);
         const Tensor2 predictor = sigma0 + E * d;
         if (atPredictor && !admissible(predictor)) return -1;
         if (P.explicitTensionCutOff && trace(predictor) > 0.0) {
@@ -873,7 +897,7 @@ private:
             for (int i = 0; i < 9; ++i) it.r[i] = it.sigma[i] - elastic[i];
             it.Em = it.E * it.m;
         } else {
-            M.elasticStiffness(it.sigma, it.E);
+            correctionStiffness(it.sigma, it.E);
             it.Em = it.E * it.m;
             for (int i = 0; i < 9; ++i) it.r[i] = it.sigma[i] - sigmaPred[i] + it.dLambda * it.Em[i];
         }
@@ -993,7 +1017,7 @@ private:
             Tensor4 E;
             M.yieldGradient(sigmaPred, n, nq);
             M.flowDirection(sigmaPred, m);
-            M.elasticStiffness(sigmaPred, E);
+            correctionStiffness(sigmaPred, E);
             M.hardeningRates(m, sigmaPred, h);
             const Tensor2 Em = E * m;
             const double den = dot(n, Em) - dot(nq, h);
@@ -1239,6 +1263,8 @@ private:
     // the strain of the implicit sub-step being returned, whose residual is
     // sigma - S(start, depsilon - dLambda m), S the integrated elastic stress.
     Tensor4 predictorTangent;
+    // For an elasticity that keeps the stiffness of a step's start: that stiffness.
+    Tensor4 stepStiffness;
     Tensor2 stepStart;
     Tensor2 stepStrain;
 };
