@@ -159,8 +159,9 @@ std::string singularState(const double* s) {
          << p << " Pa (compression positive)";
     if (!(p > 0.0))
         text << ": a pressure-dependent material (a sand) has no stiffness there and needs a compressive mean "
-                "stress; stresses are tension positive, so a confinement of 100 kPa is sigma0 = (-100*kPa, "
-                "-100*kPa, -100*kPa, 0*Pa, 0*Pa, 0*Pa)";
+                "stress (a Drucker-Prager cone without cohesion has its apex at zero stress, where its tangent is "
+                "zero); stresses are tension positive, so a confinement of 100 kPa is sigma0 = (-100*kPa, "
+                "-100*kPa, -100*kPa, 0*Pa, 0*Pa, 0*Pa), with the material's initial_confining_stress = 100*kPa";
     text << ".";
     return text.str();
 }

@@ -125,3 +125,65 @@ TEST_F(ElastoplasticMaterialCommands, ElasticConstantsThatCannotBeAreRefused) {
     };
     expectEachRefused(cases);
 }
+
+// A start outside the yield surface is refused: a mean tension on a cone
+// without cohesion (its apex at zero stress), on every Drucker-Prager
+// statement of that cone; on the hyperbolic cone a mean tension beyond its
+// apex, -cohesion / tan(friction_angle), and a surface of no strength at all.
+TEST_F(ElastoplasticMaterialCommands, StartsOutsideTheConeAreRefused) {
+    const std::string tension =
+        "Material 1: initial_confining_stress must not be negative: a mean tension lies outside the cohesionless "
+        "Drucker-Prager cone, whose apex is at zero stress (give the compression the soil starts at, or 0) "
+        "(initial_confining_stress = -10000 Pa); the material is not made.";
+    const RefusedCommand cases[] = {
+        {[] { return add_constitutive_model_NDMaterialLT_druckerprager_linear_hardening(1, 2000, 1e8, 0.25, 0.8, 0, 0, -1e4); },
+         tension},
+        {[] {
+             return add_constitutive_model_NDMaterialLT_druckerprager_armstrong_frederick_le(1, 2000, 1e8, 0.25, 0.8,
+                                                                                           1e6, 10, 0, -1e4);
+         },
+         tension},
+        {[] {
+             return add_constitutive_model_NDMaterialLT_druckerprager_armstrong_frederick_ne(
+                 1, 2000, 1000, 101325, 0.5, -1e4, 0.3, 0.8, 1e6, 10, 0, -1e4);
+         },
+         tension},
+        {[] {
+             return add_constitutive_model_NDMaterialLT_druckerprager_non_associate_linear_hardening(
+                 1, 2000, 1e8, 0.25, 0.8, 0, 0, -1e4, 1.5, 0.6);
+         },
+         tension},
+        {[] {
+             return add_constitutive_model_NDMaterialLT_druckerprager_non_associate_armstrong_frederick(
+                 1, 2000, 1e8, 0.25, 0.8, 1e6, 10, 0, -1e4, 1.5, 0.6);
+         },
+         tension},
+        {[] {
+             return add_constitutive_model_NDMaterialLT_druckerprager_non_associate_armstrong_frederick_independent(
+                 1, 2000, 1e8, 0.25, 0.8, 1e6, 10, 0, -1e4, 1.5, 0.6);
+         },
+         tension},
+        // -2e4 Pa / tan(0.5) = -36.6 kPa.
+        {[] {
+             return add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_armstrong_frederick_independent(
+                 1, 2000, 1e8, 0.25, 0.5, 2e4, 5e3, 1e6, 10, 0, -4e4, 1.5, 0.6);
+         },
+         "Material 1: initial_confining_stress must be at least the surface's apex, -cohesion / tan(friction_angle) = "
+         "-36609.8 Pa: a greater mean tension starts the material outside its yield surface (initial_confining_stress "
+         "= -40000 Pa)"},
+        {[] {
+             return add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_armstrong_frederick_independent(
+                 1, 2000, 1e8, 0.25, 0.0, 0.0, 5e3, 1e6, 10, 0, 1e5, 1.5, 0.6);
+         },
+         "Material 1: cohesion must be positive where friction_angle is 0: the surface sqrt(J2) = cohesion would "
+         "have no strength (cohesion = 0 Pa)"},
+    };
+    expectEachRefused(cases);
+    // At the apex, and in tension within it, the cones start.
+    quiet([] {
+        EXPECT_EQ(add_constitutive_model_NDMaterialLT_druckerprager_linear_hardening(1, 2000, 1e8, 0.25, 0.8, 0, 0, 0), 0);
+        EXPECT_EQ(add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_armstrong_frederick_independent(
+                      2, 2000, 1e8, 0.25, 0.5, 2e4, 5e3, 1e6, 10, 0, -3e4, 1.5, 0.6),
+                  0);
+    });
+}

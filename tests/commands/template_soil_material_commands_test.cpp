@@ -130,6 +130,18 @@ TEST_F(TemplateSoilCommands, ConstantsThatCannotBeAreRefused) {
          },
          "Error: (add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_linear_hardening) Material 1: "
          "elastic_modulus must be positive"},
+        // No friction and no cohesion: no strength (a step would divide by it).
+        {[] {
+             return add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_linear_hardening(1, 2000, 1e8, 0.25, 0.0,
+                                                                                                 0.0, 1, 0, 0, 1e5);
+         },
+         "Material 1: cohesion must be positive where friction_angle is 0: the surface sqrt(J2) = cohesion would "
+         "have no strength (cohesion = 0 Pa)"},
+        {[] {
+             return add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_linear_hardening(
+                 1, 2000, 1e8, 0.25, 0.5, 0.0, 1, 0.1, 0, 0, -1e3);
+         },
+         "initial_confining_stress must be at least the surface's apex, -cohesion / tan(friction_angle) = 0 Pa"},
         {[] {
              return add_constitutive_model_NDMaterialLT_vonMises_ArmstrongFrederick(1, 7800, 2e11, 0.6, 2.5e8, 0, 0, 0);
          },

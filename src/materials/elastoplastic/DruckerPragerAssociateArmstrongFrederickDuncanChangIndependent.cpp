@@ -20,9 +20,11 @@ VESK_STATEMENT(NDMaterialLT, DruckerPragerAssociateArmstrongFrederickDuncanChang
                    if (fault.empty())
                        fault = ParameterChecks().notNegative("DuncanChang_n", DuncanChang_n).faultText();
                    if (fault.empty())
-                       fault = druckerPragerArmstrongFrederickChecks(druckerprager_k, armstrong_frederick_ha,
-                                                                     armstrong_frederick_cr)
-                                   .faultText();
+                       fault = [&] {
+                           ParameterChecks checks = druckerPragerArmstrongFrederickChecks(
+                               druckerprager_k, armstrong_frederick_ha, armstrong_frederick_cr);
+                           return coneStartChecks(checks, initial_confining_stress).faultText();
+                       }();
                    if (!fault.empty()) return fault;
                    return new DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent(number, mass_density,
                        DuncanChang_K, DuncanChang_pa, DuncanChang_n, DuncanChang_sigma3_max, DuncanChang_nu,

@@ -12,8 +12,11 @@ VESK_STATEMENT(NDMaterialLT, DruckerPragerAssociateArmstrongFrederickIndependent
                   double druckerprager_k, double armstrong_frederick_ha, double armstrong_frederick_cr,
                   double isotropic_hardening_rate, double initial_confining_stress) {
                    return elastic_laws::isotropicMadeChecked<DruckerPragerAssociateArmstrongFrederickIndependent>(
-                       druckerPragerArmstrongFrederickChecks(druckerprager_k, armstrong_frederick_ha,
-                                                             armstrong_frederick_cr),
+                       [&] {
+                           ParameterChecks checks = druckerPragerArmstrongFrederickChecks(
+                               druckerprager_k, armstrong_frederick_ha, armstrong_frederick_cr);
+                           return coneStartChecks(checks, initial_confining_stress);
+                       }(),
                        number,
                        mass_density, elastic_modulus, poisson_ratio, druckerprager_k, armstrong_frederick_ha,
                        armstrong_frederick_cr, isotropic_hardening_rate, initial_confining_stress);

@@ -2,6 +2,7 @@
 
 #include "domain/ClassRegistry.h"
 #include "domain/StatementMaker.h"
+#include "materials/elastoplastic/PlasticConstants.h"
 #include "materials/nd/ElasticLaws.h"
 
 VESK_REGISTER(NDMaterialLT, DruckerPragerAssociateLinearHardeningIndependent, 4012);
@@ -11,7 +12,12 @@ VESK_STATEMENT(NDMaterialLT, DruckerPragerAssociateLinearHardeningIndependent,
                   double druckerprager_k, double kinematic_hardening_rate, double isotropic_hardening_rate,
                   double initial_confining_stress) {
                    return elastic_laws::isotropicMadeChecked<DruckerPragerAssociateLinearHardeningIndependent>(
-                       ParameterChecks().notNegative("druckerprager_k", druckerprager_k), number,
+                       [&] {
+                           ParameterChecks checks;
+                           checks.notNegative("druckerprager_k", druckerprager_k);
+                           return coneStartChecks(checks, initial_confining_stress);
+                       }(),
+                       number,
                        mass_density, elastic_modulus, poisson_ratio, druckerprager_k, kinematic_hardening_rate,
                        isotropic_hardening_rate, initial_confining_stress);
                });

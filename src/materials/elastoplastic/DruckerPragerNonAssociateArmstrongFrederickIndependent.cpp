@@ -16,7 +16,8 @@ VESK_STATEMENT(NDMaterialLT, DruckerPragerNonAssociateArmstrongFrederickIndepend
                        [&] {
                            ParameterChecks checks = druckerPragerArmstrongFrederickChecks(
                                druckerprager_k, armstrong_frederick_ha, armstrong_frederick_cr);
-                           return nonAssociatedFlowChecks(checks, plastic_flow_xi, plastic_flow_kd);
+                           nonAssociatedFlowChecks(checks, plastic_flow_xi, plastic_flow_kd);
+                           return coneStartChecks(checks, initial_confining_stress);
                        }(),
                        number,
                        mass_density, elastic_modulus, poisson_ratio, druckerprager_k, armstrong_frederick_ha,

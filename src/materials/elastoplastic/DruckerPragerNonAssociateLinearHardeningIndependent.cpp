@@ -15,7 +15,8 @@ VESK_STATEMENT(NDMaterialLT, DruckerPragerNonAssociateLinearHardeningIndependent
                        [&] {
                            ParameterChecks checks;
                            checks.notNegative("druckerprager_k", druckerprager_k);
-                           return nonAssociatedFlowChecks(checks, plastic_flow_xi, plastic_flow_kd);
+                           nonAssociatedFlowChecks(checks, plastic_flow_xi, plastic_flow_kd);
+                           return coneStartChecks(checks, initial_confining_stress);
                        }(),
                        number,
                        mass_density, elastic_modulus, poisson_ratio, druckerprager_k, kinematic_hardening_rate,

@@ -24,6 +24,8 @@
 // each from its class tag; the records hold the constants of the yield
 // function and of the flow as well.
 
+#include <tuple>
+
 #include "domain/StatementMaker.h"
 #include "materials/elastoplastic/DruckerPragerModels.h"
 #include "materials/elastoplastic/HyperbolicDruckerPrager.h"
@@ -53,13 +55,16 @@ inline ParameterChecks coneChecks(double friction_angle, double cohesion, double
 // What the statement of a model M makes (each model's registration file
 // enters it by VESK_STATEMENT): from the mass density, E, nu, the friction
 // angle, the cohesion, the rounding length and the model's other constants
-// (in its constructor's order), the material, once E, nu and the density
-// give a stiffness and a mass and the cone's constants pass.
+// (in its constructor's order, the initial pressure last), the material,
+// once E, nu and the density give a stiffness and a mass, the cone's
+// constants pass, the surface has a strength and the start is inside it.
 template <class M, class... Rest>
 statement_maker::Made<NDMaterialLT> fromStatement(int number, double rho, double E, double nu, double friction_angle,
                                                   double cohesion, double rounded_distance, Rest... rest) {
-    return elastic_laws::isotropicMadeChecked<M>(coneChecks(friction_angle, cohesion, rounded_distance), number, rho,
-                                                 E, nu, slopeOfAngle(friction_angle),
+    const double p0 = std::get<sizeof...(Rest) - 1>(std::tuple<Rest...>(rest...));
+    ParameterChecks checks = coneChecks(friction_angle, cohesion, rounded_distance);
+    return elastic_laws::isotropicMadeChecked<M>(hyperbolicConeChecks(checks, friction_angle, cohesion, p0), number,
+                                                 rho, E, nu, slopeOfAngle(friction_angle),
                                                  cohesionTerm(friction_angle, cohesion), rounded_distance, rest...);
 }
 
@@ -73,6 +78,7 @@ statement_maker::Made<NDMaterialLT> fromStatementWithDilatancy(int number, doubl
                                                                Rest... rest) {
     ParameterChecks checks = coneChecks(friction_angle, cohesion, rounded_distance);
     angleInRadiansChecks(checks, "dilatancy_angle", dilatancy_angle);
+    hyperbolicConeChecks(checks, friction_angle, cohesion, std::get<sizeof...(Rest) - 1>(std::tuple<Rest...>(rest...)));
     return elastic_laws::isotropicMadeChecked<M>(checks, number, rho, E, nu, slopeOfAngle(friction_angle),
                                                  cohesionTerm(friction_angle, cohesion), rounded_distance,
                                                  slopeOfAngle(dilatancy_angle), rest...);

@@ -22,7 +22,8 @@ VESK_STATEMENT(NDMaterialLT, HyperbolicDruckerPragerNonAssociateArmstrongFrederi
                                .notNegative("cohesion", cohesion, " Pa")
                                .notNegative("rounded_distance", rounded_distance, " Pa");
                            armstrongFrederickChecks(checks, armstrong_frederick_ha, armstrong_frederick_cr);
-                           return nonAssociatedFlowChecks(checks, plastic_flow_xi, plastic_flow_kd);
+                           nonAssociatedFlowChecks(checks, plastic_flow_xi, plastic_flow_kd);
+                           return hyperbolicConeChecks(checks, friction_angle, cohesion, initial_confining_stress);
                        }(),
                        number,
                        mass_density, elastic_modulus, poisson_ratio, friction_angle, cohesion, rounded_distance,

@@ -5,6 +5,9 @@
 // Drucker-Prager models share and that cannot be negative: the cone's slope
 // and the Armstrong-Frederick back stress's hardening and recall constants
 // (a negative one turns the hardening into an unbounded softening).
+#include <cmath>
+#include <sstream>
+
 #include "domain/ParameterChecks.h"
 
 #include <cmath>
@@ -64,6 +67,37 @@ inline ParameterChecks druckerPragerArmstrongFrederickChecks(double k, double ha
     ParameterChecks checks;
     checks.notNegative("druckerprager_k", k);
     return armstrongFrederickChecks(checks, ha, cr);
+}
+
+// A cohesionless Drucker-Prager cone has its apex at zero stress: a material
+// started at a tensile isotropic stress (initial_confining_stress below 0)
+// starts outside it, where no step can begin.
+inline ParameterChecks& coneStartChecks(ParameterChecks& checks, double initial_confining_stress) {
+    return checks.require(initial_confining_stress >= 0.0, "initial_confining_stress", initial_confining_stress,
+                          "must not be negative: a mean tension lies outside the cohesionless Drucker-Prager cone, "
+                          "whose apex is at zero stress (give the compression the soil starts at, or 0)",
+                          " Pa");
+}
+
+// The hyperbolic Drucker-Prager surface sqrt(J2 + a^2 k^2) = k p + c': with
+// no friction and no cohesion it has no strength at all; with friction it
+// carries a mean tension up to its apex, -cohesion / tan(friction_angle), and
+// a material started at a greater tension starts outside it.
+inline ParameterChecks& hyperbolicConeChecks(ParameterChecks& checks, double friction_angle, double cohesion,
+                                             double initial_confining_stress) {
+    checks.require(friction_angle > 0.0 || cohesion > 0.0, "cohesion", cohesion,
+                   "must be positive where friction_angle is 0: the surface sqrt(J2) = cohesion would have no "
+                   "strength",
+                   " Pa");
+    if (friction_angle > 0.0) {
+        const double apex = 0.0 - cohesion / std::tan(friction_angle);  // 0, not -0, without cohesion
+        std::ostringstream rule;
+        rule << "must be at least the surface's apex, -cohesion / tan(friction_angle) = " << apex
+             << " Pa: a greater mean tension starts the material outside its yield surface";
+        checks.require(initial_confining_stress >= apex, "initial_confining_stress", initial_confining_stress,
+                       rule.str(), " Pa");
+    }
+    return checks;
 }
 
 #endif
