@@ -434,3 +434,50 @@ TEST(MultiYieldCones, LargeReversalsStayInsideTheCone) {
         ASSERT_GT(-(t(0, 0) + t(1, 1) + t(2, 2)) / 3.0, 1e3) << "step " << i;
     }
 }
+
+// The Drucker-Prager soil of a G/Gmax curve at another mean pressure p: its
+// shear modulus is Gmax (p / p_ref)^n, its surfaces are reached at the
+// curve's stresses times p / p0 (their sizes are ratios to the pressure),
+// and the plastic moduli H_k between them stay the curve's. A simple shear
+// at constant p (no dilation) then follows the piecewise-linear backbone of
+// those: the elastic slope G to the first surface, and past surface k the
+// slope G_t of 2 G_t = 1 / (1 / (2 G) + 1 / H_k). The curve
+// (1, 0.8, 0.4 at 0, 1e-4, 1e-3, Gmax = 100 MPa, n = 0.5) at 100 kPa and at
+// four times it: the modulus doubles and the stress at a strain of 1e-3 is
+// 40.24 and 68.32 kPa (1.70 times).
+TEST(MultiYieldCones, DruckerPragerCurveMovesWithTheMeanPressure) {
+    const double Gmax = 1e8, nu = 0.3, p0 = 1e5, n = 0.5;
+    const std::vector<double> ratios{1.0, 0.8, 0.4}, strains{0.0, 1e-4, 1e-3};
+    multiyield::CurveSurfaces curve;
+    ASSERT_EQ(multiyield::surfacesFromShearModulusCurve(Gmax, 3, ratios, strains, curve), "");
+    std::vector<double> sizes = curve.radii;
+    for (double& r : sizes) r /= p0;
+    // The backbone at p: shear stress at the engineering shear strain g.
+    auto backbone = [&](double p, double g) {
+        const double G = Gmax * std::pow(p / p0, n);
+        double tau = 0.0, at = 0.0, slope = G;
+        for (std::size_t k = 0; k < curve.radii.size(); ++k) {
+            const double next = curve.radii[k] / std::sqrt(3.0) * p / p0;  // the surface's shear stress
+            const double reached = at + (next - tau) / slope;
+            if (g <= reached) return tau + slope * (g - at);
+            tau = next;
+            at = reached;
+            slope = 0.5 / (1.0 / (2.0 * G) + 1.0 / curve.plasticModuli[k]);
+        }
+        return tau + slope * (g - at);
+    };
+    EXPECT_NEAR(backbone(p0, 1e-3), 40237.0, 1.0);
+    EXPECT_NEAR(backbone(4 * p0, 1e-3), 68324.3, 1.0);
+    for (double p : {p0, 4 * p0}) {
+        DruckerPrager_multi_yield_surface m(1, 2.0 * Gmax * (1.0 + nu), nu, 2000, p0, p0, n, 0.0, 1.0, 0.0, 2, sizes,
+                                            curve.plasticModuli, 0, tolerance());
+        m.setStressTensor(testing_ep::asDTensor(testing_ep::diag(-p, -p, -p)));
+        const int steps = 200;
+        for (int i = 1; i <= steps; ++i) {
+            ASSERT_EQ(testing_ep::step(m, shear(0.5e-3 / steps)), 0) << "p " << p << " step " << i;
+            const DTensor2& t = m.getStressTensor();
+            EXPECT_NEAR(t(0, 1), backbone(p, 1e-3 * i / steps), 1e-6 * p) << "p " << p << " step " << i;
+            EXPECT_NEAR(-(t(0, 0) + t(1, 1) + t(2, 2)) / 3.0, p, 1e-9 * p);
+        }
+    }
+}
