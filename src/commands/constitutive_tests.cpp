@@ -477,6 +477,16 @@ int simulate_constitutive_testing_BardetLT_path(int MaterialNumber, int type, do
     }
     number_file::Result series;
     if (!readSeries(bardetPath, series_file, series)) return finish(-1);
+    // A column of steps or times beside the increments would be taken for
+    // increments.
+    if (number_file::TimeColumns found; number_file::holdsTimeColumn(series_file, &found)) {
+        std::cerr << bardetPath << " - the series file \"" << series_file << "\" holds a column of times or step "
+                  << "numbers beside its increments: each of its " << found.lines << " lines holds " << found.columns
+                  << " numbers, the first growing from line to line. The test takes every number of the file for "
+                     "the increment of a step; give the increments alone; the test is not run."
+                  << std::endl;
+        return finish(-1);
+    }
     PathFiles files;
     if (!files.begin(bardetPath, *material, initialStress(sxx0, syy0, szz0, sxy0, sxz0, syz0))) return finish(-1);
     BardetConstraintLT driver(static_cast<BardetConstraintType>(type), material);
@@ -506,38 +516,24 @@ int simulate_constitutive_testing_DirectStrain_path(int MaterialNumber, double s
     explicit_step_notes::newStage();
     NDMaterialLT* material = pathMaterial(MaterialNumber);
     if (material == nullptr) return finish(-1);
-    std::unique_ptr<FILE, int (*)(FILE*)> history(std::fopen(series_file.c_str(), "r"), &std::fclose);
-    if (history == nullptr) {
-        cannotRead(directPath, series_file);
+    // Six strains a line, each line a step: a line of another count (a step
+    // number or a time beside the strains, a strain left out) would shift
+    // every strain after it into another component.
+    number_file::Result series;
+    if (!readSeries(directPath, series_file, series)) return finish(-1);
+    if (!number_file::linesHold(series, 6, series_file, directPath,
+                                "the six strain increments of a step, (0,0) (1,1) (2,2) (0,1) (0,2) (1,2); the test "
+                                "is not run"))
         return finish(-1);
-    }
-    // A file of blanks only would run no step and succeed.
-    int first = 0;
-    while ((first = std::fgetc(history.get())) != EOF && std::isspace(first)) {
-    }
-    if (first == EOF) {
-        std::cerr << directPath << " - the series file \"" << series_file
-                  << "\" holds no numbers; the test is not run." << std::endl;
-        return finish(-1);
-    }
-    std::ungetc(first, history.get());
     PathFiles files;
     if (!files.begin(directPath, *material, initialStress(sxx0, syy0, szz0, sxy0, sxz0, syz0))) return finish(-1);
     DirectStrainConstitutiveDriver driver(material);
 
     DTensor2 increment(3, 3, 0.0);
-    for (int step = 0;; ++step) {
+    const int steps = static_cast<int>(series.values.size() / 6);
+    for (int step = 0; step < steps; ++step) {
         double e[6];
-        const int read = std::fscanf(history.get(), "%lf %lf %lf %lf %lf %lf", &e[0], &e[1], &e[2], &e[3], &e[4], &e[5]);
-        if (read == EOF) break;
-        // A group must hold six finite numbers: a short group, a word or a
-        // "nan" or "inf" would put no strain or a strain that is not a number
-        // into the material.
-        if (read < 6 || !std::all_of(e, e + 6, [](double x) { return std::isfinite(x); })) {
-            std::cout << "simulate_constitutive_testing_DirectStrain_path() - Error in inputfile \"" << series_file
-                      << "\" at step = " << step << " ( line = " << step + 1 << ")" << std::endl;
-            return finish(-1);
-        }
+        std::copy_n(series.values.begin() + 6 * step, 6, e);
         for (double& x : e) x *= scale_factor;
         if (verbose_out > 0 && step % verbose_out == 0)
             std::cout << "Step = " << step << " eps = [" << e[0] << ", " << e[1] << ", " << e[2] << ", " << e[3]

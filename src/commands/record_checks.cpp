@@ -277,15 +277,23 @@ bool refused_for_ground_motions(const char* command, double time_step)
 }
 
 bool refused_as_time_value_pairs(const char* command, const std::string& file, double time_step,
-                                 const std::string& reading, const std::string& instead)
+                                 const std::string& reading, const std::string& instead, bool pairsOnly)
 {
-    int lines = 0;
-    if (!number_file::holdsTimeValuePairs(file, &lines))
+    number_file::TimeColumns found;
+    if (!number_file::holdsTimeColumn(file, &found) || (pairsOnly && found.columns != 2))
         return false;
-    error_of(command) << "\"" << file << "\" holds (time, value) pairs: each of its " << lines
-                      << " lines holds two numbers, the first growing from line to line. This statement reads "
-                         "values at equal steps of time_step = "
-                      << time_step << " s: it would take the file's " << 2 * lines << " numbers for " << reading
-                      << ", its times among them. " << instead << "; nothing is added." << std::endl;
+    const long long numbers = static_cast<long long>(found.lines) * found.columns;
+    if (found.columns == 2)
+        error_of(command) << "\"" << file << "\" holds (time, value) pairs: each of its " << found.lines
+                          << " lines holds two numbers, the first growing from line to line.";
+    else
+        error_of(command) << "\"" << file << "\" holds a column of times beside " << found.columns - 1
+                          << " columns of values: each of its " << found.lines << " lines holds " << found.columns
+                          << " numbers, the first growing from line to line by equal steps (a time and its "
+                          << found.columns - 1 << " values).";
+    std::cerr << " This statement reads values at equal steps of time_step = " << time_step
+              << " s: it would take the file's " << numbers << " numbers for " << reading << ", its times "
+              << (found.columns == 2 ? "among them" : "and every column among them") << ". " << instead
+              << "; nothing is added." << std::endl;
     return true;
 }

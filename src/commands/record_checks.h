@@ -23,16 +23,17 @@ class LoadPattern;
 bool refused_for_ground_motions(const char* command, double time_step);
 
 // True, after a message, when `file`, which the statement `command` reads as
-// values at equal steps of time_step, holds (time, value) pairs: at least
-// two lines, each of two numbers, the first growing from line to line. The
-// statement would take the times for values. `reading` names what it would
-// take them for ("one series of accelerations"), `instead` what to write
-// instead (the statement forms that take their own times, or the values
-// alone). Files of one or of several values a line that are not such pairs
-// are not refused, nor is a file that cannot be read (the statement's own
-// reader tells why).
+// values at equal steps of time_step, holds a column of times beside its
+// values (number_file::holdsTimeColumn): (time, value) pairs, or a time and
+// several values a line (time, ax, ay). The statement would take the times
+// for values. `reading` names what it would take them for ("one series of
+// accelerations"), `instead` what to write instead (the statement forms that
+// take their own times, or the values alone). With pairsOnly, only pairs are
+// refused (a reader whose lines are series of their own). Files of values
+// that are not such columns are not refused, nor is a file that cannot be
+// read (the statement's own reader tells why).
 bool refused_as_time_value_pairs(const char* command, const std::string& file, double time_step,
-                                 const std::string& reading, const std::string& instead);
+                                 const std::string& reading, const std::string& instead, bool pairsOnly = false);
 
 // Calls act(pattern, motion, kind) for every ground motion that a pattern
 // applies in this stage (patterns that an earlier stage holds move nothing),

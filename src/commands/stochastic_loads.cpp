@@ -37,7 +37,8 @@ bool readPaths(const char* command, const std::string& file, double time_step, P
     if (refused_as_time_value_pairs(command, file, time_step,
                                     "paths of two values, one a line, a polynomial-chaos coefficient each",
                                     "Give each coefficient's path on a line of its own, its values at equal steps "
-                                    "of time_step"))
+                                    "of time_step",
+                                    true))
         return false;
     if (readNumberLines(file, paths)) return true;
     error(command) << "cannot open the series file \"" << file << "\"; no load is added" << std::endl;

@@ -476,19 +476,23 @@ int InverseMotion::setTargetNodesMotions() {
             return -1;
         }
         // Times written beside the displacements would be taken for targets.
-        if (int lines = 0; number_file::holdsTimeValuePairs(target_motion_files[i], &lines)) {
-            std::cerr << targetHead << " - target motion file \"" << target_motion_files[i]
-                      << "\" holds (time, value) pairs: each of its " << lines
-                      << " lines holds two numbers, the first growing from line to line. A target motion file "
+        if (number_file::TimeColumns found; number_file::holdsTimeColumn(target_motion_files[i], &found)) {
+            std::cerr << targetHead << " - target motion file \"" << target_motion_files[i] << "\" holds "
+                      << (found.columns == 2 ? "(time, value) pairs" : "a column of times beside its values")
+                      << ": each of its " << found.lines << " lines holds "
+                      << (found.columns == 2 ? std::string("two") : std::to_string(found.columns))
+                      << " numbers, the first growing from line to line. A target motion file "
                          "holds the wanted displacements alone, one for the end of each step of time_step = "
-                      << time_step << " s: it would take the file's " << 2 * lines
+                      << time_step << " s: it would take the file's "
+                      << static_cast<long long>(found.lines) * found.columns
                       << " numbers for displacements, its times among them. Give the displacements alone (the "
                          "second column); nothing is computed.\n";
             return -1;
         }
+        // A word that is not a number is named with its line rather than
+        // ending the targets there.
         std::vector<double> values;
-        double value;
-        while (motion >> value) values.push_back(value);
+        if (!number_file::readValues(target_motion_files[i], values, targetHead, targetHead)) return -1;
         numTimeSteps = static_cast<int>(values.size());
         if (i > 0 && values.size() != target_motions[0].size()) {
             std::cerr << targetHead << " - target motion file " << target_motion_files[i] << " has a different size"

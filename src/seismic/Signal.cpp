@@ -1,5 +1,7 @@
 #include "seismic/Signal.h"
 
+#include "domain/patterns/NumberFile.h"
+
 #include <fftw3.h>
 
 #include <algorithm>
@@ -190,27 +192,22 @@ std::string removeComments(std::string text) {
     return out;
 }
 
-bool readNumbers(const std::string& fileName, std::vector<double>& numbers, std::vector<int>* lines) {
+bool readNumbers(const std::string& fileName, std::vector<double>& numbers, std::vector<int>* lines,
+                 std::string* problem) {
+    numbers.clear();
+    if (lines != nullptr) lines->clear();
+    if (problem != nullptr) problem->clear();
     std::ifstream file(fileName);
     if (!file.is_open()) return false;
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const std::string clean = removeComments(text);
-    numbers.clear();
-    if (lines != nullptr) lines->clear();
-    std::size_t start = 0;
-    for (int line = 1; start <= clean.size(); ++line) {
-        std::size_t end = clean.find('\n', start);
-        if (end == std::string::npos) end = clean.size();
-        std::istringstream stream(clean.substr(start, end - start));
-        double value = 0.0;
-        while (stream >> value) {
-            numbers.push_back(value);
-            if (lines != nullptr) lines->push_back(line);
-        }
-        // A token that is not a number ends the reading.
-        if (!stream.eof()) return true;
-        start = end + 1;
+    std::istringstream clean(removeComments(text));
+    number_file::Result result = number_file::read(clean);
+    if (result.status != number_file::Status::ok && result.status != number_file::Status::empty) {
+        if (problem != nullptr) *problem = number_file::describe(result, fileName);
+        return false;
     }
+    numbers = std::move(result.values);
+    if (lines != nullptr) *lines = std::move(result.lines);
     return true;
 }
 
@@ -257,9 +254,13 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
                      const char* operation, std::vector<std::vector<double>>& columns) {
     std::vector<double> numbers;
     std::vector<int> lines;
-    if (!readNumbers(fileName, numbers, &lines)) {
-        std::cerr << "ERROR!!! - " << owner << "::" << operation << "() - could not open soil profile file "
-                  << fileName << std::endl;
+    std::string problem;
+    if (!readNumbers(fileName, numbers, &lines, &problem)) {
+        if (problem.empty())
+            std::cerr << "ERROR!!! - " << owner << "::" << operation << "() - could not open soil profile file "
+                      << fileName << std::endl;
+        else
+            std::cerr << "ERROR!!! - " << owner << "::" << operation << "() - " << problem << std::endl;
         return false;
     }
     // The count of numbers on the first and on the last line that holds any.
@@ -275,6 +276,26 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
                      "first, each layer's row ending with its thickness, and the half-space's row last, without a "
                      "thickness."
                   << std::endl;
+        return false;
+    }
+    // Every row holds the statement's columns, the last one fewer: a row of
+    // another count would deal every number after it into another column.
+    number_file::Result read;
+    read.lines = lines;
+    const std::vector<number_file::LineCount> rows = number_file::lineCounts(read);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const bool lastRow = r + 1 == rows.size();
+        const std::size_t expected = lastRow ? width - 1 : width;
+        if (static_cast<std::size_t>(rows[r].count) == expected) continue;
+        const char* const names = width == 5 ? "Vs, Vp, rho, damping and thickness" : "Vs, rho, damping and thickness";
+        std::cerr << "ERROR!!! - " << owner << "::" << operation << "() - file \"" << fileName << "\", line "
+                  << rows[r].line << " holds " << rows[r].count << (rows[r].count == 1 ? " number" : " numbers")
+                  << ", where this statement reads " << width << " a row (" << names
+                  << " of a layer, the rows from the top layer down) and " << width - 1
+                  << " in the last row (the half-space below, without a thickness)";
+        if (lastRow && static_cast<std::size_t>(rows[r].count) == width)
+            std::cerr << ": the last row is the half-space; leave out its thickness";
+        std::cerr << "." << std::endl;
         return false;
     }
     columns = dealColumns(numbers, factors);
@@ -303,9 +324,14 @@ struct PairsFile {
 int readPairsFile(const std::string& fileName, const char* what, const char* owner, PairsFile& file) {
     std::vector<double> numbers;
     std::vector<int> lines;
-    if (!readNumbers(fileName, numbers, &lines)) {
-        std::cerr << "ERROR!!! - " << owner << "::set_motions()"
-                  << " - could not open " << what << " file: " << fileName << std::endl;
+    std::string problem;
+    if (!readNumbers(fileName, numbers, &lines, &problem)) {
+        if (problem.empty())
+            std::cerr << "ERROR!!! - " << owner << "::set_motions()"
+                      << " - could not open " << what << " file: " << fileName << std::endl;
+        else
+            std::cerr << "ERROR!!! - " << owner << "::set_motions() - " << what << " file: " << problem
+                      << std::endl;
         return -1;
     }
     const char* expected = " (time, value) pairs are expected, a time and its value on each line.";
@@ -321,6 +347,17 @@ int readPairsFile(const std::string& fileName, const char* what, const char* own
         std::cerr << "ERROR!!! in User input file: " << fileName << " \n\t holds " << numbers.size()
                   << " numbers, an odd count: the time of line " << lines.back() << " has no " << what << ";"
                   << expected << std::endl;
+        return -1;
+    }
+    // A line of three numbers (time, ax, ay) would be read as pairs of the
+    // wrong numbers: a line holds pairs, one or several.
+    number_file::Result read;
+    read.lines = lines;
+    for (const number_file::LineCount& line : number_file::lineCounts(read)) {
+        if (line.count % 2 == 0) continue;
+        std::cerr << "ERROR!!! in User input file: " << fileName << " \n\t line " << line.line << " holds "
+                  << line.count << " numbers, an odd count, where each line holds a time and its " << what
+                  << " (or several such pairs);" << expected << std::endl;
         return -1;
     }
     file = PairsFile{};

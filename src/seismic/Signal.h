@@ -71,11 +71,14 @@ void integrateDisplacement(double dt, const double* a, const double* v, int n, d
 // on either side of a comment stay apart.
 std::string removeComments(std::string text);
 
-// Reads a whole text file, removes its comments and reads decimal numbers
-// separated by white space up to the end or to the first token that is not a
-// number. `lines`, when given, receives the line (from 1) of each number.
-// False when the file cannot be opened.
-bool readNumbers(const std::string& fileName, std::vector<double>& numbers, std::vector<int>* lines = nullptr);
+// Reads a whole text file, removes its comments and reads its decimal numbers
+// (separated by white space, or by a comma and a blank). `lines`, when given,
+// receives the line (from 1) of each number. False when the file cannot be
+// opened, and when a word is not a number (a decimal comma, a header, a word
+// glued to a number): then `problem`, when given, names the file, the line
+// and the word, rather than the reading ending there.
+bool readNumbers(const std::string& fileName, std::vector<double>& numbers, std::vector<int>* lines = nullptr,
+                 std::string* problem = nullptr);
 
 // Writes one line per value of t: t_i, " \t ", s_i, each in the shortest form
 // that reads back to the same double. s holds at least as many values as t. A file that cannot be
@@ -92,9 +95,11 @@ std::vector<std::vector<double>> dealColumns(const std::vector<double>& numbers,
 // Reads a soil profile file: rows from the top down, each layer's columns
 // (as many as `factors`, the thickness last) and last the half-space's row
 // without a thickness, every column multiplied by its factor, into
-// `columns`. A file that cannot be opened, or whose first row holds one
-// number fewer than its last, as a profile written from the bottom up,
-// gives a message naming `owner`::`operation` and false.
+// `columns`. A file that cannot be opened, that holds a word that is not a
+// number, whose first row holds one number fewer than its last (a profile
+// written from the bottom up) or a row of another count than its columns
+// gives a message naming `owner`::`operation`, the file and the line, and
+// false.
 bool readSoilProfile(const std::string& fileName, const std::vector<double>& factors, const char* owner,
                      const char* operation, std::vector<std::vector<double>>& columns);
 

@@ -353,13 +353,42 @@ TEST_F(MaterialPointTest, DirectStrainPathAppliesGroupsAndRefusesABadOne) {
         int result;
         std::size_t lines;  // in "Strain.zuvoutput"
     };
+    // A file that does not hold six strains on every line runs no step: a
+    // line of another count would shift every strain after it.
+    struct Refusal {
+        const char* name;
+        const char* text;
+        const char* message;
+    };
     const std::vector<Case> cases = {
         {"complete", "1 0 0 0.5 0 0\n0 1 0 0 0 0\n", 0, 3},
-        {"short last group", "1 0 0 0.5 0 0\n0 1 0\n", -1, 2},
-        {"not a number", "1 0 0 0.5 0 0\nnan 0 0 0 0 0\n", -1, 2},
-        {"empty", "", -1, 0},
-        {"blanks only", " \n\t\n", -1, 0},
+        {"strains separated by commas", "1, 0, 0, 0.5, 0, 0\n0, 1, 0, 0, 0, 0\n", 0, 3},
     };
+    const std::vector<Refusal> refusals = {
+        {"short last group", "1 0 0 0.5 0 0\n0 1 0\n",
+         "file \"strain history.txt\", line 2 holds 3 numbers, where 6 are read from each line: the six strain "
+         "increments of a step"},
+        {"a step number before the strains", "1 1 0 0 0.5 0 0\n2 0 1 0 0 0 0\n", "line 1 holds 7 numbers"},
+        {"six strains over two lines", "1 0 0\n0.5 0 0\n", "line 1 holds 3 numbers"},
+        {"not a number", "1 0 0 0.5 0 0\nnan 0 0 0 0 0\n", "line 2: \"nan\" is not a number"},
+        {"empty", "", "file \"strain history.txt\" holds no numbers; the test is not run."},
+        {"blanks only", " \n\t\n", "file \"strain history.txt\" holds no numbers; the test is not run."},
+    };
+    for (const Refusal& t : refusals) {
+        wipe_model();
+        addProbe(1);
+        writeFile("strain history.txt", t.text);
+        std::filesystem::remove("Strain.zuvoutput");
+        int result = 1;
+        const std::string out = quiet([&] {
+            result = simulate_constitutive_testing_DirectStrain_path(1, 1e-4, "strain history.txt", -1e3, -1e3, -1e3,
+                                                                     0, 0, 0, 0);
+        });
+        EXPECT_EQ(result, -1) << t.name;
+        EXPECT_EQ(VESKGLOBAL_SIMULATE_RETURN_FLAG, -1) << t.name;
+        EXPECT_FALSE(std::filesystem::exists("Strain.zuvoutput")) << t.name;
+        EXPECT_NE(out.find(t.message), std::string::npos) << t.name << ":\n" << out;
+    }
     for (const Case& t : cases) {
         wipe_model();
         ProbeMaterial* m = addProbe(1);
@@ -373,16 +402,7 @@ TEST_F(MaterialPointTest, DirectStrainPathAppliesGroupsAndRefusesABadOne) {
         EXPECT_EQ(result, t.result) << t.name;
         EXPECT_EQ(VESKGLOBAL_SIMULATE_RETURN_FLAG, t.result) << t.name;
         const auto e = readRows("Strain.zuvoutput");
-        EXPECT_EQ(e.size(), t.lines) << t.name;
-        if (t.result != 0 && t.lines > 0) {
-            EXPECT_NE(out.find("Error in inputfile \"strain history.txt\" at step = 1 ( line = 2)"), std::string::npos)
-                << t.name;
-        }
-        if (t.lines == 0) {
-            EXPECT_NE(out.find("the series file \"strain history.txt\" holds no numbers; the test is not run."),
-                      std::string::npos)
-                << t.name;
-        }
+        ASSERT_EQ(e.size(), t.lines) << t.name << ":\n" << out;
         if (t.lines > 1) {
             EXPECT_NEAR(e[1][0], 1e-4, 1e-18) << t.name;
             EXPECT_NEAR(e[1][3], 0.5e-4, 1e-18) << t.name;
@@ -430,7 +450,7 @@ TEST_F(MaterialPointTest, PathRefusals) {
              writeFile("trailing.txt", "1\n1\n1,5\n");
              return simulate_constitutive_testing_BardetLT_path(1, 2, -1e-4, "trailing.txt", -1, -1, -1, 0, 0, 0, 0);
          },
-         "file \"trailing.txt\", line 3: \"1,5\" is not a number (write decimals with a point, not a comma)"},
+         "file \"trailing.txt\", line 3: \"1,5\" is not a number (write decimals with a point, not a comma"},
         {"empty series",
          [] {
              writeFile("empty.txt", "\n");
@@ -442,7 +462,7 @@ TEST_F(MaterialPointTest, PathRefusals) {
              writeFile("empty.txt", "");
              return simulate_constitutive_testing_DirectStrain_path(1, 1, "empty.txt", -1, -1, -1, 0, 0, 0, 0);
          },
-         "the series file \"empty.txt\" holds no numbers; the test is not run."},
+         "file \"empty.txt\" holds no numbers; the test is not run."},
         {"result file",
          [] {
              std::filesystem::create_directory("Stress.zuvoutput");

@@ -331,7 +331,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "DOF of target node # 101 unrecognized!!!"},
         TargetCase{"LoneTag", "101 ux 205", {four}, 0, {101}, {0}, 4, ""},
         TargetCase{"WordForATag", "101 ux x 205 uy", {four}, 0, {101}, {0}, 4, ""},
-        TargetCase{"StopsAtAWord", "101 ux", {"0.1 0.2 x 0.3"}, 0, {101}, {0}, 2, ""},
+        // A word is named with its line, not taken for the end of the targets.
+        TargetCase{"RefusesAWord", "101 ux", {"0.1 0.2\nx 0.3"}, -1, {101}, {0}, 0, "line 2: \"x\" is not a number"},
         TargetCase{"FewerFilesThanEntries", "101 ux 101 uz 205 uy", {four, four}, -1, {101, 101, 205}, {0, 2, 1}, 0,
                    "target_nodes and target_motions have different sizes"},
         TargetCase{"FilesOfOtherLengths", "101 ux 205 uy", {four, "1 2 3"}, -1, {101, 205}, {0, 1}, 0,

@@ -256,14 +256,27 @@ protected:
     }
 };
 
-TEST_F(SignalFiles, NumbersAreReadUpToTheFirstOtherToken) {
-    std::ofstream(path("motion.txt")) << "// header line\n0 1.5\n0.01 -2e-3 /* block\n comment */ 0.02 7\nend 0.03 9\n";
+// Comments go; a comma and a blank separate two numbers; a word that is not a
+// number is named with its line rather than ending the numbers there (a
+// record cut short at a header or a decimal comma would run as a shorter
+// record).
+TEST_F(SignalFiles, NumbersAreReadWithTheirLinesAndAWordIsNamed) {
+    std::ofstream(path("motion.txt")) << "// header line\n0 1.5\n0.01, -2e-3 /* block\n comment */ 0.02 7\n";
     std::vector<double> numbers;
     std::vector<int> lines;
-    ASSERT_TRUE(seismic::readNumbers(path("motion.txt"), numbers, &lines));
+    std::string problem;
+    ASSERT_TRUE(seismic::readNumbers(path("motion.txt"), numbers, &lines, &problem)) << problem;
     EXPECT_EQ(numbers, (std::vector<double>{0, 1.5, 0.01, -2e-3, 0.02, 7}));
     EXPECT_EQ(lines, (std::vector<int>{2, 2, 3, 3, 4, 4}));
-    EXPECT_FALSE(seismic::readNumbers(path("absent.txt"), numbers));
+    EXPECT_TRUE(problem.empty());
+
+    for (const char* text : {"0 1.5\n0.01 -2e-3\nend 0.03 9\n", "0 1.5\n0.01 -2e-3\n0.02 0,5\n"}) {
+        std::ofstream(path("cut.txt")) << text;
+        EXPECT_FALSE(seismic::readNumbers(path("cut.txt"), numbers, &lines, &problem)) << text;
+        EXPECT_NE(problem.find(path("cut.txt") + "\", line 3: \""), std::string::npos) << problem;
+    }
+    EXPECT_FALSE(seismic::readNumbers(path("absent.txt"), numbers, nullptr, &problem));
+    EXPECT_TRUE(problem.empty());
 }
 
 TEST_F(SignalFiles, SeriesFileHoldsTimeTabValueLinesToFullPrecisionAndAFailureIsReported) {

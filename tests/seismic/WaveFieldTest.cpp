@@ -411,7 +411,7 @@ TEST_F(ScratchFolder, FilesAreReadWithTheirUnitFactors) {
 
     testing::internal::CaptureStderr();
     EXPECT_EQ(field.set_motions(path("odd.txt"), path("dis.txt"), 1.0, 1.0), -1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("holds 5 numbers, an odd count"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("line 1: \"word\" is not a number"), std::string::npos);
     testing::internal::CaptureStderr();
     EXPECT_EQ(field.set_motions(path("missing.txt"), path("dis.txt"), 1.0, 1.0), -1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),

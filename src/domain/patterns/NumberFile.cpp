@@ -1,10 +1,12 @@
 #include "domain/patterns/NumberFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <string_view>
 #include <utility>
 
 namespace number_file {
@@ -23,6 +25,17 @@ bool isBinary(char c)
 {
     const unsigned char u = static_cast<unsigned char>(c);
     return (u < 32 && !isBlank(c)) || u == 127;
+}
+
+// A comma at the end of a word separates it from the next value ("0.01, 0.5"
+// and "0.01 , 0.5"); a comma inside a word stays part of it (a decimal comma,
+// which is refused). The word without that comma, empty for a lone comma.
+std::string_view withoutSeparator(const std::string& word)
+{
+    std::string_view view(word);
+    if (!view.empty() && view.back() == ',')
+        view.remove_suffix(1);
+    return view;
 }
 
 // A token is a number when it parses completely as a finite double.
@@ -90,20 +103,28 @@ ScanEnd scan(std::istream& in, std::string& token, int& line, Word&& word, LineE
 
 Result read(const std::string& fileName)
 {
-    Result result;
     std::ifstream in(fileName, std::ios::binary);
     if (!in) {
+        Result result;
         result.status = Status::cannotOpen;
         return result;
     }
+    return read(in);
+}
 
+Result read(std::istream& in)
+{
+    Result result;
     int line = 1;
     std::string token;
     // A word that is not a number, or one number too many, ends the reading
     // with its failure in result.
     auto number = [&](const std::string& word, int at) {
+        const std::string_view text = withoutSeparator(word);
+        if (text.empty())
+            return true;
         double value = 0.0;
-        if (!parseToken(word.data(), word.data() + word.size(), value)) {
+        if (!parseToken(text.data(), text.data() + text.size(), value)) {
             result = failure(Status::notANumber, at, word);
             return false;
         }
@@ -137,7 +158,8 @@ std::string describe(const Result& result, const std::string& fileName)
     case Status::notANumber: {
         std::string text = where + ": \"" + result.token + "\" is not a number";
         if (result.token.find(',') != std::string::npos)
-            text += " (write decimals with a point, not a comma)";
+            text += " (write decimals with a point, not a comma; a comma that separates two values takes a blank "
+                    "after it)";
         else if (result.line == 1)
             text += " (the file must hold numbers only, without a header line)";
         return text;
@@ -181,6 +203,31 @@ bool readValues(const std::string& fileName, std::vector<double>& values,
     return true;
 }
 
+std::vector<LineCount> lineCounts(const Result& result)
+{
+    std::vector<LineCount> counts;
+    for (int line : result.lines) {
+        if (counts.empty() || counts.back().line != line)
+            counts.push_back({line, 0});
+        ++counts.back().count;
+    }
+    return counts;
+}
+
+bool linesHold(const Result& result, int count, const std::string& fileName, const char* errorPrefix,
+               const char* layout)
+{
+    for (const LineCount& line : lineCounts(result)) {
+        if (line.count == count)
+            continue;
+        std::cerr << errorPrefix << " - file \"" << fileName << "\", line " << line.line << " holds " << line.count
+                  << (line.count == 1 ? " number" : " numbers") << ", where " << count << " are read from each line: "
+                  << layout << std::endl;
+        return false;
+    }
+    return true;
+}
+
 bool readPairs(const std::string& fileName, std::vector<double>& times, std::vector<double>& values,
                const char* warningPrefix, const char* errorPrefix)
 {
@@ -189,12 +236,35 @@ bool readPairs(const std::string& fileName, std::vector<double>& times, std::vec
     Result result = read(fileName);
     if (!report(result, fileName, warningPrefix, errorPrefix))
         return false;
-    const std::size_t n = result.values.size();
-    if (n % 2 != 0) {
-        std::cerr << errorPrefix << " - file \"" << fileName << "\" holds " << n
+    // A file of one value a line would be read as pairs of its values, the
+    // first of each taken for a time; a row of (time, ax, ay) as pairs of
+    // the wrong numbers. A line holds pairs: one, or several.
+    const std::vector<LineCount> counts = lineCounts(result);
+    const std::size_t count = result.values.size();
+    if (counts.size() >= 2 &&
+        std::all_of(counts.begin(), counts.end(), [](const LineCount& c) { return c.count == 1; })) {
+        std::cerr << errorPrefix << " - file \"" << fileName << "\" holds one number a line (" << counts.size()
+                  << " lines): values without their times, where (time, value) pairs are read, a time and its "
+                     "value on each line (the forms with a time_step read values at equal steps)"
+                  << std::endl;
+        return false;
+    }
+    if (count % 2 != 0) {
+        std::cerr << errorPrefix << " - file \"" << fileName << "\" holds " << count
                   << " numbers, an odd count: every time needs its value" << std::endl;
         return false;
     }
+    for (const LineCount& line : counts) {
+        if (line.count % 2 == 0)
+            continue;
+        std::cerr << errorPrefix << " - file \"" << fileName << "\", line " << line.line << " holds " << line.count
+                  << (line.count == 1 ? " number" : " numbers")
+                  << ", an odd count, where (time, value) pairs are read, a time and its value on each line (or "
+                     "several pairs)"
+                  << std::endl;
+        return false;
+    }
+    const std::size_t n = result.values.size();
     std::vector<int> timeLines;
     times.reserve(n / 2);
     values.reserve(n / 2);
@@ -215,19 +285,30 @@ bool readPairs(const std::string& fileName, std::vector<double>& times, std::vec
 bool timesInOrder(const std::vector<double>& times, const std::vector<int>& lines, const std::string& fileName,
                   const char* errorPrefix)
 {
+    auto lineOf = [&](std::size_t i) { return i < lines.size() ? lines[i] : 0; };
     for (std::size_t i = 1; i < times.size(); ++i) {
         if (times[i] < times[i - 1]) {
-            std::cerr << errorPrefix << " - file \"" << fileName << "\", line "
-                      << (i < lines.size() ? lines[i] : 0) << ": the time " << times[i]
-                      << " is before the time " << times[i - 1]
+            std::cerr << errorPrefix << " - file \"" << fileName << "\", line " << lineOf(i) << ": the time "
+                      << times[i] << " is before the time " << times[i - 1]
                       << " listed ahead of it; times must not go back" << std::endl;
+            return false;
+        }
+        // Two equal times are a jump: the value before it and the value
+        // after. A third at the same time would be a value at no time.
+        if (i >= 2 && times[i] == times[i - 1] && times[i - 1] == times[i - 2]) {
+            std::cerr << errorPrefix << " - file \"" << fileName << "\", line " << lineOf(i) << ": the time "
+                      << times[i] << " is the time of the two pairs before it as well (lines " << lineOf(i - 2)
+                      << " and " << lineOf(i - 1)
+                      << "); times must increase from pair to pair (two equal times make a jump, the value before "
+                         "it and the value after)"
+                      << std::endl;
             return false;
         }
     }
     return true;
 }
 
-bool holdsTimeValuePairs(const std::string& fileName, int* lines)
+bool holdsTimeColumn(const std::string& fileName, TimeColumns* found)
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(fileName, error))
@@ -236,33 +317,64 @@ bool holdsTimeValuePairs(const std::string& fileName, int* lines)
     if (!in)
         return false;
     std::string token;
-    int line = 1, onLine = 0, pairs = 0;
-    double first = 0.0, previous = 0.0;
-    // Not a number, or a third one on its line: no pair.
+    int line = 1, onLine = 0, rows = 0, columns = 0;
+    double first = 0.0, previous = 0.0, firstStep = 0.0, lastValue = 0.0;
+    bool equalSteps = true, risingThroughout = true, anyValue = false;
     auto number = [&](const std::string& word, int) {
+        const std::string_view text = withoutSeparator(word);
+        if (text.empty())
+            return true;
         double value = 0.0;
-        if (!parseToken(word.data(), word.data() + word.size(), value) || ++onLine > 2)
+        if (!parseToken(text.data(), text.data() + text.size(), value))
             return false;
-        if (onLine == 1)
+        if (++onLine == 1)
             first = value;
+        if (anyValue && value < lastValue)
+            risingThroughout = false;
+        lastValue = value;
+        anyValue = true;
         return true;
     };
-    // A line of one number, or whose time is not past the line's before: no
-    // pair.
+    // Every line the same count of two numbers or more, the first of each
+    // past the first of the line before.
     auto lineEnd = [&]() {
         if (onLine == 0)
             return true;
-        if (onLine != 2 || (pairs > 0 && !(first > previous)))
+        if (onLine < 2 || (rows > 0 && (onLine != columns || !(first > previous))))
             return false;
+        if (rows == 1)
+            firstStep = first - previous;
+        else if (rows > 1) {
+            const double step = first - previous;
+            if (std::fabs(step - firstStep) > 1e-3 * std::fabs(firstStep) + 1e-9 * std::fabs(first))
+                equalSteps = false;
+        }
+        columns = onLine;
         previous = first;
-        ++pairs;
+        ++rows;
         onLine = 0;
         return true;
     };
-    if (scan(in, token, line, number, lineEnd) != ScanEnd::end || pairs < 2)
+    if (scan(in, token, line, number, lineEnd) != ScanEnd::end || rows < 2)
+        return false;
+    // Two a line: (time, value) pairs. Three or more: a first column that
+    // grows by equal steps over three lines or more, beside values that do
+    // not grow throughout (a record written several values a line whose
+    // first column happens to grow is a rising record).
+    if (columns > 2 && (rows < 3 || !equalSteps || risingThroughout))
+        return false;
+    if (found != nullptr)
+        *found = TimeColumns{rows, columns};
+    return true;
+}
+
+bool holdsTimeValuePairs(const std::string& fileName, int* lines)
+{
+    TimeColumns found;
+    if (!holdsTimeColumn(fileName, &found) || found.columns != 2)
         return false;
     if (lines != nullptr)
-        *lines = pairs;
+        *lines = found.lines;
     return true;
 }
 

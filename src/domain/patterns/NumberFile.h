@@ -2,11 +2,14 @@
 #define VESK_DOMAIN_PATTERNS_NUMBERFILE_H
 
 #include <cstddef>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
 // Reading of the plain-text number files that series and force histories take:
-// white-space separated decimal numbers, line structure free.
+// decimal numbers separated by white space, or by a comma with a blank after
+// it ("0.01, 0.5"). The reader keeps the line of every number; the readers of
+// a layout (pairs, groups of six) check each line against it.
 //
 // The whole file must be numbers. A header line, a decimal comma or any other
 // text is reported with its file name and line instead of silently ending the
@@ -39,6 +42,9 @@ struct Result {
 };
 
 Result read(const std::string& fileName);
+// The same for a text read from a stream (a file whose comments a caller
+// took out first).
+Result read(std::istream& in);
 
 // One line, without line end, that says what is wrong with the file; empty for ok.
 // cannotOpen is not described here: callers keep their own open warning.
@@ -55,27 +61,57 @@ bool report(const Result& result, const std::string& fileName,
 bool readValues(const std::string& fileName, std::vector<double>& values,
                 const char* warningPrefix, const char* errorPrefix, std::vector<int>* lines = nullptr);
 
-// Reads a file of (time, value) pairs. An odd count of numbers is refused: the
-// last time would have no value; so are times that go back (a later time
-// before an earlier one), with the line where that happens: such a series has
-// no value at most times.
+// The count of numbers on each line that holds numbers, in the order of the
+// lines.
+struct LineCount {
+    int line;
+    int count;
+};
+std::vector<LineCount> lineCounts(const Result& result);
+
+// True when every line of the file that holds numbers holds `count` of them;
+// otherwise prints, prefixed by errorPrefix, the file, the first line that
+// does not, how many it holds, and `layout` (what a line holds), and returns
+// false.
+bool linesHold(const Result& result, int count, const std::string& fileName, const char* errorPrefix,
+               const char* layout);
+
+// Reads a file of (time, value) pairs, a time and its value on each line (or
+// several pairs a line). Refused, with the file and the line: a file of one
+// number a line (values without their times, which would be read as pairs
+// of values), an odd count of numbers, a line of an odd count (a row of
+// (time, ax, ay) would be read as pairs of the wrong numbers), times that go
+// back and a time that three pairs in a row give (timesInOrder).
 bool readPairs(const std::string& fileName, std::vector<double>& times, std::vector<double>& values,
                const char* warningPrefix, const char* errorPrefix);
 
-// True when no time is before the one listed ahead of it; otherwise prints,
-// prefixed by errorPrefix, the file and the line (lines[i] for times[i]) where
-// time goes back, and returns false.
+// True when no time is before the one listed ahead of it and no three in a
+// row are equal (two equal times are a jump: the value before it and the
+// value after); otherwise prints, prefixed by errorPrefix, the file and the
+// line (lines[i] for times[i]) where that happens, and returns false.
 bool timesInOrder(const std::vector<double>& times, const std::vector<int>& lines, const std::string& fileName,
                   const char* errorPrefix);
 
-// Whether a file read as values at equal time steps holds (time, value)
-// pairs instead: at least two lines hold numbers, each exactly two, and the
-// first number of each is larger than the one of the line before. The file
-// is read only as far as it takes to tell (a file of one or of five values a
-// line is told at its first line), and only when it is a regular file that
-// opens; a word that is not a number or a byte that is not text ends the
-// reading with false (the file's own reader reports those). `lines`, when
-// given, receives the number of lines of a file of pairs.
+// Whether a file read as values at equal time steps holds a column of times
+// beside its values: at least two lines hold numbers, each the same count of
+// two or more, and the first number of each is larger than the one of the
+// line before. Two a line are (time, value) pairs; three or more a line
+// (time, ax, ay, ...) count only over three lines or more whose first
+// numbers grow by equal steps while the values do not grow throughout (a
+// rising record written several values a line is values). The file is read
+// only as far as it takes to tell (a file of one value a line is told at its
+// first line), and only when it is a regular file that opens; a word that is
+// not a number or a byte that is not text ends the reading with false (the
+// file's own reader reports those). `found`, when given, receives the count
+// of lines and of numbers a line.
+struct TimeColumns {
+    int lines = 0;
+    int columns = 0;
+};
+bool holdsTimeColumn(const std::string& fileName, TimeColumns* found = nullptr);
+
+// holdsTimeColumn for two numbers a line: (time, value) pairs. `lines`,
+// when given, receives their count.
 bool holdsTimeValuePairs(const std::string& fileName, int* lines = nullptr);
 
 }  // namespace number_file

@@ -158,6 +158,8 @@ TEST_F(SeriesFiles, ValuesFileForms)
 {
     const FileCase cases[] = {
         {"blanks_tabs_lines", "1 2\t3\n\n  4e-1\r\n-5E+1 +6.", {1, 2, 3, 0.4, -50, 6}, ""},
+        {"commas_between_values", "1, 2,\t3\n4 , 5,\n", {1, 2, 3, 4, 5}, ""},
+        {"comma_without_blank", "1,2\n", {}, "a comma that separates two values takes a blank after it"},
         {"header_line", "acceleration\n1 2 3\n", {}, "line 1: \"acceleration\" is not a number"},
         {"decimal_commas", "1,5 2,5\n", {}, "a point, not a comma"},
         {"text_after_data", "1 2\n3 end\n", {}, "line 2: \"end\""},
@@ -203,7 +205,10 @@ TEST_F(SeriesFiles, MissingFileWarnsOnceAndFails)
     EXPECT_TRUE(pairs.inputFailed());
 }
 
-TEST_F(SeriesFiles, PairsFile)
+// A file of pairs holds a time and its value on each line (or several
+// pairs a line); what would be read as pairs of the wrong numbers is refused
+// with its file and line.
+TEST_F(SeriesFiles, PairsFileForms)
 {
     const std::string good = writeFile("pairs", "0 0\n1 10\n2 0\n");
     PathTimeSeries series(good, 2.0);
@@ -211,13 +216,39 @@ TEST_F(SeriesFiles, PairsFile)
     EXPECT_NEAR(series.getFactor(1.5), 10.0, 1e-12);
     EXPECT_DOUBLE_EQ(series.getDuration(), 2.0);
 
-    const std::string odd = writeFile("odd", "0 0\n1 10\n2\n");
-    testing::internal::CaptureStderr();
-    PathTimeSeries refused(odd, 1.0);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(refused.inputFailed());
-    EXPECT_EQ(refused.getNumValues(), 0);
-    EXPECT_NE(err.find("odd count"), std::string::npos) << err;
+    const struct {
+        const char* name;
+        const char* text;
+        std::vector<double> times;  // empty: refused
+        const char* message;
+    } cases[] = {
+        {"two pairs a line", "0 0 1 10\n2 0\n", {0, 1, 2}, ""},
+        {"comma between time and value", "0, 0\n1, 10\n2, 0\n", {0, 1, 2}, ""},
+        {"odd count", "0 0\n1 10\n2\n", {}, "holds 5 numbers, an odd count"},
+        // Sixty lines of 1 would be thirty pairs at t = 1.
+        {"one value a line", "1\n1\n1\n1\n", {}, "holds one number a line (4 lines): values without their times"},
+        {"time and two values a line", "0 0 0\n0.01 0.5 0.2\n0.02 0.7 0.1\n0.03 0.2 0.3\n", {},
+         "line 1 holds 3 numbers, an odd count, where (time, value) pairs are read"},
+        {"three pairs at one time", "0 0\n1 0\n1 5\n1 7\n2 5\n", {},
+         "line 4: the time 1 is the time of the two pairs before it as well (lines 2 and 3)"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = writeFile("f", c.text);
+        testing::internal::CaptureStderr();
+        PathTimeSeries read(file, 1.0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        SCOPED_TRACE(c.name);
+        if (c.times.empty()) {
+            EXPECT_TRUE(read.inputFailed());
+            EXPECT_EQ(read.getNumValues(), 0);
+            EXPECT_NE(err.find(file), std::string::npos) << err;
+            EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        } else {
+            EXPECT_FALSE(read.inputFailed()) << err;
+            EXPECT_EQ(read.getNumValues(), static_cast<int>(c.times.size()));
+            EXPECT_NEAR(read.getFactor(1.0), 10.0, 1e-12);
+        }
+    }
 }
 
 // A device that never ends is stopped at its first byte, not read until the
@@ -275,35 +306,47 @@ TEST_F(SeriesFiles, ValuesAndTimesFiles)
 
 }  // namespace
 
-// A file of (time, value) pairs is told from a file of values at equal
-// steps: two numbers on every line that holds numbers, at least two such
-// lines, the first number growing from line to line. Records of one or of
-// several values a line, and pairs whose first column does not grow, are
-// values; so is what the reader itself refuses (a word, a device).
-TEST_F(SeriesFiles, TimeValuePairsAreToldFromValuesAtEqualSteps)
+// A column of times is told from a file of values at equal steps: the same
+// count of two numbers or more on every line that holds numbers, at least two
+// such lines, the first number growing from line to line; with three or more
+// a line (time, ax, ay), over three lines or more, by equal steps, beside
+// values that do not grow throughout. Records of one or of several values a
+// line, and columns whose first does not grow, are values; so is what the
+// reader itself refuses (a word, a device).
+TEST_F(SeriesFiles, TimeColumnsAreToldFromValuesAtEqualSteps)
 {
     const struct {
         const char* name;
         const char* text;
-        bool pairs;
-        int lines;
+        int lines;    // 0: values
+        int columns;
     } cases[] = {
-        {"pairs", "0 0\n0.01 0.3\n0.02 0.6\n", true, 3},
-        {"pairs with blank lines, tabs and no last line end", "\n0\t0\r\n\n0.5 1e-3\n1 -2", true, 3},
-        {"negative times growing", "-1 5\n-0.5 4\n", true, 2},
-        {"one value a line", "0\n0.3\n0.6\n", false, 0},
-        {"five values a line", "0 0.1 0.2 0.3 0.4\n0.5 0.6 0.7 0.8 0.9\n", false, 0},
-        {"two a line, first column falling", "0.3 0.2\n0.1 0.0\n", false, 0},
-        {"two a line, first column repeating", "1 0.2\n1 0.4\n", false, 0},
-        {"one pair", "0 0.5\n", false, 0},
-        {"pairs then a single value", "0 0\n1 1\n2\n", false, 0},
-        {"a word", "time value\n0 0\n1 1\n", false, 0},
+        {"pairs", "0 0\n0.01 0.3\n0.02 0.6\n", 3, 2},
+        {"pairs with blank lines, tabs and no last line end", "\n0\t0\r\n\n0.5 1e-3\n1 -2", 3, 2},
+        {"pairs separated by a comma", "0, 0\n0.01, 0.3\n0.02, 0.6\n", 3, 2},
+        {"negative times growing", "-1 5\n-0.5 4\n", 2, 2},
+        {"time and two values", "0 0 0\n0.01 0.156 0\n0.02 0.309 0\n0.03 0.454 0\n", 4, 3},
+        {"time and three values", "0 1 2 3\n0.5 -1 2 0\n1 1 0 3\n", 3, 4},
+        {"one value a line", "0\n0.3\n0.6\n", 0, 0},
+        {"five values a line", "0 0.1 0.2 0.3 0.4\n0.5 0.6 0.7 0.8 0.9\n1 1.1 1.2 1.3 1.4\n", 0, 0},
+        {"five values a line, first column growing unevenly", "0 -1 2 1 0\n0.2 1 -2 0 1\n0.3 0 1 -1 2\n", 0, 0},
+        {"three a line over two lines", "0 1 -1\n0.01 2 -2\n", 0, 0},
+        {"two a line, first column falling", "0.3 0.2\n0.1 0.0\n", 0, 0},
+        {"two a line, first column repeating", "1 0.2\n1 0.4\n", 0, 0},
+        {"three a line, then two", "0 1 2\n0.01 1 2\n0.02 1\n", 0, 0},
+        {"one pair", "0 0.5\n", 0, 0},
+        {"pairs then a single value", "0 0\n1 1\n2\n", 0, 0},
+        {"a word", "time value\n0 0\n1 1\n", 0, 0},
     };
     for (const auto& c : cases) {
-        int lines = 0;
-        EXPECT_EQ(number_file::holdsTimeValuePairs(writeFile("f", c.text), &lines), c.pairs) << c.name;
-        EXPECT_EQ(lines, c.lines) << c.name;
+        number_file::TimeColumns found;
+        const std::string file = writeFile("f", c.text);
+        EXPECT_EQ(number_file::holdsTimeColumn(file, &found), c.lines > 0) << c.name;
+        EXPECT_EQ(found.lines, c.lines) << c.name;
+        EXPECT_EQ(found.columns, c.columns) << c.name;
+        int pairs = 0;
+        EXPECT_EQ(number_file::holdsTimeValuePairs(file, &pairs), c.columns == 2) << c.name;
     }
-    EXPECT_FALSE(number_file::holdsTimeValuePairs(path("missing")));
-    EXPECT_FALSE(number_file::holdsTimeValuePairs("/dev/zero"));
+    EXPECT_FALSE(number_file::holdsTimeColumn(path("missing")));
+    EXPECT_FALSE(number_file::holdsTimeColumn("/dev/zero"));
 }
