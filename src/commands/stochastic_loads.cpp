@@ -40,8 +40,12 @@ bool readPaths(const char* command, const std::string& file, double time_step, P
                                     "of time_step",
                                     true))
         return false;
-    if (readNumberLines(file, paths)) return true;
-    error(command) << "cannot open the series file \"" << file << "\"; no load is added" << std::endl;
+    std::string problem;
+    if (readNumberLines(file, paths, false, &problem)) return true;
+    if (problem.empty())
+        error(command) << "cannot open the series file \"" << file << "\"; no load is added" << std::endl;
+    else
+        error(command) << problem << "; no load is added" << std::endl;
     return false;
 }
 

@@ -30,14 +30,18 @@ int simulate_stochastic_constitutive_testing_material(int material_number, std::
                   << "; nothing is run" << std::endl;
         return -1;
     }
-    std::ofstream stressFile("probabilistic_stress_output.txt", std::ios::trunc);
-    std::ofstream stiffFile("probabilistic_stiff_output.txt", std::ios::trunc);
     std::vector<std::vector<double>> increments;
-    if (!readNumberLines(inc_strain_series_file, increments)) {
-        std::cerr << "Error: (" << command << ") cannot open the strain series file \"" << inc_strain_series_file
-                  << "\"; nothing is run" << std::endl;
+    std::string problem;
+    if (!readNumberLines(inc_strain_series_file, increments, false, &problem)) {
+        if (problem.empty())
+            std::cerr << "Error: (" << command << ") cannot open the strain series file \"" << inc_strain_series_file
+                      << "\"; nothing is run" << std::endl;
+        else
+            std::cerr << "Error: (" << command << ") " << problem << "; nothing is run" << std::endl;
         return -1;
     }
+    std::ofstream stressFile("probabilistic_stress_output.txt", std::ios::trunc);
+    std::ofstream stiffFile("probabilistic_stiff_output.txt", std::ios::trunc);
     std::vector<std::vector<double>> stresses, tangents;
     int result = 0;
     for (const auto& increment : increments) {

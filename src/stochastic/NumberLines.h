@@ -6,11 +6,15 @@
 
 // The plain-text inputs of the stochastic commands (coefficient paths, strain
 // increment series, random-field statistics): one list of numbers per data
-// line. A line whose first or second character is '/' is a comment; a line
-// without tokens is skipped, or kept as an empty list with keepEmptyLines (so
-// that the rows of a matrix keep their count); every token goes through std::stod, whose invalid-argument or out-of-range
-// error ("stod") leaves the caller. False, lines untouched, when the file
-// cannot be opened.
-bool readNumberLines(const std::string& path, std::vector<std::vector<double>>& lines, bool keepEmptyLines = false);
+// line, separated by blanks (or a comma and a blank). A line whose first or
+// second character is '/' is a comment; a line without tokens is skipped, or
+// kept as an empty list with keepEmptyLines (so that the rows of a matrix keep
+// their count). A word that is not a finite number (a header, a decimal
+// comma, "nan") is named with its file and line: in `problem`, the function
+// returning false, when given; otherwise thrown as a std::runtime_error, which
+// ends the statement with that text. False, lines untouched and `problem`
+// empty, when the file cannot be opened.
+bool readNumberLines(const std::string& path, std::vector<std::vector<double>>& lines, bool keepEmptyLines = false,
+                     std::string* problem = nullptr);
 
 #endif
