@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "commands/analysis.h"
 #include "commands/record_checks.h"
@@ -172,6 +177,72 @@ bool is_face_of_element(const char* function, int elementTag, const std::vector<
     return isFace;
 }
 
+// What a statement gives an element, and what the element takes, for the
+// refusal of a load it would leave out.
+const char* load_name(ElementLoadKind kind)
+{
+    switch (kind) {
+    case ElementLoadKind::selfWeight:
+        return "a self-weight load";
+    case ElementLoadKind::facePressure:
+        return "a face pressure";
+    case ElementLoadKind::contactPressure:
+        return "a face pressure from a coupled contact";
+    case ElementLoadKind::fluidFace:
+        return "a fluid face load (deforming motion or solid-fluid interface)";
+    }
+    return "a load";
+}
+
+std::string loads_taken(const Element& element)
+{
+    const std::pair<ElementLoadKind, const char*> kinds[] = {
+        {ElementLoadKind::selfWeight, "self weight"},
+        {ElementLoadKind::facePressure, "face pressures"},
+        {ElementLoadKind::contactPressure, "face pressures from coupled contacts"},
+        {ElementLoadKind::fluidFace, "fluid face loads"},
+    };
+    std::vector<const char*> taken;
+    for (const auto& [kind, name] : kinds)
+        if (element.takesLoad(kind))
+            taken.push_back(name);
+    if (taken.empty())
+        return "no elemental load";
+    std::string text;
+    for (std::size_t i = 0; i < taken.size(); ++i)
+        text += std::string(i == 0 ? "" : i + 1 == taken.size() ? " and " : ", ") + taken[i];
+    return text;
+}
+
+// Whether the element carries mass (a self weight it leaves out would be
+// lost).
+bool carries_mass(Element& element)
+{
+    const Matrix& mass = element.getMass();
+    for (int i = 0; i < mass.rowCount(); ++i)
+        for (int j = 0; j < mass.columnCount(); ++j)
+            if (mass(i, j) != 0.0)
+                return true;
+    return false;
+}
+
+// False, after a message naming the element, its class and what it takes,
+// when the element does not take a load of that kind: at every step of a run
+// it would say "load type unknown" and leave the load out.
+bool takes_load(const char* function, Element& element, ElementLoadKind kind)
+{
+    if (element.takesLoad(kind))
+        return true;
+    error_of(function) << "element " << element.getTag() << " (" << element.getElementName() << ") does not take "
+                       << load_name(kind) << ": it takes " << loads_taken(element)
+                       << (kind == ElementLoadKind::selfWeight && carries_mass(element)
+                               ? ", so its weight would be left out of every step. Give its weight as forces at its "
+                                 "nodes (add load No N to node No M type linear Fz = ...;)"
+                               : ", so the load would be left out of every step")
+                       << "; nothing is added." << std::endl;
+    return false;
+}
+
 template <class FaceLoad>
 FaceLoad* make_face_load(int number, const ID& element, const std::vector<int>& n, const std::vector<double>& p)
 {
@@ -186,12 +257,15 @@ FaceLoad* make_face_load(int number, const ID& element, const std::vector<int>& 
     }
 }
 
-// The common path of every brick-face load command: the face checked, the
-// pattern added, then the load made by make for the element list.
+// The common path of every brick-face load command: the face checked (and
+// that the element takes a load of that kind), the pattern added, then the
+// load made by make for the element list.
 template <class Make>
-int add_face_load(const char* function, int number, int elementTag, const std::vector<int>& faceNodes, Make make)
+int add_face_load(const char* function, int number, int elementTag, const std::vector<int>& faceNodes,
+                  ElementLoadKind kind, Make make)
 {
-    if (!is_face_of_element(function, elementTag, faceNodes))
+    if (!is_face_of_element(function, elementTag, faceNodes) ||
+        !takes_load(function, *theDomain.getElement(elementTag), kind))
         return -1;
     if (!add_pattern(function, number, new LinearSeries(1.0)))
         return -1;
@@ -204,7 +278,10 @@ template <class FaceLoad = BrickSurfaceLoad>
 int add_face_pressure(const char* function, int number, int elementTag, const std::vector<int>& faceNodes,
                       const std::vector<double>& pressures)
 {
-    return add_face_load(function, number, elementTag, faceNodes, [&](const ID& element) {
+    constexpr ElementLoadKind kind = std::is_same_v<FaceLoad, BrickSurfaceLoad_from_Contact_Pore_Pressure>
+                                         ? ElementLoadKind::contactPressure
+                                         : ElementLoadKind::facePressure;
+    return add_face_load(function, number, elementTag, faceNodes, kind, [&](const ID& element) {
         return make_face_load<FaceLoad>(number, element, faceNodes, pressures);
     });
 }
@@ -228,11 +305,24 @@ const Vector* acceleration_of(const char* function, int fieldTag)
     return &field->getAccelerationFieldVector();
 }
 
-int add_selfweight_loads(const char* function, int number, const std::vector<int>& elements, int fieldTag)
+// Self weight on the elements listed. Where the statement names a set of
+// elements (a list, a group, all of them), one that does not take self
+// weight and carries no mass is left out (its weight is none: a contact, a
+// massless quad); one that carries mass refuses the statement.
+int add_selfweight_loads(const char* function, int number, const std::vector<int>& listed, int fieldTag,
+                         bool leaveOutMassless)
 {
-    for (int tag : elements)
-        if (existing_element(function, tag) == nullptr)
+    std::vector<int> elements;
+    for (int tag : listed) {
+        Element* element = existing_element(function, tag);
+        if (element == nullptr)
             return -1;
+        if (leaveOutMassless && !element->takesLoad(ElementLoadKind::selfWeight) && !carries_mass(*element))
+            continue;
+        if (!takes_load(function, *element, ElementLoadKind::selfWeight))
+            return -1;
+        elements.push_back(tag);
+    }
     const Vector* acceleration = acceleration_of(function, fieldTag);
     if (acceleration == nullptr)
         return -1;
@@ -513,7 +603,7 @@ int add_fluid_deforming_motion_to_8node_brick_surface(int number, int to_element
                                                       int node4)
 {
     return add_face_load("add_fluid_deforming_motion_to_8node_brick_surface", number, to_element,
-                               {node1, node2, node3, node4}, [&](const ID& element) {
+                               {node1, node2, node3, node4}, ElementLoadKind::fluidFace, [&](const ID& element) {
                                    return new BrickSurfaceLoadFluidDeformingMotion(number, element, node1, node2,
                                                                                    node3, node4);
                                });
@@ -530,7 +620,7 @@ int add_fluid_deforming_motion_to_8node_brick_surface(int number, int to_element
                                       motionynode2, motionznode2, motionxnode3, motionynode3,
                                       motionznode3, motionxnode4, motionynode4, motionznode4};
     return add_face_load("add_fluid_deforming_motion_to_8node_brick_surface", number, to_element,
-                               {node1, node2, node3, node4}, [&](const ID& element) {
+                               {node1, node2, node3, node4}, ElementLoadKind::fluidFace, [&](const ID& element) {
                                    return new BrickSurfaceLoadFluidDeformingMotion(number, element, node1, node2,
                                                                                    node3, node4, motions);
                                });
@@ -540,7 +630,7 @@ int add_solid_fluid_interface_to_8node_brick_surface(int number, int to_element,
                                                      int node4)
 {
     return add_face_load("add_solid_fluid_interface_to_8node_brick_surface", number, to_element,
-                               {node1, node2, node3, node4}, [&](const ID& element) {
+                               {node1, node2, node3, node4}, ElementLoadKind::fluidFace, [&](const ID& element) {
                                    return new BrickSurfaceLoadImplicitSolidFluidInterface(number, element, node1,
                                                                                           node2, node3, node4);
                                });
@@ -548,12 +638,13 @@ int add_solid_fluid_interface_to_8node_brick_surface(int number, int to_element,
 
 int add_load_selfweight_to_element(int number, int to_element, int accelerationfieldnumber)
 {
-    return add_selfweight_loads("add_load_selfweight_to_element", number, {to_element}, accelerationfieldnumber);
+    return add_selfweight_loads("add_load_selfweight_to_element", number, {to_element}, accelerationfieldnumber,
+                                false);
 }
 
 int add_load_selfweight_to_elements(int number, std::vector<int>& elements, int accelerationfieldnumber)
 {
-    return add_selfweight_loads("add_load_selfweight_to_elements", number, elements, accelerationfieldnumber);
+    return add_selfweight_loads("add_load_selfweight_to_elements", number, elements, accelerationfieldnumber, true);
 }
 
 int add_load_selfweight_to_all_elements(int number, int accelerationfieldnumber)
@@ -562,7 +653,8 @@ int add_load_selfweight_to_all_elements(int number, int accelerationfieldnumber)
     ElementIter& all = theDomain.getElements();
     while (Element* element = all())
         elements.push_back(element->getTag());
-    return add_selfweight_loads("add_load_selfweight_to_all_elements", number, elements, accelerationfieldnumber);
+    return add_selfweight_loads("add_load_selfweight_to_all_elements", number, elements, accelerationfieldnumber,
+                                true);
 }
 
 int add_load_selfweight_to_node(int number, int to_node, int accelerationfieldnumber)

@@ -13,6 +13,13 @@
 
 class Node;
 class ElementalLoad;
+
+// The kinds of elemental load that statements give elements: self weight
+// (ElementSelfWeight), a pressure on a brick face (BrickSurfaceLoad), the
+// pressure of a coupled contact on a brick face
+// (BrickSurfaceLoad_from_Contact_Pore_Pressure), and the loads of a fluid
+// brick's face (the deforming motion and the solid-fluid interface).
+enum class ElementLoadKind { selfWeight, facePressure, contactPressure, fluidFace };
 class ElementWork;
 class NDMaterialLT;
 
@@ -133,6 +140,13 @@ public:
 
     virtual void zeroLoad() = 0;
     virtual int addLoad(ElementalLoad* load, double loadFactor) = 0;
+    // Whether addLoad applies a load of that kind, for the statement that
+    // gives the element one: a kind the element does not take is refused
+    // there, naming what it takes, rather than left out of every step. An
+    // element without mass that leaves self weight out takes it (its weight
+    // is none); so does, by default, a class that does not say (the
+    // contacts and links, which take no load and weigh nothing).
+    virtual bool takesLoad(ElementLoadKind) const { return true; }
     virtual int addInertiaLoadToUnbalance(const Vector& accel) = 0;
     // The DOF of each of this element's nodes at which its pore fluid moves
     // along the global axis `direction` (0, 1, 2), or -1 when the element

@@ -137,6 +137,7 @@ public:
 
     void zeroLoad() override;
     int addLoad(ElementalLoad* load, double loadFactor) override;
+    bool takesLoad(ElementLoadKind kind) const override { return kind != ElementLoadKind::contactPressure; }
     int addInertiaLoadToUnbalance(const Vector& accel) override;
     int formResistingForce(Vector& out, ElementWork& work) override;
     int formResistingForceIncInertia(Vector& out, ElementWork& work) override;

@@ -59,6 +59,7 @@ public:
 
     void zeroLoad() override;
     int addLoad(ElementalLoad* load, double loadFactor) override;
+    bool takesLoad(ElementLoadKind) const override { return false; }
     int addInertiaLoadToUnbalance(const Vector& accel) override;
     const Vector& getResistingForce() override;
     const Vector& getResistingForceIncInertia() override;

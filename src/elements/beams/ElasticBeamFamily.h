@@ -161,6 +161,7 @@ public:
     // Self weight (through the mass); every other load type is refused with
     // "<class>::addLoad() - <tag>,load type <type>unknown" and -1.
     int addLoad(ElementalLoad* load, double loadFactor) override;
+    bool takesLoad(ElementLoadKind kind) const override { return kind == ElementLoadKind::selfWeight; }
     int addInertiaLoadToUnbalance(const Vector& accel) override;
     const Vector& getResistingForce() override;
     const Vector& getResistingForceIncInertia() override;

@@ -54,6 +54,7 @@ public:
     int formMass(Matrix& M, ElementWork& work) override;
 
     int addLoad(ElementalLoad* load, double loadFactor) override;
+    bool takesLoad(ElementLoadKind kind) const override { return kind == ElementLoadKind::selfWeight; }
     int addInertiaLoadToUnbalance(const Vector& accel) override;
     int formResistingForce(Vector& P, ElementWork& work) override;
     int formResistingForceIncInertia(Vector& P, ElementWork& work) override;

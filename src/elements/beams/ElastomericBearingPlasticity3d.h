@@ -58,6 +58,7 @@ public:
 
     void zeroLoad() override;
     int addLoad(ElementalLoad* load, double loadFactor) override;
+    bool takesLoad(ElementLoadKind kind) const override { return kind == ElementLoadKind::selfWeight; }
     int addInertiaLoadToUnbalance(const Vector& accel) override;
     int formResistingForce(Vector& P, ElementWork& work) override;
     int formResistingForceIncInertia(Vector& P, ElementWork& work) override;

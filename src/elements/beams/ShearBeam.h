@@ -46,6 +46,7 @@ public:
 
     void zeroLoad() override { Q.Zero(); }
     int addLoad(ElementalLoad* load, double loadFactor) override;
+    bool takesLoad(ElementLoadKind kind) const override { return kind == ElementLoadKind::selfWeight; }
     int addInertiaLoadToUnbalance(const Vector& accel) override;
     // The nodal forces of the body acceleration factor * data(0..2) into
     // bforce (6).

@@ -45,6 +45,9 @@ public:
 
     void zeroLoad() override;
     int addLoad(ElementalLoad* load, double loadFactor) override;
+    // Self weight is accepted and adds nothing: taken only by a truss
+    // without mass, whose weight is none.
+    bool takesLoad(ElementLoadKind kind) const override { return kind == ElementLoadKind::selfWeight && rho == 0.0; }
     int addInertiaLoadToUnbalance(const Vector& accel) override;
     int formResistingForce(Vector& out, ElementWork& work) override;
     int formResistingForceIncInertia(Vector& out, ElementWork& work) override;

@@ -84,6 +84,9 @@ public:
 
     void zeroLoad() override { Q.Zero(); }
     int addLoad(ElementalLoad* load, double loadFactor) override;
+    bool takesLoad(ElementLoadKind kind) const override {
+        return kind == ElementLoadKind::selfWeight || kind == ElementLoadKind::facePressure;
+    }
     int addInertiaLoadToUnbalance(const Vector& accel) override;
     int formResistingForce(Vector& out, ElementWork& work) override;
     int formResistingForceIncInertia(Vector& out, ElementWork& work) override;

@@ -304,6 +304,9 @@ public:
 
     void zeroLoad() override;
     int addLoad(ElementalLoad* load, double loadFactor) override;
+    bool takesLoad(ElementLoadKind kind) const override {
+        return kind == ElementLoadKind::selfWeight || (kind == ElementLoadKind::facePressure && Traits::surfaceLoads);
+    }
     int addInertiaLoadToUnbalance(const Vector& accel) override;
     int fluidDisplacementDof(int direction) const override {
         if constexpr (fluidDisplacements)

@@ -68,6 +68,7 @@ public:
     void zeroLoad() override { appliedLoads.Zero(); }
     // Self weight (load type 300000) only; any other type is refused with -1.
     int addLoad(ElementalLoad* load, double loadFactor) override;
+    bool takesLoad(ElementLoadKind kind) const override { return kind == ElementLoadKind::selfWeight; }
     int addInertiaLoadToUnbalance(const Vector& accel) override;
     // out = the nodal forces M g of the body acceleration g = loadFactor
     // (data(0), data(1), data(2)) on every translation.

@@ -87,6 +87,7 @@ public:
     void zeroLoad() override;
     // Refused: -1 and a message, whatever the load.
     int addLoad(ElementalLoad* load, double loadFactor) override;
+    bool takesLoad(ElementLoadKind) const override { return false; }
     int addInertiaLoadToUnbalance(const Vector& accel) override;
 
     // The resisting force (12 values). Gauss output: per point six strains,

@@ -43,6 +43,9 @@ public:
     // the element's mass times the load's accelerations, as nodal loads.
     // Any other load is refused (-1, message).
     int addLoad(ElementalLoad* load, double loadFactor) override;
+    bool takesLoad(ElementLoadKind kind) const override {
+        return kind == ElementLoadKind::selfWeight && Traits::acceptsSelfWeight;
+    }
     // out = mass times (the body accelerations of the last self-weight load
     // times loadFactor) on the translations.
     void formBodyForce(double loadFactor, Vector& out);

@@ -49,6 +49,7 @@ public:
 
     // Refused: -1 and a message, whatever the load.
     int addLoad(ElementalLoad* load, double loadFactor) override;
+    bool takesLoad(ElementLoadKind) const override { return false; }
 
     // ID of 13, Vector of the damping factors a0 to a3, the sections'
     // records, the 32 committed strains, the damping types.
