@@ -388,6 +388,23 @@ bool finiteMotion(const char* function, GroundMotion& motion, const std::string&
     return false;
 }
 
+// A ground acceleration above 3 g is seldom a record: most often a record in
+// cm/s^2 (or in g) read with the scale of another unit. Warned once, when
+// the statement that takes it runs, naming the file and the peak.
+void warn_of_record_above_3g(const char* function, GroundMotion& motion, const std::string& file,
+                             const char* scale)
+{
+    constexpr double g = 9.80665;
+    const double peak = std::fabs(motion.getPeakAccel());
+    if (!(peak > 3.0 * g))
+        return;
+    std::cerr << "WARNING: (" << function << ") the peak acceleration of the record \"" << file << "\" is " << peak
+              << " m/s^2 (" << peak / g << " g), above 3 g: check " << scale
+              << " (a record in cm/s^2 read as m/s^2 is 100 times too strong, one in m/s^2 read with the unit g 9.81 "
+                 "times)."
+              << std::endl;
+}
+
 int imposed_motion(int number, int node, int dof, double time_step, bool equal_steps, double displacement_scale,
                    const std::string& displacement_file, double velocity_scale, const std::string& velocity_file,
                    double acceleration_scale, const std::string& acceleration_file)
@@ -439,6 +456,7 @@ int imposed_motion(int number, int node, int dof, double time_step, bool equal_s
         delete motion;
         return -1;
     }
+    warn_of_record_above_3g(function, *motion, acceleration_file, "acceleration_scale_unit");
     auto* pattern = new MultiSupportPattern(number);
     pattern->addMotion(*motion, number);
     auto* sp = new ImposedMotionSP(0, node, dof - 1, *motion, number, false);
@@ -818,6 +836,7 @@ int add_time_history_of_ground_motion_for_uniform_excitation(int number, double 
     if (!integrableMotion(function, *motion, acceleration_file, time_step) ||
         !finiteMotion(function, *motion, acceleration_file))
         return -1;
+    warn_of_record_above_3g(function, *motion, acceleration_file, "scale_factor");
     auto* pattern = new UniformExcitation(*motion.release(), dof - 1, number, initial_velocity);
     if (!theDomain.addLoadPattern(pattern)) {
         delete pattern;

@@ -1,5 +1,7 @@
 #include "domain/patterns/Domain_Reduction_Method_HDF5_input.h"
 
+#include <cmath>
+#include <iostream>
 #include <utility>
 
 #include "domain/ClassRegistry.h"
@@ -38,5 +40,19 @@ bool Domain_Reduction_Method_HDF5_input::nodeMotion(int nodeTag, int n, Matrix& 
             for (int s = 0; s < length; ++s)
                 (*target)(3 * n + d, s) = buffer[d * windowLength + s];
     }
+    constexpr double g = 9.80665;
+    for (int d = 0; d < 3 && !warnedAbove3g; ++d)
+        for (int s = 0; s < length && !warnedAbove3g; ++s) {
+            const double a = std::fabs(cFactor * A(3 * n + d, s));
+            if (!(a > 3.0 * g))
+                continue;
+            warnedAbove3g = true;
+            std::cerr << "WARNING: DRM load No " << getTag() << ": the free-field acceleration of \"" << HDF5filename
+                      << "\" (times scale_factor " << cFactor << ") reaches " << a << " m/s^2 (" << a / g
+                      << " g) at node " << nodeTag << " along " << "xyz"[d] << ", t = " << Times[step1 + s]
+                      << " s: above 3 g. Check the units the file was written in (accelerations in m/s^2, "
+                         "displacements in m) and the scale_factor."
+                      << std::endl;
+        }
     return true;
 }

@@ -17,8 +17,15 @@ public:
     LoadPattern* getCopy() override;
 
 protected:
+    // The node's displacements and accelerations of the window; the first
+    // acceleration above 3 g (times the scale factor) is warned of once,
+    // naming the node and the time: most often a file written in other
+    // units.
     bool nodeMotion(int nodeTag, int n, Matrix& U, Matrix& A) override;
     const char* className() const override { return "Domain_Reduction_Method_HDF5_input"; }
+
+private:
+    bool warnedAbove3g = false;
 };
 
 #endif
