@@ -67,7 +67,8 @@ bool refused_unsymmetric_for_profile_solver(const char* command);
 // The check lines of a transient run ("label......Pass!" when print): the
 // analysis model (made when missing), handler, numberer, algorithm, system
 // and transient integrator of the stage; false, with the flag at -1, at the
-// first missing piece (or a solver unfit for the model).
+// first missing piece. The checks of the model come after it
+// (refused_before_first_step, run_checks.h).
 bool transient_pieces_present(bool print);
 // True, after a message, when a run is asked for no steps or a negative
 // number of them.
@@ -79,6 +80,10 @@ bool refused_for_model_without_nodes(const char* command);
 // True, after a message naming it, when a transient run's time step is not
 // above 0 (or not a number).
 bool refused_time_step(const char* command, double time_step);
+// True, after a message, when the static integrator is displacement or
+// arc-length control and the stage adds no load of its own for it to scale
+// (the loads of earlier stages are held at the factor they reached).
+bool refused_without_reference_load(const char* command);
 void set_up_timing_report();
 // After an analysis run: the stage's result file brought up to date on disk,
 // and a warning that counts the steps accepted without convergence (print

@@ -17,6 +17,7 @@
 #include "commands/constitutive_testing.h"
 #include "commands/helpers.h"
 #include "commands/material_point_materials.h"
+#include "commands/run_checks.h"
 #include "commands/session.h"
 #include "constitutive_testing/BardetConstraint.h"
 #include "constitutive_testing/BardetConstraintLT.h"
@@ -352,7 +353,7 @@ int runOlderTest(const OlderTest& t, double strain_increment_size, double maximu
     // Each test is a stage of its own for the warnings of its materials.
     explicit_step_notes::newStage();
     const std::unique_ptr<TestPoint> point = testPoint(t, tag);
-    if (!point) return -1;
+    if (!point || refused_before_material_point_test(t.name, theDomain.getNDMaterialLT(tag))) return -1;
     // The path reverses where the magnitude of the driven strain reaches
     // maximum_strain and ends at the given count of such reversals: a limit of
     // zero or less, or a count below one, would end the test after its first
@@ -469,7 +470,7 @@ int simulate_constitutive_testing_BardetLT_path(int MaterialNumber, int type, do
     std::cout << std::flush;
 
     NDMaterialLT* material = pathMaterial(MaterialNumber);
-    if (material == nullptr) return finish(-1);
+    if (material == nullptr || refused_before_material_point_test(bardetPath, material)) return finish(-1);
     if (bardet::conditions(type) == nullptr) {
         std::cerr << bardetPath << " - unknown test type " << type << " (the types are 0 to 5); the test is not run."
                   << std::endl;
@@ -515,7 +516,7 @@ int simulate_constitutive_testing_DirectStrain_path(int MaterialNumber, double s
                                                     double syz0, int verbose_out) {
     explicit_step_notes::newStage();
     NDMaterialLT* material = pathMaterial(MaterialNumber);
-    if (material == nullptr) return finish(-1);
+    if (material == nullptr || refused_before_material_point_test(directPath, material)) return finish(-1);
     // Six strains a line, each line a step: a line of another count (a step
     // number or a time beside the strains, a strain left out) would shift
     // every strain after it into another component.

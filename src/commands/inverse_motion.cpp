@@ -11,6 +11,7 @@
 #include "analysis/EquiSolnAlgo.h"
 #include "analysis/TransientIntegrators.h"
 #include "commands/analysis.h"
+#include "commands/run_checks.h"
 #include "commands/helpers.h"
 #include "commands/seismic.h"
 #include "commands/session.h"
@@ -116,10 +117,11 @@ int generate_DRM_motion_file_from_inversed_motion(std::string target_nodes_filen
     std::cout << "\n"
               << "Starting sequential inverse motion calculation\n"
               << std::string(100, '=') << "\n";
-    if (refused_after_failed_stage("simulate_using_transient_multistep"))
+    const char* command = "generate_DRM_motion_file_from_inversed_motion";
+    if (refused_when_asked(RunKind::inverseMotion, command))
         return -1;
-    if (!transient_pieces_present(true))
-        return -1;
+    if (!transient_pieces_present(true) || refused_before_first_step(RunKind::inverseMotion, command))
+        return refuse();
     // The adjoint sweep is a linear solve per step with the forward Newmark
     // tangent, over the elements and nodes of the plain mapping.
     if (!check(theHandler->getClassTag() == PlainHandler::classTag, "Checking plain constraint handler",

@@ -69,6 +69,15 @@ bool refused_new_material(const NDMaterialLT& material, const char* command)
     return true;
 }
 
+bool refused_material_for_test(const NDMaterialLT& material, const char* command)
+{
+    const std::string why = material.integrationRefusal();
+    if (why.empty()) return false;
+    std::set<int> reported;
+    reportOnce(reported, material, command, why, "The test is not run.");
+    return true;
+}
+
 bool refused_for_material_integration(const char* command)
 {
     std::set<int> reported;

@@ -25,4 +25,9 @@ bool refused_new_material(const NDMaterialLT& material, const char* command);
 // every analysis that integrates materials.
 bool refused_for_material_integration(const char* command);
 
+// True, after its message, when the material of a material-point test cannot
+// integrate with the settings it reads (no method chosen, a method its class
+// does not take): the test is not run.
+bool refused_material_for_test(const NDMaterialLT& material, const char* command);
+
 #endif

@@ -16,9 +16,13 @@
 #include "domain/LoadPattern.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
+#include "domain/TimeSeries.h"
 #include "domain/patterns/EarthquakePattern.h"
+#include "domain/patterns/DRMInputPattern.h"
+#include "domain/patterns/ForceTimeHistory.h"
 #include "domain/patterns/GroundMotion.h"
 #include "domain/patterns/NumberFile.h"
+#include "domain/patterns/PathSeries.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
 
@@ -197,7 +201,7 @@ MassLoads mass_loads(const std::vector<UniformExcitation*>& excitations)
 // stage's first run.
 bool stage_warned = false;
 
-void warn_once_a_stage(bool anyMass, double time_step)
+void warn_once_a_stage(bool anyMass)
 {
     if (stage_warned)
         return;
@@ -208,26 +212,11 @@ void warn_once_a_stage(bool anyMass, double time_step)
                      "it solves the static problem at each step, and a ground motion moves nothing. Give the "
                      "elements a mass_density, or the nodes their masses (add mass to node No N mx = ...;)."
                   << std::endl;
-    for_each_stage_ground_motion([time_step](LoadPattern& pattern, GroundMotion& motion, const char* kind) {
-        const double step = motion.getRecordTimeStep();
-        if (!(step > 0.0) || !(time_step > step * (1.0 + 1e-9)))
-            return;
-        // Record values strictly between two analysis steps: r - 1 for a
-        // whole ratio r (the steps meet record values), else floor(r) or
-        // ceil(r), as the steps fall.
-        const double ratio = time_step / step;
-        const long long whole = std::llround(ratio);
-        const std::string between = std::fabs(ratio - whole) <= 1e-9 * ratio
-                                        ? std::to_string(whole - 1)
-                                        : std::to_string(static_cast<long long>(std::floor(ratio))) + " or " +
-                                              std::to_string(static_cast<long long>(std::ceil(ratio)));
-        std::cerr << "WARNING: the analysis steps of " << time_step << " s are longer than the step of the record of "
-                  << kind << " No " << pattern.getTag() << " (" << step << " s): " << between
-                  << " record values fall between two analysis steps, and the run, which reads the record at its own "
-                     "steps, passes over them (with their peaks). Take a time_step of "
-                  << step << " s or less in the simulate statement." << std::endl;
-    });
 }
+
+// The patterns of this stage warned of a record read at longer steps.
+std::set<int> records_warned;
+bool records_release_set = false;
 
 }  // namespace
 
@@ -251,7 +240,7 @@ void for_each_stage_ground_motion(const std::function<void(LoadPattern&, GroundM
     }
 }
 
-bool refused_for_ground_motions(const char* command, double time_step)
+bool refused_for_ground_motions(const char* command)
 {
     const std::vector<UniformExcitation*> excitations = active_excitations();
     if (refused_for_fluid_shaken_twice(command, excitations))
@@ -260,7 +249,7 @@ bool refused_for_ground_motions(const char* command, double time_step)
     if (excitations.empty() && stage_warned)
         return false;
     const MassLoads masses = mass_loads(excitations);
-    warn_once_a_stage(masses.anyMass, time_step);
+    warn_once_a_stage(masses.anyMass);
     for (std::size_t e = 0; e < excitations.size(); ++e) {
         if (masses.loadsFreeDof[e])
             continue;
@@ -274,6 +263,98 @@ bool refused_for_ground_motions(const char* command, double time_step)
         return true;
     }
     return false;
+}
+
+void for_each_stage_record(const std::function<void(LoadPattern&, const RecordRead&)>& act)
+{
+    LoadPatternIter& patterns = theDomain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns()) {
+        if (pattern->isLoadConstant())
+            continue;
+        RecordRead record;
+        if (auto* uniform = dynamic_cast<UniformExcitation*>(pattern)) {
+            GroundMotion* motion = uniform->getGroundMotion();
+            if (motion == nullptr)
+                continue;
+            record = {"uniform acceleration", motion->getRecordTimeStep(), motion->recordAtEqualSteps()};
+        } else if (auto* imposed = dynamic_cast<MultiSupportPattern*>(pattern)) {
+            GroundMotion* motion = imposed->getMotion(pattern->getTag());
+            if (motion == nullptr)
+                continue;
+            record = {"imposed motion", motion->getRecordTimeStep(), motion->recordAtEqualSteps()};
+        } else if (auto* pairs = dynamic_cast<PathTimeSeries_Force_TimeHistory*>(pattern)) {
+            record = {"load", pairs->getRecordStep(), false};
+        } else if (auto* steps = dynamic_cast<PathSeries_Force_TimeHistory*>(pattern)) {
+            record = {"load", steps->getRecordStep(), true};
+        } else if (auto* drm = dynamic_cast<DRMInputPattern*>(pattern)) {
+            record = {"DRM load", drm->getRecordStep(), false};
+        } else if (TimeSeries* series = pattern->getTimeSeries()) {
+            record = {"load", series->getRecordStep(), dynamic_cast<PathSeries*>(series) != nullptr};
+        }
+        if (record.kind != nullptr && record.step > 0.0)
+            act(*pattern, record);
+    }
+}
+
+void warn_of_records_read_at_longer_steps(double step, RunSteps steps)
+{
+    if (!(step > 0.0) || !std::isfinite(step))
+        return;
+    if (!records_release_set) {
+        records_release_set = true;
+        commands_detail::stage_releases().push_back([] {
+            records_warned.clear();
+            records_release_set = false;
+        });
+    }
+    for_each_stage_record([&](LoadPattern& pattern, const RecordRead& record) {
+        if (!(step > record.step * (1.0 + 1e-9)) || records_warned.count(pattern.getTag()) > 0)
+            return;
+        records_warned.insert(pattern.getTag());
+        // Record values strictly between two analysis steps: r - 1 for a
+        // whole ratio r (the steps meet record values), else floor(r) or
+        // ceil(r), as the steps fall.
+        std::string between;
+        if (record.equalSteps) {
+            const double ratio = step / record.step;
+            const long long whole = std::llround(ratio);
+            between = std::fabs(ratio - whole) <= 1e-9 * ratio
+                          ? std::to_string(whole - 1)
+                          : std::to_string(static_cast<long long>(std::floor(ratio))) + " or " +
+                                std::to_string(static_cast<long long>(std::ceil(ratio)));
+            between += " ";
+        }
+        std::cerr << "WARNING: ";
+        switch (steps) {
+        case RunSteps::transient:
+            std::cerr << "the analysis steps of " << step << " s are longer than ";
+            break;
+        case RunSteps::variable:
+            std::cerr << "the analysis steps, which may grow to " << step << " s (maximum_time_step), are longer than ";
+            break;
+        case RunSteps::loadFactor:
+            std::cerr << "the static steps, each of which advances the time by the load factor increment " << step
+                      << ", are longer than ";
+            break;
+        }
+        std::cerr << (record.equalSteps ? "the step of the record of " : "the shortest step between the times of the record of ")
+                  << record.kind << " No " << pattern.getTag() << " (" << record.step << " s): " << between
+                  << "record values fall between two analysis steps, and the run, which reads the record at its own "
+                     "steps, passes over them (with their peaks). ";
+        switch (steps) {
+        case RunSteps::transient:
+            std::cerr << "Take a time_step of " << record.step << " s or less in the simulate statement.";
+            break;
+        case RunSteps::variable:
+            std::cerr << "Take a maximum_time_step of " << record.step << " s or less in the simulate statement.";
+            break;
+        case RunSteps::loadFactor:
+            std::cerr << "Take a load factor increment of " << record.step
+                      << " or less (define load factor increment).";
+            break;
+        }
+        std::cerr << std::endl;
+    });
 }
 
 bool refused_as_time_value_pairs(const char* command, const std::string& file, double time_step,

@@ -16,11 +16,38 @@ class LoadPattern;
 // - one puts no load on any free DOF: its -M r a_g is zero wherever the
 //   model may move (node and element masses counted, whole mass rows), so
 //   the run would move nothing.
-// Warnings, once a stage, at its first run: a model that carries no mass at
-// all; an analysis step longer than the record step of a ground motion (a
-// uniform excitation or an imposed motion read at equal steps), naming both
-// steps and how many record values fall between two analysis steps.
-bool refused_for_ground_motions(const char* command, double time_step);
+// A warning, once a stage, at its first run: a model that carries no mass at
+// all.
+bool refused_for_ground_motions(const char* command);
+
+// A record that a pattern of the stage reads at the run's steps: what made
+// it ("uniform acceleration", "imposed motion", "load", "DRM load"), the step
+// between its samples (the shortest, where they are uneven) and whether they
+// are at equal steps.
+struct RecordRead {
+    const char* kind = nullptr;
+    double step = 0.0;
+    bool equalSteps = true;
+};
+
+// Calls act(pattern, record) for every record that a pattern applied in this
+// stage reads (patterns that an earlier stage holds read nothing): the
+// ground motions, the path_series and path_time_series loads, the DRM files,
+// and a pattern's own series of recorded values.
+void for_each_stage_record(const std::function<void(LoadPattern&, const RecordRead&)>& act);
+
+// How the steps of a run advance its time.
+enum class RunSteps {
+    transient,   // by the time step
+    variable,    // by steps that may grow to the maximum time step
+    loadFactor,  // a static run: by the load factor increment
+};
+
+// A warning, once a stage for each record, when `step` (the run's longest)
+// is longer than the step of a record that the stage reads: the record
+// values between two steps (how many, for a record at equal steps) are passed
+// over, with their peaks; it names the record, both steps and what to take.
+void warn_of_records_read_at_longer_steps(double step, RunSteps steps);
 
 // True, after a message, when `file`, which the statement `command` reads as
 // values at equal steps of time_step, holds a column of times beside its

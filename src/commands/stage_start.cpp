@@ -68,20 +68,24 @@ std::string listed(const std::vector<int>& tags)
     return text.str();
 }
 
-void tell_of_failed_statements()
+void tell_of_failed_statements(const char* run)
 {
     const int failed = failed_statement_count();
-    theResults.setFailedStatements(failed, first_failed_statement());
+    // A material-point test writes no result file of the stage.
+    if (run == nullptr)
+        theResults.setFailedStatements(failed, first_failed_statement());
     if (failed == 0 || failed == notes.failuresTold)
         return;
     notes.failuresTold = failed;
-    std::cerr << "WARNING: this stage runs after " << failed << (failed == 1 ? " statement" : " statements")
+    std::cerr << "WARNING: " << (run != nullptr ? run : "this stage") << " runs after " << failed
+              << (failed == 1 ? " statement" : " statements")
               << " of the script failed, so its results are computed without what "
-              << (failed == 1 ? "that statement" : "those statements")
-              << " would have added or changed (its result file records the count and the first in the attributes "
-                 "Failed_Statements and First_Failed_Statement); mend "
-              << (failed == 1 ? "it" : "them") << " and run the script again. The first failed statement: "
-              << first_failed_statement() << std::endl;
+              << (failed == 1 ? "that statement" : "those statements") << " would have added or changed"
+              << (run == nullptr ? " (its result file records the count and the first in the attributes "
+                                   "Failed_Statements and First_Failed_Statement)"
+                                 : "")
+              << "; mend " << (failed == 1 ? "it" : "them")
+              << " and run the script again. The first failed statement: " << first_failed_statement() << std::endl;
 }
 
 // Masses given to nodes (add mass to node) are damped by the damping given
@@ -190,14 +194,27 @@ void warn_of_loads_growing_in_time(double start, double end)
     }
 }
 
-// Fluid bricks whose committed pressures are below zero (compression is
-// positive): told once a stage, naming the largest tension and its node. A
-// value below zero by round-off of the largest pressure is none. True when
-// it warned.
-bool warn_of_fluid_in_tension()
+// The pressures of the fluid bricks through a run, step by committed step:
+// the first time they fell below zero, and the lowest they reached (where
+// and when). A value below zero by round-off of the step's largest pressure
+// is none.
+struct FluidTensionWatch {
+    std::vector<Node*> nodes;  // the pressure nodes of the fluid bricks, each once
+    bool seen = false;
+    double firstTime = 0.0;
+    double lowest = 0.0;
+    double lowestTime = 0.0;
+    int lowestNode = -1;
+};
+FluidTensionWatch tension;
+
+using FluidBrick = EightNodeBrick_fluid_incompressible_up;
+
+// The pressure nodes of the attached fluid bricks.
+std::vector<Node*> fluid_pressure_nodes()
 {
-    using FluidBrick = EightNodeBrick_fluid_incompressible_up;
-    std::map<int, double> pressures;
+    std::vector<Node*> found;
+    std::unordered_set<int> seen;
     ElementIter& elements = theDomain.getElements();
     while (Element* element = elements()) {
         auto* brick = dynamic_cast<FluidBrick*>(element);
@@ -205,9 +222,55 @@ bool warn_of_fluid_in_tension()
             continue;
         Node** nodes = brick->getNodePtrs();
         for (int a = 0; a < FluidBrick::NEN; ++a)
-            if (nodes[a] != nullptr && nodes[a]->getNumberDOF() >= 4)
-                pressures.emplace(nodes[a]->getTag(), nodes[a]->getDisp()(3));
+            if (nodes[a] != nullptr && nodes[a]->getNumberDOF() >= 4 && seen.insert(nodes[a]->getTag()).second)
+                found.push_back(nodes[a]);
     }
+    return found;
+}
+
+void stop_watching_fluid_tension()
+{
+    tension = FluidTensionWatch{};
+    theDomain.setCommitWatch({});
+}
+
+void watch_committed_step(Domain& domain)
+{
+    double largest = 0.0, lowest = 0.0;
+    int lowestNode = -1;
+    for (Node* node : tension.nodes) {
+        const double p = node->getDisp()(3);
+        largest = std::max(largest, std::fabs(p));
+        if (p < lowest) {
+            lowest = p;
+            lowestNode = node->getTag();
+        }
+    }
+    if (lowestNode < 0 || !(lowest < -1e-9 * largest))
+        return;
+    const double time = domain.getCurrentTime();
+    if (!tension.seen) {
+        tension.seen = true;
+        tension.firstTime = time;
+    }
+    if (lowest < tension.lowest) {
+        tension.lowest = lowest;
+        tension.lowestTime = time;
+        tension.lowestNode = lowestNode;
+    }
+}
+
+// Fluid bricks whose committed pressures are below zero (compression is
+// positive) at the end of a run: told once a stage, naming the largest
+// tension and its node, and, from the watch of the run's steps, when the
+// pressures first fell below zero and the lowest they reached. A run whose
+// pressures fell below zero and came back is told as well. A value below
+// zero by round-off of the largest pressure is none. True when it warned.
+bool warn_of_fluid_in_tension()
+{
+    std::map<int, double> pressures;
+    for (Node* node : fluid_pressure_nodes())
+        pressures.emplace(node->getTag(), node->getDisp()(3));
     double largest = 0.0, lowest = 0.0;
     int lowestNode = -1;
     for (const auto& [tag, p] : pressures) {
@@ -217,19 +280,30 @@ bool warn_of_fluid_in_tension()
             lowestNode = tag;
         }
     }
-    if (lowestNode < 0 || !(lowest < -1e-9 * largest))
+    const char* const advice =
+        "A fluid brick carries no tension: water in tension cavitates or leaves its wall, which the brick does not "
+        "model, so these pressures are not the water's. Check that gravity points down (az = -1*g where z is up) "
+        "and that the pressure is fixed to 0 at the free surface; where the pressures are only the changes over a "
+        "hydrostatic state left out of the model, it is their sum with it that must not fall below zero.";
+    std::ostringstream during;
+    if (tension.seen)
+        during << " During the run they first fell below zero at t = " << tension.firstTime
+               << " s; the lowest, " << tension.lowest << " Pa, was at node " << tension.lowestNode << " at t = "
+               << tension.lowestTime << " s.";
+    if (lowestNode >= 0 && lowest < -1e-9 * largest) {
+        const auto below = std::count_if(pressures.begin(), pressures.end(),
+                                         [&](const auto& entry) { return entry.second < -1e-9 * largest; });
+        std::cerr << "WARNING: the fluid pressures end this stage below zero at " << below
+                  << (below == 1 ? " node" : " nodes") << ", the largest tension " << -lowest << " Pa (p = " << lowest
+                  << " Pa) at node " << lowestNode << ". " << advice << during.str() << std::endl;
+        return true;
+    }
+    if (!tension.seen)
         return false;
-    const auto below = std::count_if(pressures.begin(), pressures.end(),
-                                     [&](const auto& entry) { return entry.second < -1e-9 * largest; });
-    std::cerr << "WARNING: the fluid pressures end this stage below zero at " << below
-              << (below == 1 ? " node" : " nodes") << ", the largest tension " << -lowest << " Pa (p = " << lowest
-              << " Pa) at node " << lowestNode
-              << ". A fluid brick carries no tension: water in tension cavitates or leaves its wall, which the "
-                 "brick does not model, so these pressures are not the water's. Check that gravity points down "
-                 "(az = -1*g where z is up) and that the pressure is fixed to 0 at the free surface; where the "
-                 "pressures are only the changes over a hydrostatic state left out of the model, it is their sum "
-                 "with it that must not fall below zero."
-              << std::endl;
+    std::cerr << "WARNING: the fluid pressures fell below zero during this run, though they end it at zero or "
+                 "above: first at t = "
+              << tension.firstTime << " s; the lowest, " << tension.lowest << " Pa, at node " << tension.lowestNode
+              << " at t = " << tension.lowestTime << " s. " << advice << std::endl;
     return true;
 }
 
@@ -242,8 +316,6 @@ bool warn_of_fluid_in_tension()
 // motions and carries neither keeps the water still in pressure: the wall
 // then carries only the mass of the bricks beside it, not the water's added
 // mass, and a wall moved by its motions makes no pressure.
-
-using FluidBrick = EightNodeBrick_fluid_incompressible_up;
 
 // Directions (bits 0 to 2: x, y, z) in which nodes move otherwise than with
 // the fluid alone, and what holds them.
@@ -633,20 +705,32 @@ void note_stage_started()
     ++notes.stage;
     notes.failuresTold = 0;
     explicit_step_notes::newStage();
+    stop_watching_fluid_tension();
 }
 
-void check_at_run_start()
+void watch_fluid_tension()
 {
-    tell_of_failed_statements();
-    warn_of_supports_held_away_from_zero();
+    stop_watching_fluid_tension();
+    if (notes.tensionStage == notes.stage)
+        return;
+    tension.nodes = fluid_pressure_nodes();
+    if (!tension.nodes.empty())
+        theDomain.setCommitWatch(watch_committed_step);
+}
+
+void check_at_run_start(const char* run)
+{
+    tell_of_failed_statements(run);
+    // A material-point test holds no support of the model.
+    if (run == nullptr)
+        warn_of_supports_held_away_from_zero();
 }
 
 void check_at_run_end()
 {
-    if (notes.tensionStage == notes.stage)
-        return;
-    if (warn_of_fluid_in_tension())
+    if (notes.tensionStage != notes.stage && warn_of_fluid_in_tension())
         notes.tensionStage = notes.stage;
+    stop_watching_fluid_tension();
 }
 
 void check_at_transient_run_start(double start, double end)
@@ -748,6 +832,7 @@ void note_model_cleared()
 {
     notes.stateFromRun = false;
     judgedSupports.clear();
+    stop_watching_fluid_tension();
 }
 
 void note_state_restored()

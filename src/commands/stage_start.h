@@ -14,12 +14,21 @@ class DirectIntegrationAnalysis;
 // A new loading stage (or elastic load case) has begun.
 void note_stage_started();
 
-// Before every analysis run (static, transient, eigen).
-void check_at_run_start();
+// Before every analysis run (static, transient, eigen, material-point test):
+// the statements of the script that failed before it, told once for each
+// count; `run` names the run in the warning ("this stage" when null).
+void check_at_run_start(const char* run = nullptr);
+
+// Before a static or transient run's first step: the pressures of the fluid
+// bricks are watched at every committed step of the run (until the stage
+// has been warned of tension).
+void watch_fluid_tension();
 
 // After every analysis run: once a stage, a warning when the pressures of
-// fluid bricks are below zero (water in tension, which the brick does not
-// carry), naming the largest tension and its node.
+// fluid bricks are below zero at its end (water in tension, which the brick
+// does not carry), naming the largest tension and its node, or fell below
+// zero during the run, naming the first time and the lowest pressure, its
+// node and time.
 void check_at_run_end();
 
 // Before a transient run from time start to time end.

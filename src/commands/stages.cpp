@@ -20,6 +20,7 @@
 #include "commands/material_integration.h"
 #include "commands/session.h"
 #include "commands/contact_checks.h"
+#include "commands/run_checks.h"
 #include "commands/stage_start.h"
 #include "domain/FolderCheck.h"
 #include "domain/Domain.h"
@@ -261,7 +262,7 @@ bool stage_adds_scaled_loads()
 // the factor scales. The loads of earlier stages are held at their factor and
 // are no reference: a stage without loads of its own would scale nothing but
 // the round-off of the held equilibrium, and the factor would run away.
-static bool refused_without_reference_load(const char* command)
+bool refused_without_reference_load(const char* command)
 {
     const char* integrator = nullptr;
     if (dynamic_cast<DisplacementControl*>(theStaticIntegrator) != nullptr)
@@ -389,10 +390,8 @@ int simulate_using_static_multistep(int nsteps)
     std::cout << "\n"
               << "Starting sequential static multistep analysis\n"
               << std::string(100, '=') << "\n";
-    if (refused_after_failed_stage("simulate_using_static_multistep") ||
-        refused_for_unwritable_folder("simulate_using_static_multistep") ||
-        refused_negative_steps("simulate_using_static_multistep", nsteps) ||
-        refused_run_before_stage_after_restart("simulate_using_static_multistep"))
+    const char* command = "simulate_using_static_multistep";
+    if (refused_when_asked(RunKind::staticRun, command) || refused_negative_steps(command, nsteps))
         return -1;
     check_line("Creating analysis model");
     stage_analysis_model();
@@ -408,15 +407,8 @@ int simulate_using_static_multistep(int nsteps)
         VESKGLOBAL_SIMULATE_RETURN_FLAG = -1;
         return -1;
     }
-    if (refused_for_model_without_nodes("simulate_using_static_multistep") ||
-        refused_unsymmetric_for_profile_solver("simulate_using_static_multistep") ||
-        refused_without_reference_load("simulate_using_static_multistep") ||
-        refused_for_material_integration("simulate_using_static_multistep") ||
-        refused_for_contacts("simulate_using_static_multistep") ||
-        refused_for_loads_off_the_model("simulate_using_static_multistep"))
+    if (refused_before_first_step(RunKind::staticRun, command, 0.0, nsteps))
         return -1;
-    check_continuation_of_restored_run(false, 0.0, nsteps);
-    check_at_run_start();
     theResults.setNumberOfOutputSteps(nsteps);
     if (theResults.getAsyncOutputSwitchStatus())
         theResults.startAsyncWriterThread();

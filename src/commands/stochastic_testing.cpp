@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "commands/constitutive_testing.h"
+#include "commands/run_checks.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
@@ -30,6 +31,7 @@ int simulate_stochastic_constitutive_testing_material(int material_number, std::
                   << "; nothing is run" << std::endl;
         return -1;
     }
+    refused_before_material_point_test(command, nullptr);
     std::vector<std::vector<double>> increments;
     std::string problem;
     if (!readNumberLines(inc_strain_series_file, increments, false, &problem)) {

@@ -14,6 +14,7 @@
 
 #include "commands/constitutive_testing.h"
 #include "commands/helpers.h"
+#include "commands/run_checks.h"
 #include "commands/material_point_materials.h"
 #include "commands/session.h"
 #include "constitutive_testing/DirectStrainConstitutiveDriver.h"
@@ -425,7 +426,7 @@ int runPathTest(const PathTest& t, const Values& v) {
                   << index_notation_material_missing(v.tag) << std::endl;
         return -1;
     }
-    if (checkBranchLengths(t, v) != 0) return -1;
+    if (refused_before_material_point_test(t.name, material) || checkBranchLengths(t, v) != 0) return -1;
 
     PathRun run(t, *material);
     if (run.openFiles(std::ios::trunc, "the test is not run.") != 0) return -1;

@@ -22,6 +22,7 @@
 #include "commands/record_checks.h"
 #include "commands/session.h"
 #include "commands/contact_checks.h"
+#include "commands/run_checks.h"
 #include "commands/stage_start.h"
 #include "domain/ContactWatch.h"
 #include "domain/Domain.h"
@@ -65,10 +66,7 @@ bool transient_pieces_present(bool print)
             return false;
         }
     }
-    return !refused_unsymmetric_for_profile_solver("simulate_using_transient_multistep") &&
-           !refused_for_material_integration("simulate_using_transient_multistep") &&
-           !refused_for_contacts("simulate_using_transient_multistep") &&
-           !refused_for_loads_off_the_model("simulate_using_transient_multistep");
+    return true;
 }
 
 namespace {
@@ -78,33 +76,6 @@ DirectIntegrationAnalysis* new_transient_driver()
     return stage_owned(new DirectIntegrationAnalysis(theDomain, *theHandler, *theNumberer, *theAnalysisModel,
                                                      *theAlgorithm, *theSOE, *theTransientIntegrator,
                                                      theConvergenceTest));
-}
-
-// A run that goes on past the end of a ground motion's record runs on under a
-// ground at rest: legal, but seldom meant. One warning per motion and run.
-void warn_of_records_that_end_early(double start, double end)
-{
-    for_each_stage_ground_motion([start, end](LoadPattern& pattern, GroundMotion& motion, const char* kind) {
-        const double recordEnd = motion.getRecordEnd();
-        // Half a step of the run's own rounding is no overrun.
-        if (!(end > recordEnd + 1e-9 * std::max(1.0, std::fabs(end))) || end <= start)
-            return;
-        std::cerr << "WARNING: this run goes on to t = " << end << " s, past the end of the acceleration record of "
-                  << kind << " No " << pattern.getTag() << ", which ends at t = " << recordEnd
-                  << " s; after it the ground does not accelerate." << std::endl;
-    });
-}
-
-// What a transient run from `start` over nsteps of time_step (a first step,
-// for the variable-step driver) is told before it begins.
-void warn_before_transient_run(double time_step, int nsteps, bool variableStep = false)
-{
-    const double start = theDomain.getCurrentTime();
-    check_continuation_of_restored_run(true, time_step, nsteps, variableStep);
-    warn_of_records_that_end_early(start, start + nsteps * time_step);
-    warn_of_damping_given_to_nothing();
-    check_at_run_start();
-    check_at_transient_run_start(start, start + nsteps * time_step);
 }
 
 void start_output(int nsteps)
@@ -131,17 +102,12 @@ int simulate_using_transient_multistep(double time_step, int nsteps)
     std::cout << "\n"
               << "Starting sequential transient multistep analysis\n"
               << std::string(100, '=') << "\n";
-    if (refused_after_failed_stage("simulate_using_transient_multistep") ||
-        refused_for_unwritable_folder("simulate_using_transient_multistep") ||
-        refused_negative_steps("simulate_using_transient_multistep", nsteps) ||
-        refused_time_step("simulate_using_transient_multistep", time_step) ||
-        refused_run_before_stage_after_restart("simulate_using_transient_multistep"))
+    const char* command = "simulate_using_transient_multistep";
+    if (refused_when_asked(RunKind::transient, command) || refused_negative_steps(command, nsteps) ||
+        refused_time_step(command, time_step))
         return -1;
-    if (!transient_pieces_present(true) ||
-        refused_for_model_without_nodes("simulate_using_transient_multistep") ||
-        refused_for_ground_motions("simulate_using_transient_multistep", time_step))
+    if (!transient_pieces_present(true) || refused_before_first_step(RunKind::transient, command, time_step, nsteps))
         return -1;
-    warn_before_transient_run(time_step, nsteps);
     start_output(nsteps);
     check_line("Setting up the DirectIntegrationAnalysis");
     theTransientAnalysis = new_transient_driver();
@@ -176,16 +142,12 @@ int simulate_using_transient_multistep_stochastic(double time_step, int nsteps)
 
 int simulate_using_transient_multistep_SFI(double time_step, int nsteps)
 {
-    if (refused_after_failed_stage("simulate_using_transient_multistep") ||
-        refused_for_unwritable_folder("simulate_using_transient_multistep_SFI") ||
-        refused_negative_steps("simulate_using_transient_multistep_SFI", nsteps) ||
-        refused_time_step("simulate_using_transient_multistep_SFI", time_step) ||
-        refused_run_before_stage_after_restart("simulate_using_transient_multistep_SFI"))
+    const char* command = "simulate_using_transient_multistep_SFI";
+    if (refused_when_asked(RunKind::transient, command) || refused_negative_steps(command, nsteps) ||
+        refused_time_step(command, time_step))
         return -1;
-    if (!transient_pieces_present(false) ||
-        refused_for_ground_motions("simulate_using_transient_multistep_SFI", time_step))
+    if (!transient_pieces_present(false) || refused_before_first_step(RunKind::transient, command, time_step, nsteps))
         return -1;
-    warn_before_transient_run(time_step, nsteps);
     start_output(nsteps);
     theTransientAnalysis = new_transient_driver();
     start_transient_stage(*theTransientAnalysis, time_step);
@@ -201,8 +163,7 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
                                                 double maximum_time_step, int number_of_iterations)
 {
     const char* command = "simulate_using_transient_variable_multistep";
-    if (refused_negative_steps(command, nsteps) || refused_run_before_stage_after_restart(command) ||
-        refused_for_unwritable_folder(command))
+    if (refused_when_asked(RunKind::variableStep, command) || refused_negative_steps(command, nsteps))
         return -1;
     // Bounds that leave the step size nowhere to go would run without end
     // or divide by zero: they are refused before anything runs.
@@ -258,11 +219,9 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
             return -1;
         }
     }
-    if (refused_for_model_without_nodes(command) || refused_unsymmetric_for_profile_solver(command) ||
-        refused_for_material_integration(command) || refused_for_contacts(command) ||
-        refused_for_loads_off_the_model(command) || refused_for_ground_motions(command, time_step))
+    if (refused_before_first_step(RunKind::variableStep, command, std::max(time_step, maximum_time_step), nsteps,
+                                  time_step))
         return -1;
-    warn_before_transient_run(time_step, nsteps, true);
     auto* driver = stage_owned(new VariableTimeStepDirectIntegrationAnalysis(
         theDomain, *theHandler, *theNumberer, *theAnalysisModel, *theAlgorithm, *theSOE, *theTransientIntegrator,
         theConvergenceTest));
@@ -281,9 +240,8 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
 
 int simulate_using_eigen_analysis(int number_of_modes)
 {
-    if (refused_after_failed_stage("simulate_using_eigen_analysis", " ") ||
-        refused_for_model_without_nodes("simulate_using_eigen_analysis") ||
-        refused_for_unwritable_folder("simulate_using_eigen_analysis"))
+    const char* command = "simulate_using_eigen_analysis";
+    if (refused_when_asked(RunKind::eigen, command))
         return -1;
     if (theTransientAnalysis == nullptr) {
         stage_analysis_model();
@@ -304,7 +262,8 @@ int simulate_using_eigen_analysis(int number_of_modes)
     if (theEigenSOE == nullptr)
         theEigenSOE = stage_owned(new BandArpackSOE(*new BandArpackSolver(number_of_modes), *theAnalysisModel, 0.0));
     theTransientAnalysis->setEigenSOE(*theEigenSOE);
-    check_at_run_start();
+    if (refused_before_first_step(RunKind::eigen, command))
+        return -1;
     set_up_timing_report();
     VESKGLOBAL_SIMULATE_RETURN_FLAG = theTransientAnalysis->eigen(number_of_modes);
     globalVESKTimer.report();

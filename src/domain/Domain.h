@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -277,8 +278,13 @@ public:
     // two is returned (the increment is not used).
     virtual int update(double time, double dT);
     virtual int update();
-    // Commits every node and element; -1 when any of them failed.
+    // Commits every node and element; -1 when any of them failed. Then the
+    // watch of committed steps, when one is set.
     virtual int commit();
+    // What is to be told of every committed step (the state of the model as a
+    // run moves it, not only as it ends): called after each commit that
+    // succeeded; an empty function for none.
+    void setCommitWatch(std::function<void(Domain&)> watch) { commitWatch = std::move(watch); }
     virtual int revertToLastCommit();
     virtual int revertToStart();
     virtual int zeroDisplacements();
@@ -546,6 +552,7 @@ private:
     Physical_Group_Container elementGroups{"ELEMENT"};
 
     bool solidFluidInteraction = false;
+    std::function<void(Domain&)> commitWatch;
     static IntegrationMethodSetter integrationSetterLT;
     static IntegrationMethodSetter integrationSetterST;
     static inline std::optional<IntegrationValues> integrationValues;

@@ -125,6 +125,8 @@ int Domain::commit() {
         std::cerr << "Domain::commit - " << failures << " node(s) or element(s) failed to commit\n";
         return -1;
     }
+    if (commitWatch)
+        commitWatch(*this);
     return 0;
 }
 

@@ -16,6 +16,8 @@ public:
     const Vector& getData(int& type, double loadFactor) override;
     void Print(std::ostream& s, int flag = 0) override;
     void record(RecordIO& r) override;
+    // The acceleration whose body forces the load gives.
+    const Vector& getAcceleration() const { return acceleration; }
 
 private:
     Vector acceleration;

@@ -21,6 +21,11 @@ public:
     virtual double getTimeIncr(double pseudoTime) = 0;
     virtual void Print(std::ostream& s, int flag = 0) = 0;
 
+    // The step between the samples of the record the series reads (the
+    // shortest where they are uneven), which a run that reads it at longer
+    // steps passes over; 0 for a series that is a formula (constant, linear).
+    virtual double getRecordStep() const { return 0.0; }
+
     // An independent copy that its new owner may destroy.
     virtual TimeSeries* getCopy() const = 0;
 

@@ -101,7 +101,7 @@ TEST_F(StageCommands, ALoadOnANodeGoneFromTheModelRefusesTheRun)
          "load No 5 puts a force on node 3, which is not in the model"},
     };
     for (const Case& c : cases) {
-        for (const bool transient : {false, true}) {
+        for (const int kind : {0, 1, 2}) {  // static, transient, variable-step
             wipe_model();
             build_with(new TestSpring(1, 1, 2, 100.0, 1.0));
             add_node(3, 3, 2, 0, 0);
@@ -110,11 +110,14 @@ TEST_F(StageCommands, ALoadOnANodeGoneFromTheModelRefusesTheRun)
             delete theDomain.removeNode(3);
             int result = 0;
             std::string out;
-            if (transient) {
+            if (kind > 0) {
                 define_algorithm_with_no_convergence_check_for_analysis();
                 define_solver_umfpack_for_analysis();
                 define_dynamic_solution_advancement_integrator_newmark(0.5, 0.25);
-                out = quiet([&] { result = simulate_using_transient_multistep(0.01, 2); });
+                out = quiet([&] {
+                    result = kind == 1 ? simulate_using_transient_multistep(0.01, 2)
+                                       : simulate_using_transient_variable_multistep(0.01, 2, 0.001, 0.01, 10);
+                });
             } else {
                 define_static_pieces(1.0);
                 out = quiet([&] { result = simulate_using_static_multistep(1); });

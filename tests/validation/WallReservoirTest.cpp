@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -346,3 +347,75 @@ TEST(WallReservoir, TiedWallTakesThePressureItsWaterMakesOnIt) {
 }
 
 }  // namespace
+
+// The guide's example pushed thirty times harder (3000 kN for 0.5 s): the
+// wall swings away from its water and back, and the water behind it goes
+// into tension (below -200 kPa) for part of the run though its pressures end
+// at zero and above. The run warns of it once, naming the first step whose
+// pressures fell below zero and the lowest pressure, its node and its time,
+// as the result file holds them step by step.
+TEST(WallReservoir, WaterInTensionDuringARunIsWarnedOnceWithItsFirstTimeAndLowestPressure) {
+    std::string example = readSource("examples/wall_and_reservoir.zuv");
+    const std::string push = readSource("examples/wall_and_reservoir_push.txt");
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"\"examples/wall_and_reservoir_push.txt\"",
+                                                                     "\"push.txt\""},
+                                   {"Fx = 100*kN", "Fx = 3000*kN"},
+                                   {"simulate 150 steps using transient", "simulate 50 steps using transient"}}) {
+        const auto at = example.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        example.replace(at, from.size(), to);
+    }
+    const VeskRun run = runVesk("wall_and_reservoir_tension", example, {{"push.txt", push}});
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    // The pressures written at every step: the fourth DOF of the water's nodes.
+    const StageResults r(run.resultFile("wall_and_reservoir", "push"));
+    ASSERT_TRUE(r.ok());
+    std::vector<int> water;
+    for (int kz = 0; kz <= 6; ++kz)
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i <= 18; ++i) water.push_back(10001 + i + 19 * j + 38 * kz);
+    double first = NAN, lowest = 0.0, lowestTime = NAN, endLowest = 0.0;
+    int lowestNode = -1;
+    for (int step = 0; step < r.steps(); ++step) {
+        // Below zero beyond the round-off of the step's largest pressure.
+        double largest = 0.0, stepLowest = 0.0;
+        for (int node : water) {
+            const double p = r.displacement(node, 3, step);
+            largest = std::max(largest, std::fabs(p));
+            stepLowest = std::min(stepLowest, p);
+            if (p < lowest) {
+                lowest = p;
+                lowestNode = node;
+                lowestTime = r.times()[step];
+            }
+        }
+        if (std::isnan(first) && stepLowest < -1e-6 * largest) first = r.times()[step];
+        if (step + 1 == r.steps()) endLowest = stepLowest;
+    }
+    ASSERT_LT(lowest, -1e5) << "the push must put the water into tension";
+    ASSERT_GE(endLowest, 0.0) << "and its pressures must end at zero or above";
+
+    const std::string warning = "WARNING: the fluid pressures fell below zero during this run, though they end it at "
+                                "zero or above: first at t = ";
+    const auto at = run.output.find(warning);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(warning, at + 1), std::string::npos) << "warned once";
+    EXPECT_EQ(run.output.find("the fluid pressures end this stage below zero"), std::string::npos);
+    double toldFirst = 0.0, toldLowest = 0.0, toldTime = 0.0;
+    int toldNode = 0;
+    ASSERT_EQ(std::sscanf(run.output.c_str() + at + warning.size(), "%lf s; the lowest, %lf Pa, at node %d at t = %lf",
+                          &toldFirst, &toldLowest, &toldNode, &toldTime),
+              4)
+        << run.output.substr(at, 300);
+    EXPECT_NEAR(toldFirst, first, 1e-6);
+    // The warning gives six digits, the file single-precision floats.
+    EXPECT_NEAR(toldLowest, lowest, 1e-5 * std::fabs(lowest));
+    EXPECT_NEAR(toldTime, lowestTime, 1e-6);
+    // The pressure does not vary across the slice: the node told is the
+    // lowest one or its neighbour across the width, at the same pressure.
+    int lowestStep = 0;
+    while (lowestStep + 1 < r.steps() && std::fabs(r.times()[lowestStep] - lowestTime) > 1e-9) ++lowestStep;
+    EXPECT_TRUE(toldNode == lowestNode || toldNode == lowestNode + 19 || toldNode == lowestNode - 19) << toldNode;
+    EXPECT_NEAR(r.displacement(toldNode, 3, lowestStep), lowest, 1e-6 * std::fabs(lowest));
+}

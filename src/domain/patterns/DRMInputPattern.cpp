@@ -9,6 +9,7 @@
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/Node.h"
+#include "domain/patterns/PathLookup.h"
 #include "domain/Channel.h"
 #include "domain/HDF5Digest.h"
 #include "domain/GuardedFileDriver.h"
@@ -283,6 +284,11 @@ bool DRMInputPattern::readTimes()
     if (!digestHolds("Time", checkDigest(dataset, Times.getData(), static_cast<std::size_t>(Times.size())), ""))
         return false;
     return acceptTimes("\"Time\"");
+}
+
+double DRMInputPattern::getRecordStep() const
+{
+    return path_lookup::shortestStep(Times);
 }
 
 bool DRMInputPattern::acceptTimes(const std::string& source)

@@ -55,6 +55,9 @@ public:
     const std::string& getFileName() const { return HDF5filename; }
     double getFactor() const { return cFactor; }
     bool isInitialized() const { return is_initialized; }
+    // The shortest interval between the times of the file's motions or
+    // forces (0 before the file is read).
+    double getRecordStep() const;
 
     // Record: the file name, then a Vector of the factor, the tag and the
     // constant flag. A pattern read from a record reads its file again at

@@ -255,6 +255,13 @@ PathSeries_Force_TimeHistory::PathSeries_Force_TimeHistory(int tag, int nodeTag,
     readPairs(fileName, "PathSeries_Force_TimeHistory::PathSeries_Force_TimeHistory()");
 }
 
+double PathSeries_Force_TimeHistory::getRecordStep() const
+{
+    if (thePath.size() == 0)
+        return 0.0;
+    return theTime.size() > 0 ? path_lookup::shortestStep(theTime) : timeStep;
+}
+
 void PathSeries_Force_TimeHistory::readPairs(const std::string& fileName, const char* className)
 {
     const std::string warning = std::string("WARNING - ") + className;

@@ -105,6 +105,9 @@ public:
     // command that built the history must then fail.
     bool inputFailed() const { return failed; }
     int getNumValues() const { return thePath.size(); }
+    // The step between the samples of its record: the time step, or the
+    // shortest interval between the times of its pairs (0 without values).
+    double getRecordStep() const;
 
     // Record: an ID (lookup index, node, DOF, constant flag, value count, tag
     // and, for the step-based class, 1 when times follow), a Vector of 3

@@ -120,8 +120,12 @@ double GroundMotion::getRecordEnd()
 
 double GroundMotion::getRecordTimeStep()
 {
-    auto* steps = dynamic_cast<PathSeries*>(accelSeries.get());
-    return steps != nullptr && steps->getNumValues() > 0 ? steps->getTimeIncr(0.0) : 0.0;
+    return accelSeries ? accelSeries->getRecordStep() : 0.0;
+}
+
+bool GroundMotion::recordAtEqualSteps() const
+{
+    return dynamic_cast<const PathSeries*>(accelSeries.get()) != nullptr;
 }
 
 double GroundMotion::getPeakAccel()

@@ -29,9 +29,12 @@ public:
     // The time of the acceleration record's last value: the ground does not
     // accelerate after it.
     double getRecordEnd();
-    // The step of the acceleration record when it is given at equal steps
-    // (value i at time i times the step); 0 for a record of its own times.
+    // The step of the acceleration record: its time step when it is given at
+    // equal steps (value i at time i times the step), the shortest interval
+    // between its times when it is given in (time, value) pairs.
     double getRecordTimeStep();
+    // Whether the acceleration record is given at equal steps.
+    bool recordAtEqualSteps() const;
     virtual double getPeakAccel();
     virtual double getPeakVel();
     virtual double getPeakDisp();

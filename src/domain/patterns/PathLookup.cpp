@@ -103,6 +103,17 @@ bool recordCarriesVectors(Channel& channel, int commitTag, int& vectorCommitTag,
     return hasValues && (channel.isDatastore() == 0 || commitTag == vectorCommitTag);
 }
 
+double shortestStep(const Vector& T)
+{
+    double shortest = 0.0;
+    for (int i = 1; i < T.size(); ++i) {
+        const double step = T[i] - T[i - 1];
+        if (step > 0.0 && (shortest == 0.0 || step < shortest))
+            shortest = step;
+    }
+    return shortest;
+}
+
 Vector toVector(const std::vector<double>& values)
 {
     Vector v(static_cast<int>(values.size()));

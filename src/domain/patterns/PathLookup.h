@@ -27,6 +27,10 @@ enum class TimeHit {
 // comparisons.
 TimeHit atTime(const Vector& T, const Vector& v, int& k, double t, double& value);
 
+// The shortest positive interval between successive times of T (two equal
+// times, a jump, count for none); 0 when there is none.
+double shortestStep(const Vector& T);
+
 // A Vector holding the given values.
 Vector toVector(const std::vector<double>& values);
 

@@ -21,6 +21,7 @@ public:
     double getDuration() override;
     double getPeakFactor() override;
     double getTimeIncr(double) override { return timeIncrement; }
+    double getRecordStep() const override { return thePath.size() > 0 ? timeIncrement : 0.0; }
     void Print(std::ostream& s, int flag = 0) override;
     TimeSeries* getCopy() const override { return new PathSeries(*this); }
 

@@ -96,6 +96,11 @@ double PathTimeSeries::getFactor(double pseudoTime)
     return cFactor * value;
 }
 
+double PathTimeSeries::getRecordStep() const
+{
+    return path_lookup::shortestStep(theTime);
+}
+
 double PathTimeSeries::getDuration()
 {
     if (!path_lookup::hasValues(thePath, "PathTimeSeries::getDuration()"))

@@ -23,6 +23,7 @@ public:
     double getDuration() override;
     double getPeakFactor() override;
     double getTimeIncr(double) override { return 1.0; }
+    double getRecordStep() const override;
     void Print(std::ostream& s, int flag = 0) override;
     TimeSeries* getCopy() const override { return new PathTimeSeries(*this); }
 

@@ -1,0 +1,123 @@
+// The checks before an analysis run, kind by kind (the table is in
+// run_checks.h). Each check lives with what it checks (contacts, loads,
+// materials, records); this file only says which kind of run makes which,
+// and in what order.
+#include "commands/run_checks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "analysis/StaticIntegrators.h"
+#include "commands/analysis.h"
+#include "commands/contact_checks.h"
+#include "commands/continuation.h"
+#include "commands/load_checks.h"
+#include "commands/loads.h"
+#include "commands/material_integration.h"
+#include "commands/model.h"
+#include "commands/record_checks.h"
+#include "commands/session.h"
+#include "commands/stage_start.h"
+#include "domain/Domain.h"
+#include "domain/LoadPattern.h"
+#include "domain/patterns/GroundMotion.h"
+
+namespace {
+
+bool transientKind(RunKind kind)
+{
+    return kind == RunKind::transient || kind == RunKind::variableStep;
+}
+
+// A run that goes on past the end of a ground motion's record runs on under a
+// ground at rest: legal, but seldom meant. One warning per motion and run.
+void warn_of_records_that_end_early(double start, double end)
+{
+    for_each_stage_ground_motion([start, end](LoadPattern& pattern, GroundMotion& motion, const char* kind) {
+        const double recordEnd = motion.getRecordEnd();
+        // Half a step of the run's own rounding is no overrun.
+        if (!(end > recordEnd + 1e-9 * std::max(1.0, std::fabs(end))) || end <= start)
+            return;
+        std::cerr << "WARNING: this run goes on to t = " << end << " s, past the end of the acceleration record of "
+                  << kind << " No " << pattern.getTag() << ", which ends at t = " << recordEnd
+                  << " s; after it the ground does not accelerate." << std::endl;
+    });
+}
+
+// The load factor increment a static run advances its time by, 0 where the
+// integrator finds its own (displacement and arc-length control).
+double static_step()
+{
+    const auto* control = dynamic_cast<const LoadControl*>(theStaticIntegrator);
+    return control != nullptr ? std::fabs(control->getDeltaLambda()) : 0.0;
+}
+
+} // namespace
+
+bool refused_when_asked(RunKind kind, const char* command)
+{
+    if (kind == RunKind::materialPoint)
+        return false;
+    if (refused_after_failed_stage(command, kind == RunKind::eigen ? " " : "   "))
+        return true;
+    // The eigen analysis makes its default pieces next: a model without
+    // nodes is refused before them.
+    if (kind == RunKind::eigen && refused_for_model_without_nodes(command))
+        return true;
+    if (kind != RunKind::inverseMotion && refused_for_unwritable_folder(command))
+        return true;
+    return kind != RunKind::eigen && kind != RunKind::inverseMotion && refused_run_before_stage_after_restart(command);
+}
+
+bool refused_before_first_step(RunKind kind, const char* command, double step, int nsteps, double firstStep)
+{
+    // The model as it is: refused before anything runs.
+    if (kind != RunKind::eigen) {
+        if (refused_for_model_without_nodes(command) || refused_unsymmetric_for_profile_solver(command) ||
+            (kind == RunKind::staticRun && refused_without_reference_load(command)) ||
+            refused_for_material_integration(command))
+            return true;
+    }
+    if (refused_for_contacts(command))
+        return true;
+    if (kind == RunKind::eigen) {
+        check_at_run_start();
+        return false;
+    }
+    if (refused_for_loads_off_the_model(command) || (transientKind(kind) && refused_for_ground_motions(command)))
+        return true;
+    if (kind == RunKind::inverseMotion) {
+        check_at_run_start();
+        return false;
+    }
+
+    // What the run would treat otherwise than the script seems to mean.
+    if (kind == RunKind::staticRun) {
+        check_continuation_of_restored_run(false, 0.0, nsteps);
+        check_at_run_start();
+        warn_of_records_read_at_longer_steps(static_step(), RunSteps::loadFactor);
+        warn_of_loads_given_twice();
+        watch_fluid_tension();
+        return false;
+    }
+    const double start = theDomain.getCurrentTime();
+    const double first = kind == RunKind::variableStep ? firstStep : step;
+    check_continuation_of_restored_run(true, first, nsteps, kind == RunKind::variableStep);
+    warn_of_records_that_end_early(start, start + nsteps * first);
+    warn_of_damping_given_to_nothing();
+    check_at_run_start();
+    check_at_transient_run_start(start, start + nsteps * first);
+    warn_of_records_read_at_longer_steps(step, kind == RunKind::variableStep ? RunSteps::variable
+                                                                              : RunSteps::transient);
+    warn_of_loads_given_twice();
+    warn_of_dashpots_held_at_both_ends();
+    watch_fluid_tension();
+    return false;
+}
+
+bool refused_before_material_point_test(const char* command, const NDMaterialLT* material)
+{
+    check_at_run_start("this material-point test");
+    return material != nullptr && refused_material_for_test(*material, command);
+}

@@ -1,0 +1,195 @@
+// Every kind of run passes through the same checks before its first step
+// (commands/run_checks.h): each check below is met by each kind of run that
+// makes it, on a one-mass oscillator (1 kg on two trusses of k = 4 pi^2 N/m,
+// along x and y: modes of 1 Hz) that the check's statements spoil; the kinds that leave a check out run
+// as they would without it. Before, an eigen analysis took a stress-based
+// contact without a face (its modes were those without the contact, status
+// 0), a material-point test said nothing of the statements that failed
+// before it and ran a material that had no integration method up to its
+// first step's failure, a variable-step run went on after a failed stage,
+// and only ground motions were warned of when read at longer steps. (A
+// load on a node that left the model, which no statement leaves behind, is
+// refused by the static, transient and variable-step runs in the commands'
+// tests.)
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "VeskRun.h"
+
+namespace {
+
+// The oscillator, the statements of a check in the model, then a stage.
+std::string script(const std::string& model, const std::string& stage, const std::string& run)
+{
+    return "model name \"checks\";\n"
+           "add material No 1 type uniaxial_elastic elastic_modulus = 39.47841760435743*Pa viscoelastic_modulus = "
+           "0*Pa*s;\n"
+           "add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;\n"
+           "add node No 2 at (1*m, 0*m, 0*m) with 3 dofs;\n"
+           "add mass to node No 2 mx = 1*kg my = 1*kg mz = 1*kg;\n"
+           "add element No 1 type truss with nodes (1, 2) use material No 1 cross_section = 1*m^2 mass_density = "
+           "0*kg/m^3;\n"
+           "add node No 4 at (1*m, 1*m, 0*m) with 3 dofs;\n"
+           "add element No 3 type truss with nodes (4, 2) use material No 1 cross_section = 1*m^2 mass_density = "
+           "0*kg/m^3;\n"
+           "fix node No 1 dofs ux uy uz;\n"
+           "fix node No 4 dofs ux uy uz;\n"
+           "fix node No 2 dofs uz;\n" +
+           model + "new loading stage \"run\";\n" + stage + run + "bye;\n";
+}
+
+const std::string solver = "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n";
+const std::string newmark = "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n";
+// A brick of material 9 above the oscillator, held at every node.
+const std::string heldBrick =
+    "add node No 101 at (0*m, 0*m, 10*m) with 3 dofs;\nadd node No 102 at (1*m, 0*m, 10*m) with 3 dofs;\n"
+    "add node No 103 at (0*m, 1*m, 10*m) with 3 dofs;\nadd node No 104 at (1*m, 1*m, 10*m) with 3 dofs;\n"
+    "add node No 105 at (0*m, 0*m, 11*m) with 3 dofs;\nadd node No 106 at (1*m, 0*m, 11*m) with 3 dofs;\n"
+    "add node No 107 at (0*m, 1*m, 11*m) with 3 dofs;\nadd node No 108 at (1*m, 1*m, 11*m) with 3 dofs;\n"
+    "add element No 101 type 8NodeBrick with nodes (108, 107, 105, 106, 104, 103, 101, 102) use material No 9;\n"
+    "fix node No 101 dofs all;\nfix node No 102 dofs all;\nfix node No 103 dofs all;\nfix node No 104 dofs all;\n"
+    "fix node No 105 dofs all;\nfix node No 106 dofs all;\nfix node No 107 dofs all;\nfix node No 108 dofs all;\n";
+const std::string elastic9 = "add material No 9 type linear_elastic_isotropic_3d mass_density = 2000*kg/m^3 "
+                             "elastic_modulus = 100*MPa poisson_ratio = 0.25;\n";
+
+enum Kind { Static, Transient, Variable, StochasticTransient, Eigen, Point, StochasticPoint };
+
+struct KindRun {
+    Kind kind;
+    const char* name;
+    std::string run;      // the statements that run it
+    const char* started;  // a text the run prints once it has run, or
+    const char* written;  // a file it writes (a material-point test)
+};
+
+const std::vector<KindRun>& kinds()
+{
+    static const std::vector<KindRun> all = {
+        {Static, "static", solver + "define load factor increment 1;\nsimulate 1 steps using static algorithm;\n",
+         "Static Analysis: [    1/1    ]", nullptr},
+        {Transient, "transient", solver + newmark + "simulate 2 steps using transient algorithm time_step = 0.01*s;\n",
+         "Transient Analysis: [    2/2    ]", nullptr},
+        {Variable, "variable",
+         solver + newmark +
+             "simulate 2 steps using variable transient algorithm time_step = 0.01*s minimum_time_step = 0.001*s "
+             "maximum_time_step = 0.01*s number_of_iterations = 10;\n",
+         "Transient Analysis: [    2] t = 0.02 s", nullptr},
+        {StochasticTransient, "stochastic_transient",
+         solver + newmark + "simulate 2 steps using stochastic transient algorithm time_step = 0.01*s;\n",
+         "Transient Analysis: [    2/2    ]", nullptr},
+        {Eigen, "eigen", "simulate using eigen algorithm number_of_modes = 1;\n", "Eigen analysis: 1 mode", nullptr},
+        {Point, "material_point",
+         "simulate constitutive testing DRAINED_TRIAXIAL_LOADING_STRAIN_CONTROL use material No 9 scale_factor = "
+         "-1e-5 series_file = \"steps.txt\" sigma0 = (-100*kPa, -100*kPa, -100*kPa, 0*Pa, 0*Pa, 0*Pa) "
+         "verbose_output = 0;\n",
+         nullptr, "Stress.zuvoutput"},
+        {StochasticPoint, "stochastic_material_point",
+         "add random variable No 1 with Gaussian distribution mean = 1 standard_deviation = 0.2;\n"
+         "Hermite polynomial chaos expansion to random variable No 1 with order 1;\n"
+         "add material No 8 type stochastic_uniaxial_elastic uncertain_elastic_modulus = random variable No 1 "
+         "elastic_modulus_scale_factor = 100*Pa;\n"
+         "simulate stochastic constitutive testing material No 8 incremental_strain_series_file = \"steps.txt\";\n",
+         nullptr, "probabilistic_stress_output.txt"},
+    };
+    return all;
+}
+
+struct Check {
+    const char* name;
+    std::string model, stage;  // the statements that spoil the oscillator
+    std::string told;          // what the kinds that make the check say
+    std::vector<Kind> makers;  // the kinds that make it
+    bool refuses;              // a refusal (nothing runs) or a warning (the run goes on)
+};
+
+bool makes(const Check& c, Kind k)
+{
+    for (Kind m : c.makers)
+        if (m == k) return true;
+    return false;
+}
+
+const std::vector<Check>& checks()
+{
+    static const std::vector<Check> all = {
+        {"failed_statement", elastic9 + "add mass to node No 2 mx = -5*kg my = 1*kg mz = 1*kg;\n", "",
+         "runs after 1 statement of the script failed",
+         {Static, Transient, Variable, StochasticTransient, Eigen, Point, StochasticPoint}, false},
+        // A stress-based contact on node 2 and a node of its own, no brick
+        // face at either: it carries nothing.
+        {"contact_without_face",
+         elastic9 + "add node No 3 at (1*m, 0*m, 0*m) with 3 dofs;\nfix node No 3 dofs ux uy uz;\n"
+                    "add element No 4 type StressBasedHardContact_ElPPlShear with nodes (3, 2) axial_stiffness = "
+                    "1e9*Pa initial_shear_stiffness = 1e7*Pa axial_viscous_damping = 0*Pa*s shear_viscous_damping = "
+                    "0*Pa*s residual_friction_coefficient = 0.3 shear_zone_thickness = 0.01*m contact_plane_vector "
+                    "= (1, 0, 0);\n",
+         "", "has no contact area", {Static, Transient, Variable, StochasticTransient, Eigen}, true},
+        // A von Mises brick, held at every node, and no integration method.
+        {"no_integration_method",
+         "add material No 9 type VonMises mass_density = 2000*kg/m^3 elastic_modulus = 100*MPa poisson_ratio = 0.25 "
+         "von_mises_radius = 10*kPa kinematic_hardening_rate = 0*Pa isotropic_hardening_rate = 10*MPa;\n" +
+             heldBrick,
+         "", "Integration method not set", {Static, Transient, Variable, StochasticTransient, Point}, true},
+        // A run refused for want of its solver fails the stage.
+        {"failed_stage", elastic9, "simulate 1 steps using static algorithm;\n", "The last loading stage failed",
+         {Static, Transient, Variable, StochasticTransient, Eigen}, true},
+        // A path_series force of 0.001 s read at 0.01 s steps (and at a load
+        // factor increment of 1 in the static run).
+        {"record_at_longer_steps", elastic9,
+         "add load No 5 to node No 2 type path_series Fx = 1*N time_step = 0.001*s series_file = \"steps.txt\";\n",
+         "longer than the step of the record of load No 5 (0.001 s)",
+         {Static, Transient, Variable, StochasticTransient}, false},
+        {"self_weight_twice", elastic9 + heldBrick + "add acceleration field No 1 ax = 0*g ay = 0*g az = -1*g;\n",
+         "add load No 5 to element No 101 type self_weight use acceleration field No 1;\n"
+         "add load No 6 to element No 101 type self_weight use acceleration field No 1;\n",
+         "element 101 carries self weight twice", {Static, Transient, Variable, StochasticTransient}, false},
+        {"dashpot_held_at_both_ends",
+         elastic9 + "add node No 3 at (-1*m, 0*m, 0*m) with 3 dofs;\nfix node No 3 dofs ux uy uz;\n"
+                    "add element No 7 type Kelvin_Voigt with nodes (3, 1) axial_stiffness = 0*N/m "
+                    "axial_viscous_damping = 10*N*s/m;\n",
+         "", "element 7 (Dashpot_KelvinVoigt) acts only along DOFs that supports hold",
+         {Transient, Variable, StochasticTransient}, false},
+    };
+    return all;
+}
+
+// Whether the run ran: its last step's line, or its file.
+bool ran(const KindRun& kind, const VeskRun& r)
+{
+    if (kind.written != nullptr) return std::filesystem::exists(r.folder / kind.written);
+    return r.output.find(kind.started) != std::string::npos;
+}
+
+// The file of steps every run that reads one takes: 1 a line.
+std::string ones(int n)
+{
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "1\n";
+    return s;
+}
+
+}  // namespace
+
+TEST(RunChecks, EveryKindOfRunMakesEachCheckOnceAndTheOthersRunAsBefore)
+{
+    for (const Check& check : checks()) {
+        for (const KindRun& kind : kinds()) {
+            SCOPED_TRACE(std::string(check.name) + " / " + kind.name);
+            const VeskRun r = runVesk(std::string("run_checks_") + check.name + "_" + kind.name,
+                                      script(check.model, check.stage, kind.run), {{"steps.txt", ones(50)}});
+            const bool made = makes(check, kind.kind);
+            const auto at = r.output.find(check.told);
+            if (made) {
+                ASSERT_NE(at, std::string::npos) << r.output;
+                EXPECT_EQ(r.output.find(check.told, at + 1), std::string::npos) << "told once\n" << r.output;
+                EXPECT_EQ(ran(kind, r), !check.refuses) << r.output;
+            } else {
+                EXPECT_EQ(at, std::string::npos) << r.output;
+                EXPECT_TRUE(ran(kind, r)) << r.output;
+            }
+        }
+    }
+}
