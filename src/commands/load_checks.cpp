@@ -11,6 +11,7 @@
 
 #include "commands/analysis.h"
 #include "commands/session.h"
+#include "commands/stage_start.h"
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/ElementSelfWeight.h"
@@ -44,20 +45,6 @@ bool first_in_stage(const std::string& key)
     return warned.insert(key).second;
 }
 
-// "2, 3 and 7", or the first eight and how many there are in all.
-std::string listed(const std::vector<int>& tags)
-{
-    constexpr std::size_t shown = 8;
-    std::ostringstream text;
-    for (std::size_t i = 0; i < tags.size() && i < shown; ++i) {
-        if (i > 0)
-            text << (i + 1 == tags.size() ? " and " : ", ");
-        text << tags[i];
-    }
-    if (tags.size() > shown)
-        text << ", ... (" << tags.size() << " in all)";
-    return text.str();
-}
 
 bool all_zero(const Matrix& M)
 {
@@ -123,7 +110,7 @@ void warn_of_weight_given_twice()
         if (!first_in_stage("weight " + std::to_string(loads.first) + " " + std::to_string(loads.second)))
             continue;
         const bool one = elements.size() == 1;
-        std::cerr << "WARNING: " << (one ? "element " : "elements ") << listed(elements)
+        std::cerr << "WARNING: " << (one ? "element " : "elements ") << listed_tags(elements)
                   << (one ? " carries" : " carry") << " self weight twice: load No " << loads.first << " and load No "
                   << loads.second << " each put " << (one ? "its weight on it" : "their weight on them")
                   << ", along the same direction"
@@ -154,10 +141,10 @@ void warn_of_ground_shaken_twice()
         shaken.insert(shaken.end(), tags.begin(), tags.end());
     if (!drm.empty() && (drm.size() > 1 || !shaken.empty()) && first_in_stage("drm")) {
         std::cerr << "WARNING: this stage applies the DRM " << (drm.size() == 1 ? "load No " : "loads No ")
-                  << listed(drm);
+                  << listed_tags(drm);
         if (!shaken.empty())
             std::cerr << " and " << (shaken.size() == 1 ? "uniform acceleration No " : "uniform accelerations No ")
-                      << listed(shaken) << " together: a DRM load brings the earthquake into the model through the "
+                      << listed_tags(shaken) << " together: a DRM load brings the earthquake into the model through the "
                       << "forces of its layer, and a uniform acceleration shakes the whole model besides (its "
                          "exterior too), so the model is driven twice. Keep one (remove load No "
                       << shaken.front() << "; where it is left over from another set-up)." << std::endl;
@@ -170,7 +157,7 @@ void warn_of_ground_shaken_twice()
     for (const auto& [dof, tags] : uniform) {
         if (tags.size() < 2 || !first_in_stage("uniform " + std::to_string(dof)))
             continue;
-        std::cerr << "WARNING: uniform accelerations No " << listed(tags) << " all shake the model along "
+        std::cerr << "WARNING: uniform accelerations No " << listed_tags(tags) << " all shake the model along "
                   << (dof >= 0 && dof < 7 ? names[dof] : "one DOF")
                   << " in this stage: their ground accelerations add up. Where one record is meant, keep one "
                      "(remove load No "
@@ -237,7 +224,7 @@ void warn_of_dashpots_held_at_both_ends()
     std::string names;
     for (const std::string& name : classes)
         names += (names.empty() ? "" : ", ") + name;
-    std::cerr << "WARNING: " << (one ? "element " : "elements ") << listed(idle) << " (" << names
+    std::cerr << "WARNING: " << (one ? "element " : "elements ") << listed_tags(idle) << " (" << names
               << (one ? ") acts" : ") act") << " only along DOFs that supports hold at both of "
               << (one ? "its" : "their") << " nodes, so " << (one ? "it does" : "they do")
               << " nothing: the nodes cannot move relative to each other along the link. A dashpot at the base of a "

@@ -53,20 +53,6 @@ struct StageNotes {
 };
 StageNotes notes;
 
-// "2, 3 and 7", or the first eight and how many there are in all.
-std::string listed(const std::vector<int>& tags)
-{
-    constexpr std::size_t shown = 8;
-    std::ostringstream text;
-    for (std::size_t i = 0; i < tags.size() && i < shown; ++i) {
-        if (i > 0)
-            text << (i + 1 == tags.size() ? " and " : ", ");
-        text << tags[i];
-    }
-    if (tags.size() > shown)
-        text << ", ... (" << tags.size() << " in all)";
-    return text.str();
-}
 
 void tell_of_failed_statements(const char* run)
 {
@@ -126,7 +112,7 @@ void warn_of_undamped_node_masses()
     if (undamped.empty())
         return;
     const bool one = undamped.size() == 1;
-    std::cerr << "WARNING: " << (one ? "node " : "nodes ") << listed(undamped)
+    std::cerr << "WARNING: " << (one ? "node " : "nodes ") << listed_tags(undamped)
               << (one ? " carries a mass of its own" : " carry masses of their own")
               << " (add mass to node) and no damping, while damping No " << damping
               << " is given to elements: an element's damping acts on the element's own mass only, so "
@@ -551,7 +537,7 @@ void warn_of_fluid_faces_without_loads()
         }
     }
     auto bricksNamed = [](const std::vector<int>& tags) {
-        return std::string(tags.size() == 1 ? "fluid brick " : "fluid bricks ") + listed(tags);
+        return std::string(tags.size() == 1 ? "fluid brick " : "fluid bricks ") + listed_tags(tags);
     };
     if (!needInterface.bricks.empty()) {
         const bool one = needInterface.bricks.size() == 1;
@@ -609,7 +595,7 @@ void warn_of_fluid_faces_without_loads()
     if (!idle.empty())
         std::cerr << (idle.size() == 1 ? "the fluid surface deforming motion load No " : "the fluid surface "
                                                                                          "deforming motion loads No ")
-                  << listed(idle)
+                  << listed_tags(idle)
                   << (idle.size() == 1 ? " acts on a face none of whose nodes has an imposed motion, so it adds"
                                        : " act on faces none of whose nodes has an imposed motion, so they add")
                   << " no pressure at all"
@@ -617,12 +603,12 @@ void warn_of_fluid_faces_without_loads()
     if (!partial.empty())
         std::cerr << (partial.size() == 1 ? "the fluid surface deforming motion load No "
                                           : "the fluid surface deforming motion loads No ")
-                  << listed(partial)
+                  << listed_tags(partial)
                   << (partial.size() == 1 ? " acts on face nodes that have no imposed motion and are not held, whose "
                                             "motion it takes as zero"
                                           : " act on face nodes that have no imposed motion and are not held, whose "
                                             "motion they take as zero");
-    std::cerr << " (nodes without an imposed motion: " << listed(withoutMotion)
+    std::cerr << " (nodes without an imposed motion: " << listed_tags(withoutMotion)
               << "). The load follows the imposed motions of its face's nodes (add imposed motion ... to node No "
               << withoutMotion.front() << " dof ux ...)"
               << (tiedWithoutMotion ? "; a face that moves with the solid elements its nodes are shared with or "
@@ -689,7 +675,7 @@ void warn_of_supports_held_away_from_zero()
               << first.node << " DOF " << name << " is held at " << first.value << " " << dof_unit(first.dof, first.count);
     if (!others.empty())
         std::cerr << ", and " << others.size() << " more "
-                  << (others.size() == 1 ? "DOF is" : "DOFs are") << " held away from 0 (at nodes " << listed(others)
+                  << (others.size() == 1 ? "DOF is" : "DOFs are") << " held away from 0 (at nodes " << listed_tags(others)
                   << ")";
     std::cerr << ". To hold a DOF at a value, 0 included (a drained surface, a support taken back to its place), "
                  "free it and give the value: free node No "
@@ -838,4 +824,18 @@ void note_model_cleared()
 void note_state_restored()
 {
     notes.stateFromRun = true;
+}
+
+std::string listed_tags(const std::vector<int>& tags)
+{
+    constexpr std::size_t shown = 8;
+    std::ostringstream text;
+    for (std::size_t i = 0; i < tags.size() && i < shown; ++i) {
+        if (i > 0)
+            text << (i + 1 == tags.size() ? " and " : ", ");
+        text << tags[i];
+    }
+    if (tags.size() > shown)
+        text << ", ... (" << tags.size() << " in all)";
+    return text.str();
 }

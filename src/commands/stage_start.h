@@ -9,7 +9,14 @@
 // the failed statements again at a later run of the stage after more
 // statements failed. At the end of its runs, fluid in tension.
 
+#include <string>
+#include <vector>
+
 class DirectIntegrationAnalysis;
+
+// "2, 3 and 7", or the first eight and how many there are in all: the tags of
+// a warning's list.
+std::string listed_tags(const std::vector<int>& tags);
 
 // A new loading stage (or elastic load case) has begun.
 void note_stage_started();

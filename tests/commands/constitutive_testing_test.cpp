@@ -346,49 +346,28 @@ TEST_F(MaterialPointTest, BardetPathStopsAtAFailingStep) {
     EXPECT_NE(text.find("Step = 2\n"), std::string::npos);
 }
 
+// Six strains a line are applied step by step; a file that does not hold six
+// strains on every line runs no step (a line of another count would shift
+// every strain after it) and writes no file.
 TEST_F(MaterialPointTest, DirectStrainPathAppliesGroupsAndRefusesABadOne) {
     struct Case {
         const char* name;
         const char* text;
-        int result;
-        std::size_t lines;  // in "Strain.zuvoutput"
-    };
-    // A file that does not hold six strains on every line runs no step: a
-    // line of another count would shift every strain after it.
-    struct Refusal {
-        const char* name;
-        const char* text;
-        const char* message;
+        std::size_t lines;    // in "Strain.zuvoutput", 0: refused
+        const char* message;  // of a refusal
     };
     const std::vector<Case> cases = {
-        {"complete", "1 0 0 0.5 0 0\n0 1 0 0 0 0\n", 0, 3},
-        {"strains separated by commas", "1, 0, 0, 0.5, 0, 0\n0, 1, 0, 0, 0, 0\n", 0, 3},
-    };
-    const std::vector<Refusal> refusals = {
-        {"short last group", "1 0 0 0.5 0 0\n0 1 0\n",
+        {"complete", "1 0 0 0.5 0 0\n0 1 0 0 0 0\n", 3, ""},
+        {"strains separated by commas", "1, 0, 0, 0.5, 0, 0\n0, 1, 0, 0, 0, 0\n", 3, ""},
+        {"short last group", "1 0 0 0.5 0 0\n0 1 0\n", 0,
          "file \"strain history.txt\", line 2 holds 3 numbers, where 6 are read from each line: the six strain "
          "increments of a step"},
-        {"a step number before the strains", "1 1 0 0 0.5 0 0\n2 0 1 0 0 0 0\n", "line 1 holds 7 numbers"},
-        {"six strains over two lines", "1 0 0\n0.5 0 0\n", "line 1 holds 3 numbers"},
-        {"not a number", "1 0 0 0.5 0 0\nnan 0 0 0 0 0\n", "line 2: \"nan\" is not a number"},
-        {"empty", "", "file \"strain history.txt\" holds no numbers; the test is not run."},
-        {"blanks only", " \n\t\n", "file \"strain history.txt\" holds no numbers; the test is not run."},
+        {"a step number before the strains", "1 1 0 0 0.5 0 0\n2 0 1 0 0 0 0\n", 0, "line 1 holds 7 numbers"},
+        {"six strains over two lines", "1 0 0\n0.5 0 0\n", 0, "line 1 holds 3 numbers"},
+        {"not a number", "1 0 0 0.5 0 0\nnan 0 0 0 0 0\n", 0, "line 2: \"nan\" is not a number"},
+        {"empty", "", 0, "file \"strain history.txt\" holds no numbers; the test is not run."},
+        {"blanks only", " \n\t\n", 0, "file \"strain history.txt\" holds no numbers; the test is not run."},
     };
-    for (const Refusal& t : refusals) {
-        wipe_model();
-        addProbe(1);
-        writeFile("strain history.txt", t.text);
-        std::filesystem::remove("Strain.zuvoutput");
-        int result = 1;
-        const std::string out = quiet([&] {
-            result = simulate_constitutive_testing_DirectStrain_path(1, 1e-4, "strain history.txt", -1e3, -1e3, -1e3,
-                                                                     0, 0, 0, 0);
-        });
-        EXPECT_EQ(result, -1) << t.name;
-        EXPECT_EQ(VESKGLOBAL_SIMULATE_RETURN_FLAG, -1) << t.name;
-        EXPECT_FALSE(std::filesystem::exists("Strain.zuvoutput")) << t.name;
-        EXPECT_NE(out.find(t.message), std::string::npos) << t.name << ":\n" << out;
-    }
     for (const Case& t : cases) {
         wipe_model();
         ProbeMaterial* m = addProbe(1);
@@ -399,15 +378,19 @@ TEST_F(MaterialPointTest, DirectStrainPathAppliesGroupsAndRefusesABadOne) {
             result = simulate_constitutive_testing_DirectStrain_path(1, 1e-4, "strain history.txt", -1e3, -1e3, -1e3,
                                                                      0, 0, 0, 0);
         });
-        EXPECT_EQ(result, t.result) << t.name;
-        EXPECT_EQ(VESKGLOBAL_SIMULATE_RETURN_FLAG, t.result) << t.name;
+        const int expected = t.lines > 0 ? 0 : -1;
+        EXPECT_EQ(result, expected) << t.name;
+        EXPECT_EQ(VESKGLOBAL_SIMULATE_RETURN_FLAG, expected) << t.name;
+        if (t.lines == 0) {
+            EXPECT_FALSE(std::filesystem::exists("Strain.zuvoutput")) << t.name;
+            EXPECT_NE(out.find(t.message), std::string::npos) << t.name << ":\n" << out;
+            continue;
+        }
         const auto e = readRows("Strain.zuvoutput");
         ASSERT_EQ(e.size(), t.lines) << t.name << ":\n" << out;
-        if (t.lines > 1) {
-            EXPECT_NEAR(e[1][0], 1e-4, 1e-18) << t.name;
-            EXPECT_NEAR(e[1][3], 0.5e-4, 1e-18) << t.name;
-            EXPECT_NEAR(m->getStressTensor()(0, 1), 2 * G * 0.5e-4, 1e-6) << t.name;
-        }
+        EXPECT_NEAR(e[1][0], 1e-4, 1e-18) << t.name;
+        EXPECT_NEAR(e[1][3], 0.5e-4, 1e-18) << t.name;
+        EXPECT_NEAR(m->getStressTensor()(0, 1), 2 * G * 0.5e-4, 1e-6) << t.name;
     }
 }
 
