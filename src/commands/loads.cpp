@@ -243,6 +243,28 @@ bool takes_load(const char* function, Element& element, ElementLoadKind kind)
     return false;
 }
 
+// False, after a message, when the face nodes given are not as many as a face
+// of the brick has (4 of an 8-node brick, 8 of a 20-node one, 9 of a 27-node
+// one): the brick forms a face load of its own faces only, and would leave
+// out the pressure on 4 corners of a 20-node brick's face or on 8 nodes of a
+// 27-node brick's.
+bool face_of_brick_size(const char* function, Element& element, std::size_t given)
+{
+    const int nodes = element.getNumExternalNodes();
+    const std::size_t face = nodes == 8 ? 4 : nodes == 20 ? 8 : nodes == 27 ? 9 : 0;
+    if (face == 0 || given == face)
+        return true;
+    const char* const layout = face == 4 ? "its 4 corners"
+                               : face == 8 ? "its 4 corners and 4 mid-side nodes"
+                                           : "its 4 corners, 4 mid-side nodes and centre";
+    error_of(function) << "element " << element.getTag() << " (" << element.getElementName() << ") of " << nodes
+                       << " nodes takes a face pressure on a face of " << face << " nodes (" << layout << "), and "
+                       << given << " are given: the load would be left out of every step. Give the face's " << face
+                       << " nodes, in the statement of a " << nodes << "-node brick's face; nothing is added."
+                       << std::endl;
+    return false;
+}
+
 template <class FaceLoad>
 FaceLoad* make_face_load(int number, const ID& element, const std::vector<int>& n, const std::vector<double>& p)
 {
@@ -265,7 +287,8 @@ int add_face_load(const char* function, int number, int elementTag, const std::v
                   ElementLoadKind kind, Make make)
 {
     if (!is_face_of_element(function, elementTag, faceNodes) ||
-        !takes_load(function, *theDomain.getElement(elementTag), kind))
+        !takes_load(function, *theDomain.getElement(elementTag), kind) ||
+        !face_of_brick_size(function, *theDomain.getElement(elementTag), faceNodes.size()))
         return -1;
     if (!add_pattern(function, number, new LinearSeries(1.0)))
         return -1;
