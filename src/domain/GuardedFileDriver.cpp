@@ -52,11 +52,13 @@ struct GuardedFile {
     std::string unguarded;
 };
 
-// The files open for writing, by the descriptor the library holds.
+// The files open for writing, by the descriptor the library holds. Never
+// destroyed: the library closes the files a program left open in its own
+// exit handler, which may run after this file's statics are gone.
 std::mutex files_lock;
 std::map<int, GuardedFile*>& openFiles() {
-    static std::map<int, GuardedFile*> files;
-    return files;
+    static auto* files = new std::map<int, GuardedFile*>;
+    return *files;
 }
 
 int descriptorOf(H5FD_t* posix) {
