@@ -130,12 +130,24 @@ double eigenvalueScale(const SparsePattern& pattern, const double* K, const Nonz
 // A shift this small against the eigenvalue scale moves no elastic mode
 // noticeably and makes K - shift M of a floating model regular.
 constexpr double kRigidBodyShift = 1e-6;
-// Eigenvalues below this fraction of the scale in magnitude are round-off.
-// Round-off of a rigid-body mode is a few machine epsilons of the scale; a
-// stiff penalty spring raises the scale by its own factor (1e10 against the
-// rest of the model is common), and the model's real lowest modes must stay
-// clear of this fraction then.
-constexpr double kRoundOffEigenvalue = 1e-11;
+// Eigenvalues below this fraction of the scale in magnitude are looked at
+// again (BandArpackSolver::settleNearZero): a stiff penalty spring or link
+// raises the scale by its own factor (1e10 to 1e12 against the rest of the
+// model occur), and the model's real lowest modes may lie below it then.
+constexpr double kNearZeroEigenvalue = 1e-11;
+// The eigenvalue of a rigid-body mode found with the shift of a singular
+// stiffness is round-off of the scale: 1e-17 to 1e-15 of it on the models
+// tried (a free brick, 512 free bricks, free masses under a penalty 1e12
+// times stiffer than their spring).
+constexpr double kRigidBodyEigenvalue = 1e-13;
+// A mode whose eigenvalue is below this fraction of the ratio of stiffness
+// to mass of every DOF it moves is the round-off of those stiffnesses (its
+// own stiffness summed with ones 1e11 times stiffer in their diagonal
+// entries): it cannot be told from a rigid-body mode.
+constexpr double kUnresolvedEigenvalue = 1e-11;
+// DOFs that move less than this fraction of the mode's largest motion are
+// not looked at.
+constexpr double kStillDOF = 1e-8;
 
 // The equations whose row of the mass matrix holds a non-zero entry: the
 // Lanczos search lives in the space the mass spans, so it finds fewer modes
@@ -222,6 +234,7 @@ int BandArpackSolver::factorise(double& sigma) {
         return 0;
     }
     sigma = theSOE->shift;
+    stiffnessSingular = false;
     const NonzeroRows& M = theSOE->mass;
     factorisation.setQuiet(sigma == 0.0);
     const auto begin = std::chrono::steady_clock::now();
@@ -240,6 +253,7 @@ int BandArpackSolver::factorise(double& sigma) {
                 for (long k = M.start[r]; k < M.start[r + 1]; k++)
                     shifted[pattern.find(r, M.columns[k])] -= sigma * M.values[k];
             A.values.swap(shifted);
+            stiffnessSingular = true;
             result = factorisation.factor(A);
             // The factors of the shifted matrix stay usable: A keeps its
             // shifted values until the next assembly.
@@ -252,6 +266,12 @@ int BandArpackSolver::factorise(double& sigma) {
     factorisation.announce(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), true);
     factorisedShift = sigma;
     factorisedScale = eigenvalueScale(pattern, A.data(), M);
+    // K's diagonal, for the modes near zero (A goes before the iteration).
+    stiffnessDiagonal.assign(static_cast<std::size_t>(pattern.size()), 0.0);
+    for (int r = 0; r < pattern.size(); r++) {
+        const long k = pattern.find(r, r);
+        stiffnessDiagonal[r] = (k >= 0 ? A.data()[k] : 0.0) + sigma * M.at(r, r);
+    }
     return 0;
 }
 
@@ -386,14 +406,54 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
         printSeupdError(info);
         return info < 0 ? info : -info;
     }
-    // Rigid-body modes come out within round-off of zero, of either sign:
-    // they are zero.
-    const double roundOff = kRoundOffEigenvalue * factorisedScale;
-    for (double& lambda : d)
-        if (std::fabs(lambda) <= roundOff) lambda = 0.0;
+    if (settleNearZero(d, z, n) < 0) return -1;
     eigenvalues.assign(d.begin(), d.end());
     eigenvectors.swap(z);
     solvedSize = n;
+    return 0;
+}
+
+double BandArpackSolver::shareOfOwnStiffness(double lambda, const double* phi, std::vector<double>& force) const {
+    const int n = static_cast<int>(stiffnessDiagonal.size());
+    double largest = 0.0;
+    for (int i = 0; i < n; i++) largest = std::max(largest, std::fabs(phi[i]));
+    force.assign(static_cast<std::size_t>(n), 0.0);
+    theSOE->mass.addProduct(phi, force.data());
+    double share = 0.0;
+    for (int i = 0; i < n; i++) {
+        const double own = stiffnessDiagonal[i] * std::fabs(phi[i]);
+        if (std::fabs(phi[i]) > kStillDOF * largest && own > 0.0)
+            share = std::max(share, std::fabs(lambda * force[i]) / own);
+    }
+    return share;
+}
+
+int BandArpackSolver::settleNearZero(std::vector<double>& d, const std::vector<double>& z, int n) {
+    std::vector<double> force;
+    for (std::size_t mode = 0; mode < d.size(); mode++) {
+        double& lambda = d[mode];
+        if (!(std::fabs(lambda) <= kNearZeroEigenvalue * factorisedScale)) continue;
+        // Only a singular stiffness has rigid-body modes, found at its
+        // round-off; a real mode keeps its eigenvalue however far below the
+        // stiffest DOF's ratio.
+        if (stiffnessSingular && std::fabs(lambda) <= kRigidBodyEigenvalue * factorisedScale) {
+            lambda = 0.0;
+            continue;
+        }
+        const double share = shareOfOwnStiffness(lambda, z.data() + static_cast<std::size_t>(n) * mode, force);
+        if (share > kUnresolvedEigenvalue) continue;
+        std::cout << "BandArpackSolver::solve() - mode " << mode + 1 << " cannot be resolved: its eigenvalue "
+                  << lambda << " 1/s^2 is " << std::fabs(lambda) / factorisedScale
+                  << " times the model's largest ratio of a diagonal stiffness to its mass (" << factorisedScale
+                  << " 1/s^2), and at most " << share
+                  << " of the ratio of each DOF it moves: there its stiffness is summed with stiffer ones, "
+                     "whose round-off it is, so that in double precision it cannot be told from a rigid-body "
+                     "mode"
+                  << (stiffnessSingular ? "" : ", though the stiffness is not singular")
+                  << ". No modes are given. Bring the stiffest parts of the model (penalty ties, stiff links) "
+                     "within about 1e10 of the softest.\n";
+        return -1;
+    }
     return 0;
 }
 

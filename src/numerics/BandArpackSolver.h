@@ -16,9 +16,9 @@ class BandArpackSOE;
 // product with the system's assembled mass matrix. A stiffness without a
 // shift that the factorisation finds singular (a model free to move as a
 // rigid body) is shifted by a small negative multiple of its mass, so that
-// its rigid-body modes come out with eigenvalues of zero. Eigenvalues within
-// round-off of zero, of either sign, are returned as zero. All messages go to
-// standard output.
+// its rigid-body modes come out with eigenvalues of zero; their eigenvalues,
+// round-off of either sign, are returned as zero (settleNearZero). All
+// messages go to standard output.
 class BandArpackSolver : public EigenSolver {
 public:
     explicit BandArpackSolver(int numModes);
@@ -50,12 +50,28 @@ private:
     // gives A's memory back once it is factorised: until A is formed again,
     // the factors of the last solve (its shift, its eigenvalues' scale) stand.
     int factorise(double& sigma);
+    // The modes whose eigenvalues (d, their shapes in z, n entries each)
+    // are within 1e-11 of the largest ratio of a diagonal stiffness to its
+    // mass: where the stiffness was singular, an eigenvalue at round-off of
+    // that ratio is a rigid-body mode's and is set to 0. Any other keeps its
+    // eigenvalue, unless it is round-off of the stiffness of every DOF its
+    // mode moves (shareOfOwnStiffness): such a mode cannot be resolved and
+    // the solve is refused (-1 after a message naming the ratios).
+    int settleNearZero(std::vector<double>& d, const std::vector<double>& z, int n);
+    // The largest ratio, over the DOFs that the mode phi moves, of its
+    // inertia force lambda (M phi)_i to the stiffness force K_ii phi_i of the
+    // DOF alone (force is work space).
+    double shareOfOwnStiffness(double lambda, const double* phi, std::vector<double>& force) const;
 
     BandArpackSOE* theSOE = nullptr;
     SparseFactorisation factorisation;
     unsigned long factorisedPattern = 0;
     double factorisedShift = 0.0;
     double factorisedScale = 0.0;
+    // Whether K itself was singular (the rigid-body shift was applied), and
+    // K's diagonal by equation, of the last factorisation.
+    bool stiffnessSingular = false;
+    std::vector<double> stiffnessDiagonal;
     int numMode;
     int solvedSize = 0;                 // n of the stored results
     std::vector<double> eigenvalues;    // empty until a successful solve

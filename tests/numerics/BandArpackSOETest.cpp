@@ -294,23 +294,65 @@ TEST(BandArpackSOE, FewerConvergedModesThanAskedIsAFailure) {
 
 TEST(BandArpackSOE, AStiffPenaltyKeepsTheLowestRealModeOfAFloatingModel) {
     // Three unit masses, free: a spring k = 1 between masses 1 and 2 and a
-    // penalty spring 1e10 tying masses 2 and 3. Eigenvalues: 0 (rigid body),
+    // penalty spring kp tying masses 2 and 3. Eigenvalues: 0 (rigid body),
     // k (1/1 + 1/2) = 1.5 (mass 1 against the tied pair, to within k/kp) and
     // about 2 kp. The penalty sets the eigenvalue scale; 1.5 is a real mode,
-    // not round-off.
-    const double k = 1.0, kp = 1e10;
-    EigenSystem s(2);
-    ASSERT_EQ(s.soe->setSize(*equationGraph(3, {{0, 1}, {1, 2}})), 0);
-    s.soe->zeroA();
-    s.soe->zeroM();
-    s.soe->addA(mat(2, 2, {k, -k, -k, k}), ids({0, 1}), 1.0);
-    s.soe->addA(mat(2, 2, {kp, -kp, -kp, kp}), ids({1, 2}), 1.0);
-    for (int i = 0; i < 3; i++) s.soe->addM(mat(1, 1, {1.0}), ids({i}), 1.0);
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(s.soe->solve(2), 0);
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(s.soe->getEigenvalue(1), 0.0);
-    EXPECT_NEAR(s.soe->getEigenvalue(2), 1.5, 1e-6);
+    // not round-off, also where it is below 1e-11 of the scale (kp = 1e12):
+    // its stiffness forces stretch the soft spring. The rigid-body mode,
+    // found with the shift of the singular stiffness (which mixes some of
+    // the soft mode into it), is zero.
+    for (double kp : {1e10, 1e12}) {
+        SCOPED_TRACE(kp);
+        const double k = 1.0;
+        EigenSystem s(2);
+        ASSERT_EQ(s.soe->setSize(*equationGraph(3, {{0, 1}, {1, 2}})), 0);
+        s.soe->zeroA();
+        s.soe->zeroM();
+        s.soe->addA(mat(2, 2, {k, -k, -k, k}), ids({0, 1}), 1.0);
+        s.soe->addA(mat(2, 2, {kp, -kp, -kp, kp}), ids({1, 2}), 1.0);
+        for (int i = 0; i < 3; i++) s.soe->addM(mat(1, 1, {1.0}), ids({i}), 1.0);
+        testing::internal::CaptureStdout();
+        const int result = s.soe->solve(2);
+        const std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(result, 0) << out;
+        EXPECT_EQ(s.soe->getEigenvalue(1), 0.0);
+        // The soft spring is summed with the penalty in the stored
+        // stiffness, which keeps it to about eps kp.
+        EXPECT_NEAR(s.soe->getEigenvalue(2), 1.5, 10 * 2.2e-16 * kp);
+    }
+}
+
+TEST(BandArpackSOE, ARegularStiffnessHasNoRigidBodyModeAndAModeItCannotResolveIsRefused) {
+    // Two unit masses joined by a link kp, each held to a support by a
+    // spring k = 1: eigenvalues k (both together) and k + 2 kp. The
+    // stiffness is regular, so no mode is zeroed. At kp = 1e8 the lower mode
+    // is 1e-8 of the scale and kept; at kp = 1e12 it is 1e-12 of the ratio
+    // of each DOF it moves (k is summed with kp in the diagonal): it cannot
+    // be told from a rigid-body mode and the solve is refused, naming the
+    // ratio, with no modes left to read.
+    for (double kp : {1e8, 1e12}) {
+        SCOPED_TRACE(kp);
+        EigenSystem s(1);
+        ASSERT_EQ(s.soe->setSize(*equationGraph(2, {{0, 1}})), 0);
+        assembleDiagonalMass(s, mat(2, 2, {1.0 + kp, -kp, -kp, 1.0 + kp}), {1.0, 1.0});
+        testing::internal::CaptureStdout();
+        const int result = s.soe->solve(1);
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (kp < 1e10) {
+            ASSERT_EQ(result, 0) << out;
+            EXPECT_NEAR(s.soe->getEigenvalue(1), 1.0, 1e-7);
+            continue;
+        }
+        EXPECT_LT(result, 0);
+        EXPECT_NE(out.find("mode 1 cannot be resolved: its eigenvalue 1"), std::string::npos) << out;
+        EXPECT_NE(out.find("times the model's largest ratio of a diagonal stiffness to its mass (1e+12 1/s^2)"),
+                  std::string::npos)
+            << out;
+        EXPECT_NE(out.find("though the stiffness is not singular"), std::string::npos) << out;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(s.soe->getEigenvalue(1), -2.0);
+        testing::internal::GetCapturedStdout();
+    }
 }
 
 TEST(BandArpackSOE, MoreModesThanTheMassSpansAreRefusedWithAMessage) {
