@@ -254,3 +254,53 @@ TEST(FourNodeShellsValidation, PlaneStressCantileverAsCalculix) {
     const auto u = tipDisplacement(c);
     EXPECT_NEAR(u[1] / -0.00307664, 1.0, 0.02) << "tip deflection " << u[1];
 }
+
+TEST(FourNodeShellsValidation, LayeredConcreteStripRollsUpUnderAnEndMomentInAnyStepCount) {
+    // A strip L = 1, b = 0.1 of 20 x 1 NLDKGQ shells, t = 0.01 in ten layers
+    // of plastic-damage concrete (E 200 GPa, nu 0, strengths far above the
+    // stresses: elastic), clamped at x = 0, under the end moment
+    // M = EI pi / (2 L), EI = E b t^3 / 12 (1 - 1/100: the layers' own
+    // inertia is left out, 0.99 of it). The elastica under an end moment is
+    // a circle of radius EI / M: the tip turns by pi / 2 and moves to
+    // x = w = 2 L / pi. With nu = 0 each layer's in-plane shear stress is
+    // round-off beside its normal stress, where the principal angle is taken
+    // as 0: the layer's shear stiffness vanished from its tangent there, and
+    // 100 steps stopped at a load factor of 0.04 ("pivot vanishes"). The
+    // shells' answer itself moves with the step count (an elastic section
+    // too: 20 steps end 3% short of the circle, 60 and 100 within 1%).
+    const double pi = std::acos(-1.0), EI = 0.99 * 200e9 * 0.1 * 1e-6 / 12.0;
+    for (int steps : {60, 100}) {
+        SCOPED_TRACE(steps);
+        std::ostringstream s;
+        s << "model name \"roll\";\nnew loading stage \"s\";\n"
+             "add material No 2 type PlasticDamageConcretePlaneStress elastic_modulus = 200*GPa poisson_ratio = 0.0 "
+             "tensile_yield_strength = 3000*MPa compressive_yield_strength = 30000*MPa plastic_deformation_rate = 0.4 "
+             "damage_parameter_Ap = 0.5 damage_parameter_An = 2 damage_parameter_Bn = 0.75;\n"
+             "add section No 1 type LayeredShellFiber number_of_layers = 10 thickness_array = \"1 1 1 1 1 1 1 1 1 1\" "
+             "with material No \"2 2 2 2 2 2 2 2 2 2\" thickness_scale_unit = 1*mm outofplane_shear_modulus = 76.9*GPa;\n";
+        for (int i = 0; i <= 20; ++i)
+            s << "add node No " << 1 + i << " at (" << exact(0.05 * i) << "*m, 0*m, 0*m) with 6 dofs;\n"
+              << "add node No " << 101 + i << " at (" << exact(0.05 * i) << "*m, 0.1*m, 0*m) with 6 dofs;\n";
+        for (int i = 1; i <= 20; ++i)
+            s << "add element No " << i << " type 4NodeShell_NLDKGQ with nodes (" << i << ", " << i + 1 << ", "
+              << 101 + i << ", " << 100 + i << ") section_number = 1;\n";
+        s << "fix node No 1 dofs all;\nfix node No 101 dofs all;\n"
+          << "add load No 1 to node No 21 type linear My = " << exact(-EI * pi / 4.0) << "*N*m;\n"
+          << "add load No 2 to node No 121 type linear My = " << exact(-EI * pi / 4.0) << "*N*m;\n"
+          << "define load factor increment " << exact(1.0 / steps) << ";\n"
+          << "define convergence test Norm_Displacement_Increment tolerance = 1e-9 maximum_iterations = 50 "
+             "verbose_level = 0;\n"
+             "define algorithm Newton;\ndefine solver UMFPack;\n"
+          << "simulate " << steps << " steps using static algorithm;\nbye;\n";
+        const std::string name = "layered_concrete_roll_" + std::to_string(steps);
+        const VeskRun run = runVesk(name, s.str());
+        ASSERT_EQ(run.status, 0) << run.output;
+        const StageResults r(run.resultFile("roll", "s"));
+        ASSERT_TRUE(r.ok()) << run.output;
+        ASSERT_EQ(r.steps(), steps + 1);  // the start and every step
+        // 20 shells along the arc: within 1.5% of the circle.
+        EXPECT_NEAR(1.0 + r.displacement(21, 0), 2.0 / pi, 0.015 * 2.0 / pi);
+        EXPECT_NEAR(r.displacement(21, 2), 2.0 / pi, 0.015 * 2.0 / pi);
+        EXPECT_NEAR(-r.displacement(21, 4), pi / 2.0, 0.015 * pi / 2.0);
+    }
+}

@@ -213,18 +213,19 @@ void PlasticDamageConcretePlaneStress::formTangent(const Update& u) {
     const double c2 = u.c * u.c, s2 = u.s * u.s, cs = u.c * u.s;
     const double* sb = u.sb;
 
-    // 1: the angle's derivative.
+    // 1: the angle's derivative. It stands where the angle itself is taken
+    // as 0 (a shear stress of round-off against sb[0] - sb[1]): the shear
+    // stress grows with the angle, d theta / d sb[2] = 1 / (sb[0] - sb[1]),
+    // and without it the shear row of the tangent would vanish.
     double a[3] = {0.0, 0.0, 0.0};
-    if (!u.thetaZero) {
-        if (std::fabs(u.d) > tiny) {
-            const double q = 4.0 * sb[2] * sb[2] + u.d * u.d;
-            a[0] = -sb[2] / q;
-            a[1] = sb[2] / q;
-            a[2] = u.d / q;
-        } else if (std::fabs(sb[2]) > tiny) {
-            a[0] = -1.0 / (4.0 * sb[2]);
-            a[1] = 1.0 / (4.0 * sb[2]);
-        }
+    if (std::fabs(u.d) > tiny) {
+        const double q = 4.0 * sb[2] * sb[2] + u.d * u.d;
+        a[0] = -sb[2] / q;
+        a[1] = sb[2] / q;
+        a[2] = u.d / q;
+    } else if (!u.thetaZero && std::fabs(sb[2]) > tiny) {
+        a[0] = -1.0 / (4.0 * sb[2]);
+        a[1] = 1.0 / (4.0 * sb[2]);
     }
 
     // 2-4: principal values.

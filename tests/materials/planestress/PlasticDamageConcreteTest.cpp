@@ -48,6 +48,9 @@ TEST(PlasticDamageConcrete, BelowItsThresholdsIsElasticWithTheRegularisedTangent
         {"principal angle pi/4 (equal normal stresses)", vec({1e-5, 1e-5, 2e-5})},
         {"general angle", vec({2e-5, -1e-5, 1.5e-5})},
         {"no shear (angle 0)", vec({2e-5, 1e-5, 0.0})},
+        // A shear stress of round-off beside a normal stress: the angle is
+        // taken as 0, and the shear row must stand (it was 1e-12 G).
+        {"round-off shear (angle taken as 0)", vec({2e-5, 0.0, 1e-20})},
         {"compression", vec({-3e-4, -1e-4, 2e-5})},
     };
     for (const auto& c : cases) {
@@ -124,6 +127,7 @@ TEST(PlasticDamageConcrete, TangentIsTheDerivativeOfTheStressWhileDamageGrows) {
         {"tension, both principal stresses tensile", {}, vec({2e-4, 0.5e-4, 1e-4}), true, false},
         {"tension with one principal stress compressive", {}, vec({2e-4, -1.5e-4, 0.8e-4}), true, false},
         {"tension beyond an earlier damage", {vec({2e-4, 0.5e-4, 1e-4})}, vec({3e-4, 0.8e-4, 1.4e-4}), true, false},
+        {"tension along x with a round-off shear", {}, vec({2e-4, 0.0, 1e-20}), true, false},
         {"compression loading the plastic surface", {}, vec({-2.25e-3, -0.75e-3, 0.45e-3}), false, true},
         {"compression loading further", {vec({-2.25e-3, -0.75e-3, 0.45e-3})}, vec({-2.5e-3, -0.85e-3, 0.55e-3}),
          false, true},
