@@ -23,8 +23,13 @@ def F(t):
 
 
 def F2(t):  # second derivative of F
+    # It jumps at 0 and Tp: a sample there takes the mean of its two sides
+    # (but the record's first, from which the motion is integrated), so that
+    # the acceleration, linear between samples, integrates to F (the DRM
+    # loads take the accelerations and their double integral).
     inside = (t >= 0.0) & (t <= Tp)
-    return np.where(inside, A * 2.0 * (np.pi / Tp) ** 2 * np.cos(2.0 * np.pi * t / Tp), 0.0)
+    edge = (np.isclose(t, 0.0, atol=1e-9) | np.isclose(t, Tp, atol=1e-9)) & (times > 0.0)
+    return np.where(inside, A * 2.0 * (np.pi / Tp) ** 2 * np.cos(2.0 * np.pi * t / Tp), 0.0) * np.where(edge, 0.5, 1.0)
 
 
 # DRM nodes: the four base nodes (z = 0, exterior) and the four nodes of

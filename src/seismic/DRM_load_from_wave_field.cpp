@@ -188,49 +188,39 @@ bool DRM_load_from_wave_field::readTimes()
     if (!acceptTimes("the time axis of wave field # " + std::to_string(first->getTag())))
         return false;
 
-    nodeU = Matrix(3 * static_cast<int>(DRMNodes.size()), windowLength);
-    nodeA = Matrix(3 * static_cast<int>(DRMNodes.size()), windowLength);
     return true;
 }
 
 // ---- forces --------------------------------------------------------------
 
-bool DRM_load_from_wave_field::fillWindow()
+bool DRM_load_from_wave_field::nodeAccelerations(int nodeTag, int c, int first, int count)
 {
-    const int length = step2 - step1;
-    nodeU.Zero();
-    nodeA.Zero();
-    for (std::size_t c = 0; c < DRMNodes.size(); ++c) {
-        for (int d = 0; d < 3; ++d) {
-            WaveField* field = wave_fields[d];
-            if (field == nullptr)
-                continue;
-            const std::vector<double> u = field->get_dis_by_depth(depths[c], step1, length);
-            const std::vector<double> a = field->get_acc_by_depth(depths[c], step1, length);
-            if (u.size() != static_cast<std::size_t>(length) || a.size() != static_cast<std::size_t>(length)) {
-                error("wave field # " + std::to_string(field->getTag()) + " gives no motion at the depth of DRM node " +
-                      std::to_string(DRMNodes[c]));
-                return false;
-            }
-            const int row = 3 * static_cast<int>(c) + d;
-            for (int s = 0; s < length; ++s) {
-                nodeU(row, s) = u[s];
-                nodeA(row, s) = a[s];
-            }
+    for (int d = 0; d < 3; ++d) {
+        double* row = buffer + d * windowLength;
+        std::fill(row, row + count, 0.0);
+        WaveField* field = wave_fields[d];
+        if (field == nullptr)
+            continue;
+        const std::vector<double> a = field->get_acc_by_depth(depths[c], first, count);
+        if (a.size() != static_cast<std::size_t>(count)) {
+            error("wave field # " + std::to_string(field->getTag()) + " gives no motion at the depth of DRM node " +
+                  std::to_string(nodeTag));
+            return false;
         }
+        std::copy(a.begin(), a.end(), row);
     }
-    return DRMMotionPattern::fillWindow();
+    return true;
 }
 
-bool DRM_load_from_wave_field::nodeMotion(int nodeTag, int n, Matrix& U, Matrix& A)
+bool DRM_load_from_wave_field::initialDisplacement(int, int, double u0[3])
 {
-    const int c = nodetag2index.at(nodeTag);
-    const int length = step2 - step1;
+    // The model starts at rest and undeformed, and so does the free field:
+    // the field's own first displacement carries the displacement record's
+    // end back to the start where that record does not end at rest (its
+    // transfer is periodic), and a layer started displaced would jolt the
+    // model at the first step.
     for (int d = 0; d < 3; ++d)
-        for (int s = 0; s < length; ++s) {
-            U(3 * n + d, s) = nodeU(3 * c + d, s);
-            A(3 * n + d, s) = nodeA(3 * c + d, s);
-        }
+        u0[d] = 0.0;
     return true;
 }
 
@@ -374,14 +364,19 @@ int DRM_load_from_wave_field::write_DRM_motion_HDF5_file()
                 if (field == nullptr)
                     continue;
                 const int c = nodetag2index.at(listedNodes[row / 3]);
-                const std::vector<double> series = which == 0 ? field->get_acc_by_depth(depths[c], 0, Nt)
-                                                              : field->get_dis_by_depth(depths[c], 0, Nt);
+                const std::vector<double> series = field->get_acc_by_depth(depths[c], 0, Nt);
                 if (series.size() != Nt) {
                     error("wave field # " + std::to_string(field->getTag()) +
                           " gives no motion at the depth of DRM node " + std::to_string(listedNodes[row / 3]));
                     return failed();
                 }
-                std::copy(series.begin(), series.end(), block.begin() + static_cast<std::ptrdiff_t>(r * Nt));
+                // The displacement the forces take: the acceleration's double
+                // integral from rest at zero.
+                double* target = block.data() + r * Nt;
+                if (which == 0)
+                    std::copy(series.begin(), series.end(), target);
+                else
+                    integrateFreeField(Times.getData(), series.data(), static_cast<int>(Nt), 0.0, target);
             }
             if (!writeConstantLengthDoubleArray(made[which].first, made[which].second, 2, first, 0, count, Nt, Nt,
                                                 block.data(), digests[which]))

@@ -9,8 +9,12 @@
 // nodes and their boundary flags (checked against the model as for the
 // file-driven patterns); the forces are those of every DRM motion pattern.
 //
+// The forces take the fields' accelerations and their double integral from
+// rest at zero (DRMMotionPattern); the fields' displacements are not used.
+//
 // The same pattern writes what it computes into its DRM file: the free-field
-// motions ("Accelerations", "Displacements", "Time": a motion file for the
+// motions ("Accelerations", "Displacements" (the accelerations' double
+// integral, as the forces take it), "Time": a motion file for the
 // file-driven pattern) and the effective forces ("DRM Forces", with their
 // signs and the scale factor: a force file for the force pattern). The file
 // must then have been opened for writing (initialize(true)).
@@ -75,9 +79,9 @@ public:
 protected:
     // The depths of the DRM nodes, the wave fields computed there, and their times.
     bool readTimes() override;
-    // The motions of every DRM node over the window, then the forces.
-    bool fillWindow() override;
-    bool nodeMotion(int nodeTag, int n, Matrix& U, Matrix& A) override;
+    bool nodeAccelerations(int nodeTag, int c, int first, int count) override;
+    // Zero: the free field starts at rest, undeformed, as the model does.
+    bool initialDisplacement(int nodeTag, int c, double u0[3]) override;
     const char* className() const override { return "DRM_load_from_wave_field"; }
     const char* messageTag() const override { return "DRMwave"; }
 
@@ -113,7 +117,6 @@ private:
     double surface_location;
     bool fileWritable = false;
     std::vector<double> depths;  // of the entries of DRMNodes
-    Matrix nodeU, nodeA;         // the window's motions: 3 rows per entry of DRMNodes
 };
 
 #endif

@@ -38,9 +38,10 @@ Domain::Owned<WaveField> WaveField::create(int newTag) { return Domain::Owned<Wa
 
 namespace {
 
-// The wave field takes both series of a record: the displacements where it
-// transfers them, the accelerations (and velocities integrated from them)
-// elsewhere, so the DRM forces take both. The displacement must then be
+// The wave field takes both series of a record: its displacements transfer
+// the displacement record, its accelerations (and velocities integrated
+// from them) the acceleration record, while the DRM forces take the
+// accelerations and their double integral. The displacement must then be
 // the acceleration integrated twice, up to an initial displacement and
 // velocity (a straight line, fitted by least squares); a warning names both
 // files and the ratio of their peaks where they differ by more than 5% of
@@ -80,8 +81,9 @@ void compareRecordSeries(const std::string& accelerationFile, const std::string&
               << " is not the acceleration record " << accelerationFile << " integrated twice: its peak is " << peakD
               << " m where the integral's is " << peakIntegral << " m (ratio " << peakD / peakIntegral
               << "), and they differ by up to " << 100.0 * difference / larger
-              << "% of the larger peak. The wave field takes both (the displacements where it transfers them, the "
-                 "accelerations elsewhere): check both files' units and that they belong to one record."
+              << "% of the larger peak. The wave field takes both (its displacements transfer the displacement "
+                 "record, its accelerations and the DRM loads the acceleration record): check both files' units and "
+                 "that they belong to one record."
               << std::endl;
 }
 

@@ -344,12 +344,17 @@ TEST_F(BrickColumnInverse, InvertedForcesReplayTheSurfaceAndTheBaseMotion)
         std::ofstream acc("acc.txt"), dis("dis.txt");
         acc << std::setprecision(17);
         dis << std::setprecision(17);
+        // The acceleration u0'' jumps at the pulse's ends: the samples there
+        // take the mean of its two sides, so that the acceleration, linear
+        // between samples, integrates to u0 (the DRM loads take its double
+        // integral).
         const double w = 2.0 * std::numbers::pi / 0.2;
         for (int i = 0; i <= 1000; ++i) {
             const double t = 0.001 * i;
-            const bool on = t >= 0.3 && t <= 0.5;
+            const bool on = i >= 300 && i <= 500;
+            const double side = i == 300 || i == 500 ? 0.5 : 1.0;
             dis << t << " " << u0(t) << "\n";
-            acc << t << " " << (on ? 0.005 * w * w * std::cos(w * (t - 0.3)) : 0.0) << "\n";
+            acc << t << " " << (on ? side * 0.005 * w * w * std::cos(w * (t - 0.3)) : 0.0) << "\n";
         }
         std::ofstream("profile.txt") << "100 2000 0 20\n100 2000 0\n";
     }

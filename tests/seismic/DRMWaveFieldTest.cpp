@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,23 @@ protected:
     std::unique_ptr<WaveField> fields[3];
 };
 
+// The free field the forces take: the acceleration linear between the
+// steps of dt, the displacement its double integral from u0 at rest; at time
+// t = (j + f) dt, 0 <= f < 1.
+struct FreeField {
+    double u, a;
+};
+FreeField integrated(std::span<const double> a, double u0, double dt, int j, double f) {
+    double u = u0, v = 0.0;
+    for (int i = 0; i < j; ++i) {
+        u += dt * v + dt * dt * (a[i] / 3.0 + a[i + 1] / 6.0);
+        v += 0.5 * dt * (a[i] + a[i + 1]);
+    }
+    if (f == 0.0) return {u, a[j]};
+    const double tau = f * dt, slope = (a[j + 1] - a[j]) / dt;
+    return {u + v * tau + a[j] * tau * tau / 2.0 + slope * tau * tau * tau / 6.0, a[j] + slope * tau};
+}
+
 void expectClose(const std::vector<double>& actual, const std::vector<double>& expected, double relative,
                  const std::string& what) {
     ASSERT_EQ(actual.size(), expected.size()) << what;
@@ -122,8 +140,9 @@ void expectClose(const std::vector<double>& actual, const std::vector<double>& e
 }  // namespace
 
 // With one wave field in slot ux the written y and z rows are zero, every x
-// row is the wave field's own motion at the node's depth, and nodes at one
-// depth (also one above the surface at the same distance) share a motion.
+// row is the wave field's own acceleration at the node's depth and its double
+// integral (from rest at zero: the displacement the forces take), and nodes at one depth (also one above the surface at the
+// same distance) share a motion.
 TEST_F(DRMWaveField, MotionFileHoldsTheFieldsMotionAtEachNodesDepth) {
     // The surface at z = 1.5: level 1 (z = 1) and level 2 (z = 2, above it)
     // are both 0.5 m from it, level 0 is 1.5 m deep.
@@ -147,9 +166,12 @@ TEST_F(DRMWaveField, MotionFileHoldsTheFieldsMotionAtEachNodesDepth) {
         const auto a = fields[0]->get_acc_by_depth(depthOfLevel[k / 4]);
         const auto u = fields[0]->get_dis_by_depth(depthOfLevel[k / 4]);
         ASSERT_EQ(a.size(), static_cast<std::size_t>(Nt));
+        double peak = 0.0;
+        for (double value : u) peak = std::max(peak, std::fabs(value));
         for (int j = 0; j < Nt; ++j) {
             ASSERT_EQ(acc(3 * k, j), a[j]) << "node " << k + 1 << " step " << j;
-            ASSERT_EQ(dis(3 * k, j), u[j]) << "node " << k + 1 << " step " << j;
+            const double integral = integrated(a, 0.0, dt, j, 0.0).u;
+            ASSERT_NEAR(dis(3 * k, j), integral, 1e-12 * peak) << "node " << k + 1 << " step " << j;
             ASSERT_EQ(acc(3 * k + 1, j), 0.0);
             ASSERT_EQ(acc(3 * k + 2, j), 0.0);
             ASSERT_EQ(dis(3 * k + 1, j), 0.0);
@@ -168,7 +190,9 @@ TEST_F(DRMWaveField, MotionFileHoldsTheFieldsMotionAtEachNodesDepth) {
 
 // At stored times and between them each DRM node receives, with its sign and
 // the scale factor, the method's force formed from the element matrices and
-// each direction's wave field at the depths of the element's other nodes.
+// each direction's wave field at the depths of the element's other nodes:
+// its acceleration, linear between the steps, and that acceleration's double
+// integral.
 TEST_F(DRMWaveField, ForcesFollowTheMethodWithTheFieldsOwnMotions) {
     const double factor = 2.5;
     auto p = pattern(4, 2.0, factor, 3);
@@ -176,14 +200,14 @@ TEST_F(DRMWaveField, ForcesFollowTheMethodWithTheFieldsOwnMotions) {
     ASSERT_EQ(p->initialize(false), 0);
     testing::internal::GetCapturedStdout();
 
-    // Node n's motion in direction d at step j: level (n - 1) / 4 lies at depth 2 - level.
-    auto motion = [&](bool acceleration, int node, int d, int j) {
+    // Node n's motion in direction d at step j + f: level (n - 1) / 4 lies at depth 2 - level.
+    auto motion = [&](bool acceleration, int node, int d, int j, double f) {
         const double depth = 2.0 - (node - 1) / 4;
-        const auto series = acceleration ? fields[d]->get_acc_by_depth(depth) : fields[d]->get_dis_by_depth(depth);
-        return series[j];
+        const FreeField free = integrated(fields[d]->get_acc_by_depth(depth), 0.0, dt, j, f);
+        return acceleration ? free.a : free.u;
     };
     auto boundary = [](int node) { return node >= 5 && node <= 8; };
-    auto expected = [&](int j) {
+    auto expected = [&](int j, double fraction = 0.0) {
         std::vector<double> f(36, 0.0);
         for (int e = 0; e < 2; ++e)
             for (int a = 0; a < 8; ++a)
@@ -192,8 +216,8 @@ TEST_F(DRMWaveField, ForcesFollowTheMethodWithTheFieldsOwnMotions) {
                     if (boundary(na) == boundary(nb)) continue;
                     for (int i = 0; i < 3; ++i)
                         for (int k = 0; k < 3; ++k)
-                            f[3 * (na - 1) + i] += M[e](3 * a + i, 3 * b + k) * motion(true, nb, k, j) +
-                                                   K[e](3 * a + i, 3 * b + k) * motion(false, nb, k, j);
+                            f[3 * (na - 1) + i] += M[e](3 * a + i, 3 * b + k) * motion(true, nb, k, j, fraction) +
+                                                   K[e](3 * a + i, 3 * b + k) * motion(false, nb, k, j, fraction);
                 }
         for (int n = 1; n <= 12; ++n)
             for (int i = 0; i < 3; ++i) f[3 * (n - 1) + i] *= boundary(n) ? -factor : factor;
@@ -201,15 +225,13 @@ TEST_F(DRMWaveField, ForcesFollowTheMethodWithTheFieldsOwnMotions) {
     };
 
     // Walk the steps as an analysis does (new windows at steps 1 and 50),
-    // with a time half way between two steps on the way.
+    // with times within a step on the way.
     for (int j = 1; j < 80; ++j) {
         expectClose(loadsAt(*p, j * dt), expected(j), 1e-12, "step " + std::to_string(j));
-        if (j == 60) {
-            const std::vector<double> a = expected(60), b = expected(61);
-            std::vector<double> mean(36);
-            for (int i = 0; i < 36; ++i) mean[i] = 0.5 * (a[i] + b[i]);
-            expectClose(loadsAt(*p, 60.5 * dt), mean, 1e-12, "half way after step 60");
-        }
+        if (j == 60)
+            for (double f : {0.25, 0.5})
+                expectClose(loadsAt(*p, (60 + f) * dt), expected(60, f), 1e-12,
+                            "a fraction " + std::to_string(f) + " after step 60");
     }
 }
 
@@ -239,9 +261,8 @@ TEST_F(DRMWaveField, ForcesOfARigidFreeFieldAreInEquilibrium) {
 }
 
 // The motion file read by the file-driven pattern and the force file read by
-// the force pattern give the wave-field pattern's loads at every stored time.
-// With 100 steps the last is the first past the window of steps 49 to 98, so
-// the last column of forces is zero, as the file-driven patterns give it.
+// the force pattern give the wave-field pattern's loads at every stored time,
+// the last (the first past the window of steps 49 to 98) included.
 TEST_F(DRMWaveField, MotionAndForceFilesGiveThePatternsLoads) {
     auto writer = pattern(0, 2.0, 1.0, 2);
     testing::internal::CaptureStdout();
@@ -262,7 +283,7 @@ TEST_F(DRMWaveField, MotionAndForceFilesGiveThePatternsLoads) {
     }
     EXPECT_EQ(firstColumn, 0.0);
     EXPECT_GT(beforeLast, 0.0);
-    EXPECT_EQ(lastColumn, 0.0);
+    EXPECT_GT(lastColumn, 0.0);
 
     auto waves = pattern(1, 2.0, 1.0, 2);
     Domain_Reduction_Method_HDF5_input motions(2, geometry, 1.0);

@@ -124,7 +124,7 @@ int DRMInputPattern::openAndRead(bool writable)
         clean_all_data();
         return -1;
     }
-    if (!readNodes() || !checkElements() || !readTimes() || !openLoadDatasets()) {
+    if (!readNodes() || !checkElements() || !readTimes() || !openLoadDatasets() || !checkLoads()) {
         clean_all_data();
         return -1;
     }
@@ -350,7 +350,7 @@ bool DRMInputPattern::ComputeDRMLoads()
 {
     if (NelementsFound < 1)
         return true;
-    if (t >= tend) {
+    if (t > tend) {
         DRMForces.Zero();
         return true;
     }
@@ -372,9 +372,14 @@ bool DRMInputPattern::ComputeDRMLoads()
 
 bool DRMInputPattern::readNodeBlock(int which, int nodeTag, int row)
 {
+    return readNodeBlock(which, nodeTag, row, step1, step2 - step1);
+}
+
+bool DRMInputPattern::readNodeBlock(int which, int nodeTag, int row, int first, int columns)
+{
     const LoadDataset& data = loadData[which];
-    const hsize_t length = static_cast<hsize_t>(step2 - step1);
-    const hsize_t start[2] = {3 * static_cast<hsize_t>(row), static_cast<hsize_t>(step1)};
+    const hsize_t length = static_cast<hsize_t>(columns);
+    const hsize_t start[2] = {3 * static_cast<hsize_t>(row), static_cast<hsize_t>(first)};
     const hsize_t stride[2] = {1, 1};
     const hsize_t count[2] = {1, 1};
     const hsize_t block[2] = {3, length};
@@ -390,15 +395,45 @@ bool DRMInputPattern::readNodeBlock(int which, int nodeTag, int row)
         return false;
     }
     for (int d = 0; d < 3; ++d) {
-        for (int s = 0; s < step2 - step1; ++s) {
+        for (int s = 0; s < columns; ++s) {
             if (!std::isfinite(buffer[d * windowLength + s])) {
                 std::ostringstream m;
                 m << "\"" << data.name << "\" of \"" << HDF5filename << "\" holds a value that is not a number"
-                  << " for node " << nodeTag << " (row " << 3 * row + d << ", time " << Times[step1 + s]
-                  << ", column " << step1 + s << ")";
+                  << " for node " << nodeTag << " (row " << 3 * row + d << ", time " << Times[first + s]
+                  << ", column " << first + s << ")";
                 error(m.str());
                 return false;
             }
+        }
+    }
+    return true;
+}
+
+bool DRMInputPattern::readNodeRows(int which, int nodeTag, int row, std::vector<double>& values)
+{
+    const LoadDataset& data = loadData[which];
+    const hsize_t columns = static_cast<hsize_t>(NumSteps);
+    values.assign(3 * static_cast<std::size_t>(NumSteps), 0.0);
+    const hsize_t start[2] = {3 * static_cast<hsize_t>(row), 0}, stride[2] = {1, 1}, count[2] = {1, 1},
+                  block[2] = {3, columns}, origin[2] = {0, 0};
+    HDF5Handle memory(H5Screate_simple(2, block, block), H5Sclose);
+    if (!memory.valid() || H5Sselect_hyperslab(data.dataspace, H5S_SELECT_SET, start, stride, count, block) < 0 ||
+        H5Sselect_hyperslab(memory, H5S_SELECT_SET, origin, stride, count, block) < 0 ||
+        H5Dread(data.dataset, H5T_NATIVE_DOUBLE, memory, data.dataspace, H5P_DEFAULT, values.data()) < 0) {
+        const std::string reason = libraryReason();
+        error("Could not read \"" + data.name + "\" of node " + std::to_string(nodeTag) + " from \"" + HDF5filename +
+              "\"" + (reason.empty() ? std::string() : " (" + reason + ")"));
+        return false;
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!std::isfinite(values[i])) {
+            std::ostringstream m;
+            const std::size_t d = i / columns, column = i % columns;
+            m << "\"" << data.name << "\" of \"" << HDF5filename << "\" holds a value that is not a number"
+              << " for node " << nodeTag << " (row " << 3 * static_cast<std::size_t>(row) + d << ", time "
+              << Times[static_cast<int>(column)] << ", column " << column << ")";
+            error(m.str());
+            return false;
         }
     }
     return true;
@@ -440,10 +475,11 @@ bool DRMInputPattern::loadOf(int c, int k, double alpha, Vector& result) const
 {
     const int row = 3 * c;
     bool finite = true;
-    for (int d = 0; d < 3; ++d) {
+    for (int d = 0; d < 3; ++d)
         result[d] = (1.0 - alpha) * DRMForces(row + d, k) + alpha * DRMForces(row + d, k + 1);
+    addWithinInterval(c, k, alpha, result);
+    for (int d = 0; d < 3; ++d)
         finite = finite && std::isfinite(result[d]);
-    }
     if (finite) {
         const Node* node = getDomain()->getNode(DRMNodes[c]);
         finishLoad(*node, c, result);
@@ -470,8 +506,24 @@ void DRMInputPattern::applyLoad(double time)
         return;
     if (!is_initialized && intitialize() != 0)
         fail("cannot use the DRM file");
-    if (NelementsFound < 1 || time > tend || DRMElements.empty())
+    if (NelementsFound < 1 || DRMElements.empty())
         return;
+    if (time > tend) {
+        if (!appliesAfterEnd())
+            return;
+        if (!prepareAfterEnd())
+            fail("cannot use the DRM file");
+        t = time;
+        for (std::size_t c = 0; c < DRMNodes.size(); ++c) {
+            Node* node = domain->getNode(DRMNodes[c]);
+            if (node == nullptr)
+                continue;
+            loadAfterEnd(static_cast<int>(c), time, load);
+            finishLoad(*node, static_cast<int>(c), load);
+            node->addUnbalancedLoad(load, 1.0);
+        }
+        return;
+    }
 
     if (!moveWindowTo(time))
         fail("cannot use the DRM file");
@@ -479,6 +531,8 @@ void DRMInputPattern::applyLoad(double time)
     double alpha = 0.0;
     if (!intervalAt(k, alpha))
         return;
+    if (!prepareInterval(alpha))
+        fail("cannot use the DRM file");
     for (std::size_t c = 0; c < DRMNodes.size(); ++c) {
         Node* node = domain->getNode(DRMNodes[c]);
         if (node == nullptr)
@@ -515,6 +569,7 @@ void DRMInputPattern::clean_all_data()
     Nelements = NelementsFound = NDRM_points = NumSteps = 0;
     t = t1 = t2 = tend = 0.0;
     step1 = step2 = 0;
+    forgetMotions();
 
     for (auto& data : loadData)
         closeHandle(data.dataset, H5Dclose, "Unable to close " + data.name + " dataset. ");
@@ -607,43 +662,111 @@ bool DRMMotionPattern::checkElements()
     return true;
 }
 
+void DRMMotionPattern::integrateFreeField(const double* times, const double* a, int count, double u0, double* u)
+{
+    double displacement = u0, velocity = 0.0;
+    if (count > 0)
+        u[0] = u0;
+    for (int i = 1; i < count; ++i) {
+        stepFreeField(times[i] - times[i - 1], a[i - 1], a[i], displacement, velocity);
+        u[i] = displacement;
+    }
+}
+
+bool DRMMotionPattern::couplingOf(int tag)
+{
+    Element* element = getDomain()->getElement(tag);
+    const ID& nodes = element->getExternalNodes();
+    boundary.clear();
+    exterior.clear();
+    for (int n = 0; n < nodes.size(); ++n)
+        (IsBoundary[nodetag2index.at(nodes(n))] == 1 ? boundary : exterior).push_back(n);
+    if (boundary.empty() || exterior.empty())
+        return false;
+    // Keep only the coupling blocks M_be, M_eb, K_be, K_eb.
+    M = element->getMass();
+    K = element->getTangentStiff();
+    for (const auto* group : {&boundary, &exterior})
+        for (int a : *group)
+            for (int b : *group)
+                for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < 3; ++j)
+                        M(3 * a + i, 3 * b + j) = K(3 * a + i, 3 * b + j) = 0.0;
+    return true;
+}
+
+bool DRMMotionPattern::advanceTo(int step)
+{
+    const std::size_t count = DRMNodes.size();
+    if (stateStep < 0 || stateStep > step) {
+        stateU.assign(3 * count, 0.0);
+        stateV.assign(3 * count, 0.0);
+        for (std::size_t c = 0; c < count; ++c)
+            if (!initialDisplacement(DRMNodes[c], static_cast<int>(c), &stateU[3 * c]))
+                return false;
+        stateStep = 0;
+    }
+    while (stateStep < step) {
+        const int columns = std::min(windowLength, step - stateStep + 1);
+        for (std::size_t c = 0; c < count; ++c) {
+            if (!nodeAccelerations(DRMNodes[c], static_cast<int>(c), stateStep, columns))
+                return false;
+            for (int d = 0; d < 3; ++d)
+                for (int s = 1; s < columns; ++s)
+                    stepFreeField(Times[stateStep + s] - Times[stateStep + s - 1], buffer[d * windowLength + s - 1],
+                                  buffer[d * windowLength + s], stateU[3 * c + d], stateV[3 * c + d]);
+        }
+        stateStep += columns - 1;
+    }
+    return true;
+}
+
 bool DRMMotionPattern::fillWindow()
 {
     Domain* domain = getDomain();
     const int length = step2 - step1;
-    std::vector<int> boundary, exterior;
+    if (betweenStoredTimes) {
+        if (windowStiffAcc.rowCount() != DRMForces.rowCount())
+            windowStiffAcc = Matrix(DRMForces.rowCount(), windowLength);
+        windowStiffAcc.Zero();
+    }
+    if (!advanceTo(step1))
+        return false;
+    windowStartU = stateU;
+    windowStartV = stateV;
+    nextU = stateU;
+    nextV = stateV;
     for (int tag : DRMElements) {
-        Element* element = domain->getElement(tag);
-        const ID& nodes = element->getExternalNodes();
-        const int N = nodes.size();
-
-        boundary.clear();
-        exterior.clear();
-        for (int n = 0; n < N; ++n)
-            (IsBoundary[nodetag2index.at(nodes(n))] == 1 ? boundary : exterior).push_back(n);
-        if (boundary.empty() || exterior.empty())
+        if (!couplingOf(tag))
             continue;
-
-        // Keep only the coupling blocks M_be, M_eb, K_be, K_eb.
-        M = element->getMass();
-        K = element->getTangentStiff();
-        for (const auto* group : {&boundary, &exterior})
-            for (int a : *group)
-                for (int b : *group)
-                    for (int i = 0; i < 3; ++i)
-                        for (int j = 0; j < 3; ++j)
-                            M(3 * a + i, 3 * b + j) = K(3 * a + i, 3 * b + j) = 0.0;
-
+        const ID& nodes = domain->getElement(tag)->getExternalNodes();
+        const int N = nodes.size();
         if (U.rowCount() != 3 * N) {
             U.resize(3 * N, windowLength);
             A.resize(3 * N, windowLength);
             forces.resize(3 * N, windowLength);
+            stiffAcc.resize(3 * N, windowLength);
         }
         U.Zero();
         A.Zero();
-        for (int n = 0; n < N; ++n)
-            if (!nodeMotion(nodes(n), n, U, A))
+        // Each node's free field over the window, from its state at step1.
+        for (int n = 0; n < N; ++n) {
+            const int c = nodetag2index.at(nodes(n));
+            if (!nodeAccelerations(nodes(n), c, step1, length))
                 return false;
+            for (int d = 0; d < 3; ++d) {
+                double u = stateU[3 * c + d], v = stateV[3 * c + d];
+                const double* a = buffer + d * windowLength;
+                for (int s = 0; s < length; ++s) {
+                    if (s > 0)
+                        stepFreeField(Times[step1 + s] - Times[step1 + s - 1], a[s - 1], a[s], u, v);
+                    U(3 * n + d, s) = u;
+                    A(3 * n + d, s) = a[s];
+                }
+                nextU[3 * c + d] = u;
+                nextV[3 * c + d] = v;
+            }
+        }
 
         forces.addMatrixProduct(0.0, K, U, 1.0);
         forces.addMatrixProduct(1.0, M, A, 1.0);
@@ -653,8 +776,100 @@ bool DRMMotionPattern::fillWindow()
                 for (int s = 0; s < length; ++s)
                     DRMForces(3 * c + d, s) += forces(3 * n + d, s);
         }
+        if (!betweenStoredTimes)
+            continue;
+        stiffAcc.addMatrixProduct(0.0, K, A, 1.0);
+        for (int n = 0; n < N; ++n) {
+            const int c = nodetag2index.at(nodes(n));
+            for (int d = 0; d < 3; ++d)
+                for (int s = 0; s < length; ++s)
+                    windowStiffAcc(3 * c + d, s) += stiffAcc(3 * n + d, s);
+        }
     }
+    windowHasStiffAcc = betweenStoredTimes;
+    // The state moves to the window's last time, where the next window
+    // begins. A DRM node of no DRM element keeps its state: no force needs it.
+    stateU.swap(nextU);
+    stateV.swap(nextV);
+    stateStep = step2 - 1;
     return true;
+}
+
+bool DRMMotionPattern::prepareInterval(double alpha)
+{
+    if (alpha <= 0.0 || alpha >= 1.0 || windowHasStiffAcc)
+        return true;
+    // The window again, from its first time, with K_c a.
+    betweenStoredTimes = true;
+    stateU = windowStartU;
+    stateV = windowStartV;
+    stateStep = step1;
+    DRMForces.Zero();
+    return fillWindow();
+}
+
+void DRMMotionPattern::addWithinInterval(int c, int k, double alpha, Vector& load) const
+{
+    if (alpha <= 0.0 || alpha >= 1.0 || !windowHasStiffAcc)
+        return;
+    const double dt = Times[step1 + k + 1] - Times[step1 + k];
+    const double p = alpha * (-1.0 / 3.0 + alpha * (0.5 - alpha / 6.0));
+    const double q = alpha * (alpha * alpha - 1.0) / 6.0;
+    for (int d = 0; d < 3; ++d)
+        load[d] += dt * dt * (p * windowStiffAcc(3 * c + d, k) + q * windowStiffAcc(3 * c + d, k + 1));
+}
+
+bool DRMMotionPattern::prepareAfterEnd()
+{
+    if (restReady)
+        return true;
+    if (!advanceTo(NumSteps - 1))
+        return false;
+    Domain* domain = getDomain();
+    restForces = Matrix(DRMForces.rowCount(), 2);
+    Vector u, v, Ku, Kv;
+    for (int tag : DRMElements) {
+        if (!couplingOf(tag))
+            continue;
+        const ID& nodes = domain->getElement(tag)->getExternalNodes();
+        const int N = nodes.size();
+        u = Vector(3 * N);
+        v = Vector(3 * N);
+        for (int n = 0; n < N; ++n) {
+            const int c = nodetag2index.at(nodes(n));
+            for (int d = 0; d < 3; ++d) {
+                u[3 * n + d] = stateU[3 * c + d];
+                v[3 * n + d] = stateV[3 * c + d];
+            }
+        }
+        Ku = K * u;
+        Kv = K * v;
+        for (int n = 0; n < N; ++n) {
+            const int c = nodetag2index.at(nodes(n));
+            for (int d = 0; d < 3; ++d) {
+                restForces(3 * c + d, 0) += Ku[3 * n + d];
+                restForces(3 * c + d, 1) += Kv[3 * n + d];
+            }
+        }
+    }
+    restReady = true;
+    return true;
+}
+
+void DRMMotionPattern::forgetMotions()
+{
+    stateStep = -1;
+    restReady = false;
+    betweenStoredTimes = windowHasStiffAcc = false;
+    stateU.clear();
+    stateV.clear();
+    windowStiffAcc = Matrix();
+}
+
+void DRMMotionPattern::loadAfterEnd(int c, double time, Vector& load) const
+{
+    for (int d = 0; d < 3; ++d)
+        load[d] = restForces(3 * c + d, 0) + (time - tend) * restForces(3 * c + d, 1);
 }
 
 void DRMMotionPattern::finishLoad(const Node&, int c, Vector& load) const

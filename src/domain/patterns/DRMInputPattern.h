@@ -117,6 +117,32 @@ protected:
     // `which` into buffer (3 rows of windowLength values); false after a
     // message when the read fails or a value is not a finite number.
     bool readNodeBlock(int which, int nodeTag, int row);
+    // The same for `count` (at most windowLength) columns from `first` on.
+    bool readNodeBlock(int which, int nodeTag, int row, int first, int count);
+    // Rows 3*row .. 3*row+2 of load dataset `which` whole, into `values`
+    // (3 rows of NumSteps values); false after a message.
+    bool readNodeRows(int which, int nodeTag, int row, std::vector<double>& values);
+    // Checks, once the file is open and checked, what the motions must
+    // satisfy beyond their shapes; false after a message.
+    virtual bool checkLoads() { return true; }
+
+    // Past the last stored time: whether the pattern still applies loads
+    // (the rest of a free field that ended displaced), and what they are.
+    // prepareAfterEnd is called once before the first such time; false after
+    // a message.
+    virtual bool appliesAfterEnd() const { return false; }
+    virtual bool prepareAfterEnd() { return true; }
+    virtual void loadAfterEnd(int, double, Vector& load) const { load.Zero(); }
+    // Forgets what a subclass kept of the file's motions (clean_all_data).
+    virtual void forgetMotions() {}
+    // Called by applyLoad before it interpolates at weight alpha of the
+    // window's interval: what addWithinInterval needs there is made; false
+    // after a message.
+    virtual bool prepareInterval(double) { return true; }
+    // Adds to the interpolated force of DRM node c, at offset k and weight
+    // alpha of the window, what the linear interpolation of the forces
+    // leaves out.
+    virtual void addWithinInterval(int, int, double, Vector&) const {}
 
     // The three steps of a time shared by applying the loads and writing
     // them: t = time and a window that holds it (false after a message);
@@ -182,8 +208,33 @@ private:
 // coupling blocks of the element matrices:
 //   boundary node b:  P_b = -(M_be a_e + K_be u_e)
 //   exterior node e:  P_e = +(M_eb a_b + K_eb u_b)
-// Where the motions come from (a file, wave fields) is the subclass's.
+// Where the accelerations come from (a file, wave fields) is the subclass's.
+//
+// The two motions are one pair at every time of the analysis: the
+// acceleration varies linearly between the stored times, and the
+// displacement is its double integral, exactly, from the first stored
+// displacement with the ground at rest (the stored displacements give that
+// first value alone). Between two stored times the force is then the
+// interpolated force plus dt^2 (p(alpha) K_c a_k + q(alpha) K_c a_k+1), with
+// p = -alpha/3 + alpha^2/2 - alpha^3/6 and q = -alpha/6 + alpha^3/6, which
+// vanish at the stored times; a displacement interpolated linearly as well
+// would be no displacement of that acceleration, and would shake an
+// undamped model at every analysis step between the stored ones. Past the
+// last stored time the free field is at rest where its integral left it
+// (moving on at its last velocity): the forces of that displacement stay.
 class DRMMotionPattern : public DRMInputPattern {
+public:
+    // One step of the free field from time t to t + dt, its acceleration
+    // going linearly from a0 to a1: u and v at t become those at t + dt.
+    static void stepFreeField(double dt, double a0, double a1, double& u, double& v)
+    {
+        u += dt * v + dt * dt * (a0 / 3.0 + a1 / 6.0);
+        v += 0.5 * dt * (a0 + a1);
+    }
+    // The displacements of a series of accelerations at `times` (count
+    // values each), from u0 at rest.
+    static void integrateFreeField(const double* times, const double* a, int count, double u0, double* u);
+
 protected:
     using DRMInputPattern::DRMInputPattern;
 
@@ -192,13 +243,41 @@ protected:
     bool checkElements() override;
     bool fillWindow() override;
     void finishLoad(const Node& node, int c, Vector& load) const override;
-    // The free-field displacements and accelerations of DRM node `nodeTag`
-    // over the window (step1 to step2), into rows 3n .. 3n+2 and columns
-    // 0 .. step2-step1-1 of U and A; false after a message.
-    virtual bool nodeMotion(int nodeTag, int n, Matrix& U, Matrix& A) = 0;
+    void addWithinInterval(int c, int k, double alpha, Vector& load) const override;
+    bool appliesAfterEnd() const override { return true; }
+    bool prepareAfterEnd() override;
+    void loadAfterEnd(int c, double time, Vector& load) const override;
+    void forgetMotions() override;
+    // K_c a is formed for the windows from the first time between two stored
+    // times on (an analysis whose steps are the stored ones never needs it).
+    bool prepareInterval(double alpha) override;
+    // The free-field accelerations of DRM node `nodeTag` (position c of
+    // DRMNodes) at the `count` stored times from `first` on, into buffer (3
+    // rows of windowLength values); false after a message.
+    virtual bool nodeAccelerations(int nodeTag, int c, int first, int count) = 0;
+    // The free-field displacement of DRM node `nodeTag` at the first stored
+    // time, into u0; false after a message.
+    virtual bool initialDisplacement(int nodeTag, int c, double u0[3]) = 0;
 
 private:
-    Matrix M, K, U, A, forces;  // per element, reused from window to window
+    // The free field of every DRM node (position c: 3 displacements at
+    // 3c.., 3 velocities) at stored step `stateStep` (-1: none yet).
+    bool advanceTo(int step);
+    // The coupling blocks of DRM element `tag` in M and K, its local nodes
+    // split into the boundary and exterior lists; false where it has no
+    // coupling (nodes of one kind only).
+    bool couplingOf(int tag);
+
+    Matrix M, K, U, A, forces, stiffAcc;  // per element, reused from window to window
+    std::vector<int> boundary, exterior;
+    std::vector<double> stateU, stateV, nextU, nextV, windowStartU, windowStartV;
+    int stateStep = -1;
+    // Whether K_c a is formed for the windows, and whether the window holds it.
+    bool betweenStoredTimes = false, windowHasStiffAcc = false;
+    // K_c a of every DRM node over the window (3 rows per node), and past the
+    // last time K_c u and K_c v of the free field at rest there.
+    Matrix windowStiffAcc, restForces{0, 2};
+    bool restReady = false;
 };
 
 template <class... More>

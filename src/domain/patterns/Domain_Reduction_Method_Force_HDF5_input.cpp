@@ -44,3 +44,25 @@ void Domain_Reduction_Method_Force_HDF5_input::finishLoad(const Node& node, int,
 {
     load *= cFactor / subdomainShareCount(node);
 }
+
+bool Domain_Reduction_Method_Force_HDF5_input::prepareAfterEnd()
+{
+    if (!lastForces.empty())
+        return true;
+    std::vector<double> last(3 * DRMNodes.size());
+    for (std::size_t c = 0; c < DRMNodes.size(); ++c) {
+        const int nodeTag = DRMNodes[c];
+        if (!readNodeBlock(0, nodeTag, nodetag2row.at(nodeTag), NumSteps - 1, 1))
+            return false;
+        for (int d = 0; d < 3; ++d)
+            last[3 * c + d] = buffer[d * windowLength];
+    }
+    lastForces.swap(last);
+    return true;
+}
+
+void Domain_Reduction_Method_Force_HDF5_input::loadAfterEnd(int c, double, Vector& load) const
+{
+    for (int d = 0; d < 3; ++d)
+        load[d] = lastForces[3 * static_cast<std::size_t>(c) + d];
+}

@@ -2,11 +2,15 @@
 #define VESK_DOMAIN_PATTERNS_DOMAIN_REDUCTION_METHOD_FORCE_HDF5_INPUT_H
 
 #include <string>
+#include <vector>
 
 #include "domain/patterns/DRMInputPattern.h"
 
 // DRM loads computed beforehand ("DRM Forces", signs applied), scaled and
-// divided among the sub-domains that share a node.
+// divided among the sub-domains that share a node. Past the last stored time
+// the last stored forces stay: those of the free field at rest where the
+// motions that made them ended (released at once, they would shake the model
+// as the ground stands still).
 class Domain_Reduction_Method_Force_HDF5_input : public DRMInputPattern {
 public:
     static const int classTag;
@@ -19,7 +23,14 @@ public:
 protected:
     bool fillWindow() override;
     void finishLoad(const Node& node, int c, Vector& load) const override;
+    bool appliesAfterEnd() const override { return true; }
+    bool prepareAfterEnd() override;
+    void loadAfterEnd(int c, double time, Vector& load) const override;
+    void forgetMotions() override { lastForces.clear(); }
     const char* className() const override { return "Domain_Reduction_Method_Force_HDF5_input"; }
+
+private:
+    std::vector<double> lastForces;  // the last stored column, 3 per DRM node
 };
 
 #endif

@@ -1,8 +1,11 @@
 #include "domain/patterns/Domain_Reduction_Method_HDF5_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <sstream>
 #include <utility>
+#include <vector>
 
 #include "domain/ClassRegistry.h"
 
@@ -29,30 +32,78 @@ LoadPattern* Domain_Reduction_Method_HDF5_input::getCopy()
     return new Domain_Reduction_Method_HDF5_input(getTag(), HDF5filename, cFactor);
 }
 
-bool Domain_Reduction_Method_HDF5_input::nodeMotion(int nodeTag, int n, Matrix& U, Matrix& A)
+bool Domain_Reduction_Method_HDF5_input::nodeAccelerations(int nodeTag, int, int first, int count)
 {
-    const int length = step2 - step1;
-    const int row = nodetag2row.at(nodeTag);
-    for (auto [which, target] : {std::pair{displacements, &U}, std::pair{accelerations, &A}}) {
-        if (!readNodeBlock(which, nodeTag, row))
-            return false;
-        for (int d = 0; d < 3; ++d)
-            for (int s = 0; s < length; ++s)
-                (*target)(3 * n + d, s) = buffer[d * windowLength + s];
-    }
+    if (!readNodeBlock(accelerations, nodeTag, nodetag2row.at(nodeTag), first, count))
+        return false;
     constexpr double g = 9.80665;
     for (int d = 0; d < 3 && !warnedAbove3g; ++d)
-        for (int s = 0; s < length && !warnedAbove3g; ++s) {
-            const double a = std::fabs(cFactor * A(3 * n + d, s));
+        for (int s = 0; s < count && !warnedAbove3g; ++s) {
+            const double a = std::fabs(cFactor * buffer[d * windowLength + s]);
             if (!(a > 3.0 * g))
                 continue;
             warnedAbove3g = true;
             std::cerr << "WARNING: DRM load No " << getTag() << ": the free-field acceleration of \"" << HDF5filename
                       << "\" (times scale_factor " << cFactor << ") reaches " << a << " m/s^2 (" << a / g
-                      << " g) at node " << nodeTag << " along " << "xyz"[d] << ", t = " << Times[step1 + s]
+                      << " g) at node " << nodeTag << " along " << "xyz"[d] << ", t = " << Times[first + s]
                       << " s: above 3 g. Check the units the file was written in (accelerations in m/s^2, "
                          "displacements in m) and the scale_factor."
                       << std::endl;
         }
+    return true;
+}
+
+bool Domain_Reduction_Method_HDF5_input::initialDisplacement(int nodeTag, int, double u0[3])
+{
+    if (!readNodeBlock(displacements, nodeTag, nodetag2row.at(nodeTag), 0, 1))
+        return false;
+    for (int d = 0; d < 3; ++d)
+        u0[d] = buffer[d * windowLength];
+    return true;
+}
+
+bool Domain_Reduction_Method_HDF5_input::checkLoads()
+{
+    // The node and direction whose stored displacement departs most from the
+    // double integral of its acceleration, against the larger of their peaks.
+    struct Worst {
+        double share = 0.0, rms = 0.0, peakStored = 0.0, peakIntegral = 0.0;
+        int node = 0, direction = 0;
+    } worst;
+    std::vector<double> u, a, integral(static_cast<std::size_t>(NumSteps));
+    for (std::size_t c = 0; c < DRMNodes.size(); ++c) {
+        const int tag = DRMNodes[c], row = nodetag2row.at(tag);
+        if (!readNodeRows(displacements, tag, row, u) || !readNodeRows(accelerations, tag, row, a))
+            return false;
+        for (int d = 0; d < 3; ++d) {
+            const double* stored = u.data() + static_cast<std::size_t>(d) * NumSteps;
+            integrateFreeField(Times.getData(), a.data() + static_cast<std::size_t>(d) * NumSteps, NumSteps, stored[0],
+                               integral.data());
+            double peakStored = 0.0, peakIntegral = 0.0, largest = 0.0, squares = 0.0;
+            for (int i = 0; i < NumSteps; ++i) {
+                peakStored = std::max(peakStored, std::fabs(stored[i]));
+                peakIntegral = std::max(peakIntegral, std::fabs(integral[i]));
+                const double difference = stored[i] - integral[i];
+                largest = std::max(largest, std::fabs(difference));
+                squares += difference * difference;
+            }
+            const double peak = std::max(peakStored, peakIntegral);
+            if (!(peak > 0.0) || largest / peak <= worst.share)
+                continue;
+            worst = {largest / peak, std::sqrt(squares / NumSteps) / peak, peakStored, peakIntegral, tag, d};
+        }
+    }
+    if (worst.share > 0.05) {
+        std::ostringstream s;
+        s << "WARNING: the \"Displacements\" of \"" << HDF5filename
+          << "\" are not the double integral of its \"Accelerations\" (from the first displacement, at rest): at "
+             "DRM node "
+          << worst.node << ", direction " << "xyz"[worst.direction] << ", they differ by up to "
+          << 100.0 * worst.share << "% of the larger peak (" << 100.0 * worst.rms << "% RMS; peaks "
+          << worst.peakStored << " and " << worst.peakIntegral
+          << "). The DRM forces take the accelerations and their double integral, one pair at every step of the "
+             "analysis; check that both datasets belong to one motion, in the model's units.";
+        std::cerr << messageTag() << "(" << 0 << ") - " << s.str() << std::endl;
+    }
     return true;
 }

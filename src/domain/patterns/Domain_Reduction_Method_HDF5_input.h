@@ -5,8 +5,9 @@
 
 #include "domain/patterns/DRMInputPattern.h"
 
-// DRM loads from the free-field displacements and accelerations of the DRM
-// nodes read from the file ("Displacements", "Accelerations").
+// DRM loads from the free-field motions of the DRM nodes read from the file
+// ("Accelerations", and the first column of "Displacements"; see
+// DRMMotionPattern for the displacement the forces take).
 class Domain_Reduction_Method_HDF5_input : public DRMMotionPattern {
 public:
     static const int classTag;
@@ -17,11 +18,16 @@ public:
     LoadPattern* getCopy() override;
 
 protected:
-    // The node's displacements and accelerations of the window; the first
-    // acceleration above 3 g (times the scale factor) is warned of once,
-    // naming the node and the time: most often a file written in other
-    // units.
-    bool nodeMotion(int nodeTag, int n, Matrix& U, Matrix& A) override;
+    // The node's accelerations from the file; the first one above 3 g (times
+    // the scale factor) is warned of once, naming the node and the time: most
+    // often a file written in other units.
+    bool nodeAccelerations(int nodeTag, int c, int first, int count) override;
+    bool initialDisplacement(int nodeTag, int c, double u0[3]) override;
+    // Warns, once, where the stored displacements are not the double
+    // integral of the stored accelerations (by more than 5% of the larger
+    // peak), naming the node and the differences: the forces take the
+    // accelerations and their integral.
+    bool checkLoads() override;
     const char* className() const override { return "Domain_Reduction_Method_HDF5_input"; }
 
 private:

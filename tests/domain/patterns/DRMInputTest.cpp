@@ -76,9 +76,15 @@ struct DRMFile {
     }
 };
 
-// Free-field motions: distinct values per row and time.
-double displacement(int row, int col) { return 0.1 * (row + 1) + 0.01 * col * col; }
-double acceleration(int row, int col) { return -0.2 * (row + 2) + 0.3 * col; }
+// Free-field motions, distinct per row, at the stored times 0, 1, 2 s: an
+// acceleration a0 + 0.3 t, linear in time, and its double integral from
+// 0.1 (row + 1) at rest, u0 + a0 t^2 / 2 + 0.3 t^3 / 6, which the forces take
+// at any time.
+double accelerationAt(int row, double t) { return -0.2 * (row + 2) + 0.3 * t; }
+double displacementAt(int row, double t) { return 0.1 * (row + 1) - 0.1 * (row + 2) * t * t + 0.05 * t * t * t; }
+double velocityAt(int row, double t) { return -0.2 * (row + 2) * t + 0.15 * t * t; }
+double displacement(int row, int col) { return displacementAt(row, col); }
+double acceleration(int row, int col) { return accelerationAt(row, col); }
 
 // One DRM element over node 1 (boundary) and node 2 (exterior), 3 DOFs each,
 // with full, unsymmetric matrices so that every coupling block differs.
@@ -114,15 +120,15 @@ protected:
         file.tables = {{"Displacements", displacement}, {"Accelerations", acceleration}};
     }
 
-    // The DRM force at column j on local node n (0 boundary, 1 exterior), by the
+    // The DRM force at time t on local node n (0 boundary, 1 exterior), by the
     // method's formula, from the coupling block of the other node.
-    double expectedForce(int n, int d, int j) const
+    double expectedForce(int n, int d, double t) const
     {
         const int other = 1 - n;
         double sum = 0.0;
         for (int e = 0; e < 3; ++e) {
             const int row = 3 * n + d, col = 3 * other + e;
-            sum += M[row][col] * acceleration(3 * other + e, j) + K[row][col] * displacement(3 * other + e, j);
+            sum += M[row][col] * accelerationAt(3 * other + e, t) + K[row][col] * displacementAt(3 * other + e, t);
         }
         return n == 0 ? -sum : sum;
     }
@@ -136,41 +142,83 @@ protected:
 
 TEST_F(DRM, MotionLoadsAtAndBetweenStoredTimes)
 {
+    // The force at any time is that of the free field whose acceleration is
+    // linear between the stored times and whose displacement is its double
+    // integral: between stored times not the mean of theirs (at t = 0.5 the
+    // displacement's chord misses its curve by 0.025 (row + 2)).
     const std::string path = this->path("drm.h5");
     file.write(path);
     const double factor = 2.0;
     ASSERT_TRUE(domain.addLoadPattern(new Domain_Reduction_Method_HDF5_input(3, path, factor)));
-
-    struct Case {
-        double t;
-        double weightOf[3];  // weights of the stored columns 0, 1, 2
-    };
-    const Case cases[] = {
-        {0.5, {0.5, 0.5, 0.0}},
-        {1.0, {0.0, 1.0, 0.0}},
-        {1.25, {0.0, 0.75, 0.25}},
-        {2.0, {0.0, 0.0, 1.0}},
-    };
     testing::internal::CaptureStdout();
-    for (const auto& c : cases) {
-        domain.applyLoad(c.t);
+    testing::internal::CaptureStderr();
+    for (double t : {0.5, 1.0, 1.25, 1.9, 2.0}) {
+        domain.applyLoad(t);
         for (int n = 0; n < 2; ++n)
             for (int d = 0; d < 3; ++d) {
-                double expected = 0.0;
-                for (int j = 0; j < 3; ++j)
-                    expected += c.weightOf[j] * factor * expectedForce(n, d, j);
+                const double expected = factor * expectedForce(n, d, t);
                 EXPECT_NEAR(unbalanced(n + 1)[d], expected, 1e-10 * (1 + std::fabs(expected)))
-                    << "t = " << c.t << " node " << n + 1 << " direction " << d;
+                    << "t = " << t << " node " << n + 1 << " direction " << d;
             }
     }
     EXPECT_NE(testing::internal::GetCapturedStdout().find("DRM initialization done!"), std::string::npos);
+    // The stored displacements are the accelerations' integral: no warning.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(domain.getNode(1)->getDRMNodeStatus());
 
-    domain.applyLoad(2.5);  // past the last stored time
-    EXPECT_EQ(unbalanced(1).Norm() + unbalanced(2).Norm(), 0.0);
+    // Past the last stored time the ground is at rest where the integral left
+    // it, moving on at its last velocity: its displacement's forces stay.
+    domain.applyLoad(2.5);
+    for (int n = 0; n < 2; ++n)
+        for (int d = 0; d < 3; ++d) {
+            const int other = 1 - n;
+            double expected = 0.0;
+            for (int e = 0; e < 3; ++e) {
+                const int r = 3 * other + e;
+                expected += K[3 * n + d][r] * (displacementAt(r, 2.0) + 0.5 * velocityAt(r, 2.0));
+            }
+            expected *= n == 0 ? -factor : factor;
+            EXPECT_NEAR(unbalanced(n + 1)[d], expected, 1e-10 * (1 + std::fabs(expected))) << "past the end";
+        }
     domain.getLoadPattern(3)->setLoadConstant();
     domain.applyLoad(1.0);
     EXPECT_EQ(unbalanced(1).Norm() + unbalanced(2).Norm(), 0.0);
+}
+
+TEST_F(DRM, DisplacementsThatAreNotTheAccelerationsIntegralAreWarnedOfAndLeftAside)
+{
+    // The stored displacement of row 4 (node 2, y) is 1.3 times its integral
+    // (the accelerations of another record, or another unit): 0.65, -0.065,
+    // -1.95 where the integral from 0.65 is 0.65, 0.1, -1.35, a difference
+    // of 0.6 at most, 0.359 RMS, against the larger peak 1.95. Warned once,
+    // naming the node, the direction and the difference; the forces take the
+    // accelerations' integral all the same.
+    file.tables = {{"Displacements", [](int row, int col) { return displacement(row, col) * (row == 4 ? 1.3 : 1.0); }},
+                   {"Accelerations", acceleration}};
+    const std::string path = this->path("drm.h5");
+    file.write(path);
+    ASSERT_TRUE(domain.addLoadPattern(new Domain_Reduction_Method_HDF5_input(3, path, 1.0)));
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    domain.applyLoad(1.25);
+    domain.applyLoad(1.5);
+    testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("WARNING: the \"Displacements\" of \"" + path +
+                       "\" are not the double integral of its \"Accelerations\" (from the first displacement, at "
+                       "rest): at DRM node 2, direction y, they differ by up to 30.7692% of the larger peak (18.4241% RMS; "
+                       "peaks 1.95 and 1.35)"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("WARNING", err.find("WARNING") + 1), std::string::npos) << "warned once: " << err;
+    for (int n = 0; n < 2; ++n)
+        for (int d = 0; d < 3; ++d) {
+            // The first displacement, 1.3 times row 4's, is where its integral starts.
+            double expected = expectedForce(n, d, 1.5);
+            if (n == 0)
+                expected -= K[d][4] * 0.3 * displacementAt(4, 0.0);
+            EXPECT_NEAR(unbalanced(n + 1)[d], expected, 1e-10 * (1 + std::fabs(expected)));
+        }
 }
 
 TEST_F(DRM, ForcesOfElementsSharingANodeAddUp)
@@ -339,9 +387,12 @@ TEST_F(DRM, ForceFileAppliesStoredForcesWithTheirSigns)
                 EXPECT_NEAR(unbalanced(n + 1)[d], expected, 1e-12) << "t = " << t << " row " << row;
             }
     }
-    testing::internal::GetCapturedStdout();
+    // Past the last stored time the last stored forces stay.
     domain.applyLoad(3.0);
-    EXPECT_EQ(unbalanced(1).Norm(), 0.0);
+    testing::internal::GetCapturedStdout();
+    for (int n = 0; n < 2; ++n)
+        for (int d = 0; d < 3; ++d)
+            EXPECT_NEAR(unbalanced(n + 1)[d], 3.0 * storedForce(3 * n + d, 2) / (n == 1 ? 2.0 : 1.0), 1e-12);
 }
 
 TEST_F(DRM, WindowsFollowTheTimeAcrossALongRecord)
