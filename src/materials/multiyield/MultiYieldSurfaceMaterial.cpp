@@ -175,6 +175,7 @@ int MultiYieldSurfaceMaterial::integrateSubsteps(const Tensor2& strainIncrement,
             case Outcome::Retry:
                 copyLevel(saved, trial);
                 if (n >= kRetrySubsteps) {
+                    reportUnintegrated(d);
                     refuse("the corrections do not converge (or a hand-over leaves the surfaces' domain), not even "
                            "in sub-steps",
                            trial.nActive);
@@ -197,12 +198,18 @@ struct MultiYieldSurfaceMaterial::Substep {
 MultiYieldSurfaceMaterial::Outcome MultiYieldSurfaceMaterial::substep(const Tensor2& d, double tol) {
     Substep s;
     s.tol = tol;
-    s.atol = 100.0 * tol;
     s.start = trial.stress;
     int& N = trial.nActive;
     N = 0;
     update_modulus(0, s.start);
     s.predictor = s.start + elasticTimes(d);
+    // The absolute tolerance of the yield values, 100 tol in stress units,
+    // but not below tol times the deviatoric stress: a sub-step ends where
+    // the yield value is within tol of its predictor's, and the next one
+    // must take that stress as on the surfaces (a point of a soil block,
+    // 4e-8 Pa outside surface 1 where a stress deviator of 1.9 kPa had
+    // left it, made twenty corrections at no strain and failed).
+    s.atol = std::max(100.0 * tol, tol * norm(dev(s.predictor)));
     s.f0 = yield_surface_val(s.predictor, trial.alpha[1], yield_size[1]);
     trial.stress = s.predictor;
     if (failed || !std::isfinite(s.f0)) {
@@ -252,9 +259,11 @@ MultiYieldSurfaceMaterial::Outcome MultiYieldSurfaceMaterial::substep(const Tens
 MultiYieldSurfaceMaterial::Outcome MultiYieldSurfaceMaterial::correctOnSurface(Substep& s) {
     const int N = trial.nActive;
     Tensor2& sigma = trial.stress;
+    Tensor2 bar;
+    const bool frozen = backStressesAreStresses();
     int c = 0;
     while (std::fabs(s.f) > s.atol && std::fabs(s.f / s.f0) > s.tol) {
-        if (c == kMaxCorrections) return Outcome::Retry;
+            if (c == kMaxCorrections) return Outcome::Retry;
         if (c == 0 && modulusFollowsStress()) {
             // The moduli where the elastic path enters surface N; a path that
             // starts on or outside it enters at its start.
@@ -269,7 +278,15 @@ MultiYieldSurfaceMaterial::Outcome MultiYieldSurfaceMaterial::correctOnSurface(S
         Tensor2 n, xi;
         gradients(N, sigma, n, xi);
         const Tensor2 m = plastic_flow_direct(n, sigma, N);
-        const Tensor2 bar = alpha_bar(N, sigma, n);
+        // Surfaces in stress units move along one direction through the
+        // corrections: the way to the conjugate point of the first one, which
+        // the denominator counts. Taken anew at each corrected stress, it
+        // turns inwards or along the surface once the stress lies outside the
+        // next surface (where the conjugate point means nothing), and the
+        // corrections wander: from 230 Pa outside surface 1 to 9, 101, 21,
+        // 277 Pa in twenty corrections, 108 Pa outside surface 2, in a soil
+        // block under a structure's foundation.
+        if (c == 0 || !frozen) bar = alpha_bar(N, sigma, n);
         if (failed) return Outcome::Failed;
         const Tensor2 Em = elasticTimes(m);
         const double D = dot(n, Em) - dot(xi, bar);
@@ -280,7 +297,7 @@ MultiYieldSurfaceMaterial::Outcome MultiYieldSurfaceMaterial::correctOnSurface(S
         const double dLambda = yield_surface_val(sigma, trial.alpha[N], yield_size[N]) / D;
         axpy(sigma, -dLambda, Em);
         axpy(trial.plasticStrain, dLambda, m);
-        axpy(trial.alpha[N], dLambda, alpha_bar(N, sigma));
+        axpy(trial.alpha[N], dLambda, frozen ? bar : alpha_bar(N, sigma));
         s.f = yield_surface_val(sigma, trial.alpha[N], yield_size[N]);
         if (failed) return Outcome::Failed;
         ++c;
@@ -325,19 +342,39 @@ bool MultiYieldSurfaceMaterial::handOver(Substep& s, double fNext) {
     return !failed;
 }
 
+void MultiYieldSurfaceMaterial::reportUnintegrated(const Tensor2& increment) const {
+    // xx, yy, zz, xy, yz, xz of a symmetric tensor, to the last digit.
+    auto components = [](const Tensor2& t) {
+        std::ostringstream s;
+        s.precision(17);
+        s << "(" << t[0] << ", " << t[4] << ", " << t[8] << ", " << t[1] << ", " << t[5] << ", " << t[2] << ")";
+        return s.str();
+    };
+    const int N = saved.nActive;
+    std::cerr << getClassType() << " (material " << getTag()
+              << "): the sub-step that is not integrated takes the strain increment (xx, yy, zz, xy, yz, xz) "
+              << components(increment) << " from the stress " << components(saved.stress) << " on surface " << N
+              << " of " << TNYS << " (0: inside surface 1)";
+    for (int k = std::max(N, 1); k <= std::min(N + 1, TNYS); ++k)
+        std::cerr << "; the back stress of surface " << k << " is " << components(saved.alpha[k]);
+    std::cerr << "." << std::endl;
+}
+
 // ------------------------------------------------------------------ translation and realignment
 Tensor2 MultiYieldSurfaceMaterial::alpha_bar(int N, const Tensor2& sigma, const Tensor2& n) const {
     const double scale = backStressScale(sigma);
     if (failed) return Tensor2{};
-    if (N >= TNYS) {
-        const Tensor2 direction = dev(N == TNYS ? n : df_dsigma(TNYS, sigma));
+    // Along the deviatoric part of the normal, with the surface's hardening.
+    auto alongNormal = [&](int surface, const Tensor2& normal) {
+        const Tensor2 direction = dev(normal);
         const double length = norm(direction);
         if (!(length > 0.0)) {
-            refuse("the normal of the outermost surface has no deviatoric part", TNYS);
+            refuse("the normal of the surface has no deviatoric part", surface);
             return Tensor2{};
         }
-        return (hard_para[TNYS] / (length * scale)) * direction;
-    }
+        return (hard_para[surface] / (length * scale)) * direction;
+    };
+    if (N >= TNYS) return alongNormal(TNYS, N == TNYS ? n : df_dsigma(TNYS, sigma));
     if (!(yield_size[N] != 0.0)) {
         refuse("the surface's size is zero", N);
         return Tensor2{};
@@ -347,8 +384,12 @@ Tensor2 MultiYieldSurfaceMaterial::alpha_bar(int N, const Tensor2& sigma, const 
     const Tensor2 s = dev(sigma);
     Tensor2 direct = (yield_size[N + 1] / yield_size[N]) * (s - scale * trial.alpha[N]);
     direct -= s - scale * trial.alpha[N + 1];
+    // Where surface N touches surface N + 1 at the stress (to round-off of
+    // the way there), the conjugate point is the stress itself: the
+    // surfaces move on together, along the normal.
     const double length = norm(direct);
-    if (length == 0.0) return Tensor2{};
+    if (!(length > 1e-12 * (yield_size[N + 1] / yield_size[N]) * norm(s - scale * trial.alpha[N])))
+        return alongNormal(N, n);
     const double along = dot(n, direct) / length;
     if (along == 0.0) return n;
     return (hard_para[N] / (along * length * scale)) * direct;

@@ -19,22 +19,25 @@
 // Integration of an increment, always from the committed state (stress,
 // plastic strain, back stresses and active surface): an elastic predictor;
 // when it lies outside surface 1, corrections on the active surface (at most
-// twenty), each followed by the translation of that surface towards its
-// conjugate point on the next surface; while the corrected stress lies
+// twenty), each followed by the translation of that surface along the way to
+// the conjugate point that the first correction found on the next surface
+// (the one the denominator counts); while the corrected stress lies
 // outside the next surface, the flow is handed over to it, which becomes
 // active; at the end the inner surfaces are realigned so that they touch the
 // active one at the stress. A surface that needs more than twenty corrections, or a hand-over
 // that takes the stress out of the surfaces' domain, makes the increment
-// start again in ten sub-steps (each from where the previous one ended); a failure inside that retry, a zero denominator, a zero gradient, a
+// start again in ten sub-steps (each from where the previous one ended); a
+// failure inside that retry (reported with its strain increment and the state
+// it started from), a zero denominator, a zero gradient, a
 // mean pressure of zero where the back stresses are ratios, or a yield
 // tolerance that is not positive makes the increment fail: setTrialStrainIncr
 // prints why and returns -1, and the trial state is the committed one.
 //
 // The tolerance of the yield-function tests is the integration settings'
 // f_relative_tol (relative to the predictor's yield value; 100 times it is the
-// absolute one). The tangent handed out is the elastic stiffness at the last
-// stress where the integration refreshed the moduli; each object holds its
-// own. No allocation happens in an update: the per-surface lists are sized
+// absolute one), but not below tol times the stress. The tangent handed out
+// is the elastic stiffness at the last stress where the integration
+// refreshed the moduli; each object holds its own. No allocation happens in an update: the per-surface lists are sized
 // when the object is made (or read from a restart record).
 
 #include <algorithm>
@@ -141,6 +144,12 @@ public:
     // Whether update_modulus depends on the stress (then the corrections on a
     // surface take the moduli where the elastic path enters it).
     virtual bool modulusFollowsStress() const = 0;
+    // Whether the back stresses are stresses (backStressScale is 1): then
+    // the corrections on a surface move it along the way to the conjugate
+    // point that the first of them found. Surfaces whose centres are stress
+    // ratios take that way anew at each corrected stress, whose mean pressure
+    // scales them.
+    virtual bool backStressesAreStresses() const { return false; }
 
     // The direction in which the back stress of surface N moves per unit
     // multiplier: towards the conjugate point of the stress on surface N + 1,
@@ -212,6 +221,10 @@ private:
     Outcome substep(const Tensor2& d, double tol);
     Outcome correctOnSurface(Substep& s);
     bool handOver(Substep& s, double fNext);
+    // Prints, for an increment that could not be integrated, the sub-step's
+    // strain increment and the state it started from (stress, active
+    // surface, back stresses of the surfaces up to the next one).
+    void reportUnintegrated(const Tensor2& increment) const;
     static void copyLevel(const Level& from, Level& to);
     void sizeLevels();
 

@@ -31,6 +31,7 @@ public:
     Tensor2 plastic_flow_direct(const Tensor2& n, const Tensor2&, int) const override { return n; }
     void update_modulus(int, const Tensor2&) override {}
     double backStressScale(const Tensor2&) const override { return 1.0; }
+    bool backStressesAreStresses() const override { return true; }
     bool modulusFollowsStress() const override { return false; }
 
 private:
