@@ -48,7 +48,17 @@ saved_file() {
 check_or_write() {
     local saved=$1 fixture=$2 what=$3
     if [ "$write" = "--write" ]; then
-        gzip -9n -c "$saved" > "$fixture"
+        # The fixtures keep the layout of the files written before the head
+        # mark, which the layout test reads: the mark is taken off and the
+        # checksum that closes the file sealed again over what is left.
+        python3 -c '
+import sys, zlib
+data = open(sys.argv[1], "rb").read()
+if data[:8] == b"VESKSAVE":
+    body = data[8:-4]
+    data = body + zlib.crc32(body).to_bytes(4, "little")
+sys.stdout.buffer.write(data)
+' "$saved" | gzip -9n -c > "$fixture"
         echo "wrote $(basename "$fixture") ($(stat -c %s "$fixture") bytes)"
         return
     fi
