@@ -64,8 +64,9 @@ public:
     // carries mass, through the step's tangent where DOFs without mass are
     // tied to those with it), so that a model at rest in balance stays at
     // rest and one that its loads put out of balance at the start starts as
-    // its scheme assumes. A stochastic run starts at the accelerations it
-    // has. -1 when the mapping fails, -2 when a0 cannot be solved.
+    // its scheme assumes; a stochastic run too, from the values its force
+    // paths have at the start. -1 when the mapping fails, -2 when a0 cannot
+    // be solved.
     int startFromEquilibrium(double dT);
     // Before the run: an estimate of the model's highest natural frequency
     // omega_max (rad/s) at its current tangent, by power iterations on the

@@ -592,24 +592,19 @@ TRBDF2::TRBDF2() : DirectIntegrator(classTag, "TRBDF2") {}
 
 int TRBDF2::newStep(double dT) {
     if (!requireSized()) return -3;
-    // Equal steps alternate the two kinds; a new step size starts over with
-    // a trapezoidal step.
-    stepKind = dT == lastDeltaT && stepKind != 1 ? 1 : 0;
+    stepKind = nextKind(dT);
     lastDeltaT = dT;
 
     prevDisp = lastDisp;
     prevVel = lastVel;
     saveStartOfStep();
     c1 = 1.0;
+    kindFactors(stepKind, dT, c2, c3);
     if (stepKind == 0) {
-        c2 = 2.0 / dT;
-        c3 = 4.0 / (dT * dT);
         trialVel.addVector(0.0, lastVel, -1.0);
         trialAccel.addVector(0.0, lastAccel, -1.0);
         trialAccel.addVector(1.0, lastVel, -4.0 / dT);
     } else {
-        c2 = 1.5 / dT;
-        c3 = 2.25 / (dT * dT);
         trialVel.addVector(0.0, prevDisp, 0.5 / dT);
         trialVel.addVector(1.0, lastDisp, -0.5 / dT);
         trialAccel.addVector(0.0, prevVel, 0.5 / dT);
@@ -637,12 +632,17 @@ int TRBDF2::revertToLastStep() {
     return 0;
 }
 
+int TRBDF2::nextKind(double dT) const { return dT == lastDeltaT && stepKind != 1 ? 1 : 0; }
+
+void TRBDF2::kindFactors(int kind, double dT, double& c, double& m) {
+    c = kind == 0 ? 2.0 / dT : 1.5 / dT;
+    m = kind == 0 ? 4.0 / (dT * dT) : 2.25 / (dT * dT);
+}
+
 bool TRBDF2::nextStepFactors(double dT, double& k, double& c, double& m) const {
     if (!(dT > 0.0)) return false;
-    const bool trapezoidal = !(dT == lastDeltaT && stepKind != 1);
     k = 1.0;
-    c = trapezoidal ? 2.0 / dT : 1.5 / dT;
-    m = trapezoidal ? 4.0 / (dT * dT) : 2.25 / (dT * dT);
+    kindFactors(nextKind(dT), dT, c, m);
     return true;
 }
 

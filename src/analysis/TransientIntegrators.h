@@ -224,6 +224,12 @@ protected:
     Vector* extraVectors(int i) override { return i == 0 ? &prevDisp : i == 1 ? &prevVel : nullptr; }
 
 private:
+    // The kind of the next step of dT: equal steps alternate the two kinds,
+    // a new size starts over with a trapezoidal step.
+    int nextKind(double dT) const;
+    // The damping and mass factors of a step of the kind.
+    static void kindFactors(int kind, double dT, double& c, double& m);
+
     int stepKind = 0;
     double lastDeltaT = 0.0;
     Vector prevDisp, prevVel;
