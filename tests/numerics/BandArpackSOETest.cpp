@@ -317,8 +317,9 @@ TEST(BandArpackSOE, AStiffPenaltyKeepsTheLowestRealModeOfAFloatingModel) {
         ASSERT_EQ(result, 0) << out;
         EXPECT_EQ(s.soe->getEigenvalue(1), 0.0);
         // The soft spring is summed with the penalty in the stored
-        // stiffness, which keeps it to about eps kp.
-        EXPECT_NEAR(s.soe->getEigenvalue(2), 1.5, 10 * 2.2e-16 * kp);
+        // stiffness, which keeps it to about eps kp: 1e-6 holds at 1e10, as
+        // it did before the stiffer penalty was added.
+        EXPECT_NEAR(s.soe->getEigenvalue(2), 1.5, kp < 1e11 ? 1e-6 : 10 * 2.2e-16 * kp);
     }
 }
 
