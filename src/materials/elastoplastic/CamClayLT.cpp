@@ -39,7 +39,7 @@ std::string camClayFault(double M, double lambda, double kappa, double e0, doubl
         s << "initial_confining_stress must be positive: the Cam-Clay elasticity has no stiffness at a mean "
              "pressure at or below zero (initial_confining_stress = "
           << p << " Pa)";
-    else if (!(1.0 + e0 - kappa * std::log(p) > 0.0))
+    else if (!(CamClay_EL(e0, kappa, nu).specificVolume(p) > 0.0))
         s << "the void ratio at the start, e = e0 - kappa ln(initial_confining_stress / 1 Pa) = "
           << e0 - kappa * std::log(p) << ", leaves no positive specific volume 1 + e (e0 = " << e0
           << ", kappa = " << kappa << ", initial_confining_stress = " << p

@@ -40,32 +40,31 @@ using namespace drucker_prager_models;
 double slopeOfAngle(double angle);
 double cohesionTerm(double friction_angle, double cohesion);
 
-// The checks of the cone's constants that every statement gives: the
-// friction angle in radians, from 0 up to below pi/2 (0 with a cohesion is
-// a cone of constant radius); the cohesion and the rounding of the apex not
-// negative.
-inline ParameterChecks coneChecks(double friction_angle, double cohesion, double rounded_distance) {
-    ParameterChecks checks;
-    angleInRadiansChecks(checks, "friction_angle", friction_angle)
-        .notNegative("cohesion", cohesion, " Pa")
-        .notNegative("rounded_distance", rounded_distance, " Pa");
-    return checks;
-}
-
 // What the statement of a model M makes (each model's registration file
 // enters it by VESK_STATEMENT): from the mass density, E, nu, the friction
 // angle, the cohesion, the rounding length and the model's other constants
 // (in its constructor's order, the initial pressure last), the material,
 // once E, nu and the density give a stiffness and a mass, the cone's
-// constants pass, the surface has a strength and the start is inside it.
-template <class M, class... Rest>
-statement_maker::Made<NDMaterialLT> fromStatement(int number, double rho, double E, double nu, double friction_angle,
-                                                  double cohesion, double rounded_distance, Rest... rest) {
+// constants pass, those that moreChecks adds after them pass, the surface
+// has a strength and the start is inside it.
+template <class M, class MoreChecks, class... Rest>
+statement_maker::Made<NDMaterialLT> madeOnCone(MoreChecks moreChecks, int number, double rho, double E, double nu,
+                                               double friction_angle, double cohesion, double rounded_distance,
+                                               Rest... rest) {
     const double p0 = std::get<sizeof...(Rest) - 1>(std::tuple<Rest...>(rest...));
     ParameterChecks checks = coneChecks(friction_angle, cohesion, rounded_distance);
+    moreChecks(checks);
     return elastic_laws::isotropicMadeChecked<M>(hyperbolicConeChecks(checks, friction_angle, cohesion, p0), number,
                                                  rho, E, nu, slopeOfAngle(friction_angle),
                                                  cohesionTerm(friction_angle, cohesion), rounded_distance, rest...);
+}
+
+// The statement of an associated model.
+template <class M, class... Rest>
+statement_maker::Made<NDMaterialLT> fromStatement(int number, double rho, double E, double nu, double friction_angle,
+                                                  double cohesion, double rounded_distance, Rest... rest) {
+    return madeOnCone<M>([](ParameterChecks&) {}, number, rho, E, nu, friction_angle, cohesion, rounded_distance,
+                         rest...);
 }
 
 // The same for the non-associated models, whose statements give the
@@ -76,12 +75,9 @@ statement_maker::Made<NDMaterialLT> fromStatementWithDilatancy(int number, doubl
                                                                double friction_angle, double cohesion,
                                                                double rounded_distance, double dilatancy_angle,
                                                                Rest... rest) {
-    ParameterChecks checks = coneChecks(friction_angle, cohesion, rounded_distance);
-    angleInRadiansChecks(checks, "dilatancy_angle", dilatancy_angle);
-    hyperbolicConeChecks(checks, friction_angle, cohesion, std::get<sizeof...(Rest) - 1>(std::tuple<Rest...>(rest...)));
-    return elastic_laws::isotropicMadeChecked<M>(checks, number, rho, E, nu, slopeOfAngle(friction_angle),
-                                                 cohesionTerm(friction_angle, cohesion), rounded_distance,
-                                                 slopeOfAngle(dilatancy_angle), rest...);
+    return madeOnCone<M>(
+        [dilatancy_angle](ParameterChecks& checks) { angleInRadiansChecks(checks, "dilatancy_angle", dilatancy_angle); },
+        number, rho, E, nu, friction_angle, cohesion, rounded_distance, slopeOfAngle(dilatancy_angle), rest...);
 }
 }  // namespace hyperbolic_drucker_prager_models
 

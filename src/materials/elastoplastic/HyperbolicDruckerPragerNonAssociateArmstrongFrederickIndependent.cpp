@@ -17,10 +17,7 @@ VESK_STATEMENT(NDMaterialLT, HyperbolicDruckerPragerNonAssociateArmstrongFrederi
                    return elastic_laws::isotropicMadeChecked<
                        HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent>(
                        [&] {
-                           ParameterChecks checks;
-                           angleInRadiansChecks(checks, "friction_angle", friction_angle)
-                               .notNegative("cohesion", cohesion, " Pa")
-                               .notNegative("rounded_distance", rounded_distance, " Pa");
+                           ParameterChecks checks = coneChecks(friction_angle, cohesion, rounded_distance);
                            armstrongFrederickChecks(checks, armstrong_frederick_ha, armstrong_frederick_cr);
                            nonAssociatedFlowChecks(checks, plastic_flow_xi, plastic_flow_kd);
                            return hyperbolicConeChecks(checks, friction_angle, cohesion, initial_confining_stress);

@@ -5,9 +5,6 @@
 // Drucker-Prager models share and that cannot be negative: the cone's slope
 // and the Armstrong-Frederick back stress's hardening and recall constants
 // (a negative one turns the hardening into an unbounded softening).
-#include <cmath>
-#include <sstream>
-
 #include "domain/ParameterChecks.h"
 
 #include <cmath>
@@ -30,6 +27,18 @@ inline ParameterChecks& angleInRadiansChecks(ParameterChecks& checks, const char
     if (angle >= 2.0 && angle < 90.0)
         rule << " (" << angle << " degrees are " << angle * pi / 180.0 << ")";
     return checks.require(false, name, angle, rule.str());
+}
+
+// The checks of the cone's constants that every statement of a hyperbolic
+// Drucker-Prager soil gives: the friction angle in radians, from 0 up to
+// below pi/2 (0 with a cohesion is a cone of constant radius); the cohesion
+// and the rounding of the apex not negative.
+inline ParameterChecks coneChecks(double friction_angle, double cohesion, double rounded_distance) {
+    ParameterChecks checks;
+    angleInRadiansChecks(checks, "friction_angle", friction_angle)
+        .notNegative("cohesion", cohesion, " Pa")
+        .notNegative("rounded_distance", rounded_distance, " Pa");
+    return checks;
 }
 
 // The ratio of a soil's strength in triaxial extension to its strength in

@@ -89,23 +89,10 @@ public:
                  << "; the step is not integrated." << std::endl;
         return false;
     }
-    // d(E(sigma):m)/dsigma = (E1:m) (x) dK/dsigma, E1 the stiffness of a unit
-    // bulk modulus, dK/dsigma = -(dK/dp) delta / 3, dK/dp = (1 + e0 - kappa ln p - kappa) / kappa.
-    template <class Vars>
-    void stiffnessDerivative(const elastoplastic::Tensor2& sigma, const Vars&, const elastoplastic::Tensor2& m,
-                             elastoplastic::Tensor4& D) const {
-        D = elastoplastic::Tensor4{};
-        const double p = elastoplastic::pressure(sigma);
-        if (!(bulkModulus(p) > 0.0)) return;
-        elastoplastic::Tensor4 unit;
-        elastoplastic::isotropicStiffness(3.0 * nu / (1.0 + nu), 3.0 * (1.0 - 2.0 * nu) / (2.0 * (1.0 + nu)), unit);
-        elastoplastic::Tensor2 dK;
-        const double slope = (1.0 + e0 - kappa * std::log(p) - kappa) / kappa;
-        for (int d : {0, 4, 8}) dK[d] = -slope / 3.0;
-        D = elastoplastic::outer(unit * m, dK);
-    }
-    // (1 + e0 - kappa ln p) p / kappa; not a number at p <= 0.
-    double bulkModulus(double p) const { return p > 0.0 ? (1.0 + e0 - kappa * std::log(p)) * p / kappa : std::nan(""); }
+    // The specific volume 1 + e0 - kappa ln p at p > 0.
+    double specificVolume(double p) const { return 1.0 + e0 - kappa * std::log(p); }
+    // v p / kappa, v the specific volume; not a number at p <= 0.
+    double bulkModulus(double p) const { return p > 0.0 ? specificVolume(p) * p / kappa : std::nan(""); }
 
     // The stress after the strain increment deps from sigma (admissible), the
     // rate law d sigma = E(sigma) : d eps integrated exactly along the
@@ -122,8 +109,8 @@ public:
     void integrate(const elastoplastic::Tensor2& sigma, const elastoplastic::Tensor2& deps, const Vars&,
                    elastoplastic::Tensor2& out, elastoplastic::Tensor4& D) const {
         const double p = elastoplastic::pressure(sigma);
-        const double v = 1.0 + e0 - kappa * std::log(p);
-        const double Kc = v * p / kappa;
+        const double v = specificVolume(p);
+        const double Kc = v * p / kappa;  // bulkModulus(p), its logarithm taken once
         const double ev = elastoplastic::trace(deps);
         const double pNew = p * std::exp(-v * std::expm1(ev) / kappa);
         const double Knew = v * std::exp(ev) * pNew / kappa;

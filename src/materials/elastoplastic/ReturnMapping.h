@@ -544,6 +544,9 @@ private:
                      Tensor4& E, Tensor2& predictor, double& fStart, double& fPredictor, TrialPoint& out) {
         M.elasticStiffness(stiffnessAt, E);
         if constexpr (stepStartStiffness) stepStiffness = E;
+        // For an elasticity that integrates its own stress: the derivative of
+        // the predictor by its increment, the tangent of an elastic step.
+        [[maybe_unused]] Tensor4 predictorTangent;
         if constexpr (integratedElasticity)
             M.elasticIncrement(start, deps, predictor, predictorTangent);
         else
@@ -686,10 +689,6 @@ private:
         return !onAxis(a) && !onAxis(b) && dot(dev(a), dev(b)) > 0.0;
     }
 
-    // x with E : x = y, for a symmetric y, and the symmetric x. False where
-    // E has no inverse on symmetric tensors.
-    static bool compliance(const Tensor4& E, const Tensor2& y, Tensor2& x) { return SymmetricInverse(E).solve(y, x); }
-
     // The step from the predictor sigmaPred (the stiffness E) to the apex,
     // the internal values starting from qStart: the plastic strain
     // E^-1 (sigmaPred - sigma_apex) and the internal values it moves (at the
@@ -701,8 +700,11 @@ private:
         Tensor2 sigmaA, dep;
         bool found = false;
         const int passes = implicit ? std::max(S.n_max_iterations, 1) + 1 : 1;
+        // E is the same in every pass: factorised once, and the plastic strain
+        // solved in each (none where E has no inverse on symmetric tensors).
+        const SymmetricInverse compliance(E);
         for (int pass = 0; pass < passes && !found; ++pass) {
-            if (!apexOf(sigmaA) || !compliance(E, sigmaPred - sigmaA, dep)) break;
+            if (!apexOf(sigmaA) || !compliance.solve(sigmaPred - sigmaA, dep)) break;
             if (!apexHardens) {
                 found = true;
                 break;
@@ -1258,13 +1260,11 @@ private:
     IntegrationReport& R;
     // Attempts that method 3 may reject and halve report nothing.
     bool quietAttempts = false;
-    // For an elasticity that integrates its own stress: the derivative of
-    // the last elastic predictor by its increment, and the start stress and
-    // the strain of the implicit sub-step being returned, whose residual is
-    // sigma - S(start, depsilon - dLambda m), S the integrated elastic stress.
-    Tensor4 predictorTangent;
     // For an elasticity that keeps the stiffness of a step's start: that stiffness.
     Tensor4 stepStiffness;
+    // For an elasticity that integrates its own stress: the start stress and
+    // the strain of the implicit sub-step being returned, whose residual is
+    // sigma - S(start, depsilon - dLambda m), S the integrated elastic stress.
     Tensor2 stepStart;
     Tensor2 stepStrain;
 };

@@ -16,8 +16,7 @@ constexpr double quarterPi = 0.7853981633974483;
 struct PlasticDamageConcretePlaneStress::Update {
     double sb[3];          // trial effective stress
     double d;              // sb[0] - sb[1]
-    bool thetaZero;        // the principal angle taken as exactly 0
-    double c, s;           // its cosine and sine
+    double c, s;           // the principal angle's cosine and sine
     double sig[2];         // principal effective stresses
     double pos[2], neg[2];  // their tensile and compressive parts
     double posA[2], negA[2];  // the same after the plastic scaling
@@ -109,9 +108,9 @@ int PlasticDamageConcretePlaneStress::setTrialStrain(const Vector& strain) {
     } else if (std::fabs(u.sb[2]) > tiny) {
         theta = quarterPi;
     }
-    u.thetaZero = theta == 0.0;
-    u.c = u.thetaZero ? 1.0 : std::cos(theta);
-    u.s = u.thetaZero ? 0.0 : std::sin(theta);
+    const bool thetaZero = theta == 0.0;  // the angle taken as exactly 0
+    u.c = thetaZero ? 1.0 : std::cos(theta);
+    u.s = thetaZero ? 0.0 : std::sin(theta);
     const double c2 = u.c * u.c, s2 = u.s * u.s, cs = u.c * u.s;
 
     // 6-8: principal values, their parts, equivalent stresses.
@@ -223,7 +222,7 @@ void PlasticDamageConcretePlaneStress::formTangent(const Update& u) {
         a[0] = -sb[2] / q;
         a[1] = sb[2] / q;
         a[2] = u.d / q;
-    } else if (!u.thetaZero && std::fabs(sb[2]) > tiny) {
+    } else if (std::fabs(sb[2]) > tiny) {
         a[0] = -1.0 / (4.0 * sb[2]);
         a[1] = 1.0 / (4.0 * sb[2]);
     }
