@@ -137,7 +137,11 @@ public:
 
     void zeroLoad() override;
     int addLoad(ElementalLoad* load, double loadFactor) override;
-    bool takesLoad(ElementLoadKind kind) const override { return kind != ElementLoadKind::contactPressure; }
+    // What addLoad applies: self weight and the fluid face loads (a face
+    // pressure it would leave out of every step).
+    bool takesLoad(ElementLoadKind kind) const override {
+        return kind == ElementLoadKind::selfWeight || kind == ElementLoadKind::fluidFace;
+    }
     int addInertiaLoadToUnbalance(const Vector& accel) override;
     int formResistingForce(Vector& out, ElementWork& work) override;
     int formResistingForceIncInertia(Vector& out, ElementWork& work) override;
