@@ -96,15 +96,19 @@ int ZuvDslCallerBase::argumentAs<int>(std::size_t i)
 {
     refuseText(*arguments[i]);
     double const v = argumentValue(i).SIvalue();
-    if (!(v > -2147483649.0 && v < 2147483648.0)) {
+    // The range is that of the whole number the value is taken as: a value
+    // just below 2^31 rounds to 2^31, which no int holds. A value that is not
+    // a number or is infinite is out of range too.
+    double const whole = std::round(v);
+    if (!(whole >= -2147483648.0 && whole <= 2147483647.0)) {
         std::cout << "\n\n     Error: " << v << " cannot be passed as an integer argument." << std::endl;
         argumentError();
     }
     // A count, a number of an object or a choice is a whole number: 2.5
     // steps ran 2. A value within round-off of a whole number (0.3 / 0.1)
-    // is that number.
-    double const whole = std::round(v);
-    if (std::fabs(v - whole) > 1e-9 * std::max(1.0, std::fabs(v))) {
+    // is that number; the tolerance stays far below a half however large
+    // the value, so that 600000000.5 is refused, not rounded.
+    if (std::fabs(v - whole) > std::min(1e-9 * std::max(1.0, std::fabs(v)), 1e-6)) {
         std::cout << "\n\n     Error: " << (i < signature.size() ? signature[i].first : std::string("argument"))
                   << " = " << v << " is not a whole number: " << name << " takes a whole number there."
                   << std::endl;

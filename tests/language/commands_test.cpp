@@ -110,6 +110,7 @@ TEST_F(Commands, IntegerArgumentsTakeWholeNumbersOnly)
                        {num(-2), "-2"},
                        {num(0), "0"},
                        {num(2147483647.0), "2147483647"},
+                       {num(-2147483648.0), "-2147483648"},
                        {new Divide(num(0.3), num(0.1)), "3"},
                        {num(-2.9999999999999), "-3"}};
     for (auto const& c : cases) {
@@ -118,7 +119,7 @@ TEST_F(Commands, IntegerArgumentsTakeWholeNumbersOnly)
         EXPECT_EQ(str(cmd.value()), "7 []");
         EXPECT_EQ(join(received), c.passed);
     }
-    for (double given : {2.5, 2.7, -0.5, 1e-6, 1e6 + 0.5}) {
+    for (double given : {2.5, 2.7, -0.5, 1e-6, 1e6 + 0.5, 600000000.5, -600000000.5}) {
         received.clear();
         ZuvDslCaller1<int, int> cmd(&takeInt, {keep(num(given))}, {{"nsteps", &isAdimensional}}, "take_int");
         CoutCapture out;
@@ -130,6 +131,16 @@ TEST_F(Commands, IntegerArgumentsTakeWholeNumbersOnly)
                                   " is not a whole number: take_int takes a whole number there."),
                   std::string::npos)
             << out.text();
+    }
+    // A value that rounds to a whole number no int holds is out of range,
+    // though the value itself lies within it.
+    for (double given : {2147483647.7, -2147483648.7, 2147483648.0, -2147483649.0}) {
+        received.clear();
+        ZuvDslCaller1<int, int> cmd(&takeInt, {keep(num(given))}, {{"nsteps", &isAdimensional}}, "take_int");
+        CoutCapture out;
+        EXPECT_THROW(cmd.value(), RunTimeException) << given;
+        EXPECT_TRUE(received.empty()) << given;
+        EXPECT_NE(out.text().find("cannot be passed as an integer argument."), std::string::npos) << out.text();
     }
 }
 
