@@ -201,13 +201,17 @@ bool DRM_load_from_wave_field::nodeAccelerations(int nodeTag, int c, int first, 
         WaveField* field = wave_fields[d];
         if (field == nullptr)
             continue;
-        const std::vector<double> a = field->get_acc_by_depth(depths[c], first, count);
-        if (a.size() != static_cast<std::size_t>(count)) {
+        const std::span<const double> a = field->get_acc_by_depth(depths[c]);
+        if (a.empty()) {
             error("wave field # " + std::to_string(field->getTag()) + " gives no motion at the depth of DRM node " +
                   std::to_string(nodeTag));
             return false;
         }
-        std::copy(a.begin(), a.end(), row);
+        // Steps past the end of a shorter record read 0: the ground at rest.
+        const std::size_t start = static_cast<std::size_t>(first);
+        if (start < a.size())
+            std::copy_n(a.begin() + static_cast<std::ptrdiff_t>(start),
+                        std::min(static_cast<std::size_t>(count), a.size() - start), row);
     }
     return true;
 }
@@ -354,6 +358,9 @@ int DRM_load_from_wave_field::write_DRM_motion_HDF5_file()
     // whole nodes at a time.
     const hsize_t blockRows = std::min(rows, rowsPerWrite(Nt));
     std::vector<double> block(blockRows * Nt);
+    // A row's accelerations where its wave field's record is shorter than
+    // the time axis: the steps past its end read 0 (the ground at rest).
+    std::vector<double> padded;
     for (int which = 0; which < 2; ++which) {
         for (hsize_t first = 0; first < rows; first += blockRows) {
             const hsize_t count = std::min(blockRows, rows - first);
@@ -364,19 +371,27 @@ int DRM_load_from_wave_field::write_DRM_motion_HDF5_file()
                 if (field == nullptr)
                     continue;
                 const int c = nodetag2index.at(listedNodes[row / 3]);
-                const std::vector<double> series = field->get_acc_by_depth(depths[c], 0, Nt);
-                if (series.size() != Nt) {
+                const std::span<const double> series = field->get_acc_by_depth(depths[c]);
+                if (series.empty()) {
                     error("wave field # " + std::to_string(field->getTag()) +
                           " gives no motion at the depth of DRM node " + std::to_string(listedNodes[row / 3]));
                     return failed();
                 }
+                const std::size_t given = std::min<std::size_t>(series.size(), Nt);
+                double* target = block.data() + r * Nt;
+                if (which == 0) {
+                    std::copy_n(series.begin(), given, target);  // the rest of the row is 0
+                    continue;
+                }
                 // The displacement the forces take: the acceleration's double
                 // integral from rest at zero.
-                double* target = block.data() + r * Nt;
-                if (which == 0)
-                    std::copy(series.begin(), series.end(), target);
-                else
-                    integrateFreeField(Times.getData(), series.data(), static_cast<int>(Nt), 0.0, target);
+                const double* acceleration = series.data();
+                if (given < Nt) {
+                    padded.assign(Nt, 0.0);
+                    std::copy_n(series.begin(), given, padded.begin());
+                    acceleration = padded.data();
+                }
+                integrateFreeField(Times.getData(), acceleration, static_cast<int>(Nt), 0.0, target);
             }
             if (!writeConstantLengthDoubleArray(made[which].first, made[which].second, 2, first, 0, count, Nt, Nt,
                                                 block.data(), digests[which]))

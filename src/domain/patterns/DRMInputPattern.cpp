@@ -350,10 +350,6 @@ bool DRMInputPattern::ComputeDRMLoads()
 {
     if (NelementsFound < 1)
         return true;
-    if (t > tend) {
-        DRMForces.Zero();
-        return true;
-    }
     step1 = 0;
     for (int i = 0; i < NumSteps && Times[i] < t; ++i)
         step1 = i;
@@ -377,17 +373,30 @@ bool DRMInputPattern::readNodeBlock(int which, int nodeTag, int row)
 
 bool DRMInputPattern::readNodeBlock(int which, int nodeTag, int row, int first, int columns)
 {
+    return readNodeSlab(which, nodeTag, row, first, columns, id_one_node_memspace, id_xfer_plist, buffer,
+                        windowLength);
+}
+
+bool DRMInputPattern::readNodeRows(int which, int nodeTag, int row, std::vector<double>& values)
+{
+    values.assign(3 * static_cast<std::size_t>(NumSteps), 0.0);
+    const hsize_t extent[2] = {3, static_cast<hsize_t>(NumSteps)};
+    HDF5Handle memory(H5Screate_simple(2, extent, extent), H5Sclose);
+    return readNodeSlab(which, nodeTag, row, 0, NumSteps, memory, H5P_DEFAULT, values.data(), NumSteps);
+}
+
+bool DRMInputPattern::readNodeSlab(int which, int nodeTag, int row, int first, int columns, hid_t memory,
+                                   hid_t transfer, double* values, int rowLength)
+{
     const LoadDataset& data = loadData[which];
-    const hsize_t length = static_cast<hsize_t>(columns);
     const hsize_t start[2] = {3 * static_cast<hsize_t>(row), static_cast<hsize_t>(first)};
     const hsize_t stride[2] = {1, 1};
     const hsize_t count[2] = {1, 1};
-    const hsize_t block[2] = {3, length};
+    const hsize_t block[2] = {3, static_cast<hsize_t>(columns)};
     const hsize_t origin[2] = {0, 0};
-    if (H5Sselect_hyperslab(data.dataspace, H5S_SELECT_SET, start, stride, count, block) < 0 ||
-        H5Sselect_hyperslab(id_one_node_memspace, H5S_SELECT_SET, origin, stride, count, block) < 0 ||
-        H5Dread(data.dataset, H5T_NATIVE_DOUBLE, id_one_node_memspace, data.dataspace, id_xfer_plist,
-                buffer) < 0) {
+    if (memory < 0 || H5Sselect_hyperslab(data.dataspace, H5S_SELECT_SET, start, stride, count, block) < 0 ||
+        H5Sselect_hyperslab(memory, H5S_SELECT_SET, origin, stride, count, block) < 0 ||
+        H5Dread(data.dataset, H5T_NATIVE_DOUBLE, memory, data.dataspace, transfer, values) < 0) {
         // A chunk damaged on disk is refused by its checksum: say so.
         const std::string reason = libraryReason();
         error("Could not read \"" + data.name + "\" of node " + std::to_string(nodeTag) + " from \"" + HDF5filename +
@@ -396,7 +405,7 @@ bool DRMInputPattern::readNodeBlock(int which, int nodeTag, int row, int first, 
     }
     for (int d = 0; d < 3; ++d) {
         for (int s = 0; s < columns; ++s) {
-            if (!std::isfinite(buffer[d * windowLength + s])) {
+            if (!std::isfinite(values[static_cast<std::size_t>(d) * rowLength + s])) {
                 std::ostringstream m;
                 m << "\"" << data.name << "\" of \"" << HDF5filename << "\" holds a value that is not a number"
                   << " for node " << nodeTag << " (row " << 3 * row + d << ", time " << Times[first + s]
@@ -404,36 +413,6 @@ bool DRMInputPattern::readNodeBlock(int which, int nodeTag, int row, int first, 
                 error(m.str());
                 return false;
             }
-        }
-    }
-    return true;
-}
-
-bool DRMInputPattern::readNodeRows(int which, int nodeTag, int row, std::vector<double>& values)
-{
-    const LoadDataset& data = loadData[which];
-    const hsize_t columns = static_cast<hsize_t>(NumSteps);
-    values.assign(3 * static_cast<std::size_t>(NumSteps), 0.0);
-    const hsize_t start[2] = {3 * static_cast<hsize_t>(row), 0}, stride[2] = {1, 1}, count[2] = {1, 1},
-                  block[2] = {3, columns}, origin[2] = {0, 0};
-    HDF5Handle memory(H5Screate_simple(2, block, block), H5Sclose);
-    if (!memory.valid() || H5Sselect_hyperslab(data.dataspace, H5S_SELECT_SET, start, stride, count, block) < 0 ||
-        H5Sselect_hyperslab(memory, H5S_SELECT_SET, origin, stride, count, block) < 0 ||
-        H5Dread(data.dataset, H5T_NATIVE_DOUBLE, memory, data.dataspace, H5P_DEFAULT, values.data()) < 0) {
-        const std::string reason = libraryReason();
-        error("Could not read \"" + data.name + "\" of node " + std::to_string(nodeTag) + " from \"" + HDF5filename +
-              "\"" + (reason.empty() ? std::string() : " (" + reason + ")"));
-        return false;
-    }
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (!std::isfinite(values[i])) {
-            std::ostringstream m;
-            const std::size_t d = i / columns, column = i % columns;
-            m << "\"" << data.name << "\" of \"" << HDF5filename << "\" holds a value that is not a number"
-              << " for node " << nodeTag << " (row " << 3 * static_cast<std::size_t>(row) + d << ", time "
-              << Times[static_cast<int>(column)] << ", column " << column << ")";
-            error(m.str());
-            return false;
         }
     }
     return true;
@@ -509,8 +488,6 @@ void DRMInputPattern::applyLoad(double time)
     if (NelementsFound < 1 || DRMElements.empty())
         return;
     if (time > tend) {
-        if (!appliesAfterEnd())
-            return;
         if (!prepareAfterEnd())
             fail("cannot use the DRM file");
         t = time;
@@ -721,6 +698,41 @@ bool DRMMotionPattern::advanceTo(int step)
     return true;
 }
 
+const std::vector<int>& DRMMotionPattern::coupledNodes()
+{
+    if (!coupledNodesMade) {
+        Domain* domain = getDomain();
+        std::vector<char> taken(DRMNodes.size(), 0);
+        coupled.clear();
+        for (int tag : DRMElements) {
+            const ID& nodes = domain->getElement(tag)->getExternalNodes();
+            bool anyBoundary = false, anyExterior = false;
+            for (int n = 0; n < nodes.size(); ++n)
+                (IsBoundary[nodetag2index.at(nodes(n))] == 1 ? anyBoundary : anyExterior) = true;
+            if (!anyBoundary || !anyExterior)
+                continue;
+            for (int n = 0; n < nodes.size(); ++n) {
+                const int c = nodetag2index.at(nodes(n));
+                if (taken[c] == 0)
+                    coupled.push_back(c);
+                taken[c] = 1;
+            }
+        }
+        coupledNodesMade = true;
+    }
+    return coupled;
+}
+
+void DRMMotionPattern::addToNodeRows(const ID& nodes, const Matrix& element, int columns, Matrix& into) const
+{
+    for (int n = 0; n < nodes.size(); ++n) {
+        const int c = nodetag2index.at(nodes(n));
+        for (int d = 0; d < 3; ++d)
+            for (int s = 0; s < columns; ++s)
+                into(3 * c + d, s) += element(3 * n + d, s);
+    }
+}
+
 bool DRMMotionPattern::fillWindow()
 {
     Domain* domain = getDomain();
@@ -730,12 +742,36 @@ bool DRMMotionPattern::fillWindow()
             windowStiffAcc = Matrix(DRMForces.rowCount(), windowLength);
         windowStiffAcc.Zero();
     }
+    if (nodeU.rowCount() != DRMForces.rowCount()) {
+        nodeU = Matrix(DRMForces.rowCount(), windowLength);
+        nodeA = Matrix(DRMForces.rowCount(), windowLength);
+    }
     if (!advanceTo(step1))
         return false;
     windowStartU = stateU;
     windowStartV = stateV;
     nextU = stateU;
     nextV = stateV;
+    // Each node's free field over the window, from its state at step1, once
+    // for all the elements that hold it: the nodes in the order of the
+    // elements and of their nodes, each at its first element.
+    for (int c : coupledNodes()) {
+        if (!nodeAccelerations(DRMNodes[c], c, step1, length))
+            return false;
+        for (int d = 0; d < 3; ++d) {
+            double u = stateU[3 * c + d], v = stateV[3 * c + d];
+            const double* a = buffer + d * windowLength;
+            for (int s = 0; s < length; ++s) {
+                if (s > 0)
+                    stepFreeField(Times[step1 + s] - Times[step1 + s - 1], a[s - 1], a[s], u, v);
+                nodeU(3 * c + d, s) = u;
+                nodeA(3 * c + d, s) = a[s];
+            }
+            nextU[3 * c + d] = u;
+            nextV[3 * c + d] = v;
+        }
+    }
+
     for (int tag : DRMElements) {
         if (!couplingOf(tag))
             continue;
@@ -749,42 +785,22 @@ bool DRMMotionPattern::fillWindow()
         }
         U.Zero();
         A.Zero();
-        // Each node's free field over the window, from its state at step1.
         for (int n = 0; n < N; ++n) {
             const int c = nodetag2index.at(nodes(n));
-            if (!nodeAccelerations(nodes(n), c, step1, length))
-                return false;
-            for (int d = 0; d < 3; ++d) {
-                double u = stateU[3 * c + d], v = stateV[3 * c + d];
-                const double* a = buffer + d * windowLength;
+            for (int d = 0; d < 3; ++d)
                 for (int s = 0; s < length; ++s) {
-                    if (s > 0)
-                        stepFreeField(Times[step1 + s] - Times[step1 + s - 1], a[s - 1], a[s], u, v);
-                    U(3 * n + d, s) = u;
-                    A(3 * n + d, s) = a[s];
+                    U(3 * n + d, s) = nodeU(3 * c + d, s);
+                    A(3 * n + d, s) = nodeA(3 * c + d, s);
                 }
-                nextU[3 * c + d] = u;
-                nextV[3 * c + d] = v;
-            }
         }
 
         forces.addMatrixProduct(0.0, K, U, 1.0);
         forces.addMatrixProduct(1.0, M, A, 1.0);
-        for (int n = 0; n < N; ++n) {
-            const int c = nodetag2index.at(nodes(n));
-            for (int d = 0; d < 3; ++d)
-                for (int s = 0; s < length; ++s)
-                    DRMForces(3 * c + d, s) += forces(3 * n + d, s);
-        }
+        addToNodeRows(nodes, forces, length, DRMForces);
         if (!betweenStoredTimes)
             continue;
         stiffAcc.addMatrixProduct(0.0, K, A, 1.0);
-        for (int n = 0; n < N; ++n) {
-            const int c = nodetag2index.at(nodes(n));
-            for (int d = 0; d < 3; ++d)
-                for (int s = 0; s < length; ++s)
-                    windowStiffAcc(3 * c + d, s) += stiffAcc(3 * n + d, s);
-        }
+        addToNodeRows(nodes, stiffAcc, length, windowStiffAcc);
     }
     windowHasStiffAcc = betweenStoredTimes;
     // The state moves to the window's last time, where the next window
@@ -827,30 +843,25 @@ bool DRMMotionPattern::prepareAfterEnd()
         return false;
     Domain* domain = getDomain();
     restForces = Matrix(DRMForces.rowCount(), 2);
-    Vector u, v, Ku, Kv;
+    // Column 0 the displacements of the element's nodes, column 1 their
+    // velocities.
+    Matrix state, rest;
     for (int tag : DRMElements) {
         if (!couplingOf(tag))
             continue;
         const ID& nodes = domain->getElement(tag)->getExternalNodes();
         const int N = nodes.size();
-        u = Vector(3 * N);
-        v = Vector(3 * N);
+        state = Matrix(3 * N, 2);
+        rest = Matrix(3 * N, 2);
         for (int n = 0; n < N; ++n) {
             const int c = nodetag2index.at(nodes(n));
             for (int d = 0; d < 3; ++d) {
-                u[3 * n + d] = stateU[3 * c + d];
-                v[3 * n + d] = stateV[3 * c + d];
+                state(3 * n + d, 0) = stateU[3 * c + d];
+                state(3 * n + d, 1) = stateV[3 * c + d];
             }
         }
-        Ku = K * u;
-        Kv = K * v;
-        for (int n = 0; n < N; ++n) {
-            const int c = nodetag2index.at(nodes(n));
-            for (int d = 0; d < 3; ++d) {
-                restForces(3 * c + d, 0) += Ku[3 * n + d];
-                restForces(3 * c + d, 1) += Kv[3 * n + d];
-            }
-        }
+        rest.addMatrixProduct(0.0, K, state, 1.0);
+        addToNodeRows(nodes, rest, 2, restForces);
     }
     restReady = true;
     return true;
@@ -858,6 +869,8 @@ bool DRMMotionPattern::prepareAfterEnd()
 
 void DRMMotionPattern::forgetMotions()
 {
+    coupledNodesMade = false;
+    coupled.clear();
     stateStep = -1;
     restReady = false;
     betweenStoredTimes = windowHasStiffAcc = false;

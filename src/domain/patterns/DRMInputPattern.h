@@ -126,13 +126,12 @@ protected:
     // satisfy beyond their shapes; false after a message.
     virtual bool checkLoads() { return true; }
 
-    // Past the last stored time: whether the pattern still applies loads
-    // (the rest of a free field that ended displaced), and what they are.
-    // prepareAfterEnd is called once before the first such time; false after
-    // a message.
-    virtual bool appliesAfterEnd() const { return false; }
-    virtual bool prepareAfterEnd() { return true; }
-    virtual void loadAfterEnd(int, double, Vector& load) const { load.Zero(); }
+    // Past the last stored time: the loads the pattern still applies (the
+    // rest of a free field that ended displaced, the last stored forces).
+    // prepareAfterEnd is called before each such time and makes them once;
+    // false after a message.
+    virtual bool prepareAfterEnd() = 0;
+    virtual void loadAfterEnd(int c, double time, Vector& load) const = 0;
     // Forgets what a subclass kept of the file's motions (clean_all_data).
     virtual void forgetMotions() {}
     // Called by applyLoad before it interpolates at weight alpha of the
@@ -192,6 +191,12 @@ private:
     bool readElements();
     bool readNodes();
     bool openLoadDatasets();
+    // Reads rows 3*row .. 3*row+2, columns first .. first+columns-1 of load
+    // dataset `which` through `memory` into `values` (3 rows of rowLength
+    // values); false after a message when the read fails or a value is not a
+    // finite number.
+    bool readNodeSlab(int which, int nodeTag, int row, int first, int columns, hid_t memory, hid_t transfer,
+                      double* values, int rowLength);
     // Chooses the window holding t and fills it.
     bool ComputeDRMLoads();
     [[noreturn]] void fail(const char* what);
@@ -244,7 +249,6 @@ protected:
     bool fillWindow() override;
     void finishLoad(const Node& node, int c, Vector& load) const override;
     void addWithinInterval(int c, int k, double alpha, Vector& load) const override;
-    bool appliesAfterEnd() const override { return true; }
     bool prepareAfterEnd() override;
     void loadAfterEnd(int c, double time, Vector& load) const override;
     void forgetMotions() override;
@@ -267,8 +271,21 @@ private:
     // split into the boundary and exterior lists; false where it has no
     // coupling (nodes of one kind only).
     bool couplingOf(int tag);
+    // The positions c of the nodes of the DRM elements that have a coupling,
+    // each once, in the order of the elements and of their nodes (made once
+    // per file).
+    const std::vector<int>& coupledNodes();
+    // Adds rows 3n .. 3n+2 of `element` (n an element's local node, `nodes`
+    // its tags), columns 0 .. columns-1, to the rows of those DRM nodes in
+    // `into`.
+    void addToNodeRows(const ID& nodes, const Matrix& element, int columns, Matrix& into) const;
 
     Matrix M, K, U, A, forces, stiffAcc;  // per element, reused from window to window
+    // The free-field displacements and accelerations of every DRM node over
+    // the window (3 rows per node), formed once per node for all its elements.
+    Matrix nodeU, nodeA;
+    std::vector<int> coupled;
+    bool coupledNodesMade = false;
     std::vector<int> boundary, exterior;
     std::vector<double> stateU, stateV, nextU, nextV, windowStartU, windowStartV;
     int stateStep = -1;

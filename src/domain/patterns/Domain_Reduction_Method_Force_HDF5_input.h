@@ -23,7 +23,6 @@ public:
 protected:
     bool fillWindow() override;
     void finishLoad(const Node& node, int c, Vector& load) const override;
-    bool appliesAfterEnd() const override { return true; }
     bool prepareAfterEnd() override;
     void loadAfterEnd(int c, double time, Vector& load) const override;
     void forgetMotions() override { lastForces.clear(); }
