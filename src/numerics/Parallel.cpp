@@ -388,6 +388,29 @@ std::string userBlasThreads(int count, const std::string& limit) {
     return given + ": the BLAS runs on " + runs + ", as the program's loops do (set OMP_NUM_THREADS for both)";
 }
 
+// Under a limit that leaves room for it, the program's own thread takes its
+// BLAS work buffer now, while the room is there, rather than at its first
+// BLAS call, when the model may have taken it: the BLAS then keeps it for
+// every later call on this thread. Nothing happens without a limit, where
+// one thread does not fit, or where the BLAS is not OpenBLAS.
+void takeBlasBufferUnderLimit() {
+    const ThreadRoom room = threadRoom();
+    if (room.limitName == nullptr || room.fit < 1) return;
+    // OpenBLAS alone: another BLAS keeps its memory its own way.
+    if (dlsym(RTLD_DEFAULT, "openblas_get_corename") == nullptr) return;
+    using Gemm = void (*)(const char*, const char*, const int*, const int*, const int*, const double*,
+                          const double*, const int*, const double*, const int*, const double*, double*, const int*);
+    const auto gemm = reinterpret_cast<Gemm>(dlsym(RTLD_DEFAULT, "dgemm_"));
+    if (gemm == nullptr) return;
+    // A product large enough to take the path through the buffer, on this
+    // thread alone (the BLAS's own threads hold buffers of their own).
+    constexpr int n = 64;
+    static double a[n * n], c[n * n];
+    const double one = 1.0, zero = 0.0;
+    setBlasThreads(1);
+    gemm("N", "N", &n, &n, &n, &one, a, &n, a, &n, &zero, c, &n);
+}
+
 }  // namespace
 
 ThreadSetting configure() {

@@ -2,7 +2,6 @@
 
 #include "numerics/UserEnvironment.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
@@ -166,26 +165,6 @@ void sizeBlasStartToLimits(char** argv, char** envp) {
 ThreadRoom threadRoom() {
     if (!measured) takeMeasure();
     return measure;
-}
-
-void takeBlasBufferUnderLimit() {
-    const ThreadRoom room = threadRoom();
-    if (room.limitName == nullptr || room.fit < 1) return;
-    // OpenBLAS alone: another BLAS keeps its memory its own way.
-    if (dlsym(RTLD_DEFAULT, "openblas_get_corename") == nullptr) return;
-    using Gemm = void (*)(const char*, const char*, const int*, const int*, const int*, const double*,
-                          const double*, const int*, const double*, const int*, const double*, double*, const int*);
-    const auto gemm = reinterpret_cast<Gemm>(dlsym(RTLD_DEFAULT, "dgemm_"));
-    if (gemm == nullptr) return;
-    // A product large enough to take the path through the buffer, on this
-    // thread alone (the BLAS's own threads hold buffers of their own).
-    constexpr int n = 64;
-    static double a[n * n], c[n * n];
-    const double one = 1.0, zero = 0.0;
-    using SetThreads = void (*)(int);
-    const auto setThreads = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
-    if (setThreads != nullptr) setThreads(1);
-    gemm("N", "N", &n, &n, &n, &one, a, &n, a, &n, &zero, c, &n);
 }
 
 }  // namespace parallel

@@ -49,13 +49,6 @@ void sizeBlasStartToLimits(char** argv, char** envp);
 // The measure (taken now if sizeBlasStartToLimits() did not run).
 ThreadRoom threadRoom();
 
-// Under a limit that leaves room for it, the program's own thread takes its
-// BLAS work buffer now, while the room is there, rather than at its first
-// BLAS call, when the model may have taken it: the BLAS then keeps it for
-// every later call on this thread. Nothing happens without a limit, where
-// one thread does not fit, or where the BLAS is not OpenBLAS.
-void takeBlasBufferUnderLimit();
-
 }  // namespace parallel
 
 #endif

@@ -30,16 +30,20 @@ long recordPid(const char* value, const char** rest) {
     return end != value && *end == ',' ? pid : -1;
 }
 
-// This process's record of `name`: the rest of its value after the process
-// number (",set,VALUE" or ",unset"), or null.
-const char* ownRecord(const char* name) {
-    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-        const char* value = recordValue(*entry, name);
+// The record of `name` made by process `pid` in `environment` (a null-ended
+// list of entries): the rest of its value after the process number
+// (",set,VALUE" or ",unset"), or null. Needs none of the C++ run time.
+const char* findRecord(char* const* environment, const char* name, long pid) {
+    for (; environment != nullptr && *environment != nullptr; ++environment) {
+        const char* value = recordValue(*environment, name);
         const char* rest = nullptr;
-        if (value != nullptr && recordPid(value, &rest) == static_cast<long>(getpid())) return rest;
+        if (value != nullptr && recordPid(value, &rest) == pid) return rest;
     }
     return nullptr;
 }
+
+// This process's record of `name`, as findRecord gives it.
+const char* ownRecord(const char* name) { return findRecord(environ, name, static_cast<long>(getpid())); }
 
 bool isRecord(const std::string& entry) { return entry.rfind(recordPrefix, 0) == 0; }
 
@@ -52,12 +56,7 @@ bool recordEntry(char* out, std::size_t size, const char* name, const char* valu
 }
 
 bool recorded(char* const* environment, const char* name, long pid) {
-    for (; environment != nullptr && *environment != nullptr; ++environment) {
-        const char* value = recordValue(*environment, name);
-        const char* rest = nullptr;
-        if (value != nullptr && recordPid(value, &rest) == pid) return true;
-    }
-    return false;
+    return findRecord(environment, name, pid) != nullptr;
 }
 
 void recordBeforeChange(const char* name) {

@@ -19,9 +19,11 @@
 
 namespace user_environment {
 
+// The program's mark of a start made again on another BLAS kernel.
+inline constexpr const char* blasRestartMarker = "VESK_BLAS_RESTARTED_ON";
+
 // The variables that the program may set for itself.
-inline constexpr const char* programSettings[] = {"OPENBLAS_NUM_THREADS", "OPENBLAS_CORETYPE",
-                                                  "VESK_BLAS_RESTARTED_ON"};
+inline constexpr const char* programSettings[] = {"OPENBLAS_NUM_THREADS", "OPENBLAS_CORETYPE", blasRestartMarker};
 
 // Writes into `out` (of `size` bytes) the record of `name` holding the
 // user's value `value` (null: unset) for process `pid`, as an environment

@@ -562,9 +562,9 @@ private:
     // While the mesh of a new file is written: the file's temporary name.
     std::string writing_name;
     // The file's attribute "VESK write guard" is written (see
-    // noteUnguardedFile).
+    // noteUnguardedFile, true when it wrote it at that call).
     bool unguarded_noted = false;
-    void noteUnguardedFile();
+    bool noteUnguardedFile();
     void takeStageFileName();
 
 public:

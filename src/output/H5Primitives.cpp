@@ -311,11 +311,11 @@ void H5OutputWriter::writeFailedStatements() {
 // A file written without the guard that keeps it whole through a kill (its
 // guard could not be started, or ended on its own during the run) says so
 // in its attribute "VESK write guard", written once the driver tells of it,
-// with the step the file held then.
-void H5OutputWriter::noteUnguardedFile() {
-    if (!file_open || unguarded_noted) return;
+// with the step the file held then. True when it wrote the attribute now.
+bool H5OutputWriter::noteUnguardedFile() {
+    if (!file_open || unguarded_noted) return false;
     const std::string reason = unguardedReason(file_id);
-    if (reason.empty()) return;
+    if (reason.empty()) return false;
     unguarded_noted = true;
     const std::string text = reason + "; noted at output step " + std::to_string(current_step) +
                              ": a kill of the run while it wrote the file after that could leave it unreadable";
@@ -329,6 +329,7 @@ void H5OutputWriter::noteUnguardedFile() {
     H5Tclose(type);
     H5Sclose(scalar);
     hdf5_check_error(last_status);
+    return true;
 }
 
 // The write family: select the block on the dataset, write from the caller's

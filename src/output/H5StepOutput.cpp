@@ -789,8 +789,7 @@ void H5OutputWriter::flushFile() {
     last_status = H5Fflush(file_id, H5F_SCOPE_LOCAL);
     hdf5_check_error(last_status);
     // A guard found ended at this flush is noted in the file at once.
-    if (!unguarded_noted && !unguardedReason(file_id).empty()) {
-        noteUnguardedFile();
+    if (noteUnguardedFile()) {
         last_status = H5Fflush(file_id, H5F_SCOPE_LOCAL);
         hdf5_check_error(last_status);
     }

@@ -263,15 +263,14 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
             std::cerr << "ERROR!!! - " << owner << "::" << operation << "() - " << problem << std::endl;
         return false;
     }
-    // The count of numbers on the first and on the last line that holds any.
+    // The rows: the count of numbers on each line that holds any.
     const std::size_t width = factors.size();
-    std::size_t first = 0, last = 0;
-    for (std::size_t n = 0; n < lines.size() && lines[n] == lines.front(); ++n) ++first;
-    for (std::size_t n = lines.size(); n > 0 && lines[n - 1] == lines.back(); --n) ++last;
-    if (!lines.empty() && lines.front() != lines.back() && first + 1 == width && last == width) {
+    const std::vector<number_file::LineCount> rows = number_file::lineCounts(lines);
+    if (rows.size() >= 2 && static_cast<std::size_t>(rows.front().count) + 1 == width &&
+        static_cast<std::size_t>(rows.back().count) == width) {
         std::cerr << "ERROR!!! - " << owner << "::" << operation << "() - soil profile file " << fileName
-                  << ": its first row (line " << lines.front() << ") holds " << first << " numbers and its last (line "
-                  << lines.back() << ") " << last
+                  << ": its first row (line " << rows.front().line << ") holds " << rows.front().count
+                  << " numbers and its last (line " << rows.back().line << ") " << rows.back().count
                   << ", as a profile written from the bottom up. The rows go from the top down: the top layer "
                      "first, each layer's row ending with its thickness, and the half-space's row last, without a "
                      "thickness."
@@ -280,9 +279,6 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
     }
     // Every row holds the statement's columns, the last one fewer: a row of
     // another count would deal every number after it into another column.
-    number_file::Result read;
-    read.lines = lines;
-    const std::vector<number_file::LineCount> rows = number_file::lineCounts(read);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const bool lastRow = r + 1 == rows.size();
         const std::size_t expected = lastRow ? width - 1 : width;
@@ -351,9 +347,7 @@ int readPairsFile(const std::string& fileName, const char* what, const char* own
     }
     // A line of three numbers (time, ax, ay) would be read as pairs of the
     // wrong numbers: a line holds pairs, one or several.
-    number_file::Result read;
-    read.lines = lines;
-    for (const number_file::LineCount& line : number_file::lineCounts(read)) {
+    for (const number_file::LineCount& line : number_file::lineCounts(lines)) {
         if (line.count % 2 == 0) continue;
         std::cerr << "ERROR!!! in User input file: " << fileName << " \n\t line " << line.line << " holds "
                   << line.count << " numbers, an odd count, where each line holds a time and its " << what

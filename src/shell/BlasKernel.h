@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "numerics/UserEnvironment.h"
+
 namespace blas_kernel {
 
 enum class Vendor { intel, amd, other };
@@ -52,8 +54,8 @@ struct Environment {
     std::optional<std::string> marker;
 };
 
-// The marker's name.
-inline constexpr const char* markerVariable = "VESK_BLAS_RESTARTED_ON";
+// The marker's name, one of the variables the program sets for itself.
+inline constexpr const char* markerVariable = user_environment::blasRestartMarker;
 
 // What start-up does with the BLAS's kernel `blasKernel`.
 struct Decision {

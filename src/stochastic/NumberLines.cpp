@@ -1,31 +1,10 @@
 #include "stochastic/NumberLines.h"
 
-#include <charconv>
-#include <cmath>
+#include "domain/patterns/NumberFile.h"
+
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <string_view>
-
-namespace {
-
-// A word as a finite number: a comma at its end separates it from the next
-// value ("0.5, 0.7"), a lone comma is no word; false for anything else.
-bool asNumber(std::string_view word, double& value, bool& skip)
-{
-    skip = false;
-    if (!word.empty() && word.back() == ',') word.remove_suffix(1);
-    if (word.empty()) {
-        skip = true;
-        return true;
-    }
-    if (word.front() == '+') word.remove_prefix(1);
-    if (word.empty()) return false;
-    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value, std::chars_format::general);
-    return ec == std::errc() && end == word.data() + word.size() && std::isfinite(value);
-}
-
-}  // namespace
 
 bool readNumberLines(const std::string& path, std::vector<std::vector<double>>& lines, bool keepEmptyLines,
                      std::string* problem) {
@@ -41,16 +20,11 @@ bool readNumberLines(const std::string& path, std::vector<std::vector<double>>& 
         std::string token;
         while (tokens >> token) {
             double value = 0.0;
-            bool skip = false;
-            if (asNumber(token, value, skip)) {
-                if (!skip) numbers.push_back(value);
-                continue;
-            }
-            std::string what = "file \"" + path + "\", line " + std::to_string(at) + ": \"" + token +
-                               "\" is not a number";
-            if (token.find(',') != std::string::npos)
-                what += " (write decimals with a point, not a comma; a comma that separates two values takes a "
-                        "blank after it)";
+            const number_file::Word parsed = number_file::parseWord(token, value);
+            if (parsed == number_file::Word::number) numbers.push_back(value);
+            if (parsed != number_file::Word::notANumber) continue;
+            const std::string what = "file \"" + path + "\", line " + std::to_string(at) + ": \"" + token +
+                                     "\" is not a number" + number_file::decimalCommaHint(token);
             if (problem == nullptr) throw std::runtime_error(what);
             *problem = what;
             return false;

@@ -27,28 +27,6 @@ bool isBinary(char c)
     return (u < 32 && !isBlank(c)) || u == 127;
 }
 
-// A comma at the end of a word separates it from the next value ("0.01, 0.5"
-// and "0.01 , 0.5"); a comma inside a word stays part of it (a decimal comma,
-// which is refused). The word without that comma, empty for a lone comma.
-std::string_view withoutSeparator(const std::string& word)
-{
-    std::string_view view(word);
-    if (!view.empty() && view.back() == ',')
-        view.remove_suffix(1);
-    return view;
-}
-
-// A token is a number when it parses completely as a finite double.
-bool parseToken(const char* first, const char* last, double& value)
-{
-    if (first != last && *first == '+')
-        ++first;
-    if (first == last)
-        return false;
-    auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
-    return ec == std::errc() && end == last && std::isfinite(value);
-}
-
 Result failure(Status status, int line, std::string token = {})
 {
     Result result;
@@ -101,6 +79,28 @@ ScanEnd scan(std::istream& in, std::string& token, int& line, Word&& word, LineE
 
 }  // namespace
 
+Word parseWord(std::string_view word, double& value)
+{
+    if (!word.empty() && word.back() == ',')
+        word.remove_suffix(1);
+    if (word.empty())
+        return Word::separator;
+    if (word.front() == '+')
+        word.remove_prefix(1);
+    if (word.empty())
+        return Word::notANumber;
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value, std::chars_format::general);
+    return ec == std::errc() && end == word.data() + word.size() && std::isfinite(value) ? Word::number
+                                                                                            : Word::notANumber;
+}
+
+std::string decimalCommaHint(std::string_view word)
+{
+    if (word.find(',') == std::string_view::npos)
+        return {};
+    return " (write decimals with a point, not a comma; a comma that separates two values takes a blank after it)";
+}
+
 Result read(const std::string& fileName)
 {
     std::ifstream in(fileName, std::ios::binary);
@@ -120,11 +120,11 @@ Result read(std::istream& in)
     // A word that is not a number, or one number too many, ends the reading
     // with its failure in result.
     auto number = [&](const std::string& word, int at) {
-        const std::string_view text = withoutSeparator(word);
-        if (text.empty())
-            return true;
         double value = 0.0;
-        if (!parseToken(text.data(), text.data() + text.size(), value)) {
+        const Word parsed = parseWord(word, value);
+        if (parsed == Word::separator)
+            return true;
+        if (parsed == Word::notANumber) {
             result = failure(Status::notANumber, at, word);
             return false;
         }
@@ -157,9 +157,8 @@ std::string describe(const Result& result, const std::string& fileName)
     switch (result.status) {
     case Status::notANumber: {
         std::string text = where + ": \"" + result.token + "\" is not a number";
-        if (result.token.find(',') != std::string::npos)
-            text += " (write decimals with a point, not a comma; a comma that separates two values takes a blank "
-                    "after it)";
+        if (const std::string hint = decimalCommaHint(result.token); !hint.empty())
+            text += hint;
         else if (result.line == 1)
             text += " (the file must hold numbers only, without a header line)";
         return text;
@@ -203,10 +202,10 @@ bool readValues(const std::string& fileName, std::vector<double>& values,
     return true;
 }
 
-std::vector<LineCount> lineCounts(const Result& result)
+std::vector<LineCount> lineCounts(const std::vector<int>& lines)
 {
     std::vector<LineCount> counts;
-    for (int line : result.lines) {
+    for (int line : lines) {
         if (counts.empty() || counts.back().line != line)
             counts.push_back({line, 0});
         ++counts.back().count;
@@ -217,7 +216,7 @@ std::vector<LineCount> lineCounts(const Result& result)
 bool linesHold(const Result& result, int count, const std::string& fileName, const char* errorPrefix,
                const char* layout)
 {
-    for (const LineCount& line : lineCounts(result)) {
+    for (const LineCount& line : lineCounts(result.lines)) {
         if (line.count == count)
             continue;
         std::cerr << errorPrefix << " - file \"" << fileName << "\", line " << line.line << " holds " << line.count
@@ -239,8 +238,8 @@ bool readPairs(const std::string& fileName, std::vector<double>& times, std::vec
     // A file of one value a line would be read as pairs of its values, the
     // first of each taken for a time; a row of (time, ax, ay) as pairs of
     // the wrong numbers. A line holds pairs: one, or several.
-    const std::vector<LineCount> counts = lineCounts(result);
-    const std::size_t count = result.values.size();
+    const std::vector<LineCount> counts = lineCounts(result.lines);
+    const std::size_t n = result.values.size();
     if (counts.size() >= 2 &&
         std::all_of(counts.begin(), counts.end(), [](const LineCount& c) { return c.count == 1; })) {
         std::cerr << errorPrefix << " - file \"" << fileName << "\" holds one number a line (" << counts.size()
@@ -249,8 +248,8 @@ bool readPairs(const std::string& fileName, std::vector<double>& times, std::vec
                   << std::endl;
         return false;
     }
-    if (count % 2 != 0) {
-        std::cerr << errorPrefix << " - file \"" << fileName << "\" holds " << count
+    if (n % 2 != 0) {
+        std::cerr << errorPrefix << " - file \"" << fileName << "\" holds " << n
                   << " numbers, an odd count: every time needs its value" << std::endl;
         return false;
     }
@@ -264,7 +263,6 @@ bool readPairs(const std::string& fileName, std::vector<double>& times, std::vec
                   << std::endl;
         return false;
     }
-    const std::size_t n = result.values.size();
     std::vector<int> timeLines;
     times.reserve(n / 2);
     values.reserve(n / 2);
@@ -321,11 +319,11 @@ bool holdsTimeColumn(const std::string& fileName, TimeColumns* found)
     double first = 0.0, previous = 0.0, firstStep = 0.0, lastValue = 0.0;
     bool equalSteps = true, risingThroughout = true, anyValue = false;
     auto number = [&](const std::string& word, int) {
-        const std::string_view text = withoutSeparator(word);
-        if (text.empty())
-            return true;
         double value = 0.0;
-        if (!parseToken(text.data(), text.data() + text.size(), value))
+        const Word parsed = parseWord(word, value);
+        if (parsed == Word::separator)
+            return true;
+        if (parsed == Word::notANumber)
             return false;
         if (++onLine == 1)
             first = value;
@@ -365,16 +363,6 @@ bool holdsTimeColumn(const std::string& fileName, TimeColumns* found)
         return false;
     if (found != nullptr)
         *found = TimeColumns{rows, columns};
-    return true;
-}
-
-bool holdsTimeValuePairs(const std::string& fileName, int* lines)
-{
-    TimeColumns found;
-    if (!holdsTimeColumn(fileName, &found) || found.columns != 2)
-        return false;
-    if (lines != nullptr)
-        *lines = found.lines;
     return true;
 }
 

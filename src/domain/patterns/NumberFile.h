@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Reading of the plain-text number files that series and force histories take:
@@ -41,6 +42,19 @@ struct Result {
     std::string token;       // the offending token (notANumber)
 };
 
+// One word of a number file. A comma at its end separates it from the next
+// value ("0.01, 0.5" and "0.01 , 0.5"), and a lone comma is no word
+// (separator); a comma inside a word stays part of it (a decimal comma,
+// which is refused). The rest is a number (in `value`) when it parses
+// completely as a finite double, a '+' before it allowed.
+enum class Word { number, separator, notANumber };
+Word parseWord(std::string_view word, double& value);
+
+// What to add to the report of a word that is not a number where the word
+// holds a comma (a decimal comma, or a separator without a blank after it):
+// " (write decimals with a point, ...)"; empty for a word without a comma.
+std::string decimalCommaHint(std::string_view word);
+
 Result read(const std::string& fileName);
 // The same for a text read from a stream (a file whose comments a caller
 // took out first).
@@ -62,12 +76,12 @@ bool readValues(const std::string& fileName, std::vector<double>& values,
                 const char* warningPrefix, const char* errorPrefix, std::vector<int>* lines = nullptr);
 
 // The count of numbers on each line that holds numbers, in the order of the
-// lines.
+// lines, from the line of each number (Result::lines).
 struct LineCount {
     int line;
     int count;
 };
-std::vector<LineCount> lineCounts(const Result& result);
+std::vector<LineCount> lineCounts(const std::vector<int>& lines);
 
 // True when every line of the file that holds numbers holds `count` of them;
 // otherwise prints, prefixed by errorPrefix, the file, the first line that
@@ -109,10 +123,6 @@ struct TimeColumns {
     int columns = 0;
 };
 bool holdsTimeColumn(const std::string& fileName, TimeColumns* found = nullptr);
-
-// holdsTimeColumn for two numbers a line: (time, value) pairs. `lines`,
-// when given, receives their count.
-bool holdsTimeValuePairs(const std::string& fileName, int* lines = nullptr);
 
 }  // namespace number_file
 

@@ -341,11 +341,12 @@ TEST_F(SeriesFiles, TimeColumnsAreToldFromValuesAtEqualSteps)
     for (const auto& c : cases) {
         number_file::TimeColumns found;
         const std::string file = writeFile("f", c.text);
-        EXPECT_EQ(number_file::holdsTimeColumn(file, &found), c.lines > 0) << c.name;
+        const bool holds = number_file::holdsTimeColumn(file, &found);
+        EXPECT_EQ(holds, c.lines > 0) << c.name;
         EXPECT_EQ(found.lines, c.lines) << c.name;
         EXPECT_EQ(found.columns, c.columns) << c.name;
-        int pairs = 0;
-        EXPECT_EQ(number_file::holdsTimeValuePairs(file, &pairs), c.columns == 2) << c.name;
+        // (time, value) pairs: two numbers a line.
+        EXPECT_EQ(holds && found.columns == 2, c.columns == 2) << c.name;
     }
     EXPECT_FALSE(number_file::holdsTimeColumn(path("missing")));
     EXPECT_FALSE(number_file::holdsTimeColumn("/dev/zero"));
