@@ -199,6 +199,9 @@ int define_NDMaterialLT_constitutive_integration_algorithm_not_taken(std::string
 namespace commands_detail {
 // Release actions of the stage's pieces, in creation order.
 std::vector<std::function<void()>>& stage_releases();
+// True the first time `key` is asked for in a stage (a warning given once a
+// stage, keyed by a text of its own: the kind of warning and what it names).
+bool first_in_stage(const std::string& key);
 } // namespace commands_detail
 
 template <class T>

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "commands/analysis.h"
+#include "commands/record_checks.h"
 #include "commands/session.h"
 #include "commands/stage_start.h"
 #include "domain/Domain.h"
@@ -27,33 +28,7 @@
 
 namespace {
 
-// What the stage has been warned of, keyed by a text of its own; cleared when
-// the next stage starts.
-std::set<std::string> warned;
-bool release_set = false;
-
-// True the first time `key` is asked for in a stage.
-bool first_in_stage(const std::string& key)
-{
-    if (!release_set) {
-        release_set = true;
-        commands_detail::stage_releases().push_back([] {
-            warned.clear();
-            release_set = false;
-        });
-    }
-    return warned.insert(key).second;
-}
-
-
-bool all_zero(const Matrix& M)
-{
-    for (int i = 0; i < M.rowCount(); ++i)
-        for (int j = 0; j < M.columnCount(); ++j)
-            if (M(i, j) != 0.0)
-                return false;
-    return true;
-}
+using commands_detail::first_in_stage;
 
 // A self-weight load of a pattern: its acceleration and whether this stage
 // added it (a pattern of an earlier stage is held at its factor and goes on
@@ -94,7 +69,7 @@ void warn_of_weight_given_twice()
     for (const auto& [element, list] : weights) {
         // An element without mass weighs nothing, however often.
         Element* weighed = list.size() > 1 ? theDomain.getElement(element) : nullptr;
-        if (weighed == nullptr || all_zero(weighed->getMass()))
+        if (weighed == nullptr || weighed->getMass().isZero())
             continue;
         for (std::size_t i = 0; i < list.size(); ++i)
             for (std::size_t j = i + 1; j < list.size(); ++j) {
@@ -153,12 +128,11 @@ void warn_of_ground_shaken_twice()
                          "the model is driven by each of them. Keep one (remove load No "
                       << drm.back() << ";)." << std::endl;
     }
-    static const char* const names[] = {"ux", "uy", "uz", "rx", "ry", "rz", "Uz"};
     for (const auto& [dof, tags] : uniform) {
         if (tags.size() < 2 || !first_in_stage("uniform " + std::to_string(dof)))
             continue;
         std::cerr << "WARNING: uniform accelerations No " << listed_tags(tags) << " all shake the model along "
-                  << (dof >= 0 && dof < 7 ? names[dof] : "one DOF")
+                  << dof_name(dof)
                   << " in this stage: their ground accelerations add up. Where one record is meant, keep one "
                      "(remove load No "
                   << tags.back() << ";)." << std::endl;
@@ -202,7 +176,7 @@ void warn_of_dashpots_held_at_both_ends()
             continue;
         const Matrix& C = element->getDamp();
         const Matrix& M = element->getMass();
-        if (all_zero(C) && all_zero(M))
+        if (C.isZero() && M.isZero())
             continue;
         // The link's DOFs are the first of each of its nodes, node by node.
         const ID& nodes = element->getExternalNodes();

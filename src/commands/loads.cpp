@@ -214,18 +214,6 @@ std::string loads_taken(const Element& element)
     return text;
 }
 
-// Whether the element carries mass (a self weight it leaves out would be
-// lost).
-bool carries_mass(Element& element)
-{
-    const Matrix& mass = element.getMass();
-    for (int i = 0; i < mass.rowCount(); ++i)
-        for (int j = 0; j < mass.columnCount(); ++j)
-            if (mass(i, j) != 0.0)
-                return true;
-    return false;
-}
-
 // False, after a message naming the element, its class and what it takes,
 // when the element does not take a load of that kind: at every step of a run
 // it would say "load type unknown" and leave the load out.
@@ -235,7 +223,7 @@ bool takes_load(const char* function, Element& element, ElementLoadKind kind)
         return true;
     error_of(function) << "element " << element.getTag() << " (" << element.getElementName() << ") does not take "
                        << load_name(kind) << ": it takes " << loads_taken(element)
-                       << (kind == ElementLoadKind::selfWeight && carries_mass(element)
+                       << (kind == ElementLoadKind::selfWeight && !element.getMass().isZero()
                                ? ", so its weight would be left out of every step. Give its weight as forces at its "
                                  "nodes (add load No N to node No M type linear Fz = ...;)"
                                : ", so the load would be left out of every step")
@@ -340,7 +328,7 @@ int add_selfweight_loads(const char* function, int number, const std::vector<int
         Element* element = existing_element(function, tag);
         if (element == nullptr)
             return -1;
-        if (leaveOutMassless && !element->takesLoad(ElementLoadKind::selfWeight) && !carries_mass(*element))
+        if (leaveOutMassless && !element->takesLoad(ElementLoadKind::selfWeight) && element->getMass().isZero())
             continue;
         if (!takes_load(function, *element, ElementLoadKind::selfWeight))
             return -1;

@@ -51,13 +51,15 @@ bool has_dof(const char* function, Node& node, int dof)
     return false;
 }
 
-bool has_support(int node, int dof)
+// The support (a fix or a single point constraint) that holds the node's
+// 0-based DOF, or null.
+SP_Constraint* support_at(int node, int dof)
 {
     SP_ConstraintIter& sps = theDomain.getSPs();
     while (SP_Constraint* sp = sps())
         if (sp->getNodeTag() == node && sp->getDOF_Number() == dof)
-            return true;
-    return false;
+            return sp;
+    return nullptr;
 }
 
 int add_support(const char* function, int node, int dof, double value, bool totalValue = false)
@@ -374,21 +376,19 @@ int add_single_point_constraint_to_node(int number, int dof, double value)
         return -1;
     // A DOF holds one constraint: a second one would be left out of the
     // analysis, so the statement is refused and says how to give the value.
-    SP_ConstraintIter& sps = theDomain.getSPs();
-    while (SP_Constraint* sp = sps())
-        if (sp->getNodeTag() == number && sp->getDOF_Number() == dof - 1) {
-            const char* name = dof_name(dof - 1, node->getNumberDOF());
-            std::ostream& out = error_of(function) << "node " << number << " DOF " << name << " is already held ";
-            if (sp->isHomogeneous())
-                out << "by fix";
-            else
-                out << "by a single point constraint of value " << sp->getValue() << " "
-                    << dof_unit(dof - 1, node->getNumberDOF());
-            out << "; the new value " << value << " " << dof_unit(dof - 1, node->getNumberDOF())
-                << " is not taken. Free it first (free node No " << number
-                << " dofs " << name << ";), then give its value." << std::endl;
-            return -1;
-        }
+    if (SP_Constraint* sp = support_at(number, dof - 1)) {
+        const char* name = dof_name(dof - 1, node->getNumberDOF());
+        std::ostream& out = error_of(function) << "node " << number << " DOF " << name << " is already held ";
+        if (sp->isHomogeneous())
+            out << "by fix";
+        else
+            out << "by a single point constraint of value " << sp->getValue() << " "
+                << dof_unit(dof - 1, node->getNumberDOF());
+        out << "; the new value " << value << " " << dof_unit(dof - 1, node->getNumberDOF())
+            << " is not taken. Free it first (free node No " << number
+            << " dofs " << name << ";), then give its value." << std::endl;
+        return -1;
+    }
     return add_support(function, number, dof - 1, value, true);
 }
 
@@ -397,7 +397,7 @@ int add_support_to_node(int number, int dof, double value)
     Node* node = existing_node("add_support_to_node", number);
     if (node == nullptr || !has_dof("add_support_to_node", *node, dof - 1))
         return -1;
-    if (has_support(number, dof - 1))
+    if (support_at(number, dof - 1) != nullptr)
         return 0;
     return add_support("add_support_to_node", number, dof - 1, value);
 }
@@ -414,7 +414,7 @@ int add_support_to_all_dofs_of_node(int number)
         return -1;
     const int n = node->getNumberDOF();
     for (int d = 0; d < n; ++d)
-        if (!has_support(number, d) && add_support("add_support_to_all_dofs_of_node", number, d, 0.0) != 0)
+        if (support_at(number, d) == nullptr && add_support("add_support_to_all_dofs_of_node", number, d, 0.0) != 0)
             return -1;
     return 0;
 }
@@ -435,7 +435,7 @@ int add_support_to_node_stochastic(int number, int dof)
     const int first = (dof - 1) * p;
     if (dof < 1 || !has_dof("add_support_to_node_stochastic", *node, first + p - 1))
         return -1;
-    if (has_support(number, first))
+    if (support_at(number, first) != nullptr)
         return 0;
     for (int d = first; d < first + p; ++d)
         if (add_support("add_support_to_node_stochastic", number, d, 0.0) != 0)
@@ -610,17 +610,14 @@ int remove_node(int number)
 
 int remove_support_from_node(int number, int dof)
 {
-    SP_ConstraintIter& sps = theDomain.getSPs();
-    while (SP_Constraint* sp = sps()) {
-        if (sp->getNodeTag() == number && sp->getDOF_Number() == dof - 1) {
-            SP_Constraint* removed = theDomain.removeSP_Constraint(sp->getTag());
-            if (removed == nullptr) {
-                error_of("remove_support_from_node") << "memory allocation problem!" << std::endl;
-                return -1;
-            }
-            delete removed;
-            return 0;
+    if (SP_Constraint* sp = support_at(number, dof - 1)) {
+        SP_Constraint* removed = theDomain.removeSP_Constraint(sp->getTag());
+        if (removed == nullptr) {
+            error_of("remove_support_from_node") << "memory allocation problem!" << std::endl;
+            return -1;
         }
+        delete removed;
+        return 0;
     }
     if (existing_node("remove_support_from_node", number) != nullptr)
         error_of("remove_support_from_node") << "Node " << number << " has no support on its DOF " << dof

@@ -33,15 +33,6 @@ std::ostream& error_of(const char* command)
     return std::cerr << "Error: (" << command << ") ";
 }
 
-// The DOF a 0-based index stands for: the solid's displacements first, then
-// the rotations of six-DOF nodes, or the pore pressure and the fluid's
-// displacements of the coupled bricks' nodes (ry and Ux are both DOF 5).
-std::string dof_name(int dof)
-{
-    static const char* const names[] = {"ux", "uy", "uz", "rx", "ry or Ux", "rz or Uy", "Uz"};
-    return dof >= 0 && dof < 7 ? names[dof] : "DOF " + std::to_string(dof + 1);
-}
-
 // The fluid's displacement at a 0-based index of a u-p-U node.
 const char* fluid_dof_name(int dof)
 {
@@ -84,13 +75,6 @@ bool refused_for_fluid_shaken_twice(const char* command, const std::vector<Unifo
         }
     }
     return false;
-}
-
-bool all_zero(const Matrix& M)
-{
-    const double* data = M.getData();
-    return std::all_of(data, data + static_cast<std::size_t>(M.rowCount()) * M.columnCount(),
-                       [](double v) { return v == 0.0; });
 }
 
 using DofKey = std::pair<int, int>;  // node tag, 0-based DOF
@@ -144,7 +128,7 @@ MassLoads mass_loads(const std::vector<UniformExcitation*>& excitations)
     NodeIter& nodes = theDomain.getNodes();
     while (Node* node = nodes()) {
         const Matrix& M = node->getMass();
-        if (all_zero(M))
+        if (M.isZero())
             continue;
         answer.anyMass = true;
         for (std::size_t e = 0; e < count; ++e)
@@ -153,7 +137,7 @@ MassLoads mass_loads(const std::vector<UniformExcitation*>& excitations)
     ElementIter& elements = theDomain.getElements();
     while (Element* element = elements()) {
         const Matrix& M = element->getMass();
-        if (M.rowCount() == 0 || all_zero(M))
+        if (M.isZero())
             continue;
         answer.anyMass = true;
         Node** at = element->getNodePtrs();
@@ -214,11 +198,30 @@ void warn_once_a_stage(bool anyMass)
                   << std::endl;
 }
 
-// The patterns of this stage warned of a record read at longer steps.
-std::set<int> records_warned;
-bool records_release_set = false;
+// The ground motion of a uniform excitation or an imposed motion, and the
+// statement that made the pattern; both null for any other pattern (the
+// motion alone null for such a pattern without one).
+struct PatternMotion {
+    GroundMotion* motion = nullptr;
+    const char* kind = nullptr;
+};
+
+PatternMotion ground_motion_of(LoadPattern& pattern)
+{
+    if (auto* uniform = dynamic_cast<UniformExcitation*>(&pattern))
+        return {uniform->getGroundMotion(), "uniform acceleration"};
+    if (auto* imposed = dynamic_cast<MultiSupportPattern*>(&pattern))
+        return {imposed->getMotion(pattern.getTag()), "imposed motion"};
+    return {};
+}
 
 }  // namespace
+
+std::string dof_name(int dof)
+{
+    static const char* const names[] = {"ux", "uy", "uz", "rx", "ry or Ux", "rz or Uy", "Uz"};
+    return dof >= 0 && dof < 7 ? names[dof] : "DOF " + std::to_string(dof + 1);
+}
 
 void for_each_stage_ground_motion(const std::function<void(LoadPattern&, GroundMotion&, const char*)>& act)
 {
@@ -226,17 +229,8 @@ void for_each_stage_ground_motion(const std::function<void(LoadPattern&, GroundM
     while (LoadPattern* pattern = patterns()) {
         if (pattern->isLoadConstant())
             continue;
-        GroundMotion* motion = nullptr;
-        const char* kind = nullptr;
-        if (auto* uniform = dynamic_cast<UniformExcitation*>(pattern)) {
-            motion = uniform->getGroundMotion();
-            kind = "uniform acceleration";
-        } else if (auto* imposed = dynamic_cast<MultiSupportPattern*>(pattern)) {
-            motion = imposed->getMotion(pattern->getTag());
-            kind = "imposed motion";
-        }
-        if (motion != nullptr)
-            act(*pattern, *motion, kind);
+        if (const PatternMotion found = ground_motion_of(*pattern); found.motion != nullptr)
+            act(*pattern, *found.motion, found.kind);
     }
 }
 
@@ -272,16 +266,10 @@ void for_each_stage_record(const std::function<void(LoadPattern&, const RecordRe
         if (pattern->isLoadConstant())
             continue;
         RecordRead record;
-        if (auto* uniform = dynamic_cast<UniformExcitation*>(pattern)) {
-            GroundMotion* motion = uniform->getGroundMotion();
-            if (motion == nullptr)
+        if (const PatternMotion found = ground_motion_of(*pattern); found.kind != nullptr) {
+            if (found.motion == nullptr)
                 continue;
-            record = {"uniform acceleration", motion->getRecordTimeStep(), motion->recordAtEqualSteps()};
-        } else if (auto* imposed = dynamic_cast<MultiSupportPattern*>(pattern)) {
-            GroundMotion* motion = imposed->getMotion(pattern->getTag());
-            if (motion == nullptr)
-                continue;
-            record = {"imposed motion", motion->getRecordTimeStep(), motion->recordAtEqualSteps()};
+            record = {found.kind, found.motion->getRecordTimeStep(), found.motion->recordAtEqualSteps()};
         } else if (auto* pairs = dynamic_cast<PathTimeSeries_Force_TimeHistory*>(pattern)) {
             record = {"load", pairs->getRecordStep(), false};
         } else if (auto* steps = dynamic_cast<PathSeries_Force_TimeHistory*>(pattern)) {
@@ -300,17 +288,10 @@ void warn_of_records_read_at_longer_steps(double step, RunSteps steps)
 {
     if (!(step > 0.0) || !std::isfinite(step))
         return;
-    if (!records_release_set) {
-        records_release_set = true;
-        commands_detail::stage_releases().push_back([] {
-            records_warned.clear();
-            records_release_set = false;
-        });
-    }
     for_each_stage_record([&](LoadPattern& pattern, const RecordRead& record) {
-        if (!(step > record.step * (1.0 + 1e-9)) || records_warned.count(pattern.getTag()) > 0)
+        if (!(step > record.step * (1.0 + 1e-9)) ||
+            !commands_detail::first_in_stage("record " + std::to_string(pattern.getTag())))
             return;
-        records_warned.insert(pattern.getTag());
         // Record values strictly between two analysis steps: r - 1 for a
         // whole ratio r (the steps meet record values), else floor(r) or
         // ceil(r), as the steps fall.

@@ -7,6 +7,12 @@
 class GroundMotion;
 class LoadPattern;
 
+// The name of the DOF at a 0-based index: the solid's displacements first,
+// then the rotations of six-DOF nodes, or the pore pressure and the fluid's
+// displacements of the coupled bricks' nodes (ry and Ux are both DOF 5, rz
+// and Uy DOF 6); "DOF n", n from 1, past those.
+std::string dof_name(int dof);
+
 // Asked by every transient run before its first step. True, after its
 // message, when the model's uniform excitations cannot run as given (nothing
 // is run then, and the run can be asked for again once mended):

@@ -57,8 +57,6 @@ double static_step()
 
 bool refused_when_asked(RunKind kind, const char* command)
 {
-    if (kind == RunKind::materialPoint)
-        return false;
     if (refused_after_failed_stage(command, kind == RunKind::eigen ? " " : "   "))
         return true;
     // The eigen analysis makes its default pieces next: a model without

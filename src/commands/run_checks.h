@@ -43,7 +43,6 @@ enum class RunKind {
     variableStep,
     eigen,
     inverseMotion,  // transient steps of an inverse-motion search: no ground motion of its own
-    materialPoint,
 };
 
 // As a run is asked for, before its pieces are checked: true, after its

@@ -220,29 +220,46 @@ void stop_watching_fluid_tension()
     theDomain.setCommitWatch({});
 }
 
-void watch_committed_step(Domain& domain)
-{
-    double largest = 0.0, lowest = 0.0;
+// The committed pressures of pressure nodes: the largest in magnitude, and
+// the lowest below zero with its node (the first of the nodes, in their
+// order, that has it; -1 where none is below zero).
+struct PressureExtremes {
+    double largest = 0.0;
+    double lowest = 0.0;
     int lowestNode = -1;
-    for (Node* node : tension.nodes) {
+
+    // Whether a pressure is below zero by more than round-off of the largest.
+    bool inTension() const { return lowestNode >= 0 && lowest < -1e-9 * largest; }
+};
+
+PressureExtremes pressure_extremes(const std::vector<Node*>& nodes)
+{
+    PressureExtremes found;
+    for (Node* node : nodes) {
         const double p = node->getDisp()(3);
-        largest = std::max(largest, std::fabs(p));
-        if (p < lowest) {
-            lowest = p;
-            lowestNode = node->getTag();
+        found.largest = std::max(found.largest, std::fabs(p));
+        if (p < found.lowest) {
+            found.lowest = p;
+            found.lowestNode = node->getTag();
         }
     }
-    if (lowestNode < 0 || !(lowest < -1e-9 * largest))
+    return found;
+}
+
+void watch_committed_step(Domain& domain)
+{
+    const PressureExtremes step = pressure_extremes(tension.nodes);
+    if (!step.inTension())
         return;
     const double time = domain.getCurrentTime();
     if (!tension.seen) {
         tension.seen = true;
         tension.firstTime = time;
     }
-    if (lowest < tension.lowest) {
-        tension.lowest = lowest;
+    if (step.lowest < tension.lowest) {
+        tension.lowest = step.lowest;
         tension.lowestTime = time;
-        tension.lowestNode = lowestNode;
+        tension.lowestNode = step.lowestNode;
     }
 }
 
@@ -254,18 +271,10 @@ void watch_committed_step(Domain& domain)
 // zero by round-off of the largest pressure is none. True when it warned.
 bool warn_of_fluid_in_tension()
 {
-    std::map<int, double> pressures;
-    for (Node* node : fluid_pressure_nodes())
-        pressures.emplace(node->getTag(), node->getDisp()(3));
-    double largest = 0.0, lowest = 0.0;
-    int lowestNode = -1;
-    for (const auto& [tag, p] : pressures) {
-        largest = std::max(largest, std::fabs(p));
-        if (p < lowest) {
-            lowest = p;
-            lowestNode = tag;
-        }
-    }
+    // In tag order: of equal lowest pressures, the smallest tag is named.
+    std::vector<Node*> nodes = fluid_pressure_nodes();
+    std::ranges::sort(nodes, {}, &Node::getTag);
+    const PressureExtremes last = pressure_extremes(nodes);
     const char* const advice =
         "A fluid brick carries no tension: water in tension cavitates or leaves its wall, which the brick does not "
         "model, so these pressures are not the water's. Check that gravity points down (az = -1*g where z is up) "
@@ -276,12 +285,12 @@ bool warn_of_fluid_in_tension()
         during << " During the run they first fell below zero at t = " << tension.firstTime
                << " s; the lowest, " << tension.lowest << " Pa, was at node " << tension.lowestNode << " at t = "
                << tension.lowestTime << " s.";
-    if (lowestNode >= 0 && lowest < -1e-9 * largest) {
-        const auto below = std::count_if(pressures.begin(), pressures.end(),
-                                         [&](const auto& entry) { return entry.second < -1e-9 * largest; });
+    if (last.inTension()) {
+        const auto below = std::ranges::count_if(
+            nodes, [&](Node* node) { return node->getDisp()(3) < -1e-9 * last.largest; });
         std::cerr << "WARNING: the fluid pressures end this stage below zero at " << below
-                  << (below == 1 ? " node" : " nodes") << ", the largest tension " << -lowest << " Pa (p = " << lowest
-                  << " Pa) at node " << lowestNode << ". " << advice << during.str() << std::endl;
+                  << (below == 1 ? " node" : " nodes") << ", the largest tension " << -last.lowest << " Pa (p = "
+                  << last.lowest << " Pa) at node " << last.lowestNode << ". " << advice << during.str() << std::endl;
         return true;
     }
     if (!tension.seen)
@@ -668,11 +677,12 @@ void warn_of_supports_held_away_from_zero()
         return;
     const Held& first = held.front();
     const char* name = dof_name(first.dof, first.count);
+    const std::string unit = dof_unit(first.dof, first.count);
     std::vector<int> others;
     for (std::size_t i = 1; i < held.size(); ++i)
         others.push_back(held[i].node);
     std::cerr << "WARNING: fix holds a DOF at the value it has when the analysis starts, not at 0: node "
-              << first.node << " DOF " << name << " is held at " << first.value << " " << dof_unit(first.dof, first.count);
+              << first.node << " DOF " << name << " is held at " << first.value << " " << unit;
     if (!others.empty())
         std::cerr << ", and " << others.size() << " more "
                   << (others.size() == 1 ? "DOF is" : "DOFs are") << " held away from 0 (at nodes " << listed_tags(others)
@@ -681,7 +691,7 @@ void warn_of_supports_held_away_from_zero()
                  "free it and give the value: free node No "
               << first.node << " dofs " << name << "; add single point constraint to node No " << first.node
               << " dof to constrain " << name << " constraint value of 0"
-              << (name[0] == 'p' ? "*Pa" : name[0] == 'r' ? "" : "*m") << ";" << std::endl;
+              << (unit == "rad" ? "" : "*" + unit) << ";" << std::endl;  // a rotation is written as a plain number
 }
 
 } // namespace

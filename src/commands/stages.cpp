@@ -54,6 +54,16 @@ std::vector<std::function<void()>>& commands_detail::stage_releases()
     return *releases;
 }
 
+// The keys asked for in this stage; the first of them sets the release that
+// clears them when the stage ends.
+bool commands_detail::first_in_stage(const std::string& key)
+{
+    static std::set<std::string> asked;
+    if (asked.empty())
+        stage_releases().push_back([] { asked.clear(); });
+    return asked.insert(key).second;
+}
+
 namespace {
 
 void clear_slots()
@@ -69,6 +79,12 @@ void clear_slots()
     theEigenSOE = nullptr;
     theStaticAnalysis = nullptr;
     theTransientAnalysis = nullptr;
+}
+
+// The file the results of the model's stage of that name go to.
+std::string stage_result_file(const std::string& stage)
+{
+    return ModelName + "_" + stage + ".h5.zuvoutput";
 }
 
 } // namespace
@@ -132,7 +148,7 @@ bool refused_after_failed_stage(const char* command, const char* indent)
 
 bool refused_for_unwritable_folder(const char* command)
 {
-    const std::string file = ModelName + "_" + StageName + ".h5.zuvoutput";
+    const std::string file = stage_result_file(StageName);
     const std::string why = unwritableFolder(file);
     if (why.empty())
         return false;
@@ -283,7 +299,7 @@ bool refused_without_reference_load(const char* command)
 static bool refused_for_written_result_file(const char* command, const std::string& stage)
 {
     static std::set<std::string> stage_files;
-    const std::string file = ModelName + "_" + stage + ".h5.zuvoutput";
+    const std::string file = stage_result_file(stage);
     std::error_code unreadable;
     if (stage_files.count(file) == 0 || !std::filesystem::exists(file, unreadable)) {
         stage_files.insert(file);
@@ -317,7 +333,7 @@ void begin_stage_pieces()
     note_stage_started();
     theNumberer = stage_owned(new DOF_Numberer(theRCM));
     theHandler = stage_owned(new PlainHandler());
-    theResults.setOutputWriter(ModelName + "_" + StageName + ".h5.zuvoutput", ModelName, StageName, 1);
+    theResults.setOutputWriter(stage_result_file(StageName), ModelName, StageName, 1);
 }
 
 } // namespace

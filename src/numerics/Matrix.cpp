@@ -138,6 +138,12 @@ void Matrix::Zero() {
     for (int i = 0; i < capacity; i++) data[i] = 0.0;
 }
 
+bool Matrix::isZero() const {
+    for (long p = 0, n = entryCount(numRows, numCols); p < n; p++)
+        if (data[p] != 0.0) return false;
+    return true;
+}
+
 double& Matrix::outOfRange(int row, int col) const {
     std::cerr << "Matrix::operator() - position (" << row << ", " << col
               << ") outside the " << numRows << " x " << numCols << " matrix\n";

@@ -26,6 +26,8 @@ public:
     int setData(float* data, int nRows, int nCols);
     int resize(int nRows, int nCols);
     void Zero();
+    // Whether every entry is 0.0 (true for an empty matrix).
+    bool isZero() const;
     int rowCount() const { return numRows; }
     int columnCount() const { return numCols; }
 

@@ -85,6 +85,19 @@ TEST(Matrix, EqualityComparesShapes) {
     EXPECT_FALSE(nan == nan);
 }
 
+// Only the entries of the matrix's shape count, not the storage that a
+// smaller resize keeps; -0.0 is zero, NaN is not.
+TEST(Matrix, IsZeroLooksAtItsEntries) {
+    EXPECT_TRUE(Matrix().isZero());
+    EXPECT_TRUE(Matrix(2, 3).isZero());
+    EXPECT_TRUE(mat(1, 2, {-0.0, 0.0}).isZero());
+    EXPECT_FALSE(mat(2, 2, {0, 0, 0, 1e-300}).isZero());
+    EXPECT_FALSE(mat(1, 1, {kNaN}).isZero());
+    Matrix shrunk = mat(3, 3, {0, 0, 0, 0, 0, 0, 0, 0, 5});
+    shrunk.resize(2, 2);
+    EXPECT_TRUE(shrunk.isZero());
+}
+
 TEST(Matrix, AddMatrixFactorTable) {
     struct Case {
         double a, b, expected;  // this = 2, other = 10

@@ -238,3 +238,23 @@ TEST(ShakenSaturatedBricks, FluidShakenBesideTheSkeletonIsRefused)
     const VeskRun fluidOnly = runVesk("shaken_column_fluid_only", alone, {pulse});
     EXPECT_EQ(fluidOnly.status, 0) << fluidOnly.output;
 }
+
+// Two excitations along the fluid's displacement Ux add up, as two along any
+// DOF do: the warning names that DOF as the language does (DOF 5 is ry of a
+// six-DOF node and Ux of a u-p-U node), not as a rotation alone.
+TEST(ShakenSaturatedBricks, FluidShakenTwiceAlongUxIsWarnedOfByItsName)
+{
+    using C = ShakenColumn;
+    const InputFile pulse{"pulse.txt", C::pulse()};
+    const std::string alone = replaced(C::script(true, 1.0e-10), "dof ux time_step", "dof Ux time_step");
+    const std::string second =
+        "add uniform acceleration # 2 to all nodes dof Ux time_step = 0.001*s scale_factor = 1*m/s^2 "
+        "initial_velocity = 0*m/s acceleration_file = \"pulse.txt\";\n";
+    const std::string twice = replaced(alone, "define algorithm", second + "define algorithm");
+    const VeskRun run = runVesk("shaken_column_fluid_twice_along_Ux", twice, {pulse});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("WARNING: uniform accelerations No 1 and 2 all shake the model along ry or Ux in this "
+                              "stage: their ground accelerations add up"),
+              std::string::npos)
+        << run.output;
+}
