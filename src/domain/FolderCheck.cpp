@@ -18,6 +18,8 @@ std::string folderOf(const std::string& path) {
     return (error ? folder : whole.lexically_normal()).string();
 }
 
+}  // namespace
+
 std::string userName() {
     const uid_t user = geteuid();
     std::vector<char> buffer(16384);
@@ -28,8 +30,6 @@ std::string userName() {
         return found->pw_name;
     return std::to_string(static_cast<unsigned long>(user));
 }
-
-}  // namespace
 
 std::string folderRefusal(const std::string& path, int error) {
     std::string folder = folderOf(path);

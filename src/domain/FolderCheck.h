@@ -14,3 +14,7 @@ std::string folderRefusal(const std::string& path, int error);
 // Empty when a file at `path` can be made in its folder, else why not (as
 // folderRefusal). Asks the system without making anything.
 std::string unwritableFolder(const std::string& path);
+
+// The effective user's name (its number where the system has no name for
+// it), as `whoami` prints it, asked of the system rather than of a shell.
+std::string userName();

@@ -68,7 +68,10 @@ int descriptorOf(H5FD_t* posix) {
 }
 
 // A guard that ended on its own is said once, in the log: the file is
-// written unguarded from then on. Asked between two commits.
+// written unguarded from then on. Asked between two commits. Of the files
+// written through this driver, only the stages' result files record it in
+// their attribute "VESK write guard" (the DRM, wave-field, inverse-motion
+// and load-case files do not).
 void noteGuardEnded(GuardedFile* self) {
     std::string why;
     if (self->guard.gathering() || !self->guard.endedOnItsOwn(why)) return;
@@ -78,7 +81,8 @@ void noteGuardEnded(GuardedFile* self) {
     self->unguarded = "its guard vesk_guard ended on its own (" + why + ")";
     std::cerr << "Warning: the guard of " << name << " ended on its own (vesk_guard, " << why
               << "): from now on a kill of this run while it writes the file can leave the file unreadable. "
-                 "The run goes on; the file's attribute \"VESK write guard\" says so."
+                 "The run goes on; where the file is a stage's result file, its attribute \"VESK write guard\" "
+                 "says so."
               << std::endl;
 }
 

@@ -103,7 +103,6 @@ public:
     // Once ended, the guard is let go: writes go to the file as they come,
     // unguarded. Asked between two commits.
     bool endedOnItsOwn(std::string& why);
-    pid_t process() const { return pid; }
 
     // The guard program: beside the running program, else where the build
     // put it (said once, naming it). Empty when there is none.

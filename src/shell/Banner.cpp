@@ -11,12 +11,11 @@
 #include <fstream>
 #include <iostream>
 #include <string>
-#include <vector>
 
-#include <pwd.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include "domain/FolderCheck.h"
 #include "shell/BlasKernel.h"
 #include "shell/BuildInfo.h"
 
@@ -40,17 +39,10 @@ const char* const post_processing = "ParaView 5.11.0";
 
 } // namespace
 
-// The effective user's name (its number where the system has no name for
-// it), as `whoami` prints it, asked of the system rather than of a shell.
+// The effective user's name (userName), echoed.
 std::string print_user_info()
 {
-    const uid_t user = geteuid();
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    const bool named = getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-                       found->pw_name != nullptr;
-    return echo_line(named ? std::string(found->pw_name) : std::to_string(static_cast<unsigned long>(user)));
+    return echo_line(userName());
 }
 
 // The machine's name, kernel release, hardware name and operating system, as
