@@ -3,6 +3,8 @@
 #include <iostream>
 #include <string>
 
+#include "tensors/ltensor/Marray/Marray.h"
+
 void printBaseClassNotice(const char* operation, int indent) {
     std::cerr << operation << " -- this is the base class virtual function. \n"
               << std::string(indent, ' ') << "It is the subclass's responsibility to implement. \n";
@@ -28,6 +30,11 @@ int LinearSOE::setSize(Graph&) {
 Matrix LinearSOE::getA() const {
     printBaseClassNotice("LinearSOE::getA()", 21);
     return Matrix();
+}
+
+int LinearSOE::calculate_lambda_dotdot_t(DTensor1, DTensor1, DTensor1) {
+    printBaseClassNotice("LinearSOE::calculate_lambda_dotdot_t()", 21);
+    return 0;
 }
 
 int LinearSOE::saveM() {

@@ -11,6 +11,10 @@ class Graph;
 class ID;
 class Vector;
 struct EquationBlocks;
+template <class T, int R>
+class TinyArray_base;
+template <class T, int R, class Base>
+class Marray;
 
 // A x = b. The system owns A, b and x and its solver; the solver works on the
 // system's storage. Equation numbers are 0-based; ID entries that are negative
@@ -32,6 +36,13 @@ public:
     virtual bool sizesFromBlocks() const { return false; }
     virtual int setSize(int, const EquationBlocks&) { return -1; }
     virtual Matrix getA() const;
+    // An operation of the interface that no system of this program forms
+    // and nothing calls: the base prints the notice of an operation not
+    // provided and returns 0, the general sparse system returns 0 silently;
+    // the three vectors are not read.
+    virtual int calculate_lambda_dotdot_t(Marray<double, 1, TinyArray_base<double, 1>>,
+                                          Marray<double, 1, TinyArray_base<double, 1>>,
+                                          Marray<double, 1, TinyArray_base<double, 1>>);
     virtual int saveM();
     virtual int saveC();
 

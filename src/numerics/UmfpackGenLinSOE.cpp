@@ -8,6 +8,7 @@
 #include "numerics/ID.h"
 #include "numerics/Parallel.h"
 #include "numerics/UmfpackGenLinSolver.h"
+#include "tensors/ltensor/Marray/Marray.h"
 
 namespace {
 constexpr int kUmfpackSOEClassTag = 10;
@@ -146,6 +147,8 @@ Matrix UmfpackGenLinSOE::getA() const {
     pattern.forEachEntry(values, [&](int r, int c, double v) { dense(r, c) = v; });
     return dense;
 }
+
+int UmfpackGenLinSOE::calculate_lambda_dotdot_t(DTensor1, DTensor1, DTensor1) { return 0; }
 
 int UmfpackGenLinSOE::saveM() {
     M = getA();

@@ -32,6 +32,9 @@ public:
     void splitStorageRows(int parts, int* first) const override { pattern.splitRows(parts, first); }
     unsigned long getPatternStamp() const override { return pattern.stamp(); }
     Matrix getA() const override;
+    int calculate_lambda_dotdot_t(Marray<double, 1, TinyArray_base<double, 1>>,
+                                  Marray<double, 1, TinyArray_base<double, 1>>,
+                                  Marray<double, 1, TinyArray_base<double, 1>>) override;
     int saveM() override;
     int saveC() override;
 

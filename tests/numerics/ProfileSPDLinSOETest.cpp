@@ -6,6 +6,7 @@
 #include "TestValues.h"
 #include "numerics/ProfileSPDLinDirectSolver.h"
 #include "numerics/ProfileSPDLinSOE.h"
+#include "tensors/ltensor/Marray/Marray.h"
 
 namespace {
 
@@ -229,12 +230,15 @@ TEST(LinearSOE, BaseBehaviour) {
     EXPECT_EQ(base.setSize(5), -1);
     EXPECT_EQ(base.getA().rowCount(), 0);
     EXPECT_EQ(base.saveM(), 0);
+    EXPECT_EQ(base.calculate_lambda_dotdot_t(DTensor1(2, 1.0), DTensor1(3, 2.0), DTensor1()), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "LinearSOE::setSize(int MaxDOFtag) -- this is the base class virtual function. \n"
               "                      It is the subclass's responsibility to implement. \n"
               "LinearSOE::getA() -- this is the base class virtual function. \n"
               "                     It is the subclass's responsibility to implement. \n"
               "LinearSOE::saveM() -- this is the base class virtual function. \n"
+              "                     It is the subclass's responsibility to implement. \n"
+              "LinearSOE::calculate_lambda_dotdot_t() -- this is the base class virtual function. \n"
               "                     It is the subclass's responsibility to implement. \n");
     EXPECT_EQ(s.soe.getClassTag(), 4);
     EXPECT_EQ(s.solver->getClassTag(), 4);

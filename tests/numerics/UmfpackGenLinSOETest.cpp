@@ -6,6 +6,7 @@
 #include "numerics/UmfpackGenLinSolver.h"
 #include "numerics/Parallel.h"
 #include "numerics/SparseFactorisation.h"
+#include "tensors/ltensor/Marray/Marray.h"
 
 #include <cmath>
 #include <string>
@@ -329,6 +330,11 @@ TEST(UmfpackGenLinSOE, SavedCopiesAndTags) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "A[0]=1\nA[1]=3\nA[2]=4\nA[513]=2\n");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "C = \n1  2  \n3  4  \n\n\n");
     EXPECT_EQ(s.soe.saveM(), 0);
+    // Nothing to form: no notice, and A and b stay as they were.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(s.soe.calculate_lambda_dotdot_t(DTensor1(2, 1.0), DTensor1(2, 1.0), DTensor1(2, 1.0)), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(s.soe.getA()(1, 0), 3.0);
     EXPECT_EQ(s.soe.getClassTag(), 10);
     EXPECT_EQ(s.solver->getClassTag(), 14);
     EXPECT_EQ(s.soe.getDeterminant(), 1.0);
