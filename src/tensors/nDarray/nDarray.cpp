@@ -41,10 +41,37 @@ nDarray_rep::nDarray_rep(int rank, const int* dims) {
         total *= d;
     }
     total_numb = total;
-    pd_nDdata = new double[total > 0 ? total : 1]();
+    capacity = total > 0 ? total : 1;
+    pd_nDdata = new double[capacity]();
 }
 
 nDarray_rep::~nDarray_rep() { delete[] pd_nDdata; }
+
+long nDarray_rep::dimensionProduct() const {
+    return static_cast<long>(dim[0]) * dim[1] * dim[2] * dim[3];
+}
+
+namespace {
+
+// A record of its own holding a copy of the given one: its rank, its four
+// dimensions, its element count and its elements, in a block as long as
+// the count and the dimensions need.
+nDarray_rep* copyOf(const nDarray_rep& source) {
+    const int ones[4] = {1, 1, 1, 1};
+    auto* copy = new nDarray_rep(0, ones);
+    const long length = std::max({source.total_numb, source.dimensionProduct(), 1L});
+    double* block = new double[length]();
+    std::copy(source.pd_nDdata, source.pd_nDdata + source.total_numb, block);
+    delete[] copy->pd_nDdata;
+    copy->pd_nDdata = block;
+    copy->capacity = length;
+    copy->nDarray_rank = source.nDarray_rank;
+    copy->total_numb = source.total_numb;
+    std::copy(source.dim, source.dim + 4, copy->dim);
+    return copy;
+}
+
+}  // namespace
 
 // ------------------------------------------------------- construction
 
@@ -166,25 +193,87 @@ void nDarray::Initialize(const nDarray& source) {
 
 void nDarray::Initialize_all(const nDarray& source) {
     if (source.pc_nDarray_rep == pc_nDarray_rep) return;
-    nDarray_rep fresh(4, source.dim());
-    fresh.nDarray_rank = source.rank();
-    std::copy(source.data(), source.data() + source.total_number(), fresh.pd_nDdata);
+    nDarray_rep* fresh = copyOf(*source.pc_nDarray_rep);
     nDarray_rep& r = *pc_nDarray_rep;
-    std::swap(r.pd_nDdata, fresh.pd_nDdata);
-    r.nDarray_rank = fresh.nDarray_rank;
-    r.total_numb = fresh.total_numb;
-    std::copy(fresh.dim, fresh.dim + 4, r.dim);
+    std::swap(r.pd_nDdata, fresh->pd_nDdata);
+    r.capacity = fresh->capacity;
+    r.nDarray_rank = fresh->nDarray_rank;
+    r.total_numb = fresh->total_numb;
+    std::copy(fresh->dim, fresh->dim + 4, r.dim);
+    delete fresh;
 }
 
 void nDarray::Reset_to(double value) { std::fill(values(), values() + total_number(), value); }
 
-nDarray nDarray::deep_copy() const {
-    // All four dimensions give the element count of every record (those
-    // beyond the rank are 1, or the columns of a rows-and-columns record).
-    nDarray copy(new nDarray_rep(4, dim()));
-    copy.pc_nDarray_rep->nDarray_rank = rank();
-    std::copy(data(), data() + total_number(), copy.values());
-    return copy;
+nDarray nDarray::deep_copy() const { return nDarray(copyOf(*pc_nDarray_rep)); }
+
+// ------------------------------------------------------ record setters
+
+double* nDarray::set_data_pointer(double* block, long length) {
+    nDarray_rep& r = *pc_nDarray_rep;
+    if (block == nullptr) throw TensorError("nDarray::set_data_pointer: no element block given");
+    if (length < 1 || length < r.total_numb || length < r.dimensionProduct())
+        throw TensorError(format("nDarray::set_data_pointer: a block of %ld elements cannot hold the record's %ld "
+                                 "elements of dimensions (%d,%d,%d,%d)",
+                                 length, r.total_numb, r.dim[0], r.dim[1], r.dim[2], r.dim[3]));
+    double* old = r.pd_nDdata;
+    r.pd_nDdata = block;
+    r.capacity = length;
+    return old;
+}
+
+void nDarray::rank(int r) {
+    if (r < 0 || r > 4) throw TensorError(format("nDarray::rank: rank %d is not one of 0 to 4", r));
+    pc_nDarray_rep->nDarray_rank = r;
+}
+
+void nDarray::total_number(long n) {
+    nDarray_rep& r = *pc_nDarray_rep;
+    if (n < 0 || n > r.capacity)
+        throw TensorError(format("nDarray::total_number: %ld elements do not fit the record's block of %ld", n,
+                                 r.capacity));
+    r.total_numb = n;
+}
+
+void nDarray::set_dim_pointer(const int* dims) {
+    nDarray_rep& r = *pc_nDarray_rep;
+    if (dims == nullptr) throw TensorError("nDarray::set_dim_pointer: no dimension list given");
+    int next[4] = {1, 1, 1, 1};
+    for (int q = 0; q < r.nDarray_rank; ++q) {
+        if (dims[q] < 0)
+            throw TensorError(format("nDarray::set_dim_pointer: dimension %d is negative (%d)", q + 1, dims[q]));
+        next[q] = dims[q];
+    }
+    // The product, stopped once it passes the block's length (it cannot
+    // overflow then).
+    long product = 1;
+    for (int q = 0; q < 4 && product <= r.capacity; ++q)
+        product = next[q] != 0 && product > r.capacity / next[q] ? r.capacity + 1 : product * next[q];
+    if (product > r.capacity)
+        throw TensorError(format("nDarray::set_dim_pointer: the dimensions reach more elements than the record's "
+                                 "block of %ld holds",
+                                 r.capacity));
+    std::copy(next, next + 4, r.dim);
+}
+
+int nDarray::reference_count(int delta) {
+    nDarray_rep& r = *pc_nDarray_rep;
+    const long count = static_cast<long>(r.n) + delta;
+    if (count < 1 || count > std::numeric_limits<int>::max())
+        throw TensorError(format("nDarray::reference_count: the count %d changed by %d would be %ld; the array it "
+                                 "is asked through holds the record (at least 1)",
+                                 r.n, delta, count));
+    r.n = static_cast<int>(count);
+    return r.n;
+}
+
+int nDarray::set_reference_count(int count) {
+    if (count < 1)
+        throw TensorError(format("nDarray::set_reference_count: a count of %d; the array it is set through holds "
+                                 "the record (at least 1)",
+                                 count));
+    pc_nDarray_rep->n = count;
+    return count;
 }
 
 void nDarray::make_own_record() {
@@ -203,6 +292,13 @@ void nDarray::check_same_shape(const nDarray& arg, const char* operation, const 
                                      "arg.pc_nDarray_rep->dim[%d]=%d\n",
                                      operation, q, dim()[q], q, arg.dim()[q]));
     }
+    check_same_count(arg, operation);
+}
+
+void nDarray::check_same_count(const nDarray& arg, const char* operation) const {
+    if (total_number() != arg.total_number())
+        throw TensorError(format("\nElement count discrepancy in %s: %ld and %ld elements\n", operation,
+                                 total_number(), arg.total_number()));
 }
 
 nDarray& nDarray::operator+=(const nDarray& arg) {
@@ -268,6 +364,7 @@ int nDarray::operator==(const nDarray& rval) const {
                                      "          arg.pc_nDarray_rep->dim[%d]=%d\n",
                                      q, dim()[q], q, rval.dim()[q]));
     }
+    check_same_count(rval, "operator==");
     const double t = tolerance();
     int equal = 1;
     for (long p = 0; p < total_number(); ++p)
@@ -341,15 +438,22 @@ nDarray nDarray::nDsqrt() const {
 
 namespace {
 
-// The n x n symmetric matrix held by the array, solved by LAPACK: eigenvalues
-// in descending order and, when asked, the matching unit eigenvectors as the
-// columns of a row-major n x n block.
+// The n x n symmetric matrix held by the array, solved by LAPACK: the
+// eigenvalues in descending order and, when asked, the matching unit
+// eigenvectors as the columns of a row-major n x n block. The library's
+// pairs (ascending) are put in order by eigsrt, so that equal eigenvalues
+// take its order (among equal largest values the last found comes first),
+// and each eigenvector's sign is fixed: its first component of magnitude
+// above 2^-26 is positive.
 void symmetricEigen(const nDarray& a, const char* what, std::vector<double>& values,
                     std::vector<double>* vectors) {
     const int n = a.dim(1);
     const int m = a.dim(2);
     if (n != m)
         throw TensorError(format("rows!=cols in %s (%d x %d): the eigenproblem needs a square array\n", what, n, m));
+    if (static_cast<long>(n) * n > a.total_number())
+        throw TensorError(format("%s: the array holds %ld elements, fewer than its %d x %d matrix\n", what,
+                                 a.total_number(), n, n));
     values.assign(n, 0.0);
     if (n == 0) return;
     // Element (i, j) of the array is at (i - 1) m + (j - 1); LAPACK reads the
@@ -367,18 +471,46 @@ void symmetricEigen(const nDarray& a, const char* what, std::vector<double>& val
     dsyev_(&jobz, &uplo, &n, work_matrix.data(), &n, w.data(), work.data(), &lwork, &info);
     if (info != 0)
         throw TensorError(format("%s: the symmetric eigensolver (LAPACK dsyev) failed with info = %d\n", what, info));
-    // LAPACK gives ascending order; the library's order is descending.
-    for (int q = 0; q < n; ++q) values[q] = w[n - 1 - q];
-    if (vectors != nullptr) {
-        vectors->assign(static_cast<long>(n) * n, 0.0);
-        for (int col = 0; col < n; ++col) {
-            const double* v = work_matrix.data() + static_cast<long>(n - 1 - col) * n;
-            for (int row = 0; row < n; ++row) (*vectors)[static_cast<long>(row) * n + col] = v[row];
-        }
+    // One-based working arrays for eigsrt: d[1..n], v[1..n][1..n].
+    const int n1 = n + 1;
+    std::vector<double> d(n1, 0.0);
+    std::vector<double> block(static_cast<long>(n1) * n1, 0.0);
+    std::vector<double*> v(n1);
+    for (int i = 0; i <= n; ++i) v[i] = block.data() + static_cast<long>(i) * n1;
+    for (int j = 1; j <= n; ++j) {
+        d[j] = w[j - 1];
+        for (int i = 1; i <= n; ++i) v[i][j] = work_matrix[static_cast<long>(j - 1) * n + (i - 1)];
+    }
+    nDarray::eigsrt(d.data(), v.data(), n);
+    for (int q = 0; q < n; ++q) values[q] = d[q + 1];
+    if (vectors == nullptr) return;
+    const double small = tolerance();
+    vectors->assign(static_cast<long>(n) * n, 0.0);
+    for (int j = 1; j <= n; ++j) {
+        int lead = 1;
+        while (lead < n && std::fabs(v[lead][j]) <= small) ++lead;
+        const double sign = v[lead][j] < 0.0 ? -1.0 : 1.0;
+        for (int i = 1; i <= n; ++i) (*vectors)[static_cast<long>(i - 1) * n + (j - 1)] = sign * v[i][j];
     }
 }
 
 }  // namespace
+
+void nDarray::eigsrt(double* d, double** v, int n) {
+    for (int i = 1; i < n; ++i) {
+        int k = i;
+        double p = d[i];
+        for (int j = i + 1; j <= n; ++j)
+            if (d[j] >= p) {
+                k = j;
+                p = d[j];
+            }
+        if (k == i) continue;
+        d[k] = d[i];
+        d[i] = p;
+        for (int j = 1; j <= n; ++j) std::swap(v[j][i], v[j][k]);
+    }
+}
 
 nDarray nDarray::eigenvalues() const {
     std::vector<double> values;

@@ -24,7 +24,10 @@ public:
 
 // The shared storage record: the elements, the rank, the element count, four
 // dimensions (those beyond the rank are 1) and the number of arrays that
-// refer to it.
+// refer to it. capacity is the number of elements the block holds (at least
+// one): every record keeps its element count and the product of its four
+// dimensions within it, so that no flat loop and no element position reaches
+// past the block, whatever a class that builds records by hand sets.
 struct nDarray_rep {
     nDarray_rep(int rank, const int* dims);
     ~nDarray_rep();
@@ -39,6 +42,10 @@ struct nDarray_rep {
     long total_numb = 1;
     int dim[4] = {1, 1, 1, 1};
     int n = 1;  // reference count
+    long capacity = 1;
+
+    // The product of the four dimensions: the elements the positions reach.
+    long dimensionProduct() const;
 };
 
 class nDarray {
@@ -110,9 +117,17 @@ public:
 
     // Eigenvalues of the square symmetric matrix held by a rank-2 array, in
     // descending order, and the unit eigenvectors as the columns of an n x n
-    // array in the same order (LAPACK dsyev).
+    // array in the same order (LAPACK dsyev, its pairs ordered by eigsrt).
+    // Each eigenvector's first component of magnitude above 2^-26 is
+    // positive. Eigenvectors of a repeated eigenvalue are the library's
+    // orthonormal basis of its eigenspace.
     nDarray eigenvalues() const;
     nDarray eigenvectors() const;
+    // Sorts d[1..n] into descending order by selection, exchanging the
+    // columns of v[1..n][1..n] with it; among equal largest values the one
+    // found last comes first (d = 1, 2, 2 gives 2, 2, 1, the first 2 the
+    // third one).
+    static void eigsrt(double* d, double** v, int n);
 
     void print(const char* name = "t", const char* header = nullptr) const;
     void printshort(const char* header = nullptr) const;
@@ -120,6 +135,37 @@ public:
 
 protected:
     explicit nDarray(nDarray_rep* rep) : pc_nDarray_rep(rep) {}
+
+    // The record's setters, for the classes that build or reshape a record
+    // by hand. They act on the shared record (every array that shares it
+    // sees the change) and refuse, throwing TensorError and leaving the
+    // record as it was, what would let an operation reach past the element
+    // block or free the record while an array holds it:
+    //   set_data_pointer  the record takes the block (length elements, made
+    //                     by new double[]; it frees it with the record) and
+    //                     hands back its old block, which the caller now
+    //                     owns; refused: a null block, a length below 1 or
+    //                     below the element count or the dimensions' product
+    //   rank(r)           0 to 4
+    //   total_number(n)   0 to the block's length
+    //   set_dim_pointer   the first rank() entries of the list (the others
+    //                     become 1); refused: a negative entry, a product
+    //                     above the block's length
+    //   reference_count(delta), set_reference_count(n)
+    //                     a count below 1 (the array they are called through
+    //                     holds the record); both answer the new count
+    // Making the element count agree with the dimensions (their product, as
+    // every constructor leaves them) is the caller's part; an element-wise
+    // operation refuses two arrays whose counts differ. A count raised above
+    // the arrays that share the record keeps it alive after them, one
+    // lowered below them frees it under the others: the counts are the
+    // caller's to keep true, as for every record it builds.
+    double* set_data_pointer(double* block, long length);
+    void rank(int r);
+    void total_number(long n);
+    void set_dim_pointer(const int* dims);
+    int reference_count(int delta);
+    int set_reference_count(int count);
     long position(int i, int j, int k, int l) const;
     double* values() { return pc_nDarray_rep->pd_nDdata; }
     // Gives this array a record of its own when it shares one.
@@ -130,6 +176,7 @@ protected:
 private:
     void release();
     void check_same_shape(const nDarray& arg, const char* operation, const char* rankMessage) const;
+    void check_same_count(const nDarray& arg, const char* operation) const;
 };
 
 // Machine epsilons of float, double and long double, and the library's

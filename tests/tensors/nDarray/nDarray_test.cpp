@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -131,6 +133,117 @@ TEST(nDarray, DeepCopyAndInitializeAll) {
     EXPECT_EQ(e.rank(), 3);
     EXPECT_EQ(e.total_number(), 24);
     EXPECT_EQ(e.cval(2, 3, 4), 2.5);
+}
+
+namespace {
+
+// A class that builds records by hand, as the library's derived classes may.
+class HandBuilt : public nDarray {
+public:
+    using nDarray::nDarray;
+    using nDarray::rank;
+    using nDarray::reference_count;
+    using nDarray::set_data_pointer;
+    using nDarray::set_dim_pointer;
+    using nDarray::set_reference_count;
+    using nDarray::total_number;
+};
+
+}  // namespace
+
+// A 2 x 3 record reshaped by hand into a 4 x 4 one: a new block, its count
+// and its dimensions, set in the order that keeps every step within the
+// block; the old block comes back to the caller. What would let an operation
+// reach past the block, or free the record under an array, is refused and
+// leaves the record as it was.
+TEST(nDarray, RecordSettersKeepEveryOperationWithinTheBlock) {
+    const int d23[2] = {2, 3};
+    HandBuilt a(2, d23, 1.0);
+    const nDarray sharer(a);
+    EXPECT_EQ(a.reference_count(), 2);
+
+    double* block = new double[16];
+    for (int p = 0; p < 16; ++p) block[p] = p;
+    double* old = a.set_data_pointer(block, 16);
+    EXPECT_EQ(old[5], 1.0) << "the old block is handed back, not freed";
+    delete[] old;
+    a.total_number(16);
+    const int d44[2] = {4, 4};
+    a.set_dim_pointer(d44);
+    EXPECT_EQ(a.total_number(), 16);
+    EXPECT_EQ(a.dim(1), 4);
+    EXPECT_EQ(a.dim(2), 4);
+    EXPECT_EQ(a.dim(3), 1);
+    EXPECT_EQ(a.cval(4, 2), 13.0) << "(4,2) at (4-1)*4 + (2-1)";
+    EXPECT_EQ(sharer.cval(4, 2), 13.0) << "the setters act on the shared record";
+    EXPECT_EQ(a.trace(), 0.0 + 5 + 10 + 15);
+
+    // A list of rank entries only: those beyond the rank become 1.
+    a.rank(1);
+    const int d16[1] = {16};
+    a.set_dim_pointer(d16);
+    EXPECT_EQ(a.dim(1), 16);
+    EXPECT_EQ(a.dim(2), 1);
+    EXPECT_EQ(a.cval(16), 15.0);
+    a.rank(2);
+    a.set_dim_pointer(d44);
+
+    const int d45[2] = {4, 5};
+    const int negative[2] = {-1, 4};
+    double spare[8] = {};
+    struct Refusal {
+        const char* what;
+        std::function<void()> call;
+        const char* message;
+    } refusals[] = {
+        {"a count above the block", [&] { a.total_number(17); }, "do not fit"},
+        {"a negative count", [&] { a.total_number(-1); }, "do not fit"},
+        {"dimensions reaching past the block", [&] { a.set_dim_pointer(d45); }, "reach more elements"},
+        {"a negative dimension", [&] { a.set_dim_pointer(negative); }, "negative"},
+        {"no dimension list", [&] { a.set_dim_pointer(nullptr); }, "no dimension list"},
+        {"a rank above 4", [&] { a.rank(5); }, "not one of 0 to 4"},
+        {"a negative rank", [&] { a.rank(-1); }, "not one of 0 to 4"},
+        {"a block shorter than the count", [&] { (void)a.set_data_pointer(spare, 8); }, "cannot hold"},
+        {"an empty block", [&] { (void)a.set_data_pointer(spare, 0); }, "cannot hold"},
+        {"no block", [&] { (void)a.set_data_pointer(nullptr, 16); }, "no element block"},
+        {"a count below 1", [&] { (void)a.reference_count(-2); }, "at least 1"},
+        {"a count set to 0", [&] { (void)a.set_reference_count(0); }, "at least 1"},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.what);
+        expectFault(r.call, r.message);
+        EXPECT_EQ(a.rank(), 2);
+        EXPECT_EQ(a.total_number(), 16);
+        EXPECT_EQ(a.dim(1), 4);
+        EXPECT_EQ(a.dim(2), 4);
+        EXPECT_EQ(a.data(), block);
+        EXPECT_EQ(a.reference_count(), 2);
+    }
+
+    // The counts: the delta's new count is answered; the record is freed by
+    // the last array, as ever.
+    EXPECT_EQ(a.reference_count(3), 5);
+    EXPECT_EQ(a.reference_count(-3), 2);
+    EXPECT_EQ(a.set_reference_count(2), 2);
+
+    // A count that no longer agrees with the dimensions, set on the way to
+    // another shape, stays within the block: an element-wise operation
+    // refuses the other array, a copy takes what both need.
+    a.total_number(12);
+    const nDarray full(2, d44, 1.0);
+    expectFault([&] { a += full; }, "Element count discrepancy");
+    expectFault([&] { (void)(a == full); }, "Element count discrepancy");
+    const nDarray copy = a.deep_copy();
+    EXPECT_EQ(copy.total_number(), 12);
+    EXPECT_EQ(copy.cval(4, 4), 0.0) << "positions past the count exist in the copy";
+    EXPECT_EQ(copy.cval(3, 4), 11.0);
+}
+
+// An array whose dimensions hold a zero holds no elements: its eigenproblem
+// is refused instead of reading a matrix it does not hold.
+TEST(nDarray, EigenproblemRefusesAnArrayWithoutItsMatrix) {
+    const int d220[3] = {2, 2, 0};
+    expectFault([&] { (void)nDarray(3, d220, 0.0).eigenvalues(); }, "fewer than its 2 x 2 matrix");
 }
 
 TEST(nDarray, KindConstructorFillsDeltaAndPermutation) {
@@ -315,11 +428,59 @@ TEST(nDarray, SymmetricEigenvaluesAndVectorsAgainstKnownOnes) {
     expectEigen(tensor3x3({-100, 0, 0, 0, -100, 0, 0, 0, -100}), {-100, -100, -100});
     expectEigen(tensor3x3({0, 5, 0, 5, 0, 0, 0, 0, 0}), {5, 0, -5});
 
-    // A diagonal matrix gives the matching permutation of the identity.
-    const nDarray v = tensor3x3({1, 0, 0, 0, 3, 0, 0, 0, 2}).eigenvectors();
-    EXPECT_NEAR(std::fabs(v.cval(2, 1)), 1.0, 1e-15);
-    EXPECT_NEAR(std::fabs(v.cval(3, 2)), 1.0, 1e-15);
-    EXPECT_NEAR(std::fabs(v.cval(1, 3)), 1.0, 1e-15);
+    // A diagonal matrix gives the matching permutation of the identity,
+    // with its ones positive.
+    expectElements(tensor3x3({1, 0, 0, 0, 3, 0, 0, 0, 2}).eigenvectors(), {0, 0, 1, 1, 0, 0, 0, 1, 0}, 1e-15);
+}
+
+// Each eigenvector's first component of magnitude above 2^-26 is positive:
+// (1, 1) / sqrt 2 and (1, -1) / sqrt 2 for rows 2 1 and 1 2 (a reduction to
+// tridiagonal form followed by implicit QL gives these columns too); for the
+// tridiagonal 2 -1 0, -1 2 -1, 0 -1 2 the columns (1, -sqrt 2, 1) / 2,
+// (1, 0, -1) / sqrt 2 and (1, sqrt 2, 1) / 2; a zero first component leaves
+// the sign to the next one. The matrix and its negative share their
+// eigenvectors, in reverse order, with the same signs.
+TEST(nDarray, EigenvectorsTakeOneSignConvention) {
+    const double h = std::sqrt(0.5);
+    const double r2 = std::sqrt(2.0);
+    expectElements(tensor2(2, 2, {2, 1, 1, 2}).eigenvectors(), {h, h, h, -h}, 1e-15);
+    expectElements(tensor3x3({2, -1, 0, -1, 2, -1, 0, -1, 2}).eigenvectors(),
+                   {0.5, h, 0.5, -r2 / 2, 0, r2 / 2, 0.5, -h, 0.5}, 1e-14);
+    expectElements(tensor3x3({-2, 1, 0, 1, -2, 1, 0, 1, -2}).eigenvectors(),
+                   {0.5, h, 0.5, r2 / 2, 0, -r2 / 2, 0.5, -h, 0.5}, 1e-14);
+    // Eigenvalues 3, 1, -1 with the vectors (0, 1, 1) / sqrt 2, (1, 0, 0)
+    // and (0, 1, -1) / sqrt 2.
+    expectElements(tensor3x3({1, 0, 0, 0, 1, 2, 0, 2, 1}).eigenvectors(), {0, 1, 0, h, 0, h, h, 0, -h}, 1e-14);
+    expectElements(tensor2(1, 1, {-5}).eigenvectors(), {1}, 0.0);
+}
+
+// The order of the descending sort among equal values: the one found last
+// comes first, its column with it (for 1, 2, 2: 2, 2, 1, the first 2 the
+// third value); values already in order stay.
+TEST(nDarray, EigenSortPutsTheLastOfEqualLargestValuesFirst) {
+    struct Case {
+        std::array<double, 3> d;
+        std::array<double, 3> sorted;
+        std::array<int, 3> from;  // the column each sorted one came from
+    } cases[] = {
+        {{1, 2, 2}, {2, 2, 1}, {3, 2, 1}},
+        {{2, 2, 2}, {2, 2, 2}, {3, 1, 2}},
+        {{3, 2, 1}, {3, 2, 1}, {1, 2, 3}},
+        {{1, 3, 2}, {3, 2, 1}, {2, 3, 1}},
+        {{2, 1, 2}, {2, 2, 1}, {3, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        double d[4] = {0, c.d[0], c.d[1], c.d[2]};
+        double rows[4][4] = {};
+        double* v[4] = {rows[0], rows[1], rows[2], rows[3]};
+        for (int j = 1; j <= 3; ++j)
+            for (int i = 1; i <= 3; ++i) v[i][j] = 10 * i + j;  // row i, column j
+        nDarray::eigsrt(d, v, 3);
+        for (int j = 1; j <= 3; ++j) {
+            EXPECT_EQ(d[j], c.sorted[j - 1]) << c.d[0] << c.d[1] << c.d[2] << " position " << j;
+            for (int i = 1; i <= 3; ++i) EXPECT_EQ(v[i][j], 10 * i + c.from[j - 1]) << "row " << i;
+        }
+    }
 }
 
 TEST(nDarray, EigenproblemRefusesANonSquareArray) {
