@@ -32,6 +32,9 @@
 //     balance the mixture, and the eight-node u-p-U), or alpha - n on the
 //     solid and n on the fluid (the other u-p-U bricks); exposed faces report
 //     their geometric area;
+//   - a Gauss point whose material refuses its strain increment ends the
+//     update there, but on the eight-node u-p-U bricks, which go on with the
+//     other points;
 //   - a restart record rebuilds the element in its own class.
 #include <gtest/gtest.h>
 
@@ -46,6 +49,7 @@
 
 #include "BrickModel.h"
 #include "FormedInTurn.h"
+#include "RefusingMaterial.h"
 #include "RestartChannels.h"
 #include "domain/BrickSurfaceLoad.h"
 #include "domain/Domain.h"
@@ -833,12 +837,79 @@ TYPED_TEST_P(UpBrickClass, MeshCheckReportsEveryPointOfAMirroredBrick) {
     }
 }
 
+// A material that refuses its strain increment at Gauss points 2 and 5 (the
+// one point of the order-one rule): the eight-node u-p-U bricks report each
+// refusing point and still hand every other point its increment; every
+// other u-p and u-p-U brick reports the first refusing point with its place
+// and stops there, the points after it not called and keeping the stress of
+// the update before. Here a first update strains the unit cube by
+// u_x = e x everywhere (sigma_xx = (lambda + 2 mu) e), the second by 3 e x.
+TYPED_TEST_P(UpBrickClass, RefusingGaussPointStopsTheUpdateButOnTheEightNodeUpUBricks) {
+    using namespace up_classes;
+    using Brick = TypeParam;
+    const bool goesOn = Brick::NEN == 8 && Brick::fluidDisplacements;
+    RefusalLog log;
+    RefusingAtPoints prototype(&log, -1, kE, kNu);
+    Domain domain;
+    std::array<int, Brick::NEN> tags{};
+    for (int a = 0; a < Brick::NEN; ++a) {
+        tags[a] = 101 + a;
+        const auto& n = Brick::NodeSet::natural[a];
+        const Point x = unitCube(n[0], n[1], n[2]);
+        domain.addNode(new Node(tags[a], Brick::NDF, x[0], x[1], x[2]));
+    }
+    auto* brick = new Brick(1, tags, &prototype, soil());
+    domain.addElement(brick);
+    ASSERT_EQ(log.copies, Brick::NGP);
+    const double e = 1e-4;
+    const double lambda = kE * kNu / ((1 + kNu) * (1 - 2 * kNu)), mu = kE / (2 * (1 + kNu));
+    auto strainAll = [&](double factor) {
+        for (int a = 0; a < Brick::NEN; ++a) {
+            Vector d(Brick::NDF);
+            d(0) = factor * e * domain.getNode(101 + a)->getCrds()(0);
+            domain.getNode(101 + a)->setTrialDisp(d);
+        }
+    };
+    auto stressXX = [&](int g) {
+        std::unique_ptr<Vector> stress(brick->getStress());
+        return (*stress)(6 * g);
+    };
+    strainAll(1.0);
+    ASSERT_EQ(brick->update(), 0);
+    for (int g = 0; g < Brick::NGP; ++g) EXPECT_NEAR(stressXX(g), (lambda + 2 * mu) * e, 1e-6) << "point " << g;
+
+    const std::vector<int> refusing = Brick::NGP == 1 ? std::vector<int>{0} : std::vector<int>{2, 5};
+    log.refusing.insert(refusing.begin(), refusing.end());
+    strainAll(3.0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(brick->update(), -1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const int first = refusing.front();
+    std::string expected;
+    for (int g : refusing) {
+        if (!goesOn && g != first) break;
+        std::ostringstream line;
+        line << Brick::ClassTraits::name << "::update (tag: 1), Update Failed on Gauss Point # " << g << " located @ ( "
+             << (1 + Brick::GaussPoints::coordinate(g, 0)) / 2 << "," << (1 + Brick::GaussPoints::coordinate(g, 1)) / 2
+             << "," << (1 + Brick::GaussPoints::coordinate(g, 2)) / 2 << ")\n";
+        expected += line.str();
+    }
+    EXPECT_EQ(err, expected);
+    for (int g = 0; g < Brick::NGP; ++g) {
+        const bool reached = goesOn || g <= first;
+        EXPECT_EQ(log.calls[g], reached ? 2 : 1) << "point " << g;
+        if (log.refusing.count(g) != 0) continue;
+        EXPECT_NEAR(stressXX(g), (lambda + 2 * mu) * e * (reached ? 3.0 : 1.0), 1e-6) << "point " << g;
+    }
+}
+
 REGISTER_TYPED_TEST_SUITE_P(UpBrickClass, PorePressureIntegralsMeetTheirClosedForms,
                             TangentIsTheDisplacementStiffnessBesideTheFluidBlocks,
                             ForceWithInertiaAddsMassTimesAccelerationAndDampingTimesVelocity, SelfWeightAndFacePressure,
                             ExposedFacesReportTheirGeometricShares, RestartRecordRebuildsTheElementInItsOwnClass,
                             RestartRecordReadWholeWritesTheSameBytesAndCutShortChangesNothing,
                             TwoBricksFormedInTurnGiveWhatEachGivesAlone, OutputsHaveTheSizesTheResultWriterReads,
-                            MeshCheckReportsEveryPointOfAMirroredBrick);
+                            MeshCheckReportsEveryPointOfAMirroredBrick,
+                            RefusingGaussPointStopsTheUpdateButOnTheEightNodeUpUBricks);
 
 #endif

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "PorousBrickModel.h"
+#include "RefusingMaterial.h"
 #include "RestartChannels.h"
 #include "domain/BrickSurfaceLoad.h"
 #include "domain/Domain.h"
@@ -452,37 +453,13 @@ TYPED_TEST(UpUBrick, ZeroPermeabilityOrBulkModulusAndNodesOfTheWrongSizeAreRefus
     }
 }
 
-namespace {
-
-// A linear elastic material whose copies made for the Gauss points listed
-// refuse every strain increment; every copy counts the increments it is
-// handed.
-struct RefusalLog {
-    std::set<int> refusing;
-    int copies = 0;
-    int calls[216] = {};
-};
-class RefusingAtPoints : public ElasticIsotropic3DLT {
-public:
-    RefusingAtPoints(RefusalLog* log, int point) : ElasticIsotropic3DLT(1, kE, kNu, 0.0), log(log), point(point) {}
-    int setTrialStrainIncr(const DTensor2& d) override {
-        ++log->calls[point];
-        return log->refusing.count(point) ? -1 : ElasticIsotropic3DLT::setTrialStrainIncr(d);
-    }
-    NDMaterialLT* getCopy() const override { return new RefusingAtPoints(log, log->copies++); }
-    RefusalLog* log;
-    int point;
-};
-
-}  // namespace
-
 // Points 2 and 5 refuse their strains: every point still receives its
 // increment, each refusal is reported with its point and location, in point
 // order, and update fails.
 TEST(UpUBrickUpdate, RefusingPointsAreReportedEachAndTheOthersStillUpdated) {
     RefusalLog log;
     log.refusing = {2, 5};
-    RefusingAtPoints prototype(&log, -1);
+    RefusingAtPoints prototype(&log, -1, kE, kNu);
     log.copies = 0;
     UpUModel<EightNodeBrick_upU> model(unitCube, soil(), &prototype);
     ASSERT_EQ(log.copies, 8);

@@ -199,21 +199,31 @@ struct EightNodeBrickUpUFamily : EightNodeBrickUpFamily {
     static constexpr UpdateFailureReport updateFailure = UpdateFailureReport::EveryPointAndLocation;
 };
 
-// The twenty-node u-p-U bricks: as the eight-node ones, but a face pressure
-// is shared between the phases (alpha - n on the solid, n on the fluid).
-struct TwentyNodeBrickUpUFamily : EightNodeBrickUpUFamily {
-    static constexpr int objectSizeBase = 251;
+// The u-p-U bricks of more than eight nodes (twenty-node, twenty-seven-node
+// and variable-node): a face pressure is shared between the phases (alpha - n
+// on the solid, n on the fluid), and the first Gauss point whose material
+// refuses its strain increment is reported with its place and ends the
+// update, the points after it keeping their earlier trial state (the
+// eight-node u-p-U bricks go on with the others).
+template <class Base>
+struct HigherNodeUpUFamily : Base {
     static constexpr bool surfacePressureShared = true;
+    static constexpr UpdateFailureReport updateFailure = UpdateFailureReport::PointAndLocation;
+};
+
+// The twenty-node u-p-U bricks: as the eight-node ones but for the above.
+struct TwentyNodeBrickUpUFamily : HigherNodeUpUFamily<EightNodeBrickUpUFamily> {
+    static constexpr int objectSizeBase = 251;
 };
 
 // The variable-node u-p and u-p-U bricks; the u-p-U ones share a face
-// pressure between the phases as the twenty- and twenty-seven-node ones do.
+// pressure and stop at a refusing point as the twenty- and twenty-seven-node
+// ones do.
 struct VariableNodeBrickUpFamily : VariableNodePorousFamily<EightNodeBrickUpFamily> {
     static constexpr const char* statementWord = "8_27_NodeBrick_up";
 };
-struct VariableNodeBrickUpUFamily : VariableNodePorousFamily<EightNodeBrickUpUFamily> {
+struct VariableNodeBrickUpUFamily : HigherNodeUpUFamily<VariableNodePorousFamily<EightNodeBrickUpUFamily>> {
     static constexpr const char* statementWord = "8_27_NodeBrick_upU";
-    static constexpr bool surfacePressureShared = true;
 };
 
 // The formulation of a family: the one it names, else the displacement
