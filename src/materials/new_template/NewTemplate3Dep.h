@@ -128,6 +128,12 @@ public:
     //                       sum of the statuses, positive for a singular D, whose
     //                       C is left as it was
     // The tensors must also have dimension 3.
+    // Nothing in the material calls them: its integrations, the implicit
+    // ones (methods 1 and 2) included, run on the return-mapping engine,
+    // whose stresses and strains are nine-component vectors and whose
+    // stiffnesses are 9 x 9 matrices (elastoplastic/SmallTensors.h: every
+    // component of the 3 x 3 and 3 x 3 x 3 x 3 tensors, without weights).
+    // They stay for the callers of the older interface.
     static int Tensor2MatrixSysR4(const ZQtensor& C, Matrix& M);
     static int Tensor2VectorSysR2(const ZQtensor& T, Vector& v);
     static int Matrix2TensorSysR4(const Matrix& M, ZQtensor& C);
