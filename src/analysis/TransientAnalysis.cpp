@@ -131,6 +131,14 @@ int DirectIntegrationAnalysis::startFromEquilibrium(double dT) {
     return direct->startAtAccelerations(mass, residual, dT) < 0 ? -2 : 0;
 }
 
+int DirectIntegrationAnalysis::startIncrementalForm() {
+    if (checkDomainChange() < 0) return -1;
+    auto* newmark = dynamic_cast<Newmark*>(theIntegrator);
+    if (newmark == nullptr) return -1;
+    theModel->applyLoadDomain(getDomainPtr()->getCurrentTime());
+    return newmark->startIncrementalForm();
+}
+
 double DirectIntegrationAnalysis::estimateHighestFrequency() {
     if (checkDomainChange() < 0) return 0.0;
     auto* direct = dynamic_cast<DirectIntegrator*>(theIntegrator);

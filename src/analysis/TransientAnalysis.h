@@ -68,6 +68,10 @@ public:
     // paths have at the start. -1 when the mapping fails, -2 when a0 cannot
     // be solved.
     int startFromEquilibrium(double dT);
+    // Before a stochastic run (the mapping brought up to date first, the
+    // loads of the start applied): Newmark::startIncrementalForm. -1 when
+    // the mapping fails or the scheme is not Newmark's.
+    int startIncrementalForm();
     // Before the run: an estimate of the model's highest natural frequency
     // omega_max (rad/s) at its current tangent, by power iterations on the
     // DOFs that carry mass (DirectIntegrator::highestEigenvalue); 0 without

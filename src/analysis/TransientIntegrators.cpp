@@ -223,15 +223,21 @@ double DirectIntegrator::highestEigenvalue(int iterations) {
     return lambda;
 }
 
-void DirectIntegrator::restResidual(Vector& residual, Vector* size) {
+void DirectIntegrator::restResidual(Vector& residual, Vector* size) { committedResidual(residual, size, true); }
+
+void DirectIntegrator::committedResidual(Vector& residual, Vector* size, bool atRest) {
     AnalysisModel& model = *getAnalysisModelPtr();
     AssemblyWork& work = model.getAssemblyWork();
     const int n = model.getNumEqn();
     residual = Vector(n);
     if (size != nullptr) *size = Vector(n);
     takeCommittedResponse();
-    Vector atRest(n);
-    model.setResponse(trialDisp, trialVel, atRest);
+    if (atRest) {
+        Vector zero(n);
+        model.setResponse(trialDisp, trialVel, zero);
+    } else {
+        model.setResponse(trialDisp, trialVel, trialAccel);
+    }
     model.updateDomain();
     FE_EleIter& elements = model.getFEs();
     while (FE_Element* fe = elements()) addParts(fe->getResidual(this, work), fe->getID(), residual, size);
@@ -239,6 +245,20 @@ void DirectIntegrator::restResidual(Vector& residual, Vector* size) {
     while (DOF_Group* group = groups()) addParts(group->getUnbalance(this, work), group->getID(), residual, size);
     model.setResponse(trialDisp, trialVel, trialAccel);
     model.updateDomain();
+}
+
+void DirectIntegrator::nodalLoads(Vector& loads) {
+    AnalysisModel& model = *getAnalysisModelPtr();
+    AssemblyWork& work = model.getAssemblyWork();
+    const int n = model.getNumEqn();
+    if (loads.size() != n) loads = Vector(n);
+    loads.Zero();
+    DOF_GrpIter& groups = model.getDOFs();
+    while (DOF_Group* group = groups()) {
+        group->zeroUnbalance(work);
+        group->addPtoUnbalance(1.0, work);
+        addParts(group->getUnbalance(nullptr, work), group->getID(), loads, nullptr);
+    }
 }
 
 int DirectIntegrator::formEleTangent(FE_Element* theEle, AssemblyWork& work) {
@@ -501,6 +521,36 @@ int Newmark::update(const Vector& dU) {
     AnalysisModel* model = getAnalysisModelPtr();
     model->setResponse(trialDisp, trialVel, trialAccel);
     return model->updateDomain() < 0 ? -4 : 0;
+}
+
+int Newmark::startIncrementalForm() {
+    if (!requireSized()) return -1;
+    Vector residual;
+    committedResidual(residual, nullptr, false);
+    nodalLoads(balancedLoads);
+    balancedLoads -= residual;
+    return 0;
+}
+
+int Newmark::formUnbalance() {
+    const int result = DirectIntegrator::formUnbalance();
+    if (result < 0 || !STOCHASTOC_ANALYSIS_TAG) return result;
+    LinearSOE& soe = *getLinearSOEptr();
+    if (balancedLoads.size() != soe.getNumEqn()) {
+        std::cerr << "WARNING Newmark::formUnbalance() - the stochastic run's equations changed since its start, "
+                     "or its start was not taken: the loads its state balances are unknown\n";
+        return -1;
+    }
+    unbalance = soe.getB();
+    unbalance -= balancedLoads;
+    return soe.setB(unbalance) < 0 ? -1 : 0;
+}
+
+int Newmark::commit() {
+    const int result = DirectIntegrator::commit();
+    // The step's end balances the loads of its end.
+    if (result >= 0 && STOCHASTOC_ANALYSIS_TAG && sized()) nodalLoads(balancedLoads);
+    return result;
 }
 
 int Newmark::revertToStart() {

@@ -56,6 +56,9 @@ public:
     // and each node's load), the size of the forces that meet at the
     // equation. The trial response is the committed one afterwards.
     void restResidual(Vector& residual, Vector* size);
+    // The loads the nodes carry now, by equation (a node's DOFs without an
+    // equation carry none).
+    void nodalLoads(Vector& loads);
     // The run starts at accelerations that satisfy its equation of motion,
     // M a0 = residual (restResidual's, under the loads of the start), in the
     // form the scheme's first step of dT can follow:
@@ -129,6 +132,9 @@ protected:
     // the domain: 0, or -4 after the class's message.
     int updateDomainWith(const Vector& disp, const Vector& vel);
     bool sized() const { return sizedOnce; }
+    // restResidual's residual at the committed response, with its
+    // accelerations (atRest: zero) and the loads applied now.
+    void committedResidual(Vector& residual, Vector* size, bool atRest);
 
     const std::string name;
     double c1 = 0.0, c2 = 0.0, c3 = 0.0;
@@ -158,6 +164,27 @@ public:
 
     double getGamma() const { return gamma; }
     double getBeta() const { return beta; }
+    // Whether the scheme solves for displacement increments, the form the
+    // stochastic run's incremental steps take.
+    bool solvesForDisplacements() const { return displacementUnknown; }
+
+    // ---- the incremental form of the stochastic run ----
+    // Its steps solve K dU = dF + M (a_n - a_pred) + C (v_n - v_pred), the
+    // elements leaving their stiffness forces out (STOCHASTOC_ANALYSIS_TAG):
+    // dF is what the loads add to the forces the state at the step's start
+    // balances. Each load gives its value at the step's end, as in every
+    // other run; the scheme keeps the loads the committed state balances and
+    // takes them off the step's unbalance, so that a held load stays held, a
+    // load that follows its factor acts by its factor, and a load the start
+    // could not balance (a force put on at once where there is no mass)
+    // acts from the first step on.
+    // Before the run, with the model in its ordinary form and the loads of
+    // the start applied: those balanced loads are M a + C v + R(u) of the
+    // committed state, the start's own forces (what the start's
+    // accelerations leave unbalanced is the first step's to carry).
+    int startIncrementalForm();
+    int formUnbalance() override;
+    int commit() override;
 
 protected:
     void printParameters(std::ostream& s) const override;
@@ -167,6 +194,10 @@ private:
     bool displacementUnknown;
     double gamma, beta;
     double lastDeltaT = 0.0;
+    // The loads the committed state balances, by equation (the incremental
+    // form; empty outside it).
+    Vector balancedLoads;
+    Vector unbalance;
 };
 
 // Hilber-Hughes-Taylor alpha method (alpha in [-1/3, 0] damps the high

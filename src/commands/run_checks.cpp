@@ -19,6 +19,7 @@
 #include "commands/record_checks.h"
 #include "commands/session.h"
 #include "commands/stage_start.h"
+#include "commands/stochastic_loads.h"
 #include "domain/Domain.h"
 #include "domain/LoadPattern.h"
 #include "domain/patterns/GroundMotion.h"
@@ -27,7 +28,7 @@ namespace {
 
 bool transientKind(RunKind kind)
 {
-    return kind == RunKind::transient || kind == RunKind::variableStep;
+    return kind == RunKind::transient || kind == RunKind::variableStep || kind == RunKind::stochastic;
 }
 
 // A run that goes on past the end of a ground motion's record runs on under a
@@ -83,7 +84,10 @@ bool refused_before_first_step(RunKind kind, const char* command, double step, i
         check_at_run_start();
         return false;
     }
-    if (refused_for_loads_off_the_model(command) || (transientKind(kind) && refused_for_ground_motions(command)))
+    if (refused_for_loads_off_the_model(command) ||
+        (transientKind(kind) &&
+         (refused_for_ground_motions(command) || refused_uniform_acceleration_on_stochastic_model(command))) ||
+        (kind == RunKind::stochastic && refused_for_stochastic_run(command)))
         return true;
     if (kind == RunKind::inverseMotion) {
         check_at_run_start();

@@ -8,27 +8,31 @@
 //
 // Which check each kind makes, and why a kind leaves one out:
 //
-//   check                                static transient variable eigen point
-//   a failed stage before it (refusal)      x      x         x      x     -
-//   a result file it cannot write           x      x         x      x     -
-//   a restart file read, no stage begun     x      x         x      -     -
-//   a model without nodes                   x      x         x      x     -
-//   failed statements (told, recorded)      x      x         x      x     x
-//   an unsymmetric tangent on ProfileSPD    x      x         x      -     -
-//   the materials' integration settings     x      x         x      -     x
-//   contacts without faces, wrong normals   x      x         x      x     -
-//   loads on nodes off the model            x      x         x      -     -
-//   a static reference load                 x      -         -      -     -
-//   ground motions moving no mass           -      x         x      -     -
-//   a record read at longer steps (warned)  x      x         x      -     -
-//   a load given twice (warned)             x      x         x      -     -
-//   a dashpot held at both ends (warned)    -      x         x      -     -
-//   the transient stage warnings            -      x         x      -     -
-//   water in tension at any step (warned)   x      x         x      -     -
+//   check                                static transient variable stochastic eigen point
+//   a failed stage before it (refusal)      x      x         x        x        x     -
+//   a result file it cannot write           x      x         x        x        x     -
+//   a restart file read, no stage begun     x      x         x        x        -     -
+//   a model without nodes                   x      x         x        x        x     -
+//   failed statements (told, recorded)      x      x         x        x        x     x
+//   an unsymmetric tangent on ProfileSPD    x      x         x        x        -     -
+//   the materials' integration settings     x      x         x        x        -     x
+//   contacts without faces, wrong normals   x      x         x        x        x     -
+//   loads on nodes off the model            x      x         x        x        -     -
+//   a static reference load                 x      -         -        -        -     -
+//   ground motions moving no mass           -      x         x        x        -     -
+//   a uniform acceleration on stochastic    -      x         x        x        -     -
+//     elements
+//   Newmark and one solve a step            -      -         -        x        -     -
+//   a record read at longer steps (warned)  x      x         x        x        -     -
+//   a load given twice (warned)             x      x         x        x        -     -
+//   a dashpot held at both ends (warned)    -      x         x        x        -     -
+//   the transient stage warnings            -      x         x        x        -     -
+//   water in tension at any step (warned)   x      x         x        x        -     -
 //
-// (transient: the fixed-step, stochastic and solid-fluid runs and the
-// inverse motion; point: every material-point test, deterministic and
-// stochastic.) An eigen analysis reads no load and integrates no material
+// (transient: the fixed-step and solid-fluid runs and the inverse motion;
+// stochastic: the stochastic transient run, whose incremental form steps by
+// Newmark's rule with one solve a step; point: every material-point test,
+// deterministic and stochastic.) An eigen analysis reads no load and integrates no material
 // (it takes the tangent and the mass of the state the model is in) and its
 // eigen solver is of its own; a material-point test drives one material
 // outside the model, after no stage of its own, and its failure fails no
@@ -41,6 +45,7 @@ enum class RunKind {
     staticRun,
     transient,
     variableStep,
+    stochastic,  // the stochastic transient run
     eigen,
     inverseMotion,  // transient steps of an inverse-motion search: no ground motion of its own
 };

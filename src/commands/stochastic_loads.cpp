@@ -6,12 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "analysis/EquiSolnAlgo.h"
+#include "analysis/TransientIntegrators.h"
 #include "commands/analysis.h"
 #include "commands/record_checks.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
+#include "domain/Element.h"
+#include "domain/LoadPattern.h"
 #include "domain/Node.h"
+#include "domain/patterns/EarthquakePattern.h"
 #include "domain/patterns/ForceTimeHistory.h"
+#include "stochastic/StochasticTruss.h"
 #include "stochastic/NumberLines.h"
 #include "stochastic/RandomField.h"
 
@@ -197,4 +203,50 @@ int imposed_random_motion_process_usr_specified_penalty(int number, int to_node,
     for (int t = 0; t < T; ++t)
         for (int r = 0; r < R; ++r) paths[t][r] = C[static_cast<std::size_t>(r) * T + t];
     return applyRandomLoad(load, number, to_node, dof, time_step, double_product_tag, paths);
+}
+
+bool refused_uniform_acceleration_on_stochastic_model(const char* command) {
+    int element = 0;
+    ElementIter& elements = theDomain.getElements();
+    while (Element* e = elements())
+        if (e->getClassTag() == StochasticTruss::classTag) {
+            element = e->getTag();
+            break;
+        }
+    if (element == 0) return false;
+    LoadPatternIter& patterns = theDomain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns()) {
+        auto* uniform = dynamic_cast<UniformExcitation*>(pattern);
+        if (uniform == nullptr || uniform->isLoadConstant()) continue;
+        error(command) << "uniform acceleration No " << uniform->getTag()
+                       << " shakes a model of stochastic elements (element " << element
+                       << " is a stochastic_shear_beam), which form no inertia load -M r a_g on their "
+                          "polynomial-chaos DOFs: the run would move nothing (or the wrong terms). Move the model's base with an "
+                          "imposed random motion in its place (add load No "
+                       << uniform->getTag()
+                       << " type imposed random motion to node No N dof ux time_step = ... "
+                          "displacement_scale_unit = 1*m displacement_file = \"...\" ... using DOUBLE product No "
+                          "...;), the base displacement's coefficient paths; nothing is run."
+                       << std::endl;
+        return true;
+    }
+    return false;
+}
+
+bool refused_for_stochastic_run(const char* command) {
+    const auto* newmark = dynamic_cast<const Newmark*>(theTransientIntegrator);
+    if (newmark == nullptr || !newmark->solvesForDisplacements()) {
+        error(command) << "the stochastic transient run steps by Newmark's rule in displacements alone (its "
+                          "incremental form): define dynamic integrator Newmark with gamma = 0.5 beta = 0.25; "
+                          "nothing is run."
+                       << std::endl;
+        return true;
+    }
+    if (dynamic_cast<const Linear*>(theAlgorithm) == nullptr) {
+        error(command) << "the stochastic transient run takes one solve a step (its incremental form has no "
+                          "iterations to converge): define algorithm With_no_convergence_check; nothing is run."
+                       << std::endl;
+        return true;
+    }
+    return false;
 }

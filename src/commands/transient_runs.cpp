@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -97,16 +98,28 @@ int finish_run(int result)
 
 } // namespace
 
-int simulate_using_transient_multistep(double time_step, int nsteps)
+namespace {
+
+// The stochastic run's mode (STOCHASTOC_ANALYSIS_TAG, read by the nodes, the
+// elements and Newmark's scheme): set for its steps alone and cleared however
+// they end, so that a later run of the model takes its ordinary form.
+class StochasticMode {
+public:
+    StochasticMode() { STOCHASTOC_ANALYSIS_TAG = true; }
+    ~StochasticMode() { STOCHASTOC_ANALYSIS_TAG = false; }
+    StochasticMode(const StochasticMode&) = delete;
+    StochasticMode& operator=(const StochasticMode&) = delete;
+};
+
+// A transient run of fixed steps; a stochastic one steps in its incremental
+// form from a start solved in the ordinary form.
+int run_fixed_steps(const char* command, double time_step, int nsteps, bool stochastic)
 {
-    std::cout << "\n"
-              << "Starting sequential transient multistep analysis\n"
-              << std::string(100, '=') << "\n";
-    const char* command = "simulate_using_transient_multistep";
-    if (refused_when_asked(RunKind::transient, command) || refused_negative_steps(command, nsteps) ||
+    const RunKind kind = stochastic ? RunKind::stochastic : RunKind::transient;
+    if (refused_when_asked(kind, command) || refused_negative_steps(command, nsteps) ||
         refused_time_step(command, time_step))
         return -1;
-    if (!transient_pieces_present(true) || refused_before_first_step(RunKind::transient, command, time_step, nsteps))
+    if (!transient_pieces_present(true) || refused_before_first_step(kind, command, time_step, nsteps))
         return -1;
     start_output(nsteps);
     check_line("Setting up the DirectIntegrationAnalysis");
@@ -114,15 +127,34 @@ int simulate_using_transient_multistep(double time_step, int nsteps)
     std::cout << "Done!\n";
     start_transient_stage(*theTransientAnalysis, time_step);
     check_stable_step(*theTransientAnalysis, time_step);
+    if (stochastic && theTransientAnalysis->startIncrementalForm() < 0) {
+        std::cerr << "Error: (" << command << ") the forces of the state the run starts from could not be formed; "
+                  << "nothing is run." << std::endl;
+        return finish_run(-1);
+    }
     set_up_timing_report();
     std::cout << "\n\n\n"
               << "> Analysis Start " << std::string(77, '-') << "\n";
     contact_watch::restart(theDomain);
+    std::optional<StochasticMode> mode;
+    if (stochastic)
+        mode.emplace();
     const int result = theTransientAnalysis->analyze(nsteps, time_step);
+    mode.reset();
     contact_watch::warnOfChatter(theDomain, std::cerr);
     warn_of_contacts_opened_through();
     std::cout << "> Analysis End " << std::string(79, '-') << "\n";
     return finish_run(result);
+}
+
+} // namespace
+
+int simulate_using_transient_multistep(double time_step, int nsteps)
+{
+    std::cout << "\n"
+              << "Starting sequential transient multistep analysis\n"
+              << std::string(100, '=') << "\n";
+    return run_fixed_steps("simulate_using_transient_multistep", time_step, nsteps, false);
 }
 
 int simulate_using_transient_multistep_with_start_time(int nsteps, double time_step, double startTime)
@@ -136,8 +168,7 @@ int simulate_using_transient_multistep_with_start_time(int nsteps, double time_s
 int simulate_using_transient_multistep_stochastic(double time_step, int nsteps)
 {
     std::cout << "\n Perform stochastic FEM analysis " << std::endl;
-    STOCHASTOC_ANALYSIS_TAG = true;
-    return simulate_using_transient_multistep(time_step, nsteps);
+    return run_fixed_steps("simulate_using_transient_multistep_stochastic", time_step, nsteps, true);
 }
 
 int simulate_using_transient_multistep_SFI(double time_step, int nsteps)

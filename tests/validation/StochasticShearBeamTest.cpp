@@ -183,7 +183,9 @@ TEST(StochasticShearBeamProcess, TipFollowsTheFieldsCoefficientPaths) {
     // per time step (means 0 and 2, sd 0.5 each, in mm): its expansion in one
     // dimension is X_r = m_r + 0.5 xi (the sign of xi aside), so the path of
     // term 0 is (0, 2) and that of term 1 (0.5, 0.5). At the first step the
-    // tip moves by the increments: 2 mm in term 0 and nothing in term 1.
+    // tip takes the imposed coefficients, 2 mm in term 0 and 0.5 mm in term
+    // 1 (the spread the motion has from t = 0 on, which the run dropped when
+    // it took the paths' increments alone).
     const VeskRun run = runVesk(
         "stochastic_beam_process",
         beamModel(1, 1.0, 1.0, "100*kPa") +
@@ -203,7 +205,7 @@ TEST(StochasticShearBeamProcess, TipFollowsTheFieldsCoefficientPaths) {
     const std::vector<double> c = tipCoefficients(run, 2);
     ASSERT_EQ(c.size(), 2u);
     EXPECT_NEAR(c[0], 2e-3, 1e-6 * 2e-3);
-    EXPECT_NEAR(c[1], 0.0, 1e-6 * 2e-3);
+    EXPECT_NEAR(c[1], 0.5e-3, 1e-6 * 2e-3);
 }
 
 TEST(StochasticShearBeamRestart, SavedModelTakesTheSameNextStep) {

@@ -159,10 +159,11 @@ void ForceTimeHistory::applyLoad(double time)
     if (load.size() != numDOF)
         load.resize(numDOF);
     load.Zero();
-    // In a stage that began later than 0, the change since its start (a
-    // stochastic analysis takes increments of its own).
+    // In a stage that began later than 0, the change since its start (in
+    // every kind of run: the stochastic run takes the increments it steps
+    // by from these values).
     const double start = getDomain()->getStageStartTime();
-    const bool sinceStart = start != 0.0 && isLoadConstant == 0 && !STOCHASTOC_ANALYSIS_TAG;
+    const bool sinceStart = start != 0.0 && isLoadConstant == 0;
     if (sinceStart && start != startOfStage) {
         startOfStage = start;
         forceAtStartOfStage = getFactor(start);
@@ -275,18 +276,6 @@ void PathSeries_Force_TimeHistory::readPairs(const std::string& fileName, const 
     theTime = path_lookup::toVector(times);
 }
 
-// In a stochastic transient analysis a step-based history gives the increment
-// of its values over the step ending at t. Values outside the record count as
-// zero, so the lookup never reads outside the vector.
-double PathSeries_Force_TimeHistory::stochasticIncrement(double time)
-{
-    const long k = std::lround(time / timeStep);
-    const int n = thePath.size();
-    auto value = [&](long i) { return (i >= 0 && i < n) ? thePath[static_cast<int>(i)] : 0.0; };
-    lastFactor = cFactor * (value(k) - value(k - 1));
-    return lastFactor;
-}
-
 double PathSeries_Force_TimeHistory::getFactor(double time)
 {
     if (time < 0.0 || thePath.size() == 0)
@@ -296,8 +285,6 @@ double PathSeries_Force_TimeHistory::getFactor(double time)
 
     double value = 0.0;
     if (timeStep != 0.0) {
-        if (STOCHASTOC_ANALYSIS_TAG)
-            return stochasticIncrement(time);
         if (!path_lookup::atStep(thePath, timeStep, time, value))
             return 0.0;
         lastFactor = cFactor * value;

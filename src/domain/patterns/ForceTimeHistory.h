@@ -129,9 +129,6 @@ protected:
     double cFactor;
     double timeStep;
     bool failed = false;
-
-private:
-    double stochasticIncrement(double time);
 };
 
 // (time, value) pairs, scaled by cFactor. Once constant, it still answers 0.0

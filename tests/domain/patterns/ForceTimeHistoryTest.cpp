@@ -106,22 +106,22 @@ TEST_F(ForceHistory, StepPathWithItsLastValue)
     EXPECT_DOUBLE_EQ(loadAt(-1.0)[1], 0.0);
 }
 
-TEST_F(ForceHistory, StochasticIncrementStaysInsideTheRecord)
+TEST_F(ForceHistory, StochasticRunReadsTheRecordsValues)
 {
+    // A stochastic run takes the increments it steps by from the values a
+    // history gives at each time, as every other run reads them (it took
+    // the record's own step's increments before, a step of the run's other
+    // than the record's counted wrong).
     add(new PathSeries_Force_TimeHistory(5, 1, 1, 0.5, 2.0, std::vector<double>{5, 10, 20}));
-    STOCHASTOC_ANALYSIS_TAG = true;
     struct Case {
         double t, force;
     };
-    const Case cases[] = {
-        {1.0, 20.0},    // k = 2: 2 * (20 - 10)
-        {0.6, 10.0},    // k = 1: 2 * (10 - 5)
-        {0.1, 10.0},    // k = 0: from rest, 2 * (5 - 0)
-        {1.5, -40.0},   // k = 3: the record ends, 2 * (0 - 20)
-        {10.0, 0.0},    // far past the record
-    };
-    for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(loadAt(c.t)[0], c.force) << "t = " << c.t;
+    const Case cases[] = {{0.0, 10.0}, {0.25, 15.0}, {1.0, 40.0}, {10.0, 0.0}};
+    for (bool stochastic : {false, true}) {
+        STOCHASTOC_ANALYSIS_TAG = stochastic;
+        for (const auto& c : cases)
+            EXPECT_DOUBLE_EQ(loadAt(c.t)[0], c.force) << "t = " << c.t << (stochastic ? ", stochastic" : "");
+    }
     STOCHASTOC_ANALYSIS_TAG = false;
 }
 
