@@ -42,7 +42,8 @@ extern DirectIntegrationAnalysis* theTransientAnalysis;
 // Result of the last analysis run: negative when it failed, which blocks
 // further stages and runs.
 extern int VESKGLOBAL_SIMULATE_RETURN_FLAG;
-// Set by the stochastic transient run (defined with the nodes, which read it).
+// Set by the stochastic transient run for its steps alone (defined with the
+// nodes, which read it).
 extern bool STOCHASTOC_ANALYSIS_TAG;
 
 // Helpers shared by the run commands: the check line "label......Pass!" and

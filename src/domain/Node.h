@@ -13,8 +13,9 @@
 
 class DOF_Group;
 
-// Set when a stochastic transient analysis starts; never cleared. Nodes then
-// leave their penalty forces out of the unbalance with inertia.
+// Set for the steps of a stochastic transient run and cleared when they end
+// (its incremental form). Nodes then leave their penalty forces out of the
+// unbalance with inertia.
 extern bool STOCHASTOC_ANALYSIS_TAG;
 
 // One point of the mesh with the kinematic state of its DOFs: trial and

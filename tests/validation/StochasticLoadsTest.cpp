@@ -1,0 +1,373 @@
+// Loads in the stochastic transient run. A stochastic shear beam whose
+// modulus has a spread of 1e-6 is the deterministic beam in its mean term:
+// its tip (k = E0 A / L = 250 kN/m, the tip mass m = rho A L / 3 of the
+// consistent matrix, none for a massless beam) is checked step by step
+// against Newmark's average acceleration rule written out here for
+// m u'' + k u = F(t), started from the equation of motion (u = F / k at every
+// step without mass). Each load acts by its value at each time, as in every
+// other run: a load held from a static stage, a type linear, path_time_series
+// and path_series load (one read at twice the run's step, which the run used
+// to take its record's own increments of), a force put on at once at t = 0
+// (plain, and a stochastic force history), after a static stage and over two
+// stochastic stages. The run took every load but the stochastic force
+// histories at its full value again at every step (a type linear load gave
+// 0.0436 m times the sum of its factors so far), and dropped a force's value
+// at t = 0 where there is no mass (the tip stayed at 0).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "StageResults.h"
+#include "VeskRun.h"
+
+namespace {
+
+constexpr double F = 1.0e4, L = 2.0, A = 0.5, E0 = 1.0e6, k = E0 * A / L;
+
+// The beam (one element, base fixed, tip held across y and z): modulus
+// lognormal of mean 1 and the given spread, P = order + 1 terms.
+std::string beam(double spread, int order, double rho)
+{
+    std::ostringstream s;
+    s << "model name \"bar\";\n"
+      << "add random variable No 1 with Lognormal distribution mean = 1 standard_deviation = " << spread << ";\n"
+      << "Hermite polynomial chaos expansion to random variable No 1 with order " << order << ";\n"
+      << "add random field No 1 with Hermite polynomial chaos dimension 1 order " << order << ";\n"
+      << "add triple product No 1 with Hermite polynomial chaos from random field (1, 1, 1);\n"
+      << "add double product No 1 with Hermite polynomial chaos from random field (1, 1);\n"
+      << "add material No 1 type stochastic_uniaxial_elastic uncertain_elastic_modulus = random variable No 1 "
+         "elastic_modulus_scale_factor = 1*MPa;\n"
+      << "add node No 1 at (0*m, 0*m, 0*m) with 3 dofs polynomial_chaos_terms = " << order + 1 << ";\n"
+      << "add node No 2 at (0*m, 0*m, 2*m) with 3 dofs polynomial_chaos_terms = " << order + 1 << ";\n"
+      << "add element No 1 type stochastic_shear_beam with nodes (1, 2) use material No 1 triple product No 1 "
+         "cross_section = 0.5*m^2 mass_density = "
+      << rho << "*kg/m^3;\n"
+      << "fix node No 1 dofs all;\n"
+      << "fix node No 2 stochastic dofs uy uz;\n";
+    return s.str();
+}
+
+const std::string staticRun = "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n"
+                              "define load factor increment 1;\nsimulate 1 steps using static algorithm;\n";
+
+std::string stochasticRun(int steps, double dt)
+{
+    std::ostringstream s;
+    s << "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n"
+         "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+         "simulate "
+      << steps << " steps using stochastic transient algorithm time_step = " << dt << "*s;\n";
+    return s.str();
+}
+
+// The tip of the deterministic beam under Newmark's average acceleration rule.
+struct Tip {
+    double m;
+    double u = 0.0, v = 0.0, a = 0.0;
+
+    // A start from the equation of motion at t0 (without mass the tip
+    // takes the force from the first step on).
+    void start(double t0, const std::function<double(double)>& force)
+    {
+        if (m > 0.0) a = (force(t0) - k * u) / m;
+    }
+    // The displacement at t0 and after each of n steps of dt.
+    std::vector<double> run(double t0, double dt, int n, const std::function<double(double)>& force)
+    {
+        std::vector<double> out{u};
+        for (int i = 1; i <= n; ++i) {
+            const double t = t0 + i * dt;
+            if (m > 0.0) {
+                const double c3 = 4.0 / (dt * dt);
+                const double un = (force(t) + m * (c3 * u + 4.0 / dt * v + a)) / (k + c3 * m);
+                const double an = c3 * (un - u) - 4.0 / dt * v - a;
+                v += 0.5 * dt * (a + an);
+                u = un;
+                a = an;
+            } else {
+                u = force(t) / k;
+            }
+            out.push_back(u);
+        }
+        return out;
+    }
+};
+
+// Linear interpolation of (time, value) pairs, 0 outside them.
+double between(const std::vector<std::pair<double, double>>& pairs, double t)
+{
+    for (std::size_t i = 1; i < pairs.size(); ++i)
+        if (t <= pairs[i].first + 1e-12) {
+            const auto [t0, f0] = pairs[i - 1];
+            const auto [t1, f1] = pairs[i];
+            if (t < t0 - 1e-12) return 0.0;
+            return f0 + (f1 - f0) * (t - t0) / (t1 - t0);
+        }
+    return 0.0;
+}
+
+// One stochastic stage of a case: its loads and the force on the tip at
+// time t (every load acting then, held ones included).
+struct Stage {
+    std::string loads;
+    int steps;
+    std::function<double(double)> force;
+};
+
+struct LoadCase {
+    const char* name;
+    std::string before;  // a static stage before the stochastic ones ("" none)
+    double held;         // the force that stage leaves on the tip
+    std::vector<Stage> stages;
+    std::vector<InputFile> files;
+};
+
+constexpr double dt = 0.01;  // T = 2 pi sqrt(m / k) = 0.229 s with rho = 1000 kg/m^3
+
+const std::vector<std::pair<double, double>> pairsPath{{0.0, 0.0}, {0.1, 1.0}, {0.2, -0.5}, {1.0, -0.5}};
+// A path_series at steps of 0.02 s, read at the run's steps of 0.01 s.
+const std::vector<double> stepPath{0.0, 0.5, 1.0, 1.0, 0.2, -0.4, -0.4, 0.3, 0.8, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
+
+double stepPathAt(double t)
+{
+    std::vector<std::pair<double, double>> pairs;
+    for (std::size_t i = 0; i < stepPath.size(); ++i) pairs.emplace_back(0.02 * i, stepPath[i]);
+    return between(pairs, t);
+}
+
+std::string values(const std::vector<double>& v)
+{
+    std::ostringstream s;
+    for (double x : v) s << x << "\n";
+    return s.str();
+}
+
+// n copies of a value, one a line.
+std::string ones(int n)
+{
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "1\n";
+    return s;
+}
+
+// A stochastic force's coefficient paths: the mean path 1 from t = 0 on and
+// its higher term 0, n values each.
+std::string meanPathOfOne(int n)
+{
+    std::string mean, higher;
+    for (int i = 0; i < n; ++i) {
+        mean += "1 ";
+        higher += "0 ";
+    }
+    return mean + "\n" + higher + "\n";
+}
+
+const std::vector<LoadCase>& loadCases()
+{
+    static const std::vector<LoadCase> all = {
+        {"held_from_static_stage", "add load No 1 to node No 2 type linear Fx = 10*kN;\n", F,
+         {{"", 30, [](double) { return F; }}}, {}},
+        {"linear", "", 0.0,
+         {{"add load No 1 to node No 2 type linear Fx = 10*kN;\n", 30, [](double t) { return F * t; }}}, {}},
+        {"path_time_series", "", 0.0,
+         {{"add load No 1 to node No 2 type path_time_series Fx = 10*kN series_file = \"pairs.txt\";\n", 30,
+           [](double t) { return F * between(pairsPath, t); }}},
+         {{"pairs.txt", "0 0\n0.1 1\n0.2 -0.5\n1 -0.5\n"}}},
+        {"path_series_at_twice_the_step", "", 0.0,
+         {{"add load No 1 to node No 2 type path_series Fx = 10*kN time_step = 0.02*s series_file = \"path.txt\";\n",
+           30, [](double t) { return F * stepPathAt(t); }}},
+         {{"path.txt", values(stepPath)}}},
+        {"path_series_put_on_at_once", "", 0.0,
+         {{"add load No 1 to node No 2 type path_series Fx = 10*kN time_step = 0.01*s series_file = \"ones.txt\";\n",
+           30, [](double) { return F; }}},
+         {{"ones.txt", ones(50)}}},
+        {"stochastic_force_put_on_at_once", "", 0.0,
+         {{"add load No 1 to node No 2 type stochastic path_series Fx = 10*kN time_step = 0.01*s series_file = "
+           "\"force.txt\" using DOUBLE product No 1;\n",
+           30, [](double) { return F; }}},
+         {{"force.txt", meanPathOfOne(50)}}},
+        // The static stage ends at t = 1 s: the linear load of the next
+        // stage counts its time from there.
+        {"linear_after_static_stage", "add load No 1 to node No 2 type linear Fx = 5*kN;\n", 0.5 * F,
+         {{"add load No 2 to node No 2 type linear Fx = 10*kN;\n", 30,
+           [](double t) { return 0.5 * F + F * (t - 1.0); }}},
+         {}},
+        // The path of the first stage is held at 1 in the second, where a
+        // linear load counts its time from the stage's start (0.15 s).
+        {"two_stochastic_stages", "", 0.0,
+         {{"add load No 1 to node No 2 type path_series Fx = 10*kN time_step = 0.01*s series_file = \"ones.txt\";\n",
+           15, [](double) { return F; }},
+          {"add load No 2 to node No 2 type linear Fx = -20*kN;\n", 15,
+           [](double t) { return F - 2.0 * F * (t - 0.15); }}},
+         {{"ones.txt", ones(50)}}},
+    };
+    return all;
+}
+
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+
+class StochasticRunLoads : public testing::TestWithParam<std::tuple<LoadCase, double>> {};
+
+TEST_P(StochasticRunLoads, MeanTermFollowsTheDeterministicBeam)
+{
+    const auto& [c, rho] = GetParam();
+    std::string script = beam(1e-6, 1, rho);
+    if (!c.before.empty()) script += "new loading stage \"static\";\n" + c.before + staticRun;
+    for (std::size_t s = 0; s < c.stages.size(); ++s)
+        script += "new loading stage \"s" + std::to_string(s + 1) + "\";\n" + c.stages[s].loads +
+                  stochasticRun(c.stages[s].steps, dt);
+    script += "bye;\n";
+    const VeskRun run = runVesk(std::string("stochastic_loads_") + c.name + (rho > 0.0 ? "_massed" : "_massless"),
+                                script, c.files);
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    Tip tip{rho * A * L / 3.0};
+    tip.u = c.held / k;
+    double t0 = c.before.empty() ? 0.0 : 1.0;
+    for (std::size_t s = 0; s < c.stages.size(); ++s) {
+        const Stage& stage = c.stages[s];
+        SCOPED_TRACE("stage s" + std::to_string(s + 1));
+        if (s == 0) tip.start(t0, stage.force);
+        const std::vector<double> truth = tip.run(t0, dt, stage.steps, stage.force);
+        const StageResults r(run.resultFile("bar", "s" + std::to_string(s + 1)));
+        ASSERT_TRUE(r.ok()) << run.output;
+        ASSERT_EQ(r.steps(), stage.steps + 1);
+        double largest = 0.0;
+        for (double u : truth) largest = std::max(largest, std::fabs(u));
+        for (int i = 0; i <= stage.steps; ++i)
+            EXPECT_NEAR(r.displacement(2, 0, i), truth[i], 1e-6 * largest) << "step " << i;
+        t0 += stage.steps * dt;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, StochasticRunLoads,
+                         testing::Combine(testing::ValuesIn(loadCases()), testing::Values(0.0, 1000.0)),
+                         [](const testing::TestParamInfo<std::tuple<LoadCase, double>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) > 0.0 ? "_massed" : "_massless");
+                         });
+
+// The example beam (spread 0.3, order 4) pushed by 10 kN in a static stage
+// and run on with no new load: at rest in balance, it stays there, its tip's
+// mean 1.09 F L / (E0 A) and standard deviation 0.327 F L / (E0 A) (the
+// lognormal's E[1/X] and sd[1/X]) at every step. The run added the held
+// load again at every step: 0.9156 m after 20 steps for 0.0436 m.
+class StochasticRunAtRest : public testing::TestWithParam<double> {};
+
+TEST_P(StochasticRunAtRest, ExampleBeamKeepsItsMeanAndSpread)
+{
+    const double rho = GetParam(), u0 = F / k;
+    const VeskRun run = runVesk(std::string("stochastic_beam_at_rest_") + (rho > 0.0 ? "massed" : "massless"),
+                                beam(0.3, 4, rho) + "new loading stage \"push\";\n"
+                                                    "add load No 1 to node No 2 type linear Fx = 10*kN;\n" +
+                                    staticRun + "new loading stage \"rest\";\n" + stochasticRun(20, dt) + "bye;\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const StageResults r(run.resultFile("bar", "rest"));
+    ASSERT_TRUE(r.ok()) << run.output;
+    ASSERT_EQ(r.steps(), 21);
+    for (int i = 0; i < r.steps(); ++i) {
+        double variance = 0.0, factorial = 1.0;
+        for (int term = 1; term < 5; ++term) {
+            factorial *= term;
+            variance += factorial * std::pow(r.displacement(2, term, i), 2);
+        }
+        EXPECT_NEAR(r.displacement(2, 0, i), 1.09 * u0, 1e-4 * 1.09 * u0) << "step " << i;
+        EXPECT_NEAR(std::sqrt(variance), 0.327 * u0, 5e-4 * 0.327 * u0) << "step " << i;
+        for (int term = 0; term < 5; ++term)
+            EXPECT_NEAR(r.displacement(2, term, i), r.displacement(2, term, 0), 1e-9 * u0)
+                << "term " << term << " at step " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Masses, StochasticRunAtRest, testing::Values(0.0, 1000.0),
+                         [](const testing::TestParamInfo<double>& info) {
+                             return std::string(info.param > 0.0 ? "massed" : "massless");
+                         });
+
+// Two beams in series, the lower with mass (node 2: m = rho A L / 3), the
+// upper without, a stochastic force of 10 kN put on the massless tip at
+// t = 0: the tip is tied to node 2 by the massless element at every instant,
+// u3 = u2 + F / k from the first step on, and node 2 swings as m u2'' + k u2 =
+// F does (peak about 2 F / k). The force's value at t = 0 was dropped: the
+// tip moved with node 2, 35 % short.
+TEST(StochasticRunStart, MasslessTipTiedToMassedNeighbourCarriesTheForceFromTheFirstStep)
+{
+    const double m = 1000.0 * A * L / 3.0, T = 2.0 * M_PI * std::sqrt(m / k), step = T / 20.0;
+    std::ostringstream s;
+    s << "model name \"bar\";\n"
+         "add random variable No 1 with Lognormal distribution mean = 1 standard_deviation = 0.000001;\n"
+         "Hermite polynomial chaos expansion to random variable No 1 with order 1;\n"
+         "add random field No 1 with Hermite polynomial chaos dimension 1 order 1;\n"
+         "add triple product No 1 with Hermite polynomial chaos from random field (1, 1, 1);\n"
+         "add double product No 1 with Hermite polynomial chaos from random field (1, 1);\n"
+         "add material No 1 type stochastic_uniaxial_elastic uncertain_elastic_modulus = random variable No 1 "
+         "elastic_modulus_scale_factor = 1*MPa;\n"
+         "add node No 1 at (0*m, 0*m, 0*m) with 3 dofs polynomial_chaos_terms = 2;\n"
+         "add node No 2 at (0*m, 0*m, 2*m) with 3 dofs polynomial_chaos_terms = 2;\n"
+         "add node No 3 at (0*m, 0*m, 4*m) with 3 dofs polynomial_chaos_terms = 2;\n"
+         "add element No 1 type stochastic_shear_beam with nodes (1, 2) use material No 1 triple product No 1 "
+         "cross_section = 0.5*m^2 mass_density = 1000*kg/m^3;\n"
+         "add element No 2 type stochastic_shear_beam with nodes (2, 3) use material No 1 triple product No 1 "
+         "cross_section = 0.5*m^2 mass_density = 0*kg/m^3;\n"
+         "fix node No 1 dofs all;\nfix node No 2 stochastic dofs uy uz;\nfix node No 3 stochastic dofs uy uz;\n"
+         "new loading stage \"push\";\n"
+         "add load No 1 to node No 3 type stochastic path_series Fx = 10*kN time_step = "
+      << step << "*s series_file = \"force.txt\" using DOUBLE product No 1;\n"
+      << stochasticRun(40, step) << "bye;\n";
+    const VeskRun run = runVesk("stochastic_massless_tip", s.str(), {{"force.txt", meanPathOfOne(46)}});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const StageResults r(run.resultFile("bar", "push"));
+    ASSERT_TRUE(r.ok()) << run.output;
+    ASSERT_EQ(r.steps(), 41);
+    // The condensed model, started from a0 = F / m; the run's start solves
+    // its first step's tangent for a0, within (w dt)^2 / 4 of it.
+    Tip node2{m};
+    node2.start(0.0, [](double) { return F; });
+    const std::vector<double> truth = node2.run(0.0, step, 40, [](double) { return F; });
+    for (int i = 1; i <= 40; ++i) {
+        EXPECT_NEAR(r.displacement(3, 0, i) - r.displacement(2, 0, i), F / k, 1e-6 * F / k) << "step " << i;
+        EXPECT_NEAR(r.displacement(2, 0, i), truth[i], 5e-3 * 2.0 * F / k) << "step " << i;
+    }
+}
+
+// The stochastic run's mode lives and ends with its run: a stochastic stage,
+// then a deterministic oscillator (2 kg on a spring of 123.37 N/m, T = 0.8 s)
+// under a step force of 30 N in a transient stage of its own swings up to
+// about twice F / k (Newmark's rule at dt = T / 20). The mode stayed set for
+// the rest of the process, and the oscillator stayed at 0.
+TEST(StochasticRunMode, LaterDeterministicRunTakesItsOrdinaryForm)
+{
+    const double kOsc = 123.37005501361698, force = 30.0;
+    const VeskRun run = runVesk(
+        "stochastic_then_deterministic",
+        beam(0.3, 4, 1000.0) + "new loading stage \"push\";\n" + stochasticRun(2, 0.01) +
+            "new loading stage \"osc\";\n"
+            "add material No 7 type uniaxial_elastic elastic_modulus = 123.37005501361698*Pa viscoelastic_modulus = "
+            "0*Pa*s;\n"
+            "add node No 11 at (10*m, 0*m, 0*m) with 3 dofs;\nadd node No 12 at (11*m, 0*m, 0*m) with 3 dofs;\n"
+            "add mass to node No 12 mx = 2.0*kg my = 2.0*kg mz = 2.0*kg;\n"
+            "add element No 11 type truss with nodes (11, 12) use material No 7 cross_section = 1*m^2 mass_density "
+            "= 0*kg/m^3;\n"
+            "fix node No 11 dofs ux uy uz;\nfix node No 12 dofs uy uz;\n"
+            "add load No 5 to node No 12 type path_series Fx = 30.0*N time_step = 0.04*s series_file = "
+            "\"ones.txt\";\n"
+            "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-9 maximum_iterations = 10;\n"
+            "define algorithm Newton;\ndefine solver UMFPack;\n"
+            "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+            "simulate 50 steps using transient algorithm time_step = 0.04*s;\nbye;\n",
+        {{"ones.txt", ones(60)}});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const StageResults r(run.resultFile("bar", "osc"));
+    ASSERT_TRUE(r.ok()) << run.output;
+    ASSERT_EQ(r.steps(), 51);
+    double peak = 0.0;
+    for (int i = 0; i < r.steps(); ++i) peak = std::max(peak, r.displacement(12, 0, i));
+    EXPECT_NEAR(peak, 2.0 * force / kOsc, 0.02 * 2.0 * force / kOsc);
+}
+
+}  // namespace
