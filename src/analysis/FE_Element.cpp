@@ -314,8 +314,18 @@ void FE_Element::addRtoResidual(double fact, AssemblyWork& work) {
 
 void FE_Element::addRIncInertiaToResidual(double fact, AssemblyWork& work) {
     if (!haveElement("WARNING FE_Element::addRtoResidual() - no Element *given ") || fact == 0.0) return;
-    residualIn(work).addVector(1.0, formed(&Element::formResistingForceIncInertia, work),
-                               STOCHASTOC_ANALYSIS_TAG ? fact : -fact);
+    Vector& residual = residualIn(work);
+    if (!STOCHASTOC_ANALYSIS_TAG) {
+        residual.addVector(1.0, formed(&Element::formResistingForceIncInertia, work), -fact);
+        return;
+    }
+    // The incremental form of the stochastic run: the inertia and damping
+    // forces of the step's trial values (the committed ones minus the
+    // prediction) with the sign of a load, and no stiffness forces (the
+    // stochastic elements form none there; those of the others are taken
+    // off), which the forces the committed state balances account for.
+    residual.addVector(1.0, formed(&Element::formResistingForceIncInertia, work), fact);
+    residual.addVector(1.0, formed(&Element::formResistingForce, work), -fact);
 }
 
 void FE_Element::pickLocal(const Vector& global, Vector& local) const {

@@ -293,10 +293,14 @@ const Vector& Node::getUnbalancedLoadIncInertia() {
     if (!unbalLoadIncInertia) unbalLoadIncInertia = std::make_unique<Vector>(numberDOF);
     Vector& result = *unbalLoadIncInertia;
     result = getUnbalancedLoad();
+    // In the stochastic run's incremental form the trial values are the
+    // committed ones minus the prediction, whose forces act as loads (as the
+    // elements' do there).
+    const double sign = STOCHASTOC_ANALYSIS_TAG ? 1.0 : -1.0;
     if (hasMass) {
-        result.addMatrixVector(1.0, massMatrix(), getTrialAccel(), -1.0);
+        result.addMatrixVector(1.0, massMatrix(), getTrialAccel(), sign);
         if (dampingCoefficient != 0.0)
-            result.addMatrixVector(1.0, massMatrix(), getTrialVel(), -dampingCoefficient);
+            result.addMatrixVector(1.0, massMatrix(), getTrialVel(), sign * dampingCoefficient);
     }
     if (STOCHASTOC_ANALYSIS_TAG) return result;
     if (extra->penaltyStiffness) result.addMatrixVector(1.0, *extra->penaltyStiffness, getTrialDisp(), -1.0);

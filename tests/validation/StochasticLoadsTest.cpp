@@ -68,6 +68,7 @@ std::string stochasticRun(int steps, double dt)
 // The tip of the deterministic beam under Newmark's average acceleration rule.
 struct Tip {
     double m;
+    double k = ::k;
     double u = 0.0, v = 0.0, a = 0.0;
 
     // A start from the equation of motion at t0 (without mass the tip
@@ -369,5 +370,52 @@ TEST(StochasticRunMode, LaterDeterministicRunTakesItsOrdinaryForm)
     for (int i = 0; i < r.steps(); ++i) peak = std::max(peak, r.displacement(12, 0, i));
     EXPECT_NEAR(peak, 2.0 * force / kOsc, 0.02 * 2.0 * force / kOsc);
 }
+
+// A deterministic oscillator (2 kg at a node on a truss of 123.37 N/m) in a
+// stochastic run steps as in a transient one: under 30 N put on at once it
+// swings by Newmark's rule, and held from a static stage it stays. Its truss
+// added its stiffness forces with the sign of a load and the node its inertia
+// against that of the stochastic elements: the swing grew without bound.
+class StochasticRunOfDeterministicModel : public testing::TestWithParam<bool> {};
+
+TEST_P(StochasticRunOfDeterministicModel, StepsAsATransientRun)
+{
+    const bool afterStatic = GetParam();
+    const double kOsc = 123.37005501361698, force = 30.0, step = 0.04;
+    std::string script =
+        "model name \"osc\";\n"
+        "add material No 7 type uniaxial_elastic elastic_modulus = 123.37005501361698*Pa viscoelastic_modulus = "
+        "0*Pa*s;\n"
+        "add node No 11 at (10*m, 0*m, 0*m) with 3 dofs;\nadd node No 12 at (11*m, 0*m, 0*m) with 3 dofs;\n"
+        "add mass to node No 12 mx = 2.0*kg my = 2.0*kg mz = 2.0*kg;\n"
+        "add element No 11 type truss with nodes (11, 12) use material No 7 cross_section = 1*m^2 mass_density = "
+        "0*kg/m^3;\n"
+        "fix node No 11 dofs ux uy uz;\nfix node No 12 dofs uy uz;\n";
+    if (afterStatic)
+        script += "new loading stage \"static\";\nadd load No 5 to node No 12 type linear Fx = 30*N;\n" + staticRun +
+                  "new loading stage \"s1\";\n";
+    else
+        script += "new loading stage \"s1\";\nadd load No 5 to node No 12 type path_series Fx = 30*N time_step = "
+                  "0.04*s series_file = \"ones.txt\";\n";
+    script += stochasticRun(30, step) + "bye;\n";
+    const VeskRun run = runVesk(std::string("stochastic_run_oscillator") + (afterStatic ? "_held" : "_step"), script,
+                                {{"ones.txt", ones(40)}});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const StageResults r(run.resultFile("osc", "s1"));
+    ASSERT_TRUE(r.ok()) << run.output;
+    ASSERT_EQ(r.steps(), 31);
+    Tip tip{2.0, kOsc};
+    tip.u = afterStatic ? force / kOsc : 0.0;
+    const double t0 = afterStatic ? 1.0 : 0.0;
+    tip.start(t0, [&](double) { return force; });
+    const std::vector<double> truth = tip.run(t0, step, 30, [&](double) { return force; });
+    for (int i = 0; i <= 30; ++i)
+        EXPECT_NEAR(r.displacement(12, 0, i), truth[i], 1e-6 * 2.0 * force / kOsc) << "step " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, StochasticRunOfDeterministicModel, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "held_from_static_stage" : "put_on_at_once");
+                         });
 
 }  // namespace
