@@ -248,5 +248,19 @@ bool refused_for_stochastic_run(const char* command) {
                        << std::endl;
         return true;
     }
+    // Loads on elements (self weight, surface loads) enter the incremental
+    // form through the forces the start state balances alone.
+    LoadPatternIter& patterns = theDomain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns()) {
+        if (pattern->isLoadConstant() || pattern->getElementalLoads()() == nullptr) continue;
+        std::cerr << "WARNING: (" << command << ") load No " << pattern->getTag()
+                  << " puts loads on elements, which the stochastic transient run holds at their value at its "
+                     "start (t = "
+                  << theDomain.getCurrentTime()
+                  << " s): it takes the changes of the loads at nodes alone. Apply loads on elements in a static "
+                     "stage before it (the next stage holds them), or as loads at nodes."
+                  << std::endl;
+        break;
+    }
     return false;
 }

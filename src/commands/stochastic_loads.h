@@ -43,4 +43,6 @@ bool refused_uniform_acceleration_on_stochastic_model(const char* command);
 // Before a stochastic transient run: true, after a message, when its pieces
 // cannot take its incremental form: it steps by Newmark's rule in
 // displacements, one solve a step (the algorithm with no convergence check).
+// Loads on elements that change in the run are warned of: it holds them at
+// their value at its start.
 bool refused_for_stochastic_run(const char* command);

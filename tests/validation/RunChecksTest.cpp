@@ -165,6 +165,11 @@ const std::vector<Check>& checks()
          "add uniform acceleration No 5 to all nodes dof ux time_step = 0.01*s scale_factor = 1*m/s^2 "
          "initial_velocity = 0*m/s acceleration_file = \"steps.txt\";\n",
          "shakes a model of stochastic elements", {Transient, Variable, StochasticTransient}, true},
+        // Loads on elements enter the stochastic run's incremental form
+        // through the forces its start state balances alone.
+        {"element_loads_in_stochastic_run", elastic9 + heldBrick + "add acceleration field No 1 ax = 0*g ay = 0*g az = -1*g;\n",
+         "add load No 5 to element No 101 type self_weight use acceleration field No 1;\n",
+         "which the stochastic transient run holds at their value at its start", {StochasticTransient}, false},
         {"dashpot_held_at_both_ends",
          elastic9 + "add node No 3 at (-1*m, 0*m, 0*m) with 3 dofs;\nfix node No 3 dofs ux uy uz;\n"
                     "add element No 7 type Kelvin_Voigt with nodes (3, 1) axial_stiffness = 0*N/m "
