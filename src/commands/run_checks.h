@@ -23,6 +23,7 @@
 //   a uniform acceleration on stochastic    -      x         x        x        -     -
 //     elements
 //   Newmark and one solve a step            -      -         -        x        -     -
+//   loads on elements that change (warned)  -      -         -        x        -     -
 //   a record read at longer steps (warned)  x      x         x        x        -     -
 //   a load given twice (warned)             x      x         x        x        -     -
 //   a dashpot held at both ends (warned)    -      x         x        x        -     -
@@ -31,9 +32,11 @@
 //
 // (transient: the fixed-step and solid-fluid runs and the inverse motion;
 // stochastic: the stochastic transient run, whose incremental form steps by
-// Newmark's rule with one solve a step; point: every material-point test,
-// deterministic and stochastic.) An eigen analysis reads no load and integrates no material
-// (it takes the tangent and the mass of the state the model is in) and its
+// Newmark's rule with one solve a step and takes the loads on elements
+// through its start state alone; point: every material-point test,
+// deterministic and stochastic.) An eigen analysis reads no load and
+// integrates no material (it takes the tangent and the mass of the state the
+// model is in) and its
 // eigen solver is of its own; a material-point test drives one material
 // outside the model, after no stage of its own, and its failure fails no
 // stage; a dashpot does nothing in a static run anyway; the transient stage
