@@ -96,10 +96,6 @@ int finish_run(int result)
     return result;
 }
 
-} // namespace
-
-namespace {
-
 // The stochastic run's mode (STOCHASTOC_ANALYSIS_TAG, read by the nodes, the
 // elements and Newmark's scheme): set for its steps alone and cleared however
 // they end, so that a later run of the model takes its ordinary form.
