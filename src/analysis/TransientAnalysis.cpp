@@ -120,7 +120,7 @@ int DirectIntegrationAnalysis::measureHeldUnbalance(StartUnbalance& unbalance) {
     return 0;
 }
 
-int DirectIntegrationAnalysis::startFromEquilibrium(double dT) {
+int DirectIntegrationAnalysis::startFromEquilibrium(double dT, const NodeValues* defect) {
     if (checkDomainChange() < 0) return -1;
     auto* direct = dynamic_cast<DirectIntegrator*>(theIntegrator);
     if (direct == nullptr) return 0;
@@ -128,7 +128,31 @@ int DirectIntegrationAnalysis::startFromEquilibrium(double dT) {
     Vector mass, residual;
     direct->massDiagonal(mass);
     direct->restResidual(residual, nullptr);
-    return direct->startAtAccelerations(mass, residual, dT) < 0 ? -2 : 0;
+    if (defect != nullptr) {
+        // What changed since the earlier run ended: the residual less what
+        // it was then, M a_c - defect.
+        Vector then;
+        direct->massTimes(direct->getTrialAccel(), then);
+        Vector byEquation(then.size());
+        direct->fromNodes(*defect, byEquation);
+        residual -= then;
+        residual += byEquation;
+    }
+    return direct->startAtAccelerations(mass, residual, dT, defect != nullptr) < 0 ? -2 : 0;
+}
+
+int DirectIntegrationAnalysis::measureRunEnd(NodeValues& defect) {
+    defect.clear();
+    if (checkDomainChange() < 0) return -1;
+    auto* direct = dynamic_cast<DirectIntegrator*>(theIntegrator);
+    if (direct == nullptr) return 0;
+    theModel->applyLoadDomain(getDomainPtr()->getcommittedTime());
+    Vector residual, inertia;
+    direct->restResidual(residual, nullptr);
+    direct->massTimes(direct->getTrialAccel(), inertia);
+    inertia -= residual;
+    direct->toNodes(inertia, defect);
+    return 0;
 }
 
 int DirectIntegrationAnalysis::startIncrementalForm() {

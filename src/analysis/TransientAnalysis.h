@@ -2,6 +2,7 @@
 #define VESK_ANALYSIS_TRANSIENTANALYSIS_H
 
 #include "analysis/StaticAnalysis.h"
+#include "analysis/TransientIntegrators.h"
 
 class TransientIntegrator;
 class EigenSOE;
@@ -65,9 +66,23 @@ public:
     // tied to those with it), so that a model at rest in balance stays at
     // rest and one that its loads put out of balance at the start starts as
     // its scheme assumes; a stochastic run too, from the values its force
-    // paths have at the start. -1 when the mapping fails, -2 when a0 cannot
-    // be solved.
-    int startFromEquilibrium(double dT);
+    // paths have at the start. With `defect`, the run goes on from the
+    // state an earlier transient run left, whose end measureRunEnd gave
+    // (empty where not known: the state read from a restart file): only
+    // what changed in the equation of motion since then changes the
+    // accelerations, a0 = a_c + S^-1 (F(t0) - C v0 - R(u0) - (M a_c -
+    // defect)), S the system of the start's form and a_c the committed
+    // accelerations, so that where nothing changed the run goes on at the
+    // accelerations the earlier one ended with, whatever its scheme left
+    // of the equation of motion (Hilber-Hughes-Taylor's weighted forces).
+    // -1 when the mapping fails, -2 when a0 cannot be solved.
+    int startFromEquilibrium(double dT, const NodeValues* defect = nullptr);
+    // After a run, at its committed state and the loads of its time: by
+    // node, the part of the inertia forces M a_c that the plain equation of
+    // motion does not give, M a_c - (F - C v - R) (round-off of the
+    // iterations for Newmark's rule and TR-BDF2, the scheme's weighting for
+    // Hilber-Hughes-Taylor). -1 when the mapping fails.
+    int measureRunEnd(NodeValues& defect);
     // Before a stochastic run (the mapping brought up to date first, the
     // loads of the start applied): Newmark::startIncrementalForm. -1 when
     // the mapping fails or the scheme is not Newmark's.

@@ -124,19 +124,20 @@ void DirectIntegrator::assembleMassSystem(const Vector& mass) {
         }
 }
 
-int DirectIntegrator::startAtAccelerations(const Vector& mass, Vector& residual, double dT) {
+int DirectIntegrator::startAtAccelerations(const Vector& mass, Vector& residual, double dT, bool fromCommitted) {
     AnalysisModel& model = *getAnalysisModelPtr();
     LinearSOE& soe = *getLinearSOEptr();
     const int n = mass.size();
     int massed = 0;
     for (int i = 0; i < n; ++i)
         if (mass(i) > 0.0) ++massed;
-    Vector accel(n);
+    // The committed accelerations (restResidual took them as the trial ones).
+    Vector accel = fromCommitted && trialAccel.size() == n ? trialAccel : Vector(n);
     if (massed == n && n > 0) {
         assembleMassSystem(mass);
         soe.setB(residual);
         if (soe.solve() < 0) return -1;
-        accel = soe.getX();
+        accel += soe.getX();
     } else if (massed > 0) {
         // The first step's tangent, c1 w K + c2 w C + c3 M, divided by c3.
         const double kept[] = {c1, c2, c3};
@@ -152,13 +153,49 @@ int DirectIntegrator::startAtAccelerations(const Vector& mass, Vector& residual,
         if (formed < 0) return -1;
         soe.setB(residual);
         if (soe.solve() < 0) return -1;
-        accel.addVector(0.0, soe.getX(), m);
+        accel.addVector(1.0, soe.getX(), m);
     }
     trialAccel = accel;
     model.setAccel(trialAccel);
     NodeIter& nodes = model.getDomainPtr()->getNodes();
     while (Node* node = nodes()) node->commitState();
     return 0;
+}
+
+void DirectIntegrator::massTimes(const Vector& x, Vector& product) {
+    AnalysisModel& model = *getAnalysisModelPtr();
+    AssemblyWork& work = model.getAssemblyWork();
+    product = Vector(model.getNumEqn());
+    FE_EleIter& elements = model.getFEs();
+    while (FE_Element* fe = elements()) addParts(fe->getM_Force(x, 1.0, work), fe->getID(), product, nullptr);
+    DOF_GrpIter& groups = model.getDOFs();
+    while (DOF_Group* group = groups()) addParts(group->getM_Force(x, 1.0, work), group->getID(), product, nullptr);
+}
+
+void DirectIntegrator::toNodes(const Vector& byEquation, NodeValues& values) {
+    values.clear();
+    DOF_GrpIter& groups = getAnalysisModelPtr()->getDOFs();
+    while (DOF_Group* group = groups()) {
+        const int tag = group->getNodeTag();
+        if (tag < 0) continue;
+        const ID& id = group->getID();
+        Vector node(id.size());
+        for (int i = 0; i < id.size(); ++i)
+            if (id(i) >= 0 && id(i) < byEquation.size()) node(i) = byEquation(id(i));
+        values[tag] = node;
+    }
+}
+
+void DirectIntegrator::fromNodes(const NodeValues& values, Vector& byEquation) {
+    DOF_GrpIter& groups = getAnalysisModelPtr()->getDOFs();
+    while (DOF_Group* group = groups()) {
+        const auto found = values.find(group->getNodeTag());
+        if (found == values.end()) continue;
+        const ID& id = group->getID();
+        const Vector& node = found->second;
+        for (int i = 0; i < id.size() && i < node.size(); ++i)
+            if (id(i) >= 0 && id(i) < byEquation.size()) byEquation(id(i)) = node(i);
+    }
 }
 
 double DirectIntegrator::highestEigenvalue(int iterations) {
@@ -680,6 +717,29 @@ int TRBDF2::revertToLastStep() {
         stepKind = 1;
     }
     return 0;
+}
+
+DirectIntegrator::History TRBDF2::history() {
+    History h;
+    if (!sized() || !(lastDeltaT > 0.0)) return h;
+    h.scheme = classTag;
+    h.kind = stepKind;
+    h.step = lastDeltaT;
+    toNodes(lastDisp, h.disp);
+    toNodes(lastVel, h.vel);
+    return h;
+}
+
+void TRBDF2::takeUpHistory(const History& h) {
+    if (h.scheme != classTag || h.kind < 0 || !sized() || lastDeltaT > 0.0) return;
+    stepKind = h.kind;
+    lastDeltaT = h.step;
+    // The nodes the earlier run did not know (added since) were at rest
+    // where they are now.
+    lastDisp = trialDisp;
+    lastVel = trialVel;
+    fromNodes(h.disp, lastDisp);
+    fromNodes(h.vel, lastVel);
 }
 
 int TRBDF2::nextKind(double dT) const { return dT == lastDeltaT && stepKind != 1 ? 1 : 0; }

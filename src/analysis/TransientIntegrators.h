@@ -2,11 +2,17 @@
 #define VESK_ANALYSIS_TRANSIENTINTEGRATORS_H
 
 #include <string>
+#include <unordered_map>
 
 #include "analysis/IncrementalIntegrator.h"
 #include "domain/RecordIO.h"
 #include "analysis/SparseInertia.h"
 #include "numerics/Vector.h"
+
+// Values of nodes by node tag, each a vector over the node's DOFs (0 at a DOF
+// without an equation): what one run leaves for a later one, whose
+// equations may be numbered anew (a later stage adds nodes or supports).
+using NodeValues = std::unordered_map<int, Vector>;
 
 // Common state of the direct time integrators: the response of every
 // equation at the start of the step and its current trial value, and the
@@ -77,10 +83,39 @@ public:
     //   instead of setting off a motion the step cannot represent and the
     //   scheme does not damp;
     // - where no equation carries mass, a0 is 0.
+    // With `fromCommitted`, the run goes on from the committed accelerations
+    // a_c of an earlier transient run: `residual` is then what changed in
+    // the equation of motion since that run ended, and a0 = a_c + the
+    // solution of the same system (a_c where no equation carries mass).
     // The trial accelerations and the nodes' committed ones become a0;
     // displacements and velocities stay. 0, or -1 when the system cannot be
     // solved or dT is no step of the scheme (the accelerations then stay).
-    int startAtAccelerations(const Vector& mass, Vector& residual, double dT);
+    int startAtAccelerations(const Vector& mass, Vector& residual, double dT, bool fromCommitted = false);
+    // The model's mass (elements' and nodes') times x, on every equation.
+    void massTimes(const Vector& x, Vector& product);
+    // A vector over the equations as values of nodes, and back: fromNodes
+    // sets the equations of the nodes `values` holds (of their DOFs that
+    // have one) and leaves the others.
+    void toNodes(const Vector& byEquation, NodeValues& values);
+    void fromNodes(const NodeValues& values, Vector& byEquation);
+
+    // The scheme's own history beyond the committed response of the nodes,
+    // which a later run of the same scheme takes up so that the two go on
+    // as one run: for TR-BDF2, the response at the start of the last step
+    // and the step's kind and size. kind -1: none.
+    struct History {
+        int scheme = 0;  // the class tag of the scheme that kept it
+        int kind = -1;
+        double step = 0.0;
+        NodeValues disp, vel;
+    };
+    // The history after the run's last step (kind -1 when the scheme keeps
+    // none or has not stepped).
+    virtual History history() { return {}; }
+    // Before its first step, a run of this scheme takes up the history of
+    // the earlier run of the same scheme (nothing when it has stepped or the
+    // history is another scheme's).
+    virtual void takeUpHistory(const History&) {}
     // An estimate of the largest eigenvalue omega^2 of K phi = omega^2 M phi
     // (the current tangent, the mass of elements and nodes) by at most the
     // given number of power iterations on the DOFs that carry mass, the
@@ -247,6 +282,9 @@ public:
 
     // 0 trapezoidal, 1 backward difference.
     int getStepKind() const { return stepKind; }
+
+    History history() override;
+    void takeUpHistory(const History& h) override;
 
 protected:
     void reportUnknownTangentFlag() const override;

@@ -53,6 +53,20 @@ struct StageNotes {
 };
 StageNotes notes;
 
+// What the last transient run left beside the model's state, for the next
+// stage to go on from it: the part of its inertia forces the plain equation
+// of motion does not give, and the scheme's own history. Kept while the
+// state is the one that run left.
+struct TransientRunEnd {
+    bool known = false;
+    // Measured in the stochastic mode, which forms the element forces with
+    // their own sign: it holds for a run in the same mode only.
+    bool stochastic = false;
+    NodeValues defect;
+    DirectIntegrator::History history;
+};
+TransientRunEnd runEnd;
+
 
 void tell_of_failed_statements(const char* run)
 {
@@ -774,15 +788,26 @@ void start_transient_stage(DirectIntegrationAnalysis& driver, double step)
         return;
     notes.startedStage = notes.stage;
     // A stage that goes on from where a transient run stopped (the next
-    // stage of a shaking, a restart file saved by one) keeps the
-    // accelerations of the scheme's own history, so that it continues the
-    // run as if it had never stopped.
+    // stage of a shaking, a restart file saved by one) starts from the
+    // accelerations that run ended with, changed by what the stage changes
+    // in the equation of motion (its loads at its start, elements or masses
+    // it adds), and takes up the scheme's own history, so that where nothing
+    // changed it continues the run as if it had never stopped.
     const int kind = theDomain.get_analysis_type();  // of the last run: 2 (or 5) transient
-    if (notes.stateFromRun && (kind == 2 || kind == 5))
-        return;
+    const bool continuing = notes.stateFromRun && (kind == 2 || kind == 5);
     if (!notes.stateFromRun)
         judge_start_state(driver);
-    if (driver.startFromEquilibrium(step) == -2)
+    // What that run left of the equation of motion, where it is known (not
+    // after a restart file) and holds for this run's mode.
+    static const NodeValues unknown;
+    const NodeValues* defect = nullptr;
+    if (continuing)
+        defect = runEnd.known && runEnd.stochastic == STOCHASTOC_ANALYSIS_TAG ? &runEnd.defect : &unknown;
+    const int started = driver.startFromEquilibrium(step, defect);
+    if (continuing && runEnd.known)
+        if (auto* direct = dynamic_cast<DirectIntegrator*>(driver.getIntegrator()))
+            direct->takeUpHistory(runEnd.history);
+    if (started == -2)
         std::cerr << "WARNING: the accelerations this transient stage starts from could not be solved from its "
                      "equation of motion (the system of its mass matrix, or of its first step's tangent, failed); "
                      "it starts from the accelerations the model has."
@@ -822,11 +847,22 @@ void check_stable_step(DirectIntegrationAnalysis& driver, double step)
 void note_model_moved_by_run()
 {
     notes.stateFromRun = true;
+    runEnd = TransientRunEnd{};
+}
+
+void note_transient_run_ended(DirectIntegrationAnalysis& driver)
+{
+    note_model_moved_by_run();
+    runEnd.known = driver.measureRunEnd(runEnd.defect) == 0;
+    runEnd.stochastic = STOCHASTOC_ANALYSIS_TAG;
+    if (auto* direct = dynamic_cast<DirectIntegrator*>(driver.getIntegrator()))
+        runEnd.history = direct->history();
 }
 
 void note_model_cleared()
 {
     notes.stateFromRun = false;
+    runEnd = TransientRunEnd{};
     judgedSupports.clear();
     stop_watching_fluid_tension();
 }
@@ -834,6 +870,7 @@ void note_model_cleared()
 void note_state_restored()
 {
     notes.stateFromRun = true;
+    runEnd = TransientRunEnd{};
 }
 
 std::string listed_tags(const std::vector<int>& tags)

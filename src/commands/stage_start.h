@@ -44,10 +44,13 @@ void check_at_transient_run_start(double start, double end);
 // Before the first transient run of a stage, its driver made, the run's
 // first step `step` long: the run starts from its equation of motion, M a0 =
 // F(t0) - C v0 - R(u0), in the form that step can follow
-// (DirectIntegrationAnalysis::startFromEquilibrium), unless it goes on from
+// (DirectIntegrationAnalysis::startFromEquilibrium). Where it goes on from
 // where a transient run stopped (the state of a transient run, or of a
-// restart file that one saved), whose accelerations are the scheme's own and
-// stay.
+// restart file that one saved), a0 is the accelerations that run ended with
+// changed by what changed in the equation of motion since (the stage's
+// loads at its start, what it added), and the run takes up the scheme's own
+// history (TR-BDF2's), so that where nothing changed the two runs go on as
+// one.
 // Where no analysis run has moved the model since it was built or cleared,
 // a warning first when its state is out of balance with the loads held from
 // earlier stages (none where no stage came before): preset stresses or
@@ -66,6 +69,9 @@ void check_stable_step(DirectIntegrationAnalysis& driver, double step);
 // An analysis run (static or transient) has moved the model: its state is
 // the one the run left, in balance with the loads of its last step.
 void note_model_moved_by_run();
+// The same after a transient run of `driver`, which also keeps what the run
+// leaves for a later stage to go on from it (start_transient_stage).
+void note_transient_run_ended(DirectIntegrationAnalysis& driver);
 // The model was cleared (its next state is built anew), or restored from a
 // restart file (its state is one a run left).
 void note_model_cleared();

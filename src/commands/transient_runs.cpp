@@ -86,9 +86,9 @@ void start_output(int nsteps)
         theResults.startAsyncWriterThread();
 }
 
-int finish_run(int result)
+int finish_run(DirectIntegrationAnalysis& driver, int result)
 {
-    note_model_moved_by_run();
+    note_transient_run_ended(driver);
     if (end_of_analysis_run() < 0 && result >= 0)
         result = -1;
     VESKGLOBAL_SIMULATE_RETURN_FLAG = result;
@@ -126,7 +126,7 @@ int run_fixed_steps(const char* command, double time_step, int nsteps, bool stoc
     if (stochastic && theTransientAnalysis->startIncrementalForm() < 0) {
         std::cerr << "Error: (" << command << ") the forces of the state the run starts from could not be formed; "
                   << "nothing is run." << std::endl;
-        return finish_run(-1);
+        return finish_run(*theTransientAnalysis, -1);
     }
     set_up_timing_report();
     std::cout << "\n\n\n"
@@ -140,7 +140,7 @@ int run_fixed_steps(const char* command, double time_step, int nsteps, bool stoc
     contact_watch::warnOfChatter(theDomain, std::cerr);
     warn_of_contacts_opened_through();
     std::cout << "> Analysis End " << std::string(79, '-') << "\n";
-    return finish_run(result);
+    return finish_run(*theTransientAnalysis, result);
 }
 
 } // namespace
@@ -183,7 +183,7 @@ int simulate_using_transient_multistep_SFI(double time_step, int nsteps)
     const int result = theTransientAnalysis->analyzeSFI(nsteps, time_step);
     std::cout << "\n\n Start OpenFOAM Updating \n\n"
               << "\n\n";
-    return finish_run(result);
+    return finish_run(*theTransientAnalysis, result);
 }
 
 int simulate_using_transient_variable_multistep(double time_step, int nsteps, double minimum_time_step,
@@ -256,7 +256,7 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
     check_stable_step(*driver, std::max(time_step, maximum_time_step));
     contact_watch::restart(theDomain);
     int result = driver->analyze(nsteps, time_step, minimum_time_step, maximum_time_step, number_of_iterations);
-    note_model_moved_by_run();
+    note_transient_run_ended(*driver);
     contact_watch::warnOfChatter(theDomain, std::cerr);
     warn_of_contacts_opened_through();
     if (end_of_analysis_run() < 0 && result >= 0)

@@ -1,0 +1,500 @@
+// What one run leaves for the next: every kind of run, in a stage after a
+// stage of every other kind in the same script, gives what it gives alone,
+// for a load that acts from its stage's start. Each kind works on a part of
+// the model of its own (the first stage's part stays in the model, moving
+// or not, beside the second's), and each is held to a closed form as well:
+// - static: a spring k pulled by F, u = F / k;
+// - transient under Newmark's rule, Hilber-Hughes-Taylor (alpha = -0.3)
+//   and TR-BDF2: a mass on a spring under a step force from t = 0, against
+//   the scheme's own recursion from a0 = F / m;
+// - variable-step (Newmark): the same, against Newmark's recursion over the
+//   step sizes the run took (its time column);
+// - eigen: a chain of three masses, the lowest eigenvalue 2 (k / m) (1 -
+//   cos(pi / 7)), the lowest of the whole model;
+// - stochastic transient: the stochastic shear beam with a spread of 1e-6,
+//   a stochastic force whose mean path is 1 from t = 0: its mean term
+//   against Newmark's recursion of the mean oscillator;
+// - material point: an elastic point strained along x by equal steps,
+//   sigma_xx = (lambda + 2 mu) eps.
+// A transient stage after a transient run used to keep the accelerations
+// that run ended with, so that a force acting from its start was taken as
+// a ramp over its first step (u(dt) half the right one, 7.8 % of the peak
+// off over 2 s).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "StageResults.h"
+#include "VeskRun.h"
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+// The oscillator of the transient kinds: T = 0.8 s, run at dt = T / 20.
+constexpr double kOsc = 123.37005501361698, mOsc = 2.0, fOsc = 30.0, dtOsc = 0.04;
+constexpr int stepsOsc = 50;
+
+std::string tag(int base, int offset) { return std::to_string(base + offset); }
+
+// A number as the script takes it, to the last digit.
+std::string number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+const char* const solve = "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-9 "
+                          "maximum_iterations = 10;\ndefine algorithm Newton;\ndefine solver UMFPack;\n";
+
+// A spring of k along x from a held node to a free one of mass m (nodes
+// base + 1 and base + 2, element and material base + 1).
+std::string spring(int base, double k, double m)
+{
+    const std::string a = tag(base, 1), b = tag(base, 2);
+    return "add material No " + a + " type uniaxial_elastic elastic_modulus = " + number(k) +
+           "*Pa viscoelastic_modulus = 0*Pa*s;\n"
+           "add node No " + a + " at (" + std::to_string(base) + "*m, 0*m, 0*m) with 3 dofs;\n"
+           "add node No " + b + " at (" + std::to_string(base + 1) + "*m, 0*m, 0*m) with 3 dofs;\n"
+           "add mass to node No " + b + " mx = " + number(m) + "*kg my = " + number(m) +
+           "*kg mz = " + number(m) + "*kg;\n"
+           "add element No " + a + " type truss with nodes (" + a + ", " + b + ") use material No " + a +
+           " cross_section = 1*m^2 mass_density = 0*kg/m^3;\n"
+           "fix node No " + a + " dofs ux uy uz;\nfix node No " + b + " dofs uy uz;\n";
+}
+
+std::string oscillatorUnderStep(int base)
+{
+    return spring(base, kOsc, mOsc) + "add load No " + tag(base, 1) + " to node No " + tag(base, 2) +
+           " type path_series Fx = " + number(fOsc) + "*N time_step = 0.04*s series_file = \"one.txt\";\n" +
+           solve;
+}
+
+std::string transientRun(const char* integrator)
+{
+    return std::string("define dynamic integrator ") + integrator + ";\nsimulate " + std::to_string(stepsOsc) +
+           " steps using transient algorithm time_step = 0.04*s;\n";
+}
+
+// The state of the single-DOF schemes: u'' + w^2 u = f / m.
+struct State {
+    double u, v, a;
+};
+
+// One step of Hilber-Hughes-Taylor (alpha = 0: Newmark): a1 + (1 + alpha)
+// w^2 u1 - alpha w^2 u0 = f1 / m with Newmark's update.
+State newmarkStep(const State& s, double w2, double f1, double dt, double gamma, double beta, double alpha)
+{
+    const double predicted = s.u + dt * s.v + dt * dt * (0.5 - beta) * s.a;
+    const double a1 = (f1 - (1 + alpha) * w2 * predicted + alpha * w2 * s.u) / (1 + (1 + alpha) * w2 * beta * dt * dt);
+    return {predicted + dt * dt * beta * a1, s.v + dt * ((1 - gamma) * s.a + gamma * a1), a1};
+}
+
+// Displacements at the ends of steps of the given sizes from rest under a
+// force held from t = 0 (a0 = f / m).
+std::vector<double> newmarkRecursion(const std::vector<double>& steps, double w2, double f, double gamma,
+                                     double beta, double alpha)
+{
+    State s{0.0, 0.0, f};
+    std::vector<double> u{0.0};
+    for (double dt : steps) {
+        s = newmarkStep(s, w2, f, dt, gamma, beta, alpha);
+        u.push_back(s.u);
+    }
+    return u;
+}
+
+std::vector<double> equalSteps(int n, double dt) { return std::vector<double>(n, dt); }
+
+// TR-BDF2 as the scheme takes equal steps: a trapezoidal step (Newmark's
+// average acceleration), then a second-order backward difference over the
+// last two step ends, v1 = (3 u1 - 4 u0 + u_-1) / (2 dt) and a1 = (3 v1 - 4
+// v0 + v_-1) / (2 dt), alternating.
+std::vector<double> trbdf2Recursion(int n, double dt, double w2, double f)
+{
+    State s{0.0, 0.0, f}, before = s;
+    std::vector<double> u{0.0};
+    for (int i = 1; i <= n; ++i) {
+        const State start = s;
+        if (i % 2 == 1) {
+            s = newmarkStep(s, w2, f, dt, 0.5, 0.25, 0.0);
+        } else {
+            const double cv = (-4 * s.u + before.u) / (2 * dt), ca = (-4 * s.v + before.v) / (2 * dt);
+            // a1 = 2.25 / dt^2 u1 + 1.5 / dt cv + ca and a1 + w2 u1 = f.
+            const double u1 = (f - 1.5 / dt * cv - ca) / (2.25 / (dt * dt) + w2);
+            const double v1 = 1.5 / dt * u1 + cv;
+            s = {u1, v1, 1.5 / dt * v1 + ca};
+        }
+        before = start;
+        u.push_back(s.u);
+    }
+    return u;
+}
+
+// The displacement history along x of node `node` in a stage's file.
+std::vector<double> history(const VeskRun& run, const std::string& stage, int node)
+{
+    const StageResults r(run.resultFile("runs", stage));
+    std::vector<double> u;
+    if (!r.ok())
+        return u;
+    for (int i = 0; i < r.steps(); ++i)
+        u.push_back(r.displacement(node, 0, i));
+    return u;
+}
+
+// The eigen kind's chain: three masses of 1 kg tied by springs of 1 N/m,
+// the first held at its far end.
+std::string chain(int base)
+{
+    std::string s = "add material No " + tag(base, 1) +
+                    " type uniaxial_elastic elastic_modulus = 1*Pa viscoelastic_modulus = 0*Pa*s;\n";
+    for (int i = 1; i <= 4; ++i)
+        s += "add node No " + tag(base, i) + " at (" + std::to_string(base + i) + "*m, 0*m, 0*m) with 3 dofs;\n" +
+             (i == 1 ? "fix node No " + tag(base, i) + " dofs ux uy uz;\n"
+                     : "fix node No " + tag(base, i) + " dofs uy uz;\nadd mass to node No " + tag(base, i) +
+                           " mx = 1*kg my = 1*kg mz = 1*kg;\nadd element No " + tag(base, i) +
+                           " type truss with nodes (" + tag(base, i - 1) + ", " + tag(base, i) +
+                           ") use material No " + tag(base, 1) + " cross_section = 1*m^2 mass_density = 0*kg/m^3;\n");
+    return s;
+}
+
+// The stochastic kind's beam: one Hermite dimension of order 1 (2 terms), a
+// modulus of 1 MPa with a spread of 1e-6, 1000 kg/m^3: the mean term is the
+// oscillator of k = E A / L = 2.5e5 N/m and the tip mass m = rho A L / 3
+// of the consistent matrix.
+constexpr double kBeam = 1e6 * 0.5 / 2.0, mBeam = 1000.0 * 0.5 * 2.0 / 3.0, fBeam = 1e4;
+constexpr double dtBeam = 0.0115;  // T / 20, T = 2 pi sqrt(m / k) = 0.2294 s
+constexpr int stepsBeam = 40;
+
+std::string stochasticBeam(int base)
+{
+    const std::string t = tag(base, 1), a = tag(base, 1), b = tag(base, 2);
+    return "add random variable No " + t + " with Lognormal distribution mean = 1 standard_deviation = 0.000001;\n"
+           "Hermite polynomial chaos expansion to random variable No " + t + " with order 1;\n"
+           "add random field No " + t + " with Hermite polynomial chaos dimension 1 order 1;\n"
+           "add triple product No " + t + " with Hermite polynomial chaos from random field (" + t + ", " + t + ", " +
+           t + ");\n"
+           "add double product No " + t + " with Hermite polynomial chaos from random field (" + t + ", " + t + ");\n"
+           "add material No " + t + " type stochastic_uniaxial_elastic uncertain_elastic_modulus = random variable No " +
+           t + " elastic_modulus_scale_factor = 1*MPa;\n"
+           "add node No " + a + " at (" + std::to_string(base) + "*m, 5*m, 0*m) with 3 dofs polynomial_chaos_terms = 2;\n"
+           "add node No " + b + " at (" + std::to_string(base) + "*m, 5*m, 2*m) with 3 dofs polynomial_chaos_terms = 2;\n"
+           "add element No " + t + " type stochastic_shear_beam with nodes (" + a + ", " + b + ") use material No " +
+           t + " triple product No " + t + " cross_section = 0.5*m^2 mass_density = 1000*kg/m^3;\n"
+           "fix node No " + a + " dofs all;\nfix node No " + b + " stochastic dofs uy uz;\n"
+           "add load No " + t + " to node No " + b + " type stochastic path_series Fx = 10*kN time_step = " +
+           number(dtBeam) + "*s series_file = \"force.txt\" using DOUBLE product No " + t + ";\n"
+           "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n"
+           "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+           "simulate " + std::to_string(stepsBeam) + " steps using stochastic transient algorithm time_step = " +
+           number(dtBeam) + "*s;\n";
+}
+
+// The material point: E = 100 MPa, nu = 0.25 (lambda + 2 mu = 120 MPa),
+// ten steps of 1e-5 along x.
+constexpr double pModulus = 120e6, strainStep = 1e-5;
+
+// One kind of run: its stage's statements (its part of the model numbered
+// from `base`), what it is measured by, and that measure's closed form.
+struct Kind {
+    const char* name;
+    std::function<std::string(int base)> stage;
+    std::function<std::vector<double>(const VeskRun&, const std::string& stage, int base)> measure;
+    std::function<std::vector<double>(const VeskRun&, const std::string& stage, int base)> exact;
+};
+
+std::vector<double> osc(const VeskRun& run, const std::string& stage, int base)
+{
+    return history(run, stage, base + 2);
+}
+
+const std::vector<Kind>& kinds()
+{
+    static const std::vector<Kind> all = {
+        {"static",
+         [](int base) {
+             return spring(base, kOsc, mOsc) + "add load No " + tag(base, 1) + " to node No " + tag(base, 2) +
+                    " type linear Fx = " + number(fOsc) + "*N;\n" + solve +
+                    "define load factor increment 1;\nsimulate 1 steps using static algorithm;\n";
+         },
+         [](const VeskRun& run, const std::string& stage, int base) {
+             const std::vector<double> u = history(run, stage, base + 2);
+             return u.empty() ? u : std::vector<double>{u.back()};
+         },
+         [](const VeskRun&, const std::string&, int) { return std::vector<double>{fOsc / kOsc}; }},
+        {"Newmark", [](int base) { return oscillatorUnderStep(base) + transientRun("Newmark with gamma = 0.5 beta = 0.25"); },
+         osc,
+         [](const VeskRun&, const std::string&, int) {
+             return newmarkRecursion(equalSteps(stepsOsc, dtOsc), kOsc / mOsc, fOsc / mOsc, 0.5, 0.25, 0.0);
+         }},
+        {"HHT",
+         [](int base) { return oscillatorUnderStep(base) + transientRun("Hilber_Hughes_Taylor with alpha = -0.3"); },
+         osc,
+         [](const VeskRun&, const std::string&, int) {
+             return newmarkRecursion(equalSteps(stepsOsc, dtOsc), kOsc / mOsc, fOsc / mOsc, 0.8, 1.3 * 1.3 / 4, -0.3);
+         }},
+        {"TRBDF2", [](int base) { return oscillatorUnderStep(base) + transientRun("TRBDF2"); }, osc,
+         [](const VeskRun&, const std::string&, int) {
+             return trbdf2Recursion(stepsOsc, dtOsc, kOsc / mOsc, fOsc / mOsc);
+         }},
+        {"variable-step",
+         [](int base) {
+             return oscillatorUnderStep(base) +
+                    "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+                    "simulate 25 steps using variable transient algorithm time_step = 0.02*s minimum_time_step = "
+                    "0.005*s maximum_time_step = 0.04*s number_of_iterations = 3;\n";
+         },
+         osc,
+         [](const VeskRun& run, const std::string& stage, int) {
+             // The steps the run took, from its time column.
+             const StageResults r(run.resultFile("runs", stage));
+             std::vector<double> steps;
+             for (int i = 1; i < r.steps(); ++i)
+                 steps.push_back(double(r.times()[i]) - double(r.times()[i - 1]));
+             return newmarkRecursion(steps, kOsc / mOsc, fOsc / mOsc, 0.5, 0.25, 0.0);
+         }},
+        {"eigen", [](int base) { return chain(base) + "simulate using eigen algorithm number_of_modes = 1;\n"; },
+         [](const VeskRun& run, const std::string& stage, int) {
+             const StageResults r(run.resultFile("runs", stage));
+             if (!r.ok() || !r.file.exists("Eigen_Mode_Analysis/Eigen_Values"))
+                 return std::vector<double>{};
+             // The lowest (the modes count from 1).
+             return std::vector<double>{r.file.floats("Eigen_Mode_Analysis/Eigen_Values").at(1)};
+         },
+         [](const VeskRun&, const std::string&, int) { return std::vector<double>{2 * (1 - std::cos(pi / 7))}; }},
+        {"stochastic", stochasticBeam, [](const VeskRun& run, const std::string& stage, int base) {
+             return history(run, stage, base + 2);
+         },
+         [](const VeskRun&, const std::string&, int) {
+             return newmarkRecursion(equalSteps(stepsBeam, dtBeam), kBeam / mBeam, fBeam / mBeam, 0.5, 0.25, 0.0);
+         }},
+        {"material point",
+         [](int base) {
+             return "add material No " + tag(base, 1) +
+                    " type linear_elastic_isotropic_3d mass_density = 0*kg/m^3 elastic_modulus = 100*MPa "
+                    "poisson_ratio = 0.25;\n"
+                    "simulate constitutive testing DIRECT_STRAIN use material No " + tag(base, 1) +
+                    " scale_factor = 1e-5 series_file = \"strain.txt\" sigma0 = (0*Pa, 0*Pa, 0*Pa, 0*Pa, 0*Pa, "
+                    "0*Pa) verbose_output = 0;\n";
+         },
+         [](const VeskRun& run, const std::string&, int) {
+             std::vector<double> sxx;
+             for (const auto& row : numberRows(run, "Stress.zuvoutput"))
+                 if (!row.empty())
+                     sxx.push_back(row[0]);
+             return sxx;
+         },
+         [](const VeskRun&, const std::string&, int) {
+             std::vector<double> sxx;
+             for (int i = 0; i <= 10; ++i)
+                 sxx.push_back(pModulus * strainStep * i);
+             return sxx;
+         }},
+    };
+    return all;
+}
+
+std::vector<InputFile> inputs()
+{
+    std::string ones, force, strain;
+    for (int i = 0; i < 200; ++i)
+        ones += "1\n";
+    for (int r = 0; r < 2; ++r) {
+        for (int i = 0; i <= stepsBeam + 1; ++i)
+            force += r == 0 ? "1 " : "0 ";
+        force += "\n";
+    }
+    for (int i = 0; i < 10; ++i)
+        strain += "1 0 0 0 0 0\n";
+    return {{"one.txt", ones}, {"force.txt", force}, {"strain.txt", strain}};
+}
+
+// The script of a run of `second` (stage "s2", its part numbered from 200),
+// after one of `first` (stage "s1", numbered from 100) when given.
+std::string script(const Kind* first, const Kind& second)
+{
+    std::string s = "model name \"runs\";\n";
+    if (first != nullptr)
+        s += "new loading stage \"s1\";\n" + first->stage(100);
+    return s + "new loading stage \"s2\";\n" + second.stage(200) + "bye;\n";
+}
+
+double largest(const std::vector<double>& v)
+{
+    double top = 0.0;
+    for (double x : v)
+        top = std::max(top, std::fabs(x));
+    return top;
+}
+
+// Within 2e-6 of the largest value (the result files keep single precision).
+void expectClose(const std::vector<double>& got, const std::vector<double>& want, const std::string& what)
+{
+    ASSERT_EQ(got.size(), want.size()) << what;
+    const double tolerance = 2e-6 * largest(want);
+    double worst = 0.0;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < got.size(); ++i)
+        if (std::fabs(got[i] - want[i]) > worst) {
+            worst = std::fabs(got[i] - want[i]);
+            at = i;
+        }
+    EXPECT_LE(worst, tolerance) << what << ": off by " << worst << " at " << at << " (" << got[at] << " for "
+                                << want[at] << ")";
+}
+
+// Every kind after every kind of `firsts`, against the same run alone and
+// its closed form; the runs in folders named from `name`.
+void checkEveryPair(const std::string& name, const std::vector<const Kind*>& firsts)
+{
+    for (const Kind& second : kinds()) {
+        const VeskRun alone = runVesk(name + "_alone", script(nullptr, second), inputs());
+        ASSERT_EQ(alone.status, 0) << second.name << "\n" << alone.output;
+        const std::vector<double> byItself = second.measure(alone, "s2", 200);
+        ASSERT_FALSE(byItself.empty()) << second.name << "\n" << alone.output;
+        expectClose(byItself, second.exact(alone, "s2", 200), std::string(second.name) + " alone, against the closed form");
+        for (const Kind* first : firsts) {
+            const std::string pair = std::string(second.name) + " after " + first->name;
+            const VeskRun run = runVesk(name, script(first, second), inputs());
+            EXPECT_EQ(run.status, 0) << pair << "\n" << run.output;
+            const std::vector<double> got = second.measure(run, "s2", 200);
+            expectClose(got, byItself, pair + ", against the same run alone");
+            expectClose(got, second.exact(run, "s2", 200), pair + ", against the closed form");
+        }
+    }
+}
+
+// The stochastic kinds, or every other.
+std::vector<const Kind*> kindsThatAre(bool stochastic)
+{
+    std::vector<const Kind*> chosen;
+    for (const Kind& kind : kinds())
+        if ((std::string(kind.name) == "stochastic") == stochastic)
+            chosen.push_back(&kind);
+    return chosen;
+}
+
+TEST(RunAfterRun, EveryKindAfterEveryOtherEqualsTheSameRunAloneAndItsClosedForm)
+{
+    checkEveryPair("run_after_run", kindsThatAre(false));
+}
+
+// Disabled while the stochastic mode outlives its run: a transient run
+// after a stochastic one still takes the stochastic predictor and
+// corrector, and its Newton iterations fail at the first step (the
+// variable-step run the same). Static runs, eigen runs and material-point
+// tests after it pass already.
+TEST(RunAfterRun, DISABLED_EveryKindAfterAStochasticRunEqualsTheSameRunAloneAndItsClosedForm)
+{
+    checkEveryPair("run_after_stochastic", kindsThatAre(true));
+}
+
+// ---- a transient stage that goes on from the one before it ----
+
+// Newmark's rule, Hilber-Hughes-Taylor and TR-BDF2 on the oscillator, with
+// the force f(i) at the end of step i (counted from 1) and, before step
+// `jumpAt` + 1, the acceleration raised by `jump` (a force added there).
+std::vector<double> recursion(const char* scheme, const std::vector<double>& steps, double w2,
+                              const std::function<double(int)>& f, int jumpAt, double jump)
+{
+    const std::string name = scheme;
+    State s{0.0, 0.0, f(0)}, before = s;
+    std::vector<double> u{0.0};
+    for (int i = 1; i <= int(steps.size()); ++i) {
+        const double dt = steps[i - 1];
+        if (i == jumpAt + 1)
+            s.a += jump;
+        const State start = s;
+        if (name == "HHT") {
+            s = newmarkStep(s, w2, f(i), dt, 0.8, 1.3 * 1.3 / 4, -0.3);
+        } else if (name != "TRBDF2" || i % 2 == 1) {
+            s = newmarkStep(s, w2, f(i), dt, 0.5, 0.25, 0.0);
+        } else {
+            const double cv = (-4 * s.u + before.u) / (2 * dt), ca = (-4 * s.v + before.v) / (2 * dt);
+            const double u1 = (f(i) - 1.5 / dt * cv - ca) / (2.25 / (dt * dt) + w2);
+            const double v1 = 1.5 / dt * u1 + cv;
+            s = {u1, v1, 1.5 / dt * v1 + ca};
+        }
+        before = start;
+        u.push_back(s.u);
+    }
+    return u;
+}
+
+// A step force F from t = 0 in a first transient stage of 25 steps, then a
+// second stage that goes on for 25 more, with nothing new, with a second
+// force 2 F from its start, or with a ground acceleration of 1 m/s^2 from
+// its start: the two stages give the one run of the scheme (TR-BDF2 goes on
+// with its backward-difference step, and Hilber-Hughes-Taylor with the
+// accelerations it ended with, though they do not satisfy the plain
+// equation of motion), the added force raising the acceleration by 2 F / m
+// at the second stage's start and the ground acceleration lowering the
+// relative one by 1 m/s^2. The variable-step driver, which starts again at
+// its first step size, against Newmark's recursion over the steps it took.
+TEST(RunAfterRun, ATransientStageGoesOnFromTheTransientRunBeforeIt)
+{
+    struct Scheme {
+        const char* name;
+        const char* statement;
+        const char* run;
+    } const schemes[] = {
+        {"Newmark", "Newmark with gamma = 0.5 beta = 0.25", "simulate 25 steps using transient algorithm time_step = 0.04*s;\n"},
+        {"HHT", "Hilber_Hughes_Taylor with alpha = -0.3", "simulate 25 steps using transient algorithm time_step = 0.04*s;\n"},
+        {"TRBDF2", "TRBDF2", "simulate 25 steps using transient algorithm time_step = 0.04*s;\n"},
+        {"variable-step", "Newmark with gamma = 0.5 beta = 0.25",
+         "simulate 13 steps using variable transient algorithm time_step = 0.02*s minimum_time_step = 0.005*s "
+         "maximum_time_step = 0.04*s number_of_iterations = 3;\n"},
+    };
+    struct Added {
+        const char* name;
+        std::string statement;
+        double change;  // of the acceleration (relative to the ground) from the stage's start
+    } const additions[] = {
+        {"nothing new", "", 0.0},
+        {"a force added",
+         "add load No 202 to node No 202 type path_series Fx = " + number(2 * fOsc) +
+             "*N time_step = 0.04*s series_file = \"one.txt\";\n",
+         2 * fOsc / mOsc},
+        {"a ground acceleration added",
+         "add uniform acceleration No 203 to all nodes dof ux time_step = 0.04*s scale_factor = 1*m/s^2 "
+         "initial_velocity = 0*m/s acceleration_file = \"one.txt\";\n",
+         -1.0},
+    };
+    for (const Scheme& scheme : schemes)
+        for (const Added& added : additions) {
+            const std::string what = std::string(scheme.name) + ", " + added.name;
+            const std::string integrator = std::string("define dynamic integrator ") + scheme.statement + ";\n";
+            const std::string script = "model name \"runs\";\nnew loading stage \"s1\";\n" + oscillatorUnderStep(200) +
+                                       integrator + scheme.run + "new loading stage \"s2\";\n" +
+                                       added.statement + solve + integrator + scheme.run + "bye;\n";
+            const VeskRun run = runVesk("stage_goes_on_from_run", script, inputs());
+            ASSERT_EQ(run.status, 0) << what << "\n" << run.output;
+            const StageResults first(run.resultFile("runs", "s1")), second(run.resultFile("runs", "s2"));
+            ASSERT_TRUE(first.ok() && second.ok()) << what << "\n" << run.output;
+            // The second stage starts where the first ended.
+            const double aEnd = first.acceleration(202, 0, -1), aStart = second.acceleration(202, 0, 0);
+            EXPECT_NEAR(aStart, aEnd + added.change, 1e-5 * fOsc / mOsc) << what;
+            EXPECT_NEAR(second.displacement(202, 0, 0), first.displacement(202, 0, -1), 1e-7) << what;
+            std::vector<double> u = history(run, "s1", 202);
+            const std::vector<double> more = history(run, "s2", 202);
+            const int split = int(u.size()) - 1;
+            u.insert(u.end(), more.begin() + 1, more.end());
+            // The steps each stage took, on the stage's own clock.
+            std::vector<double> steps;
+            for (const StageResults* r : {&first, &second})
+                for (int i = 1; i < r->steps(); ++i)
+                    steps.push_back(double(r->times()[i]) - double(r->times()[i - 1]));
+            const auto force = [&](int i) { return fOsc / mOsc + (i > split ? added.change : 0.0); };
+            expectClose(u, recursion(scheme.name, steps, kOsc / mOsc, force, split, added.change),
+                        what + ", against the one run of the scheme");
+        }
+}
+
+} // namespace
