@@ -497,4 +497,54 @@ TEST(RunAfterRun, ATransientStageGoesOnFromTheTransientRunBeforeIt)
         }
 }
 
+// DOFs without mass go on as well: a cantilever of one massless beam with
+// 100 kg at its tip and no rotational inertia, turned by a moment put on at
+// once, in two transient stages of 20 steps against one of 40. The tip's
+// rotation, tied to its deflection, starts the second stage at the
+// acceleration it ended the first with, not at the one the start's tangent
+// form would give it from the deflection's (the stage's start solves what
+// changed, here nothing).
+TEST(RunAfterRun, DOFsWithoutMassGoOnFromTheTransientRunBeforeIt)
+{
+    const double EI = 200e9 * 2e-5, mass = 100.0, stiffness = 3 * EI;
+    const double dt = 2 * pi * std::sqrt(mass / stiffness) / 20;
+    const std::string model = R"(model name "runs";
+add node No 1 at (0*m, 0*m, 0*m) with 6 dofs;
+add node No 2 at (1*m, 0*m, 0*m) with 6 dofs;
+add element No 1 type beam_elastic with nodes (1, 2) cross_section = 0.01*m^2 elastic_modulus = 200*GPa shear_modulus = 80*GPa torsion_Jx = 3e-5*m^4 bending_Iy = 2e-5*m^4 bending_Iz = 8e-5*m^4 mass_density = 0*kg/m^3 xz_plane_vector = (0, 0, 1) joint_1_offset = (0*m, 0*m, 0*m) joint_2_offset = (0*m, 0*m, 0*m);
+fix node No 1 dofs all;
+fix node No 2 dofs ux uy rx rz;
+add mass to node No 2 mx = 100*kg my = 100*kg mz = 100*kg Imx = 0*kg*m^2 Imy = 0*kg*m^2 Imz = 0*kg*m^2;
+new loading stage "s1";
+add load No 1 to node No 2 type path_time_series My = -1000*N*m series_file = "ones.txt";
+)";
+    const auto run = [&](int steps) {
+        return std::string(solve) + "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\nsimulate " +
+               std::to_string(steps) + " steps using transient algorithm time_step = " + number(dt) + "*s;\n";
+    };
+    const std::vector<InputFile> files = {{"ones.txt", "0 1\n1e9 1\n"}};
+    const VeskRun one = runVesk("massless_goes_on_one", model + run(40) + "bye;\n", files);
+    const VeskRun two = runVesk("massless_goes_on_two", model + run(20) + "new loading stage \"s2\";\n" + run(20) + "bye;\n", files);
+    ASSERT_EQ(one.status, 0) << one.output;
+    ASSERT_EQ(two.status, 0) << two.output;
+    const StageResults whole(one.resultFile("runs", "s1")), first(two.resultFile("runs", "s1")),
+        second(two.resultFile("runs", "s2"));
+    ASSERT_TRUE(whole.ok() && first.ok() && second.ok()) << two.output;
+    ASSERT_EQ(whole.steps(), 41);
+    ASSERT_EQ(first.steps() + second.steps(), 42);
+    // uz (2) and ry (4) of the tip.
+    for (const int dof : {2, 4}) {
+        double peak = 0.0, peakAccel = 0.0;
+        for (int i = 0; i < whole.steps(); ++i) {
+            peak = std::max(peak, std::fabs(whole.displacement(2, dof, i)));
+            peakAccel = std::max(peakAccel, std::fabs(whole.acceleration(2, dof, i)));
+        }
+        ASSERT_GT(peak, 0.0);
+        EXPECT_NEAR(second.acceleration(2, dof, 0), first.acceleration(2, dof, -1), 1e-5 * peakAccel) << dof;
+        for (int i = 0; i < second.steps(); ++i)
+            EXPECT_NEAR(second.displacement(2, dof, i), whole.displacement(2, dof, 20 + i), 2e-6 * peak)
+                << "DOF " << dof << ", step " << 20 + i;
+    }
+}
+
 } // namespace
