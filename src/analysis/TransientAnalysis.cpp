@@ -147,11 +147,12 @@ int DirectIntegrationAnalysis::measureRunEnd(NodeValues& defect) {
     auto* direct = dynamic_cast<DirectIntegrator*>(theIntegrator);
     if (direct == nullptr) return 0;
     theModel->applyLoadDomain(getDomainPtr()->getcommittedTime());
-    Vector residual, inertia;
-    direct->restResidual(residual, nullptr);
-    direct->massTimes(direct->getTrialAccel(), inertia);
-    inertia -= residual;
-    direct->toNodes(inertia, defect);
+    // M a - (F - C v - R) is what the residual with the inertia forces
+    // leaves, with its sign turned.
+    Vector residual;
+    direct->committedResidual(residual);
+    residual *= -1.0;
+    direct->toNodes(residual, defect);
     return 0;
 }
 

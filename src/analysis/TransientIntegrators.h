@@ -65,6 +65,11 @@ public:
     // The loads the nodes carry now, by equation (a node's DOFs without an
     // equation carry none).
     void nodalLoads(Vector& loads);
+    // The model at its committed response, accelerations included, under
+    // the loads applied now: residual = F - M a - C v - R on every equation
+    // (the elements' forces are formed as the run's last iteration formed
+    // them).
+    void committedResidual(Vector& residual) { committedResidual(residual, nullptr, false); }
     // The run starts at accelerations that satisfy its equation of motion,
     // M a0 = residual (restResidual's, under the loads of the start), in the
     // form the scheme's first step of dT can follow:
@@ -98,6 +103,12 @@ public:
     // have one) and leaves the others.
     void toNodes(const Vector& byEquation, NodeValues& values);
     void fromNodes(const NodeValues& values, Vector& byEquation);
+
+    // Whether the scheme's steps balance the model's forces weighted between
+    // the step's start and end (Hilber-Hughes-Taylor), so that its
+    // accelerations do not satisfy the plain equation of motion at a step's
+    // end as Newmark's rule and TR-BDF2 do.
+    bool weightsForces() const { return stiffnessWeight() != 1.0; }
 
     // The scheme's own history beyond the committed response of the nodes,
     // which a later run of the same scheme takes up so that the two go on

@@ -80,7 +80,10 @@ int save_model()
                   << std::endl;
         return -1;
     }
-    return restart::save(theDomain, theResults.currentModelName(), theResults.currentStageName());
+    restart_trailer::NodeRows runDefect;
+    const bool transient = transient_run_end_defect(runDefect);
+    return restart::save(theDomain, theResults.currentModelName(), theResults.currentStageName(),
+                         transient ? &runDefect : nullptr);
 }
 
 std::string restart_file_name()
@@ -100,14 +103,16 @@ int restart_model(std::string File_Name)
     const int clearedBefore = theDomain.getClearCount();
     std::string restartedName;
     std::optional<std::vector<int>> stagePatterns;
-    const int result = restart::read(theDomain, File_Name, the_serialize_broker, &restartedName, &stagePatterns);
+    std::optional<restart_trailer::NodeRows> runDefect;
+    const int result =
+        restart::read(theDomain, File_Name, the_serialize_broker, &restartedName, &stagePatterns, &runDefect);
     // A file whose model took the place of the one in use (or emptied it when
     // it was refused part way) ends the result file of the model described.
     if (theDomain.getClearCount() != clearedBefore)
         theResults.modelCleared();
     if (result == 0) {
         close_loading_stage();
-        note_state_restored();
+        note_state_restored(runDefect ? &*runDefect : nullptr);
         note_model_restored(File_Name, stagePatterns);
     }
     // A run that has not named its model takes the name of the model it

@@ -62,6 +62,9 @@ struct TransientRunEnd {
     // Measured in the stochastic mode, which forms the element forces with
     // their own sign: it holds for a run in the same mode only.
     bool stochastic = false;
+    // The run's scheme balances weighted forces: the defect is more than
+    // the round-off of its iterations, and a restart file keeps it.
+    bool weighted = false;
     NodeValues defect;
     DirectIntegrator::History history;
 };
@@ -853,10 +856,19 @@ void note_model_moved_by_run()
 void note_transient_run_ended(DirectIntegrationAnalysis& driver)
 {
     note_model_moved_by_run();
-    runEnd.known = driver.measureRunEnd(runEnd.defect) == 0;
+    auto* direct = dynamic_cast<DirectIntegrator*>(driver.getIntegrator());
+    if (direct == nullptr)
+        return;
+    runEnd.known = true;
     runEnd.stochastic = STOCHASTOC_ANALYSIS_TAG;
-    if (auto* direct = dynamic_cast<DirectIntegrator*>(driver.getIntegrator()))
-        runEnd.history = direct->history();
+    runEnd.history = direct->history();
+    // Newmark's rule and TR-BDF2 end every step on the plain equation of
+    // motion: what they leave of it is the round-off of the iterations,
+    // taken as none (and the element forces the run formed last stay as the
+    // run left them, for a restart file that saves them).
+    runEnd.weighted = direct->weightsForces();
+    if (runEnd.weighted)
+        runEnd.known = driver.measureRunEnd(runEnd.defect) == 0;
 }
 
 void note_model_cleared()
@@ -867,10 +879,35 @@ void note_model_cleared()
     stop_watching_fluid_tension();
 }
 
-void note_state_restored()
+void note_state_restored(const std::vector<std::pair<int, std::vector<double>>>* runDefect)
 {
     notes.stateFromRun = true;
     runEnd = TransientRunEnd{};
+    if (runDefect == nullptr)
+        return;
+    runEnd.known = true;
+    runEnd.weighted = true;
+    for (const auto& [tag, values] : *runDefect) {
+        Vector node(static_cast<int>(values.size()));
+        for (std::size_t i = 0; i < values.size(); ++i)
+            node(static_cast<int>(i)) = values[i];
+        runEnd.defect[tag] = node;
+    }
+}
+
+bool transient_run_end_defect(std::vector<std::pair<int, std::vector<double>>>& rows)
+{
+    rows.clear();
+    if (!runEnd.known || runEnd.stochastic || !runEnd.weighted)
+        return false;
+    for (const auto& [tag, node] : runEnd.defect) {
+        std::vector<double> values(static_cast<std::size_t>(node.size()));
+        for (int i = 0; i < node.size(); ++i)
+            values[static_cast<std::size_t>(i)] = node(i);
+        rows.emplace_back(tag, std::move(values));
+    }
+    std::ranges::sort(rows, {}, &std::pair<int, std::vector<double>>::first);
+    return true;
 }
 
 std::string listed_tags(const std::vector<int>& tags)

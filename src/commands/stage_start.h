@@ -10,6 +10,7 @@
 // statements failed. At the end of its runs, fluid in tension.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class DirectIntegrationAnalysis;
@@ -73,6 +74,14 @@ void note_model_moved_by_run();
 // leaves for a later stage to go on from it (start_transient_stage).
 void note_transient_run_ended(DirectIntegrationAnalysis& driver);
 // The model was cleared (its next state is built anew), or restored from a
-// restart file (its state is one a run left).
+// restart file (its state is one a run left; `runDefect`, when the file
+// keeps it, what the transient run that saved it left of its equation of
+// motion, by node tag).
 void note_model_cleared();
-void note_state_restored();
+void note_state_restored(const std::vector<std::pair<int, std::vector<double>>>* runDefect = nullptr);
+// What the transient run that left the model's state left of its equation
+// of motion, by node tag in tag order, for a restart file to keep; false
+// when that is not known (no transient run left the state, or it ran in the
+// stochastic mode) or is the round-off of the iterations alone (a scheme
+// that balances the plain equation of motion: Newmark's rule, TR-BDF2).
+bool transient_run_end_defect(std::vector<std::pair<int, std::vector<double>>>& rows);

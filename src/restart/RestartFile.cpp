@@ -59,8 +59,10 @@ private:
 // fields, which a self-weight load of a later stage names; the patterns of
 // the stage that is saved, so that a run that continues it can tell its
 // ground motions from those earlier stages held.
-restart_trailer::Contents trailerOf(Domain& domain, const std::string& model, const PatternsFrozen& frozen) {
+restart_trailer::Contents trailerOf(Domain& domain, const std::string& model, const PatternsFrozen& frozen,
+                                    const restart_trailer::NodeRows* runDefect) {
     restart_trailer::Contents contents;
+    if (runDefect != nullptr) contents.runDefect = *runDefect;
     contents.modelName = model;
     contents.settings = Domain::getIntegrationValues();
     auto fields = domain.getAccelerationFields();
@@ -157,7 +159,8 @@ std::string fileName(const Domain& domain, const std::string& model, const std::
     return model + "_" + stage + "_" + part + "_RESTART.vesk";
 }
 
-int save(Domain& domain, const std::string& model, const std::string& stage) {
+int save(Domain& domain, const std::string& model, const std::string& stage,
+         const restart_trailer::NodeRows* runDefect) {
     PatternsFrozen frozen(domain);
     const std::string name = fileName(domain, model, stage);
     std::cout << " Saving Model to file " << name << " \n";
@@ -174,7 +177,7 @@ int save(Domain& domain, const std::string& model, const std::string& stage) {
             const std::int32_t type = domain.get_analysis_type();
             channel.writeRaw(&type, sizeof type);
             const int result = domain.sendSelf(0, channel);
-            const bool trailer = result >= 0 && restart_trailer::write(channel, trailerOf(domain, model, frozen));
+            const bool trailer = result >= 0 && restart_trailer::write(channel, trailerOf(domain, model, frozen, runDefect));
             channel.close();
             written = trailer && channel.good();
         }
@@ -208,7 +211,7 @@ int save(Domain& domain, const std::string& model, const std::string& stage) {
 }
 
 int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, std::string* modelName,
-         std::optional<std::vector<int>>* stagePatterns) {
+         std::optional<std::vector<int>>* stagePatterns, std::optional<restart_trailer::NodeRows>* runDefect) {
     try {
         Serialization_input_Channel channel(fileName);
         if (!channel.isOpen()) {
@@ -264,6 +267,7 @@ int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, 
         domain.set_analysis_type(type);
         if (modelName != nullptr) *modelName = trailer.modelName.value_or(std::string());
         if (stagePatterns != nullptr) *stagePatterns = trailer.stagePatterns;
+        if (runDefect != nullptr) *runDefect = trailer.runDefect;
         addFields(domain, trailer.accelerationFields);
         restoreSettings(domain, trailer);
         // Each element forms its forces once on the restored state, as the

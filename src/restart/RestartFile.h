@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "restart/RestartTrailer.h"
+
 class Domain;
 class FEM_ObjectBroker;
 
@@ -27,19 +29,25 @@ std::string fileName(const Domain& domain, const std::string& model, const std::
 // Writes the committed state of the model to fileName(domain, model, stage),
 // every load pattern recorded frozen at its present factor (as a new stage
 // would leave it); the model in use goes on with its patterns as they were.
+// With `runDefect`, the file keeps what the transient run that left the
+// state left of its equation of motion (restart_trailer's "RUNDEFCT").
 // 0, or -1 after a message when anything failed, and then no file is kept.
-int save(Domain& domain, const std::string& model, const std::string& stage);
+int save(Domain& domain, const std::string& model, const std::string& stage,
+         const restart_trailer::NodeRows* runDefect = nullptr);
 
 // Replaces the model in use by the one the file holds, with the acceleration
 // fields it keeps. 0, and *modelName (when given) set to the model name the
 // file keeps (empty when it has none) and *stagePatterns to the tags of the
 // saving stage's load patterns (none when the file is older than that
-// record); or -1 after a message: a restart that fails leaves no partly read
+// record), and *runDefect to what the saving transient run left of its
+// equation of motion (none when the file does not keep it); or -1 after a
+// message: a restart that fails leaves no partly read
 // model in use (the model in use stays as it was, or is emptied when the
 // Domain refused an object of the file's model), and the outputs as they
 // were.
 int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, std::string* modelName = nullptr,
-         std::optional<std::vector<int>>* stagePatterns = nullptr);
+         std::optional<std::vector<int>>* stagePatterns = nullptr,
+         std::optional<restart_trailer::NodeRows>* runDefect = nullptr);
 
 }  // namespace restart
 

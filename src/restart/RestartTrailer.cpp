@@ -21,6 +21,7 @@ constexpr Mark settingsMark = {'I', 'N', 'T', 'E', 'G', 'S', 'E', 'T'};
 constexpr Mark productsMark = {'P', 'C', 'T', 'R', 'I', 'P', 'L', 'E'};
 constexpr Mark fieldsMark = {'A', 'C', 'C', 'F', 'I', 'E', 'L', 'D'};
 constexpr Mark stagePatternsMark = {'S', 'T', 'A', 'G', 'E', 'P', 'A', 'T'};
+constexpr Mark runDefectMark = {'R', 'U', 'N', 'D', 'E', 'F', 'C', 'T'};
 constexpr Mark checksumMark = {'C', 'H', 'E', 'C', 'K', 'S', 'U', 'M'};
 constexpr Mark headMark = {'V', 'E', 'S', 'K', 'S', 'A', 'V', 'E'};
 static_assert(headMark.size() == headBytes);
@@ -193,6 +194,32 @@ bool readFields(const std::string& bytes, std::vector<Field>& fields) {
            r.done();
 }
 
+std::string rowsPayload(const NodeRows& rows) {
+    Payload p;
+    p.put(static_cast<std::uint32_t>(rows.size()));
+    for (const auto& [tag, values] : rows) {
+        p.put(static_cast<std::int32_t>(tag));
+        p.put(static_cast<std::uint32_t>(values.size()));
+        for (double v : values) p.put(v);
+    }
+    return p.bytes;
+}
+
+bool readRows(const std::string& bytes, NodeRows& rows) {
+    PayloadReader r(bytes);
+    return takeCounted(r, [&] {
+               std::int32_t tag = 0;
+               std::uint32_t n = 0;
+               if (!r.take(tag) || !r.take(n) || n > bytes.size() / sizeof(double)) return false;
+               std::vector<double> values(n);
+               for (double& v : values)
+                   if (!r.take(v)) return false;
+               rows.emplace_back(tag, std::move(values));
+               return true;
+           }) &&
+           r.done();
+}
+
 std::string intsPayload(const std::vector<int>& values) {
     Payload p;
     p.putInts(values);
@@ -235,6 +262,7 @@ bool write(Serialization_output_Channel& channel, const Contents& contents) {
         return false;
     if (contents.stagePatterns && !writeSection(channel, stagePatternsMark, intsPayload(*contents.stagePatterns)))
         return false;
+    if (contents.runDefect && !writeSection(channel, runDefectMark, rowsPayload(*contents.runDefect))) return false;
     channel.writeRaw(checksumMark.data(), checksumMark.size());
     channel.writeRaw(&checksumBytes, sizeof checksumBytes);
     return true;
@@ -312,7 +340,8 @@ bool read(Serialization_input_Channel& channel, const std::string& fileName, boo
         // file was cut short and lost its checksum, and what the cut left
         // cannot be trusted.
         if (!sealed && mark != nameMark) {
-            if (mark == settingsMark || mark == productsMark || mark == fieldsMark || mark == stagePatternsMark)
+            if (mark == settingsMark || mark == productsMark || mark == fieldsMark || mark == stagePatternsMark ||
+                mark == runDefectMark)
                 damaged(fileName, "the section \"" + name + "\" without the checksum that closes every file holding it");
             else
                 damaged(fileName, "bytes after the model that are no section of a restart file (\"" + name + "\")");
@@ -346,6 +375,13 @@ bool read(Serialization_input_Channel& channel, const std::string& fileName, boo
                 return false;
             }
             contents.stagePatterns = std::move(tags);
+        } else if (mark == runDefectMark) {
+            NodeRows rows;
+            if (!readRows(payload, rows)) {
+                damaged(fileName, "the section of the saving run's end does not hold whole nodes");
+                return false;
+            }
+            contents.runDefect = std::move(rows);
         } else {
             std::cerr << "WARNING During Restart, the section \"" << name << "\" of " << fileName
                       << " is not known to this program; it is not used.\n";

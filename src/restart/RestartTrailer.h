@@ -28,6 +28,13 @@
 //   "STAGEPAT"  the load patterns of the stage that saved the model, those
 //               that no stage start had held (every pattern is recorded
 //               held): uint32 count and the int32 tags;
+//   "RUNDEFCT"  when the model's state is the end of a transient run of a
+//               scheme that balances weighted forces (Hilber-Hughes-Taylor):
+//               the part of its inertia forces M a that the plain equation
+//               of motion does not give there, by node, so that a run
+//               continuing it goes on at the accelerations it ended with:
+//               uint32 count, then per node int32 tag, uint32 n and n
+//               float64, in tag order;
 //   "CHECKSUM"  4 bytes: the CRC-32 of every byte of the file before them.
 // The checksum is the last item of the file. Files written before it existed
 // end after the record or after their name; they are read unchecked. Files
@@ -38,6 +45,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "domain/Domain.h"
@@ -59,12 +67,16 @@ struct Field {
     double x = 0.0, y = 0.0, z = 0.0;
 };
 
+// Values of nodes: a node's tag and one value a DOF.
+using NodeRows = std::vector<std::pair<int, std::vector<double>>>;
+
 struct Contents {
     std::optional<std::string> modelName;
     std::optional<Domain::IntegrationValues> settings;
     std::vector<Product> products;
     std::vector<Field> accelerationFields;
     std::optional<std::vector<int>> stagePatterns;
+    std::optional<NodeRows> runDefect;
 };
 
 // Writes the sections and the head of the checksum section; the checksum

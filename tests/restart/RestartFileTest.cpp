@@ -544,6 +544,49 @@ TEST_F(DomainRestart, AccelerationFieldsAndTheSavingStagesPatternsTravelAfterThe
     EXPECT_TRUE(original.getLoadPattern(1)->captureConstantState().loadConstant == 0);
 }
 
+// What a transient run left of its equation of motion travels by node when
+// the save is given it, and a file saved without it brings none back.
+TEST_F(DomainRestart, TheSavingRunsEndTravelsAfterTheModelWhenGiven) {
+    Domain original;
+    build(original);
+    const restart_trailer::NodeRows rows = {{1, {0.25, -1.5, 0.0}}, {7, {3.0}}};
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(restart::save(original, path("dam"), "s1", &rows), 0);
+    testing::internal::GetCapturedStdout();
+    const auto content = bytesOf(saveFile());
+    std::map<std::string, std::string> sections;
+    for (const auto& [mark, bytes] : sectionsOf(content, modelRecordOf(content).size())) sections[mark] = bytes;
+    ASSERT_EQ(sections.count("RUNDEFCT"), 1u);
+    const std::vector<unsigned char> payload(sections["RUNDEFCT"].begin(), sections["RUNDEFCT"].end());
+    ByteReader r{payload};
+    EXPECT_EQ(r.next<std::uint32_t>(), 2u);
+    EXPECT_EQ(r.i32(), 1);
+    EXPECT_EQ(r.next<std::uint32_t>(), 3u);
+    EXPECT_EQ(r.f64(), 0.25);
+    EXPECT_EQ(r.f64(), -1.5);
+    EXPECT_EQ(r.f64(), 0.0);
+    EXPECT_EQ(r.i32(), 7);
+    EXPECT_EQ(r.next<std::uint32_t>(), 1u);
+    EXPECT_EQ(r.f64(), 3.0);
+
+    Domain restored;
+    std::optional<restart_trailer::NodeRows> read;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(restart::read(restored, saveFile(), the_serialize_broker, nullptr, nullptr, &read), 0);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, rows);
+
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(restart::save(original, path("dam"), "s1"), 0);
+    testing::internal::GetCapturedStdout();
+    Domain again;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(restart::read(again, saveFile(), the_serialize_broker, nullptr, nullptr, &read), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(read);
+}
+
 // ---------------------------------------------------------------- damaged files
 
 class DamagedRestart : public DomainRestart {

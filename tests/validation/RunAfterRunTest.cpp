@@ -25,7 +25,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -544,6 +547,48 @@ add load No 1 to node No 2 type path_time_series My = -1000*N*m series_file = "o
         for (int i = 0; i < second.steps(); ++i)
             EXPECT_NEAR(second.displacement(2, dof, i), whole.displacement(2, dof, 20 + i), 2e-6 * peak)
                 << "DOF " << dof << ", step " << 20 + i;
+    }
+}
+
+// A transient run saved at its end (save model) and read back by another
+// run goes on as the one run: the file keeps what the run left of its
+// equation of motion, so that Hilber-Hughes-Taylor goes on at the
+// accelerations it ended with too (solved from the plain equation of motion
+// they are 0.28 % of the peak off by the end).
+TEST(RunAfterRun, ATransientRunReadBackFromItsRestartFileGoesOnAsOneRun)
+{
+    for (const char* integrator : {"Newmark with gamma = 0.5 beta = 0.25", "Hilber_Hughes_Taylor with alpha = -0.3"}) {
+        const std::string statement = std::string("define dynamic integrator ") + integrator + ";\n";
+        const std::string first = "model name \"runs\";\nnew loading stage \"s1\";\n" + oscillatorUnderStep(200) +
+                                  statement;
+        const VeskRun through = runVesk("restart_goes_on_through", first + "simulate 50 steps using transient "
+                                                                           "algorithm time_step = 0.04*s;\nbye;\n",
+                                        inputs());
+        const VeskRun saving = runVesk("restart_goes_on_saving", first + "simulate 25 steps using transient algorithm "
+                                                                         "time_step = 0.04*s;\nsave model;\nbye;\n",
+                                       inputs());
+        ASSERT_EQ(through.status, 0) << through.output;
+        ASSERT_EQ(saving.status, 0) << saving.output;
+        std::filesystem::path saved;
+        for (const auto& entry : std::filesystem::directory_iterator(saving.folder))
+            if (entry.path().string().ends_with("_RESTART.vesk"))
+                saved = entry.path();
+        ASSERT_FALSE(saved.empty()) << saving.output;
+        std::ifstream in(saved, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<InputFile> files = inputs();
+        files.emplace_back(saved.filename().string(), bytes);
+        const VeskRun continued =
+            runVesk("restart_goes_on_continued",
+                    "restart model using file \"" + saved.filename().string() + "\";\nnew loading stage \"s2\";\n" +
+                        solve + statement +
+                        "simulate 25 steps using transient algorithm time_step = 0.04*s restart_time = 1*s;\nbye;\n",
+                    files);
+        ASSERT_EQ(continued.status, 0) << continued.output;
+        const std::vector<double> whole = history(through, "s1", 202), more = history(continued, "s2", 202);
+        ASSERT_EQ(more.size(), 26u) << continued.output;
+        const std::vector<double> tail(whole.begin() + 25, whole.end());
+        expectClose(more, tail, std::string(integrator) + ", read back against the one run");
     }
 }
 
