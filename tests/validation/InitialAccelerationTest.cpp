@@ -156,14 +156,7 @@ TEST(InitialAcceleration, AMomentOnRotationsWithoutInertiaStartsTheDeflectionAtO
     const double EI = 200e9 * 2e-5, L = 1.0, mass = 100.0, M = 1e3;
     const double stiffness = 3 * EI / (L * L * L), ws = M * L * L / (2 * EI);
     const double T = 2 * pi * std::sqrt(mass / stiffness), dt = T / 20;
-    const std::string script = R"(model name "cantilever";
-add node No 1 at (0*m, 0*m, 0*m) with 6 dofs;
-add node No 2 at (1*m, 0*m, 0*m) with 6 dofs;
-add element No 1 type beam_elastic with nodes (1, 2) cross_section = 0.01*m^2 elastic_modulus = 200*GPa shear_modulus = 80*GPa torsion_Jx = 3e-5*m^4 bending_Iy = 2e-5*m^4 bending_Iz = 8e-5*m^4 mass_density = 0*kg/m^3 xz_plane_vector = (0, 0, 1) joint_1_offset = (0*m, 0*m, 0*m) joint_2_offset = (0*m, 0*m, 0*m);
-fix node No 1 dofs all;
-fix node No 2 dofs ux uy rx rz;
-add mass to node No 2 mx = 100*kg my = 100*kg mz = 100*kg Imx = 0*kg*m^2 Imy = 0*kg*m^2 Imz = 0*kg*m^2;
-new loading stage "turn";
+    const std::string script = std::string(small_models::massiveTipCantilever) + R"(new loading stage "turn";
 add load No 1 to node No 2 type path_time_series My = -1000*N*m series_file = "ones.txt";
 )" + std::string(solve) + "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n" +
                                "simulate 40 steps using transient algorithm time_step = " + std::to_string(dt) +

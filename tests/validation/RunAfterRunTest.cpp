@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "SmallModels.h"
 #include "StageResults.h"
 #include "VeskRun.h"
 
@@ -511,14 +512,7 @@ TEST(RunAfterRun, DOFsWithoutMassGoOnFromTheTransientRunBeforeIt)
 {
     const double EI = 200e9 * 2e-5, mass = 100.0, stiffness = 3 * EI;
     const double dt = 2 * pi * std::sqrt(mass / stiffness) / 20;
-    const std::string model = R"(model name "runs";
-add node No 1 at (0*m, 0*m, 0*m) with 6 dofs;
-add node No 2 at (1*m, 0*m, 0*m) with 6 dofs;
-add element No 1 type beam_elastic with nodes (1, 2) cross_section = 0.01*m^2 elastic_modulus = 200*GPa shear_modulus = 80*GPa torsion_Jx = 3e-5*m^4 bending_Iy = 2e-5*m^4 bending_Iz = 8e-5*m^4 mass_density = 0*kg/m^3 xz_plane_vector = (0, 0, 1) joint_1_offset = (0*m, 0*m, 0*m) joint_2_offset = (0*m, 0*m, 0*m);
-fix node No 1 dofs all;
-fix node No 2 dofs ux uy rx rz;
-add mass to node No 2 mx = 100*kg my = 100*kg mz = 100*kg Imx = 0*kg*m^2 Imy = 0*kg*m^2 Imz = 0*kg*m^2;
-new loading stage "s1";
+    const std::string model = std::string(small_models::massiveTipCantilever) + R"(new loading stage "s1";
 add load No 1 to node No 2 type path_time_series My = -1000*N*m series_file = "ones.txt";
 )";
     const auto run = [&](int steps) {
@@ -530,8 +524,8 @@ add load No 1 to node No 2 type path_time_series My = -1000*N*m series_file = "o
     const VeskRun two = runVesk("massless_goes_on_two", model + run(20) + "new loading stage \"s2\";\n" + run(20) + "bye;\n", files);
     ASSERT_EQ(one.status, 0) << one.output;
     ASSERT_EQ(two.status, 0) << two.output;
-    const StageResults whole(one.resultFile("runs", "s1")), first(two.resultFile("runs", "s1")),
-        second(two.resultFile("runs", "s2"));
+    const StageResults whole(one.resultFile("cantilever", "s1")), first(two.resultFile("cantilever", "s1")),
+        second(two.resultFile("cantilever", "s2"));
     ASSERT_TRUE(whole.ok() && first.ok() && second.ok()) << two.output;
     ASSERT_EQ(whole.steps(), 41);
     ASSERT_EQ(first.steps() + second.steps(), 42);

@@ -36,6 +36,19 @@ while i < 6 {
 };
 )";
 
+// Model "cantilever": one elastic beam of E I = 4e6 N m^2 (bending about
+// y), L = 1 m and no mass of its own, held at node 1, with 100 kg at its tip
+// (node 2) and no rotational inertia; the tip moves along z and turns about
+// y only, its rotation a DOF without mass tied to the deflection.
+inline const char* const massiveTipCantilever = R"(model name "cantilever";
+add node No 1 at (0*m, 0*m, 0*m) with 6 dofs;
+add node No 2 at (1*m, 0*m, 0*m) with 6 dofs;
+add element No 1 type beam_elastic with nodes (1, 2) cross_section = 0.01*m^2 elastic_modulus = 200*GPa shear_modulus = 80*GPa torsion_Jx = 3e-5*m^4 bending_Iy = 2e-5*m^4 bending_Iz = 8e-5*m^4 mass_density = 0*kg/m^3 xz_plane_vector = (0, 0, 1) joint_1_offset = (0*m, 0*m, 0*m) joint_2_offset = (0*m, 0*m, 0*m);
+fix node No 1 dofs all;
+fix node No 2 dofs ux uy rx rz;
+add mass to node No 2 mx = 100*kg my = 100*kg mz = 100*kg Imx = 0*kg*m^2 Imy = 0*kg*m^2 Imz = 0*kg*m^2;
+)";
+
 }  // namespace small_models
 
 #endif
