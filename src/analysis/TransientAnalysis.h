@@ -68,7 +68,9 @@ public:
     // its scheme assumes; a stochastic run too, from the values its force
     // paths have at the start. With `defect`, the run goes on from the
     // state an earlier transient run left, whose end measureRunEnd gave
-    // (empty where not known: the state read from a restart file): only
+    // (empty where it is the round-off of the iterations, for the schemes
+    // that end every step on the plain equation of motion, or not known: a
+    // restart file written at a failed step, or by an earlier build): only
     // what changed in the equation of motion since then changes the
     // accelerations, a0 = a_c + S^-1 (F(t0) - C v0 - R(u0) - (M a_c -
     // defect)), S the system of the start's form and a_c the committed
