@@ -390,11 +390,11 @@ TEST(RunAfterRun, EveryKindAfterEveryOtherEqualsTheSameRunAloneAndItsClosedForm)
     checkEveryPair("run_after_run", kindsThatAre(false));
 }
 
-// Disabled while the stochastic mode outlives its run: a transient run
-// after a stochastic one still takes the stochastic predictor and
-// corrector, and its Newton iterations fail at the first step (the
-// variable-step run the same). Static runs, eigen runs and material-point
-// tests after it pass already.
+// Disabled while the stochastic shear beam left in the model by the first
+// run takes Newton's iterations of a TR-BDF2 run at a rate of a third a
+// pass (its backward-difference steps' tangent and forces disagree; the
+// same beam under Newmark's rule converges at once), and while the
+// variable-step run after it chooses other steps than alone.
 TEST(RunAfterRun, DISABLED_EveryKindAfterAStochasticRunEqualsTheSameRunAloneAndItsClosedForm)
 {
     checkEveryPair("run_after_stochastic", kindsThatAre(true));
