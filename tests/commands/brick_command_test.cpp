@@ -168,10 +168,12 @@ TEST_F(BrickCommand, RefusesWhatTheClassCannotBeMadeOf) {
          "Error: (add_example_up_brick) Element 5: porosity must lie between 0 and 1 (porosity = 1.5); the element "
          "is not made."},
         {[&] { return up(0.4, -1e-8, 2.2e9); },
-         "Error: (add_example_up_brick) Element 5: k_y must not be negative"},
+         "Error: (add_example_up_brick) Element 5: k_y must be positive"},
+        // A zero modulus, which the class refuses as well, is named by the
+        // command's check.
         {[&] { return up(0.4, 1e-8, 0.0); },
-         "ExampleBrick_up ::getStiffnessTensorP -- solid and/or fluid bulk modulus is zero\n"
-         "WARNING: (add_example_up_brick) could not add element to the domain\nElement number: 5\n"},
+         "Error: (add_example_up_brick) Element 5: K_f must be positive: the storage coefficient (alpha - porosity) / "
+         "K_s + porosity / K_f divides by it"},
         {[] { return addExample(5, 1, 2, 3, 4, 5, 6, 7, 99, 1); },
          "FATAL ERROR ExampleBrickOrderTwo (tag: 5), node not found in domain\n"
          "element 5 names node 99, which does not exist: add the node before the element\n"

@@ -318,7 +318,8 @@ TEST_F(ElementCommands, UpBricksTakeTheirNineConstantsInOrder) {
         },
         result);
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(err, "EightNodeBrick_up::EightNodeBrick_up permeability (kx/ky/kz) is zero! \n"
-                   "WARNING: (add_element_brick_8node_up) could not add element to the domain\nElement number: 9\n");
+    EXPECT_EQ(err, "Error: (add_element_brick_8node_up) Element 9: k_y must be positive: the pressure block is "
+                   "singular without flow (a layer nearly impervious takes a small permeability) (k_y = 0 "
+                   "m^3*s/kg); the element is not made.\n");
     EXPECT_EQ(theDomain.getElement(9), nullptr);
 }

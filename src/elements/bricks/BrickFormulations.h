@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <sstream>
 #include <type_traits>
 
 #include "domain/ParameterChecks.h"
@@ -459,21 +460,35 @@ struct PorousMediumConstants {
         return c;
     }
     // The constants that have a meaning: a porosity strictly between 0 and
-    // 1, and no negative Biot coefficient, density, permeability or bulk
-    // modulus. (A permeability or bulk modulus of zero has a meaning but
-    // leaves the u-p blocks singular: the brick's class refuses it, in its
-    // own words.)
+    // 1; a Biot coefficient from the porosity up to 1 (alpha = 1 - K / K_s
+    // is at most 1, and below the porosity the grains' storage
+    // (alpha - porosity) / K_s and the skeleton's share alpha - porosity of
+    // the pore pressure would be negative); no negative density; a positive
+    // permeability and positive bulk moduli (a zero leaves the pressure block
+    // singular, the storage coefficient divides by the moduli). The brick's
+    // class refuses the zeros as well, for a record read back.
     ParameterChecks checks() const {
         ParameterChecks c;
-        c.require(porosity > 0.0 && porosity < 1.0, "porosity", porosity, "must lie between 0 and 1")
-            .notNegative("alpha", alpha)
+        c.require(porosity > 0.0 && porosity < 1.0, "porosity", porosity, "must lie between 0 and 1");
+        std::ostringstream biot;
+        biot << "must lie from the porosity (" << porosity
+             << ") up to 1: the Biot coefficient 1 - K / K_s (K the skeleton's bulk modulus) is at most 1, 1 for "
+                "grains far stiffer than the skeleton, and below the porosity the grains' storage (alpha - "
+                "porosity) / K_s would be negative";
+        c.require(alpha >= porosity && alpha <= 1.0, "alpha", alpha, biot.str())
             .notNegative("rho_s", rho_s, " kg/m^3")
-            .notNegative("rho_f", rho_f, " kg/m^3")
-            .notNegative("k_x", k[0], " m^3*s/kg")
-            .notNegative("k_y", k[1], " m^3*s/kg")
-            .notNegative("k_z", k[2], " m^3*s/kg")
-            .notNegative("K_s", K_s, " Pa")
-            .notNegative("K_f", K_f, " Pa");
+            .notNegative("rho_f", rho_f, " kg/m^3");
+        const char* const permeability =
+            "must be positive: the pressure block is singular without flow (a layer nearly impervious takes a small "
+            "permeability)";
+        const char* const modulus =
+            "must be positive: the storage coefficient (alpha - porosity) / K_s + porosity / K_f divides by it "
+            "(grains or water taken as incompressible take a large modulus, 1e20*Pa)";
+        c.require(k[0] > 0.0, "k_x", k[0], permeability, " m^3*s/kg")
+            .require(k[1] > 0.0, "k_y", k[1], permeability, " m^3*s/kg")
+            .require(k[2] > 0.0, "k_z", k[2], permeability, " m^3*s/kg")
+            .require(K_s > 0.0, "K_s", K_s, modulus, " Pa")
+            .require(K_f > 0.0, "K_f", K_f, modulus, " Pa");
         return c;
     }
 
