@@ -16,6 +16,7 @@
 #include "commands/analysis.h"
 #include "commands/constitutive_testing.h"
 #include "commands/helpers.h"
+#include "commands/material_integration.h"
 #include "commands/material_point_materials.h"
 #include "commands/run_checks.h"
 #include "commands/session.h"
@@ -58,8 +59,11 @@ class PathFiles {
 public:
     // Creates the four files, imposes the initial stress on the material and
     // writes the first lines; false after a message naming the file that
-    // cannot be created, the material untouched.
+    // cannot be created, or the initial stress where it lies outside the
+    // material's yield surface (no file is touched then), the material
+    // untouched.
     bool begin(const char* command, NDMaterialLT& material, const DTensor2& sigma0) {
+        if (refused_start_outside_surface(material, sigma0, command, "sigma0", "The test is not run.")) return false;
         for (auto [file, name] : {std::pair{&stress, "Stress.zuvoutput"}, std::pair{&strain, "Strain.zuvoutput"},
                                   std::pair{&energy, "Energy.zuvoutput"},
                                   std::pair{&printout, "Material_Output.zuvoutput"}}) {

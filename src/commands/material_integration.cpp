@@ -6,6 +6,7 @@
 // cannot integrate is named once, in place of a refusal at every Gauss point
 // and iteration.
 
+#include <cmath>
 #include <iostream>
 #include <set>
 #include <string>
@@ -90,4 +91,28 @@ bool refused_for_material_integration(const char* command)
                        ("Element " + std::to_string(element->getTag()) + " integrates it; nothing is run.").c_str());
     }
     return !reported.empty();
+}
+
+bool refused_start_outside_surface(const NDMaterialLT& material, const DTensor2& stress, const char* command,
+                                   const char* given, const char* consequence)
+{
+    const std::string note = material.startOutsideSurface(stress);
+    if (note.empty()) return false;
+    const double p = -(stress(0, 0) + stress(1, 1) + stress(2, 2)) / 3.0;
+    double J2 = 0.0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const double s = stress(i, j) + (i == j ? p : 0.0);
+            J2 += 0.5 * s * s;
+        }
+    std::cerr << "Error: (" << command << ") " << given << " = (" << stress(0, 0) << ", " << stress(1, 1) << ", "
+              << stress(2, 2) << ", " << stress(0, 1) << ", " << stress(0, 2) << ", " << stress(1, 2)
+              << ") Pa (xx, yy, zz, xy, xz, yz; the mean pressure p = " << p << " Pa, q = sqrt(3 J2) = "
+              << std::sqrt(3.0 * J2) << " Pa) lies outside the yield surface of material " << material.getTag()
+              << " (" << className(material) << "): " << note
+              << ". A material starts on or inside its yield surface: a state outside it is none the material can "
+                 "be in, and its first step would jump back to the surface. Give a start stress inside the "
+                 "surface, or constants whose surface holds it. "
+              << consequence << std::endl;
+    return true;
 }

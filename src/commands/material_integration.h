@@ -5,6 +5,8 @@
 // a class that cannot integrate with them is refused once, with the methods
 // it takes and the statement that chooses one (material_integration.cpp).
 
+#include "tensors/ltensor/Marray/Marray.h"
+
 class NDMaterialLT;
 struct IntegrationSettings;
 
@@ -29,5 +31,14 @@ bool refused_for_material_integration(const char* command);
 // integrate with the settings it reads (no method chosen, a method its class
 // does not take): the test is not run.
 bool refused_material_for_test(const NDMaterialLT& material, const char* command);
+
+// True, after its message, when `stress`, which the statement `command`
+// gives the material to start from (`given` names it: "sigma0", "its
+// initial stress"), lies outside the material's yield surface
+// (NDMaterialLT::startOutsideSurface); the message names the stress, the
+// material and how far beyond its surface the stress lies, and ends with
+// `consequence`.
+bool refused_start_outside_surface(const NDMaterialLT& material, const DTensor2& stress, const char* command,
+                                   const char* given, const char* consequence);
 
 #endif

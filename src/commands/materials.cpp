@@ -83,7 +83,12 @@ int addMaterial(const char* label, std::unique_ptr<M> material) {
         result = theDomain.addUniaxialMaterial(*material);
     else if (refused_new_material(*material, label))
         return -1;
-    else
+    else if (refused_start_outside_surface(*material, material->getStressTensor(), label,
+                                           "its initial stress (from initial_confining_stress)",
+                                           "The material is not made.")) {
+        note_material_refused(MaterialStore::ThreeDimensional, material->getTag());
+        return -1;
+    } else
         result = theDomain.addNDMaterialLT(*material);
     if (result != 0) {
         std::cerr << "Error: (" << label << ") Material " << material->getTag()

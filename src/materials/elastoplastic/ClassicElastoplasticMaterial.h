@@ -40,6 +40,7 @@
 #include "materials/elastoplastic/ComponentRecord.h"
 #include "materials/elastoplastic/EvolvingVariable.h"
 #include "materials/elastoplastic/ReturnMapping.h"
+#include "materials/elastoplastic/StartOutsideSurface.h"
 #include "materials/nd/KeptPointStates.h"
 #include "materials/nd/NDMaterialLT.h"
 
@@ -424,6 +425,12 @@ public:
     void setStressTensor(const DTensor2& stress) override {
         CommitStress = elastoplastic::toTensor2(stress);
         TrialStress = stress;
+    }
+    std::string startOutsideSurface(const DTensor2& stress) const override {
+        const Tensor2 sigma = elastoplastic::toTensor2(stress);
+        Tensor2 n;
+        yf.df_dsigma_ij(sigma, vars, n);
+        return elastoplastic::outsideSurface(yf(sigma, vars), n, sigma);
     }
 
     int getObjectSize() override { return static_cast<int>(sizeof(Derived)); }

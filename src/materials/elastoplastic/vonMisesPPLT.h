@@ -17,6 +17,7 @@
 
 #include "materials/elastoplastic/NDLaw.h"
 #include "materials/elastoplastic/ReturnMapping.h"
+#include "materials/elastoplastic/StartOutsideSurface.h"
 
 namespace elastoplastic::von_mises_pp {
 struct State {
@@ -52,6 +53,13 @@ public:
     double getk() const { return k; }
     double getInitialConfiningStress() const { return p0; }
     double YieldFunctionValue(const Tensor2& sigma) const;
+    std::string startOutsideSurface(const DTensor2& stress) const override {
+        const Tensor2 sigma = elastoplastic::toTensor2(stress);
+        Tensor2 n;
+        elastoplastic::Vec<0> nq;
+        Model{*this}.yieldGradient(sigma, n, nq);
+        return elastoplastic::outsideSurface(YieldFunctionValue(sigma), n, sigma);
+    }
     const elastoplastic::IntegrationReport& lastIntegration() const { return report; }
 
     // The engine's view: no internal variable evolves.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "materials/elastoplastic/ReturnMapping.h"
+#include "materials/elastoplastic/StartOutsideSurface.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
@@ -439,6 +440,13 @@ void MultiYieldSurfaceMaterial::setStressTensor(const DTensor2& stress) {
     committed.stress = trial.stress = elastoplastic::toTensor2(stress);
     update_modulus(committed.nActive, committed.stress);
     publishTrial();
+}
+
+std::string MultiYieldSurfaceMaterial::startOutsideSurface(const DTensor2& stress) const {
+    const Tensor2 sigma = elastoplastic::toTensor2(stress);
+    if (TNYS < 1 || !insideDomain(sigma)) return {};
+    return elastoplastic::outsideSurface(yield_surface_val(sigma, trial.alpha[TNYS], yield_size[TNYS]),
+                                         df_dsigma(TNYS, sigma), sigma);
 }
 
 int MultiYieldSurfaceMaterial::getObjectSize() {

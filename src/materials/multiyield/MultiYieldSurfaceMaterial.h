@@ -90,6 +90,10 @@ public:
     void zeroStrain() override;
     // Imposes a stress on the committed and trial levels.
     void setStressTensor(const DTensor2& stress) override;
+    // Outside the outermost surface, the material's strength (a stress where
+    // the surfaces are not defined, beyond a cone's apex, is left to the
+    // integration to report).
+    std::string startOutsideSurface(const DTensor2& stress) const override;
     const char* getType() const override { return getClassType(); }
     int getObjectSize() override;
     // The restart record: an ID (the tag); a Vector of six (committed active

@@ -109,6 +109,12 @@ public:
     virtual void zeroStrain() = 0;
     // Imposes an initial stress (committed and trial).
     virtual void setStressTensor(const DTensor2& stress) = 0;
+    // Where `stress` lies outside the material's yield surface at its present
+    // internal variables: what the yield function gives there and how far
+    // beyond the surface it lies (elastoplastic::outsideSurface); empty where
+    // it lies on or inside the surface, or the material has none. Asked of a
+    // stress a statement gives the material to start from.
+    virtual std::string startOutsideSurface(const DTensor2& /*stress*/) const { return {}; }
 
     // Internal variables of the trial state, for output and tests.
     virtual int internalVariableCount() const { return 0; }
