@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
@@ -10,18 +11,22 @@
 #include <vector>
 
 #include "commands/analysis.h"
+#include "commands/model.h"
 #include "commands/record_checks.h"
 #include "commands/session.h"
 #include "commands/stage_start.h"
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/ElementSelfWeight.h"
+#include "domain/BrickSurfaceLoad.h"
 #include "domain/ElementalLoad.h"
 #include "domain/LoadPattern.h"
+#include "domain/NodalLoad.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
 #include "domain/patterns/DRMInputPattern.h"
 #include "domain/patterns/EarthquakePattern.h"
+#include "domain/patterns/ForceTimeHistory.h"
 #include "elements/beams/AxialLink.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
@@ -98,18 +103,95 @@ void warn_of_weight_given_twice()
     }
 }
 
-void warn_of_ground_shaken_twice()
+// A face pressure of this stage given twice to the same brick face, with the
+// same value at each face node: the pressure acts twice. (A second pressure
+// of another size is a load of its own, a surcharge beside a water level; one
+// given again in a later stage adds to the stage's load.)
+void warn_of_face_pressure_given_twice()
 {
-    std::vector<int> drm;
-    std::map<int, std::vector<int>> uniform;  // DOF -> uniform accelerations along it
+    struct Pressure {
+        int pattern;
+        std::vector<std::pair<int, double>> values;  // face node, pressure, by node
+    };
+    std::map<std::pair<int, std::vector<int>>, std::vector<Pressure>> faces;  // element, face nodes sorted
     LoadPatternIter& patterns = theDomain.getLoadPatterns();
     while (LoadPattern* pattern = patterns()) {
         if (pattern->isLoadConstant())
             continue;
-        if (dynamic_cast<DRMInputPattern*>(pattern) != nullptr)
+        ElementalLoadIter& loads = pattern->getElementalLoads();
+        while (ElementalLoad* load = loads()) {
+            auto* face = dynamic_cast<BrickSurfaceLoad*>(load);
+            if (face == nullptr)
+                continue;
+            Pressure pressure{pattern->getTag(), {}};
+            std::vector<int> nodes;
+            for (int i = 0; i < face->getFaceSize(); ++i) {
+                pressure.values.emplace_back(face->getFaceNodes()[i], face->getFaceValues()[i]);
+                nodes.push_back(face->getFaceNodes()[i]);
+            }
+            std::ranges::sort(pressure.values);
+            std::ranges::sort(nodes);
+            const ID& tags = face->getElementTags();
+            for (int e = 0; e < tags.size(); ++e)
+                faces[{tags(e), nodes}].push_back(pressure);
+        }
+    }
+    auto same = [](const Pressure& a, const Pressure& b) {
+        if (a.values.size() != b.values.size())
+            return false;
+        for (std::size_t i = 0; i < a.values.size(); ++i) {
+            const double x = a.values[i].second, y = b.values[i].second;
+            if (a.values[i].first != b.values[i].first || !(std::fabs(x - y) <= 1e-12 * std::max(std::fabs(x), std::fabs(y))))
+                return false;
+        }
+        return true;
+    };
+    std::map<std::pair<int, int>, std::vector<int>> twice;  // the two loads -> the elements
+    std::map<std::pair<int, int>, std::vector<int>> firstFace;
+    for (const auto& [face, list] : faces)
+        for (std::size_t i = 0; i < list.size(); ++i)
+            for (std::size_t j = i + 1; j < list.size(); ++j)
+                if (list[i].pattern != list[j].pattern && same(list[i], list[j])) {
+                    const std::pair<int, int> key{list[i].pattern, list[j].pattern};
+                    if (twice[key].empty())
+                        firstFace[key] = face.second;
+                    twice[key].push_back(face.first);
+                }
+    for (const auto& [loads, elements] : twice) {
+        if (!first_in_stage("pressure " + std::to_string(loads.first) + " " + std::to_string(loads.second)))
+            continue;
+        const bool one = elements.size() == 1;
+        std::cerr << "WARNING: load No " << loads.first << " and load No " << loads.second
+                  << " put the same pressure on the same face of " << (one ? "element " : "elements ")
+                  << listed_tags(elements) << " (the face of nodes " << listed_tags(firstFace.at(loads))
+                  << (one ? "" : ", and others") << ") in this stage, so the face carries it twice: every force "
+                     "and stress of it is doubled. Where one pressure is meant, remove the second (remove load No "
+                  << loads.second << ";)." << std::endl;
+    }
+}
+
+void warn_of_ground_shaken_twice()
+{
+    std::vector<int> drm;
+    std::map<int, std::vector<int>> uniform;  // DOF -> uniform accelerations along it
+    struct Motion {
+        int pattern;
+        int node;
+    };
+    std::map<int, std::vector<Motion>> imposed;  // DOF -> imposed motions along it
+    LoadPatternIter& patterns = theDomain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns()) {
+        if (pattern->isLoadConstant())
+            continue;
+        if (dynamic_cast<DRMInputPattern*>(pattern) != nullptr) {
             drm.push_back(pattern->getTag());
-        else if (auto* shaking = dynamic_cast<UniformExcitation*>(pattern))
+        } else if (auto* shaking = dynamic_cast<UniformExcitation*>(pattern)) {
             uniform[shaking->getDof()].push_back(pattern->getTag());
+        } else if (dynamic_cast<MultiSupportPattern*>(pattern) != nullptr) {
+            SP_ConstraintIter& sps = pattern->getSPs();
+            while (SP_Constraint* sp = sps())
+                imposed[sp->getDOF_Number()].push_back({pattern->getTag(), sp->getNodeTag()});
+        }
     }
     std::vector<int> shaken;
     for (const auto& [dof, tags] : uniform)
@@ -137,6 +219,51 @@ void warn_of_ground_shaken_twice()
                      "(remove load No "
                   << tags.back() << ";)." << std::endl;
     }
+    // An imposed motion beside a uniform acceleration or a DRM load along the
+    // same DOF (a DRM load moves the three displacements of its layer).
+    for (const auto& [dof, motions] : imposed) {
+        std::vector<int> patterns, nodes;
+        for (const Motion& motion : motions) {
+            if (std::ranges::find(patterns, motion.pattern) == patterns.end())
+                patterns.push_back(motion.pattern);
+            if (std::ranges::find(nodes, motion.node) == nodes.end())
+                nodes.push_back(motion.node);
+        }
+        const bool oneMotion = patterns.size() == 1, oneNode = nodes.size() == 1;
+        auto held_name = [dof](int tag) {
+            const Node* node = theDomain.getNode(tag);
+            return std::string(dof_name(dof, node != nullptr ? node->getNumberDOF() : 0));
+        };
+        auto told = [&] {
+            return std::string(oneMotion ? "imposed motion No " : "imposed motions No ") + listed_tags(patterns) +
+                   (oneMotion ? " moves " : " move ") + (oneNode ? "node " : "nodes ") + listed_tags(nodes) +
+                   " along " + dof_name(dof);
+        };
+        const auto shaking = uniform.find(dof);
+        if (shaking != uniform.end() && first_in_stage("imposed uniform " + std::to_string(dof))) {
+            const std::vector<int>& tags = shaking->second;
+            std::cerr << "WARNING: " << told() << " and "
+                      << (tags.size() == 1 ? "uniform acceleration No " : "uniform accelerations No ")
+                      << listed_tags(tags) << " shake" << (tags.size() == 1 ? "s" : "") << " the model along "
+                      << dof_name(dof)
+                      << " in this stage: an imposed motion gives its node the ground's whole motion, and a uniform "
+                         "acceleration loads every mass with -M a_g besides, as in a frame that moves with the "
+                         "ground, so the model is driven twice along "
+                      << dof_name(dof)
+                      << ". Keep one: the imposed motion (remove load No " << tags.front()
+                      << ";), or the uniform acceleration with the base held in place of the motion (remove load No "
+                      << patterns.front() << "; fix node No " << nodes.front() << " dofs " << held_name(nodes.front())
+                      << ";)." << std::endl;
+        }
+        if (!drm.empty() && dof < 3 && first_in_stage("imposed drm " + std::to_string(dof))) {
+            std::cerr << "WARNING: " << told() << " and this stage applies the DRM "
+                      << (drm.size() == 1 ? "load No " : "loads No ") << listed_tags(drm)
+                      << " together: a DRM load brings the earthquake into the model through the forces of its "
+                         "layer, and an imposed motion moves its node by a ground motion besides, so the model is "
+                         "driven twice. Keep one (remove load No "
+                      << patterns.front() << "; where it is left over from another set-up)." << std::endl;
+        }
+    }
 }
 
 // Whether any entry of row or column i of M, at a DOF not held, is other than
@@ -159,7 +286,85 @@ bool acts_on_free_dof(const Matrix& M, const std::vector<bool>& held)
 void warn_of_loads_given_twice()
 {
     warn_of_weight_given_twice();
+    warn_of_face_pressure_given_twice();
     warn_of_ground_shaken_twice();
+}
+
+void warn_of_loads_on_held_dofs()
+{
+    const std::set<std::pair<int, int>> held = held_dofs();
+    int count = 0;
+    int firstPattern = 0, firstNode = 0, firstDof = 0;
+    auto found = [&](int pattern, int node, int dof) {
+        if (held.count({node, dof}) == 0)
+            return;
+        if (count++ == 0) {
+            firstPattern = pattern;
+            firstNode = node;
+            firstDof = dof;
+        }
+    };
+    LoadPatternIter& loaded = theDomain.getLoadPatterns();
+    while (LoadPattern* pattern = loaded()) {
+        if (auto* history = dynamic_cast<ForceTimeHistory*>(pattern)) {
+            found(pattern->getTag(), history->getNodeTag(), history->getDofNumber() - 1);
+            continue;
+        }
+        NodalLoadIter& loads = pattern->getNodalLoads();
+        while (NodalLoad* load = loads()) {
+            const Vector* force = load->getLoad();
+            if (force == nullptr)
+                continue;
+            for (int i = 0; i < force->size(); ++i)
+                if ((*force)(i) != 0.0)
+                    found(pattern->getTag(), load->getNodeTag(), i);
+        }
+    }
+    if (count == 0 || !first_in_stage("loads on held DOFs"))
+        return;
+    const Node* node = theDomain.getNode(firstNode);
+    const char* name = dof_name(firstDof, node != nullptr ? node->getNumberDOF() : 0);
+    const bool one = count == 1;
+    std::cerr << "WARNING: " << count << (one ? " load acts" : " loads act")
+              << " along a DOF that a support or an imposed motion holds (the first: load No " << firstPattern
+              << " at node " << firstNode << " along " << name
+              << "): a held DOF does not move, and a load on it goes into the reaction of what holds it, so "
+              << (one ? "it moves" : "they move")
+              << " nothing in this run. Load a free DOF, or free this one where it is meant to move (free node No "
+              << firstNode << " dofs " << name << ";)." << std::endl;
+}
+
+void warn_of_damping_left_out()
+{
+    struct LeftOut {
+        int count = 0;
+        int first = 0;
+        const char* instead = nullptr;
+    };
+    std::map<std::string, LeftOut> classes;
+    ElementIter& elements = theDomain.getElements();
+    while (Element* element = elements()) {
+        if (element->getDamping_a0() == 0.0 && element->getDamping_a1() == 0.0 && element->getDamping_a2() == 0.0 &&
+            element->getDamping_a3() == 0.0)
+            continue;
+        const char* instead = element->dampingInPlaceOfFactors();
+        if (instead == nullptr)
+            continue;
+        LeftOut& left = classes[element->getElementName()];
+        if (left.count++ == 0 || element->getTag() < left.first)
+            left.first = element->getTag();
+        left.instead = instead;
+    }
+    for (const auto& [name, left] : classes) {
+        if (!first_in_stage("damping left out " + name))
+            continue;
+        const bool one = left.count == 1;
+        std::cerr << "WARNING: " << left.count << (one ? " element" : " elements") << " of class " << name
+                  << " (the first: element " << left.first << ") " << (one ? "is" : "are")
+                  << " given damping (add damping ... to element), which the class leaves out: what damps "
+                  << (one ? "it" : "them") << " is " << left.instead
+                  << ", so the damping given changes nothing in this run." << std::endl;
+    }
 }
 
 void warn_of_dashpots_held_at_both_ends()

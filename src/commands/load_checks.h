@@ -9,13 +9,26 @@
 // - elements that carry two self-weight loads whose accelerations point the
 //   same way (one of them added in this stage): every stress of their weight
 //   would be doubled; the elements and the loads are named;
-// - a DRM load and a ground motion (a uniform acceleration or another DRM
-//   load) that this stage applies together, or two uniform accelerations
-//   along one DOF: the model is shaken by both.
+// - the same pressure given twice to one brick face in this stage;
+// - a DRM load and a ground motion (a uniform acceleration, an imposed
+//   motion along a displacement or another DRM load) that this stage applies
+//   together, two uniform accelerations along one DOF, or an imposed motion
+//   and a uniform acceleration along one DOF: the model is shaken by both.
 void warn_of_loads_given_twice();
 
 // A dashpot (Kelvin_Voigt) or an inerter whose damping or inertance acts
 // only on DOFs that supports hold: it damps nothing.
 void warn_of_dashpots_held_at_both_ends();
+
+// Loads (node loads, force histories) on DOFs that a support or an imposed
+// motion holds: they go into the reaction and move nothing. One warning,
+// naming the count and the first.
+void warn_of_loads_on_held_dofs();
+
+// Elements given damping (add damping ... to element) that their class
+// leaves out, its damping being its own (Element::dampingInPlaceOfFactors):
+// one warning per class, naming the count, the first element and what
+// damps them.
+void warn_of_damping_left_out();
 
 #endif

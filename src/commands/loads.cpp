@@ -709,6 +709,17 @@ int add_load_selfweight_to_node(int number, int to_node, int accelerationfieldnu
         a(i) = (*acceleration)(i);
     Vector force(n);
     force.addMatrixVector(0.0, node->getMass(), a, 1.0);
+    // The weight is the node's mass now times the field: a node without mass
+    // (yet) weighs nothing, whatever mass it is given later.
+    if (node->getMass().isZero() && !(acceleration->Norm() == 0.0))
+        std::cerr << "WARNING: (" << function << ") node " << to_node
+                  << " carries no mass, so its self weight (its mass times acceleration field No "
+                  << accelerationfieldnumber << ") is zero and load No " << number
+                  << " applies nothing. The weight is taken from the mass the node has when this statement runs: "
+                     "give the mass first (add mass to node No "
+                  << to_node << " mx = ...;), then the self weight; the weight of elements is given to them (add "
+                     "load ... to element No N type self_weight ...)."
+                  << std::endl;
     return add_nodal_load(function, "Elemental load", new NodalLoad(number, to_node, force, false), number);
 }
 
@@ -743,6 +754,16 @@ int add_acceleration_field(int number, double ax, double ay, double az)
         error_of("add_acceleration_field") << "theaccelerationfield could not be added to the domain " << std::endl;
         return -1;
     }
+    // A field above 3 g is seldom meant, as a ground motion above 3 g: most
+    // often the unit g typed beside the number of m/s^2 (-9.81*g).
+    constexpr double g = 9.80665;
+    const double size = std::sqrt(ax * ax + ay * ay + az * az);
+    if (size > 3.0 * g)
+        std::cerr << "WARNING: (add_acceleration_field) acceleration field No " << number << " is " << size
+                  << " m/s^2 (" << size / g
+                  << " g), above 3 g: check its unit (gravity is az = -1*g or az = -9.81*m/s^2; -9.81*g is 9.81 "
+                     "times gravity)."
+                  << std::endl;
     return 0;
 }
 

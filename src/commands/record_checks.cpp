@@ -79,23 +79,6 @@ bool refused_for_fluid_shaken_twice(const char* command, const std::vector<Unifo
 
 using DofKey = std::pair<int, int>;  // node tag, 0-based DOF
 
-// The DOFs held by single-point constraints: the model's supports and the
-// imposed motions of the stage's patterns.
-std::set<DofKey> held_dofs()
-{
-    std::set<DofKey> held;
-    SP_ConstraintIter& sps = theDomain.getSPs();
-    while (SP_Constraint* sp = sps())
-        held.emplace(sp->getNodeTag(), sp->getDOF_Number());
-    LoadPatternIter& patterns = theDomain.getLoadPatterns();
-    while (LoadPattern* pattern = patterns()) {
-        SP_ConstraintIter& own = pattern->getSPs();
-        while (SP_Constraint* sp = own())
-            held.emplace(sp->getNodeTag(), sp->getDOF_Number());
-    }
-    return held;
-}
-
 // What the masses of the model give under the uniform excitations: whether
 // any node or element carries mass, and for each excitation whether its
 // load M r (whole mass rows of nodes and elements, r the ones of the
@@ -216,6 +199,21 @@ PatternMotion ground_motion_of(LoadPattern& pattern)
 }
 
 }  // namespace
+
+std::set<std::pair<int, int>> held_dofs()
+{
+    std::set<DofKey> held;
+    SP_ConstraintIter& sps = theDomain.getSPs();
+    while (SP_Constraint* sp = sps())
+        held.emplace(sp->getNodeTag(), sp->getDOF_Number());
+    LoadPatternIter& patterns = theDomain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns()) {
+        SP_ConstraintIter& own = pattern->getSPs();
+        while (SP_Constraint* sp = own())
+            held.emplace(sp->getNodeTag(), sp->getDOF_Number());
+    }
+    return held;
+}
 
 std::string dof_name(int dof)
 {

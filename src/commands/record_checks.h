@@ -2,7 +2,9 @@
 // Checks of the ground motions when a transient run starts, and of the
 // record files that statements read as values at equal time steps.
 #include <functional>
+#include <set>
 #include <string>
+#include <utility>
 
 class GroundMotion;
 class LoadPattern;
@@ -12,6 +14,10 @@ class LoadPattern;
 // displacements of the coupled bricks' nodes (ry and Ux are both DOF 5, rz
 // and Uy DOF 6); "DOF n", n from 1, past those.
 std::string dof_name(int dof);
+
+// The DOFs (node tag, 0-based DOF) that single-point constraints hold: the
+// model's supports and the imposed motions of its patterns.
+std::set<std::pair<int, int>> held_dofs();
 
 // Asked by every transient run before its first step. True, after its
 // message, when the model's uniform excitations cannot run as given (nothing

@@ -100,6 +100,7 @@ bool refused_before_first_step(RunKind kind, const char* command, double step, i
         check_at_run_start();
         warn_of_records_read_at_longer_steps(static_step(), RunSteps::loadFactor);
         warn_of_loads_given_twice();
+        warn_of_loads_on_held_dofs();
         watch_fluid_tension();
         return false;
     }
@@ -113,7 +114,9 @@ bool refused_before_first_step(RunKind kind, const char* command, double step, i
     warn_of_records_read_at_longer_steps(step, kind == RunKind::variableStep ? RunSteps::variable
                                                                               : RunSteps::transient);
     warn_of_loads_given_twice();
+    warn_of_loads_on_held_dofs();
     warn_of_dashpots_held_at_both_ends();
+    warn_of_damping_left_out();
     watch_fluid_tension();
     return false;
 }

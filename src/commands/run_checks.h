@@ -26,7 +26,9 @@
 //   loads on elements that change (warned)  -      -         -        x        -     -
 //   a record read at longer steps (warned)  x      x         x        x        -     -
 //   a load given twice (warned)             x      x         x        x        -     -
+//   a load on a held DOF (warned)           x      x         x        x        -     -
 //   a dashpot held at both ends (warned)    -      x         x        x        -     -
+//   damping its class leaves out (warned)   -      x         x        x        -     -
 //   the transient stage warnings            -      x         x        x        -     -
 //   water in tension at any step (warned)   x      x         x        x        -     -
 //

@@ -157,6 +157,11 @@ public:
     // cannot be formed for it (a Caughey rule on a singular mass matrix).
     virtual int setDampingFactors(double a0, double a1, double a2, double a3,
                                   std::string stiffnessType, std::string dampingType);
+    // What damps the element in place of the damping factors given to it,
+    // for a class whose damping is its own and leaves the factors out (the
+    // pore fluid's drag of the coupled bricks, a contact's dashpots); null
+    // for a class that adds the damping of its factors.
+    virtual const char* dampingInPlaceOfFactors() const { return nullptr; }
 
     virtual const Vector& getResistingForce();
     virtual const Vector& getResistingForceIncInertia();

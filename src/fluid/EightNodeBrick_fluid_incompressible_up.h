@@ -143,6 +143,10 @@ public:
         return kind == ElementLoadKind::selfWeight || kind == ElementLoadKind::fluidFace;
     }
     int addInertiaLoadToUnbalance(const Vector& accel) override;
+    // The fluid has no viscosity: the brick has no damping at all.
+    const char* dampingInPlaceOfFactors() const override {
+        return "nothing: the brick's fluid has no viscosity and the brick forms no damping";
+    }
     int formResistingForce(Vector& out, ElementWork& work) override;
     int formResistingForceIncInertia(Vector& out, ElementWork& work) override;
     int CheckMesh(std::ostream& checkFile) override;

@@ -53,6 +53,20 @@ const std::string heldBrick =
     "add element No 101 type 8NodeBrick with nodes (108, 107, 105, 106, 104, 103, 101, 102) use material No 9;\n"
     "fix node No 101 dofs all;\nfix node No 102 dofs all;\nfix node No 103 dofs all;\nfix node No 104 dofs all;\n"
     "fix node No 105 dofs all;\nfix node No 106 dofs all;\nfix node No 107 dofs all;\nfix node No 108 dofs all;\n";
+// A u-p brick of material 9 beside it, held at every node and given a
+// Rayleigh damping.
+const std::string heldDampedUpBrick =
+    "add node No 201 at (0*m, 0*m, 20*m) with 4 dofs;\nadd node No 202 at (1*m, 0*m, 20*m) with 4 dofs;\n"
+    "add node No 203 at (0*m, 1*m, 20*m) with 4 dofs;\nadd node No 204 at (1*m, 1*m, 20*m) with 4 dofs;\n"
+    "add node No 205 at (0*m, 0*m, 21*m) with 4 dofs;\nadd node No 206 at (1*m, 0*m, 21*m) with 4 dofs;\n"
+    "add node No 207 at (0*m, 1*m, 21*m) with 4 dofs;\nadd node No 208 at (1*m, 1*m, 21*m) with 4 dofs;\n"
+    "add element No 201 type 8NodeBrick_up with nodes (208, 207, 205, 206, 204, 203, 201, 202) use material No 9 "
+    "porosity = 0.4 alpha = 1 rho_s = 2650*kg/m^3 rho_f = 1000*kg/m^3 k_x = 1e-8*m^3*s/kg k_y = 1e-8*m^3*s/kg "
+    "k_z = 1e-8*m^3*s/kg K_s = 36*GPa K_f = 2.2*GPa;\n"
+    "fix node No 201 dofs all;\nfix node No 202 dofs all;\nfix node No 203 dofs all;\nfix node No 204 dofs all;\n"
+    "fix node No 205 dofs all;\nfix node No 206 dofs all;\nfix node No 207 dofs all;\nfix node No 208 dofs all;\n"
+    "add damping No 1 type Rayleigh with a0 = 1/s a1 = 0.001*s stiffness_to_use = Initial_Stiffness;\n"
+    "add damping No 1 to element No 201;\n";
 const std::string elastic9 = "add material No 9 type linear_elastic_isotropic_3d mass_density = 2000*kg/m^3 "
                              "elastic_modulus = 100*MPa poisson_ratio = 0.25;\n";
 
@@ -170,6 +184,28 @@ const std::vector<Check>& checks()
         {"element_loads_in_stochastic_run", elastic9 + heldBrick + "add acceleration field No 1 ax = 0*g ay = 0*g az = -1*g;\n",
          "add load No 5 to element No 101 type self_weight use acceleration field No 1;\n",
          "which the stochastic transient run holds at their value at its start", {StochasticTransient}, false},
+        {"face_pressure_twice", elastic9 + heldBrick,
+         "add load No 5 to element No 101 type surface at nodes (105, 106, 108, 107) with magnitude 10*kPa;\n"
+         "add load No 6 to element No 101 type surface at nodes (105, 106, 108, 107) with magnitude 10*kPa;\n",
+         "load No 5 and load No 6 put the same pressure on the same face of element 101",
+         {Static, Transient, Variable, StochasticTransient}, false},
+        // The oscillator's anchor, node 1, pushed along ux, which it holds.
+        {"load_on_held_dof", elastic9, "add load No 5 to node No 1 type linear Fx = 1*N;\n",
+         "1 load acts along a DOF that a support or an imposed motion holds (the first: load No 5 at node 1 along ux)",
+         {Static, Transient, Variable, StochasticTransient}, false},
+        // The anchor moved along ux by its motion, and the model shaken along
+        // ux by a uniform acceleration.
+        {"imposed_motion_and_uniform_acceleration", elastic9 + "free node No 1 dofs ux;\n",
+         "add imposed motion No 5 to node No 1 dof ux time_step = 0.01*s displacement_scale_unit = 0*m "
+         "displacement_file = \"steps.txt\" velocity_scale_unit = 0*m/s velocity_file = \"steps.txt\" "
+         "acceleration_scale_unit = 0*m/s^2 acceleration_file = \"steps.txt\";\n"
+         "add uniform acceleration No 6 to all nodes dof ux time_step = 0.01*s scale_factor = 1*m/s^2 "
+         "initial_velocity = 0*m/s acceleration_file = \"steps.txt\";\n",
+         "imposed motion No 5 moves node 1 along ux and uniform acceleration No 6 shakes the model along ux",
+         {Static, Transient, Variable, StochasticTransient}, false},
+        {"damping_left_out", elastic9 + heldDampedUpBrick, "",
+         "1 element of class EightNodeBrick_up (the first: element 201) is given damping",
+         {Transient, Variable, StochasticTransient}, false},
         {"dashpot_held_at_both_ends",
          elastic9 + "add node No 3 at (-1*m, 0*m, 0*m) with 3 dofs;\nfix node No 3 dofs ux uy uz;\n"
                     "add element No 7 type Kelvin_Voigt with nodes (3, 1) axial_stiffness = 0*N/m "

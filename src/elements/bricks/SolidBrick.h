@@ -308,6 +308,16 @@ public:
         return kind == ElementLoadKind::selfWeight || (kind == ElementLoadKind::facePressure && Traits::surfaceLoads);
     }
     int addInertiaLoadToUnbalance(const Vector& accel) override;
+    // A coupled brick's damping is its pore fluid's alone.
+    const char* dampingInPlaceOfFactors() const override {
+        if constexpr (fluidDisplacements)
+            return "the drag between the pore fluid and the skeleton (porosity^2 / k of the permeabilities k_x, k_y, "
+                   "k_z) alone";
+        else if constexpr (Formulation::coupled)
+            return "the flow of the pore fluid through the permeabilities k_x, k_y, k_z (and its storage) alone";
+        else
+            return nullptr;
+    }
     int fluidDisplacementDof(int direction) const override {
         if constexpr (fluidDisplacements)
             if (direction >= 0 && direction < 3) return Formulation::nodeDof(BrickField::FluidDisplacement, direction);

@@ -97,6 +97,8 @@ public:
     int formDamping(Matrix& out, ElementWork& work) override;
     int formResistingForce(Vector& out, ElementWork& work) override;
     int formResistingForceIncInertia(Vector& out, ElementWork& work) override;
+    // The damping of the contacts it pairs: their dashpots'.
+    const char* dampingInPlaceOfFactors() const override { return Child::ownDamping; }
     void zeroLoad() override {}
     int addLoad(ElementalLoad*, double) override { return 0; }
     int addInertiaLoadToUnbalance(const Vector&) override { return 0; }

@@ -168,6 +168,11 @@ public:
     int formDamping(Matrix& out, ElementWork& work) override;
     int formResistingForce(Vector& out, ElementWork& work) override;
     int formResistingForceIncInertia(Vector& out, ElementWork& work) override;
+    // A contact's damping is its dashpots' alone.
+    static constexpr const char* ownDamping =
+        Traits::dashpots ? "its own dashpots (shear_viscous_damping, axial_viscous_damping) alone"
+                         : "nothing: its kind has no dashpots and it forms no damping";
+    const char* dampingInPlaceOfFactors() const override { return ownDamping; }
 
     void zeroLoad() override {}
     int addLoad(ElementalLoad*, double) override { return 0; }
