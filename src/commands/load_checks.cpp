@@ -129,6 +129,9 @@ void warn_of_face_pressure_given_twice()
                 pressure.values.emplace_back(face->getFaceNodes()[i], face->getFaceValues()[i]);
                 nodes.push_back(face->getFaceNodes()[i]);
             }
+            // A face without pressure is no load, however often.
+            if (std::ranges::all_of(pressure.values, [](const auto& v) { return v.second == 0.0; }))
+                continue;
             std::ranges::sort(pressure.values);
             std::ranges::sort(nodes);
             const ID& tags = face->getElementTags();

@@ -16,6 +16,7 @@
 #include "commands/analysis.h"
 #include "commands/record_checks.h"
 #include "commands/session.h"
+#include "commands/stage_start.h"
 #include "domain/AccelerationField.h"
 #include "domain/BrickSurfaceLoad.h"
 #include "domain/Domain.h"
@@ -339,6 +340,20 @@ int add_selfweight_loads(const char* function, int number, const std::vector<int
         return -1;
     if (!add_pattern(function, number, new LinearSeries(1.0)))
         return -1;
+    // Elements none of which carries mass weigh nothing: the load applies
+    // nothing (an element's mass is fixed when it is made).
+    const bool weighs = std::ranges::any_of(elements, [](int tag) {
+        return !theDomain.getElement(tag)->getMass().isZero();
+    });
+    if (!elements.empty() && !weighs && !(acceleration->Norm() == 0.0)) {
+        const bool one = elements.size() == 1;
+        std::cerr << "WARNING: (" << function << ") " << (one ? "element " : "elements ") << listed_tags(elements)
+                  << (one ? " carries" : " carry") << " no mass, so the self weight of load No " << number
+                  << " is zero and applies nothing. An element's weight is its mass: give "
+                  << (one ? "it" : "them") << " a mass_density (the material's, or the element's own), or give "
+                     "the weight as forces at the nodes."
+                  << std::endl;
+    }
     for (int tag : elements) {
         ID list(1);
         list(0) = tag;
