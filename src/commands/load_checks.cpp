@@ -144,7 +144,8 @@ void warn_of_face_pressure_given_twice()
             return false;
         for (std::size_t i = 0; i < a.values.size(); ++i) {
             const double x = a.values[i].second, y = b.values[i].second;
-            if (a.values[i].first != b.values[i].first || !(std::fabs(x - y) <= 1e-12 * std::max(std::fabs(x), std::fabs(y))))
+            if (a.values[i].first != b.values[i].first ||
+                !(std::fabs(x - y) <= 1e-12 * std::max(std::fabs(x), std::fabs(y))))
                 return false;
         }
         return true;
@@ -244,8 +245,8 @@ void warn_of_ground_shaken_twice()
             const char* name = dof_name(dof, at != nullptr ? at->getNumberDOF() : 0);
             std::cerr << "WARNING: node " << node << " along " << name << " is ";
             if (held)
-                std::cerr << "held by a support and moved by " << (tags.size() == 1 ? "imposed motion No " : "imposed motions No ")
-                          << listed_tags(tags);
+                std::cerr << "held by a support and moved by "
+                          << (tags.size() == 1 ? "imposed motion No " : "imposed motions No ") << listed_tags(tags);
             else
                 std::cerr << "moved by imposed motions No " << listed_tags(tags);
             std::cerr << " in this stage: a DOF takes one prescribed value, and the analysis keeps the first it meets "
