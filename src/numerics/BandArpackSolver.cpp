@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -131,24 +132,15 @@ double eigenvalueScale(const SparsePattern& pattern, const double* K, const Nonz
 // noticeably and makes K - shift M of a floating model regular.
 constexpr double kRigidBodyShift = 1e-6;
 // Eigenvalues below this fraction of the scale in magnitude are looked at
-// again (BandArpackSolver::settleNearZero): a stiff penalty spring or link
-// raises the scale by its own factor (1e10 to 1e12 against the rest of the
-// model occur), and the model's real lowest modes may lie below it then.
+// again (BandArpackSolver::settleNearZero) where the stiffness was singular:
+// a stiff penalty spring or link raises the scale by its own factor (1e10
+// to 1e14 against the rest of the model occur), and the model's real lowest
+// modes may lie below it then. Above it every mode holds its digits.
 constexpr double kNearZeroEigenvalue = 1e-11;
-// The eigenvalue of a rigid-body mode found with the shift of a singular
-// stiffness is round-off of the scale: 1e-17 to 1e-15 of it on the models
-// tried (a free brick, 512 free bricks, free masses under a penalty 1e12
-// times stiffer than their spring).
-constexpr double kRigidBodyEigenvalue = 1e-13;
-// A mode whose eigenvalue is below this fraction of the ratio of stiffness
-// to mass of every DOF it moves is the round-off of those stiffnesses (its
-// own stiffness summed with ones 1e11 times stiffer in their diagonal
-// entries): it cannot be told from a rigid-body mode.
-constexpr double kUnresolvedEigenvalue = 1e-11;
-// DOFs that move less than this fraction of the mode's largest motion are
-// not looked at.
-constexpr double kStillDOF = 1e-8;
-
+// A mode whose eigenvalue double precision gives only to worse than this
+// fraction (its frequency to worse than 1 %) has lost its digits to the
+// stiffnesses it is summed with: it is refused.
+constexpr double kLostDigits = 0.02;
 // The equations whose row of the mass matrix holds a non-zero entry: the
 // Lanczos search lives in the space the mass spans, so it finds fewer modes
 // than these.
@@ -245,8 +237,9 @@ int BandArpackSolver::factorise(double& sigma) {
         const double scale = eigenvalueScale(pattern, A.data(), M);
         if (scale > 0.0) {
             sigma = -kRigidBodyShift * scale;
-            std::cout << "BandArpackSolver::solve() - the stiffness is singular (the model can move as a rigid "
-                         "body or a mechanism): solving with the shift "
+            std::cout << "BandArpackSolver::solve() - the stiffness is singular to the factorisation (a pivot "
+                         "below 1e-12 of its diagonal: the model can move as a rigid body or a mechanism, or its "
+                         "stiffest parts are some 1e12 times its softest): solving with the shift "
                       << sigma << "\n";
             PageVector shifted(A.values);
             for (int r = 0; r < M.rows(); r++)
@@ -266,11 +259,15 @@ int BandArpackSolver::factorise(double& sigma) {
     factorisation.announce(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), true);
     factorisedShift = sigma;
     factorisedScale = eigenvalueScale(pattern, A.data(), M);
-    // K's diagonal, for the modes near zero (A goes before the iteration).
-    stiffnessDiagonal.assign(static_cast<std::size_t>(pattern.size()), 0.0);
-    for (int r = 0; r < pattern.size(); r++) {
-        const long k = pattern.find(r, r);
-        stiffnessDiagonal[r] = (k >= 0 ? A.data()[k] : 0.0) + sigma * M.at(r, r);
+    // The shifted stiffness's stored triangle, for the modes near zero of a
+    // singular one: A's own values, taken over (A goes before the iteration
+    // anyway), their second half given back; a regular one keeps none.
+    shiftedStiffness.release();
+    if (stiffnessSingular) {
+        shiftedStiffness.values.swap(A.values);
+        shiftedStiffness.mirrorDropped = A.mirrorDropped;
+        shiftedStiffness.dropMirror(pattern);
+        A.release();
     }
     return 0;
 }
@@ -413,45 +410,47 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
     return 0;
 }
 
-double BandArpackSolver::shareOfOwnStiffness(double lambda, const double* phi, std::vector<double>& force) const {
-    const int n = static_cast<int>(stiffnessDiagonal.size());
-    double largest = 0.0;
-    for (int i = 0; i < n; i++) largest = std::max(largest, std::fabs(phi[i]));
-    force.assign(static_cast<std::size_t>(n), 0.0);
-    theSOE->mass.addProduct(phi, force.data());
-    double share = 0.0;
-    for (int i = 0; i < n; i++) {
-        const double own = stiffnessDiagonal[i] * std::fabs(phi[i]);
-        if (std::fabs(phi[i]) > kStillDOF * largest && own > 0.0)
-            share = std::max(share, std::fabs(lambda * force[i]) / own);
+double BandArpackSolver::resolution(const double* phi) const {
+    const SparsePattern& pattern = theSOE->pattern;
+    const long* rowStart = pattern.rowStarts();
+    const int* columns = pattern.columnIndices();
+    double stiffness = 0.0;
+    for (int k = 0; k < pattern.size(); k++) {
+        const double pe = std::fabs(phi[pattern.equationAt(k)]);
+        const double* triangle = shiftedStiffness.data();
+        stiffness += std::fabs(triangle[rowStart[k]]) * pe * pe;
+        for (long p = rowStart[k] + 1; p < rowStart[k + 1]; p++)
+            stiffness += 2.0 * std::fabs(triangle[p]) * pe * std::fabs(phi[pattern.equationAt(columns[p])]);
     }
-    return share;
+    std::vector<double> force(static_cast<std::size_t>(pattern.size()), 0.0);
+    theSOE->mass.addProduct(phi, force.data());
+    double inertia = 0.0;
+    for (int i = 0; i < pattern.size(); i++) inertia += phi[i] * force[i];
+    return inertia > 0.0 ? std::numeric_limits<double>::epsilon() * stiffness / inertia : 0.0;
 }
 
 int BandArpackSolver::settleNearZero(std::vector<double>& d, const std::vector<double>& z, int n) {
-    std::vector<double> force;
+    // A regular stiffness has no rigid-body mode, and its factor, whose
+    // pivots keep 1e-12 of their diagonals, resolves every mode it gives.
+    if (!stiffnessSingular) return 0;
     for (std::size_t mode = 0; mode < d.size(); mode++) {
         double& lambda = d[mode];
         if (!(std::fabs(lambda) <= kNearZeroEigenvalue * factorisedScale)) continue;
-        // Only a singular stiffness has rigid-body modes, found at its
-        // round-off; a real mode keeps its eigenvalue however far below the
-        // stiffest DOF's ratio.
-        if (stiffnessSingular && std::fabs(lambda) <= kRigidBodyEigenvalue * factorisedScale) {
+        const double within = resolution(z.data() + static_cast<std::size_t>(n) * mode);
+        // Within its round-off of zero: a rigid-body mode.
+        if (std::fabs(lambda) <= within) {
             lambda = 0.0;
             continue;
         }
-        const double share = shareOfOwnStiffness(lambda, z.data() + static_cast<std::size_t>(n) * mode, force);
-        if (share > kUnresolvedEigenvalue) continue;
-        std::cout << "BandArpackSolver::solve() - mode " << mode + 1 << " cannot be resolved: its eigenvalue "
-                  << lambda << " 1/s^2 is " << std::fabs(lambda) / factorisedScale
-                  << " times the model's largest ratio of a diagonal stiffness to its mass (" << factorisedScale
-                  << " 1/s^2), and at most " << share
-                  << " of the ratio of each DOF it moves: there its stiffness is summed with stiffer ones, "
-                     "whose round-off it is, so that in double precision it cannot be told from a rigid-body "
-                     "mode"
-                  << (stiffnessSingular ? "" : ", though the stiffness is not singular")
-                  << ". No modes are given. Bring the stiffest parts of the model (penalty ties, stiff links) "
-                     "within about 1e10 of the softest.\n";
+        if (within <= kLostDigits * std::fabs(lambda)) continue;
+        std::cout << "BandArpackSolver::solve() - mode " << mode + 1 << " cannot be resolved: the stiffnesses it "
+                  << "moves are " << within / (std::numeric_limits<double>::epsilon() * std::fabs(lambda))
+                  << " times its own (a soft part beside a link or penalty that much stiffer, summed with it in "
+                     "the stiffness), so that double precision gives its eigenvalue "
+                  << lambda << " 1/s^2 only to within " << within << " 1/s^2 ("
+                  << 100.0 * within / std::fabs(lambda)
+                  << " %), and the factorisation finds the stiffness singular. No modes are given. Bring the "
+                     "stiffest parts of the model (penalty ties, stiff links) within about 1e13 of the softest.\n";
         return -1;
     }
     return 0;

@@ -52,16 +52,16 @@ private:
     int factorise(double& sigma);
     // The modes whose eigenvalues (d, their shapes in z, n entries each)
     // are within 1e-11 of the largest ratio of a diagonal stiffness to its
-    // mass: where the stiffness was singular, an eigenvalue at round-off of
-    // that ratio is a rigid-body mode's and is set to 0. Any other keeps its
-    // eigenvalue, unless it is round-off of the stiffness of every DOF its
-    // mode moves (shareOfOwnStiffness): such a mode cannot be resolved and
-    // the solve is refused (-1 after a message naming the ratios).
+    // mass, where the stiffness was singular: an eigenvalue within its
+    // resolution of zero is a rigid-body mode's and is set to 0; one known
+    // to worse than 2 % (its digits lost to stiffer parts summed with its
+    // own) refuses the solve (-1 after a message naming the stiffness
+    // ratio); any other keeps its eigenvalue.
     int settleNearZero(std::vector<double>& d, const std::vector<double>& z, int n);
-    // The largest ratio, over the DOFs that the mode phi moves, of its
-    // inertia force lambda (M phi)_i to the stiffness force K_ii phi_i of the
-    // DOF alone (force is work space).
-    double shareOfOwnStiffness(double lambda, const double* phi, std::vector<double>& force) const;
+    // How far round-off of the stored stiffness can move the eigenvalue of
+    // the mode phi: eps |phi|^T |K| |phi| / phi^T M phi (1/s^2), from the
+    // shifted triangle, whose shift is a millionth of the scale.
+    double resolution(const double* phi) const;
 
     BandArpackSOE* theSOE = nullptr;
     SparseFactorisation factorisation;
@@ -69,9 +69,10 @@ private:
     double factorisedShift = 0.0;
     double factorisedScale = 0.0;
     // Whether K itself was singular (the rigid-body shift was applied), and
-    // K's diagonal by equation, of the last factorisation.
+    // then the values of K - shift M (their first half, the stored
+    // triangle), of the last factorisation.
     bool stiffnessSingular = false;
-    std::vector<double> stiffnessDiagonal;
+    PatternValues shiftedStiffness;
     int numMode;
     int solvedSize = 0;                 // n of the stored results
     std::vector<double> eigenvalues;    // empty until a successful solve

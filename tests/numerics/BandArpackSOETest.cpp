@@ -323,15 +323,17 @@ TEST(BandArpackSOE, AStiffPenaltyKeepsTheLowestRealModeOfAFloatingModel) {
     }
 }
 
-TEST(BandArpackSOE, ARegularStiffnessHasNoRigidBodyModeAndAModeItCannotResolveIsRefused) {
+TEST(BandArpackSOE, AStiffLinkKeepsTheModeItsFactorResolvesAndRefusesOneWhoseDigitsAreLost) {
     // Two unit masses joined by a link kp, each held to a support by a
-    // spring k = 1: eigenvalues k (both together) and k + 2 kp. The
-    // stiffness is regular, so no mode is zeroed. At kp = 1e8 the lower mode
-    // is 1e-8 of the scale and kept; at kp = 1e12 it is 1e-12 of the ratio
-    // of each DOF it moves (k is summed with kp in the diagonal): it cannot
-    // be told from a rigid-body mode and the solve is refused, naming the
-    // ratio, with no modes left to read.
-    for (double kp : {1e8, 1e12}) {
+    // spring k = 1: eigenvalues k (both together) and k + 2 kp. The model
+    // has no rigid-body mode. The soft springs are summed with kp in the
+    // diagonal, which keeps k to eps kp: at kp = 1e8 the factor is regular;
+    // at 1e13 its second pivot, 2 k, is below 1e-12 of its diagonal, so it
+    // finds the stiffness singular, yet the mode is known to 2 eps kp
+    // (0.4 %) and is written; at 1e14 to 4 % and refused, naming the ratio
+    // of the stiffnesses, with no modes left to read.
+    const double eps = 2.220446049250313e-16;
+    for (double kp : {1e8, 1e13, 1e14}) {
         SCOPED_TRACE(kp);
         EigenSystem s(1);
         ASSERT_EQ(s.soe->setSize(*equationGraph(2, {{0, 1}})), 0);
@@ -339,17 +341,15 @@ TEST(BandArpackSOE, ARegularStiffnessHasNoRigidBodyModeAndAModeItCannotResolveIs
         testing::internal::CaptureStdout();
         const int result = s.soe->solve(1);
         const std::string out = testing::internal::GetCapturedStdout();
-        if (kp < 1e10) {
+        if (kp < 1e14) {
             ASSERT_EQ(result, 0) << out;
-            EXPECT_NEAR(s.soe->getEigenvalue(1), 1.0, 1e-7);
+            EXPECT_NEAR(s.soe->getEigenvalue(1), 1.0, 1e-7 + 2.0 * eps * kp);
             continue;
         }
         EXPECT_LT(result, 0);
-        EXPECT_NE(out.find("mode 1 cannot be resolved: its eigenvalue 1"), std::string::npos) << out;
-        EXPECT_NE(out.find("times the model's largest ratio of a diagonal stiffness to its mass (1e+12 1/s^2)"),
-                  std::string::npos)
-            << out;
-        EXPECT_NE(out.find("though the stiffness is not singular"), std::string::npos) << out;
+        EXPECT_NE(out.find("mode 1 cannot be resolved: the stiffnesses it moves are "), std::string::npos) << out;
+        EXPECT_NE(out.find("e+14 times its own"), std::string::npos) << out;
+        EXPECT_NE(out.find("only to within 0.044"), std::string::npos) << out;
         testing::internal::CaptureStdout();
         EXPECT_EQ(s.soe->getEigenvalue(1), -2.0);
         testing::internal::GetCapturedStdout();

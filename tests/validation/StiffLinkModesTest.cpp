@@ -128,32 +128,39 @@ TEST(StiffLinkModes, RealModesFarBelowTheStiffestRatioKeepTheirFrequencies)
     }
 }
 
-TEST(StiffLinkModes, AModeThatCannotBeToldFromARigidBodyIsRefusedNamingTheRatio)
+TEST(StiffLinkModes, ALinkFromOneToTenTrillionTimesStifferKeepsItsModeAndBeyondIsRefusedNamingTheRatio)
 {
-    // Nodes 2 and 3, of 1 kg each, joined by a link R = 1e12 times stiffer
-    // than the springs k that hold each to a support: the mode in which both
-    // move together has the eigenvalue k exactly, 1e-12 of the link's 2e19
-    // 1/s^2, and 1e-12 of the ratio of each DOF it moves: its soft springs
-    // are summed with the link's stiffness in the same diagonal entries,
-    // which keep them to eps R = 2e-4 of themselves, and double precision
-    // cannot tell the mode from the rigid motion of the pair.
-    const VeskRun result = runVesk(
-        "stiff_link_modes_unresolved",
-        chainScript(4, {1, 4}, {1.0, 1.0}, {{1, 2, 1.0}, {2, 3, 1e12}, {3, 4, 1.0}}, 1));
-    EXPECT_NE(result.status, 0) << result.output;
-    EXPECT_NE(result.output.find("mode 1 cannot be resolved: its eigenvalue 2"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("times the model's largest ratio of a diagonal stiffness to its mass (2e+19 1/s^2)"),
-              std::string::npos)
-        << result.output;
-    EXPECT_NE(result.output.find("though the stiffness is not singular"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("the eigen analysis failed; no modes are written"), std::string::npos)
-        << result.output;
-    // A link 1e9 times stiffer leaves the mode at 5e-10 of the ratio, above
-    // round-off: it is kept, at k.
-    const VeskRun kept = runVesk("stiff_link_modes_resolved",
-                                 chainScript(4, {1, 4}, {1.0, 1.0}, {{1, 2, 1.0}, {2, 3, 1e9}, {3, 4, 1.0}}, 1));
-    ASSERT_EQ(kept.status, 0) << kept.output;
-    const StageResults r(kept.resultFile("chain", "modes"));
-    ASSERT_TRUE(r.ok()) << kept.output;
-    EXPECT_NEAR(r.file.floats("Eigen_Mode_Analysis/Eigen_Values").at(1), k, 1e-6 * k);
+    // The support, a spring k, a unit mass, a link R k, a unit mass: the
+    // lower root of lambda^2 - (k + 2 R k) lambda + R k^2 = 0, about k / 2
+    // (the pair on the spring). The soft spring is summed with the link in
+    // the diagonal of the first mass, which keeps it to eps R of itself:
+    // from R = 1e12 on the factorisation finds a pivot below 1e-12 of its
+    // diagonal, yet the mode holds its digits, up to 1e13 (0.2 %), and is
+    // written; at 1e14 it is known to some 4 % and the analysis is refused,
+    // naming the ratio of the stiffnesses the mode moves to its own (4 R).
+    const double eps = 2.220446049250313e-16, pi = std::acos(-1.0);
+    for (double R : {1e9, 1e10, 1e11, 1e12, 1e13, 1e14}) {
+        SCOPED_TRACE(R);
+        std::ostringstream name;
+        name << "stiff_link_pair_" << std::log10(R);
+        const VeskRun result = runVesk(name.str(), chainScript(3, {1}, {1.0, 1.0}, {{1, 2, 1.0}, {2, 3, R}}, 1));
+        if (R > 1e13) {
+            EXPECT_NE(result.status, 0) << result.output;
+            EXPECT_NE(result.output.find("mode 1 cannot be resolved: the stiffnesses it moves are 4"),
+                      std::string::npos)
+                << result.output;
+            EXPECT_NE(result.output.find("e+14 times its own"), std::string::npos) << result.output;
+            EXPECT_NE(result.output.find("the eigen analysis failed; no modes are written"), std::string::npos)
+                << result.output;
+            continue;
+        }
+        ASSERT_EQ(result.status, 0) << result.output;
+        const StageResults r(result.resultFile("chain", "modes"));
+        ASSERT_TRUE(r.ok()) << result.output;
+        const double lambda = lowerRoot(k + 2.0 * R * k, R * k * k);
+        const double tolerance = 4.0 * eps * R + 1e-6;
+        EXPECT_NEAR(r.file.floats("Eigen_Mode_Analysis/Eigen_Values").at(1), lambda, tolerance * lambda);
+        EXPECT_NEAR(r.file.floats("Eigen_Mode_Analysis/Eigen_Frequencies").at(1), std::sqrt(lambda) / (2.0 * pi),
+                    tolerance * std::sqrt(lambda));
+    }
 }
