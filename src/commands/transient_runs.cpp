@@ -268,6 +268,12 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
 int simulate_using_eigen_analysis(int number_of_modes)
 {
     const char* command = "simulate_using_eigen_analysis";
+    if (number_of_modes < 1) {
+        std::cerr << "Error: (" << command << ") number_of_modes = " << number_of_modes
+                  << ": an eigen analysis finds one mode or more; give number_of_modes = 1 or more. Nothing is run."
+                  << std::endl;
+        return -1;
+    }
     if (refused_when_asked(RunKind::eigen, command))
         return -1;
     if (theTransientAnalysis == nullptr) {
