@@ -182,6 +182,39 @@ std::vector<int> spentElementsAt(Domain& domain, int nodeTag, int dof) {
     return spent;
 }
 
+// A porous brick at a node (one that carries the pore pressure, DOF 4)
+// whose DOFs there hold `dof` (from 0), and that integrates with too few
+// Gauss points for its coupled rows: one a direction on an eight-node brick,
+// two or fewer on a brick of more nodes (the lower rules leave pressure and
+// fluid modes that nothing stiffens). Its tag, class, Gauss points a
+// direction and nodes; tag 0 when there is none.
+struct ReducedRule {
+    int tag = 0;
+    std::string name;
+    int order = 0;
+    int nodes = 0;
+};
+
+ReducedRule reducedPorousRuleAt(Domain& domain, int nodeTag, int dof) {
+    ElementIter& elements = domain.getElements();
+    for (Element* element = elements(); element != nullptr; element = elements()) {
+        const ID& nodes = element->getExternalNodes();
+        bool at = false;
+        for (int a = 0; a < nodes.size() && !at; ++a) at = nodes(a) == nodeTag;
+        const char* pressure = at ? element->nodeDofName(3) : nullptr;
+        if (pressure == nullptr || std::string(pressure) != "p" || element->nodeDofName(dof) == nullptr) continue;
+        const int points = element->getGaussCoordinates().rowCount();
+        const int order = static_cast<int>(std::lround(std::cbrt(static_cast<double>(points))));
+        if (points < 1 || order * order * order != points) continue;
+        const int count = element->getNumExternalNodes();
+        if (order < (count > 8 ? 3 : 2)) {
+            elements.reset();
+            return {element->getTag(), element->getElementName(), order, count};
+        }
+    }
+    return {};
+}
+
 // The name that the elements at a node give its DOF `dof` (from 0), or
 // null when none names it.
 const char* dofNameAt(Domain& domain, int nodeTag, int dof) {
@@ -261,7 +294,16 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation) {
                 // A node whose contacts are all open is held by none of them.
                 const std::string open = domain != nullptr ? contact_watch::openAt(*domain, node) : "";
                 const char* name = domain != nullptr ? dofNameAt(*domain, node, i) : nullptr;
-                if (name != nullptr && std::string(name) == "p" && !someSupportHolds(*domain, "p"))
+                const ReducedRule reduced = domain != nullptr ? reducedPorousRuleAt(*domain, node, i) : ReducedRule{};
+                if (reduced.tag != 0)
+                    std::cerr << " (" << (name != nullptr ? name : "?") << "). Element " << reduced.tag << " (" << reduced.name
+                              << ") at that node integrates with Gauss order " << reduced.order << " ("
+                              << reduced.order << (reduced.order == 1 ? " point" : " points")
+                              << " a direction), too few for the pore pressure's and the pore fluid's rows of a "
+                                 "brick of "
+                              << reduced.nodes << " nodes: they leave modes that nothing stiffens. Take a class of "
+                              << "Gauss order " << (reduced.nodes > 8 ? 3 : 2) << " or more";
+                else if (name != nullptr && std::string(name) == "p" && !someSupportHolds(*domain, "p"))
                     std::cerr << ", a pore pressure. The pore pressure is fixed at no node, so it is defined only "
                                  "up to a constant: fix p at the nodes of a drained boundary, such as the ground "
                                  "surface (fix node No N dofs p; for each of them)";
