@@ -267,19 +267,44 @@ void for_each_stage_record(const std::function<void(LoadPattern&, const RecordRe
         if (const PatternMotion found = ground_motion_of(*pattern); found.kind != nullptr) {
             if (found.motion == nullptr)
                 continue;
-            record = {found.kind, found.motion->getRecordTimeStep(), found.motion->recordAtEqualSteps()};
+            const bool uniform = dynamic_cast<UniformExcitation*>(pattern) != nullptr;
+            record = {found.kind, found.motion->getRecordTimeStep(), found.motion->recordAtEqualSteps(),
+                      found.motion->getRecordEnd(),
+                      uniform ? "the ground does not accelerate"
+                              : "the imposed displacement, velocity and acceleration are 0"};
         } else if (auto* pairs = dynamic_cast<PathTimeSeries_Force_TimeHistory*>(pattern)) {
-            record = {"load", pairs->getRecordStep(), false};
+            record = {"load", pairs->getRecordStep(), false, pairs->getRecordEnd(), "the load is 0"};
         } else if (auto* steps = dynamic_cast<PathSeries_Force_TimeHistory*>(pattern)) {
-            record = {"load", steps->getRecordStep(), true};
+            record = {"load", steps->getRecordStep(), true, steps->getRecordEnd(), "the load is 0"};
         } else if (auto* drm = dynamic_cast<DRMInputPattern*>(pattern)) {
-            record = {"DRM load", drm->getRecordStep(), false};
+            record = {"DRM load", drm->getRecordStep(), false, drm->getRecordEnd(),
+                      "the file gives no motion of its own, and the free field goes on from its last state"};
         } else if (TimeSeries* series = pattern->getTimeSeries()) {
-            record = {"load", series->getRecordStep(), dynamic_cast<PathSeries*>(series) != nullptr};
+            record = {"load", series->getRecordStep(), dynamic_cast<PathSeries*>(series) != nullptr,
+                      series->getRecordEnd(), "the load is 0"};
         }
         if (record.kind != nullptr && record.step > 0.0)
             act(*pattern, record);
     }
+}
+
+void warn_of_records_that_end_early(double start, double end, RunSteps steps)
+{
+    // Half a step of the run's own rounding is no overrun.
+    const double slack = 1e-9 * std::max(1.0, std::fabs(end));
+    if (!(end > start))
+        return;
+    for_each_stage_record([&](LoadPattern& pattern, const RecordRead& record) {
+        if (!(end > record.end + slack))
+            return;
+        std::cerr << "WARNING: this " << (steps == RunSteps::loadFactor ? "static " : "") << "run goes on to t = "
+                  << end << " s";
+        if (steps == RunSteps::loadFactor)
+            std::cerr << " (its steps advance the time by the load factor increment)";
+        std::cerr << ", past the end of the " << (std::string(record.kind) == "uniform acceleration" ? "acceleration " : "")
+                  << "record of " << record.kind << " No " << pattern.getTag() << ", which ends at t = " << record.end
+                  << " s; after it " << record.afterEnd << "." << std::endl;
+    });
 }
 
 void warn_of_records_read_at_longer_steps(double step, RunSteps steps)
@@ -340,7 +365,21 @@ bool refused_as_time_value_pairs(const char* command, const std::string& file, d
                                  const std::string& reading, const std::string& instead, bool pairsOnly)
 {
     number_file::TimeColumns found;
-    if (!number_file::holdsTimeColumn(file, &found) || (pairsOnly && found.columns != 2))
+    if (!number_file::holdsTimeColumn(file, &found)) {
+        // Two columns without times may be two components of a motion: read
+        // as one series they interleave. Legal (a record may be written two
+        // values a line), so a warning.
+        if (!pairsOnly && number_file::sameCountEveryLine(file, found) && found.columns == 2)
+            std::cerr << "WARNING: (" << command << ") \"" << file << "\" holds two numbers on each of its "
+                      << found.lines << " lines, without a column of times: this statement reads them as "
+                      << reading << " at equal steps of time_step = " << time_step << " s, line after line (the "
+                      << "first line's two values at 0 and " << time_step << " s, the second line's next), "
+                      << "so that two columns, two components of a motion (ax, ay), would be read "
+                         "interleaved. If they are, give each component a file of its own."
+                      << std::endl;
+        return false;
+    }
+    if (pairsOnly && found.columns != 2)
         return false;
     const long long numbers = static_cast<long long>(found.lines) * found.columns;
     if (found.columns == 2)

@@ -2,6 +2,7 @@
 // Checks of the ground motions when a transient run starts, and of the
 // record files that statements read as values at equal time steps.
 #include <functional>
+#include <limits>
 #include <set>
 #include <string>
 #include <utility>
@@ -34,12 +35,15 @@ bool refused_for_ground_motions(const char* command);
 
 // A record that a pattern of the stage reads at the run's steps: what made
 // it ("uniform acceleration", "imposed motion", "load", "DRM load"), the step
-// between its samples (the shortest, where they are uneven) and whether they
-// are at equal steps.
+// between its samples (the shortest, where they are uneven), whether they
+// are at equal steps, the time of its last sample (infinite where unknown)
+// and what the pattern gives after it.
 struct RecordRead {
     const char* kind = nullptr;
     double step = 0.0;
     bool equalSteps = true;
+    double end = std::numeric_limits<double>::infinity();
+    const char* afterEnd = "";
 };
 
 // Calls act(pattern, record) for every record that a pattern applied in this
@@ -54,6 +58,12 @@ enum class RunSteps {
     variable,    // by steps that may grow to the maximum time step
     loadFactor,  // a static run: by the load factor increment
 };
+
+// A warning, once a run for each record, when the run, from start to end
+// (its time, or the load factor of a static run), goes on past the end of a
+// record that the stage reads: the pattern then gives what it gives after
+// its record (no ground acceleration, no load), seldom what is meant.
+void warn_of_records_that_end_early(double start, double end, RunSteps steps);
 
 // A warning, once a stage for each record, when `step` (the run's longest)
 // is longer than the step of a record that the stage reads: the record

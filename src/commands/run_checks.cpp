@@ -31,21 +31,6 @@ bool transientKind(RunKind kind)
     return kind == RunKind::transient || kind == RunKind::variableStep || kind == RunKind::stochastic;
 }
 
-// A run that goes on past the end of a ground motion's record runs on under a
-// ground at rest: legal, but seldom meant. One warning per motion and run.
-void warn_of_records_that_end_early(double start, double end)
-{
-    for_each_stage_ground_motion([start, end](LoadPattern& pattern, GroundMotion& motion, const char* kind) {
-        const double recordEnd = motion.getRecordEnd();
-        // Half a step of the run's own rounding is no overrun.
-        if (!(end > recordEnd + 1e-9 * std::max(1.0, std::fabs(end))) || end <= start)
-            return;
-        std::cerr << "WARNING: this run goes on to t = " << end << " s, past the end of the acceleration record of "
-                  << kind << " No " << pattern.getTag() << ", which ends at t = " << recordEnd
-                  << " s; after it the ground does not accelerate." << std::endl;
-    });
-}
-
 // The load factor increment a static run advances its time by, 0 where the
 // integrator finds its own (displacement and arc-length control).
 double static_step()
@@ -98,6 +83,8 @@ bool refused_before_first_step(RunKind kind, const char* command, double step, i
     if (kind == RunKind::staticRun) {
         check_continuation_of_restored_run(false, 0.0, nsteps);
         check_at_run_start();
+        const double start = theDomain.getCurrentTime();
+        warn_of_records_that_end_early(start, start + nsteps * static_step(), RunSteps::loadFactor);
         warn_of_records_read_at_longer_steps(static_step(), RunSteps::loadFactor);
         warn_of_loads_given_twice();
         warn_of_loads_on_held_dofs();
@@ -107,7 +94,8 @@ bool refused_before_first_step(RunKind kind, const char* command, double step, i
     const double start = theDomain.getCurrentTime();
     const double first = kind == RunKind::variableStep ? firstStep : step;
     check_continuation_of_restored_run(true, first, nsteps, kind == RunKind::variableStep);
-    warn_of_records_that_end_early(start, start + nsteps * first);
+    warn_of_records_that_end_early(start, start + nsteps * first,
+                                   kind == RunKind::variableStep ? RunSteps::variable : RunSteps::transient);
     warn_of_damping_given_to_nothing();
     check_at_run_start();
     check_at_transient_run_start(start, start + nsteps * first);

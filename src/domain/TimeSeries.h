@@ -2,6 +2,7 @@
 #define VESK_DOMAIN_TIMESERIES_H
 
 #include <iosfwd>
+#include <limits>
 
 #include "domain/RecordIO.h"
 #include "numerics/MovableObject.h"
@@ -25,6 +26,9 @@ public:
     // shortest where they are uneven), which a run that reads it at longer
     // steps passes over; 0 for a series that is a formula (constant, linear).
     virtual double getRecordStep() const { return 0.0; }
+    // The time of the last sample of that record, after which the series
+    // reads 0; infinite for a formula.
+    virtual double getRecordEnd() const { return std::numeric_limits<double>::infinity(); }
 
     // An independent copy that its new owner may destroy.
     virtual TimeSeries* getCopy() const = 0;

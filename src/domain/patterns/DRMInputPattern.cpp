@@ -291,6 +291,11 @@ double DRMInputPattern::getRecordStep() const
     return path_lookup::shortestStep(Times);
 }
 
+double DRMInputPattern::getRecordEnd() const
+{
+    return NumSteps > 0 ? tend : std::numeric_limits<double>::infinity();
+}
+
 bool DRMInputPattern::acceptTimes(const std::string& source)
 {
     NumSteps = Times.size();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <string>
 
 #include "domain/ClassRegistry.h"
@@ -261,6 +262,13 @@ double PathSeries_Force_TimeHistory::getRecordStep() const
     if (thePath.size() == 0)
         return 0.0;
     return theTime.size() > 0 ? path_lookup::shortestStep(theTime) : timeStep;
+}
+
+double PathSeries_Force_TimeHistory::getRecordEnd() const
+{
+    if (thePath.size() == 0)
+        return std::numeric_limits<double>::infinity();
+    return theTime.size() > 0 ? theTime[theTime.size() - 1] : (thePath.size() - 1) * timeStep;
 }
 
 void PathSeries_Force_TimeHistory::readPairs(const std::string& fileName, const char* className)

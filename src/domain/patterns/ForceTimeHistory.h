@@ -108,6 +108,9 @@ public:
     // The step between the samples of its record: the time step, or the
     // shortest interval between the times of its pairs (0 without values).
     double getRecordStep() const;
+    // The time of its last value, after which the force is 0 (infinite
+    // without values).
+    double getRecordEnd() const;
 
     // Record: an ID (lookup index, node, DOF, constant flag, value count, tag
     // and, for the step-based class, 1 when times follow), a Vector of 3

@@ -77,6 +77,20 @@ ScanEnd scan(std::istream& in, std::string& token, int& line, Word&& word, LineE
     return endWord() && lineEnd() ? ScanEnd::end : ScanEnd::stopped;
 }
 
+// scan of a file that is a regular file and opens (stopped otherwise).
+template <class Word, class LineEnd>
+ScanEnd scanRegularFile(const std::string& fileName, int& line, Word&& word, LineEnd&& lineEnd)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(fileName, error))
+        return ScanEnd::stopped;
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in)
+        return ScanEnd::stopped;
+    std::string token;
+    return scan(in, token, line, word, lineEnd);
+}
+
 }  // namespace
 
 Word parseWord(std::string_view word, double& value)
@@ -308,13 +322,6 @@ bool timesInOrder(const std::vector<double>& times, const std::vector<int>& line
 
 bool holdsTimeColumn(const std::string& fileName, TimeColumns* found)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(fileName, error))
-        return false;
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
-        return false;
-    std::string token;
     int line = 1, onLine = 0, rows = 0, columns = 0;
     double first = 0.0, previous = 0.0, firstStep = 0.0, lastValue = 0.0;
     bool equalSteps = true, risingThroughout = true, anyValue = false;
@@ -353,7 +360,7 @@ bool holdsTimeColumn(const std::string& fileName, TimeColumns* found)
         onLine = 0;
         return true;
     };
-    if (scan(in, token, line, number, lineEnd) != ScanEnd::end || rows < 2)
+    if (scanRegularFile(fileName, line, number, lineEnd) != ScanEnd::end || rows < 2)
         return false;
     // Two a line: (time, value) pairs. Three or more: a first column that
     // grows by equal steps over three lines or more, beside values that do
@@ -363,6 +370,33 @@ bool holdsTimeColumn(const std::string& fileName, TimeColumns* found)
         return false;
     if (found != nullptr)
         *found = TimeColumns{rows, columns};
+    return true;
+}
+
+bool sameCountEveryLine(const std::string& fileName, TimeColumns& found)
+{
+    int line = 1, onLine = 0, rows = 0, columns = 0;
+    auto number = [&](const std::string& word, int) {
+        double value = 0.0;
+        const Word parsed = parseWord(word, value);
+        if (parsed == Word::notANumber)
+            return false;
+        onLine += parsed != Word::separator;
+        return true;
+    };
+    auto lineEnd = [&]() {
+        if (onLine == 0)
+            return true;
+        if (rows > 0 && onLine != columns)
+            return false;
+        columns = onLine;
+        ++rows;
+        onLine = 0;
+        return true;
+    };
+    if (scanRegularFile(fileName, line, number, lineEnd) != ScanEnd::end || rows < 2)
+        return false;
+    found = TimeColumns{rows, columns};
     return true;
 }
 

@@ -124,6 +124,13 @@ struct TimeColumns {
 };
 bool holdsTimeColumn(const std::string& fileName, TimeColumns* found = nullptr);
 
+// Whether every line of the file that holds numbers holds the same count of
+// them, over two lines or more; `found` receives the count of those lines
+// and of numbers a line. False for a file that is not a regular file that
+// opens, or that holds a word that is not a number or a byte that is not
+// text (the file's own reader reports those).
+bool sameCountEveryLine(const std::string& fileName, TimeColumns& found);
+
 }  // namespace number_file
 
 #endif

@@ -60,6 +60,11 @@ double PathSeries::getDuration()
     return thePath.size() * timeIncrement;
 }
 
+double PathSeries::getRecordEnd() const
+{
+    return thePath.size() > 0 ? (thePath.size() - 1) * timeIncrement : TimeSeries::getRecordEnd();
+}
+
 double PathSeries::getPeakFactor()
 {
     if (!path_lookup::hasValues(thePath, "PathSeries::getPeakFactor()"))

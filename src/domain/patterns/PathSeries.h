@@ -22,6 +22,7 @@ public:
     double getPeakFactor() override;
     double getTimeIncr(double) override { return timeIncrement; }
     double getRecordStep() const override { return thePath.size() > 0 ? timeIncrement : 0.0; }
+    double getRecordEnd() const override;
     void Print(std::ostream& s, int flag = 0) override;
     TimeSeries* getCopy() const override { return new PathSeries(*this); }
 

@@ -101,6 +101,11 @@ double PathTimeSeries::getRecordStep() const
     return path_lookup::shortestStep(theTime);
 }
 
+double PathTimeSeries::getRecordEnd() const
+{
+    return theTime.size() > 0 ? theTime[theTime.size() - 1] : TimeSeries::getRecordEnd();
+}
+
 double PathTimeSeries::getDuration()
 {
     if (!path_lookup::hasValues(thePath, "PathTimeSeries::getDuration()"))

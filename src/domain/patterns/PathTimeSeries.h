@@ -24,6 +24,7 @@ public:
     double getPeakFactor() override;
     double getTimeIncr(double) override { return 1.0; }
     double getRecordStep() const override;
+    double getRecordEnd() const override;
     void Print(std::ostream& s, int flag = 0) override;
     TimeSeries* getCopy() const override { return new PathTimeSeries(*this); }
 
