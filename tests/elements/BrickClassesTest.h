@@ -489,8 +489,8 @@ TYPED_TEST_P(BrickClass, UniformFacePressureGivesTheFacesTotalForce) {
 }
 
 // The result writer reads 18 Gauss values and 12 energy values a point, 12 +
-// 12 element energy values and keeps 6 totals, for every class, also those
-// without energy output (which give zeros); the class description agrees.
+// 12 element energy values and keeps 6 totals, for every class; the class
+// description agrees. Every class gives its strain energy.
 TYPED_TEST_P(BrickClass, OutputsHaveTheSizesTheResultWriterReads) {
     using Brick = TypeParam;
     const ElementClassInfo info = element_class_table::infoOf(Brick::classTag);
@@ -508,18 +508,18 @@ TYPED_TEST_P(BrickClass, OutputsHaveTheSizesTheResultWriterReads) {
     const std::vector<float>& element = m.brick->getEnergyElementOutput();
     ASSERT_EQ(element.size(), 12u);
     EXPECT_EQ(m.brick->getEnergyTotalOutput().size(), 6u);
-    // Strain energy 1/2 sigma:eps V where the class keeps energies, else 0.
+    // Strain energy 1/2 sigma:eps at every point, and times V in the
+    // element (its increment and its total alike, from rest).
     double density = 0.0;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) density += 0.5 * hookeStress(i, j) * linear_patch::strain(i, j);
-    if (Brick::ClassTraits::energyOutput) {
-        EXPECT_NEAR(gp[3], density, 1e-5 * density);
-        if (Brick::GaussPoints::order >= 2) {
-            EXPECT_NEAR(element[3], density * kFrustumVolume, 1e-5 * density * kFrustumVolume);
-        }
-    } else {
-        EXPECT_TRUE(std::all_of(gp.begin(), gp.end(), [](float v) { return v == 0.0f; }));
-        EXPECT_TRUE(std::all_of(element.begin(), element.end(), [](float v) { return v == 0.0f; }));
+    for (int g = 0; g < Brick::NGP; ++g) {
+        EXPECT_NEAR(gp[12 * g + 2], density, 1e-5 * density) << g;
+        EXPECT_NEAR(gp[12 * g + 3], density, 1e-5 * density) << g;
+    }
+    if (Brick::GaussPoints::order >= 2) {
+        EXPECT_NEAR(element[2], density * kFrustumVolume, 1e-5 * density * kFrustumVolume);
+        EXPECT_NEAR(element[3], density * kFrustumVolume, 1e-5 * density * kFrustumVolume);
     }
 }
 

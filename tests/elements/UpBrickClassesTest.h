@@ -815,6 +815,80 @@ TYPED_TEST_P(UpBrickClass, OutputsHaveTheSizesTheResultWriterReads) {
     EXPECT_EQ(model.brick->getGaussCoordinates().rowCount(), Brick::NGP);
 }
 
+// The energies of a step from rest on the parallelepiped (det J the same at
+// every point, so that every rule gives its volume V = 8 |det A|): a
+// uniform strain eps of the solid, with no pressure, stores the density
+// 1/2 eps : D : eps at every point and that times V in the element; uniform
+// velocities vs of the solid and vf of the fluid give the kinetic energy
+// 1/2 rho |vs|^2 V of the mixture (u-p), or 1/2 ((1 - n) rho_s |vs|^2 +
+// n rho_f |vf|^2) V (u-p-U). The damping work of the step is that of the
+// drag between the phases on a u-p-U brick, the displacement increments u(x)
+// against n^2 / k_i (vs_i - vf_i) over the volume: V n^2 / k_i (vs_i - vf_i)
+// u_i at the centre (u linear); a u-p brick, whose flow dissipates through
+// its stiffness, does not know it (NaN).
+TYPED_TEST_P(UpBrickClass, EnergiesOfAStepMeetTheirClosedForms) {
+    using namespace up_classes;
+    using Brick = TypeParam;
+    constexpr int NDF = Brick::NDF;
+    constexpr bool upU = Brick::fluidDisplacements;
+    const PorousMediumConstants c = soil();
+    UpModel<Brick> model(parallelepiped, c);
+    const double A[3][3] = {{2.0, 0.3, 0.2}, {0.1, 1.5, -0.3}, {0.2, 0.25, 1.2}};
+    const double det = A[0][0] * (A[1][1] * A[2][2] - A[1][2] * A[2][1]) -
+                       A[0][1] * (A[1][0] * A[2][2] - A[1][2] * A[2][0]) +
+                       A[0][2] * (A[1][0] * A[2][1] - A[1][1] * A[2][0]);
+    const double V = 8.0 * std::fabs(det);
+    const double eps[3][3] = {{1e-4, 2e-5, 0.0}, {2e-5, -5e-5, 1e-5}, {0.0, 1e-5, 3e-5}};
+    auto strained = [&](const Point& x) {
+        Point u{};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) u[i] += eps[i][j] * x[j];
+        return u;
+    };
+    model.impose(strained, [](const Point&) { return 0.0; });
+    const double vs[3] = {0.3, -0.2, 0.1}, vf[3] = {-0.1, 0.4, 0.25};
+    for (int j = 0; j < model.nodes(); ++j) {
+        Vector v(NDF);
+        for (int k = 0; k < 3; ++k) {
+            v(Brick::dof(0, BrickField::Displacement, k)) = vs[k];
+            if constexpr (upU) v(Brick::dof(0, BrickField::FluidDisplacement, k)) = vf[k];
+        }
+        model.domain.getNode(101 + model.position[j])->setTrialVel(v);
+    }
+    // The damping matrix, as a transient run forms it before its steps.
+    model.brick->getDamp();
+    ASSERT_EQ(model.brick->update(), 0);
+    ASSERT_EQ(model.brick->commitState(), 0);
+    // Hooke's law of the material: lambda tr(eps) I + 2 mu eps.
+    const double mu = kE / (2.0 * (1.0 + kNu)), lambda = kE * kNu / ((1.0 + kNu) * (1.0 - 2.0 * kNu));
+    const double trace = eps[0][0] + eps[1][1] + eps[2][2];
+    double strain = 0.0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) strain += 0.5 * ((i == j ? lambda * trace : 0.0) + 2.0 * mu * eps[i][j]) * eps[i][j];
+    double s2 = 0.0, f2 = 0.0;
+    for (int k = 0; k < 3; ++k) s2 += vs[k] * vs[k], f2 += vf[k] * vf[k];
+    const double kinetic = upU ? 0.5 * ((1.0 - c.porosity) * c.rho_s * s2 + c.porosity * c.rho_f * f2)
+                               : 0.5 * c.density() * s2;
+    const std::vector<float> gp = model.brick->getEnergyDensityGPOutput();
+    for (int g = 0; g < Brick::NGP; ++g) {
+        EXPECT_NEAR(gp[12 * g + 1], kinetic, 1e-5 * kinetic) << g;
+        EXPECT_NEAR(gp[12 * g + 3], strain, 1e-5 * strain) << g;
+    }
+    const std::vector<float>& element = model.brick->getEnergyElementOutput();
+    EXPECT_NEAR(element[1], kinetic * V, 1e-5 * kinetic * V);
+    EXPECT_NEAR(element[3], strain * V, 1e-5 * strain * V);
+    if constexpr (upU) {
+        const Point centre = strained(parallelepiped(0.0, 0.0, 0.0));
+        double drag = 0.0;
+        for (int i = 0; i < 3; ++i) drag += V * c.porosity * c.porosity / c.k[i] * (vs[i] - vf[i]) * centre[i];
+        EXPECT_NEAR(element[8], drag, 1e-5 * std::fabs(drag));
+        EXPECT_NEAR(element[9], drag, 1e-5 * std::fabs(drag));
+    } else {
+        EXPECT_TRUE(std::isnan(element[8]));
+        EXPECT_TRUE(std::isnan(element[9]));
+    }
+}
+
 // The model check on a brick that the statements refuse (programs make it):
 // the brick mirrored through x = 0, its node order left-handed, has a
 // negative det J at every Gauss point and reports each point in a line of
@@ -909,7 +983,7 @@ REGISTER_TYPED_TEST_SUITE_P(UpBrickClass, PorePressureIntegralsMeetTheirClosedFo
                             ExposedFacesReportTheirGeometricShares, RestartRecordRebuildsTheElementInItsOwnClass,
                             RestartRecordReadWholeWritesTheSameBytesAndCutShortChangesNothing,
                             TwoBricksFormedInTurnGiveWhatEachGivesAlone, OutputsHaveTheSizesTheResultWriterReads,
-                            MeshCheckReportsEveryPointOfAMirroredBrick,
+                            EnergiesOfAStepMeetTheirClosedForms, MeshCheckReportsEveryPointOfAMirroredBrick,
                             RefusingGaussPointStopsTheUpdateButOnTheEightNodeUpUBricks);
 
 #endif

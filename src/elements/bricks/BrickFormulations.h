@@ -320,6 +320,13 @@ struct DisplacementKernels : Layout {
                            const double (&acc)[NEN][3], double* P) {
         Solid<NEN>::addInertia(p.N, m, acc, P, p.nodes);
     }
+    // The kinetic energy density of a point whose solid moves at vs (and
+    // whose pore fluid at vf, where the formulation has a fluid
+    // displacement), rho the element's density: the mass the formulation
+    // forms, on the velocities it moves.
+    static double kineticEnergyDensity(const Parameters&, double rho, const double (&vs)[3], const double (&)[3]) {
+        return 0.5 * rho * (vs[0] * vs[0] + vs[1] * vs[1] + vs[2] * vs[2]);
+    }
 };
 
 // Displacement formulation (u): the three solid displacements per node. Where
@@ -652,6 +659,11 @@ struct UpUFormulation : PorousMediumKernels<BrickDofLayout<7, BrickFieldSlot{Bri
     template <int NEN>
     static void placeDamping(const Parameters& c, const PorePressureTensors<NEN>& T, double* C, int nodes) {
         Fluid<NEN>::placeDamping(c.porosity, c.k, T, C, nodes);
+    }
+    // Each phase moves its own mass.
+    static double kineticEnergyDensity(const Parameters& c, double, const double (&vs)[3], const double (&vf)[3]) {
+        return 0.5 * ((1.0 - c.porosity) * c.rho_s * (vs[0] * vs[0] + vs[1] * vs[1] + vs[2] * vs[2]) +
+                      c.porosity * c.rho_f * (vf[0] * vf[0] + vf[1] * vf[1] + vf[2] * vf[2]));
     }
     // A body acceleration moves both phases through their masses; it drives
     // no flow of its own.

@@ -37,10 +37,12 @@ struct EightNodeBrickFamily {
     static constexpr const char* printHeader = ":: LTensor-based 8 node brick.";
     static constexpr bool blankLineAfterHeader = true;
     // The brick keeps the energy densities of its Gauss points and its
-    // damping work and reports them; its restart record carries them, with
-    // the volume and the hardening parameters. Without, the energy outputs
-    // are zeros of the same sizes and the record is the short one.
+    // damping work and reports them (every class does).
     static constexpr bool energyOutput = true;
+    // Its restart record carries them, with the volume and the hardening
+    // parameters. Without, the record is the short one, and a brick read
+    // from it does not know its running totals (NaN).
+    static constexpr bool energyRecord = true;
     static constexpr UpdateFailureReport updateFailure = UpdateFailureReport::PointAndLocation;
     // Once the model runs a solid-fluid interaction, surface pressures act
     // with the factor 1 instead of their pattern's factor.
@@ -84,11 +86,11 @@ struct EightNodeBrickSTFamily : EightNodeBrickFamily {
     static constexpr bool solidFluidSurfaceFactor = false;
 };
 
-// The twenty-node displacement bricks: no energies, the short record, a
-// warning for every refusing point.
+// The twenty-node displacement bricks: the short record, a warning for
+// every refusing point.
 struct TwentyNodeBrickFamily : EightNodeBrickFamily {
     static constexpr const char* printHeader = "";
-    static constexpr bool energyOutput = false;
+    static constexpr bool energyRecord = false;
     static constexpr UpdateFailureReport updateFailure = UpdateFailureReport::WarningPerPoint;
     static constexpr bool solidFluidSurfaceFactor = false;
     static constexpr int objectSizeBase = 209;
@@ -119,7 +121,7 @@ struct TwentySevenNodeBrickHighOrderFamily : TwentySevenNodeBrickFamily {
     static constexpr const char* printHeader = ":: LTensor-based 8 node brick.";
 };
 
-// The variable-node bricks: no energies, no surface loads or exposed faces
+// The variable-node bricks: the short record, no surface loads or exposed faces
 // (the face forces of a pressure are theirs to compute, and listed on the
 // standard output when computed), a record that sizes its matrices, the
 // first refusing point reported.
@@ -129,7 +131,7 @@ struct VariableNodeBrickFamily : EightNodeBrickFamily {
     static constexpr const char* statementWord = "8_27_NodeBrick";
     static constexpr bool listsSurfaceForce = true;
     static constexpr const char* printHeader = ":: LTensor-based 8_27 node brick.";
-    static constexpr bool energyOutput = false;
+    static constexpr bool energyRecord = false;
     static constexpr UpdateFailureReport updateFailure = UpdateFailureReport::FirstPoint;
     static constexpr bool solidFluidSurfaceFactor = false;
     static constexpr int objectSizeBase = 269;
@@ -149,12 +151,12 @@ struct LegacyVariableNodeBrickFamily : VariableNodeBrickFamily {
     static constexpr const char* loadTypeText = ",load type ";
 };
 
-// The eight-node u-p bricks: the eight-node printout and update report, no
-// energies, surface pressures with their pattern's factor; the u-p
-// formulation.
+// The eight-node u-p bricks: the eight-node printout and update report, the
+// short record (a record of their own), surface pressures with their
+// pattern's factor; the u-p formulation.
 struct EightNodeBrickUpFamily : EightNodeBrickFamily {
     using Formulation = UpFormulation;
-    static constexpr bool energyOutput = false;
+    static constexpr bool energyRecord = false;
     static constexpr bool solidFluidSurfaceFactor = false;
     static constexpr int objectSizeBase = 155;
 };

@@ -690,6 +690,7 @@ private:
     // stepEnergy: the points' strain, plastic free energy and plastic
     // dissipation densities of the step, when they keep no material object.
     void commitEnergies(const double (*stepEnergy)[3]);
+    double stepDampingWork(const Real (&u)[NEN][3]);
     // The work of the external forces over the step just committed, from
     // what update kept of it (precisions that compute it).
     void commitExternalWork();

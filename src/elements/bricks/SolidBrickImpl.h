@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <optional>
 
 #include "domain/BrickSurfaceLoad.h"
@@ -505,13 +506,7 @@ int VESK_BRICK::update() {
     // Work of the damping forces over the increment of the step so far; it
     // joins the running total when the step is committed.
     damping_energy_incr = 0.0;
-    if constexpr (Traits::energyOutput) {
-        if (getDamping_a0() != 0.0 || getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0) {
-            const Vector& F = getRayleighDampingForces();
-            for (int a = 0; a < n; ++a)
-                for (int k = 0; k < 3; ++k) damping_energy_incr += u[a][k] * F(dof(a, BrickField::Displacement, k));
-        }
-    }
+    if constexpr (Traits::energyOutput) damping_energy_incr = stepDampingWork(u);
     if constexpr (defersUpdate) {
         // Kept states of a law that keeps them take the increment at once;
         // the increments stay kept for their trial strains.
@@ -613,12 +608,57 @@ int VESK_BRICK::commitState() {
     return result;
 }
 
+// The work of the damping forces at the trial velocities over the
+// displacement increments of the step so far: the Rayleigh damping of a
+// displacement brick, the drag between the phases of a u-p-U brick (its
+// damping matrix, whose rows of the pore pressure are zero). The damping
+// matrix of a u-p brick holds the coupling of the pressure with the volume
+// change, no dissipation, and its flow dissipates through its stiffness: its
+// damping work is not known (NaN).
+VESK_BRICK_TEMPLATE
+double VESK_BRICK::stepDampingWork(const Real (&u)[NEN][3]) {
+    const int n = nodeCount();
+    double work = 0.0;
+    if constexpr (!Formulation::coupled) {
+        if (getDamping_a0() != 0.0 || getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0) {
+            const Vector& F = getRayleighDampingForces();
+            for (int a = 0; a < n; ++a)
+                for (int k = 0; k < 3; ++k) work += u[a][k] * F(dof(a, BrickField::Displacement, k));
+        }
+    } else if constexpr (Formulation::has(BrickField::FluidDisplacement)) {
+        // The damping matrix as a run that damps formed it (a static run
+        // forms none and does no damping work); forming it here would keep
+        // it, and write it into restart records, where nothing needs it.
+        const Matrix* drag = C.get();
+        if (drag == nullptr) return 0.0;
+        for (int a = 0; a < n; ++a) {
+            const Vector& du = theNodes[a]->getIncrDisp();
+            for (int i = 0; i < NDF; ++i) {
+                const int row = NDF * a + i;
+                double force = 0.0;
+                for (int b = 0; b < n; ++b) {
+                    const Vector& v = theNodes[b]->getTrialVel();
+                    for (int j = 0; j < NDF; ++j) force += (*drag)(row, NDF * b + j) * v(j);
+                }
+                work += du(i) * force;
+            }
+        }
+    } else {
+        (void)u;
+        (void)n;
+        work = std::numeric_limits<double>::quiet_NaN();
+    }
+    return work;
+}
+
 // Adds the energies of the step just committed to the running totals.
 VESK_BRICK_TEMPLATE
 void VESK_BRICK::commitEnergies(const double (*stepEnergy)[3]) {
     if (!has_hardening_parameters) has_hardening_parameters = Precision::hardening(pointState(0, true), hardening_Parameters);
     const int n = nodeCount();
-    double v[NEN][3] = {};
+    // The velocities of the solid and, where the formulation has one, of
+    // the pore fluid.
+    double v[NEN][3] = {}, vf[NEN][3] = {};
     if (rho != 0.0 && attached) {
         constexpr int ux = Formulation::nodeDof(BrickField::Displacement, 0);
         // A node without velocities (a static analysis) has zeros.
@@ -626,17 +666,22 @@ void VESK_BRICK::commitEnergies(const double (*stepEnergy)[3]) {
             if (!theNodes[a]->hasVelocity()) continue;
             const Vector& vel = theNodes[a]->getTrialVel();
             for (int k = 0; k < 3; ++k) v[a][k] = vel(ux + k);
+            if constexpr (Formulation::has(BrickField::FluidDisplacement))
+                for (int k = 0; k < 3; ++k) vf[a][k] = vel(Formulation::nodeDof(BrickField::FluidDisplacement, k));
         }
     }
     double stepDensity[EnergyKinds] = {};  // weighted sums of the point increments
     for (int g = 0; g < NGP; ++g) {
         PointRecord& point = points[g];
         PointEnergies& energy = energyOf(g);
-        double vg[3] = {0.0, 0.0, 0.0};
+        double vg[3] = {0.0, 0.0, 0.0}, vfg[3] = {0.0, 0.0, 0.0};
         const double(&N)[NEN] = shapeValues(g);
         for (int a = 0; a < n; ++a)
-            for (int k = 0; k < 3; ++k) vg[k] += N[a] * v[a][k];
-        const double kinetic = 0.5 * rho * (vg[0] * vg[0] + vg[1] * vg[1] + vg[2] * vg[2]);
+            for (int k = 0; k < 3; ++k) {
+                vg[k] += N[a] * v[a][k];
+                vfg[k] += N[a] * vf[a][k];
+            }
+        const double kinetic = Formulation::kineticEnergyDensity(parameters, rho, vg, vfg);
         double increment[EnergyKinds];
         increment[Kinetic] = kinetic - energy.total[Kinetic];
         energy.total[Kinetic] = kinetic;
@@ -1942,7 +1987,7 @@ bool VESK_BRICK::recordHeader(RecordIO& r, RecordState& state, ID& idData) {
 
 VESK_BRICK_TEMPLATE
 void VESK_BRICK::recordSolid(RecordIO& r, RecordState& state) requires(!Formulation::coupled) {
-    constexpr bool full = Traits::energyOutput;
+    constexpr bool full = Traits::energyRecord;
     constexpr bool sized = Traits::matrixSizesInRecord;
     const bool sending = r.sending();
     // The messages of the short record spell "recieve".
@@ -2157,7 +2202,7 @@ void VESK_BRICK::takeRecord(RecordIO& r, RecordState& state) {
     is_mass_computed = state.mass;
     elastic_K = std::move(state.K);
     M = std::move(state.M);
-    if constexpr (Traits::energyOutput) {
+    if constexpr (Traits::energyRecord) {
         has_hardening_parameters = state.hardening;
         is_volume_computed = state.volumeKnown;
         if (state.hardening)
@@ -2165,6 +2210,14 @@ void VESK_BRICK::takeRecord(RecordIO& r, RecordState& state) {
         if (state.volumeKnown) volume = state.volume;
         damping_energy_cumu = state.dampingEnergy;
         external_work_cumu = state.externalWork;
+    } else if constexpr (Traits::energyOutput) {
+        // The short record holds no energies: the running totals of the
+        // brick read back are not known (NaN); the kinetic energy is the
+        // state's own and comes back at the next commit.
+        constexpr double unknown = std::numeric_limits<double>::quiet_NaN();
+        damping_energy_cumu = unknown;
+        for (int g = 0; g < NGP; ++g)
+            for (int e = Strain; e < EnergyKinds; ++e) energyOf(g).total[e] = unknown;
     }
     connectedExternalNodes = state.nodes;
     takePresentNodes();
@@ -2180,7 +2233,7 @@ void VESK_BRICK::takeRecord(RecordIO& r, RecordState& state) {
         rho = Formulation::density(parameters, *points[0].material);
     } else {
         rho = state.rho;
-        if constexpr (Traits::energyOutput)
+        if constexpr (Traits::energyRecord)
             for (int e = 0; e < EnergyKinds; ++e)
                 for (int g = 0; g < NGP; ++g) energyOf(g).total[e] = state.totals[e][g];
         if (!state.damping.dampingType.empty() && state.damping.give(*this) != 0)
