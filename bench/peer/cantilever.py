@@ -35,7 +35,7 @@ reading, building and the factorisation left out) and of the analysis alone
 
 Run bench/peer/setup.sh once first. Usage:
   cantilever.py [--vesk PATH] [--runs CASE:SIZE,...] [--sizes 80x8x8,160x16x16] [--cases static,eigen]
-                [--repeat N] [--keep DIR] [--no-peer] [--threads N]
+                [--repeat N] [--keep DIR] [--no-peer] [--threads N] [--vs OTHER_VESK]
 --runs lists the runs as case:mesh pairs (by default the table of the bench
 README: static at 80x8x8 and 160x16x16, static20 at 40x4x4 and 80x8x8, eigen
 at 80x8x8 and 160x16x16, transient and plastic at 80x8x8); --sizes and
@@ -44,7 +44,11 @@ equations) needs about 9 GiB for each program and some minutes. --repeat runs
 the two programs N times in turn and prints the medians of time and memory.
 Prints two Markdown tables. --no-peer runs VESK alone (the peer's transient
 run of 138,720 equations takes over an hour). --threads runs both programs
-on N threads (one by default).
+on N threads (one by default). --vs runs a second build of VESK (an earlier
+commit's, say) on the same input, each of its runs just before one of the
+first build's, and prints a third table of the two builds' medians and of
+the median of the pairs' ratios, the peaks in KiB: a change of a few MB is
+seen beside the run-to-run spread of about 1 MB (use --repeat 5 or more).
 """
 
 import argparse
@@ -278,14 +282,18 @@ def own_figures(case, vt, timers):
     return figures
 
 
-def run(mesh, case, vesk, workdir, peer=True, repeat=1):
+def run(mesh, case, vesk, workdir, peer=True, repeat=1, other=None):
     d = os.path.join(workdir, "%dx%dx%d_%s" % (mesh.nx, mesh.ny, mesh.nz, case))
     os.makedirs(d, exist_ok=True)
     write_vesk(mesh, case, os.path.join(d, "cantilever.zuv"))
     write_peer(mesh, case, os.path.join(d, "%s.inp" % case))
     end = mesh.face(mesh.nx)
-    vesk_runs, peer_runs = [], []
+    vesk_runs, peer_runs, other_runs = [], [], []
     for _ in range(repeat):
+        # The other build first, so that the result and timing files read
+        # below are those of the build measured.
+        if other:
+            other_runs.append(timed([other, "-n", "-p", "timing_vs.txt", "-f", "cantilever.zuv"], d, "vs.log"))
         vesk_runs.append(timed([vesk, "-n", "-p", "timing.txt", "-f", "cantilever.zuv"], d, "vesk.log"))
         if peer:
             peer_runs.append(timed(["ccx", case], d, "peer.log"))
@@ -294,6 +302,10 @@ def run(mesh, case, vesk, workdir, peer=True, repeat=1):
     sparse = re.findall(r"Sparse solver: (.*)", open(os.path.join(d, "vesk.log")).read())
     result = dict(vt=vt, vm=vm, solver=sparse[0] if sparse else "",
                   own=own_figures(case, vt, vesk_timers(case, d)))
+    if other:
+        pair_ratio = lambda i: float(np.median([a[i] / b[i] for a, b in zip(vesk_runs, other_runs)]))
+        result.update(ot=median(other_runs, 0), om=median(other_runs, 1), time_ratio=pair_ratio(0),
+                      memory_ratio=pair_ratio(1))
     if not peer:
         return result
     pt, pm = median(peer_runs, 0), median(peer_runs, 1)
@@ -318,6 +330,7 @@ def main():
     p.add_argument("--repeat", type=int, default=1, help="runs of each program, in turn; medians printed")
     p.add_argument("--keep", help="folder for the runs (kept); a temporary one otherwise")
     p.add_argument("--no-peer", action="store_true", help="run VESK alone")
+    p.add_argument("--vs", help="a second VESK build, run in turn with the first on each input")
     p.add_argument("--threads", type=int, default=1,
                    help="threads of both programs (OMP_NUM_THREADS, OPENBLAS_NUM_THREADS, the peer's CCX_NPROC_*)")
     args = p.parse_args()
@@ -334,16 +347,17 @@ def main():
         if case not in CASES or not re.fullmatch(r"\d+x\d+x\d+", size):
             sys.exit("unknown run %s:%s (cases: %s; meshes as 80x8x8)" % (case, size, ", ".join(CASES)))
     vesk = os.path.abspath(args.vesk)
+    other = os.path.abspath(args.vs) if args.vs else None
     workdir = args.keep or tempfile.mkdtemp(prefix="vesk_peer_")
     print("| mesh | equations | case | VESK s | peer s | time ratio | VESK MiB | peer MiB | memory ratio "
           "| largest relative difference |")
     print("|---|---|---|---|---|---|---|---|---|---|")
-    own = []
+    own, beside = [], []
     for case, size in runs:
         nx, ny, nz = map(int, size.split("x"))
         mesh = Mesh(nx, ny, nz, 20 if case == "static20" else 8)
         equations = mesh.equations()
-        r = run(mesh, case, vesk, workdir, peer=not args.no_peer, repeat=args.repeat)
+        r = run(mesh, case, vesk, workdir, peer=not args.no_peer, repeat=args.repeat, other=other)
         if args.no_peer:
             print("| %s | %d | %s | %.2f | not run |  | %.0f | not run |  |  |"
                   % (size, equations, case, r["vt"], r["vm"]), flush=True)
@@ -354,6 +368,8 @@ def main():
         if r["solver"]:
             print("|  |  | (VESK: %s) |  |  |  |  |  |  |  |" % r["solver"], flush=True)
         own.append((size, case, r["own"]))
+        if other:
+            beside.append((size, equations, case, r))
     print()
     print("| mesh | case | factorisation s | outside it | one substitution ms | per step ms (whole run) "
           "| per step ms (analysis) | whole / substitution | analysis / substitution |")
@@ -365,6 +381,17 @@ def main():
                      1e3 * f["analysis"], f["whole"] / f["substitution"], f["analysis"] / f["substitution"]))
         else:
             print("| %s | %s | %.2f | %.0f%% |  |  |  |  |  |" % (size, case, f["factor"], 100 * f["outside"]))
+    if other:
+        print()
+        print("VESK: %s; other: %s; medians of %d runs of each, the ratios the medians of the pairs'"
+              % (vesk, other, args.repeat))
+        print()
+        print("| mesh | equations | case | VESK s | other s | time ratio | VESK KiB | other KiB | memory ratio |")
+        print("|---|---|---|---|---|---|---|---|---|")
+        for size, equations, case, r in beside:
+            print("| %s | %d | %s | %.2f | %.2f | %.3f | %.0f | %.0f | %.4f |"
+                  % (size, equations, case, r["vt"], r["ot"], r["time_ratio"], 1024 * r["vm"], 1024 * r["om"],
+                     r["memory_ratio"]))
     if not args.keep:
         shutil.rmtree(workdir)
 
