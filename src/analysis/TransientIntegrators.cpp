@@ -155,6 +155,11 @@ int DirectIntegrator::startAtAccelerations(const Vector& mass, Vector& residual,
         if (soe.solve() < 0) return -1;
         accel.addVector(1.0, soe.getX(), m);
     }
+    // The start's matrix does not come again: the solver takes the run's
+    // first tangent as the first matrix it factorises (a linear run then
+    // goes without the tangent's values once its factor stands).
+    if (massed > 0)
+        if (LinearSOESolver* solver = soe.getSolver()) solver->factorsUsedOnce();
     trialAccel = accel;
     model.setAccel(trialAccel);
     NodeIter& nodes = model.getDomainPtr()->getNodes();
@@ -257,6 +262,8 @@ double DirectIntegrator::highestEigenvalue(int iterations) {
         if (!(largest > 0.0)) break;
         for (int i = 0; i < n; ++i) x(i) = mass(i) > 0.0 ? z(i) / largest : 0.0;
     }
+    // The mass system's factors served this estimate alone.
+    if (LinearSOESolver* solver = soe.getSolver()) solver->factorsUsedOnce();
     return lambda;
 }
 

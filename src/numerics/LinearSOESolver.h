@@ -14,6 +14,11 @@ public:
     // Numerical factorisations done so far (a solve with kept factors does
     // none).
     long getNumFactorisations() const { return numFactorisations; }
+    // The factors just made served the solves of a matrix that does not come
+    // again (a transient start's mass system, the first step's tangent of a
+    // start): the next factorisation is taken as the first of the run's own
+    // matrix. None by default.
+    virtual void factorsUsedOnce() {}
 
 protected:
     void countFactorisation() { ++numFactorisations; }

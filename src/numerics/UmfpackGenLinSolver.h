@@ -23,6 +23,9 @@ public:
     int setLinearSOE(UmfpackGenLinSOE& soe);
     int setSize() override;
     int solve() override;
+    // The next factorisation counts as the first on the pattern: its values
+    // go back once it stands, as those of a run that only substitutes.
+    void factorsUsedOnce() override { factorisedOnPattern = 0; }
 
     int sendSelf(int, Channel&) override { return 0; }
     int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
@@ -33,7 +36,9 @@ private:
     SparseFactorisation factorisation;
     UmfpackGenLinSOE* theSOE = nullptr;
     unsigned long factoredStamp = 0;
-    int factorisedOnPattern = 0;  // successful factorisations since the pattern was sized
+    // Successful factorisations since the pattern was sized (or since the
+    // factors were used once).
+    int factorisedOnPattern = 0;
     SparseFactorisation::Method announced = SparseFactorisation::Method::None;
 };
 

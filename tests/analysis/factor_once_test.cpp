@@ -18,6 +18,7 @@
 #include "numerics/LinearSOE.h"
 #include "numerics/LinearSOESolver.h"
 #include "numerics/Parallel.h"
+#include "numerics/UmfpackGenLinSOE.h"
 
 namespace {
 
@@ -203,5 +204,43 @@ TEST(FactorOnce, OneTransientRunOfManyStepsFactorisesOnce) {
         ASSERT_EQ(rig.analysis.analyze(5, 0.05), 0) << q2.err;
         q2.finish();
         EXPECT_EQ(factorisations(*rig.soe), 2);
+    }
+}
+
+// A run started from its equation of motion factorises the start's matrix
+// (the mass, or the first step's tangent where a DOF has no mass) once and
+// the run's tangent once; a linear run then only substitutes, so the sparse
+// system gives the tangent's values back as it does for a run without that
+// start, and reading them warns.
+TEST(FactorOnce, TheStartsMatrixLeavesTheRunsTangentTheFirstFactorisation) {
+    for (double mass : {1.0, 0.0}) {
+        SCOPED_TRACE(mass > 0.0 ? "every DOF with mass" : "a DOF without mass");
+        OscillatorSpec spec;
+        spec.u0 = 1.0;
+        Oscillator o(spec);
+        o.spring->setElasticMaterialStatus(0);
+        // A second node without mass, tied to the first by a spring.
+        o.domain.addNode(new Node(3, 1, 2.0, 0.0, 0.0));
+        auto* tie = new TestSpring(2, 2, 3, 2.0);
+        tie->setElasticMaterialStatus(0);
+        o.domain.addElement(tie);
+        if (mass > 0.0) {
+            Matrix m(1, 1);
+            m(0, 0) = mass;
+            o.domain.getNode(3)->setMass(m);
+        }
+        TransientRig<> rig(o.domain, new Linear(), new Newmark(0.5, 0.25), nullptr, true);
+        ConsoleCapture q;
+        ASSERT_EQ(rig.analysis.startFromEquilibrium(0.1), 0) << q.err;
+        ASSERT_EQ(rig.analysis.analyze(10, 0.1), 0) << q.err;
+        q.finish();
+        EXPECT_EQ(factorisations(*rig.soe), 2);
+        auto* sparse = dynamic_cast<UmfpackGenLinSOE*>(rig.soe);
+        ASSERT_NE(sparse, nullptr);
+        testing::internal::CaptureStderr();
+        const double* values = sparse->getValues();
+        const std::string warning = testing::internal::GetCapturedStderr();
+        EXPECT_NE(warning.find("given back after its factorisation"), std::string::npos) << warning;
+        EXPECT_EQ(values[0], 0.0);
     }
 }

@@ -150,6 +150,16 @@ TEST(UmfpackGenLinSOE, TheFirstCholeskyFactorisationGivesTheValuesBack) {
     testing::internal::CaptureStderr();
     s.soe.getValues();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    // Factors said to be used once (a start's matrix): the next
+    // factorisation is the first again, and gives its values back.
+    s.solver->factorsUsedOnce();
+    s.soe.zeroA();
+    s.soe.addA(K, firstEquations(3), 3.0);
+    s.soe.setB(K * x, 3.0);
+    ASSERT_EQ(s.soe.solve(), 0);
+    EXPECT_EQ(s.solver->getNumFactorisations(), 3);
+    expectSolution(s.soe.getX(), x, 1e-14);
+    EXPECT_TRUE(s.soe.getA() == Matrix(3, 3));
 }
 
 // The second half of a system (a copy of the first for a symmetric matrix)
