@@ -261,14 +261,18 @@ namespace {
 // The four interface files of the coupler, in the order of their commands.
 enum InterfaceFile { SolidNodes, SolidFaces, FluidNodes, FluidFaces };
 
-// Names a file of the coupler. Once all four are named, the two meshes they
-// hold must meet: a coupler of its own reads them (its readers' progress
-// lines are not shown) and every fluid point must lie on a solid face,
-// within a tenth of the face's size; otherwise the command is refused,
-// naming the point, its distance and the face, and the name is not taken.
-// Files that cannot be opened are not judged here: the coupler says so when
-// it reads them. A tag or coordinate that does not read as a number refuses
-// the command too.
+// Names a file of the coupler. Each file is read as soon as it can be (a
+// nodes file alone, a faces file once the nodes file of its side is named):
+// a line that its layout does not take (a count of values, a node or point
+// that its nodes file does not define) refuses the command, naming the file,
+// the line and why, and the name is not taken. Once all four are named, the
+// two meshes they hold must meet: every fluid point must lie on a solid face,
+// within a tenth of the face's size; otherwise the command is refused, naming
+// the point, its distance and the face. The coupler that reads them here is
+// one of its own (its readers' progress lines are not shown). Files that
+// cannot be opened are not judged here: the coupler says so when it reads
+// them. A tag or coordinate that does not read as a number refuses the
+// command too.
 int name_interface_file(const char* command, InterfaceFile which, const std::string& name)
 {
     std::string names[4] = {theSSFI->getVESKNodesFile(), theSSFI->getVESKSurfacesFile(),
@@ -277,45 +281,61 @@ int name_interface_file(const char* command, InterfaceFile which, const std::str
     bool all = true;
     for (const std::string& n : names)
         all = all && !n.empty();
-    if (all) {
-        SSFI probe;
-        probe.setVESKNodesFile(names[SolidNodes]);
-        probe.setVESKSurfacesFile(names[SolidFaces]);
-        probe.setFoamNodesFile(names[FluidNodes]);
-        probe.setFoamSurfacesFile(names[FluidFaces]);
-        SSFI::InterfaceGap gap;
-        {
-            // Standard output goes back to the console however the reading ends.
-            std::ostringstream progress;
-            struct Restore {
-                std::streambuf* shown;
-                ~Restore() { std::cout.rdbuf(shown); }
-            } restore{std::cout.rdbuf(progress.rdbuf())};
-            try {
+    SSFI probe;
+    probe.setQuietLines(true);
+    probe.setVESKNodesFile(names[SolidNodes]);
+    probe.setVESKSurfacesFile(names[SolidFaces]);
+    probe.setFoamNodesFile(names[FluidNodes]);
+    probe.setFoamSurfacesFile(names[FluidFaces]);
+    SSFI::InterfaceGap gap;
+    {
+        // Standard output goes back to the console however the reading ends.
+        std::ostringstream progress;
+        struct Restore {
+            std::streambuf* shown;
+            ~Restore() { std::cout.rdbuf(shown); }
+        } restore{std::cout.rdbuf(progress.rdbuf())};
+        try {
+            if (!names[SolidNodes].empty())
+                probe.setVESKNodes();
+            if (!names[SolidNodes].empty() && !names[SolidFaces].empty())
+                probe.setVESKSurfaces();
+            if (!names[FluidNodes].empty())
+                probe.setFoamNodes();
+            if (!names[FluidNodes].empty() && !names[FluidFaces].empty())
+                probe.setFoamSurfaces();
+            if (all && probe.refusedLines().empty())
                 gap = probe.interfaceGap();
-            } catch (const std::logic_error& e) {
-                // A tag or coordinate that does not read as a number.
-                std::cerr << "Error: (" << command << ") the interface files (\"" << names[SolidNodes] << "\", \""
-                          << names[SolidFaces] << "\", \"" << names[FluidNodes] << "\", \"" << names[FluidFaces]
-                          << "\") could not be read to check that their meshes meet: a tag or coordinate in them is "
-                             "not a number, or beyond the range of one ("
-                          << e.what() << "). Mend the one that holds it; \"" << name << "\" is not taken." << std::endl;
-                return -1;
-            }
-        }
-        if (gap.checked && gap.apart > 0) {
-            std::cerr << "Error: (" << command << ") the fluid interface (\"" << names[FluidNodes] << "\", \""
-                      << names[FluidFaces] << "\") and the solid interface (\"" << names[SolidNodes] << "\", \""
-                      << names[SolidFaces] << "\") do not meet: fluid point " << gap.point << " at (" << gap.at[0]
-                      << ", " << gap.at[1] << ", " << gap.at[2] << ") lies " << gap.distance
-                      << " m from the nearest solid face, face " << gap.face << " of element " << gap.element
-                      << ", where it may lie " << gap.allowed << " m off (a tenth of the face's longest edge); "
-                      << gap.apart << " of the " << gap.points
-                      << " fluid points lie that far off. Give the files of one interface, in the same coordinates; "
-                         "the file \""
-                      << name << "\" is not taken." << std::endl;
+        } catch (const std::logic_error& e) {
+            // A tag or coordinate that does not read as a number.
+            std::cerr << "Error: (" << command << ") the interface files (\"" << names[SolidNodes] << "\", \""
+                      << names[SolidFaces] << "\", \"" << names[FluidNodes] << "\", \"" << names[FluidFaces]
+                      << "\") could not be read to check that their meshes meet: a tag or coordinate in them is "
+                         "not a number, or beyond the range of one ("
+                      << e.what() << "). Mend the one that holds it; \"" << name << "\" is not taken." << std::endl;
             return -1;
         }
+    }
+    if (const std::vector<std::string>& refused = probe.refusedLines(); !refused.empty()) {
+        std::cerr << "Error: (" << command << ") " << refused.front();
+        if (refused.size() > 1)
+            std::cerr << " (and " << refused.size() - 1 << " more line" << (refused.size() > 2 ? "s" : "")
+                      << " of the interface files refused)";
+        std::cerr << ". Mend the line; the file \"" << name << "\" is not taken." << std::endl;
+        return -1;
+    }
+    if (gap.checked && gap.apart > 0) {
+        std::cerr << "Error: (" << command << ") the fluid interface (\"" << names[FluidNodes] << "\", \""
+                  << names[FluidFaces] << "\") and the solid interface (\"" << names[SolidNodes] << "\", \""
+                  << names[SolidFaces] << "\") do not meet: fluid point " << gap.point << " at (" << gap.at[0]
+                  << ", " << gap.at[1] << ", " << gap.at[2] << ") lies " << gap.distance
+                  << " m from the nearest solid face, face " << gap.face << " of element " << gap.element
+                  << ", where it may lie " << gap.allowed << " m off (a tenth of the face's longest edge); "
+                  << gap.apart << " of the " << gap.points
+                  << " fluid points lie that far off. Give the files of one interface, in the same coordinates; "
+                     "the file \""
+                  << name << "\" is not taken." << std::endl;
+        return -1;
     }
     switch (which) {
     case SolidNodes: theSSFI->setVESKNodesFile(name); break;

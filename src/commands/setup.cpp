@@ -21,14 +21,25 @@
 
 namespace {
 
-// A test that allows no iteration fails every step: refused, naming the
-// count; the test in force stays.
-int set_test(const char* command, int maximum_iterations, ConvergenceTest* made)
+// A test that allows no iteration fails every step, and one whose tolerance
+// is 0 or below (or a floor of the relative tests below 0) is never met:
+// refused, naming the setting; the test in force stays.
+int set_test(const char* command, double tolerance, int maximum_iterations, ConvergenceTest* made,
+             double minimum_absolute_tolerance = 0.0)
 {
     std::unique_ptr<ConvergenceTest> test(made);
-    if (maximum_iterations < 1) {
-        std::cerr << "Error: (" << command << ") maximum_iterations must be at least 1 (maximum_iterations = "
-                  << maximum_iterations << "); the convergence test is not defined." << std::endl;
+    const ParameterChecks checks =
+        ParameterChecks()
+            .require(std::isfinite(tolerance) && tolerance > 0.0, "tolerance", tolerance,
+                     "must be a number above 0 (the iterations stop once the norm falls below it, and no norm "
+                     "falls below 0)")
+            .require(maximum_iterations >= 1, "maximum_iterations", maximum_iterations, "must be at least 1")
+            .require(std::isfinite(minimum_absolute_tolerance) && minimum_absolute_tolerance >= 0.0,
+                     "minimum_absolute_tolerance", minimum_absolute_tolerance,
+                     "must not be negative (0: none)");
+    if (checks.hasFault()) {
+        std::cerr << "Error: (" << command << ") " << checks.faultText() << "; the convergence test is not defined."
+                  << std::endl;
         return -1;
     }
     theConvergenceTest = stage_owned(test.release());
@@ -110,14 +121,23 @@ int set_constitutive_integration(int method, double f_tol, double stress_tol, in
                : -1;
 }
 
-// The statements that give tolerances: the iterations stop where the yield
-// function and the stress residual fall below them, so a tolerance of zero
-// or less is never met. Refused, naming it; the settings stay.
-bool tolerances_pass(const char* command, double f_tol, double stress_tol)
+// The settings of the statements that iterate: the iterations stop where
+// the yield function and the stress residual fall below their tolerances,
+// so a tolerance of zero or less is never met, and at least one iteration is
+// needed. Refused, naming the first setting out of its range; the settings
+// stay. Each statement adds the checks of its own settings to these.
+ParameterChecks iteration_checks(double f_tol, double stress_tol, int iterations)
 {
-    const ParameterChecks checks = ParameterChecks()
-                                       .positive("yield_function_relative_tolerance", f_tol)
-                                       .positive("stress_relative_tolerance", stress_tol);
+    return ParameterChecks()
+        .require(std::isfinite(f_tol) && f_tol > 0.0, "yield_function_relative_tolerance", f_tol,
+                 "must be positive")
+        .require(std::isfinite(stress_tol) && stress_tol > 0.0, "stress_relative_tolerance", stress_tol,
+                 "must be positive")
+        .require(iterations >= 1, "maximum_iterations", iterations, "must be at least 1");
+}
+
+bool settings_pass(const char* command, const ParameterChecks& checks)
+{
     if (!checks.hasFault())
         return true;
     std::cerr << "Error: (" << command << ") " << checks.faultText()
@@ -129,78 +149,92 @@ bool tolerances_pass(const char* command, double f_tol, double stress_tol)
 
 int define_convergence_test_energyincrement_for_analysis(double tolerance, int maximum_iterations, int verbose_level)
 {
-    return set_test(__func__, maximum_iterations, new CTestEnergyIncr(tolerance, maximum_iterations, verbose_level));
+    return set_test(__func__, tolerance, maximum_iterations,
+                    new CTestEnergyIncr(tolerance, maximum_iterations, verbose_level));
 }
 
 int define_convergence_test_normdisplacementincrement_for_analysis(double tolerance, int maximum_iterations,
                                                                    int verbose_level)
 {
-    return set_test(__func__, maximum_iterations, new CTestNormDispIncr(tolerance, maximum_iterations, verbose_level));
+    return set_test(__func__, tolerance, maximum_iterations,
+                    new CTestNormDispIncr(tolerance, maximum_iterations, verbose_level));
 }
 
 int define_convergence_test_Absolute_Norm_Displacement_Increment(double tolerance, int maximum_iterations)
 {
-    return set_test(__func__, maximum_iterations, new CTestNormDispIncr(tolerance, maximum_iterations, 0));
+    return set_test(__func__, tolerance, maximum_iterations, new CTestNormDispIncr(tolerance, maximum_iterations, 0));
 }
 
 int define_convergence_test_normunbalance_for_analysis(double tolerance, int maximum_iterations, int verbose_level)
 {
-    return set_test(__func__, maximum_iterations, new CTestNormUnbalance(tolerance, maximum_iterations, verbose_level));
+    return set_test(__func__, tolerance, maximum_iterations,
+                    new CTestNormUnbalance(tolerance, maximum_iterations, verbose_level));
 }
 
 int define_convergence_test_Absolute_Norm_Unbalanced_Force(double tolerance, int maximum_iterations)
 {
-    return set_test(__func__, maximum_iterations, new CTestNormUnbalance(tolerance, maximum_iterations, 0));
+    return set_test(__func__, tolerance, maximum_iterations, new CTestNormUnbalance(tolerance, maximum_iterations, 0));
 }
 
 int define_convergence_test_RelativeEnergyincrement_for_analysis(double tolerance, int maximum_iterations,
                                                                  int verbose_level)
 {
-    return set_test(__func__, maximum_iterations, new CTestRelativeEnergyIncr(tolerance, maximum_iterations, verbose_level));
+    return set_test(__func__, tolerance, maximum_iterations,
+                    new CTestRelativeEnergyIncr(tolerance, maximum_iterations, verbose_level));
 }
 
 int define_convergence_test_RelativeNormdisplacementincrement_for_analysis(double tolerance, int maximum_iterations,
                                                                            int verbose_level)
 {
-    return set_test(__func__, maximum_iterations, new CTestRelativeNormDispIncr(tolerance, maximum_iterations, verbose_level, 0.0));
+    return set_test(__func__, tolerance, maximum_iterations,
+                    new CTestRelativeNormDispIncr(tolerance, maximum_iterations, verbose_level, 0.0));
 }
 
 int define_convergence_test_Relative_Norm_Displacement_Increment(double tolerance, int maximum_iterations)
 {
-    return set_test(__func__, maximum_iterations, new CTestRelativeNormDispIncr(tolerance, maximum_iterations, 0, 0.0));
+    return set_test(__func__, tolerance, maximum_iterations,
+                    new CTestRelativeNormDispIncr(tolerance, maximum_iterations, 0, 0.0));
 }
 
 int define_convergence_test_Relative_Norm_Displacement_Increment(double tolerance, int maximum_iterations,
                                                                  double minimum_absolute_tolerance)
 {
-    return set_test(__func__, maximum_iterations, new CTestRelativeNormDispIncr(tolerance, maximum_iterations, 0, minimum_absolute_tolerance));
+    return set_test(__func__, tolerance, maximum_iterations,
+                    new CTestRelativeNormDispIncr(tolerance, maximum_iterations, 0, minimum_absolute_tolerance),
+                    minimum_absolute_tolerance);
 }
 
 int define_convergence_test_RelativeNormunbalance_for_analysis(double tolerance, int maximum_iterations,
                                                                int verbose_level)
 {
-    return set_test(__func__, maximum_iterations, new CTestRelativeNormUnbalance(tolerance, maximum_iterations, verbose_level, 0.0));
+    return set_test(__func__, tolerance, maximum_iterations,
+                    new CTestRelativeNormUnbalance(tolerance, maximum_iterations, verbose_level, 0.0));
 }
 
 int define_convergence_test_Relative_Norm_Unbalanced_Force(double tolerance, int maximum_iterations)
 {
-    return set_test(__func__, maximum_iterations, new CTestRelativeNormUnbalance(tolerance, maximum_iterations, 0, 0.0));
+    return set_test(__func__, tolerance, maximum_iterations,
+                    new CTestRelativeNormUnbalance(tolerance, maximum_iterations, 0, 0.0));
 }
 
 int define_convergence_test_Relative_Norm_Unbalanced_Force(double tolerance, int maximum_iterations,
                                                            double minimum_absolute_tolerance)
 {
-    return set_test(__func__, maximum_iterations, new CTestRelativeNormUnbalance(tolerance, maximum_iterations, 0, minimum_absolute_tolerance));
+    return set_test(__func__, tolerance, maximum_iterations,
+                    new CTestRelativeNormUnbalance(tolerance, maximum_iterations, 0, minimum_absolute_tolerance),
+                    minimum_absolute_tolerance);
 }
 
 int define_convergence_test_Average_Norm_Unbalanced_Force(double tolerance, int maximum_iterations)
 {
-    return set_test(__func__, maximum_iterations, new CTestAverageNormUnbalance(tolerance, maximum_iterations, 1));
+    return set_test(__func__, tolerance, maximum_iterations,
+                    new CTestAverageNormUnbalance(tolerance, maximum_iterations, 1));
 }
 
 int define_convergence_test_Average_Norm_Displacement_Increment(double tolerance, int maximum_iterations)
 {
-    return set_test(__func__, maximum_iterations, new CTestAverageNormDispIncr(tolerance, maximum_iterations, 1));
+    return set_test(__func__, tolerance, maximum_iterations,
+                    new CTestAverageNormDispIncr(tolerance, maximum_iterations, 1));
 }
 
 int define_algorithm_with_no_convergence_check_for_analysis()
@@ -320,6 +354,9 @@ int define_NDMaterialLT_constitutive_integration_algorithm_Forward_Euler(int met
 int define_NDMaterialLT_constitutive_integration_algorithm_Forward_Euler_Subincrement(int method,
                                                                                       int number_of_subincrements)
 {
+    if (!settings_pass(__func__, ParameterChecks().require(number_of_subincrements >= 1, "number_of_subincrements",
+                                                           number_of_subincrements, "must be at least 1")))
+        return -1;
     const int result = set_constitutive_integration(method, 0.0, 0.0, number_of_subincrements, 0.0, 0, 0.0, 0.0);
     if (result == 0)
         std::cout << "    Set constitutive integration algorithm to forward Euler with Subincrements: " << std::endl
@@ -332,7 +369,9 @@ int define_NDMaterialLT_constitutive_integration_algorithm_Backward(int method,
                                                                     double stress_relative_tolerance,
                                                                     int maximum_iterations)
 {
-    if (!tolerances_pass(__func__, yield_function_relative_tolerance, stress_relative_tolerance))
+    if (!settings_pass(__func__,
+                       iteration_checks(yield_function_relative_tolerance, stress_relative_tolerance,
+                                        maximum_iterations)))
         return -1;
     return set_constitutive_integration(method, yield_function_relative_tolerance, stress_relative_tolerance,
                                         maximum_iterations, 0.0, 0, 0.0, 0.0);
@@ -342,7 +381,13 @@ int define_NDMaterialLT_constitutive_integration_algorithm_Backward_Subincrement
     int method, double yield_function_relative_tolerance, double stress_relative_tolerance, int maximum_iterations,
     double allowed_subincrement_strain)
 {
-    if (!tolerances_pass(__func__, yield_function_relative_tolerance, stress_relative_tolerance))
+    // The strain a sub-increment may take: a step is cut into pieces of it.
+    if (!settings_pass(__func__,
+                       iteration_checks(yield_function_relative_tolerance, stress_relative_tolerance,
+                                        maximum_iterations)
+                           .require(std::isfinite(allowed_subincrement_strain) && allowed_subincrement_strain > 0.0,
+                                    "allowed_subincrement_strain", allowed_subincrement_strain,
+                                    "must be a strain above 0 (each step is cut into pieces of it)")))
         return -1;
     const int result = set_constitutive_integration(method, yield_function_relative_tolerance,
                                                     stress_relative_tolerance, maximum_iterations,
@@ -360,7 +405,26 @@ int define_NDMaterialLT_constitutive_integration_algorithm_Backward_Line_Search(
     int method, double yield_function_relative_tolerance, double stress_relative_tolerance, int maximum_iterations,
     int line_search_max_iter, double line_search_beta, double line_search_eta)
 {
-    if (!tolerances_pass(__func__, yield_function_relative_tolerance, stress_relative_tolerance))
+    // The decrease test phi(x) <= (1 - 2 beta x) phi(0): a beta of 0 or less
+    // takes a factor that does not lower the merit, and above 0.5 not even a
+    // full step that zeroes the merit passes it. Each trial is no less than
+    // eta times the one before: eta of 0 or less is no floor (a factor may
+    // shrink towards 0), and of 1 or more keeps every trial at the full step.
+    // A line search of 0 trials takes every step whole.
+    if (!settings_pass(__func__,
+                       iteration_checks(yield_function_relative_tolerance, stress_relative_tolerance,
+                                        maximum_iterations)
+                           .require(line_search_max_iter >= 0, "line_search_max_iter", line_search_max_iter,
+                                    "must not be negative (0 takes every step whole)")
+                           .require(line_search_beta > 0.0 && line_search_beta <= 0.5, "line_search_beta",
+                                    line_search_beta,
+                                    "must lie in (0, 0.5] (the decrease test phi(x) <= (1 - 2 line_search_beta x) "
+                                    "phi(0): at 0 or below it takes a step that lowers nothing, above 0.5 it "
+                                    "refuses even a step that meets the return exactly)")
+                           .require(line_search_eta > 0.0 && line_search_eta < 1.0, "line_search_eta",
+                                    line_search_eta,
+                                    "must lie in (0, 1) (the least fraction of the factor tried before that the "
+                                    "next may take: at 1 or above no step is shortened)")))
         return -1;
     const int result = set_constitutive_integration(method, yield_function_relative_tolerance,
                                                     stress_relative_tolerance, maximum_iterations, 0.0,

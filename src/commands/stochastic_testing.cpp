@@ -31,7 +31,6 @@ int simulate_stochastic_constitutive_testing_material(int material_number, std::
                   << "; nothing is run" << std::endl;
         return -1;
     }
-    refused_before_material_point_test(command, nullptr);
     std::vector<std::vector<double>> increments;
     std::string problem;
     if (!readNumberLines(inc_strain_series_file, increments, false, &problem)) {
@@ -42,6 +41,7 @@ int simulate_stochastic_constitutive_testing_material(int material_number, std::
             std::cerr << "Error: (" << command << ") " << problem << "; nothing is run" << std::endl;
         return -1;
     }
+    refused_before_material_point_test(command, nullptr);
     std::ofstream stressFile("probabilistic_stress_output.txt", std::ios::trunc);
     std::ofstream stiffFile("probabilistic_stiff_output.txt", std::ios::trunc);
     std::vector<std::vector<double>> stresses, tangents;

@@ -2,6 +2,7 @@
 // pressure of the records.
 #include "fluid/SSFI.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -70,6 +71,7 @@ bool SSFI::readInterfaceFile(const std::string& name, const char* cannotOpen,
         std::cout << cannotOpen << name << std::endl;
         return false;
     }
+    readingFile = name;
     std::string text;
     for (int number = 1; std::getline(in, text); ++number) {
         if ((!text.empty() && text[0] == '/') || (text.size() > 1 && text[1] == '/')) continue;
@@ -82,14 +84,16 @@ bool SSFI::readInterfaceFile(const std::string& name, const char* cannotOpen,
     return true;
 }
 
-namespace {
-bool enoughTokens(const std::vector<std::string>& tokens, std::size_t needed, const char* reader, int line)
+bool SSFI::refuseLine(int lineNumber, const std::string& why)
 {
-    if (tokens.size() >= needed) return true;
-    std::cerr << "SSFI::" << reader << "() - line " << line << " has " << tokens.size() << " values where "
-              << needed << " are needed; the line is skipped" << std::endl;
+    lineFaults.push_back("file \"" + readingFile + "\", line " + std::to_string(lineNumber) + ": " + why);
+    if (!quietLines) std::cerr << "SSFI - " << lineFaults.back() << "; the line is left out" << std::endl;
     return false;
 }
+
+namespace {
+// "4 values", "1 value".
+std::string values(std::size_t n) { return std::to_string(n) + (n == 1 ? " value" : " values"); }
 
 template <class Map, class Record>
 void store(Map& map, int key, Record* record, std::vector<std::shared_ptr<void>>& replaced)
@@ -102,9 +106,11 @@ void store(Map& map, int key, Record* record, std::vector<std::shared_ptr<void>>
 }
 } // namespace
 
+// A node or point line is its number and three coordinates.
 bool SSFI::addFoamNode(const std::vector<std::string>& tokens, int line)
 {
-    if (!enoughTokens(tokens, 4, "setFoamNodes", line)) return false;
+    if (tokens.size() != 4)
+        return refuseLine(line, values(tokens.size()) + " where a fluid point's line has 4 (its number, x, y, z)");
     auto* node = new FoamNode(tokens);
     store(FoamNodes, node->getNodeId(), node, replaced);
     return true;
@@ -112,39 +118,54 @@ bool SSFI::addFoamNode(const std::vector<std::string>& tokens, int line)
 
 bool SSFI::addVESKNode(const std::vector<std::string>& tokens, int line)
 {
-    if (!enoughTokens(tokens, 4, "setVESKNodes", line)) return false;
+    if (tokens.size() != 4)
+        return refuseLine(line, values(tokens.size()) + " where a solid node's line has 4 (its tag, x, y, z)");
     auto* node = new VESKNode(tokens);
     store(VESKNodes, node->getNodeId(), node, replaced);
     return true;
 }
 
+// A fluid face is a polygon of three points or more, each a point of the
+// fluid points' file, none twice.
 bool SSFI::addFoamSurface(const std::vector<std::string>& tokens, int line)
 {
-    if (!enoughTokens(tokens, 2, "setFoamSurfaces", line)) return false;
-    auto* face = new FoamSurface(tokens, FoamNodes);
-    for (int id : face->points())
-        if (!FoamNodes.count(id)) {
-            std::cerr << "SSFI::setFoamSurfaces() - FoamSurface No " << face->getSurfaceId() << " (line " << line
-                      << ") names FoamNode No " << id << ", which is not defined; the face is skipped" << std::endl;
-            delete face;
-            return false;
-        }
-    store(FoamSurfaces, face->getSurfaceId(), face, replaced);
+    if (tokens.size() < 4)
+        return refuseLine(line, values(tokens.size()) +
+                                    " where a fluid face's line has its number and 3 points or more");
+    auto face = std::make_unique<FoamSurface>(tokens, FoamNodes);
+    const std::vector<int>& points = face->points();
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        if (!FoamNodes.count(points[k]))
+            return refuseLine(line, "fluid face " + std::to_string(face->getSurfaceId()) + " names point " +
+                                        std::to_string(points[k]) +
+                                        ", which the fluid points' file does not define");
+        if (std::find(points.begin(), points.begin() + static_cast<long>(k), points[k]) !=
+            points.begin() + static_cast<long>(k))
+            return refuseLine(line, "fluid face " + std::to_string(face->getSurfaceId()) + " names point " +
+                                        std::to_string(points[k]) + " twice");
+    }
+    const int id = face->getSurfaceId();
+    store(FoamSurfaces, id, face.release(), replaced);
     return true;
 }
 
+// A solid face is the face of a brick: its number, the element's tag and the
+// face's 4 corner nodes, or 8 or 9 nodes (corners first) of a quadratic
+// brick, each a node of the solid nodes' file.
 bool SSFI::addVESKSurface(const std::vector<std::string>& tokens, int line)
 {
-    if (!enoughTokens(tokens, 6, "setVESKSurfaces", line)) return false;
-    auto* face = new VESKSurface(tokens, VESKNodes);
-    for (int tag : face->vertices())
-        if (!VESKNodes.count(tag)) {
-            std::cerr << "SSFI::setVESKSurfaces() - VESKSurface No " << face->getSurfaceId() << " (line " << line
-                      << ") names VESK node " << tag << ", which is not defined; the face is skipped" << std::endl;
-            delete face;
-            return false;
-        }
-    store(VESKSurfaces, face->getSurfaceId(), face, replaced);
+    const std::size_t nodes = tokens.size() < 2 ? 0 : tokens.size() - 2;
+    if (nodes != 4 && nodes != 8 && nodes != 9)
+        return refuseLine(line, values(tokens.size()) +
+                                    " where a solid face's line has its number, its element's tag and 4 corner "
+                                    "nodes (or 8 or 9 nodes, the corners first)");
+    auto face = std::make_unique<VESKSurface>(tokens, VESKNodes);
+    for (int tag : face->getSurfaceNodeId())
+        if (!VESKNodes.count(tag))
+            return refuseLine(line, "solid face " + std::to_string(face->getSurfaceId()) + " names node " +
+                                        std::to_string(tag) + ", which the solid nodes' file does not define");
+    const int id = face->getSurfaceId();
+    store(VESKSurfaces, id, face.release(), replaced);
     return true;
 }
 

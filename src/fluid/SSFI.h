@@ -163,6 +163,14 @@ public:
     static bool localCoordinates(const std::vector<double>& c, const std::vector<std::vector<double>>& corners,
                                  double& xi, double& eta);
 
+    // The lines of the interface files read so far that were refused (a
+    // count of values its layout does not take, a node or point no record
+    // defines), each "file "NAME", line N: why", in the order read. A refused
+    // line is left out of the interface. With quietLines set they are only
+    // kept here; otherwise each is also written on the error stream as read.
+    const std::vector<std::string>& refusedLines() const { return lineFaults; }
+    void setQuietLines(bool quiet) { quietLines = quiet; }
+
     // The flags (read-only, for drivers and tests).
     bool foamNodesRead() const { return isFoamNodesSet; }
     bool foamSurfacesRead() const { return isFoamSurfacesSet; }
@@ -180,6 +188,11 @@ private:
     // it does not open (message and name on standard output).
     bool readInterfaceFile(const std::string& name, const char* cannotOpen,
                            bool (SSFI::*line)(const std::vector<std::string>&, int lineNumber));
+    // Keeps a refused line of the file being read (see refusedLines); false.
+    bool refuseLine(int lineNumber, const std::string& why);
+    std::string readingFile;
+    std::vector<std::string> lineFaults;
+    bool quietLines = false;
     bool addFoamNode(const std::vector<std::string>& tokens, int lineNumber);
     bool addFoamSurface(const std::vector<std::string>& tokens, int lineNumber);
     bool addVESKNode(const std::vector<std::string>& tokens, int lineNumber);

@@ -156,9 +156,27 @@ void checkStackRoom()
 
 Expression* cloneOf(Expression const* e) { return e ? e->clone() : nullptr; }
 
+namespace
+{
+// A number as the messages write it.
+std::string written(double x)
+{
+    std::ostringstream s;
+    s << x;
+    return s.str();
+}
+
+} // namespace
+
 Number::Number(Quantity const& q) : q_(q) {}
 Expression* Number::clone() const { return new Number(q_); }
-Quantity Number::value() { return q_; }
+Quantity Number::value()
+{
+    if (!std::isfinite(q_.Getvalue()))
+        throw RunTimeException("Math error: a number written beyond the largest number a double holds (1.8e308) "
+                               "has no value (it would read as infinite).\n");
+    return q_;
+}
 
 ZuvString::ZuvString(std::string text) : text_(std::move(text)) {}
 Expression* ZuvString::clone() const { return new ZuvString(text_); }
@@ -381,14 +399,6 @@ Expression* ZuvMath::clone() const { return new ZuvMath(cloneOf(argument_), name
 
 namespace
 {
-// A number as the messages write it.
-std::string written(double x)
-{
-    std::ostringstream s;
-    s << x;
-    return s.str();
-}
-
 // What the domain of a math function is, for its refusal.
 std::string domainOf(std::string const& name)
 {
@@ -420,6 +430,23 @@ Quantity ZuvMath::value()
                                ": " + domainOf(name_) + ".\n");
     }
     return Quantity(r, VESKunits::unitless);
+}
+
+Quantity finiteResult(Quantity const& l, char op, Quantity const& r, Quantity const& result)
+{
+    double const a = l.Getvalue(), b = r.Getvalue(), value = result.Getvalue();
+    if (std::isfinite(value) || !std::isfinite(a) || !std::isfinite(b))
+        return result;
+    // A sum of units that do not add is no number already, told where it
+    // was made.
+    if ((op == '+' || op == '-') && !l.Getunit().isConvertible(r.Getunit()))
+        return result;
+    std::string const call = written(a) + op + (b < 0.0 ? "(" + written(b) + ")" : written(b));
+    std::string why = "its value passes the largest number a double holds (1.8e308)";
+    if (op == '/' && b == 0.0)
+        why = "a division by 0 has no value";
+    throw RunTimeException("Math error: " + call + " is " + (std::isnan(value) ? "not a number" : written(value)) +
+                           ": " + why + ".\n");
 }
 
 Quantity Pow::combine(Quantity const& l, Quantity const& r)

@@ -67,6 +67,9 @@ void checkStackRoom();
 // A clone of `e`, or null for an absent part.
 Expression* cloneOf(Expression const* e);
 
+// A number literal, or a constant the parser made. A literal beyond the
+// largest double (1e400, read as an infinity) throws RunTimeException when
+// read, as a value computed beyond it does.
 class Number : public Expression
 {
 public:
@@ -197,18 +200,25 @@ public:
     }
 };
 
+// The value of l op r where both are numbers: one that is none or beyond the
+// largest double (1/0, 0/0, 1e300*1e300) throws RunTimeException naming the
+// operation, where it would otherwise go on as NaN or infinity. An operand
+// that is already no number goes on as it came, and so does a sum of units
+// that do not add (no number, told where it is made).
+Quantity finiteResult(Quantity const& l, char op, Quantity const& r, Quantity const& result);
+
 class Plus : public Arithmetic<Plus>
 {
 public:
     using Arithmetic::Arithmetic;
-    static Quantity combine(Quantity const& l, Quantity const& r) { return l + r; }
+    static Quantity combine(Quantity const& l, Quantity const& r) { return finiteResult(l, '+', r, l + r); }
 };
 
 class Minus : public Arithmetic<Minus>
 {
 public:
     using Arithmetic::Arithmetic;
-    static Quantity combine(Quantity const& l, Quantity const& r) { return l - r; }
+    static Quantity combine(Quantity const& l, Quantity const& r) { return finiteResult(l, '-', r, l - r); }
 };
 
 // Prefix minus: 0 in the unit its operand had when it was parsed, minus the
@@ -243,14 +253,14 @@ class Times : public Arithmetic<Times>
 {
 public:
     using Arithmetic::Arithmetic;
-    static Quantity combine(Quantity const& l, Quantity const& r) { return l * r; }
+    static Quantity combine(Quantity const& l, Quantity const& r) { return finiteResult(l, '*', r, l * r); }
 };
 
 class Divide : public Arithmetic<Divide>
 {
 public:
     using Arithmetic::Arithmetic;
-    static Quantity combine(Quantity const& l, Quantity const& r) { return l / r; }
+    static Quantity combine(Quantity const& l, Quantity const& r) { return finiteResult(l, '/', r, l / r); }
 };
 
 // A power whose base and exponent are numbers but whose value is none (a

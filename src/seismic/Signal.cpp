@@ -491,7 +491,7 @@ int pad_record(double t, double dt, std::vector<double>& times, const std::vecto
 
 int check_soil_profile(const char* owner, const std::vector<const std::vector<double>*>& velocities,
                        const std::vector<double>& rho, const std::vector<double>& damp,
-                       const std::vector<double>& thick) {
+                       const std::vector<double>& thick, double leastThickness) {
     const std::vector<double>& Vs = *velocities.front();
     // A profile written from the bottom up starts with the half-space's row.
     const char* const topDown =
@@ -542,6 +542,17 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
                       << " and the density must be positive, the damping not negative." << std::endl;
             return -1;
         }
+        // A modulus rho V^2 beyond the largest double makes every motion of
+        // the layer no number.
+        for (const std::vector<double>* V : velocities)
+            if (!std::isfinite(rho[k] * (*V)[k] * (*V)[k])) {
+                std::cerr << " ERROR!!! in " << owner << "::set_soil_profile. " << layerName(k) << " has rho = "
+                          << rho[k] << " kg/m^3 and a velocity of " << (*V)[k]
+                          << " m/s: its modulus rho V^2 passes the largest number a double holds (1.8e308). Check "
+                             "the columns and their units."
+                          << std::endl;
+                return -1;
+            }
         // A ratio of 1 or more is a damping given in per cent read as a
         // ratio: 5 would be 500% of critical.
         if (damp[k] >= 1.0) {
@@ -578,16 +589,51 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
                       << " of the profile)" << std::endl;
             return -1;
         }
-    }
-    for (std::size_t k = 0; k < Vs.size(); ++k) {
-        if (Vs[k] > 5000.0) {
-            std::cerr << "WARNING!!! " << owner << "::set_soil_profile - " << layerName(k) << " has Vs = " << Vs[k]
-                      << " m/s, above 5,000 m/s: no soil or rock is that fast. Check the Vs column and unit_of_Vs "
-                         "(a shear modulus written there reads as a velocity)."
+        // A layer no thicker than the depths are told apart to has no depth
+        // range of its own.
+        if (leastThickness > 0.0 && thick[k] <= leastThickness) {
+            std::cerr << " ERROR!!! in " << owner << "::set_soil_profile. " << layerName(k) << " is " << thick[k]
+                      << " m thick: a layer must be thicker than " << leastThickness
+                      << " m (the depths of the layers' boundaries are told apart to that). Leave the row out or "
+                         "give the layer's thickness (and check unit_of_thickness)."
                       << std::endl;
-            break;
+            return -1;
         }
     }
+    // Values no soil or rock has are told once, the first layer that has
+    // one: a column or its unit is likely wrong, but the profile is the
+    // user's to give.
+    auto warnOnce = [&](auto outside, const char* what) {
+        for (std::size_t k = 0; k < Vs.size(); ++k)
+            if (const std::string why = outside(k); !why.empty()) {
+                std::cerr << "WARNING!!! " << owner << "::set_soil_profile - " << layerName(k) << " has " << why
+                          << ". Check the " << what << "." << std::endl;
+                return;
+            }
+    };
+    auto written = [](double x) {
+        std::ostringstream s;
+        s << x;
+        return s.str();
+    };
+    warnOnce(
+        [&](std::size_t k) {
+            if (Vs[k] > 5000.0)
+                return "Vs = " + written(Vs[k]) + " m/s, above 5,000 m/s: no soil or rock is that fast";
+            if (Vs[k] < 10.0)
+                return "Vs = " + written(Vs[k]) + " m/s, below 10 m/s: no soil that stands is that slow";
+            return std::string();
+        },
+        "Vs column and unit_of_Vs (a shear modulus written there reads as a velocity)");
+    warnOnce(
+        [&](std::size_t k) {
+            if (rho[k] > 5000.0 || rho[k] < 1000.0)
+                return "rho = " + written(rho[k]) + " kg/m^3, outside 1,000 to 5,000 kg/m^3: no soil or rock is " +
+                       (rho[k] > 5000.0 ? "that dense" : "that light");
+            return std::string();
+        },
+        "rho column and unit_of_rho (a density in t/m^3 or g/cm^3 reads as 1000 times too light, one in g/m^3 as "
+        "1000 times too dense)");
     return 1;
 }
 

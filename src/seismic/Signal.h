@@ -139,15 +139,22 @@ int pad_record(double t, double dt, std::vector<double>& times, const std::vecto
 // layer, thicknesses one fewer); a first thickness of zero (both told that
 // the rows go from the top down); a velocity or density that is not
 // positive, or a damping ratio that is negative or 1 or more (a ratio, not
-// per cent), or any of them not finite; a Vp not above Vs sqrt(4/3), whose
+// per cent), or any of them not finite, or a modulus rho V^2 that is not;
+// a Vp not above Vs sqrt(4/3), whose
 // bulk modulus rho (Vp^2 - 4/3 Vs^2) is not positive (Vs and Vp swapped);
-// a negative thickness. `velocities` holds the velocity columns (Vs, and Vp
-// when the profile has it). A profile that passes is warned about, once,
-// for a Vs above 5,000 m/s (faster than any rock: a modulus in the Vs
-// column, or a unit). 1 when the profile passes.
+// a negative thickness, or one not above leastThickness where that is
+// above 0 (the one-dimensional field tells its layers' boundaries apart to
+// kLeastLayerThickness; the inclined field takes a layer of no thickness,
+// which carries nothing). `velocities` holds the velocity columns (Vs, and
+// Vp when the profile has it). A profile
+// that passes is warned about, once each, for a Vs above 5,000 m/s (faster
+// than any rock: a modulus in the Vs column, or a unit) or below 10 m/s, and
+// for a density outside 1,000 to 5,000 kg/m^3 (a density in t/m^3 or
+// g/m^3). 1 when the profile passes.
+constexpr double kLeastLayerThickness = 1e-5;  // m
 int check_soil_profile(const char* owner, const std::vector<const std::vector<double>*>& velocities,
                        const std::vector<double>& rho, const std::vector<double>& damp,
-                       const std::vector<double>& thick);
+                       const std::vector<double>& thick, double leastThickness = 0.0);
 
 // The signal routines as members of a wave-field class, under the same
 // names in both classes; their messages name the class.

@@ -15,7 +15,7 @@
 namespace {
 
 // Two depths closer than this are one boundary.
-constexpr double depthTolerance = 1e-5;
+constexpr double depthTolerance = seismic::kLeastLayerThickness;
 
 void destroy(WaveField* field) { delete field; }
 
@@ -157,7 +157,8 @@ int WaveField::set_soil_profile(const std::vector<double>& Vs, const std::vector
 int WaveField::set_checked_profile(const std::vector<const std::vector<double>*>& velocities,
                                    const std::vector<double>& rho, const std::vector<double>& damp,
                                    const std::vector<double>& thick) {
-    if (seismic::check_soil_profile("WaveField", velocities, rho, damp, thick) < 0) return -1;
+    if (seismic::check_soil_profile("WaveField", velocities, rho, damp, thick, seismic::kLeastLayerThickness) < 0)
+        return -1;
     soil_Vs = *velocities.front();
     soil_rho = rho;
     soil_damp = damp;

@@ -31,6 +31,16 @@ bool readNumberLines(const std::string& path, std::vector<std::vector<double>>& 
         }
         if (keepEmptyLines || !numbers.empty()) read.push_back(std::move(numbers));
     }
+    // A file of comments or blank lines alone gives no input at all: a test
+    // of no steps or a path of no values would run on nothing, with status 0.
+    bool holdsNumbers = false;
+    for (const std::vector<double>& numbers : read) holdsNumbers = holdsNumbers || !numbers.empty();
+    if (!holdsNumbers) {
+        const std::string what = "file \"" + path + "\" holds no numbers";
+        if (problem == nullptr) throw std::runtime_error(what);
+        *problem = what;
+        return false;
+    }
     lines = std::move(read);
     return true;
 }

@@ -10,7 +10,8 @@
 // second character is '/' is a comment; a line without tokens is skipped, or
 // kept as an empty list with keepEmptyLines (so that the rows of a matrix keep
 // their count). A word that is not a finite number (a header, a decimal
-// comma, "nan") is named with its file and line: in `problem`, the function
+// comma, "nan") is named with its file and line, and a file that holds no
+// number at all (comments or blank lines alone) is named too: in `problem`, the function
 // returning false, when given; otherwise thrown as a std::runtime_error, which
 // ends the statement with that text. False, lines untouched and `problem`
 // empty, when the file cannot be opened.

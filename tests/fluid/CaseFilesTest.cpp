@@ -50,9 +50,9 @@ TEST_F(CaseFiles, ControlDictRunTimesWithSignsAndExponents)
 
 TEST_F(CaseFiles, VolumeFractionsFollowTheCellVolumes)
 {
-    // Faces 0 to 2 are owned by cells 0 to 2.
-    spit(work / "points.txt", "0 0 0 0\n");
-    spit(work / "faces.txt", "0 0\n1 0\n2 0\n");
+    // Faces 0 to 2 (triangles of three points) are owned by cells 0 to 2.
+    spit(work / "points.txt", "0 0 0 0\n1 1 0 0\n2 0 1 0\n");
+    spit(work / "faces.txt", "0 0 1 2\n1 0 1 2\n2 0 1 2\n");
     ssfi.setFoamNodesFile("points.txt");
     ssfi.setFoamSurfacesFile("faces.txt");
     spit(dir / "constant" / "polyMesh" / "owner", foamHeader("labelList", "owner") + "3\n(\n0\n1\n2\n)\n");

@@ -102,9 +102,15 @@ TEST_F(InterfaceFiles, StartsEmptyAndReadsEachFileOnFirstNeed)
     std::string out = quietly([&] { EXPECT_EQ(ssfi.getVESKSurface(2), nullptr); });
     EXPECT_NE(out.find("SSFI::setVESKNodes()-Finish initializing VESKNodes"), std::string::npos);
     EXPECT_NE(out.find("SSFI::setVESKSurfaces()-Finish initializing VESKSurfaces"), std::string::npos);
-    EXPECT_NE(out.find("line 7 has 3 values where 4 are needed"), std::string::npos) << out;
-    EXPECT_NE(out.find("names VESK node 99, which is not defined"), std::string::npos) << out;
-    EXPECT_NE(out.find("line 3 has 4 values where 6 are needed"), std::string::npos) << out;
+    EXPECT_NE(out.find("file \"nodes.txt\", line 7: 3 values where a solid node's line has 4"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("file \"faces.txt\", line 2: solid face 2 names node 99, which the solid nodes' file does "
+                       "not define"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("file \"faces.txt\", line 3: 4 values where a solid face's line has"), std::string::npos)
+        << out;
+    EXPECT_EQ(ssfi.refusedLines().size(), 3u);
     const auto nodes = ssfi.getVESKNodes();
     ASSERT_EQ(nodes.size(), 3u);
     EXPECT_EQ(nodes.at(7)->getNodeCoord(), (Doubles{0, 0, 0}));

@@ -27,7 +27,8 @@ public:
     Quantity value() override
     {
         log_->push_back(number_);
-        return Quantity(1.0, unitless);
+        // Probe i reads as 1 + i: the tree below divides by no zero.
+        return Quantity(1.0 + number_, unitless);
     }
 
 private:

@@ -97,7 +97,8 @@ TEST(Expressions, MathFunctions)
     EXPECT_NEAR(eval(new ZuvMath("log", num(1e-300))).Getvalue(), -300 * std::log(10.0), 1e-12);
     EXPECT_TRUE(std::isfinite(eval(new ZuvMath("exp", num(709))).Getvalue()));
     // a NaN that comes in goes on: it was reported where it was made
-    EXPECT_TRUE(std::isnan(eval(new ZuvMath("sqrt", new Divide(num(0), num(0)))).Getvalue()));
+    std::string read;
+    EXPECT_TRUE(std::isnan(eval(new ZuvMath("sqrt", new Probe(read, 'N', Quantity(std::nan(""))))).Getvalue()));
 
     // a clone keeps the chosen function
     ZuvMath original("exp", num(0));

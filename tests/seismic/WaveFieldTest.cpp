@@ -435,10 +435,14 @@ TEST(WaveFieldCompute, RefusalsLeaveNoRowsToRead) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Wave field # 6 has no usable input motion"),
               std::string::npos);
 
-    WaveField thin = makeField({{100, 200, 300}, {1, 2, 3}, {0, 0, 0}, {5, 1e-5}}, noise(16, 1u), 0.01, 0.0);
+    // A layer no thicker than the depths are told apart to is refused with
+    // its profile, naming it.
+    WaveField thin(7);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(thin.compute(), -1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("soil layer thickness is too small!"), std::string::npos);
+    EXPECT_EQ(thin.set_soil_profile({100, 200, 300}, {1, 2, 3}, {0, 0, 0}, {5, 1e-5}), -1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("layer 1 (row 2) is 1e-05 m thick: a layer must be thicker "
+                                                          "than 1e-05 m"),
+              std::string::npos);
     WaveField thickEnough = makeField({{100, 200, 300}, {1, 2, 3}, {0, 0, 0}, {5, 1.1e-5}}, noise(16, 1u), 0.01, 0.0);
     EXPECT_EQ(thickEnough.compute(), 1);
 

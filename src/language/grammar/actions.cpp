@@ -188,7 +188,15 @@ Expression* fold_constants(Expression* left, Expression* right, Quantity (*combi
     const Quantity* l = r ? constant_value(left) : nullptr;
     if (!l)
         return nullptr;
-    auto* folded = new Number(combine(*l, *r));
+    // A value that is no number or beyond the largest double is left to the
+    // statement, which fails naming it when it runs.
+    Quantity value;
+    try {
+        value = combine(*l, *r);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    auto* folded = new Number(value);
     delete left;
     delete right;
     return folded;
