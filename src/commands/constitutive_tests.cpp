@@ -147,8 +147,8 @@ DTensor2 initialStress(double sxx0, double syy0, double szz0, double sxy0, doubl
 NDMaterialLT* pathMaterial(int tag) {
     NDMaterialLT* material = theDomain.getNDMaterialLT(tag);
     if (material == nullptr)
-        std::cerr << "Error: (simulate_constitutive_testing_BardetLT_path) material allocation problem!" << std::endl
-                  << index_notation_material_missing(tag) << std::endl;
+        std::cerr << "Error: (simulate_constitutive_testing_BardetLT_path) " << index_notation_material_missing(tag)
+                  << std::endl;
     return material;
 }
 
@@ -340,8 +340,7 @@ std::unique_ptr<TestPoint> testPoint(const OlderTest& t, int tag) {
     }
     const std::string kind = material_point_kind(tag);
     if (kind.empty())
-        std::cerr << "Error: (" << t.name << ") material allocation problem!" << std::endl
-                  << missingMaterialLine(tag) << std::endl;
+        std::cerr << "Error: (" << t.name << ") " << missingMaterialLine(tag) << std::endl;
     else
         std::cerr << "Error: (" << t.name << ") material " << tag << " is " << kind
                   << "; this test drives a three-dimensional material: sanisand2004_legacy, sanisand2008 or one of "

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "commands/session.h"
+#include "commands/shell_elements.h"
 #include "domain/Domain.h"
 #include "elements/shells/FourNodeQuad.h"
 #include "elements/shells/NewShellMITC4.h"
@@ -96,15 +97,8 @@ int add_element_shell_MITC4(int number, int node1, int node2, int node3, int nod
 int add_element_shell_NewMITC4(int number, int node1, int node2, int node3, int node4, double thickness,
                                int material) {
     const char* command = "add_element_shell_NewMITC4";
-    NDMaterialLT* found = theDomain.getNDMaterialLT(material);
-    if (found == nullptr) {
-        std::cerr << "Error: (" << command << ") memory allocation problem for NewShellMITC4 # " << number << std::endl
-                  << "Error: (" << command << ") the using material model is either not defined or not 3D material."
-                  << std::endl
-                  << "Error: (" << command << ") e.g. NewShellMITC4 element cannot use uniaxial material model."
-                  << std::endl;
-        return -1;
-    }
+    NDMaterialLT* found = shellMaterial(command, "NewShellMITC4", number, material);
+    if (found == nullptr) return -1;
     // The section is made of Young's modulus and Poisson's ratio, which only
     // the elastic isotropic material states.
     auto* elastic = dynamic_cast<ElasticIsotropic3DLT*>(found);

@@ -308,8 +308,7 @@ const Vector* acceleration_of(const char* function, int fieldTag)
 {
     AccelerationField* field = theDomain.getAccelerationField(fieldTag);
     if (field == nullptr) {
-        error_of(function) << "memory allocation problem for theaccelerationfield!" << std::endl;
-        std::cerr << "acceleration field No " << fieldTag
+        error_of(function) << "acceleration field No " << fieldTag
                   << " does not exist: define it first, e.g. add acceleration field No " << fieldTag
                   << " ax = 0*g ay = 0*g az = -1*g;" << std::endl;
         return nullptr;
@@ -911,10 +910,9 @@ int add_imposed_motion(int number, int node, int dof, double displacement_scale_
 
 int remove_load(int number)
 {
-    LoadPattern* pattern = theDomain.removeLoadPattern(number);
+    LoadPattern* pattern = theDomain.getLoadPattern(number) != nullptr ? theDomain.removeLoadPattern(number) : nullptr;
     if (pattern == nullptr) {
-        error_of("remove_load") << "memory allocation problem!" << std::endl;
-        std::cerr << "load No " << number << " does not exist; nothing was removed" << std::endl;
+        error_of("remove_load") << "load No " << number << " does not exist; nothing was removed" << std::endl;
         return -1;
     }
     pattern->clearAll();

@@ -9,7 +9,7 @@
 // uniaxial material", or "" when there is no material of that tag.
 std::string material_point_kind(int tag);
 
-// The line that follows a test's "material allocation problem!" when material
-// `tag` is not one of the index-notation interface that the test drives: that
-// it does not exist, or what it is and which tests take it.
+// Why material `tag` is not one of the index-notation interface that a test
+// drives, for the test's message: that it does not exist, or what it is and
+// which tests take it.
 std::string index_notation_material_missing(int tag);

@@ -595,8 +595,7 @@ int remove_element(int number)
 int remove_node(int number)
 {
     if (theDomain.getNode(number) == nullptr) {
-        error_of("remove_node") << "memory allocation problem!" << std::endl;
-        std::cerr << "node No " << number << " does not exist; nothing was removed" << std::endl;
+        error_of("remove_node") << "node No " << number << " does not exist; nothing was removed" << std::endl;
         return -1;
     }
     if (const char* user = user_of_node(number)) {
@@ -613,7 +612,9 @@ int remove_support_from_node(int number, int dof)
     if (SP_Constraint* sp = support_at(number, dof - 1)) {
         SP_Constraint* removed = theDomain.removeSP_Constraint(sp->getTag());
         if (removed == nullptr) {
-            error_of("remove_support_from_node") << "memory allocation problem!" << std::endl;
+            error_of("remove_support_from_node") << "the support of node " << number << " on its DOF " << dof
+                                                 << " could not be taken from the model; nothing was removed"
+                                                 << std::endl;
             return -1;
         }
         delete removed;

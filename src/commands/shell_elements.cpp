@@ -5,25 +5,20 @@
 
 #include "commands/session.h"
 #include "domain/Domain.h"
+#include "domain/MissingTags.h"
 #include "elements/shells/FourNodeAndesShell.h"
 #include "elements/shells/ThreeNodeAndesShell.h"
 #include "materials/nd/NDMaterialLT.h"
 
-namespace {
-
-// The material of an ANDES shell, or null after the three lines that name
-// the command, the element word and the element.
 NDMaterialLT* shellMaterial(const char* command, const char* word, int number, int material) {
     NDMaterialLT* found = theDomain.getNDMaterialLT(material);
     if (found == nullptr)
-        std::cerr << "Error: (" << command << ") memory allocation problem for " << word << " # " << number
-                  << std::endl
-                  << "Error: (" << command << ") the using material model is either not defined or not 3D material."
-                  << std::endl
-                  << "Error: (" << command << ") e.g. " << word << " element cannot use uniaxial material model."
-                  << std::endl;
+        std::cerr << "Error: (" << command << ") " << word << " # " << number << ": "
+                  << missingSolidMaterialLine(theDomain, material) << "; the element is not made." << std::endl;
     return found;
 }
+
+namespace {
 
 // Makes the shell, attaches it to its nodes and hands it to the model; a
 // thickness that is not positive, a material copy the shell refuses, nodes

@@ -6,6 +6,13 @@
 // with area) before the element joins the model: 0 when it was added, -1
 // after the messages, nothing kept.
 
+class NDMaterialLT;
+
+// The three-dimensional material `material` of a shell statement, or null
+// after the message naming the command, the element (its word and number)
+// and why the material is missing.
+NDMaterialLT* shellMaterial(const char* command, const char* word, int number, int material);
+
 int add_element_shell_andes_3node(int number, int node1, int node2, int node3, double thickness, int material);
 int add_element_shell_andes_4node(int number, int node1, int node2, int node3, int node4, double thickness,
                                   int material);

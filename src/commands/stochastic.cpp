@@ -317,7 +317,8 @@ RandomField* addPlainField(int tag) {
     std::unique_ptr<RandomField> field = std::make_unique<RandomField>(tag);
     RandomField* kept = field.get();
     if (handOver(field)) return kept;
-    std::cerr << "Error: (addRandomField) memory allocation problem!" << std::endl;
+    std::cerr << "Error: (add_random_field) random field # " << tag
+              << " already exists; the statement that was to make it again is refused" << std::endl;
     return nullptr;
 }
 
@@ -341,7 +342,7 @@ int expandField(const char* command, int tag, double dimension_given, double ord
     int counts[4];
     if (!expansionCounts(command, dimension_given, order_given, inverse_order_given, fe_nodes_given, counts)) return -1;
     const int dimension = counts[0], order = counts[1], inverse_order = counts[2], fe_nodes = counts[3];
-    RandomField* field = findField(tag, "Error: (add_random_field) memory allocation problem!");
+    RandomField* field = findField(tag, "Error: (add_random_field) the field to expand is missing:");
     if (field == nullptr) return -1;
     std::cout << "Perform Hermite polynomial chaos Karhunen Loeve expansion to random field #  " << tag
               << " with dimension " << dimension << orderWord << order << "." << std::endl;
@@ -586,7 +587,7 @@ int define_random_field_Karhunen_Loeve_dimension_from_file(int tag, std::string 
 }
 
 int generate_Hermite_polynomial_chaos_karhunen_loeve_expansion_file_random_field(int tag, std::string file) {
-    RandomField* field = findField(tag, "Error: (get_random_field) memory allocation problem!");
+    RandomField* field = findField(tag, "Error: (get_random_field) the field to write is missing:");
     if (field == nullptr) return -1;
     if (!field->get_Is_PC_KL_computed()) {
         std::cerr << "Error: Hermite PC-KL coefficients for random field # " << tag << " is not computed yet!"
@@ -627,8 +628,7 @@ bool productFields(const int (&tags)[N], RandomField* (&fields)[N]) {
     for (std::size_t f = 0; f < N; ++f) fields[f] = theDomain.getRandomField(tags[f]);
     for (std::size_t f = 0; f < N; ++f)
         if (fields[f] == nullptr) {
-            std::cerr << "Error: (get_random_field) memory allocation problem for random field # " << tags[f] << "!"
-                      << std::endl;
+            std::cerr << "Error: (get_random_field) " << missingField(tags[f]) << std::endl;
             return false;
         }
     return true;

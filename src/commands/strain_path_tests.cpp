@@ -422,8 +422,7 @@ int runPathTest(const PathTest& t, const Values& v) {
 
     NDMaterialLT* material = theDomain.getNDMaterialLT(v.tag);
     if (material == nullptr) {
-        std::cerr << "Error: (" << t.errorName << ") material allocation problem!" << std::endl
-                  << index_notation_material_missing(v.tag) << std::endl;
+        std::cerr << "Error: (" << t.errorName << ") " << index_notation_material_missing(v.tag) << std::endl;
         return -1;
     }
     if (refused_before_material_point_test(t.name, material) || checkBranchLengths(t, v) != 0) return -1;

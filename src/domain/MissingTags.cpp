@@ -25,3 +25,18 @@ std::string missingMaterialLine(int materialTag) {
     return "material No " + std::to_string(materialTag) + " does not exist: add it (add material No " +
            std::to_string(materialTag) + " type ...) before the statement that uses it";
 }
+
+std::string missingSolidMaterialLine(Domain& domain, int materialTag) {
+    const char* kind = nullptr;
+    if (domain.getUniaxialMaterial<TaggedObject>(materialTag) != nullptr)
+        kind = "a uniaxial material";
+    else if (domain.getCosserat3DMaterial<TaggedObject>(materialTag) != nullptr)
+        kind = "a Cosserat material";
+    else if (domain.getNDMaterialLT<TaggedObject>(materialTag) != nullptr ||
+             domain.getNDMaterialST<TaggedObject>(materialTag) != nullptr ||
+             domain.getNDMaterial<TaggedObject>(materialTag) != nullptr)
+        kind = "a three-dimensional material of another interface";
+    if (kind == nullptr) return missingMaterialLine(materialTag);
+    return "material No " + std::to_string(materialTag) + " is " + kind +
+           ", not one of the materials the element takes";
+}

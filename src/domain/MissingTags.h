@@ -13,3 +13,9 @@ std::string missingNodesLine(Domain& domain, int elementTag, const int* nodeTags
 // "material No 7 does not exist: add it (add material No 7 type ...) before
 // the statement that uses it".
 std::string missingMaterialLine(int materialTag);
+
+// Why the domain gives no three-dimensional material `materialTag` to an
+// element that takes one: missingMaterialLine's text, or what the material
+// of that number is ("material No 7 is a uniaxial material, not one of the
+// materials the element takes").
+std::string missingSolidMaterialLine(Domain& domain, int materialTag);

@@ -231,12 +231,12 @@ TEST_F(MaterialPointTest, StrainPathRefusals) {
     const std::vector<Case> cases = {
         {"missing material", [] {},
          [] { return simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control(9, 0.001, 1e-4, 5); },
-         "Error: (simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control) material allocation "
-         "problem!",
+         "Error: (simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control) material No 9 does "
+         "not exist",
          0, false},
         {"error name of the stress-controlled test", [] {},
          [] { return simulate_constitutive_testing_for_pure_shear_with_stress_control(9, 0.001, 1e3, 1e4, 5); },
-         "Error: (simulate_constitutive_testing_for_pure_shear_with_strain_control) material allocation problem!", 0,
+         "Error: (simulate_constitutive_testing_for_pure_shear_with_strain_control) material No 9 does not exist", 0,
          false},
         {"2N beyond 32 bits", [] {},
          [] { return simulate_constitutive_testing_for_uniaxial_cyclic_strain(1, 0.001, 1.0, 1073741824.0, 1); },
@@ -405,7 +405,7 @@ TEST_F(MaterialPointTest, PathRefusals) {
     const std::vector<Case> cases = {
         {"missing material",
          [] { return simulate_constitutive_testing_DirectStrain_path(9, 1, "steps.txt", -1, -1, -1, 0, 0, 0, 0); },
-         "Error: (simulate_constitutive_testing_BardetLT_path) material allocation problem!"},
+         "Error: (simulate_constitutive_testing_BardetLT_path) material No 9 does not exist"},
         {"a material of the older interface",
          [] {
              theDomain.addNDMaterial(*new OlderProbeMaterial(4, E, nu));
@@ -556,7 +556,7 @@ TEST_F(MaterialPointTest, OlderTestRefusals) {
     const char* const notRun = "; the test is not run.";
     const std::vector<Case> cases = {
         {"missing material", 9, -1, 1e-4,
-         "Error: (simulate_constitutive_testing_for_undrained_triaxial) material allocation problem!"},
+         "Error: (simulate_constitutive_testing_for_undrained_triaxial) material No 9 does not exist"},
         {"failing material", 3, 2, 1e-4, "setTrialStrain() failed with error code -2"},
         {"never reaching the limit", 3, -1, 0.0, "did not reach maximum_strain = 0.001 within 1000 steps"},
         // Limits and counts that would end the test after one step, as if it
@@ -606,7 +606,7 @@ TEST_F(MaterialPointTest, OlderTestsRefuseMaterialsTheyCannotDrive) {
             "types (linear_elastic_isotropic_3d,"},
         {2, "material 2 is a Cosserat material; this test drives a three-dimensional material"},
         {3, "material 3 is a uniaxial material; this test drives a three-dimensional material"},
-        {4, "Error: (simulate_constitutive_testing_for_drained_triaxial) material allocation problem!"},
+        {4, "Error: (simulate_constitutive_testing_for_drained_triaxial) material No 4 does not exist"},
     };
     for (const Case& c : cases) {
         int result = 0;

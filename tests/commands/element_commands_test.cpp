@@ -47,15 +47,13 @@ protected:
 TEST_F(ElementCommands, MissingMaterialIsReportedInEachCommandsWords) {
     cubeNodes();
     int result = 0;
-    EXPECT_EQ(errorsOf([&] { return brick(4, 9); }, result),
-              "User Input ERROR!!! (add_element_brick_8node) \nDefine Material #9 first before define Brick element # 4\n"
-              "The using material model is either not defined or not a 3D material.\n");
+    const std::string missing = "element # 4: material No 9 does not exist: add it (add material No 9 type ...) "
+                                "before the statement that uses it; the element is not made.\n";
+    EXPECT_EQ(errorsOf([&] { return brick(4, 9); }, result), "Error: (add_element_brick_8node) " + missing);
     EXPECT_EQ(result, -1);
     // The order is not examined when the material is missing.
     EXPECT_EQ(errorsOf([&] { return brickOfOrder(4, 7, 9); }, result),
-              "Error: (add_element_brick_8node_variable_number_of_gauss_points) memory allocation problem for "
-              "ndmaterialLT!\n"
-              "material No 9 does not exist: add it (add material No 9 type ...) before the statement that uses it\n");
+              "Error: (add_element_brick_8node_variable_number_of_gauss_points) " + missing);
     EXPECT_EQ(result, -1);
     EXPECT_EQ(query_domain_number_of_elements(), 0);
 }

@@ -71,7 +71,7 @@ TEST_F(LoadCommands, ALoadNumberNamesOnePatternUntilItIsRemoved)
                   .find("Error: (add_load) LoadPattern 1 could not be added to the domain"),
               std::string::npos);
     EXPECT_EQ(remove_load(1), 0);
-    EXPECT_NE(errors([] { return remove_load(1); }, -1).find("Error: (remove_load) memory allocation problem!"),
+    EXPECT_NE(errors([] { return remove_load(1); }, -1).find("Error: (remove_load) load No 1 does not exist; nothing was removed"),
               std::string::npos);
     EXPECT_EQ(add_load(1, 1, 4.0, 5.0, 6.0), 0);
     EXPECT_DOUBLE_EQ((*only_nodal_load(1)->getLoad())(2), 6.0);
@@ -163,7 +163,7 @@ TEST_F(LoadCommands, NodeSelfWeightIsMassTimesAcceleration)
               std::string::npos);
     EXPECT_EQ(theDomain.getLoadPattern(5), nullptr);
     EXPECT_NE(errors([] { return add_load_selfweight_to_node(6, 1, 99); }, -1)
-                  .find("memory allocation problem for theaccelerationfield!"),
+                  .find("acceleration field No 99 does not exist"),
               std::string::npos);
 }
 

@@ -119,28 +119,43 @@ TEST_F(Commands, IntegerArgumentsTakeWholeNumbersOnly)
         EXPECT_EQ(str(cmd.value()), "7 []");
         EXPECT_EQ(join(received), c.passed);
     }
-    for (double given : {2.5, 2.7, -0.5, 1e-6, 1e6 + 0.5, 600000000.5, -600000000.5}) {
+    // The value is written to the digits that tell it from the whole number
+    // beside it: 1.000001 was written "1", a whole number refused as not one.
+    struct Refused {
+        double given;
+        char const* written;
+    } const fractions[] = {{2.5, "2.5"},         {2.7, "2.7"},
+                           {-0.5, "-0.5"},       {1e-6, "1e-06"},
+                           {1.000001, "1.000001"}, {1e6 + 0.5, "1000000.5"},
+                           {600000000.5, "600000000.5"}, {-600000000.5, "-600000000.5"}};
+    for (Refused const& c : fractions) {
         received.clear();
-        ZuvDslCaller1<int, int> cmd(&takeInt, {keep(num(given))}, {{"nsteps", &isAdimensional}}, "take_int");
+        ZuvDslCaller1<int, int> cmd(&takeInt, {keep(num(c.given))}, {{"nsteps", &isAdimensional}}, "take_int");
         CoutCapture out;
-        EXPECT_THROW(cmd.value(), RunTimeException) << given;
-        EXPECT_TRUE(received.empty()) << given;
-        std::ostringstream value;
-        value << given;
-        EXPECT_NE(out.text().find("Error: nsteps = " + value.str() +
+        EXPECT_THROW(cmd.value(), RunTimeException) << c.written;
+        EXPECT_TRUE(received.empty()) << c.written;
+        EXPECT_NE(out.text().find(std::string("Error: nsteps = ") + c.written +
                                   " is not a whole number: take_int takes a whole number there."),
                   std::string::npos)
             << out.text();
     }
     // A value that rounds to a whole number no int holds is out of range,
-    // though the value itself lies within it.
-    for (double given : {2147483647.7, -2147483648.7, 2147483648.0, -2147483649.0}) {
+    // though the value itself lies within it; the message names the argument.
+    Refused const outOfRange[] = {{2147483647.7, "2147483647.7"},
+                                  {-2147483648.7, "-2147483648.7"},
+                                  {2147483648.0, "2147483648"},
+                                  {-2147483649.0, "-2147483649"}};
+    for (Refused const& c : outOfRange) {
         received.clear();
-        ZuvDslCaller1<int, int> cmd(&takeInt, {keep(num(given))}, {{"nsteps", &isAdimensional}}, "take_int");
+        ZuvDslCaller1<int, int> cmd(&takeInt, {keep(num(c.given))}, {{"nsteps", &isAdimensional}}, "take_int");
         CoutCapture out;
-        EXPECT_THROW(cmd.value(), RunTimeException) << given;
-        EXPECT_TRUE(received.empty()) << given;
-        EXPECT_NE(out.text().find("cannot be passed as an integer argument."), std::string::npos) << out.text();
+        EXPECT_THROW(cmd.value(), RunTimeException) << c.written;
+        EXPECT_TRUE(received.empty()) << c.written;
+        EXPECT_NE(out.text().find(std::string("Error: nsteps = ") + c.written +
+                                  " cannot be passed as an integer argument: take_int takes a whole number from "
+                                  "-2147483648 to 2147483647 there."),
+                  std::string::npos)
+            << out.text();
     }
 }
 

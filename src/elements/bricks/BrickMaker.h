@@ -171,33 +171,16 @@ Brick* addToModel(Domain& domain, const Statement& s, std::unique_ptr<Brick> bri
 }
 
 // The material of a brick statement from a store, or null after the
-// messages: those of a statement of a fixed Gauss order, which name the
-// material and the element (a variable-node class names its statement's
-// word, `word`, instead), or the one of a statement that gives the order.
+// message naming the element (by the statement's word `word` for a
+// variable-node class) and why the material is missing.
 template <class Material>
-Material* materialOf(Material* found, const Statement& s, const char* word) {
-    if (found != nullptr) return found;
-    if (s.givesOrder)
-        std::cerr << "Error: (" << s.label << ") memory allocation problem for ndmaterialLT!" << std::endl
-                  << missingMaterialLine(s.material) << std::endl;
-    else if (word != nullptr)
-        std::cerr << "Error: (" << s.label << ") memory allocation problem for " << word << " # " << s.number
-                  << std::endl
-                  << "Error: (" << s.label
-                  << ") the using material model is either not defined or not 3D material." << std::endl
-                  << "Error: (" << s.label << ") e.g. " << word
-                  << " element cannot use uniaxial material model." << std::endl;
-    else
-        std::cerr << "User Input ERROR!!! (" << s.label << ") " << std::endl
-                  << "Define Material #" << s.material << " first before define Brick element # " << s.number
-                  << std::endl
-                  << "The using material model is either not defined or not a 3D material." << std::endl;
-    return nullptr;
+Material* materialOf(Domain& domain, Material* found, const Statement& s, const char* word) {
+    if (found == nullptr)
+        std::cerr << "Error: (" << s.label << ") " << (word != nullptr ? word : "element") << " # " << s.number
+                  << ": " << missingSolidMaterialLine(domain, s.material) << "; the element is not made."
+                  << std::endl;
+    return found;
 }
-
-// The material `tag` of the store of a material interface, or null.
-inline NDMaterialLT* stored(Domain& domain, int tag, NDMaterialLT*) { return domain.getNDMaterialLT(tag); }
-inline NDMaterialST* stored(Domain& domain, int tag, NDMaterialST*) { return domain.getNDMaterialST(tag); }
 
 // The word a variable-node family's messages name its statement by, or null.
 template <class Traits>
@@ -207,6 +190,10 @@ constexpr const char* statementWordOf() {
     else
         return nullptr;
 }
+
+// The material `tag` of the store of a material interface, or null.
+inline NDMaterialLT* stored(Domain& domain, int tag, NDMaterialLT*) { return domain.getNDMaterialLT(tag); }
+inline NDMaterialST* stored(Domain& domain, int tag, NDMaterialST*) { return domain.getNDMaterialST(tag); }
 
 // Whether a statement's Gauss order is the class's, after a message when it
 // is not: an order outside 1 to 6 names no class, another one is the order
@@ -253,7 +240,7 @@ int place(Domain& domain, const Statement& s, typename Brick::Material* material
 template <class Brick>
 int make(Domain& domain, const Statement& s) {
     using Material = typename Brick::Material;
-    Material* material = materialOf(stored(domain, s.material, static_cast<Material*>(nullptr)), s,
+    Material* material = materialOf(domain, stored(domain, s.material, static_cast<Material*>(nullptr)), s,
                                     statementWordOf<typename Brick::ClassTraits>());
     if (material == nullptr || !orderPasses<Brick>(s)) return -1;
     using Parameters = typename Brick::Parameters;
