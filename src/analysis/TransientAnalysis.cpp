@@ -404,6 +404,10 @@ int DirectIntegrationAnalysis::eigen(int numModes) {
 
     if (step_timers::timed("SOE_Solve", [&] { return theEigenSOE->solve(numModes); }) < 0) {
         std::cerr << "WARNING DirectIntegrationAnalysis::eigen() - EigenSOE failed in solve()\n";
+        // A factorisation that met a vanishing pivot names its node and DOF,
+        // as a static run's does.
+        if (const EigenSolver* solver = theEigenSOE->getSolver(); solver != nullptr && solver->singularEquation() >= 0)
+            reportSingularEquation(*theModel, solver->singularEquation());
         return -4;
     }
     // The matrices are assembled again at every call: the factors the

@@ -87,6 +87,28 @@ bool elasticBeamPasses(const char* command, int number, const ElasticBeamConstan
         .passed(command, number, "Element");
 }
 
+// The corotational beams follow the chord between their nodes: a rigid
+// joint zone at an end (a joint offset) is no part of them, and was set to
+// zero after a warning, the member then running between the nodes with status
+// 0. An offset other than (0, 0, 0) refuses the statement, naming it.
+bool corotationalOffsetsRefused(const char* command, int number, const double (&offsetI)[3],
+                                const double (&offsetJ)[3]) {
+    const double* given[2] = {offsetI, offsetJ};
+    for (int end = 0; end < 2; ++end) {
+        const double* o = given[end];
+        if (o[0] == 0.0 && o[1] == 0.0 && o[2] == 0.0) continue;
+        std::cerr << "Error: (" << command << ") element # " << number << ": joint_" << end + 1 << "_offset = ("
+                  << o[0] << ", " << o[1] << ", " << o[2]
+                  << ") m: the corotational beams take no joint offsets (their frame follows the chord between "
+                     "the nodes). Give (0*m, 0*m, 0*m) and model the rigid end zone as an element of its own (a "
+                     "short, stiff beam_elastic_corotational from the node to the member's end), or use a beam "
+                     "of small displacements, which takes offsets; element # "
+                  << number << " is not created." << std::endl;
+        return true;
+    }
+    return false;
+}
+
 Vector three(double x, double y, double z) {
     Vector v(3);
     v(0) = x, v(1) = y, v(2) = z;
@@ -287,6 +309,10 @@ int add_element_DispBeamColumn3d_corotational(int number, int node1, int node2, 
                                               double vecxzPlane_Y, double vecxzPlane_Z, double jntOffsetI_X,
                                               double jntOffsetI_Y, double jntOffsetI_Z, double jntOffsetJ_X,
                                               double jntOffsetJ_Y, double jntOffsetJ_Z) {
+    if (corotationalOffsetsRefused("add_element_DispBeamColumn3d_corotational", number,
+                                   {jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z},
+                                   {jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z}))
+        return -1;
     return addBeamColumn("add_element_DispBeamColumn3d_corotational", true, number, node1, node2,
                          number_of_integration_points, section_number, mass_density,
                          three(vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z),
@@ -302,7 +328,10 @@ int add_element_beam_elastic_corotational(int number, double cross_section, doub
                                           double jntOffsetJ_X, double jntOffsetJ_Y, double jntOffsetJ_Z) {
     if (!elasticBeamPasses("add_element_beam_elastic_corotational", number,
                            {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz,
-                            mass_density}))
+                            mass_density}) ||
+        corotationalOffsetsRefused("add_element_beam_elastic_corotational", number,
+                                   {jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z},
+                                   {jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z}))
         return -1;
     return addLineElement(std::make_unique<ElasticBeam_Corotational>(
                               number, cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy,

@@ -41,9 +41,9 @@ public:
     int sendSelf(int, Channel&) override { return 0; }
     int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
 
-    // The equation at which the last failed factorisation found A singular,
-    // or -1.
-    int getSingularEquation() const { return factorisation.singularEquation(); }
+    // The equation at which the last failed factorisation found A (K, or
+    // K - shift M where K alone is singular) singular, or -1.
+    int singularEquation() const override { return factorisation.singularEquation(); }
 
 private:
     // Factorises A, shifted when K alone is singular; 0 or -1. A solve

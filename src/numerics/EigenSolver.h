@@ -17,6 +17,9 @@ public:
     // The factors a solve keeps for the next one are given back: the next
     // solve needs the matrices assembled again.
     virtual void releaseFactors() {}
+    // The equation at which the last failed solve found its matrix
+    // singular, or -1 (none found, or a solver that does not tell).
+    virtual int singularEquation() const { return -1; }
 };
 
 #endif
