@@ -131,7 +131,17 @@ int enable_displacement_output() { return theResults.enable_displacement_output(
 int disable_displacement_output() { return theResults.enable_displacement_output(false), 0; }
 int enable_acceleration_output() { return theResults.enable_acceleration_output(true), 0; }
 int disable_acceleration_output() { return theResults.enable_acceleration_output(false), 0; }
-int enable_asynchronous_output() { return theResults.switchAsyncOutput(true), 0; }
+// This program writes its result files in the foreground: the statement is
+// taken (scripts written for a background writer run as they are), and says
+// that the file is written as without it.
+int enable_asynchronous_output()
+{
+    std::cerr << "WARNING: (enable_asynchronous_output) the result file is written in the foreground, each output "
+                 "step as the run reaches it, as without this statement: this program has no background writer. "
+                 "The run and its result file are the same with or without it."
+              << std::endl;
+    return theResults.switchAsyncOutput(true), 0;
+}
 int disable_asynchronous_output() { return theResults.switchAsyncOutput(false), 0; }
 int enable_element_output() { return theResults.enableElementOutput(true), 0; }
 int disable_element_output() { return theResults.enableElementOutput(false), 0; }
