@@ -317,11 +317,15 @@ int name_interface_file(const char* command, InterfaceFile which, const std::str
             if (all && probe.refusedLines().empty())
                 gap = probe.interfaceGap();
         } catch (const std::logic_error& e) {
-            // A tag or coordinate that does not read as a number.
-            std::cerr << "Error: (" << command << ") the interface files (\"" << names[SolidNodes] << "\", \""
-                      << names[SolidFaces] << "\", \"" << names[FluidNodes] << "\", \"" << names[FluidFaces]
-                      << "\") could not be read to check that their meshes meet: a tag or coordinate in them is "
-                         "not a number, or beyond the range of one ("
+            // A tag or coordinate that does not read as a number, in one of
+            // the files named so far.
+            std::string named;
+            for (const std::string& n : names)
+                if (!n.empty())
+                    named += (named.empty() ? "\"" : ", \"") + n + "\"";
+            std::cerr << "Error: (" << command << ") the interface files (" << named
+                      << ") could not be read to check their lines and that their meshes meet: a tag or coordinate "
+                         "in them is not a number, or beyond the range of one ("
                       << e.what() << "). Mend the one that holds it; \"" << name << "\" is not taken." << std::endl;
             return -1;
         }

@@ -65,9 +65,10 @@ TEST(FluidInterfaceFiles, AFileWhoseValuesDoNotReadIsRefused)
                                 {solidNodes, solidFaces, {"fluid_points.txt", "1 abc 0 0\n2 0 1 0\n"},
                                  {"fluid_faces.txt", "1 1 2\n"}});
     EXPECT_NE(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("Error: (define_solid_fluid_interface_FOAM_faces) the interface files (\"solid_nodes.txt\", "
-                              "\"solid_faces.txt\", \"fluid_points.txt\", \"fluid_faces.txt\") could not be read to "
-                              "check that their meshes meet: a tag or coordinate in them is not a number"),
+    // The points' file is read at its own statement, before the faces are named.
+    EXPECT_NE(run.output.find("Error: (define_solid_fluid_interface_FOAM_nodes) the interface files (\"solid_nodes.txt\", "
+                              "\"solid_faces.txt\", \"fluid_points.txt\") could not be read to check their lines and "
+                              "that their meshes meet: a tag or coordinate in them is not a number"),
               std::string::npos)
         << run.output;
 }
