@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "analysis/AnalysisModel.h"
 #include "analysis/ConstraintHandler.h"
@@ -336,6 +337,26 @@ void begin_stage_pieces()
     theResults.setOutputWriter(stage_result_file(StageName), ModelName, StageName, 1);
 }
 
+// An elastic load case starts with no load: every load pattern of the cases
+// before it goes. Emptying a pattern would leave those that carry their
+// loads themselves (the force histories of type linear, path_series and
+// path_time_series, the ground motions, the DRM and stochastic patterns)
+// acting in every later case, and take the pattern's number from the loads
+// of the case.
+void remove_every_load_pattern()
+{
+    std::vector<int> tags;
+    LoadPatternIter& patterns = theDomain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns())
+        tags.push_back(pattern->getTag());
+    for (const int tag : tags) {
+        LoadPattern* pattern = theDomain.removeLoadPattern(tag);
+        if (pattern != nullptr)
+            pattern->clearAll();
+        delete pattern;
+    }
+}
+
 } // namespace
 
 void release_stage_pieces()
@@ -382,9 +403,9 @@ int new_elastic_load_case(std::string case_name)
         return -1;
     StageName = case_name;
     theResults.new_stage(ModelName, StageName);
-    LoadPatternIter& patterns = theDomain.getLoadPatterns();
-    while (LoadPattern* pattern = patterns())
-        pattern->clearAll();
+    // The drivers of the case before go before the load patterns they ran.
+    release_stage_pieces();
+    remove_every_load_pattern();
     theResults.resetOutputOptions();
     NodeIter& nodes = theDomain.getNodes();
     while (Node* node = nodes())

@@ -181,8 +181,8 @@ TEST_F(ControlCommands, ElasticLoadCaseStartsAfterAFailedRunAndEmptiesTheLoads)
     quiet([&] { result = new_elastic_load_case("case B"); });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(StageName, "case B");
-    NodalLoadIter& loads = theDomain.getLoadPattern(1)->getNodalLoads();
-    EXPECT_EQ(loads(), nullptr);
+    // The case starts with no load: the pattern of the load goes with it.
+    EXPECT_EQ(theDomain.getNumLoadPatterns(), 0);
     EXPECT_NE(theHandler, nullptr);
     EXPECT_NE(quiet([&] { result = simulate_using_static_multistep(1); }).find("can NOT simulate_using_static_multistep"),
               std::string::npos);

@@ -5,15 +5,24 @@
 #include <gtest/gtest.h>
 #include <hdf5.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "../domain/TestSpring.h"
 #include "CommandFixture.h"
+#include "Hdf5Dataset.h"
+#include "commands/analysis.h"
 #include "commands/helpers.h"
+#include "commands/loads.h"
+#include "commands/model.h"
 #include "commands/seismic.h"
+#include "domain/Node.h"
 
 namespace {
 
@@ -72,7 +81,151 @@ std::string bytes(const std::string& name) {
 
 class LoadCases : public CommandTest {};
 
+// The history of DOF `dof` of node `node` in a result file.
+std::vector<double> history(const std::string& file, int node, int dof) {
+    const std::vector<int> index = readDataset<int>(file, "/Model/Nodes/Index_to_Generalized_Displacements");
+    std::vector<hsize_t> dims;
+    const std::vector<double> u = readDataset<double>(file, "/Model/Nodes/Generalized_Displacements", &dims);
+    const std::size_t row = static_cast<std::size_t>(index.at(static_cast<std::size_t>(node)) + dof);
+    return {u.begin() + static_cast<std::ptrdiff_t>(row * dims[1]),
+            u.begin() + static_cast<std::ptrdiff_t>((row + 1) * dims[1])};
+}
+
+// Node 1 held, node 2 one metre along x, free along x only, a spring of
+// stiffness k between them (massless), mass m on node 2.
+class ElasticCases : public CommandTest {
+protected:
+    void build(double k, double m) {
+        add_node(1, 3, 0, 0, 0);
+        add_node(2, 3, 1, 0, 0);
+        if (m > 0.0) add_mass_to_node(2, m, m, m);
+        theDomain.addElement(new TestSpring(1, 1, 2, k, 0.0));
+        add_support_to_all_dofs_of_node(1);
+        add_support_to_node(2, 2);
+        add_support_to_node(2, 3);
+    }
+    void staticPieces() {
+        define_convergence_test_Absolute_Norm_Unbalanced_Force(1e-9, 10);
+        define_algorithm_newton_for_analysis();
+        define_solver_umfpack_for_analysis();
+        define_static_solution_advancement_integrator_load_control(1.0);
+    }
+    void transientPieces() {
+        define_convergence_test_Absolute_Norm_Unbalanced_Force(1e-9, 10);
+        define_algorithm_newton_for_analysis();
+        define_solver_umfpack_for_analysis();
+        define_dynamic_solution_advancement_integrator_newmark(0.5, 0.25);
+    }
+    // A series of `count` factors of 1, alone or as (time, factor) pairs a
+    // second apart.
+    static void ones(const char* file, int count, bool pairs = false) {
+        std::ofstream out(file);
+        for (int i = 0; i < count; ++i) out << (pairs ? std::to_string(i) + " " : "") << "1.0\n";
+    }
+};
+
 }  // namespace
+
+// Each elastic load case starts with no load: the node forces of the case
+// before it, of every kind, are gone, and its load number is free again.
+// On a spring of 100 N/m, 10 N in the first case and 30 N in the second
+// give 0.1 m and 0.3 m; the combination 1 x first + 1 x second is 0.4 m and
+// 2 x first + 1 x second 0.5 m (before, the second case held both forces,
+// 0.4 m, and the combinations counted the first twice).
+TEST_F(ElasticCases, EachCaseStartsWithNoLoad) {
+    ones("one.txt", 20);
+    ones("pairs.txt", 20, true);
+    struct Case {
+        const char* kind;
+        std::function<int(int number)> add;  // 10 N along x on node 2
+    };
+    const Case cases[] = {
+        {"nodal load", [](int n) { return add_load(n, 2, 10.0, 0.0, 0.0); }},
+        {"type linear", [](int n) { return add_force_time_history_linear(n, 2, 1, 10.0); }},
+        {"path_series", [](int n) { return add_force_time_history_path_series(n, 2, 1, 1.0, 10.0, "one.txt"); }},
+        {"path_time_series",
+         [](int n) { return add_force_time_history_path_time_series(n, 2, 1, 10.0, "pairs.txt"); }},
+    };
+    int model = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ModelName = "m" + std::to_string(++model);
+        build(100.0, 0.0);
+        std::string out;
+        int result = -1;
+        ASSERT_EQ(new_elastic_load_case("first"), 0);
+        ASSERT_EQ(c.add(6), 0);
+        staticPieces();
+        out = quiet([&] { result = simulate_using_static_multistep(1); });
+        ASSERT_EQ(result, 0) << out;
+        EXPECT_NEAR(theDomain.getNode(2)->getDisp()(0), 0.1, 1e-9);
+
+        ASSERT_EQ(quiet([] { ASSERT_EQ(new_elastic_load_case("second"), 0); }).find("rror"), std::string::npos);
+        EXPECT_EQ(theDomain.getNumLoadPatterns(), 0);
+        // The first case's number, free again.
+        ASSERT_EQ(add_force_time_history_linear(6, 2, 1, 30.0), 0);
+        staticPieces();
+        out = quiet([&] { result = simulate_using_static_multistep(1); });
+        ASSERT_EQ(result, 0) << out;
+        EXPECT_NEAR(theDomain.getNode(2)->getDisp()(0), 0.3, 1e-9);
+
+        quiet(wipe_model);  // completes the result file of the second case
+        const std::string first = ModelName + "_first.h5.zuvoutput", second = ModelName + "_second.h5.zuvoutput";
+        EXPECT_NEAR(history(second, 2, 0).back(), 0.3, 1e-6);
+        for (const auto& [factors, expected] : {std::pair{"1 1", 0.4}, std::pair{"2 1", 0.5}}) {
+            quiet([&] {
+                ASSERT_EQ(combine_elastic_load_cases(first + " " + second, factors, ModelName + "_sum.h5"), 1);
+            });
+            EXPECT_NEAR(history(ModelName + "_sum.h5", 2, 0).back(), expected, 1e-6) << factors;
+        }
+    }
+}
+
+// A transient case after a transient case: a mass of 2 kg on a spring of
+// pi^2 * 12.5 N/m (period 0.8 s) under a step force of 30 N from the case's
+// start swings to 2 F / k = 0.4863 m, whatever the case before it applied (a
+// force of 10 N, or a ground acceleration of 5 m/s^2, which moved the mass
+// as 10 N would). Before, the second case swung under both.
+TEST_F(ElasticCases, ATransientCaseRunsUnderItsOwnLoadsAlone) {
+    ones("one.txt", 200);
+    const double k = 12.5 * M_PI * M_PI, m = 2.0, F = 30.0, dt = 0.04;
+    struct Case {
+        const char* kind;
+        std::function<int()> add;
+    };
+    {
+        std::ofstream ground("ground.txt");
+        for (int i = 0; i < 200; ++i) ground << "5.0\n";
+    }
+    const Case cases[] = {
+        {"path_series force", [=] { return add_force_time_history_path_series(6, 2, 1, dt, 10.0, "one.txt"); }},
+        {"uniform acceleration",
+         [=] { return add_time_history_of_ground_motion_for_uniform_excitation(6, dt, 1.0, 0.0, "ground.txt", 1); }},
+    };
+    int model = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ModelName = "t" + std::to_string(++model);
+        build(k, m);
+        int result = -1;
+        ASSERT_EQ(new_elastic_load_case("before"), 0);
+        ASSERT_EQ(c.add(), 0);
+        transientPieces();
+        std::string out = quiet([&] { result = simulate_using_transient_multistep(dt, 5); });
+        ASSERT_EQ(result, 0) << out;
+        ASSERT_EQ(new_elastic_load_case("step"), 0);
+        ASSERT_EQ(add_force_time_history_path_series(5, 2, 1, dt, F, "one.txt"), 0);
+        transientPieces();
+        out = quiet([&] { result = simulate_using_transient_multistep(dt, 25); });
+        ASSERT_EQ(result, 0) << out;
+        quiet(wipe_model);
+        const std::vector<double> u = history(ModelName + "_step.h5.zuvoutput", 2, 0);
+        const double peak = *std::max_element(u.begin(), u.end());
+        // Sampled every 1/20 of the period, the peak is within 2 % of its
+        // value (the force of the case before would add a third).
+        EXPECT_NEAR(peak, 2.0 * F / k, 0.02 * 2.0 * F / k);
+    }
+}
 
 // Each combined dataset is sum_k f_k x_k formed in single precision, in file
 // order, each product rounded before it is added; the datasets that are not
