@@ -16,8 +16,10 @@
 #include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
 #include "domain/Element.h"
+#include "materials/cosserat/Cosserat3DMaterial.h"
 #include "materials/nd/IntegrationSettings.h"
 #include "materials/nd/NDMaterialLT.h"
+#include "materials/nd/NDMaterialST.h"
 
 namespace {
 
@@ -115,4 +117,17 @@ bool refused_start_outside_surface(const NDMaterialLT& material, const DTensor2&
                  "surface, or constants whose surface holds it. "
               << consequence << std::endl;
     return true;
+}
+
+void forget_integration_settings()
+{
+    const IntegrationSettings start;
+    IntegrationSettings::processDefault() = start;
+    NDMaterialST::integrationSettings() = start;
+    Cosserat3DMaterial::constitutive_integration_method = start.method;
+    Cosserat3DMaterial::f_relative_tol = start.f_relative_tol;
+    Cosserat3DMaterial::stress_relative_tol = start.stress_relative_tol;
+    Cosserat3DMaterial::n_max_iterations = start.n_max_iterations;
+    Cosserat3DMaterial::allowed_subincrement = start.allowed_subincrement;
+    Domain::forgetIntegrationValues();
 }

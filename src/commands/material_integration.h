@@ -41,4 +41,10 @@ bool refused_material_for_test(const NDMaterialLT& material, const char* command
 bool refused_start_outside_surface(const NDMaterialLT& material, const DTensor2& stress, const char* command,
                                    const char* given, const char* consequence);
 
+// The integration settings of every material family back at their start
+// (no method chosen), for the wipe: a new model chooses its own, and an
+// analysis of elastoplastic materials without that statement is refused as
+// in a script of its own.
+void forget_integration_settings();
+
 #endif

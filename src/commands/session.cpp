@@ -5,6 +5,7 @@
 #include "commands/analysis.h"
 #include "commands/continuation.h"
 #include "commands/control.h"
+#include "commands/material_integration.h"
 #include "commands/materials.h"
 #include "commands/model.h"
 #include "commands/stage_start.h"
@@ -53,6 +54,7 @@ void clear_model(Objects objects)
     note_model_cleared();
     forget_restored_model();
     forget_refused_materials();
+    forget_integration_settings();
     reset_equaldof_tags();
     PhyGrpItems.clear();
     PhyGrpType.clear();

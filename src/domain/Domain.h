@@ -328,6 +328,9 @@ public:
         bool operator==(const IntegrationValues&) const = default;
     };
     static const std::optional<IntegrationValues>& getIntegrationValues() { return integrationValues; }
+    // None given since the model was cleared: a restart file read next
+    // brings back its own.
+    static void forgetIntegrationValues() { integrationValues.reset(); }
 
     // 0, or -1 after a message when the element, node or damping is missing
     // or the element refuses the damping.

@@ -2,8 +2,9 @@
 #define VESK_TESTS_COMMANDS_COMMANDFIXTURE_H
 
 // Every test starts from an empty model, no stage, a clean result flag and no
-// constitutive integration algorithm chosen (the process keeps the choice
-// across models, and a material refuses an algorithm it cannot take), and
+// constitutive integration algorithm chosen (a material refuses an algorithm
+// it cannot take; the wipe clears the choice, and a test that sets the
+// settings without it is put back here too), and
 // runs in a scratch folder of its own so that result files stay there.
 
 #include <gtest/gtest.h>

@@ -127,6 +127,29 @@ TEST_F(ControlCommands, ForwardEulerKeepsTheSettingsInForce)
                                         &NDMaterialST::set_constitutive_integration_method);
 }
 
+// The wipe clears the integration settings of every material family with
+// the model, and the record of them that a restart file would hold: a new
+// model chooses its own, and a restart file read after the wipe brings back
+// the file's.
+TEST_F(ControlCommands, WipeClearsTheIntegrationSettingsOfEveryFamily)
+{
+    int result = -1;
+    quiet([&] { result = define_NDMaterialLT_constitutive_integration_algorithm_Backward(2, 1e-6, 1e-5, 20); });
+    ASSERT_EQ(result, 0);
+    ASSERT_EQ(IntegrationSettings::processDefault().method, 2);
+    ASSERT_EQ(NDMaterialST::integrationSettings().method, 2);
+    ASSERT_TRUE(Domain::getIntegrationValues().has_value());
+    quiet(wipe_model);
+    const IntegrationSettings start;
+    for (const IntegrationSettings* s : {&IntegrationSettings::processDefault(), &NDMaterialST::integrationSettings()}) {
+        EXPECT_EQ(s->method, 0);
+        EXPECT_EQ(s->f_relative_tol, start.f_relative_tol);
+        EXPECT_EQ(s->stress_relative_tol, start.stress_relative_tol);
+        EXPECT_EQ(s->n_max_iterations, start.n_max_iterations);
+    }
+    EXPECT_FALSE(Domain::getIntegrationValues().has_value());
+}
+
 // A name that the statement's form does not take fails the statement, names
 // the statement that chooses it (or the algorithms there are) and leaves the
 // settings alone.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CommandFixture.h"
+#include "commands/analysis.h"
 #include "commands/control.h"
 #include "commands/elements.h"
 #include "commands/materials.h"
@@ -172,9 +173,10 @@ TEST_F(MultiYieldMaterialCommands, RestartedBricksTakeTheSameNextStep) {
     ModelName = "cyclic";
     int result = -1;
     quiet([&] { result = start_new_stage("one"); });
-    IntegrationSettings& settings = IntegrationSettings::processDefault();
-    const IntegrationSettings saved = settings;
-    settings.f_relative_tol = 1e-10;
+    // Given by the statement, the tolerance goes into the restart file, which
+    // brings it back after the wipe has cleared it.
+    quiet([&] { result = define_NDMaterialLT_constitutive_integration_algorithm_Backward(1, 1e-10, 1e-8, 100); });
+    ASSERT_EQ(result, 0);
     ASSERT_EQ(add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface_by_GGmax(1, 2000, 1e8, 0.3, 3, kRatios,
                                                                                          kStrains),
               0);
@@ -247,5 +249,4 @@ TEST_F(MultiYieldMaterialCommands, RestartedBricksTakeTheSameNextStep) {
         EXPECT_EQ(point(b + 1).getTangentTensor()(0, 2, 0, 2), nextTangent[b]) << b;
         EXPECT_EQ(point(b + 1).getNumActiveYS(), nextActive[b]) << b;
     }
-    settings = saved;
 }
