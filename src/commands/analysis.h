@@ -120,7 +120,8 @@ int simulate_using_transient_multistep_stochastic(double time_step, int nsteps);
 int simulate_using_transient_multistep_SFI(double time_step, int nsteps);
 int simulate_using_transient_variable_multistep(double time_step, int nsteps, double minimum_time_step,
                                                 double maximum_time_step, int number_of_iterations);
-// Fills the empty slots with defaults; writes the modes only in a named stage.
+// Fills the empty slots with defaults for its own run (they are empty again
+// after it); writes the modes only in a named stage.
 int simulate_using_eigen_analysis(int number_of_modes);
 int check_model();
 int compute_reaction_forces();

@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "analysis/AnalysisModel.h"
 #include "analysis/ConstraintHandler.h"
@@ -265,6 +267,44 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
     return result;
 }
 
+namespace {
+
+// The pieces an eigen analysis supplies where the stage has none (a linear
+// algorithm, Newmark, ProfileSPD, ...) are its own: when it ends, the slots
+// it filled are empty again, and so is the driver it made on them, so that a
+// later run of the stage asks for its pieces as it does alone.
+class EigenDefaults {
+public:
+    EigenDefaults() = default;
+    EigenDefaults(const EigenDefaults&) = delete;
+    EigenDefaults& operator=(const EigenDefaults&) = delete;
+    ~EigenDefaults()
+    {
+        if (resets.empty())
+            return;
+        for (const auto& reset : resets)
+            reset();
+        if (theTransientAnalysis == driver)
+            theTransientAnalysis = nullptr;
+    }
+    // Fills the slot with `make()` when it is empty.
+    template <class Slot, class Make>
+    void fill(Slot*& slot, Make make)
+    {
+        if (slot != nullptr)
+            return;
+        slot = stage_owned(make());
+        resets.push_back([&slot] { slot = nullptr; });
+    }
+    void madeDriver(DirectIntegrationAnalysis* made) { driver = made; }
+
+private:
+    std::vector<std::function<void()>> resets;  // of the global slots filled
+    DirectIntegrationAnalysis* driver = nullptr;
+};
+
+} // namespace
+
 int simulate_using_eigen_analysis(int number_of_modes)
 {
     const char* command = "simulate_using_eigen_analysis";
@@ -276,21 +316,17 @@ int simulate_using_eigen_analysis(int number_of_modes)
     }
     if (refused_when_asked(RunKind::eigen, command))
         return -1;
+    EigenDefaults defaults;
     if (theTransientAnalysis == nullptr) {
         stage_analysis_model();
-        if (theConvergenceTest == nullptr)
-            theConvergenceTest = stage_owned(new CTestNormUnbalance(1.0e-6, 25, 0));
-        if (theAlgorithm == nullptr)
-            theAlgorithm = stage_owned(new Linear());
-        if (theHandler == nullptr)
-            theHandler = stage_owned(new PlainHandler());
-        if (theNumberer == nullptr)
-            theNumberer = stage_owned(new DOF_Numberer(theRCM));
-        if (theTransientIntegrator == nullptr)
-            theTransientIntegrator = stage_owned(new Newmark(0.5, 0.25, true));
-        if (theSOE == nullptr)
-            theSOE = stage_owned(new ProfileSPDLinSOE(*new ProfileSPDLinDirectSolver(1.0e-12)));
+        defaults.fill(theConvergenceTest, [] { return new CTestNormUnbalance(1.0e-6, 25, 0); });
+        defaults.fill(theAlgorithm, [] { return new Linear(); });
+        defaults.fill(theHandler, [] { return new PlainHandler(); });
+        defaults.fill(theNumberer, [] { return new DOF_Numberer(theRCM); });
+        defaults.fill(theTransientIntegrator, [] { return new Newmark(0.5, 0.25, true); });
+        defaults.fill(theSOE, [] { return new ProfileSPDLinSOE(*new ProfileSPDLinDirectSolver(1.0e-12)); });
         theTransientAnalysis = new_transient_driver();
+        defaults.madeDriver(theTransientAnalysis);
     }
     if (theEigenSOE == nullptr)
         theEigenSOE = stage_owned(new BandArpackSOE(*new BandArpackSolver(number_of_modes), *theAnalysisModel, 0.0));

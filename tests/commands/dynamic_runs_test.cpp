@@ -111,6 +111,85 @@ TEST_F(DynamicRuns, EigenRunWithDefaultPiecesFindsTheChainFrequencies)
     }
 }
 
+// The pieces an eigen run supplies where the stage has none are its own: a
+// later run of the stage without its pieces is refused at the piece it
+// lacks, as it is alone (before, a transient run ran on the eigen run's
+// linear algorithm, Newmark and ProfileSPD, and a static run found all but
+// its integrator); a second eigen run supplies them again and finds the same
+// modes; the pieces the script gives are the eigen run's and the later run's.
+TEST_F(DynamicRuns, EigenRunDefaultsHoldForTheEigenRunAlone)
+{
+    const double k = 100.0, m = 2.0;
+    const double lambda1 = 4.0 * k / m * std::pow(std::sin(std::numbers::pi / 10.0), 2);  // n = 2
+    struct Case {
+        const char* run;
+        std::function<int()> simulate;
+        const char* missing;  // the first check line that fails, alone and after the eigen run
+    };
+    const Case cases[] = {
+        {"transient", [] { return simulate_using_transient_multistep(0.01, 2); }, "Checking analysis algorithm"},
+        {"static", [] { return simulate_using_static_multistep(1); }, "Checking analysis algorithm"},
+        {"variable step", [] { return simulate_using_transient_variable_multistep(0.01, 2, 0.001, 0.01, 3); },
+         "The stage has no analysis algorithm"},
+    };
+    // The first check line of `out` that fails.
+    auto firstFailure = [](const std::string& out) -> std::string {
+        if (const std::size_t none = out.find("The stage has no"); none != std::string::npos)
+            return out.substr(none, out.find(';', none) - none);
+        const std::size_t fail = out.find("Fail!");
+        const std::size_t line = fail == std::string::npos ? fail : out.rfind("Checking", fail);
+        return line == std::string::npos ? std::string() : out.substr(line, out.find('.', line) - line);
+    };
+    int stage = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.run);
+        for (bool afterEigen : {false, true}) {
+            wipe_model();
+            VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
+            chain(2, k, m);
+            ASSERT_EQ(quiet([&] { start_new_stage("s" + std::to_string(++stage)); }).find("rror"), std::string::npos);
+            disable_output();
+            add_load(1, 3, 5.0, 0.0, 0.0);
+            if (afterEigen) {
+                for (int run = 0; run < 2; ++run) {
+                    int result = -1;
+                    const std::string out = quiet([&] { result = simulate_using_eigen_analysis(1); });
+                    ASSERT_EQ(result, 0) << out;
+                    EXPECT_NEAR(theResults.getEigenvalues()(0), lambda1, 1e-8 * k / m) << run;
+                }
+                EXPECT_EQ(theAlgorithm, nullptr);
+                EXPECT_EQ(theSOE, nullptr);
+                EXPECT_EQ(theTransientIntegrator, nullptr);
+                EXPECT_EQ(theConvergenceTest, nullptr);
+                EXPECT_EQ(theTransientAnalysis, nullptr);
+            }
+            int result = 0;
+            const std::string out = quiet([&] { result = c.simulate(); });
+            EXPECT_EQ(result, -1) << afterEigen;
+            EXPECT_EQ(firstFailure(out), c.missing) << afterEigen << "\n" << out;
+        }
+    }
+    // Given by the script, the pieces serve the eigen run and stay for the next run.
+    wipe_model();
+    VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
+    chain(2, k, m);
+    quiet([] { start_new_stage("given"); });
+    disable_output();
+    define_convergence_test_Absolute_Norm_Unbalanced_Force(1e-10, 10);
+    define_algorithm_newton_for_analysis();
+    define_solver_umfpack_for_analysis();
+    define_dynamic_solution_advancement_integrator_newmark(0.5, 0.25);
+    EquiSolnAlgo* const algorithm = theAlgorithm;
+    int results[2] = {-1, -1};
+    quiet([&] {
+        results[0] = simulate_using_eigen_analysis(1);
+        results[1] = simulate_using_transient_multistep(0.01, 2);
+    });
+    EXPECT_EQ(results[0], 0);
+    EXPECT_EQ(results[1], 0);
+    EXPECT_EQ(theAlgorithm, algorithm);
+}
+
 TEST_F(DynamicRuns, EigenRunNeedsAStageName)
 {
     chain(2, 100.0, 1.0);
