@@ -32,6 +32,16 @@ int output_non_converged_iterations();
 int output_support_reactions();
 int output_of_element_to_screen(int number);
 
+// The output switches a stage start sets back (the switch statements above
+// and the sub-increments). Each statement notes the switch it sets, named by
+// `name` with the statement, or that it set it to the value a stage starts
+// with (`atStageStart`, `stageStart` telling what that value is); a run's end
+// takes them as used; a stage start warns of each given since the last run,
+// once, naming the statement and the stage, and forgets them.
+void note_output_switch(const char* name, bool atStageStart, const std::string& statement, const char* stageStart);
+void note_output_switches_used();
+void warn_of_output_switches_set_back(const char* command, const std::string& stage);
+
 double query_domain_current_time();
 double get_pseudo_time();
 int obtain_pseudo_time();

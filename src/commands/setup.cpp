@@ -1,6 +1,8 @@
 #include <cmath>
 #include <iostream>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "analysis/BFGS.h"
 #include "analysis/ConvergenceTests.h"
@@ -8,6 +10,7 @@
 #include "analysis/NewtonLineSearch.h"
 #include "analysis/StaticIntegrators.h"
 #include "commands/analysis.h"
+#include "commands/control.h"
 #include "commands/material_integration.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
@@ -66,6 +69,7 @@ int define_algorithm_on_test(const char* missing_message, Make make)
     if (test == nullptr)
         return -1;
     theResults.enable_SubStepping(false, -1.0);
+    note_output_switch("the sub-increments", true, "", "");
     theAlgorithm = stage_owned(make(*test));
     return 0;
 }
@@ -273,17 +277,37 @@ int define_algorithm_BFGS_for_analysis()
         "Error: (define_algorithm_BFGS_for_analysis) the convergence test has not been set to be used by algorithm!");
 }
 
+namespace {
+
+// A time as a statement writes it.
+std::string seconds(double time)
+{
+    std::ostringstream text;
+    text << time << "*s";
+    return text.str();
+}
+
+} // namespace
+
 int enable_newton_with_subincrement(double minimum_time_step)
 {
     ConvergenceTest* test = test_for_algorithm(newton_without_test);
     if (test == nullptr)
         return -1;
     theAlgorithm = stage_owned(new NewtonRaphson(*test, 0));
+    note_output_switch("the sub-increments", false,
+                       "define algorithm Newton_With_Subincrement using minimum_time_step = " +
+                           seconds(minimum_time_step) + ";",
+                       "no sub-increments");
     return theResults.enable_SubStepping(true, minimum_time_step);
 }
 
 int enable_simulation_subincrement(double minimum_time_step)
 {
+    note_output_switch("the sub-increments", false,
+                       "enable subincrement using minimum_time_step = " + seconds(minimum_time_step) +
+                           ";",
+                       "no sub-increments");
     return theResults.enable_SubStepping(true, minimum_time_step);
 }
 

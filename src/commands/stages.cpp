@@ -17,6 +17,7 @@
 #include "analysis/StaticIntegrators.h"
 #include "commands/analysis.h"
 #include "commands/continuation.h"
+#include "commands/control.h"
 #include "commands/loads.h"
 #include "commands/material_integration.h"
 #include "commands/session.h"
@@ -185,6 +186,7 @@ void close_loading_stage()
 
 int end_of_analysis_run()
 {
+    note_output_switches_used();
     theResults.flushResults();
     check_at_run_end();
     if (const int n = EnergyConvergenceTest::takeProceededSteps(); n > 0)
@@ -386,6 +388,7 @@ int start_new_stage(std::string name)
     StageName = name;
     theResults.new_stage(ModelName, StageName);
     theDomain.setLoadConstant();
+    warn_of_output_switches_set_back("start_new_stage", name);
     theResults.resetOutputOptions();
     theDomain.setCurrentTime(0.0);
     theDomain.setCommittedTime(0.0);
@@ -406,6 +409,7 @@ int new_elastic_load_case(std::string case_name)
     // The drivers of the case before go before the load patterns they ran.
     release_stage_pieces();
     remove_every_load_pattern();
+    warn_of_output_switches_set_back("new_elastic_load_case", case_name);
     theResults.resetOutputOptions();
     NodeIter& nodes = theDomain.getNodes();
     while (Node* node = nodes())

@@ -15,6 +15,7 @@
 
 #include "../analysis/ConsoleCapture.h"
 #include "commands/analysis.h"
+#include "commands/control.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "materials/nd/IntegrationSettings.h"
@@ -30,6 +31,7 @@ protected:
         std::filesystem::current_path(scratch);
         wipe_model();
         IntegrationSettings::processDefault() = IntegrationSettings{};
+        note_output_switches_used();  // no output switch left by the test before
         VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
         ModelName = "model";
         StageName.clear();

@@ -9,6 +9,7 @@
 
 #include "../domain/TestSpring.h"
 #include "CommandFixture.h"
+#include "commands/analysis.h"
 #include "commands/control.h"
 #include "commands/loads.h"
 #include "commands/model.h"
@@ -48,6 +49,76 @@ TEST_F(ControlCommands, OutputSwitchesReachTheModel)
     EXPECT_TRUE(theResults.whether_reaction_output_is_enabled());
     disable_acceleration_output();
     EXPECT_FALSE(theResults.whether_acc_output_is_enabled());
+}
+
+// An output switch given before a stage begins and after any run holds for
+// no run: the stage's start sets it back. The start warns of it once, naming
+// the statement and the stage; a switch that a run used, or one given the
+// value a stage starts with, is not warned of.
+TEST_F(ControlCommands, StageStartWarnsOfTheOutputSwitchesItSetsBack)
+{
+    add_node(1, 3, 0, 0, 0);
+    add_node(2, 3, 1, 0, 0);
+    theDomain.addElement(new TestSpring(1, 1, 2, 100.0, 0.0));
+    add_support_to_all_dofs_of_node(1);
+    add_support_to_node(2, 2);
+    add_support_to_node(2, 3);
+    auto run = [] {
+        define_convergence_test_Absolute_Norm_Unbalanced_Force(1e-9, 10);
+        define_algorithm_newton_for_analysis();
+        define_solver_umfpack_for_analysis();
+        define_static_solution_advancement_integrator_load_control(1.0);
+        quiet([] { EXPECT_EQ(simulate_using_static_multistep(1), 0); });
+    };
+    struct Case {
+        std::function<void()> statement;
+        const char* warned;  // the statement as the warning names it; null: none
+    };
+    const Case cases[] = {
+        {[] { output_every_nsteps(5); }, "\"output every 5 steps;\""},
+        {[] { disable_output(); }, "\"disable all output;\""},
+        {[] { disable_displacement_output(); }, "\"disable displacement output;\""},
+        {[] { disable_acceleration_output(); }, "\"disable acceleration output;\""},
+        {[] { enable_asynchronous_output(); }, "\"enable asynchronous output;\""},
+        {[] { disable_element_output(); }, "\"disable element output;\""},
+        {[] { output_support_reactions(); }, "\"output support reactions;\""},
+        {[] { output_non_converged_iterations(); }, "\"output non_converged_iterations;\""},
+        {[] { enable_simulation_subincrement(1e-4); },
+         "\"enable subincrement using minimum_time_step = 0.0001*s;\""},
+        // At the value a stage starts with, or set back to it: nothing lost.
+        {[] { output_every_nsteps(1); }, nullptr},
+        {[] { enable_output(); }, nullptr},
+        {[] { output_every_nsteps(5); output_every_nsteps(1); }, nullptr},
+        {[] { enable_asynchronous_output(); disable_output(); enable_output(); }, nullptr},
+    };
+    int stage = 0;
+    for (const Case& c : cases) {
+        const std::string name = "s" + std::to_string(++stage);
+        SCOPED_TRACE(c.warned ? c.warned : name);
+        c.statement();
+        std::string out = quiet([&] { start_new_stage(name); });
+        if (c.warned == nullptr) {
+            EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
+        } else {
+            EXPECT_NE(out.find("WARNING: (start_new_stage) " + std::string(c.warned) +
+                               ", given before this stage began and after any run, holds for no run"),
+                      std::string::npos)
+                << out;
+            EXPECT_NE(out.find("Give it after the statement that starts \"" + name + "\""), std::string::npos);
+        }
+        // Given in the stage and used by its run: the next start says nothing.
+        c.statement();
+        run();
+        out = quiet([&] { start_new_stage(name + "b"); });
+        EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
+        // Given after the run, it is lost to the elastic load case that follows.
+        c.statement();
+        out = quiet([&] { new_elastic_load_case(name + "c"); });
+        EXPECT_EQ(out.find("WARNING: (new_elastic_load_case)") != std::string::npos, c.warned != nullptr) << out;
+        // Once.
+        out = quiet([&] { start_new_stage(name + "d"); });
+        EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
+    }
 }
 
 TEST_F(ControlCommands, ElementQueriesOfAMissingElementFail)
