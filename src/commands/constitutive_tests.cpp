@@ -40,6 +40,9 @@ namespace {
 // Path-following commands
 
 constexpr const char* bardetPath = "simulate_constitutive_testing_BardetLT_path";
+// What the path tests do from the state an earlier test left.
+constexpr const char* sigma0Imposed =
+    "sigma0 takes the place of its stress, and its strain and internal variables go on from there";
 constexpr const char* directPath = "simulate_constitutive_testing_DirectStrain_path";
 
 // Stores the result in the analysis result flag and returns it.
@@ -242,6 +245,16 @@ public:
     virtual int step(double increment, int number) = 0;
     double strain(int i, int j) const { return e[i][j]; }
     double stress(int i, int j) const { return s[i][j]; }
+    // The six components (xx, yy, zz, xy, xz, yz) of the stress and the strain.
+    void components(double sigma[6], double epsilon[6]) const {
+        static constexpr int rows[6] = {0, 1, 2, 0, 0, 1}, columns[6] = {0, 1, 2, 1, 2, 2};
+        for (int c = 0; c < 6; ++c) {
+            sigma[c] = s[rows[c]][columns[c]];
+            epsilon[c] = e[rows[c]][columns[c]];
+        }
+    }
+    // The model's material the test drives.
+    virtual const void* driven() const = 0;
 
 protected:
     double e[3][3] = {}, s[3][3] = {};
@@ -272,6 +285,7 @@ public:
         notConverged(test.name, number, increment, driver.failure());
         return -1;
     }
+    const void* driven() const override { return &material; }
 
 private:
     void read() {
@@ -310,6 +324,7 @@ public:
         read();
         return 0;
     }
+    const void* driven() const override { return &material; }
 
 private:
     void read() {
@@ -404,26 +419,46 @@ int runOlderTest(const OlderTest& t, double strain_increment_size, double maximu
             }
         return true;
     };
+    // The path runs between plus and minus maximum_strain from the strain it
+    // starts at, where an earlier test of the material may have left it. A
+    // start at or beyond maximum_strain whose first increment points further
+    // out would turn at its first step and end there: its path begins the
+    // other way, back through the range.
+    const int row = t.limitRow - 1, column = t.limitColumn - 1;
+    const double start = point->strain(row, column);
+    double increment = strain_increment_size;
+    const bool turned = std::fabs(start) >= maximum_strain && start * increment > 0.0;
+    if (turned) increment = -increment;
+    {
+        std::ostringstream path;
+        path << "the path runs between plus and minus maximum_strain = " << maximum_strain << " of the strain ("
+             << row << "," << column << "), which starts at " << start;
+        if (turned)
+            path << ", at or beyond maximum_strain: its first increments go back, the other way than "
+                    "strain_increment_size says";
+        double sigma[6], epsilon[6];
+        point->components(sigma, epsilon);
+        if (!warn_of_material_point_start(t.name, point->driven(), tag, material_point_state(sigma, epsilon),
+                                          path.str()) &&
+            turned)
+            std::cerr << "WARNING: (" << t.name << ") " << path.str() << "." << std::endl;
+    }
     if (!writeState()) return -1;
 
-    const long allowed = stepsPerReversal(strain_increment_size, maximum_strain);
-    double increment = strain_increment_size;
+    const long allowed = stepsPerReversal(strain_increment_size, maximum_strain + std::fabs(start));
     int reversals = 0;
     long sinceReversal = 0;
     int step = 0;
     do {
         if (point->step(increment, step) != 0) return -1;
         double sigma[6], epsilon[6];
-        for (int c = 0; c < 6; ++c) {
-            static constexpr int rows[6] = {0, 1, 2, 0, 0, 1}, columns[6] = {0, 1, 2, 1, 2, 2};
-            sigma[c] = point->stress(rows[c], columns[c]);
-            epsilon[c] = point->strain(rows[c], columns[c]);
-        }
+        point->components(sigma, epsilon);
         if (!finite_test_state(t.name, "step " + std::to_string(step++) + " (increment " + numberText(increment) + ")",
                                sigma, epsilon))
             return -1;
         if (!writeState()) return -1;
-        if (std::fabs(point->strain(t.limitRow - 1, t.limitColumn - 1)) >= maximum_strain) {
+        // A reversal where the strain reaches the limit moving out.
+        if (const double e = point->strain(row, column); std::fabs(e) >= maximum_strain && e * increment > 0.0) {
             ++reversals;
             increment = -increment;
             sinceReversal = 0;
@@ -491,6 +526,7 @@ int simulate_constitutive_testing_BardetLT_path(int MaterialNumber, int type, do
                   << std::endl;
         return finish(-1);
     }
+    warn_of_material_point_start(bardetPath, material, MaterialNumber, material_point_state(*material), sigma0Imposed);
     PathFiles files;
     if (!files.begin(bardetPath, *material, initialStress(sxx0, syy0, szz0, sxy0, sxz0, syz0))) return finish(-1);
     BardetConstraintLT driver(static_cast<BardetConstraintType>(type), material);
@@ -529,6 +565,7 @@ int simulate_constitutive_testing_DirectStrain_path(int MaterialNumber, double s
                                 "the six strain increments of a step, (0,0) (1,1) (2,2) (0,1) (0,2) (1,2); the test "
                                 "is not run"))
         return finish(-1);
+    warn_of_material_point_start(directPath, material, MaterialNumber, material_point_state(*material), sigma0Imposed);
     PathFiles files;
     if (!files.begin(directPath, *material, initialStress(sxx0, syy0, szz0, sxy0, sxz0, syz0))) return finish(-1);
     DirectStrainConstitutiveDriver driver(material);

@@ -13,3 +13,19 @@ std::string material_point_kind(int tag);
 // drives, for the test's message: that it does not exist, or what it is and
 // which tests take it.
 std::string index_notation_material_missing(int tag);
+
+// The material-point tests drive the model's own material, which keeps the
+// state a test leaves. Before a test drives `material` (tag `tag`): when an
+// earlier test of this model drove it, a warning, once for this test, that
+// it starts from the state that test left, naming `state` (its stress and
+// strain as "stress (xx, yy, zz, xy, xz, yz) = (...) Pa, strain (...) = (...)"
+// or the like) and `path` (what the test does from there); then the material
+// is noted as driven. True when it warned.
+bool warn_of_material_point_start(const char* command, const void* material, int tag, const std::string& state,
+                                  const std::string& path);
+// The state text of warn_of_material_point_start for a stress and a strain
+// of six components each (xx, yy, zz, xy, xz, yz).
+std::string material_point_state(const double stress[6], const double strain[6]);
+// The same for a material of the index-notation interface.
+class NDMaterialLT;
+std::string material_point_state(const NDMaterialLT& material);

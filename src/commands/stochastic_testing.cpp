@@ -1,9 +1,11 @@
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "commands/constitutive_testing.h"
+#include "commands/material_point_materials.h"
 #include "commands/run_checks.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
@@ -42,6 +44,14 @@ int simulate_stochastic_constitutive_testing_material(int material_number, std::
         return -1;
     }
     refused_before_material_point_test(command, nullptr);
+    {
+        std::ostringstream state;
+        state << "stress coefficients (";
+        const std::vector<double> stress = material->getStress(1);
+        for (std::size_t k = 0; k < stress.size(); ++k) state << (k == 0 ? "" : ", ") << stress[k];
+        state << ") Pa";
+        warn_of_material_point_start(command, material, material_number, state.str(), "its increments are added to it");
+    }
     std::ofstream stressFile("probabilistic_stress_output.txt", std::ios::trunc);
     std::ofstream stiffFile("probabilistic_stiff_output.txt", std::ios::trunc);
     std::vector<std::vector<double>> stresses, tangents;

@@ -429,6 +429,9 @@ int runPathTest(const PathTest& t, const Values& v) {
 
     PathRun run(t, *material);
     if (run.openFiles(std::ios::trunc, "the test is not run.") != 0) return -1;
+    warn_of_material_point_start(t.name, material, v.tag, material_point_state(*material),
+                                 t.confined ? "its confinement and its path are added to it"
+                                            : "its path is added to it");
 
     run.stress = material->getStressTensor();
     run.strain = material->getStrainTensor();

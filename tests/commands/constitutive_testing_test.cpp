@@ -49,6 +49,16 @@ protected:
         theDomain.addNDMaterial(*m);
         return m;
     }
+    // An empty model with a fresh elastic material of either interface, and
+    // no result file of the back-and-forth tests.
+    void freshBackAndForthMaterial(bool indexNotation, int tag) {
+        wipe_model();
+        for (const char* f : {"Results.zuvoutput", "Strain.zuvoutput", "Stress.zuvoutput"}) std::filesystem::remove(f);
+        if (indexNotation)
+            addProbe(tag);
+        else
+            addOlderProbe(tag);
+    }
     // Runs a test quietly on a fresh elastic material 1 of an empty model.
     int runOnFreshMaterial(const std::function<int()>& run) {
         wipe_model();
@@ -498,12 +508,7 @@ TEST_F(MaterialPointTest, OlderTestsFirstStep) {
     for (bool indexNotation : {false, true}) {
         for (const Case& t : cases) {
             SCOPED_TRACE(indexNotation ? "index-notation interface" : "older interface");
-            wipe_model();
-            for (const char* f : {"Results.zuvoutput", "Strain.zuvoutput", "Stress.zuvoutput"}) std::filesystem::remove(f);
-            if (indexNotation)
-                addProbe(3);
-            else
-                addOlderProbe(3);
+            freshBackAndForthMaterial(indexNotation, 3);
             int result = 1;
             quiet([&] { result = t.run(t.x, 1e-12, 1, 3); });
             EXPECT_EQ(result, 0) << t.name;
@@ -620,3 +625,112 @@ TEST_F(MaterialPointTest, OlderTestsRefuseMaterialsTheyCannotDrive) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------ a test after a test
+
+// The tests drive the model's own material, which keeps the state a test
+// leaves. The same back-and-forth test run twice: the second starts where
+// the first ended, at +3x (beyond the limit 2.5x) with an increment that
+// points further out; it says so, naming the stress E 3x it starts from,
+// goes back first and runs its whole path down to -3x (before, it turned at
+// its first step and stopped there, silently). Hooke's law holds along it:
+// the drained test's axial stress is E e00.
+TEST_F(MaterialPointTest, BackAndForthTestAfterATestGoesOnFromItsStateAndRunsItsWholePath) {
+    const double x = 1e-4;
+    for (bool indexNotation : {false, true}) {
+        SCOPED_TRACE(indexNotation ? "index-notation interface" : "older interface");
+        freshBackAndForthMaterial(indexNotation, 3);
+        std::string out = quiet([&] { EXPECT_EQ(simulate_constitutive_testing_for_drained_triaxial(x, 2.5 * x, 1, 3), 0); });
+        EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
+        out = quiet([&] { EXPECT_EQ(simulate_constitutive_testing_for_drained_triaxial(x, 2.5 * x, 1, 3), 0); });
+        EXPECT_NE(out.find("WARNING: (simulate_constitutive_testing_for_drained_triaxial) material 3 was driven by an "
+                           "earlier material-point test of this model and keeps the state it left: this test starts "
+                           "from stress (xx, yy, zz, xy, xz, yz) = (780"),
+                  std::string::npos)
+            << out;
+        EXPECT_NE(out.find("which starts at 0.0003, at or beyond maximum_strain: its first increments go back"),
+                  std::string::npos)
+            << out;
+        const auto e = readRows("Strain.zuvoutput"), s = readRows("Stress.zuvoutput");
+        // First test 0 .. 3x (4 lines), second 3x .. -3x (7 lines).
+        const std::vector<double> path{0, 1, 2, 3, 3, 2, 1, 0, -1, -2, -3};
+        ASSERT_EQ(e.size(), path.size());
+        ASSERT_EQ(s.size(), path.size());
+        for (std::size_t k = 0; k < path.size(); ++k) {
+            EXPECT_NEAR(-e[k][0], path[k] * x, 1e-12) << "line " << k;
+            EXPECT_NEAR(-s[k][0], E * path[k] * x, 1e-6 * E * x) << "line " << k;
+        }
+    }
+    // The material of a model cleared since is another one: no warning.
+    wipe_model();
+    addProbe(3);
+    EXPECT_EQ(quiet([&] { simulate_constitutive_testing_for_drained_triaxial(x, 2.5 * x, 1, 3); }).find("WARNING"),
+              std::string::npos);
+}
+
+// Every other material-point test of a material that a test drove before
+// starts from the state that test left and says so, naming its stress; its
+// first record is that state (the paths add to it), and a first test of a
+// fresh material says nothing.
+TEST_F(MaterialPointTest, EveryTestAfterATestSaysItStartsFromTheStateLeft) {
+    writeFile("steps.txt", "1\n2\n");
+    writeFile("strains.txt", "1e-4 0 0 0 0 0\n");
+    struct Case {
+        const char* name;
+        std::function<int()> run;
+        const char* file;  // whose first line is the state the test starts from, column 0
+        double imposed;    // for the paths that impose sigma0: the axial strain of their first step; else 0
+    };
+    const std::vector<Case> cases = {
+        {"simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control",
+         [] { return simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control(1, 0.0, 1e-4, 3); },
+         "stress.zuvoutput", 0.0},
+        {"simulate_constitutive_testing_for_pure_shear_with_strain_control",
+         [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0.0, 1e-4, 2e-4, 100); },
+         "stress.zuvoutput", 0.0},
+        {"simulate_constitutive_testing_for_pure_shear_with_stress_control",
+         [] { return simulate_constitutive_testing_for_pure_shear_with_stress_control(1, 0.0, 100, 200, 100); },
+         "stress.zuvoutput", 0.0},
+        {"simulate_constitutive_testing_for_uniaxial_monotonic_strain",
+         [] { return simulate_constitutive_testing_for_uniaxial_monotonic_strain(1, 0.0, 1e-4, 3); },
+         "stress.zuvoutput", 0.0},
+        {"simulate_constitutive_testing_for_uniaxial_cyclic_strain",
+         [] { return simulate_constitutive_testing_for_uniaxial_cyclic_strain(1, 0.0, 1e-4, 3e-4, 1); },
+         "stress.zuvoutput", 0.0},
+        {"simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control",
+         [] { return simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(1, 1e-4, 3e-4, 2); },
+         "stress.zuvoutput", 0.0},
+        {"simulate_constitutive_testing_for_undrained_simple_shear",
+         [] { return simulate_constitutive_testing_for_undrained_simple_shear(1e-4, 2.5e-4, 1, 1); },
+         "Stress.zuvoutput", 0.0},
+        {"simulate_constitutive_testing_BardetLT_path",
+         [] { return simulate_constitutive_testing_BardetLT_path(1, 2, 1e-5, "steps.txt", -1e5, -1e5, -1e5, 0, 0, 0, 0); },
+         "Stress.zuvoutput", 1e-5},
+        {"simulate_constitutive_testing_DirectStrain_path",
+         [] { return simulate_constitutive_testing_DirectStrain_path(1, 1.0, "strains.txt", -1e5, -1e5, -1e5, 0, 0, 0, 0); },
+         "Stress.zuvoutput", 1e-4},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        wipe_model();
+        addProbe(1);
+        std::string out = quiet([&] { EXPECT_EQ(t.run(), 0); });
+        EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
+        const std::vector<double> last = readRows(t.file).back();
+        const double lastStrain = t.imposed != 0.0 ? readRows("Strain.zuvoutput").back().at(0) : 0.0;
+        out = quiet([&] { EXPECT_EQ(t.run(), 0); });
+        EXPECT_NE(out.find(std::string("WARNING: (") + t.name +
+                           ") material 1 was driven by an earlier material-point test of this model and keeps the "
+                           "state it left: this test starts from stress (xx, yy, zz, xy, xz, yz) = ("),
+                  std::string::npos)
+            << out;
+        // The state it starts from is the one the first test ended at (the
+        // path tests impose sigma0 on it, and their strain goes on).
+        const auto first = readRows(t.file).front();
+        if (t.imposed != 0.0) {
+            EXPECT_NEAR(readRows("Strain.zuvoutput").at(1).at(0), lastStrain + t.imposed, 1e-12);
+        } else {
+            EXPECT_NEAR(first.at(0), last.at(0), 1e-9 * std::max(1.0, std::fabs(last.at(0)))) << "first record";
+        }
+    }
+}

@@ -203,7 +203,9 @@ TEST_F(StressControlledPaths, OlderInterfaceSandsReachTheirStresses) {
                 }
                 target += increment;
                 worst = std::max(worst, std::fabs(s[0][5] - s[k][5] - target));
-                if (std::fabs(e[k][0]) >= limit) increment = -increment;
+                // The path turns where the strain (0,0) (written negated)
+                // reaches the limit moving out.
+                if (std::fabs(e[k][0]) >= limit && -e[k][0] * increment > 0.0) increment = -increment;
             }
             EXPECT_LE(worst, 1e-4 * amplitude);
         }
