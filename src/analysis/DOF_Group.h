@@ -89,6 +89,8 @@ public:
     // The tag of the node the group was made for, kept even after the node
     // link is cleared (the node itself may be gone).
     int getMadeForNodeTag() const { return madeForNodeTag; }
+    // A kept tangent is formed again at the next request.
+    void forgetKeptTangent() { tangentWritten(); }
     // Number of groups alive.
     static int numGroups() { return alive; }
 

@@ -167,8 +167,11 @@ int FE_Element::setID() {
     return 0;
 }
 
-void FE_Element::keepOwnTangent() {
+void FE_Element::formKeptTangent(Integrator* theIntegrator, AssemblyWork& work) {
     if (ownTangent == nullptr) ownTangent = new Matrix(numDOF, numDOF);
+    // Forming writes the tangent and so clears the record; a tangent that
+    // could not be formed is not kept.
+    if (theIntegrator->formEleTangent(this, work) >= 0) keptFactors = theIntegrator->tangentFactors();
 }
 
 const Matrix& FE_Element::getTangent(Integrator* theIntegrator, AssemblyWork& work) {
@@ -183,16 +186,16 @@ const Matrix& FE_Element::getTangent(Integrator* theIntegrator, AssemblyWork& wo
         const int status = element->getElasticMaterialStatus();
         switch (status) {
             case 0:
-                keepOwnTangent();
-                theIntegrator->formEleTangent(this, work);
-                element->setElasticMaterialStatus(1);
-                return *ownTangent;
             case 1:
-                // Formed once per wrapper and kept; never someone else's values.
-                if (ownTangent == nullptr) {
-                    keepOwnTangent();
-                    theIntegrator->formEleTangent(this, work);
-                }
+                // The element's matrices never change (its current and
+                // initial stiffness are one): the combined tangent is reused
+                // while formed by this wrapper with the factors the
+                // integrator asks for now, and formed again after a change
+                // of step size, step kind or scheme, and after anything else
+                // wrote it.
+                if (ownTangent == nullptr || !keptFactors.sameAs(theIntegrator->tangentFactors()))
+                    formKeptTangent(theIntegrator, work);
+                if (status == 0) element->setElasticMaterialStatus(1);
                 return *ownTangent;
             case -1:
                 break;
@@ -280,25 +283,30 @@ bool FE_Element::haveElement(const char* warning) const {
 }
 
 void FE_Element::zeroTangent(AssemblyWork& work) {
+    tangentWritten();
     if (haveElement("WARNING FE_Element::zeroTangent() - no Element *given ")) tangentIn(work).Zero();
 }
 
 void FE_Element::addKtToTang(double fact, AssemblyWork& work) {
+    tangentWritten();
     if (!haveElement("WARNING FE_Element::addKToTang() - no Element *given ") || fact == 0.0) return;
     tangentIn(work).addMatrix(1.0, formed(&Element::formTangent, work), fact);
 }
 
 void FE_Element::addKiToTang(double fact, AssemblyWork& work) {
+    tangentWritten();
     if (!haveElement("WARNING FE_Element::addKiToTang() - no Element *given ") || fact == 0.0) return;
     tangentIn(work).addMatrix(1.0, formed(&Element::formInitialTangent, work), fact);
 }
 
 void FE_Element::addCtoTang(double fact, AssemblyWork& work) {
+    tangentWritten();
     if (!haveElement("WARNING FE_Element::addCToTang() - no Element *given ") || fact == 0.0) return;
     tangentIn(work).addMatrix(1.0, formed(&Element::formDamping, work), fact);
 }
 
 void FE_Element::addMtoTang(double fact, AssemblyWork& work) {
+    tangentWritten();
     if (!haveElement("WARNING FE_Element::addMToTang() - no Element *given ") || fact == 0.0) return;
     tangentIn(work).addMatrix(1.0, formed(&Element::formMass, work), fact);
 }

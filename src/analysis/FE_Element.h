@@ -4,6 +4,7 @@
 #include <atomic>
 #include <vector>
 
+#include "analysis/Integrator.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
@@ -22,8 +23,9 @@ class LinearSOE;
 // AssemblyWork passed in, shared by every wrapper of the same size that
 // thread forms); the element forms its own matrices and forces there too,
 // through its form operations with the work's element scratch. A tangent
-// formed once and reused (the stochastic truss of an elastic material) is
-// kept in storage of the wrapper's own.
+// reused across calls (the stochastic truss of an elastic material) is kept
+// in storage of the wrapper's own, while the integrator asks for the factors
+// it was formed with.
 class FE_Element {
 public:
     // Class tag of the stochastic truss, whose elastic tangent is formed once.
@@ -82,6 +84,10 @@ public:
     // of a linear elastic material), or, for wrappers without an element,
     // the subclass does.
     virtual bool hasConstantTangent() const;
+    // A kept tangent is formed again at the next request (a run starts with
+    // fresh tangents, since commands between runs may have changed what the
+    // element is made of).
+    void forgetKeptTangent() { tangentWritten(); }
     // Whether this wrapper may form its tangent and residual at the same
     // time as other wrappers, each on its own thread with its own work: its
     // element runs concurrently (Element::runsConcurrently).
@@ -140,7 +146,12 @@ private:
     const Vector& elementMatrixForce(FormMatrix matrix, const Vector& x, double fact, const char* noElement,
                                      const char* failure, AssemblyWork& work);
     void wrap(const std::vector<int>* groupTagOfNode);
-    void keepOwnTangent();
+    // Forms the tangent in storage of this wrapper's own and records the
+    // factors it was formed with, for a tangent reused across calls.
+    void formKeptTangent(Integrator* theIntegrator, AssemblyWork& work);
+    // Every write into the tangent forgets what a kept tangent was formed
+    // with.
+    void tangentWritten() { keptFactors = NodalTangentFactors(); }
 
     static inline std::atomic<int> alive{0};
 
@@ -150,6 +161,7 @@ private:
     AnalysisModel* theAnalysisModel = nullptr;
     Element* element;
     Matrix* ownTangent = nullptr;
+    NodalTangentFactors keptFactors;
     Integrator* lastIntegrator = nullptr;
     // Where the entries of the tangent land in the storage of the system
     // of pattern stamp positionStamp (column-major, -1 for none).

@@ -22,6 +22,15 @@ bool IncrementalIntegrator::tangentStillFormed(int flag, bool constantInitial) c
     return true;
 }
 
+void IncrementalIntegrator::forgetTangent() {
+    formedStamp = 0;
+    if (theModel == nullptr) return;
+    FE_EleIter& elements = theModel->getFEs();
+    while (FE_Element* ele = elements()) ele->forgetKeptTangent();
+    DOF_GrpIter& groups = theModel->getDOFs();
+    while (DOF_Group* group = groups()) group->forgetKeptTangent();
+}
+
 void IncrementalIntegrator::tangentFormed(int flag) {
     formedStamp = theSOE->getMatrixStamp();
     formedFlag = flag;

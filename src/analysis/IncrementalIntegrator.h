@@ -50,13 +50,15 @@ public:
     // The next formTangent assembles the tangent even when the one in the
     // system could be kept (a run starts with a fresh tangent, since commands
     // between runs may have changed what elements are made of).
-    virtual void forgetTangent() { formedStamp = 0; }
+    // The tangents the model's elements and nodes keep are formed anew too.
+    virtual void forgetTangent();
+    // The factors of stiffness, damping and mass in the tangent this
+    // integrator forms now (the stiffness alone by default); unknown factors
+    // make every tangent new.
+    NodalTangentFactors tangentFactors() const override { return {0.0, 0.0, 1.0, true}; }
 
 protected:
     bool linked() const { return theModel != nullptr && theSOE != nullptr; }
-    // The factors of stiffness, damping and mass in the tangent this
-    // integrator forms now; unknown factors make every tangent new.
-    virtual NodalTangentFactors tangentFactors() const { return {0.0, 0.0, 1.0, true}; }
     // True when the system still holds the tangent that this integrator
     // assembled with the same flag and factors, and no contribution can have
     // changed since: nothing wrote the system's matrix, and every element
@@ -127,11 +129,8 @@ public:
     virtual double getDOFLambdaDotDot(DOF_Group*, int) { return 0.0; }
     virtual int reset() { return 0; }
     virtual int formMass();
-
-protected:
     // Transient schemes declare their factors themselves.
     NodalTangentFactors tangentFactors() const override { return nodalTangentFactors(); }
-
 };
 
 #endif

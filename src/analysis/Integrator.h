@@ -13,14 +13,15 @@ class Matrix;
 class Vector;
 class ID;
 
-// The factors of a node's mass, damping and stiffness in the nodal tangent
-// that an integrator's formNodTangent forms from them. A DOF group that
-// keeps its nodal tangent between calls (a node with a penalty stiffness)
-// reuses it only while the integrator asks for the same factors; the
+// The factors of mass, damping and stiffness in the tangent that an
+// integrator forms from a node's or an element's matrices. A DOF group that
+// keeps its nodal tangent between calls (a node with a penalty stiffness),
+// and an FE element that keeps its element's (an element whose matrices never
+// change), reuse it only while the integrator asks for the same factors; the
 // comparison is exact, since any change of a coefficient (a new step size,
 // another step kind, another scheme) makes another matrix. An integrator
-// that does not declare its factors (known false) has the nodal tangent
-// formed at every call.
+// that does not declare its factors (known false) has the tangent formed at
+// every call.
 struct NodalTangentFactors {
     double mass = 0.0;
     double damping = 0.0;
@@ -51,6 +52,10 @@ public:
     // What formNodTangent forms the nodal tangent with; see
     // NodalTangentFactors.
     virtual NodalTangentFactors nodalTangentFactors() const { return {}; }
+    // What formEleTangent forms an element's tangent with (the stiffness
+    // factor is that of the current or the initial stiffness, as the
+    // tangent flag says); see NodalTangentFactors.
+    virtual NodalTangentFactors tangentFactors() const { return {}; }
     // Which of the element's own matrices formEleTangent would copy unscaled
     // into the tangent (so an FE element may form that matrix straight into
     // its tangent), or Combined where the tangent combines more.

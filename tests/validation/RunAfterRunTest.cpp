@@ -177,7 +177,8 @@ constexpr double kBeam = 1e6 * 0.5 / 2.0, mBeam = 1000.0 * 0.5 * 2.0 / 3.0, fBea
 constexpr double dtBeam = 0.0115;  // T / 20, T = 2 pi sqrt(m / k) = 0.2294 s
 constexpr int stepsBeam = 40;
 
-std::string stochasticBeam(int base)
+// The beam and its stochastic force, without a run.
+std::string stochasticBeamModel(int base)
 {
     const std::string t = tag(base, 1), a = tag(base, 1), b = tag(base, 2);
     return "add random variable No " + t + " with Lognormal distribution mean = 1 standard_deviation = 0.000001;\n"
@@ -194,7 +195,12 @@ std::string stochasticBeam(int base)
            t + " triple product No " + t + " cross_section = 0.5*m^2 mass_density = 1000*kg/m^3;\n"
            "fix node No " + a + " dofs all;\nfix node No " + b + " stochastic dofs uy uz;\n"
            "add load No " + t + " to node No " + b + " type stochastic path_series Fx = 10*kN time_step = " +
-           number(dtBeam) + "*s series_file = \"force.txt\" using DOUBLE product No " + t + ";\n"
+           number(dtBeam) + "*s series_file = \"force.txt\" using DOUBLE product No " + t + ";\n";
+}
+
+std::string stochasticBeam(int base)
+{
+    return stochasticBeamModel(base) +
            "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n"
            "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
            "simulate " + std::to_string(stepsBeam) + " steps using stochastic transient algorithm time_step = " +
@@ -390,46 +396,74 @@ TEST(RunAfterRun, EveryKindAfterEveryOtherEqualsTheSameRunAloneAndItsClosedForm)
     checkEveryPair("run_after_run", kindsThatAre(false));
 }
 
-// Disabled while the stochastic shear beam left in the model by the first
-// run takes Newton's iterations of a TR-BDF2 run at a rate of a third a
-// pass (its backward-difference steps' tangent and forces disagree; the
-// same beam under Newmark's rule converges at once), and while the
-// variable-step run after it chooses other steps than alone.
-TEST(RunAfterRun, DISABLED_EveryKindAfterAStochasticRunEqualsTheSameRunAloneAndItsClosedForm)
+TEST(RunAfterRun, EveryKindAfterAStochasticRunEqualsTheSameRunAloneAndItsClosedForm)
 {
     checkEveryPair("run_after_stochastic", kindsThatAre(true));
 }
 
 // ---- a transient stage that goes on from the one before it ----
 
-// Newmark's rule, Hilber-Hughes-Taylor and TR-BDF2 on the oscillator, with
-// the force f(i) at the end of step i (counted from 1) and, before step
-// `jumpAt` + 1, the acceleration raised by `jump` (a force added there).
-std::vector<double> recursion(const char* scheme, const std::vector<double>& steps, double w2,
-                              const std::function<double(int)>& f, int jumpAt, double jump)
+// The steps of one run of a scheme.
+struct Segment {
+    std::string scheme;  // "Newmark", "HHT" (alpha = -0.3) or "TRBDF2"
+    std::vector<double> steps;
+};
+
+// Newmark's rule, Hilber-Hughes-Taylor and TR-BDF2 on the oscillator, run
+// after run, each going on from the state the one before ended with (TR-BDF2
+// starts with a trapezoidal step), with the force f(i) at the end of step i
+// (counted from 1 over all runs) and, before step `jumpAt` + 1, the
+// acceleration raised by `jump` (a force added there).
+std::vector<double> recursion(const std::vector<Segment>& runs, double w2, const std::function<double(int)>& f,
+                              int jumpAt, double jump)
 {
-    const std::string name = scheme;
     State s{0.0, 0.0, f(0)}, before = s;
     std::vector<double> u{0.0};
-    for (int i = 1; i <= int(steps.size()); ++i) {
-        const double dt = steps[i - 1];
-        if (i == jumpAt + 1)
-            s.a += jump;
-        const State start = s;
-        if (name == "HHT") {
-            s = newmarkStep(s, w2, f(i), dt, 0.8, 1.3 * 1.3 / 4, -0.3);
-        } else if (name != "TRBDF2" || i % 2 == 1) {
-            s = newmarkStep(s, w2, f(i), dt, 0.5, 0.25, 0.0);
-        } else {
-            const double cv = (-4 * s.u + before.u) / (2 * dt), ca = (-4 * s.v + before.v) / (2 * dt);
-            const double u1 = (f(i) - 1.5 / dt * cv - ca) / (2.25 / (dt * dt) + w2);
-            const double v1 = 1.5 / dt * u1 + cv;
-            s = {u1, v1, 1.5 / dt * v1 + ca};
+    int i = 0;
+    for (const Segment& run : runs)
+        for (std::size_t j = 0; j < run.steps.size(); ++j) {
+            ++i;
+            const double dt = run.steps[j];
+            if (i == jumpAt + 1)
+                s.a += jump;
+            const State start = s;
+            if (run.scheme == "HHT") {
+                s = newmarkStep(s, w2, f(i), dt, 0.8, 1.3 * 1.3 / 4, -0.3);
+            } else if (run.scheme != "TRBDF2" || j % 2 == 0) {
+                s = newmarkStep(s, w2, f(i), dt, 0.5, 0.25, 0.0);
+            } else {
+                const double cv = (-4 * s.u + before.u) / (2 * dt), ca = (-4 * s.v + before.v) / (2 * dt);
+                const double u1 = (f(i) - 1.5 / dt * cv - ca) / (2.25 / (dt * dt) + w2);
+                const double v1 = 1.5 / dt * u1 + cv;
+                s = {u1, v1, 1.5 / dt * v1 + ca};
+            }
+            before = start;
+            u.push_back(s.u);
         }
-        before = start;
-        u.push_back(s.u);
-    }
     return u;
+}
+
+// A transient scheme of the tables: its name (the recursion's), its
+// integrator and its run.
+struct Scheme {
+    std::string name, statement, run;
+};
+
+// Newmark's rule, Hilber-Hughes-Taylor and TR-BDF2 for `steps` steps of dt,
+// and the variable-step driver (Newmark) for `variableSteps` steps of dt /
+// 2 (from dt / 8 to dt, aiming at 3 iterations a step).
+std::vector<Scheme> transientSchemes(int steps, double dt, int variableSteps)
+{
+    const std::string newmark = "Newmark with gamma = 0.5 beta = 0.25";
+    const std::string fixed = "simulate " + std::to_string(steps) + " steps using transient algorithm time_step = " +
+                              number(dt) + "*s;\n";
+    return {{"Newmark", newmark, fixed},
+            {"HHT", "Hilber_Hughes_Taylor with alpha = -0.3", fixed},
+            {"TRBDF2", "TRBDF2", fixed},
+            {"variable-step", newmark,
+             "simulate " + std::to_string(variableSteps) + " steps using variable transient algorithm time_step = " +
+                 number(dt / 2) + "*s minimum_time_step = " + number(dt / 8) + "*s maximum_time_step = " +
+                 number(dt) + "*s number_of_iterations = 3;\n"}};
 }
 
 // A step force F from t = 0 in a first transient stage of 25 steps, then a
@@ -444,18 +478,7 @@ std::vector<double> recursion(const char* scheme, const std::vector<double>& ste
 // its first step size, against Newmark's recursion over the steps it took.
 TEST(RunAfterRun, ATransientStageGoesOnFromTheTransientRunBeforeIt)
 {
-    struct Scheme {
-        const char* name;
-        const char* statement;
-        const char* run;
-    } const schemes[] = {
-        {"Newmark", "Newmark with gamma = 0.5 beta = 0.25", "simulate 25 steps using transient algorithm time_step = 0.04*s;\n"},
-        {"HHT", "Hilber_Hughes_Taylor with alpha = -0.3", "simulate 25 steps using transient algorithm time_step = 0.04*s;\n"},
-        {"TRBDF2", "TRBDF2", "simulate 25 steps using transient algorithm time_step = 0.04*s;\n"},
-        {"variable-step", "Newmark with gamma = 0.5 beta = 0.25",
-         "simulate 13 steps using variable transient algorithm time_step = 0.02*s minimum_time_step = 0.005*s "
-         "maximum_time_step = 0.04*s number_of_iterations = 3;\n"},
-    };
+    const std::vector<Scheme> schemes = transientSchemes(25, 0.04, 13);
     struct Added {
         const char* name;
         std::string statement;
@@ -473,7 +496,7 @@ TEST(RunAfterRun, ATransientStageGoesOnFromTheTransientRunBeforeIt)
     };
     for (const Scheme& scheme : schemes)
         for (const Added& added : additions) {
-            const std::string what = std::string(scheme.name) + ", " + added.name;
+            const std::string what = scheme.name + ", " + added.name;
             const std::string integrator = std::string("define dynamic integrator ") + scheme.statement + ";\n";
             const std::string script = "model name \"runs\";\nnew loading stage \"s1\";\n" + oscillatorUnderStep(200) +
                                        integrator + scheme.run + "new loading stage \"s2\";\n" +
@@ -496,8 +519,58 @@ TEST(RunAfterRun, ATransientStageGoesOnFromTheTransientRunBeforeIt)
                 for (int i = 1; i < r->steps(); ++i)
                     steps.push_back(double(r->times()[i]) - double(r->times()[i - 1]));
             const auto force = [&](int i) { return fOsc / mOsc + (i > split ? added.change : 0.0); };
-            expectClose(u, recursion(scheme.name, steps, kOsc / mOsc, force, split, added.change),
+            expectClose(u, recursion({{scheme.name, steps}}, kOsc / mOsc, force, split, added.change),
                         what + ", against the one run of the scheme");
+        }
+}
+
+// The stochastic shear beam under the ordinary transient runs: its mean term
+// against the scheme's recursion of the mean oscillator (k = E A / L, the
+// tip mass of the consistent matrix, the spread of 1e-6 too small to show),
+// under its force of 10 kN from t = 0, alone and after a Newmark run of the
+// beam at half the step. The element keeps its tangent between iterations
+// (its matrices never change); one kept with another step kind's factors
+// (TR-BDF2's trapezoidal step for its backward-difference one) or another
+// step size's made Newton's iterations converge at a third a pass, so that
+// TR-BDF2's run failed, and took the variable-step driver (which aims at 3
+// iterations a step) to 30 steps of every size where the linear beam,
+// converging in one iteration a step, takes its largest step after the
+// first.
+TEST(RunAfterRun, TheStochasticShearBeamFollowsEachSchemesRecursionAloneAndAfterAnotherRun)
+{
+    const std::vector<Scheme> schemes = transientSchemes(30, dtBeam, 30);
+    const std::string newmarkFirst = std::string(solve) +
+                                     "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+                                     "simulate 10 steps using transient algorithm time_step = 0.00575*s;\n";
+    for (const Scheme& scheme : schemes)
+        for (const bool after : {false, true}) {
+            const std::string what = scheme.name + (after ? " after a Newmark run" : " alone");
+            std::string script = "model name \"runs\";\nnew loading stage \"s1\";\n" + stochasticBeamModel(200);
+            if (after)
+                script += newmarkFirst + "new loading stage \"s2\";\n";
+            script += solve + ("define dynamic integrator " + scheme.statement + ";\n") + scheme.run +
+                      "bye;\n";
+            const VeskRun run = runVesk("beam_under_each_scheme", script, inputs());
+            ASSERT_EQ(run.status, 0) << what << "\n" << run.output;
+            // The stages' histories as one, and the steps each took.
+            std::vector<double> u;
+            std::vector<Segment> runs;
+            for (const char* stage : after ? std::vector<const char*>{"s1", "s2"} : std::vector<const char*>{"s1"}) {
+                const StageResults r(run.resultFile("runs", stage));
+                ASSERT_TRUE(r.ok()) << what << "\n" << run.output;
+                const std::vector<double> more = history(run, stage, 202);
+                u.insert(u.end(), more.begin() + (u.empty() ? 0 : 1), more.end());
+                Segment segment{runs.empty() && after ? "Newmark" : scheme.name, {}};
+                for (int i = 1; i < r.steps(); ++i)
+                    segment.steps.push_back(double(r.times()[i]) - double(r.times()[i - 1]));
+                if (segment.scheme == "variable-step")
+                    for (std::size_t i = 1; i < segment.steps.size(); ++i)
+                        EXPECT_NEAR(segment.steps[i], dtBeam, 1e-6) << what << ", step " << i + 1;
+                runs.push_back(segment);
+            }
+            ASSERT_GT(u.size(), 15u) << what;
+            expectClose(u, recursion(runs, kBeam / mBeam, [](int) { return fBeam / mBeam; }, -1, 0.0),
+                        what + ", against the scheme's recursion of the mean oscillator");
         }
 }
 
