@@ -10,6 +10,7 @@
 #include "materials/elastoplastic/ExplicitStepNotes.h"
 #include "materials/elastoplastic/SanisandConstants.h"
 #include "materials/elastoplastic/SanisandVoidRatio.h"
+#include "materials/elastoplastic/StartOutsideSurface.h"
 
 VESK_REGISTER(NDMaterialLT, SANISAND2004Independent, 4016);
 
@@ -437,6 +438,17 @@ void SANISAND2004Independent::et(const Tensor2& sigma, Tensor4& E) const {
 }
 
 double SANISAND2004Independent::yf(const Tensor2& sigma) const { return ss::yieldValue(c, trial, sigma); }
+
+std::string SANISAND2004Independent::startOutsideSurface(const DTensor2& stress) const {
+    const Tensor2 sigma = elastoplastic::toTensor2(stress);
+    ss::Point pt;
+    ss::evaluate(c, trial, sigma, false, pt);
+    // On the cone's axis (s = p alpha) the gradient of |s - p alpha| has no
+    // direction; that of the cone's size, sqrt(2/3) m / 3 delta, is left.
+    const Tensor2 gradient =
+        pt.hasDirection ? pt.df_dsigma : (std::sqrt(2.0 / 3.0) * c.m / 3.0) * elastoplastic::kronecker();
+    return elastoplastic::outsideSurface(ss::yieldValue(c, trial, sigma), gradient, sigma);
+}
 
 double SANISAND2004Independent::e_getIncrement(const Tensor2& d) const {
     return (1.0 + committed.e) * elastoplastic::trace(d);

@@ -70,6 +70,9 @@ public:
     void afterReceive();
     void afterStressSet();
     void afterCommit();
+    // Judged by the yield cone |s - p alpha| - sqrt(2/3) m p the integration
+    // evaluates, at the trial back-stress ratio.
+    std::string startOutsideSurface(const DTensor2& stress) const override;
     static constexpr const char* sendFailure = "SANISAND2004Independent::sendSelf() - Failed sending vec_data\n";
     static constexpr const char* receiveFailure =
         "SANISAND2004Independent::receiveSelf() - Failed receiving vec_data\n";
