@@ -447,7 +447,11 @@ std::string SANISAND2004Independent::startOutsideSurface(const DTensor2& stress)
     // direction; that of the cone's size, sqrt(2/3) m / 3 delta, is left.
     const Tensor2 gradient =
         pt.hasDirection ? pt.df_dsigma : (std::sqrt(2.0 / 3.0) * c.m / 3.0) * elastoplastic::kronecker();
-    return elastoplastic::outsideSurface(ss::yieldValue(c, trial, sigma), gradient, sigma);
+    std::string note = elastoplastic::outsideSurface(ss::yieldValue(c, trial, sigma), gradient, sigma);
+    if (!note.empty() && !(elastoplastic::pressure(sigma) > 0.0))
+        note += "; the cone holds compressive mean stresses only, and stresses are tension positive here (a "
+                "confinement of 100 kPa is sigma0 = (-100*kPa, -100*kPa, -100*kPa, 0*Pa, 0*Pa, 0*Pa))";
+    return note;
 }
 
 double SANISAND2004Independent::e_getIncrement(const Tensor2& d) const {
