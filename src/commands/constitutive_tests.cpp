@@ -45,6 +45,13 @@ constexpr const char* sigma0Imposed =
     "sigma0 takes the place of its stress, and its strain and internal variables go on from there";
 constexpr const char* directPath = "simulate_constitutive_testing_DirectStrain_path";
 
+// Whether sigma0 lies outside the material's yield surface, said: asked
+// before the test names the state an earlier test left, so that a test not
+// run neither warns of that state nor counts as having driven the material.
+bool refusedStart(const char* command, const NDMaterialLT& material, const DTensor2& sigma0) {
+    return refused_start_outside_surface(material, sigma0, command, "sigma0", "The test is not run.");
+}
+
 // Stores the result in the analysis result flag and returns it.
 int finish(int result) {
     VESKGLOBAL_SIMULATE_RETURN_FLAG = result;
@@ -62,11 +69,9 @@ class PathFiles {
 public:
     // Creates the four files, imposes the initial stress on the material and
     // writes the first lines; false after a message naming the file that
-    // cannot be created, or the initial stress where it lies outside the
-    // material's yield surface (no file is touched then), the material
-    // untouched.
+    // cannot be created, the material untouched. The initial stress has been
+    // judged against the material's yield surface before (refusedStart).
     bool begin(const char* command, NDMaterialLT& material, const DTensor2& sigma0) {
-        if (refused_start_outside_surface(material, sigma0, command, "sigma0", "The test is not run.")) return false;
         for (auto [file, name] : {std::pair{&stress, "Stress.zuvoutput"}, std::pair{&strain, "Strain.zuvoutput"},
                                   std::pair{&energy, "Energy.zuvoutput"},
                                   std::pair{&printout, "Material_Output.zuvoutput"}}) {
@@ -526,9 +531,11 @@ int simulate_constitutive_testing_BardetLT_path(int MaterialNumber, int type, do
                   << std::endl;
         return finish(-1);
     }
+    const DTensor2 sigma0 = initialStress(sxx0, syy0, szz0, sxy0, sxz0, syz0);
+    if (refusedStart(bardetPath, *material, sigma0)) return finish(-1);
     warn_of_material_point_start(bardetPath, material, MaterialNumber, material_point_state(*material), sigma0Imposed);
     PathFiles files;
-    if (!files.begin(bardetPath, *material, initialStress(sxx0, syy0, szz0, sxy0, sxz0, syz0))) return finish(-1);
+    if (!files.begin(bardetPath, *material, sigma0)) return finish(-1);
     BardetConstraintLT driver(static_cast<BardetConstraintType>(type), material);
 
     for (int step = 0; step < static_cast<int>(series.values.size()); ++step) {
@@ -565,9 +572,11 @@ int simulate_constitutive_testing_DirectStrain_path(int MaterialNumber, double s
                                 "the six strain increments of a step, (0,0) (1,1) (2,2) (0,1) (0,2) (1,2); the test "
                                 "is not run"))
         return finish(-1);
+    const DTensor2 sigma0 = initialStress(sxx0, syy0, szz0, sxy0, sxz0, syz0);
+    if (refusedStart(directPath, *material, sigma0)) return finish(-1);
     warn_of_material_point_start(directPath, material, MaterialNumber, material_point_state(*material), sigma0Imposed);
     PathFiles files;
-    if (!files.begin(directPath, *material, initialStress(sxx0, syy0, szz0, sxy0, sxz0, syz0))) return finish(-1);
+    if (!files.begin(directPath, *material, sigma0)) return finish(-1);
     DirectStrainConstitutiveDriver driver(material);
 
     DTensor2 increment(3, 3, 0.0);
