@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <sstream>
+#include <string>
 
 #include "domain/ClassRegistry.h"
 
@@ -215,6 +217,31 @@ void ConcreteDamageModel::setStressTensor(const DTensor2& stress) {
     computeCauchyStress();
     static_cast<Damage&>(committed) = static_cast<Damage&>(trial) = kept;
     publish();
+}
+
+std::string ConcreteDamageModel::startOutsideSurface(const DTensor2& stress) const {
+    const Tensor2 sigma = elastoplastic::toTensor2(stress);
+    Tensor2 P, M;
+    double l[3];
+    SplitStress(sigma, P, M, l);
+    const float tauPlus = static_cast<float>(std::sqrt(contract(P, complianceTimes(P))));
+    const float tauMinus = GetEquivStressCompress(l, K);
+    // Round-off of a stress on the surface (1e-6 of the radius) is no start
+    // beyond it; a criterion that is not a number is left to the update.
+    const auto beyond = [](float tau, float r) { return tau > r && double(tau) - double(r) > 1e-6 * double(r); };
+    const bool tension = beyond(tauPlus, trial.tensileRadius);
+    const bool compression = beyond(tauMinus, trial.compressiveRadius);
+    if (!tension && !compression) return {};
+    std::ostringstream text;
+    text << "its surfaces are those of damage, which bound its elastic states";
+    if (tension)
+        text << "; the tensile criterion tau+ = sqrt(P+ : C^-1 : P+) of the stress's positive part P+ is " << tauPlus
+             << " sqrt(Pa) there, beyond the tensile damage radius r+ = " << trial.tensileRadius << " sqrt(Pa)";
+    if (compression)
+        text << "; the compressive criterion tau- = sqrt(sqrt(3) (K |s_oct| + |t_oct|)) of its negative part is "
+             << tauMinus << " sqrt(Pa) there, beyond the compressive damage radius r- = " << trial.compressiveRadius
+             << " sqrt(Pa)";
+    return text.str();
 }
 
 InternalVariableView ConcreteDamageModel::internalVariable(int index) const {

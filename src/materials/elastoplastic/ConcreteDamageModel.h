@@ -58,6 +58,11 @@ public:
     void zeroStrain() override;
     // An undamaged initial stress: the effective stress is the stress.
     void setStressTensor(const DTensor2& stress) override;
+    // Where the stress, taken as the undamaged effective stress a start
+    // imposes, lies beyond a damage surface at the present radii (tau+ above
+    // r+ or tau- above r-, as the damage update compares them): the
+    // criterion's value and its radius.
+    std::string startOutsideSurface(const DTensor2& stress) const override;
     int internalVariableCount() const override { return 1; }
     InternalVariableView internalVariable(int index) const override;
     void Print(std::ostream& s, int flag = 0) override;
