@@ -402,14 +402,7 @@ int runOlderTest(const OlderTest& t, double strain_increment_size, double maximu
         const double s00 = x.stress(0, 0), s01 = x.stress(0, 1), s11 = x.stress(1, 1), s22 = x.stress(2, 2);
         const double e00 = x.strain(0, 0), e01 = x.strain(0, 1), e11 = x.strain(1, 1), e22 = x.strain(2, 2);
         // p positive in compression; q = sqrt(3 J2).
-        const double p = -(s00 + s11 + s22) / 3.0;
-        double J2 = 0.0;
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) {
-                const double d = x.stress(i, j) + (i == j ? p : 0.0);
-                J2 += 0.5 * d * d;
-            }
-        const double q = std::sqrt(3.0 * std::max(J2, 0.0));
+        const auto [p, q] = mean_pressure_and_q([&x](int i, int j) { return x.stress(i, j); });
         const double ev = e00 + e11 + e22;
         const double ed = 0.666 * (e00 - e11);
         writeLine(results, {-e00, -e01, -e11, -e22, -ev, -ed, p, s11 - s00, q});

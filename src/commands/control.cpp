@@ -143,20 +143,14 @@ std::map<std::string, GivenSwitch>& given_switches()
     return given;
 }
 
-// `statement` sets `name`; `atStageStart`: to the value a stage starts with.
-void note_switch(const char* name, bool atStageStart, std::string statement, const char* stageStart)
-{
-    if (atStageStart)
-        given_switches().erase(name);
-    else
-        given_switches()[name] = {std::move(statement), stageStart};
-}
-
 } // namespace
 
 void note_output_switch(const char* name, bool atStageStart, const std::string& statement, const char* stageStart)
 {
-    note_switch(name, atStageStart, statement, stageStart);
+    if (atStageStart)
+        given_switches().erase(name);
+    else
+        given_switches()[name] = {statement, stageStart};
 }
 
 void note_output_switches_used()
@@ -177,33 +171,33 @@ void warn_of_output_switches_set_back(const char* command, const std::string& st
 
 int enable_output()
 {
-    note_switch("all output", true, "enable all output;", "");
+    note_output_switch("all output", true, "enable all output;", "");
     return theResults.enableOutput(true), 0;
 }
 int disable_output()
 {
-    note_switch("all output", false, "disable all output;", "every result written");
-    note_switch("asynchronous output", true, "", "");  // turned off with the output
+    note_output_switch("all output", false, "disable all output;", "every result written");
+    note_output_switch("asynchronous output", true, "", "");  // turned off with the output
     return theResults.enableOutput(false), 0;
 }
 int enable_displacement_output()
 {
-    note_switch("displacement output", true, "", "");
+    note_output_switch("displacement output", true, "", "");
     return theResults.enable_displacement_output(true), 0;
 }
 int disable_displacement_output()
 {
-    note_switch("displacement output", false, "disable displacement output;", "the displacements written");
+    note_output_switch("displacement output", false, "disable displacement output;", "the displacements written");
     return theResults.enable_displacement_output(false), 0;
 }
 int enable_acceleration_output()
 {
-    note_switch("acceleration output", true, "", "");
+    note_output_switch("acceleration output", true, "", "");
     return theResults.enable_acceleration_output(true), 0;
 }
 int disable_acceleration_output()
 {
-    note_switch("acceleration output", false, "disable acceleration output;", "the accelerations written");
+    note_output_switch("acceleration output", false, "disable acceleration output;", "the accelerations written");
     return theResults.enable_acceleration_output(false), 0;
 }
 // This program writes its result files in the foreground: the statement is
@@ -215,40 +209,40 @@ int enable_asynchronous_output()
                  "step as the run reaches it, as without this statement: this program has no background writer. "
                  "The run and its result file are the same with or without it."
               << std::endl;
-    note_switch("asynchronous output", false, "enable asynchronous output;", "the result file written in the foreground");
+    note_output_switch("asynchronous output", false, "enable asynchronous output;", "the result file written in the foreground");
     return theResults.switchAsyncOutput(true), 0;
 }
 int disable_asynchronous_output()
 {
-    note_switch("asynchronous output", true, "", "");
+    note_output_switch("asynchronous output", true, "", "");
     return theResults.switchAsyncOutput(false), 0;
 }
 int enable_element_output()
 {
-    note_switch("element output", true, "", "");
+    note_output_switch("element output", true, "", "");
     return theResults.enableElementOutput(true), 0;
 }
 int disable_element_output()
 {
-    note_switch("element output", false, "disable element output;", "the element outputs written");
+    note_output_switch("element output", false, "disable element output;", "the element outputs written");
     return theResults.enableElementOutput(false), 0;
 }
 int output_every_nsteps(int nsteps)
 {
-    note_switch("the output interval", nsteps <= 1, "output every " + std::to_string(nsteps) + " steps;",
+    note_output_switch("the output interval", nsteps <= 1, "output every " + std::to_string(nsteps) + " steps;",
                 "every step written");
     return theResults.setOutputEveryNsteps(nsteps), 0;
 }
 int set_output_compression_level(int level) { return theResults.setOutputCompressionLevel(level), 0; }
 int output_non_converged_iterations()
 {
-    note_switch("the output of non-converged iterations", false, "output non_converged_iterations;",
+    note_output_switch("the output of non-converged iterations", false, "output non_converged_iterations;",
                 "no iteration of a step written");
     return theResults.enable_non_converged_iterations_output(true), 0;
 }
 int output_support_reactions()
 {
-    note_switch("the output of support reactions", false, "output support reactions;", "no support reaction written");
+    note_output_switch("the output of support reactions", false, "output support reactions;", "no support reaction written");
     return theResults.enable_reaction_output(true), 0;
 }
 

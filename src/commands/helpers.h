@@ -2,6 +2,8 @@
 // Helpers that turn words and texts of the input language into numbers,
 // argument expressions and unit checks, and small file and matrix helpers
 // used by commands of other families.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,23 @@ UnitChecker force2signature(const std::string& force);
 // The unit check of a stiffness on a DOF: force per length for
 // displacements, torque for rotations, pressure for p.
 UnitChecker dof2stiffnesschecker(const std::string& dof);
+// The mean pressure p (positive in compression, minus a third of the trace)
+// and q = sqrt(3 J2) of a stress read as stress(i, j).
+struct MeanPressureAndQ {
+    double p, q;
+};
+template <class Stress>
+MeanPressureAndQ mean_pressure_and_q(const Stress& stress)
+{
+    const double p = -(stress(0, 0) + stress(1, 1) + stress(2, 2)) / 3.0;
+    double J2 = 0.0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const double s = stress(i, j) + (i == j ? p : 0.0);
+            J2 += 0.5 * s * s;
+        }
+    return {p, std::sqrt(3.0 * std::max(J2, 0.0))};
+}
 // The code of a material-point test word, -1 for any other word.
 int bardet_type_parse(const std::string& type);
 // The value with at most `precision` significant digits.

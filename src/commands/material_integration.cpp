@@ -12,6 +12,7 @@
 #include <string>
 
 #include "commands/material_integration.h"
+#include "commands/helpers.h"
 #include "commands/session.h"
 #include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
@@ -100,17 +101,11 @@ bool refused_start_outside_surface(const NDMaterialLT& material, const DTensor2&
 {
     const std::string note = material.startOutsideSurface(stress);
     if (note.empty()) return false;
-    const double p = -(stress(0, 0) + stress(1, 1) + stress(2, 2)) / 3.0;
-    double J2 = 0.0;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            const double s = stress(i, j) + (i == j ? p : 0.0);
-            J2 += 0.5 * s * s;
-        }
+    const auto [p, q] = mean_pressure_and_q(stress);
     std::cerr << "Error: (" << command << ") " << given << " = (" << stress(0, 0) << ", " << stress(1, 1) << ", "
               << stress(2, 2) << ", " << stress(0, 1) << ", " << stress(0, 2) << ", " << stress(1, 2)
               << ") Pa (xx, yy, zz, xy, xz, yz; the mean pressure p = " << p << " Pa, q = sqrt(3 J2) = "
-              << std::sqrt(3.0 * J2) << " Pa) lies outside the yield surface of material " << material.getTag()
+              << q << " Pa) lies outside the yield surface of material " << material.getTag()
               << " (" << className(material) << "): " << note
               << ". A material starts on or inside its yield surface: a state outside it is none the material can "
                  "be in, and its first step would jump back to the surface. Give a start stress inside the "
