@@ -453,9 +453,13 @@ Quantity Pow::combine(Quantity const& l, Quantity const& r)
 {
     Quantity const result = pow(l, r);
     double const base = l.Getvalue(), exponent = r.Getvalue(), value = result.Getvalue();
-    if (isAdimensional(r) && std::isfinite(base) && std::isfinite(exponent) && !std::isfinite(value) &&
-        base != 0.0) {
-        std::string const call = (base < 0.0 ? "(" + written(base) + ")" : written(base)) + "^" + written(exponent);
+    if (isAdimensional(r) && std::isfinite(base) && std::isfinite(exponent) && !std::isfinite(value)) {
+        std::string const call = (base < 0.0 ? "(" + written(base) + ")" : written(base)) + "^" +
+                                 (exponent < 0.0 ? "(" + written(exponent) + ")" : written(exponent));
+        // 0 to a power below 0 is 1 / 0^|e|: a division by 0, refused as 1 / 0 is.
+        if (base == 0.0)
+            throw RunTimeException("Math error: " + call + " is " + written(value) +
+                                   ": 0 raised to a power below 0 is a division by 0, which has no value.\n");
         if (std::isnan(value))
             throw RunTimeException("Math error: " + call +
                                    " is not a number: a number below 0 has no real power of a fraction.\n");

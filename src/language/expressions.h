@@ -264,9 +264,9 @@ public:
 };
 
 // A power whose base and exponent are numbers but whose value is none (a
-// negative base to a fraction: (-8)^(1/3)) or beyond the largest double
-// (10^400) throws RunTimeException naming both, where the value would
-// otherwise go on as NaN or infinity.
+// negative base to a fraction: (-8)^(1/3)), beyond the largest double
+// (10^400) or a division by 0 (0^(-1)) throws RunTimeException naming both,
+// where the value would otherwise go on as NaN or infinity.
 class Pow : public Arithmetic<Pow>
 {
 public:

@@ -153,6 +153,12 @@ TEST(Expressions, ValuesOutsideTheDomainAreRefused)
         {new Pow(num(-2, meters), num(0.5)),
          "(-2)^0.5 is not a number: a number below 0 has no real power of a fraction."},
         {new Pow(num(10), num(400)), "10^400 is inf: its value passes the largest number a double holds (1.8e308)."},
+        // 0 to a power below 0 is a division by 0, refused as 1 / 0 is
+        {new Pow(num(0), num(-1)), "0^(-1) is inf: 0 raised to a power below 0 is a division by 0, which has no value."},
+        {new Pow(num(-0.0), num(-3)),
+         "-0^(-3) is -inf: 0 raised to a power below 0 is a division by 0, which has no value."},
+        {new Pow(num(0, meters), num(-0.5)),
+         "0^(-0.5) is inf: 0 raised to a power below 0 is a division by 0, which has no value."},
     };
     for (auto const& c : cases) {
         try {
@@ -166,7 +172,8 @@ TEST(Expressions, ValuesOutsideTheDomainAreRefused)
     EXPECT_DOUBLE_EQ(eval(new Pow(num(-8), num(2))).Getvalue(), 64.0);
     EXPECT_DOUBLE_EQ(eval(new Pow(num(-2), num(-1))).Getvalue(), -0.5);
     EXPECT_DOUBLE_EQ(eval(new Pow(num(4), num(0.5))).Getvalue(), 2.0);
-    EXPECT_TRUE(std::isinf(eval(new Pow(num(0), num(-1))).Getvalue())); // as 1 / 0
+    EXPECT_DOUBLE_EQ(eval(new Pow(num(0), num(0))).Getvalue(), 1.0);
+    EXPECT_DOUBLE_EQ(eval(new Pow(num(0), num(0.5))).Getvalue(), 0.0);
 }
 
 TEST(Expressions, MissingVariable)
