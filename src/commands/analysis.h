@@ -79,8 +79,10 @@ bool refused_negative_steps(const char* command, int nsteps);
 // answer. Refused, naming the command; nothing ran, so the stage goes on.
 bool refused_for_model_without_nodes(const char* command);
 // True, after a message naming it, when a transient run's time step is not
-// above 0 (or not a number).
-bool refused_time_step(const char* command, double time_step);
+// above 0 (or not a number), is too small for the integrators' factors
+// (time_step_too_small), or too small to move the clock at the end of the
+// run's nsteps steps.
+bool refused_time_step(const char* command, double time_step, int nsteps);
 // True, after a message, when the static integrator is displacement or
 // arc-length control and the stage adds no load of its own for it to scale
 // (the loads of earlier stages are held at the factor they reached).

@@ -380,9 +380,11 @@ int runOlderTest(const OlderTest& t, double strain_increment_size, double maximu
     // The path reverses where the magnitude of the driven strain reaches
     // maximum_strain and ends at the given count of such reversals: a limit of
     // zero or less, or a count below one, would end the test after its first
-    // step as if it had run.
+    // step as if it had run; an increment of 0 never reaches the limit.
     ParameterChecks checks;
-    checks.require(maximum_strain > 0.0 && std::isfinite(maximum_strain), "maximum_strain", maximum_strain,
+    checks.require(strain_increment_size != 0.0 && std::isfinite(strain_increment_size), "strain_increment_size",
+                   strain_increment_size, "must be a number other than 0 (each step moves the material by it)")
+        .require(maximum_strain > 0.0 && std::isfinite(maximum_strain), "maximum_strain", maximum_strain,
                    "must be a positive number (it bounds the magnitude of the driven strain)")
         .require(times >= 1, "number_of_times_reaching_maximum_strain", times, "must be at least 1");
     if (!checks.passed(t.name, tag, "Material", "the test is not run")) return -1;

@@ -227,13 +227,33 @@ int disable_element_output()
     note_output_switch("element output", false, "disable element output;", "the element outputs written");
     return theResults.enableElementOutput(false), 0;
 }
+// Results are written every nsteps-th step: an interval below 1 names no
+// step, and is refused rather than taken for every step.
 int output_every_nsteps(int nsteps)
 {
+    if (nsteps < 1) {
+        std::cerr << "Error: (output_every_nsteps) nsteps = " << nsteps
+                  << ": results are written every nsteps steps, so nsteps must be at least 1 (output every 1 "
+                     "steps; writes every step); the output interval stays at every "
+                  << theResults.get_output_every_nsteps() << " steps." << std::endl;
+        return -1;
+    }
     note_output_switch("the output interval", nsteps <= 1, "output every " + std::to_string(nsteps) + " steps;",
                 "every step written");
     return theResults.setOutputEveryNsteps(nsteps), 0;
 }
-int set_output_compression_level(int level) { return theResults.setOutputCompressionLevel(level), 0; }
+// The result file's datasets are compressed at a zlib level of 0 (none) to 9.
+int set_output_compression_level(int level)
+{
+    if (level < 0 || level > 9) {
+        std::cerr << "Error: (set_output_compression_level) level = " << level
+                  << ": the compression level runs from 0 (no compression) to 9 (the smallest file); the level "
+                     "stays as it was."
+                  << std::endl;
+        return -1;
+    }
+    return theResults.setOutputCompressionLevel(level), 0;
+}
 int output_non_converged_iterations()
 {
     note_output_switch("the output of non-converged iterations", false, "output non_converged_iterations;",

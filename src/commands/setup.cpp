@@ -287,10 +287,28 @@ std::string seconds(double time)
     return text.str();
 }
 
+// A step that fails is halved while the half stays above the smallest
+// sub-step: with a smallest one of 0 or below, or one that is no number, a
+// step that keeps failing would be halved down to nothing.
+bool refused_smallest_substep(const char* command, double minimum_time_step, const char* kept)
+{
+    if (minimum_time_step > 0.0 && std::isfinite(minimum_time_step))
+        return false;
+    std::cerr << "Error: (" << command << ") minimum_time_step = " << minimum_time_step
+              << ": the smallest step a failing step is cut down to must be a number above 0 (a step that does "
+                 "not converge is halved while its half stays above it: without it a step that keeps failing is "
+                 "halved a thousand times and more, each time iterated in full); "
+              << kept << std::endl;
+    return true;
+}
+
 } // namespace
 
 int enable_newton_with_subincrement(double minimum_time_step)
 {
+    if (refused_smallest_substep("enable_newton_with_subincrement", minimum_time_step,
+                                 "the algorithm is not defined."))
+        return -1;
     ConvergenceTest* test = test_for_algorithm(newton_without_test);
     if (test == nullptr)
         return -1;
@@ -304,6 +322,9 @@ int enable_newton_with_subincrement(double minimum_time_step)
 
 int enable_simulation_subincrement(double minimum_time_step)
 {
+    if (refused_smallest_substep("enable_simulation_subincrement", minimum_time_step,
+                                 "the sub-increments are not switched on."))
+        return -1;
     note_output_switch("the sub-increments", false,
                        "enable subincrement using minimum_time_step = " + seconds(minimum_time_step) +
                            ";",

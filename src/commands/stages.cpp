@@ -3,6 +3,7 @@
 #include <iomanip>
 #include <iostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -241,11 +242,30 @@ bool refused_negative_steps(const char* command, int nsteps)
     return true;
 }
 
-bool refused_time_step(const char* command, double time_step)
+bool refused_time_step(const char* command, double time_step, int nsteps)
 {
-    if (time_step > 0.0 && std::isfinite(time_step))
+    std::string why;
+    if (!(time_step > 0.0) || !std::isfinite(time_step)) {
+        why = "the time step must be above 0";
+    } else if (const double factor = 1.0 / (time_step * time_step); !std::isfinite(factor)) {
+        std::ostringstream text;
+        text << "the time step is too small for the dynamic integrators, which divide by its square: 1/dt^2 = "
+             << factor << " passes the largest number a double holds (1.8e308), as for every step below about "
+             << "1e-154 s";
+        why = text.str();
+    } else {
+        // Where the run ends, a step must still move the clock.
+        const double end = std::fabs(theDomain.getCurrentTime()) + nsteps * time_step;
+        if (!(end + time_step > end)) {
+            std::ostringstream text;
+            text << "the time step is too small for the clock: at the run's end, t = " << end
+                 << " s, a step of that size leaves the time as it is";
+            why = text.str();
+        }
+    }
+    if (why.empty())
         return false;
-    std::cerr << "Error: (" << command << ") the time step must be above 0 (time_step = " << time_step
+    std::cerr << "Error: (" << command << ") " << why << " (time_step = " << time_step
               << " s given); nothing is run. \n";
     return true;
 }

@@ -50,6 +50,8 @@ struct Branch {
 
 struct PathTest {
     const char* name;  // the command function's own name
+    const char* increment;  // the statement's names of the increment and of the branch's end
+    const char* maximum;
     const char* title;
     ArgumentLine lines[4];
     const char* errorName;  // named in the missing-material line
@@ -71,6 +73,7 @@ constexpr const char* pureShearStrain = "simulate_constitutive_testing_for_pure_
 // and reopen their files after the first branch, as do the cyclic ones.
 constexpr PathTest pureShearWithStrainControl{
     pureShearStrain,
+    "strain_increment_size", "maximum_strain",
     "Test condition: Pure Shear with Strain Control\n",
     {{"confine_strain    = %f \n", Field::Confine},
      {"strain_incr    = %f \n", Field::Increment},
@@ -81,6 +84,7 @@ constexpr PathTest pureShearWithStrainControl{
 
 constexpr PathTest pureShearWithStressControl{
     "simulate_constitutive_testing_for_pure_shear_with_stress_control",
+    "stress_increment_size", "maximum_stress",
     "Test condition: Pure Shear with Strain Control\n",
     {{"confine_strain    = %f \n", Field::Confine},
      {"stress_incr    = %f \n", Field::Increment},
@@ -91,6 +95,7 @@ constexpr PathTest pureShearWithStressControl{
 
 constexpr PathTest uniaxialStrain{
     "simulate_constitutive_testing_for_uniaxial_strain",
+    "strain_increment_size", "maximum_strain",
     "Test condition: Uniaxial Strain\n",
     {{"confine_strain    = %f \n", Field::Confine},
      {"strain_incr    = %f \n", Field::Increment},
@@ -101,6 +106,7 @@ constexpr PathTest uniaxialStrain{
 
 constexpr PathTest triaxialUniformLoading{
     "simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control",
+    "strain_increment_size", "maximum_strain",
     "Test condition: Triaxial Strain\n",
     {{"strain_incr    = %f \n", Field::Increment},
      {"max_strain     = %f \n", Field::Maximum},
@@ -111,6 +117,7 @@ constexpr PathTest triaxialUniformLoading{
 
 constexpr PathTest pureShearMonotonic{
     "simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control",
+    "strain_increment_size", nullptr,
     "Test condition: Pure Shear with Strain Control\n",
     {{"confine_strain = %f \n", Field::Confine},
      {"strain_incr    = %f \n", Field::Increment},
@@ -121,6 +128,7 @@ constexpr PathTest pureShearMonotonic{
 
 constexpr PathTest pureShearCyclic{
     "simulate_constitutive_testing_for_pure_shear_cyclic_with_strain_control",
+    "strain_increment_size", "maximum_strain",
     "Test condition: Pure Shear with Strain Control\n",
     {{"confine_strain    = %f \n", Field::Confine},
      {"strain_incr    = %f \n", Field::Increment},
@@ -131,6 +139,7 @@ constexpr PathTest pureShearCyclic{
 
 constexpr PathTest uniaxialMonotonic{
     "simulate_constitutive_testing_for_uniaxial_monotonic_strain",
+    "strain_increment_size", nullptr,
     "Test condition: Uniaxial Strain\n",
     {{"confine_strain    = %f \n", Field::Confine},
      {"strain_incr    = %f \n", Field::Increment},
@@ -141,6 +150,7 @@ constexpr PathTest uniaxialMonotonic{
 
 constexpr PathTest uniaxialCyclic{
     "simulate_constitutive_testing_for_uniaxial_cyclic_strain",
+    "strain_increment_size", "maximum_strain",
     "Test condition: Uniaxial Strain\n",
     {{"confine_strain   = %f \n", Field::Confine},
      {"strain_incr      = %f \n", Field::Increment},
@@ -385,16 +395,40 @@ int runBranches(const PathTest& t, PathRun& run, const Values& v) {
     return 0;
 }
 
-// The longest branch, in increments, must fit in a 32-bit count: -1 after a
-// message otherwise.
+// The arguments that leave the path no increment to apply, and the longest
+// branch, in increments, that does not fit in a 32-bit count: -1 after a
+// message naming them. An increment of 0 (or one that is no number) drives
+// nothing, and a branch of N = maximum / increment increments, truncated,
+// applies none where N is below 1 (a maximum of 0, one smaller than the
+// increment or of the other sign): such a test would write its start alone
+// and end as if it had run.
 int checkBranchLengths(const PathTest& t, const Values& v) {
+    const char* unit = t.stressControl ? " Pa" : "";
+    if (v.increment == 0.0 || !std::isfinite(v.increment)) {
+        std::cerr << "Error: (" << t.name << ") " << t.increment << " = " << v.increment << unit
+                  << ": each increment of the path moves the material by it, so it must be a number other than 0; "
+                     "the test is not run."
+                  << std::endl;
+        return -1;
+    }
+    if (t.bound != Bound::Monotonic) {
+        const double q = v.maximum / v.increment;
+        if (!std::isfinite(q) || q < 1.0) {
+            std::cerr << "Error: (" << t.name << ") " << t.maximum << " = " << v.maximum << unit << " and "
+                      << t.increment << " = " << v.increment << unit << ": each branch of the path takes "
+                      << t.maximum << " / " << t.increment << " increments, truncated to a whole number, and "
+                      << q << " gives none; give a " << t.maximum << " other than 0 and a " << t.increment
+                      << " of its sign and at most its size. The test is not run." << std::endl;
+            return -1;
+        }
+    }
     double longest = 0.0;
     const char* what = nullptr;
     if (t.bound == Bound::Monotonic) {
         longest = ceilCount(v.count);
         what = "number_of_increment";
     } else {
-        const int N = branchSize(v.maximum, v.increment);
+        const double N = std::trunc(v.maximum / v.increment);
         longest = static_cast<double>(N) * std::max({t.first.lengths, t.cycle[0].lengths, t.cycle[1].lengths});
         what = "a branch";
         if (t.bound == Bound::Cycles && ceilCount(v.count) > INT_MAX) {
@@ -425,7 +459,7 @@ int runPathTest(const PathTest& t, const Values& v) {
         std::cerr << "Error: (" << t.errorName << ") " << index_notation_material_missing(v.tag) << std::endl;
         return -1;
     }
-    if (refused_before_material_point_test(t.name, material) || checkBranchLengths(t, v) != 0) return -1;
+    if (checkBranchLengths(t, v) != 0 || refused_before_material_point_test(t.name, material)) return -1;
 
     PathRun run(t, *material);
     if (run.openFiles(std::ios::trunc, "the test is not run.") != 0) return -1;

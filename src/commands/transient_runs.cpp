@@ -115,7 +115,7 @@ int run_fixed_steps(const char* command, double time_step, int nsteps, bool stoc
 {
     const RunKind kind = stochastic ? RunKind::stochastic : RunKind::transient;
     if (refused_when_asked(kind, command) || refused_negative_steps(command, nsteps) ||
-        refused_time_step(command, time_step))
+        refused_time_step(command, time_step, nsteps))
         return -1;
     if (!transient_pieces_present(true) || refused_before_first_step(kind, command, time_step, nsteps))
         return -1;
@@ -173,7 +173,7 @@ int simulate_using_transient_multistep_SFI(double time_step, int nsteps)
 {
     const char* command = "simulate_using_transient_multistep_SFI";
     if (refused_when_asked(RunKind::transient, command) || refused_negative_steps(command, nsteps) ||
-        refused_time_step(command, time_step))
+        refused_time_step(command, time_step, nsteps))
         return -1;
     if (!transient_pieces_present(false) || refused_before_first_step(RunKind::transient, command, time_step, nsteps))
         return -1;

@@ -146,13 +146,12 @@ TEST_F(MaterialPointTest, RecordCounts) {
         {"pure shear n=4.5", [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0, 1e-4, 1e-3, 4.5); }, 6},
         {"pure shear n=0", [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0, 1e-4, 1e-3, 0); }, 2},
         {"pure shear N=3", [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0, 0.003, 0.01, 1e6); }, 28},
-        {"uniaxial N=0", [] { return simulate_constitutive_testing_for_uniaxial_strain(1, 0, 2e-3, 1e-3, 100); }, 1},
-        {"uniaxial strain_incr=0", [] { return simulate_constitutive_testing_for_uniaxial_strain(1, 0, 0, 1e-3, 100); }, 1},
         {"monotonic n=2.5", [] { return simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control(1, 0, 1e-4, 2.5); }, 4},
         {"monotonic n=0", [] { return simulate_constitutive_testing_for_uniaxial_monotonic_strain(1, 0, 1e-4, 0); }, 1},
         {"cyclic c=0", [] { return simulate_constitutive_testing_for_pure_shear_cyclic_with_strain_control(1, 0, 0.25e-3, 1e-3, 0); }, 5},
         {"cyclic c=1.5", [] { return simulate_constitutive_testing_for_uniaxial_cyclic_strain(1, 0, 0.25e-3, 1e-3, 1.5); }, 37},
-        {"cyclic N=0", [] { return simulate_constitutive_testing_for_uniaxial_cyclic_strain(1, 0, 2e-3, 1e-3, 3); }, 1},
+        // a path that starts the other way: both of one sign below 0, N = 4
+        {"cyclic both below 0", [] { return simulate_constitutive_testing_for_uniaxial_cyclic_strain(1, 0, -0.25e-3, -1e-3, 1); }, 21},
     };
     for (const Case& t : cases) {
         EXPECT_EQ(runOnFreshMaterial(t.run), 0) << t.name;
@@ -254,6 +253,47 @@ TEST_F(MaterialPointTest, StrainPathRefusals) {
         {"monotonic count beyond 32 bits", [] {},
          [] { return simulate_constitutive_testing_for_uniaxial_monotonic_strain(1, 0.001, 1e-4, 3e9); },
          "is beyond 2147483647", 0, false},
+        // Arguments that leave the path no increment to apply: the test
+        // would write its start alone and end as if it had run.
+        {"branch below one increment", [] {},
+         [] { return simulate_constitutive_testing_for_uniaxial_strain(1, 0.001, 2e-3, 1e-3, 100); },
+         "Error: (simulate_constitutive_testing_for_uniaxial_strain) maximum_strain = 0.001 and "
+         "strain_increment_size = 0.002: each branch of the path takes maximum_strain / strain_increment_size "
+         "increments, truncated to a whole number, and 0.5 gives none",
+         0, false},
+        {"zero increment", [] {},
+         [] { return simulate_constitutive_testing_for_uniaxial_strain(1, 0.001, 0, 1e-3, 100); },
+         "Error: (simulate_constitutive_testing_for_uniaxial_strain) strain_increment_size = 0: each increment of "
+         "the path moves the material by it, so it must be a number other than 0; the test is not run.",
+         0, false},
+        {"cyclic, zero maximum", [] {},
+         [] { return simulate_constitutive_testing_for_pure_shear_cyclic_with_strain_control(1, 0, 1e-4, 0, 2); },
+         "maximum_strain = 0 and strain_increment_size = 0.0001: each branch", 0, false},
+        {"cyclic, zero increment", [] {},
+         [] { return simulate_constitutive_testing_for_pure_shear_cyclic_with_strain_control(1, 0, 0, 1e-3, 2); },
+         "strain_increment_size = 0: each increment", 0, false},
+        {"cyclic, increment above the maximum", [] {},
+         [] { return simulate_constitutive_testing_for_uniaxial_cyclic_strain(1, 0, 2e-3, 1e-3, 3); },
+         "and 0.5 gives none", 0, false},
+        {"opposite signs", [] {},
+         [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0, -1e-4, 1e-3, 10); },
+         "and -10 gives none", 0, false},
+        {"triaxial, maximum not a number", [] {},
+         [] {
+             return simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(1, 1e-4,
+                                                                                                  std::nan(""), 10);
+         },
+         "maximum_strain = nan and strain_increment_size = 0.0001", 0, false},
+        {"stress control, zero increment", [] {},
+         [] { return simulate_constitutive_testing_for_pure_shear_with_stress_control(1, 0.001, 0, 1e4, 5); },
+         "Error: (simulate_constitutive_testing_for_pure_shear_with_stress_control) stress_increment_size = 0 Pa:",
+         0, false},
+        {"stress control, zero maximum", [] {},
+         [] { return simulate_constitutive_testing_for_pure_shear_with_stress_control(1, 0.001, 1e3, 0, 5); },
+         "maximum_stress = 0 Pa and stress_increment_size = 1000 Pa: each branch", 0, false},
+        {"monotonic, zero increment", [] {},
+         [] { return simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control(1, 0.001, 0, 5); },
+         "strain_increment_size = 0: each increment", 0, false},
         {"result file", [] { std::filesystem::create_directory("stress.zuvoutput"); },
          [] { return simulate_constitutive_testing_for_uniaxial_strain(1, 0.001, 1e-4, 1e-3, 10); },
          "cannot open the result file \"stress.zuvoutput\"", 0, false},
@@ -563,7 +603,10 @@ TEST_F(MaterialPointTest, OlderTestRefusals) {
         {"missing material", 9, -1, 1e-4,
          "Error: (simulate_constitutive_testing_for_undrained_triaxial) material No 9 does not exist"},
         {"failing material", 3, 2, 1e-4, "setTrialStrain() failed with error code -2"},
-        {"never reaching the limit", 3, -1, 0.0, "did not reach maximum_strain = 0.001 within 1000 steps"},
+        {"zero increment", 3, -1, 0.0,
+         "Material 3: strain_increment_size must be a number other than 0 (each step moves the material by it) "
+         "(strain_increment_size = 0)"},
+        {"increment not a number", 3, -1, std::nan(""), "Material 3: strain_increment_size must be a number other than 0"},
         // Limits and counts that would end the test after one step, as if it
         // had run its path.
         {"negative limit", 3, -1, -1e-4, "Material 3: maximum_strain must be a positive number", -0.001},
@@ -584,12 +627,26 @@ TEST_F(MaterialPointTest, OlderTestRefusals) {
             quiet([&] { result = simulate_constitutive_testing_for_undrained_triaxial(t.increment, t.maximum, t.times, t.tag); });
         EXPECT_EQ(result, -1) << t.name;
         EXPECT_NE(out.find(t.message), std::string::npos) << t.name << ":\n" << out;
-        if (t.maximum <= 0.0 || t.times < 1 || std::isnan(t.maximum)) {
+        if (t.maximum <= 0.0 || t.times < 1 || std::isnan(t.maximum) || t.increment == 0.0 ||
+            std::isnan(t.increment)) {
             EXPECT_NE(out.find(notRun), std::string::npos) << t.name << ":\n" << out;
             EXPECT_FALSE(std::filesystem::exists("Strain.zuvoutput")) << t.name << ": nothing is written";
         }
     }
     EXPECT_EQ(readRows("Strain.zuvoutput").size(), 1u);  // the singular case: the state before the test
+
+    // Stress steps that move the strain too little to reach the limit: the
+    // test stops after the steps allowed between reversals, ten times the
+    // 2 x 0.001 / 1e-4 = 20 that the increment would need as a strain, and
+    // 1000 more.
+    wipe_model();
+    for (const char* f : {"Results.zuvoutput", "Strain.zuvoutput", "Stress.zuvoutput"}) std::filesystem::remove(f);
+    addOlderProbe(3);
+    int result = 0;
+    const std::string out = quiet(
+        [&] { result = simulate_constitutive_testing_for_undrained_triaxial_stress_control(1e-4, 0.001, 2, 3); });
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(out.find("did not reach maximum_strain = 0.001 within 1200 steps"), std::string::npos) << out;
 }
 
 // A material of a kind the tests cannot drive is refused with what it is and

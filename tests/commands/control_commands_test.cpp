@@ -41,10 +41,18 @@ TEST_F(ControlCommands, OutputSwitchesReachTheModel)
     disable_output();
     EXPECT_FALSE(theResults.getAsyncOutputSwitchStatus());
     EXPECT_FALSE(theResults.whether_Output_is_enabled());
+    // An interval below 1 names no step: refused, the interval in force kept.
+    EXPECT_EQ(output_every_nsteps(4), 0);
     for (int n : {0, -3}) {
-        output_every_nsteps(n);
-        EXPECT_EQ(theResults.get_output_every_nsteps(), 1) << n;
+        EXPECT_EQ(output_every_nsteps(n), -1) << n;
+        EXPECT_EQ(theResults.get_output_every_nsteps(), 4) << n;
     }
+    EXPECT_EQ(output_every_nsteps(1), 0);
+    EXPECT_EQ(theResults.get_output_every_nsteps(), 1);
+    for (int level : {-1, 10})
+        EXPECT_EQ(set_output_compression_level(level), -1) << level;
+    for (int level : {0, 9})
+        EXPECT_EQ(set_output_compression_level(level), 0) << level;
     output_support_reactions();
     EXPECT_TRUE(theResults.whether_reaction_output_is_enabled());
     disable_acceleration_output();

@@ -92,6 +92,51 @@ TEST_F(DynamicRuns, StartTimeMovesTheClockBeforeTheRun)
     EXPECT_NEAR(query_domain_current_time(), 2.1, 1e-12);
 }
 
+// A time step the integration cannot take is refused before anything runs,
+// naming why: one whose square's inverse, which the integrators' factors
+// hold, is beyond the largest double, and one too small to move the clock at
+// the run's end; the smallest steps that can are taken.
+TEST_F(DynamicRuns, TimeStepsTooSmallForTheIntegrationOrTheClockAreRefused)
+{
+    struct Case {
+        double start, dt;
+        const char* message;  // nullptr: the run goes
+    } const cases[] = {
+        {0.0, 1e-320,
+         "Error: (simulate_using_transient_multistep) the time step is too small for the dynamic integrators, which "
+         "divide by its square: 1/dt^2 = inf passes the largest number a double holds (1.8e308)"},
+        {0.0, 1e-160, "1/dt^2 = inf"},
+        {1e6, 1e-12,
+         "Error: (simulate_using_transient_multistep) the time step is too small for the clock: at the run's end, "
+         "t = 1e+06 s, a step of that size leaves the time as it is (time_step = 1e-12 s given); nothing is run."},
+        {0.0, 1e-150, nullptr},
+        {1e6, 1e-9, nullptr},
+    };
+    for (const Case& c : cases) {
+        quiet([&] {
+            wipe_model();
+            chain(1, 100.0, 1.0);
+            start_new_stage("tiny");
+            disable_output();
+            define_algorithm_with_no_convergence_check_for_analysis();
+            define_solver_umfpack_for_analysis();
+            define_dynamic_solution_advancement_integrator_newmark(0.5, 0.25);
+        });
+        theDomain.setCurrentTime(c.start);
+        theDomain.setCommittedTime(c.start);
+        int result = 0;
+        const std::string out = quiet([&] { result = simulate_using_transient_multistep(c.dt, 3); });
+        if (c.message == nullptr) {
+            EXPECT_EQ(result, 0) << c.dt << out;
+            EXPECT_GT(query_domain_current_time(), c.start) << c.dt;
+        } else {
+            EXPECT_EQ(result, -1) << c.dt;
+            EXPECT_NE(out.find(c.message), std::string::npos) << c.dt << out;
+            EXPECT_EQ(query_domain_current_time(), c.start) << c.dt;
+        }
+    }
+}
+
 TEST_F(DynamicRuns, EigenRunWithDefaultPiecesFindsTheChainFrequencies)
 {
     // Fixed-free chain of n equal masses: lambda_j = 4 k/m sin^2((2j-1) pi / (2(2n+1))).
