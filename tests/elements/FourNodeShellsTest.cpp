@@ -1,7 +1,9 @@
 // The four-node shells with a section per Gauss point (both MITC4 shells and
 // the nonlinear DKGQ shell) and the plane quadrilateral as elements: rigid
 // body modes, symmetry, mass, the membrane patch test with its constant
-// strain, the quadrilateral in two planes, its edge pressure, and the
+// strain, the plate-bending patch test of every four-node shell (the ANDES
+// one too) with its constant curvature, both MITC4 shells alike on a
+// parallelogram, the quadrilateral in two planes, its edge pressure, and the
 // geometries every class refuses.
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include "RestartChannels.h"
 #include "domain/Domain.h"
 #include "domain/Node.h"
+#include "elements/shells/FourNodeAndesShell.h"
 #include "elements/shells/FourNodeQuad.h"
 #include "elements/shells/NewShellMITC4.h"
 #include "elements/shells/R3vectors.h"
@@ -22,6 +25,7 @@
 #include "elements/shells/ShellNLDKGQ.h"
 #include "elements/shells/ShellVectors.h"
 #include "materials/nd/ElasticIsotropic3D.h"
+#include "materials/nd/ElasticIsotropic3DLT.h"
 #include "materials/planestress/PlasticDamageConcretePlaneStress.h"
 #include "materials/sections/ElasticMembranePlateSection.h"
 
@@ -31,11 +35,21 @@ using shell::Vec3;
 
 const double E = 2.0e11, nu = 0.25, h = 0.01, rho = 7850.0;
 
-enum class Kind { newMITC4, MITC4, NLDKGQ, quad };
+enum class Kind { newMITC4, MITC4, NLDKGQ, quad, andes };
 const char* kindName(Kind k) {
-    return k == Kind::newMITC4 ? "NewShellMITC4" : k == Kind::MITC4 ? "ShellMITC4" : k == Kind::NLDKGQ ? "ShellNLDKGQ" : "FourNodeQuad";
+    return k == Kind::newMITC4 ? "NewShellMITC4"
+           : k == Kind::MITC4  ? "ShellMITC4"
+           : k == Kind::NLDKGQ ? "ShellNLDKGQ"
+           : k == Kind::andes  ? "FourNodeAndesShell"
+                               : "FourNodeQuad";
 }
 const Kind shells[] = {Kind::newMITC4, Kind::MITC4, Kind::NLDKGQ};
+
+// The material of the ANDES shell, of the same constants.
+ElasticIsotropic3DLT& andesMaterial() {
+    static ElasticIsotropic3DLT m(1, E, nu, rho);
+    return m;
+}
 
 // A material that stays elastic (strengths far beyond any stress here).
 PlasticDamageConcretePlaneStress& planeMaterial() {
@@ -69,11 +83,13 @@ struct Model {
                 e = new FourNodeQuad(tag, n[0], n[1], n[2], n[3], planeMaterial(), "PlaneStress2D", h, 0.0, rho, 0.0,
                                      0.0);
                 break;
+            case Kind::andes: e = new FourNodeAndesShell(tag, n[0], n[1], n[2], n[3], h, &andesMaterial()); break;
         }
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        const int result = kind == Kind::quad ? static_cast<FourNodeQuad*>(e)->attachNodes(&domain)
-                                              : static_cast<FourNodeShellFrame*>(e)->attachNodes(&domain);
+        const int result = kind == Kind::quad    ? static_cast<FourNodeQuad*>(e)->attachNodes(&domain)
+                           : kind == Kind::andes ? static_cast<FourNodeAndesShell*>(e)->attachNodes(&domain)
+                                                 : static_cast<FourNodeShellFrame*>(e)->attachNodes(&domain);
         said = testing::internal::GetCapturedStderr();
         said = testing::internal::GetCapturedStdout() + said;
         if (result == 0) {
@@ -225,6 +241,38 @@ void solveDense(std::vector<double>& a, std::vector<double>& b, int n) {
     }
 }
 
+// The displacements of the patch's inner nodes 5 to 8 (ndf per node) that
+// the elements' tangents give with the boundary nodes 1 to 4 at field(i, d)
+// (i from 0): K_ii x = -K_ib u_b.
+std::vector<double> innerSolution(Model& model, const std::function<double(int, int)>& field) {
+    const int ndf = model.ndf, free = 4 * ndf;
+    std::vector<double> Kii(free * free, 0.0), rhs(free, 0.0);
+    for (Element* e : model.elements) {
+        const Matrix& K = e->getTangentStiff();
+        const ID& nodes = e->getExternalNodes();
+        for (int a1 = 0; a1 < 4; ++a1) {
+            const int n1 = nodes(a1) - 1;
+            if (n1 < 4) continue;
+            for (int d1 = 0; d1 < ndf; ++d1)
+                for (int a2 = 0; a2 < 4; ++a2)
+                    for (int d2 = 0; d2 < ndf; ++d2) {
+                        const int n2 = nodes(a2) - 1;
+                        const double k = K(a1 * ndf + d1, a2 * ndf + d2);
+                        const int row = (n1 - 4) * ndf + d1;
+                        if (n2 >= 4)
+                            Kii[row * free + (n2 - 4) * ndf + d2] += k;
+                        else
+                            rhs[row] -= k * field(n2, d2);
+                    }
+        }
+    }
+    // The quadrilateral's DOFs normal to its plane have no stiffness.
+    if (model.kind == Kind::quad)
+        for (int row = 2; row < free; row += 3) Kii[row * free + row] = 1.0;
+    solveDense(Kii, rhs, free);
+    return rhs;
+}
+
 }  // namespace
 
 TEST(FourNodeShells, MembranePatchGivesTheLinearFieldAndConstantStrain) {
@@ -250,32 +298,8 @@ TEST(FourNodeShells, MembranePatchGivesTheLinearFieldAndConstantStrain) {
                 const double u = a * (patchX[i] + 0.5 * patchY[i]), v = a * (patchY[i] + 0.5 * patchX[i]);
                 return u * patch->e1[d] + v * patch->e2[d];
             };
-            const int ndf = model.ndf, free = 4 * ndf;
-            // Assemble the inner nodes' rows: K_ii x = -K_ib u_b.
-            std::vector<double> Kii(free * free, 0.0), rhs(free, 0.0);
-            for (Element* e : model.elements) {
-                const Matrix& K = e->getTangentStiff();
-                const ID& nodes = e->getExternalNodes();
-                for (int a1 = 0; a1 < 4; ++a1) {
-                    const int n1 = nodes(a1) - 1;
-                    if (n1 < 4) continue;
-                    for (int d1 = 0; d1 < ndf; ++d1)
-                        for (int a2 = 0; a2 < 4; ++a2)
-                            for (int d2 = 0; d2 < ndf; ++d2) {
-                                const int n2 = nodes(a2) - 1;
-                                const double k = K(a1 * ndf + d1, a2 * ndf + d2);
-                                const int row = (n1 - 4) * ndf + d1;
-                                if (n2 >= 4)
-                                    Kii[row * free + (n2 - 4) * ndf + d2] += k;
-                                else
-                                    rhs[row] -= k * field(n2, d2);
-                            }
-                }
-            }
-            // The quadrilateral's DOFs normal to its plane have no stiffness.
-            if (kind == Kind::quad)
-                for (int row = 2; row < free; row += 3) Kii[row * free + row] = 1.0;
-            solveDense(Kii, rhs, free);
+            const int ndf = model.ndf;
+            const std::vector<double> rhs = innerSolution(model, field);
             for (int i = 4; i < 8; ++i)
                 for (int d = 0; d < ndf; ++d)
                     EXPECT_NEAR(rhs[(i - 4) * ndf + d], field(i, d), 1e-9 * a) << "node " << i + 1 << " dof " << d;
@@ -310,6 +334,85 @@ TEST(FourNodeShells, MembranePatchGivesTheLinearFieldAndConstantStrain) {
                 }
             }
         }
+}
+
+TEST(FourNodeShells, BendingPatchGivesTheQuadraticDeflectionAndConstantCurvature) {
+    // The plate-bending patch test on the five distorted quadrilaterals:
+    // the boundary nodes take w = a (1 + x + y + x^2/2 + xy/2 + y^2/2) / 2
+    // with its rotations (theta1 = w,y about e1, theta2 = -w,x about e2),
+    // the inner nodes must follow it exactly, every Gauss point must carry
+    // its constant curvature (w,xx = w,yy = a/2, w,xy = a/4) and no
+    // transverse shear. An assumed shear that locks on a quadrilateral
+    // other than a parallelogram misses both.
+    const Patch flat{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const double c = std::cos(0.4), s = std::sin(0.4);
+    const Patch inclined{{1.0, 2.0, 3.0}, {c, 0.0, s}, shell::normalised(Vec3{-0.3 * s, 1.0, 0.3 * c})};
+    for (Kind kind : {Kind::newMITC4, Kind::MITC4, Kind::NLDKGQ, Kind::andes})
+        for (const Patch* patch : {&flat, &inclined}) {
+            SCOPED_TRACE(std::string(kindName(kind)) + (patch == &flat ? ", flat" : ", inclined"));
+            std::vector<Vec3> points;
+            for (int i = 0; i < 8; ++i) points.push_back(patch->at(patchX[i], patchY[i]));
+            Model model(kind, points);
+            for (const auto& cell : patchCells) ASSERT_EQ(model.add(cell), 0) << model.said;
+            // The nonlinear shell's strains are read from a field a thousand
+            // times smaller, where its frame hardly turns.
+            const double a = kind == Kind::NLDKGQ ? 1e-6 : 1e-3;
+            const Vec3 normal = shell::cross(patch->e1, patch->e2);
+            auto field = [&](int i, int d) {
+                const double x = patchX[i], y = patchY[i];
+                if (d < 3) return a * 0.5 * (1 + x + y + 0.5 * x * x + 0.5 * x * y + 0.5 * y * y) * normal[d];
+                const double wx = a * 0.5 * (1 + x + 0.5 * y), wy = a * 0.5 * (1 + 0.5 * x + y);
+                return wy * patch->e1[d - 3] - wx * patch->e2[d - 3];
+            };
+            const std::vector<double> inner = innerSolution(model, field);
+            for (int i = 4; i < 8; ++i)
+                for (int d = 0; d < 6; ++d)
+                    EXPECT_NEAR(inner[(i - 4) * 6 + d], field(i, d), 1e-8 * a) << "node " << i + 1 << " dof " << d;
+            if (kind == Kind::andes) continue;
+            model.setDisplacements(8, [&](int n, int d) { return field(n - 1, d); });
+            for (Element* e : model.elements) {
+                e->update();
+                e->getResistingForce();
+                auto* f = static_cast<FourNodeShellFrame*>(e);
+                // The curvature tensor in the element's axes (the twist
+                // doubled, as the section takes it).
+                auto curvature = [&](const double* p, const double* q) {
+                    const double p1 = shell::dot(Vec3{p[0], p[1], p[2]}, patch->e1),
+                                 p2 = shell::dot(Vec3{p[0], p[1], p[2]}, patch->e2),
+                                 q1 = shell::dot(Vec3{q[0], q[1], q[2]}, patch->e1),
+                                 q2 = shell::dot(Vec3{q[0], q[1], q[2]}, patch->e2);
+                    return a * (0.5 * p1 * q1 + 0.5 * p2 * q2 + 0.25 * (p1 * q2 + p2 * q1));
+                };
+                const double expected[8] = {0.0, 0.0, 0.0, curvature(f->axis(0), f->axis(0)),
+                                            curvature(f->axis(1), f->axis(1)),
+                                            2.0 * curvature(f->axis(0), f->axis(1)), 0.0, 0.0};
+                // The nonlinear shell's frame follows the deflection: its
+                // membrane strains are of second order in it (a^2).
+                for (int g = 0; g < 4; ++g) {
+                    const Vector& strain = f->getSection(g)->getSectionDeformation();
+                    for (int k = 0; k < 8; ++k) {
+                        const double tolerance = kind == Kind::NLDKGQ && k < 3 ? 1e-6 * a : 1e-8 * a;
+                        EXPECT_NEAR(strain(k), expected[k], tolerance) << "point " << g << " strain " << k;
+                    }
+                }
+            }
+        }
+}
+
+TEST(FourNodeShells, BothMitc4ShellsHaveOneStiffnessOnAParallelogram) {
+    // Their shear fields are written apart (the covariant strains tied at
+    // the mid-sides and turned by the inverse Jacobian, and the edge strains
+    // in closed form turned by the mean directions' angles); on a
+    // parallelogram, whose Jacobian is one constant, they are one field.
+    const std::vector<Vec3> parallelogram = {{0, 0, 0}, {2.0, 0.0, 1.0}, {2.6, 1.5, 1.3}, {0.6, 1.5, 0.3}};
+    Model a(Kind::MITC4, parallelogram), b(Kind::newMITC4, parallelogram);
+    ASSERT_EQ(a.add({1, 2, 3, 4}), 0) << a.said;
+    ASSERT_EQ(b.add({1, 2, 3, 4}), 0) << b.said;
+    const Matrix Ka = a.elements[0]->getTangentStiff();
+    const Matrix& Kb = b.elements[0]->getTangentStiff();
+    const double scale = largest(Ka);
+    for (int i = 0; i < 24; ++i)
+        for (int j = 0; j < 24; ++j) EXPECT_NEAR(Ka(i, j), Kb(i, j), 1e-12 * scale) << i << ", " << j;
 }
 
 TEST(FourNodeQuad, PlanesNormalToZAndXGiveTheSameNumbersOnTheMovedDofs) {
@@ -605,3 +708,4 @@ TEST(FourNodeShells, RecordNamingASectionClassTheBrokerLacksFailsTheRead) {
         EXPECT_NE(said.find("987654"), std::string::npos) << said;
     }
 }
+

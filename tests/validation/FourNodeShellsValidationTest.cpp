@@ -1,5 +1,6 @@
 // The MITC4 shells and the nonlinear DKGQ shell against closed forms and
-// reference solutions (simply supported plate, Scordelis-Lo roof, pinched
+// reference solutions (simply supported plate, on a regular mesh and, with
+// the four-node ANDES shell, on trapezoids, Scordelis-Lo roof, pinched
 // cylinder, a cantilever strip under a large tip load beside CalculiX), the
 // plane quadrilateral beside CalculiX, and a model of all four classes that
 // restarts and takes the same next steps.
@@ -63,6 +64,29 @@ TEST(FourNodeShellsValidation, SimplySupportedPlateCentreDeflection) {
             p.expected *= 1e-3;
         }
         EXPECT_NEAR(ratio(p, c, std::string("plate_") + c.name), 1.0, 0.02) << c.type;
+    }
+}
+
+TEST(FourNodeShellsValidation, DistortedPlateCentreDeflectionOfEveryFourNodeShell) {
+    // The simply supported plate of 16 x 16 trapezoids (inner nodes moved
+    // 0.3 cells to and fro), thinned to 5 mm (a cell is 25 thicknesses):
+    // Navier's deflection as on the regular mesh. An assumed shear that
+    // locks off the parallelogram gave 0.62 of it.
+    ShellClass classes[4] = {shellClasses[0], shellClasses[1], shellClasses[2], {"andes", "4NodeShell_ANDES", false}};
+    for (const ShellClass& c : classes) {
+        GridProblem p = distortedPlate(16, 0.3);
+        const double thin = 0.005;
+        p.expected *= std::pow(p.model.t / thin, 3);
+        p.model.t = thin;
+        if (c.section) {
+            const auto load = p.model.load;
+            p.model.load = [=](int i, int j) {
+                const std::string f = load(i, j);  // "Fz = value*N"
+                return force("Fz", 1e-3 * std::stod(f.substr(5)));
+            };
+            p.expected *= 1e-3;
+        }
+        EXPECT_NEAR(ratio(p, c, std::string("distorted_plate_") + c.name), 1.0, 0.03) << c.type;
     }
 }
 

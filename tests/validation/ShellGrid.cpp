@@ -110,6 +110,32 @@ GridProblem simplySupportedPlate(int n) {
     return p;
 }
 
+GridProblem distortedPlate(int n, double shift) {
+    GridProblem p = simplySupportedPlate(n);
+    const double a = 2.0, q = 1000.0;
+    auto place = [=](double u, double v) {
+        const int i = static_cast<int>(std::lround(u * n)), j = static_cast<int>(std::lround(v * n));
+        double x = a * u;
+        if (i > 0 && i < n && j > 0 && j < n && !(2 * i == n && 2 * j == n)) x += (j % 2 ? shift : -shift) * a / n;
+        return std::array<double, 3>{x, a * v, 0.0};
+    };
+    p.model.grid.place = place;
+    // Node (i, j) takes a quarter of the area of each cell it is a corner of.
+    const ShellGrid grid = p.model.grid;
+    auto cellArea = [grid](int i, int j) {
+        const auto A = grid.at(i, j), B = grid.at(i + 1, j), C = grid.at(i + 1, j + 1), D = grid.at(i, j + 1);
+        return 0.5 * std::fabs((C[0] - A[0]) * (D[1] - B[1]) - (C[1] - A[1]) * (D[0] - B[0]));
+    };
+    p.model.load = [=](int i, int j) {
+        double area = 0.0;
+        for (int ci = i - 1; ci <= i; ++ci)
+            for (int cj = j - 1; cj <= j; ++cj)
+                if (ci >= 0 && ci < n && cj >= 0 && cj < n) area += 0.25 * cellArea(ci, cj);
+        return force("Fz", -q * area);
+    };
+    return p;
+}
+
 GridProblem scordelisLoRoof(int n) {
     // A quarter of the roof: x from the mid-span (symmetry) to the
     // diaphragm, the angle from the crown (symmetry) to the free edge.

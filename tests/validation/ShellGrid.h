@@ -62,6 +62,11 @@ struct GridProblem {
 // membrane held) under a uniform pressure: the centre deflection
 // -0.00406235 q a^4 / D (Navier's series).
 GridProblem simplySupportedPlate(int n);
+// The same plate with its inner nodes (the centre one apart) moved along x
+// by + or - `shift` cells on alternate rows, so that every cell is a
+// trapezoid; each node carries the pressure on a quarter of each of its
+// cells. The same deflection.
+GridProblem distortedPlate(int n, double shift);
 // Scordelis-Lo roof (R 25, L 50, 40 degrees, t 0.25, E 4.32e8, nu 0, weight
 // 90 per area), a quarter of n x n cells: the free edge's mid-span vertical
 // deflection -0.3024.

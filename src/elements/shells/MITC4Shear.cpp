@@ -71,52 +71,37 @@ void jacobianAt(double xi, double eta, const double x[2][4], double J[2][2], dou
 
 }  // namespace
 
-void CentreJacobianShear::form(const double x[2][4], const double shp[4][3][4], const double xsj[4],
-                               ShearOperators& Bs) {
-    double J0[2][2], J0inv[2][2];
-    jacobianAt(0.0, 0.0, x, J0, J0inv);
+void CovariantTyingShear::form(const double x[2][4], const double[4][3][4], const double[4], ShearOperators& Bs) {
     // Covariant rows of every node at the tying points B (0, -1) and D (0, 1)
     // along the first natural direction, A (-1, 0) and C (1, 0) along the
-    // second, each projected on the centre's Jacobian column.
+    // second, each projected on the Jacobian column of its own point.
     constexpr double tying[4][2] = {{0.0, -1.0}, {0.0, 1.0}, {-1.0, 0.0}, {1.0, 0.0}};
     double gamma[4][4][3];  // [tying point B, D, A, C][node][column]
     for (int p = 0; p < 4; ++p) {
-        double tshp[3][4], txsj, sx[2][2];
+        double tshp[3][4], txsj, sx[2][2], J[2][2], Jinv[2][2];
         quad4::shape2d(tying[p][0], tying[p][1], x, tshp, txsj, sx);
+        jacobianAt(tying[p][0], tying[p][1], x, J, Jinv);
         const int col = p < 2 ? 0 : 1;
-        const double e0 = J0[0][col], e1 = J0[1][col];
+        const double e0 = J[0][col], e1 = J[1][col];
         for (int i = 0; i < 4; ++i) {
             double B[2][3];
             ordinaryShear(tshp, i, B);
             for (int c = 0; c < 3; ++c) gamma[p][i][c] = e0 * B[0][c] + e1 * B[1][c];
         }
     }
-    auto assumed = [&](int i, double xi, double eta, double out[2][3]) {
-        for (int c = 0; c < 3; ++c) {
-            const double g1 = (1.0 - eta) * gamma[0][i][c] + (1.0 + eta) * gamma[1][i][c];
-            const double g2 = (1.0 - xi) * gamma[2][i][c] + (1.0 + xi) * gamma[3][i][c];
-            // 0.5 J0inv^T (g1; g2)
-            out[0][c] = 0.5 * (J0inv[0][0] * g1 + J0inv[1][0] * g2);
-            out[1][c] = 0.5 * (J0inv[0][1] * g1 + J0inv[1][1] * g2);
-        }
-    };
-    double Bhat[4][2][3] = {};
-    double area = 0.0;
     for (int k = 0; k < 4; ++k) {
-        const double dvol = quad4::wg[k] * xsj[k];
-        area += dvol;
-        for (int i = 0; i < 4; ++i) {
-            double ordinary[2][3];
-            ordinaryShear(shp[k], i, ordinary);
-            assumed(i, quad4::sg[k], quad4::tg[k], Bs[k][i]);
-            for (int r = 0; r < 2; ++r)
-                for (int c = 0; c < 3; ++c) Bhat[i][r][c] += dvol * (ordinary[r][c] - Bs[k][i][r][c]);
-        }
-    }
-    for (int k = 0; k < 4; ++k)
+        const double xi = quad4::sg[k], eta = quad4::tg[k];
+        double J[2][2], Jinv[2][2];
+        jacobianAt(xi, eta, x, J, Jinv);
         for (int i = 0; i < 4; ++i)
-            for (int r = 0; r < 2; ++r)
-                for (int c = 0; c < 3; ++c) Bs[k][i][r][c] += Bhat[i][r][c] / area;
+            for (int c = 0; c < 3; ++c) {
+                const double g1 = 0.5 * ((1.0 - eta) * gamma[0][i][c] + (1.0 + eta) * gamma[1][i][c]);
+                const double g2 = 0.5 * ((1.0 - xi) * gamma[2][i][c] + (1.0 + xi) * gamma[3][i][c]);
+                // Jinv^T (g1; g2): gamma_x = dxi/dx g1 + deta/dx g2.
+                Bs[k][i][0][c] = Jinv[0][0] * g1 + Jinv[1][0] * g2;
+                Bs[k][i][1][c] = Jinv[0][1] * g1 + Jinv[1][1] * g2;
+            }
+    }
 }
 
 }  // namespace mitc4

@@ -30,13 +30,15 @@ struct EdgeTyingShear {
 };
 
 // The covariant strains at the four tying points (0, -1), (0, 1), (-1, 0),
-// (1, 0), each projected with the Jacobian of the element's centre,
-// interpolated linearly and turned into local strains with the centre's
-// inverse Jacobian; plus a correction per node, the same at every Gauss
-// point: the area-weighted mean over the Gauss points of the
-// displacement-based operator less the assumed one (zero on a
-// parallelogram), so that both fields have the same mean.
-struct CentreJacobianShear {
+// (1, 0), each the projection of the displacement-based strain on the
+// tangent of the natural direction at that point (the Jacobian column
+// there, the edge's own direction, so that each depends only on the edge's
+// two nodes), interpolated linearly and turned into local strains with the
+// inverse Jacobian of the Gauss point. A constant curvature leaves every
+// edge's tangential strain zero, so the field carries no shear and the
+// element passes the bending patch test on any convex quadrilateral; a
+// constant shear strain it gives exactly.
+struct CovariantTyingShear {
     static void form(const double x[2][4], const double shp[4][3][4], const double xsj[4], ShearOperators& Bs);
 };
 

@@ -3,9 +3,8 @@
 
 #include "elements/shells/MITC4Shell.h"
 
-// The MITC4 shell whose shear strains are tied at the mid-sides of the
-// parent square and corrected to the mean of the displacement-based field;
-// it refuses every elemental load.
+// The MITC4 shell whose covariant shear strains are tied at the mid-sides
+// of the parent square; it refuses every elemental load.
 struct ShellMITC4Traits {
     static const int classTag;
     static constexpr const char* name = "ShellMITC4";
@@ -13,7 +12,7 @@ struct ShellMITC4Traits {
     static constexpr const char* elLabel = "EL_QUAD4";
     static constexpr const char* propLabel = "PROP_2D";
     static constexpr bool acceptsSelfWeight = false;
-    using Shear = mitc4::CentreJacobianShear;
+    using Shear = mitc4::CovariantTyingShear;
 };
 
 using ShellMITC4 = MITC4Shell<ShellMITC4Traits>;
