@@ -437,16 +437,81 @@ void MultiYieldSurfaceMaterial::zeroStrain() {
 }
 
 void MultiYieldSurfaceMaterial::setStressTensor(const DTensor2& stress) {
-    committed.stress = trial.stress = elastoplastic::toTensor2(stress);
+    const Tensor2 sigma = elastoplastic::toTensor2(stress);
+    failed = false;
+    const int m = TNYS >= 1 && insideDomain(sigma) && concentric() ? surfaceBeyond(sigma) : 0;
+    if (m >= 1 && m < TNYS) {
+        // In the back stresses' own units (stress ratios where they are
+        // ratios), surface m is carried from the common centre along the
+        // unit way n to the stress's ratio: alpha(t) = ratio - t n puts the
+        // ratio at the distance t from the surface's centre, and the yield
+        // value is affine in t > 0 (|eta| = c t, and the section's factor is
+        // that of n), so that its values at t = T (the centre where it is)
+        // and T / 2 give the t where it vanishes.
+        const double scale = backStressScale(sigma);
+        const Tensor2 ratio = (1.0 / scale) * dev(sigma);
+        const Tensor2 centre = trial.alpha[TNYS];
+        Tensor2 way = ratio - centre;
+        const double T = norm(way);
+        const double atCentre = yield_surface_val(sigma, centre, yield_size[m]);
+        const double halfWay = yield_surface_val(sigma, 0.5 * (ratio + centre), yield_size[m]);
+        if (!failed && T > 0.0 && atCentre > halfWay) {
+            way = (1.0 / T) * way;
+            trial.alpha[m] = ratio;
+            axpy(trial.alpha[m], -T * (1.0 - 0.5 * atCentre / (atCentre - halfWay)), way);
+            update_inner_yield_surfaces(m, sigma);
+            trial.nActive = m;
+        }
+        failed = false;
+    }
+    trial.stress = committed.stress = saved.stress = sigma;
+    for (Level* level : {&committed, &saved}) {
+        std::copy(trial.alpha.begin(), trial.alpha.end(), level->alpha.begin());
+        level->nActive = trial.nActive;
+    }
     update_modulus(committed.nActive, committed.stress);
     publishTrial();
 }
 
+int MultiYieldSurfaceMaterial::surfaceBeyond(const Tensor2& sigma) const {
+    for (int i = TNYS; i >= 1; --i) {
+        const double f = yield_surface_val(sigma, trial.alpha[i], yield_size[i]);
+        // The gradient is taken only outside the surface, where the stress
+        // is off its centre and its normal is defined.
+        if (f > 0.0 && !elastoplastic::outsideSurface(f, df_dsigma(i, sigma), sigma).empty()) return i;
+    }
+    return 0;
+}
+
+bool MultiYieldSurfaceMaterial::concentric() const {
+    const Tensor2& centre = trial.alpha[TNYS];
+    double size = norm(centre);
+    for (int i = 1; i < TNYS; ++i) size = std::max(size, norm(trial.alpha[i]));
+    for (int i = 1; i < TNYS; ++i)
+        if (norm(trial.alpha[i] - centre) > 1e-12 * size) return false;
+    return true;
+}
+
 std::string MultiYieldSurfaceMaterial::startOutsideSurface(const DTensor2& stress) const {
     const Tensor2 sigma = elastoplastic::toTensor2(stress);
-    if (TNYS < 1 || !insideDomain(sigma)) return {};
-    return elastoplastic::outsideSurface(yield_surface_val(sigma, trial.alpha[TNYS], yield_size[TNYS]),
-                                         df_dsigma(TNYS, sigma), sigma);
+    if (TNYS < 1) return {};
+    failed = false;
+    std::string note;
+    if (!insideDomain(sigma)) {
+        note = startOutsideDomain(sigma);
+    } else if (const int beyond = surfaceBeyond(sigma); beyond == TNYS) {
+        note = elastoplastic::outsideSurface(yield_surface_val(sigma, trial.alpha[TNYS], yield_size[TNYS]),
+                                             df_dsigma(TNYS, sigma), sigma) +
+               " (the outermost of its " + std::to_string(TNYS) + " surfaces, the material's strength)";
+    } else if (beyond > 0 && !concentric()) {
+        note = "it lies beyond surface " + std::to_string(beyond) + " of " + std::to_string(TNYS) +
+               " (1 the innermost) where a loading before left the surfaces, whose centres that loading moved "
+               "apart. A start between the surfaces takes them where a loading from their common centre leaves "
+               "them, and these surfaces have none: give a start inside surface 1 as it stands (the stress the "
+               "loading left is one), or test a material of its own";
+    }
+    failed = false;
+    return note;
 }
 
 int MultiYieldSurfaceMaterial::getObjectSize() {

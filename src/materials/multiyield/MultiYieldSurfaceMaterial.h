@@ -88,11 +88,21 @@ public:
     // Clears the strains and plastic strains of every level; stresses, back
     // stresses and active surfaces stay.
     void zeroStrain() override;
-    // Imposes a stress on the committed and trial levels.
+    // Imposes a stress on the committed and trial levels. A stress beyond
+    // surface 1 of concentric surfaces (a material no loading has moved)
+    // takes the surfaces where a loading from their centre along one
+    // direction to it leaves them: the outermost surface m it lies beyond
+    // translated along that direction until the stress lies on it, the
+    // surfaces inside m touching it at the stress with the same normal, m
+    // active, the outer ones in place. A zero strain step then holds the
+    // stress, and the next steps load on surface m or unload from it
+    // elastically, as after the loading itself.
     void setStressTensor(const DTensor2& stress) override;
-    // Outside the outermost surface, the material's strength (a stress where
-    // the surfaces are not defined, beyond a cone's apex, is left to the
-    // integration to report).
+    // Why a start stress is no state of the material: outside the outermost
+    // surface (the material's strength), where the surfaces are not defined
+    // (below a cone's apex), or beyond surface 1 of surfaces that a loading
+    // has moved apart (no placement is known there: the surface it lies
+    // beyond is named). Empty where setStressTensor makes a state of it.
     std::string startOutsideSurface(const DTensor2& stress) const override;
     const char* getType() const override { return getClassType(); }
     int getObjectSize() override;
@@ -145,6 +155,10 @@ public:
     // Whether a stress lies where the surfaces are defined (a cone: above
     // its apex).
     virtual bool insideDomain(const Tensor2&) const { return true; }
+    // Why a start stress outside the surfaces' domain is none of the
+    // material's states (the words after "lies outside the yield surface of
+    // material N: "), or empty where it still is one (a cone's apex itself).
+    virtual std::string startOutsideDomain(const Tensor2&) const { return {}; }
     // Whether update_modulus depends on the stress (then the corrections on a
     // surface take the moduli where the elastic path enters it).
     virtual bool modulusFollowsStress() const = 0;
@@ -221,6 +235,13 @@ private:
     struct Substep;
 
     int integrate(const Tensor2& strainIncrement);
+    // The outermost surface (1 to TNYS) that sigma lies beyond, by more than
+    // the round-off of a stress on it, where the trial surfaces stand; 0
+    // inside surface 1.
+    int surfaceBeyond(const Tensor2& sigma) const;
+    // Whether the trial surfaces share one centre (as made, or back at the
+    // start).
+    bool concentric() const;
     int integrateSubsteps(const Tensor2& strainIncrement, int n, double tol);
     Outcome substep(const Tensor2& d, double tol);
     Outcome correctOnSurface(Substep& s);

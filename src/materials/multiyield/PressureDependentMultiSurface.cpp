@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <sstream>
 
 #include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
@@ -119,6 +120,18 @@ double PressureDependentMultiSurface<Section>::backStressScale(const Tensor2& si
     const double p = pressure(sigma);
     if (p == 0.0) refuse("the mean pressure is zero, and the back stresses are ratios to it", trial.nActive);
     return p == 0.0 ? 1.0 : p;
+}
+
+template <class Section>
+std::string PressureDependentMultiSurface<Section>::startOutsideDomain(const Tensor2& sigma) const {
+    const double p = pressure(sigma), tolerance = 1e-6 * std::max(norm(sigma), 1.0);
+    if (std::fabs(p - parameters.pc) <= tolerance && norm(dev(sigma)) <= tolerance) return {};
+    std::ostringstream text;
+    text << "its mean pressure p = " << p << " Pa lies below the apex of its cones at p = " << parameters.pc
+         << " Pa (set by cohesion), where no cone is defined: the cones hold mean pressures above their apex "
+            "only, and stresses are tension positive here (a confinement of 100 kPa is initial_confining_stress "
+            "= 100*kPa, or sigma0 = (-100*kPa, -100*kPa, -100*kPa, 0*Pa, 0*Pa, 0*Pa))";
+    return text.str();
 }
 
 // ------------------------------------------------------------------ yield function and gradients

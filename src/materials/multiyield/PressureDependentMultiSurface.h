@@ -21,6 +21,7 @@
 // RoundedMohrCoulomb_multi_surface are its two instantiations.
 
 #include <iosfwd>
+#include <string>
 
 #include "materials/multiyield/MultiYieldSurfaceMaterial.h"
 
@@ -120,6 +121,10 @@ public:
     bool insideDomain(const Tensor2& sigma) const override {
         return elastoplastic::pressure(sigma) > parameters.pc;
     }
+    // Below the cones' apex (a mean tension for cohesionless cones), said
+    // with the way to give a confinement; the apex itself (to round-off) is
+    // a state, on every cone.
+    std::string startOutsideDomain(const Tensor2& sigma) const override;
 
     // The Lode-angle quantities of the rounded section for a stress and a
     // back-stress ratio (theta with sin 3 theta = x, in [-30, 30] degrees).
