@@ -9,6 +9,8 @@
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "materials/legacy/HandCodedModels.h"
+#include "domain/ParameterChecks.h"
+#include "materials/elastoplastic/StartOutsideSurface.h"
 #include "materials/legacy/Pisano_model.h"
 #include "materials/nd/ElasticLaws.h"
 
@@ -126,6 +128,10 @@ int add_constitutive_model_NDMaterial_pisano(int number, double E, double v, dou
                                             double h, double m, double rho, double p0, double beta_min) {
     std::string fault = elastic_laws::isotropicFault(E, v, rho);
     if (fault.empty() && !(M > 0.0)) fault = "M must be positive";
+    if (fault.empty())
+        fault = ParameterChecks()
+                    .require(p0 >= 0.0, "initial_confining_stress", p0, elastoplastic::kSandConfinementRule, " Pa")
+                    .faultText();
     return addModel("add_constitutive_model_pisano", number, fault,
                     [&] { return new Pisano_model(number, E, v, M, kd, xi, h, m, rho, p0, beta_min); });
 }

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "domain/ClassRegistry.h"
+#include "domain/ParameterChecks.h"
 #include "domain/StatementMaker.h"
+#include "materials/elastoplastic/StartOutsideSurface.h"
 #include "materials/nd/ElasticLaws.h"
 #include "materials/elastoplastic/BoundingSurfaceSand.h"
 #include "materials/elastoplastic/LinearIsotropic3D_EL.h"
@@ -17,6 +19,11 @@ VESK_STATEMENT(NDMaterialLT, NewPisanoLT,
                   double kd_in, double xi_in, double h_in, double m_in, double initial_confining_stress,
                   double n_in, double a_in, double eplcum_cr_in) -> statement_maker::Made<NDMaterialLT> {
                    std::string fault = elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density);
+                   if (fault.empty())
+                       fault = ParameterChecks()
+                                   .require(initial_confining_stress >= 0.0, "initial_confining_stress",
+                                            initial_confining_stress, elastoplastic::kSandConfinementRule, " Pa")
+                                   .faultText();
                    if (!fault.empty()) return fault;
                    return new NewPisanoLT(number, elastic_modulus, poisson_ratio, M_in, kd_in, xi_in, h_in, m_in,
                        mass_density, initial_confining_stress, n_in, a_in, eplcum_cr_in);
@@ -351,6 +358,10 @@ int NewPisanoLT::setTrialStrainIncr(const DTensor2& strainIncrement) {
 void NewPisanoLT::afterRevert() {
     computeTangent();
     publish();
+}
+
+std::string NewPisanoLT::startOutsideSurface(const DTensor2& stress) const {
+    return elastoplastic::cohesionlessSandStart(elastoplastic::toTensor2(stress));
 }
 
 int NewPisanoLT::revertToStart() {

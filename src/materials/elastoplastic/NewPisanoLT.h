@@ -18,6 +18,7 @@
 // K0 = v / (1 - v) with mean pressure p0.
 
 #include <iosfwd>
+#include <string>
 
 #include "materials/elastoplastic/NDLaw.h"
 #include "materials/elastoplastic/SmallTensors.h"
@@ -53,6 +54,8 @@ public:
     unsigned integrationMethods() const override { return 0b10; }
     // Back to the initial (at-rest) state.
     int revertToStart() override;
+    // A start that is no compression (the sand has no cohesion).
+    std::string startOutsideSurface(const DTensor2& stress) const override;
     NDMaterialLT* getCopy() const override;
     int internalVariableCount() const override { return 3; }
     InternalVariableView internalVariable(int index) const override;

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "domain/ClassRegistry.h"
+#include "domain/ParameterChecks.h"
 #include "domain/StatementMaker.h"
+#include "materials/elastoplastic/StartOutsideSurface.h"
 #include "materials/nd/ElasticLaws.h"
 #include "materials/elastoplastic/BoundingSurfaceSand.h"
 #include "materials/elastoplastic/LinearIsotropic3D_EL.h"
@@ -18,6 +20,11 @@ VESK_STATEMENT(NDMaterialLT, PisanoLT,
                   double h, double m, double mass_density, double initial_confining_stress,
                   double beta_min) -> statement_maker::Made<NDMaterialLT> {
                    std::string fault = elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density);
+                   if (fault.empty())
+                       fault = ParameterChecks()
+                                   .require(initial_confining_stress >= 0.0, "initial_confining_stress",
+                                            initial_confining_stress, elastoplastic::kSandConfinementRule, " Pa")
+                                   .faultText();
                    if (!fault.empty()) return fault;
                    return new PisanoLT(number, elastic_modulus, poisson_ratio, M, kd, xi, h, m, mass_density,
                        initial_confining_stress, beta_min);
@@ -109,6 +116,10 @@ int PisanoLT::setTrialStrainIncr(const DTensor2& strainIncrement) {
     }
     publish();
     return rc;
+}
+
+std::string PisanoLT::startOutsideSurface(const DTensor2& stress) const {
+    return elastoplastic::cohesionlessSandStart(elastoplastic::toTensor2(stress));
 }
 
 int PisanoLT::revertToStart() {

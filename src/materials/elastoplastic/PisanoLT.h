@@ -14,6 +14,7 @@
 // number fails the increment.
 
 #include <iosfwd>
+#include <string>
 
 #include "materials/elastoplastic/NDLaw.h"
 #include "materials/elastoplastic/SmallTensors.h"
@@ -36,6 +37,8 @@ public:
     PisanoLT();
 
     int setTrialStrainIncr(const DTensor2& strainIncrement) override;
+    // A start that is no compression (the sand has no cohesion).
+    std::string startOutsideSurface(const DTensor2& stress) const override;
     // Back to the construction state.
     int revertToStart() override;
     NDMaterialLT* getCopy() const override;

@@ -32,6 +32,24 @@ inline std::string outsideSurface(double f, const Tensor2& gradient, const Tenso
     return text.str();
 }
 
+// Empty where sigma is a start of a sand without cohesion: a compression,
+// or the zero stress; else why not: a mean stress that is no compression
+// beyond round-off (a deviator at zero mean stress included), which such a
+// sand cannot carry and whose first step would leave at once.
+inline std::string cohesionlessSandStart(const Tensor2& sigma) {
+    const double p = pressure(sigma), tolerance = 1e-6 * std::max(norm(sigma), 1.0);
+    if (!(p < -tolerance) && !(p <= tolerance && norm(dev(sigma)) > tolerance)) return {};
+    return "its mean stress is no compression: a sand without cohesion holds compressive mean stresses only (and "
+           "no deviator without one), and stresses are tension positive here (a confinement of 100 kPa is sigma0 = "
+           "(-100*kPa, -100*kPa, -100*kPa, 0*Pa, 0*Pa, 0*Pa))";
+}
+
+// The rule that a sand's initial_confining_stress, the compression it starts
+// at, is not negative.
+inline constexpr const char* kSandConfinementRule =
+    "must not be negative: it is the compression the sand starts at, and a sand without cohesion holds no mean "
+    "tension (0 starts it at zero stress)";
+
 }  // namespace elastoplastic
 
 #endif

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include "materials/elastoplastic/StartOutsideSurface.h"
+
 namespace tsinghua {
 
 void matrixToTensor(const double (&m)[6][6], DTensor4& tangent) {
@@ -228,6 +230,10 @@ void TsinghuaLiquefactionBase::setStressTensor(const DTensor2& stress) {
     resetTrials();
     commitStress = trialStress = -1.0 * elastoplastic::toTensor2(stress);
     publish();
+}
+
+std::string TsinghuaLiquefactionBase::startOutsideSurface(const DTensor2& stress) const {
+    return elastoplastic::cohesionlessSandStart(elastoplastic::toTensor2(stress));
 }
 
 void TsinghuaLiquefactionBase::Print(std::ostream& s, int) {

@@ -151,6 +151,9 @@ public:
     double getRho() const override { return rho; }
     void zeroStrain() override;
     void setStressTensor(const DTensor2& stress) override;
+    // A start that is no compression (the sand has no cohesion; its mean
+    // stress stops at the floor PMIN).
+    std::string startOutsideSurface(const DTensor2& stress) const override;
     void Print(std::ostream& s, int flag = 0) override;
     int getObjectSize() override { return static_cast<int>(sizeof(*this)); }
 
