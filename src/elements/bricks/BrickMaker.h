@@ -34,6 +34,7 @@
 #include "domain/Domain.h"
 #include "domain/MissingTags.h"
 #include "domain/Node.h"
+#include "domain/ParameterChecks.h"
 #include "materials/nd/NDMaterialLT.h"
 #include "materials/nd/NDMaterialST.h"
 
@@ -232,6 +233,53 @@ int place(Domain& domain, const Statement& s, typename Brick::Material* material
     return 0;
 }
 
+// The bulk modulus K = C_iijj / 9 of a material's tangent: of a soil
+// skeleton at its start, its elastic one.
+inline double bulkModulusOf(const NDMaterialLT& material) {
+    const DTensor4& C = material.getTangentTensor();
+    double sum = 0.0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) sum += C(i, i, j, j);
+    return sum / 9.0;
+}
+
+// The pore fluid's and the grains' bulk moduli of a porous brick against what
+// they can be, for a unit's prefix left out (K_s = 36*Pa for 36*GPa): the
+// grains are stiffer than the skeleton they make (the Biot coefficient
+// 1 - K / K_s lies from 0 to 1), so that a K_s below the skeleton's bulk
+// modulus K (its material's at the start) refuses the statement; no pore
+// fluid is softer than air at atmospheric pressure (about 1e5 Pa), so that
+// a K_f below it is warned of, once for each value (the brick is made: a
+// modulus that large or larger is the mark of an incompressible fluid).
+template <class Constants>
+bool porousModuliPass(const Statement& s, const Constants& c, const NDMaterialLT& material) {
+    constexpr double softestFluid = 1e5;
+    const double K = bulkModulusOf(material);
+    if (std::isfinite(K) && K > 0.0) {
+        std::ostringstream rule;
+        rule << "must be at least the bulk modulus of the soil skeleton, K = " << K << " Pa (material "
+             << material.getTag()
+             << " at its start): grains are stiffer than the skeleton they make, and the Biot coefficient "
+                "1 - K / K_s lies from 0 to 1 (quartz grains have about 36 GPa: a modulus typed without its "
+                "unit's prefix?)";
+        // K_s = K itself (alpha = 0) is taken to the round-off of K.
+        const ParameterChecks grains =
+            ParameterChecks().require(c.K_s >= K * (1.0 - 1e-9), "K_s", c.K_s, rule.str(), " Pa");
+        if (!grains.passed(s.label, s.number, "Element")) return false;
+    }
+    static std::vector<double> warned;
+    if (c.K_f < softestFluid && std::find(warned.begin(), warned.end(), c.K_f) == warned.end()) {
+        warned.push_back(c.K_f);
+        std::cerr << "WARNING: (" << s.label << ") element " << s.number << ": K_f = " << c.K_f
+                  << " Pa is below " << softestFluid
+                  << " Pa, softer than air at atmospheric pressure, and no pore fluid is that compressible (water "
+                     "has 2.2 GPa: a modulus typed without its unit's prefix?); the elements with it are made, "
+                     "and this is said once"
+                  << std::endl;
+    }
+    return true;
+}
+
 // The maker of a solid brick class (SolidBrick over a node set, a Gauss rule
 // and a formulation): its material from the store of its material
 // interface, the Gauss order when the statement gives one, the constants of
@@ -247,6 +295,8 @@ int make(Domain& domain, const Statement& s) {
     if constexpr (Parameters::statementNumbers > 0) {
         const Parameters constants = Parameters::fromStatement(s.numbers);
         if (!constants.checks().passed(s.label, s.number, "Element")) return -1;
+        if constexpr (requires { constants.K_s; constants.K_f; })
+            if (!porousModuliPass(s, constants, *material)) return -1;
         if (Brick::constantsRefused(constants)) {
             reportRefusal(s);
             return -1;
