@@ -152,11 +152,10 @@ DTensor2 initialStress(double sxx0, double syy0, double szz0, double sxy0, doubl
     return s;
 }
 
-NDMaterialLT* pathMaterial(int tag) {
+NDMaterialLT* pathMaterial(const char* command, int tag) {
     NDMaterialLT* material = theDomain.getNDMaterialLT(tag);
     if (material == nullptr)
-        std::cerr << "Error: (simulate_constitutive_testing_BardetLT_path) " << index_notation_material_missing(tag)
-                  << std::endl;
+        std::cerr << "Error: (" << command << ") " << index_notation_material_missing(tag) << std::endl;
     return material;
 }
 
@@ -507,7 +506,7 @@ int simulate_constitutive_testing_BardetLT_path(int MaterialNumber, int type, do
     if (bardet::conditions(type) != nullptr) std::cout << testConditions[type];
     std::cout << std::flush;
 
-    NDMaterialLT* material = pathMaterial(MaterialNumber);
+    NDMaterialLT* material = pathMaterial(bardetPath, MaterialNumber);
     if (material == nullptr || refused_before_material_point_test(bardetPath, material)) return finish(-1);
     if (bardet::conditions(type) == nullptr) {
         std::cerr << bardetPath << " - unknown test type " << type << " (the types are 0 to 5); the test is not run."
@@ -556,7 +555,7 @@ int simulate_constitutive_testing_DirectStrain_path(int MaterialNumber, double s
                                                     double sxx0, double syy0, double szz0, double sxy0, double sxz0,
                                                     double syz0, int verbose_out) {
     explicit_step_notes::newStage();
-    NDMaterialLT* material = pathMaterial(MaterialNumber);
+    NDMaterialLT* material = pathMaterial(directPath, MaterialNumber);
     if (material == nullptr || refused_before_material_point_test(directPath, material)) return finish(-1);
     // Six strains a line, each line a step: a line of another count (a step
     // number or a time beside the strains, a strain left out) would shift

@@ -69,6 +69,8 @@ struct Restored {
 };
 
 std::optional<Restored> restored;
+// The restart file the model was last read from, until the model is cleared.
+std::string restartFile;
 // The patterns of the run checked last that add again a growing load of the
 // saving stage, in a run from the saved time.
 std::vector<int> continuedGrowing;
@@ -286,9 +288,16 @@ void note_model_restored(const std::string& file, const std::optional<std::vecto
     r.reductions = reductionsOf(theDomain, false, stagePatterns);
     r.growing = growingOf(theDomain, false, stagePatterns);
     restored = std::move(r);
+    restartFile = file;
 }
 
-void forget_restored_model() { restored.reset(); }
+void forget_restored_model()
+{
+    restored.reset();
+    restartFile.clear();
+}
+
+const std::string& restart_file_of_model() { return restartFile; }
 
 void note_stage_begun_after_restart()
 {

@@ -15,6 +15,10 @@
 void note_model_restored(const std::string& file, const std::optional<std::vector<int>>& stagePatterns);
 // The model was cleared: nothing is continued.
 void forget_restored_model();
+// The restart file the model was last read from (empty when it was not read
+// from one since it was last cleared), for the messages of what such a file
+// does not carry.
+const std::string& restart_file_of_model();
 // A stage has begun.
 void note_stage_begun_after_restart();
 

@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -281,8 +282,8 @@ int output_of_element_to_screen(int number)
 {
     Element* element = theDomain.getElement(number);
     if (element == nullptr) {
-        std::cerr << "Error: (output_of_element_to_screen) element could not be retrieved from the domain"
-                  << std::endl;
+        std::cerr << "Error: (output_of_element_to_screen) element No " << number
+                  << " does not exist; nothing is printed" << std::endl;
         return -1;
     }
     element->Print(std::cerr, 0);
@@ -409,6 +410,9 @@ int name_interface_file(const char* command, InterfaceFile which, const std::str
         all = all && !n.empty();
     SSFI probe;
     probe.setQuietLines(true);
+    // A face's element is judged where the model has it already; the rest
+    // when a run starts (warn_of_interface_faces_off_the_model).
+    probe.setModel(&theDomain, false);
     probe.setVESKNodesFile(names[SolidNodes]);
     probe.setVESKSurfacesFile(names[SolidFaces]);
     probe.setFoamNodesFile(names[FluidNodes]);
@@ -477,6 +481,39 @@ int name_interface_file(const char* command, InterfaceFile which, const std::str
 }
 
 } // namespace
+
+void warn_of_interface_faces_off_the_model()
+{
+    const std::string nodes = theSSFI->getVESKNodesFile(), faces = theSSFI->getVESKSurfacesFile();
+    static std::set<std::string> told;
+    if (nodes.empty() || faces.empty() || told.count(faces) > 0)
+        return;
+    SSFI probe;
+    probe.setQuietLines(true);
+    probe.setModel(&theDomain, true);
+    probe.setVESKNodesFile(nodes);
+    probe.setVESKSurfacesFile(faces);
+    {
+        std::ostringstream progress;
+        struct Restore {
+            std::streambuf* shown;
+            ~Restore() { std::cout.rdbuf(shown); }
+        } restore{std::cout.rdbuf(progress.rdbuf())};
+        try {
+            probe.setVESKSurfaces();
+        } catch (const std::logic_error&) {
+            return;  // refused when the file was named; nothing to judge
+        }
+    }
+    const std::vector<std::string>& refused = probe.refusedLines();
+    if (refused.empty())
+        return;
+    told.insert(faces);
+    std::cerr << "WARNING: the solid-fluid interface's faces do not fit the model: " << refused.front();
+    if (refused.size() > 1)
+        std::cerr << " (and " << refused.size() - 1 << " more line" << (refused.size() > 2 ? "s" : "") << ")";
+    std::cerr << ". The faces file was named before the model held these elements; mend the line." << std::endl;
+}
 
 // The four interface files of the solid-fluid coupler: each command names
 // its file; the coupler reads it when an exchange needs it.

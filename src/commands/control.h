@@ -73,11 +73,17 @@ int plot_minimal_test();
 // four files below).
 int define_solid_fluid_interface(std::string interfacename);
 int add_solid_fluid_interface(std::string interfacename);
-// Name the solid-fluid coupler's interface files (theSSFI); nothing is read.
+// Name the solid-fluid coupler's interface files (theSSFI), each judged line
+// by line as it is named (see name_interface_file in control.cpp).
 int define_solid_fluid_interface_VESK_nodes(std::string VESK_nodes_info);
 int define_solid_fluid_interface_VESK_faces(std::string VESK_faces_info);
 int define_solid_fluid_interface_FOAM_nodes(std::string FOAM_nodes_info);
 int define_solid_fluid_interface_FOAM_faces(std::string FOAM_faces_info);
+// At a run's start: a solid face of the named interface files whose element
+// the model does not have, or whose element does not hold its nodes (faces
+// named before the model held their elements, which their statement could
+// not judge), is warned of once per faces file, naming the line.
+void warn_of_interface_faces_off_the_model();
 int test_libscotch_graph_partitioner();
 int enable_libscotch_graph_partitioner();
 // Refuses to run; leaves every setting as it was.

@@ -72,6 +72,7 @@ bool lookUp(const std::vector<FieldArgument>& fields, Header header, std::vector
         WaveField* field = theDomain.getWaveField(fields[i].tag);
         if (field == nullptr) {
             std::cerr << header(i) << " wave field # " << fields[i].tag << " is not defined!" << std::endl;
+            note_wave_field_not_restored(fields[i].tag);
             return false;
         }
         found.push_back(field);

@@ -366,6 +366,7 @@ int generate_DRM_motion_file_from_inclined_wave_field(int InclinedWaveField_tag,
     if (field == nullptr) {
         std::cerr << " ERROR!!! generate_DRM_motion_file_from_inclined_wave_field  \n"
                   << " Inclined wave field # " << InclinedWaveField_tag << " is not defined!" << std::endl;
+        note_wave_field_not_restored(InclinedWaveField_tag);
         return -1;
     }
     if (!field->ready_for_motions(fileCommand)) {

@@ -338,7 +338,8 @@ int output_of_node_to_screen(int number)
 {
     Node* node = theDomain.getNode(number);
     if (node == nullptr) {
-        error_of("output_of_node_to_screen") << "node could not be retrieved from the domain" << std::endl;
+        error_of("output_of_node_to_screen") << "node No " << number << " does not exist; nothing is printed"
+                                             << std::endl;
         return -1;
     }
     node->Print(std::cerr, 0);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "commands/continuation.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "domain/LoadPattern.h"
@@ -104,11 +105,21 @@ int remove_wave_field(int number) {
     return 0;
 }
 
+void note_wave_field_not_restored(int number) {
+    const std::string& file = restart_file_of_model();
+    if (file.empty()) return;
+    std::cerr << " The model was read from the restart file \"" << file
+              << "\", which does not carry the model's wave fields (a DRM load pattern it holds keeps its own): "
+                 "define wave field # "
+              << number << " again (add wave field No " << number << " ...) after the restart." << std::endl;
+}
+
 int generate_wave_propagation_results_at_depth(int number, double depth, std::string filename) {
     WaveField* field = theDomain.getWaveField(number);
     if (field == nullptr) {
         std::cerr << " ERROR!!! cannot retrieve wave field # " << number << "\n"
                   << " the wave field is not defined yet! " << std::endl;
+        note_wave_field_not_restored(number);
         return -1;
     }
     if (depth < -1e-5) {

@@ -31,6 +31,10 @@ int add_wave_field_1C(int number, std::string acceleration_filename, double unit
 // A wave field that a DRM load pattern of the model uses is refused with
 // -1 and kept.
 int remove_wave_field(int number);
+// After the line that says wave field `number` is not defined: when the
+// model was read from a restart file, which does not carry the model's wave
+// fields, a line that says so and to define the field again.
+void note_wave_field_not_restored(int number);
 // Computes the field with |depth| as a boundary and writes the acceleration,
 // velocity and displacement there to filename_at_depth_D_acc.txt, _vel.txt
 // and _dis.txt (D the depth in metres, five significant digits). 0, or -1

@@ -17,6 +17,7 @@
 #include "analysis/TransientAnalysis.h"
 #include "analysis/TransientIntegrators.h"
 #include "commands/continuation.h"
+#include "commands/control.h"
 #include "commands/model.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
@@ -735,8 +736,10 @@ void check_at_run_start(const char* run)
 {
     tell_of_failed_statements(run);
     // A material-point test holds no support of the model.
-    if (run == nullptr)
+    if (run == nullptr) {
         warn_of_supports_held_away_from_zero();
+        warn_of_interface_faces_off_the_model();
+    }
 }
 
 void check_at_run_end()

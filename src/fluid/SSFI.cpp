@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "domain/Domain.h"
+#include "domain/Element.h"
 #include "domain/Node.h"
 
 SSFI* theSSFI = new SSFI();
@@ -72,6 +73,7 @@ bool SSFI::readInterfaceFile(const std::string& name, const char* cannotOpen,
         return false;
     }
     readingFile = name;
+    numberLines.clear();
     std::string text;
     for (int number = 1; std::getline(in, text); ++number) {
         if ((!text.empty() && text[0] == '/') || (text.size() > 1 && text[1] == '/')) continue;
@@ -89,6 +91,15 @@ bool SSFI::refuseLine(int lineNumber, const std::string& why)
     lineFaults.push_back("file \"" + readingFile + "\", line " + std::to_string(lineNumber) + ": " + why);
     if (!quietLines) std::cerr << "SSFI - " << lineFaults.back() << "; the line is left out" << std::endl;
     return false;
+}
+
+bool SSFI::givenTwice(int number, int line, const std::string& what)
+{
+    const auto [it, first] = numberLines.emplace(number, line);
+    if (first) return false;
+    refuseLine(line, what + " " + std::to_string(number) + " is given twice, on line " + std::to_string(it->second) +
+                         " and on this line: each number names one " + what);
+    return true;
 }
 
 namespace {
@@ -111,8 +122,10 @@ bool SSFI::addFoamNode(const std::vector<std::string>& tokens, int line)
 {
     if (tokens.size() != 4)
         return refuseLine(line, values(tokens.size()) + " where a fluid point's line has 4 (its number, x, y, z)");
-    auto* node = new FoamNode(tokens);
-    store(FoamNodes, node->getNodeId(), node, replaced);
+    auto node = std::make_unique<FoamNode>(tokens);
+    if (givenTwice(node->getNodeId(), line, "fluid point")) return false;
+    const int id = node->getNodeId();
+    store(FoamNodes, id, node.release(), replaced);
     return true;
 }
 
@@ -120,8 +133,10 @@ bool SSFI::addVESKNode(const std::vector<std::string>& tokens, int line)
 {
     if (tokens.size() != 4)
         return refuseLine(line, values(tokens.size()) + " where a solid node's line has 4 (its tag, x, y, z)");
-    auto* node = new VESKNode(tokens);
-    store(VESKNodes, node->getNodeId(), node, replaced);
+    auto node = std::make_unique<VESKNode>(tokens);
+    if (givenTwice(node->getNodeId(), line, "solid node")) return false;
+    const int id = node->getNodeId();
+    store(VESKNodes, id, node.release(), replaced);
     return true;
 }
 
@@ -145,6 +160,7 @@ bool SSFI::addFoamSurface(const std::vector<std::string>& tokens, int line)
                                         std::to_string(points[k]) + " twice");
     }
     const int id = face->getSurfaceId();
+    if (givenTwice(id, line, "fluid face")) return false;
     store(FoamSurfaces, id, face.release(), replaced);
     return true;
 }
@@ -160,11 +176,39 @@ bool SSFI::addVESKSurface(const std::vector<std::string>& tokens, int line)
                                     " where a solid face's line has its number, its element's tag and 4 corner "
                                     "nodes (or 8 or 9 nodes, the corners first)");
     auto face = std::make_unique<VESKSurface>(tokens, VESKNodes);
+    const int id = face->getSurfaceId();
+    const std::string named = "solid face " + std::to_string(id);
+    // Face and element numbers name them as the model's tags do, from 1.
+    if (id < 1)
+        return refuseLine(line, named + ": a face number is a whole number of 1 or more");
+    const int element = face->getElementID();
+    if (element < 1)
+        return refuseLine(line, named + " names element " + std::to_string(element) +
+                                    ": an element number is a whole number of 1 or more");
     for (int tag : face->getSurfaceNodeId())
         if (!VESKNodes.count(tag))
-            return refuseLine(line, "solid face " + std::to_string(face->getSurfaceId()) + " names node " +
-                                        std::to_string(tag) + ", which the solid nodes' file does not define");
-    const int id = face->getSurfaceId();
+            return refuseLine(line, named + " names node " + std::to_string(tag) +
+                                        ", which the solid nodes' file does not define");
+    if (model != nullptr) {
+        if (Element* brick = model->getElement(element); brick != nullptr) {
+            const ID& held = brick->getExternalNodes();
+            std::vector<int> others;
+            for (int tag : face->getSurfaceNodeId())
+                if (held.getLocation(tag) < 0) others.push_back(tag);
+            if (!others.empty()) {
+                std::string list;
+                for (std::size_t k = 0; k < others.size(); ++k)
+                    list += (k == 0 ? "" : k + 1 == others.size() ? " and " : ", ") + std::to_string(others[k]);
+                return refuseLine(line, named + " names element " + std::to_string(element) +
+                                            ", which does not hold its node" + (others.size() > 1 ? "s " : " ") +
+                                            list + ": give the element whose face it is");
+            }
+        } else if (modelComplete) {
+            return refuseLine(line, named + " names element " + std::to_string(element) +
+                                        ", which the model does not have");
+        }
+    }
+    if (givenTwice(id, line, "solid face")) return false;
     store(VESKSurfaces, id, face.release(), replaced);
     return true;
 }

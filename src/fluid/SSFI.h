@@ -170,6 +170,16 @@ public:
     // kept here; otherwise each is also written on the error stream as read.
     const std::vector<std::string>& refusedLines() const { return lineFaults; }
     void setQuietLines(bool quiet) { quietLines = quiet; }
+    // With a model set, each solid face line is also judged against it: an
+    // element of the model under the face's element number must hold every
+    // node of the face; with `complete` set, an element number the model
+    // does not hold is refused too (without it, such a face is left to be
+    // judged once the model is built).
+    void setModel(Domain* domain, bool complete)
+    {
+        model = domain;
+        modelComplete = complete;
+    }
 
     // The flags (read-only, for drivers and tests).
     bool foamNodesRead() const { return isFoamNodesSet; }
@@ -191,8 +201,15 @@ private:
     // Keeps a refused line of the file being read (see refusedLines); false.
     bool refuseLine(int lineNumber, const std::string& why);
     std::string readingFile;
+    // The line each number of the file being read was first given on.
+    std::map<int, int> numberLines;
+    // Whether `number` was given on an earlier line of the file being read,
+    // after refusing this line as giving `what` twice; else it is noted.
+    bool givenTwice(int number, int line, const std::string& what);
     std::vector<std::string> lineFaults;
     bool quietLines = false;
+    Domain* model = nullptr;
+    bool modelComplete = false;
     bool addFoamNode(const std::vector<std::string>& tokens, int lineNumber);
     bool addFoamSurface(const std::vector<std::string>& tokens, int lineNumber);
     bool addVESKNode(const std::vector<std::string>& tokens, int lineNumber);

@@ -309,6 +309,29 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
     theSOE->prepareMassProduct();
     const int withMass = equationsWithMass(theSOE->mass);
     const int rank = massRank(theSOE->mass);
+    if (nev >= rank && rank <= 1) {
+        // No count of modes would do: the model needs more mass.
+        std::cout << "BandArpackSolver::solve() - " << nev << (nev == 1 ? " mode" : " modes") << " asked for, but ";
+        if (n == 0)
+            std::cout << "the model has no free DOF, so it has no mode. The eigen analysis is not run and no modes "
+                      << "are written.\n";
+        else if (rank == 0)
+            std::cout << "none of the model's " << n << " free DOFs carries mass, so it has no mode of finite "
+                      << "frequency. The eigen analysis is not run and no modes are written: give the model its "
+                      << "mass (a mass_density of its elements, or add mass to node) before the eigen run.\n";
+        else if (n == 1)
+            std::cout << "the model has only 1 free DOF, so it has 1 mode, and the eigen solver's Lanczos search "
+                      << "finds at least one mode fewer than the model has: none. The eigen analysis is not run and "
+                      << "no modes are written: it needs at least two free DOFs that carry mass.\n";
+        else
+            std::cout << "the mass on the model's " << n << " free DOFs has rank 1 (" << withMass
+                      << (withMass == 1 ? " DOF carries" : " DOFs carry")
+                      << " mass), so the model has 1 mode of finite frequency, and the eigen solver's Lanczos "
+                      << "search finds at least one mode fewer than the model has: none. The eigen analysis is not "
+                      << "run and no modes are written: give mass to more DOFs (a mass_density of the elements, or "
+                      << "add mass to node, rotational masses Imx, Imy, Imz included).\n";
+        return -1;
+    }
     if (nev >= rank) {
         std::cout << "BandArpackSolver::solve() - " << nev << " modes asked for, but ";
         if (rank == n)

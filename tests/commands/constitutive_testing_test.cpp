@@ -453,8 +453,12 @@ TEST_F(MaterialPointTest, PathRefusals) {
         const char* message;
     };
     const std::vector<Case> cases = {
+        // each test names itself
         {"missing material",
          [] { return simulate_constitutive_testing_DirectStrain_path(9, 1, "steps.txt", -1, -1, -1, 0, 0, 0, 0); },
+         "Error: (simulate_constitutive_testing_DirectStrain_path) material No 9 does not exist"},
+        {"missing material of a path",
+         [] { return simulate_constitutive_testing_BardetLT_path(9, 2, 1, "steps.txt", -1, -1, -1, 0, 0, 0, 0); },
          "Error: (simulate_constitutive_testing_BardetLT_path) material No 9 does not exist"},
         {"a material of the older interface",
          [] {

@@ -140,7 +140,7 @@ TEST_F(ControlCommands, ElementQueriesOfAMissingElementFail)
         EXPECT_EQ(disable_element_output(3), 0);
     });
     EXPECT_NE(out.find("disable_element_output : Element with tag 4 not found."), std::string::npos);
-    EXPECT_NE(out.find("Error: (output_of_element_to_screen) element could not be retrieved from the domain"),
+    EXPECT_NE(out.find("Error: (output_of_element_to_screen) element No 4 does not exist; nothing is printed"),
               std::string::npos);
     EXPECT_EQ(query_domain_number_of_elements(), 1);
 }

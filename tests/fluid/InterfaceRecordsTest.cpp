@@ -110,10 +110,16 @@ TEST_F(InterfaceFiles, StartsEmptyAndReadsEachFileOnFirstNeed)
         << out;
     EXPECT_NE(out.find("file \"faces.txt\", line 3: 4 values where a solid face's line has"), std::string::npos)
         << out;
-    EXPECT_EQ(ssfi.refusedLines().size(), 3u);
+    // A number given twice names two nodes: the later line is refused, the
+    // earlier one kept.
+    EXPECT_NE(out.find("file \"nodes.txt\", line 6: solid node 7 is given twice, on line 2 and on this line: "
+                       "each number names one solid node"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(ssfi.refusedLines().size(), 4u);
     const auto nodes = ssfi.getVESKNodes();
     ASSERT_EQ(nodes.size(), 3u);
-    EXPECT_EQ(nodes.at(7)->getNodeCoord(), (Doubles{0, 0, 0}));
+    EXPECT_EQ(nodes.at(7)->getNodeCoord(), (Doubles{1.5, -2, 0.25}));
     EXPECT_EQ(nodes.at(8)->getNodeCoord(), (Doubles{0, 1, 2}));
     EXPECT_EQ(nodes.at(10)->getNodeCoord(), (Doubles{1, 1, 1}));
     EXPECT_EQ(ssfi.getVESKSurfaces().size(), 1u);

@@ -196,6 +196,43 @@ TEST(BandArpackSOE, RequestsBeyondTheModelAreRefusedBeforeAnyWorkSpace) {
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Lanczos work space beyond"), std::string::npos);
 }
 
+TEST(BandArpackSOE, AModelWithoutTheMassForOneModeIsToldWhatItLacks) {
+    // Whatever the count asked for, a mass of rank 0 or 1 leaves the Lanczos
+    // search no mode to find: the refusal says what the model lacks, not a
+    // count of modes to ask for.
+    struct Case {
+        int equations;
+        std::vector<double> masses;
+        int modes;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {3, {0, 0, 0}, 1,
+         "1 mode asked for, but none of the model's 3 free DOFs carries mass, so it has no mode of finite "
+         "frequency. The eigen analysis is not run and no modes are written: give the model its mass (a "
+         "mass_density of its elements, or add mass to node) before the eigen run.\n"},
+        {3, {0, 0, 0}, 4, "4 modes asked for, but none of the model's 3 free DOFs carries mass"},
+        {3, {0, 5, 0}, 1,
+         "1 mode asked for, but the mass on the model's 3 free DOFs has rank 1 (1 DOF carries mass), so the model "
+         "has 1 mode of finite frequency, and the eigen solver's Lanczos search finds at least one mode fewer than "
+         "the model has: none."},
+        {1, {5}, 1, "1 mode asked for, but the model has only 1 free DOF, so it has 1 mode"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        EigenSystem s(c.modes);
+        ASSERT_EQ(s.soe->setSize(*equationGraph(c.equations, {})), 0);
+        Matrix K(c.equations, c.equations);
+        for (int i = 0; i < c.equations; i++) K(i, i) = 4.0;
+        assembleDiagonalMass(s, K, c.masses);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(s.soe->solve(c.modes), -1);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.rfind(std::string("BandArpackSolver::solve() - ") + c.message, 0), 0u) << out;
+        EXPECT_EQ(out.find("ask for at most"), std::string::npos) << out;
+    }
+}
+
 TEST(BandArpackSOE, RigidBodyModesOfAFloatingModelHaveEigenvalueZero) {
     // Three equal masses m joined by two springs k, free at both ends:
     // eigenvalues 0 (rigid body), k/m and 3 k/m. The stiffness is singular;
