@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -11,6 +12,8 @@
 #include "domain/Domain.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
 #include "stochastic/NumberLines.h"
+#include "stochastic/StochasticArmstrongFrederickUniaxialMaterial.h"
+#include "stochastic/StochasticElasticUniaxialMaterial.h"
 
 namespace {
 
@@ -21,6 +24,42 @@ void writeLines(std::ofstream& out, const std::vector<std::vector<double>>& list
         for (std::size_t k = 0; k < n && k < list.size(); ++k) out << list[k] << " ";
         out << std::endl;
     }
+}
+
+// Every coefficient of every line acts, or the test is refused before it
+// runs: the Armstrong-Frederick material reads its first O coefficients (a
+// line of fewer has the others 0, given here as such), the elastic material
+// on a random field's multidimensional basis only the mean; the elastic
+// material on its variable's own basis reads them all. False after a message
+// naming the first line that gives more than its material reads.
+bool takesEveryCoefficient(const char* command, UniaxialMaterial& material, int tag,
+                           std::vector<std::vector<double>>& increments) {
+    std::size_t most = 0;
+    std::string reads;
+    if (auto* af = dynamic_cast<StochasticArmstrongFrederickUniaxialMaterial*>(&material)) {
+        most = static_cast<std::size_t>(std::max(af->strainTermsTaken(), 0));
+        reads = "a stochastic_uniaxial_Armstrong_Frederick material of polynomial_chaos_terms_incremental_strain = " +
+                std::to_string(most) + ", reads that many and would drop the others: declare it with as many strain "
+                "terms as the lines give";
+        for (auto& increment : increments)
+            if (increment.size() < most) increment.resize(most, 0.0);
+    } else if (auto* elastic = dynamic_cast<StochasticElasticUniaxialMaterial*>(&material);
+               elastic != nullptr && elastic->onMultidimensionalBasis()) {
+        most = 1;
+        reads = "a stochastic_uniaxial_elastic material whose modulus is expanded in the multidimensional basis of a "
+                "random field (whose products it does not hold), reads the mean alone: give each increment as its "
+                "mean, one number a line";
+    } else {
+        return true;
+    }
+    for (std::size_t k = 0; k < increments.size(); ++k)
+        if (increments[k].size() > most) {
+            std::cerr << "Error: (" << command << ") data line " << k + 1 << " of the strain series gives "
+                      << increments[k].size() << " polynomial-chaos coefficients, but material " << tag << ", "
+                      << reads << "; nothing is run" << std::endl;
+            return false;
+        }
+    return true;
 }
 
 }  // namespace
@@ -43,6 +82,8 @@ int simulate_stochastic_constitutive_testing_material(int material_number, std::
             std::cerr << "Error: (" << command << ") " << problem << "; nothing is run" << std::endl;
         return -1;
     }
+    if (!takesEveryCoefficient(command, *material, material_number, increments))
+        return -1;
     refused_before_material_point_test(command, nullptr);
     {
         std::ostringstream state;

@@ -49,6 +49,7 @@ public:
     // never computed.
     const std::vector<double>& get_marginal_PC_ceoff() const;
     int set_multidim_PC_coeff(const std::vector<double>& coefficients);
+    bool multidimensionalCoefficientsSet() const { return is_multidim_PC_set; }
     // The multidimensional coefficients when set, else the marginal ones when
     // computed, else the empty list after a message.
     const std::vector<double>& get_multidim_PC_coeff() const;

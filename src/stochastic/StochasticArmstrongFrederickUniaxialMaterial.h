@@ -53,6 +53,9 @@ public:
     // a material without its table.
     int setTrialStrainIncr(const std::vector<double>& increments) override;
     std::vector<double> getStrain(int) override { return strainPCCoefficients; }
+    // O: the strain-increment coefficients an update reads (the others are
+    // not used).
+    int strainTermsTaken() const { return numStrainTerms; }
     std::vector<double> getStress(int) override { return stressPCCoefficients; }
     using UniaxialMaterial::getInitialTangent;
     using UniaxialMaterial::getStrain;

@@ -5,7 +5,9 @@
 
 #include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
+#include "domain/Domain.h"
 #include "numerics/ID.h"
+#include "stochastic/RandomVariable.h"
 #include "stochastic/StochasticUniaxial.h"
 
 VESK_REGISTER(UniaxialMaterial, StochasticElasticUniaxialMaterial, 40001);
@@ -22,12 +24,14 @@ StochasticElasticUniaxialMaterial::StochasticElasticUniaxialMaterial(int tag,
                                                                      const std::vector<double>& modulusCoefficients,
                                                                      double eta)
     : Recorded(tag, classTag), eta(eta), modulusPCCoefficients(modulusCoefficients),
-      uncertainMaterialType(1) {}
+      uncertainMaterialType(ownBasis) {}
 
 StochasticElasticUniaxialMaterial::StochasticElasticUniaxialMaterial(int tag, int variableTag, double scale,
                                                                      double eta, Domain* domain)
-    : Recorded(tag, classTag), eta(eta), uncertainMaterialType(1) {
+    : Recorded(tag, classTag), eta(eta), uncertainMaterialType(ownBasis) {
     usable = stochastic_uniaxial::scaledCoefficients(domain, variableTag, scale, modulusPCCoefficients);
+    if (usable && domain->getRandomVariable(variableTag)->multidimensionalCoefficientsSet())
+        uncertainMaterialType = multidimensionalBasis;
     stressPCCoefficients.assign(modulusPCCoefficients.size(), 0.0);
 }
 
@@ -85,9 +89,50 @@ int StochasticElasticUniaxialMaterial::setTrialStrainIncr(const std::vector<doub
                   << " was given no strain increment coefficients" << std::endl;
         return -1;
     }
-    const double d = increments[0];
-    for (std::size_t k = 0; k < stressPCCoefficients.size(); ++k)
-        stressPCCoefficients[k] += d * stochastic_uniaxial::entry(modulusPCCoefficients, k);
+    // A copy (in a stochastic truss, which forms the coupling itself) and a
+    // deterministic material keep no stress coefficients.
+    if (stressPCCoefficients.empty()) return 0;
+    if (increments.size() == 1) {
+        const double d = increments[0];
+        for (std::size_t k = 0; k < stressPCCoefficients.size(); ++k)
+            stressPCCoefficients[k] += d * stochastic_uniaxial::entry(modulusPCCoefficients, k);
+        return 0;
+    }
+    if (uncertainMaterialType == multidimensionalBasis) {
+        std::cerr << "StochasticElasticUniaxialMaterial::setTrialStrainIncr() - material " << getTag()
+                  << ": its modulus is expanded in the multidimensional basis of a random field, whose products it "
+                     "does not hold, so it takes a strain increment of one coefficient (its mean) only; it was given "
+                  << increments.size() << std::endl;
+        return -1;
+    }
+    // sigma = E eps in the Hermite basis of the modulus's variable: stress
+    // term o gains sum_ij E_i e_j E[He_o He_i He_j] / E[He_o^2].
+    const int n = static_cast<int>(stressPCCoefficients.size());
+    const int q = static_cast<int>(increments.size());
+    if (products.P1 != n || products.P3 != q) {
+        auto basis = [](int terms) {
+            PCBasis b{{1}, {}};
+            for (int k = 0; k < terms; ++k) b.multiIndex.push_back(k);
+            return b;
+        };
+        if (!computeTripleProducts(basis(n), basis(n), basis(q), products)) {
+            products = TripleProducts{};
+            std::cerr << "StochasticElasticUniaxialMaterial::setTrialStrainIncr() - material " << getTag()
+                      << ": the products of a strain increment of " << q << " coefficients cannot be formed"
+                      << std::endl;
+            return -1;
+        }
+    }
+    double norm = 1.0;  // E[He_o^2] = o!
+    for (int o = 0; o < n; ++o) {
+        if (o > 0) norm *= o;
+        double dS = 0.0;
+        const std::vector<int>& row = products.rows[static_cast<std::size_t>(o)];
+        for (std::size_t t = 0; t + 2 < row.size(); t += 3)
+            dS += row[t + 2] * stochastic_uniaxial::entry(modulusPCCoefficients, row[t]) *
+                  increments[static_cast<std::size_t>(row[t + 1])];
+        stressPCCoefficients[static_cast<std::size_t>(o)] += dS / norm;
+    }
     return 0;
 }
 
@@ -114,6 +159,7 @@ int StochasticElasticUniaxialMaterial::revertToStart() {
 UniaxialMaterial* StochasticElasticUniaxialMaterial::getCopy() {
     auto* copy = isUncertain() ? new StochasticElasticUniaxialMaterial(getTag(), modulusPCCoefficients, eta)
                                : new StochasticElasticUniaxialMaterial(getTag(), Epos, eta, Eneg);
+    if (isUncertain()) copy->uncertainMaterialType = uncertainMaterialType;
     copy->trialStrain = trialStrain;
     copy->trialStrainRate = trialStrainRate;
     copy->committedStrain = committedStrain;
@@ -129,8 +175,8 @@ void StochasticElasticUniaxialMaterial::record(RecordIO& r) {
     if (!r.ok()) return;
     if (r.receiving()) {
         using stochastic_uniaxial::mostRecordEntries;
-        if (type < 0 || type > 1 || moduli < 0 || moduli > mostRecordEntries || stresses < 0 ||
-            stresses > mostRecordEntries) {
+        if (type < deterministic || type > multidimensionalBasis || moduli < 0 || moduli > mostRecordEntries ||
+            stresses < 0 || stresses > mostRecordEntries) {
             r.refuse(receiveFailure);
             return;
         }

@@ -5,16 +5,20 @@
 
 #include "domain/RecordIO.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
+#include "stochastic/PolynomialChaosProducts.h"
 
 class Domain;
 
 // A linear elastic uniaxial material whose modulus may be uncertain. In the
 // uncertain mode the modulus is the list of polynomial-chaos coefficients of
 // a random variable times a scale factor (a pressure); the PC overloads answer
-// whole lists, and each strain increment adds its mean (term 0) times every
-// modulus coefficient to the stress list, which commit and revert never
-// touch. The stochastic truss forms the Galerkin coupling of a random strain
-// with the random modulus itself, from the modulus list. The deterministic
+// whole lists, and each strain increment adds E times itself to the stress
+// list, which commit and revert never touch: the Galerkin product in the
+// Hermite basis of the variable (a strain of one coefficient adds that times
+// every modulus coefficient). Coefficients of a random field's
+// multidimensional basis take strains of one coefficient only. The stochastic
+// truss forms the Galerkin coupling of a random strain with the random
+// modulus itself, from the modulus list (its copy keeps no stress list). The deterministic
 // interface works in both modes on Epos (strains of zero and above), Eneg and
 // the viscosity eta; built from a random variable, both moduli are 0.
 class StochasticElasticUniaxialMaterial : public Recorded<StochasticElasticUniaxialMaterial, UniaxialMaterial> {
@@ -32,7 +36,10 @@ public:
 
     // False when the random variable it was built from was missing.
     bool isUsable() const { return usable; }
-    bool isUncertain() const { return uncertainMaterialType == 1; }
+    bool isUncertain() const { return uncertainMaterialType != deterministic; }
+    // Whether its modulus is expanded in a random field's multidimensional
+    // basis (a strain increment then has one coefficient).
+    bool onMultidimensionalBasis() const { return uncertainMaterialType == multidimensionalBasis; }
 
     int setTrialStrain(double strain, double strainRate = 0.0) override;
     int setTrial(double strain, double& stress, double& tangent, double strainRate = 0.0) override;
@@ -45,8 +52,11 @@ public:
 
     std::vector<double> getTangent(int type) override;
     std::vector<double> getInitialTangent(int type) override;
-    // Adds increments[0] times each modulus coefficient to the stress list;
-    // -1 after a message for an empty list.
+    // Adds the Galerkin product of the modulus and the strain increment (its
+    // coefficients in the modulus's basis, as many as given) to the stress
+    // list, truncated to the stress list's terms; -1 after a message for an
+    // empty list, and for more than one coefficient on a multidimensional
+    // basis.
     int setTrialStrainIncr(const std::vector<double>& increments) override;
     std::vector<double> getStress(int type) override;
     using UniaxialMaterial::getStrain;
@@ -86,7 +96,11 @@ private:
     double eta = 0.0;
     std::vector<double> modulusPCCoefficients;
     std::vector<double> stressPCCoefficients;
-    int uncertainMaterialType = 0;
+    // deterministic; the variable's own one-dimensional Hermite basis; the
+    // multidimensional basis of a random field.
+    static constexpr int deterministic = 0, ownBasis = 1, multidimensionalBasis = 2;
+    int uncertainMaterialType = deterministic;
+    TripleProducts products;  // of the last strain increment's length
     bool usable = true;
 };
 

@@ -189,9 +189,13 @@ const std::vector<double>& StochasticTruss::computeCurrentStrainIncr() {
         Sy += std::fabs(w1);
         Sz += std::fabs(w2);
     }
-    if (Sy >= 1e-15 && Sz < 1e-15) return y;
-    if (Sy < 1e-15 && Sz >= 1e-15) return z;
-    if (Sy < 1e-16 && Sz < 1e-16) return y;
+    // A direction shears when its relative motion reaches 1e-15 m; below
+    // that in both, the increments are round-off and the larger is taken
+    // (so that a beam held in one direction never counts as shearing in it).
+    constexpr double shears = 1e-15;
+    if (Sy < shears && Sz < shears) return Sz > Sy ? z : y;
+    if (Sz < shears) return y;
+    if (Sy < shears) return z;
     std::cerr << "WARNING StochasticTruss::computeCurrentStrainIncr() - shearing behavior in both directions of shear "
                  "beam\n";
     return noStrainIncr;

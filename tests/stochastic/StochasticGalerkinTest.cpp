@@ -31,12 +31,25 @@
 
 namespace {
 
+// A variable whose marginal (one-dimensional Hermite) expansion is given.
+struct MarginalVariable : RandomVariableGaussian {
+    MarginalVariable(int tag, const std::vector<double>& coefficients) : RandomVariableGaussian(tag, 0.0, 1.0) {
+        storeComputed(coefficients, static_cast<int>(coefficients.size()) - 1);
+    }
+};
+
 // A model holding random variables with given PC coefficients, tables and
 // nodes; the Domain owns and frees what it is given.
 struct Model {
     Domain domain;
     Model() { Domain::setRandomVariableDeleter([](RandomVariable* v) { delete v; }); }
-    void variable(int tag, std::vector<double> coefficients, double mean = 0.0) {
+    // The coefficients as those of a random field's multidimensional basis,
+    // or (marginal) of the variable's own one-dimensional Hermite basis.
+    void variable(int tag, std::vector<double> coefficients, double mean = 0.0, bool marginal = false) {
+        if (marginal) {
+            domain.addRandomVariable(tag, new MarginalVariable(tag, coefficients));
+            return;
+        }
         auto* v = new RandomVariableGaussian(tag, mean, 1.0);
         v->set_multidim_PC_coeff(coefficients);
         domain.addRandomVariable(tag, v);
@@ -82,28 +95,70 @@ TEST(StochasticElasticUniaxialMaterial, DeterministicModuliChooseBySignOfStrain)
     EXPECT_TRUE(capturedOutput([&] { EXPECT_TRUE(viscous.getStress(1).empty()); }).empty());
 }
 
-TEST(StochasticElasticUniaxialMaterial, StressListAccumulatesMeanIncrementTimesModulus) {
+TEST(StochasticElasticUniaxialMaterial, StressListAccumulatesTheProductOfModulusAndStrain) {
+    // sigma = E eps in the Hermite basis of the modulus's variable: stress
+    // term o gains sum_ij E_i e_j E[He_o He_i He_j] / o!, with E[He_0 He_i
+    // He_i] = i!, E[He_1 He_1 He_2] = 2, E[He_2 He_2 He_2] = 8 (each also
+    // E[E(xi) eps(xi) He_o(xi)] / o! by Gauss-Hermite quadrature).
+    const struct {
+        List modulus, strain, stress;
+    } cases[] = {
+        // One coefficient: its mean times every modulus coefficient.
+        {{100.0, 20.0, 5.0}, {0.5}, {50.0, 10.0, 2.5}},
+        // 50 + 20 * 0.3 = 56 and 100 * 0.3 + 20 * 0.5 = 40.
+        {{100.0, 20.0}, {0.5, 0.3}, {56.0, 40.0}},
+        // A term beyond the modulus's: 40 + 20 * 0.2 * 2 = 48 in term 1.
+        {{100.0, 20.0}, {0.5, 0.3, 0.2}, {56.0, 48.0}},
+        // 50 + 6 + 5 * 0.3 * 2 = 59; 30 + 10 + 12 + 3 = 55; (60 + 5 + 12 + 12) / 2 = 44.5.
+        {{100.0, 20.0, 5.0}, {0.5, 0.3, 0.3}, {59.0, 55.0, 44.5}},
+    };
+    for (const auto& c : cases) {
+        Model model;
+        List unit = c.modulus;
+        for (double& e : unit) e /= 100.0;
+        model.variable(7, unit, 0.0, true);
+        StochasticElasticUniaxialMaterial m(1, 7, 100.0, &model.domain, 0.0);
+        ASSERT_TRUE(m.isUsable());
+        EXPECT_FALSE(m.onMultidimensionalBasis());
+        expectList(m.getTangent(3), c.modulus);
+        expectList(m.getInitialTangent(0), c.modulus);
+        EXPECT_DOUBLE_EQ(m.getTangent(), 0.0);  // both deterministic moduli are 0
+        EXPECT_EQ(m.setTrialStrainIncr(c.strain), 0);
+        expectList(m.getStress(3), c.stress);
+        // A second increment adds as much; commit and revert keep the list.
+        m.setTrialStrainIncr(c.strain);
+        m.commitState();
+        m.revertToLastCommit();
+        m.revertToStart();
+        List twice = c.stress;
+        for (double& v : twice) v *= 2.0;
+        expectList(m.getStress(0), twice);
+        // A copy carries the modulus but starts without a stress list.
+        std::unique_ptr<UniaxialMaterial> copy(m.getCopy());
+        EXPECT_EQ(copy->setTrialStrainIncr(c.strain), 0);
+        expectList(copy->getTangent(1), c.modulus);
+        EXPECT_TRUE(copy->getStress(1).empty());
+        // An empty increment is refused without reading it.
+        EXPECT_NE(capturedOutput([&] { EXPECT_EQ(m.setTrialStrainIncr({}), -1); }), "");
+    }
+}
+
+TEST(StochasticElasticUniaxialMaterial, MultidimensionalBasisTakesTheMeanAlone) {
+    // Coefficients a random field set: the material holds no products of
+    // that basis, so a strain of one coefficient is taken and one of more is
+    // refused, its stress untouched.
     Model model;
     model.variable(7, {1.0, 0.2, 0.05});
     StochasticElasticUniaxialMaterial m(1, 7, 100.0, &model.domain, 0.0);
-    ASSERT_TRUE(m.isUsable());
-    expectList(m.getTangent(3), {100.0, 20.0, 5.0});
-    expectList(m.getInitialTangent(0), {100.0, 20.0, 5.0});
-    EXPECT_DOUBLE_EQ(m.getTangent(), 0.0);  // both deterministic moduli are 0
-    EXPECT_EQ(m.setTrialStrainIncr({0.5, 0.3, 0.3}), 0);
-    expectList(m.getStress(3), {50.0, 10.0, 2.5});
-    m.setTrialStrainIncr({0.5, 0.3, 0.3});
-    m.commitState();
-    m.revertToLastCommit();
-    m.revertToStart();
-    expectList(m.getStress(0), {100.0, 20.0, 5.0});
-    // A copy carries the modulus but starts without a stress list.
+    EXPECT_TRUE(m.onMultidimensionalBasis());
+    EXPECT_EQ(m.setTrialStrainIncr({0.5}), 0);
+    expectList(m.getStress(1), {50.0, 10.0, 2.5});
+    const std::string out = capturedOutput([&] { EXPECT_EQ(m.setTrialStrainIncr({0.5, 0.3}), -1); });
+    EXPECT_NE(out.find("multidimensional basis of a random field"), std::string::npos) << out;
+    expectList(m.getStress(1), {50.0, 10.0, 2.5});
+    // Its copy (in a stochastic truss) takes any increment and keeps no stress.
     std::unique_ptr<UniaxialMaterial> copy(m.getCopy());
-    copy->setTrialStrainIncr({1.0});
-    expectList(copy->getTangent(1), {100.0, 20.0, 5.0});
-    EXPECT_TRUE(copy->getStress(1).empty());
-    // An empty increment is refused without reading it.
-    EXPECT_NE(capturedOutput([&] { EXPECT_EQ(m.setTrialStrainIncr({}), -1); }), "");
+    EXPECT_EQ(copy->setTrialStrainIncr({0.5, 0.3}), 0);
 }
 
 TEST(StochasticElasticUniaxialMaterial, MissingVariableMakesUnusableMaterial) {
@@ -299,10 +354,14 @@ TEST(StochasticTruss, TableCouplesTermsAndMassSitsOnDiagonalTerms) {
 }
 
 TEST(StochasticTruss, StrainIncrementChoosesTheShearedDirection) {
-    // A vertical element: local y is global y, local z is minus global x.
+    // A vertical element: local y is global y, local z is minus global x. A
+    // direction shears from 1e-15 m of relative motion on; below that in
+    // both, the larger is taken (5e-16 m along one direction alone, between
+    // the old thresholds of 1e-16 and 1e-15, is a shear in it, not in both).
     const struct { double ux, uy; bool refused; double y, z; } cases[] = {
-        {0.0, 5e-16, true, 0, 0}, {0.0, 5e-17, false, 2.5e-17, 0}, {0.0, 0.004, false, 0.002, 0},
-        {0.006, 0.0, false, -0.003, 0}, {0.006, 0.004, true, 0, 0}};
+        {0.0, 5e-16, false, 2.5e-16, 0}, {5e-16, 0.0, false, 0, -2.5e-16}, {0.0, 5e-17, false, 2.5e-17, 0},
+        {2e-16, 6e-16, false, 3e-16, 0}, {8e-16, 2e-16, false, 0, -4e-16}, {0.0, 0.004, false, 0.002, 0},
+        {0.006, 0.0, false, -0.003, 0}, {0.006, 0.004, true, 0, 0}, {2e-15, 0.004, true, 0, 0}};
     for (const auto& c : cases) {
         Model model;
         model.table(1, {{0, {0, 0, 1}}}, {0});
@@ -461,6 +520,7 @@ TEST(StochasticRestart, ElasticRecordKeepsModulusStressAndMode) {
         [&](Channel& c, FEM_ObjectBroker& b) { return read.receiveSelf(0, c, b); });
     EXPECT_EQ(read.getTag(), 4);
     EXPECT_TRUE(read.isUncertain());
+    EXPECT_TRUE(read.onMultidimensionalBasis());
     expectList(read.getTangent(1), {100.0, 20.0, 5.0});
     expectList(read.getStress(1), {50.0, 10.0, 2.5});
     EXPECT_DOUBLE_EQ(read.getStrain(), 0.01);

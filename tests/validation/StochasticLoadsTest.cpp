@@ -9,10 +9,11 @@
 // and path_series load (one read at twice the run's step, which the run used
 // to take its record's own increments of), a force put on at once at t = 0
 // (plain, and a stochastic force history), after a static stage and over two
-// stochastic stages. The run took every load but the stochastic force
-// histories at its full value again at every step (a type linear load gave
-// 0.0436 m times the sum of its factors so far), and dropped a force's value
-// at t = 0 where there is no mass (the tip stayed at 0).
+// stochastic stages, and a force drifting by round-off. The run took every
+// load but the stochastic force histories at its full value again at every
+// step (a type linear load gave 0.0436 m times the sum of its factors so
+// far), and dropped a force's value at t = 0 where there is no mass (the tip
+// stayed at 0).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -192,6 +193,14 @@ const std::vector<LoadCase>& loadCases()
            "\"force.txt\" using DOUBLE product No 1;\n",
            30, [](double) { return F; }}},
          {{"force.txt", meanPathOfOne(50)}}},
+        // A force that drifts by 1e-12 of itself a second: without mass the
+        // tip moves 4e-16 m a step after the first, a shear in one direction
+        // (the beam is held across y), which stopped the run as "shearing
+        // behavior in both directions".
+        {"path_time_series_drifting_by_round_off", "", 0.0,
+         {{"add load No 1 to node No 2 type path_time_series Fx = 10*kN series_file = \"drift.txt\";\n", 30,
+           [](double t) { return F * (1.0 + 1e-12 * t); }}},
+         {{"drift.txt", "0 1\n1 1.000000000001\n100 1.000000000001\n"}}},
         // The static stage ends at t = 1 s: the linear load of the next
         // stage counts its time from there.
         {"linear_after_static_stage", "add load No 1 to node No 2 type linear Fx = 5*kN;\n", 0.5 * F,
