@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "DampingQuotient.h"
 #include "FormedInTurn.h"
 #include "LineClasses.h"
 #include "domain/Domain.h"
@@ -162,6 +163,38 @@ TEST(LineElements, TwoElementsOfAClassFormedInTurnGiveWhatEachGivesAlone) {
             const Matrix K = e->getTangentStiff(), M = e->getMass();
             const Vector F = e->getResistingForce();
             EXPECT_TRUE(K == alone->K && M == alone->M && F == alone->F) << "getters";
+        }
+    }
+}
+
+// The damping matrix of every line class is the derivative of its force
+// with inertia in the velocities, with no damping factors (the links' own
+// dashpot) and with Rayleigh factors on the initial or the current
+// stiffness: a class that adds the factors' forces to its force adds their
+// matrix to its damping, and the other way round.
+TEST(LineElements, DampingIsTheDerivativeOfTheForceInTheVelocities) {
+    const char* const rules[] = {nullptr, "Initial_Stiffness", "Current_Stiffness"};
+    for (const line_classes::LineCase& c : line_classes::kLines) {
+        for (const char* rule : rules) {
+            SCOPED_TRACE(std::string(c.name) + ", " + (rule != nullptr ? rule : "no damping factors"));
+            line_classes::LineModel m(c, 0);
+            ASSERT_TRUE(m.added);
+            Node& tip = *m.domain.getNode(2);
+            const int n = tip.getNumberDOF();
+            Vector u(n), v(n), acc(n);
+            for (int i = 0; i < n; ++i) {
+                u(i) = 1e-4 * std::sin(1.0 + i);
+                v(i) = 0.2 * std::cos(2.0 * i);
+                acc(i) = 1.5 * std::sin(0.5 + 3.0 * i);
+            }
+            tip.setTrialDisp(u);
+            tip.setTrialVel(v);
+            tip.setTrialAccel(acc);
+            ASSERT_EQ(m.element->update(), 0);
+            if (rule != nullptr) {
+                ASSERT_EQ(m.element->setDampingFactors(0.7, 3e-3, 0.0, 0.0, rule, "Rayleigh"), 0);
+            }
+            damping_quotient::expectDampingIsTheVelocityDerivative(*m.element);
         }
     }
 }

@@ -14,6 +14,7 @@
 
 #define VESK_COUNTING_NEW_COUNTERS_ONLY
 #include "../domain/CountingNew.h"
+#include "DampingQuotient.h"
 #include "FormedInTurn.h"
 #include "domain/Domain.h"
 #include "domain/Node.h"
@@ -207,6 +208,19 @@ TEST(ShellForming, TwoShellsOfAClassFormedInTurnGiveWhatEachGivesAlone) {
             for (int i = 0; i < n; ++i) EXPECT_NEAR(formed->F(i), Ku(i), 1e-9 * scale) << "row " << i;
         }
         EXPECT_GT(largest(fa.C), 0.0);
+    }
+}
+
+// The damping matrix of every shell class, under Rayleigh factors on its
+// initial stiffness, is the derivative of its force with inertia in the
+// velocities, flat and inclined.
+TEST(ShellForming, DampingIsTheDerivativeOfTheForceInTheVelocities) {
+    for (const Case& c : cases) {
+        for (bool inclined : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (inclined ? ", inclined" : ", flat"));
+            OneShell shell(c.kind, inclined ? second(c.kind) : first(c.kind), 1.0);
+            damping_quotient::expectDampingIsTheVelocityDerivative(*shell.element);
+        }
     }
 }
 

@@ -80,9 +80,13 @@ int AxialLink<Law>::formInitialTangent(Matrix& out, ElementWork&) {
     return global(out, K_local);
 }
 
+// The link's own dashpot and the damping of its factors: its force with
+// inertia adds both.
 template <class Law>
-int AxialLink<Law>::formDamping(Matrix& out, ElementWork&) {
-    return global(out, C_local);
+int AxialLink<Law>::formDamping(Matrix& out, ElementWork& work) {
+    const int status = formBaseDamping(out, work);
+    if (attached()) addBtLB(out, C_local, 3);
+    return status;
 }
 
 template <class Law>
@@ -122,8 +126,26 @@ int AxialLink<Law>::formResistingForceIncInertia(Vector& resisting_force, Elemen
     return 0;
 }
 
+// The axial deformation, rate and force of the nodes' trial state, the state
+// that output reads once a step is committed (the forces of the last
+// iteration were formed before its correction, which a run without
+// convergence checks does not form again).
+template <class Law>
+void AxialLink<Law>::measure() {
+    if (!attached()) return;
+    double rel[3], rate[3], rateLocal[3][3];
+    relative(&Node::getTrialDisp, rel);
+    relative(Law::rate, rate);
+    Law::rateMatrix(constants, C_local, rateLocal);
+    axial_deformation = rel[2];
+    axial_rate = rate[2];
+    axial_force = 0.0;
+    for (int j = 0; j < 3; ++j) axial_force += K_local[2][j] * rel[j] + rateLocal[2][j] * rate[j];
+}
+
 template <class Law>
 const std::vector<float>& AxialLink<Law>::getElementOutput() {
+    measure();
     std::vector<float>& out = output;
     out[0] = static_cast<float>(axial_deformation);
     out[1] = static_cast<float>(axial_rate);

@@ -71,6 +71,8 @@ public:
 private:
     // Bᵀ local B into m (zeroed first).
     int global(Matrix& m, const double local[3][3]);
+    // Sets the axial deformation, rate and force from the nodes' trial state.
+    void measure();
 
     double constants[Law::constants] = {};
     double K_local[3][3] = {};
