@@ -11,6 +11,7 @@
 #include "domain/ElementSelfWeight.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
+#include "materials/nd/IntegrationPlace.h"
 #include "output/ElementClassTable.h"
 
 VESK_REGISTER_ELEMENT(ShearBeam, 93,
@@ -85,6 +86,8 @@ int ShearBeam::update() {
     strain(0, 2) = strain(2, 0) = 0.5 * (u2(0) - u1(0)) / height;
     strain(1, 2) = strain(2, 1) = 0.5 * (u2(1) - u1(1)) / height;
     strain(2, 2) = (u2(2) - u1(2)) / height;
+    // A material that refuses the strain names the element (its one point, 0).
+    const IntegrationPlaceScope place(getTag(), 0);
     if (materialCopy->setTrialStrain(strain) != 0) {
         std::cerr << "ShearBeam::update (tag: " << getTag() << "), Update Failed\n";
         return -1;

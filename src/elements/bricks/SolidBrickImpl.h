@@ -24,6 +24,7 @@
 #include "elements/bricks/BrickTraits.h"
 #include "elements/bricks/GaussRules.h"
 #include "elements/bricks/SolidBrick.h"
+#include "materials/nd/IntegrationPlace.h"
 
 namespace brick_detail {
 
@@ -535,6 +536,8 @@ int VESK_BRICK::integrate(const Real (&u)[NEN][3]) {
         const Real(&dNdx)[NEN][3] = derivatives(g, work);
         Formulation::template Solid<NEN>::strain(dNdx, u, trial_strain, n);
         int failed = 0;
+        // A material that refuses the increment names the element and point.
+        const IntegrationPlaceScope place(getTag(), g);
         if constexpr (defersUpdate) {
             if (keepsLawStates()) {
                 // The point's whole state: an increment it refuses may leave

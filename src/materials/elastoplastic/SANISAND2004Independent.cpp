@@ -11,6 +11,7 @@
 #include "materials/elastoplastic/SanisandConstants.h"
 #include "materials/elastoplastic/SanisandVoidRatio.h"
 #include "materials/elastoplastic/StartOutsideSurface.h"
+#include "materials/nd/IntegrationPlace.h"
 
 VESK_REGISTER(NDMaterialLT, SANISAND2004Independent, 4016);
 
@@ -257,8 +258,8 @@ int SANISAND2004Independent::setTrialStrainIncr(const DTensor2& strainIncrement)
         // A dilating sand loosens with its volume: past the limit its laws
         // no longer describe it.
         std::cerr << "sanisand2004 material " << getTag() << ": the void ratio that this step reaches, e = " << trial.e
-                  << ", " << sanisand::voidRatioRule(c.ch, "sanisand2004_ch") << "; the step is not integrated."
-                  << std::endl;
+                  << ", " << sanisand::voidRatioRule(c.ch, "sanisand2004_ch") << "; the step is not integrated"
+                  << integrationPlaceText() << "." << std::endl;
         committedElasticTangent(committed.stress);
         restoreTrialFromCommitted();
         return -1;
@@ -322,7 +323,7 @@ void SANISAND2004Independent::sayWhyNotIntegrated(double pEnd) {
     } else {
         std::cerr << ": smaller steps, or Forward_Euler_Subincrement, may integrate it";
     }
-    std::cerr << "." << std::endl;
+    std::cerr << integrationPlaceText() << "." << std::endl;
 }
 
 // Methods 1 and 2 over the whole increment from the committed state.

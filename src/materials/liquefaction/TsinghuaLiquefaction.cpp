@@ -7,6 +7,7 @@
 #include <string>
 
 #include "materials/elastoplastic/StartOutsideSurface.h"
+#include "materials/nd/IntegrationPlace.h"
 
 namespace tsinghua {
 
@@ -136,12 +137,12 @@ void TsinghuaLiquefactionBase::reportFailure(const Tensor2& de) const {
     double p = 0.0;
     const double stretch = stretchPastFloor(de, p);
     if (stretch > 0.0)
-        std::cerr << tensileText(stretch, p) << " The stress update fails.\n";
+        std::cerr << tensileText(stretch, p) << " The stress update fails" << integrationPlaceText() << ".\n";
     else
         std::cerr << className() << " (material No " << getTag()
                   << "): the stress update of the strain increment does not converge (a plastic multiplier, or a "
                      "result that is not a number) from a mean effective stress of "
-                  << p << " Pa; a smaller step may integrate.\n";
+                  << p << " Pa; a smaller step may integrate" << integrationPlaceText() << ".\n";
 }
 
 std::string TsinghuaLiquefactionBase::trialStateNote() const {

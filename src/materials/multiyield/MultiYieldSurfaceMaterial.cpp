@@ -8,6 +8,7 @@
 
 #include "materials/elastoplastic/ReturnMapping.h"
 #include "materials/elastoplastic/StartOutsideSurface.h"
+#include "materials/nd/IntegrationPlace.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
@@ -97,7 +98,7 @@ void MultiYieldSurfaceMaterial::calc_I1J2J3(const Tensor2& sigma, double& I1, do
 
 void MultiYieldSurfaceMaterial::refuse(const char* why, int N) const {
     std::cerr << getClassType() << " (material " << getTag() << ") surface " << N << ": " << why
-              << "; the strain increment is not integrated." << std::endl;
+              << "; the strain increment is not integrated" << integrationPlaceText() << "." << std::endl;
     failed = true;
 }
 
@@ -157,8 +158,8 @@ int MultiYieldSurfaceMaterial::integrate(const Tensor2& strainIncrement) {
         std::cerr << getClassType() << " (material " << getTag()
                   << "): the yield-function tolerance is " << tol
                   << "; set a positive one with define NDMaterial constitutive integration algorithm ... "
-                     "yield_function_relative_tolerance = ...; the strain increment is not integrated."
-                  << std::endl;
+                     "yield_function_relative_tolerance = ...; the strain increment is not integrated"
+                  << integrationPlaceText() << "." << std::endl;
         return -1;
     }
     return integrateSubsteps(strainIncrement, 1, tol);

@@ -10,6 +10,7 @@
 #include "domain/ClassRegistry.h"
 #include "materials/elastoplastic/ExplicitStepNotes.h"
 #include "materials/new_template/ComponentFactory.h"
+#include "materials/nd/IntegrationPlace.h"
 #include "numerics/ID.h"
 
 using new_template::Component;
@@ -361,8 +362,8 @@ int NewTemplate3Dep::integrate(const Tensor2& depsilon) {
         std::ostringstream why;
         for (const auto& law : tensorLaws_)
             if (!law->holdsAt(commitStrain_ + depsilon, *store_, why)) {
-                std::cerr << "Material " << getTag() << ": " << why.str()
-                          << "; the step is not integrated." << std::endl;
+                std::cerr << "Material " << getTag() << ": " << why.str() << "; the step is not integrated"
+                          << integrationPlaceText() << "." << std::endl;
                 result = -1;
                 break;
             }
@@ -371,7 +372,8 @@ int NewTemplate3Dep::integrate(const Tensor2& depsilon) {
         // state: the step is tried again in other sizes and iterations.
         std::ostringstream why;
         elastic_->explainFailure(commitStress_, *store_, why);
-        if (!why.str().empty()) std::cerr << "Material " << getTag() << ": " << why.str() << "." << std::endl;
+        if (!why.str().empty())
+            std::cerr << "Material " << getTag() << ": " << why.str() << integrationPlaceText() << "." << std::endl;
         explained_ = true;
     }
     if (result != 0 || store_->failed() || !finite) {
