@@ -15,6 +15,7 @@
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "domain/ParameterChecks.h"
+#include "language/failures.h"
 #include "output/ResultOutput.h"
 #include "materials/nd/IntegrationSettings.h"
 #include "numerics/ProfileSPDLinDirectSolver.h"
@@ -49,23 +50,27 @@ int set_test(const char* command, double tolerance, int maximum_iterations, Conv
     return 0;
 }
 
-// The test an algorithm is built on, or null after the command's message.
-ConvergenceTest* test_for_algorithm(const char* missing_message)
+// The test an algorithm is built on, or null after a refusal that names the
+// statement, its line and the order the statements take.
+ConvergenceTest* test_for_algorithm(const char* command, const char* algorithm)
 {
-    if (theConvergenceTest == nullptr)
-        std::cerr << missing_message << std::endl;
+    if (theConvergenceTest == nullptr) {
+        const std::string place = running_statement_place();
+        std::cerr << "Error: (" << command << ") " << algorithm
+                  << " iterates each step until a convergence test holds, and this stage has none yet"
+                  << (place.empty() ? std::string() : " at " + place)
+                  << ": write define convergence test ...; before define algorithm " << algorithm
+                  << "; (each new loading stage starts without either). The algorithm is not defined." << std::endl;
+    }
     return theConvergenceTest;
 }
 
-const char* const newton_without_test =
-    "User Input ERROR!! The Convergence Test should be defined before the Newton algorithm!";
-
 // The algorithm make builds on the stage's convergence test, with
-// sub-stepping off; -1 after the command's message without a test.
+// sub-stepping off; -1 after the refusal without a test.
 template <class Make>
-int define_algorithm_on_test(const char* missing_message, Make make)
+int define_algorithm_on_test(const char* command, const char* algorithm, Make make)
 {
-    ConvergenceTest* test = test_for_algorithm(missing_message);
+    ConvergenceTest* test = test_for_algorithm(command, algorithm);
     if (test == nullptr)
         return -1;
     theResults.enable_SubStepping(false, -1.0);
@@ -75,17 +80,18 @@ int define_algorithm_on_test(const char* missing_message, Make make)
 }
 
 template <class Algorithm>
-int define_iterating_algorithm(const char* missing_message)
+int define_iterating_algorithm(const char* command, const char* algorithm)
 {
-    return define_algorithm_on_test(missing_message, [](ConvergenceTest& test) { return new Algorithm(test, 0); });
+    return define_algorithm_on_test(command, algorithm,
+                                    [](ConvergenceTest& test) { return new Algorithm(test, 0); });
 }
 
 // Newton with a line search of tolerance 0.8, at most 10 iterations, step
 // factors between 0.1 and 10, printing its iterations.
 template <class Search>
-int define_line_search_algorithm(const char* missing_message)
+int define_line_search_algorithm(const char* command, const char* algorithm)
 {
-    return define_algorithm_on_test(missing_message, [](ConvergenceTest& test) {
+    return define_algorithm_on_test(command, algorithm, [](ConvergenceTest& test) {
         return new NewtonLineSearch(test, new Search(0.8, 10, 0.1, 10.0, 1));
     });
 }
@@ -249,32 +255,27 @@ int define_algorithm_with_no_convergence_check_for_analysis()
 
 int define_algorithm_newton_for_analysis()
 {
-    return define_iterating_algorithm<NewtonRaphson>(newton_without_test);
+    return define_iterating_algorithm<NewtonRaphson>(__func__, "Newton");
 }
 
 int define_algorithm_modifiednewton_for_analysis()
 {
-    return define_iterating_algorithm<ModifiedNewton>(
-        "User Input ERROR!! The Convergence Test should be defined before the Modified Newton algorithm!");
+    return define_iterating_algorithm<ModifiedNewton>(__func__, "Modified_Newton");
 }
 
 int define_algorithm_newtonlinesearch_for_analysis()
 {
-    return define_line_search_algorithm<InitialInterpolatedLineSearch>(
-        "User Input ERROR!! The Convergence Test should be defined before the Newton LineSearch algorithm!");
+    return define_line_search_algorithm<InitialInterpolatedLineSearch>(__func__, "NewtonLineSearch");
 }
 
 int define_algorithm_newtonBisectionlinesearch_for_analysis()
 {
-    return define_line_search_algorithm<BisectionLineSearch>(
-        "User Input ERROR!! The Convergence Test should be defined before the Newton Bisection LineSearch "
-        "algorithm!");
+    return define_line_search_algorithm<BisectionLineSearch>(__func__, "NewtonBisectionLineSearch");
 }
 
 int define_algorithm_BFGS_for_analysis()
 {
-    return define_iterating_algorithm<BFGS>(
-        "Error: (define_algorithm_BFGS_for_analysis) the convergence test has not been set to be used by algorithm!");
+    return define_iterating_algorithm<BFGS>(__func__, "BFGS");
 }
 
 namespace {
@@ -309,7 +310,7 @@ int enable_newton_with_subincrement(double minimum_time_step)
     if (refused_smallest_substep("enable_newton_with_subincrement", minimum_time_step,
                                  "the algorithm is not defined."))
         return -1;
-    ConvergenceTest* test = test_for_algorithm(newton_without_test);
+    ConvergenceTest* test = test_for_algorithm(__func__, "Newton_With_Subincrement");
     if (test == nullptr)
         return -1;
     theAlgorithm = stage_owned(new NewtonRaphson(*test, 0));

@@ -337,12 +337,9 @@ static bool refused_for_written_result_file(const char* command, const std::stri
 // Points the timer set at the stage's timing report when one was asked for.
 void set_up_timing_report()
 {
-    if (profiling_results_filename.size() > 4) {
+    if (!profiling_results_filename.empty()) {
         const std::string header = ModelName + "_" + StageName;
         globalVESKTimer.setReportFileName(header + "_" + profiling_results_filename, header);
-    } else if (!profiling_results_filename.empty()) {
-        std::cout << "Profiling filename needs to have more than 4 characters. Currently: "
-                  << profiling_results_filename << std::endl;
     }
 }
 

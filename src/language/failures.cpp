@@ -56,6 +56,13 @@ void note_failed_statement_at(const std::string& file, int line)
     count({file, line});
 }
 
+std::string running_statement_place()
+{
+    if (running.file.empty())
+        return std::string();
+    return "line " + std::to_string(running.line) + " of \"" + running.file + "\"";
+}
+
 int failed_statement_count()
 {
     return failed;

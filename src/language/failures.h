@@ -18,6 +18,9 @@ void end_statement();
 // (while it was being read).
 void note_failed_statement_at(const std::string& file, int line);
 
+// The statement that runs now: "line L of "FILE"" (empty before the first).
+std::string running_statement_place();
+
 // How many statements failed so far.
 int failed_statement_count();
 // "N statement(s) failed; the first at line L of "FILE"." or empty when none did.

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include <fcntl.h>
@@ -31,29 +32,24 @@
 int FLAG_run_file = 0;
 int FLAG_debug_attach = 0;
 
-void print_usage()
+void print_usage(std::ostream& out)
 {
-    std::cout << "The Vesk Simulator " << std::endl
-              << std::endl
-              << "Usage: vesk [-cfhnsmbe FILENAME]" << std::endl
-              << "  -c --cpp-output                : Output cpp version of the model. " << std::endl
-              << "  -f --filename [FILENAME]       : run VESK on a FILENAME. " << std::endl
-              << "  -h --help                      : Print this message. " << std::endl
-              << "  -n --no-interactive            : Disable interactive mode. " << std::endl
-              << "  -s --set-variable              : Set a variable from the command line. " << std::endl
-              << "  -d --dry-run                   : Do not execute VESK API calls. Just parse. " << std::endl
-              << "  -m --model-name [NAME]         : Set the model name from the command line. " << std::endl
-              << "  -p --profile-report [FILENAME] : Set the filename for the profiler report (and activate "
-                 "lightweight profiling)"
-              << std::endl
-              << " " << std::endl
-              << std::endl
-              << "Example to set a variable name from command line:" << std::endl
-              << "    vesk -s a=10,b=20,c=30" << std::endl
-              << "Runs VESK with variables a, b, and c set to 10, 20 and 30 respectively." << std::endl
-              << "At this time, only VESKunits::unitless variables can be set. " << std::endl
-              << std::endl
-              << std::endl;
+    out << "Usage: vesk [-n] [-f FILE] [-c] [-d] [-m NAME] [-p NAME] [-s a=1,b=2] [-h]\n"
+        << "  -c --cpp-output                : also write every command that runs, as a C++ call, into a transcript\n"
+        << "                                   (FILE.zuv.cpp, in the folder vesk runs in)\n"
+        << "  -f --filename FILE             : run the script FILE\n"
+        << "  -h --help                      : print these options and end\n"
+        << "  -n --no-interactive            : no prompt: read the script (or standard input) to its end; a syntax\n"
+        << "                                   error ends the run\n"
+        << "  -s --set-variable a=1,b=2      : set variables (plain numbers) before the script runs\n"
+        << "  -d --dry-run                   : parse every statement but run no command\n"
+        << "  -m --model-name NAME           : set the model name\n"
+        << "  -p --profile-report NAME       : time the analysis phases; each analysis run writes its report to\n"
+        << "                                   MODEL_STAGE_NAME\n"
+        << "\n"
+        << "Example: vesk -n -f column.zuv -s a=10,b=20 runs column.zuv with the variables a = 10 and b = 20\n"
+        << "(plain numbers, without units).\n"
+        << std::flush;
 }
 
 bool set_variables(const char* list)
@@ -112,7 +108,7 @@ void set_profiling_results_filename(const char* name)
     // Timing starts with the script, so that the report holds the reading of
     // the script and the building of the model too; each analysis run names
     // the report after its stage.
-    if (profiling_results_filename.size() > 4) {
+    if (!profiling_results_filename.empty()) {
         globalVESKTimer.setReportFileName(profiling_results_filename, profiling_results_filename);
         globalVESKTimer.start("Parsing");
     }
@@ -157,7 +153,7 @@ namespace {
 
 const option long_options[] = {
     {"cpp-output", no_argument, nullptr, 'c'},
-    {"file", required_argument, nullptr, 'f'},
+    {"filename", required_argument, nullptr, 'f'},
     {"help", no_argument, nullptr, 'h'},
     {"model-name", required_argument, nullptr, 'm'},
     {"no-interactive", no_argument, nullptr, 'n'},
@@ -168,6 +164,8 @@ const option long_options[] = {
     {"debug-attach", no_argument, nullptr, 'a'},
     {nullptr, 0, nullptr, 0},
 };
+
+const char* const short_options = "cf:hns:xm:dp:a";
 
 // Runs the parser until it returns. An error that leaves the parser while a
 // statement is being read is reported like a failed statement, and parsing
@@ -192,6 +190,35 @@ int run_parser()
 
 } // namespace
 
+int options_end_the_run(int argc, char** argv)
+{
+    int status = -1;
+    optind = 0;  // a full scan from the first argument
+    int c;
+    while (status == -1 && (c = getopt_long(argc, argv, short_options, long_options, nullptr)) != -1) {
+        if (c == 'h') {
+            print_usage(std::cout);
+            status = 0;
+        } else if (c == '?' || c == ':') {
+            // getopt has named the option.
+            print_usage(std::cerr);
+            status = 1;
+        } else if (c == 'p' && optarg[0] == '\0') {
+            std::cerr << "Error: -p names the timing report and needs a name (-p timing.txt).\n\n";
+            print_usage(std::cerr);
+            status = 1;
+        }
+    }
+    if (status == -1 && optind < argc) {
+        std::cerr << "Unexpected option " << argv[optind]
+                  << " (a script is named with -f: vesk -n -f " << argv[optind] << ")\n\n";
+        print_usage(std::cerr);
+        status = 1;
+    }
+    optind = 0;
+    return status;
+}
+
 int start_parser(int argc, char** argv)
 {
     std::cout << std::unitbuf;
@@ -214,7 +241,7 @@ int start_parser(int argc, char** argv)
     std::string script;
     optind = 1;
     int c;
-    while ((c = getopt_long(argc, argv, "cf:hns:xm:dp:a", long_options, nullptr)) != -1) {
+    while ((c = getopt_long(argc, argv, short_options, long_options, nullptr)) != -1) {
         switch (c) {
         case 'c': FLAG_generate_cpp_output = 1; break;
         case 'f':
@@ -231,15 +258,16 @@ int start_parser(int argc, char** argv)
         case 'd': set_dry_run_mode(1); break;
         case 'p': set_profiling_results_filename(optarg); break;
         case 'a': FLAG_debug_attach = 1; break;
-        default: // -h, an unknown option or a missing argument
-            print_usage();
-            return 0;
+        case 'h': print_usage(std::cout); return 0;
+        default: // an unknown option or a missing argument (named by getopt)
+            print_usage(std::cerr);
+            return 1;
         }
     }
     if (optind < argc) {
-        std::cout << "Unexpected option\n" << std::endl;
-        print_usage();
-        return 0;
+        std::cerr << "Unexpected option " << argv[optind] << "\n" << std::endl;
+        print_usage(std::cerr);
+        return 1;
     }
 
     if (FLAG_interactive_mode == 1)
@@ -252,7 +280,9 @@ int start_parser(int argc, char** argv)
             std::cerr << "Error: could not open the script \"" << script << "\".\nThe run ends here." << std::endl;
             return 1;
         }
-        set_outcppfile_name(script, script);
+        // The transcript is written in the folder vesk runs in, as every file
+        // of a run is, under the script's own name.
+        set_outcppfile_name(std::filesystem::path(script).filename().string() + ".cpp", script);
         prompt.clear();
     }
 

@@ -38,6 +38,9 @@ void size_threads_before_libraries_start(int, char** argv, char** envp)
 
 int main(int argc, char** argv)
 {
+    // -h, or a command line that names no run, ends here: no run log, no banner.
+    if (const int status = options_end_the_run(argc, argv); status >= 0)
+        return status;
     // Before the run log: a run started again on the processor's own BLAS
     // kernels makes its log once.
     blas_kernel::startOnProcessorsKernel(argv);

@@ -312,7 +312,7 @@ TEST_F(ControlCommands, VariableStepRunNamesItsFirstMissingPiece)
              solver();
              integrator();
          },
-         {"The Convergence Test should be defined before the Newton algorithm!",
+         {"Newton iterates each step until a convergence test holds, and this stage has none yet",
           "Error: (analyze_transient_variable_multistep) theAlgorithm! The stage has no analysis algorithm; define it "
           "with: define algorithm With_no_convergence_check;",
           "NewtonLineSearch, BFGS after a define convergence test statement)"}},

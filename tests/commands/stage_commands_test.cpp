@@ -2,6 +2,7 @@
 // script, and static runs checked against the spring's closed form.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -200,8 +201,10 @@ TEST_F(StageCommands, AlgorithmBeforeItsTestIsRefused)
     int result = 0;
     out = quiet([&] { result = define_algorithm_newton_for_analysis(); });
     EXPECT_EQ(result, -1);
-    EXPECT_NE(out.find("User Input ERROR!! The Convergence Test should be defined before the Newton algorithm!"),
-              std::string::npos);
+    EXPECT_NE(out.find("Error: (define_algorithm_newton_for_analysis) Newton iterates each step until a convergence "
+                       "test holds, and this stage has none yet"),
+              std::string::npos)
+        << out;
     EXPECT_EQ(theAlgorithm, nullptr);
     EXPECT_EQ(define_algorithm_modifiednewton_for_analysis(), -1);
     EXPECT_EQ(enable_newton_with_subincrement(0.01), -1);
@@ -236,21 +239,24 @@ TEST_F(StageCommands, TheTestInTheSlotAtRunTimeDecidesConvergence)
 
 TEST_F(StageCommands, TimingReportNamedAfterModelAndStage)
 {
+    // Any name is a name: a short one ("p", "abc") names its report as a
+    // long one does.
     build();
     ModelName = "bar";
     loaded_stage("pull");
     define_static_pieces(1.0);
-    profiling_results_filename = "times";
-    quiet([] { simulate_using_static_multistep(1); });
-    profiling_results_filename = "abc";
-    const std::string out = quiet([] { simulate_using_static_multistep(1); });
+    for (const std::string name : {"times", "abc", "p"}) {
+        SCOPED_TRACE(name);
+        std::remove(("bar_pull_" + name).c_str());
+        profiling_results_filename = name;
+        quiet([] { simulate_using_static_multistep(1); });
+        std::ifstream report("bar_pull_" + name);
+        ASSERT_TRUE(report.good());
+        std::string header;
+        std::getline(report, header);
+        EXPECT_EQ(header, "bar_pull");
+    }
     profiling_results_filename.clear();
-    EXPECT_NE(out.find("Profiling filename needs to have more than 4 characters. Currently: abc"), std::string::npos);
-    std::ifstream report("bar_pull_times");
-    ASSERT_TRUE(report.good());
-    std::string header;
-    std::getline(report, header);
-    EXPECT_EQ(header, "bar_pull");
 }
 
 TEST_F(StageCommands, StageStartNamesTheResultFileAndWritesIt)

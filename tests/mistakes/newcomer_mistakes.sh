@@ -28,7 +28,7 @@ head -400 t3_record.txt > short_record.txt
 # name | change (a sed script applied to base.zuv, or "file" for FIXTURES/name.zuv)
 #      | told: status and the text that names the cause; runs: "runs" and "-"
 TABLE=$(cat <<'ROWS'
-m00_newton_before_test|file|1|The Convergence Test should be defined before the Newton algorithm
+m00_newton_before_test|file|1|Newton iterates each step until a convergence test holds, and this stage has none yet at line
 m01_modulus_no_unit|s/elastic_modulus = 50\*MPa/elastic_modulus = 50/|1|elastic_modulus should have unit of Pressure
 m02_modulus_wrong_kind|s/elastic_modulus = 50\*MPa/elastic_modulus = 50*kg/|1|elastic_modulus should have unit of Pressure
 m03_coords_no_unit|s/add node No 8 at (1\*m, 1\*m, 1\*m)/add node No 8 at (1, 1, 1)/|1|x should have unit of Length

@@ -22,8 +22,12 @@ bool parse_time_error_pending = false;
 std::string parse_time_error;
 
 // An if or while whose condition was refused while the statement was read:
-// the statement that holds it fails when it runs.
+// the statement that holds it fails when it runs, at the line of the first
+// refused condition (not at the line of the closing brace, where its reading
+// ends).
 bool refused_condition_pending = false;
+std::string refused_condition_file;
+int refused_condition_line = 0;
 
 // How many blocks the statement being read is inside: a statement of a block
 // runs later than it is read, after the statements before it in the block.
@@ -422,6 +426,10 @@ Comparison* as_condition(Expression* condition, const char* refusal, const yy::l
         return comparison;
     std::cout << refusal << std::endl;
     std::cout << condition_hint(source_text(where)) << std::endl;
+    if (!refused_condition_pending) {
+        refused_condition_file = where.begin.filename != nullptr ? *where.begin.filename : std::string();
+        refused_condition_line = where.begin.line;
+    }
     refused_condition_pending = true;
     return nullptr;
 }
@@ -637,10 +645,15 @@ void run_top_level_statement(Expression* statement, bool first, const std::strin
     if (place.empty() || place == "STDIN")
         place = "standard input";
     memory_guard::hold_reserve();
-    begin_statement(place, line);
     if (refused_condition_pending) {
         refused_condition_pending = false;
+        std::string at = refused_condition_file.empty() ? place : refused_condition_file;
+        if (at == "STDIN")
+            at = "standard input";
+        begin_statement(at, refused_condition_line);
         note_statement_failure();
+    } else {
+        begin_statement(place, line);
     }
     // The timing report splits the time of a script into reading it
     // ("Parsing") and running its statements ("Model_Building"); analysis

@@ -561,7 +561,7 @@ int popfile()
 int error_behavior()
 {
     if (FLAG_interactive_mode != 1)
-        std::exit(-1);
+        std::exit(255);  // the script cannot be read past its syntax error
     // The statement in error is abandoned, with any block it opened.
     statement_open = false;
     open_braces.clear();
