@@ -75,6 +75,9 @@ void AnalysisModel::clearAll() {
     numDOF_Grp = 0;
     numEqn = 0;
     prescribed.clear();
+    moved.clear();
+    followers.clear();
+    tiedDOFs.clear();
     imposed = nullptr;
 }
 
@@ -257,14 +260,22 @@ void AnalysisModel::applyLoadDomain(double newTime) {
     if (writePrescribed()) myDomain->update();
 }
 
-bool AnalysisModel::prescribeLike(Node* tied, int dof, const Node* carrier, int carrierDof) {
-    SP_Constraint* constraint = nullptr;
-    for (const Prescribed& p : prescribed) {
-        if (p.node == tied && p.dof == dof) return true;  // numbered before
-        if (p.node == carrier && p.dof == carrierDof) constraint = p.constraint;
-    }
-    if (constraint == nullptr) return false;
-    addPrescribedDOF(tied, dof, constraint);
+void AnalysisModel::addMovedDOF(Node* node, int dof) { moved.emplace_back(node, dof); }
+
+bool AnalysisModel::isDriven(const Node* node, int dof) const {
+    for (const Prescribed& p : prescribed)
+        if (p.node == node && p.dof == dof) return true;
+    for (const auto& [n, d] : moved)
+        if (n == node && d == dof) return true;
+    return false;
+}
+
+bool AnalysisModel::follow(Node* tied, int dof, Node* carrier, int carrierDof) {
+    if (tied == carrier && dof == carrierDof) return false;
+    if (!isDriven(carrier, carrierDof)) return false;
+    for (const Follower& f : followers)
+        if (f.node == tied && f.dof == dof) return true;  // numbered before
+    followers.push_back({tied, dof, carrier, carrierDof});
     return true;
 }
 
@@ -272,7 +283,17 @@ bool AnalysisModel::writePrescribed() {
     // The constraints hold their values at the time just applied.
     for (const Prescribed& p : prescribed) p.node->setTrialDisp(p.constraint->getValue(), p.dof);
     if (imposed != nullptr) imposed->impose();
-    return !prescribed.empty() || imposed != nullptr;
+    // The tied DOFs take what their carriers were just given.
+    for (const Follower& f : followers) {
+        f.node->setTrialDisp(f.carrier->getTrialDisp()(f.carrierDof), f.dof);
+        followScratch = f.node->getTrialVel();
+        followScratch(f.dof) = f.carrier->getTrialVel()(f.carrierDof);
+        f.node->setTrialVel(followScratch);
+        followScratch = f.node->getTrialAccel();
+        followScratch(f.dof) = f.carrier->getTrialAccel()(f.carrierDof);
+        f.node->setTrialAccel(followScratch);
+    }
+    return !prescribed.empty() || !followers.empty() || imposed != nullptr;
 }
 
 int AnalysisModel::updateDomain() {
@@ -288,7 +309,7 @@ int AnalysisModel::updateDomain(double newTime, double dT) {
         std::cerr << "WARNING: AnalysisModel::updateDomain. No Domain linked.\n";
         return -1;
     }
-    if (prescribed.empty() && imposed == nullptr) return myDomain->update(newTime, dT);
+    if (prescribed.empty() && followers.empty() && imposed == nullptr) return myDomain->update(newTime, dT);
     myDomain->applyLoad(newTime);
     writePrescribed();
     return myDomain->update();

@@ -2,10 +2,12 @@
 #define VESK_ANALYSIS_ANALYSISMODEL_H
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "analysis/AssemblyWork.h"
 #include "numerics/MovableObject.h"
+#include "numerics/Vector.h"
 
 class Domain;
 class Node;
@@ -188,10 +190,29 @@ public:
     // trial displacement whenever loads are applied. Cleared by clearAll.
     void addPrescribedDOF(Node* node, int dof, SP_Constraint* constraint);
     int getNumPrescribedDOFs() const { return static_cast<int>(prescribed.size()); }
-    // A DOF tied to a fixed DOF follows it: when the carrier is prescribed,
-    // the tied DOF is written with the carrier's value too. True when the
-    // carrier is prescribed (a homogeneous support leaves the tied DOF at 0).
-    bool prescribeLike(Node* tied, int dof, const Node* carrier, int carrierDof);
+    // A fixed DOF that its constraint moves itself (an imposed motion writes
+    // the displacement, velocity and acceleration of its node's DOF when
+    // loads are applied). Cleared by clearAll.
+    void addMovedDOF(Node* node, int dof);
+    // A DOF tied to a fixed DOF follows it: when the carrier is prescribed
+    // or moved, the tied DOF takes the carrier's displacement, velocity and
+    // acceleration whenever loads are applied, after the carrier's are
+    // written. True when the carrier is so driven (a support holds the tied
+    // DOF where it is, as it holds the carrier). Cleared by clearAll.
+    bool follow(Node* tied, int dof, Node* carrier, int carrierDof);
+    // Whether the DOF is prescribed or moved (addPrescribedDOF, addMovedDOF).
+    bool isDriven(const Node* node, int dof) const;
+    // A DOF (marked -4) that takes the equation number of the DOF carrying
+    // it, as the handler resolved the ties; the numberer gives it that
+    // number once the carrier has one. Cleared by clearAll.
+    struct TiedDOF {
+        DOF_Group* group;
+        int dof;
+        DOF_Group* carrier;
+        int carrierDOF;
+    };
+    void addTiedDOF(const TiedDOF& tied) { tiedDOFs.push_back(tied); }
+    const std::vector<TiedDOF>& getTiedDOFs() const { return tiedDOFs; }
     // Imposed after the prescribed DOFs, before the elements are updated,
     // whenever loads are applied; not owned. Cleared by clearAll.
     void setImposedValues(ImposedValues* values) { imposed = values; }
@@ -201,6 +222,12 @@ private:
         Node* node;
         int dof;
         SP_Constraint* constraint;
+    };
+    struct Follower {
+        Node* node;
+        int dof;
+        Node* carrier;
+        int carrierDof;
     };
 
     // Writes the prescribed DOFs and the imposed values; false when there
@@ -221,6 +248,10 @@ private:
     SimpleFE_Iter theFEIter;
     SimpleDOF_Iter theDOFIter;
     std::vector<Prescribed> prescribed;
+    std::vector<std::pair<const Node*, int>> moved;
+    std::vector<Follower> followers;
+    std::vector<TiedDOF> tiedDOFs;
+    Vector followScratch;
     ImposedValues* imposed = nullptr;
     std::vector<AssemblyWork> works;
     FormedBatch batch;

@@ -14,6 +14,7 @@
 #include "domain/MP_Constraint.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
+#include "domain/TiedDofs.h"
 
 VESK_REGISTER(ConstraintHandler, PlainHandler, 1);
 
@@ -108,21 +109,27 @@ bool dofsWithin(const ID& dofs, int numDOF) {
 std::vector<SP_Constraint*> ConstraintHandler::mappedSPs() const {
     auto held = [](const SP_Constraint& sp) { return sp.isHeldMotion(); };
     std::vector<SP_Constraint*> all;
-    std::set<std::pair<int, int>> inForce;
     bool anyHeld = false;
     SP_ConstraintIter& sps = domainPtr->getDomainAndLoadPatternSPs();
     while (SP_Constraint* sp = sps()) {
         all.push_back(sp);
-        if (held(*sp))
-            anyHeld = true;
-        else
-            inForce.emplace(sp->getNodeTag(), sp->getDOF_Number());
+        anyHeld = anyHeld || held(*sp);
     }
     if (!anyHeld) return all;
+    // A DOF is keyed by the first DOF of the set of tied DOFs holding it.
+    const TiedDofs tied(*domainPtr);
+    auto key = [&](const SP_Constraint& sp) {
+        const TiedDofs::Dof dof{sp.getNodeTag(), sp.getDOF_Number()};
+        const int set = tied.setOf(dof);
+        return set >= 0 ? tied.sets()[static_cast<std::size_t>(set)].front() : dof;
+    };
+    std::set<TiedDofs::Dof> inForce;
+    for (SP_Constraint* sp : all)
+        if (!held(*sp)) inForce.insert(key(*sp));
     std::vector<SP_Constraint*> mapped;
     mapped.reserve(all.size());
     for (SP_Constraint* sp : all)
-        if (!held(*sp) || inForce.count({sp->getNodeTag(), sp->getDOF_Number()}) == 0) mapped.push_back(sp);
+        if (!held(*sp) || inForce.count(key(*sp)) == 0) mapped.push_back(sp);
     return mapped;
 }
 
@@ -186,11 +193,6 @@ bool isIdentity(const Matrix& C) {
 
 }  // namespace
 
-bool isEqualDOFTie(MP_Constraint& constraint) {
-    const Matrix& C = constraint.getConstraint();
-    return C.rowCount() == C.columnCount() && isIdentity(C);
-}
-
 bool ConstraintHandler::mappable(Element& element, Domain& theDomain, const std::vector<int>& groupTagOfNode,
                                  const char* who) {
     if (element.getNumDOF() < 1) {
@@ -210,6 +212,77 @@ bool ConstraintHandler::mappable(Element& element, Domain& theDomain, const std:
         }
     }
     return true;
+}
+
+// The equal-DOF ties join DOFs into sets that share one value
+// (domain/TiedDofs.h), whichever node of each tie is the constrained one:
+// a slave tied to two masters moves with both, a chain or a cycle of ties
+// is one set. The DOF that carries a set:
+// - a DOF of it that a constraint fixes (-1): every DOF of the set is held
+//   with it, and where that constraint prescribes or moves its DOF the set
+//   follows it (the run's checks refuse a set that two constraints would
+//   hold at different values; without them the DOF of the lowest node tag,
+//   then DOF, of those prescribed or moved carries it, else of those fixed);
+// - else a free DOF of it (numbered last (-3) before numbered first (-2)),
+//   of the lowest node tag, then DOF: every other DOF of the set is marked
+//   tied (-4) and takes its equation;
+// - else (every DOF of it tied) the DOF of the lowest node tag, then DOF,
+//   becomes free and carries the set.
+// So the result depends neither on the order of the tags nor on that of the
+// constraints. Returns how many free DOFs the sets took.
+int PlainHandler::tieSets() {
+    Domain& theDomain = *getDomainPtr();
+    AnalysisModel& model = *getAnalysisModelPtr();
+    if (theDomain.getNumMPs() == 0) return 0;
+    struct Member {
+        DOF_Group* group;
+        int dof;
+        int mark() const { return group->getID()(dof); }
+    };
+    const TiedDofs sets(theDomain);
+    std::vector<Member> members;
+    int taken = 0;
+    for (const std::vector<TiedDofs::Dof>& set : sets.sets()) {
+        members.clear();
+        for (const TiedDofs::Dof& d : set) {
+            Node* node = theDomain.getNode(d.node);
+            DOF_Group* g = node != nullptr ? node->getDOF_GroupPtr() : nullptr;
+            if (g != nullptr && d.dof < g->getID().size()) members.push_back({g, d.dof});
+        }
+        if (members.size() < 2) continue;
+        auto free = [](int mark) { return mark == -2 || mark == -3; };
+        // The members are in node-tag, then DOF order: the first found is the lowest.
+        const Member* held = nullptr;
+        for (const Member& m : members)
+            if (m.mark() == -1 && (held == nullptr || (!model.isDriven(held->group->getNode(), held->dof) &&
+                                                        model.isDriven(m.group->getNode(), m.dof))))
+                held = &m;
+        if (held != nullptr) {
+            for (const Member& m : members) {
+                if (&m == held || m.mark() == -1) continue;
+                if (free(m.mark())) ++taken;
+                m.group->setID(m.dof, -1);
+                model.follow(m.group->getNode(), m.dof, held->group->getNode(), held->dof);
+            }
+            continue;
+        }
+        const Member* carrier = nullptr;
+        for (int wanted : {-3, -2})
+            for (const Member& m : members)
+                if (carrier == nullptr && m.mark() == wanted) carrier = &m;
+        if (carrier == nullptr) {
+            carrier = &members.front();
+            carrier->group->setID(carrier->dof, -2);
+            --taken;
+        }
+        for (const Member& m : members) {
+            if (&m == carrier) continue;
+            if (free(m.mark())) ++taken;
+            m.group->setID(m.dof, -4);
+            model.addTiedDOF({m.group, m.dof, carrier->group, carrier->dof});
+        }
+    }
+    return taken;
 }
 
 int PlainHandler::handle(const ID* nodesLast) {
@@ -269,8 +342,12 @@ int PlainHandler::handle(const ID* nodesLast) {
                 group->setID(d, -1);
                 --numEqn;
                 // The DOF has no equation: its prescribed value is written
-                // into the node whenever loads are applied.
-                if (!c->isHomogeneous()) theModel->addPrescribedDOF(node, d, c);
+                // into the node whenever loads are applied (a motion writes
+                // its node itself), and the DOFs tied to it follow.
+                if (!c->isHomogeneous())
+                    theModel->addPrescribedDOF(node, d, c);
+                else if (c->movesItsDOF())
+                    theModel->addMovedDOF(node, d);
             }
 
         auto mpIt = mpsOfNode.find(nodeTag);
@@ -300,12 +377,9 @@ int PlainHandler::handle(const ID* nodesLast) {
                                   << " DOFs: a tie of its DOF " << d + 1 << " is ignored\n";
                         continue;
                     }
-                    if (group->getID()(d) != -2) {
-                        std::cerr << "WARNING PlainHandler::handle() - " << " constraint at dof " << d
-                                  << " already specified for constrained node" << " in MP_Constraint at node "
-                                  << nodeTag << "\n";
-                        continue;
-                    }
+                    // A DOF held, or tied already, is joined to this tie's
+                    // retained DOF by the numberer: they share one value.
+                    if (group->getID()(d) != -2) continue;
                     group->setID(d, -4);
                     --numEqn;
                 }
@@ -313,9 +387,8 @@ int PlainHandler::handle(const ID* nodesLast) {
 
         addGroup(group, groupTagOfNode);
     }
-    theModel->setNumEqn(numEqn);
-
     const int count = markNodesLast(nodesLast, "PlainHandler");
+    theModel->setNumEqn(numEqn - tieSets());
 
     ElementIter& elements = theDomain->getElements();
     Element* element;

@@ -15,10 +15,6 @@ class MP_Constraint;
 class SP_Constraint;
 class Element;
 
-// Whether the plain handler ties the constrained DOFs of this constraint to
-// its retained DOFs one to one (a square identity constraint matrix).
-bool isEqualDOFTie(MP_Constraint& constraint);
-
 // Turns the model into the analysis model's pieces (one DOF group per node,
 // one FE element per element) and decides how the constraints enter the
 // equations. Run by the drivers whenever the domain has changed.
@@ -73,8 +69,8 @@ protected:
     // the handler maps, in the domain's order: all of them, but for the
     // constraint of a held imposed motion (one of an earlier stage, or of the
     // stage a restart file saved) at a DOF that a constraint in force
-    // prescribes as well: a motion added again in a later stage takes the
-    // DOF over from the held one.
+    // prescribes as well, itself or at a DOF tied to it: a motion added
+    // again in a later stage takes the DOF over from the held one.
     std::vector<SP_Constraint*> mappedSPs() const;
     // Whether an element can be wrapped: it has DOFs and every node of it is
     // in the model with a DOF group (found through groupTagOfNode, indexed
@@ -108,9 +104,9 @@ private:
     Integrator* integratorPtr = nullptr;
 };
 
-// Keeps fixed DOFs out of the equations (mark -1) and ties the DOFs of an
-// identity multi-point constraint to their retained DOFs (mark -4: the same
-// equation number). A fixed DOF with a non-zero prescribed value gets that
+// Keeps fixed DOFs out of the equations (mark -1) and ties the DOFs that
+// identity multi-point constraints join (mark -4: the same equation number
+// as the DOF that carries them; a set with a fixed DOF is held with it). A fixed DOF with a non-zero prescribed value gets that
 // value in its node's trial displacement whenever loads are applied.
 class PlainHandler : public ConstraintHandler {
 public:
@@ -121,6 +117,11 @@ public:
     int handle(const ID* nodesLast = nullptr) override;
     int sendSelf(int, Channel&) override { return 0; }
     int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
+
+private:
+    // Resolves the sets of DOFs the equal-DOF ties join (in the .cpp); the
+    // number of free DOFs they took.
+    int tieSets();
 };
 
 #endif

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
+#include <set>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -85,126 +87,35 @@ int DOF_Numberer::numberWith(const ID& order) {
     return numberInOrder(&order);
 }
 
-namespace {
-
-// One DOF of one group: key into the flat tables of resolveTies.
-struct DofRef {
-    DOF_Group* group;
-    int dof;
-};
-
-}  // namespace
-
-// Every DOF marked -4 is tied by the first equal-DOF constraint of its node
-// that lists it (the one the handler marked it for) to a retained DOF, which
-// may itself be tied. Following the ties from DOF to DOF ends either at a DOF
-// that is not tied (free, numbered last or fixed): the carrier of every DOF on
-// the way; or in a cycle, whose DOF of the lowest node tag (then lowest DOF)
-// becomes a free DOF and carries the cycle and every DOF tied into it. So the
-// result depends neither on the order of the tags nor on that of the
-// constraints.
-std::vector<DOF_Numberer::TiedDOF> DOF_Numberer::resolveTies(const std::vector<DOF_Group*>& groups) {
-    std::vector<TiedDOF> ties;
-    std::unordered_map<const DOF_Group*, std::size_t> firstSlot;  // group -> its first DOF's slot
-    std::vector<DofRef> slots;
-    for (DOF_Group* g : groups) {
-        const ID& id = g->getID();
-        bool tied = false;
-        for (int d = 0; d < id.size() && !tied; ++d) tied = id(d) == -4;
-        if (!tied) continue;
-        firstSlot.emplace(g, slots.size());
-        for (int d = 0; d < id.size(); ++d) slots.push_back({g, d});
-    }
-    if (slots.empty()) return ties;
-
-    // The tie of each -4 DOF: the slot of its retained DOF when that is tied
-    // too, or the retained DOF itself. kNone: no constraint or retained DOF.
-    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    std::vector<std::size_t> next(slots.size(), kNone);
-    std::vector<DofRef> target(slots.size(), DofRef{nullptr, 0});
-    std::vector<char> hasTie(slots.size(), 0);
-    auto slotOf = [&](DOF_Group* g, int d) -> std::size_t {
-        auto found = firstSlot.find(g);
-        if (found == firstSlot.end() || d < 0 || d >= g->getID().size()) return kNone;
-        return g->getID()(d) == -4 ? found->second + static_cast<std::size_t>(d) : kNone;
-    };
+// The ties the handler resolved (AnalysisModel::getTiedDOFs), and a DOF
+// marked tied (-4) that none of them holds: its tie names a DOF the model
+// does not have, and it is held fixed.
+std::vector<AnalysisModel::TiedDOF> DOF_Numberer::resolveTies(const std::vector<DOF_Group*>& groups) {
+    std::vector<AnalysisModel::TiedDOF> ties = theAnalysisModel->getTiedDOFs();
+    std::set<std::pair<const DOF_Group*, int>> resolved;
+    for (const AnalysisModel::TiedDOF& t : ties) resolved.emplace(t.group, t.dof);
     Domain* theDomain = theAnalysisModel->getDomainPtr();
     std::unordered_map<int, std::vector<MP_Constraint*>> mpsOfNode;
-    MP_ConstraintIter& mps = theDomain->getMPs();
-    while (MP_Constraint* mp = mps()) mpsOfNode[mp->getNodeConstrained()].push_back(mp);
-    for (const auto& [group, first] : firstSlot) {
-        DOF_Group* g = const_cast<DOF_Group*>(group);
-        auto found = mpsOfNode.find(g->getNodeTag());
-        if (found == mpsOfNode.end()) continue;
-        for (MP_Constraint* mp : found->second) {
-            if (!isEqualDOFTie(*mp)) continue;
-            Node* retainedNode = theDomain->getNode(mp->getNodeRetained());
-            DOF_Group* retained = retainedNode != nullptr ? retainedNode->getDOF_GroupPtr() : nullptr;
-            const ID& constrainedDOFs = mp->getConstrainedDOFs();
-            const ID& retainedDOFs = mp->getRetainedDOFs();
-            for (int k = 0; k < constrainedDOFs.size() && k < retainedDOFs.size(); ++k) {
-                const std::size_t s = slotOf(g, constrainedDOFs(k));
-                if (s == kNone || hasTie[s]) continue;
-                hasTie[s] = 1;
-                const int rd = retainedDOFs(k);
-                if (retained == nullptr || rd < 0 || rd >= retained->getID().size()) {
-                    std::cerr << "WARNING DOF_Numberer::numberDOF - DOF " << constrainedDOFs(k) + 1 << " of node "
-                              << g->getNodeTag() << " is tied to DOF " << rd + 1 << " of node "
+    for (DOF_Group* g : groups) {
+        const ID& id = g->getID();
+        for (int d = 0; d < id.size(); ++d) {
+            if (id(d) != -4 || resolved.count({g, d}) != 0) continue;
+            if (mpsOfNode.empty() && theDomain != nullptr) {
+                MP_ConstraintIter& mps = theDomain->getMPs();
+                while (MP_Constraint* mp = mps()) mpsOfNode[mp->getNodeConstrained()].push_back(mp);
+            }
+            auto found = mpsOfNode.find(g->getNodeTag());
+            if (found != mpsOfNode.end())
+                for (MP_Constraint* mp : found->second) {
+                    const int k = mp->getConstrainedDOFs().getLocation(d);
+                    if (k < 0 || k >= mp->getRetainedDOFs().size()) continue;
+                    std::cerr << "WARNING DOF_Numberer::numberDOF - DOF " << d + 1 << " of node " << g->getNodeTag()
+                              << " is tied to DOF " << mp->getRetainedDOFs()(k) + 1 << " of node "
                               << mp->getNodeRetained() << ", which the model does not have; it is held fixed\n";
-                    continue;
+                    break;
                 }
-                target[s] = {retained, rd};
-                next[s] = slotOf(retained, rd);
-            }
+            ties.push_back({g, d, nullptr, 0});
         }
-    }
-
-    // Walk each chain once: 0 not seen, 1 on the walk being followed, 2 done.
-    std::vector<char> state(slots.size(), 0);
-    std::vector<DofRef> carrier(slots.size(), DofRef{nullptr, 0});
-    std::vector<std::size_t> path;
-    for (std::size_t start = 0; start < slots.size(); ++start) {
-        if (state[start] != 0 || slots[start].group->getID()(slots[start].dof) != -4) continue;
-        path.clear();
-        std::size_t s = start;
-        DofRef end{nullptr, 0};
-        while (true) {
-            if (state[s] == 2) {
-                end = carrier[s];
-                break;
-            }
-            if (state[s] == 1) {
-                // A cycle: from s round to the end of the path.
-                std::size_t chosen = s;
-                for (auto it = std::find(path.begin(), path.end(), s); it != path.end(); ++it) {
-                    const DofRef& a = slots[*it];
-                    const DofRef& b = slots[chosen];
-                    if (a.group->getNodeTag() < b.group->getNodeTag() ||
-                        (a.group->getNodeTag() == b.group->getNodeTag() && a.dof < b.dof))
-                        chosen = *it;
-                }
-                slots[chosen].group->setID(slots[chosen].dof, -2);
-                end = slots[chosen];
-                break;
-            }
-            state[s] = 1;
-            path.push_back(s);
-            if (next[s] == kNone) {
-                end = target[s];
-                break;
-            }
-            s = next[s];
-        }
-        for (std::size_t p : path) {
-            state[p] = 2;
-            carrier[p] = end;
-        }
-    }
-    for (std::size_t s = 0; s < slots.size(); ++s) {
-        if (state[s] != 2) continue;
-        const DofRef& c = carrier[s];
-        if (c.group == slots[s].group && c.dof == slots[s].dof) continue;  // a cycle's carrier
-        ties.push_back({slots[s].group, slots[s].dof, c.group, c.dof});
     }
     return ties;
 }
@@ -299,19 +210,13 @@ int DOF_Numberer::numberInOrder(const ID* order) {
     };
     // Ties are followed before numbering: a cycle of ties gives one of its
     // DOFs back to the sweeps.
-    const std::vector<TiedDOF> ties = resolveTies(groups);
+    const std::vector<AnalysisModel::TiedDOF> ties = resolveTies(groups);
     sweep(-2);
     if (numberLast) sweep(-3);
 
-    // Tied DOFs take the numbers of the DOFs that finally carry them.
-    // A DOF carried by a fixed DOF has no equation: it takes the carrier's
-    // prescribed value whenever loads are applied.
-    for (const TiedDOF& t : ties) {
-        const int carried = t.carrier != nullptr ? t.carrier->getID()(t.carrierDOF) : -1;
-        t.group->setID(t.dof, carried);
-        if (carried == -1 && t.carrier != nullptr && t.group->getNode() != nullptr)
-            model.prescribeLike(t.group->getNode(), t.dof, t.carrier->getNode(), t.carrierDOF);
-    }
+    // Tied DOFs take the numbers of the DOFs that carry them (-1, held, for
+    // none).
+    for (const AnalysisModel::TiedDOF& t : ties) t.group->setID(t.dof, t.carrier != nullptr ? t.carrier->getID()(t.carrierDOF) : -1);
 
     model.setFE_IDs();
     model.setNumEqn(eqn);

@@ -3,10 +3,10 @@
 
 #include <vector>
 
+#include "analysis/AnalysisModel.h"
 #include "domain/RecordIO.h"
 #include "numerics/MovableObject.h"
 
-class AnalysisModel;
 class GraphNumberer;
 class ID;
 class DOF_Group;
@@ -14,7 +14,8 @@ class DOF_Group;
 // Gives every free DOF of the analysis model an equation number: the DOF
 // groups are ordered by the graph numberer on the DOF-group graph, -2 DOFs are
 // numbered first, then -3 DOFs, and each DOF tied by an equal-DOF constraint
-// (-4) takes its retained DOF's number. Returns the number of equations.
+// (-4) takes the number of the DOF that carries its tie's set, as the
+// handler resolved them. Returns the number of equations.
 //
 // The numberer owns its graph numberer, except the process-wide theRCM,
 // which outlives every stage.
@@ -47,15 +48,9 @@ protected:
     int numberInOrder(const ID* order);
 
 private:
-    // A tied DOF and the DOF that finally carries its equation (none: held
+    // The tied DOFs and the DOFs that carry their equations (none: held
     // fixed).
-    struct TiedDOF {
-        DOF_Group* group;
-        int dof;
-        DOF_Group* carrier;
-        int carrierDOF;
-    };
-    std::vector<TiedDOF> resolveTies(const std::vector<DOF_Group*>& groups);
+    std::vector<AnalysisModel::TiedDOF> resolveTies(const std::vector<DOF_Group*>& groups);
 
     // 1 when the groups can be numbered, 0 when there are none, -1 without
     // a model or domain, -2 without a graph numberer (each with a message).

@@ -223,41 +223,6 @@ void warn_of_ground_shaken_twice()
                      "(remove load No "
                   << tags.back() << ";)." << std::endl;
     }
-    // Two imposed motions of one node's DOF, or an imposed motion of a DOF a
-    // support holds: a DOF takes one prescribed value, and the analysis keeps
-    // the first constraint it meets. (A motion of an earlier stage, held at
-    // its last value, gives way to one of this stage.)
-    std::set<std::pair<int, int>> supported;
-    SP_ConstraintIter& supports = theDomain.getSPs();
-    while (SP_Constraint* sp = supports())
-        supported.emplace(sp->getNodeTag(), sp->getDOF_Number());
-    for (const auto& [dof, motions] : imposed) {
-        std::map<int, std::vector<int>> byNode;  // node -> the imposed motions of its DOF
-        for (const Motion& motion : motions)
-            if (std::ranges::find(byNode[motion.node], motion.pattern) == byNode[motion.node].end())
-                byNode[motion.node].push_back(motion.pattern);
-        for (const auto& [node, tags] : byNode) {
-            const bool held = supported.count({node, dof}) != 0;
-            if ((tags.size() < 2 && !held) ||
-                !first_in_stage("one DOF " + std::to_string(node) + " " + std::to_string(dof)))
-                continue;
-            const Node* at = theDomain.getNode(node);
-            const char* name = dof_name(dof, at != nullptr ? at->getNumberDOF() : 0);
-            std::cerr << "WARNING: node " << node << " along " << name << " is ";
-            if (held)
-                std::cerr << "held by a support and moved by "
-                          << (tags.size() == 1 ? "imposed motion No " : "imposed motions No ") << listed_tags(tags);
-            else
-                std::cerr << "moved by imposed motions No " << listed_tags(tags);
-            std::cerr << " in this stage: a DOF takes one prescribed value, and the analysis keeps the first it meets "
-                         "and leaves the others out. Keep one (";
-            if (held)
-                std::cerr << "free node No " << node << " dofs " << name << "; to let the motion move it";
-            else
-                std::cerr << "remove load No " << tags.back() << ";";
-            std::cerr << ")." << std::endl;
-        }
-    }
     // An imposed motion beside a uniform acceleration or a DRM load along the
     // same DOF (a DRM load moves the three displacements of its layer).
     for (const auto& [dof, motions] : imposed) {

@@ -16,6 +16,7 @@
 #include "domain/LoadPattern.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
+#include "domain/TiedDofs.h"
 #include "domain/TimeSeries.h"
 #include "domain/patterns/EarthquakePattern.h"
 #include "domain/patterns/DRMInputPattern.h"
@@ -212,6 +213,14 @@ std::set<std::pair<int, int>> held_dofs()
         while (SP_Constraint* sp = own())
             held.emplace(sp->getNodeTag(), sp->getDOF_Number());
     }
+    // A DOF tied to a held DOF is held with it.
+    if (held.empty() || theDomain.getNumMPs() == 0)
+        return held;
+    const TiedDofs tied(theDomain);
+    for (const std::vector<TiedDofs::Dof>& set : tied.sets())
+        if (std::ranges::any_of(set, [&](const TiedDofs::Dof& d) { return held.count({d.node, d.dof}) != 0; }))
+            for (const TiedDofs::Dof& d : set)
+                held.emplace(d.node, d.dof);
     return held;
 }
 

@@ -17,7 +17,8 @@ class LoadPattern;
 std::string dof_name(int dof);
 
 // The DOFs (node tag, 0-based DOF) that single-point constraints hold: the
-// model's supports and the imposed motions of its patterns.
+// model's supports and the imposed motions of its patterns, and the DOFs
+// that equal-DOF ties join to them.
 std::set<std::pair<int, int>> held_dofs();
 
 // Asked by every transient run before its first step. True, after its

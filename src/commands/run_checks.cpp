@@ -10,6 +10,7 @@
 
 #include "analysis/StaticIntegrators.h"
 #include "commands/analysis.h"
+#include "commands/constraint_checks.h"
 #include "commands/contact_checks.h"
 #include "commands/continuation.h"
 #include "commands/load_checks.h"
@@ -63,7 +64,7 @@ bool refused_before_first_step(RunKind kind, const char* command, double step, i
             refused_for_material_integration(command))
             return true;
     }
-    if (refused_for_contacts(command))
+    if (refused_for_constraints_at_odds(command) || refused_for_contacts(command))
         return true;
     if (kind == RunKind::eigen) {
         check_at_run_start();

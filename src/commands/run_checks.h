@@ -16,6 +16,8 @@
 //   failed statements (told, recorded)      x      x         x        x        x     x
 //   an unsymmetric tangent on ProfileSPD    x      x         x        x        -     -
 //   the materials' integration settings     x      x         x        x        -     x
+//   constraints at odds on one DOF or set   x      x         x        x        x     -
+//     of tied DOFs (refusal)
 //   contacts without faces, wrong normals   x      x         x        x        x     -
 //   loads on nodes off the model            x      x         x        x        -     -
 //   a static reference load                 x      -         -        -        -     -

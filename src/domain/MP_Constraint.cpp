@@ -57,6 +57,16 @@ const Matrix& MP_Constraint::getConstraint() {
     return *constraintMatrix;
 }
 
+bool MP_Constraint::isEqualDOF() const {
+    if (constraintMatrix == nullptr) return false;
+    const Matrix& C = *constraintMatrix;
+    if (C.rowCount() != C.columnCount()) return false;
+    for (int r = 0; r < C.rowCount(); ++r)
+        for (int c = 0; c < C.columnCount(); ++c)
+            if (C(r, c) != (r == c ? 1.0 : 0.0)) return false;
+    return true;
+}
+
 void MP_Constraint::Print(std::ostream& s, int) {
     s << "MP_Constraint: " << getTag() << "\n";
     s << "\tNode Constrained: " << nodeConstrained << " node Retained: " << nodeRetained;

@@ -30,6 +30,9 @@ public:
     virtual const Matrix& getConstraint();
     virtual int applyConstraint(double) { return 0; }
     virtual bool isTimeVarying() const { return false; }
+    // Whether the constraint makes each constrained DOF equal to its
+    // retained DOF, one to one: a square identity matrix (the equal-DOF ties).
+    bool isEqualDOF() const;
 
     void Print(std::ostream& s, int flag = 0) override;
     void record(RecordIO& r);

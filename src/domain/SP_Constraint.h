@@ -39,6 +39,10 @@ public:
     // True for the constraint of a held motion (an imposed motion of an
     // earlier stage), which a constraint in force at its DOF supersedes.
     virtual bool isHeldMotion() const { return false; }
+    // True for a constraint that moves its DOF (a prescribed value, an
+    // imposed motion in force); false for one that holds the DOF where it
+    // is (a support, a held motion).
+    virtual bool movesItsDOF() const { return !isHomogeneous(); }
     virtual void setLoadPatternTag(int tag) { loadPatternTag = tag; }
     virtual int getLoadPatternTag() const { return loadPatternTag; }
     virtual int addImposedMotionToNode(int patternTag);

@@ -257,6 +257,78 @@ TEST(ConstraintHandlers, ATieOfOneDOFToTwoFollowsVirtualWork) {
     }
 }
 
+// A second constraint on the tie's constrained DOF of the bar (node 3): a
+// support, a value, a second tie to node 5 (on a spring k5 to a supported
+// node 6), the tie again or the other way round. Each is applied with the
+// tie, as one constraint: the answer is that of the bar with nodes 2 and 3
+// (and 5) merged. The transformation handler takes one tie per node and no
+// supported constrained DOF: it refuses those, naming the node; the Lagrange
+// multipliers of a tie given twice are one constraint twice, a singular
+// system, which fails the step.
+TEST(ConstraintHandlers, ASecondConstraintOnATiedDOFIsAppliedWithTheTie) {
+    constexpr double k5 = 300.0, d = 0.02;
+    const double P = TiedBar::P, k1 = TiedBar::k1, k2 = TiedBar::k2;
+    enum class Outcome { applied, refused, failed };
+    struct Case {
+        const char* name;
+        std::function<void(Domain&)> add;
+        double u3;  // of nodes 2, 3 and (tied) 5
+        bool tiesNode5;
+        Outcome transformation, lagrange;
+        const char* refusal;
+    };
+    auto tie = [](int retained, int constrained) {
+        return [=](Domain& dm) {
+            dm.addMP_Constraint(new MP_Constraint(retained * 10 + constrained, retained, constrained,
+                                                  Matrix(1, "identity"), ids({0}), ids({0})));
+        };
+    };
+    const std::vector<Case> cases = {
+        {"a support", [](Domain& dm) { dm.addSP_Constraint(new SP_Constraint(0, 3, 0, 0.0, true)); }, 0.0, false,
+         Outcome::refused, Outcome::applied, "DOF 1 of node 3 is both supported and tied"},
+        {"a value", [=](Domain& dm) { dm.addSP_Constraint(new SP_Constraint(0, 3, 0, d, true)); }, d, false,
+         Outcome::refused, Outcome::applied, "DOF 1 of node 3 is both supported and tied"},
+        {"a second tie", tie(5, 3), P / (k1 + k5), true, Outcome::refused, Outcome::applied,
+         "node 3 is the constrained node of two ties"},
+        {"the tie the other way", tie(3, 2), P / k1, false, Outcome::refused, Outcome::failed,
+         "is tied itself; the transformation does not follow chains of ties"},
+        {"the tie again", tie(2, 3), P / k1, false, Outcome::refused, Outcome::failed,
+         "node 3 is the constrained node of two ties"},
+    };
+    for (const HandlerCase& h : everyHandler()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(h.name) + ": " + c.name);
+            TiedBar bar;
+            bar.domain.addNode(new Node(5, 1, 1.0, 0.0, 0.0));
+            bar.domain.addNode(new Node(6, 1, 2.0, 0.0, 0.0));
+            bar.domain.addElement(new TestSpring(3, 5, 6, k5));
+            bar.domain.addSP_Constraint(new SP_Constraint(0, 6, 0, 0.0, true));
+            c.add(bar.domain);
+            const Outcome outcome = std::string(h.name) == "transformation" ? c.transformation
+                                    : std::string(h.name) == "Lagrange"     ? c.lagrange
+                                                                            : Outcome::applied;
+            std::unique_ptr<StaticRig> rig(staticRig(bar.domain, h.make()));
+            ConsoleCapture console;
+            const int result = rig->analysis.analyze(1);
+            console.finish();
+            if (outcome != Outcome::applied) {
+                EXPECT_NE(result, 0);
+                if (outcome == Outcome::refused) {
+                    EXPECT_NE(console.err.find(c.refusal), std::string::npos) << console.err;
+                }
+                continue;
+            }
+            ASSERT_EQ(result, 0) << console.err;
+            // The penalty springs take P / alpha at each constraint.
+            const double tol = h.tolerance * 1e2;
+            EXPECT_NEAR(bar.u(2), c.u3, tol);
+            EXPECT_NEAR(bar.u(3), c.u3, tol);
+            EXPECT_NEAR(bar.domain.getNode(5)->getTrialDisp()(0), c.tiesNode5 ? c.u3 : 0.0, tol);
+            EXPECT_NEAR(bar.u(4), c.u3 + P / k2, tol);
+        }
+    }
+}
+
 // A mass m on a spring k, held through a tie: node 1 supported, the spring
 // from 1 to 2, node 3 tied to node 2 and carrying the mass and a constant
 // force P, from rest. Newmark's average acceleration steps of this single

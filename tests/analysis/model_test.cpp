@@ -239,12 +239,14 @@ TEST(PlainHandler, ReportsConstraintsItCannotApply) {
              d.addSP_Constraint(new SP_Constraint(0, 2, 0, 0.0, true));
          },
          {-1, -2}, 3, "multiple single point constraints at DOF 0 for node 2"},
-        {"support and tie on one DOF: the support wins",
+        // The tie is not dropped: its retained DOF is held with the
+        // supported one, leaving two equations.
+        {"support and tie on one DOF: both DOFs the tie joins are held",
          [&](Domain& d) {
              d.addSP_Constraint(new SP_Constraint(0, 2, 1, 0.0, true));
              d.addMP_Constraint(new MP_Constraint(0, 1, 2, identity(1), dofs({1}), dofs({1})));
          },
-         {-2, -1}, 3, "constraint at dof 1 already specified for constrained node"},
+         {-2, -1}, 2, nullptr},
         {"tie with a non-identity matrix is ignored",
          [&](Domain& d) {
              Matrix c = identity(2);
@@ -263,7 +265,12 @@ TEST(PlainHandler, ReportsConstraintsItCannotApply) {
         Mapping m(n.domain);
         testing::internal::CaptureStderr();
         EXPECT_EQ(m.handle(), 0);
-        EXPECT_NE(testing::internal::GetCapturedStderr().find(c.warning), std::string::npos);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.warning != nullptr) {
+            EXPECT_NE(err.find(c.warning), std::string::npos) << err;
+        } else {
+            EXPECT_EQ(err.find("WARNING"), std::string::npos) << err;
+        }
         EXPECT_EQ(m.idOf(n.node(2)), c.id2);
         EXPECT_EQ(m.model.getNumEqn(), c.numEqn);
     }

@@ -30,6 +30,8 @@ public:
     bool isHomogeneous() const override { return true; }
     // Switched off: its pattern is held.
     bool isHeldMotion() const override { return motionSwitch == 0; }
+    // In force, it writes its node's DOF itself.
+    bool movesItsDOF() const override { return motionSwitch != 0; }
     // Registers the pattern with the node; -1 with a message when the node is missing.
     int addImposedMotionToNode(int patternTag) override;
 
