@@ -25,6 +25,7 @@
 #include "domain/patterns/NumberFile.h"
 #include "domain/patterns/PathSeries.h"
 #include "numerics/Matrix.h"
+#include "numerics/RoundOff.h"
 #include "numerics/Vector.h"
 
 namespace {
@@ -299,12 +300,13 @@ void for_each_stage_record(const std::function<void(LoadPattern&, const RecordRe
 
 void warn_of_records_that_end_early(double start, double end, RunSteps steps)
 {
-    // Half a step of the run's own rounding is no overrun.
-    const double slack = 1e-9 * std::max(1.0, std::fabs(end));
     if (!(end > start))
         return;
     for_each_stage_record([&](LoadPattern& pattern, const RecordRead& record) {
-        if (!(end > record.end + slack))
+        // A run that ends on the record's last time, up to the rounding of
+        // its summed steps, reads the last value there (round_off::same, as
+        // the records' lookups do): no overrun.
+        if (!round_off::beyond(end, record.end))
             return;
         std::cerr << "WARNING: this " << (steps == RunSteps::loadFactor ? "static " : "") << "run goes on to t = "
                   << end << " s";

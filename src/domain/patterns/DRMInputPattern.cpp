@@ -15,6 +15,7 @@
 #include "domain/GuardedFileDriver.h"
 #include "domain/HDF5Handle.h"
 #include "domain/patterns/DRMLayerCheck.h"
+#include "numerics/RoundOff.h"
 
 namespace {
 
@@ -46,11 +47,6 @@ std::string tagList(const std::vector<int>& tags)
     if (tags.size() > shown)
         s << " ... (" << tags.size() << " in all)";
     return s.str();
-}
-
-bool near(double a, double b, double tol)
-{
-    return std::fabs(a - b) <= 10.0 * tol;
 }
 
 }  // namespace
@@ -355,8 +351,11 @@ bool DRMInputPattern::ComputeDRMLoads()
 {
     if (NelementsFound < 1)
         return true;
+    // The window starts at the last stored time before t (a time within the
+    // rounding of a summed time of a stored one counts as that one), and
+    // holds at least two stored times, the last also where t is on it.
     step1 = 0;
-    for (int i = 0; i < NumSteps && Times[i] < t; ++i)
+    for (int i = 0; i + 1 < NumSteps && round_off::beyond(t, Times[i]); ++i)
         step1 = i;
     t1 = Times[step1];
     step2 = std::min(step1 + windowLength, NumSteps);
@@ -428,16 +427,15 @@ bool DRMInputPattern::readNodeSlab(int which, int nodeTag, int row, int first, i
 bool DRMInputPattern::moveWindowTo(double time)
 {
     t = time;
-    return !(t < t1 || t > t2) || ComputeDRMLoads();
+    return !(round_off::beyond(t1, t) || round_off::beyond(t, t2)) || ComputeDRMLoads();
 }
 
 bool DRMInputPattern::intervalAt(int& k, double& alpha) const
 {
-    const double tol = (t2 - t1) * std::numeric_limits<double>::epsilon();
     k = 0;
     if (step1 < step2) {
         int j = step1;
-        while (j < step2 && Times[j] < t && !near(Times[j], t, tol))
+        while (j < step2 && round_off::beyond(t, Times[j]))
             ++j;
         if (j == step2)
             return false;  // t is the last time and the window ends before it: zero forces
@@ -446,9 +444,9 @@ bool DRMInputPattern::intervalAt(int& k, double& alpha) const
     }
     const double ta = Times[step1 + k];
     const double tb = Times[step1 + k + 1];
-    if (near(tb, t, tol))
+    if (round_off::same(tb, t))
         alpha = 1.0;
-    else if (near(ta, t, tol))
+    else if (round_off::same(ta, t))
         alpha = 0.0;
     else
         alpha = (t - ta) / (tb - ta);
@@ -492,7 +490,9 @@ void DRMInputPattern::applyLoad(double time)
         fail("cannot use the DRM file");
     if (NelementsFound < 1 || DRMElements.empty())
         return;
-    if (time > tend) {
+    // The record's last time, reached by a sum of steps that passes it by
+    // rounding, is still the record's.
+    if (round_off::beyond(time, tend)) {
         if (!prepareAfterEnd())
             fail("cannot use the DRM file");
         t = time;

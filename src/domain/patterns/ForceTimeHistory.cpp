@@ -299,11 +299,13 @@ double PathSeries_Force_TimeHistory::getFactor(double time)
         return lastFactor;
     }
 
+    // A sample's factor is kept as an interpolated one is: a run's time
+    // lands on the record's samples (up to the rounding of its sum), and a
+    // load held constant from then on keeps the factor it last had.
     switch (path_lookup::atTime(theTime, thePath, currentIndex, time, value)) {
     case path_lookup::TimeHit::outside:
         return 0.0;
     case path_lookup::TimeHit::sample:
-        return cFactor * value;
     case path_lookup::TimeHit::between:
         break;
     }
@@ -354,16 +356,12 @@ double PathTimeSeries_Force_TimeHistory::getFactor(double time)
     if (time < 0.0 || thePath.size() == 0)
         return 0.0;
     double value = 0.0;
-    switch (path_lookup::atTime(theTime, thePath, currentIndex, time, value)) {
-    case path_lookup::TimeHit::outside:
-        return 0.0;
-    case path_lookup::TimeHit::sample:
-        return cFactor * value;
-    case path_lookup::TimeHit::between:
-        break;
-    }
+    // A held load keeps its factor at every time, as the path series does.
     if (isLoadConstant)
         return lastFactor;
+    // A sample's factor is kept as an interpolated one is.
+    if (path_lookup::atTime(theTime, thePath, currentIndex, time, value) == path_lookup::TimeHit::outside)
+        return 0.0;
     lastFactor = cFactor * value;
     return lastFactor;
 }

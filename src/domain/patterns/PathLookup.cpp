@@ -1,17 +1,14 @@
 #include "domain/patterns/PathLookup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
 #include "domain/Channel.h"
+#include "numerics/RoundOff.h"
 #include "numerics/Vector.h"
 
 namespace path_lookup {
-
-namespace {
-// Tolerance, in steps, within which a time counts as the last sample's own time.
-constexpr double lastSampleTolerance = 1.0e-9;
-}
 
 bool atStep(const Vector& v, double dt, double t, double& value)
 {
@@ -19,26 +16,30 @@ bool atStep(const Vector& v, double dt, double t, double& value)
     const int n = v.size();
     if (t < 0.0 || n == 0 || !(dt > 0.0))
         return false;
-    const double x = t / dt;
-    if (!(x < static_cast<double>(n)))
-        return false;
-    const int i = static_cast<int>(std::floor(x));
-    if (i + 1 < n) {
-        value = v[i] + (x - i) * (v[i + 1] - v[i]);
-        return true;
-    }
-    if (x - i <= lastSampleTolerance) {
+    // A run's time is a sum of its steps: one that lands on the last
+    // sample's time up to the rounding of that sum is that sample.
+    const double last = (n - 1) * dt;
+    if (t >= last) {
+        if (!round_off::same(t, last))
+            return false;
         value = v[n - 1];
         return true;
     }
-    return false;
+    const double x = t / dt;
+    // Below the last time the interval is one of the record's, also where
+    // the quotient rounds up to the last sample.
+    const int i = std::min(static_cast<int>(std::floor(x)), n - 2);
+    value = v[i] + (x - i) * (v[i + 1] - v[i]);
+    return true;
 }
 
 TimeHit atTime(const Vector& T, const Vector& v, int& k, double t, double& value)
 {
     value = 0.0;
     const int n = v.size();
-    if (t == T[k]) {
+    // A time within the rounding of a sum of steps of a sample is that
+    // sample: of the remembered one first, as an exact time would be.
+    if (round_off::same(t, T[k])) {
         value = v[k];
         return TimeHit::sample;
     }
@@ -48,25 +49,29 @@ TimeHit atTime(const Vector& T, const Vector& v, int& k, double t, double& value
     double t1 = T[k];
     double t2 = T[k + 1];
     if (t > t2) {
-        while (k < n - 2) {
+        while (k < n - 2 && round_off::beyond(t, t2)) {
             ++k;
             t1 = t2;
             t2 = T[k + 1];
-            if (t <= t2)
-                break;
         }
-        if (t > t2)
+        if (round_off::beyond(t, t2))
             return TimeHit::outside;
     } else if (t < t1) {
-        while (k > 0) {
+        while (k > 0 && round_off::beyond(t1, t)) {
             --k;
             t2 = t1;
             t1 = T[k];
-            if (t >= t1)
-                break;
         }
-        if (t < t1)
+        if (round_off::beyond(t1, t))
             return TimeHit::outside;
+    }
+    if (round_off::same(t, t2)) {
+        value = v[k + 1];
+        return TimeHit::sample;
+    }
+    if (round_off::same(t, t1)) {
+        value = v[k];
+        return TimeHit::sample;
     }
     value = v[k] + (v[k + 1] - v[k]) * (t - t1) / (t2 - t1);
     return TimeHit::between;

@@ -12,19 +12,22 @@ namespace path_lookup {
 
 // Values v[i] at times i * dt (dt > 0). Gives false (value 0.0) before time 0
 // and past the last sample; at the last sample's own time, up to the rounding
-// of an accumulated time, the last value counts.
+// of a time summed from steps (round_off::same), the last value counts.
 bool atStep(const Vector& v, double dt, double t, double& value);
 
 enum class TimeHit {
     outside,  // before the first or after the last time: no value
-    sample,   // t equals the time at the remembered index: that sample
+    sample,   // t is a sample's time, up to the rounding of a summed time: that sample
     between,  // linearly interpolated
 };
 
 // Values v[i] at times T[i] (non-decreasing, same length, at least one).
 // Searches from the remembered interval k (0..n-2, 0 for one sample) and
 // leaves k at the interval found, so that small time steps cost a few
-// comparisons.
+// comparisons. A time within the rounding of a summed time of a sample is
+// that sample, the first and the last included; at a jump (two equal
+// times) it is the value before the jump when the lookup comes from
+// earlier times and the one after it when it comes from later times.
 TimeHit atTime(const Vector& T, const Vector& v, int& k, double t, double& value);
 
 // The shortest positive interval between successive times of T (two equal

@@ -185,6 +185,44 @@ TEST_F(DRM, MotionLoadsAtAndBetweenStoredTimes)
     EXPECT_EQ(unbalanced(1).Norm() + unbalanced(2).Norm(), 0.0);
 }
 
+TEST_F(DRM, ATimeSummedFromStepsReadsTheLastStoredTime)
+{
+    // A run of 1000 steps of 0.002 s ends at 2.0000000000000013 s, past the
+    // last stored time (2 s) by rounding: it reads the motion stored there,
+    // not the free field after the file's end, whose acceleration is 0. The
+    // motion file's and the force file's forces at every step of the run.
+    file.tables.push_back({"DRM Forces", [](int row, int col) { return (row + 1.0) * (col + 2.0); }});
+    const std::string path = this->path("drm.h5");
+    file.write(path);
+    ASSERT_TRUE(domain.addLoadPattern(new Domain_Reduction_Method_HDF5_input(3, path, 1.0)));
+    Domain forceDomain;
+    forceDomain.addNode(new Node(1, 3, 0, 0, 0));
+    forceDomain.addNode(new Node(2, 3, 1, 0, 0));
+    Matrix k(6, 6), m(6, 6);
+    ID nodes(2);
+    nodes(0) = 1;
+    nodes(1) = 2;
+    forceDomain.addElement(new BlockElement(7, nodes, k, m));
+    ASSERT_TRUE(forceDomain.addLoadPattern(new Domain_Reduction_Method_Force_HDF5_input(4, path, 1.0)));
+    testing::internal::CaptureStdout();
+    double t = 0.0;
+    for (int i = 1; i <= 1000; ++i) {
+        t += 0.002;
+        domain.applyLoad(t);
+        forceDomain.applyLoad(t);
+    }
+    testing::internal::GetCapturedStdout();
+    ASSERT_GT(t, 2.0);
+    for (int n = 0; n < 2; ++n)
+        for (int d = 0; d < 3; ++d) {
+            const double expected = expectedForce(n, d, 2.0);
+            EXPECT_NEAR(unbalanced(n + 1)[d], expected, 1e-10 * (1 + std::fabs(expected)))
+                << "motions, node " << n + 1 << " direction " << d;
+            EXPECT_NEAR(forceDomain.getNode(n + 1)->getUnbalancedLoad()[d], (3 * n + d + 1.0) * 4.0, 1e-12)
+                << "forces, node " << n + 1 << " direction " << d;
+        }
+}
+
 TEST_F(DRM, DisplacementsThatAreNotTheAccelerationsIntegralAreWarnedOfAndLeftAside)
 {
     // The stored displacement of row 4 (node 2, y) is 1.3 times its integral

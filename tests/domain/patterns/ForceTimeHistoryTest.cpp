@@ -132,9 +132,35 @@ TEST_F(ForceHistory, PairsHistoryFrozen)
     ASSERT_FALSE(history->inputFailed());
     EXPECT_DOUBLE_EQ(loadAt(0.5)[0], 5.0);
     history->setLoadConstant();
-    EXPECT_DOUBLE_EQ(loadAt(1.5)[0], 5.0);   // between samples: frozen force
-    EXPECT_DOUBLE_EQ(loadAt(2.5)[0], 0.0);   // past the last time
-    EXPECT_DOUBLE_EQ(loadAt(1.0)[0], 10.0);  // the sample at the remembered index
+    // Frozen at every time: between samples, past the last time, and on the
+    // sample at the remembered index (which answered its own value, 10,
+    // and the time past the record 0).
+    for (double t : {1.5, 2.5, 1.0, 0.0})
+        EXPECT_DOUBLE_EQ(loadAt(t)[0], 5.0) << "t = " << t;
+}
+
+TEST_F(ForceHistory, PairsHistoryHeldAtTheSampleItLastReached)
+{
+    // A run whose time lands on samples (0.1 s, then 0.1 + 0.2 s, which is
+    // 0.30000000000000004, on the sample at 0.3 s) and whose load is then
+    // held keeps the last sample's force, 1.5 x 4 N: before, a sample's
+    // factor was not kept and the held load was 0 (no interpolated factor
+    // had been reached).
+    const std::string file = writeFile("pairs", "0 0\n0.1 1\n0.3 1.5\n1 2\n");
+    for (int which = 0; which < 2; ++which) {
+        SCOPED_TRACE(which == 0 ? "PathSeries_Force_TimeHistory" : "PathTimeSeries_Force_TimeHistory");
+        LoadPattern* history = which == 0
+                                   ? static_cast<LoadPattern*>(add(new PathSeries_Force_TimeHistory(5, 1, 1, 4.0, file)))
+                                   : add(new PathTimeSeries_Force_TimeHistory(5, 1, 1, 4.0, file));
+        EXPECT_DOUBLE_EQ(loadAt(0.1)[0], 4.0);
+        const double t = 0.1 + 0.2;
+        ASSERT_NE(t, 0.3);
+        EXPECT_DOUBLE_EQ(loadAt(t)[0], 6.0);
+        history->setLoadConstant();
+        EXPECT_DOUBLE_EQ(loadAt(0.2)[0], 6.0);
+        EXPECT_DOUBLE_EQ(loadAt(0.65)[0], 6.0);
+        delete domain.removeLoadPattern(5);
+    }
 }
 
 TEST_F(ForceHistory, PairsFileProblemsFailTheHistory)

@@ -55,6 +55,90 @@ TEST(PathSeries, LastValueReachedByAnAccumulatedTime)
     EXPECT_NEAR(series.getFactor(t), 10.0, 1e-9);
 }
 
+// A run's time summed from n steps of the record's step lands on the last
+// sample, past it by rounding in these cases (by 1.5e-9, 1.0e-9 and 1.1e-7
+// of a step) or short of it (by 3.7e-9 of a step): each reads the last
+// value, as the last sample's exact time does; a time past the last sample
+// by 1e-6 of its time is past the record.
+struct SummedSteps {
+    double step;
+    int count;
+};
+const SummedSteps summedSteps[] = {{0.002, 20000}, {0.1, 7415}, {0.002, 100000}, {0.01, 20000}};
+
+double summed(const SummedSteps& c)
+{
+    double t = 0.0;
+    for (int i = 0; i < c.count; ++i)
+        t += c.step;
+    return t;
+}
+
+TEST(PathSeries, ATimeSummedFromStepsReadsTheLastValue)
+{
+    for (const SummedSteps& c : summedSteps) {
+        // Values 0 at t = 0, then 2 to the last, at the record's own step.
+        Vector v(c.count + 1);
+        for (int i = 1; i <= c.count; ++i)
+            v[i] = 2.0;
+        PathSeries series(v, c.step, 1.5);
+        const double t = summed(c);
+        EXPECT_EQ(series.getFactor(t), 3.0) << c.count << " steps of " << c.step << " s: t = " << t;
+        EXPECT_EQ(series.getFactor(c.count * c.step), 3.0) << c.count << " steps of " << c.step << " s";
+        EXPECT_EQ(series.getFactor(c.count * c.step * (1 + 1e-6)), 0.0) << c.count << " steps of " << c.step << " s";
+    }
+}
+
+TEST(PathTimeSeries, ATimeSummedFromStepsReadsTheLastValue)
+{
+    for (const SummedSteps& c : summedSteps) {
+        Vector v(c.count + 1), T(c.count + 1);
+        for (int i = 0; i <= c.count; ++i) {
+            T[i] = i * c.step;
+            v[i] = i == 0 ? 0.0 : 2.0;
+        }
+        // Walked through step by step, as a run reads it, and looked up at
+        // once from the start.
+        PathTimeSeries walked(v, T, 1.5), atOnce(v, T, 1.5);
+        double t = 0.0, last = 0.0;
+        for (int i = 0; i < c.count; ++i) {
+            t += c.step;
+            last = walked.getFactor(t);
+        }
+        EXPECT_EQ(last, 3.0) << c.count << " steps of " << c.step << " s: t = " << t;
+        EXPECT_EQ(atOnce.getFactor(t), 3.0) << c.count << " steps of " << c.step << " s: t = " << t;
+        EXPECT_EQ(atOnce.getFactor(c.count * c.step * (1 + 1e-6)), 0.0) << c.count << " steps of " << c.step << " s";
+    }
+}
+
+TEST(PathTimeSeries, AJumpReachedByASummedTimeGivesTheValueBeforeIt)
+{
+    // Times 0, 0.002, ..., 40, then 40 again and 41: a jump from 1 to 5 at
+    // t = 40, which 20,000 summed steps of 0.002 s pass by rounding. Coming
+    // from earlier times the jump's time gives the value before it, as its
+    // exact time does; the next step is past it.
+    const int n = 20000;
+    Vector v(n + 3), T(n + 3);
+    for (int i = 0; i <= n; ++i) {
+        T[i] = i * 0.002;
+        v[i] = 1.0;
+    }
+    T[n + 1] = 40.0;
+    v[n + 1] = 5.0;
+    T[n + 2] = 41.0;
+    v[n + 2] = 5.0;
+    PathTimeSeries series(v, T, 1.0);
+    double t = 0.0;
+    for (int i = 0; i < n; ++i) {
+        t += 0.002;
+        series.getFactor(t);
+    }
+    ASSERT_GT(t, 40.0);
+    EXPECT_EQ(series.getFactor(t), 1.0);
+    EXPECT_EQ(series.getFactor(t + 0.002), 5.0);
+    EXPECT_EQ(series.getFactor(t), 5.0);  // now reached from later times
+}
+
 TEST(PathSeries, PeakFactorCarriesTheSignOfTheScale)
 {
     PathSeries series(vec({-4.0, 3.0}), 1.0, -2.0);
