@@ -33,6 +33,7 @@
 #include "materials/nd/NDMaterialLT.h"
 #include "materials/nd/NDMaterialST.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
+#include "numerics/RoundOff.h"
 
 namespace {
 
@@ -84,7 +85,9 @@ public:
         }
         material.setStressTensor(sigma0);
         writeTensor(stress, sigma0);
-        strain << "0.0 0.0 0.0 0.0 0.0 0.0" << std::endl;
+        // The strain the path starts from: the material's own, which an
+        // earlier test may have moved (sigma0 replaces its stress only).
+        writeTensor(strain, material.getStrainTensor());
         energy << "0.0 0.0 0.0 0.0 0.0 0.0" << std::endl;
         return true;
     }
@@ -426,7 +429,7 @@ int runOlderTest(const OlderTest& t, double strain_increment_size, double maximu
     const int row = t.limitRow - 1, column = t.limitColumn - 1;
     const double start = point->strain(row, column);
     double increment = strain_increment_size;
-    const bool turned = std::fabs(start) >= maximum_strain && start * increment > 0.0;
+    const bool turned = round_off::reaches(std::fabs(start), maximum_strain) && start * increment > 0.0;
     if (turned) increment = -increment;
     {
         std::ostringstream path;
@@ -456,8 +459,11 @@ int runOlderTest(const OlderTest& t, double strain_increment_size, double maximu
                                sigma, epsilon))
             return -1;
         if (!writeState()) return -1;
-        // A reversal where the strain reaches the limit moving out.
-        if (const double e = point->strain(row, column); std::fabs(e) >= maximum_strain && e * increment > 0.0) {
+        // A reversal where the strain reaches the limit moving out; the
+        // strain is a sum of increments, and one short of the limit by their
+        // rounding has reached it.
+        if (const double e = point->strain(row, column);
+            round_off::reaches(std::fabs(e), maximum_strain) && e * increment > 0.0) {
             ++reversals;
             increment = -increment;
             sinceReversal = 0;

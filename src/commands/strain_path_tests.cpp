@@ -22,6 +22,7 @@
 #include "domain/MissingTags.h"
 #include "materials/elastoplastic/ExplicitStepNotes.h"
 #include "materials/nd/NDMaterialLT.h"
+#include "numerics/RoundOff.h"
 
 namespace {
 
@@ -177,16 +178,22 @@ struct Values {
 };
 
 // Branch size: N = maximum / increment truncated to a 32-bit integer, 0 when
-// the quotient is not a finite number in that range.
+// the quotient is not a finite number in that range. A quotient that is a
+// whole number up to rounding is that number: max_strain 0.003 in steps of
+// 0.001 is three steps of 0.001, not two of 0.0015.
 int branchSize(double maximum, double increment) {
-    const double q = maximum / increment;
+    const double q = round_off::whole(maximum / increment);
     if (!std::isfinite(q) || q >= 2147483648.0 || q <= -2147483649.0) return 0;
     return static_cast<int>(q);
 }
 
 // A count argument n bounds a single branch or the cycles at ceil(n) for a
-// positive n, none otherwise.
-double ceilCount(double n) { return n > 0.0 ? std::ceil(n) : 0.0; }
+// positive n, none otherwise; a count that is a whole number up to rounding
+// (0.01 / 0.001 = 10.000000000000002) is that number.
+double ceilCount(double n) {
+    n = round_off::whole(n);
+    return n > 0.0 ? std::ceil(n) : 0.0;
+}
 
 double recordedValue(Recorded r, const DTensor2& t) {
     switch (r) {
@@ -370,7 +377,7 @@ int runBranches(const PathTest& t, PathRun& run, const Values& v) {
         if (!t.stressControl) run.setIncrement(size);
         for (long long i = 0; i < length; ++i) {
             if (t.bound == Bound::RunningCount) {
-                const bool over = static_cast<double>(count) > v.count;
+                const bool over = round_off::beyond(static_cast<double>(count), v.count);
                 ++count;
                 if (over) return 0;
             }

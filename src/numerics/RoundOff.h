@@ -27,6 +27,15 @@ inline bool reaches(double a, double limit) { return a >= limit || same(a, limit
 // Whether a lies past the limit by more than rounding.
 inline bool beyond(double a, double limit) { return a > limit && !same(a, limit); }
 
+// The whole number x is up to rounding, or x itself: a quotient or a count
+// computed from rounded values (0.003 / 0.001 = 2.9999999999999996) is the
+// whole number it stands for.
+inline double whole(double x)
+{
+    const double n = std::nearbyint(x);
+    return same(x, n) ? n : x;
+}
+
 }  // namespace round_off
 
 #endif

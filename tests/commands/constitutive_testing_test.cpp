@@ -172,6 +172,45 @@ TEST_F(MaterialPointTest, TriaxialBranchSizeDividesTheMaximum) {
     EXPECT_NEAR(e[3], -0.01, 1e-12);
 }
 
+// A branch size or a count that is a whole number up to rounding is that
+// number: max_strain 3e-4 in steps of 1e-4 (3e-4 / 1e-4 = 2.9999999999999996)
+// is three steps of 1e-4, where it was two of 1.5e-4; a count of 1e-5 / 1e-6
+// (10.000000000000002) bounds a monotonic branch at 10 increments, not 11,
+// and one of 3e-4 / 1e-4 lets the triaxial test apply 3 + 1 increments, not
+// 2 + 1. The strain lines are the steps the user gave.
+TEST_F(MaterialPointTest, BranchSizesAndCountsThatAreWholeNumbersUpToRounding) {
+    struct Case {
+        const char* name;
+        std::function<int()> run;
+        std::size_t lines;
+        double step;  // the strain of line 1
+    };
+    const std::vector<Case> cases = {
+        {"triaxial, N = 3e-4 / 1e-4",
+         [] { return simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(1, 1e-4, 3e-4, 1e9); },
+         16, -1e-4},
+        {"pure shear, N = 3e-4 / 1e-4",
+         [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0, 1e-4, 3e-4, 1e6); }, 28, 1e-4},
+        {"uniaxial cyclic, N = 3e-4 / 1e-4",
+         [] { return simulate_constitutive_testing_for_uniaxial_cyclic_strain(1, 0, 1e-4, 3e-4, 1); }, 16, 1e-4},
+        {"shear monotonic, n = 1e-5 / 1e-6",
+         [] { return simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control(1, 0, 1e-6, 1e-5 / 1e-6); },
+         11, 1e-6},
+        {"triaxial, n = 3e-4 / 1e-4",
+         [] { return simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(1, 1e-4, 1e-3, 3e-4 / 1e-4); },
+         5, -1e-4},
+    };
+    for (const Case& t : cases) {
+        EXPECT_EQ(runOnFreshMaterial(t.run), 0) << t.name;
+        const auto e = readColumn("strain.zuvoutput");
+        ASSERT_EQ(e.size(), t.lines) << t.name;
+        for (std::size_t k = 1; k < e.size(); ++k)
+            EXPECT_NEAR(std::fabs(std::remainder(e[k], t.step)), 0.0, 1e-9 * std::fabs(t.step))
+                << t.name << ": line " << k << " holds " << e[k] << ", no multiple of the step " << t.step;
+        EXPECT_NEAR(e[1], t.step, 1e-12 * std::fabs(t.step)) << t.name;
+    }
+}
+
 // Under stress control an elastic material meets each target in one pass,
 // except the first increment of each cyclic branch, which starts from the
 // material's start state; the records follow the targets and strain =
@@ -653,6 +692,34 @@ TEST_F(MaterialPointTest, OlderTestRefusals) {
     EXPECT_NE(out.find("did not reach maximum_strain = 0.001 within 1200 steps"), std::string::npos) << out;
 }
 
+// The driven strain is a sum of increments: thirty steps of 1e-4 end at
+// 0.0029999999999999988, which has reached maximum_strain = 0.003 (it used to
+// take one more step, to 0.0031, before turning, and the same at every limit
+// after). Each of the strain-driven tests of both interfaces runs 0 .. +30x
+// .. -30x: 91 lines, every axial strain a multiple of x within 3x.
+TEST_F(MaterialPointTest, OlderTestsTurnAtALimitReachedUpToRounding) {
+    using Test = int (*)(double, double, int, int);
+    const std::pair<const char*, Test> tests[] = {
+        {"constant p", simulate_constitutive_testing_for_constant_p_triaxial},
+        {"drained", simulate_constitutive_testing_for_drained_triaxial},
+        {"undrained", simulate_constitutive_testing_for_undrained_triaxial},
+    };
+    const double x = 1e-4;
+    for (bool indexNotation : {false, true}) {
+        SCOPED_TRACE(indexNotation ? "index-notation interface" : "older interface");
+        for (const auto& [name, run] : tests) {
+            freshBackAndForthMaterial(indexNotation, 3);
+            quiet([&] { EXPECT_EQ(run(x, 30 * x, 2, 3), 0) << name; });
+            const auto e = readRows("Strain.zuvoutput");
+            ASSERT_EQ(e.size(), 91u) << name;
+            for (std::size_t k = 0; k < e.size(); ++k) {
+                const double steps = k <= 30 ? double(k) : 60.0 - double(k);
+                EXPECT_NEAR(-e[k][0], steps * x, 1e-12) << name << " line " << k;
+            }
+        }
+    }
+}
+
 // A material of a kind the tests cannot drive is refused with what it is and
 // the materials the tests take; a tag that names no material keeps its
 // message. Nothing is written.
@@ -789,6 +856,9 @@ TEST_F(MaterialPointTest, EveryTestAfterATestSaysItStartsFromTheStateLeft) {
         // path tests impose sigma0 on it, and their strain goes on).
         const auto first = readRows(t.file).front();
         if (t.imposed != 0.0) {
+            // The start line holds the strain the path starts from (it was
+            // written as zeros), the next the first step's on top of it.
+            EXPECT_NEAR(readRows("Strain.zuvoutput").at(0).at(0), lastStrain, 1e-12) << "start line";
             EXPECT_NEAR(readRows("Strain.zuvoutput").at(1).at(0), lastStrain + t.imposed, 1e-12);
         } else {
             EXPECT_NEAR(first.at(0), last.at(0), 1e-9 * std::max(1.0, std::fabs(last.at(0)))) << "first record";
