@@ -110,7 +110,10 @@ int Analysis::writeInitialState(IncrementalIntegrator& integrator) {
     if (results == nullptr || !results->write_initial_conditions) return 0;
     results->write_initial_conditions = false;
     std::cout << "\n \n Writing Initial Conditions and " << " ";
-    return integrator.output_step();
+    results->writing_initial_state = true;
+    const int res = integrator.output_step();
+    results->writing_initial_state = false;
+    return res;
 }
 
 Analysis::RunClock::RunClock(Analysis& analysis) : analysis(analysis) {

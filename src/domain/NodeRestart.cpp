@@ -182,7 +182,10 @@ void Node::record(RecordIO& r) {
         if (!sending) loadsRead[k] = Vector(n);
         failing(loads[k].sendFailure, loads[k].receiveFailure).vector(sending ? *loads[k].held : loadsRead[k]);
     }
-    Vector energy(nodal_input_energy);  // an owned vector, as the coordinates
+    // The input energy summed over every committed step, so that a run read
+    // back from the file goes on adding to it as the run straight through.
+    Vector energy(1);
+    energy(0) = totalInputEnergy;
     if (has(eNoEnergy))
         failing(" Node::sendSelf() - failed to send nodal_input_energy data\n",
                 "Node::receiveSelf() - failed to receive nodal_input_energy data\n")
@@ -271,7 +274,8 @@ void Node::record(RecordIO& r) {
         if (has(loads[k].entry)) loads[k].held = std::make_unique<Vector>(loadsRead[k]);
     if (has(eNoEnergy)) {
         hasEnergyVector = true;
-        nodal_input_energy = energy;
+        totalInputEnergy = energy(0);
+        energyStore = totalInputEnergy;
     }
     if (header[eHasReaction] == 1) reaction = std::make_unique<Vector>(reactionRead);
     ext().associatedSubDomian = subdomains;
@@ -314,8 +318,7 @@ Node::Node(const Node& other, bool copyMass)
         if (other.mass) mass = std::make_unique<Matrix>(*other.mass);
     }
     if (other.extra && other.extra->R) ext().R = std::make_unique<Matrix>(*other.extra->R);
-    if (other.hasEnergyVector) {
-        hasEnergyVector = true;
-        energyStore = other.energyStore;
-    }
+    if (other.hasEnergyVector) hasEnergyVector = true;
+    totalInputEnergy = other.totalInputEnergy;
+    energyStore = totalInputEnergy;
 }

@@ -465,6 +465,7 @@ int ResultOutput::output_step() {
     // own loop would place them.
     const bool elementOutput = element_output_is_enabled;
     const bool energyOutput = energy_output_is_enabled && w.getEnergyElementOutputId() > 0;
+    const bool initialState = writing_initial_state;
     if (elementOutput || energyOutput) {
         const H5OutputWriter::handle_t outId = w.getElementOutputId(), gaussId = w.getGaussOutputId();
         const H5OutputWriter::handle_t densityGPId = w.getEnergyDensityGPOutputId(),
@@ -488,6 +489,11 @@ int ResultOutput::output_step() {
                 if (g > 0) take(out.densityGP, element.getEnergyDensityGPOutput(), ENERGY_OUTPUTS * g);
                 take(out.densityElement, element.getEnergyDensityElementOutput(), ENERGY_OUTPUTS);
                 take(out.energyElement, element.getEnergyElementOutput(), ENERGY_OUTPUTS);
+                // Every energy output pairs each increment (even entry) with
+                // its running total (odd entry).
+                if (initialState)
+                    for (std::vector<float>* energies : {&out.densityGP, &out.densityElement, &out.energyElement})
+                        for (std::size_t i = 0; i < energies->size(); i += 2) (*energies)[i] = 0.0f;
             }
         };
         auto write = [&](const Element& element, const ElementClassInfo& info, const HandedOver& out) {

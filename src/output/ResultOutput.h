@@ -138,6 +138,11 @@ public:
     // The next run of a stage writes the initial state first; the analysis
     // drivers clear it after that output step, resetOutputOptions sets it.
     bool write_initial_conditions = true;
+    // Set while the initial state is written: that column follows no step
+    // of its stage, so its energy increments are written as 0 (the running
+    // totals as they stand). An increment an element still holds there is
+    // the previous stage's last step, which that stage's file already has.
+    bool writing_initial_state = false;
 
 private:
     // An element's outputs between the thread that forms them and the

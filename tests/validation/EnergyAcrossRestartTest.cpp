@@ -1,0 +1,163 @@
+// The energies a stage writes after a restart are those of the run that went
+// straight through: a model loaded in stage "held" and run one more static
+// step in stage "free", once in one script and once cut after "held" (save
+// model) and continued from the restart file in a second script. Stage
+// "free" adds nothing, so both of its columns hold the energy stored in
+// "held", W, as the running totals (strain energy and the input energy of
+// the loads, summed over the nodes), and no increment: its first column is
+// the state the stage starts from, which follows no step of the stage.
+//   - a cantilever of beam_elastic, 3 m, 1 kN across its tip bending on
+//     I = 2e-5 m^4, E = 200 GPa: W = P^2 L^3 / (6 E I) = 1.125 J;
+//   - a unit cube of one 8-node brick on rollers, 25 kN down on each top
+//     corner (uniaxial stress p = 100 kPa), E = 60 MPa: W = p^2 V / (2 E)
+//     = 83.333 J.
+// The input energy of a step is the mean of the loads before and after it
+// times the step's displacement: the load grows from 0 to P in "held", so it
+// puts in P u / 2 = W, and nothing after.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "StageResults.h"
+#include "VeskRun.h"
+
+namespace {
+
+const char* const staticStep =
+    "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\ndefine load factor increment 1;\n"
+    "simulate 1 steps using static algorithm;\n";
+
+std::string cantilever() {
+    return std::string(
+               "model name \"energies\";\nnew loading stage \"held\";\n"
+               "add node No 1 at (0*m, 0*m, 0*m) with 6 dofs;\nadd node No 2 at (0*m, 0*m, 3*m) with 6 dofs;\n"
+               "add element No 1 type beam_elastic with nodes (1, 2) cross_section = 0.01*m^2 elastic_modulus = "
+               "200*GPa shear_modulus = 80*GPa torsion_Jx = 3e-5*m^4 bending_Iy = 2e-5*m^4 bending_Iz = 8e-5*m^4 "
+               "mass_density = 0*kg/m^3 xz_plane_vector = (0, 1, 0) joint_1_offset = (0*m, 0*m, 0*m) "
+               "joint_2_offset = (0*m, 0*m, 0*m);\n"
+               "fix node No 1 dofs all;\nadd load No 1 to node No 2 type linear Fy = 1*kN;\n") +
+           staticStep;
+}
+
+// The unit cube on rollers (x = 0, y = 0 and z = 0 held normal to
+// themselves) under 25 kN down on each top corner.
+std::string cube() {
+    std::ostringstream s;
+    s << "model name \"energies\";\n"
+         "add material No 1 type linear_elastic_isotropic_3d mass_density = 0*kg/m^3 elastic_modulus = 60*MPa "
+         "poisson_ratio = 0.3;\n";
+    // Node 9 k + 3 j + i + 1 at (i/2, j/2, k/2) m, i, j, k in {0, 2}.
+    for (int k = 0; k < 3; k += 2)
+        for (int j = 0; j < 3; j += 2)
+            for (int i = 0; i < 3; i += 2) {
+                const int n = 9 * k + 3 * j + i + 1;
+                s << "add node No " << n << " at (" << 0.5 * i << "*m, " << 0.5 * j << "*m, " << 0.5 * k
+                  << "*m) with 3 dofs;\n";
+                if (i == 0) s << "fix node No " << n << " dofs ux;\n";
+                if (j == 0) s << "fix node No " << n << " dofs uy;\n";
+                if (k == 0) s << "fix node No " << n << " dofs uz;\n";
+            }
+    s << "add element No 1 type 8NodeBrick with nodes (27, 25, 19, 21, 9, 7, 1, 3) use material No 1;\n"
+         "new loading stage \"held\";\n";
+    for (int n : {19, 21, 25, 27}) s << "add load No " << n << " to node No " << n << " type linear Fz = -25*kN;\n";
+    return s.str() + staticStep;
+}
+
+const std::string freeStage = std::string("new loading stage \"free\";\n") + staticStep + "bye;\n";
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The restart file a run left in its folder, by name.
+std::string restartFileOf(const VeskRun& run) {
+    for (const auto& entry : std::filesystem::directory_iterator(run.folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 13 && name.compare(name.size() - 13, 13, "_RESTART.vesk") == 0) return name;
+    }
+    return {};
+}
+
+const char* const energyDatasets[] = {"Energy/Energy_Element", "Energy/Energy_Density_Element_Average",
+                                      "Energy/Energy_Density_GP", "Energy/Nodal_Input_Energy"};
+
+struct Case {
+    const char* name;
+    std::string script;
+    double stored;  // W, J
+    bool gaussPoints;
+};
+
+}  // namespace
+
+TEST(EnergyAcrossRestart, TheStageAfterARestartWritesTheEnergiesOfTheRunStraightThrough) {
+    const double P = 1e3, L = 3.0, E = 200e9, I = 2e-5, p = 100e3, Ebrick = 60e6;
+    const Case cases[] = {{"beam_elastic", cantilever(), P * P * L * L * L / (6.0 * E * I), false},
+                          {"8NodeBrick", cube(), p * p / (2.0 * Ebrick), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string tag = std::string("energy_restart_") + c.name;
+        const VeskRun straight = runVesk(tag + "_straight", c.script + freeStage);
+        ASSERT_EQ(straight.status, 0) << straight.output;
+        const VeskRun saving = runVesk(tag + "_saving", c.script + "save model;\nbye;\n");
+        ASSERT_EQ(saving.status, 0) << saving.output;
+        const std::string saved = restartFileOf(saving);
+        ASSERT_FALSE(saved.empty()) << saving.output;
+        const VeskRun continued = runVesk(tag + "_continued",
+                                          "restart model using file \"" + saved + "\";\n" + freeStage,
+                                          {{saved, readFile(saving.folder / saved)}});
+        ASSERT_EQ(continued.status, 0) << continued.output;
+
+        const StageResults held(straight.resultFile("energies", "held"));
+        const StageResults a(straight.resultFile("energies", "free"));
+        const StageResults b(continued.resultFile("energies", "free"));
+        ASSERT_TRUE(held.ok() && a.ok() && b.ok()) << continued.output;
+        ASSERT_EQ(a.steps(), 2);
+        ASSERT_EQ(b.steps(), 2);
+        const double W = c.stored, tol = 1e-5 * W;
+
+        // "held": the step's increment and the total are W, as is the input.
+        const std::vector<float> h = held.file.floats("Energy/Energy_Element");
+        const std::vector<float> hin = held.file.floats("Energy/Nodal_Input_Energy");
+        const int hs = held.steps();
+        ASSERT_EQ(h.size(), 12u * hs);
+        EXPECT_NEAR(h[2 * hs + hs - 1], W, tol);
+        EXPECT_NEAR(h[3 * hs + hs - 1], W, tol);
+        double input = 0.0;
+        for (std::size_t row = 0; row < hin.size() / hs; ++row) input += hin[row * hs + hs - 1];
+        EXPECT_NEAR(input, W, tol);
+
+        for (const StageResults* r : {&a, &b}) {
+            SCOPED_TRACE(r == &a ? "straight" : "continued");
+            const std::vector<float> e = r->file.floats("Energy/Energy_Element");
+            const std::vector<float> in = r->file.floats("Energy/Nodal_Input_Energy");
+            ASSERT_EQ(e.size(), 24u);
+            for (int col = 0; col < 2; ++col) {
+                EXPECT_NEAR(e[2 * 2 + col], 0.0, tol) << "strain-energy increment, column " << col;
+                EXPECT_NEAR(e[3 * 2 + col], W, tol) << "strain energy, column " << col;
+                double sum = 0.0;
+                for (std::size_t row = 0; row < in.size() / 2; ++row) sum += in[row * 2 + col];
+                EXPECT_NEAR(sum, W, tol) << "input energy, column " << col;
+            }
+        }
+        // Every energy dataset alike, value by value.
+        for (const char* dataset : energyDatasets) {
+            if (!c.gaussPoints && std::string(dataset) == "Energy/Energy_Density_GP") continue;
+            SCOPED_TRACE(dataset);
+            const std::vector<float> x = a.file.floats(dataset), y = b.file.floats(dataset);
+            ASSERT_EQ(x.size(), y.size());
+            ASSERT_FALSE(x.empty());
+            for (std::size_t i = 0; i < x.size(); ++i) EXPECT_NEAR(y[i], x[i], tol) << "entry " << i;
+        }
+    }
+}
