@@ -26,7 +26,7 @@ std::string missingMaterialLine(int materialTag) {
            std::to_string(materialTag) + " type ...) before the statement that uses it";
 }
 
-std::string missingSolidMaterialLine(Domain& domain, int materialTag) {
+std::string otherKindMaterialLine(Domain& domain, int materialTag) {
     const char* kind = nullptr;
     if (domain.getUniaxialMaterial<TaggedObject>(materialTag) != nullptr)
         kind = "a uniaxial material";
@@ -36,7 +36,12 @@ std::string missingSolidMaterialLine(Domain& domain, int materialTag) {
              domain.getNDMaterialST<TaggedObject>(materialTag) != nullptr ||
              domain.getNDMaterial<TaggedObject>(materialTag) != nullptr)
         kind = "a three-dimensional material of another interface";
-    if (kind == nullptr) return missingMaterialLine(materialTag);
+    if (kind == nullptr) return {};
     return "material No " + std::to_string(materialTag) + " is " + kind +
            ", not one of the materials the element takes";
+}
+
+std::string missingSolidMaterialLine(Domain& domain, int materialTag) {
+    std::string line = otherKindMaterialLine(domain, materialTag);
+    return line.empty() ? missingMaterialLine(materialTag) : line;
 }

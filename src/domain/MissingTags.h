@@ -19,3 +19,9 @@ std::string missingMaterialLine(int materialTag);
 // of that number is ("material No 7 is a uniaxial material, not one of the
 // materials the element takes").
 std::string missingSolidMaterialLine(Domain& domain, int materialTag);
+
+// What the material `materialTag` that an element of three-dimensional
+// materials did not find in its store is ("material No 7 is a uniaxial
+// material, not one of the materials the element takes"); empty when the
+// model holds no material of that number at all.
+std::string otherKindMaterialLine(Domain& domain, int materialTag);

@@ -13,6 +13,7 @@
 #include "commands/loads.h"
 #include "commands/materials.h"
 #include "commands/model.h"
+#include "commands/uniaxial_materials.h"
 #include "elements/bricks/EightNodeBrickUp.h"
 #include "domain/Element.h"
 #include "domain/Node.h"
@@ -46,14 +47,86 @@ protected:
 
 TEST_F(ElementCommands, MissingMaterialIsReportedInEachCommandsWords) {
     cubeNodes();
+    // The statements of the 8-, 20- and 27-node bricks of every formulation
+    // and of the single-precision brick: three lines, in the command's name;
+    // nothing is made. The nodes are not looked at before the material.
+    const int n = 1;
+    const double pm[9] = {0.4, 1.0, 2700.0, 1000.0, 1e-7, 1e-7, 1e-7, 1e12, 2.2e9};
+    const struct {
+        const char* command;
+        std::function<int(int, int)> make;
+    } threeLines[] = {
+        {"add_element_brick_8node", [&](int e, int m) { return brick(e, m); }},
+        {"add_element_brick_st_8node",
+         [&](int e, int m) { return add_element_brick_st_8node(e, 1, 2, 3, 4, 5, 6, 7, 8, m); }},
+        {"add_element_brick_20node",
+         [&](int e, int m) {
+             return add_element_brick_20node(e, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, m);
+         }},
+        {"add_element_brick_27node",
+         [&](int e, int m) {
+             return add_element_brick_27node(e, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n,
+                                             n, n, n, m);
+         }},
+        {"add_element_brick_8node_up",
+         [&](int e, int m) {
+             return add_element_brick_8node_up(e, 1, 2, 3, 4, 5, 6, 7, 8, m, pm[0], pm[1], pm[2], pm[3], pm[4], pm[5],
+                                               pm[6], pm[7], pm[8]);
+         }},
+        {"add_element_brick_20node_up",
+         [&](int e, int m) {
+             return add_element_brick_20node_up(e, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, m, pm[0],
+                                                pm[1], pm[2], pm[3], pm[4], pm[5], pm[6], pm[7], pm[8]);
+         }},
+        {"add_element_brick_27node_up",
+         [&](int e, int m) {
+             return add_element_brick_27node_up(e, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n,
+                                                n, n, n, n, m, pm[0], pm[1], pm[2], pm[3], pm[4], pm[5], pm[6], pm[7],
+                                                pm[8]);
+         }},
+        {"add_element_brick_8node_upU",
+         [&](int e, int m) {
+             return add_element_brick_8node_upU(e, 1, 2, 3, 4, 5, 6, 7, 8, m, pm[0], pm[1], pm[2], pm[3], pm[4], pm[5],
+                                                pm[6], pm[7], pm[8]);
+         }},
+        {"add_element_brick_20node_upU",
+         [&](int e, int m) {
+             return add_element_brick_20node_upU(e, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, m,
+                                                 pm[0], pm[1], pm[2], pm[3], pm[4], pm[5], pm[6], pm[7], pm[8]);
+         }},
+        {"add_element_brick_27node_upU",
+         [&](int e, int m) {
+             return add_element_brick_27node_upU(e, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n,
+                                                 n, n, n, n, m, pm[0], pm[1], pm[2], pm[3], pm[4], pm[5], pm[6], pm[7],
+                                                 pm[8]);
+         }},
+    };
+    // Material 3 is a uniaxial material: a fourth line names it as such.
+    ASSERT_EQ(add_constitutive_model_uniaxial_elastic(3, 2e11, 0.0), 0);
+    for (const auto& c : threeLines) {
+        SCOPED_TRACE(c.command);
+        const std::string lines = std::string("User Input ERROR!!! (") + c.command + ") \n" +
+                                  "Define Material #9 first before define Brick element # 4\n" +
+                                  "The using material model is either not defined or not a 3D material.\n";
+        int result = 0;
+        EXPECT_EQ(errorsOf([&] { return c.make(4, 9); }, result), lines);
+        EXPECT_EQ(result, -1);
+        const std::string ofUniaxial = std::string("User Input ERROR!!! (") + c.command + ") \n" +
+                                       "Define Material #3 first before define Brick element # 5\n" +
+                                       "The using material model is either not defined or not a 3D material.\n" +
+                                       "Error: (" + c.command +
+                                       ") element # 5: material No 3 is a uniaxial material, not one of the "
+                                       "materials the element takes; the element is not made.\n";
+        EXPECT_EQ(errorsOf([&] { return c.make(5, 3); }, result), ofUniaxial);
+        EXPECT_EQ(result, -1);
+    }
+    // The statements that give a Gauss order write one line; the order is
+    // not examined when the material is missing.
     int result = 0;
-    const std::string missing = "element # 4: material No 9 does not exist: add it (add material No 9 type ...) "
-                                "before the statement that uses it; the element is not made.\n";
-    EXPECT_EQ(errorsOf([&] { return brick(4, 9); }, result), "Error: (add_element_brick_8node) " + missing);
-    EXPECT_EQ(result, -1);
-    // The order is not examined when the material is missing.
     EXPECT_EQ(errorsOf([&] { return brickOfOrder(4, 7, 9); }, result),
-              "Error: (add_element_brick_8node_variable_number_of_gauss_points) " + missing);
+              "Error: (add_element_brick_8node_variable_number_of_gauss_points) element # 4: material No 9 does not "
+              "exist: add it (add material No 9 type ...) before the statement that uses it; the element is not "
+              "made.\n");
     EXPECT_EQ(result, -1);
     EXPECT_EQ(query_domain_number_of_elements(), 0);
 }
