@@ -20,6 +20,7 @@
 #include "commands/control.h"
 #include "commands/model.h"
 #include "commands/session.h"
+#include "commands/shell_checks.h"
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/LoadPattern.h"
@@ -739,6 +740,7 @@ void check_at_run_start(const char* run)
     if (run == nullptr) {
         warn_of_supports_held_away_from_zero();
         warn_of_interface_faces_off_the_model();
+        warn_of_warped_shells();
     }
 }
 
@@ -879,6 +881,7 @@ void note_model_cleared()
     notes.stateFromRun = false;
     runEnd = TransientRunEnd{};
     judgedSupports.clear();
+    forget_warned_shells();
     stop_watching_fluid_tension();
 }
 
@@ -886,6 +889,8 @@ void note_state_restored(const std::vector<std::pair<int, std::vector<double>>>*
 {
     notes.stateFromRun = true;
     runEnd = TransientRunEnd{};
+    // The file's elements are judged anew.
+    forget_warned_shells();
     if (runDefect == nullptr)
         return;
     runEnd.known = true;

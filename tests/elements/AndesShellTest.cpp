@@ -78,7 +78,9 @@ std::unique_ptr<ShellModel> makeShell(const std::vector<Point>& points, bool clo
 }
 
 // The shells every check runs over: a triangle and flat quadrilaterals in
-// general positions, one numbered clockwise about the vertical.
+// general positions, one numbered clockwise about the vertical, and a warped
+// one (its corners 0.1 off its mean plane, 5.5 % of its size), whose
+// triangles each lie in the plane of their corners.
 struct Case {
     const char* name;
     std::vector<Point> points;
@@ -89,6 +91,7 @@ const std::vector<Case> cases = {
     {"horizontal quadrilateral", {{0, 0, 0}, {2.0, 0.2, 0}, {2.3, 1.7, 0}, {-0.1, 1.5, 0}}, false},
     {"the same numbered clockwise", {{0, 0, 0}, {2.0, 0.2, 0}, {2.3, 1.7, 0}, {-0.1, 1.5, 0}}, true},
     {"inclined quadrilateral", {{0, 0, 0}, {2.0, 0.0, 1.0}, {2.0, 1.5, 1.3}, {0.0, 1.5, 0.3}}, false},
+    {"warped quadrilateral", {{0, 0, 0.1}, {2.0, 0.2, -0.1}, {2.3, 1.7, 0.1}, {-0.1, 1.5, -0.1}}, false},
 };
 
 double quadArea(const std::vector<Point>& p) {

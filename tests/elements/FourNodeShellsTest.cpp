@@ -1,10 +1,10 @@
 // The four-node shells with a section per Gauss point (both MITC4 shells and
 // the nonlinear DKGQ shell) and the plane quadrilateral as elements: rigid
-// body modes, symmetry, mass, the membrane patch test with its constant
-// strain, the plate-bending patch test of every four-node shell (the ANDES
-// one too) with its constant curvature, both MITC4 shells alike on a
-// parallelogram, the quadrilateral in two planes, its edge pressure, and the
-// geometries every class refuses.
+// body modes (on flat and warped quadrilaterals), symmetry, mass, the
+// membrane patch test with its constant strain, the plate-bending patch test
+// of every four-node shell (the ANDES one too) with its constant curvature,
+// both MITC4 shells alike on a parallelogram, the quadrilateral in two
+// planes, its edge pressure, and the geometries every class refuses.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -20,6 +20,7 @@
 #include "elements/shells/FourNodeAndesShell.h"
 #include "elements/shells/FourNodeQuad.h"
 #include "elements/shells/NewShellMITC4.h"
+#include "elements/shells/QuadShape.h"
 #include "elements/shells/R3vectors.h"
 #include "elements/shells/ShellMITC4.h"
 #include "elements/shells/ShellNLDKGQ.h"
@@ -126,6 +127,12 @@ const Shape shapes[] = {
     {"unit square", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}},
     {"distorted horizontal", {{0, 0, 0}, {2.0, 0.2, 0}, {2.3, 1.7, 0}, {-0.1, 1.5, 0}}},
     {"inclined", {{0, 0, 0}, {2.0, 0.0, 1.0}, {2.0, 1.5, 1.3}, {0.0, 1.5, 0.3}}},
+    // Corners 0.1 above and below the mean plane z = 0, 5.5 % of the
+    // element's size: a flat element joined rigidly to the nodes off its
+    // plane. Without the links a rigid turn of 1e-3 rad about x gave node
+    // forces of 7e5 N (E 2e11 Pa, t 0.05 m) on the MITC4 shells, 2e6 N on
+    // the ANDES shell, its triangles on one frame.
+    {"warped", {{0, 0, 0.1}, {2.0, 0.2, -0.1}, {2.3, 1.7, 0.1}, {-0.1, 1.5, -0.1}}},
 };
 
 double quadArea(const std::vector<Vec3>& p) {
@@ -178,31 +185,74 @@ TEST(FourNodeShells, RigidBodyModesSymmetryAndMass) {
         }
 }
 
+TEST(FourNodeShells, WarpIsTheCornersMeanOffsetAgainstTheSquareRootOfTheArea) {
+    // Hand values. The warped shape: mid-lines (2.2, 0.2, 0) and (0.1, 1.5,
+    // 0), normal z, area 3.28. One corner lifted 0.2 off the unit square:
+    // mid-lines (1, 0, 0.1) and (0, 1, 0.1), normal (-0.1, -0.1, 1) /
+    // sqrt(1.02), each corner 0.05 / sqrt(1.02) off the plane through the
+    // centroid (0.5, 0.5, 0.05), corners 1 and 3 on one side.
+    struct Case {
+        std::vector<Vec3> points;
+        double offset, size;
+    };
+    const Case cases[] = {
+        {shapes[0].points, 0.0, 1.0},
+        {shapes[2].points, 0.0, std::sqrt(quadArea(shapes[2].points))},
+        {shapes[3].points, 0.1, std::sqrt(3.28)},
+        {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0.2}, {0, 1, 0}}, 0.05 / std::sqrt(1.02), std::pow(1.02, 0.25)},
+    };
+    for (const Case& c : cases) {
+        double X[4][3];
+        for (int i = 0; i < 4; ++i)
+            for (int k = 0; k < 3; ++k) X[i][k] = c.points[i][k];
+        const quad4::Warp w = quad4::warpOf(X);
+        EXPECT_NEAR(w.offset, c.offset, 1e-14);
+        EXPECT_NEAR(w.size, c.size, 1e-14);
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(w.offsets[i], (i % 2 ? -1.0 : 1.0) * w.offsets[0], 1e-14) << i;
+        EXPECT_NEAR(std::fabs(w.offsets[0]), c.offset, 1e-14);
+        // Each shell class measures its nodes so.
+        for (Kind kind : {Kind::MITC4, Kind::NLDKGQ, Kind::andes}) {
+            Model model(kind, c.points);
+            ASSERT_EQ(model.add({1, 2, 3, 4}), 0) << model.said;
+            const quad4::Warp own = kind == Kind::andes
+                                        ? dynamic_cast<FourNodeAndesShell&>(*model.elements[0]).warp()
+                                        : dynamic_cast<FourNodeShellFrame&>(*model.elements[0]).warp();
+            EXPECT_NEAR(own.ratio(), c.offset / c.size, 1e-14) << kindName(kind);
+            if (kind == Kind::andes) continue;
+            // The rigid links are as long as the offsets.
+            const auto& frame = dynamic_cast<FourNodeShellFrame&>(*model.elements[0]);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_NEAR(std::fabs(frame.meanPlaneOffset(i)), c.offset, 1e-14) << kindName(kind) << " " << i;
+        }
+    }
+}
+
 TEST(FourNodeShells, TangentIsSymmetricAndGivesTheResidual) {
     // The MITC4 shells are linear: at any displacement the tangent is
     // symmetric and the resisting force is the tangent times the
     // displacements (the two are formed by separate loops). The nonlinear
     // shell does the same for displacements small enough that its frame
     // and its membrane forces hardly change.
-    for (Kind kind : shells) {
-        SCOPED_TRACE(kindName(kind));
-        Model model(kind, shapes[2].points);
-        ASSERT_EQ(model.add({1, 2, 3, 4}), 0) << model.said;
-        const double a = kind == Kind::NLDKGQ ? 1e-9 : 1e-3;
-        auto u = [a](int n, int d) { return a * std::sin(1.0 + n * 6 + d); };
-        model.setDisplacements(4, u);
-        const Matrix K = model.elements[0]->getTangentStiff();
-        const Vector& R = model.elements[0]->getResistingForce();
-        const double scale = largest(K);
-        for (int i = 0; i < 24; ++i) {
-            double Ku = 0.0;
-            for (int j = 0; j < 24; ++j) Ku += K(i, j) * u(j / 6 + 1, j % 6);
-            EXPECT_NEAR(R(i), Ku, 1e-8 * a * scale) << i;
-            if (kind != Kind::NLDKGQ) {
-                for (int j = 0; j < i; ++j) EXPECT_NEAR(K(i, j), K(j, i), 1e-12 * scale);
+    for (Kind kind : shells)
+        for (const Shape* shape : {&shapes[2], &shapes[3]}) {
+            SCOPED_TRACE(std::string(kindName(kind)) + ", " + shape->name);
+            Model model(kind, shape->points);
+            ASSERT_EQ(model.add({1, 2, 3, 4}), 0) << model.said;
+            const double a = kind == Kind::NLDKGQ ? 1e-9 : 1e-3;
+            auto u = [a](int n, int d) { return a * std::sin(1.0 + n * 6 + d); };
+            model.setDisplacements(4, u);
+            const Matrix K = model.elements[0]->getTangentStiff();
+            const Vector& R = model.elements[0]->getResistingForce();
+            const double scale = largest(K);
+            for (int i = 0; i < 24; ++i) {
+                double Ku = 0.0;
+                for (int j = 0; j < 24; ++j) Ku += K(i, j) * u(j / 6 + 1, j % 6);
+                EXPECT_NEAR(R(i), Ku, 1e-8 * a * scale) << i;
+                if (kind != Kind::NLDKGQ) {
+                    for (int j = 0; j < i; ++j) EXPECT_NEAR(K(i, j), K(j, i), 1e-12 * scale);
+                }
             }
         }
-    }
 }
 
 namespace {

@@ -90,6 +90,134 @@ TEST(FourNodeShellsValidation, DistortedPlateCentreDeflectionOfEveryFourNodeShel
     }
 }
 
+namespace {
+
+// A static run of grid problem p with shell class c (three-node ANDES
+// triangles for "3NodeShell_ANDES"): the displacement read over the expected
+// one, and the run's output.
+std::pair<double, std::string> ratioAndOutput(GridProblem p, const ShellClass& c, const std::string& name) {
+    if (std::string(c.type) == "3NodeShell_ANDES")
+        p.model.grid.cells = ShellGrid::Cells::triangles;
+    else
+        useClass(p.model, c);
+    const VeskRun run = runVesk(name, staticScript(name, p.model));
+    EXPECT_EQ(run.status, 0) << run.output;
+    const StageResults r(run.resultFile(name, "load"));
+    EXPECT_TRUE(r.ok()) << run.output;
+    if (!r.ok()) return {0.0, run.output};
+    return {r.displacement(p.model.grid.node(p.i, p.j), p.dof) / p.expected, run.output};
+}
+
+}  // namespace
+
+TEST(FourNodeShellsValidation, TwistedBeamTipOfEveryShellClass) {
+    // The twisted beam: every element warped, by 2.4 % of its size on 12 x 2
+    // elements and 1.2 % on 24 x 4. CalculiX S4 gives 0.991 and 0.987 of the
+    // published tip displacements on 12 x 2 (load along the tip's width and
+    // across it), 0.997 and 0.996 on 24 x 4. Flat elements set on their
+    // mean planes without rigid links to the nodes gave 0.22 and 0.31 (both
+    // MITC4 shells) and, all four triangles on one frame, 0.11 and 0.16 (the
+    // four-node ANDES shell). The MITC4 shells stay 7.8 % stiff across the
+    // width on 12 x 2, beyond the warp they take (warned), and 2.6 % on 24 x
+    // 4.
+    struct Case {
+        ShellClass c;
+        int m;
+        double along, across, tolerance;
+        bool warned;
+    };
+    const ShellClass andes4 = {"andes", "4NodeShell_ANDES", false}, andes3 = {"andes3", "3NodeShell_ANDES", false};
+    const Case cases[] = {
+        {shellClasses[0], 1, 0.990, 0.922, 0.01, true},  {shellClasses[1], 1, 0.990, 0.922, 0.01, true},
+        {shellClasses[0], 2, 1.0, 1.0, 0.03, true},      {andes4, 1, 1.0, 1.0, 0.025, false},
+        {andes3, 1, 1.0, 1.0, 0.01, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.c.type) + " on " + std::to_string(12 * k.m) + " x " + std::to_string(2 * k.m));
+        const std::string name = std::string("twisted_") + k.c.name + "_" + std::to_string(k.m);
+        const auto [along, output] = ratioAndOutput(twistedBeam(k.m, true), k.c, name + "_along");
+        const auto [across, unused] = ratioAndOutput(twistedBeam(k.m, false), k.c, name + "_across");
+        EXPECT_NEAR(along, k.along, k.tolerance);
+        EXPECT_NEAR(across, k.across, k.tolerance);
+        const std::string warning = std::string("WARNING: ") + std::to_string(24 * k.m * k.m) + " " + k.c.type +
+                                    " elements lie on a warped quadrilateral";
+        EXPECT_EQ(output.find(warning) != std::string::npos, k.warned) << output;
+    }
+}
+
+TEST(FourNodeShellsValidation, WarpedShellsAreWarnedOnceNamingTheMostWarped) {
+    // One warped element of each four-node class (corners 0.1 m above and
+    // below their mean plane z = 0, in turn: 5.5 % of the size sqrt(3.28) m
+    // = 1.811 m) and a flat one beside it, held at two corners and loaded at
+    // a third. Two static runs of the first stage and one of a second, which
+    // adds a more warped element of each class: the first stage names the
+    // first element, the second the new one alone. check model names each
+    // warped element.
+    const ShellClass classes[4] = {shellClasses[0], shellClasses[1], shellClasses[2],
+                                   {"andes", "4NodeShell_ANDES", false}};
+    std::ostringstream s;
+    s << "model name \"warped\";\nnew loading stage \"one\";\n"
+         "add material # 1 type linear_elastic_isotropic_3d mass_density = 0*kg/m^3 elastic_modulus = 2e11*Pa "
+         "poisson_ratio = 0.3;\n"
+         "add section # 1000 type Elastic_Membrane_Plate elastic_modulus = 2e11*Pa poisson_ratio = 0.3 "
+         "thickness = 0.05*m mass_density = 0*kg/m^3;\n";
+    const double corners[4][2] = {{0, 0}, {2.0, 0.2}, {2.3, 1.7}, {-0.1, 1.5}};
+    auto element = [&](int k, int tag, double x0, double warp) {
+        const ShellClass& c = classes[k];
+        for (int i = 0; i < 4; ++i)
+            s << "add node # " << 10 * tag + i << " at (" << corners[i][0] + x0 << "*m, " << corners[i][1] + 3.0 * k
+              << "*m, " << (i % 2 ? -warp : warp) << "*m) with 6 dofs;\n";
+        s << "add element # " << tag << " type " << c.type << " with nodes (" << 10 * tag << ", " << 10 * tag + 1
+          << ", " << 10 * tag + 2 << ", " << 10 * tag + 3 << ") "
+          << (c.section ? "section_number = 1000" : "use material # 1 thickness = 0.05*m") << ";\n";
+        s << "fix node # " << 10 * tag << " dofs all;\nfix node # " << 10 * tag + 1 << " dofs all;\n";
+        s << "add load # " << tag << " to node # " << 10 * tag + 2 << " type linear Fz = 1*N;\n";
+    };
+    for (int k = 0; k < 4; ++k) element(k, 1 + k, 0.0, 0.1), element(k, 5 + k, 5.0, 0.0);
+    const char* run = "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n"
+                      "define load factor increment 1;\nsimulate 1 steps using static algorithm;\n";
+    s << "check model;\n" << run << run << "new loading stage \"two\";\n";
+    for (int k = 0; k < 4; ++k) element(k, 9 + k, 10.0, 0.2);
+    s << run << "bye;\n";
+    const VeskRun r = runVesk("warped_shells_warned", s.str());
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("CheckMesh not implemented"), std::string::npos) << r.output;
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(classes[k].type);
+        const std::string first = std::string("WARNING: 1 ") + classes[k].type +
+                                  " element lies on a warped quadrilateral (its four nodes off one plane)";
+        const std::size_t at = r.output.find(first);
+        ASSERT_NE(at, std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("the most warped, element " + std::to_string(1 + k) +
+                                    ", has its nodes 0.1 m off its mean plane on average, 5.5 % of its size (1.81 m",
+                                at),
+                  std::string::npos)
+            << r.output;
+        const std::size_t second = r.output.find(first, at + 1);
+        ASSERT_NE(second, std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("the most warped, element " + std::to_string(9 + k) +
+                                    ", has its nodes 0.2 m off its mean plane on average, 11 % of its size",
+                                second),
+                  std::string::npos)
+            << r.output;
+        EXPECT_EQ(r.output.find(first, second + 1), std::string::npos) << "told once: " << r.output;
+        // The flat element of each class is never named.
+        EXPECT_EQ(r.output.find("element " + std::to_string(5 + k) + ", has its nodes"), std::string::npos);
+    }
+    for (const char* name : {"ShellMITC4 number (1", "NewShellMITC4 number (2", "ShellNLDKGQ number (3",
+                             "FourNodeAndesShell number (4"})
+        EXPECT_NE(r.output.find(std::string("Warning!!! ") + name + "): 4 nodes are not in the same plane"),
+                  std::string::npos)
+            << name << "\n" << r.output;
+    // 0.1 / sqrt(3.28) = 0.0552158.
+    EXPECT_NE(r.output.find("ShellMITC4 number (1): 4 nodes are not in the same plane: they lie 0.1 off the "
+                            "element's mean plane on average, 5.52158 % of its size 1.81108"),
+              std::string::npos);
+    for (const char* name : {"ShellMITC4 number (5)", "NewShellMITC4 number (6)", "ShellNLDKGQ number (7)",
+                             "FourNodeAndesShell number (8)"})
+        EXPECT_EQ(r.output.find(std::string("Warning!!! ") + name), std::string::npos) << name;
+}
+
 TEST(FourNodeShellsValidation, ScordelisLoRoofFreeEdgeDeflection) {
     for (const ShellClass& c : shellClasses)
         EXPECT_NEAR(ratio(scordelisLoRoof(16), c, std::string("scordelis_") + c.name), 1.0, 0.03) << c.type;

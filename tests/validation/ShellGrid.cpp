@@ -188,3 +188,24 @@ GridProblem pinchedCylinder(int n) {
     p.expected = -1.8248e-5;
     return p;
 }
+
+GridProblem twistedBeam(int m, bool inPlane) {
+    const int nu = 12 * m, nv = 2 * m;
+    GridProblem p;
+    GridModel& g = p.model;
+    g.E = 29.0e6, g.nu = 0.22, g.t = 0.32;
+    g.grid.nu = nu, g.grid.nv = nv;
+    g.grid.place = [](double u, double v) {
+        const double phi = 0.5 * pi * u, s = 0.55 * (2.0 * v - 1.0);
+        return std::array<double, 3>{12.0 * u, s * std::cos(phi), s * std::sin(phi)};
+    };
+    g.fixed = [](int i, int) { return std::string(i == 0 ? "ux uy uz rx ry rz" : ""); };
+    g.load = [=](int i, int j) {
+        if (i != nu) return std::string();
+        const double share = trapezoid(j, nv) / nv;
+        return inPlane ? force("Fz", share) : force("Fy", -share);
+    };
+    p.i = nu, p.j = nv / 2, p.dof = inPlane ? 2 : 1;
+    p.expected = inPlane ? 0.005424 : -0.001754;
+    return p;
+}

@@ -75,5 +75,13 @@ GridProblem scordelisLoRoof(int n);
 // 0.3, P 1), one eighth of n x n cells: the deflection under the load
 // -1.8248e-5.
 GridProblem pinchedCylinder(int n);
+// The twisted beam: a strip 12 long and 1.1 wide, twisted 90 degrees about
+// its axis (x) from the clamped end to the free one, t 0.32, E 29e6, nu
+// 0.22, 12 m x 2 m cells, every cell warped; a unit load at the free end,
+// along its width (in the plane of the strip there, z) or across it (-y),
+// shared by the end's nodes as a uniform edge load. The displacement of the
+// end's middle node along the load: 0.005424 and 0.001754 (the published
+// reference values of this problem).
+GridProblem twistedBeam(int m, bool inPlane);
 
 #endif

@@ -77,25 +77,34 @@ bool FourNodeAndesShell::attachTriangles() {
         e2 = shell::normalised(cross(e3, e1));
     }
     for (int r = 0; r < 3; ++r) localAxes(r, 0) = e1[r], localAxes(r, 1) = e2[r], localAxes(r, 2) = e3[r];
-    for (AndesTriangle& t : triangles) t.useThisCoordinateSystem(e1, e2, e3);
+    // Each triangle on the frame turned into its own plane: its normal on
+    // the side of e3, e1 projected into it. On a flat quadrilateral this is
+    // the shared frame; on a warped one each triangle keeps its corners in
+    // its plane, so that the element moves rigidly with its nodes.
+    for (int t = 0; t < 4; ++t) {
+        const int* c = corners[t];
+        shell::Vec3 n = shell::normalised(cross(minus(x[c[1]], x[c[0]]), minus(x[c[2]], x[c[0]])));
+        if (shell::dot(n, e3) < 0.0) n = shell::scaled(n, -1.0);
+        shell::Vec3 f1 = minus(e1, shell::scaled(n, shell::dot(e1, n)));
+        if (!(length(f1) > 0.5)) f1 = minus(e2, shell::scaled(n, shell::dot(e2, n)));
+        f1 = shell::normalised(f1);
+        triangles[t].useThisCoordinateSystem(f1, cross(n, f1), n);
+    }
     return true;
 }
 
-// One half of each triangle's matrix on the shared frame, added into the
-// element's DOFs, then turned to global axes once.
+// One half of each triangle's matrix, turned from its frame to global axes,
+// added into the element's DOFs.
 template <class Form>
 bool FourNodeAndesShell::assemble(Matrix& out, Form form) {
-    AndesTriangle::Matrix18 k;
-    double local[24][24];
-    for (auto& row : local) std::fill(std::begin(row), std::end(row), 0.0);
+    AndesTriangle::Matrix18 k, global;
+    out.Zero();
     for (int t = 0; t < 4; ++t) {
         if (!form(triangles[t], k)) return false;
-        for (int i = 0; i < 18; ++i) {
-            double* row = local[pl[t][i] - 1];
-            for (int j = 0; j < 18; ++j) row[pl[t][j] - 1] += 0.5 * k[i][j];
-        }
+        AndesTriangle::toGlobal<18>(triangles[t].getGivenToLocal(), k, &global[0][0]);
+        for (int j = 0; j < 18; ++j)
+            for (int i = 0; i < 18; ++i) out(pl[t][i] - 1, pl[t][j] - 1) += 0.5 * global[i][j];
     }
-    AndesTriangle::toGlobal<24>(triangles[0].getGivenToLocal(), local, out.getData());
     return true;
 }
 
@@ -155,6 +164,16 @@ void FourNodeAndesShell::Print(std::ostream& s, int) {
     out << std::endl << std::endl << "Material info:" << std::endl;
     if (material) material->Print(s, 0);
     out << std::endl << std::endl;
+}
+
+quad4::Warp FourNodeAndesShell::warp() const {
+    if (nodes[0] == nullptr) return {};
+    double X[4][3];
+    for (int i = 0; i < 4; ++i) {
+        const shell::Vec3 x = coordinatesOf(nodes[i]);
+        for (int k = 0; k < 3; ++k) X[i][k] = x[k];
+    }
+    return quad4::warpOf(X);
 }
 
 int FourNodeAndesShell::CheckMesh(std::ostream& checkFile) {

@@ -6,13 +6,17 @@
 
 #include "elements/shells/AndesShellElement.h"
 #include "elements/shells/AndesTriangle.h"
+#include "elements/shells/QuadShape.h"
 
 // Flat four-node shell, linear elastic: the mean of the three-node shells of
 // both triangulations of the quadrilateral, (1, 2, 3) with (1, 3, 4) and
-// (1, 2, 4) with (2, 3, 4), all on one frame of the quadrilateral (e3 along
-// the cross product of its mid-lines, e1 horizontal in its plane; the global
-// axes when its normal is within about 0.06 degrees of vertical). Its
-// stiffness and mass are one half of the sum of the four triangles'.
+// (1, 2, 4) with (2, 3, 4), on the frame of the quadrilateral (e3 along the
+// cross product of its mid-lines, e1 horizontal in its plane; the global
+// axes when its normal is within about 0.06 degrees of vertical), each
+// triangle on that frame turned into its own plane (the same frame on a
+// flat quadrilateral; on a warped one each triangle stays in the plane of
+// its corners). Its stiffness and mass are one half of the sum of the four
+// triangles'.
 class FourNodeAndesShell : public AndesShellElement<4> {
 public:
     static const int classTag;
@@ -34,6 +38,9 @@ public:
     int CheckMesh(std::ostream& checkFile) override;
 
     double getArea() const { return shellArea; }
+    // How far the quadrilateral of the nodes' coordinates is warped (zeros
+    // while detached).
+    quad4::Warp warp() const;
     // Columns e1, e2, e3 of the frame shared by the four triangles.
     const Matrix& getLocalAxes() const { return localAxes; }
     // Forms the mass (kept from then on).

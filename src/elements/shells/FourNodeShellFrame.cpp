@@ -132,6 +132,94 @@ bool FourNodeShellFrame::basisFrom(const double X[4][3]) {
     return true;
 }
 
+quad4::Warp FourNodeShellFrame::warp() const {
+    if (!attached) return {};
+    double X[4][3];
+    nodePositions(X);
+    return quad4::warpOf(X);
+}
+
+int FourNodeShellFrame::CheckMesh(std::ostream& checkFile) {
+    const quad4::Warp w = warp();
+    if (!(w.offset > 1e-10 * w.size)) return 0;
+    checkFile << "\n Warning!!! " << name << " number (" << getTag()
+              << "): 4 nodes are not in the same plane: they lie " << w.offset
+              << " off the element's mean plane on average, " << 100.0 * w.ratio() << " % of its size "
+              << w.size << " (the square root of its area); the flat element is joined to them by rigid links\n"
+              << " To fix this warning, please check the coordinates of node # ";
+    for (int i = 0; i < NEN; ++i) checkFile << " " << nodeTags(i);
+    checkFile << std::endl;
+    return 0;
+}
+
+void FourNodeShellFrame::takeOffsets(const double X[4][3]) {
+    double c[3] = {0.0, 0.0, 0.0};
+    for (int i = 0; i < NEN; ++i)
+        for (int k = 0; k < 3; ++k) c[k] += 0.25 * X[i][k];
+    const double size = quad4::warpOf(X).size;
+    bool flat = true;
+    for (int i = 0; i < NEN; ++i) {
+        offsets[i] = (X[i][0] - c[0]) * axis3[0] + (X[i][1] - c[1]) * axis3[1] + (X[i][2] - c[2]) * axis3[2];
+        flat = flat && std::fabs(offsets[i]) <= 1e-10 * size;
+    }
+    if (flat)
+        for (double& h : offsets) h = 0.0;
+}
+
+namespace {
+// S (3 x 3) with S theta = n x theta.
+void crossMatrix(const double n[3], double S[3][3]) {
+    S[0][0] = 0.0, S[0][1] = -n[2], S[0][2] = n[1];
+    S[1][0] = n[2], S[1][1] = 0.0, S[1][2] = -n[0];
+    S[2][0] = -n[1], S[2][1] = n[0], S[2][2] = 0.0;
+}
+}  // namespace
+
+void FourNodeShellFrame::linkToMeanPlane(double u[4][6]) const {
+    double S[3][3];
+    crossMatrix(axis3, S);
+    for (int i = 0; i < NEN; ++i)
+        for (int k = 0; k < 3; ++k)
+            u[i][k] += offsets[i] * (S[k][0] * u[i][3] + S[k][1] * u[i][4] + S[k][2] * u[i][5]);
+}
+
+void FourNodeShellFrame::linkToNodes(Vector& R) const {
+    double S[3][3];
+    crossMatrix(axis3, S);
+    for (int i = 0; i < NEN; ++i)
+        for (int c = 0; c < 3; ++c) {
+            double sum = 0.0;
+            for (int k = 0; k < 3; ++k) sum += S[k][c] * R[NDF * i + k];
+            R[NDF * i + 3 + c] += offsets[i] * sum;
+        }
+}
+
+void FourNodeShellFrame::linkToNodes(Matrix& K) const {
+    double S[3][3];
+    crossMatrix(axis3, S);
+    // K W: each node's rotation columns gain its translation columns times
+    // offset S; then W^T (K W): its rotation rows gain S^T times its
+    // translation rows, times the offset.
+    for (int m = 0; m < NEN; ++m)
+        for (int r = 0; r < NDOF; ++r) {
+            double add[3];
+            for (int c = 0; c < 3; ++c) {
+                add[c] = 0.0;
+                for (int k = 0; k < 3; ++k) add[c] += K(r, NDF * m + k) * S[k][c];
+            }
+            for (int c = 0; c < 3; ++c) K(r, NDF * m + 3 + c) += offsets[m] * add[c];
+        }
+    for (int j = 0; j < NEN; ++j)
+        for (int col = 0; col < NDOF; ++col) {
+            double add[3];
+            for (int c = 0; c < 3; ++c) {
+                add[c] = 0.0;
+                for (int k = 0; k < 3; ++k) add[c] += S[k][c] * K(NDF * j + k, col);
+            }
+            for (int c = 0; c < 3; ++c) K(NDF * j + 3 + c, col) += offsets[j] * add[c];
+        }
+}
+
 bool FourNodeShellFrame::soundGeometry(const double X[4][3]) {
     double longest = 0.0, sides[4];
     for (int i = 0; i < NEN; ++i) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "domain/RecordedElement.h"
+#include "elements/shells/QuadShape.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
@@ -21,6 +22,11 @@ class SectionForceDeformation;
 // element's local basis (axis3 its normal) and its nodes' in-plane
 // coordinates in it, the element load (inertia and self-weight loads), the
 // initial stiffness kept from its first computation, and:
+//   - the warping correction: a flat element on a warped quadrilateral lies
+//     on its mean plane, each node joined to its projection there by a rigid
+//     link (the projection moves as the node translates and rotates), so
+//     that every rigid-body motion of the nodes moves the flat element
+//     rigidly and strains it nowhere;
 //   - finding and checking the nodes and the geometry (attachNodes): a
 //     missing node, a node without six DOFs, coincident nodes, nodes that
 //     span no plane, and a Jacobian determinant that is not positive at a
@@ -65,6 +71,15 @@ public:
     // coordinate c (0 or 1) of node i in it.
     const double* axis(int a) const { return a == 0 ? axis1 : a == 1 ? axis2 : axis3; }
     double localCoordinate(int c, int i) const { return localCoords[c][i]; }
+    // Node i's signed distance from the element's mean plane along axis3
+    // (the length of its rigid link; zero on a flat element).
+    double meanPlaneOffset(int i) const { return offsets[i]; }
+    // How far the quadrilateral of the nodes' coordinates is warped (zeros
+    // while detached).
+    quad4::Warp warp() const;
+    // Warns in checkFile of nodes off one plane (beyond round-off of the
+    // element's size), with the warp against the size; returns 0.
+    int CheckMesh(std::ostream& checkFile) override;
 
     int commitState() override;
     int revertToLastCommit() override;
@@ -113,6 +128,20 @@ protected:
     // otherwise false after a message.
     bool soundGeometry(const double X[4][3]);
 
+    // The nodes' offsets from the mean plane through their centroid normal
+    // to axis3, for nodes at X (zeros where they are within round-off of
+    // the plane, against the quadrilateral's size).
+    void takeOffsets(const double X[4][3]);
+    bool warped() const { return offsets[0] != 0.0; }
+    // The rigid links of a warped element: node displacements u (six per
+    // node, global axes) to those of the nodes' projections, in place
+    // (translations plus offset times axis3 x rotation); forces R and a
+    // tangent K of the projections to those of the nodes (R' = W^T R,
+    // K' = W^T K W for the link matrix W).
+    void linkToMeanPlane(double u[4][6]) const;
+    void linkToNodes(Vector& R) const;
+    void linkToNodes(Matrix& K) const;
+
     // The consistent translational mass into M (overwritten) when given, and
     // the inertia forces of the nodes' trial accelerations added to r when
     // given.
@@ -153,6 +182,7 @@ protected:
     SectionForceDeformation* sections[4] = {nullptr, nullptr, nullptr, nullptr};
     double localCoords[2][4] = {{0.0, 0.0, 0.0, 0.0}, {0.0, 0.0, 0.0, 0.0}};
     double axis1[3] = {0.0, 0.0, 0.0}, axis2[3] = {0.0, 0.0, 0.0}, axis3[3] = {0.0, 0.0, 0.0};
+    double offsets[4] = {0.0, 0.0, 0.0, 0.0};
     std::unique_ptr<Vector> elementLoad;
     std::unique_ptr<Matrix> initialStiff;
     bool attached = false;

@@ -33,6 +33,7 @@ bool MITC4Shell<Traits>::formFrame() {
         return false;
     }
     if (!soundGeometry(X)) return false;
+    takeOffsets(X);
     // The drilling modulus: the smallest eigenvalue of the section's initial
     // membrane stiffness (the in-plane shear stiffness of an elastic section).
     const Matrix& D = sections[0]->getInitialTangent();
@@ -84,6 +85,8 @@ void MITC4Shell<Traits>::form(Vector* Rout, Matrix* K, bool initial) {
             const Vector& d = nodePointers[i]->getTrialDisp();
             for (int p = 0; p < NDF; ++p) u[i][p] = d[p];
         }
+    const bool links = warped();
+    if (withState && links) linkToMeanPlane(u);
 
     double strainData[8];
     Vector strain(strainData, 8);
@@ -177,6 +180,9 @@ void MITC4Shell<Traits>::form(Vector* Rout, Matrix* K, bool initial) {
                     for (int q = 0; q < NDF; ++q) entry[static_cast<long>(q) * NDOF] += acc[q];
                 }
     }
+    if (!links) return;
+    if (withState) linkToNodes(*Rout);
+    if (withTangent) linkToNodes(*K);
 }
 
 template <class Traits>

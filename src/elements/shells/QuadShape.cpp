@@ -1,5 +1,7 @@
 #include "elements/shells/QuadShape.h"
 
+#include <cmath>
+
 namespace quad4 {
 
 namespace {
@@ -41,6 +43,29 @@ double jacobian(double xi, double eta, const double x[2][4]) {
     double dxi[4], deta[4], J[2][2];
     natural(xi, eta, x, dxi, deta, J);
     return J[0][0] * J[1][1] - J[0][1] * J[1][0];
+}
+
+Warp warpOf(const double X[4][3]) {
+    Warp w;
+    double d1[3], d2[3], c[3];
+    for (int k = 0; k < 3; ++k) {
+        d1[k] = 0.5 * (X[2][k] + X[1][k] - X[3][k] - X[0][k]);
+        d2[k] = 0.5 * (X[3][k] + X[2][k] - X[1][k] - X[0][k]);
+        c[k] = 0.25 * (X[0][k] + X[1][k] + X[2][k] + X[3][k]);
+    }
+    const double n[3] = {d1[1] * d2[2] - d1[2] * d2[1], d1[2] * d2[0] - d1[0] * d2[2], d1[0] * d2[1] - d1[1] * d2[0]};
+    // |d1 x d2| is the area of the projected quadrilateral.
+    const double area = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (!(area > 0.0)) return w;
+    for (int k = 0; k < 3; ++k) w.normal[k] = n[k] / area;
+    w.size = std::sqrt(area);
+    for (int i = 0; i < 4; ++i) {
+        w.offsets[i] = 0.0;
+        for (int k = 0; k < 3; ++k) w.offsets[i] += (X[i][k] - c[k]) * w.normal[k];
+    }
+    w.offset = 0.25 * (std::fabs(w.offsets[0]) + std::fabs(w.offsets[1]) + std::fabs(w.offsets[2]) +
+                       std::fabs(w.offsets[3]));
+    return w;
 }
 
 }  // namespace quad4

@@ -24,6 +24,24 @@ void shape2d(double xi, double eta, const double x[2][4], double shp[3][4], doub
 // The Jacobian determinant alone.
 double jacobian(double xi, double eta, const double x[2][4]);
 
+// How far a quadrilateral of corners X (in order around it) is warped. Its
+// mean plane passes through the corners' centroid, normal to the cross
+// product of its mid-lines (from edge 4-1 to edge 2-3 and from edge 1-2 to
+// edge 3-4); every corner lies the same distance off it, corners 1 and 3 on
+// one side and 2 and 4 on the other. `offsets` are the corners' signed
+// distances along `normal`, `offset` their size, `size` the square root of
+// the area of the corners' projection on the plane (zero, with the rest
+// zero, when the mid-lines are parallel).
+struct Warp {
+    double normal[3] = {0.0, 0.0, 0.0};
+    double offsets[4] = {0.0, 0.0, 0.0, 0.0};
+    double offset = 0.0;
+    double size = 0.0;
+    // offset / size: 0 on a flat quadrilateral.
+    double ratio() const { return size > 0.0 ? offset / size : 0.0; }
+};
+Warp warpOf(const double X[4][3]);
+
 }  // namespace quad4
 
 #endif

@@ -64,6 +64,7 @@ bool ShellNLDKGQ::updateBasis() {
         localCoords[0][i] = y[i][0] * axis1[0] + y[i][1] * axis1[1] + y[i][2] * axis1[2];
         localCoords[1][i] = y[i][0] * axis2[0] + y[i][1] * axis2[1] + y[i][2] * axis2[2];
     }
+    takeOffsets(y);
     return true;
 }
 
@@ -173,18 +174,25 @@ void ShellNLDKGQ::form(Vector* Rout, Matrix* K, bool initial) {
     updateBasis();
     const double* E[3] = {axis1, axis2, axis3};
 
-    // The nodes' displacement increments since the last commit, in the
+    // The nodes' displacement increments since the last commit (those of
+    // their projections on the mean plane of a warped element), in the
     // current frame, in the operators' column order.
-    double inc[NEN][6];
+    double global[NEN][6];
     for (int j = 0; j < NEN; ++j) {
         const Vector& trial = nodePointers[j]->getTrialDisp();
         const Vector& committed = nodePointers[j]->getDisp();
+        for (int c = 0; c < 6; ++c) global[j][c] = trial[c] - committed[c];
+    }
+    const bool links = warped();
+    if (links) linkToMeanPlane(global);
+    double inc[NEN][6];
+    for (int j = 0; j < NEN; ++j) {
         double local[6];
         for (int r = 0; r < 3; ++r) {
             local[r] = local[3 + r] = 0.0;
             for (int c = 0; c < 3; ++c) {
-                local[r] += E[r][c] * (trial[c] - committed[c]);
-                local[3 + r] += E[r][c] * (trial[3 + c] - committed[3 + c]);
+                local[r] += E[r][c] * global[j][c];
+                local[3 + r] += E[r][c] * global[j][3 + c];
             }
         }
         for (int a = 0; a < 6; ++a) inc[j][a] = local[order[a]];
@@ -307,6 +315,7 @@ void ShellNLDKGQ::form(Vector* Rout, Matrix* K, bool initial) {
                 }
         }
     }
+    if (links && !initial) linkToNodes(*Rout);
     if (!tangent) return;
     // Each node pair's block (summed over the Gauss points in the frame,
     // which they share) back to the node order, then to global axes.
@@ -330,6 +339,7 @@ void ShellNLDKGQ::form(Vector* Rout, Matrix* K, bool initial) {
                     }
                 }
         }
+    if (links) linkToNodes(*K);
 }
 
 void ShellNLDKGQ::formInitialStiffness(Matrix& K) { form(nullptr, &K, true); }
