@@ -164,7 +164,20 @@ Tensor2 PressureDependentMultiSurface<Section>::dfDeta(int N, const Tensor2& sig
     const Tensor2 eta = shiftedDeviator(sigma, alpha);
     const double length = norm(eta);
     if (!(length > 0.0)) {
-        refuse("the stress lies on the cone's axis, where the normal is not defined", N);
+        // On the axis a cone has a normal only at its apex's far side: a
+        // stress there is below the apex (a mean tension of a sand without
+        // cohesion), which the cones do not hold.
+        const double p = pressure(sigma);
+        if (p <= parameters.pc) {
+            std::ostringstream why;
+            why << "the stress lies on the cones' axis at the mean pressure p = " << p
+                << " Pa, at or below their apex at p = " << parameters.pc
+                << " Pa (set by cohesion), where no cone is defined (stresses are tension positive: the step takes "
+                   "the material past its apex into a mean tension)";
+            refuse(why.str().c_str(), N);
+        } else {
+            refuse("the stress lies on the cone's axis, where the normal is not defined", N);
+        }
         R = 1.0;
         return Tensor2{};
     }
