@@ -29,9 +29,8 @@
 //   - self-weight gives the mixture's weight and a flow whose first moment is
 //     rho_f k b V (u-p), or each phase its own weight and no flow (u-p-U); a
 //     face pressure acts whole on the displacement rows (u-p, whose rows
-//     balance the mixture, and the eight-node u-p-U), or alpha - n on the
-//     solid and n on the fluid (the other u-p-U bricks); exposed faces report
-//     their geometric area;
+//     balance the mixture, and u-p-U, whose skeleton carries the load of a
+//     drained face); exposed faces report their geometric area;
 //   - a Gauss point whose material refuses its strain increment ends the
 //     update there, but on the eight-node u-p-U bricks, which go on with the
 //     other points;
@@ -532,11 +531,12 @@ TYPED_TEST_P(UpBrickClass, ForceWithInertiaAddsMassTimesAccelerationAndDampingTi
 // brick: each phase's weight on its own DOFs, (1 - n) rho_s b V on the solid
 // and n rho_f b V on the fluid, nothing on the pressure. A face pressure q on
 // the top face of the unit cube (area 1) adds up, along its outward normal on
-// the face's nodes only, to q on the displacement rows of a u-p brick (the
-// whole traction, whatever alpha - n), to q on the solid of an eight-node
-// u-p-U brick, and to (alpha - n) q on the solid
-// and n q on the fluid of the other u-p-U bricks; the variable-node bricks
-// refuse it with a message.
+// the face's nodes only, to q on the displacement rows, whatever alpha - n:
+// the whole traction on a u-p brick, whose rows balance the mixture, and on
+// the skeleton of every u-p-U brick, the water of a drained face taking none
+// (a share n q on its rows, which the 20- and 27-node u-p-U bricks once put
+// there, kept a loaded column from settling at all); the variable-node
+// bricks refuse it with a message.
 TYPED_TEST_P(UpBrickClass, SelfWeightAndFacePressure) {
     using namespace up_classes;
     using Brick = TypeParam;
@@ -604,14 +604,9 @@ TYPED_TEST_P(UpBrickClass, SelfWeightAndFacePressure) {
             }
             EXPECT_EQ(F(p<Brick>(a)), 0.0);
         }
-        const double solidShare = !upU || Brick::NEN == 8 ? 1.0 : c.alpha - c.porosity;
-        const double fluidShare = upU && Brick::NEN != 8 ? c.porosity : 0.0;
-        for (int i = 0; i < 2; ++i) {
-            EXPECT_NEAR(total[i], 0.0, 1e-10 * q);
-            EXPECT_NEAR(totalFluid[i], 0.0, 1e-10 * q);
-        }
-        EXPECT_NEAR(total[2], solidShare * q, 1e-10 * q);
-        EXPECT_NEAR(totalFluid[2], fluidShare * q, 1e-10 * q);
+        for (int i = 0; i < 2; ++i) EXPECT_NEAR(total[i], 0.0, 1e-10 * q);
+        EXPECT_NEAR(total[2], q, 1e-10 * q);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(totalFluid[i], 0.0);
 
         // A face load of another size than this brick's faces (of four, eight
         // or nine nodes) is refused with a message and adds nothing: never

@@ -3,8 +3,8 @@
 // loads) and programs ask for through getSurfaceForce: with the nodes of the
 // eight-, twenty- and twenty-seven-node sets they are the fixed-node bricks'
 // face forces, face by face; on faces of other node sets the shares that the
-// face functions integrate to by hand; split between skeleton and pore
-// water as the formulation says; and a load that names no face of the
+// face functions integrate to by hand; on the displacement rows alone, the
+// pore water taking none; and a load that names no face of the
 // element is refused with a message, the run going on.
 #include <gtest/gtest.h>
 
@@ -103,16 +103,12 @@ Vector faceData(const std::vector<int>& tags, const std::vector<double>& values)
 // A pressure that differs from node to node.
 double pressureAt(int tag) { return 1.0e3 * (1.0 + 0.3 * (tag % 7) - 0.05 * (tag % 5)); }
 
-template <class Variable, class Eight, class Twenty, class TwentySeven, bool eightNodeShares = true>
+template <class Variable, class Eight, class Twenty, class TwentySeven>
 struct SameRule {
     using VariableBrick = Variable;
     using EightBrick = Eight;
     using TwentyBrick = Twenty;
     using TwentySevenBrick = TwentySeven;
-    // Whether the eight-node brick of the formulation shares a face pressure
-    // as the variable-node one does (the eight-node u-p-U brick puts it all
-    // on the skeleton).
-    static constexpr bool sameAsEight = eightNodeShares;
 };
 
 template <class Set>
@@ -135,9 +131,9 @@ using Sets = testing::Types<
              TwentySevenNodeBrickOrderTwo_up>,
     SameRule<VariableNodeBrick_up, EightNodeBrickOrderThree_up, TwentyNodeBrick_up, TwentySevenNodeBrick_up>,
     SameRule<VariableNodeBrick_upU, EightNodeBrickOrderThree_upU, TwentyNodeBrick_upU,
-             TestTwentySevenNodeBrickOrderThree_upU, false>,
+             TestTwentySevenNodeBrickOrderThree_upU>,
     SameRule<VariableNodeBrickOrderSix_upU, EightNodeBrickOrderSix_upU, TwentyNodeBrickOrderSix_upU,
-             TestTwentySevenNodeBrickOrderSix_upU, false>>;
+             TestTwentySevenNodeBrickOrderSix_upU>>;
 TYPED_TEST_SUITE(VariableNodeFacePressure, Sets, VariableNodeFacePressureNames);
 
 // The variable-node brick on the positions of mask against the brick Fixed
@@ -179,7 +175,7 @@ TYPED_TEST(VariableNodeFacePressure, WithTheNodesOfAFixedSetItGivesThatSetsFaceF
     using Variable = typename Set::VariableBrick;
     expectSameFaceForces<Variable, typename Set::TwentySevenBrick>(kAll);
     expectSameFaceForces<Variable, typename Set::TwentyBrick>(kSerendipity);
-    if constexpr (Set::sameAsEight) expectSameFaceForces<Variable, typename Set::EightBrick>(kCorners);
+    expectSameFaceForces<Variable, typename Set::EightBrick>(kCorners);
 }
 
 namespace {
@@ -301,15 +297,14 @@ void expectPhaseShares(double solidShare, double fluidShare) {
 
 }  // namespace
 
-// The displacement brick and the u-p brick (whose displacement rows balance
-// the whole mixture) take the whole pressure; the u-p-U brick's skeleton
-// alpha - n and its pore water n, alpha of the pressure in all.
+// The displacement brick, the u-p brick (whose displacement rows balance
+// the whole mixture) and the u-p-U brick's skeleton (the water of a drained
+// face taking none) take the whole pressure.
 TEST(VariableNodeFacePressureShares, EachPhaseTakesItsShare) {
-    const PorousMediumConstants c = soil();
     expectPhaseShares<VariableNodeBrickLT>(1.0, 0.0);
     expectPhaseShares<VariableNodeBrickOrderThree_up>(1.0, 0.0);
-    expectPhaseShares<VariableNodeBrick_upU>(c.alpha - c.porosity, c.porosity);
-    expectPhaseShares<VariableNodeBrickOrderTwo_upU>(c.alpha - c.porosity, c.porosity);
+    expectPhaseShares<VariableNodeBrick_upU>(1.0, 0.0);
+    expectPhaseShares<VariableNodeBrickOrderTwo_upU>(1.0, 0.0);
 }
 
 // A load whose entries leave some empty (tag 0) names its face by the others:

@@ -3,11 +3,11 @@
 // by a uniform 10 kPa on its top face, is in uniaxial stress p, whatever its
 // Poisson ratio, and stores p^2 V / (2 E) = 300 J for E = 1 MPa. The u-p
 // and u-p-U bricks hold their pore pressure (and fluid displacements) at 0:
-// the solid of the u-p brick carries the whole face pressure (its
-// displacement rows balance the mixture); the twenty-node u-p-U brick
-// shares it, alpha - n = 0.6 on the solid and n on the fluid, held, so that
-// its solid stores 0.36 of it, 108 J. The energy element rows 2 and 3 (the
-// step's increment and the total, J) hold it.
+// the solid of every formulation carries the whole face pressure (the u-p
+// brick's displacement rows balance the mixture; a face pressure acts whole
+// on the u-p-U brick's skeleton, the water's rows taking none of it), so
+// each stores 300 J. The energy element rows 2 and 3 (the step's increment
+// and the total, J) hold it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,7 +25,6 @@ struct Row {
     int dofs;             // DOFs a node
     const char* held;     // DOFs held at every node besides the rollers
     const char* porous;   // the porous constants, or ""
-    double share;         // of the face pressure on the solid
 };
 
 std::string script(const Row& row)
@@ -67,10 +66,10 @@ std::string script(const Row& row)
 
 TEST(BrickStrainEnergy, UniaxialStressStoresPSquaredVOverTwoEInEveryFormulation)
 {
-    const double p = 10e3, V = 6.0, E = 1e6, alpha = 1.0, n = 0.4;
-    const Row rows[] = {{"20NodeBrick", 3, "", "", 1.0},
-                        {"20NodeBrick_up", 4, "p", "porous", 1.0},
-                        {"20NodeBrick_upU", 7, "p Ux Uy Uz", "porous", alpha - n}};
+    const double p = 10e3, V = 6.0, E = 1e6;
+    const Row rows[] = {{"20NodeBrick", 3, "", ""},
+                        {"20NodeBrick_up", 4, "p", "porous"},
+                        {"20NodeBrick_upU", 7, "p Ux Uy Uz", "porous"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.type);
         const VeskRun result = runVesk(std::string("brick_strain_energy_") + row.type, script(row));
@@ -81,7 +80,7 @@ TEST(BrickStrainEnergy, UniaxialStressStoresPSquaredVOverTwoEInEveryFormulation)
         const int steps = r.steps();
         ASSERT_EQ(energy.size(), 12u * steps);
         const auto at = [&](int k) { return energy[static_cast<std::size_t>(k) * steps + steps - 1]; };
-        const double q = row.share * p, stored = q * q * V / (2.0 * E);
+        const double stored = p * p * V / (2.0 * E);
         EXPECT_NEAR(at(2), stored, 1e-5 * stored);
         EXPECT_NEAR(at(3), stored, 1e-5 * stored);
         // No motion: no kinetic energy, no plastic work.

@@ -26,8 +26,8 @@
 // Newmark's gamma = 0.6, which damps what the sudden load sets vibrating; the
 // densities are real. The load is nodal forces on the solid at the top's
 // nodes, q times each node's share of the face, the same for both kinds of
-// brick (at the drained top the water takes none of it; a face pressure on
-// u-p-U bricks splits between their solid and their fluid).
+// brick (at the drained top the water takes none of it), or the face
+// statement on the top brick.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -76,6 +76,26 @@ struct Column {
         : layers(layers), soil(soil), dt(dt), steps(steps), block(1, 1, layers, 1.0, 1.0, H, nodesPerBrick) {}
     BrickBlock block;
 
+    // How the top is loaded: nodal forces put on at once (the series of
+    // sudden.txt); the face statement on the top brick in a transient stage
+    // "ramp" of rampTime, where its factor is the time, then held by the
+    // stage "consolidation" that follows; or the face statement in one
+    // static step of the stage "consolidation".
+    enum class Load { SuddenNodal, RampedFace, StaticFace };
+    Load load = Load::SuddenNodal;
+    static constexpr double rampTime = 1.0;  // s, ten steps of 0.1 s
+    // The time since the load began at time t of the stage "consolidation".
+    double sinceLoad(double t) const { return load == Load::RampedFace ? t + rampTime : t; }
+    // What is left at time t (since the load began) of the undrained start
+    // of Terzaghi's mode m of decay rate lambda: exp(-lambda t) under a
+    // sudden load; under a load ramped over t0 the mode grows as the load
+    // does and decays meanwhile, (1 - exp(-lambda t0)) / (lambda t0) of it
+    // left at t0, which then decays as exp(-lambda (t - t0)).
+    double modeLeft(double lambda, double t) const {
+        if (load != Load::RampedFace) return std::exp(-lambda * t);
+        return -std::expm1(-lambda * rampTime) / (lambda * rampTime) * std::exp(-lambda * (t - rampTime));
+    }
+
     double oedometricModulus() const {
         return soil.E * (1.0 - soil.nu) / ((1.0 + soil.nu) * (1.0 - 2.0 * soil.nu));
     }
@@ -99,21 +119,19 @@ struct Column {
 
     // Degree of consolidation of the settlement: 1 - sum of 2 / M^2 exp(-M^2 T).
     double degree(double t) const {
-        const double T = cv() * t / (H * H);
         double U = 1.0;
         for (int m = 0; m < 2000; ++m) {
             const double M = (2 * m + 1) * M_PI / 2.0;
-            U -= 2.0 / (M * M) * std::exp(-M * M * T);
+            U -= 2.0 / (M * M) * modeLeft(M * M * cv() / (H * H), t);
         }
         return U;
     }
 
     double terzaghi(double d, double t) const {
-        const double T = cv() * t / (H * H);
         double p = 0.0;
         for (int m = 0; m < 200; ++m) {
             const double M = (2 * m + 1) * M_PI / 2.0;
-            p += 2.0 * undrainedPressure() / M * std::sin(M * d / H) * std::exp(-M * M * T);
+            p += 2.0 * undrainedPressure() / M * std::sin(M * d / H) * modeLeft(M * M * cv() / (H * H), t);
         }
         return p;
     }
@@ -123,8 +141,8 @@ struct Column {
     std::string script(int count = 0) const {
         std::ostringstream s;
         s << "model name \"column\";\n"
-             "new loading stage \"consolidation\";\n"
-             "add material number 1 type linear_elastic_isotropic_3d mass_density = 2000*kg/m^3 elastic_modulus = "
+          << (load == Load::RampedFace ? "new loading stage \"ramp\";\n" : "new loading stage \"consolidation\";\n")
+          << "add material number 1 type linear_elastic_isotropic_3d mass_density = 2000*kg/m^3 elastic_modulus = "
           << exact(soil.E) << "*Pa poisson_ratio = " << exact(soil.nu) << ";\n";
         block.writeNodes(s, soil.upU ? 7 : 4);
         std::ostringstream constants;
@@ -139,13 +157,34 @@ struct Column {
             for (const int node : nodesAt(level))
                 s << "fix node number " << node << " dofs ux uy" << (soil.upU ? " Ux Uy" : "")
                   << (level == 0 ? (soil.upU ? " uz Uz" : " uz") : "") << (level == top() ? " p" : "") << ";\n";
-        int load = 1;
-        for (int j = 0; j <= block.step(); ++j)
-            for (int i = 0; i <= block.step(); ++i)
-                if (block.exists(i, j, top()))
-                    s << "add load number " << load++ << " to node number " << block.node(i, j, top())
-                      << " type path_time_series Fz = " << exact(-q * block.cellFaceShare(i, j))
-                      << "*N series_file = \"sudden.txt\";\n";
+        if (load != Load::SuddenNodal) {
+            // The top brick's top face: its nodes (4, 8 or 9) in the block's order.
+            s << "add load number 1 to element number " << block.brickCount() << " type surface at nodes (";
+            const std::vector<int> face = nodesAt(top());
+            for (size_t a = 0; a < face.size(); ++a) s << (a ? ", " : "") << face[a];
+            s << ") with magnitude " << exact(-q) << "*Pa;\n";
+        }
+        if (load == Load::StaticFace) {
+            s << "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-4 maximum_iterations = 10;\n"
+                 "define algorithm Newton;\n"
+                 "define solver UMFPack;\n"
+                 "define load factor increment 1;\n"
+                 "simulate 1 steps using static algorithm;\n";
+            return s.str();
+        }
+        if (load == Load::RampedFace) {
+            Column ramp = *this;
+            ramp.dt = rampTime / 10;
+            s << ramp.run(10) << "new loading stage \"consolidation\";\n";
+        }
+        int number = 1;
+        if (load == Load::SuddenNodal)
+            for (int j = 0; j <= block.step(); ++j)
+                for (int i = 0; i <= block.step(); ++i)
+                    if (block.exists(i, j, top()))
+                        s << "add load number " << number++ << " to node number " << block.node(i, j, top())
+                          << " type path_time_series Fz = " << exact(-q * block.cellFaceShare(i, j))
+                          << "*N series_file = \"sudden.txt\";\n";
         s << run(count > 0 ? count : steps);
         return s.str();
     }
@@ -506,6 +545,92 @@ TEST(Consolidation, FacePressureOnUpBricksIsTheWholeLoad)
         EXPECT_NEAR(-drained.displacement(surface, 2), settlement, 0.005 * settlement);
     }
 }
+
+namespace {
+
+// A row of the face-load table: the node set, the formulation, and whether
+// the face statement acts in a static step or ramped in a transient stage.
+struct FaceLoadRow {
+    int nodes;
+    bool upU;
+    bool transient;
+};
+
+std::string faceLoadLabel(const testing::TestParamInfo<FaceLoadRow>& info)
+{
+    return std::to_string(info.param.nodes) + "Node" + (info.param.upU ? "_upU" : "_up") +
+           (info.param.transient ? "_transient" : "_static");
+}
+
+class FaceLoadedColumnOfEveryFamily : public testing::TestWithParam<FaceLoadRow> {};
+
+}  // namespace
+
+// The face statement on the top of a column of ten 1 m bricks of each node
+// set and formulation, drained at its top (p held, the fluid displacement
+// free on u-p-U bricks), impervious at its base; incompressible grains and
+// water. A static step carries the load drained: the top settles
+// q H / E_oed = 0.0742857 m and the water holds no pressure, at every node.
+// In a transient stage, the load ramped over 1 s and then held, the water
+// takes it undrained and lets it go as Terzaghi's series for that ramp says:
+// at every node of the base, of the brick face at mid-height and of the
+// level below it (a brick's mid-level on the quadratic bricks), within 2 %
+// of the load at T = 0.1, 0.2 and 0.5, and the top settles by the degree of
+// consolidation. Before, the 20- and 27-node u-p-U bricks put n of the
+// pressure on the water's rows of a drained face: the static step settled
+// 0 m with 150 kPa at the bricks' mid-levels and 0 at their faces.
+TEST_P(FaceLoadedColumnOfEveryFamily, SettlesDrainedAndConsolidatesAsTerzaghiSays)
+{
+    const FaceLoadRow& row = GetParam();
+    Column column(row.nodes, Soil{.upU = row.upU}, 5.0, 0, 10);
+    column.load = row.transient ? Column::Load::RampedFace : Column::Load::StaticFace;
+    column.steps = static_cast<int>(std::ceil(0.5 * Column::H * Column::H / column.cv() / column.dt));
+    const std::string name = "face_loaded_" + faceLoadLabel({row, 0});
+    const VeskRun run = runVesk(name, column.script() + "bye;\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const StageResults r(run.resultFile("column", "consolidation"));
+    ASSERT_TRUE(r.ok()) << run.output;
+    const double drained = column.drainedSettlement();
+    const int surface = column.corner(column.top());
+    if (!row.transient) {
+        EXPECT_NEAR(drained, 0.0742857, 1e-7);
+        EXPECT_NEAR(-r.displacement(surface, 2), drained, 1e-6 * drained);
+        for (int level = 0; level <= column.top(); ++level)
+            for (const int node : column.nodesAt(level))
+                EXPECT_NEAR(r.displacement(node, 3), 0.0, 1e-6 * Column::q) << "node " << node;
+        return;
+    }
+    const int middle = column.top() / 2;
+    double worst = 0.0;
+    for (const double T : {0.1, 0.2, 0.5}) {
+        const double t = std::round(T * Column::H * Column::H / column.cv() / column.dt) * column.dt;
+        const int step = stepAt(r, t);
+        ASSERT_GE(step, 0);
+        for (const int level : {0, middle - 1, middle}) {
+            const double expected = column.terzaghi(column.depth(level), column.sinceLoad(t));
+            for (const int node : column.nodesAt(level)) {
+                const double p = r.displacement(node, 3, step);
+                EXPECT_NEAR(p, expected, 0.02 * Column::q)
+                    << "T = " << T << ", depth " << column.depth(level) << " m, node " << node;
+                worst = std::max(worst, std::fabs(p - expected) / Column::q);
+            }
+        }
+    }
+    const double end = column.sinceLoad(r.times()[r.steps() - 1]);
+    const double settled = -r.displacement(surface, 2) / drained;
+    EXPECT_NEAR(settled, column.degree(end), 0.02);
+    std::cout << faceLoadLabel({row, 0}) << ": pressure within " << worst << " of the load of Terzaghi's; settled "
+              << settled << " of the drained settlement for a degree of consolidation of " << column.degree(end)
+              << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, FaceLoadedColumnOfEveryFamily,
+    testing::Values(FaceLoadRow{8, false, false}, FaceLoadRow{20, false, false}, FaceLoadRow{27, false, false},
+                    FaceLoadRow{8, true, false}, FaceLoadRow{20, true, false}, FaceLoadRow{27, true, false},
+                    FaceLoadRow{8, false, true}, FaceLoadRow{20, false, true}, FaceLoadRow{27, false, true},
+                    FaceLoadRow{8, true, true}, FaceLoadRow{20, true, true}, FaceLoadRow{27, true, true}),
+    faceLoadLabel);
 
 namespace {
 

@@ -623,8 +623,7 @@ struct FluidDisplacementBlock {
 // three fluid displacements at every node (7 DOFs, in this order). Its solid
 // block is the displacement formulation's; each phase has its own mass; the
 // pressure, coupling and drag blocks above are formed once per element and
-// kept. A surface pressure acts wholly on the solid, with factor 1, unless the
-// brick shares it between the phases.
+// kept. A surface pressure acts wholly on the solid.
 struct UpUFormulation : PorousMediumKernels<BrickDofLayout<7, BrickFieldSlot{BrickField::Displacement, 0, 3},
                                                           BrickFieldSlot{BrickField::PorePressure, 3, 1},
                                                           BrickFieldSlot{BrickField::FluidDisplacement, 4, 3}>> {
@@ -635,15 +634,6 @@ struct UpUFormulation : PorousMediumKernels<BrickDofLayout<7, BrickFieldSlot{Bri
                                          nodeDof(BrickField::FluidDisplacement, 0)>;
     template <int NEN>
     using FluidPhase = DisplacementBlock<NEN, dofsPerNode, nodeDof(BrickField::FluidDisplacement, 0)>;
-
-    // Where a brick shares a face pressure between the phases: the solid
-    // takes alpha - n of it and the fluid n, alpha in all.
-    struct SurfacePressureShares {
-        double solid, fluid;
-    };
-    static SurfacePressureShares sharedSurfacePressure(const Parameters& c) {
-        return {c.alpha - c.porosity, c.porosity};
-    }
 
     // Each phase's mass on its own displacements (m, the mixture's share, is
     // not used: the phases have their own densities).

@@ -64,12 +64,6 @@ struct EightNodeBrickFamily {
     // Whether the restart record gives the row counts of its matrices (an
     // element whose node count sizes them).
     static constexpr bool matrixSizesInRecord = false;
-    // Whether a face pressure is shared between the phases, as the
-    // formulation's sharedSurfacePressure says, instead of acting whole on
-    // the displacement rows. Those rows are the balance of the whole body
-    // (of the mixture on a u-p brick, whose solid carries the total stress
-    // sigma' - alpha p), so a face pressure, a total traction, belongs there.
-    static constexpr bool surfacePressureShared = false;
 };
 
 // The eight-node brick of order six prints no empty line after its head.
@@ -202,14 +196,12 @@ struct EightNodeBrickUpUFamily : EightNodeBrickUpFamily {
 };
 
 // The u-p-U bricks of more than eight nodes (twenty-node, twenty-seven-node
-// and variable-node): a face pressure is shared between the phases (alpha - n
-// on the solid, n on the fluid), and the first Gauss point whose material
-// refuses its strain increment is reported with its place and ends the
-// update, the points after it keeping their earlier trial state (the
-// eight-node u-p-U bricks go on with the others).
+// and variable-node): the first Gauss point whose material refuses its
+// strain increment is reported with its place and ends the update, the
+// points after it keeping their earlier trial state (the eight-node u-p-U
+// bricks go on with the others).
 template <class Base>
 struct HigherNodeUpUFamily : Base {
-    static constexpr bool surfacePressureShared = true;
     static constexpr UpdateFailureReport updateFailure = UpdateFailureReport::PointAndLocation;
 };
 
@@ -218,9 +210,8 @@ struct TwentyNodeBrickUpUFamily : HigherNodeUpUFamily<EightNodeBrickUpUFamily> {
     static constexpr int objectSizeBase = 251;
 };
 
-// The variable-node u-p and u-p-U bricks; the u-p-U ones share a face
-// pressure and stop at a refusing point as the twenty- and twenty-seven-node
-// ones do.
+// The variable-node u-p and u-p-U bricks; the u-p-U ones stop at a refusing
+// point as the twenty- and twenty-seven-node ones do.
 struct VariableNodeBrickUpFamily : VariableNodePorousFamily<EightNodeBrickUpFamily> {
     static constexpr const char* statementWord = "8_27_NodeBrick_up";
 };

@@ -619,11 +619,10 @@ private:
     // The geometry of point g for the kernels (its derivatives may live in
     // `work`, whose detJ is point g's).
     BrickPointGeometry<NEN, Real> pointGeometry(int g, PointWork& work) const;
-    // Nodal forces of a pressure on the face holding the nodes that data
-    // names, factor times it on the solid and fluidFactor times it on the
-    // fluid displacements: -1, with a message and zero forces, when they are
-    // not a face.
-    int surfaceForce(double factor, const Vector& data, Vector& forces, double fluidFactor = 0.0);
+    // Nodal forces of factor times a pressure on the face holding the nodes
+    // that data names, on the displacement rows: -1, with a message and zero
+    // forces, when they are not a face.
+    int surfaceForce(double factor, const Vector& data, Vector& forces);
     // The face a surface load names: for each face position the index of its
     // node in the element's node list (-1 where the load leaves it empty)
     // and the load's value there, and what the load's entries named (the
@@ -638,9 +637,6 @@ private:
     // False, after the message, when data name no face of the element.
     bool loadedFace(const Vector& data, LoadedFace& loaded) const;
     void listSurfaceForce(const LoadedFace& loaded, double factor, const double (*F)[3]) const;
-    // The factors of a face pressure on the solid and on the fluid
-    // displacements.
-    std::pair<double, double> surfacePressureShares() const;
     // Local index of a node tag, or -1.
     int localIndex(int nodeTag) const;
     bool faceIsExposed(int face);

@@ -1246,9 +1246,8 @@ int VESK_BRICK::addLoad(ElementalLoad* load, double loadFactor) {
         const bool factorOne =
             Traits::solidFluidSurfaceFactor && domain != nullptr && domain->hasSolidFluidInteraction();
         const double factor = factorOne ? 1.0 : loadFactor;
-        const auto [solid, fluid] = surfacePressureShares();
         Vector forces(threadScratch().force, numDof());
-        if (surfaceForce(factor * solid, data, forces, factor * fluid) != 0) return -1;
+        if (surfaceForce(factor, data, forces) != 0) return -1;
         loads().addVector(1.0, forces, 1.0);
         return 0;
     }
@@ -1298,20 +1297,9 @@ void VESK_BRICK::formBodyForce(double loadFactor, const Vector& data, Vector& bf
 
 VESK_BRICK_TEMPLATE
 const Vector& VESK_BRICK::getSurfaceForce(double loadFactor, const Vector& data) {
-    const auto [solid, fluid] = surfacePressureShares();
     Vector& forces = threadVector();
-    surfaceForce(loadFactor * solid, data, forces, loadFactor * fluid);
+    surfaceForce(loadFactor, data, forces);
     return forces;
-}
-
-VESK_BRICK_TEMPLATE
-std::pair<double, double> VESK_BRICK::surfacePressureShares() const {
-    if constexpr (Traits::surfacePressureShared) {
-        const auto shares = Formulation::sharedSurfacePressure(parameters);
-        return {shares.solid, shares.fluid};
-    } else {
-        return {1.0, 0.0};
-    }
 }
 
 VESK_BRICK_TEMPLATE
@@ -1393,7 +1381,7 @@ bool VESK_BRICK::loadedFace(const Vector& data, LoadedFace& loaded) const {
 }
 
 VESK_BRICK_TEMPLATE
-int VESK_BRICK::surfaceForce(double factor, const Vector& data, Vector& forces, double fluidFactor) {
+int VESK_BRICK::surfaceForce(double factor, const Vector& data, Vector& forces) {
     constexpr int FN = Face::nodes;
     forces.Zero();
     if constexpr (!Traits::computesSurfaceForce) {
@@ -1417,13 +1405,17 @@ int VESK_BRICK::surfaceForce(double factor, const Vector& data, Vector& forces, 
         brick_detail::facePressureForces<QuadFace4to9, Rule::order>(x, loaded.pressure, F, QuadFace4to9{present});
     else
         brick_detail::facePressureForces<Face, Rule::order>(x, loaded.pressure, F);
+    // A face pressure is a total traction: the displacement rows take it
+    // whole, on every formulation. On a u-p brick they balance the whole
+    // saturated soil. On a u-p-U brick the fluid rows' own traction is the
+    // pore pressure at the face times n, which a drained face (its fluid
+    // displacement free, the water flowing out at p = 0) leaves at zero, so
+    // the skeleton carries the load; a share on the fluid rows would push
+    // the water into the soil through the face it drains by.
     for (int k = 0; k < FN; ++k) {
         const int n = loaded.node[k];
         if (n < 0) continue;
         for (int c = 0; c < 3; ++c) forces(dof(n, BrickField::Displacement, c)) += factor * F[k][c];
-        if constexpr (Formulation::has(BrickField::FluidDisplacement))
-            if (fluidFactor != 0.0)
-                for (int c = 0; c < 3; ++c) forces(dof(n, BrickField::FluidDisplacement, c)) += fluidFactor * F[k][c];
     }
     if constexpr (requires { Traits::listsSurfaceForce; }) listSurfaceForce(loaded, factor, F);
     return 0;

@@ -12,8 +12,8 @@
 #include "elements/bricks/Hex27Shape.h"
 #include "elements/bricks/SolidBrickImpl.h"
 
-// As the twenty-node u-p-U bricks (a face pressure shared between the phases,
-// the update ended at the first refusing Gauss point), with the object size
+// As the twenty-node u-p-U bricks (the update ended at the first refusing
+// Gauss point), with the object size
 // of twenty-seven nodes; the head of their printout names their node set,
 // but for the class of order three, which heads it as the eight-node bricks
 // do.
