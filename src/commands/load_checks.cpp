@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iostream>
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <sstream>
@@ -369,6 +370,127 @@ void warn_of_damping_left_out()
                   << (one ? "it" : "them") << " is " << left.instead
                   << ", so the damping given changes nothing in this run." << std::endl;
     }
+}
+
+void warn_of_pore_pressure_held_at_impervious_faces()
+{
+    const std::set<std::pair<int, int>> held = held_dofs();
+    // A boundary face through a node, on an element that holds p there.
+    struct Face {
+        int element = 0;
+        std::array<double, 3> normal{};
+        std::vector<int> heldAcross;  // the fluid DOFs across it that are held
+    };
+    struct PressureNode {
+        bool drains = false;  // through some face, its fluid displacement across it free
+        std::vector<Face> faces;
+        std::string className;
+        int dofs = 0;
+    };
+    std::map<int, PressureNode> nodes;
+    // The elements at each node, which tell the faces that another element
+    // covers (formed before the loop: forming them walks the elements).
+    if (!theDomain.elementsSharedPerNodeCurrent())
+        theDomain.formElementsSharedPerNode();
+    ElementIter& elements = theDomain.getElements();
+    while (Element* element = elements()) {
+        const int p = element->porePressureDof();
+        if (p < 0 || element->fluidDisplacementDof(0) < 0)
+            continue;
+        const ID& tags = element->getExternalNodes();
+        // A brick whose every pressure is held has no pressure field of its
+        // own to disturb (a fixture held whole, given pressures), nor has one
+        // whose skeleton and water are held at every node (ux uy uz, the
+        // first three DOFs, and the fluid's): nothing flows in it.
+        bool pressureFree = false, moves = false;
+        for (int a = 0; a < tags.size(); ++a) {
+            if (tags(a) <= 0)
+                continue;
+            pressureFree = pressureFree || held.count({tags(a), p}) == 0;
+            for (int i = 0; i < 3; ++i)
+                moves = moves || held.count({tags(a), i}) == 0 ||
+                        held.count({tags(a), element->fluidDisplacementDof(i)}) == 0;
+        }
+        if (!pressureFree || !moves)
+            continue;
+        for (int a = 0; a < tags.size(); ++a) {
+            const int tag = tags(a);
+            if (tag <= 0 || held.count({tag, p}) == 0)
+                continue;
+            for (const std::array<double, 3>& normal : element->boundaryFaceNormals(tag)) {
+                PressureNode& node = nodes[tag];
+                if (node.className.empty()) {
+                    node.className = element->getElementName();
+                    const Node* n = theDomain.getNode(tag);
+                    node.dofs = n != nullptr ? n->getNumberDOF() : 0;
+                }
+                // The water crosses the face where one of its displacements
+                // with a share of the normal is free.
+                Face face{element->getTag(), normal, {}};
+                bool across = false;
+                for (int i = 0; i < 3; ++i) {
+                    if (!(std::fabs(normal[i]) > 1e-6))
+                        continue;
+                    const int dof = element->fluidDisplacementDof(i);
+                    if (held.count({tag, dof}) == 0)
+                        across = true;
+                    else
+                        face.heldAcross.push_back(dof);
+                }
+                node.drains = node.drains || across;
+                node.faces.push_back(std::move(face));
+            }
+        }
+    }
+    std::vector<int> impervious;
+    for (const auto& [tag, node] : nodes)
+        if (!node.drains && !node.faces.empty())
+            impervious.push_back(tag);
+    if (impervious.empty() || !first_in_stage("pore pressure held at impervious faces"))
+        return;
+    // The face named is the one that holds the most of these nodes (the base
+    // of a column, rather than a side that holds two of its corners), its
+    // node of the smallest tag.
+    std::map<std::pair<int, std::array<double, 3>>, std::vector<int>> faces;
+    for (const int tag : impervious)
+        for (const Face& face : nodes[tag].faces)
+            faces[{face.element, face.normal}].push_back(tag);
+    auto most = faces.begin();
+    for (auto it = faces.begin(); it != faces.end(); ++it)
+        if (it->second.size() > most->second.size() ||
+            (it->second.size() == most->second.size() && it->second.front() < most->second.front()))
+            most = it;
+    const int tag = most->second.front();
+    const PressureNode& first = nodes[tag];
+    const Face* named = &first.faces.front();
+    for (const Face& face : first.faces)
+        if (face.element == most->first.first && face.normal == most->first.second)
+            named = &face;
+    const Face& face = *named;
+    std::ostringstream normal;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(face.normal[i]) > 1.0 - 1e-9)
+            axis = i;
+    if (axis >= 0)
+        normal << "along " << "xyz"[axis];
+    else
+        normal << "(" << face.normal[0] << ", " << face.normal[1] << ", " << face.normal[2] << ")";
+    std::string heldNames;
+    for (int dof : face.heldAcross)
+        heldNames += (heldNames.empty() ? "" : " ") + std::string(dof_name(dof, first.dofs));
+    const bool one = impervious.size() == 1;
+    std::cerr << "WARNING: the pore pressure p is held at " << (one ? "node " : "nodes ") << listed_tags(impervious)
+              << " of u-p-U bricks, on faces of the model's boundary that the pore water cannot cross: their fluid "
+                 "displacement across the face is held as well (node "
+              << tag << " lies on a face of element " << face.element << " (" << first.className
+              << ") whose normal is " << normal.str() << ", and " << heldNames << " is held there). A u-p-U brick drains through a face "
+                 "where the water's displacement across it is free, whatever its p, so "
+              << (one ? "this face stays" : "these faces stay")
+              << " impervious, and the pressure held on it makes the pore pressures beside it alternate from node "
+                 "to node. For an impervious face (a rigid base) free its p (free node No "
+              << tag << " dofs p;); for a drained face free the water's displacement across it (free node No " << tag
+              << " dofs " << heldNames << ";), as at a free surface." << std::endl;
 }
 
 void warn_of_dashpots_held_at_both_ends()

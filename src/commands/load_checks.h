@@ -31,4 +31,15 @@ void warn_of_loads_on_held_dofs();
 // damps them.
 void warn_of_damping_left_out();
 
+// Pore pressures held on u-p-U bricks at boundary nodes where the water's
+// displacement across every boundary face through the node is held as well:
+// such a brick drains through a face whose fluid displacement across it is
+// free, so these faces are impervious whatever p does, and the pressure held
+// there makes the pressures beside it alternate from node to node (bricks
+// whose every pressure is held, or whose skeleton and water are held at
+// every node, are not judged: no pressure of theirs is disturbed). One
+// warning, naming the count, the first node, its face and what would drain
+// it.
+void warn_of_pore_pressure_held_at_impervious_faces();
+
 #endif

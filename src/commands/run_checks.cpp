@@ -68,6 +68,7 @@ bool refused_before_first_step(RunKind kind, const char* command, double step, i
         return true;
     if (kind == RunKind::eigen) {
         check_at_run_start();
+        warn_of_pore_pressure_held_at_impervious_faces();
         return false;
     }
     if (refused_for_loads_off_the_model(command) ||
@@ -75,6 +76,7 @@ bool refused_before_first_step(RunKind kind, const char* command, double step, i
          (refused_for_ground_motions(command) || refused_uniform_acceleration_on_stochastic_model(command))) ||
         (kind == RunKind::stochastic && refused_for_stochastic_run(command)))
         return true;
+    warn_of_pore_pressure_held_at_impervious_faces();
     if (kind == RunKind::inverseMotion) {
         check_at_run_start();
         return false;

@@ -1,6 +1,7 @@
 #ifndef VESK_DOMAIN_ELEMENT_H
 #define VESK_DOMAIN_ELEMENT_H
 
+#include <array>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -153,6 +154,16 @@ public:
     // gives its nodes no fluid displacement (every element but the u-p-U
     // bricks). A ground that moves along an axis moves that DOF as well.
     virtual int fluidDisplacementDof(int /*direction*/) const { return -1; }
+    // The DOF of each of this element's nodes that holds its pore pressure,
+    // or -1 when the element has none.
+    virtual int porePressureDof() const { return -1; }
+    // The unit normals, at node `nodeTag`, of this element's faces through
+    // that node that no other element covers (the faces of the model's
+    // boundary it lies on), one per face, each face's mean normal; none for
+    // an element that has no faces (every element but the solid bricks) or
+    // does not hold the node. The domain's lists of the elements at each
+    // node must be current (Domain::formElementsSharedPerNode).
+    virtual std::vector<std::array<double, 3>> boundaryFaceNormals(int /*nodeTag*/) { return {}; }
     // Gives this element its damping; 0, or -1 with a message when the rule
     // cannot be formed for it (a Caughey rule on a singular mass matrix).
     virtual int setDampingFactors(double a0, double a1, double a2, double a3,

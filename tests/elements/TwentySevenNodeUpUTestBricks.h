@@ -9,8 +9,9 @@
 // same node set, Gauss rules and formulation, on the family of the
 // twenty-node u-p-U bricks, from which the model's family differs only in
 // the head of its printout and its size estimate.
-// UpUBrickClassesTwentySevenNodeTest.cpp compiles them and checks that each
-// forms what the model's class of its order forms.
+// UpUBrickClassesTwentySevenNodeTest.cpp compiles them and runs the table of
+// UpBrickClassesTest.h over them; the model's classes, made by their
+// statements, it checks against closed forms of their own.
 
 #include "elements/bricks/BrickTraits.h"
 #include "elements/bricks/Hex27Shape.h"

@@ -1,8 +1,9 @@
 // The table of UpBrickClassesTest.h over the twenty-seven-node u-p-U bricks
 // of every Gauss order (the test program's classes of
-// TwentySevenNodeUpUTestBricks.h), and the check that each class of the model
-// on this node set and formulation, made by the maker its statement finds,
-// forms what the test class of its order forms.
+// TwentySevenNodeUpUTestBricks.h), and the checks of each class of the model
+// on this node set and formulation, made by the maker its statement finds:
+// against the closed forms of an affine brick, and at the first Gauss point
+// whose material refuses its strain.
 #include "RefusingMaterial.h"
 #include "TwentySevenNodeUpUTestBricks.h"
 #include "UpBrickClassesTest.h"
@@ -28,16 +29,40 @@ namespace {
 
 using namespace up_classes;
 
-// The model's class `name` (class tag `tag`), made as its statement makes it
-// on the nodes of a test class's brick on the distorted element, with the
-// same material and porous medium: its class, its tag and, under the same
-// nodal fields, self-weight and face pressure, the tangent, initial
-// stiffness, mass, damping and resisting force of the test class, bit for
-// bit (the same template over the same node set, rule and formulation).
+// The DOFs of position a of a u-p-U brick, whose nodes carry ux uy uz p Ux Uy
+// Uz in this order.
+constexpr int solidDof(int a, int i) { return 7 * a + i; }
+constexpr int pressureDof(int a) { return 7 * a + 3; }
+constexpr int fluidDof(int a, int i) { return 7 * a + 4 + i; }
+
+// The model's class `name` (class tag `tag`, `order` Gauss points a
+// direction), made as its statement makes it on the nodes of the affine
+// parallelepiped, against what mechanics fixes for any rule on an affine
+// element (det J constant, every integrand below a constant), with the
+// volume V = 8 det A of the map's columns A and the porous medium's constants
+// (n the porosity, S the storage coefficient, k_i the permeabilities):
+//   - the mass of each phase on its own displacements, (1 - n) rho_s V and
+//     n rho_f V along each direction, none across the phases;
+//   - the drag n^2 / k_i V between the phases: of each phase on itself, and
+//     its negative across;
+//   - the tangent under a linear field: the skeleton's rows weighted by the
+//     nodes' coordinates x_j give the integral of the stress, sigma_ij V,
+//     sigma = lambda tr(eps) I + 2 mu eps of the field's strain; the pressure
+//     rows add up to -(alpha - n) tr(grad u) V for the skeleton's field and
+//     -n tr(grad U) V for the water's; a uniform pressure p0 gives the
+//     skeleton's rows -(alpha - n) p0 V and the water's -n p0 V (weighted by
+//     x_j, on the diagonal), and the pressure rows -S p0 V; the two phases
+//     translated together meet no force;
+//   - self weight b: (1 - n) rho_s b V on the skeleton, n rho_f b V on the
+//     water, nothing on the pressure;
+//   - a face pressure q on the face t = +1: q times its area vector
+//     4 (A_r x A_s) on the skeleton's rows, nothing on the water's or the
+//     pressure's.
 template <class TestBrick>
-void expectModelClassFormsAsTheTestClass(const char* name, int tag) {
+void expectModelClassMeetsTheClosedForms(const char* name, int tag, int order) {
     SCOPED_TRACE(name);
-    UpModel<TestBrick> model(distorted);
+    // The test class's model gives the domain, its nodes and the constants.
+    UpModel<TestBrick> model(parallelepiped);
     model.domain.addNDMaterialLT(*new ElasticIsotropic3DLT(1, kE, kNu, kRho));
     const brick_maker::Entry* entry = brick_maker::find(name);
     ASSERT_NE(entry, nullptr);
@@ -51,49 +76,159 @@ void expectModelClassFormsAsTheTestClass(const char* name, int tag) {
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->getClassTag(), tag);
     EXPECT_EQ(made->getElementName(), name);
-    EXPECT_EQ(made->getGaussCoordinates().rowCount(), TestBrick::NGP);
+    EXPECT_EQ(made->getGaussCoordinates().rowCount(), order * order * order);
+    ASSERT_EQ(made->getNumDOF(), 7 * 27);
+    EXPECT_EQ(made->update(), 0);
 
-    model.impose([](const Point& x) { return Point{1e-4 * x[2], -1e-4 * x[0], 2e-4 * x[1]}; },
-                 [](const Point& x) { return 50.0 + 10.0 * x[0] - 5.0 * x[2]; },
-                 [](const Point& x) { return Point{2e-4 * x[1], 0.0, -1e-4 * x[0]}; });
+    // The map's columns and the volume.
+    Point A[3];
+    const Point o = parallelepiped(0, 0, 0);
+    for (int k = 0; k < 3; ++k) {
+        const Point e = parallelepiped(k == 0, k == 1, k == 2);
+        for (int i = 0; i < 3; ++i) A[k][i] = e[i] - o[i];
+    }
+    const Point ArxAs = {A[0][1] * A[1][2] - A[0][2] * A[1][1], A[0][2] * A[1][0] - A[0][0] * A[1][2],
+                         A[0][0] * A[1][1] - A[0][1] * A[1][0]};
+    const double V = 8.0 * (ArxAs[0] * A[2][0] + ArxAs[1] * A[2][1] + ArxAs[2] * A[2][2]);
+    ASSERT_GT(V, 0.0);
+    Point x[27];
+    for (int a = 0; a < 27; ++a) {
+        const auto& r = Hex27Shape::natural[a];
+        x[a] = parallelepiped(r[0], r[1], r[2]);
+    }
+    const double n = c.porosity, S = (c.alpha - n) / c.K_s + n / c.K_f;
+
+    const Matrix& M = made->getMass();
+    const double solidMass = (1 - n) * c.rho_s * V, fluidMass = n * c.rho_f * V;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double ss = 0.0, ff = 0.0, sf = 0.0;
+            for (int a = 0; a < 27; ++a)
+                for (int b = 0; b < 27; ++b) {
+                    ss += M(solidDof(a, i), solidDof(b, j));
+                    ff += M(fluidDof(a, i), fluidDof(b, j));
+                    sf += M(solidDof(a, i), fluidDof(b, j));
+                }
+            EXPECT_NEAR(ss, i == j ? solidMass : 0.0, 1e-12 * solidMass) << i << j;
+            EXPECT_NEAR(ff, i == j ? fluidMass : 0.0, 1e-12 * solidMass) << i << j;
+            EXPECT_NEAR(sf, 0.0, 1e-12 * solidMass) << i << j;
+        }
+
+    const Matrix& C = made->getDamp();
+    for (int i = 0; i < 3; ++i) {
+        const double drag = n * n / c.k[i] * V;
+        double ss = 0.0, ff = 0.0, sf = 0.0;
+        for (int a = 0; a < 27; ++a)
+            for (int b = 0; b < 27; ++b) {
+                ss += C(solidDof(a, i), solidDof(b, i));
+                ff += C(fluidDof(a, i), fluidDof(b, i));
+                sf += C(solidDof(a, i), fluidDof(b, i));
+            }
+        EXPECT_NEAR(ss, drag, 1e-12 * drag) << i;
+        EXPECT_NEAR(ff, drag, 1e-12 * drag) << i;
+        EXPECT_NEAR(sf, -drag, 1e-12 * drag) << i;
+    }
+
+    const Matrix& K = made->getTangentStiff();
+    const double lambda = kE * kNu / ((1 + kNu) * (1 - 2 * kNu)), mu = kE / (2 * (1 + kNu));
+    const double G[3][3] = {{2e-4, 1e-4, -3e-4}, {-1e-4, 4e-4, 2e-4}, {5e-5, 3e-4, -1e-4}};
+    const double H[3][3] = {{-3e-4, 2e-4, 1e-4}, {1e-4, 1e-4, -2e-4}, {2e-4, -1e-4, 5e-4}};
+    auto apply = [&](auto field) {
+        Vector d(7 * 27);
+        for (int a = 0; a < 27; ++a) field(a, d);
+        Vector f(7 * 27);
+        f.addMatrixVector(0.0, K, d, 1.0);
+        return f;
+    };
+    // The skeleton's rows weighted by x_j, and the sum of a set of rows.
+    auto moment = [&](const Vector& f, int i, int j, bool water) {
+        double m = 0.0;
+        for (int a = 0; a < 27; ++a) m += x[a][j] * f(water ? fluidDof(a, i) : solidDof(a, i));
+        return m;
+    };
+    auto pressureSum = [&](const Vector& f) {
+        double s = 0.0;
+        for (int a = 0; a < 27; ++a) s += f(pressureDof(a));
+        return s;
+    };
+    const double trG = G[0][0] + G[1][1] + G[2][2], trH = H[0][0] + H[1][1] + H[2][2];
+    const Vector skeleton = apply([&](int a, Vector& d) {
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) d(solidDof(a, i)) += G[i][j] * x[a][j];
+    });
+    const double stressScale = kE * 5e-4 * V;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const double eps = 0.5 * (G[i][j] + G[j][i]);
+            const double sigma = (i == j ? lambda * trG : 0.0) + 2 * mu * eps;
+            EXPECT_NEAR(moment(skeleton, i, j, false), sigma * V, 1e-10 * stressScale) << i << j;
+        }
+    EXPECT_NEAR(pressureSum(skeleton), -(c.alpha - n) * trG * V, 1e-12 * V * 1e-3);
+    const Vector water = apply([&](int a, Vector& d) {
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) d(fluidDof(a, i)) += H[i][j] * x[a][j];
+    });
+    EXPECT_NEAR(pressureSum(water), -n * trH * V, 1e-12 * V * 1e-3);
+    for (int a = 0; a < 27; ++a)
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(water(solidDof(a, i)), 0.0, 1e-12 * stressScale);
+            EXPECT_NEAR(water(fluidDof(a, i)), 0.0, 1e-12 * stressScale);
+        }
+    const double p0 = 5.0e4;
+    const Vector pressure = apply([&](int a, Vector& d) { d(pressureDof(a)) = p0; });
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            EXPECT_NEAR(moment(pressure, i, j, false), i == j ? -(c.alpha - n) * p0 * V : 0.0, 1e-12 * p0 * V);
+            EXPECT_NEAR(moment(pressure, i, j, true), i == j ? -n * p0 * V : 0.0, 1e-12 * p0 * V);
+        }
+    EXPECT_NEAR(pressureSum(pressure), -S * p0 * V, 1e-10 * S * p0 * V);
+    const Vector together = apply([&](int a, Vector& d) {
+        for (int i = 0; i < 3; ++i) d(solidDof(a, i)) = d(fluidDof(a, i)) = 1e-3 * (i + 1);
+    });
+    for (int k = 0; k < 7 * 27; ++k) EXPECT_NEAR(together(k), 0.0, 1e-12 * stressScale) << "DOF " << k;
+
+    const double b[3] = {0.5, -1.0, -9.81};
+    ASSERT_EQ(addSelfWeight(*made, b[0], b[1], b[2]), 0);
+    Vector F = made->getResistingForce();  // minus the loads
+    for (int i = 0; i < 3; ++i) {
+        double solid = 0.0, fluid = 0.0;
+        for (int a = 0; a < 27; ++a) {
+            solid -= F(solidDof(a, i));
+            fluid -= F(fluidDof(a, i));
+            EXPECT_EQ(F(pressureDof(a)), 0.0);
+        }
+        EXPECT_NEAR(solid, solidMass * b[i], 1e-12 * solidMass * 10);
+        EXPECT_NEAR(fluid, fluidMass * b[i], 1e-12 * solidMass * 10);
+    }
+    made->zeroLoad();
     std::vector<int> top;
     for (int a = 0; a < 27; ++a)
         if (Hex27Shape::natural[a][2] == 1.0) top.push_back(101 + a);
-    const std::unique_ptr<BrickSurfaceLoad> face = topFaceLoad(top, [](size_t k) { return 3.0e4 + 1.0e3 * k; });
-    struct Formed {
-        Matrix K, K0, M, C;
-        Vector F;
-    };
-    auto form = [&](Element& brick) {
-        EXPECT_EQ(brick.update(), 0);
-        EXPECT_EQ(addSelfWeight(brick, 0.5, -1.0, -9.81), 0);
-        EXPECT_EQ(brick.addLoad(face.get(), 1.0), 0);
-        return Formed{brick.getTangentStiff(), brick.getInitialStiff(), brick.getMass(), brick.getDamp(),
-                      brick.getResistingForce()};
-    };
-    const Formed expected = form(*model.brick);
-    const Formed found = form(*made);
-    EXPECT_TRUE(found.K == expected.K);
-    EXPECT_TRUE(found.K0 == expected.K0);
-    EXPECT_TRUE(found.M == expected.M);
-    EXPECT_TRUE(found.C == expected.C);
-    EXPECT_TRUE(found.F == expected.F);
-    EXPECT_GT(maxAbs(expected.F), 0.0);
+    const double q = 3.0e4;
+    const std::unique_ptr<BrickSurfaceLoad> face = topFaceLoad(top, [&](size_t) { return q; });
+    ASSERT_EQ(made->addLoad(face.get(), 1.0), 0);
+    F = made->getResistingForce();
+    for (int i = 0; i < 3; ++i) {
+        double solid = 0.0;
+        for (int a = 0; a < 27; ++a) {
+            solid -= F(solidDof(a, i));
+            EXPECT_EQ(F(fluidDof(a, i)), 0.0);
+            EXPECT_EQ(F(pressureDof(a)), 0.0);
+        }
+        EXPECT_NEAR(solid, 4.0 * q * ArxAs[i], 1e-10 * q * V);
+    }
 }
 
 }  // namespace
 
-TEST(TwentySevenNodeUpUClasses, EachFormsWhatTheTestClassOfItsOrderForms) {
-    expectModelClassFormsAsTheTestClass<TestTwentySevenNodeBrickOrderThree_upU>("TwentySevenNodeBrick_upU", 10);
-    expectModelClassFormsAsTheTestClass<TestTwentySevenNodeBrickOrderOne_upU>("TwentySevenNodeBrickOrderOne_upU", 22);
-    expectModelClassFormsAsTheTestClass<TestTwentySevenNodeBrickOrderTwo_upU>("TwentySevenNodeBrickOrderTwo_upU", 34);
-    expectModelClassFormsAsTheTestClass<TestTwentySevenNodeBrickOrderThree_upU>("TwentySevenNodeBrickOrderThree_upU",
-                                                                                 46);
-    expectModelClassFormsAsTheTestClass<TestTwentySevenNodeBrickOrderFour_upU>("TwentySevenNodeBrickOrderFour_upU",
-                                                                                58);
-    expectModelClassFormsAsTheTestClass<TestTwentySevenNodeBrickOrderFive_upU>("TwentySevenNodeBrickOrderFive_upU",
-                                                                                70);
-    expectModelClassFormsAsTheTestClass<TestTwentySevenNodeBrickOrderSix_upU>("TwentySevenNodeBrickOrderSix_upU", 82);
+TEST(TwentySevenNodeUpUClasses, EachMeetsTheClosedFormsOfAnAffineBrick) {
+    expectModelClassMeetsTheClosedForms<TestTwentySevenNodeBrickOrderThree_upU>("TwentySevenNodeBrick_upU", 10, 3);
+    const char* const names[] = {"TwentySevenNodeBrickOrderOne_upU",   "TwentySevenNodeBrickOrderTwo_upU",
+                                 "TwentySevenNodeBrickOrderThree_upU", "TwentySevenNodeBrickOrderFour_upU",
+                                 "TwentySevenNodeBrickOrderFive_upU",  "TwentySevenNodeBrickOrderSix_upU"};
+    for (int order = 1; order <= 6; ++order)
+        expectModelClassMeetsTheClosedForms<TestTwentySevenNodeBrickOrderThree_upU>(names[order - 1], 10 + 12 * order,
+                                                                                     order);
 }
 
 // The model's classes stop their update at the first Gauss point whose

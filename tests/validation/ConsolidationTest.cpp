@@ -83,6 +83,18 @@ struct Column {
     // static step of the stage "consolidation".
     enum class Load { SuddenNodal, RampedFace, StaticFace };
     Load load = Load::SuddenNodal;
+    // How the base is held besides its solid's uz: the water's displacement
+    // across it (Uz of u-p-U bricks) held with it, or left free; the pore
+    // pressure held at 0 there, or left free.
+    bool baseFluidHeld = true;
+    bool basePressureHeld = false;
+    // A u-p brick drains where its pore pressure is held, a u-p-U brick where
+    // the water's displacement across the face is free: through the base as
+    // well as the top, the path of the water is half the column.
+    bool drainsAtBase() const { return soil.upU ? !baseFluidHeld : basePressureHeld; }
+    double drainagePath() const { return drainsAtBase() ? H / 2 : H; }
+    // Whether the result file holds the support reactions.
+    bool reactions = false;
     static constexpr double rampTime = 1.0;  // s, ten steps of 0.1 s
     // The time since the load began at time t of the stage "consolidation".
     double sinceLoad(double t) const { return load == Load::RampedFace ? t + rampTime : t; }
@@ -117,21 +129,27 @@ struct Column {
     std::vector<int> nodesAt(int level) const { return nodesOfLevel(block, level); }
     int corner(int level) const { return block.node(0, 0, level); }
 
-    // Degree of consolidation of the settlement: 1 - sum of 2 / M^2 exp(-M^2 T).
+    // Degree of consolidation of the settlement: 1 - sum of 2 / M^2 exp(-M^2 T),
+    // T = c_v t / Hd^2 of the drainage path Hd.
     double degree(double t) const {
+        const double Hd = drainagePath();
         double U = 1.0;
         for (int m = 0; m < 2000; ++m) {
             const double M = (2 * m + 1) * M_PI / 2.0;
-            U -= 2.0 / (M * M) * modeLeft(M * M * cv() / (H * H), t);
+            U -= 2.0 / (M * M) * modeLeft(M * M * cv() / (Hd * Hd), t);
         }
         return U;
     }
 
+    // At depth d below the top; drained at the base too, the series over the
+    // path Hd = H / 2 is symmetric about mid-height (sin(M (H - d) / Hd) =
+    // sin(M d / Hd) for the odd multiples M of pi / 2).
     double terzaghi(double d, double t) const {
+        const double Hd = drainagePath();
         double p = 0.0;
         for (int m = 0; m < 200; ++m) {
             const double M = (2 * m + 1) * M_PI / 2.0;
-            p += 2.0 * undrainedPressure() / M * std::sin(M * d / H) * modeLeft(M * M * cv() / (H * H), t);
+            p += 2.0 * undrainedPressure() / M * std::sin(M * d / Hd) * modeLeft(M * M * cv() / (Hd * Hd), t);
         }
         return p;
     }
@@ -156,7 +174,8 @@ struct Column {
         for (int level = 0; level <= top(); ++level)
             for (const int node : nodesAt(level))
                 s << "fix node number " << node << " dofs ux uy" << (soil.upU ? " Ux Uy" : "")
-                  << (level == 0 ? (soil.upU ? " uz Uz" : " uz") : "") << (level == top() ? " p" : "") << ";\n";
+                  << (level == 0 ? (soil.upU && baseFluidHeld ? " uz Uz" : " uz") : "")
+                  << (level == top() || (level == 0 && basePressureHeld) ? " p" : "") << ";\n";
         if (load != Load::SuddenNodal) {
             // The top brick's top face: its nodes (4, 8 or 9) in the block's order.
             s << "add load number 1 to element number " << block.brickCount() << " type surface at nodes (";
@@ -185,6 +204,7 @@ struct Column {
                         s << "add load number " << number++ << " to node number " << block.node(i, j, top())
                           << " type path_time_series Fz = " << exact(-q * block.cellFaceShare(i, j))
                           << "*N series_file = \"sudden.txt\";\n";
+        if (reactions) s << "output support reactions;\n";
         s << run(count > 0 ? count : steps);
         return s.str();
     }
@@ -726,6 +746,180 @@ INSTANTIATE_TEST_SUITE_P(
         BrickClass{"VariableNodeBrick20", 20, true, 3, true}, BrickClass{"VariableNodeBrick20", 20, true, 4, true},
         BrickClass{"VariableNodeBrick20", 20, true, 5, true}, BrickClass{"VariableNodeBrick20", 20, true, 6, true}),
     classLabel);
+
+namespace {
+
+// A row of the drainage table: the class, the formulation and how the base
+// is held (its solid's uz always): the water's displacement across it held
+// or free, the pore pressure held at 0 or free.
+struct DrainageRow {
+    const char* label;
+    int nodes;
+    bool variable;
+    bool upU;
+    bool baseFluidHeld;
+    bool basePressureHeld;
+};
+
+std::string drainageLabel(const testing::TestParamInfo<DrainageRow>& info)
+{
+    const DrainageRow& r = info.param;
+    return std::string(r.label) + (r.upU ? "_upU" : "_up") + (r.upU ? (r.baseFluidHeld ? "_UzHeld" : "_UzFree") : "") +
+           (r.basePressureHeld ? "_pHeld" : "_pFree");
+}
+
+class ColumnDrainage : public testing::TestWithParam<DrainageRow> {};
+
+// The numbers in the list of nodes a warning names between `from` and `to`,
+// up to its "...".
+std::vector<int> namedNodes(const std::string& text, const std::string& from, const std::string& to)
+{
+    std::vector<int> nodes;
+    const size_t begin = text.find(from);
+    if (begin == std::string::npos) return nodes;
+    std::string list = text.substr(begin + from.size());
+    list = list.substr(0, std::min(list.find(to), list.find("...")));
+    for (char& ch : list)
+        if (ch < '0' || ch > '9') ch = ' ';
+    std::istringstream in(list);
+    for (int n; in >> n;) nodes.push_back(n);
+    return nodes;
+}
+
+}  // namespace
+
+// Twenty 0.5 m bricks drained at the top (p held at 0 there, the water's
+// displacement free) under a load put on at once, the base held in uz and
+// in each way the two formulations drain by. A u-p brick drains where p is
+// held; a u-p-U brick where the water's displacement across the face is
+// free, whatever p does: with Uz free at the base the column drains through
+// both ends, with p held there or not, and Terzaghi's series over the path
+// H / 2 holds at a quarter, a half and three quarters of the height (the
+// same pressure at a quarter and at three quarters, the base draining as the
+// top does), within 2 % of the load at T = 0.1, 0.2 and 0.5; with Uz held
+// and p free the base is impervious and the series over H holds. Holding p
+// at 0 where Uz is held as well leaves the base impervious and makes the
+// pressures above it alternate from node to node (the checkerboard,
+// 0, 112, 20, 120 kPa every 0.5 m): the run is warned, once for its two
+// runs, naming the base's nodes and no other, the face, the DOF held across
+// it and what to free; no other row is warned.
+TEST_P(ColumnDrainage, DrainsAsItsFormulationSaysAndAPressureHeldAtAnImperviousBaseIsWarned)
+{
+    const DrainageRow& row = GetParam();
+    Column column(row.nodes, Soil{.upU = row.upU}, 2.0, 0, 20);
+    column.block.variableNodes = row.variable;
+    column.baseFluidHeld = row.baseFluidHeld;
+    column.basePressureHeld = row.basePressureHeld;
+    const double Hd = column.drainagePath();
+    column.steps = static_cast<int>(std::ceil(0.5 * Hd * Hd / column.cv() / column.dt));
+    const int firstRun = column.steps / 2;
+    const VeskRun run = runVesk("drainage_" + drainageLabel({row, 0}),
+                                column.script(firstRun) + column.run(column.steps - firstRun) + "bye;\n",
+                                {suddenLoad});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string warning = "WARNING: the pore pressure p is held at ";
+    size_t count = 0;
+    for (size_t at = run.output.find(warning); at != std::string::npos; at = run.output.find(warning, at + 1))
+        ++count;
+    const bool warned = row.upU && row.baseFluidHeld && row.basePressureHeld;
+    if (warned) {
+        EXPECT_EQ(count, 1u) << run.output;
+        std::vector<int> base = column.nodesAt(0);
+        std::sort(base.begin(), base.end());
+        const std::vector<int> named = namedNodes(run.output, warning, " of u-p-U bricks");
+        const size_t shown = std::min<size_t>(base.size(), 8);
+        ASSERT_EQ(named.size(), shown) << run.output;
+        EXPECT_TRUE(std::equal(named.begin(), named.end(), base.begin())) << run.output;
+        const std::string first = std::to_string(base.front());
+        for (const std::string& part :
+             {"node " + first + " lies on a face of element 1 (", std::string("whose normal is along z, and Uz is held there"),
+              "free node No " + first + " dofs p;", "free node No " + first + " dofs Uz;"})
+            EXPECT_NE(run.output.find(part), std::string::npos) << part << "\n" << run.output;
+        return;
+    }
+    EXPECT_EQ(count, 0u) << run.output;
+    const StageResults r(run.resultFile("column", "consolidation"));
+    ASSERT_TRUE(r.ok()) << run.output;
+    const int top = column.top();
+    for (const double T : {0.1, 0.2, 0.5}) {
+        const int step = stepAt(r, std::round(T * Hd * Hd / column.cv() / column.dt) * column.dt);
+        ASSERT_GE(step, 0);
+        const double t = r.times()[step];
+        for (const int level : {top / 4, top / 2, 3 * top / 4}) {
+            const double expected = column.terzaghi(column.depth(level), t);
+            for (const int node : column.nodesAt(level))
+                EXPECT_NEAR(r.displacement(node, 3, step), expected, 0.02 * Column::q)
+                    << "T = " << T << ", depth " << column.depth(level) << " m, node " << node;
+        }
+    }
+    const double settled = -r.displacement(column.corner(top), 2) / column.drainedSettlement();
+    EXPECT_NEAR(settled, column.degree(r.times()[r.steps() - 1]), 0.02);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bases, ColumnDrainage,
+    testing::Values(DrainageRow{"8NodeBrick", 8, false, true, true, false},
+                    DrainageRow{"8NodeBrick", 8, false, true, false, false},
+                    DrainageRow{"8NodeBrick", 8, false, true, false, true},
+                    DrainageRow{"8NodeBrick", 8, false, true, true, true},
+                    DrainageRow{"20NodeBrick", 20, false, true, false, false},
+                    DrainageRow{"20NodeBrick", 20, false, true, true, true},
+                    DrainageRow{"27NodeBrick", 27, false, true, false, true},
+                    DrainageRow{"27NodeBrick", 27, false, true, true, true},
+                    DrainageRow{"VariableNodeBrick27", 27, true, true, false, false},
+                    DrainageRow{"VariableNodeBrick27", 27, true, true, true, true},
+                    DrainageRow{"8NodeBrick", 8, false, false, true, true},
+                    DrainageRow{"27NodeBrick", 27, false, false, true, true}),
+    drainageLabel);
+
+// The support reaction at a held pore pressure is no force. On u-p bricks,
+// whose pressure rows balance the flow, it is the flow the support lets into
+// the soil, m^3/s: at the drained top of the column of ten 1 m bricks it adds
+// up to minus the rate at which the top settles (on 1 m^2), which Terzaghi's
+// series gives as q H / E_oed dU/dt, dU/dt = 2 c_v / H^2 sum of
+// exp(-M^2 T): within 2 % at T = 0.05 to 0.5 (found 1 % at T = 0.05, where
+// the first steps' error of Newmark's rule is left, 0.03 % at T = 0.27). On
+// u-p-U bricks the pressure rows balance the volumes of the phases, so the
+// reaction is a volume of water, m^3: at a drained top it is nothing (below
+// 1e-9 of the settlement's volume), the water leaving through its own
+// displacement, n (Uz - uz) = the settlement.
+TEST(Consolidation, ReactionAtAHeldPorePressureIsTheFlowOrTheVolumeOfWater)
+{
+    for (const bool upU : {false, true}) {
+        SCOPED_TRACE(upU ? "u-p-U" : "u-p");
+        Column column(8, Soil{.upU = upU}, 2.0, 0, 10);
+        column.reactions = true;
+        column.steps = static_cast<int>(std::ceil(0.5 * Column::H * Column::H / column.cv() / column.dt));
+        const VeskRun run =
+            runVesk(std::string("reaction_at_held_pressure_") + (upU ? "upU" : "up"), column.script() + "bye;\n",
+                    {suddenLoad});
+        ASSERT_EQ(run.status, 0) << run.output;
+        const StageResults r(run.resultFile("column", "consolidation"));
+        ASSERT_TRUE(r.ok()) << run.output;
+        const int top = column.corner(column.top());
+        const double H = Column::H, cv = column.cv();
+        for (const double T : {0.05, 0.1, 0.2, 0.5}) {
+            const int step = stepAt(r, std::round(T * H * H / cv / column.dt) * column.dt);
+            ASSERT_GE(step, 1);
+            const double t = r.times()[step];
+            const double reaction = r.reactionSum(3, step);
+            if (!upU) {
+                double modes = 0.0;
+                for (int m = 0; m < 200; ++m) {
+                    const double M = (2 * m + 1) * M_PI / 2.0;
+                    modes += std::exp(-M * M * cv * t / (H * H));
+                }
+                const double rate = column.drainedSettlement() * 2.0 * cv / (H * H) * modes;
+                EXPECT_NEAR(reaction, -rate, 0.02 * rate) << "T = " << T;
+            } else {
+                const double settlement = -r.displacement(top, 2, step);
+                EXPECT_NEAR(std::fabs(reaction), 0.0, 1e-9 * settlement) << "T = " << T;
+                const double outflow = column.soil.n * (r.displacement(top, 6, step) - r.displacement(top, 2, step));
+                EXPECT_NEAR(outflow, settlement, 1e-6 * settlement) << "T = " << T;
+            }
+        }
+    }
+}
 
 // Real water (K_f = 2.2 GPa) under a load put on at once, on the column of
 // twenty 0.5 m u-p bricks: after the first step the pore pressure at the

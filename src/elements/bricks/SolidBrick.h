@@ -323,6 +323,11 @@ public:
             if (direction >= 0 && direction < 3) return Formulation::nodeDof(BrickField::FluidDisplacement, direction);
         return -1;
     }
+    int porePressureDof() const override {
+        if constexpr (Formulation::has(BrickField::PorePressure))
+            return Formulation::nodeDof(BrickField::PorePressure, 0);
+        return -1;
+    }
     int formResistingForce(Vector& out, ElementWork& work) override;
     int formResistingForceIncInertia(Vector& out, ElementWork& work) override;
     // A brick of the displacement formulation in double precision adds M a
@@ -341,6 +346,10 @@ public:
 
     double getSurafceArea(int nodeTag, const Vector& normal) override;
     std::vector<double> getExposedSurfaceNormalsAndArea(int nodeTag) override;
+    // Of every node set, the variable one too: each face's normal from its
+    // corners, the face uncovered where no other element holds its four
+    // corners.
+    std::vector<std::array<double, 3>> boundaryFaceNormals(int nodeTag) override;
     int CheckMesh(std::ostream& checkFile) override;
 
     // The material copy of Gauss point g (0 to NGP - 1), with the last
@@ -639,7 +648,9 @@ private:
     void listSurfaceForce(const LoadedFace& loaded, double factor, const double (*F)[3]) const;
     // Local index of a node tag, or -1.
     int localIndex(int nodeTag) const;
-    bool faceIsExposed(int face);
+    // Whether no other element (but a four-node shell lying on it) holds
+    // the first `nodes` nodes of the face: all of them, or its corners.
+    bool faceIsExposed(int face, int nodes = Face::nodes);
     // Outward area vector of node n on face f: the nodal force of a unit
     // pressure on the face, turned outward where the face type's share is
     // negative (the corners of an eight-node face).

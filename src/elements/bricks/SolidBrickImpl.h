@@ -1513,9 +1513,9 @@ std::vector<int> VESK_BRICK::instersection(std::vector<int>& a, std::vector<int>
 }
 
 VESK_BRICK_TEMPLATE
-bool VESK_BRICK::faceIsExposed(int face) {
+bool VESK_BRICK::faceIsExposed(int face, int nodes) {
     std::vector<int> common = theNodes[Shape::faceNode[face][0]]->getElementsShared();
-    for (int j = 1; j < Face::nodes; ++j) {
+    for (int j = 1; j < nodes; ++j) {
         std::vector<int> next = theNodes[Shape::faceNode[face][j]]->getElementsShared();
         common = instersection(next, common);
     }
@@ -1569,6 +1569,37 @@ std::vector<double> VESK_BRICK::getExposedSurfaceNormalsAndArea(int nodeTag) {
         result.push_back(area);
     }
     return result;
+}
+
+VESK_BRICK_TEMPLATE
+std::vector<std::array<double, 3>> VESK_BRICK::boundaryFaceNormals(int nodeTag) {
+    std::vector<std::array<double, 3>> normals;
+    const int j = localIndex(nodeTag);
+    if (j < 0 || !attached) return normals;
+    // The corners are the first four entries of a face and the first eight
+    // nodes of every node set (the variable-node brick requires them), so
+    // theNodes holds them at their positions.
+    const int n = positionOf(j);
+    for (int q = 1; q <= Shape::nodeFaces[n][0]; ++q) {
+        const int face = Shape::nodeFaces[n][q];
+        if (!faceIsExposed(face, 4)) continue;
+        const int* c = Shape::faceNode[face];
+        // The cross product of the diagonals, normal to a plane face and the
+        // mean normal of a warped one; outward where the corners run
+        // counter-clockwise seen from outside.
+        double d1[3], d2[3];
+        for (int k = 0; k < 3; ++k) {
+            d1[k] = theNodes[c[2]]->getCrds()(k) - theNodes[c[0]]->getCrds()(k);
+            d2[k] = theNodes[c[3]]->getCrds()(k) - theNodes[c[1]]->getCrds()(k);
+        }
+        std::array<double, 3> m = {d1[1] * d2[2] - d1[2] * d2[1], d1[2] * d2[0] - d1[0] * d2[2],
+                                   d1[0] * d2[1] - d1[1] * d2[0]};
+        const double length = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+        if (!(length > 0.0)) continue;
+        for (double& v : m) v /= length;
+        normals.push_back(m);
+    }
+    return normals;
 }
 
 VESK_BRICK_TEMPLATE
