@@ -149,18 +149,19 @@ TEST(FourNodeShellsValidation, WarpedShellsAreWarnedOnceNamingTheMostWarped) {
     // One warped element of each four-node class (corners 0.1 m above and
     // below their mean plane z = 0, in turn: 5.5 % of the size sqrt(3.28) m
     // = 1.811 m) and a flat one beside it, held at two corners and loaded at
-    // a third. Two static runs of the first stage and one of a second, which
-    // adds a more warped element of each class: the first stage names the
-    // first element, the second the new one alone. check model names each
+    // a third. Two static runs of the first stage, a transient run of a
+    // second, which adds a more warped element of each class, and an eigen
+    // run of a third, which adds another: the first stage names the first
+    // element, each later one its new element alone. check model names each
     // warped element.
     const ShellClass classes[4] = {shellClasses[0], shellClasses[1], shellClasses[2],
                                    {"andes", "4NodeShell_ANDES", false}};
     std::ostringstream s;
     s << "model name \"warped\";\nnew loading stage \"one\";\n"
-         "add material # 1 type linear_elastic_isotropic_3d mass_density = 0*kg/m^3 elastic_modulus = 2e11*Pa "
+         "add material # 1 type linear_elastic_isotropic_3d mass_density = 7850*kg/m^3 elastic_modulus = 2e11*Pa "
          "poisson_ratio = 0.3;\n"
          "add section # 1000 type Elastic_Membrane_Plate elastic_modulus = 2e11*Pa poisson_ratio = 0.3 "
-         "thickness = 0.05*m mass_density = 0*kg/m^3;\n";
+         "thickness = 0.05*m mass_density = 7850*kg/m^3;\n";
     const double corners[4][2] = {{0, 0}, {2.0, 0.2}, {2.3, 1.7}, {-0.1, 1.5}};
     auto element = [&](int k, int tag, double x0, double warp) {
         const ShellClass& c = classes[k];
@@ -178,7 +179,11 @@ TEST(FourNodeShellsValidation, WarpedShellsAreWarnedOnceNamingTheMostWarped) {
                       "define load factor increment 1;\nsimulate 1 steps using static algorithm;\n";
     s << "check model;\n" << run << run << "new loading stage \"two\";\n";
     for (int k = 0; k < 4; ++k) element(k, 9 + k, 10.0, 0.2);
-    s << run << "bye;\n";
+    s << "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n"
+         "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+         "simulate 1 steps using transient algorithm time_step = 0.01*s;\nnew loading stage \"three\";\n";
+    for (int k = 0; k < 4; ++k) element(k, 13 + k, 15.0, 0.3);
+    s << "simulate using eigen algorithm number_of_modes = 1;\nbye;\n";
     const VeskRun r = runVesk("warped_shells_warned", s.str());
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output.find("CheckMesh not implemented"), std::string::npos) << r.output;
@@ -200,7 +205,14 @@ TEST(FourNodeShellsValidation, WarpedShellsAreWarnedOnceNamingTheMostWarped) {
                                 second),
                   std::string::npos)
             << r.output;
-        EXPECT_EQ(r.output.find(first, second + 1), std::string::npos) << "told once: " << r.output;
+        const std::size_t third = r.output.find(first, second + 1);
+        ASSERT_NE(third, std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("the most warped, element " + std::to_string(13 + k) +
+                                    ", has its nodes 0.3 m off its mean plane on average, 17 % of its size",
+                                third),
+                  std::string::npos)
+            << r.output;
+        EXPECT_EQ(r.output.find(first, third + 1), std::string::npos) << "told once: " << r.output;
         // The flat element of each class is never named.
         EXPECT_EQ(r.output.find("element " + std::to_string(5 + k) + ", has its nodes"), std::string::npos);
     }
