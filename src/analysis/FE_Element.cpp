@@ -329,11 +329,20 @@ void FE_Element::addRIncInertiaToResidual(double fact, AssemblyWork& work) {
     }
     // The incremental form of the stochastic run: the inertia and damping
     // forces of the step's trial values (the committed ones minus the
-    // prediction) with the sign of a load, and no stiffness forces (the
-    // stochastic elements form none there; those of the others are taken
-    // off), which the forces the committed state balances account for.
+    // prediction) with the sign of a load, and the stiffness forces the form
+    // takes (addIncrementFormForceToResidual).
     residual.addVector(1.0, formed(&Element::formResistingForceIncInertia, work), fact);
-    residual.addVector(1.0, formed(&Element::formResistingForce, work), -fact);
+    const Vector& force = formed(&Element::formResistingForce, work);
+    residual.addVector(1.0, force, -fact);
+    const Vector* own = element->getIncrementResistingForce();
+    residual.addVector(1.0, own != nullptr ? *own : force, -fact);
+}
+
+void FE_Element::addIncrementFormForceToResidual(double fact, AssemblyWork& work) {
+    if (!haveElement("WARNING FE_Element::addIncrementFormForceToResidual() - no Element *given ") || fact == 0.0)
+        return;
+    const Vector* own = element->getIncrementResistingForce();
+    residualIn(work).addVector(1.0, own != nullptr ? *own : formed(&Element::formResistingForce, work), -fact);
 }
 
 void FE_Element::pickLocal(const Vector& global, Vector& local) const {

@@ -61,6 +61,12 @@ public:
     virtual void zeroResidual(AssemblyWork& work);
     virtual void addRtoResidual(double fact, AssemblyWork& work);
     virtual void addRIncInertiaToResidual(double fact, AssemblyWork& work);
+    // residual -= fact times the stiffness force the stochastic run's
+    // incremental form takes from the element: the resisting force at the
+    // trial state (with the element's loads and the values its held DOFs
+    // are given), or the force of the increment since the last commit of an
+    // element that works on increments (Element::getIncrementResistingForce).
+    void addIncrementFormForceToResidual(double fact, AssemblyWork& work);
 
     virtual const Vector& getTangForce(const Vector& disp, double fact, AssemblyWork& work);
     virtual const Vector& getK_Force(const Vector& disp, double fact, AssemblyWork& work);

@@ -535,7 +535,9 @@ int Newmark::newStep(double dT) {
     }
 
     getAnalysisModelPtr()->setResponse(trialDisp, trialVel, trialAccel);
-    return updateDomainAt(dT, "Newmark::newStep() - failed to update the domain\n");
+    const int result = updateDomainAt(dT, "Newmark::newStep() - failed to update the domain\n");
+    if (result >= 0 && displacementUnknown && STOCHASTOC_ANALYSIS_TAG) exchangeHeldResponse();
+    return result;
 }
 
 int Newmark::update(const Vector& dU) {
@@ -559,6 +561,7 @@ int Newmark::update(const Vector& dU) {
         trialAccel.addVector(0.0, a, a1 / D - 1.0);
         trialAccel.addVector(1.0, v, -a4 / D);
         trialAccel.addVector(1.0, dU, c3);
+        exchangeHeldResponse();
     } else {
         correctTrial(dU);
     }
@@ -571,9 +574,51 @@ int Newmark::startIncrementalForm() {
     if (!requireSized()) return -1;
     Vector residual;
     committedResidual(residual, nullptr, false);
-    nodalLoads(balancedLoads);
+    balanceAtNodalLoads();
     balancedLoads -= residual;
     return 0;
+}
+
+void Newmark::balanceAtNodalLoads() {
+    nodalLoads(balancedLoads);
+    AnalysisModel& model = *getAnalysisModelPtr();
+    AssemblyWork& work = model.getAssemblyWork();
+    if (elementForces.size() != balancedLoads.size()) elementForces = Vector(balancedLoads.size());
+    elementForces.Zero();
+    FE_EleIter& elements = model.getFEs();
+    while (FE_Element* fe = elements()) {
+        fe->zeroResidual(work);
+        fe->addIncrementFormForceToResidual(1.0, work);
+        addParts(fe->getResidual(nullptr, work), fe->getID(), elementForces, nullptr);
+    }
+    balancedLoads += elementForces;
+}
+
+void Newmark::exchangeHeldResponse() {
+    DOF_GrpIter& groups = getAnalysisModelPtr()->getDOFs();
+    while (DOF_Group* group = groups()) {
+        Node* node = group->getNode();
+        if (node == nullptr || group->getT() != nullptr) continue;
+        const ID& id = group->getID();
+        // A node is written only where the trade changes a value (at a DOF
+        // an imposed motion drives): a fixed DOF stays at 0.
+        const Vector& vel = node->getTrialVel();
+        const Vector& accel = node->getTrialAccel();
+        const Vector& committedVel = node->getVel();
+        const Vector& committedAccel = node->getAccel();
+        bool moved = false;
+        for (int i = 0; i < id.size() && !moved; ++i)
+            moved = id(i) < 0 && (vel(i) != committedVel(i) - vel(i) || accel(i) != committedAccel(i) - accel(i));
+        if (!moved) continue;
+        Vector v = vel, a = accel;
+        for (int i = 0; i < id.size(); ++i)
+            if (id(i) < 0) {
+                v(i) = committedVel(i) - vel(i);
+                a(i) = committedAccel(i) - accel(i);
+            }
+        node->setTrialVel(v);
+        node->setTrialAccel(a);
+    }
 }
 
 int Newmark::formUnbalance() {
@@ -593,7 +638,7 @@ int Newmark::formUnbalance() {
 int Newmark::commit() {
     const int result = DirectIntegrator::commit();
     // The step's end balances the loads of its end.
-    if (result >= 0 && STOCHASTOC_ANALYSIS_TAG && sized()) nodalLoads(balancedLoads);
+    if (result >= 0 && STOCHASTOC_ANALYSIS_TAG && sized()) balanceAtNodalLoads();
     return result;
 }
 

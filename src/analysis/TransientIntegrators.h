@@ -215,19 +215,28 @@ public:
     bool solvesForDisplacements() const { return displacementUnknown; }
 
     // ---- the incremental form of the stochastic run ----
-    // Its steps solve K dU = dF + M (a_n - a_pred) + C (v_n - v_pred), the
-    // elements leaving their stiffness forces out (STOCHASTOC_ANALYSIS_TAG):
-    // dF is what the loads add to the forces the state at the step's start
-    // balances. Each load gives its value at the step's end, as in every
-    // other run; the scheme keeps the loads the committed state balances and
-    // takes them off the step's unbalance, so that a held load stays held, a
-    // load that follows its factor acts by its factor, and a load the start
-    // could not balance (a force put on at once where there is no mass)
-    // acts from the first step on.
+    // Its steps solve K dU = dF + M (a_n - a_pred) + C (v_n - v_pred)
+    // (STOCHASTOC_ANALYSIS_TAG): dF is what the loads add to the forces the
+    // state at the step's start balances. Each load gives its value at the
+    // step's end, as in every other run: the loads at nodes through the
+    // loads the committed state balances, which the scheme keeps and takes
+    // off the step's unbalance (so that a held load stays held, a load that
+    // follows its factor acts by its factor, and a load the start could not
+    // balance, a force put on at once where there is no mass, acts from the
+    // first step on); the loads on elements and the motions imposed on held
+    // DOFs through the elements' stiffness forces at the step's trial state,
+    // which the balanced loads count at the committed state. The elements
+    // that work on increments (the stochastic shear beams) give the force of
+    // their increment there, the node penalties none: their forces at the
+    // committed state are part of the balanced loads. A DOF without an
+    // equation takes, as a free one does, its committed velocity and
+    // acceleration minus those of the step's end (those its motion imposes)
+    // into the elements' inertia and damping.
     // Before the run, with the model in its ordinary form and the loads of
     // the start applied: those balanced loads are M a + C v + R(u) of the
-    // committed state, the start's own forces (what the start's
-    // accelerations leave unbalanced is the first step's to carry).
+    // committed state less the stiffness forces the form takes from the
+    // elements, the start's own forces (what the start's accelerations leave
+    // unbalanced is the first step's to carry).
     int startIncrementalForm();
     int formUnbalance() override;
     int commit() override;
@@ -244,6 +253,15 @@ private:
     // form; empty outside it).
     Vector balancedLoads;
     Vector unbalance;
+    Vector elementForces;
+    // balancedLoads = the loads at the nodes plus the elements' stiffness
+    // forces of the incremental form with the sign of a load (-X), at the
+    // model's present state.
+    void balanceAtNodalLoads();
+    // Trades the trial velocity and acceleration of every DOF without an
+    // equation for its committed value minus it: into the incremental form's
+    // trial values at a step's start, and back once the step is solved.
+    void exchangeHeldResponse();
 };
 
 // Hilber-Hughes-Taylor alpha method (alpha in [-1/3, 0] damps the high

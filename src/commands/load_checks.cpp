@@ -327,12 +327,18 @@ void warn_of_loads_on_held_dofs()
     }
     if (count == 0 || !first_in_stage("loads on held DOFs"))
         return;
+    // A DOF of a node of polynomial-chaos terms is named by its direction,
+    // and by its term past the mean.
     const Node* node = theDomain.getNode(firstNode);
-    const char* name = dof_name(firstDof, node != nullptr ? node->getNumberDOF() : 0);
+    const int terms = node != nullptr ? node->termsPerDof() : 1;
+    const char* name = dof_name(firstDof / terms, node != nullptr ? node->physicalDofs() : 0);
+    const std::string term = firstDof % terms != 0
+                                 ? " (its polynomial-chaos term " + std::to_string(firstDof % terms) + ")"
+                                 : std::string();
     const bool one = count == 1;
     std::cerr << "WARNING: " << count << (one ? " load acts" : " loads act")
               << " along a DOF that a support or an imposed motion holds (the first: load No " << firstPattern
-              << " at node " << firstNode << " along " << name
+              << " at node " << firstNode << " along " << name << term
               << "): a held DOF does not move, and a load on it goes into the reaction of what holds it, so "
               << (one ? "it moves" : "they move")
               << " nothing in this run. Load a free DOF, or free this one where it is meant to move (free node No "

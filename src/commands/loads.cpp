@@ -111,11 +111,38 @@ int add_elemental_load(const char* function, ElementalLoad* load, int number)
     return 0;
 }
 
+// The node DOF a physical DOF (1-based, as written) of a load stands for: on
+// a node of polynomial-chaos terms the mean term of that direction, which a
+// deterministic force loads; elsewhere the DOF itself. A node that does not
+// exist (yet) keeps the number, for the check that names it.
+int loaded_dof(int node, int dof)
+{
+    const Node* target = theDomain.getNode(node);
+    if (target == nullptr || target->termsPerDof() == 1 || dof < 1 || dof > target->physicalDofs())
+        return dof;
+    return target->meanTermDof(dof - 1) + 1;
+}
+
 int add_nodal_force(int number, int node, const Vector& force)
 {
+    // On a node of polynomial-chaos terms each component loads the mean term
+    // of its direction.
+    Vector load = force;
+    if (const Node* target = theDomain.getNode(node); target != nullptr && target->termsPerDof() > 1) {
+        if (force.size() > target->physicalDofs()) {
+            error_of("add_load") << "node " << node << " has " << target->physicalDofs() << " DOFs of "
+                                 << target->termsPerDof() << " polynomial-chaos terms each, and " << force.size()
+                                 << " force components are for a node of as many DOFs; no load is added"
+                                 << std::endl;
+            return -1;
+        }
+        load = Vector(target->getNumberDOF());
+        for (int d = 0; d < force.size(); ++d)
+            load(target->meanTermDof(d)) = force(d);
+    }
     if (!add_pattern("add_load", number, new LinearSeries(1.0)))
         return -1;
-    return add_nodal_load("add_load", "Nodal load", new NodalLoad(number, node, force, false), number);
+    return add_nodal_load("add_load", "Nodal load", new NodalLoad(number, node, load, false), number);
 }
 
 // Corner positions (0-based, in the element's node order) of the six faces
@@ -453,10 +480,20 @@ int imposed_motion(int number, int node, int dof, double time_step, bool equal_s
                     "Leave out time_step: add imposed motion ... without time_step reads files of (time, value) "
                     "pairs; or give the values alone"))
                 return -1;
-    if (theDomain.getNode(node) == nullptr) {
+    Node* target = theDomain.getNode(node);
+    if (target == nullptr) {
         error_of(function) << "Node with tag " << node << " not found" << std::endl;
         return -1;
     }
+    // On a node of polynomial-chaos terms the motion moves the mean term of
+    // its direction; a deterministic motion holds the others at 0.
+    const int terms = target->termsPerDof();
+    if (terms > 1 && (dof < 1 || dof > target->physicalDofs())) {
+        error_of(function) << "Node " << node << " has " << target->physicalDofs() << " DOFs of " << terms
+                           << " polynomial-chaos terms each: it has no DOF " << dof << std::endl;
+        return -1;
+    }
+    const int moved = terms > 1 ? target->meanTermDof(dof - 1) : dof - 1;
     std::unique_ptr<TimeSeries> series[3];
     const double scales[3] = {displacement_scale, velocity_scale, acceleration_scale};
     for (int i = 0; i < 3; ++i) {
@@ -484,8 +521,16 @@ int imposed_motion(int number, int node, int dof, double time_step, bool equal_s
     warn_of_record_above_3g(function, *motion, acceleration_file, "acceleration_scale_unit");
     auto* pattern = new MultiSupportPattern(number);
     pattern->addMotion(*motion, number);
-    auto* sp = new ImposedMotionSP(0, node, dof - 1, *motion, number, false);
+    auto* sp = new ImposedMotionSP(0, node, moved, *motion, number, false);
     pattern->addSP_Constraint(sp);
+    for (int t = 1; t < terms; ++t) {
+        bool held = false;
+        SP_ConstraintIter& sps = theDomain.getSPs();
+        while (SP_Constraint* other = sps())
+            held = held || (other->getNodeTag() == node && other->getDOF_Number() == moved + t);
+        if (!held)
+            pattern->addSP_Constraint(new SP_Constraint(0, node, moved + t, 0.0, true));
+    }
     if (!theDomain.addLoadPattern(pattern)) {
         delete pattern;
         error_of(function) << "theMultiSupportPattern could not be added to the domain " << std::endl;
@@ -836,7 +881,7 @@ int add_load_pattern_domain_reduction_method_force_hdf5(int pattern_number, std:
 int add_force_time_history_linear(int number, int to_node, int dof, double force_value)
 {
     return add_force_history("add_force_time_history_linear",
-                             new Linear_Force_TimeHistory(number, to_node, dof, force_value));
+                             new Linear_Force_TimeHistory(number, to_node, loaded_dof(to_node, dof), force_value));
 }
 
 int add_force_time_history_path_series(int number, int to_node, int dof, double time_step, double force_value,
@@ -850,14 +895,14 @@ int add_force_time_history_path_series(int number, int to_node, int dof, double 
         return -1;
     return add_force_history(
         "add_force_time_history_path_series",
-        new PathSeries_Force_TimeHistory(number, to_node, dof, time_step, force_value, series_file));
+        new PathSeries_Force_TimeHistory(number, to_node, loaded_dof(to_node, dof), time_step, force_value, series_file));
 }
 
 int add_force_time_history_path_time_series(int number, int to_node, int dof, double force_value,
                                             std::string series_file)
 {
     return add_force_history("add_force_time_history_path_time_series",
-                             new PathTimeSeries_Force_TimeHistory(number, to_node, dof, force_value, series_file));
+                             new PathTimeSeries_Force_TimeHistory(number, to_node, loaded_dof(to_node, dof), force_value, series_file));
 }
 
 int add_time_history_of_ground_motion_for_uniform_excitation(int number, double time_step, double scale_factor,

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <map>
+#include <utility>
 #include <iostream>
 #include <vector>
 
@@ -51,6 +52,19 @@ bool has_dof(const char* function, Node& node, int dof)
     return false;
 }
 
+// The same for a physical DOF (ux uy uz ...) of a node of polynomial-chaos
+// terms, each of which stands for its terms.
+bool has_physical_dof(const char* function, Node& node, int dof)
+{
+    if (node.termsPerDof() == 1)
+        return has_dof(function, node, dof);
+    if (dof >= 0 && dof < node.physicalDofs())
+        return true;
+    error_of(function) << "Node " << node.getTag() << " has " << node.physicalDofs() << " DOFs of "
+                       << node.termsPerDof() << " polynomial-chaos terms each: it has no DOF " << dof + 1 << std::endl;
+    return false;
+}
+
 // The support (a fix or a single point constraint) that holds the node's
 // 0-based DOF, or null.
 SP_Constraint* support_at(int node, int dof)
@@ -93,6 +107,18 @@ int set_diagonal_mass(int number, std::initializer_list<double> masses)
     }
     if (!checks.passed("add_mass_to_node", number, "Node", "no mass is added to it"))
         return -1;
+    // On a node of polynomial-chaos terms a mass acts on every term of its
+    // direction, by each term's norm E[Psi_i^2], which the node does not
+    // know (the stochastic shear beam takes it from its triple product).
+    if (node->termsPerDof() > 1) {
+        error_of("add_mass_to_node") << "Node " << number << " carries " << node->termsPerDof()
+                                     << " polynomial-chaos terms of each DOF, whose mass is the mass times each "
+                                        "term's norm E[Psi_i^2], which a node does not know; give it through the "
+                                        "mass_density of the stochastic shear beams at the node. No mass is added "
+                                        "to it."
+                                     << std::endl;
+        return -1;
+    }
     // Three masses are a point mass on the node's translations, the first
     // three DOFs of every node: on a beam's or shell's node of six DOFs its
     // rotational inertia is 0, on a u-p or u-p-U node of four or seven the
@@ -151,6 +177,41 @@ int add_tie(const char* function, int master, int slave, const Matrix& constrain
     return 0;
 }
 
+// Ties slave DOFs to master DOFs, pair by pair (physical DOFs, 1-based); on
+// nodes of polynomial-chaos terms each pair ties its DOFs term by term.
+int tie_dofs(const char* function, int master, int slave, const std::vector<std::pair<int, int>>& pairs)
+{
+    Node* masterNode = existing_node(function, master);
+    Node* slaveNode = existing_node(function, slave);
+    if (masterNode == nullptr || slaveNode == nullptr)
+        return -1;
+    const int terms = masterNode->termsPerDof();
+    if (slaveNode->termsPerDof() != terms) {
+        error_of(function) << "nodes " << master << " and " << slave << " carry " << terms << " and "
+                           << slaveNode->termsPerDof()
+                           << " polynomial-chaos terms of each DOF: a tie joins nodes of as many terms; no tie is "
+                              "added"
+                           << std::endl;
+        return -1;
+    }
+    for (const auto& [masterDof, slaveDof] : pairs)
+        if (!has_physical_dof(function, *masterNode, masterDof - 1) ||
+            !has_physical_dof(function, *slaveNode, slaveDof - 1))
+            return -1;
+    const int n = static_cast<int>(pairs.size()) * terms;
+    ID constrained(n), retained(n);
+    Matrix identity(n, n);
+    int i = 0;
+    for (const auto& [masterDof, slaveDof] : pairs)
+        for (int t = 0; t < terms; ++t) {
+            retained(i) = masterNode->meanTermDof(masterDof - 1) + t;
+            constrained(i) = slaveNode->meanTermDof(slaveDof - 1) + t;
+            identity(i, i) = 1.0;
+            ++i;
+        }
+    return add_tie(function, master, slave, identity, constrained, retained);
+}
+
 int add_equaldof(int master, int slave, std::initializer_list<int> dofs)
 {
     if (master == slave) {
@@ -159,16 +220,10 @@ int add_equaldof(int master, int slave, std::initializer_list<int> dofs)
                   << std::endl;
         return 0;
     }
-    const int n = static_cast<int>(dofs.size());
-    ID list(n);
-    Matrix identity(n, n);
-    int i = 0;
-    for (int dof : dofs) {
-        list(i) = dof - 1;
-        identity(i, i) = 1.0;
-        ++i;
-    }
-    return add_tie("add_equaldof_to_two_nodes", master, slave, identity, list, list);
+    std::vector<std::pair<int, int>> pairs;
+    for (int dof : dofs)
+        pairs.emplace_back(dof, dof);
+    return tie_dofs("add_equaldof_to_two_nodes", master, slave, pairs);
 }
 
 // The element's spelling of a stiffness choice of the input language.
@@ -373,8 +428,25 @@ int add_single_point_constraint_to_node(int number, int dof, double value)
 {
     const char* function = "add_single_point_constraint_to_node";
     Node* node = existing_node(function, number);
-    if (node == nullptr || !has_dof(function, *node, dof - 1))
+    if (node == nullptr || !has_physical_dof(function, *node, dof - 1))
         return -1;
+    // On a node of polynomial-chaos terms the value is the mean's; the other
+    // terms of a deterministic value are held at 0.
+    if (node->termsPerDof() > 1) {
+        const int mean = node->meanTermDof(dof - 1);
+        if (support_at(number, mean) != nullptr) {
+            error_of(function) << "node " << number << " DOF " << dof << " is already held; the new value " << value
+                               << " is not taken. Free it first (free node No " << number << " dofs "
+                               << dof_name(dof - 1, node->physicalDofs()) << ";), then give its value." << std::endl;
+            return -1;
+        }
+        if (add_support(function, number, mean, value, true) != 0)
+            return -1;
+        for (int t = 1; t < node->termsPerDof(); ++t)
+            if (support_at(number, mean + t) == nullptr && add_support(function, number, mean + t, 0.0) != 0)
+                return -1;
+        return 0;
+    }
     // A DOF holds one constraint: a second one would be left out of the
     // analysis, so the statement is refused and says how to give the value.
     if (SP_Constraint* sp = support_at(number, dof - 1)) {
@@ -396,11 +468,16 @@ int add_single_point_constraint_to_node(int number, int dof, double value)
 int add_support_to_node(int number, int dof, double value)
 {
     Node* node = existing_node("add_support_to_node", number);
-    if (node == nullptr || !has_dof("add_support_to_node", *node, dof - 1))
+    if (node == nullptr || !has_physical_dof("add_support_to_node", *node, dof - 1))
         return -1;
-    if (support_at(number, dof - 1) != nullptr)
-        return 0;
-    return add_support("add_support_to_node", number, dof - 1, value);
+    // On a node of polynomial-chaos terms every term of the DOF is held (the
+    // value is the mean's), as fix node ... stochastic dofs holds them.
+    const int first = node->meanTermDof(dof - 1);
+    for (int t = 0; t < node->termsPerDof(); ++t)
+        if (support_at(number, first + t) == nullptr &&
+            add_support("add_support_to_node", number, first + t, t == 0 ? value : 0.0) != 0)
+            return -1;
+    return 0;
 }
 
 int add_support_to_node(int number, int dof)
@@ -480,13 +557,7 @@ int add_equaldof_to_two_nodes_two_dofs(int master, int slave, int masterdof, int
         std::cout << "Warning: Skipping Equal_Dof constraint applied to the same node. " << std::endl;
         return 0;
     }
-    Matrix one(1, 1);
-    one(0, 0) = 1.0;
-    ID constrained(1);
-    ID retained(1);
-    constrained(0) = slavedof - 1;
-    retained(0) = masterdof - 1;
-    return add_tie("add_equaldof_to_two_nodes_two_dofs", master, slave, one, constrained, retained);
+    return tie_dofs("add_equaldof_to_two_nodes_two_dofs", master, slave, {{masterdof, slavedof}});
 }
 
 int query_domain_number_of_mp_constraints()
@@ -610,17 +681,26 @@ int remove_node(int number)
 
 int remove_support_from_node(int number, int dof)
 {
-    if (SP_Constraint* sp = support_at(number, dof - 1)) {
-        SP_Constraint* removed = theDomain.removeSP_Constraint(sp->getTag());
-        if (removed == nullptr) {
-            error_of("remove_support_from_node") << "the support of node " << number << " on its DOF " << dof
-                                                 << " could not be taken from the model; nothing was removed"
-                                                 << std::endl;
-            return -1;
+    // On a node of polynomial-chaos terms every term of the DOF is freed.
+    Node* node = theDomain.getNode(number);
+    const int first = node != nullptr && dof >= 1 ? node->meanTermDof(dof - 1) : dof - 1;
+    const int terms = node != nullptr ? node->termsPerDof() : 1;
+    bool removedAny = false;
+    for (int t = 0; t < terms; ++t)
+        if (SP_Constraint* sp = support_at(number, first + t)) {
+            SP_Constraint* removed = theDomain.removeSP_Constraint(sp->getTag());
+            if (removed == nullptr) {
+                error_of("remove_support_from_node") << "the support of node " << number << " on its DOF " << dof
+                                                     << " could not be taken from the model; nothing more was "
+                                                        "removed"
+                                                     << std::endl;
+                return -1;
+            }
+            delete removed;
+            removedAny = true;
         }
-        delete removed;
+    if (removedAny)
         return 0;
-    }
     if (existing_node("remove_support_from_node", number) != nullptr)
         error_of("remove_support_from_node") << "Node " << number << " has no support on its DOF " << dof
                                              << "; nothing was removed" << std::endl;

@@ -72,8 +72,7 @@ bool refused_before_first_step(RunKind kind, const char* command, double step, i
         return false;
     }
     if (refused_for_loads_off_the_model(command) ||
-        (transientKind(kind) &&
-         (refused_for_ground_motions(command) || refused_uniform_acceleration_on_stochastic_model(command))) ||
+        (transientKind(kind) && refused_for_ground_motions(command)) ||
         (kind == RunKind::stochastic && refused_for_stochastic_run(command)))
         return true;
     warn_of_pore_pressure_held_at_impervious_faces();

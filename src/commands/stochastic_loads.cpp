@@ -12,12 +12,9 @@
 #include "commands/record_checks.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
-#include "domain/Element.h"
 #include "domain/LoadPattern.h"
 #include "domain/Node.h"
-#include "domain/patterns/EarthquakePattern.h"
 #include "domain/patterns/ForceTimeHistory.h"
-#include "stochastic/StochasticTruss.h"
 #include "stochastic/NumberLines.h"
 #include "stochastic/RandomField.h"
 
@@ -205,34 +202,6 @@ int imposed_random_motion_process_usr_specified_penalty(int number, int to_node,
     return applyRandomLoad(load, number, to_node, dof, time_step, double_product_tag, paths);
 }
 
-bool refused_uniform_acceleration_on_stochastic_model(const char* command) {
-    int element = 0;
-    ElementIter& elements = theDomain.getElements();
-    while (Element* e = elements())
-        if (e->getClassTag() == StochasticTruss::classTag) {
-            element = e->getTag();
-            break;
-        }
-    if (element == 0) return false;
-    LoadPatternIter& patterns = theDomain.getLoadPatterns();
-    while (LoadPattern* pattern = patterns()) {
-        auto* uniform = dynamic_cast<UniformExcitation*>(pattern);
-        if (uniform == nullptr || uniform->isLoadConstant()) continue;
-        error(command) << "uniform acceleration No " << uniform->getTag()
-                       << " shakes a model of stochastic elements (element " << element
-                       << " is a stochastic_shear_beam), which form no inertia load -M r a_g on their "
-                          "polynomial-chaos DOFs: the run would move nothing (or the wrong terms). Move the model's base with an "
-                          "imposed random motion in its place (add load No "
-                       << uniform->getTag()
-                       << " type imposed random motion to node No N dof ux time_step = ... "
-                          "displacement_scale_unit = 1*m displacement_file = \"...\" ... using DOUBLE product No "
-                          "...;), the base displacement's coefficient paths; nothing is run."
-                       << std::endl;
-        return true;
-    }
-    return false;
-}
-
 bool refused_for_stochastic_run(const char* command) {
     const auto* newmark = dynamic_cast<const Newmark*>(theTransientIntegrator);
     if (newmark == nullptr || !newmark->solvesForDisplacements()) {
@@ -247,20 +216,6 @@ bool refused_for_stochastic_run(const char* command) {
                           "iterations to converge): define algorithm With_no_convergence_check; nothing is run."
                        << std::endl;
         return true;
-    }
-    // Loads on elements (self weight, surface loads) enter the incremental
-    // form through the forces the start state balances alone.
-    LoadPatternIter& patterns = theDomain.getLoadPatterns();
-    while (LoadPattern* pattern = patterns()) {
-        if (pattern->isLoadConstant() || pattern->getElementalLoads()() == nullptr) continue;
-        std::cerr << "WARNING: (" << command << ") load No " << pattern->getTag()
-                  << " puts loads on elements, which the stochastic transient run holds at their value at its "
-                     "start (t = "
-                  << theDomain.getCurrentTime()
-                  << " s): it takes the changes of the loads at nodes alone. Apply loads on elements in a static "
-                     "stage before it (the next stage holds them), or as loads at nodes."
-                  << std::endl;
-        break;
     }
     return false;
 }

@@ -34,15 +34,7 @@ int imposed_random_motion_process_usr_specified_penalty(int number, int to_node,
                                                         int displacement_random_field_number,
                                                         double penalty_stiffness, int double_product_tag);
 
-// Before a run: true, after a message naming what to change, when the model
-// holds stochastic elements and a uniform acceleration of the stage would
-// shake it (the stochastic elements form no inertia load on their
-// polynomial-chaos DOFs); the base of such a
-// model is moved by an imposed random motion.
-bool refused_uniform_acceleration_on_stochastic_model(const char* command);
 // Before a stochastic transient run: true, after a message, when its pieces
 // cannot take its incremental form: it steps by Newmark's rule in
 // displacements, one solve a step (the algorithm with no convergence check).
-// Loads on elements that change in the run are warned of: it holds them at
-// their value at its start.
 bool refused_for_stochastic_run(const char* command);

@@ -176,6 +176,12 @@ public:
 
     virtual const Vector& getResistingForce();
     virtual const Vector& getResistingForceIncInertia();
+    // The stochastic transient run steps in increments. An element that
+    // works on increments itself (the stochastic shear beam, whose material
+    // takes strain increments) gives there the force of its increment since
+    // the last commit, less its loads; null for every other element, whose
+    // resisting force at the trial state the run takes.
+    virtual const Vector* getIncrementResistingForce() { return nullptr; }
     virtual double getSurafceArea(int, const Vector&) { return 0.0; }
     virtual std::vector<double> getExposedSurfaceNormalsAndArea(int) { return {}; }
     virtual void UpdateElement();

@@ -152,6 +152,13 @@ public:
     double getDamping_Coefficient() const { return dampingCoefficient; }
     int setPolynomial_Chaos_Terms(int terms) { polynomialChaosTerms = terms; return 1; }
     int getPolynomial_Chaos_Terms() const { return polynomialChaosTerms; }
+    // The node DOFs of one physical DOF d (0-based, ux uy uz ...): on a node
+    // of P > 1 polynomial-chaos terms its P terms, from meanTermDof(d) = d P
+    // on (the first is its mean, which a deterministic load or value acts
+    // on, the others then 0); on any other node the DOF d itself.
+    int termsPerDof() const { return polynomialChaosTerms > 1 ? polynomialChaosTerms : 1; }
+    int meanTermDof(int d) const { return d * termsPerDof(); }
+    int physicalDofs() const { return numberDOF / termsPerDof(); }
     int setNodal_mass_stiffness_status(int status) { nodalMassStiffnessStatus = status; return 1; }
     int getNodal_mass_stiffness_status() const { return nodalMassStiffnessStatus; }
 

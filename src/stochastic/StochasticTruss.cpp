@@ -130,6 +130,7 @@ int StochasticTruss::attachNodes(Domain* domain) {
     stiffnessMatrix.resize(numDOF, numDOF);
     massMatrix = Matrix();  // sized on the first mass request: a static run never makes one
     forceVector.resize(numDOF);
+    incrementForce.resize(numDOF);
     work.resize(numDOF);
     if (elementLoad.size() != numDOF) elementLoad.resize(numDOF);
     elementLoad.Zero();
@@ -284,18 +285,16 @@ int StochasticTruss::addLoad(ElementalLoad*, double) {
 }
 
 int StochasticTruss::addInertiaLoadToUnbalance(const Vector& accel) {
-    std::cout << "Warning:: StochasticTruss::addInertiaLoadToUnbalance() - Stochastic truss is not tested for "
-                 "inertial force as loading!"
-              << std::endl;
     if (!attached() || length == 0.0 || massDensity == 0.0) return 0;
-    const Vector& R1 = theNodes[0]->getRV(accel);
-    const Vector& R2 = theNodes[1]->getRV(accel);
-    const double m = 0.5 * massDensity * length;
+    // -M (r a): the nodes' influence (R, which moves a node of chaos terms by
+    // the mean term of the ground's direction) times the ground's
+    // acceleration, through the consistent mass.
     const int h = half();
-    for (int j = 0; j < 3 && j < R1.size() && j < R2.size(); ++j) {
-        elementLoad(j) -= m * R1(j);
-        elementLoad(h + j) -= m * R2(j);
-    }
+    const Vector& R1 = theNodes[0]->getRV(accel);
+    for (int k = 0; k < h && k < R1.size(); ++k) work(k) = R1(k);
+    const Vector& R2 = theNodes[1]->getRV(accel);
+    for (int k = 0; k < h && k < R2.size(); ++k) work(h + k) = R2(k);
+    elementLoad.addMatrixVector(1.0, getMass(), work, -1.0);
     return 0;
 }
 
@@ -339,6 +338,15 @@ const Vector& StochasticTruss::getResistingForce() {
     }
     forceVector -= elementLoad;
     return forceVector;
+}
+
+const Vector* StochasticTruss::getIncrementResistingForce() {
+    incrementForce.Zero();
+    if (!attached() || length == 0.0) return &incrementForce;
+    gather(&Node::getIncrDisp, work);
+    incrementForce.addMatrixVector(0.0, getTangentStiff(), work, 1.0);
+    incrementForce -= elementLoad;
+    return &incrementForce;
 }
 
 const Vector& StochasticTruss::getResistingForceIncInertia() {

@@ -26,8 +26,11 @@
 // The material is a copy of a stochastic uniaxial material: its modulus list
 // (getTangent(1)) gives the stiffness; an elastic one's resisting force is
 // K u, another one's comes from its stress list. Under the stochastic
-// transient analysis the resisting force is zero (the analysis works on
-// increments). Every inconsistency of the model is refused when the element
+// transient analysis the resisting force is zero: that analysis works on
+// increments and takes the force of the step's increment (K du less the
+// element's loads, getIncrementResistingForce). A uniform ground
+// acceleration a loads the element with -M (r a), r moving the mean term of
+// its direction at both nodes. Every inconsistency of the model is refused when the element
 // is attached: missing nodes or table, nodes of other DOF or PC counts, nodes
 // without PC terms or without three translations per term, a material whose
 // modulus list is shorter than the table's keys, and with mass a key-0 list
@@ -63,6 +66,9 @@ public:
     int addInertiaLoadToUnbalance(const Vector& accel) override;
     const Vector& getResistingForce() override;
     const Vector& getResistingForceIncInertia() override;
+    // K times the nodes' displacement increments since the last commit, less
+    // the element's loads.
+    const Vector* getIncrementResistingForce() override;
 
     // The resisting force with inertia in twelve entries (six per node); only
     // for elements of six or twelve DOFs, else a message and zeros.
@@ -96,6 +102,7 @@ private:
     Vector elementLoad;
     Matrix stiffnessMatrix;
     Vector forceVector;
+    Vector incrementForce;
     Matrix massMatrix;
     Vector work;
     double area = 0.0;

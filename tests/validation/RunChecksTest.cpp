@@ -7,8 +7,7 @@
 // 0), a material-point test said nothing of the statements that failed
 // before it and ran a material that had no integration method up to its
 // first step's failure, a variable-step run went on after a failed stage,
-// only ground motions were warned of when read at longer steps, and a
-// uniform acceleration on a model of stochastic elements moved nothing. (A
+// and only ground motions were warned of when read at longer steps. (A
 // load on a node that left the model, which no statement leaves behind, is
 // refused by the static, transient and variable-step runs in the commands'
 // tests.)
@@ -161,29 +160,6 @@ const std::vector<Check>& checks()
          "add load No 5 to element No 101 type self_weight use acceleration field No 1;\n"
          "add load No 6 to element No 101 type self_weight use acceleration field No 1;\n",
          "element 101 carries self weight twice", {Static, Transient, Variable, StochasticTransient}, false},
-        // A stochastic shear beam beside the oscillator, and a uniform
-        // acceleration: the stochastic elements form no inertia load on
-        // their polynomial-chaos DOFs.
-        {"uniform_acceleration_on_stochastic_elements",
-         elastic9 + "add random variable No 3 with Lognormal distribution mean = 1 standard_deviation = 0.3;\n"
-         "Hermite polynomial chaos expansion to random variable No 3 with order 1;\n"
-         "add random field No 3 with Hermite polynomial chaos dimension 1 order 1;\n"
-         "add triple product No 3 with Hermite polynomial chaos from random field (3, 3, 3);\n"
-         "add material No 23 type stochastic_uniaxial_elastic uncertain_elastic_modulus = random variable No 3 "
-         "elastic_modulus_scale_factor = 1*MPa;\n"
-         "add node No 21 at (5*m, 0*m, 0*m) with 3 dofs polynomial_chaos_terms = 2;\n"
-         "add node No 22 at (5*m, 0*m, 2*m) with 3 dofs polynomial_chaos_terms = 2;\n"
-         "add element No 21 type stochastic_shear_beam with nodes (21, 22) use material No 23 triple product No 3 "
-         "cross_section = 0.5*m^2 mass_density = 1000*kg/m^3;\n"
-         "fix node No 21 dofs all;\nfix node No 22 stochastic dofs uy uz;\n",
-         "add uniform acceleration No 5 to all nodes dof ux time_step = 0.01*s scale_factor = 1*m/s^2 "
-         "initial_velocity = 0*m/s acceleration_file = \"steps.txt\";\n",
-         "shakes a model of stochastic elements", {Transient, Variable, StochasticTransient}, true},
-        // Loads on elements enter the stochastic run's incremental form
-        // through the forces its start state balances alone.
-        {"element_loads_in_stochastic_run", elastic9 + heldBrick + "add acceleration field No 1 ax = 0*g ay = 0*g az = -1*g;\n",
-         "add load No 5 to element No 101 type self_weight use acceleration field No 1;\n",
-         "which the stochastic transient run holds at their value at its start", {StochasticTransient}, false},
         {"face_pressure_twice", elastic9 + heldBrick,
          "add load No 5 to element No 101 type surface at nodes (105, 106, 108, 107) with magnitude 10*kPa;\n"
          "add load No 6 to element No 101 type surface at nodes (105, 106, 108, 107) with magnitude 10*kPa;\n",

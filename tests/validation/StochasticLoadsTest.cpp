@@ -32,10 +32,10 @@ constexpr double F = 1.0e4, L = 2.0, A = 0.5, E0 = 1.0e6, k = E0 * A / L;
 
 // The beam (one element, base fixed, tip held across y and z): modulus
 // lognormal of mean 1 and the given spread, P = order + 1 terms.
-std::string beam(double spread, int order, double rho)
+std::string beam(double spread, int order, double rho, const char* baseHeld = "dofs all", const char* model = "bar")
 {
     std::ostringstream s;
-    s << "model name \"bar\";\n"
+    s << "model name \"" << model << "\";\n"
       << "add random variable No 1 with Lognormal distribution mean = 1 standard_deviation = " << spread << ";\n"
       << "Hermite polynomial chaos expansion to random variable No 1 with order " << order << ";\n"
       << "add random field No 1 with Hermite polynomial chaos dimension 1 order " << order << ";\n"
@@ -48,7 +48,7 @@ std::string beam(double spread, int order, double rho)
       << "add element No 1 type stochastic_shear_beam with nodes (1, 2) use material No 1 triple product No 1 "
          "cross_section = 0.5*m^2 mass_density = "
       << rho << "*kg/m^3;\n"
-      << "fix node No 1 dofs all;\n"
+      << "fix node No 1 " << baseHeld << ";\n"
       << "fix node No 2 stochastic dofs uy uz;\n";
     return s.str();
 }
@@ -426,5 +426,170 @@ INSTANTIATE_TEST_SUITE_P(Loads, StochasticRunOfDeterministicModel, testing::Bool
                          [](const testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "held_from_static_stage" : "put_on_at_once");
                          });
+
+// A moving ground, and loads on elements, in a stochastic run, on
+// deterministic models and on the stochastic beam (spread 1e-6, its mean term
+// the deterministic beam): the stochastic and the transient run of each
+// against Newmark's rule written out here, or, on a cantilever of beam_elastic
+// (whose consistent mass has rotary inertia), the stochastic run against the
+// transient one. A base ramp d(t) = 0.005 (1 - cos(pi t / 0.1)) m to 0.1 s,
+// then 0.01 m, is imposed on the held base; a uniform acceleration
+// a_g(t) = sin(4 pi t) m/s^2 shakes the model; the cantilever's self weight
+// along x grows with the time. The oscillator (2 kg on k = 123.37 N/m)
+// follows m u'' + k u = k d; the beam's tip, of consistent mass
+// rho A L [1/3, 1/6], m22 u'' + k u = k d - m21 d'' and, shaken,
+// m22 u'' + k u = -(m21 + m22) a_g (relative to the base); a truss of mass
+// density 4 kg/m^3 lumps 2 kg at its free node, m u'' + k u = -m a_g. The run
+// moved the oscillator's base alone (the mass stayed at 0 m), let the beam
+// drift to 0.242 m for 0.0152 m, refused the uniform acceleration on the
+// stochastic beam, took nothing of it through the truss's element mass, was
+// 64 % off on the elastic beam's consistent mass and held the self weight at
+// its value at the run's start.
+constexpr double groundStep = 0.01, rampRate = M_PI / 0.1;
+
+double ramp(double t) { return t < 0.1 ? 0.005 * (1.0 - std::cos(rampRate * t)) : 0.01; }
+double rampVelocity(double t) { return t < 0.1 ? 0.005 * rampRate * std::sin(rampRate * t) : 0.0; }
+double rampAcceleration(double t) { return t < 0.1 ? 0.005 * rampRate * rampRate * std::cos(rampRate * t) : 0.0; }
+double shaking(double t) { return std::sin(4.0 * M_PI * t); }
+
+std::string sampled(double (*f)(double), int n)
+{
+    std::ostringstream s;
+    s.precision(17);
+    for (int i = 0; i < n; ++i) s << f(i * groundStep) << "\n";
+    return s.str();
+}
+
+std::vector<InputFile> groundFiles()
+{
+    return {{"d.txt", sampled(ramp, 300)},
+            {"v.txt", sampled(rampVelocity, 300)},
+            {"a.txt", sampled(rampAcceleration, 300)},
+            {"ag.txt", sampled(shaking, 300)}};
+}
+
+std::string imposedRamp(int node)
+{
+    return "add imposed motion No 3 to node No " + std::to_string(node) +
+           " dof ux time_step = 0.01*s displacement_scale_unit = 1*m displacement_file = \"d.txt\" "
+           "velocity_scale_unit = 1*m/s velocity_file = \"v.txt\" acceleration_scale_unit = 1*m/s^2 "
+           "acceleration_file = \"a.txt\";\n";
+}
+
+const std::string uniformShaking =
+    "add uniform acceleration No 2 to all nodes dof ux time_step = 0.01*s scale_factor = 1*m/s^2 "
+    "initial_velocity = 0*m/s acceleration_file = \"ag.txt\";\n";
+
+// The oscillator's spring from node 11 (held along y and z, along x as the
+// base says) to node 12, with a node mass or the truss's own.
+std::string oscillator(const char* baseHeld, double nodeMass, double density)
+{
+    std::ostringstream s;
+    s << "model name \"g\";\n"
+         "add material No 7 type uniaxial_elastic elastic_modulus = 123.37005501361698*Pa viscoelastic_modulus = "
+         "0*Pa*s;\n"
+         "add node No 11 at (10*m, 0*m, 0*m) with 3 dofs;\nadd node No 12 at (11*m, 0*m, 0*m) with 3 dofs;\n";
+    if (nodeMass > 0.0) s << "add mass to node No 12 mx = " << nodeMass << "*kg my = 0*kg mz = 0*kg;\n";
+    s << "add element No 11 type truss with nodes (11, 12) use material No 7 cross_section = 1*m^2 mass_density = "
+      << density << "*kg/m^3;\n"
+      << "fix node No 11 dofs " << baseHeld << ";\nfix node No 12 dofs uy uz;\n";
+    return s.str();
+}
+
+// A cantilever of beam_elastic along z (consistent mass with rotary inertia)
+// swaying along x.
+std::string elasticBeam(const char* baseHeld, double tipMass)
+{
+    std::ostringstream s;
+    s << "model name \"g\";\n"
+         "add node No 1 at (0*m, 0*m, 0*m) with 6 dofs;\nadd node No 2 at (0*m, 0*m, 1*m) with 6 dofs;\n";
+    if (tipMass > 0.0)
+        s << "add mass to node No 2 mx = " << tipMass << "*kg my = " << tipMass << "*kg mz = " << tipMass
+          << "*kg Imx = 0*kg*m^2 Imy = 0*kg*m^2 Imz = 0*kg*m^2;\n";
+    s << "add element No 1 type beam_elastic with nodes (1, 2) cross_section = 1*m^2 elastic_modulus = 100*Pa "
+         "shear_modulus = 100*Pa torsion_Jx = 1*m^4 bending_Iy = 1*m^4 bending_Iz = 1*m^4 mass_density = 10*kg/m^3 "
+         "xz_plane_vector = (1, 0, 0) joint_1_offset = (0*m, 0*m, 0*m) joint_2_offset = (0*m, 0*m, 0*m);\n"
+      << "fix node No 1 dofs " << baseHeld << ";\nfix node No 2 dofs uy uz rx rz;\n";
+    return s.str();
+}
+
+struct GroundCase {
+    const char* name;
+    std::string model;   // up to the stage
+    std::string ground;  // the stage's motion
+    int node;            // the node followed along x (its mean term)
+    // m u'' + k u = force(t) of the followed node, or m = 0 for the
+    // transient run of the same script as the reference.
+    double m, k;
+    std::function<double(double)> force;
+};
+
+void PrintTo(const GroundCase& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<GroundCase>& groundCases()
+{
+    const double kOsc = 123.37005501361698, beamMass = 1000.0 * A * L;
+    static const std::vector<GroundCase> all = {
+        {"imposed_base_of_oscillator", oscillator("uy uz", 2.0, 0.0), imposedRamp(11), 12, 2.0, kOsc,
+         [=](double t) { return kOsc * ramp(t); }},
+        {"imposed_base_of_stochastic_beam", beam(1e-6, 1, 1000.0, "stochastic dofs uy uz", "g"), imposedRamp(1), 2, beamMass / 3.0, k,
+         [=](double t) { return k * ramp(t) - beamMass / 6.0 * rampAcceleration(t); }},
+        {"imposed_base_of_elastic_beam", elasticBeam("uy uz rx ry rz", 0.0), imposedRamp(1), 2, 0.0, 0.0, nullptr},
+        {"shaken_oscillator", oscillator("ux uy uz", 2.0, 0.0), uniformShaking, 12, 2.0, kOsc,
+         [=](double t) { return -2.0 * shaking(t); }},
+        {"shaken_truss_of_lumped_mass", oscillator("ux uy uz", 0.0, 4.0), uniformShaking, 12, 2.0, kOsc,
+         [=](double t) { return -2.0 * shaking(t); }},
+        {"shaken_stochastic_beam", beam(1e-6, 1, 1000.0, "dofs all", "g"), uniformShaking, 2, beamMass / 3.0, k, [=](double t) { return -beamMass / 2.0 * shaking(t); }},
+        {"shaken_elastic_beam_with_tip_mass", elasticBeam("all", 2.0), uniformShaking, 2, 0.0, 0.0, nullptr},
+        // A load on an element that grows in the run: the beam's self weight
+        // along x, whose factor is the time.
+        {"growing_self_weight_of_elastic_beam",
+         elasticBeam("all", 0.0) + "add acceleration field No 1 ax = 1*g ay = 0*g az = 0*g;\n",
+         "add load No 5 to element No 1 type self_weight use acceleration field No 1;\n", 2, 0.0, 0.0, nullptr},
+    };
+    return all;
+}
+
+class StochasticRunGround : public testing::TestWithParam<GroundCase> {};
+
+TEST_P(StochasticRunGround, FollowsNewmarkAsTheTransientRunDoes)
+{
+    const GroundCase& c = GetParam();
+    constexpr int steps = 60;
+    const std::string stage = c.model + "new loading stage \"s\";\n" + c.ground;
+    const std::string transientRun =
+        "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-9 maximum_iterations = 10;\n"
+        "define algorithm Newton;\ndefine solver UMFPack;\n"
+        "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+        "simulate " + std::to_string(steps) + " steps using transient algorithm time_step = 0.01*s;\n";
+    std::vector<std::vector<double>> runs;
+    for (const bool stochastic : {true, false}) {
+        const VeskRun run =
+            runVesk(std::string("stochastic_ground_") + c.name + (stochastic ? "" : "_transient"),
+                    stage + (stochastic ? stochasticRun(steps, groundStep) : transientRun) + "bye;\n", groundFiles());
+        ASSERT_EQ(run.status, 0) << run.output;
+        const StageResults r(run.resultFile("g", "s"));
+        ASSERT_TRUE(r.ok()) << run.output;
+        ASSERT_EQ(r.steps(), steps + 1);
+        runs.emplace_back();
+        for (int i = 0; i <= steps; ++i) runs.back().push_back(r.displacement(c.node, 0, i));
+    }
+    std::vector<double> truth = runs[1];
+    if (c.m > 0.0) {
+        Tip tip{c.m, c.k};
+        tip.start(0.0, c.force);
+        truth = tip.run(0.0, groundStep, steps, c.force);
+    }
+    double largest = 0.0;
+    for (double u : truth) largest = std::max(largest, std::fabs(u));
+    ASSERT_GT(largest, 1e-3);
+    for (int kind = 0; kind < 2; ++kind) {
+        SCOPED_TRACE(kind == 0 ? "stochastic transient run" : "transient run");
+        for (int i = 0; i <= steps; ++i) EXPECT_NEAR(runs[kind][i], truth[i], 1e-5 * largest) << "step " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Grounds, StochasticRunGround, testing::ValuesIn(groundCases()),
+                         [](const testing::TestParamInfo<GroundCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -231,6 +231,87 @@ TEST(StochasticShearBeamRestart, SavedModelTakesTheSameNextStep) {
         EXPECT_EQ(restarted.displacement(2, k), straight.displacement(2, k)) << "DOF " << k;
 }
 
+// A node's load, support and held value act along their own direction on a
+// node of polynomial-chaos terms (its DOFs are ux's P terms, then uy's, then
+// uz's): the beam is the same across x and y, so 10 kN along y with ux held
+// moves the tip's uy as 10 kN along x moves ux (mean 1.09 u0, spread
+// 0.327 u0), and along a held uy it moves nothing and is warned of. A force
+// along y loaded ux's terms (a mean ux of -12.8 mm from Fy), and `fix node
+// ... dofs uz` held ux's second and third terms.
+struct DirectionCase {
+    const char* name;
+    std::string tip;    // the tip's supports and held values
+    std::string load;   // "" none
+    int moves;          // the direction whose terms follow the closed form, -1 none
+    double heldMean;    // the mean of uy where a value holds it
+    bool warned;        // of a load along a held DOF
+    std::vector<InputFile> files;
+};
+
+void PrintTo(const DirectionCase& c, std::ostream* os) { *os << c.name; }
+
+class StochasticShearBeamDirections : public testing::TestWithParam<DirectionCase> {};
+
+TEST_P(StochasticShearBeamDirections, EachActsAlongItsOwnDirection) {
+    const DirectionCase& c = GetParam();
+    constexpr int P = 5;
+    std::string model = beamModel(P - 1, L, A, "1*MPa");
+    const std::string tipFix = "fix node No 2 stochastic dofs uy uz;\n";
+    model.replace(model.find(tipFix), tipFix.size(), c.tip);
+    const VeskRun run = runVesk(std::string("stochastic_beam_direction_") + c.name,
+                                model + c.load +
+                                    "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n"
+                                    "define load factor increment 1;\nsimulate 1 steps using static algorithm;\nbye;\n",
+                                c.files);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("load acts along a DOF that a support or an imposed motion holds") != std::string::npos,
+              c.warned)
+        << run.output;
+    if (c.warned) EXPECT_NE(run.output.find("at node 2 along uy"), std::string::npos) << run.output;
+    const StageResults r(run.resultFile("bar", "push"));
+    ASSERT_TRUE(r.ok()) << run.output;
+    for (int direction = 0; direction < 3; ++direction) {
+        SCOPED_TRACE(std::string("direction ") + "xyz"[direction]);
+        std::vector<double> terms;
+        for (int k = 0; k < P; ++k) terms.push_back(r.displacement(2, direction * P + k));
+        if (direction == c.moves) {
+            double variance = 0.0, factorial = 1.0;
+            for (int k = 1; k < P; ++k) {
+                factorial *= k;
+                variance += factorial * terms[k] * terms[k];
+            }
+            EXPECT_NEAR(terms[0], 1.09 * u0, 1e-4 * 1.09 * u0);
+            EXPECT_NEAR(std::sqrt(variance), 0.327 * u0, 5e-4 * 0.327 * u0);
+        } else {
+            EXPECT_NEAR(terms[0], direction == 1 ? c.heldMean : 0.0, 1e-9) << "mean";
+            for (int k = 1; k < P; ++k) EXPECT_NEAR(terms[k], 0.0, 1e-9) << "term " << k;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, StochasticShearBeamDirections,
+    testing::Values(
+        DirectionCase{"fx", "fix node No 2 stochastic dofs uy uz;\n",
+                      "add load No 1 to node No 2 type linear Fx = 10*kN;\n", 0, 0.0, false, {}},
+        DirectionCase{"fy_along_held_uy", "fix node No 2 stochastic dofs uy uz;\n",
+                      "add load No 1 to node No 2 type linear Fy = 10*kN;\n", -1, 0.0, true, {}},
+        DirectionCase{"fy_ux_held", "fix node No 2 stochastic dofs ux uz;\n",
+                      "add load No 1 to node No 2 type linear Fy = 10*kN;\n", 1, 0.0, false, {}},
+        DirectionCase{"fy_ux_held_by_fix", "fix node No 2 dofs ux uz;\n",
+                      "add load No 1 to node No 2 type linear Fy = 10*kN;\n", 1, 0.0, false, {}},
+        DirectionCase{"fy_path_time_series", "fix node No 2 stochastic dofs ux uz;\n",
+                      "add load No 1 to node No 2 type path_time_series Fy = 10*kN series_file = \"pairs.txt\";\n",
+                      1, 0.0, false, {{"pairs.txt", "0 0\n1 1\n2 1\n"}}},
+        DirectionCase{"fy_path_series", "fix node No 2 stochastic dofs ux uz;\n",
+                      "add load No 1 to node No 2 type path_series Fy = 10*kN time_step = 1*s series_file = "
+                      "\"path.txt\";\n",
+                      1, 0.0, false, {{"path.txt", "0\n1\n1\n"}}},
+        DirectionCase{"uy_held_at_a_value", "fix node No 2 stochastic dofs ux uz;\n"
+                      "add single point constraint to node No 2 dof to constrain uy constraint value of 0.01*m;\n",
+                      "", -1, 0.01, false, {}}),
+    [](const testing::TestParamInfo<DirectionCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 
 // A stochastic run starts from its equation of motion too. The beam given a

@@ -89,10 +89,12 @@ void UniformExcitation::setDomain(Domain* domain)
         node.setTrialVel(velocity);
         node.commitState();
     };
+    // On a node of polynomial-chaos terms the ground's velocity is the mean
+    // term's of the direction.
     NodeIter& nodes = domain->getNodes();
     while (Node* node = nodes())
-        if (dof >= 0 && dof < node->getNumberDOF())
-            give(*node, dof);
+        if (dof >= 0 && dof < node->physicalDofs())
+            give(*node, node->meanTermDof(dof));
     forEachFluidDof(*domain, give);
 }
 
@@ -123,11 +125,14 @@ void UniformExcitation::applyLoad(double time)
     Domain* domain = getDomain();
     if (domain == nullptr)
         return;
+    // The ground moves every node along its direction; a node of
+    // polynomial-chaos terms by the mean term of it (the deterministic
+    // motion's other terms are 0).
     NodeIter& nodes = domain->getNodes();
     while (Node* node = nodes()) {
         node->setNumColR(1);
-        if (dof >= 0 && dof < node->getNumberDOF())
-            node->setR(dof, 0, 1.0);
+        if (dof >= 0 && dof < node->physicalDofs())
+            node->setR(node->meanTermDof(dof), 0, 1.0);
     }
     forEachFluidDof(*domain, [](Node& node, int fluid) { node.setR(fluid, 0, 1.0); });
     EarthquakePattern::applyLoad(time);
