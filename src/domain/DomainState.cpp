@@ -75,6 +75,9 @@ void Domain::applyLoadOf(double time, const std::function<bool(LoadPattern&)>& a
     while (Element* element = elements())
         if (!element->isSubdomain()) element->zeroLoad();
 
+    LoadPatternIter& held = getLoadPatterns();
+    while (LoadPattern* pattern = held())
+        if (applies(*pattern)) pattern->stopHeldMotions();
     LoadPatternIter& patterns = getLoadPatterns();
     while (LoadPattern* pattern = patterns())
         if (applies(*pattern)) pattern->applyLoad(currentTime);

@@ -63,6 +63,10 @@ public:
     virtual SP_Constraint* removeSP_Constraint(int tag);
 
     virtual void applyLoad(double pseudoTime);
+    // Before the loads of a time are applied: a held pattern of imposed
+    // motions stops the DOFs they drove (velocity and acceleration 0), which
+    // a motion in force then writes over.
+    virtual void stopHeldMotions() {}
     virtual void setLoadConstant();
     virtual void unsetLoadConstant();
     virtual double getLoadFactor();

@@ -238,6 +238,14 @@ int Node::zeroDisplacements() {
     return 0;
 }
 
+void Node::holdStill(int dof) {
+    if (dof < 0 || dof >= numberDOF) return;
+    for (Block* block : {&vel, &accel}) {
+        if (!block->exists()) continue;
+        block->views[kTrial](dof) = 0.0;
+    }
+}
+
 // ---------------------------------------------------------------- loads
 
 void Node::zeroUnbalancedLoad() {

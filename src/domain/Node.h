@@ -114,6 +114,9 @@ public:
 
     virtual bool operator==(const Node& other);
     virtual int zeroDisplacements();
+    // The DOF (0-based) stands still in the trial state: its velocity and
+    // acceleration are 0 (its displacement stays).
+    void holdStill(int dof);
 
     virtual std::vector<int> getElementsShared() const { return elementsSharedList(); }
     virtual void appendElementsShared(int elementTag);

@@ -592,4 +592,64 @@ TEST_P(StochasticRunGround, FollowsNewmarkAsTheTransientRunDoes)
 INSTANTIATE_TEST_SUITE_P(Grounds, StochasticRunGround, testing::ValuesIn(groundCases()),
                          [](const testing::TestParamInfo<GroundCase>& info) { return std::string(info.param.name); });
 
+// A motion imposed in one stage is held by the next where it left its DOF,
+// which stands still there: the stochastic beam's base ramped for 0.07 s
+// (to d = 0.00794 m, its acceleration -2.90 m/s^2 then) and held from then
+// on, in the stochastic and in the transient run, against Newmark's rule for
+// m22 u'' + k u = k d - m21 d'' to 0.07 s and m22 u'' + k u = k d(0.07) after,
+// the second stage started from its equation of motion. The held base kept
+// the motion's last velocity and acceleration in the node, whose inertia
+// force -m21 d''(0.07) went on pushing the tip: 23 % of its peak off.
+class StochasticRunHeldMotion : public testing::TestWithParam<bool> {};
+
+TEST_P(StochasticRunHeldMotion, HeldBaseStandsStill)
+{
+    const bool stochastic = GetParam();
+    constexpr int first = 7, second = 53;
+    const double beamMass = 1000.0 * A * L, held = ramp(first * groundStep);
+    const std::string pieces =
+        stochastic ? "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n"
+                     "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+                   : "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-9 maximum_iterations = "
+                     "10;\ndefine algorithm Newton;\ndefine solver UMFPack;\n"
+                     "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n";
+    auto simulate = [&](int steps) {
+        return pieces + "simulate " + std::to_string(steps) + " steps using " +
+               (stochastic ? "stochastic transient" : "transient") + " algorithm time_step = 0.01*s;\n";
+    };
+    const VeskRun run = runVesk(std::string("stochastic_held_motion") + (stochastic ? "" : "_transient"),
+                                beam(1e-6, 1, 1000.0, "stochastic dofs uy uz", "g") + "new loading stage \"s\";\n" +
+                                    imposedRamp(1) + simulate(first) + "new loading stage \"t\";\n" +
+                                    simulate(second) + "bye;\n",
+                                groundFiles());
+    ASSERT_EQ(run.status, 0) << run.output;
+    const StageResults s(run.resultFile("g", "s")), t(run.resultFile("g", "t"));
+    ASSERT_TRUE(s.ok() && t.ok()) << run.output;
+    ASSERT_EQ(s.steps(), first + 1);
+    ASSERT_EQ(t.steps(), second + 1);
+
+    Tip tip{beamMass / 3.0};
+    const auto moving = [&](double time) { return k * ramp(time) - beamMass / 6.0 * rampAcceleration(time); };
+    const auto standing = [&](double) { return k * held; };
+    tip.start(0.0, moving);
+    std::vector<double> truth = tip.run(0.0, groundStep, first, moving);
+    tip.start(first * groundStep, standing);
+    const std::vector<double> after = tip.run(first * groundStep, groundStep, second, standing);
+    truth.insert(truth.end(), after.begin() + 1, after.end());
+    std::vector<double> tipU, baseU;
+    for (int i = 0; i <= first; ++i) tipU.push_back(s.displacement(2, 0, i));
+    for (int i = 1; i <= second; ++i) {
+        tipU.push_back(t.displacement(2, 0, i));
+        EXPECT_NEAR(t.displacement(1, 0, i), held, 1e-6 * held) << "base at step " << i;
+    }
+    double largest = 0.0;
+    for (double u : truth) largest = std::max(largest, std::fabs(u));
+    for (std::size_t i = 0; i < truth.size(); ++i) EXPECT_NEAR(tipU[i], truth[i], 1e-5 * largest) << "step " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, StochasticRunHeldMotion, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "stochastic_transient" : "transient");
+                         });
+
 }  // namespace

@@ -241,6 +241,19 @@ void MultiSupportPattern::applyLoad(double time)
         sp->applyConstraint(time);
 }
 
+// A held motion keeps its DOF where it left it, standing still: the
+// velocity and the acceleration it gave last do not go on acting on the
+// masses next to it.
+void MultiSupportPattern::stopHeldMotions()
+{
+    if (loadConstant == 0)
+        return;
+    SP_ConstraintIter& sps = getSPs();
+    while (SP_Constraint* sp = sps())
+        if (sp->getClassTag() == ImposedMotionSP::classTag)
+            static_cast<ImposedMotionSP*>(sp)->standStill();
+}
+
 void MultiSupportPattern::setLoadConstant()
 {
     loadConstant = 1;

@@ -81,6 +81,7 @@ public:
     bool addNodalLoad(NodalLoad* load) override;
     bool addElementalLoad(ElementalLoad* load) override;
     void applyLoad(double time) override;
+    void stopHeldMotions() override;
     void setLoadConstant() override;
     // The flag and the switch of every imposed-motion constraint.
     ConstantState captureConstantState() override;

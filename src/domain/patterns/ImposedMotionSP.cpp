@@ -72,6 +72,12 @@ int ImposedMotionSP::switch_motion(int value)
     return 0;
 }
 
+void ImposedMotionSP::standStill()
+{
+    if (motionSwitch == 0 && resolve() == 0)
+        theNode->holdStill(dofNumber);
+}
+
 // The node and the motion are looked up at every application (a few array
 // look-ups), so a pattern or node replaced between steps is followed.
 int ImposedMotionSP::resolve()

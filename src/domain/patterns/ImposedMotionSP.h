@@ -37,6 +37,9 @@ public:
 
     int setGroundMotion(GroundMotion* motion);
     int switch_motion(int value);
+    // Switched off, its DOF stands where the motion left it: the velocity
+    // and the acceleration the motion gave are 0 in the node's trial state.
+    void standStill();
     bool isMotionOn() const { return motionSwitch != 0; }
     int getMotionSwitch() const { return motionSwitch; }
     int getGroundMotionId() const { return groundMotionId; }
