@@ -10,7 +10,9 @@ struct Place {
 };
 
 Place running;            // the statement that runs now
+StatementLine inner;      // the block statement of it that runs now
 bool running_failed = false;
+Place running_failure;    // where the running statement failed first
 int failed = 0;
 Place first_failed;
 std::string first_failed_text;  // its source line, blanks around it taken off
@@ -31,24 +33,51 @@ void count(const Place& place)
     ++failed;
 }
 
+// The innermost statement that runs now.
+Place runningPlace()
+{
+    if (inner.file == nullptr)
+        return running;
+    std::string file = *inner.file;
+    if (file.empty() || file == "STDIN")
+        file = running.file;
+    return {file, inner.line};
+}
+
 } // namespace
 
 void begin_statement(const std::string& file, int line)
 {
     running = {file, line};
+    inner = {};
     running_failed = false;
+}
+
+StatementLine enter_block_statement(StatementLine statement)
+{
+    const StatementLine outer = inner;
+    inner = statement;
+    return outer;
+}
+
+void leave_block_statement(StatementLine outer)
+{
+    inner = outer;
 }
 
 void note_statement_failure()
 {
+    if (!running_failed)
+        running_failure = runningPlace();
     running_failed = true;
 }
 
 void end_statement()
 {
     if (running_failed)
-        count(running);
+        count(running_failure);
     running_failed = false;
+    inner = {};
 }
 
 void note_failed_statement_at(const std::string& file, int line)
@@ -58,9 +87,17 @@ void note_failed_statement_at(const std::string& file, int line)
 
 std::string running_statement_place()
 {
-    if (running.file.empty())
+    const Place place = runningPlace();
+    if (place.file.empty())
         return std::string();
-    return "line " + std::to_string(running.line) + " of \"" + running.file + "\"";
+    return "line " + std::to_string(place.line) + " of \"" + place.file + "\"";
+}
+
+void running_statement_line(std::string& file, int& line)
+{
+    const Place place = runningPlace();
+    file = place.file;
+    line = place.line;
 }
 
 int failed_statement_count()

@@ -10,7 +10,20 @@
 
 // A top-level statement starts at `line` of `file`.
 void begin_statement(const std::string& file, int line);
-// The statement that runs now failed.
+// A statement of a block (an if's, a while's) runs now, at line `line` of the
+// file named `*file` (a name text that outlives the run); file null: none.
+struct StatementLine {
+    const std::string* file = nullptr;
+    int line = 0;
+};
+// Marks the block statement that runs now and gives the one it replaces,
+// which leave_block_statement puts back once it has run. A statement left by
+// an error keeps its mark until the next top-level statement, so that the
+// error is placed at it.
+StatementLine enter_block_statement(StatementLine inner);
+void leave_block_statement(StatementLine outer);
+// The statement that runs now failed: the failure is placed at the block
+// statement that runs (the innermost), else at the top-level statement.
 void note_statement_failure();
 // The statement has ended: counts it when it failed.
 void end_statement();
@@ -18,8 +31,11 @@ void end_statement();
 // (while it was being read).
 void note_failed_statement_at(const std::string& file, int line);
 
-// The statement that runs now: "line L of "FILE"" (empty before the first).
+// The statement that runs now, the innermost block statement where one runs:
+// "line L of "FILE"" (empty before the first).
 std::string running_statement_place();
+// The same place as a file and a line.
+void running_statement_line(std::string& file, int& line);
 
 // How many statements failed so far.
 int failed_statement_count();

@@ -103,6 +103,27 @@ private:
     Comparison* condition_;
 };
 
+// A statement of a block with the line it ends on: while it runs, a failure
+// of it is placed at that line (not at the end of the top-level statement
+// that holds the block).
+class BlockStatement : public Expression
+{
+public:
+    BlockStatement(Expression* statement, const std::string* file, int line);
+    BlockStatement(BlockStatement const&) = delete;
+    BlockStatement& operator=(BlockStatement const&) = delete;
+    ~BlockStatement() override;
+    Expression* clone() const override;
+    void releaseChildren(std::vector<Expression*>& out) override;
+    Quantity value() override;
+    bool readsWithoutEffects() const override { return statement_ != nullptr && statement_->readsWithoutEffects(); }
+
+private:
+    Expression* statement_;
+    const std::string* file_;
+    int line_;
+};
+
 class WhileStatement : public Expression
 {
 public:

@@ -526,12 +526,16 @@ Expression* make_while(Expression* condition, Expression* body, const yy::locati
     return make_empty();
 }
 
-Expression* chain_block_statements(Expression* first, Expression* rest)
+Expression* place_block_statement(Expression* statement, const yy::location& where)
 {
-    if (!rest)
-        return first;
+    pop_nodes(1);
+    return push_node(new BlockStatement(statement, where.end.filename, where.end.line));
+}
+
+Expression* chain_block_statements(Expression* first, const yy::location& where, Expression* rest)
+{
     pop_nodes(2);
-    return push_node(new ExpressionList(first, rest));
+    return push_node(new ExpressionList(new BlockStatement(first, where.end.filename, where.end.line), rest));
 }
 
 namespace {
@@ -675,9 +679,11 @@ void run_top_level_statement(Expression* statement, bool first, const std::strin
 namespace {
 
 // Says which statement of the script failed, quoting its line, so that the
-// user sees what was written wrong and where.
-void show_failed_statement(const std::string& place, int line)
+// user sees what was written wrong and where: the statement of a block that
+// failed, where one did, else the top-level statement at `place`, `line`.
+void show_failed_statement(std::string place, int line)
 {
+    running_statement_line(place, line);
     const std::string text = trimmed(source_line(place, line));
     if (text.empty())
         std::cout << "The statement that failed ends at line " << line << " of " << place << "." << std::endl;

@@ -148,7 +148,10 @@ Expression* make_if(Expression* condition, Expression* then_block, const yy::loc
 Expression* make_if_else(Expression* condition, Expression* then_block, Expression* else_block,
                          const yy::location& where);
 Expression* make_while(Expression* condition, Expression* body, const yy::location& where);
-Expression* chain_block_statements(Expression* first, Expression* rest);
+// A block's statements, each with the line it ends on, where a failure of
+// it is placed: the last (or only) one, and one in front of the rest.
+Expression* place_block_statement(Expression* statement, const yy::location& where);
+Expression* chain_block_statements(Expression* first, const yy::location& where, Expression* rest);
 
 // An exit word: farewell, model cleared; the parser then returns 0. Inside a
 // block the exit word is a statement that does so when it runs: the rest of

@@ -7,7 +7,10 @@
 # nested (while in if, with an if inside), and prints the same, as written
 # below by hand. A statement that fails fails the run in every form as it
 # does at the level of the script: status 1, one failed statement, its
-# message, and the statements after it still run (the closing mark).
+# message, and the statements after it still run (the closing mark); the
+# failure is counted at the line of the statement that failed, in the file
+# that holds it, not at the end of the block around it (the forms over
+# several lines, and a block that includes a file).
 # Usage: blocks_read_when_run.sh VESK WORK_DIR
 set -u
 vesk="$(realpath "$1")"; work="$2"
@@ -57,14 +60,29 @@ if 3 { print 1; };	If statement requires a comparison
 TABLE
 )
 
-forms="top if while nested"
-# The statements `2` in form `1`.
+forms="top if while nested lines included"
+# The statements `2` in form `1` (the included form writes them into
+# part.zuv, line 2).
 in_form() {
   case "$1" in
     top) printf '%s\n' "$2" ;;
     if) printf 'if 1 == 1 { %s };\n' "$2" ;;
     while) printf 'ii = 0;\nwhile ii < 1 { %s ii += 1; };\n' "$2" ;;
     nested) printf 'if 1 == 1 { jj = 0; while jj < 1 { if jj == 0 { %s }; jj += 1; }; };\n' "$2" ;;
+    lines) printf 'ii = 0;\nwhile ii < 1 {\n    if 1 == 1 {\n        %s\n    } else {\n        print "never";\n    };\n    ii += 1;\n};\n' "$2" ;;
+    included)
+      printf '// a part of the model\n%s\n' "$2" >part.zuv
+      printf 'if 1 == 1 {\n    ii = 0;\n    while ii < 1 {\n        include "part.zuv";\n        ii += 1;\n    };\n};\n' ;;
+  esac
+}
+# Where a failure of the statements is counted in form `1`: the line of the
+# statement (the file begins with two lines of its own).
+failure_place() {
+  case "$1" in
+    top | if | nested) echo 'line 3 of "case.zuv"' ;;
+    while) echo 'line 4 of "case.zuv"' ;;
+    lines) echo 'line 6 of "case.zuv"' ;;
+    included) echo 'line 2 of "part.zuv"' ;;
   esac
 }
 
@@ -81,7 +99,9 @@ failed=0; count=0
 while IFS=$'\t' read -r statements expected; do
   for form in $forms; do
     run_case "$form" "$statements"
-    got=$(sed -n '/^<<$/,/^>>$/p' <<<"$output" | sed '1d;$d' | grep -v '^$' | paste -sd '|')
+    # (without the notes of the included form's include)
+    got=$(sed -n '/^<<$/,/^>>$/p' <<<"$output" | sed '1d;$d' | grep -v '^$' |
+      grep -vE '^(Including: "part.zuv"|Done including: "part.zuv"|Continuing with "case.zuv")' | paste -sd '|')
     if [ "$status" -ne 0 ] || [ "$got" != "$expected" ]; then
       echo "($form) $statements"
       echo "  expected: $expected"
@@ -96,8 +116,8 @@ while IFS=$'\t' read -r statement message; do
   for form in $forms; do
     run_case "$form" "$statement"
     if [ "$status" -ne 1 ] || ! grep -qF "$message" <<<"$output" || ! grep -qx '>>' <<<"$output" ||
-       ! grep -q '^1 statement failed; the first at line' <<<"$output"; then
-      echo "($form) $statement: expected status 1, one failed statement and \"$message\""
+       ! grep -qF "1 statement failed; the first at $(failure_place "$form")." <<<"$output"; then
+      echo "($form) $statement: expected status 1, one failed statement at $(failure_place "$form") and \"$message\""
       echo "  got status $status:"
       grep -E 'not found|rror|failed|^>>$' <<<"$output" | head -6 | sed 's/^/  /'
       failed=$((failed + 1))
