@@ -574,12 +574,13 @@ struct FaceLoadRow {
     int nodes;
     bool upU;
     bool transient;
+    bool variable = false;  // the variable-node class on the node set
 };
 
 std::string faceLoadLabel(const testing::TestParamInfo<FaceLoadRow>& info)
 {
-    return std::to_string(info.param.nodes) + "Node" + (info.param.upU ? "_upU" : "_up") +
-           (info.param.transient ? "_transient" : "_static");
+    return (info.param.variable ? "Variable" : "") + std::to_string(info.param.nodes) + "Node" +
+           (info.param.upU ? "_upU" : "_up") + (info.param.transient ? "_transient" : "_static");
 }
 
 class FaceLoadedColumnOfEveryFamily : public testing::TestWithParam<FaceLoadRow> {};
@@ -599,14 +600,28 @@ class FaceLoadedColumnOfEveryFamily : public testing::TestWithParam<FaceLoadRow>
 // consolidation. Before, the 20- and 27-node u-p-U bricks put n of the
 // pressure on the water's rows of a drained face: the static step settled
 // 0 m with 150 kPa at the bricks' mid-levels and 0 at their faces.
+// The variable-node u-p and u-p-U bricks take no face statement: it is
+// refused, naming the element, in a static and in a transient stage.
 TEST_P(FaceLoadedColumnOfEveryFamily, SettlesDrainedAndConsolidatesAsTerzaghiSays)
 {
     const FaceLoadRow& row = GetParam();
     Column column(row.nodes, Soil{.upU = row.upU}, 5.0, 0, 10);
+    column.block.variableNodes = row.variable;
     column.load = row.transient ? Column::Load::RampedFace : Column::Load::StaticFace;
     column.steps = static_cast<int>(std::ceil(0.5 * Column::H * Column::H / column.cv() / column.dt));
     const std::string name = "face_loaded_" + faceLoadLabel({row, 0});
     const VeskRun run = runVesk(name, column.script() + "bye;\n");
+    if (row.variable) {
+        // The variable-node bricks take no face statement: refused, naming
+        // the element and what it takes, never a load left out with status 0.
+        EXPECT_NE(run.status, 0) << run.output;
+        const std::string refusal = "element " + std::to_string(column.block.brickCount()) + " (";
+        const size_t at = run.output.find(refusal);
+        ASSERT_NE(at, std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(") does not take a face pressure: it takes self weight", at), std::string::npos)
+            << run.output;
+        return;
+    }
     ASSERT_EQ(run.status, 0) << run.output;
     const StageResults r(run.resultFile("column", "consolidation"));
     ASSERT_TRUE(r.ok()) << run.output;
@@ -649,7 +664,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FaceLoadRow{8, false, false}, FaceLoadRow{20, false, false}, FaceLoadRow{27, false, false},
                     FaceLoadRow{8, true, false}, FaceLoadRow{20, true, false}, FaceLoadRow{27, true, false},
                     FaceLoadRow{8, false, true}, FaceLoadRow{20, false, true}, FaceLoadRow{27, false, true},
-                    FaceLoadRow{8, true, true}, FaceLoadRow{20, true, true}, FaceLoadRow{27, true, true}),
+                    FaceLoadRow{8, true, true}, FaceLoadRow{20, true, true}, FaceLoadRow{27, true, true},
+                    FaceLoadRow{27, false, false, true}, FaceLoadRow{27, true, false, true},
+                    FaceLoadRow{20, false, true, true}, FaceLoadRow{20, true, true, true}),
     faceLoadLabel);
 
 namespace {
