@@ -652,4 +652,96 @@ INSTANTIATE_TEST_SUITE_P(Runs, StochasticRunHeldMotion, testing::Bool(),
                              return std::string(info.param ? "stochastic_transient" : "transient");
                          });
 
+// One stochastic run after another, the beam (spread 1e-6, rho = 1000 kg/m^3)
+// pushed by 10 kN put on at once in the first: in the same stage, in a new
+// stage, and in a new stage after the model is saved and read back from its
+// restart file, with nothing changed between, a force of 5 kN put on at
+// once, the 10 kN removed, or a uniform acceleration a_g = sin(4 pi t) m/s^2 added (the tip's
+// inertia load -(m21 + m22) a_g). Against Newmark's rule written out here, each
+// run started from its equation of motion; a new stage counts its time from 0.
+// (A change within the stage, where the second run's start is not solved
+// again, is left out here.)
+enum class Between { sameStage, newStage, restartFile };
+
+struct BetweenCase {
+    const char* name;
+    Between way;
+    std::string change;                    // the statements between the runs
+    std::function<double(double)> second;  // the tip's force in the second run
+};
+
+void PrintTo(const BetweenCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string pushedAtOnce = "add load No 1 to node No 2 type path_series Fx = 10*kN time_step = 0.01*s "
+                                 "series_file = \"ones.txt\";\n";
+const std::string halfAtOnce = "add load No 2 to node No 2 type path_series Fx = 5*kN time_step = 0.01*s "
+                               "series_file = \"ones.txt\";\n";
+
+const std::vector<BetweenCase>& betweenCases()
+{
+    const double shaken = 1000.0 * A * L / 2.0;
+    static const std::vector<BetweenCase> all = {
+        {"same_stage_nothing_changed", Between::sameStage, "", [](double) { return F; }},
+        {"new_stage_nothing_changed", Between::newStage, "", [](double) { return F; }},
+        {"new_stage_force_added", Between::newStage, halfAtOnce, [](double) { return 1.5 * F; }},
+        {"new_stage_force_removed", Between::newStage, "remove load No 1;\n", [](double) { return 0.0; }},
+        {"new_stage_ground_added", Between::newStage, uniformShaking,
+         [=](double t) { return F - shaken * shaking(t); }},
+        {"restart_file_nothing_changed", Between::restartFile, "", [](double) { return F; }},
+        {"restart_file_force_added", Between::restartFile, halfAtOnce, [](double) { return 1.5 * F; }},
+        {"restart_file_ground_added", Between::restartFile, uniformShaking,
+         [=](double t) { return F - shaken * shaking(t); }},
+    };
+    return all;
+}
+
+class StochasticRunAfterRun : public testing::TestWithParam<BetweenCase> {};
+
+TEST_P(StochasticRunAfterRun, GoesOnByNewmarkFromItsEquationOfMotion)
+{
+    const BetweenCase& c = GetParam();
+    constexpr int steps = 30;
+    std::vector<InputFile> files = groundFiles();
+    files.emplace_back("ones.txt", ones(200));
+    const std::string first = beam(1e-6, 1, 1000.0) + "new loading stage \"s1\";\n" + pushedAtOnce +
+                              stochasticRun(steps, groundStep);
+    const std::string second = c.change + stochasticRun(steps, groundStep) + "bye;\n";
+    std::vector<double> tipU;
+    const auto read = [&](const VeskRun& run, const char* stage, bool withStart) {
+        const StageResults r(run.resultFile("bar", stage));
+        ASSERT_TRUE(r.ok()) << run.output;
+        for (int i = withStart ? 0 : 1; i < r.steps(); ++i) tipU.push_back(r.displacement(2, 0, i));
+    };
+    const std::string name = std::string("stochastic_run_after_run_") + c.name;
+    // The restart file is read back by the same script after the save, in
+    // a new stage, as a new process would read it.
+    const char* const restart = "save model;\nrestart model using file \"bar_s1_at_time_0.3second_RESTART.vesk\";\n";
+    const bool same = c.way == Between::sameStage;
+    const VeskRun run =
+        runVesk(name, first + (c.way == Between::restartFile ? restart : "") +
+                          (same ? "" : "new loading stage \"s2\";\n") + second,
+                files);
+    ASSERT_EQ(run.status, 0) << run.output;
+    if (c.way == Between::restartFile)
+        EXPECT_NE(run.output.find("bar_s1_at_time_0.3second_RESTART.vesk"), std::string::npos) << run.output;
+    read(run, "s1", true);
+    if (!same) read(run, "s2", false);
+    ASSERT_EQ(tipU.size(), 2u * steps + 1);
+
+    Tip tip{1000.0 * A * L / 3.0};
+    const auto pushed = [](double) { return F; };
+    tip.start(0.0, pushed);
+    std::vector<double> truth = tip.run(0.0, groundStep, steps, pushed);
+    const double t0 = c.way == Between::sameStage ? steps * groundStep : 0.0;
+    tip.start(t0, c.second);
+    const std::vector<double> after = tip.run(t0, groundStep, steps, c.second);
+    truth.insert(truth.end(), after.begin() + 1, after.end());
+    double largest = 0.0;
+    for (double u : truth) largest = std::max(largest, std::fabs(u));
+    for (std::size_t i = 0; i < truth.size(); ++i) EXPECT_NEAR(tipU[i], truth[i], 1e-6 * largest) << "step " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StochasticRunAfterRun, testing::ValuesIn(betweenCases()),
+                         [](const testing::TestParamInfo<BetweenCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
