@@ -41,6 +41,7 @@
 #include "materials/elastoplastic/EvolvingVariable.h"
 #include "materials/elastoplastic/ReturnMapping.h"
 #include "materials/elastoplastic/StartOutsideSurface.h"
+#include "materials/nd/IntegrationPlace.h"
 #include "materials/nd/KeptPointStates.h"
 #include "materials/nd/NDMaterialLT.h"
 
@@ -343,6 +344,11 @@ public:
         if (engine.integrate(s.method, d, CommitStress, CommitPlastic_Strain, out) != 0) {
             revertTrialState();
             setElasticTangent(CommitStress);
+            // The engine's report names no material and no place: in a run,
+            // one line names both (a material-point test says it itself).
+            if (const std::string place = integrationPlaceText(); !place.empty())
+                std::cerr << "Material " << this->getTag() << ": the strain increment is not integrated" << place
+                          << "." << std::endl;
             return -1;
         }
         elastoplastic::store(CommitStrain + d, TrialStrain);

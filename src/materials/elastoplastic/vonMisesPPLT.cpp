@@ -8,6 +8,7 @@
 #include "domain/StatementMaker.h"
 #include "materials/nd/ElasticLaws.h"
 #include "materials/elastoplastic/LinearIsotropic3D_EL.h"
+#include "materials/nd/IntegrationPlace.h"
 
 VESK_REGISTER(NDMaterialLT, vonMisesPPLT, 4001);
 
@@ -83,7 +84,8 @@ int vonMisesPPLT::setTrialStrainIncr(const DTensor2& strainIncrement) {
     elastoplastic::ReturnMapping engine(model, explicitStep, policy, report);
     elastoplastic::TrialPoint out;
     if (engine.integrate(1, d, committed.stress, committed.plastic, out) != 0) {
-        std::cerr << "vonMisesPPLT::setTrialStrainIncr - the increment cannot be integrated" << std::endl;
+        std::cerr << "vonMisesPPLT::setTrialStrainIncr - the increment cannot be integrated" << integrationPlaceText()
+                  << std::endl;
         trial = committed;
         tangent = Ee;
         publish();
