@@ -16,6 +16,7 @@
 #include "commands/record_checks.h"
 #include "commands/session.h"
 #include "commands/stage_start.h"
+#include "domain/AccelerationField.h"
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/ElementSelfWeight.h"
@@ -178,6 +179,10 @@ void warn_of_face_pressure_given_twice()
 void warn_of_ground_shaken_twice()
 {
     std::vector<int> drm;
+    // The nodes of the DRM layers, which their forces load along ux, uy, uz;
+    // unknown for a DRM load whose file cannot be read.
+    std::set<int> drmLayer;
+    bool drmLayerKnown = true;
     std::map<int, std::vector<int>> uniform;  // DOF -> uniform accelerations along it
     struct Motion {
         int pattern;
@@ -188,8 +193,11 @@ void warn_of_ground_shaken_twice()
     while (LoadPattern* pattern = patterns()) {
         if (pattern->isLoadConstant())
             continue;
-        if (dynamic_cast<DRMInputPattern*>(pattern) != nullptr) {
+        if (auto* layer = dynamic_cast<DRMInputPattern*>(pattern)) {
             drm.push_back(pattern->getTag());
+            std::vector<int> tags;
+            drmLayerKnown = layer->layerNodes(tags) && drmLayerKnown;
+            drmLayer.insert(tags.begin(), tags.end());
         } else if (auto* shaking = dynamic_cast<UniformExcitation*>(pattern)) {
             uniform[shaking->getDof()].push_back(pattern->getTag());
         } else if (dynamic_cast<MultiSupportPattern*>(pattern) != nullptr) {
@@ -260,13 +268,28 @@ void warn_of_ground_shaken_twice()
                       << patterns.front() << "; fix node No " << nodes.front() << " dofs " << held_name(nodes.front())
                       << ";)." << std::endl;
         }
-        if (!drm.empty() && dof < 3 && first_in_stage("imposed drm " + std::to_string(dof))) {
-            std::cerr << "WARNING: " << told() << " and this stage applies the DRM "
+        // Only a motion of a node of a DRM layer shares its drive with the
+        // DRM load.
+        std::vector<int> layerPatterns, layerNodes;
+        for (const Motion& motion : motions) {
+            if (drmLayerKnown && drmLayer.count(motion.node) == 0)
+                continue;
+            if (std::ranges::find(layerPatterns, motion.pattern) == layerPatterns.end())
+                layerPatterns.push_back(motion.pattern);
+            if (std::ranges::find(layerNodes, motion.node) == layerNodes.end())
+                layerNodes.push_back(motion.node);
+        }
+        if (!drm.empty() && dof < 3 && !layerNodes.empty() && first_in_stage("imposed drm " + std::to_string(dof))) {
+            const bool oneLayerMotion = layerPatterns.size() == 1, oneLayerNode = layerNodes.size() == 1;
+            std::cerr << "WARNING: " << (oneLayerMotion ? "imposed motion No " : "imposed motions No ")
+                      << listed_tags(layerPatterns) << (oneLayerMotion ? " moves " : " move ")
+                      << (oneLayerNode ? "node " : "nodes ") << listed_tags(layerNodes) << " along " << dof_name(dof)
+                      << " and this stage applies the DRM "
                       << (drm.size() == 1 ? "load No " : "loads No ") << listed_tags(drm)
                       << " together: a DRM load brings the earthquake into the model through the forces of its "
                          "layer, and an imposed motion moves its node by a ground motion besides, so the model is "
                          "driven twice. Keep one (remove load No "
-                      << patterns.front() << "; where it is left over from another set-up)." << std::endl;
+                      << layerPatterns.front() << "; where it is left over from another set-up)." << std::endl;
         }
     }
 }
@@ -286,6 +309,77 @@ bool acts_on_free_dof(const Matrix& M, const std::vector<bool>& held)
 }
 
 
+// Whether the force is the weight of the node's own mass: its mass times one
+// of the model's acceleration fields (what a node self weight gives). The
+// weight of a supported node belongs in its reaction, where it goes.
+bool is_weight_of_node(const Vector& force, int tag)
+{
+    Node* node = theDomain.getNode(tag);
+    if (node == nullptr || node->getMass().isZero())
+        return false;
+    const Matrix& M = node->getMass();
+    const int n = std::min(M.rowCount(), force.size());
+    auto fields = theDomain.getAccelerationFields();
+    while (AccelerationField* field = fields()) {
+        const Vector& a = field->getAccelerationFieldVector();
+        double largest = 0.0, off = 0.0;
+        for (int i = 0; i < n; ++i) {
+            double w = 0.0;
+            for (int j = 0; j < 3 && j < M.columnCount() && j < a.size(); ++j)
+                w += M(i, j) * a(j);
+            largest = std::max(largest, std::fabs(w));
+            off = std::max(off, std::fabs(w - force(i)));
+        }
+        if (largest > 0.0 && off <= 1e-12 * largest)
+            return true;
+    }
+    return false;
+}
+
+// The DOFs (from 0) along which a normal pressure on the face moves its
+// nodes: the axes its normal has a part along where the face is flat, every
+// translation where it is curved.
+std::vector<int> dofs_a_face_load_moves(const BrickFaceLoad& face)
+{
+    std::vector<std::array<double, 3>> x;
+    for (int i = 0; i < face.getFaceSize(); ++i) {
+        const Node* node = theDomain.getNode(face.getFaceNodes()[static_cast<std::size_t>(i)]);
+        if (node == nullptr)
+            return {0, 1, 2};
+        const Vector& c = node->getCrds();
+        x.push_back({c.size() > 0 ? c(0) : 0.0, c.size() > 1 ? c(1) : 0.0, c.size() > 2 ? c(2) : 0.0});
+    }
+    if (x.size() < 3)
+        return {0, 1, 2};
+    // Newell's normal of the corners (the first four nodes, or three).
+    const std::size_t corners = std::min<std::size_t>(x.size(), 4);
+    double n[3] = {0.0, 0.0, 0.0}, size = 0.0;
+    for (std::size_t i = 0; i < corners; ++i) {
+        const auto& a = x[i];
+        const auto& b = x[(i + 1) % corners];
+        n[0] += (a[1] - b[1]) * (a[2] + b[2]);
+        n[1] += (a[2] - b[2]) * (a[0] + b[0]);
+        n[2] += (a[0] - b[0]) * (a[1] + b[1]);
+        for (int d = 0; d < 3; ++d)
+            size = std::max(size, std::fabs(a[static_cast<std::size_t>(d)] - x[0][static_cast<std::size_t>(d)]));
+    }
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (!(length > 0.0))
+        return {0, 1, 2};
+    for (double& v : n)
+        v /= length;
+    for (const auto& p : x) {
+        const double off = (p[0] - x[0][0]) * n[0] + (p[1] - x[0][1]) * n[1] + (p[2] - x[0][2]) * n[2];
+        if (std::fabs(off) > 1e-9 * size)
+            return {0, 1, 2};
+    }
+    std::vector<int> along;
+    for (int d = 0; d < 3; ++d)
+        if (std::fabs(n[d]) > 1e-12)
+            along.push_back(d);
+    return along;
+}
+
 } // namespace
 
 void warn_of_loads_given_twice()
@@ -294,6 +388,57 @@ void warn_of_loads_given_twice()
     warn_of_face_pressure_given_twice();
     warn_of_ground_shaken_twice();
 }
+
+namespace {
+
+// A pressure on a face whose nodes are held along every DOF it would move
+// them along (a fixed base face, a top face on rollers along its normal).
+void warn_of_face_loads_on_held_dofs(const std::set<std::pair<int, int>>& held)
+{
+    int count = 0, firstPattern = 0, firstElement = 0;
+    std::vector<int> firstNodes;
+    LoadPatternIter& patterns = theDomain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns()) {
+        ElementalLoadIter& loads = pattern->getElementalLoads();
+        while (ElementalLoad* load = loads()) {
+            auto* face = dynamic_cast<BrickFaceLoad*>(load);
+            if (face == nullptr || face->getFaceSize() < 3)
+                continue;
+            if (dynamic_cast<BrickSurfaceLoad*>(face) != nullptr &&
+                std::all_of(face->getFaceValues().begin(), face->getFaceValues().begin() + face->getFaceSize(),
+                            [](double p) { return p == 0.0; }))
+                continue;
+            const std::vector<int> along = dofs_a_face_load_moves(*face);
+            bool allHeld = true;
+            for (int i = 0; i < face->getFaceSize() && allHeld; ++i)
+                for (int d : along)
+                    allHeld = allHeld && held.count({face->getFaceNodes()[static_cast<std::size_t>(i)], d}) != 0;
+            if (!allHeld)
+                continue;
+            if (count++ == 0) {
+                firstPattern = pattern->getTag();
+                firstElement = face->getElementTags().size() > 0 ? face->getElementTags()(0) : 0;
+                firstNodes.assign(face->getFaceNodes().begin(), face->getFaceNodes().begin() + face->getFaceSize());
+            }
+        }
+    }
+    if (count == 0 || !first_in_stage("face loads on held DOFs"))
+        return;
+    const bool one = count == 1;
+    std::cerr << "WARNING: " << count << (one ? " surface load acts" : " surface loads act")
+              << " on a face whose nodes supports or imposed motions hold along every DOF the load would move them "
+                 "along (the first: load No "
+              << firstPattern << " on element " << firstElement << " at nodes (";
+    for (std::size_t i = 0; i < firstNodes.size(); ++i)
+        std::cerr << (i > 0 ? ", " : "") << firstNodes[i];
+    std::cerr << ")): held DOFs do not move, and the load goes into the reactions of what holds them, so "
+              << (one ? "it moves" : "they move")
+              << " nothing in this run. Load a face that moves, or free the face's nodes where they are meant to "
+                 "move."
+              << std::endl;
+}
+
+} // namespace
 
 void warn_of_loads_on_held_dofs()
 {
@@ -318,13 +463,14 @@ void warn_of_loads_on_held_dofs()
         NodalLoadIter& loads = pattern->getNodalLoads();
         while (NodalLoad* load = loads()) {
             const Vector* force = load->getLoad();
-            if (force == nullptr)
+            if (force == nullptr || is_weight_of_node(*force, load->getNodeTag()))
                 continue;
             for (int i = 0; i < force->size(); ++i)
                 if ((*force)(i) != 0.0)
                     found(pattern->getTag(), load->getNodeTag(), i);
         }
     }
+    warn_of_face_loads_on_held_dofs(held);
     if (count == 0 || !first_in_stage("loads on held DOFs"))
         return;
     // A DOF of a node of polynomial-chaos terms is named by its direction,

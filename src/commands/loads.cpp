@@ -22,6 +22,7 @@
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/ElementSelfWeight.h"
+#include "domain/Gravity.h"
 #include "domain/LoadPattern.h"
 #include "domain/NodalLoad.h"
 #include "domain/Node.h"
@@ -446,7 +447,7 @@ bool finiteMotion(const char* function, GroundMotion& motion, const std::string&
 void warn_of_record_above_3g(const char* function, GroundMotion& motion, const std::string& file,
                              const char* scale)
 {
-    constexpr double g = 9.80665;
+    constexpr double g = unitOfG;
     const double peak = std::fabs(motion.getPeakAccel());
     if (!(peak > 3.0 * g))
         return;
@@ -815,7 +816,7 @@ int add_acceleration_field(int number, double ax, double ay, double az)
     }
     // A field above 3 g is seldom meant, as a ground motion above 3 g: most
     // often the unit g typed beside the number of m/s^2 (-9.81*g).
-    constexpr double g = 9.80665;
+    constexpr double g = unitOfG;
     const double size = std::sqrt(ax * ax + ay * ay + az * az);
     if (size > 3.0 * g)
         std::cerr << "WARNING: (add_acceleration_field) acceleration field No " << number << " is " << size

@@ -1,5 +1,6 @@
 #include "seismic/Signal.h"
 
+#include "domain/Gravity.h"
 #include "domain/patterns/NumberFile.h"
 
 #include <fftw3.h>
@@ -304,8 +305,8 @@ bool sameWithinRoundOff(double a, double b, double step, double scale) {
 
 namespace {
 
-// Standard gravity, for the peak of a record in g.
-constexpr double gravity = 9.80665;
+// The unit g of the language, for the peak of a record in g.
+constexpr double gravity = unitOfG;
 
 // A record file read as (time, value) pairs: its times and values, and the
 // line of each pair's time.

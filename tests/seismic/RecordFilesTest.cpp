@@ -127,10 +127,13 @@ TEST_F(RecordFiles, RareRecordsAreWarnedAboutOnceNamingTheRecordAndTheValue) {
     EXPECT_NE(said.find("the velocity integrated from the record " + path("offset.txt")), std::string::npos) << said;
     EXPECT_NEAR(numberAfter(said, " ends at "), 0.1, 1e-12) << said;
 
-    // The same sine read with the unit g: 9.80665 m/s^2 < 3 g; times 40: 4 g.
-    ASSERT_EQ(read(path("sine.txt"), dis, 9.80665, said), 1);
+    // The same sine read with the language's unit g, 9.81 m/s^2, and with 3 g
+    // (a peak of 3 g is not above it): nothing to say; with 4 g: 4 g.
+    ASSERT_EQ(read(path("sine.txt"), dis, 9.81, said), 1);
     EXPECT_EQ(said, "");
-    ASSERT_EQ(read(path("sine.txt"), dis, 4.0 * 9.80665, said), 1);
+    ASSERT_EQ(read(path("sine.txt"), dis, 3.0 * 9.81, said), 1);
+    EXPECT_EQ(said, "");
+    ASSERT_EQ(read(path("sine.txt"), dis, 4.0 * 9.81, said), 1);
     EXPECT_NE(said.find("the peak acceleration of the record " + path("sine.txt")), std::string::npos) << said;
     EXPECT_NEAR(numberAfter(said, " m/s^2 ("), 4.0, 1e-12) << said;
     EXPECT_EQ(said.find("WARNING"), said.rfind("WARNING")) << said;

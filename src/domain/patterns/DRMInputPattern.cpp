@@ -174,6 +174,29 @@ bool DRMInputPattern::readElements()
     return true;
 }
 
+bool DRMInputPattern::layerNodes(std::vector<int>& tags) const
+{
+    if (is_initialized) {
+        tags = DRMNodes;
+        return true;
+    }
+    tags.clear();
+    QuietHDF5 quiet;
+    HDF5Handle file(H5Fopen(HDF5filename.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+    if (!file.valid())
+        return false;
+    HDF5Handle nodes(openDataset(file, "DRM Nodes"), H5Dclose);
+    std::vector<hsize_t> dims;
+    if (!nodes.valid() || extents(nodes, dims) != 1)
+        return false;
+    tags.resize(static_cast<std::size_t>(dims[0]));
+    if (!tags.empty() && H5Dread(nodes, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, tags.data()) < 0) {
+        tags.clear();
+        return false;
+    }
+    return true;
+}
+
 bool DRMInputPattern::readNodes()
 {
     HDF5Handle nodes(openDataset(id_file, "DRM Nodes"), H5Dclose);

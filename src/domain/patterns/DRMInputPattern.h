@@ -55,6 +55,10 @@ public:
     const std::string& getFileName() const { return HDF5filename; }
     double getFactor() const { return cFactor; }
     bool isInitialized() const { return is_initialized; }
+    // The nodes of the DRM layer, which its forces load: the "DRM Nodes" of
+    // the file (read from it, quietly, while the pattern has not read it
+    // yet). False when the file cannot be read.
+    bool layerNodes(std::vector<int>& tags) const;
     // The shortest interval between the times of the file's motions or
     // forces (0 before the file is read).
     double getRecordStep() const;

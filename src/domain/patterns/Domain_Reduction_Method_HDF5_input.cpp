@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "domain/ClassRegistry.h"
+#include "domain/Gravity.h"
 
 VESK_REGISTER(LoadPattern, Domain_Reduction_Method_HDF5_input, 310000);
 
@@ -36,7 +37,7 @@ bool Domain_Reduction_Method_HDF5_input::nodeAccelerations(int nodeTag, int, int
 {
     if (!readNodeBlock(accelerations, nodeTag, nodetag2row.at(nodeTag), first, count))
         return false;
-    constexpr double g = 9.80665;
+    constexpr double g = unitOfG;
     for (int d = 0; d < 3 && !warnedAbove3g; ++d)
         for (int s = 0; s < count && !warnedAbove3g; ++s) {
             const double a = std::fabs(cFactor * buffer[d * windowLength + s]);
