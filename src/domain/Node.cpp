@@ -351,6 +351,10 @@ int Node::revertToStart() {
         if (block->exists())
             for (int v = 0; v < viewCount(*block); ++v) block->views[v].Zero();
     if (unbalLoad) *unbalLoad *= 0.0;
+    // Nothing put in yet: the next step's input energy starts from no load
+    // (an elastic load case counts from the unloaded model).
+    if (commitUnbalLoad) commitUnbalLoad->Zero();
+    stepInputEnergy = totalInputEnergy = energyStore = 0.0;
     return 0;
 }
 

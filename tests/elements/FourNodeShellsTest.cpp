@@ -718,6 +718,36 @@ TEST(FourNodeShells, MitcDrillingModulusIsTheSmallestMembraneEigenvalue) {
     }
 }
 
+TEST(FourNodeShells, ThreeByThreeEigenvaluesReadTheUpperEntriesOnly) {
+    // The eigenvalues of a symmetric 3 x 3 matrix, by hand: a diagonal one
+    // has its diagonal; [[2, 1, 0], [1, 2, 0], [0, 0, 5]] has 2 -+ 1 and 5;
+    // [[4, 3, 0], [3, 4, 0], [0, 0, 1]] (equal diagonal entries coupled)
+    // 4 -+ 3 and 1; [[2, 0, 1], [0, 3, 0], [1, 0, 2]] (the coupling M(2,0))
+    // 2 -+ 1 and 3. Of the entries off the diagonal only M(0,1), M(1,2) and
+    // M(2,0) are read: their mirrors set to 99 change nothing. The order is
+    // ascending (the drilling modulus, the one caller, takes the smallest).
+    const struct {
+        double m[3][3];
+        double eigenvalues[3];
+    } cases[] = {{{{3, 0, 0}, {0, 1, 0}, {0, 0, 2}}, {1, 2, 3}},
+                 {{{2, 1, 0}, {1, 2, 0}, {0, 0, 5}}, {1, 3, 5}},
+                 {{{4, 3, 0}, {3, 4, 0}, {0, 0, 1}}, {1, 1, 7}},
+                 {{{2, 0, 1}, {0, 3, 0}, {1, 0, 2}}, {1, 3, 3}}};
+    for (const auto& c : cases) {
+        for (bool mirrorsSpoilt : {false, true}) {
+            Matrix M(3, 3);
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) M(i, j) = c.m[i][j];
+            if (mirrorsSpoilt) M(1, 0) = M(2, 1) = M(0, 2) = 99.0;
+            const Vector eig = LovelyEig(M);
+            ASSERT_EQ(eig.size(), 3);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(eig(i), c.eigenvalues[i], 1e-12) << "case " << &c - cases << ", " << i
+                                                              << (mirrorsSpoilt ? ", mirrors 99" : "");
+        }
+    }
+}
+
 namespace {
 // An input channel that reads every ID of 13 entries (a four-node shell's
 // record) with its first entry, the first section's class tag, replaced by

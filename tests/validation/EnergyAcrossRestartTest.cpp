@@ -34,21 +34,25 @@ const char* const staticStep =
     "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\ndefine load factor increment 1;\n"
     "simulate 1 steps using static algorithm;\n";
 
-std::string cantilever() {
-    return std::string(
-               "model name \"energies\";\nnew loading stage \"held\";\n"
-               "add node No 1 at (0*m, 0*m, 0*m) with 6 dofs;\nadd node No 2 at (0*m, 0*m, 3*m) with 6 dofs;\n"
-               "add element No 1 type beam_elastic with nodes (1, 2) cross_section = 0.01*m^2 elastic_modulus = "
-               "200*GPa shear_modulus = 80*GPa torsion_Jx = 3e-5*m^4 bending_Iy = 2e-5*m^4 bending_Iz = 8e-5*m^4 "
-               "mass_density = 0*kg/m^3 xz_plane_vector = (0, 1, 0) joint_1_offset = (0*m, 0*m, 0*m) "
-               "joint_2_offset = (0*m, 0*m, 0*m);\n"
-               "fix node No 1 dofs all;\nadd load No 1 to node No 2 type linear Fy = 1*kN;\n") +
-           staticStep;
+// The cantilever, without loads.
+std::string cantileverModel() {
+    return "model name \"energies\";\n"
+           "add node No 1 at (0*m, 0*m, 0*m) with 6 dofs;\nadd node No 2 at (0*m, 0*m, 3*m) with 6 dofs;\n"
+           "add element No 1 type beam_elastic with nodes (1, 2) cross_section = 0.01*m^2 elastic_modulus = "
+           "200*GPa shear_modulus = 80*GPa torsion_Jx = 3e-5*m^4 bending_Iy = 2e-5*m^4 bending_Iz = 8e-5*m^4 "
+           "mass_density = 0*kg/m^3 xz_plane_vector = (0, 1, 0) joint_1_offset = (0*m, 0*m, 0*m) "
+           "joint_2_offset = (0*m, 0*m, 0*m);\n"
+           "fix node No 1 dofs all;\n";
+}
+
+// P kN across the tip.
+std::string cantileverLoad(double P) {
+    return "add load No 1 to node No 2 type linear Fy = " + std::to_string(P) + "*kN;\n";
 }
 
 // The unit cube on rollers (x = 0, y = 0 and z = 0 held normal to
-// themselves) under 25 kN down on each top corner.
-std::string cube() {
+// themselves), without loads.
+std::string cubeModel() {
     std::ostringstream s;
     s << "model name \"energies\";\n"
          "add material No 1 type linear_elastic_isotropic_3d mass_density = 0*kg/m^3 elastic_modulus = 60*MPa "
@@ -64,10 +68,41 @@ std::string cube() {
                 if (j == 0) s << "fix node No " << n << " dofs uy;\n";
                 if (k == 0) s << "fix node No " << n << " dofs uz;\n";
             }
-    s << "add element No 1 type 8NodeBrick with nodes (27, 25, 19, 21, 9, 7, 1, 3) use material No 1;\n"
-         "new loading stage \"held\";\n";
-    for (int n : {19, 21, 25, 27}) s << "add load No " << n << " to node No " << n << " type linear Fz = -25*kN;\n";
-    return s.str() + staticStep;
+    s << "add element No 1 type 8NodeBrick with nodes (27, 25, 19, 21, 9, 7, 1, 3) use material No 1;\n";
+    return s.str();
+}
+
+// F kN down on each top corner.
+std::string cubeLoad(double F) {
+    std::string s;
+    for (int n : {19, 21, 25, 27})
+        s += "add load No " + std::to_string(n) + " to node No " + std::to_string(n) + " type linear Fz = " +
+             std::to_string(-F) + "*kN;\n";
+    return s;
+}
+
+// Stage "held": the cantilever under 1 kN, the cube under 25 kN a corner.
+std::string cantilever() {
+    return cantileverModel() + "new loading stage \"held\";\n" + cantileverLoad(1) + staticStep;
+}
+std::string cube() { return cubeModel() + "new loading stage \"held\";\n" + cubeLoad(25) + staticStep; }
+
+// A wall of one ElasticFourNodeQuad, 1 m x 1 m and 0.2 m thick, on a
+// plane-stress material, held at its base, without loads; and F kN down
+// on each top node.
+std::string wallModel() {
+    return "model name \"energies\";\n"
+           "add material No 2 type PlasticDamageConcretePlaneStress elastic_modulus = 30*GPa poisson_ratio = 0.2 "
+           "tensile_yield_strength = 3*MPa compressive_yield_strength = 30*MPa plastic_deformation_rate = 0.4 "
+           "damage_parameter_Ap = 0.5 damage_parameter_An = 2 damage_parameter_Bn = 0.75;\n"
+           "add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;\nadd node No 2 at (0*m, 1*m, 0*m) with 3 dofs;\n"
+           "add node No 3 at (0*m, 1*m, 1*m) with 3 dofs;\nadd node No 4 at (0*m, 0*m, 1*m) with 3 dofs;\n"
+           "add element No 1 type ElasticFourNodeQuad with nodes (1, 2, 3, 4) use material No 2 thickness = 0.2*m;\n"
+           "fix node No 1 dofs all;\nfix node No 2 dofs all;\nfix node No 3 dofs ux;\nfix node No 4 dofs ux;\n";
+}
+std::string wallLoad(double F) {
+    return "add load No 1 to node No 3 type linear Fz = " + std::to_string(-F) +
+           "*kN;\nadd load No 2 to node No 4 type linear Fz = " + std::to_string(-F) + "*kN;\n";
 }
 
 const std::string freeStage = std::string("new loading stage \"free\";\n") + staticStep + "bye;\n";
@@ -158,6 +193,64 @@ TEST(EnergyAcrossRestart, TheStageAfterARestartWritesTheEnergiesOfTheRunStraight
             ASSERT_EQ(x.size(), y.size());
             ASSERT_FALSE(x.empty());
             for (std::size_t i = 0; i < x.size(); ++i) EXPECT_NEAR(y[i], x[i], tol) << "entry " << i;
+        }
+    }
+}
+
+// An elastic load case counts its energies from the unloaded model, as the
+// same case run alone: case "b" after a case "a" of half its loads writes
+// the energies of "b" alone (before, the nodes' input energy and the
+// elements' running sums went on from the end of "a": the cube's strain
+// energy 416.667 J where 333.333 J is right, its input energy 583.333 J,
+// from the committed load of "a" too). Closed forms of "b": the cantilever
+// under 2 kN stores P^2 L^3 / (6 E I) = 4.5 J, the cube under 200 kPa
+// p^2 V / (2 E) = 333.333 J, each the input energy too; the quadrilateral
+// is compared with its case alone.
+TEST(EnergyAcrossRestart, AnElasticLoadCaseCountsItsEnergiesFromTheUnloadedModel) {
+    const struct {
+        const char* name;
+        std::string model;
+        std::string (*load)(double);
+        double a, b;   // the loads of the two cases
+        double stored;  // W of case "b", J; 0: compared with the case alone only
+        bool gaussPoints;
+    } cases[] = {{"beam_elastic", cantileverModel(), &cantileverLoad, 1.0, 2.0, 4.5, false},
+                 {"8NodeBrick", cubeModel(), &cubeLoad, 25.0, 50.0, 200e3 * 200e3 / (2.0 * 60e6), true},
+                 {"ElasticFourNodeQuad", wallModel(), &wallLoad, 5.0, 10.0, 0.0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto loadCase = [&](const char* name, double load) {
+            return std::string("new elastic loading case \"") + name + "\";\n" + c.load(load) + staticStep;
+        };
+        const std::string tag = std::string("energy_load_case_") + c.name;
+        const VeskRun both = runVesk(tag + "_both", c.model + loadCase("a", c.a) + loadCase("b", c.b) + "bye;\n");
+        ASSERT_EQ(both.status, 0) << both.output;
+        const VeskRun alone = runVesk(tag + "_alone", c.model + loadCase("b", c.b) + "bye;\n");
+        ASSERT_EQ(alone.status, 0) << alone.output;
+        const StageResults x(both.resultFile("energies", "b")), y(alone.resultFile("energies", "b"));
+        ASSERT_TRUE(x.ok() && y.ok()) << both.output;
+        const std::vector<float> e = y.file.floats("Energy/Energy_Element");
+        const std::vector<float> in = y.file.floats("Energy/Nodal_Input_Energy");
+        const int steps = y.steps();
+        ASSERT_EQ(e.size(), 12u * steps);
+        double scale = std::fabs(e[3 * steps + steps - 1]);
+        if (c.stored > 0.0) {
+            const double tol = 1e-5 * c.stored;
+            EXPECT_NEAR(e[2 * steps + steps - 1], c.stored, tol);
+            EXPECT_NEAR(e[3 * steps + steps - 1], c.stored, tol);
+            double input = 0.0;
+            for (std::size_t row = 0; row < in.size() / steps; ++row) input += in[row * steps + steps - 1];
+            EXPECT_NEAR(input, c.stored, tol);
+            scale = c.stored;
+        }
+        ASSERT_GT(scale, 0.0);
+        for (const char* dataset : energyDatasets) {
+            if (!c.gaussPoints && std::string(dataset) == "Energy/Energy_Density_GP") continue;
+            SCOPED_TRACE(dataset);
+            const std::vector<float> p = x.file.floats(dataset), q = y.file.floats(dataset);
+            ASSERT_EQ(p.size(), q.size());
+            ASSERT_FALSE(p.empty());
+            for (std::size_t i = 0; i < p.size(); ++i) EXPECT_NEAR(p[i], q[i], 1e-5 * scale) << "entry " << i;
         }
     }
 }

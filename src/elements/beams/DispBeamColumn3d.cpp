@@ -160,6 +160,10 @@ int DispBeamColumn3d::revertToLastCommit() {
 }
 
 int DispBeamColumn3d::revertToStart() {
+    // Back at the start the running energies are 0 (an elastic load case
+    // counts from the unloaded element).
+    keDensityLast = seDensitySum = pfDensitySum = pdDensitySum = 0.0;
+    dampingWorkStep = dampingWorkSum = 0.0;
     int result = 0;
     for (int i = 0; i < numSections; ++i) result += theSections[i]->revertToStart();
     if (crdTransf && attached()) result += crdTransf->revertToStart();

@@ -148,7 +148,12 @@ public:
     int getNumDOF() override { return N; }
     int commitState() override;
     int revertToLastCommit() override { return 0; }
-    int revertToStart() override { return 0; }
+    // Back at the start the energies of the previous output are 0 (an
+    // elastic load case counts from the unloaded beam).
+    int revertToStart() override {
+        for (auto& energies : previousEnergy) energies[0] = energies[1] = 0.0;
+        return 0;
+    }
     int update() override { return 0; }
     // Linear elastic in fixed axes.
     bool tangentIsConstant() override { return true; }

@@ -789,6 +789,13 @@ int VESK_BRICK::revertToLastCommit() {
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::revertToStart() {
     if constexpr (defersUpdate) deferred.pending = false;
+    // Back at the start nothing has been stored, damped or put in: an
+    // elastic load case starts its energies from 0, as a new model does.
+    if constexpr (Traits::energyOutput)
+        if (energies)
+            for (int g = 0; g < NGP; ++g) energies[g] = PointEnergies{};
+    damping_energy_incr = damping_energy_cumu = 0.0;
+    external_work_incr = external_work_cumu = 0.0;
     int result = 0;
     if (keepsLawStates()) return changeLawPoints([](NDMaterialLT& law, int) { return law.revertToStart(); });
     if (keepsPointStates()) {

@@ -95,6 +95,13 @@ struct ContactData {
     // a stress-based contact's energy densities, indexed by StressEnergyTerm.
     std::array<double, 6> energy_incr{};
     std::array<double, 6> energy_cumu{};
+
+    // No work done yet: every energy term and its running sum 0.
+    void resetEnergies() {
+        dissipation_incr = dissipation_cumu = 0.0;
+        energy_incr.fill(0.0);
+        energy_cumu.fill(0.0);
+    }
 };
 
 // The energy densities of a stress-based contact (energy per volume of the

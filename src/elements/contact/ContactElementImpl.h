@@ -264,9 +264,11 @@ int VESK_CONTACT::revertToLastCommit() {
 
 // The committed force goes to zero; a contact that can open is marked closed
 // at zero gap; the back stress is zero, the peak friction at its limit and
-// before the peak. The trial state, the tangent and the energies stay.
+// before the peak; the energies are 0 (an elastic load case counts from
+// the unloaded contact). The trial state and the tangent stay.
 VESK_CONTACT_TEMPLATE
 int VESK_CONTACT::revertToStart() {
+    d.resetEnergies();
     d.tA = Vec3{};
     if constexpr (NormalLaw::opens) {
         d.g_commit = Vec3{};

@@ -1,8 +1,10 @@
 #include "elements/shells/FourNodeQuad.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 
 #include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
@@ -245,6 +247,12 @@ int FourNodeQuad::revertToLastCommit() {
 }
 
 int FourNodeQuad::revertToStart() {
+    // Back at the start the running energies are 0 (an elastic load case
+    // counts from the unloaded element).
+    std::fill(std::begin(elementTotals), std::end(elementTotals), 0.0);
+    std::fill(std::begin(lastDensities), std::end(lastDensities), 0.0f);
+    std::fill(std::begin(energySums), std::end(energySums), 0.0);
+    std::fill(std::begin(energyTotals), std::end(energyTotals), 0.0);
     int result = 0;
     for (NDMaterial* m : materials)
         if (m != nullptr) result += m->revertToStart();
