@@ -659,9 +659,10 @@ INSTANTIATE_TEST_SUITE_P(Runs, StochasticRunHeldMotion, testing::Bool(),
 // once, the 10 kN removed, or a uniform acceleration a_g = sin(4 pi t) m/s^2 added (the tip's
 // inertia load -(m21 + m22) a_g). Against Newmark's rule written out here, each
 // run started from its equation of motion; a new stage counts its time from 0.
-// (A change within the stage, where the second run's start is not solved
-// again, is left out here.)
-enum class Between { sameStage, newStage, restartFile };
+// An elastic load case, and the model built anew after the wipe, start from
+// rest under 5 kN of their own. (A change within the stage, where the second
+// run's start is not solved again, is left out here.)
+enum class Between { sameStage, newStage, restartFile, elasticLoadCase, wipe };
 
 struct BetweenCase {
     const char* name;
@@ -691,6 +692,10 @@ const std::vector<BetweenCase>& betweenCases()
         {"restart_file_force_added", Between::restartFile, halfAtOnce, [](double) { return 1.5 * F; }},
         {"restart_file_ground_added", Between::restartFile, uniformShaking,
          [=](double t) { return F - shaken * shaking(t); }},
+        // An elastic load case starts from rest with loads of its own, as
+        // does the model built anew after the wipe.
+        {"elastic_load_case", Between::elasticLoadCase, halfAtOnce, [](double) { return 0.5 * F; }},
+        {"wipe", Between::wipe, halfAtOnce, [](double) { return 0.5 * F; }},
     };
     return all;
 }
@@ -717,21 +722,28 @@ TEST_P(StochasticRunAfterRun, GoesOnByNewmarkFromItsEquationOfMotion)
     // a new stage, as a new process would read it.
     const char* const restart = "save model;\nrestart model using file \"bar_s1_at_time_0.3second_RESTART.vesk\";\n";
     const bool same = c.way == Between::sameStage;
-    const VeskRun run =
-        runVesk(name, first + (c.way == Between::restartFile ? restart : "") +
-                          (same ? "" : "new loading stage \"s2\";\n") + second,
-                files);
+    std::string between;
+    const char* next = "s2";
+    switch (c.way) {
+    case Between::sameStage: next = "s1"; break;
+    case Between::newStage: between = "new loading stage \"s2\";\n"; break;
+    case Between::restartFile: between = std::string(restart) + "new loading stage \"s2\";\n"; break;
+    case Between::elasticLoadCase: between = "new elastic loading case \"c\";\n"; next = "c"; break;
+    case Between::wipe: between = "restart;\n" + beam(1e-6, 1, 1000.0) + "new loading stage \"s2\";\n"; break;
+    }
+    const VeskRun run = runVesk(name, first + between + second, files);
     ASSERT_EQ(run.status, 0) << run.output;
     if (c.way == Between::restartFile)
         EXPECT_NE(run.output.find("bar_s1_at_time_0.3second_RESTART.vesk"), std::string::npos) << run.output;
     read(run, "s1", true);
-    if (!same) read(run, "s2", false);
+    if (!same) read(run, next, false);
     ASSERT_EQ(tipU.size(), 2u * steps + 1);
 
     Tip tip{1000.0 * A * L / 3.0};
     const auto pushed = [](double) { return F; };
     tip.start(0.0, pushed);
     std::vector<double> truth = tip.run(0.0, groundStep, steps, pushed);
+    if (c.way == Between::elasticLoadCase || c.way == Between::wipe) tip = Tip{1000.0 * A * L / 3.0};
     const double t0 = c.way == Between::sameStage ? steps * groundStep : 0.0;
     tip.start(t0, c.second);
     const std::vector<double> after = tip.run(t0, groundStep, steps, c.second);
