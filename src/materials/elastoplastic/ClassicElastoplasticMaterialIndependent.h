@@ -9,7 +9,8 @@
 // own ways:
 //   - its integration policy: methods 1 (forward Euler), 2 (backward Euler)
 //     and 3 (backward Euler in sub-increments, by halving, a half tried only
-//     while it exceeds allowed_subincrement times the whole increment);
+//     while its largest strain component exceeds allowed_subincrement; below
+//     that the increment fails and the caller keeps its committed state);
 //     methods 4 and 5 are refused as not available (method 5 is offered by
 //     the models that give independentLineSearchPolicy); the elastic tests and
 //     the smallest strain increment at 1e-15; the stress and alpha of every

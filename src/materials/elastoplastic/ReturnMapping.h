@@ -18,7 +18,10 @@
 //                                internal values and the plastic multiplier,
 //                                consistent tangent
 //   3 Backward_Euler_Subincrement the same in sub-steps no larger than the
-//                                allowed sub-increment
+//                                allowed sub-increment (or, as a family's
+//                                policy may say, the whole increment tried
+//                                and a rejected attempt halved while its half
+//                                exceeds the allowed sub-increment)
 //   5 Backward_Euler_LineSearch  the same with a line search on the first
 //                                estimate and on each Newton correction
 //                                (lineSearchFactor below)
@@ -218,8 +221,8 @@ struct ReturnMappingPolicy {
     // the allowed sub-increment, or by halving: the whole increment is tried,
     // a rejected attempt is halved and the half tried, and after every
     // accepted sub-step the whole rest is tried again; a half is tried only
-    // while its largest component exceeds allowed_subincrement times that of
-    // the whole increment.
+    // while its largest component, in absolute value, exceeds
+    // allowed_subincrement.
     enum class Subincrements { Equal, Halving };
     Subincrements subincrements = Subincrements::Equal;
     // Whether a step with no return on a cone goes to the model's apex, and
@@ -233,6 +236,7 @@ struct ReturnMappingPolicy {
 // What the last integration did, for diagnostics and tests.
 struct IntegrationReport {
     int substeps = 0;          // plastic sub-steps integrated
+    int attempts = 0;          // attempts of method 3 by halving, the rejected ones included
     int iterations = 0;        // Newton iterations of the last plastic sub-step
     int regularised = 0;       // factorisations that needed diagonal shifts
     int lineSearchCuts = 0;    // line searches that shortened a step
@@ -958,23 +962,27 @@ private:
     // Method 3 by halving (ReturnMappingPolicy::Subincrements::Halving). The
     // sub-steps are fractions of depsilon: every attempt is either the whole
     // rest or half of a rejected attempt. A rejected attempt leaves no trace:
-    // the state goes back to where the attempt started.
+    // the state goes back to where the attempt started. A half is tried only
+    // while its largest component, in absolute value, is above
+    // allowed_subincrement (a strain), so an increment whose largest
+    // component is at most twice that is not split at all.
     int halvingSubincrements(const Tensor2& depsilon, TrialPoint& out, const Tensor2& sigmaC) {
-        const double whole = maxAbs(depsilon);
-        const double smallest = S.allowed_subincrement * whole;
         const ImplicitPolicy& pol = P.backwardSubincrement;
         TrialPoint start = out;
         Q qStart;
         M.internalValues(qStart);
         double done = 0.0;      // fraction of depsilon integrated by accepted sub-steps
         double fraction = 1.0;  // fraction of the next attempt
+        double rejected = 0.0;  // largest component of the last rejected attempt
         quietAttempts = true;
-        for (int attempt = 0; attempt < P.maxSubincrements; ++attempt) {
+        int attempt = 0;
+        for (; attempt < P.maxSubincrements; ++attempt) {
             const int before = R.substeps;
+            ++R.attempts;
             if (implicitSubstep(fraction * depsilon, out, pol, false, sigmaC) == 0) {
                 done += fraction;
                 fraction = 1.0 - done;
-                if (!(fraction * whole > P.zeroIncrement)) {
+                if (!(maxAbs(fraction * depsilon) > P.zeroIncrement)) {
                     quietAttempts = false;
                     return 0;
                 }
@@ -984,14 +992,22 @@ private:
                 out = start;
                 M.setInternalValues(qStart);
                 R.substeps = before;
+                rejected = maxAbs(fraction * depsilon);
                 fraction *= 0.5;
-                if (!(fraction * whole > smallest)) break;
+                if (!(maxAbs(fraction * depsilon) > S.allowed_subincrement)) break;
             }
         }
         quietAttempts = false;
-        std::cout << "Backward_Euler_Subincrement: a part of the increment does not converge even when halved to "
-                  << S.allowed_subincrement << " of the increment" << std::endl
-                  << "The constitutive level cannot converge to the tolerance." << std::endl;
+        if (attempt == P.maxSubincrements)
+            std::cout << "Backward_Euler_Subincrement: the increment is not integrated in " << P.maxSubincrements
+                      << " attempts of halves no smaller than allowed_subincrement_strain = " << S.allowed_subincrement
+                      << "; a larger allowed_subincrement_strain, or smaller load steps, take fewer" << std::endl;
+        else
+            std::cout << "Backward_Euler_Subincrement: a part of the increment (largest strain component " << rejected
+                      << ") does not converge, and its half is not above allowed_subincrement_strain = "
+                      << S.allowed_subincrement
+                      << "; a smaller allowed_subincrement_strain lets it be halved further" << std::endl;
+        std::cout << "The constitutive level cannot converge to the tolerance." << std::endl;
         return -1;
     }
 

@@ -328,7 +328,7 @@ int NewTemplate3Dep::integrateWith(const Tensor2& depsilon) {
         case ImplicitLineSearch:
             settings_.n_max_iterations = maxIterations_;
             policy_.subincrements = elastoplastic::ReturnMappingPolicy::Subincrements::Halving;
-            settings_.allowed_subincrement = 1.0 / policy_.maxSubincrements;
+            settings_.allowed_subincrement = elastoplastic::maxAbs(depsilon) / policy_.maxSubincrements;
             engineMethod = 3;
             break;
         default: return -1;

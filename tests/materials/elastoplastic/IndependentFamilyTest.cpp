@@ -1,6 +1,6 @@
 // What the hand-derived models share as a family: the methods they offer, the
-// halving sub-increments of method 3 (with a floor relative to the
-// increment), symmetric returns, copies in the initial state, their
+// halving sub-increments of method 3 (a half tried only while it is above
+// the allowed sub-increment strain), symmetric returns, copies in the initial state, their
 // printout, their energy increments and their restart record.
 
 #include <gtest/gtest.h>
@@ -58,16 +58,16 @@ TEST(IndependentFamily, MethodsFourAndFiveAreNotAvailableAndZeroIsNotSet) {
 }
 
 // An increment that backward Euler cannot return within the iteration limit
-// is halved by method 3 until the pieces converge, although its largest
-// component (3e-3) is far below allowed_subincrement (0.01): the floor is a
-// fraction of the increment. The result is a state on the yield surface.
+// is halved by method 3 until the pieces converge, when allowed_subincrement
+// (an absolute strain) is below half its largest component (3e-3). The
+// result is a state on the yield surface.
 TEST(IndependentFamily, Method3HalvesWhatBackwardEulerCannotReturn) {
     const Tensor2 d = symmetric(3e-3, -1e-3, -1e-3, 2e-3, 0.0, 1e-3);
     std::unique_ptr<VonMisesArmstrongFrederickIndependent> whole(nonlinearSteel(settingsFor(2, 3)));
     capturedOut([&] { EXPECT_EQ(whole->setTrialStrainIncr(asDTensor(d)), -1); });
     expectTensorNear(stressOf(*whole), Tensor2{}, 0.0, "trial stress after the failed return");
 
-    std::unique_ptr<VonMisesArmstrongFrederickIndependent> halved(nonlinearSteel(settingsFor(3, 3, 0.01)));
+    std::unique_ptr<VonMisesArmstrongFrederickIndependent> halved(nonlinearSteel(settingsFor(3, 3, 1e-4)));
     const std::string out = capturedOut([&] { ASSERT_EQ(halved->setTrialStrainIncr(asDTensor(d)), 0); });
     EXPECT_EQ(out, "") << "rejected attempts report nothing";
     EXPECT_GT(halved->lastIntegration().substeps, 1);
@@ -81,19 +81,93 @@ TEST(IndependentFamily, Method3HalvesWhatBackwardEulerCannotReturn) {
     expectTensorNear(sigma, expected, 1e-6, "stress from the elastic strain");
 }
 
-// When even the smallest half allowed (a fraction allowed_subincrement of
-// the increment) does not converge, the step fails with a report and the
-// committed state stays as it was.
+// When a rejected part's half is not above allowed_subincrement, the step
+// fails with a report naming the setting and the committed state stays as
+// it was.
 TEST(IndependentFamily, Method3FailsAtItsFloorAndKeepsTheCommittedState) {
-    std::unique_ptr<VonMisesArmstrongFrederickIndependent> m(nonlinearSteel(settingsFor(3, 3, 0.6)));
+    std::unique_ptr<VonMisesArmstrongFrederickIndependent> m(nonlinearSteel(settingsFor(3, 3, 6e-4)));
     const Tensor2 before = symmetric(1e-3, -3e-4, -3e-4, 0.0, 0.0, 0.0);
     ASSERT_EQ(step(*m, before), 0);
     const Tensor2 committed = stressOf(*m);
     const Tensor2 d = symmetric(3e-3, -1e-3, -1e-3, 2e-3, 0.0, 1e-3);
     const std::string out = capturedOut([&] { EXPECT_EQ(m->setTrialStrainIncr(asDTensor(d)), -1); });
+    EXPECT_NE(out.find("does not converge, and its half is not above allowed_subincrement_strain = 0.0006; a "
+                       "smaller allowed_subincrement_strain lets it be halved further"),
+              std::string::npos)
+        << out;
     EXPECT_NE(out.find("The constitutive level cannot converge to the tolerance."), std::string::npos) << out;
     expectTensorNear(stressOf(*m), committed, 0.0, "trial stress");
     expectTensorNear(elastoplastic::toTensor2(m->getStrainTensor()), before, 0.0, "trial strain");
+}
+
+// The halving of method 3 against an own recursion of its rule: a second
+// point, integrated by plain backward Euler (method 2) with the same
+// iteration limit, tries each piece from the state it committed last: the
+// whole rest after an accepted piece, half the last piece after a rejected
+// one, while the half's largest component is above allowed_subincrement.
+// Method 3 must make as many attempts and as many plastic sub-steps, end at
+// the same stress, and fail exactly where the rule runs out of halves; a
+// half equal to the setting is not tried.
+TEST(IndependentFamily, Method3HalvesByTheAbsoluteLimit) {
+    const Tensor2 d = symmetric(3e-3, -1e-3, -1e-3, 2e-3, 0.0, 1e-3);  // largest component 3e-3
+    struct Case {
+        const char* name;
+        int iterations;
+        double allowed;
+        bool succeeds;
+        int attempts;  // exactly, where the case fixes it (0: counted by the recursion only)
+        int atLeast;   // at least
+    };
+    const std::vector<Case> cases = {
+        {"first attempt converges", 20, 0.01, true, 1, 1},
+        {"increment at most twice the setting: not split", 3, 0.01, false, 1, 1},
+        {"half equal to the setting: not tried", 3, 1.5e-3, false, 1, 1},
+        {"half just above the setting: tried", 3, 1.5e-3 * (1.0 - 1e-12), false, 0, 2},
+        {"halved down to the pieces that converge", 3, 1e-4, true, 0, 3},
+        {"halved with few iterations", 2, 1e-5, true, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The recursion on a point of method 2.
+        std::unique_ptr<VonMisesArmstrongFrederickIndependent> oracle(nonlinearSteel(settingsFor(2, c.iterations)));
+        int attempts = 0, plastic = 0;
+        bool succeeds = false;
+        double done = 0.0, fraction = 1.0;
+        capturedOut([&] {
+            for (;;) {
+                ++attempts;
+                if (step(*oracle, fraction * d) == 0) {
+                    plastic += oracle->lastIntegration().substeps;
+                    done += fraction;
+                    fraction = 1.0 - done;
+                    if (!(elastoplastic::maxAbs(fraction * d) > 1e-15)) {
+                        succeeds = true;
+                        break;
+                    }
+                } else {
+                    fraction *= 0.5;
+                    if (!(elastoplastic::maxAbs(fraction * d) > c.allowed)) break;
+                }
+            }
+        });
+        ASSERT_EQ(succeeds, c.succeeds);
+        if (c.attempts > 0) EXPECT_EQ(attempts, c.attempts);
+        EXPECT_GE(attempts, c.atLeast);
+
+        std::unique_ptr<VonMisesArmstrongFrederickIndependent> m(nonlinearSteel(settingsFor(3, c.iterations, c.allowed)));
+        const std::string out = capturedOut([&] { EXPECT_EQ(m->setTrialStrainIncr(asDTensor(d)), c.succeeds ? 0 : -1); });
+        EXPECT_EQ(m->lastIntegration().attempts, attempts);
+        if (c.succeeds) {
+            EXPECT_EQ(out, "");
+            EXPECT_EQ(m->lastIntegration().substeps, plastic);
+            expectTensorNear(stressOf(*m), stressOf(*oracle), 1e-9 * 2e5, "stress against the recursion");
+            expectTensorNear(elastoplastic::toTensor2(m->getPlasticStrainTensor()),
+                             elastoplastic::toTensor2(oracle->getPlasticStrainTensor()), 1e-12, "plastic strain");
+        } else {
+            EXPECT_NE(out.find("its half is not above allowed_subincrement_strain"), std::string::npos) << out;
+            expectTensorNear(stressOf(*m), Tensor2{}, 0.0, "trial stress back at the committed one");
+        }
+    }
 }
 
 // Every Newton update makes the stress and the back stress exactly
