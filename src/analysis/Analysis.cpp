@@ -107,7 +107,11 @@ bool Analysis::takeDomainChange() {
 
 int Analysis::writeInitialState(IncrementalIntegrator& integrator) {
     ResultOutput* results = resultsOf(integrator);
-    if (results == nullptr || !results->write_initial_conditions) return 0;
+    if (results == nullptr) return 0;
+    if (!results->write_initial_conditions) {
+        results->countStepsFromInitialColumn();
+        return 0;
+    }
     results->write_initial_conditions = false;
     std::cout << "\n \n Writing Initial Conditions and " << " ";
     results->writing_initial_state = true;

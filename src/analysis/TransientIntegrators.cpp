@@ -783,7 +783,15 @@ DirectIntegrator::History TRBDF2::history() {
 }
 
 void TRBDF2::takeUpHistory(const History& h) {
-    if (h.scheme != classTag || h.kind < 0 || !sized() || lastDeltaT > 0.0) return;
+    if (!sized()) return;
+    // No history of this scheme to go on with (the state was left by another
+    // scheme, a static run or a restart file): the next step is trapezoidal,
+    // whatever this integrator stepped before.
+    if (h.scheme != classTag || h.kind < 0) {
+        stepKind = 0;
+        lastDeltaT = 0.0;
+        return;
+    }
     stepKind = h.kind;
     lastDeltaT = h.step;
     // The nodes the earlier run did not know (added since) were at rest

@@ -124,8 +124,10 @@ public:
     // none or has not stepped).
     virtual History history() { return {}; }
     // Before its first step, a run of this scheme takes up the history of
-    // the earlier run of the same scheme (nothing when it has stepped or the
-    // history is another scheme's).
+    // the earlier run of the same scheme that left the model's state, by node
+    // (so that a mapping made anew since, a part added, keeps it), in place
+    // of whatever it stepped before; an empty history, or another scheme's,
+    // leaves it none (its next step starts the scheme afresh).
     virtual void takeUpHistory(const History&) {}
     // An estimate of the largest eigenvalue omega^2 of K phi = omega^2 M phi
     // (the current tangent, the mass of elements and nodes) by at most the

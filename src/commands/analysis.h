@@ -39,8 +39,9 @@ extern EigenSOE* theEigenSOE;
 extern StaticAnalysis* theStaticAnalysis;
 extern DirectIntegrationAnalysis* theTransientAnalysis;
 
-// Result of the last analysis run: negative when it failed, which blocks
-// further stages and runs.
+// Result of the last analysis run: negative when it failed (or was refused
+// for a missing piece), which blocks further stages and runs of the model; a
+// model cleared or restored from a restart file sets it back to 0.
 extern int VESKGLOBAL_SIMULATE_RETURN_FLAG;
 // Set by the stochastic transient run for its steps alone (defined with the
 // nodes, which read it).

@@ -8,6 +8,7 @@
 
 #include "commands/analysis.h"
 #include "commands/continuation.h"
+#include "commands/material_integration.h"
 #include "commands/session.h"
 #include "commands/stage_start.h"
 #include "domain/Domain.h"
@@ -103,6 +104,9 @@ int restart_model(std::string File_Name)
         return -1;
     }
     const int clearedBefore = theDomain.getClearCount();
+    // Integration settings that an earlier restart file brought belong to
+    // the model this file replaces.
+    const bool settingsOfEarlierFile = Domain::getIntegrationValues() && Domain::integrationValuesFromRestartFile();
     std::string restartedName;
     std::optional<std::vector<int>> stagePatterns;
     std::optional<restart_trailer::NodeRows> runDefect;
@@ -112,6 +116,12 @@ int restart_model(std::string File_Name)
     // it was refused part way) ends the result file of the model described.
     if (theDomain.getClearCount() != clearedBefore)
         theResults.modelCleared();
+    if (result == 0 && settingsOfEarlierFile && !Domain::getIntegrationValues()) {
+        forget_integration_settings();
+        std::cout << " The constitutive integration settings of the restart file read before are cleared with its "
+                     "model: this file holds none, and materials made from now on integrate by the program's default "
+                     "until a define NDMaterial constitutive integration algorithm statement chooses otherwise.\n";
+    }
     if (result == 0) {
         close_loading_stage();
         note_state_restored(runDefect ? &*runDefect : nullptr);

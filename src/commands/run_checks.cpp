@@ -34,10 +34,17 @@ bool transientKind(RunKind kind)
 
 // The load factor increment a static run advances its time by, 0 where the
 // integrator finds its own (displacement and arc-length control).
-double static_step()
+// The load factor increment of load control, with its sign; 0 where the
+// integrator finds its own.
+double static_increment()
 {
     const auto* control = dynamic_cast<const LoadControl*>(theStaticIntegrator);
-    return control != nullptr ? std::fabs(control->getDeltaLambda()) : 0.0;
+    return control != nullptr ? control->getDeltaLambda() : 0.0;
+}
+
+double static_step()
+{
+    return std::fabs(static_increment());
 }
 
 } // namespace
@@ -86,6 +93,7 @@ bool refused_before_first_step(RunKind kind, const char* command, double step, i
         check_continuation_of_restored_run(false, 0.0, nsteps);
         check_at_run_start();
         const double start = theDomain.getCurrentTime();
+        warn_of_static_run_after_transient(start, start + nsteps * static_increment());
         warn_of_records_that_end_early(start, start + nsteps * static_step(), RunSteps::loadFactor);
         warn_of_records_read_at_longer_steps(static_step(), RunSteps::loadFactor);
         warn_of_loads_given_twice();

@@ -16,6 +16,7 @@
 
 #include "analysis/TransientAnalysis.h"
 #include "analysis/TransientIntegrators.h"
+#include "commands/analysis.h"
 #include "commands/continuation.h"
 #include "commands/control.h"
 #include "commands/model.h"
@@ -45,11 +46,12 @@ namespace {
 struct StageNotes {
     int stage = 0;
     int toldStage = 0;            // the stage whose transient warnings were given
-    int startedStage = 0;         // the stage whose first transient run has started
     int frequencyStage = 0;       // the stage whose highest frequency was estimated
     double highestFrequency = 0.0;
     int stepWarnedStage = 0;      // the stage warned of a step beyond the stable one
     bool stateFromRun = false;    // an analysis run (or a restart file) left the model's state
+    int transientEndedStage = 0;  // the stage whose last run was a transient run
+    int movedStage = 0;           // the stage in which a run last moved the model
     int failuresTold = 0;         // the failed statements the stage was told of
     int tensionStage = 0;         // the stage warned of fluid pressures below zero
 };
@@ -761,6 +763,50 @@ void check_at_transient_run_start(double start, double end)
     warn_of_loads_growing_in_time(start, end);
 }
 
+void warn_of_static_run_after_transient(double start, double end)
+{
+    if (notes.transientEndedStage != notes.stage)
+        return;
+    const double stageStart = theDomain.getStageStartTime();
+    if (start == stageStart)
+        return;
+    // The stage's own loads whose factor follows the clock.
+    std::vector<int> following;
+    double first = 0.0, last = 0.0;
+    LoadPatternIter& patterns = theDomain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns()) {
+        double a = 0.0, b = 0.0;
+        if (!factor_following_time(*pattern, start, stageStart, a) ||
+            !factor_following_time(*pattern, end, stageStart, b))
+            continue;
+        if (following.empty()) {
+            first = a;
+            last = b;
+        }
+        following.push_back(pattern->getTag());
+    }
+    if (following.empty() || !commands_detail::first_in_stage("static run after a transient run"))
+        return;
+    const bool one = following.size() == 1;
+    std::ostringstream reach;
+    if (end != start)
+        reach << ": it takes the factor from " << start << " to " << end << ", so load" << (one ? " No " : "s No ")
+              << listed_tags(following) << ", whose factor follows it, " << (one ? "acts" : "act") << " at " << last
+              << " times " << (one ? "its" : "their") << " size at its end, where the increments alone make "
+              << end - start;
+    else
+        reach << ": load" << (one ? " No " : "s No ") << listed_tags(following) << ", whose factor follows it, "
+              << (one ? "starts" : "start") << " the run at " << first << " times " << (one ? "its" : "their")
+              << " size";
+    std::cerr << "WARNING: this static run follows a transient run of the same stage, and its load factor goes on "
+                 "from the time that run ended, t = "
+              << start << " s" << reach.str()
+              << ". To bring the model to rest under the loads as they act at the end of the transient run, start "
+                 "a new loading stage (which holds every load at the factor it reached) and run the static steps "
+                 "there; to apply a load from 0, add it in that stage."
+              << std::endl;
+}
+
 namespace {
 
 // A state that no run has brought to rest, judged against the loads held
@@ -790,17 +836,15 @@ void judge_start_state(DirectIntegrationAnalysis& driver)
 
 } // namespace
 
-void start_transient_stage(DirectIntegrationAnalysis& driver, double step)
+void start_transient_run(DirectIntegrationAnalysis& driver, double step)
 {
-    if (notes.startedStage == notes.stage)
-        return;
-    notes.startedStage = notes.stage;
-    // A stage that goes on from where a transient run stopped (the next
-    // stage of a shaking, a restart file saved by one) starts from the
-    // accelerations that run ended with, changed by what the stage changes
-    // in the equation of motion (its loads at its start, elements or masses
-    // it adds), and takes up the scheme's own history, so that where nothing
-    // changed it continues the run as if it had never stopped.
+    // A run that goes on from where a transient run stopped (a later run of
+    // the same stage, the next stage of a shaking, a restart file saved by
+    // one) starts from the accelerations that run ended with, changed by
+    // what changed in the equation of motion since (loads added or removed,
+    // a ground motion, elements, masses or damping added), and takes up the
+    // scheme's own history, so that where nothing changed it continues the
+    // run as if it had never stopped.
     const int kind = theDomain.get_analysis_type();  // of the last run: 2 (or 5) transient
     const bool continuing = notes.stateFromRun && (kind == 2 || kind == 5);
     if (!notes.stateFromRun)
@@ -812,11 +856,13 @@ void start_transient_stage(DirectIntegrationAnalysis& driver, double step)
     if (continuing)
         defect = runEnd.known && runEnd.stochastic == STOCHASTOC_ANALYSIS_TAG ? &runEnd.defect : &unknown;
     const int started = driver.startFromEquilibrium(step, defect);
-    if (continuing && runEnd.known)
-        if (auto* direct = dynamic_cast<DirectIntegrator*>(driver.getIntegrator()))
-            direct->takeUpHistory(runEnd.history);
+    // The scheme's history is the record's, whatever the integrator stepped
+    // before (a run of it earlier in the stage, before a static run or a
+    // part added): none where the state was not left by a transient run.
+    if (auto* direct = dynamic_cast<DirectIntegrator*>(driver.getIntegrator()))
+        direct->takeUpHistory(continuing && runEnd.known ? runEnd.history : DirectIntegrator::History{});
     if (started == -2)
-        std::cerr << "WARNING: the accelerations this transient stage starts from could not be solved from its "
+        std::cerr << "WARNING: the accelerations this transient run starts from could not be solved from its "
                      "equation of motion (the system of its mass matrix, or of its first step's tangent, failed); "
                      "it starts from the accelerations the model has."
                   << std::endl;
@@ -852,15 +898,67 @@ void check_stable_step(DirectIntegrationAnalysis& driver, double step)
               << limit << " s, or beta = 0.25 (the average acceleration, stable at every step)." << std::endl;
 }
 
+namespace {
+
+// Every load pattern in the model has been applied by a run (the one that
+// ends, or the one that left a restored state).
+void note_patterns_applied()
+{
+    LoadPatternIter& patterns = theDomain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns())
+        pattern->noteAppliedByRun();
+}
+
+} // namespace
+
+void warn_of_loads_no_run_applied(const std::string& stage, const std::string& next, bool loadCase)
+{
+    std::vector<int> idle;
+    LoadPatternIter& patterns = theDomain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns()) {
+        const LoadPattern::ConstantState state = pattern->captureConstantState();
+        if (state.loadConstant == 0 && state.ownConstant == 0 && !pattern->wasAppliedByRun())
+            idle.push_back(pattern->getTag());
+    }
+    if (idle.empty())
+        return;
+    const bool one = idle.size() == 1;
+    const std::string loads = std::string(one ? "load No " : "loads No ") + listed_tags(idle);
+    std::cerr << "WARNING: " << loads << (one ? " was" : " were") << " added in stage \"" << stage << "\" "
+              << (notes.movedStage == notes.stage ? "after its last analysis run"
+                                                  : "which ran no static or transient analysis after "
+                                                    "it (an eigen analysis, and a run refused before its first "
+                                                    "step, apply no load)")
+              << ", so no run has applied " << (one ? "it" : "them") << " and " << (one ? "it has" : "they have")
+              << " reached the factor 0. ";
+    if (loadCase)
+        std::cerr << "The elastic load case \"" << next << "\" starts with no load and removes "
+                  << (one ? "it" : "them") << ": no case computed " << (one ? "its" : "their")
+                  << " effect. To give a case its loads, add them after its new elastic loading case statement "
+                     "and run the case before the next one begins."
+                  << std::endl;
+    else
+        std::cerr << "The start of stage \"" << next << "\" holds every load at the factor it reached, so "
+                  << (one ? "it acts" : "they act") << " with 0 from now on. To give " << (one ? "it" : "them")
+                  << " " << (one ? "its" : "their") << " effect, add " << (one ? "it" : "them")
+                  << " after new loading stage \"" << next << "\" (a stage's loads act in the runs that follow "
+                     "them in the stage, and the next stage holds them where those runs left them)."
+                  << std::endl;
+}
+
 void note_model_moved_by_run()
 {
+    note_patterns_applied();
     notes.stateFromRun = true;
+    notes.transientEndedStage = 0;
+    notes.movedStage = notes.stage;
     runEnd = TransientRunEnd{};
 }
 
 void note_transient_run_ended(DirectIntegrationAnalysis& driver)
 {
     note_model_moved_by_run();
+    notes.transientEndedStage = notes.stage;
     auto* direct = dynamic_cast<DirectIntegrator*>(driver.getIntegrator());
     if (direct == nullptr)
         return;
@@ -876,10 +974,19 @@ void note_transient_run_ended(DirectIntegrationAnalysis& driver)
         runEnd.known = driver.measureRunEnd(runEnd.defect) == 0;
 }
 
-void note_model_cleared()
+void note_model_set_back()
 {
     notes.stateFromRun = false;
+    notes.transientEndedStage = 0;
     runEnd = TransientRunEnd{};
+}
+
+void note_model_cleared()
+{
+    note_model_set_back();
+    // A fresh model owes nothing to the runs of the one before it: a run of
+    // that model that failed holds no stage of this one back.
+    VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
     judgedSupports.clear();
     forget_warned_shells();
     stop_watching_fluid_tension();
@@ -887,10 +994,16 @@ void note_model_cleared()
 
 void note_state_restored(const std::vector<std::pair<int, std::vector<double>>>* runDefect)
 {
+    note_patterns_applied();
     notes.stateFromRun = true;
+    notes.transientEndedStage = 0;
     runEnd = TransientRunEnd{};
     // The file's elements are judged anew.
     forget_warned_shells();
+    // The file's model takes the place of the one in use, with the state a
+    // run of it left: a run of the model before that failed holds none of
+    // its stages back.
+    VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
     if (runDefect == nullptr)
         return;
     runEnd.known = true;

@@ -42,24 +42,25 @@ void check_at_run_end();
 // Before a transient run from time start to time end.
 void check_at_transient_run_start(double start, double end);
 
-// Before the first transient run of a stage, its driver made, the run's
-// first step `step` long: the run starts from its equation of motion, M a0 =
-// F(t0) - C v0 - R(u0), in the form that step can follow
+// Before every transient run, its driver made, the run's first step `step`
+// long: the run starts from its equation of motion, M a0 = F(t0) - C v0 -
+// R(u0), in the form that step can follow
 // (DirectIntegrationAnalysis::startFromEquilibrium). Where it goes on from
-// where a transient run stopped (the state of a transient run, or of a
-// restart file that one saved), a0 is the accelerations that run ended with
-// changed by what changed in the equation of motion since (the stage's
-// loads at its start, what it added), and the run takes up the scheme's own
-// history (TR-BDF2's), so that where nothing changed the two runs go on as
-// one.
+// where a transient run stopped (an earlier run of the same stage, the state
+// of a transient run of an earlier stage, or of a restart file that one
+// saved), a0 is the accelerations that run ended with changed by what
+// changed in the equation of motion since (loads added or removed, a ground
+// motion, parts, masses or damping added), and the run takes up the
+// scheme's own history (TR-BDF2's), so that where nothing changed the two
+// runs go on as one.
 // Where no analysis run has moved the model since it was built or cleared,
 // a warning first when its state is out of balance with the loads held from
 // earlier stages (none where no stage came before): preset stresses or
 // displacements that no static stage has brought to rest. What the stage's
 // own loads change at its start goes into a0 and is not warned.
-void start_transient_stage(DirectIntegrationAnalysis& driver, double step);
+void start_transient_run(DirectIntegrationAnalysis& driver, double step);
 
-// Before every transient run, after start_transient_stage: where the
+// Before every transient run, after start_transient_run: where the
 // integrator is stable only below a time step (Newmark's rule with beta
 // below gamma / 2), a warning, once a stage, when `step` (the run's largest)
 // passes it, with the limit 1 / (w_max sqrt(gamma / 2 - beta)) for the
@@ -67,16 +68,36 @@ void start_transient_stage(DirectIntegrationAnalysis& driver, double step);
 // starts.
 void check_stable_step(DirectIntegrationAnalysis& driver, double step);
 
+// Before a static run of the stage's clock from `start` to `end`: once a
+// stage, where the run before it in the stage was a transient run, a warning
+// that its load factor goes on from the time that run ended, naming the
+// stage's loads whose factor follows it and the factor they reach.
+void warn_of_static_run_after_transient(double start, double end);
+
+// At the start of stage `next` (an elastic load case when `loadCase`),
+// before the loads of stage `stage` are held (or removed): a warning naming
+// the loads of that stage that no analysis run applied (added after its
+// last run, or in a stage whose only runs were refused or eigen analyses),
+// which are held at the factor 0 from then on (removed by a load case), and
+// the statement order that gives them their effect.
+void warn_of_loads_no_run_applied(const std::string& stage, const std::string& next, bool loadCase);
+
 // An analysis run (static or transient) has moved the model: its state is
 // the one the run left, in balance with the loads of its last step.
 void note_model_moved_by_run();
 // The same after a transient run of `driver`, which also keeps what the run
-// leaves for a later stage to go on from it (start_transient_stage).
+// leaves for a later run to go on from it (start_transient_run).
 void note_transient_run_ended(DirectIntegrationAnalysis& driver);
-// The model was cleared (its next state is built anew), or restored from a
-// restart file (its state is one a run left; `runDefect`, when the file
-// keeps it, what the transient run that saved it left of its equation of
-// motion, by node tag).
+// What a run leaves for the next (the state it ended with, the forces and
+// scheme history beyond it) goes when the model is set back to its start (an
+// elastic load case) or cleared (the wipe), whose next state is built anew,
+// and is replaced by what a restart file holds when one is read (its state
+// is one a run left; `runDefect`, when the file keeps it, what the transient
+// run that saved it left of its equation of motion, by node tag). A model
+// cleared or read from a restart file also has the result flag set back to
+// 0: a failed run of the model before holds no stage of the new one back. A
+// run refused before its first step changes nothing of the record.
+void note_model_set_back();
 void note_model_cleared();
 void note_state_restored(const std::vector<std::pair<int, std::vector<double>>>* runDefect = nullptr);
 // What the transient run that left the model's state left of its equation

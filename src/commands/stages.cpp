@@ -402,6 +402,7 @@ int start_new_stage(std::string name)
     std::cout << "\n\nStarting new stage: " << name << "\n\n";
     if (refused_after_failed_stage("start_new_stage") || refused_for_written_result_file("start_new_stage", name))
         return -1;
+    warn_of_loads_no_run_applied(StageName, name, false);
     StageName = name;
     theResults.new_stage(ModelName, StageName);
     theDomain.setLoadConstant();
@@ -421,6 +422,7 @@ int new_elastic_load_case(std::string case_name)
     std::cout << "\n\n Starting new elastic load case: " << case_name << "\n" << std::endl;
     if (refused_for_written_result_file("new_elastic_load_case", case_name))
         return -1;
+    warn_of_loads_no_run_applied(StageName, case_name, true);
     StageName = case_name;
     theResults.new_stage(ModelName, StageName);
     // The drivers of the case before go before the load patterns they ran.
@@ -434,6 +436,10 @@ int new_elastic_load_case(std::string case_name)
     ElementIter& elements = theDomain.getElements();
     while (Element* element = elements())
         element->revertToStart();
+    // The case starts as a fresh model: nothing of the runs of the cases
+    // before it (the accelerations and forces a transient run ended with,
+    // its scheme's history, its result) carries into it.
+    note_model_set_back();
     theDomain.setCurrentTime(0.0);
     theDomain.setCommittedTime(0.0);
     theDomain.setStageStartTime(0.0);

@@ -109,21 +109,59 @@ public:
     StochasticMode& operator=(const StochasticMode&) = delete;
 };
 
-// A transient run of fixed steps; a stochastic one steps in its incremental
-// form from a start solved in the ordinary form.
-int run_fixed_steps(const char* command, double time_step, int nsteps, bool stochastic)
+// The clock of a run given a start time of its own (restart_time): set
+// before the run's checks, which read it (the records a run from there
+// reads, the loads it finds growing), and put back as it was when the run
+// is refused, which changes nothing of the model.
+class ClockOnTrial {
+public:
+    explicit ClockOnTrial(const std::optional<double>& start)
+        : saved{theDomain.getCurrentTime(), theDomain.getcommittedTime(), theDomain.getStageStartTime()},
+          active(start.has_value())
+    {
+        if (active)
+            set(*start, *start, *start);
+    }
+    ClockOnTrial(const ClockOnTrial&) = delete;
+    ClockOnTrial& operator=(const ClockOnTrial&) = delete;
+    ~ClockOnTrial()
+    {
+        if (active)
+            set(saved[0], saved[1], saved[2]);
+    }
+    // The run starts: its clock stays.
+    void keep() { active = false; }
+
+private:
+    static void set(double current, double committed, double stageStart)
+    {
+        theDomain.setCurrentTime(current);
+        theDomain.setCommittedTime(committed);
+        theDomain.setStageStartTime(stageStart);
+    }
+    const double saved[3];
+    bool active;
+};
+
+// A transient run of fixed steps, from the stage's clock or from `start`;
+// a stochastic one steps in its incremental form from a start solved in the
+// ordinary form.
+int run_fixed_steps(const char* command, double time_step, int nsteps, bool stochastic,
+                    const std::optional<double>& start = std::nullopt)
 {
     const RunKind kind = stochastic ? RunKind::stochastic : RunKind::transient;
+    ClockOnTrial clock(start);
     if (refused_when_asked(kind, command) || refused_negative_steps(command, nsteps) ||
         refused_time_step(command, time_step, nsteps))
         return -1;
     if (!transient_pieces_present(true) || refused_before_first_step(kind, command, time_step, nsteps))
         return -1;
+    clock.keep();
     start_output(nsteps);
     check_line("Setting up the DirectIntegrationAnalysis");
     theTransientAnalysis = new_transient_driver();
     std::cout << "Done!\n";
-    start_transient_stage(*theTransientAnalysis, time_step);
+    start_transient_run(*theTransientAnalysis, time_step);
     check_stable_step(*theTransientAnalysis, time_step);
     if (stochastic && theTransientAnalysis->startIncrementalForm() < 0) {
         std::cerr << "Error: (" << command << ") the forces of the state the run starts from could not be formed; "
@@ -147,20 +185,26 @@ int run_fixed_steps(const char* command, double time_step, int nsteps, bool stoc
 
 } // namespace
 
-int simulate_using_transient_multistep(double time_step, int nsteps)
+namespace {
+
+int run_transient(double time_step, int nsteps, const std::optional<double>& start)
 {
     std::cout << "\n"
               << "Starting sequential transient multistep analysis\n"
               << std::string(100, '=') << "\n";
-    return run_fixed_steps("simulate_using_transient_multistep", time_step, nsteps, false);
+    return run_fixed_steps("simulate_using_transient_multistep", time_step, nsteps, false, start);
+}
+
+} // namespace
+
+int simulate_using_transient_multistep(double time_step, int nsteps)
+{
+    return run_transient(time_step, nsteps, std::nullopt);
 }
 
 int simulate_using_transient_multistep_with_start_time(int nsteps, double time_step, double startTime)
 {
-    theDomain.setCurrentTime(startTime);
-    theDomain.setCommittedTime(startTime);
-    theDomain.setStageStartTime(startTime);
-    return simulate_using_transient_multistep(time_step, nsteps);
+    return run_transient(time_step, nsteps, startTime);
 }
 
 int simulate_using_transient_multistep_stochastic(double time_step, int nsteps)
@@ -179,7 +223,7 @@ int simulate_using_transient_multistep_SFI(double time_step, int nsteps)
         return -1;
     start_output(nsteps);
     theTransientAnalysis = new_transient_driver();
-    start_transient_stage(*theTransientAnalysis, time_step);
+    start_transient_run(*theTransientAnalysis, time_step);
     check_stable_step(*theTransientAnalysis, time_step);
     set_up_timing_report();
     const int result = theTransientAnalysis->analyzeSFI(nsteps, time_step);
@@ -254,7 +298,7 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
     auto* driver = stage_owned(new VariableTimeStepDirectIntegrationAnalysis(
         theDomain, *theHandler, *theNumberer, *theAnalysisModel, *theAlgorithm, *theSOE, *theTransientIntegrator,
         theConvergenceTest));
-    start_transient_stage(*driver, time_step);
+    start_transient_run(*driver, time_step);
     check_stable_step(*driver, std::max(time_step, maximum_time_step));
     contact_watch::restart(theDomain);
     int result = driver->analyze(nsteps, time_step, minimum_time_step, maximum_time_step, number_of_iterations);
@@ -351,10 +395,26 @@ int simulate_using_eigen_analysis(int number_of_modes)
                   << std::endl;
         return -1;
     }
-    theResults.setNumberOfOutputSteps(0);
+    // The state the modes belong to is written as the stage's first column
+    // (the state it began with) when no run of the stage has written one;
+    // after a run, the file's columns are that run's steps, and the state
+    // is the one its last step left, so the eigen run adds none (a second
+    // column at the same time would shift every later column off its
+    // output step). The mesh goes with the first column.
+    bool written = true;
+    if (theResults.write_initial_conditions) {
+        theResults.noteInitialColumnWrittenAlone();
+        theResults.setNumberOfOutputSteps(0);
+        theResults.writing_initial_state = true;
+        written = theResults.output_step() >= 0;
+        theResults.writing_initial_state = false;
+    }
+    // The modes follow the rows of the file's mesh: a part added since a run
+    // wrote it is written into it first.
+    written = written && theResults.bringMeshUpToDate() >= 0;
     // Modes computed but not written are a failure of the command, though
     // the analysis itself succeeded (the result flag stays as it is).
-    const bool written = theResults.output_step() >= 0 && theResults.Output_Eigen_Analysis() >= 0;
+    written = written && theResults.Output_Eigen_Analysis() >= 0;
     theResults.set_Number_of_Eigen_Modes(0);
     if (!written) {
         std::cerr << "   ERROR!! (simulate_using_eigen_analysis) the modes could not be written to the result file.\n";

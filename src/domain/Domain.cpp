@@ -481,6 +481,7 @@ void Domain::clearAll() {
     resetPhysicalBounds();
     domainChangedFlag = elementGraphBuilt = nodeGraphBuilt = elementsSharedCurrent = false;
     ++elementChanges;
+    ++modelChanges;
     ++clearings;
 }
 

@@ -289,7 +289,16 @@ public:
     virtual int revertToStart();
     virtual int zeroDisplacements();
 
-    virtual void domainChange() { domainChangedFlag = true; }
+    virtual void domainChange()
+    {
+        domainChangedFlag = true;
+        ++modelChanges;
+    }
+    // Counts every change of the model's objects (a node, element, support,
+    // tie, damping or constrained load pattern added or removed, the model
+    // cleared): a reader that remembers it knows that nothing of these
+    // changed while it stays the same.
+    std::uint64_t getChangeCount() const { return modelChanges; }
     virtual int hasDomainChanged();
     virtual void setDomainChangeStamp(int stamp) { changeStamp = stamp; }
 
@@ -330,7 +339,16 @@ public:
     static const std::optional<IntegrationValues>& getIntegrationValues() { return integrationValues; }
     // None given since the model was cleared: a restart file read next
     // brings back its own.
-    static void forgetIntegrationValues() { integrationValues.reset(); }
+    static void forgetIntegrationValues()
+    {
+        integrationValues.reset();
+        integrationValuesRestored = false;
+    }
+    // Whether the settings in place came from a restart file (set once the
+    // file's settings are taken) rather than from a statement of the run,
+    // which a restart file read later does not replace.
+    static bool integrationValuesFromRestartFile() { return integrationValuesRestored; }
+    static void noteIntegrationValuesFromRestartFile() { integrationValuesRestored = integrationValues.has_value(); }
 
     // 0, or -1 after a message when the element, node or damping is missing
     // or the element refuses the damping.
@@ -512,6 +530,7 @@ private:
     double dT = 0.0;
     VESK_analysis_type analysisType = 0;
     int changeStamp = 0;
+    std::uint64_t modelChanges = 0;
     // Counts the additions and removals of elements (and clearings), which
     // the list of elementsInOrder() follows.
     std::uint64_t elementChanges = 0;
@@ -559,6 +578,7 @@ private:
     static IntegrationMethodSetter integrationSetterLT;
     static IntegrationMethodSetter integrationSetterST;
     static inline std::optional<IntegrationValues> integrationValues;
+    static inline bool integrationValuesRestored = false;
 
     // The parts of receiving a record (DomainRecord.cpp).
     int receiveHead(Channel& channel, FEM_ObjectBroker& broker, StagedModel& staged);

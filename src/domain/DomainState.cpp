@@ -195,10 +195,12 @@ int Domain::setConstitutiveIntegrationMethod(int method, double f_relative_tol,
     if (!okST)
         std::cerr << "define_NDMaterialST_constitutive_integration_algorithm() - Error. Constitutive "
                      "algorithm not available.\n";
-    if (okLT && okST)
+    if (okLT && okST) {
         integrationValues = IntegrationValues{method, f_relative_tol, stress_relative_tol, n_max_iterations,
                                               allowed_subincrement, line_search_max_iter, line_search_beta,
                                               line_search_eta};
+        integrationValuesRestored = false;
+    }
     return okLT && okST ? 0 : -1;
 }
 

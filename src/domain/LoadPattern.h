@@ -103,6 +103,13 @@ public:
     TimeSeries* getTimeSeries() { return timeSeries.get(); }
     bool isLoadConstant() const { return loadConstant != 0; }
 
+    // Whether an analysis run has applied the pattern: it was in the model
+    // when a run that moved the model ended (or came with a restart file of
+    // such a state). A pattern never applied has reached the factor 0, at
+    // which a stage start holds it. Kept by no copy and no restart record.
+    void noteAppliedByRun() { appliedByRun = true; }
+    bool wasAppliedByRun() const { return appliedByRun; }
+
 protected:
     // The members' part of a record, the last of every pattern's record
     // that holds it: when the channel differs from the last one used, one
@@ -123,6 +130,7 @@ protected:
     int loadConstant = 0;
 
 private:
+    bool appliedByRun = false;
     template <class Member>
     bool addMember(ArrayOfTaggedObjects& storage, Member* member, const char* operation);
 

@@ -479,16 +479,12 @@ bool H5OutputWriter::stageFileIsFree() const {
 }
 
 void H5OutputWriter::writeMesh() {
-    if (file_open) {
-        // The mesh is written again: start the file afresh, with what its
-        // buffered mesh holds beyond single precision.
-        const BeyondFloatRange mesh = beyond_range.noted && beyond_range.column == -1 ? beyond_range : BeyondFloatRange{};
-        finalize();
-        if (mesh.noted) {
-            beyond_range = mesh;
-            beyond_range_new = true;
-        }
-    }
+    // The mesh written again within the stage (a part added or removed
+    // between two runs, an output switch that asks for other datasets): the
+    // file is written anew with it, and the columns it holds are carried
+    // into the new file, which takes the stage file's name once they are in.
+    const bool rewrite = file_open;
+    if (rewrite) closeForRewrite();
     H5open();
     if (!stageFileIsFree()) return;
 
@@ -684,6 +680,7 @@ void H5OutputWriter::writeMesh() {
     // The mesh is on disk before the first step is computed; from then on
     // the file is the stage's file.
     flushFile();
+    if (rewrite) carryColumnsFrom(file_name);
     takeStageFileName();
     releaseChunkWorks();
 }

@@ -540,6 +540,15 @@ private:
     // first_column on; the file's other columns get the fill value 0.
     bool writeAsWholeChunks(handle_t dataset, const float* data, hsize_type rows, hsize_type columns,
                             hsize_type data_columns, hsize_type first_column);
+    // Before the mesh is written again within the stage: the file's steps
+    // on disk and the file closed, under its name, without the words and
+    // the end date of a completed file.
+    void closeForRewrite();
+    // Into the new file (its mesh written, under its temporary name): the
+    // columns of the stage's file as it was, each time history's rows found
+    // by node and element tag in both (NaN for rows the earlier file did not
+    // have), and the modes of an eigen analysis; then what changed, said.
+    void carryColumnsFrom(const std::string& earlierFile);
     // Has the open file completed (finalized) when the process exits.
     void completeFileAtExit();
     void closeOpenObjects();

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <unordered_set>
+#include <utility>
 
 #include "domain/Domain.h"
 #include "domain/FibreOutputElement.h"
@@ -74,6 +75,41 @@ void ResultOutput::modelCleared() {
     have_written_static_mesh_data = false;
     countdown_til_output = 0;
     if (outputWriter) outputWriter->finalize();
+}
+
+std::vector<int> ResultOutput::signatureOfModel() {
+    std::vector<int> signature;
+    signature.reserve(2 * static_cast<std::size_t>(domain.getNumNodes() + domain.getNumElements()) + 3);
+    NodeIter& nodes = domain.getNodes();
+    for (Node* node = nodes(); node != nullptr; node = nodes()) {
+        signature.push_back(node->getTag());
+        signature.push_back(node->getNumberDOF());
+    }
+    signature.push_back(-1);
+    ElementIter& elements = domain.getElements();
+    for (Element* element = elements(); element != nullptr; element = elements()) {
+        signature.push_back(element->getTag());
+        signature.push_back(element->getElementclassTag());
+    }
+    signature.push_back(-1);
+    SP_ConstraintIter& sps = domain.getSPs();
+    for (SP_Constraint* sp = sps(); sp != nullptr; sp = sps()) {
+        signature.push_back(sp->getNodeTag());
+        signature.push_back(sp->getDOF_Number());
+    }
+    return signature;
+}
+
+bool ResultOutput::meshChangedSinceWritten() {
+    if (domain.getChangeCount() == meshChangeCount) return false;
+    meshChangeCount = domain.getChangeCount();
+    return signatureOfModel() != meshSignature;
+}
+
+int ResultOutput::bringMeshUpToDate() {
+    if (!output_is_enabled || !have_written_static_mesh_data) return 0;
+    step_timers::Scope meshTimer("Domain_Mesh_Output");
+    return writeMeshIfDue();
 }
 
 // ------------------------------------------------------------------ sizes of the result file
@@ -256,15 +292,29 @@ int ResultOutput::resetOutputOptions() {
     Minimum_SubStepping_Size = -1.0;
     model_has_fiber_elements = false;
     write_initial_conditions = true;
+    initial_column_alone = false;
 
     H5OutputWriter& w = writer();
     w.switch_async_output(false);
+    // The writer makes the element, Gauss-point and fibre datasets of the
+    // stage's file by its own switch, set back with the others.
+    w.element_output_mode = element_output_is_enabled ? 1 : 0;
     w.EnableReactionOutput(reaction_output_is_enabled);
     w.EnableDisplacementOutput(disp_output_is_enabled);
     w.EnableAccelerationOutput(acc_output_is_enabled);
     w.EnableEnergyOutput(energy_output_is_enabled);
     w.set_model_has_fiber(false);
     return 0;
+}
+
+void ResultOutput::noteInitialColumnWrittenAlone() {
+    write_initial_conditions = false;
+    initial_column_alone = true;
+}
+
+void ResultOutput::countStepsFromInitialColumn() {
+    if (!std::exchange(initial_column_alone, false)) return;
+    countdown_til_output = output_every_nsteps - 1;
 }
 
 int ResultOutput::printOutputOptions() {
@@ -335,6 +385,80 @@ std::string ResultOutput::takeNewValuesBeyondFloatRange() {
     return outputWriter->beyondFloatRangeText();
 }
 
+// The mesh of the stage's file, written at its first output step, and again
+// where the model's nodes, elements or supports changed since (a part added
+// or removed between two runs of the stage) or an output switch asked for
+// another set of datasets: the writer then carries the columns the file
+// holds into the file written anew. 0, or -1 when the file cannot be made.
+int ResultOutput::writeMeshIfDue() {
+    if (have_written_static_mesh_data && !meshChangedSinceWritten()) return 0;
+    H5OutputWriter& w = writer();
+    std::cout << " (" << 0 << ")" << " - Outputting mesh.\n";
+    // The sizes are counted from the objects themselves, with the same
+    // decoding that places their rows, so that the file's datasets and
+    // the rows written into them always agree.
+    const Totals totals = countTotals();
+    // Elements of fibre sections add the fibres' layout and, at every
+    // step, their strains and stresses.
+    model_has_fiber_elements = false;
+    ElementIter& fibreElements = domain.getElements();
+    for (Element* element = fibreElements(); element != nullptr && !model_has_fiber_elements;
+         element = fibreElements())
+        if (auto* fibres = dynamic_cast<FibreOutputElement*>(element))
+            model_has_fiber_elements = fibres->check_if_beam_has_fiber();
+    w.set_model_has_fiber(model_has_fiber_elements);
+    step_timers::start("HDF5_write_global_data");
+    w.writeGlobalMeshData(domain.getNumNodes(), domain.getNumElements(), domain.getMaxNodesTag(), domain.getMaxElementsTag(),
+                          totals.dofs, totals.elementOutputs, totals.gaussPoints, totals.connectivity);
+    step_timers::stop("HDF5_write_global_data");
+
+    step_timers::start("HDF5_buffer_nodes");
+    NodeIter& meshNodes = domain.getNodes();
+    for (Node* node = meshNodes(); node != nullptr; node = meshNodes())
+        w.writeNodeMeshData(node->getTag(), node->getCrds(), node->getNumberDOF());
+    numberOfSPConstraintsAtMesh = 0;
+    SP_ConstraintIter& sps = domain.getSPs();
+    for (SP_Constraint* sp = sps(); sp != nullptr; sp = sps()) {
+        w.writeSPConstraintsData(sp->getNodeTag(), sp->getDOF_Number());
+        ++numberOfSPConstraintsAtMesh;
+    }
+    step_timers::stop("HDF5_buffer_nodes");
+    step_timers::start("HDF5_buffer_elements");
+    ElementIter& meshElements = domain.getElements();
+    for (Element* element = meshElements(); element != nullptr; element = meshElements())
+    {
+        w.writeElementMeshData(element->getTag(), element->getExternalNodes(), element->getMaterialTag(),
+                               element->getGaussCoordinates(), element->getElementclassTag());
+        if (model_has_fiber_elements)
+            if (auto* fibres = dynamic_cast<FibreOutputElement*>(element); fibres && fibres->check_if_beam_has_fiber())
+                w.setFiberDataFormat(element->getTag(), fibres->getNumSection(), fibres->getNumFiber(),
+                                     fibres->getNumTotalFiberOutput(), fibres->getFibersLocation(),
+                                     fibres->getFibersCrossSectionArea());
+    }
+    step_timers::stop("HDF5_buffer_elements");
+    step_timers::timed("HDF5_write", [&w] { w.writeMesh(); });
+    if (!w.isFileOpen()) {
+        // Without its result file the run would compute steps whose
+        // results go nowhere: the output fails, and with it the run.
+        w.DeleteMeshArrays();
+        return -1;
+    }
+    have_written_static_mesh_data = true;
+
+    w.writePhysicalGroupMesh();
+    for (const auto& [kind, groups] : {std::pair<const char*, Physical_Group_Container*>{"Node", &domain.getNodeGroups()},
+                                       {"Element", &domain.getElementGroups()}})
+        for (const auto& [name, tags] : groups->getPhysicalGroupMap())
+            if (!tags.empty()) {
+                const std::vector<int> sorted(tags.begin(), tags.end());
+                w.writePhysicalGroupData(kind, name, sorted, static_cast<int>(sorted.size()));
+            }
+    w.DeleteMeshArrays();
+    meshSignature = signatureOfModel();
+    meshChangeCount = domain.getChangeCount();
+    return 0;
+}
+
 int ResultOutput::output_step() {
     H5OutputWriter& w = writer();
 
@@ -359,69 +483,7 @@ int ResultOutput::output_step() {
     }
 
     step_timers::Scope meshTimer("Domain_Mesh_Output");
-    if (!have_written_static_mesh_data) {
-        std::cout << " (" << 0 << ")" << " - Outputting mesh.\n";
-        // The sizes are counted from the objects themselves, with the same
-        // decoding that places their rows, so that the file's datasets and
-        // the rows written into them always agree.
-        const Totals totals = countTotals();
-        // Elements of fibre sections add the fibres' layout and, at every
-        // step, their strains and stresses.
-        model_has_fiber_elements = false;
-        ElementIter& fibreElements = domain.getElements();
-        for (Element* element = fibreElements(); element != nullptr && !model_has_fiber_elements;
-             element = fibreElements())
-            if (auto* fibres = dynamic_cast<FibreOutputElement*>(element))
-                model_has_fiber_elements = fibres->check_if_beam_has_fiber();
-        w.set_model_has_fiber(model_has_fiber_elements);
-        step_timers::start("HDF5_write_global_data");
-        w.writeGlobalMeshData(domain.getNumNodes(), domain.getNumElements(), domain.getMaxNodesTag(), domain.getMaxElementsTag(),
-                              totals.dofs, totals.elementOutputs, totals.gaussPoints, totals.connectivity);
-        step_timers::stop("HDF5_write_global_data");
-
-        step_timers::start("HDF5_buffer_nodes");
-        NodeIter& meshNodes = domain.getNodes();
-        for (Node* node = meshNodes(); node != nullptr; node = meshNodes())
-            w.writeNodeMeshData(node->getTag(), node->getCrds(), node->getNumberDOF());
-        numberOfSPConstraintsAtMesh = 0;
-        SP_ConstraintIter& sps = domain.getSPs();
-        for (SP_Constraint* sp = sps(); sp != nullptr; sp = sps()) {
-            w.writeSPConstraintsData(sp->getNodeTag(), sp->getDOF_Number());
-            ++numberOfSPConstraintsAtMesh;
-        }
-        step_timers::stop("HDF5_buffer_nodes");
-        step_timers::start("HDF5_buffer_elements");
-        ElementIter& meshElements = domain.getElements();
-        for (Element* element = meshElements(); element != nullptr; element = meshElements())
-        {
-            w.writeElementMeshData(element->getTag(), element->getExternalNodes(), element->getMaterialTag(),
-                                   element->getGaussCoordinates(), element->getElementclassTag());
-            if (model_has_fiber_elements)
-                if (auto* fibres = dynamic_cast<FibreOutputElement*>(element); fibres && fibres->check_if_beam_has_fiber())
-                    w.setFiberDataFormat(element->getTag(), fibres->getNumSection(), fibres->getNumFiber(),
-                                         fibres->getNumTotalFiberOutput(), fibres->getFibersLocation(),
-                                         fibres->getFibersCrossSectionArea());
-        }
-        step_timers::stop("HDF5_buffer_elements");
-        step_timers::timed("HDF5_write", [&w] { w.writeMesh(); });
-        if (!w.isFileOpen()) {
-            // Without its result file the run would compute steps whose
-            // results go nowhere: the output fails, and with it the run.
-            w.DeleteMeshArrays();
-            return -1;
-        }
-        have_written_static_mesh_data = true;
-
-        w.writePhysicalGroupMesh();
-        for (const auto& [kind, groups] : {std::pair<const char*, Physical_Group_Container*>{"Node", &domain.getNodeGroups()},
-                                           {"Element", &domain.getElementGroups()}})
-            for (const auto& [name, tags] : groups->getPhysicalGroupMap())
-                if (!tags.empty()) {
-                    const std::vector<int> sorted(tags.begin(), tags.end());
-                    w.writePhysicalGroupData(kind, name, sorted, static_cast<int>(sorted.size()));
-                }
-        w.DeleteMeshArrays();
-    }
+    if (writeMeshIfDue() < 0) return -1;
 
     w.setStepTime(domain.getCurrentTime());
     meshTimer.abandon();

@@ -1,6 +1,7 @@
 #ifndef VESK_OUTPUT_RESULTOUTPUT_H
 #define VESK_OUTPUT_RESULTOUTPUT_H
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -118,6 +119,10 @@ public:
     // The model was cleared: the current stage's result file is complete and
     // closed, and the next output step writes the mesh of the next model.
     void modelCleared();
+    // Before results that follow the mesh's rows are written outside an
+    // output step (the eigen modes): the stage's file takes the model's
+    // mesh where the model changed since it was written (writeMeshIfDue).
+    int bringMeshUpToDate();
 
     // ---------------------------------------------------------- sizes of the result file
     // Counted over the model as it is now, as the mesh output counts them.
@@ -143,6 +148,14 @@ public:
     // totals as they stand). An increment an element still holds there is
     // the previous stage's last step, which that stage's file already has.
     bool writing_initial_state = false;
+    // An eigen analysis wrote the stage's first column, the state it began
+    // with, before any run stepped: the next run writes no first column of
+    // its own and counts its steps from that one (with output every N
+    // steps, its N-th step is the file's next column).
+    void noteInitialColumnWrittenAlone();
+    // For a run whose stage has its first column: where an eigen analysis
+    // wrote it, the countdown to the next output starts there.
+    void countStepsFromInitialColumn();
 
 private:
     // An element's outputs between the thread that forms them and the
@@ -160,6 +173,16 @@ private:
     };
     Totals countTotals();
     unsigned countDOFs();
+    int writeMeshIfDue();
+    // What the file's layout follows: each node's tag and DOFs, each
+    // element's tag and class, each support's node and DOF, in the order the
+    // mesh writes them.
+    std::vector<int> signatureOfModel();
+    // Whether the model's layout differs from the one the file's mesh was
+    // written with (looked at only when the model changed since).
+    bool meshChangedSinceWritten();
+    std::vector<int> meshSignature;
+    std::uint64_t meshChangeCount = 0;
     H5OutputWriter& writer();
 
     Domain& domain;
@@ -178,6 +201,7 @@ private:
     bool acc_output_is_enabled = false;
     bool disp_output_is_enabled = false;
     bool model_check_in_progress = false;
+    bool initial_column_alone = false;
     double Minimum_SubStepping_Size = 0.0;
     bool libScotchPartitionEnabled = false;
     bool dynamicDomainPartitionEnabled = false;

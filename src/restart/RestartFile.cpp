@@ -120,23 +120,38 @@ void addFields(Domain& domain, const std::vector<restart_trailer::Field>& fields
     }
 }
 
-// The integration settings of the file, for a run that has not given its own.
+// The integration settings of the file, for a run that has not given its
+// own. Those a restart file read before brought belong to the model that
+// this file's model replaces: they give way to this file's, and where this
+// file holds none, their record goes (the caller sets the settings back to
+// no method chosen, as the wipe does).
 void restoreSettings(Domain& domain, const restart_trailer::Contents& trailer) {
-    if (!trailer.settings) return;
+    const auto& given = Domain::getIntegrationValues();
+    const bool fromEarlierFile = given && Domain::integrationValuesFromRestartFile();
+    if (!trailer.settings) {
+        if (fromEarlierFile) Domain::forgetIntegrationValues();
+        return;
+    }
     const Domain::IntegrationValues& s = *trailer.settings;
-    if (const auto& given = Domain::getIntegrationValues()) {
+    if (given && !fromEarlierFile) {
         if (!(*given == s))
             std::cout << " The constitutive integration settings given in this run are kept; the restart file "
                          "holds those of method "
                       << s.method << ".\n";
         return;
     }
-    std::cout << " Constitutive integration settings restored from the restart file.\n";
+    std::cout << " Constitutive integration settings restored from the restart file"
+              << (fromEarlierFile && !(*given == s) ? ", in place of those of the restart file read before" : "")
+              << ".\n";
     if (domain.setConstitutiveIntegrationMethod(s.method, s.f_relative_tol, s.stress_relative_tol,
                                                 s.n_max_iterations, s.allowed_subincrement, s.line_search_max_iter,
-                                                s.line_search_beta, s.line_search_eta) != 0)
+                                                s.line_search_beta, s.line_search_eta) != 0) {
         std::cerr << "WARNING During Restart, the integration settings of the restart file were refused; define "
                      "them with define NDMaterial constitutive integration algorithm.\n";
+        if (fromEarlierFile) Domain::forgetIntegrationValues();
+        return;
+    }
+    Domain::noteIntegrationValuesFromRestartFile();
 }
 
 }  // namespace

@@ -272,7 +272,10 @@ TEST_F(StageCommands, StageStartNamesTheResultFileAndWritesIt)
     EXPECT_TRUE(std::filesystem::exists("bar_pull.h5.zuvoutput"));
 }
 
-TEST_F(StageCommands, WipeModelReleasesTheStageAndKeepsTheFlag)
+// The wipe starts a new model: a failed run of the model before blocks none
+// of its stages (before, the flag stayed, and a complete model after
+// `restart` was refused at its stage and its run).
+TEST_F(StageCommands, WipeModelReleasesTheStageAndClearsTheFlag)
 {
     build();
     start_new_stage("s");
@@ -282,7 +285,11 @@ TEST_F(StageCommands, WipeModelReleasesTheStageAndKeepsTheFlag)
     EXPECT_EQ(theHandler, nullptr);
     EXPECT_EQ(theSOE, nullptr);
     EXPECT_EQ(theDomain.getNumNodes(), 0);
-    EXPECT_EQ(query_simulate_flag(), -3);
+    EXPECT_EQ(query_simulate_flag(), 0);
+    build();
+    int result = -1;
+    quiet([&] { result = start_new_stage("t"); });
+    EXPECT_EQ(result, 0);
 }
 
 // A restart deletes the model's objects and the stage's pieces; the end of the

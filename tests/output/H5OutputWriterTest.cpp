@@ -1023,7 +1023,9 @@ TEST_F(WriterTest, NewStageClosesThePreviousFileWithItsEndDate) {
     EXPECT_EQ(second.floats("time"), std::vector<float>{2.0f});
 }
 
-TEST_F(WriterTest, WritingTheMeshAgainRestartsTheFile) {
+// The mesh written again within the stage (the model changed between two
+// runs) keeps the columns written before it.
+TEST_F(WriterTest, WritingTheMeshAgainKeepsTheColumnsBefore) {
     auto w = stage(1);
     SmallModel::buffer(*w);
     w->writeMesh();
@@ -1034,7 +1036,7 @@ TEST_F(WriterTest, WritingTheMeshAgainRestartsTheFile) {
     w->finalize();
     H5FileReader f(file);
     ASSERT_TRUE(f.ok());
-    EXPECT_EQ(f.floats("time"), std::vector<float>{2.0f});
+    EXPECT_EQ(f.floats("time"), (std::vector<float>{1.0f, 2.0f}));
 }
 
 TEST_F(WriterTest, ElementWithMoreNodesThanItsClassIsReported) {

@@ -339,7 +339,11 @@ TEST_F(ResultOutputTest, TotalsAreTheSizesOfTheResultFile) {
     EXPECT_EQ(f.shape("Model/Elements/Gauss_Outputs"), (Shape{18, 1}));
 }
 
-TEST_F(ResultOutputTest, ModelChangedAfterTheMeshDoesNotBreakTheSteps) {
+// A node and a support added between two output steps of a stage: the
+// file takes the model's mesh as it is, and keeps the column written before
+// them, with NaN in their rows there (before, the file kept the old mesh,
+// and the node's results were not written).
+TEST_F(ResultOutputTest, ModelChangedAfterTheMeshIsWrittenIntoTheMeshAndKeepsTheColumnsBefore) {
     startStage("s1", 3);
     results.enable_reaction_output(true);
     setState(0);
@@ -353,10 +357,20 @@ TEST_F(ResultOutputTest, ModelChangedAfterTheMeshDoesNotBreakTheSteps) {
     clearModel();
 
     H5FileReader f(fileOf("s1"));
-    EXPECT_EQ(f.shape("Model/Nodes/Support_Reactions"), (Shape{3, 2}));
+    EXPECT_EQ(f.floats("time"), (std::vector<float>{1.0f, 2.0f}));
+    EXPECT_EQ(f.shape("Model/Nodes/Support_Reactions"), (Shape{4, 2}));
     EXPECT_EQ(f.at("Model/Nodes/Support_Reactions", 2, 1), 9.0f);
-    EXPECT_EQ(f.shape("Model/Nodes/Generalized_Displacements"), (Shape{12, 2}));
+    EXPECT_TRUE(std::isnan(f.at("Model/Nodes/Support_Reactions", 3, 0)));
+    EXPECT_EQ(f.ints("Model/Nodes/Constrained_Nodes"), (std::vector<int>{1, 1, 4, 9}));
+    EXPECT_EQ(f.shape("Model/Nodes/Generalized_Displacements"), (Shape{15, 2}));
+    // Node 4's DOFs, 7 to 12, in both columns; node 9 at rest in the second.
+    EXPECT_EQ(f.at("Model/Nodes/Generalized_Displacements", 6, 0), 7.0f);
     EXPECT_EQ(f.at("Model/Nodes/Generalized_Displacements", 11, 1), 12.0f);
+    EXPECT_EQ(f.ints("Model/Nodes/Index_to_Generalized_Displacements").at(9), 12);
+    for (int row = 12; row < 15; ++row) {
+        EXPECT_TRUE(std::isnan(f.at("Model/Nodes/Generalized_Displacements", row, 0))) << row;
+        EXPECT_EQ(f.at("Model/Nodes/Generalized_Displacements", row, 1), 0.0f) << row;
+    }
 }
 
 TEST_F(ResultOutputTest, NewStageAndSwitchesDecideTheFile) {

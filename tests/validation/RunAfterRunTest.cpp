@@ -30,6 +30,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SmallModels.h"
@@ -656,6 +657,339 @@ TEST(RunAfterRun, ATransientRunReadBackFromItsRestartFileGoesOnAsOneRun)
         ASSERT_EQ(more.size(), 26u) << continued.output;
         const std::vector<double> tail(whole.begin() + 25, whole.end());
         expectClose(more, tail, std::string(integrator) + ", read back against the one run");
+    }
+}
+
+// ---- what one run leaves for the next, whatever comes between ----
+
+// One run of the oscillator's table: the scheme, its step sizes, the mass
+// and the force (relative to the ground) it runs under, and whether it goes
+// on with the scheme's own history (TR-BDF2's alternation of steps) from the
+// run before it.
+struct Piece {
+    std::string scheme;
+    std::vector<double> steps;
+    double m, f;
+    bool history = true;
+};
+
+// Displacements of u'' m + k u = f run after run. The first run starts from
+// rest at a0 = f / m; each later one from its equation of motion with what
+// the run before left of it: m' a0 = m a_end + (f' - f) (for Newmark's rule
+// and TR-BDF2 m a_end = f - k u_end, for Hilber-Hughes-Taylor the weighted
+// forces leave more).
+std::vector<double> runAfterRun(const std::vector<Piece>& runs, double k)
+{
+    State s{0.0, 0.0, runs.front().f / runs.front().m}, before = s;
+    std::vector<double> u{0.0};
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const Piece& run = runs[r];
+        if (r > 0)
+            s.a = (runs[r - 1].m * s.a + run.f - runs[r - 1].f) / run.m;
+        const double w2 = k / run.m, f = run.f / run.m;
+        int parity = 0;
+        if (run.history)
+            for (std::size_t q = 0; q < r; ++q)
+                parity += static_cast<int>(runs[q].steps.size());
+        for (std::size_t j = 0; j < run.steps.size(); ++j) {
+            const double dt = run.steps[j];
+            const State start = s;
+            if (run.scheme == "HHT") {
+                s = newmarkStep(s, w2, f, dt, 0.8, 1.3 * 1.3 / 4, -0.3);
+            } else if (run.scheme != "TRBDF2" || (parity + j) % 2 == 0) {
+                s = newmarkStep(s, w2, f, dt, 0.5, 0.25, 0.0);
+            } else {
+                const double cv = (-4 * s.u + before.u) / (2 * dt), ca = (-4 * s.v + before.v) / (2 * dt);
+                const double u1 = (f - 1.5 / dt * cv - ca) / (2.25 / (dt * dt) + w2);
+                const double v1 = 1.5 / dt * u1 + cv;
+                s = {u1, v1, 1.5 / dt * v1 + ca};
+            }
+            before = start;
+            u.push_back(s.u);
+        }
+    }
+    return u;
+}
+
+// The steps between the columns first .. last of a stage's file.
+std::vector<double> stepsBetween(const StageResults& r, int first, int last)
+{
+    std::vector<double> steps;
+    for (int i = first + 1; i <= last; ++i)
+        steps.push_back(double(r.times()[i]) - double(r.times()[i - 1]));
+    return steps;
+}
+
+// The saved restart file of a run's folder, as an input file of another.
+InputFile restartFileOf(const VeskRun& run)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(run.folder))
+        if (entry.path().string().ends_with("_RESTART.vesk")) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            return {entry.path().filename().string(),
+                    std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())};
+        }
+    return {};
+}
+
+// Every change between two transient runs x every way from the one run to
+// the next that keeps the model's state (the same stage, a new stage, a
+// restart file read by another run) x every transient scheme: the second run
+// starts from its equation of motion where anything changed and goes on
+// exactly where nothing did, against the scheme's own recursion of the two
+// runs. The oscillator runs 7 steps (TR-BDF2 ends on its trapezoidal step,
+// mid-swing) under 30 N, then 20 more after: nothing new, a second force of
+// 30 N, its force removed, a ground acceleration of 1 m/s^2, its mass
+// raised from 2 to 4 kg, or a second oscillator added (from rest, under its
+// own 30 N, as if it had been in its place at rest through the first run;
+// in a run of the same stage its rows are in the stage's file, without
+// values before it was there). A restart file keeps no TR-BDF2
+// history: the run read back from one starts the scheme again. Before, a
+// second run of the same stage kept the accelerations the first ended with
+// (5.3 % of the peak off for a force added, 8.8 % for a load removed) and
+// left the part added out of the stage's file.
+TEST(RunAfterRun, EveryChangeBetweenTwoRunsGivesTheSchemesRecursion)
+{
+    constexpr int first = 7, second = 20;
+    const std::vector<Scheme> firsts = transientSchemes(first, dtOsc, first),
+                              seconds = transientSchemes(second, dtOsc, second);
+    const std::string secondPart = spring(300, kOsc, mOsc) + "add load No 302 to node No 302 type path_series Fx = " +
+                                   number(fOsc) + "*N time_step = 0.04*s series_file = \"one.txt\";\n";
+    struct Change {
+        const char* name;
+        std::string statement;
+        double m, f;      // of the oscillator in the second run
+        bool part = false;  // the second oscillator is measured, from rest
+    } const changes[] = {
+        {"nothing new", "", mOsc, fOsc},
+        {"a force added",
+         "add load No 202 to node No 202 type path_series Fx = " + number(fOsc) +
+             "*N time_step = 0.04*s series_file = \"one.txt\";\n",
+         mOsc, 2 * fOsc},
+        {"its load removed", "remove load No 201;\n", mOsc, 0.0},
+        {"a ground acceleration added",
+         "add uniform acceleration No 203 to all nodes dof ux time_step = 0.04*s scale_factor = 1*m/s^2 "
+         "initial_velocity = 0*m/s acceleration_file = \"one.txt\";\n",
+         mOsc, fOsc - mOsc * 1.0},
+        {"its mass raised", "add mass to node No 202 mx = 4*kg my = 4*kg mz = 4*kg;\n", 4.0, fOsc},
+        {"a part added", secondPart, mOsc, fOsc, true},
+    };
+    enum class Way { sameStage, newStage, restartFile };
+    const std::pair<Way, const char*> ways[] = {
+        {Way::sameStage, "in the same stage"}, {Way::newStage, "in a new stage"}, {Way::restartFile, "read back from a restart file"}};
+    for (std::size_t s = 0; s < firsts.size(); ++s)
+        for (const Change& change : changes)
+            for (const auto& [way, wayName] : ways) {
+                const std::string what = firsts[s].name + ", " + change.name + ", " + wayName;
+                const std::string integrator = "define dynamic integrator " + firsts[s].statement + ";\n";
+                const std::string start = "model name \"runs\";\nnew loading stage \"s1\";\n" +
+                                          oscillatorUnderStep(200) + integrator + firsts[s].run;
+                const std::string then = change.statement + solve + integrator + seconds[s].run + "bye;\n";
+                // The first run alone, saved: its columns, and the file the
+                // restart way reads.
+                const VeskRun saved = runVesk("change_between_runs_saved", start + "save model;\nbye;\n", inputs());
+                ASSERT_EQ(saved.status, 0) << what << "\n" << saved.output;
+                VeskRun run;
+                if (way == Way::restartFile) {
+                    std::vector<InputFile> files = inputs();
+                    const InputFile file = restartFileOf(saved);
+                    ASSERT_FALSE(file.first.empty()) << what << "\n" << saved.output;
+                    files.push_back(file);
+                    run = runVesk("change_between_runs",
+                                  "restart model using file \"" + file.first + "\";\nnew loading stage \"s2\";\n" + then,
+                                  files);
+                } else {
+                    run = runVesk("change_between_runs",
+                                  start + (way == Way::newStage ? "new loading stage \"s2\";\n" : "") + then, inputs());
+                }
+                ASSERT_EQ(run.status, 0) << what << "\n" << run.output;
+                // The first run's columns and steps (the variable-step run
+                // takes as many as its sizes need), then the second's.
+                const StageResults one(saved.resultFile("runs", "s1"));
+                const StageResults two(run.resultFile("runs", way == Way::sameStage ? "s1" : "s2"));
+                ASSERT_TRUE(one.ok() && two.ok()) << what << "\n" << run.output;
+                const int ran = one.steps() - 1;
+                ASSERT_GE(ran, 3) << what;
+                const int split = way == Way::sameStage ? ran : 0;
+                const int more = two.steps() - 1 - split;
+                ASSERT_GE(more, second / 2) << what << "\n" << run.output;
+                const std::vector<double> steps1 = stepsBetween(one, 0, ran), steps2 = stepsBetween(two, split, split + more);
+                std::vector<double> got, want;
+                if (change.part) {
+                    // From rest when it is added, with no values before.
+                    for (int i = 0; i < split; ++i)
+                        EXPECT_TRUE(std::isnan(two.displacement(302, 0, i))) << what << ", column " << i;
+                    for (int i = split; i <= split + more; ++i)
+                        got.push_back(two.displacement(302, 0, i));
+                    // In its place at rest through the first run: a scheme with a
+                    // history of its own (TR-BDF2) goes on with it there.
+                    want = runAfterRun({{firsts[s].name, steps1, mOsc, 0.0},
+                                        {seconds[s].name, steps2, mOsc, fOsc, way != Way::restartFile}},
+                                       kOsc);
+                    want.erase(want.begin(), want.begin() + ran);
+                } else {
+                    for (int i = 0; i <= ran; ++i)
+                        got.push_back(one.displacement(202, 0, i));
+                    for (int i = split + 1; i <= split + more; ++i)
+                        got.push_back(two.displacement(202, 0, i));
+                    want = runAfterRun({{firsts[s].name, steps1, mOsc, fOsc},
+                                        {seconds[s].name, steps2, change.m, change.f, way != Way::restartFile}},
+                                       kOsc);
+                    EXPECT_NEAR(two.displacement(202, 0, split), one.displacement(202, 0, ran), 1e-7) << what;
+                }
+                expectClose(got, want, what + ", against the scheme's recursion");
+            }
+}
+
+// A truss of k = E A / L = 2e7 N/m to a mass of 1e4 kg under a linear load
+// of 1 kN, whose factor is the time: Newmark's recursion of u'' + w^2 u =
+// 0.1 t from rest, at the ends of `n` steps of dt.
+constexpr const char* truss = R"(add material No 1 type uniaxial_elastic elastic_modulus = 200*GPa viscoelastic_modulus = 0*Pa*s;
+add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;
+add node No 2 at (1*m, 0*m, 0*m) with 3 dofs;
+add element No 1 type truss with nodes (1, 2) use material No 1 cross_section = 1e-4*m^2 mass_density = 0*kg/m^3;
+add mass to node No 2 mx = 10000*kg my = 10000*kg mz = 10000*kg;
+fix node No 1 dofs all;
+fix node No 2 dofs uy uz;
+add load No 1 to node No 2 type linear Fx = 1*kN;
+define algorithm With_no_convergence_check;
+define solver UMFPack;
+define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;
+)";
+
+std::vector<double> trussUnderRamp(int n, double dt)
+{
+    const double w2 = 2e7 / 1e4;
+    State s{0.0, 0.0, 0.0};
+    std::vector<double> u{0.0};
+    for (int i = 1; i <= n; ++i) {
+        s = newmarkStep(s, w2, 1e3 * i * dt / 1e4, dt, 0.5, 0.25, 0.0);
+        u.push_back(s.u);
+    }
+    return u;
+}
+
+// A run refused before its first step changes nothing of what the next run
+// starts from: its clock above all. A transient run given restart_time = 5 s
+// and refused (for a negative step, for no steps) set the stage's current,
+// committed and start times first, so that the next run wrote times 5.0 to
+// 5.5 and read its linear load from a factor of 5 on (u 25 times too
+// large); now it writes 0 to 0.5 and the recursion from rest.
+TEST(RunAfterRun, ARefusedRunLeavesTheClockAsItWas)
+{
+    const std::string refusals[] = {
+        "simulate 5 steps using transient algorithm time_step = -0.1*s restart_time = 5*s;\n",
+        "simulate 0 steps using transient algorithm time_step = 0.1*s restart_time = 5*s;\n",
+        "simulate 5 steps using transient algorithm time_step = 1e-320*s restart_time = 5*s;\n",
+    };
+    const std::vector<double> want = trussUnderRamp(5, 0.1);
+    for (const std::string& refused : refusals) {
+        const VeskRun run = runVesk("refused_run_clock", std::string("model name \"T\";\nnew loading stage \"s1\";\n") +
+                                                             truss + refused +
+                                                             "simulate 5 steps using transient algorithm time_step = "
+                                                             "0.1*s;\nbye;\n");
+        // The refused statement makes the script fail; the run after it is whole.
+        EXPECT_EQ(run.status, 1) << refused << run.output;
+        const StageResults r(run.resultFile("T", "s1"));
+        ASSERT_TRUE(r.ok()) << refused << run.output;
+        ASSERT_EQ(r.steps(), 6) << refused;
+        std::vector<double> got;
+        for (int i = 0; i < r.steps(); ++i) {
+            EXPECT_NEAR(r.times()[i], 0.1 * i, 1e-6) << refused << ", column " << i;
+            got.push_back(r.displacement(2, 0, i));
+        }
+        expectClose(got, want, refused + "against Newmark's recursion from rest at t = 0");
+    }
+}
+
+// An eigen analysis before the first transient run of a stage writes the
+// stage's first column (the state its modes belong to); the transient run
+// then counts its output steps from that column and writes no second one at
+// time 0: with output every 2 of 6 steps of 0.01 s the times are 0, 0.02,
+// 0.04, 0.06 (before: 0, 0, 0.02, 0.04, 0.06, so that column k was no longer
+// output step k) and the values those of the run alone. An eigen analysis
+// after the run adds no column, and both write their modes.
+TEST(RunAfterRun, AnEigenRunBeforeATransientRunAddsNoColumn)
+{
+    const std::string loaded = "add load No 1 to node No 4 type linear Fx = 1*kN;\n"
+                                          "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n"
+                                          "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+                                          "output every 2 steps;\nsimulate 6 steps using transient algorithm "
+                                          "time_step = 0.01*s;\n";
+    const std::string begin = "model name \"E\";\nnew loading stage \"s1\";\n";
+    const VeskRun alone = runVesk("eigen_column_alone", begin + chain(0) + loaded + "bye;\n");
+    ASSERT_EQ(alone.status, 0) << alone.output;
+    for (const bool after : {false, true}) {
+        const VeskRun both =
+            runVesk("eigen_column_both", begin + chain(0) + "simulate using eigen algorithm number_of_modes = 1;\n" + loaded +
+                                             (after ? "simulate using eigen algorithm number_of_modes = 2;\n" : "") +
+                                             "bye;\n");
+        ASSERT_EQ(both.status, 0) << both.output;
+        const StageResults a(alone.resultFile("E", "s1")), b(both.resultFile("E", "s1"));
+        ASSERT_TRUE(a.ok() && b.ok()) << both.output;
+        ASSERT_EQ(b.steps(), 4) << both.output;
+        ASSERT_EQ(a.steps(), 4);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(b.times()[i], 0.02 * i, 1e-7) << i;
+            for (int node = 2; node <= 4; ++node)
+                EXPECT_NEAR(b.displacement(node, 0, i), a.displacement(node, 0, i), 1e-6 * std::fabs(a.displacement(4, 0, 3)))
+                    << "node " << node << ", column " << i;
+        }
+        EXPECT_GT(std::fabs(a.displacement(4, 0, 3)), 0.0);
+        EXPECT_EQ(b.file.ints("Eigen_Mode_Analysis/Number_of_Eigen_Modes").at(0), after ? 2 : 1);
+    }
+}
+
+// The ways from one run to the next that start the model afresh: a new
+// elastic load case (the same model set back to its start) and the wipe
+// (`restart`, the model built again). Whatever the run before left (a
+// transient case of 10 N that ended mid-swing after 7 steps, TR-BDF2 on its
+// trapezoidal step; a static run refused for want of its algorithm, which
+// fails the model's stage), the next case or model under 30 N from rest
+// gives the scheme's recursion from rest. Before, a load case kept the
+// record of the case before it (TR-BDF2 began with a backward-difference
+// step over its end: u(dt) = -0.0281 m for +0.011711 m; after HHT 3e-4 to
+// 9e-4 of the peak off), and the refused run's result flag blocked the
+// stage and the run of the model built after the wipe.
+TEST(RunAfterRun, ALoadCaseOrAWipeStartsTheNextRunFromRest)
+{
+    const std::vector<Scheme> firsts = transientSchemes(7, dtOsc, 7), seconds = transientSchemes(20, dtOsc, 20);
+    const std::string weak = spring(200, kOsc, mOsc) + "add load No 201 to node No 202 type path_series Fx = 10*N "
+                                                      "time_step = 0.04*s series_file = \"one.txt\";\n" + solve;
+    const std::string refused = spring(200, kOsc, mOsc) + "add load No 201 to node No 202 type linear Fx = 10*N;\n"
+                                                         "define solver UMFPack;\ndefine load factor increment 1;\n"
+                                                         "simulate 1 steps using static algorithm;\n";
+    for (std::size_t s = 0; s < firsts.size(); ++s) {
+        const std::string integrator = "define dynamic integrator " + firsts[s].statement + ";\n";
+        const std::string transient = weak + integrator + firsts[s].run;
+        struct Way {
+            const char* name;
+            std::string before, between, model;
+            int status;
+        } const ways[] = {
+            {"a new elastic load case after a transient case", transient, "new elastic loading case \"s2\";\n", "", 0},
+            {"the wipe after a transient run", transient, "restart\ncleared = 1;\nmodel name \"runs\";\nnew loading stage \"s2\";\n",
+             spring(200, kOsc, mOsc), 0},
+            {"the wipe after a run refused for its algorithm", refused,
+             "restart\ncleared = 1;\nmodel name \"runs\";\nnew loading stage \"s2\";\n", spring(200, kOsc, mOsc), 1},
+        };
+        for (const Way& way : ways) {
+            const std::string what = seconds[s].name + ", " + way.name;
+            const std::string script = "model name \"runs\";\nnew loading stage \"s1\";\n" + way.before + way.between +
+                                       way.model + "add load No 202 to node No 202 type path_series Fx = " +
+                                       number(fOsc) + "*N time_step = 0.04*s series_file = \"one.txt\";\n" + solve +
+                                       integrator + seconds[s].run + "bye;\n";
+            const VeskRun run = runVesk("fresh_start_after_run", script, inputs());
+            EXPECT_EQ(run.status, way.status) << what << "\n" << run.output;
+            const StageResults r(run.resultFile("runs", "s2"));
+            ASSERT_TRUE(r.ok()) << what << "\n" << run.output;
+            ASSERT_GE(r.steps(), 11) << what;
+            std::vector<double> u;
+            for (int i = 0; i < r.steps(); ++i)
+                u.push_back(r.displacement(202, 0, i));
+            expectClose(u, runAfterRun({{seconds[s].name, stepsBetween(r, 0, r.steps() - 1), mOsc, fOsc}}, kOsc),
+                        what + ", against the scheme's recursion from rest");
+        }
     }
 }
 
