@@ -62,7 +62,8 @@ Expression* refused(int slots, std::string message, bool to_error_stream = true)
 
 // The tags of a group statement's list, in the order written, from its
 // values read the last written first. A tag that names no node or element
-// is reported and left out.
+// is reported and left out. A dry run makes no node or element, so there
+// every tag is taken as written: the check would refuse a correct script.
 void take_group_tags(const std::string& kind, const std::vector<Quantity>& values, std::vector<int>& items,
                      bool& items_left_out)
 {
@@ -70,7 +71,7 @@ void take_group_tags(const std::string& kind, const std::vector<Quantity>& value
     items_left_out = false;
     for (auto it = values.rbegin(); it != values.rend(); ++it) {
         const int tag = static_cast<int>(it->Getvalue());
-        if (check_physical_group_item(kind, tag) == 0)
+        if (ZuvDslCallerBase::dry_run || check_physical_group_item(kind, tag) == 0)
             items.push_back(tag);
         else
             items_left_out = true;
