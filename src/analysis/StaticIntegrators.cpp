@@ -190,12 +190,15 @@ int DisplacementControl::domainChanged() {
         return -1;
     }
     const ID& id = group->getID();
-    if (controlDof < 0 || controlDof >= id.size()) {
+    // On a node of polynomial-chaos terms the DOF's mean term is controlled.
+    const int index =
+        controlDof >= 0 && controlDof < node->physicalDofs() ? node->meanTermDof(controlDof) : controlDof;
+    if (index < 0 || index >= id.size()) {
         std::cerr << "DisplacementControl::domainChanged() - not a valid dof " << controlDof << "\n";
         return -1;
     }
-    controlEquation = id(controlDof);
-    controlNodeDofs = id.size();
+    controlEquation = id(index);
+    controlNodeDofs = node->physicalDofs();
     return 0;
 }
 

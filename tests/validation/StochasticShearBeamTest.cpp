@@ -236,8 +236,9 @@ TEST(StochasticShearBeamRestart, SavedModelTakesTheSameNextStep) {
 // uz's): the beam is the same across x and y, so 10 kN along y with ux held
 // moves the tip's uy as 10 kN along x moves ux (mean 1.09 u0, spread
 // 0.327 u0), and along a held uy it moves nothing and is warned of. A force
-// along y loaded ux's terms (a mean ux of -12.8 mm from Fy), and `fix node
-// ... dofs uz` held ux's second and third terms.
+// along y loaded ux's terms (a mean ux of -12.8 mm from Fy), `fix node ...
+// dofs uz` held ux's second and third terms, and a displacement control of
+// uy drove ux's second term (refused as held).
 struct DirectionCase {
     const char* name;
     std::string tip;    // the tip's supports and held values
@@ -246,6 +247,7 @@ struct DirectionCase {
     double heldMean;    // the mean of uy where a value holds it
     bool warned;        // of a load along a held DOF
     std::vector<InputFile> files;
+    std::string integrator = "define load factor increment 1;\n";
 };
 
 void PrintTo(const DirectionCase& c, std::ostream* os) { *os << c.name; }
@@ -260,8 +262,8 @@ TEST_P(StochasticShearBeamDirections, EachActsAlongItsOwnDirection) {
     model.replace(model.find(tipFix), tipFix.size(), c.tip);
     const VeskRun run = runVesk(std::string("stochastic_beam_direction_") + c.name,
                                 model + c.load +
-                                    "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n"
-                                    "define load factor increment 1;\nsimulate 1 steps using static algorithm;\nbye;\n",
+                                    "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n" +
+                                    c.integrator + "simulate 1 steps using static algorithm;\nbye;\n",
                                 c.files);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("load acts along a DOF that a support or an imposed motion holds") != std::string::npos,
@@ -307,6 +309,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "add load No 1 to node No 2 type path_series Fy = 10*kN time_step = 1*s series_file = "
                       "\"path.txt\";\n",
                       1, 0.0, false, {{"path.txt", "0\n1\n1\n"}}},
+        // The tip's uy driven to the mean 1.09 u0 = 43.6 mm under Fy.
+        DirectionCase{"uy_by_displacement_control", "fix node No 2 stochastic dofs ux uz;\n",
+                      "add load No 1 to node No 2 type linear Fy = 10*kN;\n", 1, 0.0, false, {},
+                      "define static integrator displacement_control using node No 2 dof uy increment 43.6*mm;\n"},
         DirectionCase{"uy_held_at_a_value", "fix node No 2 stochastic dofs ux uz;\n"
                       "add single point constraint to node No 2 dof to constrain uy constraint value of 0.01*m;\n",
                       "", -1, 0.01, false, {}}),
