@@ -7,6 +7,7 @@
 // the square root of the area the corners enclose on that plane.
 #include "commands/shell_checks.h"
 
+#include <algorithm>
 #include <iomanip>
 #include <iostream>
 #include <iterator>
@@ -41,39 +42,71 @@ namespace {
 // elements: 1.06 and 1.13 times the reference on 12 x 2, 1.9 and 3.1 times
 // on 48 x 8 (0.6 %), 4.6 and 9.0 times on 96 x 16 (0.3 %), while at 0.07 %
 // (the strip twisted 10 degrees, 48 x 8) it agrees with the others to 0.2 %.
+//
+// The ANDES shell's triangles fold along both diagonals of a warped
+// quadrilateral, so that bending it stretches them: it stiffens with the
+// square of its offsets against its thickness, its deflection short by
+// about 3 (offset / t)^2. The same strip of steel on 12 x 2 elements (mean
+// offset 0.0180 m) under a force across its tip, over CalculiX S4 on 96 x 16:
+// 0.975 at t = 0.2 m, 0.898 at 0.1 m, 0.681 at 0.05 m, 0.253 at 0.02 m,
+// 0.078 at 0.01 m; on 24 x 4 (0.0045 m) 0.993 at 0.1 m. It takes a mean
+// offset of a tenth of its thickness besides its warp. The MITC4 shells, one
+// flat element on its mean plane, give 0.999 to 1.002 from 0.05 m down to
+// 0.01 m, and so are the classes to use where a thin shell twists (three-node
+// triangles on the same nodes fold as well: 0.675 at 0.02 m, 0.357 at
+// 0.01 m).
 struct ShellClass {
     int classTag;
     const char* type;
     double warpTaken;
+    // The mean offset taken against the thickness (0: not judged).
+    double offsetOfThicknessTaken;
     const char* advice;
 };
 const char* const smaller =
     "A flat element on a surface that twists within it is too stiff there: make the elements smaller where the "
-    "surface twists, so that each is flatter, or use 3NodeShell_ANDES triangles, which lie in the plane of their "
-    "three nodes.";
+    "surface twists, so that each is flatter.";
 const ShellClass classes[] = {
-    {ShellMITC4Traits::classTag, "4NodeShell_MITC4", 0.01, smaller},
-    {NewShellMITC4Traits::classTag, "4NodeShell_NewMITC4", 0.01, smaller},
-    {ShellNLDKGQ::classTag, "4NodeShell_NLDKGQ", 0.001,
+    {ShellMITC4Traits::classTag, "4NodeShell_MITC4", 0.01, 0.0, smaller},
+    {NewShellMITC4Traits::classTag, "4NodeShell_NewMITC4", 0.01, 0.0, smaller},
+    {ShellNLDKGQ::classTag, "4NodeShell_NLDKGQ", 0.001, 0.0,
      "This class is too soft on a surface that twists, the more so the smaller its elements: model a twisted "
-     "surface with 4NodeShell_MITC4, 4NodeShell_NewMITC4 or 4NodeShell_ANDES elements or 3NodeShell_ANDES "
-     "triangles, and keep 4NodeShell_NLDKGQ to surfaces its quadrilaterals lie flat on (planes, cylinders)."},
-    {FourNodeAndesShell::classTag, "4NodeShell_ANDES", 0.025, smaller},
+     "surface with 4NodeShell_MITC4 or 4NodeShell_NewMITC4 elements, and keep 4NodeShell_NLDKGQ to surfaces its "
+     "quadrilaterals lie flat on (planes, cylinders)."},
+    {FourNodeAndesShell::classTag, "4NodeShell_ANDES", 0.025, 0.1,
+     "Its triangles fold along the quadrilateral's diagonals, so that it is too stiff there, the more so the "
+     "thinner the shell: make the elements smaller where the surface twists (half the size, a quarter of the "
+     "offset), or use 4NodeShell_MITC4 or 4NodeShell_NewMITC4 elements, which lie flat on rigid links to their "
+     "nodes and keep their answers on thin warped quadrilaterals."},
 };
 
 // The elements already judged, by tag.
 std::set<int> judged;
 
-bool warpOf(Element& element, quad4::Warp& warp) {
+// The warp of a four-node shell and its thickness (0 where the class is
+// not judged by it); false for other elements.
+bool warpOf(Element& element, quad4::Warp& warp, double& thickness) {
+    thickness = 0.0;
     if (auto* frame = dynamic_cast<FourNodeShellFrame*>(&element)) {
         warp = frame->warp();
         return true;
     }
     if (auto* andes = dynamic_cast<FourNodeAndesShell*>(&element)) {
         warp = andes->warp();
+        thickness = andes->getThickness();
         return true;
     }
     return false;
+}
+
+// How far past what class c takes an element is: the larger of its warp and
+// its offset against its thickness, each over what the class takes (beyond
+// it above 1).
+double beyond(const ShellClass& c, const quad4::Warp& warp, double thickness) {
+    double r = warp.ratio() / c.warpTaken;
+    if (c.offsetOfThicknessTaken > 0.0 && thickness > 0.0)
+        r = std::max(r, warp.offset / (c.offsetOfThicknessTaken * thickness));
+    return r;
 }
 
 std::string percent(double ratio) {
@@ -89,18 +122,23 @@ void warn_of_warped_shells() {
         std::vector<int> tags;
         int worst = 0;
         quad4::Warp worstWarp;
+        double worstThickness = 0.0, worstBeyond = 0.0;
     };
     Found found[std::size(classes)];
     ElementIter& elements = theDomain.getElements();
     while (Element* element = elements()) {
         if (!judged.insert(element->getTag()).second) continue;
         quad4::Warp warp;
-        if (!warpOf(*element, warp)) continue;
+        double thickness;
+        if (!warpOf(*element, warp, thickness)) continue;
         for (std::size_t c = 0; c < std::size(classes); ++c) {
-            if (element->getClassTag() != classes[c].classTag || !(warp.ratio() > classes[c].warpTaken)) continue;
+            if (element->getClassTag() != classes[c].classTag) continue;
+            const double past = beyond(classes[c], warp, thickness);
+            if (!(past > 1.0)) continue;
             Found& f = found[c];
             f.tags.push_back(element->getTag());
-            if (f.tags.size() == 1 || warp.ratio() > f.worstWarp.ratio()) f.worst = element->getTag(), f.worstWarp = warp;
+            if (f.tags.size() == 1 || past > f.worstBeyond)
+                f.worst = element->getTag(), f.worstWarp = warp, f.worstThickness = thickness, f.worstBeyond = past;
         }
     }
     for (std::size_t c = 0; c < std::size(classes); ++c) {
@@ -112,10 +150,16 @@ void warn_of_warped_shells() {
              << (f.tags.size() == 1 ? " element lies" : " elements lie")
              << " on a warped quadrilateral (its four nodes off one plane) beyond the "
              << percent(classes[c].warpTaken) << " its class takes";
+        if (classes[c].offsetOfThicknessTaken > 0.0)
+            said << " or a mean offset of " << classes[c].offsetOfThicknessTaken << " times its thickness";
         if (f.tags.size() > 1) said << " (elements " << listed_tags(f.tags) << ")";
         said << "; the most warped, element " << f.worst << ", has its nodes " << std::setprecision(3)
              << f.worstWarp.offset << " m off its mean plane on average, " << percent(f.worstWarp.ratio())
-             << " of its size (" << f.worstWarp.size << " m, the square root of its area). " << classes[c].advice;
+             << " of its size (" << f.worstWarp.size << " m, the square root of its area)";
+        if (classes[c].offsetOfThicknessTaken > 0.0 && f.worstThickness > 0.0)
+            said << " and " << f.worstWarp.offset / f.worstThickness << " times its thickness (" << f.worstThickness
+                 << " m)";
+        said << ". " << classes[c].advice;
         std::cerr << said.str() << std::endl;
     }
 }

@@ -145,6 +145,60 @@ TEST(FourNodeShellsValidation, TwistedBeamTipOfEveryShellClass) {
     }
 }
 
+TEST(FourNodeShellsValidation, ThinTwistedBeamAcrossItsTipAndTheWarningOfFoldedTriangles) {
+    // The twisted beam thinned to 0.05 m (its nodes 0.0180 m off each mean
+    // plane on 12 x 2 elements, 0.359 of the thickness; 0.0011 m, 0.022 of it,
+    // on 48 x 8), under the unit force across its tip: CalculiX S4 gives
+    // 0.342333 on 48 x 8 and 0.342768 on 96 x 16. The four-node ANDES shell's
+    // triangles fold along the diagonals of each warped quadrilateral, so that
+    // bending stretches them: on 12 x 2 it gave 0.68 of the deflection, warped
+    // 2.4 % (within the warp of 2.5 % it takes) and not warned of. It is warned
+    // of beyond a mean offset of a tenth of its thickness, naming the offset
+    // against the thickness; on 48 x 8 it is within 1 % and not warned of.
+    // The MITC4 shells, flat on their mean planes on rigid links, keep the
+    // deflection on 12 x 2 (warned of by their warp alone, as at 0.32 m).
+    struct Case {
+        ShellClass c;
+        int m;
+        double low, high;
+        const char* warned;  // null: no warning of the class
+    };
+    const ShellClass andes4 = {"andes", "4NodeShell_ANDES", false};
+    const char* folded = "beyond the 2.5 % its class takes or a mean offset of 0.1 times its thickness (elements";
+    const Case cases[] = {
+        {andes4, 1, 0.5, 0.8, folded},
+        {andes4, 4, 0.99, 1.01, nullptr},
+        {shellClasses[0], 1, 0.99, 1.01, "beyond the 1 % its class takes (elements"},
+        {shellClasses[1], 1, 0.99, 1.01, "beyond the 1 % its class takes (elements"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.c.type) + " on " + std::to_string(12 * k.m) + " x " + std::to_string(2 * k.m));
+        GridProblem p = twistedBeam(k.m, false);
+        p.model.t = 0.05;
+        p.expected = -0.342768;
+        const auto [across, output] =
+            ratioAndOutput(p, k.c, std::string("thin_twisted_") + k.c.name + "_" + std::to_string(k.m));
+        EXPECT_GT(across, k.low);
+        EXPECT_LT(across, k.high);
+        const std::string warning = std::string("WARNING: ") + std::to_string(24 * k.m * k.m) + " " + k.c.type +
+                                    " elements lie on a warped quadrilateral (its four nodes off one plane) ";
+        const std::size_t at = output.find(warning);
+        if (!k.warned) {
+            EXPECT_EQ(at, std::string::npos) << output;
+            continue;
+        }
+        ASSERT_NE(at, std::string::npos) << output;
+        EXPECT_EQ(output.find(k.warned, at), at + warning.size()) << output;
+        EXPECT_EQ(output.find(warning, at + 1), std::string::npos) << "told once: " << output;
+        if (k.warned == folded)
+            EXPECT_NE(output.find("off its mean plane on average, 2.4 % of its size (0.741 m, the square root of "
+                                  "its area) and 0.359 times its thickness (0.05 m). Its triangles fold",
+                                  at),
+                      std::string::npos)
+                << output;
+    }
+}
+
 TEST(FourNodeShellsValidation, WarpedShellsAreWarnedOnceNamingTheMostWarped) {
     // One warped element of each four-node class (corners 0.1 m above and
     // below their mean plane z = 0, in turn: 5.5 % of the size sqrt(3.28) m
