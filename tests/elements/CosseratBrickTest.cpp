@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BrickModel.h"
+#include "DampingQuotient.h"
 #include "FormedInTurn.h"
 #include "../domain/record_checks.h"
 #include "domain/BrickSurfaceLoad.h"
@@ -517,6 +518,34 @@ TEST(CosseratBrick, RecordReadWholeWritesTheSameBytesAndCutShortChangesNothing) 
     ASSERT_EQ(writer.brick->commitState(), 0);
     Cosserat_8node_brick fresh;
     record_checks::expectRecordHolds<Element>(*writer.brick, fresh, *reader.brick, "Cosserat8NodeBrick");
+}
+
+// The damping matrix, with no factors and with Rayleigh factors on the
+// initial and the current stiffness, is the derivative of the force with
+// inertia in the velocities of the displacements and the rotations.
+TEST(CosseratBrick, DampingIsTheDerivativeOfTheForceInTheVelocities) {
+    const char* const rules[] = {nullptr, "Initial_Stiffness", "Current_Stiffness"};
+    for (const char* rule : rules) {
+        SCOPED_TRACE(rule != nullptr ? rule : "no damping factors");
+        CosseratModel m(shearedFrustum());
+        m.impose([](double x, double y, double z) {
+            return std::array<double, 6>{1e-3 * x, 2e-4 * z, -3e-4 * y, 1e-4 * z, 0.0, -2e-4 * x};
+        });
+        for (int a = 0; a < 8; ++a) {
+            Vector v(6), acc(6);
+            for (int k = 0; k < 6; ++k) {
+                v(k) = 0.1 * std::sin(1.0 + a + 2.0 * k);
+                acc(k) = std::cos(0.3 * a - k);
+            }
+            m.domain.getNode(101 + a)->setTrialVel(v);
+            m.domain.getNode(101 + a)->setTrialAccel(acc);
+        }
+        ASSERT_EQ(m.brick->update(), 0);
+        if (rule != nullptr) {
+            ASSERT_EQ(m.brick->setDampingFactors(0.7, 2e-3, 0.0, 0.0, rule, "Rayleigh"), 0);
+        }
+        damping_quotient::expectDampingIsTheVelocityDerivative(*m.brick);
+    }
 }
 
 TEST(CosseratBrick, ShearLayerConvergesToTheMicropolarClosedForm) {

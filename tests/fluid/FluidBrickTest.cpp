@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 
+#include "DampingQuotient.h"
 #include "ConsoleCapture.h"
 #include "FormedInTurn.h"
 #include "../domain/record_checks.h"
@@ -609,6 +610,35 @@ TEST(FluidBrick, InterfaceFaceNodesTakeTheFacePressureForceAlone) {
 // Two fluid bricks of different size and trial state formed in turn with one
 // work give what each gives alone; each mass is its own rho V on each
 // displacement direction and, with no load, each force is its K u.
+// The fluid brick's damping, none, is the derivative of its force with
+// inertia in the velocities, whatever damping factors it is given (it says
+// it leaves them out).
+TEST(FluidBrick, DampingIsTheDerivativeOfTheForceInTheVelocities) {
+    for (bool factors : {false, true}) {
+        SCOPED_TRACE(factors ? "Rayleigh factors given" : "no damping factors");
+        OneBrick one(cube(1.5));
+        for (int a = 0; a < 8; ++a) {
+            Vector u(4), v(4), acc(4);
+            for (int d = 0; d < 4; ++d) {
+                u(d) = 1e-3 * std::sin(1.0 + a + d) + (d == 3 ? 10.0 * a : 0.0);
+                v(d) = 0.1 * std::cos(2.0 * a - d);
+                acc(d) = std::sin(0.5 * a + 3.0 * d);
+            }
+            Node& node = *one.domain.getNode(101 + a);
+            node.setTrialDisp(u);
+            node.setTrialVel(v);
+            node.setTrialAccel(acc);
+        }
+        if (factors) {
+            ASSERT_EQ(one.brick->setDampingFactors(0.7, 2e-3, 0.0, 0.0, "Initial_Stiffness", "Rayleigh"), 0);
+            EXPECT_NE(one.brick->dampingInPlaceOfFactors(), nullptr);
+        }
+        ConsoleCapture quiet;
+        damping_quotient::expectDampingIsTheVelocityDerivative(*one.brick);
+        quiet.finish();
+    }
+}
+
 TEST(FluidBrick, TwoBricksFormedInTurnGiveWhatEachGivesAlone) {
     const double edges[2] = {1.0, 2.5};
     OneBrick small(cube(edges[0])), large(cube(edges[1], {4.0, 0.0, -1.0}));
