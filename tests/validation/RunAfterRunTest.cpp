@@ -743,7 +743,9 @@ InputFile restartFileOf(const VeskRun& run)
 // raised from 2 to 4 kg, or a second oscillator added (from rest, under its
 // own 30 N, as if it had been in its place at rest through the first run;
 // in a run of the same stage its rows are in the stage's file, without
-// values before it was there). A restart file keeps no TR-BDF2
+// values before it was there), or its acceleration output switched off (a
+// switch that changes the datasets of the stage's file made it start the
+// file afresh, dropping the columns before it). A restart file keeps no TR-BDF2
 // history: the run read back from one starts the scheme again. Before, a
 // second run of the same stage kept the accelerations the first ended with
 // (5.3 % of the peak off for a force added, 8.8 % for a load removed) and
@@ -773,6 +775,9 @@ TEST(RunAfterRun, EveryChangeBetweenTwoRunsGivesTheSchemesRecursion)
          mOsc, fOsc - mOsc * 1.0},
         {"its mass raised", "add mass to node No 202 mx = 4*kg my = 4*kg mz = 4*kg;\n", 4.0, fOsc},
         {"a part added", secondPart, mOsc, fOsc, true},
+        // The file is written anew without the accelerations, keeping the
+        // displacements of the steps before the switch.
+        {"its acceleration output switched off", "disable acceleration output;\n", mOsc, fOsc},
     };
     enum class Way { sameStage, newStage, restartFile };
     const std::pair<Way, const char*> ways[] = {
