@@ -660,8 +660,9 @@ INSTANTIATE_TEST_SUITE_P(Runs, StochasticRunHeldMotion, testing::Bool(),
 // inertia load -(m21 + m22) a_g). Against Newmark's rule written out here, each
 // run started from its equation of motion; a new stage counts its time from 0.
 // An elastic load case, and the model built anew after the wipe, start from
-// rest under 5 kN of their own. (A change within the stage, where the second
-// run's start is not solved again, is left out here.)
+// rest under 5 kN of their own. Within one stage the second run's start was
+// not solved again: a force added left the tip 2.75 % of its peak off, the
+// force removed 6.8 %, a ground added 0.2 %.
 enum class Between { sameStage, newStage, restartFile, elasticLoadCase, wipe };
 
 struct BetweenCase {
@@ -683,6 +684,10 @@ const std::vector<BetweenCase>& betweenCases()
     const double shaken = 1000.0 * A * L / 2.0;
     static const std::vector<BetweenCase> all = {
         {"same_stage_nothing_changed", Between::sameStage, "", [](double) { return F; }},
+        {"same_stage_force_added", Between::sameStage, halfAtOnce, [](double) { return 1.5 * F; }},
+        {"same_stage_force_removed", Between::sameStage, "remove load No 1;\n", [](double) { return 0.0; }},
+        {"same_stage_ground_added", Between::sameStage, uniformShaking,
+         [=](double t) { return F - shaken * shaking(t); }},
         {"new_stage_nothing_changed", Between::newStage, "", [](double) { return F; }},
         {"new_stage_force_added", Between::newStage, halfAtOnce, [](double) { return 1.5 * F; }},
         {"new_stage_force_removed", Between::newStage, "remove load No 1;\n", [](double) { return 0.0; }},
