@@ -11,6 +11,7 @@
 #include "domain/MP_Constraint.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
+#include "domain/TiedDofs.h"
 #include "numerics/Parallel.h"
 #include "numerics/StepTimers.h"
 
@@ -264,6 +265,30 @@ int Domain::calculateNodalReactions(int flag) {
     SP_ConstraintIter& sps = getSPs();
     while (SP_Constraint* sp = sps()) fixedNodes.insert(sp->getNodeTag());
 
+    // A support holds every DOF that equal-DOF ties join to its DOF, so the
+    // forces on those DOFs reach it through the ties: their nodes' reactions
+    // are formed too and handed to the support below.
+    struct Handed {
+        TiedDofs::Dof from;
+        TiedDofs::Dof to;
+    };
+    std::vector<Handed> handed;
+    if (getNumMPs() > 0) {
+        std::set<TiedDofs::Dof> supported;
+        for (SP_ConstraintIter& all = getSPs(); SP_Constraint* sp = all();)
+            supported.insert({sp->getNodeTag(), sp->getDOF_Number()});
+        const TiedDofs tied(*this);
+        for (const std::vector<TiedDofs::Dof>& set : tied.sets()) {
+            const auto support = std::ranges::find_if(set, [&](const TiedDofs::Dof& d) { return supported.count(d) > 0; });
+            if (support == set.end()) continue;
+            for (const TiedDofs::Dof& d : set)
+                if (supported.count(d) == 0) {
+                    handed.push_back({d, *support});
+                    fixedNodes.insert(d.node);
+                }
+        }
+    }
+
     std::set<int> connected;
     for (int nodeTag : fixedNodes) {
         Node* node = getNode(nodeTag);
@@ -273,6 +298,18 @@ int Domain::calculateNodalReactions(int flag) {
     }
     for (int elementTag : connected)
         if (Element* element = getElement(elementTag)) element->addResistingForceToNodalReaction(flag);
+    // The first supported DOF of each set (in node, then DOF order) takes
+    // what its tied DOFs carry; the tied DOFs keep none.
+    for (const Handed& h : handed) {
+        Node* from = getNode(h.from.node);
+        Node* to = getNode(h.to.node);
+        if (from == nullptr || to == nullptr) continue;
+        Vector& fromReaction = const_cast<Vector&>(from->getReaction());
+        Vector& toReaction = const_cast<Vector&>(to->getReaction());
+        if (h.from.dof >= fromReaction.size() || h.to.dof >= toReaction.size()) continue;
+        toReaction[h.to.dof] += fromReaction[h.from.dof];
+        fromReaction[h.from.dof] = 0.0;
+    }
     return 0;
 }
 

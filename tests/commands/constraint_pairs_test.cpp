@@ -298,3 +298,47 @@ TEST_F(ConstraintPairs, AnEigenRunHoldsTheMasterOfASupportedSlave)
         EXPECT_NEAR(values(0), k2 / 2.0, 1e-9 * k2);
     }
 }
+
+// A support that holds tied DOFs carries what acts on all of them: the
+// support's reaction takes the loads and element forces of the DOFs the ties
+// join to it, so the reactions balance the loads. The load P on node 2 or 3
+// (a held DOF: nothing moves, P goes straight into the support), or on node
+// 4 through the spring k2; a value d of the slave stretches k1 by d, whose
+// k1 d the support of node 1 takes back.
+TEST_F(ConstraintPairs, ASupportOfTiedDOFsTakesTheirForces)
+{
+    struct Case {
+        const char* name;
+        Statements statements;
+        int loaded;
+        std::vector<std::pair<int, double>> reactions;  // node, its reaction along ux
+    };
+    const std::vector<Case> cases = {
+        {"a support of the slave, the master loaded", {fix(3), tie(2, 3)}, 2, {{3, -P}, {1, 0.0}, {6, 0.0}}},
+        {"a support of the master, the slave loaded", {fix(2), tieByDofs(2, 3)}, 3, {{2, -P}, {1, 0.0}}},
+        {"a support of the slave, the load beyond it", {fix(3), tie(2, 3)}, 4, {{3, -P}, {1, 0.0}}},
+        {"a support of the second master", {tie(2, 3), tie(5, 3), fix(5)}, 2, {{5, -P}, {1, 0.0}, {6, 0.0}}},
+        {"supports of both", {fix(2), fix(3), tie(2, 3)}, 3, {{2, 0.0}, {3, -P}, {1, 0.0}}},
+        {"a value of the slave", {value(3, d), tie(2, 3)}, 4, {{3, k1 * d - P}, {1, -k1 * d}}},
+        {"a tie with no support", {tie(2, 3)}, 4, {{1, -P}, {6, 0.0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        build();
+        ASSERT_TRUE(give(c.statements, false));
+        ASSERT_EQ(add_load(90, c.loaded, P, 0.0, 0.0), 0);
+        staticPieces();
+        int result = -1;
+        const std::string out = quiet([&] { result = simulate_using_static_multistep(1); });
+        ASSERT_EQ(result, 0) << out;
+        ASSERT_EQ(theDomain.calculateNodalReactions(0), 0);
+        double sum = 0.0;
+        for (auto [node, expected] : c.reactions) {
+            const double reaction = theDomain.getNode(node)->getReaction()(0);
+            EXPECT_NEAR(reaction, expected, 1e-9 * P) << "node " << node;
+            sum += reaction;
+        }
+        EXPECT_NEAR(sum, -P, 1e-9 * P);
+    }
+}
