@@ -58,7 +58,12 @@ done
 if [ -z "$python" ]; then
   fail "no Python with h5py and numpy to run examples/read_results.py (Debian: python3-h5py)"
 elif "$python" examples/read_results.py >read_results.out 2>&1; then
-  echo "ok: read_results.py"; passed=$((passed + 1))
+  # After every example, it checks every file it reads.
+  if grep -q "not checked" read_results.out; then
+    fail "examples/read_results.py left files out:"; grep "not checked" read_results.out
+  else
+    echo "ok: read_results.py"; passed=$((passed + 1))
+  fi
 else
   fail "examples/read_results.py found values that differ:"; cat read_results.out
 fi
