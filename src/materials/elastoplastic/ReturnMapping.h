@@ -485,6 +485,11 @@ public:
         }
     }
 
+    // Whether a failed attempt keeps quiet about why it failed: for a caller
+    // that tries the increment again in other sizes and reports the failure
+    // in its own words (it stays set until changed).
+    void quiet(bool q) { quietAttempts = q; }
+
     // Brent's search for the fraction x in [0, 1] at which the straight
     // stress path from a to b crosses the yield surface; -1 when the yield
     // values at the ends have the same sign. After the iteration cap the best

@@ -309,32 +309,58 @@ int NewTemplate3Dep::integrateWith(const Tensor2& depsilon) {
     StoreModel<NQ> model(*store_, *elastic_, *yield_, *flow_, scalarLaws_, tensorLaws_, commitStrain_ + depsilon);
     elastoplastic::ReturnMapping<StoreModel<NQ>> engine(model, settings_, policy_, report_);
     elastoplastic::TrialPoint out;
-    int engineMethod = 4;
+    // One attempt of the whole increment from the committed state (the
+    // engine restores the store's committed internal variables first).
+    auto attempt = [&](int engineMethod) {
+        for (auto& law : tensorLaws_) law->startIncrement(commitStress_, *store_);
+        return engine.integrate(engineMethod, depsilon, commitStress_, commitPlastic_, out);
+    };
+    // Backward Euler in n equal sub-increments: the engine divides by the
+    // allowed size, set between n - 1 and n of them.
+    auto implicitIn = [&](int n) {
+        settings_.n_max_iterations = maxIterations_;
+        policy_.subincrements = elastoplastic::ReturnMappingPolicy::Subincrements::Equal;
+        const double largest = elastoplastic::maxAbs(depsilon);
+        settings_.allowed_subincrement = largest > 0.0 ? largest / (n - 0.5) : 1.0;
+        return attempt(3);
+    };
+    int result = -1;
     switch (method_) {
         case Explicit:
         case ScaledExplicit:
             settings_.n_max_iterations = subincrements_;
-            engineMethod = 4;
+            result = attempt(4);
             break;
-        case Implicit: {
-            // Equal sub-increments: the engine divides by the allowed size.
-            settings_.n_max_iterations = maxIterations_;
-            policy_.subincrements = elastoplastic::ReturnMappingPolicy::Subincrements::Equal;
-            const double largest = elastoplastic::maxAbs(depsilon);
-            settings_.allowed_subincrement = largest > 0.0 ? largest / (subincrements_ - 0.5) : 1.0;
-            engineMethod = 3;
+        case Implicit: result = implicitIn(subincrements_); break;
+        case ImplicitLineSearch: {
+            // The whole increment in 1, 2, 4 ... equal sub-increments, each
+            // attempt from the committed state; a diverged attempt says so
+            // once and leaves nothing behind (the trial state and the tangent
+            // are written from a converged one only).
+            subincrements_ = 1;
+            engine.quiet(true);
+            int attempts = 0;
+            for (int n = 1; n <= maxDoublingSubincrements; n *= 2) {
+                ++attempts;
+                if (implicitIn(n) == 0) {
+                    result = 0;
+                    break;
+                }
+                std::cout << "Error, NewTemplate3Dep::Backward Agorithm, this->divergeOrnot = 1 !" << std::endl;
+            }
+            report_.attempts = attempts;
+            if (result != 0)
+                std::cout << "NewTemplate3Dep::ImplicitLineSearch: material " << getTag()
+                          << ": the increment (largest strain component " << elastoplastic::maxAbs(depsilon)
+                          << ") diverges in 1, 2, 4, ... and " << maxDoublingSubincrements
+                          << " equal sub-increments, the most this method takes; smaller load steps, or a larger "
+                             "maximum_number_of_iterations (it is "
+                          << maxIterations_ << "), let it converge" << integrationPlaceText() << "." << std::endl;
             break;
         }
-        case ImplicitLineSearch:
-            settings_.n_max_iterations = maxIterations_;
-            policy_.subincrements = elastoplastic::ReturnMappingPolicy::Subincrements::Halving;
-            settings_.allowed_subincrement = elastoplastic::maxAbs(depsilon) / policy_.maxSubincrements;
-            engineMethod = 3;
-            break;
         default: return -1;
     }
-    for (auto& law : tensorLaws_) law->startIncrement(commitStress_, *store_);
-    if (engine.integrate(engineMethod, depsilon, commitStress_, commitPlastic_, out) != 0) return -1;
+    if (result != 0) return -1;
     trialStress_ = out.stress;
     trialPlastic_ = out.plasticStrain;
     stiffness_ = out.tangent;

@@ -12,8 +12,11 @@
 //                        internal variables moved at each sub-increment's
 //                        start stress
 //   1 Implicit           backward Euler in N equal sub-increments
-//   2 ImplicitLineSearch backward Euler whose rejected sub-increments are
-//                        halved (no line search), at most 1024 attempts
+//   2 ImplicitLineSearch backward Euler of the whole increment in 1 equal
+//                        sub-increment, and after an attempt that diverges
+//                        (does not converge) in 2, 4, 8 ... up to 1024, each
+//                        attempt from the committed state, as every update
+//                        (no line search); number_of_subincrements becomes 1
 //   3 ScaledExplicit     as 0, each plastic sub-increment pulled back towards
 //                        the updated surface
 // The store holds at most one internal scalar and two internal tensors.
@@ -39,6 +42,9 @@ public:
     using Tensor4 = elastoplastic::Tensor4;
 
     enum Method { Explicit = 0, Implicit = 1, ImplicitLineSearch = 2, ScaledExplicit = 3 };
+    // The most equal sub-increments ImplicitLineSearch divides an increment
+    // into; an increment that diverges in as many fails.
+    static constexpr int maxDoublingSubincrements = 1024;
 
     // Takes copies of the store and of every component; scalarLaws and
     // tensorLaws hold as many laws as the store has internal scalars and
@@ -99,6 +105,7 @@ public:
     const MaterialParameter& store() const { return *store_; }
     const elastoplastic::IntegrationReport& report() const { return report_; }
     int method() const { return method_; }
+    int subincrements() const { return subincrements_; }
 
     // Integrates a total strain (the engine's tensor form).
     int setTrialStrainTensor(const Tensor2& strain);

@@ -215,10 +215,10 @@ TEST(NewTemplateSanisand, RevertForgetsATrialReversal) {
 }
 
 // The implicit methods (one backward-Euler step per strain step of 0.05 %,
-// and the one that halves rejected steps) follow the explicit method's
-// drained path of a dense sample (steps of 0.0125 %, 50 sub-increments each)
-// through its peak to 15 % axial strain: stress ratio and mean pressure
-// agree within 0.3 %, the volumetric strain within 1 %.
+// and the one that doubles its steps after a diverged attempt) follow the
+// explicit method's drained path of a dense sample (steps of 0.0125 %, 50
+// sub-increments each) through its peak to 15 % axial strain: stress ratio
+// and mean pressure agree within 0.3 %, the volumetric strain within 1 %.
 TEST(NewTemplateSanisand, ImplicitMethodsFollowTheExplicitDrainedPath) {
     for (int model : {2004, 2008}) {
         auto make = [&](int method, int subincrements) {
