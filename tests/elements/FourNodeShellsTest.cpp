@@ -655,8 +655,10 @@ TEST(FourNodeShells, RestartRecordsKeepTheCommittedState) {
 }
 
 TEST(FourNodeQuad, EnergiesAndDamageRowsAreEachElementsOwn) {
-    // Two quadrilaterals side by side, strained differently: each keeps its
-    // own running totals (the other's calls add nothing to them), the rows
+    // Two quadrilaterals side by side, strained differently and the step
+    // committed: each keeps its own running totals, which count the step
+    // once (asking for the outputs again, its own or the other's, adds
+    // nothing to them: before, every call added the step again), the rows
     // are 12 per Gauss point and per element with 10 and 11 zero, and the
     // concrete's two damage indices fill the first two of the six damage
     // rows of a Gauss point, the other four zero.
@@ -668,15 +670,19 @@ TEST(FourNodeQuad, EnergiesAndDamageRowsAreEachElementsOwn) {
     Element& b = *model.elements[1];
     a.update();
     b.update();
+    a.commitState();
+    b.commitState();
     const std::vector<float> first = a.getEnergyDensityGPOutput();
     ASSERT_EQ(first.size(), 48u);
     const float increment = first[2];
     ASSERT_GT(increment, 0.0f);
     EXPECT_FLOAT_EQ(first[3], increment);
     b.getEnergyDensityGPOutput();
-    b.getEnergyDensityGPOutput();
+    const float other = b.getEnergyDensityGPOutput()[2];
+    EXPECT_GT(other, increment);
     const std::vector<float> second = a.getEnergyDensityGPOutput();
-    EXPECT_FLOAT_EQ(second[3], 2.0f * increment);
+    EXPECT_FLOAT_EQ(second[2], increment);
+    EXPECT_FLOAT_EQ(second[3], increment);
     for (int g = 0; g < 4; ++g) EXPECT_EQ(second[12 * g + 10], 0.0f) << g;
 
     const std::vector<float> elementA = a.getEnergyDensityElementOutput();
@@ -684,7 +690,8 @@ TEST(FourNodeQuad, EnergiesAndDamageRowsAreEachElementsOwn) {
     b.getEnergyDensityElementOutput();
     const std::vector<float> elementA2 = a.getEnergyDensityElementOutput();
     EXPECT_GT(elementA[2], 0.0f);
-    EXPECT_FLOAT_EQ(elementA2[3], 2.0f * elementA[2]);
+    EXPECT_FLOAT_EQ(elementA[3], elementA[2]);
+    EXPECT_FLOAT_EQ(elementA2[3], elementA[2]);
     EXPECT_EQ(elementA2[10], 0.0f);
     EXPECT_EQ(elementA2[11], 0.0f);
     EXPECT_EQ(a.getEnergyElementOutput().size(), 12u);

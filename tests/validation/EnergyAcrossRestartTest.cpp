@@ -254,3 +254,141 @@ TEST(EnergyAcrossRestart, AnElasticLoadCaseCountsItsEnergiesFromTheUnloadedModel
         }
     }
 }
+
+namespace {
+
+// A wall of one ElasticFourNodeQuad, 1 m x 1 m in the y-z plane and 0.2 m
+// thick, on rollers (the base held along z, node 1 along y too), of a
+// concrete whose strengths 100 kPa does not reach: 10 kN down on each top
+// node is a uniaxial stress p = 100 kPa, W = p^2 V / (2 E) with V = 0.2 m^3,
+// E = 30 GPa.
+std::string rollerWall() {
+    return "model name \"energies\";\n"
+           "add material No 2 type PlasticDamageConcretePlaneStress elastic_modulus = 30*GPa poisson_ratio = 0.2 "
+           "tensile_yield_strength = 3*MPa compressive_yield_strength = 30*MPa plastic_deformation_rate = 0.4 "
+           "damage_parameter_Ap = 0.5 damage_parameter_An = 2 damage_parameter_Bn = 0.75;\n"
+           "add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;\nadd node No 2 at (0*m, 1*m, 0*m) with 3 dofs;\n"
+           "add node No 3 at (0*m, 1*m, 1*m) with 3 dofs;\nadd node No 4 at (0*m, 0*m, 1*m) with 3 dofs;\n"
+           "add element No 1 type ElasticFourNodeQuad with nodes (1, 2, 3, 4) use material No 2 thickness = 0.2*m;\n"
+           "fix node No 1 dofs ux uy uz;\nfix node No 2 dofs ux uz;\nfix node No 3 dofs ux;\nfix node No 4 dofs ux;\n"
+           "new loading stage \"held\";\n"
+           "add load No 1 to node No 3 type linear Fz = -10*kN;\nadd load No 2 to node No 4 type linear Fz = -10*kN;\n";
+}
+
+// A cantilever of one BeamColumnDispFiber3d, 3 m along z, on a section of
+// four elastic steel fibres of 25 cm^2 at (+-5 cm, +-5 cm): E I = 200 GPa x
+// 4 x 25e-4 x 0.05^2 = 5e6 N m^2 about either axis; 1 kN across its tip
+// stores W = P^2 L^3 / (6 E I), which its cubic displacements hold exactly.
+std::string fibreCantilever() {
+    std::string s = "model name \"energies\";\n"
+                    "add material No 1 type uniaxial_elastic elastic_modulus = 200*GPa viscoelastic_modulus = 0*Pa*s;\n"
+                    "add section No 1 type FiberSection TorsionConstant_GJ = 1000*kN*m^2;\n";
+    const char* at[] = {"(0.05*m, 0.05*m)", "(-0.05*m, 0.05*m)", "(0.05*m, -0.05*m)", "(-0.05*m, -0.05*m)"};
+    for (int i = 0; i < 4; ++i)
+        s += "add fiber No " + std::to_string(i + 1) +
+             " using material No 1 to section No 1 fiber_cross_section = 0.0025*m^2 fiber_location = " + at[i] + ";\n";
+    return s + "add node No 1 at (0*m, 0*m, 0*m) with 6 dofs;\nadd node No 2 at (0*m, 0*m, 3*m) with 6 dofs;\n"
+               "add element No 1 type BeamColumnDispFiber3d with nodes (1, 2) number_of_integration_points = 5 "
+               "section_number = 1 mass_density = 0*kg/m^3 xz_plane_vector = (0, 1, 0) joint_1_offset = (0*m, 0*m, "
+               "0*m) joint_2_offset = (0*m, 0*m, 0*m);\n"
+               "fix node No 1 dofs all;\nnew loading stage \"held\";\n"
+               "add load No 1 to node No 2 type linear Fy = 1*kN;\n";
+}
+
+// The load in four static steps of 0.25, written every second step.
+const char* const fourSteps =
+    "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\ndefine load factor increment 0.25;\n"
+    "output every 2 steps;\nsimulate 4 steps using static algorithm;\n";
+
+}  // namespace
+
+// The plane quadrilateral and the displacement-based fibre beam count each
+// committed step's energy once: the stage that loads them (four steps,
+// written every second one) writes the closed form W as the strain energy
+// and the input energy, the next stage (one step more, nothing added) W in
+// both its columns with no increment, and the same stage read back from a
+// restart file the same increments and input energy with its element's
+// totals not known (NaN: the element's restart record holds its state, not
+// the energies summed to it); an elastic load case of the model read back
+// counts from the unloaded model again, W. Before, both classes added the
+// last step's increments to their totals every time the outputs were
+// written: the totals skipped the steps between outputs, and the stage after
+// "held" wrote 2 W (the quad 0.0658 J for 0.0329 J, the beam 1.8 J for 0.9
+// J), the stage read back 0; the quad's energies were those of a 1 m thick
+// wall (its material's thickness, 1, for the element's 0.2 m) and took each
+// step at its end stress (1 W more from rest in one step).
+TEST(EnergyAcrossRestart, PlaneQuadAndFibreBeamCountEachCommittedStepOnce) {
+    const double p = 100e3, Ewall = 30e9, P = 1e3, L = 3.0, EI = 200e9 * 4 * 25e-4 * 0.05 * 0.05;
+    const struct {
+        const char* name;
+        std::string model;
+        double stored;
+        bool gaussPoints;
+    } cases[] = {{"ElasticFourNodeQuad", rollerWall(), p * p * 0.2 / (2.0 * Ewall), true},
+                 {"BeamColumnDispFiber3d", fibreCantilever(), P * P * L * L * L / (6.0 * EI), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double W = c.stored, tol = 1e-4 * W;
+        const std::string tag = std::string("energy_steps_") + c.name;
+        const VeskRun straight = runVesk(tag + "_straight", c.model + fourSteps + freeStage);
+        ASSERT_EQ(straight.status, 0) << straight.output;
+        const VeskRun saving = runVesk(tag + "_saving", c.model + fourSteps + "save model;\nbye;\n");
+        ASSERT_EQ(saving.status, 0) << saving.output;
+        const std::string saved = restartFileOf(saving);
+        ASSERT_FALSE(saved.empty()) << saving.output;
+        const std::string file = readFile(saving.folder / saved);
+        const VeskRun continued = runVesk(tag + "_continued", "restart model using file \"" + saved + "\";\n" + freeStage,
+                                          {{saved, file}});
+        ASSERT_EQ(continued.status, 0) << continued.output;
+
+        auto inputAt = [](const StageResults& r, int col) {
+            const std::vector<float> in = r.file.floats("Energy/Nodal_Input_Energy");
+            double sum = 0.0;
+            for (std::size_t row = 0; row < in.size() / r.steps(); ++row) sum += in[row * r.steps() + col];
+            return sum;
+        };
+        const StageResults held(straight.resultFile("energies", "held"));
+        ASSERT_TRUE(held.ok()) << straight.output;
+        ASSERT_EQ(held.steps(), 3);
+        const std::vector<float> h = held.file.floats("Energy/Energy_Element");
+        EXPECT_NEAR(h[3 * 3 + 2], W, tol) << "strain energy after four steps";
+        EXPECT_NEAR(h[3 * 3 + 1], W / 4, tol) << "strain energy after two steps";
+        EXPECT_NEAR(inputAt(held, 2), W, tol);
+        if (c.gaussPoints) {
+            const std::vector<float> g = held.file.floats("Energy/Energy_Density_GP");
+            ASSERT_EQ(g.size(), 48u * 3);
+            for (int point = 0; point < 4; ++point)
+                EXPECT_NEAR(g[(12 * point + 3) * 3 + 2], W / 0.2, 1e-4 * W / 0.2) << "Gauss point " << point;
+        }
+
+        const StageResults a(straight.resultFile("energies", "free")), b(continued.resultFile("energies", "free"));
+        ASSERT_TRUE(a.ok() && b.ok()) << continued.output;
+        ASSERT_EQ(a.steps(), 2);
+        ASSERT_EQ(b.steps(), 2);
+        const std::vector<float> ea = a.file.floats("Energy/Energy_Element"), eb = b.file.floats("Energy/Energy_Element");
+        ASSERT_EQ(ea.size(), 24u);
+        ASSERT_EQ(eb.size(), 24u);
+        for (int col = 0; col < 2; ++col) {
+            SCOPED_TRACE("column " + std::to_string(col));
+            EXPECT_NEAR(ea[2 * 2 + col], 0.0, tol) << "straight, increment";
+            EXPECT_NEAR(ea[3 * 2 + col], W, tol) << "straight, total";
+            EXPECT_NEAR(eb[2 * 2 + col], 0.0, tol) << "read back, increment";
+            EXPECT_TRUE(std::isnan(eb[3 * 2 + col])) << "read back, total " << eb[3 * 2 + col];
+            EXPECT_NEAR(inputAt(a, col), W, tol);
+            EXPECT_NEAR(inputAt(b, col), W, tol);
+        }
+
+        // A load case of the model read back starts from the unloaded model.
+        const VeskRun again =
+            runVesk(tag + "_case", "restart model using file \"" + saved + "\";\nnew elastic loading case \"c\";\n" +
+                                       c.model.substr(c.model.find("add load No 1")) + fourSteps + "bye;\n",
+                    {{saved, file}});
+        ASSERT_EQ(again.status, 0) << again.output;
+        const StageResults r(again.resultFile("energies", "c"));
+        ASSERT_TRUE(r.ok()) << again.output;
+        ASSERT_EQ(r.steps(), 3);
+        const std::vector<float> e = r.file.floats("Energy/Energy_Element");
+        EXPECT_NEAR(e[3 * 3 + 2], W, tol) << "the load case's strain energy";
+        EXPECT_NEAR(inputAt(r, 2), W, tol);
+    }
+}

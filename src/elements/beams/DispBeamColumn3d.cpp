@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <iostream>
 #include <string>
 
@@ -148,7 +149,22 @@ int DispBeamColumn3d::commitState() {
     for (int i = 0; i < numSections; ++i) result += theSections[i]->commitState();
     if (crdTransf) result += crdTransf->commitState();
     dampingWorkSum += dampingWorkStep;
+    // The step's energy increments, read once the sections took the step.
+    readStepDensities();
+    for (int k = 0; k < 3; ++k) densitySum[k] += stepDensity[k];
     return result;
+}
+
+void DispBeamColumn3d::readStepDensities() {
+    for (double& d : stepDensity) d = 0.0;
+    if (!active() || !theSections[0]->givesEnergyIncrements()) return;
+    double wt[maxSections], xi[maxSections];
+    locationsAndWeights(xi, wt);
+    for (int i = 0; i < numSections; ++i) {
+        stepDensity[0] += wt[i] * theSections[i]->getSectionEnergyDensity_SE_Incr();
+        stepDensity[1] += wt[i] * theSections[i]->getSectionEnergyDensity_PF_Incr();
+        stepDensity[2] += wt[i] * theSections[i]->getSectionEnergyDensity_PD_Incr();
+    }
 }
 
 int DispBeamColumn3d::revertToLastCommit() {
@@ -162,8 +178,10 @@ int DispBeamColumn3d::revertToLastCommit() {
 int DispBeamColumn3d::revertToStart() {
     // Back at the start the running energies are 0 (an elastic load case
     // counts from the unloaded element).
-    keDensityLast = seDensitySum = pfDensitySum = pdDensitySum = 0.0;
+    keDensityLast = 0.0;
+    for (int k = 0; k < 3; ++k) stepDensity[k] = densitySum[k] = 0.0;
     dampingWorkStep = dampingWorkSum = 0.0;
+    totalsKnown = true;
     int result = 0;
     for (int i = 0; i < numSections; ++i) result += theSections[i]->revertToStart();
     if (crdTransf && attached()) result += crdTransf->revertToStart();
@@ -458,24 +476,17 @@ const std::vector<float>& DispBeamColumn3d::getEnergyDensityElementOutput() {
     std::vector<float>& D = s.energyDensity;
     for (float& d : D) d = 0.0f;
     if (!active()) return D;
-    double wt[maxSections], xi[maxSections];
-    locationsAndWeights(xi, wt);
     const double L = crdTransf->getInitialLength();
     SectionForceDeformation& first = *theSections[0];
     const double A = first.givesCrossSectionArea() ? first.getCrossSectionArea() : 0.0;
     const double V = L * A;
 
-    // Sections that keep no energies give none (asked once, not per call).
-    if (first.givesEnergyIncrements()) {
-        double se = 0.0, pf = 0.0, pd = 0.0;
-        for (int i = 0; i < numSections; ++i) {
-            se += wt[i] * theSections[i]->getSectionEnergyDensity_SE_Incr();
-            pf += wt[i] * theSections[i]->getSectionEnergyDensity_PF_Incr();
-            pd += wt[i] * theSections[i]->getSectionEnergyDensity_PD_Incr();
-        }
-        D[2] = static_cast<float>(se);
-        D[4] = static_cast<float>(pf);
-        D[6] = static_cast<float>(pd);
+    // The increments of the last committed step, and the totals of the
+    // committed steps (sections that keep no energies give none).
+    const float unknown = std::numeric_limits<float>::quiet_NaN();
+    for (int k = 0; k < 3; ++k) {
+        D[2 + 2 * k] = static_cast<float>(stepDensity[k]);
+        D[3 + 2 * k] = totalsKnown ? static_cast<float>(densitySum[k]) : unknown;
     }
 
     // Kinetic energy of the nodes' velocities through the mass, per volume;
@@ -495,12 +506,6 @@ const std::vector<float>& DispBeamColumn3d::getEnergyDensityElementOutput() {
     D[0] = static_cast<float>(k - keDensityLast);
     D[1] = static_cast<float>(k);
     keDensityLast = k;
-    seDensitySum += D[2];
-    pfDensitySum += D[4];
-    pdDensitySum += D[6];
-    D[3] = static_cast<float>(seDensitySum);
-    D[5] = static_cast<float>(pfDensitySum);
-    D[7] = static_cast<float>(pdDensitySum);
     return D;
 }
 
@@ -514,19 +519,21 @@ const std::vector<float>& DispBeamColumn3d::getEnergyElementOutput() {
     const double V = crdTransf->getInitialLength() * A;
     for (int k = 0; k < 8; ++k) E[k] = static_cast<float>(s.energyDensity[k] * V);
     E[8] = static_cast<float>(dampingWorkStep);
-    E[9] = static_cast<float>(dampingWorkSum);
+    E[9] = totalsKnown ? static_cast<float>(dampingWorkSum) : std::numeric_limits<float>::quiet_NaN();
     return E;
 }
 
 const std::vector<float>& DispBeamColumn3d::getEnergyTotalOutput() {
     Shared& s = shared();
     std::vector<float>& T = s.energyTotal;
-    const std::vector<float>& E = s.energy;
-    T[0] += E[0];
-    T[1] += E[2];
-    T[2] += E[4];
-    T[3] += E[6];
-    T[4] += E[8];
+    // The totals of the kinetic, strain, plastic free and plastic
+    // dissipation energies and of the damping work (J).
+    const std::vector<float>& E = getEnergyElementOutput();
+    T[0] = E[1];
+    T[1] = E[3];
+    T[2] = E[5];
+    T[3] = E[7];
+    T[4] = E[9];
     return T;
 }
 
@@ -701,4 +708,9 @@ void DispBeamColumn3d::record(RecordIO& r) {
     theSections = std::move(read);
     if (damping.given()) damping.give(*this);
     complete = true;
+    // The record holds the state, not the energies summed to it.
+    keDensityLast = 0.0;
+    for (int k = 0; k < 3; ++k) stepDensity[k] = densitySum[k] = 0.0;
+    dampingWorkStep = dampingWorkSum = 0.0;
+    totalsKnown = false;
 }

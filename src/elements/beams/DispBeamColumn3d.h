@@ -127,9 +127,22 @@ private:
     double q[6] = {};
     double q0[5] = {};  // basic fixed-end forces of member loads
     double p0[5] = {};  // end reactions of member loads
-    double seDensitySum = 0.0, pfDensitySum = 0.0, pdDensitySum = 0.0, keDensityLast = 0.0;
+    // The sections' strain, plastic free and plastic dissipation energy
+    // densities (weighted over the sections): the increments of the last
+    // committed step and their running totals, summed when a step is
+    // committed, so that every step counts once whatever the output
+    // frequency and however often the outputs are asked for.
+    double stepDensity[3] = {};
+    double densitySum[3] = {};
+    double keDensityLast = 0.0;
     double dampingWorkStep = 0.0;  // of the current step, set by update
     double dampingWorkSum = 0.0;   // of the converged steps
+    // The restart record holds the state, not the energies summed to it: an
+    // element read back from one does not know its totals (written NaN)
+    // until it is set back to its start.
+    bool totalsKnown = true;
+    // The sections' weighted energy-density increments of their last step.
+    void readStepDensities();
 };
 
 #endif

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iostream>
 #include <iterator>
+#include <limits>
 
 #include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
@@ -236,7 +237,21 @@ int FourNodeQuad::commitState() {
     if (result != 0) std::cerr << "FourNodeQuad::commitState () - failed in base class";
     for (NDMaterial* m : materials)
         if (m != nullptr) result += m->commitState();
+    // The step's energy increments, read once the materials took the step.
+    if (isComplete())
+        for (int g = 0; g < 4; ++g) {
+            readStepDensities(g);
+            for (int k = 0; k < 4; ++k) pointTotals[g][k] += stepDensities[g][k];
+        }
     return result;
+}
+
+void FourNodeQuad::readStepDensities(int g) {
+    NDMaterial& m = *materials[g];
+    stepDensities[g][0] = m.getEnergyDensity_SE_Incr();
+    stepDensities[g][1] = m.getEnergyDensity_PF_Incr();
+    stepDensities[g][2] = m.getEnergyDensity_PD_Incr();
+    stepDensities[g][3] = m.getEnergyDensity_IW_Incr();
 }
 
 int FourNodeQuad::revertToLastCommit() {
@@ -249,10 +264,11 @@ int FourNodeQuad::revertToLastCommit() {
 int FourNodeQuad::revertToStart() {
     // Back at the start the running energies are 0 (an elastic load case
     // counts from the unloaded element).
-    std::fill(std::begin(elementTotals), std::end(elementTotals), 0.0);
+    for (int g = 0; g < 4; ++g)
+        for (int k = 0; k < 4; ++k) stepDensities[g][k] = pointTotals[g][k] = 0.0;
+    totalsKnown = true;
+    lastKinetic = 0.0;
     std::fill(std::begin(lastDensities), std::end(lastDensities), 0.0f);
-    std::fill(std::begin(energySums), std::end(energySums), 0.0);
-    std::fill(std::begin(energyTotals), std::end(energyTotals), 0.0);
     int result = 0;
     for (NDMaterial* m : materials)
         if (m != nullptr) result += m->revertToStart();
@@ -455,7 +471,10 @@ double FourNodeQuad::getElementVolume() {
     const double(&b)[4] = x[1];
     const double area = std::fabs(0.5 * (a[0] * b[1] - b[0] * a[1] + a[1] * b[2] - b[1] * a[2] + a[2] * b[3] -
                                          b[2] * a[3] + a[3] * b[0] - b[3] * a[0]));
-    return area * (materials[0] != nullptr ? materials[0]->getMaterialThickness() : 1.0);
+    // The element's thickness, times the material's own where its stresses
+    // are forces per unit length (a layered material, on an element of
+    // thickness 1).
+    return area * thickness * (materials[0] != nullptr ? materials[0]->getMaterialThickness() : 1.0);
 }
 
 namespace {
@@ -498,20 +517,20 @@ const std::vector<float>& FourNodeQuad::getGaussOutput() {
     return out;
 }
 
+// Each point's row: the kinetic density (not kept per point: 0), then the
+// increment over the last committed step and the running total of the
+// strain, plastic free, plastic dissipation energy densities and the input
+// work; the totals NaN where the element does not know them.
 const std::vector<float>& FourNodeQuad::getEnergyDensityGPOutput() {
     std::vector<float>& out = buffer(energyGP);
     std::fill(out.begin(), out.end(), 0.0f);
     if (!isComplete()) return out;
+    const float unknown = std::numeric_limits<float>::quiet_NaN();
     for (int g = 0; g < 4; ++g) {
         float* row = out.data() + energyValuesPerPoint * g;
-        NDMaterial& m = *materials[g];
-        row[2] = static_cast<float>(m.getEnergyDensity_SE_Incr());
-        row[4] = static_cast<float>(m.getEnergyDensity_PF_Incr());
-        row[6] = static_cast<float>(m.getEnergyDensity_PD_Incr());
-        row[8] = static_cast<float>(m.getEnergyDensity_IW_Incr());
-        for (int k = 0; k < 5; ++k) {
-            energyTotals[5 * g + k] += row[2 * k];
-            row[2 * k + 1] = static_cast<float>(energyTotals[5 * g + k]);
+        for (int k = 0; k < 4; ++k) {
+            row[2 + 2 * k] = static_cast<float>(stepDensities[g][k]);
+            row[3 + 2 * k] = totalsKnown ? static_cast<float>(pointTotals[g][k]) : unknown;
         }
     }
     return out;
@@ -521,12 +540,16 @@ const std::vector<float>& FourNodeQuad::getEnergyDensityElementOutput() {
     std::vector<float>& out = buffer(energyDensityElement);
     std::fill(out.begin(), out.end(), 0.0f);
     if (!attached) return out;
-    for (int g = 0; g < 4; ++g) {
-        NDMaterial& m = *materials[g];
-        const double increments[4] = {m.getEnergyDensity_SE_Incr(), m.getEnergyDensity_PF_Incr(),
-                                      m.getEnergyDensity_PD_Incr(), m.getEnergyDensity_IW_Incr()};
-        for (int k = 0; k < 4; ++k)
-            out[2 + 2 * k] = static_cast<float>(out[2 + 2 * k] + 0.25 * static_cast<float>(increments[k]));
+    double increments[4] = {}, totals[4] = {};
+    for (int g = 0; g < 4; ++g)
+        for (int k = 0; k < 4; ++k) {
+            increments[k] += 0.25 * stepDensities[g][k];
+            totals[k] += 0.25 * pointTotals[g][k];
+        }
+    const float unknown = std::numeric_limits<float>::quiet_NaN();
+    for (int k = 0; k < 4; ++k) {
+        out[2 + 2 * k] = static_cast<float>(increments[k]);
+        out[3 + 2 * k] = totalsKnown ? static_cast<float>(totals[k]) : unknown;
     }
     const Matrix& M = getMass();
     double v[12];
@@ -538,13 +561,9 @@ const std::vector<float>& FourNodeQuad::getEnergyDensityElementOutput() {
     for (int i = 0; i < 12; ++i)
         for (int j = 0; j < 12; ++j) kinetic += 0.5 * v[i] * M(i, j) * v[j];
     const double V = getElementVolume();
-    for (int k = 1; k < 5; ++k) {
-        elementTotals[k] += out[2 * k];
-        out[2 * k + 1] = static_cast<float>(elementTotals[k]);
-    }
-    out[0] = static_cast<float>(kinetic / V - elementTotals[0]);
+    out[0] = static_cast<float>(kinetic / V - lastKinetic);
     out[1] = static_cast<float>(kinetic / V);
-    elementTotals[0] = kinetic / V;
+    lastKinetic = kinetic / V;
     for (int k = 0; k < 10; ++k) lastDensities[k] = out[k];
     return out;
 }
@@ -558,12 +577,18 @@ const std::vector<float>& FourNodeQuad::getEnergyElementOutput() {
     return out;
 }
 
+// The element's totals of the kinetic, strain, plastic free, plastic
+// dissipation energies and the input work (J).
 const std::vector<float>& FourNodeQuad::getEnergyTotalOutput() {
     std::vector<float>& out = buffer(energyTotal);
-    const double V = attached ? getElementVolume() : 0.0;
-    for (int k = 0; k < 5; ++k) {
-        energySums[k] += static_cast<float>(lastDensities[2 * k] * V);
-        out[k] = static_cast<float>(energySums[k]);
+    std::fill(out.begin(), out.end(), 0.0f);
+    if (!attached) return out;
+    const double V = getElementVolume();
+    out[0] = static_cast<float>(lastKinetic * V);
+    for (int k = 0; k < 4; ++k) {
+        double total = 0.0;
+        for (int g = 0; g < 4; ++g) total += 0.25 * pointTotals[g][k];
+        out[1 + k] = totalsKnown ? static_cast<float>(total * V) : std::numeric_limits<float>::quiet_NaN();
     }
     return out;
 }
@@ -671,6 +696,11 @@ void FourNodeQuad::record(RecordIO& r) {
         delete materials[g];
         materials[g] = read[g].release();
     }
+    // The record holds the state, not the energies summed to it.
+    for (int g = 0; g < 4; ++g)
+        for (int k = 0; k < 4; ++k) stepDensities[g][k] = pointTotals[g][k] = 0.0;
+    totalsKnown = false;
+    lastKinetic = 0.0;
     if (damping[0] != 0.0 || damping[1] != 0.0 || damping[2] != 0.0 || damping[3] != 0.0 || !dampingType.empty())
         if (setDampingFactors(damping[0], damping[1], damping[2], damping[3], stiffnessType, dampingType) != 0)
             r.refuse("");

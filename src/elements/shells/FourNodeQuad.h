@@ -149,14 +149,23 @@ private:
     Matrix gaussCoordinates{4, 3};
     int constantAxis = -1, planeAxis1 = 0, planeAxis2 = 1;
     bool attached = false;
-    // Running totals: per Gauss point the five energy densities; per element
-    // the kinetic density of the last call and the four mean densities; the
-    // densities of the last element call (for the element energies); the
-    // element energies' totals.
-    double energyTotals[20] = {};
-    double elementTotals[5] = {};
+    // The energy densities of the Gauss points (strain, plastic free, plastic
+    // dissipation, input work): each point's increments over the last
+    // committed step, and its running totals, summed when a step is
+    // committed, so that every step counts once whatever the output
+    // frequency and however often the outputs are asked for. The restart
+    // record holds no totals: an element read back from one does not know
+    // them (totalsKnown false, written NaN) until it is set back to its start.
+    double stepDensities[4][4] = {};
+    double pointTotals[4][4] = {};
+    bool totalsKnown = true;
+    // The kinetic energy density of the last element output, from which the
+    // next one's increment is counted; the densities of the last element
+    // output (for the element energies).
+    double lastKinetic = 0.0;
     float lastDensities[10] = {};
-    double energySums[5] = {};
+    // The material's energy increments at Gauss point g.
+    void readStepDensities(int g);
 };
 
 #endif

@@ -196,7 +196,11 @@ int PlasticDamageConcretePlaneStress::setTrialStrain(const Vector& strain) {
                  tP = cs * (u.posA[0] - u.posA[1]);
     const double xN = c2 * u.negA[0] + s2 * u.negA[1], yN = s2 * u.negA[0] + c2 * u.negA[1],
                  tN = cs * (u.negA[0] - u.negA[1]);
-    const double* sig = trial.sig;
+    // The work of the step at its mean stress (the trapezoid rule, exact on
+    // an elastic step: 1/2 sigma eps from rest), split into the elastic part
+    // and the part on the plastic strain; IW = SE + PF + PD.
+    double sig[3];
+    for (int i = 0; i < 3; ++i) sig[i] = 0.5 * (trial.sig[i] + committed.sig[i]);
     SE = sig[0] * (deps[0] - dEpsp[0]) + sig[1] * (deps[1] - dEpsp[1]) + sig[2] * (deps[2] - dEpsp[2]);
     IW = sig[0] * deps[0] + sig[1] * deps[1] + sig[2] * deps[2];
     PF = -0.5 * ((trial.eps[0] - trial.epsp[0]) * (xP * dDp + xN * dDn) +

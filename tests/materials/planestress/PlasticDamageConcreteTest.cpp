@@ -72,14 +72,19 @@ TEST(PlasticDamageConcrete, BelowItsThresholdsIsElasticWithTheRegularisedTangent
         EXPECT_EQ(t.PF, 0.0) << c.name;
         EXPECT_EQ(t.PD, 0.0) << c.name;
     }
-    // A pure shear increment dgamma: IW = tau dgamma with the new shear
-    // stress tau = G gamma.
+    // A pure shear increment from gamma = 1e-5 to 1.2e-5 stores the elastic
+    // work G (1.2e-5^2 - 1e-5^2) / 2 = G 1.1e-5 0.2e-5, all of it strain
+    // energy; from rest to one strain, 1/2 sigma eps (the step's end stress
+    // times its increment, counted before, was twice that from rest).
     auto m = concrete();
     m.setTrialStrain(vec({0.0, 0.0, 1e-5}));
+    const double G = E / (2 * (1 + nu));
+    EXPECT_NEAR(m.getEnergyDensity_SE_Incr(), 0.5 * G * 1e-5 * 1e-5, 1e-12 * G * 1e-10);
     m.commitState();
     m.setTrialStrain(vec({0.0, 0.0, 1.2e-5}));
-    const double G = E / (2 * (1 + nu));
-    EXPECT_NEAR(m.getEnergyDensity_IW_Incr(), G * 1.2e-5 * 0.2e-5, 1e-12 * G * 1.2e-5 * 0.2e-5);
+    const double work = G * (1.2e-5 * 1.2e-5 - 1e-5 * 1e-5) / 2;
+    EXPECT_NEAR(m.getEnergyDensity_IW_Incr(), work, 1e-12 * work);
+    EXPECT_NEAR(m.getEnergyDensity_SE_Incr(), work, 1e-12 * work);
 }
 
 TEST(PlasticDamageConcrete, UniaxialTensionFollowsTheDamageLawAndKeepsItOnUnloading) {
