@@ -297,6 +297,8 @@ void forget_restored_model()
     restartFile.clear();
 }
 
+void forget_restored_run() { restored.reset(); }
+
 const std::string& restart_file_of_model() { return restartFile; }
 
 void note_stage_begun_after_restart()

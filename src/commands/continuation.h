@@ -15,6 +15,9 @@
 void note_model_restored(const std::string& file, const std::optional<std::vector<int>>& stagePatterns);
 // The model was cleared: nothing is continued.
 void forget_restored_model();
+// The model was set back to its start (an elastic load case): no run of it
+// continues the saved one, though its model is still the file's.
+void forget_restored_run();
 // The restart file the model was last read from (empty when it was not read
 // from one since it was last cleared), for the messages of what such a file
 // does not carry.

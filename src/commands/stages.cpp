@@ -440,6 +440,10 @@ int new_elastic_load_case(std::string case_name)
     // before it (the accelerations and forces a transient run ended with,
     // its scheme's history, its result) carries into it.
     note_model_set_back();
+    // A model read from a restart file starts the case at rest at t = 0 as
+    // well: the case continues no saved run, and its runs are not told how
+    // to go on from the saved time.
+    forget_restored_run();
     theDomain.setCurrentTime(0.0);
     theDomain.setCommittedTime(0.0);
     theDomain.setStageStartTime(0.0);

@@ -998,4 +998,53 @@ TEST(RunAfterRun, ALoadCaseOrAWipeStartsTheNextRunFromRest)
     }
 }
 
+// A model read back from a restart file that a transient run saved mid-swing
+// (7 steps under 10 N), then given a new elastic load case: the case starts
+// as a fresh model at rest at t = 0, so its 30 N from rest give the scheme's
+// recursion from rest, and its run is not told to start at the saved time
+// (the case continues no saved run). Before, every such run was warned "this
+// run starts at t = 0 s, and the model ... was saved at t = 0.28 s: ...
+// start the run at the saved time", advice that would have read the case's
+// records from 0.28 s on.
+TEST(RunAfterRun, ALoadCaseOfAModelReadBackStartsFromRestWithoutContinuing)
+{
+    const std::vector<Scheme> firsts = transientSchemes(7, dtOsc, 7), seconds = transientSchemes(20, dtOsc, 20);
+    for (std::size_t s = 0; s < firsts.size(); ++s) {
+        const std::string integrator = "define dynamic integrator " + firsts[s].statement + ";\n";
+        const VeskRun saved = runVesk(
+            "case_after_restart_saved",
+            "model name \"runs\";\nnew loading stage \"s1\";\n" + spring(200, kOsc, mOsc) +
+                "add load No 201 to node No 202 type path_series Fx = 10*N time_step = 0.04*s series_file = "
+                "\"one.txt\";\n" + solve + integrator + firsts[s].run + "save model;\nbye;\n",
+            inputs());
+        ASSERT_EQ(saved.status, 0) << firsts[s].name << "\n" << saved.output;
+        std::vector<InputFile> files = inputs();
+        const InputFile file = restartFileOf(saved);
+        ASSERT_FALSE(file.first.empty()) << saved.output;
+        files.push_back(file);
+        for (const char* between : {"", "new loading stage \"s2\";\n"}) {
+            const std::string what = seconds[s].name + (*between ? ", after a stage" : "");
+            const VeskRun run = runVesk(
+                "case_after_restart", "restart model using file \"" + file.first + "\";\n" + between +
+                                          "new elastic loading case \"c\";\nadd load No 202 to node No 202 type "
+                                          "path_series Fx = " + number(fOsc) +
+                                          "*N time_step = 0.04*s series_file = \"one.txt\";\n" + solve + integrator +
+                                          seconds[s].run + "bye;\n",
+                files);
+            ASSERT_EQ(run.status, 0) << what << "\n" << run.output;
+            EXPECT_EQ(run.output.find("was saved at"), std::string::npos) << what << "\n" << run.output;
+            EXPECT_EQ(run.output.find("restart_time"), std::string::npos) << what << "\n" << run.output;
+            const StageResults r(run.resultFile("runs", "c"));
+            ASSERT_TRUE(r.ok()) << what << "\n" << run.output;
+            ASSERT_GE(r.steps(), 11) << what;
+            EXPECT_NEAR(r.times()[0], 0.0, 1e-12) << what;
+            std::vector<double> u;
+            for (int i = 0; i < r.steps(); ++i)
+                u.push_back(r.displacement(202, 0, i));
+            expectClose(u, runAfterRun({{seconds[s].name, stepsBetween(r, 0, r.steps() - 1), mOsc, fOsc}}, kOsc),
+                        what + ", against the scheme's recursion from rest");
+        }
+    }
+}
+
 } // namespace
