@@ -1,6 +1,5 @@
 #include "language/expressions.h"
 
-#include <climits>
 #include <cmath>
 #include <new>
 #include <sstream>
@@ -336,17 +335,34 @@ Quantity Negation::combineValues(Quantity const& l, Quantity const& r)
 
 Quantity Modulo::remainder(Quantity const& l, Quantity const& r)
 {
-    Quantity const q = l / r;
-    double const qv = q.Getvalue();
-    int n = INT_MIN;
-    if (!std::isnan(qv) && qv > -2147483649.0 && qv < 2147483648.0)
-        n = static_cast<int>(qv);
     // The two operands are read again, as SI values, so that a bare unit
     // variable (km: 1 with scale 1000) gives the same remainder as 1*km. An
     // operand whose reading has no effect gives what it gave a moment ago.
-    double const a = (operands_.left->readsWithoutEffects() ? l : operands_.left->value()).SIvalue();
-    double const b = (operands_.right->readsWithoutEffects() ? r : operands_.right->value()).SIvalue();
-    return Quantity(a - b * n, q.Getunit());
+    Quantity const left = operands_.left->readsWithoutEffects() ? l : operands_.left->value();
+    Quantity const right = operands_.right->readsWithoutEffects() ? r : operands_.right->value();
+    // a - n b, n the quotient a / b truncated, is of the kind of a: it is
+    // defined where b is of that kind too or a plain number. Of two other
+    // kinds (7 kN % 2 m, 7 % 2 m) it would be a value of no kind.
+    if (!isAdimensional(right) && !left.Getunit().isConvertible(right.Getunit())) {
+        std::ostringstream call;
+        call << left << " % " << right;
+        throw RunTimeException("Math error: " + call.str() +
+                               " has no value: a remainder needs a divisor of the dividend's unit kind, or a "
+                               "plain number.\n");
+    }
+    double const a = left.SIvalue();
+    double const b = right.SIvalue();
+    // a - n b with n = a / b truncated: written values (1 m % 1 cm, 7 % 0.1)
+    // leave 0, as they do in decimals, where the remainder of their binary
+    // values (fmod) would leave nearly the divisor. A quotient beyond the
+    // range of an int takes fmod, exact at any size (1e10 % 3 is 1). A
+    // division by 0 leaves the dividend, the language's rule.
+    double rest = a;
+    if (b != 0.0) {
+        double const quotient = a / b;
+        rest = std::fabs(quotient) < 2147483648.0 ? a - b * std::trunc(quotient) : std::fmod(a, b);
+    }
+    return Quantity(rest / left.Getunit().GetScale(), left.Getunit()).inSIUnits();
 }
 
 namespace {

@@ -274,10 +274,12 @@ public:
     static Quantity combine(Quantity const& l, Quantity const& r);
 };
 
-// The remainder that keeps the sign of the dividend, in the unit of the
-// quotient; each operand is evaluated twice (right, left, left, right),
-// unless reading it has no effect: then its first value serves again (a run
-// of remainders would otherwise take time exponential in its length).
+// The remainder that keeps the sign of the dividend, in the dividend's unit
+// (7 m % 2 m is 1 m); a divisor of another unit kind, not a plain number,
+// throws RunTimeException naming both. Each operand is evaluated twice
+// (right, left, left, right), unless reading it has no effect: then its
+// first value serves again (a run of remainders would otherwise take time
+// exponential in its length).
 class Modulo : public Arithmetic<Modulo>
 {
 public:

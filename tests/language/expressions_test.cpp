@@ -50,7 +50,10 @@ TEST(Expressions, RightOperandRunsFirst)
     EXPECT_EQ(log, "RL");
 }
 
-TEST(Expressions, ModuloKeepsTheSignOfTheDividend)
+// The remainder r = a - n b (n the quotient a / b truncated towards 0) has
+// the sign and the unit of the dividend a, and |r| < |b| whatever the size of
+// the quotient: each value below is by hand.
+TEST(Expressions, ModuloKeepsTheSignAndTheUnitOfTheDividend)
 {
     VariableTable vars{{"km", Quantity(1.0, kilometer)}};
     struct Case {
@@ -63,14 +66,49 @@ TEST(Expressions, ModuloKeepsTheSignOfTheDividend)
         {new Modulo(num(7.5), num(2)), 1.5, ""},
         {new Modulo(num(7), num(-3)), 1, ""},
         {new Modulo(num(7), num(0)), 7, ""},
-        {new Modulo(num(7, meters), num(2, meters)), 1, ""},
+        // written decimals divide as decimals: 7 = 70 x 0.1, 1 m = 100 x 1 cm
+        {new Modulo(num(7), num(0.1)), 0, ""},
+        {new Modulo(num(1, meters), num(1, centimeter)), 0, "m"},
+        // quotients beyond the range of an int: 1e10 = 3333333333 x 3 + 1,
+        // 5e9 = 714285714 x 7 + 2, 2^53 = 2^50 x 8 + 0
+        {new Modulo(num(1e10), num(3)), 1, ""},
+        {new Modulo(num(-1e10), num(3)), -1, ""},
+        {new Modulo(num(5e9), num(7)), 2, ""},
+        {new Modulo(num(9007199254740992.0), num(8)), 0, ""},
+        // a length by a length is a length: 7 m = 3 x 2 m + 1 m
+        {new Modulo(num(7, meters), num(2, meters)), 1, "m"},
+        {new Modulo(num(10, centimeter), num(3, centimeter)), 0.01, "m"},
+        {new Modulo(num(7, meters), num(0, meters)), 7, "m"},
+        {new Modulo(num(-7, meters), num(2)), -1, "m"},
         // a bare unit variable counts with its scale: 1 km % 300 m = 100 m
-        {new Modulo(new VariableReference("km", vars), num(300, meters)), 100, ""},
+        {new Modulo(new VariableReference("km", vars), num(300, meters)), 100, "m"},
+        {new Modulo(num(2.5, kPa), num(1000, Pascal)), 500, "kg*m^-1*s^-2"},
     };
     for (auto const& c : cases) {
         Quantity const q = eval(c.tree);
-        EXPECT_NEAR(q.Getvalue(), c.value, 1e-12) << str(q);
-        EXPECT_EQ(q.Getunit().GetSymbol(), c.symbol);
+        EXPECT_NEAR(q.Getvalue(), c.value, 1e-12 * std::max(1.0, std::fabs(c.value))) << str(q);
+        EXPECT_EQ(q.Getunit().GetSymbol(), c.symbol) << str(q);
+    }
+}
+
+// A remainder of one unit kind by another has no value: the statement fails
+// naming both operands, where it gave a number of the quotient's unit.
+TEST(Expressions, ModuloOfTwoUnitKindsFails)
+{
+    struct Case {
+        Expression* tree;
+        char const* message;
+    } const cases[] = {
+        {new Modulo(num(7000, Newton), num(2, meters)), "Math error: 7000 [N] % 2 [m] has no value"},
+        {new Modulo(num(7), num(2, meters)), "Math error: 7 [] % 2 [m] has no value"},
+    };
+    for (auto const& c : cases) {
+        try {
+            eval(c.tree);
+            ADD_FAILURE() << c.message;
+        } catch (RunTimeException const& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
     }
 }
 
