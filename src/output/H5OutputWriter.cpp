@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include <cerrno>
@@ -733,10 +734,30 @@ void H5OutputWriter::prepareEigenDatasets() {
     createEigenDatasets();
 }
 
+namespace {
+// The version-information text given by start-up; unset in a program that
+// writes no version-information file of its own.
+std::optional<std::string>& run_version_info()
+{
+    static std::optional<std::string> text;
+    return text;
+}
+} // namespace
+
+void H5OutputWriter::setVersionInfo(std::string text) { run_version_info() = std::move(text); }
+
 void H5OutputWriter::writeVersionInfo(hid_t file) {
-    std::ifstream in("Vesk_VERSION_INFO.txt");
-    if (!in) return;
+    std::istringstream given;
+    std::ifstream read;
+    std::istream* in = &given;
+    if (run_version_info())
+        given.str(*run_version_info());
+    else {
+        read.open("Vesk_VERSION_INFO.txt");
+        if (!read) return;
+        in = &read;
+    }
     std::string text, line;
-    while (std::getline(in, line) && !line.empty()) text += line + "\n ";
+    while (std::getline(*in, line) && !line.empty()) text += line + "\n ";
     write_string(file, "Version Info", text);
 }

@@ -584,6 +584,12 @@ public:
     // and sets its end to the file's end; false when it is not such a file
     // or cannot be changed.
     static bool clearOpenForWritingMark(const std::string& path);
+    // The version-information text of this run, as start-up wrote it into
+    // the version-information file: every result file takes its "Version
+    // Info" from it, whatever becomes of that file (another run in the same
+    // folder writes and removes a file of the same name). Until it is given,
+    // the writer reads the file from the working directory.
+    static void setVersionInfo(std::string text);
 
 private:
 

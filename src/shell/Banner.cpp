@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include <sys/utsname.h>
 #include <unistd.h>
 
 #include "domain/FolderCheck.h"
+#include "output/H5OutputWriter.h"
 #include "shell/BlasKernel.h"
 #include "shell/BuildInfo.h"
 
@@ -134,7 +136,7 @@ void welcome_msg(int, char**)
     std::cout << "PreProcessing  Compatible Version: " << pre_processing << std::endl;
     std::cout << "PostProcessing Compatible Version: " << post_processing << std::endl;
 
-    std::ofstream info(version_info_file_name);
+    std::ostringstream info;
     info << "Version Name      : " << vesk_build::version_text << "\n"
          << "Version Branch    : " << vesk_build::branch << "\n"
          << "Compile Date      : " << build_time << "\n"
@@ -145,8 +147,12 @@ void welcome_msg(int, char**)
          << "Time Now          : " << now << "\n"
          << "PreProcessing  Compatible Version: " << pre_processing << "\n"
          << "PostProcessing Compatible Version: " << post_processing << "\n";
-    info.close();
+    std::ofstream(version_info_file_name) << info.str();
     remove_version_info_file_at_exit();
+    // The result files take this run's text, not the file's: a second run in
+    // the same folder rewrites the file with its own and removes it when it
+    // ends, while this one may still be writing result files.
+    H5OutputWriter::setVersionInfo(info.str());
 
     std::cout << std::string(63, ' ') << std::endl;
     std::cout << padded("Static startup tips:", 63) << std::endl;
