@@ -5,8 +5,9 @@
 # examples/read_results.py on their result files, holds every result that the
 # examples' comments, examples/README.md and docs/guide.md state to the runs
 # (tests/examples/stated_results.py), checks that the examples docs/guide.md
-# names exist, and that every group and dataset of the result files they
-# write is documented in docs/results.md.
+# names exist, that every group and dataset of the result files they write
+# is documented in docs/results.md, and that the files are laid out as it
+# says (tests/examples/result_layout.py).
 # Usage: run_examples.sh VESK SOURCE_DIR WORK_DIR
 set -u
 vesk="$(realpath "$1")"; source_dir="$(realpath "$2")"; work="$3"
@@ -73,6 +74,16 @@ if [ -n "$python" ]; then
     echo "ok: stated_results.py"; passed=$((passed + 1))
   else
     fail "tests/examples/stated_results.py found stated results the runs do not give:"; grep -E 'differs|^FAIL|Error|error' stated_results.out; tail -3 stated_results.out
+  fi
+fi
+
+# Every result file of the examples laid out as docs/results.md says: its
+# datasets' shapes against the counts, the class table read by class tag.
+if [ -n "$python" ]; then
+  if "$python" "$source_dir/tests/examples/result_layout.py" ./*.h5.zuvoutput >result_layout.out 2>&1; then
+    echo "ok: result_layout.py"; passed=$((passed + 1))
+  else
+    fail "result files differ from the layout of docs/results.md:"; grep -E '^FAIL|Error' result_layout.out
   fi
 fi
 
