@@ -507,6 +507,36 @@ def wall_and_reservoir():
     check("its shortfall from the series (%, docs/guide.md: 1.0)", 100 * (1 - added / Ma), 1.0, 0.05)
     check_between("its shortfall from the series (%, examples/README.md: within 1.2)", 100 * (1 - added / Ma), -1.2, 1.2)
     check_that("the pressures at the wall stay above zero with the weight stage", lowest > 0, f"{lowest:.4g} Pa at least")
+    # The hydrodynamic pressure at the wall's base (node 10020, z = 0): the
+    # run's less the hydrostatic one it starts the stage from. The water is
+    # linear, so this is what a run without the weight stage gives.
+    with result("wall_and_reservoir_push") as f:
+        base = disp(f, 10020, 3)
+        at_rest = base[0]
+        swing = base - at_rest
+        t = f["time"][:]
+        wall = f["Model/Nodes/Generalized_Accelerations"][rows(f, 2), :][0].astype(float)
+    check("hydrostatic pressure at the base, rho g H (kPa, docs/guide.md)", at_rest / 1e3, 98.1, 0.05)
+    H, L, rho = 10.0, 30.0, 1000.0
+    n = np.arange(1, 2001)
+    lam = (2 * n - 1) * np.pi / (2 * H)
+    per_acceleration = rho * H * float(np.sum(2 * (-1.0) ** (n + 1) / (H * lam) ** 2 / np.tanh(lam * L)))
+    peak_acceleration = F / (M + Ma)
+    check("Westergaard's base pressure over rho a H (docs/guide.md)", per_acceleration / (rho * H), 0.743, 5e-4)
+    check("the wall's peak acceleration F / (M + Ma) (m/s^2, docs/guide.md)", peak_acceleration, 1.28, 5e-3)
+    check("Westergaard's base pressure at that acceleration (kPa, docs/guide.md)",
+          per_acceleration * peak_acceleration / 1e3, 9.49, 5e-3)
+    check("the base pressure's swing below the hydrostatic one (kPa, docs/guide.md)", -swing.min() / 1e3, 9.55, 5e-3)
+    check("and above it (kPa, docs/guide.md)", swing.max() / 1e3, 9.55, 5e-3)
+    check("the swing over Westergaard's, less 1 (%, docs/guide.md: 0.7)",
+          100 * (-swing.min() / (per_acceleration * peak_acceleration) - 1), 0.7, 0.05)
+    check("the wall's peak acceleration in the run over F / (M + Ma), less 1 (%, docs/guide.md: 0.7)",
+          100 * (np.abs(wall).max() / peak_acceleration - 1), 0.7, 0.05)
+    troughs = [t[k] for k in range(1, len(t) - 1) if swing[k] < swing[k - 1] and swing[k] <= swing[k + 1]]
+    check_that("the swing's troughs at t = 0.28, 0.83 and 1.39 s (docs/guide.md)",
+               np.allclose(troughs, [0.28, 0.83, 1.39], atol=0.005), f"{troughs}")
+    check("the lowest at (s, docs/guide.md)", t[swing.argmin()], 0.83, 0.005)
+    check("the pressure at the stage's end without the weight (kPa, docs/guide.md)", swing[-1] / 1e3, -2.71, 5e-3)
 
 
 @holds("solid_fluid_interface.zuv")
