@@ -182,6 +182,11 @@ void warn_of_loads_growing_in_time(double start, double end)
     LoadPatternIter& patterns = theDomain.getLoadPatterns();
     while (LoadPattern* pattern = patterns()) {
         double first = 0.0, last = 0.0;
+        // A force of type linear is asked to grow with the time, as a
+        // history given in time is; the loads given by their size alone
+        // (self weight, face pressures) are meant at that size.
+        if (dynamic_cast<Linear_Force_TimeHistory*>(pattern) != nullptr)
+            continue;
         if (!factor_following_time(*pattern, start, stageStart, first) ||
             !factor_following_time(*pattern, end, stageStart, last))
             continue;
@@ -195,8 +200,10 @@ void warn_of_loads_growing_in_time(double start, double end)
                   << " is added in this transient stage, where its factor follows the time in seconds: it is "
                   << first << " at the start of the run (t = " << start << " s) and " << last
                   << " at its end (t = " << end << " s), so the load keeps changing while the model moves. A load "
-                     "meant to act at its full size throughout (self weight) is applied in a static stage first: "
-                     "the next new loading stage holds it at the factor it reached."
+                     "meant to act at its full size throughout (self weight, a surcharge) is applied in a static "
+                     "stage first: the next new loading stage holds it at the factor it reached. A force meant to "
+                     "grow with the time is added as type linear or on a series in time (type path_time_series), "
+                     "of which a transient stage does not warn."
                   << std::endl;
     }
 }

@@ -5,9 +5,11 @@
 // that they keep growing while the model moves.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "StageResults.h"
 #include "VeskRun.h"
 
 namespace {
@@ -105,12 +107,12 @@ TEST(TransientStageStart, LoadsWhoseFactorFollowsTheTimeAreNamedWithTheirFactors
          {"WARNING: load No 5" + growing + "it is 0 at the start of the run (t = 0 s) and 0.05 at its end (t = 0.05 s)",
           "applied in a static stage first"},
          {}},
-        {"linear_force", "", "add load No 6 to node No 3 type linear Fx = 1*N;\n", shake,
-         {"WARNING: load No 6" + growing + "it is 0 at the start"}, {}},
+        // A force of type linear is asked to grow with the time.
+        {"linear_force", "", "add load No 6 to node No 3 type linear Fx = 1*N;\n", shake, {}, {growing}},
         {"variable_step", "", "add load No 7 to node No 2 type self_weight use acceleration field No 1;\n", variable,
          {"WARNING: load No 7" + growing}, {}},
         // A stage that starts later than 0 counts the factor from its start.
-        {"later_start", "", "add load No 8 to node No 3 type linear Fx = 1*N;\n",
+        {"later_start", "", "add load No 8 to node No 3 type self_weight use acceleration field No 1;\n",
          "simulate 5 steps using transient algorithm time_step = 0.01*s restart_time = 2*s;\n",
          {"WARNING: load No 8" + growing + "it is 0 at the start of the run (t = 2 s) and 0.05 at its end (t = 2.05 s)"},
          {}},
@@ -136,18 +138,18 @@ TEST(TransientStageStart, GrowingLoadsAddedAgainInAContinuationAreNotNamed)
     const std::string continuation = shake + "save model;\n"
                                      "restart model using file \"chain_one_at_time_0.05second_RESTART.vesk\";\n"
                                      "new loading stage \"two\";\n"
-                                     "add load No 16 to node No 3 type linear Fx = 1*N;\n"
+                                     "add load No 16 to node No 3 type self_weight use acceleration field No 1;\n"
                                      "add load No 17 to node No 2 type self_weight use acceleration field No 1;\n" +
                                      pieces;
     const Case cases[] = {
-        {"continued_at_saved_time", "", "add load No 6 to node No 3 type linear Fx = 1*N;\n",
+        {"continued_at_saved_time", "", "add load No 6 to node No 3 type self_weight use acceleration field No 1;\n",
          continuation + "simulate 5 steps using transient algorithm time_step = 0.01*s restart_time = 0.05*s;\n",
          {"WARNING: load No 6" + growing, "Starting new stage: two",
           "WARNING: load No 17" + growing + "it is 0 at the start of the run (t = 0.05 s)"},
          {"load No 16" + growing, "grew with the time, and this stage does not add it again"}},
         // Started at 0, the continuation is told to start at the saved time,
         // and the loads it adds grow from 0.
-        {"continued_from_zero", "", "add load No 6 to node No 3 type linear Fx = 1*N;\n",
+        {"continued_from_zero", "", "add load No 6 to node No 3 type self_weight use acceleration field No 1;\n",
          continuation + "simulate 5 steps using transient algorithm time_step = 0.01*s;\n",
          {"Starting new stage: two", "restart_time = 0.05*s;", "WARNING: load No 16" + growing}, {}},
     };
@@ -242,6 +244,65 @@ TEST(TransientStageStart, AStateThatNoRunBroughtToRestIsJudgedAgainstTheHeldLoad
             EXPECT_NE(text.find("a static stage (gravity) usually comes first"), std::string::npos) << text;
         }
     }
+}
+
+// One brick of 1 m on a fixed base, its top face pressed by a load that
+// grows with the time: as a face pressure (its size given, so meant at that
+// size: warned of) or as the four forces of type linear that the pressure
+// puts on the face's corners, 500 kPa per second times a quarter of 1 m^2
+// each (asked to grow: not warned of). Both move the top alike at every step.
+TEST(TransientStageStart, AFacePressureIsNamedAndTheSameLoadAsLinearForcesIsNot)
+{
+    const std::string brick = R"(model name "ramp";
+new loading stage "ramp";
+add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;
+add node No 2 at (1*m, 0*m, 0*m) with 3 dofs;
+add node No 3 at (0*m, 1*m, 0*m) with 3 dofs;
+add node No 4 at (1*m, 1*m, 0*m) with 3 dofs;
+add node No 5 at (0*m, 0*m, 1*m) with 3 dofs;
+add node No 6 at (1*m, 0*m, 1*m) with 3 dofs;
+add node No 7 at (0*m, 1*m, 1*m) with 3 dofs;
+add node No 8 at (1*m, 1*m, 1*m) with 3 dofs;
+add material No 1 type linear_elastic_isotropic_3d mass_density = 2000*kg/m^3 elastic_modulus = 50*MPa poisson_ratio = 0.3;
+add element No 1 type 8NodeBrick with nodes (8, 7, 5, 6, 4, 3, 1, 2) use material No 1;
+fix node No 1 dofs ux uy uz;
+fix node No 2 dofs ux uy uz;
+fix node No 3 dofs ux uy uz;
+fix node No 4 dofs ux uy uz;
+)";
+    const std::string run = "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n"
+                            "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+                            "simulate 20 steps using transient algorithm time_step = 0.001*s;\nbye;\n";
+    const std::string growing = " is added in this transient stage, where its factor follows the time in seconds: ";
+    const VeskRun pressure =
+        runVesk("stage_start_face_pressure",
+                brick + "add load No 1 to element No 1 type surface at nodes (8, 7, 5, 6) with magnitude -500*kPa;\n" + run);
+    std::string corners;
+    for (int node = 5; node <= 8; ++node)
+        corners += "add load No " + std::to_string(node) + " to node No " + std::to_string(node) +
+                   " type linear Fz = -125*kN;\n";
+    const VeskRun forces = runVesk("stage_start_linear_forces", brick + corners + run);
+    ASSERT_EQ(pressure.status, 0) << pressure.output;
+    ASSERT_EQ(forces.status, 0) << forces.output;
+    EXPECT_NE(pressure.output.find("WARNING: load No 1" + growing + "it is 0 at the start of the run (t = 0 s) and "
+                                   "0.02 at its end (t = 0.02 s)"),
+              std::string::npos)
+        << pressure.output;
+    EXPECT_NE(pressure.output.find("A force meant to grow with the time is added as type linear"), std::string::npos)
+        << pressure.output;
+    EXPECT_EQ(forces.output.find(growing), std::string::npos) << forces.output;
+
+    const StageResults a(pressure.resultFile("ramp", "ramp")), b(forces.resultFile("ramp", "ramp"));
+    ASSERT_TRUE(a.ok() && b.ok());
+    ASSERT_EQ(a.steps(), 21);
+    ASSERT_EQ(b.steps(), 21);
+    const double top = std::fabs(a.displacement(8, 2));
+    EXPECT_GT(top, 1e-5) << "the top hardly moves";
+    for (int step = 1; step < a.steps(); ++step)
+        for (int node = 5; node <= 8; ++node)
+            for (int dof = 0; dof < 3; ++dof)
+                EXPECT_NEAR(a.displacement(node, dof, step), b.displacement(node, dof, step), 1e-5 * top)
+                    << "node " << node << " DOF " << dof << " step " << step;
 }
 
 } // namespace
