@@ -38,10 +38,12 @@ namespace {
 // and 2.6 % at 1.2 %; the ANDES shell, its triangles each in the plane of
 // their corners, 1.8 % and 1.0 % off at 2.4 %, 3.3 % and 3.9 % at 4.8 % (the
 // strip twisted 180 degrees, against 3NodeShell_ANDES on 48 x 8). The
-// nonlinear DKGQ shell is softer on a twisted surface the smaller its
-// elements: 1.06 and 1.13 times the reference on 12 x 2, 1.9 and 3.1 times
-// on 48 x 8 (0.6 %), 4.6 and 9.0 times on 96 x 16 (0.3 %), while at 0.07 %
-// (the strip twisted 10 degrees, 48 x 8) it agrees with the others to 0.2 %.
+// nonlinear DKGQ shell, on rigid links with its drilling penalty, against
+// CalculiX S4 on 96 x 16 of the same strip: 0.1 % and 0.4 % off at 2.4 %,
+// 1.6 % and 0.9 % at 4.8 % (twisted 180 degrees), 2.9 % and 3.6 % at 7.2 %
+// (270 degrees), 6.2 % and 5.6 % at 9.6 % (360 degrees), all too soft; on
+// finer meshes it converges to S4's (0.2 % and 0.01 % on 96 x 16, 90
+// degrees; without the penalty it was 4.6 and 9.0 times as soft there).
 //
 // The ANDES shell's triangles fold along both diagonals of a warped
 // quadrilateral, so that bending it stretches them: it stiffens with the
@@ -69,10 +71,9 @@ const char* const smaller =
 const ShellClass classes[] = {
     {ShellMITC4Traits::classTag, "4NodeShell_MITC4", 0.01, 0.0, smaller},
     {NewShellMITC4Traits::classTag, "4NodeShell_NewMITC4", 0.01, 0.0, smaller},
-    {ShellNLDKGQ::classTag, "4NodeShell_NLDKGQ", 0.001, 0.0,
-     "This class is too soft on a surface that twists, the more so the smaller its elements: model a twisted "
-     "surface with 4NodeShell_MITC4 or 4NodeShell_NewMITC4 elements, and keep 4NodeShell_NLDKGQ to surfaces its "
-     "quadrilaterals lie flat on (planes, cylinders)."},
+    {ShellNLDKGQ::classTag, "4NodeShell_NLDKGQ", 0.05, 0.0,
+     "A flat element on a surface that twists within it is too soft there: make the elements smaller where the "
+     "surface twists, so that each is flatter."},
     {FourNodeAndesShell::classTag, "4NodeShell_ANDES", 0.025, 0.1,
      "Its triangles fold along the quadrilateral's diagonals, so that it is too stiff there, the more so the "
      "thinner the shell: make the elements smaller where the surface twists (half the size, a quarter of the "

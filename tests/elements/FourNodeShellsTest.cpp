@@ -185,6 +185,86 @@ TEST(FourNodeShells, RigidBodyModesSymmetryAndMass) {
         }
 }
 
+namespace {
+extern "C" void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda, double* w,
+                       double* work, const int* lwork, int* info);
+
+// The eigenvalues of the symmetric matrix K, in ascending order.
+std::vector<double> eigenvalues(const Matrix& K) {
+    const int n = K.rowCount();
+    std::vector<double> a(static_cast<std::size_t>(n) * n), w(n), work(16 * n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) a[static_cast<std::size_t>(j) * n + i] = 0.5 * (K(i, j) + K(j, i));
+    const int lwork = 16 * n;
+    int info = 0;
+    dsyev_("N", "U", &n, a.data(), &n, w.data(), work.data(), &lwork, &info);
+    EXPECT_EQ(info, 0);
+    return w;
+}
+}  // namespace
+
+TEST(FourNodeShells, OnlyTheRigidBodyModesCostNoEnergy) {
+    // Each shell's stiffness at rest has six eigenvalues of zero, those of
+    // the rigid-body modes, and no other mode without strain energy. The
+    // rotation about the normal alone, equal at the four nodes with no
+    // translation, moves the drilling functions of the nonlinear shell
+    // nowhere (they sum to zero at every point): its only stiffness is
+    // the drilling penalty's, as the MITC4 shells', G h (v,x - u,y)/2 -
+    // theta_z squared over the area: u^T K u = G h A theta^2 (the mean
+    // plane's area, the rigid links of the warped shape carrying no
+    // translation for a turn about the normal). Without the penalty the
+    // nonlinear shell had a seventh zero eigenvalue, and a twisted surface
+    // of its elements turned along it.
+    const double G = E / (2.0 * (1.0 + nu));
+    for (Kind kind : shells)
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(std::string(kindName(kind)) + ", " + shape.name);
+            Model model(kind, shape.points);
+            ASSERT_EQ(model.add({1, 2, 3, 4}), 0) << model.said;
+            const Matrix K = model.elements[0]->getTangentStiff();
+            const std::vector<double> eig = eigenvalues(K);
+            const double scale = eig.back();
+            for (int i = 0; i < 6; ++i) EXPECT_LT(std::fabs(eig[i]), 1e-11 * scale) << "eigenvalue " << i;
+            // The nonlinear shell on a parallelogram keeps one more mode of a
+            // lone element: the drilling rotations in an hourglass (+, -, +,
+            // -) with a pure shear of the membrane, whose strains cancel at
+            // the four Gauss points; neighbours hold it (the patch below).
+            const bool parallelogram = shape.name == shapes[0].name || shape.name == shapes[2].name;
+            if (!(kind == Kind::NLDKGQ && parallelogram)) {
+                EXPECT_GT(eig[6], 1e-8 * scale) << "a seventh mode without energy";
+            }
+            const double* normal = static_cast<FourNodeShellFrame*>(model.elements[0])->axis(2);
+            const double theta = 1e-3;
+            double energy = 0.0;
+            for (int i = 0; i < 24; ++i)
+                for (int j = 0; j < 24; ++j) {
+                    const double ui = i % 6 >= 3 ? theta * normal[i % 6 - 3] : 0.0;
+                    const double uj = j % 6 >= 3 ? theta * normal[j % 6 - 3] : 0.0;
+                    energy += ui * K(i, j) * uj;
+                }
+            const double expected = G * h * quadArea(shape.points) * theta * theta;
+            EXPECT_NEAR(energy, expected, 1e-10 * expected);
+        }
+    // Four squares of the nonlinear shell, 2 x 2 on nine nodes: six modes
+    // without energy, those of the rigid body.
+    std::vector<Vec3> points;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) points.push_back({0.5 * i, 0.5 * j, 0.0});
+    Model patch(Kind::NLDKGQ, points);
+    Matrix K(54, 54);
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i) {
+            const std::array<int, 4> cell = {3 * j + i + 1, 3 * j + i + 2, 3 * j + i + 5, 3 * j + i + 4};
+            ASSERT_EQ(patch.add(cell), 0) << patch.said;
+            const Matrix& k = patch.elements.back()->getTangentStiff();
+            for (int a = 0; a < 24; ++a)
+                for (int b = 0; b < 24; ++b) K(6 * (cell[a / 6] - 1) + a % 6, 6 * (cell[b / 6] - 1) + b % 6) += k(a, b);
+        }
+    const std::vector<double> eig = eigenvalues(K);
+    for (int i = 0; i < 6; ++i) EXPECT_LT(std::fabs(eig[i]), 1e-11 * eig.back()) << "patch eigenvalue " << i;
+    EXPECT_GT(eig[6], 1e-8 * eig.back()) << "a seventh mode of the patch without energy";
+}
+
 TEST(FourNodeShells, WarpIsTheCornersMeanOffsetAgainstTheSquareRootOfTheArea) {
     // Hand values. The warped shape: mid-lines (2.2, 0.2, 0) and (0.1, 1.5,
     // 0), normal z, area 3.28. One corner lifted 0.2 off the unit square:

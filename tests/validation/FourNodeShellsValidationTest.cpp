@@ -119,7 +119,10 @@ TEST(FourNodeShellsValidation, TwistedBeamTipOfEveryShellClass) {
     // MITC4 shells) and, all four triangles on one frame, 0.11 and 0.16 (the
     // four-node ANDES shell). The MITC4 shells stay 7.8 % stiff across the
     // width on 12 x 2, beyond the warp they take (warned), and 2.6 % on 24 x
-    // 4.
+    // 4. CalculiX S4 on 96 x 16 gives 0.998 of both: the nonlinear shell,
+    // within the warp it takes, is within 1 % of it on 12 x 2 and on 48 x 8
+    // (0.6 % warped), where, without a drilling stiffness, its drilling
+    // rotations let the twisted strip turn 1.9 and 3.1 times as far.
     struct Case {
         ShellClass c;
         int m;
@@ -131,6 +134,7 @@ TEST(FourNodeShellsValidation, TwistedBeamTipOfEveryShellClass) {
         {shellClasses[0], 1, 0.990, 0.922, 0.01, true},  {shellClasses[1], 1, 0.990, 0.922, 0.01, true},
         {shellClasses[0], 2, 1.0, 1.0, 0.03, true},      {andes4, 1, 1.0, 1.0, 0.025, false},
         {andes3, 1, 1.0, 1.0, 0.01, false},
+        {shellClasses[2], 1, 0.998, 0.998, 0.01, false}, {shellClasses[2], 4, 0.998, 0.998, 0.005, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.c.type) + " on " + std::to_string(12 * k.m) + " x " + std::to_string(2 * k.m));
@@ -156,7 +160,8 @@ TEST(FourNodeShellsValidation, ThinTwistedBeamAcrossItsTipAndTheWarningOfFoldedT
     // of beyond a mean offset of a tenth of its thickness, naming the offset
     // against the thickness; on 48 x 8 it is within 1 % and not warned of.
     // The MITC4 shells, flat on their mean planes on rigid links, keep the
-    // deflection on 12 x 2 (warned of by their warp alone, as at 0.32 m).
+    // deflection on 12 x 2 (warned of by their warp alone, as at 0.32 m), and
+    // so does the nonlinear shell, within the warp it takes.
     struct Case {
         ShellClass c;
         int m;
@@ -170,6 +175,7 @@ TEST(FourNodeShellsValidation, ThinTwistedBeamAcrossItsTipAndTheWarningOfFoldedT
         {andes4, 4, 0.99, 1.01, nullptr},
         {shellClasses[0], 1, 0.99, 1.01, "beyond the 1 % its class takes (elements"},
         {shellClasses[1], 1, 0.99, 1.01, "beyond the 1 % its class takes (elements"},
+        {shellClasses[2], 1, 0.99, 1.015, nullptr},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.c.type) + " on " + std::to_string(12 * k.m) + " x " + std::to_string(2 * k.m));

@@ -1,5 +1,6 @@
 #include "elements/shells/FourNodeShellFrame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "domain/Node.h"
 #include "domain/RecordIO.h"
 #include "elements/shells/QuadShape.h"
+#include "elements/shells/R3vectors.h"
 #include "elements/shells/ShellVectors.h"
 #include "materials/PartRecords.h"
 #include "materials/sections/SectionForceDeformation.h"
@@ -218,6 +220,25 @@ void FourNodeShellFrame::linkToNodes(Matrix& K) const {
             }
             for (int c = 0; c < 3; ++c) K(NDF * j + 3 + c, col) += offsets[j] * add[c];
         }
+}
+
+bool FourNodeShellFrame::drillingModulus(double& modulus) const {
+    const Matrix& D = sections[0]->getInitialTangent();
+    if (D.rowCount() < 8 || D.columnCount() < 8) {
+        std::cerr << name << "::setDomain - element " << getTag()
+                  << ": its section is not a shell section (eight deformations)\n";
+        return false;
+    }
+    double membrane[3][3], eig[3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) membrane[i][j] = D(i, j);
+    if (!shell::symmetricEigenvalues3(membrane, eig)) {
+        std::cerr << name << "::setDomain - element " << getTag()
+                  << ": the membrane stiffness of its section has no eigenvalues\n";
+        return false;
+    }
+    modulus = std::min({eig[0], eig[1], eig[2]});
+    return true;
 }
 
 bool FourNodeShellFrame::soundGeometry(const double X[4][3]) {

@@ -127,6 +127,13 @@ protected:
     // Jacobian determinant of localCoords is positive at every Gauss point;
     // otherwise false after a message.
     bool soundGeometry(const double X[4][3]);
+    // The modulus of the drilling penalty, which ties the rotation about
+    // the normal to the in-plane rotation of the membrane, (v,x - u,y)/2:
+    // the smallest eigenvalue of section 0's initial membrane stiffness (the
+    // in-plane shear stiffness G t of an elastic isotropic section). False
+    // after a message when the section has not eight deformations or its
+    // membrane stiffness has no eigenvalues.
+    bool drillingModulus(double& modulus) const;
 
     // The nodes' offsets from the mean plane through their centroid normal
     // to axis3, for nodes at X (zeros where they are within round-off of

@@ -1,6 +1,5 @@
 #include "elements/shells/MITC4Shell.h"
 
-#include <algorithm>
 #include <iostream>
 
 #include "domain/ClassRegistry.h"
@@ -10,7 +9,6 @@
 #include "domain/RecordIO.h"
 #include "elements/shells/NewShellMITC4.h"
 #include "elements/shells/QuadShape.h"
-#include "elements/shells/R3vectors.h"
 #include "elements/shells/ShellMITC4.h"
 #include "materials/sections/SectionForceDeformation.h"
 #include "output/ElementClassTable.h"
@@ -34,24 +32,7 @@ bool MITC4Shell<Traits>::formFrame() {
     }
     if (!soundGeometry(X)) return false;
     takeOffsets(X);
-    // The drilling modulus: the smallest eigenvalue of the section's initial
-    // membrane stiffness (the in-plane shear stiffness of an elastic section).
-    const Matrix& D = sections[0]->getInitialTangent();
-    if (D.rowCount() < 8 || D.columnCount() < 8) {
-        std::cerr << Traits::name << "::setDomain - element " << getTag()
-                  << ": its section is not a shell section (eight deformations)\n";
-        return false;
-    }
-    double membrane[3][3], eig[3];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) membrane[i][j] = D(i, j);
-    if (!shell::symmetricEigenvalues3(membrane, eig)) {
-        std::cerr << Traits::name << "::setDomain - element " << getTag()
-                  << ": the membrane stiffness of its section has no eigenvalues\n";
-        return false;
-    }
-    drillStiffness = std::min({eig[0], eig[1], eig[2]});
-    return true;
+    return drillingModulus(drillStiffness);
 }
 
 template <class Traits>

@@ -83,7 +83,7 @@ bool ShellNLDKGQ::formFrame() {
                   << ": its section is not a shell section (eight deformations)\n";
         return false;
     }
-    return true;
+    return drillingModulus(drillStiffness);
 }
 
 void ShellNLDKGQ::shapeDrill(double xi, double eta, const double x[2][4], const double sx[2][2],
@@ -218,7 +218,12 @@ void ShellNLDKGQ::form(Vector* Rout, Matrix* K, bool initial) {
         // theta1, theta2).
         double B[NEN][8][6] = {};
         double G[NEN][2][3];
+        // The drilling strain's operator on u1, u2, theta3: (u2,x - u1,y)/2
+        // (the drilling functions' displacements with the bilinear ones)
+        // less theta3.
+        double Bd[NEN][3];
         double dstrain[8] = {};
+        double ddrill = 0.0;
         for (int j = 0; j < NEN; ++j) {
             B[j][0][0] = shp[0][j];
             B[j][0][2] = shpDrill[0][j];
@@ -227,6 +232,10 @@ void ShellNLDKGQ::form(Vector* Rout, Matrix* K, bool initial) {
             B[j][2][0] = shp[1][j];
             B[j][2][1] = shp[0][j];
             B[j][2][2] = shpDrill[1][j] + shpDrill[2][j];
+            Bd[j][0] = -0.5 * shp[1][j];
+            Bd[j][1] = 0.5 * shp[0][j];
+            Bd[j][2] = 0.5 * (shpDrill[2][j] - shpDrill[1][j]) - shp[2][j];
+            for (int a = 0; a < 3; ++a) ddrill += Bd[j][a] * inc[j][a];
             for (int c = 0; c < 3; ++c) {
                 const int col = 3 * j + c;
                 B[j][3][3 + c] = -shpBend[2][col];
@@ -249,6 +258,9 @@ void ShellNLDKGQ::form(Vector* Rout, Matrix* K, bool initial) {
         }
         double* strain = trialGaussStrains.data() + 8 * g;
         for (int r = 0; r < 8; ++r) strainV[r] = strain[r] = committedGaussStrains[8 * g + r] + dstrain[r];
+        trialDrill[g] = committedDrill[g] + ddrill;
+        const double drill = drillStiffness * dvol;
+        const double drillForce = drill * trialDrill[g];
         SectionForceDeformation& section = *sections[g];
         section.setTrialSectionDeformation(strainV);
 
@@ -275,7 +287,7 @@ void ShellNLDKGQ::form(Vector* Rout, Matrix* K, bool initial) {
             if (!initial) {
                 double op[6], local[6];
                 for (int a = 0; a < 6; ++a) {
-                    op[a] = 0.0;
+                    op[a] = a < 3 ? drillForce * Bd[j][a] : 0.0;
                     for (int r = 0; r < 8; ++r) op[a] += B[j][r][a] * stress[r];
                 }
                 for (int a = 0; a < 6; ++a) local[order[a]] = op[a];
@@ -309,6 +321,8 @@ void ShellNLDKGQ::form(Vector* Rout, Matrix* K, bool initial) {
                         const double bt = BtD[a][r];
                         for (int b = 0; b < 6; ++b) row[b] += bt * B[k][r][b];
                     }
+                    if (a < 3)
+                        for (int b = 0; b < 3; ++b) row[b] += drill * Bd[j][a] * Bd[k][b];
                     if (!initial && a >= 3)
                         for (int b = 0; b < 3; ++b)
                             row[3 + b] += GN[a - 3][0] * G[k][0][b] + GN[a - 3][1] * G[k][1][b];
@@ -347,18 +361,21 @@ void ShellNLDKGQ::formInitialStiffness(Matrix& K) { form(nullptr, &K, true); }
 int ShellNLDKGQ::commitState() {
     const int result = FourNodeShellFrame::commitState();
     committedGaussStrains = trialGaussStrains;
+    committedDrill = trialDrill;
     return result;
 }
 
 int ShellNLDKGQ::revertToLastCommit() {
     const int result = FourNodeShellFrame::revertToLastCommit();
     trialGaussStrains = committedGaussStrains;
+    trialDrill = committedDrill;
     return result;
 }
 
 int ShellNLDKGQ::revertToStart() {
     const int result = FourNodeShellFrame::revertToStart();
     committedGaussStrains.fill(0.0);
+    committedDrill.fill(0.0);
     return result;
 }
 
@@ -368,7 +385,9 @@ int ShellNLDKGQ::addLoad(ElementalLoad*, double) {
 }
 
 // The frame's record with a Vector of the four damping factors and, after
-// the sections, the committed strains of the four Gauss points.
+// the sections, the committed strains of the four Gauss points, eight each;
+// the first transverse shear of a point, which this element never has, holds
+// its drilling strain (a record without a drilling penalty holds zero there).
 void ShellNLDKGQ::record(RecordIO& r) {
     Vector data(4), strains(32);
     if (r.sending()) {
@@ -377,11 +396,16 @@ void ShellNLDKGQ::record(RecordIO& r) {
         data(2) = getDamping_a2();
         data(3) = getDamping_a3();
         for (int i = 0; i < 32; ++i) strains[i] = committedGaussStrains[i];
+        for (int g = 0; g < NGP; ++g) strains[8 * g + 6] = committedDrill[g];
     }
     FrameRecord read;
     recordFrame(r, read, data, &strains);
     if (!r.receiving() || !r.ok()) return;
     takeFrame(read);
+    for (int g = 0; g < NGP; ++g) {
+        committedDrill[g] = trialDrill[g] = strains[8 * g + 6];
+        strains[8 * g + 6] = 0.0;
+    }
     for (int i = 0; i < 32; ++i) committedGaussStrains[i] = trialGaussStrains[i] = strains[i];
     restoreDamping(r, read, data(0), data(1), data(2), data(3));
 }

@@ -11,10 +11,23 @@
 class ElementalLoad;
 
 // The geometrically nonlinear four-node flat shell: a bilinear membrane
-// enriched with generalised-conforming drilling functions (the drilling
-// rotation gets its stiffness from them alone), discrete-Kirchhoff (DKQ)
-// bending, no transverse shear, on a section copy per Gauss point (in
+// enriched with generalised-conforming drilling functions, discrete-Kirchhoff
+// (DKQ) bending, no transverse shear, on a section copy per Gauss point (in
 // practice the layered shell fibre section).
+//
+// The drilling functions leave one mode without stiffness: an equal drilling
+// rotation at the four nodes moves them nowhere. On a flat mesh that mode is
+// the whole mesh's turn about its normal, held by any support of the
+// rotation; where neighbours meet at an angle (a twisted or a curved
+// surface), each element's drilling rotation is a share of its neighbours'
+// bending rotations, which then turn freely: the twisted beam on 96 x 16
+// elements deflected 4.6 and 9.0 times as far as it should. So the element
+// takes the drilling penalty of the MITC4 shells (after Hughes and Brezzi):
+// the drilling strain (u2,x - u1,y)/2 - theta3 of the membrane's whole field,
+// the drilling functions' share included, times the smallest eigenvalue of
+// the section's initial membrane stiffness (G t of an elastic section), at
+// every Gauss point. It vanishes under every rigid turn and every constant
+// strain, so that the membrane patch test still holds.
 //
 // Updated frame: every residual or stiffness request rebuilds the local
 // basis from the nodes' trial positions and takes the nodes' committed
@@ -24,8 +37,10 @@ class ElementalLoad;
 // turned into the current frame. The tangent adds to the material part the
 // geometric stiffness of the membrane forces on the out-of-plane unknowns.
 //
-// Keeps as its state the eight strains of every Gauss point committed at the
-// last converged step; they travel in the restart record. Its Gauss-point
+// Keeps as its state the eight strains and the drilling strain of every
+// Gauss point committed at the last converged step (the drilling strain, as
+// the others, the committed one plus the increment's); they travel in the
+// restart record. Its Gauss-point
 // output and coordinates are zeros; it takes no elemental load.
 class ShellNLDKGQ : public FourNodeShellFrame {
 public:
@@ -88,6 +103,11 @@ private:
 
     std::array<double, 32> committedGaussStrains{};
     std::array<double, 32> trialGaussStrains{};
+    // The drilling penalty's modulus and the drilling strain of every Gauss
+    // point, committed and of the last residual.
+    double drillStiffness = 0.0;
+    std::array<double, 4> committedDrill{};
+    std::array<double, 4> trialDrill{};
 };
 
 #endif
