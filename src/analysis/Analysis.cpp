@@ -222,6 +222,31 @@ ReducedRule reducedPorousRuleAt(Domain& domain, int nodeTag, int dof) {
     return {};
 }
 
+// A displacement brick (no pore pressure) at a node whose Gauss order is
+// below the full order of its node count (2 for 8 nodes, 3 for more): its
+// zero-energy (hourglass) modes can make the mesh a mechanism (a 20-node
+// brick at 2 x 2 x 2 points in a mesh one element across, a 27-node brick at
+// 2 x 2 x 2 or an 8-node brick at one point in a mesh of any size). Tag 0
+// when there is none.
+ReducedRule reducedSolidRuleAt(Domain& domain, int nodeTag, int dof) {
+    ElementIter& elements = domain.getElements();
+    for (Element* element = elements(); element != nullptr; element = elements()) {
+        const ID& nodes = element->getExternalNodes();
+        bool at = false;
+        for (int a = 0; a < nodes.size() && !at; ++a) at = nodes(a) == nodeTag;
+        if (!at || element->nodeDofName(dof) == nullptr || element->nodeDofName(3) != nullptr) continue;
+        const int points = element->getGaussCoordinates().rowCount();
+        const int order = static_cast<int>(std::lround(std::cbrt(static_cast<double>(points))));
+        if (points < 1 || order * order * order != points) continue;
+        const int count = element->getNumExternalNodes();
+        if (count >= 8 && order < (count > 8 ? 3 : 2)) {
+            elements.reset();
+            return {element->getTag(), element->getElementName(), order, count};
+        }
+    }
+    return {};
+}
+
 // The name that the elements at a node give its DOF `dof` (from 0), or
 // null when none names it.
 const char* dofNameAt(Domain& domain, int nodeTag, int dof) {
@@ -332,8 +357,20 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation) {
                               << " no stiffness there: the tangent of " << (spent.size() == 1 ? "its" : "their")
                               << " material is zero (a concrete cracked through in tension, a material crushed or "
                                  "softened to nothing), and nothing else holds the DOF";
-                } else
+                } else {
                     std::cerr << ". The model is a mechanism there, or nothing holds that DOF (a missing support)";
+                    if (const ReducedRule solid = domain != nullptr ? reducedSolidRuleAt(*domain, node, i) : ReducedRule{};
+                        solid.tag != 0)
+                        std::cerr << ". Element " << solid.tag << " (" << solid.name
+                                  << ") at that node integrates with Gauss order " << solid.order << " (" << solid.order
+                                  << (solid.order == 1 ? " point" : " points") << " a direction), below the full order "
+                                  << (solid.nodes > 8 ? 3 : 2) << " of a brick of " << solid.nodes
+                                  << " nodes: it has zero-energy (hourglass) modes, which "
+                                  << (solid.nodes == 20 ? "a mesh of one element across a direction lets through"
+                                                        : "spread through a mesh")
+                                  << ". Take Gauss order " << (solid.nodes > 8 ? 3 : 2) << " or more"
+                                  << (solid.nodes == 20 ? ", or two elements or more across" : "");
+                }
                 std::cerr << ".\n";
                 return;
             }
