@@ -83,6 +83,7 @@ int save_model()
                   << std::endl;
         return -1;
     }
+    warn_of_loads_no_run_applied(StageName, restart_file_name(), LoadsHeldBy::restartFile);
     restart_trailer::NodeRows runDefect;
     const bool transient = transient_run_end_defect(runDefect);
     return restart::save(theDomain, theResults.currentModelName(), theResults.currentStageName(),

@@ -54,6 +54,7 @@ struct StageNotes {
     int movedStage = 0;           // the stage in which a run last moved the model
     int failuresTold = 0;         // the failed statements the stage was told of
     int tensionStage = 0;         // the stage warned of fluid pressures below zero
+    int savedIdleStage = 0;       // the stage warned of loads no run applied when it was saved
 };
 StageNotes notes;
 
@@ -918,8 +919,10 @@ void note_patterns_applied()
 
 } // namespace
 
-void warn_of_loads_no_run_applied(const std::string& stage, const std::string& next, bool loadCase)
+void warn_of_loads_no_run_applied(const std::string& stage, const std::string& next, LoadsHeldBy by)
 {
+    if (by == LoadsHeldBy::restartFile && notes.savedIdleStage == notes.stage)
+        return;
     std::vector<int> idle;
     LoadPatternIter& patterns = theDomain.getLoadPatterns();
     while (LoadPattern* pattern = patterns()) {
@@ -929,6 +932,8 @@ void warn_of_loads_no_run_applied(const std::string& stage, const std::string& n
     }
     if (idle.empty())
         return;
+    if (by == LoadsHeldBy::restartFile)
+        notes.savedIdleStage = notes.stage;
     const bool one = idle.size() == 1;
     const std::string loads = std::string(one ? "load No " : "loads No ") + listed_tags(idle);
     std::cerr << "WARNING: " << loads << (one ? " was" : " were") << " added in stage \"" << stage << "\" "
@@ -938,7 +943,17 @@ void warn_of_loads_no_run_applied(const std::string& stage, const std::string& n
                                                     "step, apply no load)")
               << ", so no run has applied " << (one ? "it" : "them") << " and " << (one ? "it has" : "they have")
               << " reached the factor 0. ";
-    if (loadCase)
+    if (by == LoadsHeldBy::restartFile)
+        std::cerr << "The restart file \"" << next << "\" saves " << (one ? "it" : "them")
+                  << " at that factor, and a model read back from it goes on in a stage of its own with every load "
+                     "held, so "
+                  << (one ? "it acts" : "they act") << " with 0 there. To give " << (one ? "it" : "them") << " "
+                  << (one ? "its" : "their") << " effect, add " << (one ? "it" : "them")
+                  << " before the stage's run and save the model after that run, or add " << (one ? "it" : "them")
+                  << " after new loading stage in the script that reads the file (a stage's loads act in the runs "
+                     "that follow them in the stage)."
+                  << std::endl;
+    else if (by == LoadsHeldBy::loadCase)
         std::cerr << "The elastic load case \"" << next << "\" starts with no load and removes "
                   << (one ? "it" : "them") << ": no case computed " << (one ? "its" : "their")
                   << " effect. To give a case its loads, add them after its new elastic loading case statement "

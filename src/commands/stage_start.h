@@ -74,13 +74,18 @@ void check_stable_step(DirectIntegrationAnalysis& driver, double step);
 // stage's loads whose factor follows it and the factor they reach.
 void warn_of_static_run_after_transient(double start, double end);
 
-// At the start of stage `next` (an elastic load case when `loadCase`),
-// before the loads of stage `stage` are held (or removed): a warning naming
-// the loads of that stage that no analysis run applied (added after its
-// last run, or in a stage whose only runs were refused or eigen analyses),
-// which are held at the factor 0 from then on (removed by a load case), and
-// the statement order that gives them their effect.
-void warn_of_loads_no_run_applied(const std::string& stage, const std::string& next, bool loadCase);
+// What holds the loads of a stage after it: the next stage, an elastic load
+// case (which removes them), or a restart file saved now (whose model, read
+// back, goes on in a stage of its own with every load held).
+enum class LoadsHeldBy { nextStage, loadCase, restartFile };
+// At the start of stage `next` (an elastic load case), before the loads of
+// stage `stage` are held (or removed), or when the model is saved to the
+// restart file `next`: a warning naming the loads of that stage that no
+// analysis run applied (added after its last run, or in a stage whose only
+// runs were refused or eigen analyses), which are held at the factor 0 from
+// then on (removed by a load case), and the statement order that gives them
+// their effect. For a restart file, once a stage.
+void warn_of_loads_no_run_applied(const std::string& stage, const std::string& next, LoadsHeldBy by);
 
 // An analysis run (static or transient) has moved the model: its state is
 // the one the run left, in balance with the loads of its last step.

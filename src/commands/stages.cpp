@@ -402,7 +402,7 @@ int start_new_stage(std::string name)
     std::cout << "\n\nStarting new stage: " << name << "\n\n";
     if (refused_after_failed_stage("start_new_stage") || refused_for_written_result_file("start_new_stage", name))
         return -1;
-    warn_of_loads_no_run_applied(StageName, name, false);
+    warn_of_loads_no_run_applied(StageName, name, LoadsHeldBy::nextStage);
     StageName = name;
     theResults.new_stage(ModelName, StageName);
     theDomain.setLoadConstant();
@@ -422,7 +422,7 @@ int new_elastic_load_case(std::string case_name)
     std::cout << "\n\n Starting new elastic load case: " << case_name << "\n" << std::endl;
     if (refused_for_written_result_file("new_elastic_load_case", case_name))
         return -1;
-    warn_of_loads_no_run_applied(StageName, case_name, true);
+    warn_of_loads_no_run_applied(StageName, case_name, LoadsHeldBy::loadCase);
     StageName = case_name;
     theResults.new_stage(ModelName, StageName);
     // The drivers of the case before go before the load patterns they ran.
