@@ -16,6 +16,7 @@
 #include "numerics/StepTimers.h"
 #include "numerics/StopRequest.h"
 #include "domain/Domain.h"
+#include "domain/Node.h"
 #include "output/ResultOutput.h"
 #include "numerics/LinearSOE.h"
 
@@ -110,6 +111,10 @@ int StaticAnalysis::splitStep(double d, int step, int numSteps) {
 
 int StaticAnalysis::analyze(int numSteps) {
     Domain* theDomain = getDomainPtr();
+    // A transient run (of Newmark's family, or the stochastic one) left the
+    // state this run starts from.
+    const int before = theDomain->get_analysis_type();
+    const bool afterTransient = before == 2 || before == 5;
     theDomain->set_analysis_type(staticAnalysisType);
     theIntegrator->forgetTangent();
     const RunClock clock(*this);
@@ -120,6 +125,16 @@ int StaticAnalysis::analyze(int numSteps) {
         printStepHeader(0, numSteps, false);
         std::cerr << "the Integrator failed to commit" << theDomain->getCurrentTime() << "\n";
         return -4;
+    }
+    // The states a static run finds are at rest, in balance with their
+    // loads: a transient run before it left the nodes moving (its last
+    // velocities and accelerations), which neither its steps nor a transient
+    // run after it may take for the motion of these states. (Accelerations
+    // given to a model no transient run moved, a base's that the pressure of
+    // a fluid column reads, are the static run's own.)
+    if (afterTransient) {
+        NodeIter& nodes = theDomain->getNodes();
+        while (Node* node = nodes()) node->bringToRest();
     }
 
     for (int i = 1; i <= numSteps; ++i) {

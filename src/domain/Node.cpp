@@ -246,6 +246,14 @@ void Node::holdStill(int dof) {
     }
 }
 
+void Node::bringToRest() {
+    for (Block* block : {&vel, &accel}) {
+        if (!block->exists()) continue;
+        block->views[kTrial].Zero();
+        block->views[kCommit].Zero();
+    }
+}
+
 // ---------------------------------------------------------------- loads
 
 void Node::zeroUnbalancedLoad() {

@@ -1047,4 +1047,49 @@ TEST(RunAfterRun, ALoadCaseOfAModelReadBackStartsFromRestWithoutContinuing)
     }
 }
 
+// A static run finds states at rest: after a transient run that ended
+// mid-swing (7 steps under 30 N from rest), a static step, in a new stage or
+// in the same one, brings the oscillator to u = F / k with no velocity and
+// no acceleration, and a transient run after it (a stage later, or in the
+// same stage) stays there, for every scheme. Before, the static run left
+// the nodes the transient run's last velocities and accelerations (its
+// column wrote a = -8.6 m/s^2 at rest), and the transient run after it swung
+// from 0.044 to 0.442 m about 0.243 m.
+TEST(RunAfterRun, AStaticRunBringsTheModelToRestForTheRunAfterIt)
+{
+    const std::vector<Scheme> firsts = transientSchemes(7, dtOsc, 7), seconds = transientSchemes(20, dtOsc, 20);
+    const double rest = fOsc / kOsc;
+    const std::string statics = std::string(solve) + "define load factor increment 1;\nsimulate 1 steps using static algorithm;\n";
+    for (std::size_t s = 0; s < firsts.size(); ++s)
+        for (const bool stages : {true, false}) {
+            const std::string what = firsts[s].name + (stages ? ", stage after stage" : ", in one stage");
+            const std::string integrator = "define dynamic integrator " + firsts[s].statement + ";\n";
+            const VeskRun run = runVesk(
+                "static_brings_to_rest",
+                "model name \"runs\";\nnew loading stage \"s1\";\n" + oscillatorUnderStep(200) + integrator +
+                    firsts[s].run + (stages ? "new loading stage \"s2\";\n" : "") + statics +
+                    (stages ? "new loading stage \"s3\";\n" : "") + solve + integrator + seconds[s].run + "bye;\n",
+                inputs());
+            ASSERT_EQ(run.status, 0) << what << "\n" << run.output;
+            const StageResults last(run.resultFile("runs", stages ? "s3" : "s1"));
+            ASSERT_TRUE(last.ok()) << what << "\n" << run.output;
+            // The static step's column (in one stage, the one its load
+            // factor increment of 1 takes past t = 1), then the transient
+            // run's: every one at rest where the static step left the
+            // oscillator.
+            const StageResults statics_(run.resultFile("runs", stages ? "s2" : "s1"));
+            ASSERT_TRUE(statics_.ok()) << what;
+            int at = statics_.steps() - 1;
+            if (!stages)
+                for (at = 0; at < statics_.steps() && statics_.times()[at] < 0.9; ++at) {
+                }
+            ASSERT_LT(at, statics_.steps()) << what;
+            EXPECT_NEAR(statics_.displacement(202, 0, at), rest, 1e-6 * rest) << what;
+            EXPECT_NEAR(statics_.acceleration(202, 0, at), 0.0, 1e-6 * fOsc / mOsc) << what;
+            ASSERT_GE(last.steps() - (stages ? 0 : at), 11) << what;
+            for (int i = stages ? 0 : at; i < last.steps(); ++i)
+                EXPECT_NEAR(last.displacement(202, 0, i), rest, 1e-6 * rest) << what << ", column " << i;
+        }
+}
+
 } // namespace
