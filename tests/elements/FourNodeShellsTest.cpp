@@ -1,6 +1,8 @@
 // The four-node shells with a section per Gauss point (both MITC4 shells and
 // the nonlinear DKGQ shell) and the plane quadrilateral as elements: rigid
-// body modes (on flat and warped quadrilaterals), symmetry, mass, the
+// body modes (on flat and warped quadrilaterals) and no other mode without
+// energy (the four-node ANDES shell's too), the drilling penalty's energy,
+// symmetry, mass, the
 // membrane patch test with its constant strain, the plate-bending patch test
 // of every four-node shell (the ANDES one too) with its constant curvature,
 // both MITC4 shells alike on a parallelogram, the quadrilateral in two
@@ -214,9 +216,11 @@ TEST(FourNodeShells, OnlyTheRigidBodyModesCostNoEnergy) {
     // plane's area, the rigid links of the warped shape carrying no
     // translation for a turn about the normal). Without the penalty the
     // nonlinear shell had a seventh zero eigenvalue, and a twisted surface
-    // of its elements turned along it.
+    // of its elements turned along it. The four-node ANDES shell, whose
+    // triangles take their drilling stiffness from their own membrane, has
+    // its six alone as well.
     const double G = E / (2.0 * (1.0 + nu));
-    for (Kind kind : shells)
+    for (Kind kind : {Kind::newMITC4, Kind::MITC4, Kind::NLDKGQ, Kind::andes})
         for (const Shape& shape : shapes) {
             SCOPED_TRACE(std::string(kindName(kind)) + ", " + shape.name);
             Model model(kind, shape.points);
@@ -233,6 +237,7 @@ TEST(FourNodeShells, OnlyTheRigidBodyModesCostNoEnergy) {
             if (!(kind == Kind::NLDKGQ && parallelogram)) {
                 EXPECT_GT(eig[6], 1e-8 * scale) << "a seventh mode without energy";
             }
+            if (kind == Kind::andes) continue;
             const double* normal = static_cast<FourNodeShellFrame*>(model.elements[0])->axis(2);
             const double theta = 1e-3;
             double energy = 0.0;
