@@ -378,13 +378,19 @@ int simulate_using_eigen_analysis(int number_of_modes)
     if (refused_before_first_step(RunKind::eigen, command))
         return -1;
     set_up_timing_report();
+    const int flagBefore = VESKGLOBAL_SIMULATE_RETURN_FLAG;
     VESKGLOBAL_SIMULATE_RETURN_FLAG = theTransientAnalysis->eigen(number_of_modes);
     globalVESKTimer.report();
     // A refused or failed eigen analysis has no modes to write: the run stops
     // at its message, before the result file is sized for the modes asked.
+    // It leaves the model's state as it was, so it fails its own statement
+    // and holds back no later run or stage: the result of the runs before
+    // it stands.
     if (VESKGLOBAL_SIMULATE_RETURN_FLAG < 0) {
+        const int failed = VESKGLOBAL_SIMULATE_RETURN_FLAG;
+        VESKGLOBAL_SIMULATE_RETURN_FLAG = flagBefore;
         std::cerr << "   ERROR!! (simulate_using_eigen_analysis) the eigen analysis failed; no modes are written.\n";
-        return VESKGLOBAL_SIMULATE_RETURN_FLAG;
+        return failed;
     }
     theResults.set_Number_of_Eigen_Modes(number_of_modes);
     theResults.switchAsyncOutput(false);

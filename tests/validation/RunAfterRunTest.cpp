@@ -1092,4 +1092,60 @@ TEST(RunAfterRun, AStaticRunBringsTheModelToRestForTheRunAfterIt)
         }
 }
 
+// A run refused between two transient runs changes nothing of what the
+// second starts from, in the same stage and at a new stage's start: a
+// variable-step run whose minimum step is above its step, a static run of
+// 0 steps, an eigen run asking more modes than the model has, a transient
+// and a stochastic run of a negative step. The refused statement fails the
+// script (status 1); the second run goes on as the one run of 27 steps,
+// against the scheme's recursion. Before, the refused eigen run set the
+// result flag of a failed run: the second run and the new stage were refused
+// ("The last loading stage failed! can NOT simulate ...") and their steps
+// were lost.
+TEST(RunAfterRun, ARunRefusedBetweenTwoRunsChangesNothingOfTheSecond)
+{
+    const std::vector<Scheme> firsts = transientSchemes(7, dtOsc, 7), seconds = transientSchemes(20, dtOsc, 20);
+    const std::pair<const char*, std::string> refusals[] = {
+        {"a variable-step run of a minimum step above its step",
+         "simulate 5 steps using variable transient algorithm time_step = 0.04*s minimum_time_step = 0.08*s "
+         "maximum_time_step = 0.08*s number_of_iterations = 3;\n"},
+        {"a static run of 0 steps", "define load factor increment 1;\nsimulate 0 steps using static algorithm;\n"},
+        {"an eigen run of more modes than the model has", "simulate using eigen algorithm number_of_modes = 5;\n"},
+        {"a transient run of a negative step", "simulate 5 steps using transient algorithm time_step = -0.04*s;\n"},
+        {"a stochastic run of a negative step",
+         "simulate 5 steps using stochastic transient algorithm time_step = -0.04*s;\n"},
+    };
+    // The fixed-step schemes (the variable-step run's sizes differ run by run).
+    for (std::size_t s = 0; s + 1 < firsts.size(); ++s)
+        for (const auto& [name, refused] : refusals)
+            for (const bool stage : {false, true}) {
+                const std::string what = firsts[s].name + ", " + name + (stage ? ", then a new stage" : "");
+                const std::string integrator = "define dynamic integrator " + firsts[s].statement + ";\n";
+                const VeskRun run = runVesk("refused_between_runs",
+                                            "model name \"runs\";\nnew loading stage \"s1\";\n" +
+                                                oscillatorUnderStep(200) + integrator + firsts[s].run + refused +
+                                                (stage ? "new loading stage \"s2\";\n" : "") + solve + integrator +
+                                                seconds[s].run + "bye;\n",
+                                            inputs());
+                EXPECT_EQ(run.status, 1) << what << "\n" << run.output;
+                EXPECT_EQ(run.output.find("can NOT"), std::string::npos) << what << "\n" << run.output;
+                const StageResults one(run.resultFile("runs", "s1"));
+                ASSERT_TRUE(one.ok()) << what << "\n" << run.output;
+                std::vector<double> u;
+                for (int i = 0; i < one.steps(); ++i)
+                    u.push_back(one.displacement(202, 0, i));
+                if (stage) {
+                    const StageResults two(run.resultFile("runs", "s2"));
+                    ASSERT_TRUE(two.ok()) << what << "\n" << run.output;
+                    for (int i = 1; i < two.steps(); ++i)
+                        u.push_back(two.displacement(202, 0, i));
+                }
+                ASSERT_EQ(u.size(), 28u) << what << "\n" << run.output;
+                expectClose(u, runAfterRun({{firsts[s].name, equalSteps(7, dtOsc), mOsc, fOsc},
+                                            {seconds[s].name, equalSteps(20, dtOsc), mOsc, fOsc}},
+                                           kOsc),
+                            what + ", against the scheme's recursion of one run");
+            }
+}
+
 } // namespace
