@@ -183,11 +183,6 @@ void warn_of_loads_growing_in_time(double start, double end)
     LoadPatternIter& patterns = theDomain.getLoadPatterns();
     while (LoadPattern* pattern = patterns()) {
         double first = 0.0, last = 0.0;
-        // A force of type linear is asked to grow with the time, as a
-        // history given in time is; the loads given by their size alone
-        // (self weight, face pressures) are meant at that size.
-        if (dynamic_cast<Linear_Force_TimeHistory*>(pattern) != nullptr)
-            continue;
         if (!factor_following_time(*pattern, start, stageStart, first) ||
             !factor_following_time(*pattern, end, stageStart, last))
             continue;
@@ -196,6 +191,27 @@ void warn_of_loads_growing_in_time(double start, double end)
         // A growing load of a saved run, added again in a run from the saved
         // time, goes on as it did there.
         if (continues_growing_load_of_saved_run(pattern->getTag()))
+            continue;
+        // Where the stage's earlier runs (static steps) have taken the factor
+        // to a size, the load goes on growing from there while the model
+        // moves, whatever its statement: a force of type linear as well.
+        const bool reached = std::fabs(first) > 1e-12 * std::max(1.0, std::fabs(start));
+        if (reached) {
+            std::cerr << "WARNING: load No " << pattern->getTag()
+                      << " goes on growing in this transient run from the factor " << first
+                      << " that the earlier runs of this stage took it to: its factor follows the time in seconds, "
+                         "and is "
+                      << first << " at the start of the run (t = " << start << " s) and " << last
+                      << " at its end (t = " << end << " s), so the load keeps changing while the model moves. To "
+                         "hold it at the size it reached, start a new loading stage before the transient run: the "
+                         "new stage holds every load at the factor it reached."
+                      << std::endl;
+            continue;
+        }
+        // A force of type linear is asked to grow with the time, as a
+        // history given in time is; the loads given by their size alone
+        // (self weight, face pressures) are meant at that size.
+        if (dynamic_cast<Linear_Force_TimeHistory*>(pattern) != nullptr)
             continue;
         std::cerr << "WARNING: load No " << pattern->getTag()
                   << " is added in this transient stage, where its factor follows the time in seconds: it is "

@@ -102,6 +102,8 @@ TEST(TransientStageStart, LoadsWhoseFactorFollowsTheTimeAreNamedWithTheirFactors
     const std::string growing = " is added in this transient stage, where its factor follows the time in seconds: ";
     const std::string variable = "simulate 5 steps using variable transient algorithm time_step = 0.01*s "
                                  "minimum_time_step = 0.001*s maximum_time_step = 0.02*s number_of_iterations = 10;\n";
+    const std::string toSize = "define load factor increment 0.1;\nsimulate 10 steps using static algorithm;\n";
+    const std::string onFrom = " goes on growing in this transient run from the factor ";
     const Case cases[] = {
         {"self_weight", "", "add load No 5 to node No 3 type self_weight use acceleration field No 1;\n", shake,
          {"WARNING: load No 5" + growing + "it is 0 at the start of the run (t = 0 s) and 0.05 at its end (t = 0.05 s)",
@@ -116,6 +118,19 @@ TEST(TransientStageStart, LoadsWhoseFactorFollowsTheTimeAreNamedWithTheirFactors
          "simulate 5 steps using transient algorithm time_step = 0.01*s restart_time = 2*s;\n",
          {"WARNING: load No 8" + growing + "it is 0 at the start of the run (t = 2 s) and 0.05 at its end (t = 2.05 s)"},
          {}},
+        // Static steps of the stage took the load to its size (factor 10 x
+        // 0.1 = 1); the transient run after them goes on growing it from
+        // there (to 1 + 5 x 0.01), a force of type linear as well.
+        {"linear_after_static_steps", "", "add load No 10 to node No 3 type linear Fx = 1*N;\n", toSize + shake,
+         {"WARNING: load No 10" + onFrom + "1 that the earlier runs of this stage took it to",
+          "is 1 at the start of the run (t = 1 s) and 1.05 at its end (t = 1.05 s)",
+          "start a new loading stage before the transient run"},
+         {growing}},
+        {"variable_step_after_static_steps", "", "add load No 11 to node No 3 type linear Fx = 1*N;\n",
+         toSize + variable, {"WARNING: load No 11" + onFrom + "1 "}, {growing}},
+        {"self_weight_after_static_steps", "",
+         "add load No 12 to node No 3 type self_weight use acceleration field No 1;\n", toSize + shake,
+         {"WARNING: load No 12" + onFrom + "1 "}, {growing}},
         // A history given in time is the stage's own excitation.
         {"given_history", "", "add load No 9 to node No 3 type path_series Fx = 1*N time_step = 0.01*s "
                               "series_file = \"ramp.txt\";\n",
