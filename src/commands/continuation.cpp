@@ -392,9 +392,15 @@ void check_continuation_of_restored_run(bool transient, double time_step, int ns
         for (const Growing& load : loads)
             if (std::any_of(r.growing.begin(), r.growing.end(), [&](const Growing& g) { return sameLoad(g, load); }))
                 continuedGrowing.push_back(load.tag);
+    const double end = start + nsteps * time_step;
     for (const Growing& saved : r.growing) {
         const bool given =
             std::any_of(loads.begin(), loads.end(), [&](const Growing& g) { return sameLoad(g, saved); });
+        // A record that gives, over the whole run, the force it reached (a
+        // step force held by a record of ones) acts as the held load does.
+        auto* record = dynamic_cast<PathSeries_Force_TimeHistory*>(theDomain.getLoadPattern(saved.tag));
+        if (!given && record != nullptr && fromSavedTime && record->keepsLastForceOver(start, end))
+            continue;
         if (!given)
             std::cerr << "WARNING: the model of \"" << r.file << "\" was saved in a stage whose " << described(saved)
                       << " grew with the time, and this stage does not add it again: the restart file holds it at "

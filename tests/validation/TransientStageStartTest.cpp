@@ -172,6 +172,45 @@ TEST(TransientStageStart, GrowingLoadsAddedAgainInAContinuationAreNotNamed)
         check(c);
 }
 
+// A continuation at the saved time that does not add a force record of the
+// saving stage again holds it at the force it reached: where the record
+// gives that same force over the whole run (a step force held by a record of
+// ones; pairs of one value), the held load is the record and is not named.
+// A record that changes over the run (a ramp), or ends within it (past its
+// end its force is 0), still is. Before, every force record was named as a
+// load that "grew with the time", a record of ones too.
+TEST(TransientStageStart, ARecordThatKeepsItsForceThroughTheContinuationIsNotNamed)
+{
+    const std::string pieces = "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n"
+                               "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n";
+    const std::string continuation = shake + "save model;\n"
+                                     "restart model using file \"chain_one_at_time_0.05second_RESTART.vesk\";\n"
+                                     "new loading stage \"two\";\n" + pieces +
+                                     "simulate 5 steps using transient algorithm time_step = 0.01*s restart_time = 0.05*s;\n";
+    const std::string named = "was saved in a stage whose load No 9 (a force on node 3 along ux) grew with the time";
+    std::string ones, ramp, pairs;
+    for (int i = 0; i < 20; ++i) {
+        ones += "1\n";
+        ramp += std::to_string(i) + "\n";
+        pairs += std::to_string(0.01 * i) + " 2\n";
+    }
+    const std::string steps = "add load No 9 to node No 3 type path_series Fx = 1*N time_step = 0.01*s series_file = ";
+    const Case cases[] = {
+        {"record_of_ones_continued", "", steps + "\"ones.txt\";\n", continuation, {"Starting new stage: two"}, {named},
+         {{"ones.txt", ones}}},
+        {"pairs_of_one_value_continued", "",
+         "add load No 9 to node No 3 type path_time_series Fx = 1*N series_file = \"pairs.txt\";\n", continuation,
+         {"Starting new stage: two"}, {named}, {{"pairs.txt", pairs}}},
+        {"ramp_continued", "", steps + "\"ramp.txt\";\n", continuation, {"Starting new stage: two", named}, {},
+         {{"ramp.txt", ramp}}},
+        // Eight ones end at 0.07 s, within the run to 0.1 s.
+        {"ones_ending_within_the_run", "", steps + "\"ones8.txt\";\n", continuation, {"Starting new stage: two", named},
+         {}, {{"ones8.txt", "1\n1\n1\n1\n1\n1\n1\n1\n"}}},
+    };
+    for (const Case& c : cases)
+        check(c);
+}
+
 TEST(TransientStageStart, LoadsHeldFromAStaticStageAreNotNamed)
 {
     // Gravity first, held by the next stage's start, then the shaking.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -269,6 +270,43 @@ double PathSeries_Force_TimeHistory::getRecordEnd() const
     if (thePath.size() == 0)
         return std::numeric_limits<double>::infinity();
     return theTime.size() > 0 ? theTime[theTime.size() - 1] : (thePath.size() - 1) * timeStep;
+}
+
+bool PathSeries_Force_TimeHistory::keepsLastForceOver(double from, double to) const
+{
+    if (thePath.size() == 0 || !(to >= from))
+        return false;
+    double largest = std::fabs(lastFactor);
+    for (int i = 0; i < thePath.size(); ++i)
+        largest = std::max(largest, std::fabs(cFactor * thePath[i]));
+    const double tolerance = 1e-9 * largest;
+    int index = 0;
+    auto keeps = [&](double t) {
+        double value = 0.0;
+        bool found = false;
+        if (t >= 0.0) {
+            if (timeStep != 0.0)
+                found = path_lookup::atStep(thePath, timeStep, t, value);
+            else
+                found = path_lookup::atTime(theTime, thePath, index, t, value) != path_lookup::TimeHit::outside;
+        }
+        return std::fabs((found ? cFactor * value : 0.0) - lastFactor) <= tolerance;
+    };
+    if (!keeps(from) || !keeps(to))
+        return false;
+    // The force is linear between samples: the samples between the ends
+    // decide, and past the record's end it is 0.
+    if (timeStep != 0.0) {
+        const double first = std::ceil(from / timeStep), last = std::min(std::floor(to / timeStep), thePath.size() - 1.0);
+        for (double i = std::max(first, 0.0); i <= last; ++i)
+            if (std::fabs(cFactor * thePath[static_cast<int>(i)] - lastFactor) > tolerance)
+                return false;
+    } else {
+        for (int i = 0; i < theTime.size(); ++i)
+            if (theTime[i] > from && theTime[i] < to && std::fabs(cFactor * thePath[i] - lastFactor) > tolerance)
+                return false;
+    }
+    return !(to > getRecordEnd()) || std::fabs(lastFactor) <= tolerance;
 }
 
 void PathSeries_Force_TimeHistory::readPairs(const std::string& fileName, const char* className)

@@ -111,6 +111,11 @@ public:
     // The time of its last value, after which the force is 0 (infinite
     // without values).
     double getRecordEnd() const;
+    // Whether the record's force over the times from `from` to `to` (its
+    // samples between them and both ends; 0 past its end) is the force it
+    // last gave, up to rounding: a history held at that force then acts as
+    // the record would have.
+    bool keepsLastForceOver(double from, double to) const;
 
     // Record: an ID (lookup index, node, DOF, constant flag, value count, tag
     // and, for the step-based class, 1 when times follow), a Vector of 3
