@@ -41,7 +41,8 @@ README: static at 80x8x8 and 160x16x16, static20 at 40x4x4 and 80x8x8, eigen
 at 80x8x8 and 160x16x16, transient and plastic at 80x8x8); --sizes and
 --cases instead run every case on every mesh. static:1280x16x16 (1,109,760
 equations) needs about 9 GiB for each program and some minutes. --repeat runs
-the two programs N times in turn and prints the medians of time and memory.
+the two programs N times in turn (VESK, the peer, VESK, ...) and prints the
+medians of time and of peak memory (KiB) and the medians of the pairs' ratios.
 Prints two Markdown tables. --no-peer runs VESK alone (the peer's transient
 run of 138,720 equations takes over an hour). --threads runs both programs
 on N threads (one by default). --vs runs a second build of VESK (an earlier
@@ -313,7 +314,11 @@ def run(mesh, case, vesk, workdir, peer=True, repeat=1, other=None):
     if len(a) != len(b):
         sys.exit("%s: %d answers from VESK, %d from the peer" % (d, len(a), len(b)))
     diff = np.max(np.abs(a - b)) / np.max(np.abs(b))
-    result.update(pt=pt, pm=pm, diff=diff, vesk=a, peer=b)
+    # Each VESK run is paired with the peer's run right after it: the median
+    # of the pairs' ratios holds when the machine's load drifts during a row.
+    peer_ratio = lambda i: float(np.median([v[i] / q[i] for v, q in zip(vesk_runs, peer_runs)]))
+    result.update(pt=pt, pm=pm, diff=diff, vesk=a, peer=b, peer_time_ratio=peer_ratio(0),
+                  peer_memory_ratio=peer_ratio(1))
     return result
 
 
@@ -349,24 +354,30 @@ def main():
     vesk = os.path.abspath(args.vesk)
     other = os.path.abspath(args.vs) if args.vs else None
     workdir = args.keep or tempfile.mkdtemp(prefix="vesk_peer_")
-    print("| mesh | equations | case | VESK s | peer s | time ratio | VESK MiB | peer MiB | memory ratio "
-          "| largest relative difference |")
-    print("|---|---|---|---|---|---|---|---|---|---|")
+    print("VESK: %s; %d run%s of each program in turn, medians; the ratios are the medians of the pairs' "
+          "ratios; load: the machine's one-minute load average at the row's start and end"
+          % (vesk, args.repeat, "s" if args.repeat > 1 else ""))
+    print()
+    print("| mesh | equations | case | VESK s | peer s | time ratio | VESK KiB | peer KiB | memory ratio "
+          "| largest relative difference | load |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|")
     own, beside = [], []
     for case, size in runs:
         nx, ny, nz = map(int, size.split("x"))
         mesh = Mesh(nx, ny, nz, 20 if case == "static20" else 8)
         equations = mesh.equations()
+        load = os.getloadavg()[0]
         r = run(mesh, case, vesk, workdir, peer=not args.no_peer, repeat=args.repeat, other=other)
+        load = "%.1f-%.1f" % (load, os.getloadavg()[0])
         if args.no_peer:
-            print("| %s | %d | %s | %.2f | not run |  | %.0f | not run |  |  |"
-                  % (size, equations, case, r["vt"], r["vm"]), flush=True)
+            print("| %s | %d | %s | %.2f | not run |  | %.0f | not run |  |  | %s |"
+                  % (size, equations, case, r["vt"], 1024 * r["vm"], load), flush=True)
         else:
-            print("| %s | %d | %s | %.2f | %.2f | %.2f | %.0f | %.0f | %.2f | %.1e |"
-                  % (size, equations, case, r["vt"], r["pt"], r["vt"] / r["pt"], r["vm"], r["pm"],
-                     r["vm"] / r["pm"], r["diff"]), flush=True)
+            print("| %s | %d | %s | %.2f | %.2f | %.3f | %.0f | %.0f | %.3f | %.1e | %s |"
+                  % (size, equations, case, r["vt"], r["pt"], r["peer_time_ratio"], 1024 * r["vm"],
+                     1024 * r["pm"], r["peer_memory_ratio"], r["diff"], load), flush=True)
         if r["solver"]:
-            print("|  |  | (VESK: %s) |  |  |  |  |  |  |  |" % r["solver"], flush=True)
+            print("|  |  | (VESK: %s) |  |  |  |  |  |  |  |  |" % r["solver"], flush=True)
         own.append((size, case, r["own"]))
         if other:
             beside.append((size, equations, case, r))
