@@ -427,13 +427,16 @@ int define_NDMaterialLT_constitutive_integration_algorithm_Backward_Subincrement
     int method, double yield_function_relative_tolerance, double stress_relative_tolerance, int maximum_iterations,
     double allowed_subincrement_strain)
 {
-    // The strain a sub-increment may take: a step is cut into pieces of it.
+    // A strain: the hand-derived models halve a step only while the half's
+    // largest component is above it, the others cut a step into equal pieces
+    // below it.
     if (!settings_pass(__func__,
                        iteration_checks(yield_function_relative_tolerance, stress_relative_tolerance,
                                         maximum_iterations)
                            .require(std::isfinite(allowed_subincrement_strain) && allowed_subincrement_strain > 0.0,
                                     "allowed_subincrement_strain", allowed_subincrement_strain,
-                                    "must be a strain above 0 (each step is cut into pieces of it)")))
+                                    "must be a strain above 0 (a step is halved only while its half is above it, or cut into equal "
+                                    "pieces below it)")))
         return -1;
     const int result = set_constitutive_integration(method, yield_function_relative_tolerance,
                                                     stress_relative_tolerance, maximum_iterations,

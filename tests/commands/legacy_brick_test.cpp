@@ -20,6 +20,8 @@
 #include "elements/bricks/VariableNodeBrick.h"
 #include "materials/legacy/HandCodedModels.h"
 #include "materials/legacy/MatPoint3D.h"
+#include "materials/new_template/Builders.h"
+#include "materials/new_template/NewTemplate3Dep.h"
 #include "materials/nd/ElasticIsotropic3D.h"
 #include "tensors/nDarray/stresst.h"
 
@@ -192,6 +194,71 @@ TEST_F(LegacyBrick, UpdateReportsAMaterialThatCannotFollowItsStrain) {
     const std::string said = quiet([&] { result = brick->update(); });
     EXPECT_EQ(result, -1);
     EXPECT_NE(said.find("VariableNodeBrick::update"), std::string::npos) << said;
+}
+
+// The component-assembled materials of the older interface in the brick:
+// a Drucker-Prager cone with an Armstrong-Frederick back stress, integrated
+// by substep doubling (method 2) with an iteration limit that the whole
+// increment exceeds. Under u = A x every one of the 27 Gauss points takes
+// the same strain increment sym(A), so each makes the attempts of one
+// material point given that increment and says so as often: 27 times the
+// point's messages, and every point's stress is the point's. With a limit
+// of one iteration no count of steps integrates it: the update fails at its
+// first point, naming the bound, the point and the element.
+TEST_F(LegacyBrick, SubstepDoublingAtEveryGaussPoint) {
+    const char* const divergence = "Error, NewTemplate3Dep::Backward Agorithm, this->divergeOrnot = 1 !";
+    auto count = [](const std::string& text, const std::string& what) {
+        int n = 0;
+        for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+        return n;
+    };
+    const double A[3][3] = {{-1e-3, 4e-3, 0.0}, {4e-3, 0.0, -1.4e-3}, {0.0, -1.4e-3, 0.0}};
+    for (int iterations : {3, 1}) {
+        SCOPED_TRACE(iterations);
+        wipe_model();
+        const new_template::Settings settings{2, 5, iterations, 1e-9, 1e-9};
+        std::ostringstream why;
+        auto make = [&] { return new_template::druckerPragerKH(7, kRho, 2e8, 0.25, 0.8, 1e3, 10, 1e5, settings, why); };
+        ASSERT_EQ(theDomain.addNDMaterial(*make()), 0) << why.str();
+        const std::array<int, 27> t = nodes(27);
+        ASSERT_EQ(legacyBrick(1, t, 7), 0);
+        auto* brick = dynamic_cast<VariableNodeBrick*>(theDomain.getElement(1));
+        ASSERT_NE(brick, nullptr);
+        for (int j = 0; j < 27; ++j) {
+            Node* node = theDomain.getNode(t[j]);
+            const Vector& x = node->getCrds();
+            Vector u(3);
+            for (int i = 0; i < 3; ++i)
+                for (int k = 0; k < 3; ++k) u(i) += A[i][k] * x(k);
+            node->setTrialDisp(u);
+        }
+        std::unique_ptr<NewTemplate3Dep> point(make());
+        elastoplastic::Tensor2 e{};
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 3; ++k) e[3 * i + k] = A[i][k];
+        int pointStatus = 0, result = 0;
+        const std::string alone = quiet([&] { pointStatus = point->setTrialStrainTensor(e); });
+        const std::string said = quiet([&] { result = brick->update(); });
+        if (iterations == 3) {
+            ASSERT_EQ(pointStatus, 0) << alone;
+            ASSERT_GT(point->report().attempts, 1) << "the whole increment must diverge";
+            EXPECT_EQ(count(alone, divergence), point->report().attempts - 1);
+            EXPECT_EQ(result, 0) << said;
+            EXPECT_EQ(count(said, divergence), 27 * (point->report().attempts - 1));
+            for (int g = 0; g < 27; ++g)
+                for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < 3; ++j)
+                        EXPECT_NEAR(brick->pointMaterial(g).getStressTensor()(i, j), point->trialStress()[3 * i + j],
+                                    1e-9 * std::fabs(point->trialStress()[1]))
+                            << g << " " << i << j;
+        } else {
+            EXPECT_EQ(pointStatus, -1);
+            EXPECT_EQ(result, -1);
+            EXPECT_NE(said.find("diverges in 1, 2, 4, ... and 1024 equal sub-increments"), std::string::npos) << said;
+            EXPECT_NE(said.find("at Gauss point # 0 of element 1"), std::string::npos) << said;
+            EXPECT_NE(said.find("VariableNodeBrick::update"), std::string::npos) << said;
+        }
+    }
 }
 
 TEST_F(LegacyBrick, RefusalsLeaveNoElement) {

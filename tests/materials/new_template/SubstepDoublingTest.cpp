@@ -17,11 +17,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "ClosedForms.h"
+#include "materials/new_template/Builders.h"
 #include "materials/new_template/NewTemplate3Dep.h"
 #include "materials/new_template/VonMisesComponents.h"
 
@@ -272,5 +274,155 @@ TEST(NewTemplateSubstepDoubling, TooManyInternalVariablesAreRefusedWhenTheMateri
         EXPECT_NE(why.str().find("at most 1 internal scalar and 2 internal tensors " + std::string(c.counts)),
                   std::string::npos)
             << why.str();
+    }
+}
+
+// Method 2 on the assembled models beyond the test's von Mises: an
+// Armstrong-Frederick steel, the Drucker-Prager cone perfectly plastic, with
+// an Armstrong-Frederick back stress and with a hardening slope, Cam-Clay and
+// both SANISAND sands (two internal tensors; one scalar and two tensors),
+// each with an iteration limit low enough that the whole increment diverges.
+// The rule, recounted on fresh materials of method 1 (the implicit method in
+// a fixed number of equal steps) with the same limit: the first N of 1, 2,
+// 4 ... 1024 whose method-1 call integrates is the attempt that converges, so
+// method 2 makes log2 N + 1 attempts, says so log2 N times, and ends at that
+// call's stress, plastic strain, tangent and internal variables; where no N
+// integrates it makes 11 attempts, says so 11 times, names the bound and
+// fails with the committed state kept. An uncommitted trial call on the way
+// leaves no trace. The perfectly plastic cone's return is exact from its
+// first estimate (the flow direction does not turn on the way to the cone),
+// so even one iteration integrates it whole: 1 attempt, no message.
+TEST(NewTemplateSubstepDoubling, EveryModelTakesTheFirstDoublingThatTheImplicitMethodIntegrates) {
+    using new_template::Settings;
+    using Make = std::function<NewTemplate3Dep*(const Settings&, std::ostream&)>;
+    // A shear-dominated strain with some compression, and a compression
+    // with lateral extension, times x.
+    auto sheared = [](double x) {
+        Tensor2 e{};
+        e[0] = -0.5e-3 * x;
+        e[1] = e[3] = 2.0e-3 * x;
+        e[5] = e[7] = -0.7e-3 * x;
+        return e;
+    };
+    auto compressed = [](double a, double x) {
+        Tensor2 e{};
+        e[0] = -a * x;
+        e[4] = e[8] = 0.25 * a * x;
+        return e;
+    };
+    const double s04[19] = {2000, 0.8, 125, 0.05, 101325, 0.01, 1.25, 0.712, 0.019, 0.7,
+                            0.934, 0.01, 7.05, 0.968, 1.1, 0.704, 3.5, 4, 600};
+    const double s08[23] = {2000, 0.8, 125, 150, 101325, 0.01, 1.24, 0.712, 0.019, 0.7, 0.934, 0.01,
+                            7.05, 0.968, 1.1, 0.704, 3.5, 5.5e6, 0.5, 0.1, 2.0, 600, 4};
+    struct Case {
+        const char* name;
+        Make make;
+        int iterations;
+        Tensor2 strain;
+        enum { Once, Doubles, Fails } outcome;
+    };
+    const std::vector<Case> cases = {
+        {"Drucker-Prager perfectly plastic",
+         [](const Settings& s, std::ostream& w) { return new_template::druckerPragerPP(7, 1800, E, nu, 0.8, 1e5, s, w); },
+         1, sheared(10.0), Case::Once},
+        {"von Mises Armstrong-Frederick",
+         [](const Settings& s, std::ostream& w) { return new_template::vonMisesAF(7, 1800, E, nu, k, 1e7, 100, 0, s, w); },
+         1, sheared(2.0), Case::Doubles},
+        {"Drucker-Prager Armstrong-Frederick",
+         [](const Settings& s, std::ostream& w) {
+             return new_template::druckerPragerKH(7, 1800, E, nu, 0.8, 1e3, 10, 1e5, s, w);
+         },
+         3, sheared(10.0), Case::Doubles},
+        {"Drucker-Prager hardening slope",
+         [](const Settings& s, std::ostream& w) { return new_template::druckerPragerIH(7, 1800, E, nu, 0.8, 5, 1e5, s, w); },
+         1, sheared(2.0), Case::Doubles},
+        {"Cam-Clay",
+         [](const Settings& s, std::ostream& w) {
+             return new_template::camClay(7, 1800, 0.8, 1.0, 0.2, 0.04, 0.3, 1e3, 1e5, 1e5, s, w);
+         },
+         2, compressed(4e-3, 2.0), Case::Doubles},
+        {"SANISAND 2004", [&](const Settings& s, std::ostream& w) { return new_template::sanisand2004(7, s04, 1e5, s, w); },
+         3, compressed(1e-3, 2.0), Case::Doubles},
+        {"SANISAND 2008",
+         [&](const Settings& s, std::ostream& w) { return new_template::sanisand2008(7, s08, 1e7, 1e5, s, w); }, 5,
+         compressed(1e-3, 2.0), Case::Doubles},
+        {"Drucker-Prager Armstrong-Frederick, no count converges",
+         [](const Settings& s, std::ostream& w) {
+             return new_template::druckerPragerKH(7, 1800, E, nu, 0.8, 1e3, 10, 1e5, s, w);
+         },
+         1, sheared(2.0), Case::Fails},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto made = [&](int method, int subincrements) {
+            std::ostringstream why;
+            std::unique_ptr<NewTemplate3Dep> m(c.make(Settings{method, subincrements, c.iterations, 1e-9, 1e-9}, why));
+            EXPECT_TRUE(m) << why.str();
+            return m;
+        };
+        std::unique_ptr<NewTemplate3Dep> oracle;
+        int n = 1;
+        for (; n <= 1024; n *= 2) {
+            oracle = made(1, n);
+            if (!oracle) return;
+            testing::internal::CaptureStdout();
+            testing::internal::CaptureStderr();
+            const int status = oracle->setTrialStrainTensor(c.strain);
+            testing::internal::GetCapturedStdout();
+            testing::internal::GetCapturedStderr();
+            if (status == 0) break;
+        }
+        const int attempts = n <= 1024 ? static_cast<int>(std::lround(std::log2(n))) + 1 : 11;
+        if (c.outcome == Case::Once) {
+            EXPECT_EQ(attempts, 1);
+        }
+        if (c.outcome == Case::Doubles) {
+            EXPECT_GT(attempts, 1) << "the case must diverge in 1 step";
+        }
+        EXPECT_EQ(n > 1024, c.outcome == Case::Fails);
+
+        std::unique_ptr<NewTemplate3Dep> m = made(2, 7);
+        if (!m) return;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        m->setTrialStrainTensor(0.6 * c.strain);
+        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        const Tensor4 before = m->tangent();
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int status = m->setTrialStrainTensor(c.strain);
+        const std::string out = testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(m->subincrements(), 1);
+        EXPECT_EQ(m->report().attempts, attempts);
+        if (c.outcome == Case::Fails) {
+            EXPECT_EQ(status, -1);
+            EXPECT_EQ(count(out, divergence), 11) << out;
+            EXPECT_NE(out.find("diverges in 1, 2, 4, ... and 1024 equal sub-increments"), std::string::npos) << out;
+            for (int i = 0; i < 9; ++i) {
+                EXPECT_EQ(m->trialStrain()[i], 0.0) << i;
+                EXPECT_EQ(m->trialPlasticStrain()[i], 0.0) << i;
+                for (int j = 0; j < 9; ++j) EXPECT_EQ(m->tangent()(i, j), before(i, j));
+            }
+            continue;
+        }
+        ASSERT_EQ(status, 0) << out;
+        EXPECT_EQ(count(out, divergence), attempts - 1) << out;
+        EXPECT_EQ(m->report().substeps, oracle->report().substeps);
+        double scale = 0.0;
+        for (int i = 0; i < 9; ++i) scale = std::max(scale, std::fabs(oracle->trialStress()[i]));
+        for (int i = 0; i < 9; ++i) {
+            EXPECT_NEAR(m->trialStress()[i], oracle->trialStress()[i], 1e-12 * scale) << i;
+            EXPECT_NEAR(m->trialPlasticStrain()[i], oracle->trialPlasticStrain()[i], 1e-15) << i;
+            for (int j = 0; j < 9; ++j)
+                EXPECT_NEAR(m->tangent()(i, j), oracle->tangent()(i, j), 1e-10 * std::fabs(before(0, 0))) << i << j;
+        }
+        const MaterialParameter &a = m->store(), &b = oracle->store();
+        for (int q = 0; q < a.getNum_Internal_Scalar(); ++q)
+            EXPECT_NEAR(a.getInternal_Scalar(q), b.getInternal_Scalar(q), 1e-12 * std::fabs(b.getInternal_Scalar(q)));
+        for (int t = 0; t < a.getNum_Internal_Tensor(); ++t)
+            for (int i = 0; i < 9; ++i)
+                EXPECT_NEAR(a.getInternal_Tensor(t)[i], b.getInternal_Tensor(t)[i], 1e-12 * (1.0 + scale)) << t << i;
     }
 }
