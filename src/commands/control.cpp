@@ -86,8 +86,10 @@ int save_model()
     warn_of_loads_no_run_applied(StageName, restart_file_name(), LoadsHeldBy::restartFile);
     restart_trailer::NodeRows runDefect;
     const bool transient = transient_run_end_defect(runDefect);
+    restart_trailer::SchemeHistory history;
+    const bool kept = transient_run_end_history(history);
     return restart::save(theDomain, theResults.currentModelName(), theResults.currentStageName(),
-                         transient ? &runDefect : nullptr);
+                         transient ? &runDefect : nullptr, kept ? &history : nullptr);
 }
 
 std::string restart_file_name()
@@ -111,8 +113,10 @@ int restart_model(std::string File_Name)
     std::string restartedName;
     std::optional<std::vector<int>> stagePatterns;
     std::optional<restart_trailer::NodeRows> runDefect;
+    std::optional<restart_trailer::SchemeHistory> history;
     const int result =
-        restart::read(theDomain, File_Name, the_serialize_broker, &restartedName, &stagePatterns, &runDefect);
+        restart::read(theDomain, File_Name, the_serialize_broker, &restartedName, &stagePatterns, &runDefect,
+                      &history);
     // A file whose model took the place of the one in use (or emptied it when
     // it was refused part way) ends the result file of the model described.
     if (theDomain.getClearCount() != clearedBefore)
@@ -125,7 +129,7 @@ int restart_model(std::string File_Name)
     }
     if (result == 0) {
         close_loading_stage();
-        note_state_restored(runDefect ? &*runDefect : nullptr);
+        note_state_restored(runDefect ? &*runDefect : nullptr, history ? &*history : nullptr);
         note_model_restored(File_Name, stagePatterns);
     }
     // A run that has not named its model takes the name of the model it

@@ -1030,7 +1030,8 @@ void note_model_cleared()
     stop_watching_fluid_tension();
 }
 
-void note_state_restored(const std::vector<std::pair<int, std::vector<double>>>* runDefect)
+void note_state_restored(const std::vector<std::pair<int, std::vector<double>>>* runDefect,
+                         const restart_trailer::SchemeHistory* history)
 {
     note_patterns_applied();
     notes.stateFromRun = true;
@@ -1042,6 +1043,23 @@ void note_state_restored(const std::vector<std::pair<int, std::vector<double>>>*
     // run of it left: a run of the model before that failed holds none of
     // its stages back.
     VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
+    if (history != nullptr && history->kind >= 0 && history->disp.size() == history->tags.size() &&
+        history->vel.size() == history->tags.size()) {
+        runEnd.known = true;
+        runEnd.history.scheme = history->scheme;
+        runEnd.history.kind = history->kind;
+        runEnd.history.step = history->step;
+        auto toVector = [](const std::vector<double>& values) {
+            Vector v(static_cast<int>(values.size()));
+            for (std::size_t i = 0; i < values.size(); ++i)
+                v(static_cast<int>(i)) = values[i];
+            return v;
+        };
+        for (std::size_t i = 0; i < history->tags.size(); ++i) {
+            runEnd.history.disp[history->tags[i]] = toVector(history->disp[i]);
+            runEnd.history.vel[history->tags[i]] = toVector(history->vel[i]);
+        }
+    }
     if (runDefect == nullptr)
         return;
     runEnd.known = true;
@@ -1066,6 +1084,31 @@ bool transient_run_end_defect(std::vector<std::pair<int, std::vector<double>>>& 
         rows.emplace_back(tag, std::move(values));
     }
     std::ranges::sort(rows, {}, &std::pair<int, std::vector<double>>::first);
+    return true;
+}
+
+bool transient_run_end_history(restart_trailer::SchemeHistory& history)
+{
+    history = {};
+    const DirectIntegrator::History& h = runEnd.history;
+    if (!runEnd.known || runEnd.stochastic || h.kind < 0)
+        return false;
+    history.scheme = h.scheme;
+    history.kind = h.kind;
+    history.step = h.step;
+    for (const auto& [tag, disp] : h.disp) {
+        const auto vel = h.vel.find(tag);
+        if (vel == h.vel.end() || vel->second.size() != disp.size())
+            continue;
+        history.tags.push_back(tag);
+    }
+    std::ranges::sort(history.tags);
+    for (int tag : history.tags) {
+        const Vector& d = h.disp.at(tag);
+        const Vector& v = h.vel.at(tag);
+        history.disp.emplace_back(d.getData(), d.getData() + d.size());
+        history.vel.emplace_back(v.getData(), v.getData() + v.size());
+    }
     return true;
 }
 

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "restart/RestartTrailer.h"
+
 class DirectIntegrationAnalysis;
 
 // "2, 3 and 7", or the first eight and how many there are in all: the tags of
@@ -104,10 +106,15 @@ void note_transient_run_ended(DirectIntegrationAnalysis& driver);
 // run refused before its first step changes nothing of the record.
 void note_model_set_back();
 void note_model_cleared();
-void note_state_restored(const std::vector<std::pair<int, std::vector<double>>>* runDefect = nullptr);
+void note_state_restored(const std::vector<std::pair<int, std::vector<double>>>* runDefect = nullptr,
+                         const restart_trailer::SchemeHistory* history = nullptr);
 // What the transient run that left the model's state left of its equation
 // of motion, by node tag in tag order, for a restart file to keep; false
 // when that is not known (no transient run left the state, or it ran in the
 // stochastic mode) or is the round-off of the iterations alone (a scheme
 // that balances the plain equation of motion: Newmark's rule, TR-BDF2).
 bool transient_run_end_defect(std::vector<std::pair<int, std::vector<double>>>& rows);
+// The history the scheme of the transient run that left the model's state
+// kept of its steps (TR-BDF2's last steps), by node in tag order, for a
+// restart file that saves the state; false when it keeps none.
+bool transient_run_end_history(restart_trailer::SchemeHistory& history);

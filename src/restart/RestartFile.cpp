@@ -60,9 +60,11 @@ private:
 // the stage that is saved, so that a run that continues it can tell its
 // ground motions from those earlier stages held.
 restart_trailer::Contents trailerOf(Domain& domain, const std::string& model, const PatternsFrozen& frozen,
-                                    const restart_trailer::NodeRows* runDefect) {
+                                    const restart_trailer::NodeRows* runDefect,
+                                    const restart_trailer::SchemeHistory* history) {
     restart_trailer::Contents contents;
     if (runDefect != nullptr) contents.runDefect = *runDefect;
+    if (history != nullptr) contents.schemeHistory = *history;
     contents.modelName = model;
     contents.settings = Domain::getIntegrationValues();
     auto fields = domain.getAccelerationFields();
@@ -175,7 +177,7 @@ std::string fileName(const Domain& domain, const std::string& model, const std::
 }
 
 int save(Domain& domain, const std::string& model, const std::string& stage,
-         const restart_trailer::NodeRows* runDefect) {
+         const restart_trailer::NodeRows* runDefect, const restart_trailer::SchemeHistory* history) {
     PatternsFrozen frozen(domain);
     const std::string name = fileName(domain, model, stage);
     std::cout << " Saving Model to file " << name << " \n";
@@ -192,7 +194,7 @@ int save(Domain& domain, const std::string& model, const std::string& stage,
             const std::int32_t type = domain.get_analysis_type();
             channel.writeRaw(&type, sizeof type);
             const int result = domain.sendSelf(0, channel);
-            const bool trailer = result >= 0 && restart_trailer::write(channel, trailerOf(domain, model, frozen, runDefect));
+            const bool trailer = result >= 0 && restart_trailer::write(channel, trailerOf(domain, model, frozen, runDefect, history));
             channel.close();
             written = trailer && channel.good();
         }
@@ -226,7 +228,8 @@ int save(Domain& domain, const std::string& model, const std::string& stage,
 }
 
 int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, std::string* modelName,
-         std::optional<std::vector<int>>* stagePatterns, std::optional<restart_trailer::NodeRows>* runDefect) {
+         std::optional<std::vector<int>>* stagePatterns, std::optional<restart_trailer::NodeRows>* runDefect,
+         std::optional<restart_trailer::SchemeHistory>* history) {
     try {
         Serialization_input_Channel channel(fileName);
         if (!channel.isOpen()) {
@@ -283,6 +286,7 @@ int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, 
         if (modelName != nullptr) *modelName = trailer.modelName.value_or(std::string());
         if (stagePatterns != nullptr) *stagePatterns = trailer.stagePatterns;
         if (runDefect != nullptr) *runDefect = trailer.runDefect;
+        if (history != nullptr) *history = trailer.schemeHistory;
         addFields(domain, trailer.accelerationFields);
         restoreSettings(domain, trailer);
         // Each element forms its forces once on the restored state, as the

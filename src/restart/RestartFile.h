@@ -30,24 +30,28 @@ std::string fileName(const Domain& domain, const std::string& model, const std::
 // every load pattern recorded frozen at its present factor (as a new stage
 // would leave it); the model in use goes on with its patterns as they were.
 // With `runDefect`, the file keeps what the transient run that left the
-// state left of its equation of motion (restart_trailer's "RUNDEFCT").
+// state left of its equation of motion (restart_trailer's "RUNDEFCT"), with
+// `history` the history its scheme kept of its steps ("SCHEMHIS").
 // 0, or -1 after a message when anything failed, and then no file is kept.
 int save(Domain& domain, const std::string& model, const std::string& stage,
-         const restart_trailer::NodeRows* runDefect = nullptr);
+         const restart_trailer::NodeRows* runDefect = nullptr,
+         const restart_trailer::SchemeHistory* history = nullptr);
 
 // Replaces the model in use by the one the file holds, with the acceleration
 // fields it keeps. 0, and *modelName (when given) set to the model name the
 // file keeps (empty when it has none) and *stagePatterns to the tags of the
 // saving stage's load patterns (none when the file is older than that
 // record), and *runDefect to what the saving transient run left of its
-// equation of motion (none when the file does not keep it); or -1 after a
+// equation of motion (none when the file does not keep it), and *history to
+// the history its scheme kept of its steps (likewise); or -1 after a
 // message: a restart that fails leaves no partly read
 // model in use (the model in use stays as it was, or is emptied when the
 // Domain refused an object of the file's model), and the outputs as they
 // were.
 int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, std::string* modelName = nullptr,
          std::optional<std::vector<int>>* stagePatterns = nullptr,
-         std::optional<restart_trailer::NodeRows>* runDefect = nullptr);
+         std::optional<restart_trailer::NodeRows>* runDefect = nullptr,
+         std::optional<restart_trailer::SchemeHistory>* history = nullptr);
 
 }  // namespace restart
 

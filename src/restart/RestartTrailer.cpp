@@ -22,6 +22,7 @@ constexpr Mark productsMark = {'P', 'C', 'T', 'R', 'I', 'P', 'L', 'E'};
 constexpr Mark fieldsMark = {'A', 'C', 'C', 'F', 'I', 'E', 'L', 'D'};
 constexpr Mark stagePatternsMark = {'S', 'T', 'A', 'G', 'E', 'P', 'A', 'T'};
 constexpr Mark runDefectMark = {'R', 'U', 'N', 'D', 'E', 'F', 'C', 'T'};
+constexpr Mark schemeHistoryMark = {'S', 'C', 'H', 'E', 'M', 'H', 'I', 'S'};
 constexpr Mark checksumMark = {'C', 'H', 'E', 'C', 'K', 'S', 'U', 'M'};
 constexpr Mark headMark = {'V', 'E', 'S', 'K', 'S', 'A', 'V', 'E'};
 static_assert(headMark.size() == headBytes);
@@ -220,6 +221,44 @@ bool readRows(const std::string& bytes, NodeRows& rows) {
            r.done();
 }
 
+std::string historyPayload(const SchemeHistory& h) {
+    Payload p;
+    p.put(static_cast<std::int32_t>(h.scheme));
+    p.put(static_cast<std::int32_t>(h.kind));
+    p.put(h.step);
+    p.put(static_cast<std::uint32_t>(h.tags.size()));
+    for (std::size_t i = 0; i < h.tags.size(); ++i) {
+        p.put(static_cast<std::int32_t>(h.tags[i]));
+        p.put(static_cast<std::uint32_t>(h.disp[i].size()));
+        for (double v : h.disp[i]) p.put(v);
+        for (double v : h.vel[i]) p.put(v);
+    }
+    return p.bytes;
+}
+
+bool readHistory(const std::string& bytes, SchemeHistory& h) {
+    PayloadReader r(bytes);
+    std::int32_t scheme = 0, kind = 0;
+    std::uint32_t count = 0;
+    if (!r.take(scheme) || !r.take(kind) || !r.take(h.step) || !r.take(count) || count > bytes.size()) return false;
+    h.scheme = scheme;
+    h.kind = kind;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::int32_t tag = 0;
+        std::uint32_t n = 0;
+        if (!r.take(tag) || !r.take(n) || n > bytes.size() / (2 * sizeof(double))) return false;
+        std::vector<double> disp(n), vel(n);
+        for (double& v : disp)
+            if (!r.take(v)) return false;
+        for (double& v : vel)
+            if (!r.take(v)) return false;
+        h.tags.push_back(tag);
+        h.disp.push_back(std::move(disp));
+        h.vel.push_back(std::move(vel));
+    }
+    return r.done();
+}
+
 std::string intsPayload(const std::vector<int>& values) {
     Payload p;
     p.putInts(values);
@@ -263,6 +302,9 @@ bool write(Serialization_output_Channel& channel, const Contents& contents) {
     if (contents.stagePatterns && !writeSection(channel, stagePatternsMark, intsPayload(*contents.stagePatterns)))
         return false;
     if (contents.runDefect && !writeSection(channel, runDefectMark, rowsPayload(*contents.runDefect))) return false;
+    if (contents.schemeHistory &&
+        !writeSection(channel, schemeHistoryMark, historyPayload(*contents.schemeHistory)))
+        return false;
     channel.writeRaw(checksumMark.data(), checksumMark.size());
     channel.writeRaw(&checksumBytes, sizeof checksumBytes);
     return true;
@@ -341,7 +383,7 @@ bool read(Serialization_input_Channel& channel, const std::string& fileName, boo
         // cannot be trusted.
         if (!sealed && mark != nameMark) {
             if (mark == settingsMark || mark == productsMark || mark == fieldsMark || mark == stagePatternsMark ||
-                mark == runDefectMark)
+                mark == runDefectMark || mark == schemeHistoryMark)
                 damaged(fileName, "the section \"" + name + "\" without the checksum that closes every file holding it");
             else
                 damaged(fileName, "bytes after the model that are no section of a restart file (\"" + name + "\")");
@@ -382,6 +424,13 @@ bool read(Serialization_input_Channel& channel, const std::string& fileName, boo
                 return false;
             }
             contents.runDefect = std::move(rows);
+        } else if (mark == schemeHistoryMark) {
+            SchemeHistory history;
+            if (!readHistory(payload, history)) {
+                damaged(fileName, "the section of the saving run's scheme history does not hold whole nodes");
+                return false;
+            }
+            contents.schemeHistory = std::move(history);
         } else {
             std::cerr << "WARNING During Restart, the section \"" << name << "\" of " << fileName
                       << " is not known to this program; it is not used.\n";

@@ -35,6 +35,14 @@
 //               continuing it goes on at the accelerations it ended with:
 //               uint32 count, then per node int32 tag, uint32 n and n
 //               float64, in tag order;
+//   "SCHEMHIS"  when the model's state is the end of a transient run of a
+//               scheme that keeps a history of its steps (TR-BDF2): int32
+//               the scheme's class tag, int32 the kind of its last step,
+//               float64 that step's size, then uint32 count and per node
+//               int32 tag, uint32 n, the n float64 displacements and the n
+//               float64 velocities one step before the end, in tag order,
+//               so that a run continuing it takes the step the run straight
+//               through would have taken;
 //   "CHECKSUM"  4 bytes: the CRC-32 of every byte of the file before them.
 // The checksum is the last item of the file. Files written before it existed
 // end after the record or after their name; they are read unchecked. Files
@@ -70,6 +78,15 @@ struct Field {
 // Values of nodes: a node's tag and one value a DOF.
 using NodeRows = std::vector<std::pair<int, std::vector<double>>>;
 
+// What a scheme keeps of the steps before the end of its run, by node.
+struct SchemeHistory {
+    int scheme = 0;
+    int kind = -1;
+    double step = 0.0;
+    std::vector<int> tags;
+    std::vector<std::vector<double>> disp, vel;
+};
+
 struct Contents {
     std::optional<std::string> modelName;
     std::optional<Domain::IntegrationValues> settings;
@@ -77,6 +94,7 @@ struct Contents {
     std::vector<Field> accelerationFields;
     std::optional<std::vector<int>> stagePatterns;
     std::optional<NodeRows> runDefect;
+    std::optional<SchemeHistory> schemeHistory;
 };
 
 // Writes the sections and the head of the checksum section; the checksum

@@ -622,10 +622,14 @@ add load No 1 to node No 2 type path_time_series My = -1000*N*m series_file = "o
 // run goes on as the one run: the file keeps what the run left of its
 // equation of motion, so that Hilber-Hughes-Taylor goes on at the
 // accelerations it ended with too (solved from the plain equation of motion
-// they are 0.28 % of the peak off by the end).
+// they are 0.28 % of the peak off by the end), and the history of its
+// scheme, so that TR-BDF2, saved after 25 steps (on a trapezoidal step),
+// goes on with the backward-difference step the one run takes (started
+// again with a trapezoidal step, it was 2.45e-3 of the peak off).
 TEST(RunAfterRun, ATransientRunReadBackFromItsRestartFileGoesOnAsOneRun)
 {
-    for (const char* integrator : {"Newmark with gamma = 0.5 beta = 0.25", "Hilber_Hughes_Taylor with alpha = -0.3"}) {
+    for (const char* integrator :
+         {"Newmark with gamma = 0.5 beta = 0.25", "Hilber_Hughes_Taylor with alpha = -0.3", "TRBDF2"}) {
         const std::string statement = std::string("define dynamic integrator ") + integrator + ";\n";
         const std::string first = "model name \"runs\";\nnew loading stage \"s1\";\n" + oscillatorUnderStep(200) +
                                   statement;
@@ -745,8 +749,8 @@ InputFile restartFileOf(const VeskRun& run)
 // in a run of the same stage its rows are in the stage's file, without
 // values before it was there), or its acceleration output switched off (a
 // switch that changes the datasets of the stage's file made it start the
-// file afresh, dropping the columns before it). A restart file keeps no TR-BDF2
-// history: the run read back from one starts the scheme again. Before, a
+// file afresh, dropping the columns before it). A restart file keeps the
+// TR-BDF2 history: the run read back from one goes on with it. Before, a
 // second run of the same stage kept the accelerations the first ended with
 // (5.3 % of the peak off for a force added, 8.8 % for a load removed) and
 // left the part added out of the stage's file.
@@ -829,7 +833,7 @@ TEST(RunAfterRun, EveryChangeBetweenTwoRunsGivesTheSchemesRecursion)
                     // In its place at rest through the first run: a scheme with a
                     // history of its own (TR-BDF2) goes on with it there.
                     want = runAfterRun({{firsts[s].name, steps1, mOsc, 0.0},
-                                        {seconds[s].name, steps2, mOsc, fOsc, way != Way::restartFile}},
+                                        {seconds[s].name, steps2, mOsc, fOsc}},
                                        kOsc);
                     want.erase(want.begin(), want.begin() + ran);
                 } else {
@@ -838,7 +842,7 @@ TEST(RunAfterRun, EveryChangeBetweenTwoRunsGivesTheSchemesRecursion)
                     for (int i = split + 1; i <= split + more; ++i)
                         got.push_back(two.displacement(202, 0, i));
                     want = runAfterRun({{firsts[s].name, steps1, mOsc, fOsc},
-                                        {seconds[s].name, steps2, change.m, change.f, way != Way::restartFile}},
+                                        {seconds[s].name, steps2, change.m, change.f}},
                                        kOsc);
                     EXPECT_NEAR(two.displacement(202, 0, split), one.displacement(202, 0, ran), 1e-7) << what;
                 }
