@@ -42,6 +42,11 @@ public:
 
     virtual int getNumExternalNodes() const = 0;
     virtual const ID& getExternalNodes() = 0;
+    // The node tags one per node position of the element's class, in the
+    // order they were given: the external nodes, but for an element that
+    // may leave positions empty (0 there). The result file's connectivity
+    // lists these, so that each node keeps its position.
+    virtual const ID& getNodesByPosition() { return getExternalNodes(); }
     virtual Node** getNodePtrs() = 0;
     virtual int getNumDOF() = 0;
     // Number of DOFs the element uses at each of its nodes, in node order.

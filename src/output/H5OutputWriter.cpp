@@ -306,8 +306,12 @@ int H5OutputWriter::writeElementMeshData(int tag, const ID& nodes, int material_
                   << "\t nnodes              = " << node_count << "\n\n";
         return -1;
     }
+    // Each element takes the node_count places its class gives it, those it
+    // does not fill holding 0, so that the next element's nodes start where
+    // Index_to_Connectivity and Number_of_Nodes say.
     const int copied = std::min(node_count, nodes.size());
-    for (int i = 0; i < copied; ++i) setAt(connectivity, connectivity_index++, nodes(i), 0);
+    for (int i = 0; i < copied; ++i) setAt(connectivity, connectivity_index + i, nodes(i), 0);
+    connectivity_index += node_count;
 
     if (gauss_points > 0) {
         setAt(index_to_gauss_coordinates, tag, gauss_coordinate_index);

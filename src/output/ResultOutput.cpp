@@ -122,7 +122,7 @@ ResultOutput::Totals ResultOutput::countTotals() {
         const ElementClassInfo info = classInfo(*element);
         totals.elementOutputs += info.outputs;
         totals.gaussPoints += info.gauss_points;
-        totals.connectivity += info.in_table ? info.nodes : element->getExternalNodes().size();
+        totals.connectivity += info.in_table ? info.nodes : element->getNodesByPosition().size();
     }
     return totals;
 }
@@ -427,7 +427,7 @@ int ResultOutput::writeMeshIfDue() {
     ElementIter& meshElements = domain.getElements();
     for (Element* element = meshElements(); element != nullptr; element = meshElements())
     {
-        w.writeElementMeshData(element->getTag(), element->getExternalNodes(), element->getMaterialTag(),
+        w.writeElementMeshData(element->getTag(), element->getNodesByPosition(), element->getMaterialTag(),
                                element->getGaussCoordinates(), element->getElementclassTag());
         if (model_has_fiber_elements)
             if (auto* fibres = dynamic_cast<FibreOutputElement*>(element); fibres && fibres->check_if_beam_has_fiber())

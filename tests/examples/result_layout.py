@@ -96,6 +96,12 @@ def layout_differences(f):
         gauss_counts = counted(elements["Number_of_Gauss_Points"][:])
         output_counts = counted(elements["Number_of_Element_Outputs"][:])
         shape("Model/Elements/Connectivity", (int(node_counts[tags].sum()),))
+        # Element after element: each takes its Number_of_Nodes places.
+        starts = np.concatenate(([0], np.cumsum(node_counts[tags])[:-1]))
+        wrong = tags[elements["Index_to_Connectivity"][:][tags] != starts]
+        if len(wrong):
+            bad.append(f"element {wrong[0]}'s Index_to_Connectivity is not where the nodes of the elements "
+                       f"before it end ({starts[tags == wrong[0]][0]})")
         if gauss_counts[tags].sum() != G:
             bad.append(f"the elements' Gauss points add up to {gauss_counts[tags].sum()}, Number_of_Gauss_Points {G}")
         if output_counts[tags].sum() != O:

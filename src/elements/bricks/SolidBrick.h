@@ -219,6 +219,7 @@ public:
     // The node tags in the order given, one per position (0 at an absent
     // position of the variable-node brick).
     const ID& getConnectedPositions() const { return connectedExternalNodes; }
+    const ID& getNodesByPosition() override { return connectedExternalNodes; }
     // Whether a node list leaves a corner position empty (only the
     // variable-node brick can); such a brick is refused, since the shape
     // functions then no longer add up to 1.
