@@ -528,3 +528,65 @@ TEST(FourNodeShellsValidation, LayeredConcreteStripRollsUpUnderAnEndMomentInAnyS
         EXPECT_NEAR(-r.displacement(21, 4), pi / 2.0, 0.015 * pi / 2.0);
     }
 }
+
+TEST(FourNodeShellsValidation, AStepWithoutConvergenceCheckCommitsTheStateOfItsDisplacements) {
+    // A strip L = 1, b = 0.1, t = 0.01 of 10 x 1 shells (E 200 GPa, nu 0),
+    // clamped at x = 0, under P = 1 N at its tip: w = P L^3 / (3 E I) =
+    // 2e-4 m, EI = E b t^3 / 12. A run with the algorithm that checks no
+    // convergence solves once and commits without forming the forces of the
+    // displacements it reached; the element must commit the strains of those
+    // displacements. The next stage removes the load and comes to rest by
+    // Newton's iteration: an elastic strip without a load is back at w = 0.
+    // Before, the nonlinear shell, whose strains grow by increments, kept
+    // those of the state formed before the last solve (zero after one static
+    // step), so that it stayed at the full 2e-4 m without its load, and a
+    // transient run of it lagged by a step.
+    const double EI = 200e9 * 0.1 * 1e-6 / 12.0, w = 1.0 / (3.0 * EI);
+    for (const ShellClass& c : shellClasses)
+        for (const bool transient : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (transient ? ", transient" : ", static"));
+            std::ostringstream s;
+            s << "model name \"strip\";\nnew loading stage \"load\";\n";
+            if (c.section)
+                s << "add section No 1 type Elastic_Membrane_Plate elastic_modulus = 200*GPa poisson_ratio = 0 "
+                     "thickness = 0.01*m mass_density = 7850*kg/m^3;\n";
+            else
+                s << "add material No 1 type linear_elastic_isotropic_3d mass_density = 7850*kg/m^3 "
+                     "elastic_modulus = 200*GPa poisson_ratio = 0;\n";
+            for (int i = 0; i <= 10; ++i)
+                s << "add node No " << 1 + i << " at (" << exact(0.1 * i) << "*m, 0*m, 0*m) with 6 dofs;\n"
+                  << "add node No " << 101 + i << " at (" << exact(0.1 * i) << "*m, 0.1*m, 0*m) with 6 dofs;\n";
+            for (int i = 1; i <= 10; ++i)
+                s << "add element No " << i << " type " << c.type << " with nodes (" << i << ", " << i + 1 << ", "
+                  << 101 + i << ", " << 100 + i << ") "
+                  << (c.section ? "section_number = 1" : "use material No 1 thickness = 0.01*m") << ";\n";
+            s << "fix node No 1 dofs all;\nfix node No 101 dofs all;\n"
+                 "add load No 1 to node No 11 type linear Fz = 0.5*N;\n"
+                 "add load No 2 to node No 111 type linear Fz = 0.5*N;\n"
+                 "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n";
+            if (transient)
+                s << "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+                     "simulate 4 steps using transient algorithm time_step = 0.01*s;\n";
+            else
+                s << "define load factor increment 1;\nsimulate 1 steps using static algorithm;\n";
+            s << "new loading stage \"unload\";\nremove load No 1;\nremove load No 2;\n"
+                 "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-10 maximum_iterations = 10;\n"
+                 "define algorithm Newton;\ndefine solver UMFPack;\ndefine load factor increment 1;\n"
+                 "simulate 1 steps using static algorithm;\nbye;\n";
+            const VeskRun run = runVesk(std::string("no_check_commit_") + c.name + (transient ? "_dyn" : "_static"),
+                                        s.str());
+            ASSERT_EQ(run.status, 0) << run.output;
+            const StageResults loaded(run.resultFile("strip", "load"));
+            const StageResults unloaded(run.resultFile("strip", "unload"));
+            ASSERT_TRUE(loaded.ok() && unloaded.ok()) << run.output;
+            const int last = loaded.steps() - 1;
+            if (!transient) {
+                EXPECT_NEAR(loaded.displacement(11, 2, last) / w, 1.0, 0.02);
+            }
+            // The transient strip, under the force growing from 0 N at t = 0 to
+            // 0.04 N at 0.04 s, has moved (about 0.02 w).
+            EXPECT_GT(std::abs(loaded.displacement(11, 2, last)), 1e-3 * w);
+            EXPECT_NEAR(unloaded.displacement(11, 2) / w, 0.0, 1e-6);
+            EXPECT_NEAR(unloaded.displacement(111, 2) / w, 0.0, 1e-6);
+        }
+}

@@ -90,6 +90,7 @@ int FourNodeShellFrame::attachNodes(Domain* domain) {
         return -1;
     }
     attached = true;
+    updatedValid = false;
     DomainComponent::setDomain(domain);
     return 0;
 }
@@ -269,7 +270,32 @@ bool FourNodeShellFrame::soundGeometry(const double X[4][3]) {
     return true;
 }
 
+int FourNodeShellFrame::update() {
+    updatedValid = false;
+    if (!attached) return 0;
+    Vector R(updatedForce, NDOF);
+    formResidAndTangent(R, nullptr);
+    for (int j = 0; j < NEN; ++j) {
+        const Vector& u = nodePointers[j]->getTrialDisp();
+        for (int c = 0; c < NDF; ++c) updatedDisp[NDF * j + c] = u[c];
+    }
+    updatedValid = true;
+    return 0;
+}
+
+bool FourNodeShellFrame::updatedForm(Vector& out) const {
+    if (!updatedValid) return false;
+    for (int j = 0; j < NEN; ++j) {
+        const Vector& u = nodePointers[j]->getTrialDisp();
+        for (int c = 0; c < NDF; ++c)
+            if (u[c] != updatedDisp[NDF * j + c]) return false;
+    }
+    for (int i = 0; i < NDOF; ++i) out[i] = updatedForce[i];
+    return true;
+}
+
 int FourNodeShellFrame::commitState() {
+    updatedValid = false;
     int result = Element::commitState();
     if (result != 0) std::cerr << name << "::commitState () - failed in base class";
     for (SectionForceDeformation* s : sections)
@@ -278,6 +304,7 @@ int FourNodeShellFrame::commitState() {
 }
 
 int FourNodeShellFrame::revertToLastCommit() {
+    updatedValid = false;
     int result = 0;
     for (SectionForceDeformation* s : sections)
         if (s != nullptr) result += s->revertToLastCommit();
@@ -285,6 +312,7 @@ int FourNodeShellFrame::revertToLastCommit() {
 }
 
 int FourNodeShellFrame::revertToStart() {
+    updatedValid = false;
     int result = 0;
     for (SectionForceDeformation* s : sections)
         if (s != nullptr) result += s->revertToStart();
@@ -334,7 +362,7 @@ int FourNodeShellFrame::formResistingForce(Vector& out, ElementWork&) {
         out.Zero();
         return 0;
     }
-    formResidAndTangent(out, nullptr);
+    if (!updatedForm(out)) formResidAndTangent(out, nullptr);
     if (elementLoad) out -= *elementLoad;
     return 0;
 }
@@ -344,7 +372,7 @@ int FourNodeShellFrame::formResistingForceIncInertia(Vector& out, ElementWork&) 
         out.Zero();
         return 0;
     }
-    formResidAndTangent(out, nullptr);
+    if (!updatedForm(out)) formResidAndTangent(out, nullptr);
     formInertiaTerms(nullptr, &out);
     if (getDamping_a0() != 0.0 || getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0)
         out += getRayleighDampingForces();
@@ -456,6 +484,7 @@ void FourNodeShellFrame::recordFrame(RecordIO& r, FrameRecord& read, Vector& dat
 }
 
 void FourNodeShellFrame::takeFrame(FrameRecord& read) {
+    updatedValid = false;
     setTag(read.tag);
     nodeTags = read.nodes;
     for (int k = 0; k < NGP; ++k) {

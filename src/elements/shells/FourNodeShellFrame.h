@@ -81,6 +81,15 @@ public:
     // element's size), with the warp against the size; returns 0.
     int CheckMesh(std::ostream& checkFile) override;
 
+    // Forms the sections' and strains' trial state of the nodes' trial
+    // displacements and keeps the resisting force it gives for the residual
+    // that follows. An algorithm that commits a step without forming the
+    // residual of its last trial state (the one without a convergence check)
+    // so commits the state of the displacements it reached, not that of the
+    // iterate before the last solve; the nonlinear shell's strains grow by
+    // increments from the nodes' committed displacements, which the nodes
+    // commit before the elements, so its commit cannot form that state itself.
+    int update() override;
     int commitState() override;
     int revertToLastCommit() override;
     int revertToStart() override;
@@ -193,6 +202,16 @@ protected:
     std::unique_ptr<Vector> elementLoad;
     std::unique_ptr<Matrix> initialStiff;
     bool attached = false;
+
+private:
+    // The resisting force formed by update and the nodes' trial
+    // displacements it was formed at; valid until the next commit or revert.
+    // The residual at the same displacements takes it instead of forming it
+    // again.
+    bool updatedForm(Vector& out) const;
+    double updatedForce[NDOF] = {};
+    double updatedDisp[NDOF] = {};
+    bool updatedValid = false;
 };
 
 #endif
