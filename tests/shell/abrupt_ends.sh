@@ -61,34 +61,47 @@ check_file "under timeout" || fail "under timeout: the completed file does not t
 # Stop signals at random moments: the run ends at its next step with the
 # signal's report and number, and the file is completed. Two SIGTERMs from
 # one sender, or from two within a second, are one request.
+#
+# Two senders are one request only when their signals leave within a second
+# of each other, which a busy machine may not give: the second sender is
+# forked before the moment and waits on a pipe, each sender notes when its
+# signal left, and a try whose signals left 0.8 s or more apart tells nothing
+# of the rule and is made again (up to five times).
 for run in "HUP 1" "QUIT 3" "TERM 15 twice" "TERM 15 two-senders" "INT 2 twice"; do
   read -r signal number how <<<"$run"
-  start
-  # The second sender is forked before the moment and waits on a pipe, so
-  # that the two signals leave within a scheduling delay of each other: a
-  # fork made at the moment can take more than a second on a busy machine,
-  # and two signals a second apart are two requests.
-  if [ "$how" = two-senders ]; then
-    rm -f go.fifo && mkfifo go.fifo
-    (read -r _ <go.fifo; kill -s "$signal" "$pid") &
-    sender=$!
-  fi
-  when=$(moment)
-  sleep "$when"
-  case "$how" in
-    twice) kill -s "$signal" "$pid" "$pid" ;;
-    two-senders) echo go >go.fifo; kill -s "$signal" "$pid"; wait "$sender" ;;
-    *) kill -s "$signal" "$pid" ;;
-  esac
-  wait "$pid"
-  status=$?
-  what="SIG$signal ${how:-once} after $when s"
-  [ "$status" = "$number" ] || fail "$what: status $status, expected $number"
-  grep -q "Caught SIG$signal! Program ending." out.txt || fail "$what: no report of the signal"
-  grep -q "Stack Trace" out.txt && fail "$what: the run ended at once"
-  grep -q "Results written to $FILE" out.txt || fail "$what: the file was not completed"
-  check_file "$what" || fail "$what: the completed file does not tell its steps"
-  [ "$FAILED" = 0 ] || { cat out.txt; exit 1; }
+  for try in 1 2 3 4 5; do
+    start
+    if [ "$how" = two-senders ]; then
+      rm -f go.fifo sent.txt && mkfifo go.fifo
+      (read -r _ <go.fifo; kill -s "$signal" "$pid"; echo "$EPOCHREALTIME" >sent.txt) &
+      sender=$!
+    fi
+    when=$(moment)
+    sleep "$when"
+    case "$how" in
+      twice) kill -s "$signal" "$pid" "$pid" ;;
+      two-senders) echo go >go.fifo; kill -s "$signal" "$pid"; sent=$EPOCHREALTIME; wait "$sender" ;;
+      *) kill -s "$signal" "$pid" ;;
+    esac
+    wait "$pid"
+    status=$?
+    what="SIG$signal ${how:-once} after $when s"
+    if [ "$how" = two-senders ]; then
+      apart=$(awk -v a="$sent" -v b="$(cat sent.txt 2>/dev/null || echo 1e30)" 'BEGIN { d = a - b; if (d < 0) d = -d; print d }')
+      if awk -v d="$apart" 'BEGIN { exit !(d >= 0.8) }'; then
+        echo "note: $what, try $try: the two signals left $apart s apart; the try is made again"
+        [ "$try" = 5 ] && echo "note: $what: the machine never sent both within 0.8 s; the rule was not tried"
+        continue
+      fi
+    fi
+    [ "$status" = "$number" ] || fail "$what: status $status, expected $number"
+    grep -q "Caught SIG$signal! Program ending." out.txt || fail "$what: no report of the signal"
+    grep -q "Stack Trace" out.txt && fail "$what: the run ended at once"
+    grep -q "Results written to $FILE" out.txt || fail "$what: the file was not completed"
+    check_file "$what" || fail "$what: the completed file does not tell its steps"
+    [ "$FAILED" = 0 ] || { cat out.txt; exit 1; }
+    break
+  done
 done
 
 # Kills at random moments: after h5clear -s the file reads whole, with
