@@ -22,6 +22,11 @@ ROOT = ["Model_Name", "Stage_Name", "Previous_Stage", "Version Info", "Date_and_
         "Number_of_Elements", "Number_of_Gauss_Points", "Number_of_Element_Outputs",
         "Number_of_Iterations", "Process_Number", "Number_of_Processes_Used"]
 CLASS_TABLE_SIZE = 137
+# The rows of Element_Outputs each class writes, as the page's table of
+# element outputs by class gives them.
+OUTPUT_ROWS = {88: 2, 89: 24, 90: 24, 129: 24, 132: 24, 134: 24, 94: 12, 95: 12, 131: 5, 135: 5, 125: 12,
+               126: 12, 91: 6, 86: 9, 87: 9, 97: 9, 98: 9, 102: 6, 103: 6, 99: 9, 100: 9, 101: 9, 107: 9,
+               108: 9, 109: 9, **{c: 9 for c in range(113, 125)}}
 
 
 def scalar(dataset):
@@ -112,6 +117,12 @@ def layout_differences(f):
             if "Element_Outputs" not in elements:
                 bad.append("Element_Outputs missing though O > 0")
             shape("Model/Elements/Element_Outputs", (O, S))
+        for c in sorted(set(classes[tags])):
+            rows = set(int(v) for v in output_counts[tags[classes[tags] == c]])
+            if c in OUTPUT_ROWS and rows != {OUTPUT_ROWS[c]}:
+                bad.append(f"class {c} writes {sorted(rows)} element-output rows, the page {OUTPUT_ROWS[c]}")
+            elif c not in OUTPUT_ROWS and rows != {0}:
+                bad.append(f"class {c} writes {sorted(rows)} element-output rows, which the page does not list")
         table = elements["Element_Class_Desc"][:]
         for c in sorted(set(classes[tags])):
             first = tags[classes[tags] == c][0]
