@@ -526,6 +526,15 @@ void warn_of_damping_left_out()
 
 void warn_of_pore_pressure_held_at_impervious_faces()
 {
+    // Only u-p-U bricks are judged: a model without one is left as it is,
+    // without the lists of the elements at each node that the faces need
+    // (they would stay in memory through the run).
+    bool anyUpU = false;
+    ElementIter& candidates = theDomain.getElements();
+    while (Element* element = candidates())
+        anyUpU = anyUpU || (element->porePressureDof() >= 0 && element->fluidDisplacementDof(0) >= 0);
+    if (!anyUpU)
+        return;
     const std::set<std::pair<int, int>> held = held_dofs();
     // A boundary face through a node, on an element that holds p there.
     struct Face {
