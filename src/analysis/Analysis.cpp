@@ -189,12 +189,16 @@ std::vector<int> spentElementsAt(Domain& domain, int nodeTag, int dof) {
     return spent;
 }
 
-// A porous brick at a node (one that carries the pore pressure, DOF 4)
-// whose DOFs there hold `dof` (from 0), and that integrates with too few
-// Gauss points for its coupled rows: one a direction on an eight-node brick,
-// two or fewer on a brick of more nodes (the lower rules leave pressure and
-// fluid modes that nothing stiffens). Its tag, class, Gauss points a
-// direction and nodes; tag 0 when there is none.
+// A brick at a node whose DOFs there hold `dof` (from 0), and whose Gauss
+// order is below the full order of its node count (2 for 8 nodes, 3 for
+// more). Its tag, class, Gauss points a direction and nodes; tag 0 when
+// there is none.
+// - porous: a brick that carries the pore pressure (DOF 4): the lower rules
+//   leave pressure and fluid modes that nothing stiffens;
+// - else a displacement brick (no pore pressure) of 8 nodes or more: its
+//   zero-energy (hourglass) modes can make the mesh a mechanism (a 20-node
+//   brick at 2 x 2 x 2 points in a mesh one element across, a 27-node brick
+//   at 2 x 2 x 2 or an 8-node brick at one point in a mesh of any size).
 struct ReducedRule {
     int tag = 0;
     std::string name;
@@ -202,44 +206,20 @@ struct ReducedRule {
     int nodes = 0;
 };
 
-ReducedRule reducedPorousRuleAt(Domain& domain, int nodeTag, int dof) {
+ReducedRule reducedRuleAt(Domain& domain, int nodeTag, int dof, bool porous) {
     ElementIter& elements = domain.getElements();
     for (Element* element = elements(); element != nullptr; element = elements()) {
         const ID& nodes = element->getExternalNodes();
         bool at = false;
         for (int a = 0; a < nodes.size() && !at; ++a) at = nodes(a) == nodeTag;
-        const char* pressure = at ? element->nodeDofName(3) : nullptr;
-        if (pressure == nullptr || std::string(pressure) != "p" || element->nodeDofName(dof) == nullptr) continue;
+        if (!at || element->nodeDofName(dof) == nullptr) continue;
+        const char* pressure = element->nodeDofName(3);
+        if (porous ? pressure == nullptr || std::string(pressure) != "p" : pressure != nullptr) continue;
         const int points = element->getGaussCoordinates().rowCount();
         const int order = static_cast<int>(std::lround(std::cbrt(static_cast<double>(points))));
         if (points < 1 || order * order * order != points) continue;
         const int count = element->getNumExternalNodes();
-        if (order < (count > 8 ? 3 : 2)) {
-            elements.reset();
-            return {element->getTag(), element->getElementName(), order, count};
-        }
-    }
-    return {};
-}
-
-// A displacement brick (no pore pressure) at a node whose Gauss order is
-// below the full order of its node count (2 for 8 nodes, 3 for more): its
-// zero-energy (hourglass) modes can make the mesh a mechanism (a 20-node
-// brick at 2 x 2 x 2 points in a mesh one element across, a 27-node brick at
-// 2 x 2 x 2 or an 8-node brick at one point in a mesh of any size). Tag 0
-// when there is none.
-ReducedRule reducedSolidRuleAt(Domain& domain, int nodeTag, int dof) {
-    ElementIter& elements = domain.getElements();
-    for (Element* element = elements(); element != nullptr; element = elements()) {
-        const ID& nodes = element->getExternalNodes();
-        bool at = false;
-        for (int a = 0; a < nodes.size() && !at; ++a) at = nodes(a) == nodeTag;
-        if (!at || element->nodeDofName(dof) == nullptr || element->nodeDofName(3) != nullptr) continue;
-        const int points = element->getGaussCoordinates().rowCount();
-        const int order = static_cast<int>(std::lround(std::cbrt(static_cast<double>(points))));
-        if (points < 1 || order * order * order != points) continue;
-        const int count = element->getNumExternalNodes();
-        if (count >= 8 && order < (count > 8 ? 3 : 2)) {
+        if ((porous || count >= 8) && order < (count > 8 ? 3 : 2)) {
             elements.reset();
             return {element->getTag(), element->getElementName(), order, count};
         }
@@ -326,7 +306,7 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation) {
                 // A node whose contacts are all open is held by none of them.
                 const std::string open = domain != nullptr ? contact_watch::openAt(*domain, node) : "";
                 const char* name = domain != nullptr ? dofNameAt(*domain, node, i) : nullptr;
-                const ReducedRule reduced = domain != nullptr ? reducedPorousRuleAt(*domain, node, i) : ReducedRule{};
+                const ReducedRule reduced = domain != nullptr ? reducedRuleAt(*domain, node, i, true) : ReducedRule{};
                 if (reduced.tag != 0)
                     std::cerr << " (" << (name != nullptr ? name : "?") << "). Element " << reduced.tag << " (" << reduced.name
                               << ") at that node integrates with Gauss order " << reduced.order << " ("
@@ -359,7 +339,7 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation) {
                                  "softened to nothing), and nothing else holds the DOF";
                 } else {
                     std::cerr << ". The model is a mechanism there, or nothing holds that DOF (a missing support)";
-                    if (const ReducedRule solid = domain != nullptr ? reducedSolidRuleAt(*domain, node, i) : ReducedRule{};
+                    if (const ReducedRule solid = domain != nullptr ? reducedRuleAt(*domain, node, i, false) : ReducedRule{};
                         solid.tag != 0)
                         std::cerr << ". Element " << solid.tag << " (" << solid.name
                                   << ") at that node integrates with Gauss order " << solid.order << " (" << solid.order
