@@ -30,6 +30,7 @@
 #include "domain/TimeSeries.h"
 #include "domain/MP_Constraint.h"
 #include "domain/patterns/ForceTimeHistory.h"
+#include "domain/patterns/PathLookup.h"
 #include "domain/patterns/ImposedMotionSP.h"
 #include "elements/bricks/BrickGeometry.h"
 #include "elements/bricks/QuadFaces.h"
@@ -1049,15 +1050,9 @@ void note_state_restored(const std::vector<std::pair<int, std::vector<double>>>*
         runEnd.history.scheme = history->scheme;
         runEnd.history.kind = history->kind;
         runEnd.history.step = history->step;
-        auto toVector = [](const std::vector<double>& values) {
-            Vector v(static_cast<int>(values.size()));
-            for (std::size_t i = 0; i < values.size(); ++i)
-                v(static_cast<int>(i)) = values[i];
-            return v;
-        };
         for (std::size_t i = 0; i < history->tags.size(); ++i) {
-            runEnd.history.disp[history->tags[i]] = toVector(history->disp[i]);
-            runEnd.history.vel[history->tags[i]] = toVector(history->vel[i]);
+            runEnd.history.disp[history->tags[i]] = path_lookup::toVector(history->disp[i]);
+            runEnd.history.vel[history->tags[i]] = path_lookup::toVector(history->vel[i]);
         }
     }
     if (runDefect == nullptr)
