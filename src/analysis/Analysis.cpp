@@ -256,6 +256,57 @@ bool someSupportHolds(Domain& domain, const std::string& name) {
     return false;
 }
 
+// The node that shares an element with node `nodeTag` and whose DOF without
+// equation (a support's value, an imposed motion) the step being solved
+// has moved the most since the last commit: its tag (0 for none), the DOF
+// (from 0) and the increment.
+struct DrivenNeighbour {
+    int node = 0;
+    int dof = 0;
+    double increment = 0.0;
+};
+
+DrivenNeighbour drivenNeighbourOf(Domain& domain, int nodeTag) {
+    DrivenNeighbour found;
+    ElementIter& elements = domain.getElements();
+    for (Element* element = elements(); element != nullptr; element = elements()) {
+        const ID& nodes = element->getExternalNodes();
+        bool at = false;
+        for (int a = 0; a < nodes.size() && !at; ++a) at = nodes(a) == nodeTag;
+        if (!at) continue;
+        for (int a = 0; a < nodes.size(); ++a) {
+            Node* other = nodes(a) == nodeTag ? nullptr : domain.getNode(nodes(a));
+            const DOF_Group* group = other != nullptr ? other->getDOF_GroupPtr() : nullptr;
+            if (group == nullptr) continue;
+            const ID& id = group->getID();
+            const Vector& trial = other->getTrialDisp();
+            const Vector& committed = other->getDisp();
+            for (int d = 0; d < id.size() && d < trial.size() && d < committed.size(); ++d) {
+                const double moved = trial(d) - committed(d);
+                if (id(d) < 0 && std::fabs(moved) > std::fabs(found.increment)) found = {other->getTag(), d, moved};
+            }
+        }
+    }
+    return found;
+}
+
+// Whether an element at the node stiffened its DOF `dof` (from 0) at the
+// start: the DOF is held by the mesh, not left to a support.
+bool heldByElementsAtStart(Domain& domain, int nodeTag, int dof) {
+    ElementIter& elements = domain.getElements();
+    for (Element* element = elements(); element != nullptr; element = elements()) {
+        const ID& nodes = element->getExternalNodes();
+        const ID& dofs = element->getDofList();
+        int local = 0;
+        for (int a = 0; a < nodes.size() && a < dofs.size(); local += dofs(a), ++a)
+            if (nodes(a) == nodeTag && dof < dofs(a) && element->getInitialStiff()(local + dof, local + dof) != 0.0) {
+                elements.reset();
+                return true;
+            }
+    }
+    return false;
+}
+
 // Node and DOF (from 0) of an equation; false when no DOF group has it.
 bool equationOwner(AnalysisModel& model, int equation, int& node, int& dof) {
     DOF_GrpIter& groups = model.getDOFs();
@@ -285,6 +336,34 @@ void Analysis::reportLargestUnbalance(AnalysisModel& model, const Vector& unbala
               << ", DOF " << dof + 1;
     if (name != nullptr) std::cerr << " (" << name << ")";
     std::cerr << ".\n";
+}
+
+void Analysis::reportStalledNewton(EquiSolnAlgo& algorithm, ConvergenceTest& test) {
+    if (dynamic_cast<NewtonRaphson*>(&algorithm) == nullptr) return;
+    const Vector& norms = test.getNorms();
+    const int n = std::min(test.getMaxNumTests(), norms.size());
+    constexpr int fewest = 6;
+    if (n < fewest) return;
+    double firstLow = norms(0), firstHigh = norms(0), lastLow = norms(n / 2), lastHigh = norms(n / 2);
+    for (int i = 0; i < n; ++i) {
+        const double v = norms(i);
+        if (!std::isfinite(v)) return;
+        if (i < n / 2) {
+            firstLow = std::min(firstLow, v);
+            firstHigh = std::max(firstHigh, v);
+        } else {
+            lastLow = std::min(lastLow, v);
+            lastHigh = std::max(lastHigh, v);
+        }
+    }
+    if (!(lastLow >= 0.5 * firstLow) || !(lastHigh <= 10.0 * firstHigh) || !(lastLow > 0.0)) return;
+    std::cerr << std::setprecision(5) << "Newton's iterations stalled: the measure of the convergence test stayed "
+              << "between " << lastLow << " and " << lastHigh << " over the last " << n - n / 2
+              << " iterations, no lower than the first " << n / 2 << " reached (" << firstLow
+              << "): they swing between states, as where points of the material yield and unload in turn. "
+                 "Newton's method with a line search (define algorithm NewtonLineSearch; in place of define "
+                 "algorithm Newton;) scales each iteration's increment to lower the unbalance along it and may "
+                 "carry the step on.\n";
 }
 
 void Analysis::reportSingularEquation(AnalysisModel& model, int equation) {
@@ -337,6 +416,21 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation) {
                               << " no stiffness there: the tangent of " << (spent.size() == 1 ? "its" : "their")
                               << " material is zero (a concrete cracked through in tension, a material crushed or "
                                  "softened to nothing), and nothing else holds the DOF";
+                } else if (const DrivenNeighbour driven =
+                               domain != nullptr ? drivenNeighbourOf(*domain, node) : DrivenNeighbour{};
+                           driven.node != 0 && heldByElementsAtStart(*domain, node, i)) {
+                    // The mesh held the DOF at the start; a driven node
+                    // beside it moved in this step.
+                    static const char* const translations[] = {"ux", "uy", "uz"};
+                    const char* drivenName = dofNameAt(*domain, driven.node, driven.dof);
+                    if (drivenName == nullptr && driven.dof < 3) drivenName = translations[driven.dof];
+                    std::cerr << ". Node " << node << " shares an element with node " << driven.node
+                              << ", which this step moves by " << driven.increment << " along "
+                              << (drivenName != nullptr ? drivenName : "its DOF " + std::to_string(driven.dof + 1))
+                              << " (an imposed motion or a support's value): the elements between held this DOF at "
+                                 "the start and hold it no more at that increment (their material yields through, "
+                                 "or the motion leaves a mechanism there). Take the motion in smaller steps; if "
+                                 "the same increment fails in small steps too, the model cannot carry the motion";
                 } else {
                     std::cerr << ". The model is a mechanism there, or nothing holds that DOF (a missing support)";
                     if (const ReducedRule solid = domain != nullptr ? reducedRuleAt(*domain, node, i, false) : ReducedRule{};
@@ -406,8 +500,15 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     } else if (soe != nullptr && integrator.getAnalysisModelPtr() != nullptr) {
         // Iterations that ran out: where the model is farthest from balance.
         ConvergenceTest* test = algorithm.getConvergenceTest();
-        if (test != nullptr && test->getNumTests() >= test->getMaxNumTests())
+        if (test != nullptr && test->getNumTests() >= test->getMaxNumTests()) {
             reportLargestUnbalance(*integrator.getAnalysisModelPtr(), soe->getB());
+            // Iterations that move the model by its round-off do not stall:
+            // their test cannot be met at the model's scale.
+            double moved = 0.0;
+            NodeIter& nodes = theDomain->getNodes();
+            while (Node* node = nodes()) moved = std::max(moved, node->getTrialDisp().Norm());
+            if (soe->getX().Norm() > 1e-12 * moved) reportStalledNewton(algorithm, *test);
+        }
     }
     // The first material point whose trial state tells the cause.
     constexpr int shown = 1;

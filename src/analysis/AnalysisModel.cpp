@@ -260,6 +260,15 @@ void AnalysisModel::applyLoadDomain(double newTime) {
     if (writePrescribed()) myDomain->update();
 }
 
+void AnalysisModel::applyLoadKeepingElements(double newTime) {
+    if (myDomain == nullptr) {
+        std::cerr << "WARNING: AnalysisModel::applyLoadDomain. No Domain linked.\n";
+        return;
+    }
+    myDomain->applyLoad(newTime);
+    writePrescribed();
+}
+
 void AnalysisModel::addMovedDOF(Node* node, int dof) { moved.emplace_back(node, dof); }
 
 bool AnalysisModel::isDriven(const Node* node, int dof) const {
@@ -293,7 +302,12 @@ bool AnalysisModel::writePrescribed() {
         followScratch(f.dof) = f.carrier->getTrialAccel()(f.carrierDof);
         f.node->setTrialAccel(followScratch);
     }
-    return !prescribed.empty() || !followers.empty() || imposed != nullptr;
+    // A motion wrote its node when the loads were applied: the elements see
+    // it too, so that the unbalance of a static step's first iteration holds
+    // the forces the driven DOFs' increment makes on the free ones (its
+    // solve is the predictor of the whole model, not of the driven nodes
+    // alone).
+    return !prescribed.empty() || !moved.empty() || !followers.empty() || imposed != nullptr;
 }
 
 int AnalysisModel::updateDomain() {

@@ -161,6 +161,15 @@ public:
 
     virtual void setLinks(Domain& theDomain) { myDomain = &theDomain; }
     virtual void applyLoadDomain(double newTime);
+    // The loads of newTime applied and the driven DOFs given their values
+    // there (prescribed, moved, tied to a driven DOF), the elements left in
+    // the state they were: a static step predicts what the driven DOFs'
+    // increment does to the free ones before the elements see it.
+    void applyLoadKeepingElements(double newTime);
+    // Whether DOFs without equation follow their constraints (prescribed,
+    // moved or tied to those): their values come with the loads. Values a
+    // handler imposes on transformed equations are not counted.
+    bool drivesPlainDOFs() const { return !prescribed.empty() || !moved.empty() || !followers.empty(); }
     virtual int updateDomain();
     virtual int updateDomain(double newTime, double dT);
     virtual int newStepDomain(double dT = 0.0);

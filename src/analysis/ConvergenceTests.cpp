@@ -105,6 +105,7 @@ HistoryConvergenceTest::HistoryConvergenceTest(int classTag, const char* name, d
 
 int HistoryConvergenceTest::setEquiSolnAlgo(EquiSolnAlgo& theAlgo) {
     soe = theAlgo.getLinearSOEptr();
+    integrator = theAlgo.getIncrementalIntegratorPtr();
     if (soe == nullptr) {
         std::cerr << textsOf(getClassTag()).noSoe;
         return -1;
@@ -146,7 +147,7 @@ int NormConvergenceTest::start() {
     }
     normHistory.Zero();
     numTests = 1;
-    refNormB = soe->getB().Norm();
+    refNormB = stepReference(std::max(soe->getB().Norm(), prediction().unbalance), lastRefNormB, 1e-12);
     record(1, refNormB);
     return 0;
 }
@@ -171,7 +172,7 @@ int NormConvergenceTest::test() {
     const double avgB = nB / std::sqrt(n);
     const double avgX = nX / std::sqrt(n);
     if (measure == Measure::AvgDispIncr && numTests == 1) refNormB = nB;
-    if (numTests == 1) refNormX = nX;
+    if (numTests == 1) refNormX = stepReference(std::max(nX, prediction().increment), lastRefNormX, 1e-12);
     const double relB = refNormB == 0.0 ? nB : nB / refNormB;
     const double relX = refNormX == 0.0 ? nX : nX / refNormX;
     const double norms[6] = {nB, nX, avgB, avgX, relB, relX};
@@ -296,7 +297,7 @@ int EnergyConvergenceTest::test() {
     if (relative) {
         if (numTests == 1) {
             numTests = 2;
-            refEnergy = e;
+            refEnergy = stepReference(std::max(e, 0.5 * prediction().work), lastRefEnergy, 1e-12);
             return -1;
         }
         value = refEnergy == 0.0 ? e : e / refEnergy;

@@ -4,6 +4,7 @@
 #include <iosfwd>
 
 #include "analysis/ConvergenceTest.h"
+#include "analysis/IncrementalIntegrator.h"
 #include "domain/RecordIO.h"
 #include "numerics/Vector.h"
 
@@ -34,7 +35,14 @@ protected:
     bool ready(const char* operation);
     // Iteration and failure report header: "\t [iteration    n/max  ".
     void writeHeader(std::ostream& s, const char* title) const;
-    void linkCopy(HistoryConvergenceTest& copy) const { copy.soe = soe; }
+    void linkCopy(HistoryConvergenceTest& copy) const {
+        copy.soe = soe;
+        copy.integrator = integrator;
+    }
+    // What the step's predictor took (IncrementalIntegrator::stepPrediction).
+    IncrementalIntegrator::Prediction prediction() const {
+        return integrator != nullptr ? integrator->stepPrediction() : IncrementalIntegrator::Prediction{};
+    }
     // The items of the record.
     virtual void recordSettings(RecordIO& r) = 0;
     // Records the norm of test n (1-based) in the history. The history holds
@@ -44,9 +52,20 @@ protected:
     void record(int n, double norm);
     static int historyLength(int maxIter);
     static constexpr int kHistoryAtOnce = 1 << 16;
+    // The reference a relative test divides by in a step. A step that starts
+    // in equilibrium (its loads and driven DOFs unchanged) has a first
+    // unbalance and increment of round-off alone, and a ratio of round-off to
+    // round-off never falls: such a step, whose own reference is below
+    // `roundOff` of the last step's, is measured against the last step's.
+    static double stepReference(double ofThisStep, double& ofLastStep, double roundOff) {
+        if (ofLastStep > 0.0 && ofThisStep < roundOff * ofLastStep) return ofLastStep;
+        ofLastStep = ofThisStep;
+        return ofThisStep;
+    }
 
     const char* name;
     LinearSOE* soe = nullptr;
+    IncrementalIntegrator* integrator = nullptr;
     double tolerance;
     int maxNumTests;
     int numTests = 0;
@@ -73,6 +92,8 @@ protected:
     double absTolerance;
     double refNormB = 0.0;
     double refNormX = 0.0;
+    double lastRefNormB = 0.0;
+    double lastRefNormX = 0.0;
 };
 
 // One class per measure, each with a class tag of its own (set where the
@@ -126,6 +147,7 @@ protected:
 
     bool relative;
     double refEnergy = 0.0;
+    double lastRefEnergy = 0.0;
 };
 
 // The absolute and the relative test, each with a class tag of its own.

@@ -276,3 +276,29 @@ int TransientIntegrator::formMass() {
         }
     return result;
 }
+
+void IncrementalIntegrator::toNodes(const Vector& byEquation, NodeValues& values) {
+    values.clear();
+    DOF_GrpIter& groups = getAnalysisModelPtr()->getDOFs();
+    while (DOF_Group* group = groups()) {
+        const int tag = group->getNodeTag();
+        if (tag < 0) continue;
+        const ID& id = group->getID();
+        Vector node(id.size());
+        for (int i = 0; i < id.size(); ++i)
+            if (id(i) >= 0 && id(i) < byEquation.size()) node(i) = byEquation(id(i));
+        values[tag] = node;
+    }
+}
+
+void IncrementalIntegrator::fromNodes(const NodeValues& values, Vector& byEquation) {
+    DOF_GrpIter& groups = getAnalysisModelPtr()->getDOFs();
+    while (DOF_Group* group = groups()) {
+        const auto found = values.find(group->getNodeTag());
+        if (found == values.end()) continue;
+        const ID& id = group->getID();
+        const Vector& node = found->second;
+        for (int i = 0; i < id.size() && i < node.size(); ++i)
+            if (id(i) >= 0 && id(i) < byEquation.size()) byEquation(id(i)) = node(i);
+    }
+}

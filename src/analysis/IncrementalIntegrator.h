@@ -1,12 +1,19 @@
 #ifndef VESK_ANALYSIS_INCREMENTALINTEGRATOR_H
 #define VESK_ANALYSIS_INCREMENTALINTEGRATOR_H
 
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/Integrator.h"
+#include "numerics/Vector.h"
 
 class AnalysisModel;
 class LinearSOE;
+
+// Values of nodes by node tag, each a vector over the node's DOFs (0 at a DOF
+// without an equation): what one run leaves for a later one, whose
+// equations may be numbered anew (a later stage adds nodes or supports).
+using NodeValues = std::unordered_map<int, Vector>;
 
 // Links one analysis model and one system of equations and owns the assembly
 // loops, the forwarding of commit and output, and the read-back of the last
@@ -42,6 +49,25 @@ public:
     virtual int formGlobalMass() { return 0; }
     virtual int formNodalUnbalance();
     virtual int formElementResidual();
+
+    // A vector over the equations as values of nodes, and back: fromNodes
+    // sets the equations of the nodes `values` holds (of their DOFs that
+    // have one) and leaves the others.
+    void toNodes(const Vector& byEquation, NodeValues& values);
+    void fromNodes(const NodeValues& values, Vector& byEquation);
+
+    // What the step's predictor took before the iterations began (the
+    // increment displacement and arc-length control give the model in
+    // newStep, the tangent's answer to the step's load increment): the norm
+    // of the unbalance it took away, that of the increment, and the work
+    // |increment . unbalance|. The relative tests measure the iterations
+    // against the step with it, so that a predictor that balanced the step
+    // (an elastic model) leaves them something to compare with. Zeros where
+    // the first iteration solves the whole step.
+    struct Prediction {
+        double unbalance = 0.0, increment = 0.0, work = 0.0;
+    };
+    virtual Prediction stepPrediction() const { return {}; }
 
     LinearSOE* getLinearSOEptr() const { return theSOE; }
     AnalysisModel* getAnalysisModelPtr() const { return theModel; }

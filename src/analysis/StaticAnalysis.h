@@ -67,6 +67,13 @@ protected:
     // Names the node and DOF of the largest entry of the unbalance of the
     // last iteration, on the error stream.
     static void reportLargestUnbalance(AnalysisModel& model, const Vector& unbalance);
+    // When plain Newton's iterations ran out without their measure falling
+    // (the last half of them no lower than half of the lowest of the first
+    // half, and not growing away tenfold either: they swing or stall where
+    // a point of the material yields and unloads in turn), a line on the
+    // error stream that names Newton's method with a line search, which
+    // scales each iteration's increment and may carry such a step on.
+    static void reportStalledNewton(EquiSolnAlgo& algorithm, ConvergenceTest& test);
     // Solves the current step with the algorithm. A step whose solution is
     // not finite at some node (a load or a stiffness that overflowed, also
     // under an algorithm that checks no convergence) fails as one that did

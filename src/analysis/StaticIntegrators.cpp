@@ -7,6 +7,9 @@
 
 #include "analysis/AnalysisModel.h"
 #include "analysis/DOF_Group.h"
+#include "analysis/FE_Element.h"
+#include "analysis/AssemblyWork.h"
+#include "domain/Element.h"
 #include "domain/Domain.h"
 #include "domain/Node.h"
 #include "domain/Channel.h"
@@ -56,7 +59,7 @@ int LoadControl::newStep() {
         deltaLambda = minDeltaLambda;
     else if (deltaLambda > maxDeltaLambda)
         deltaLambda = maxDeltaLambda;
-    model->applyLoadDomain(model->getCurrentDomainTime() + deltaLambda);
+    applyLoadPredicting(model->getCurrentDomainTime() + deltaLambda);
     iterationsLastStep = 0;
     return 0;
 }
@@ -67,7 +70,88 @@ int LoadControl::newSubStep(double d) {
         std::cerr << "LoadControl::newSubStep() - no associated AnalysisModel\n";
         return -1;
     }
-    model->applyLoadDomain(model->getCurrentDomainTime() + d);
+    return applyLoadPredicting(model->getCurrentDomainTime() + d);
+}
+
+int LoadControl::applyLoadPredicting(double lambda) {
+    AnalysisModel* model = getAnalysisModelPtr();
+    driven.clear();
+    drivenLoadPending = false;
+    if (getLinearSOEptr() == nullptr || !model->drivesPlainDOFs()) {
+        model->applyLoadDomain(lambda);
+        return 0;
+    }
+    model->applyLoadKeepingElements(lambda);
+    // What the driven DOFs (those without equation) move by since the last
+    // commit; the nodes keep their committed values until the first update.
+    DOF_GrpIter& groups = model->getDOFs();
+    while (DOF_Group* group = groups()) {
+        Node* node = group->getNode();
+        if (node == nullptr) continue;
+        const ID& id = group->getID();
+        for (int d = 0; d < id.size(); ++d) {
+            if (id(d) >= 0) continue;
+            const double value = node->getTrialDisp()(d), committed = node->getDisp()(d);
+            if (value == committed) continue;
+            driven.push_back({node, group->getTag(), d, value, value - committed});
+            node->setTrialDisp(committed, d);
+        }
+    }
+    if (driven.empty()) return 0;
+    // -K_fp du_p, element by element, with the tangent of the committed state.
+    const int n = model->getNumEqn();
+    if (drivenLoad.size() != n) drivenLoad = Vector(n);
+    drivenLoad.Zero();
+    model->prepareWorks(1);
+    FE_EleIter& elements = model->getFEs();
+    while (FE_Element* fe = elements()) {
+        Element* element = fe->getElement();
+        if (element == nullptr) continue;
+        const ID& groupTags = fe->getDOFtags();
+        const ID& dofs = element->getDofList();
+        const ID& equations = fe->getID();
+        if (elementIncrement.size() != equations.size()) elementIncrement = Vector(equations.size());
+        elementIncrement.Zero();
+        bool moves = false;
+        for (int g = 0, p = 0; g < groupTags.size(); ++g) {
+            const int count = g < dofs.size() ? dofs(g) : 0;
+            for (const Driven& dof : driven)
+                if (dof.group == groupTags(g) && dof.dof < count && p + dof.dof < equations.size()) {
+                    elementIncrement(p + dof.dof) = dof.increment;
+                    moves = true;
+                }
+            p += count;
+        }
+        if (!moves) continue;
+        const Matrix& tangent = fe->getTangent(this, model->getAssemblyWork());
+        if (elementForce.size() != equations.size()) elementForce = Vector(equations.size());
+        elementForce.addMatrixVector(0.0, tangent, elementIncrement, 1.0);
+        for (int p = 0; p < equations.size(); ++p)
+            if (equations(p) >= 0 && equations(p) < n) drivenLoad(equations(p)) -= elementForce(p);
+    }
+    drivenLoadPending = true;
+    return 0;
+}
+
+int LoadControl::formUnbalance() {
+    const int result = StaticIntegrator::formUnbalance();
+    if (result < 0 || !drivenLoadPending) return result;
+    LinearSOE* soe = getLinearSOEptr();
+    if (soe->getNumEqn() != drivenLoad.size()) return result;
+    unbalance = soe->getB();
+    unbalance += drivenLoad;
+    return soe->setB(unbalance) < 0 ? -1 : 0;
+}
+
+void LoadControl::placeDriven() {
+    for (const Driven& dof : driven) dof.node->setTrialDisp(dof.value, dof.dof);
+    driven.clear();
+    drivenLoadPending = false;
+}
+
+int LoadControl::revertToLastStep() {
+    driven.clear();
+    drivenLoadPending = false;
     return 0;
 }
 
@@ -85,6 +169,10 @@ int LoadControl::update(const Vector& dU) {
         return -1;
     }
     model->incrDisp(dU);
+    // The first iteration's solve holds the driven DOFs' increment: they
+    // take their values with it, after the free DOFs' (so that the nodes'
+    // last increment holds both, for the elements that integrate it).
+    if (!driven.empty()) placeDriven();
     if (model->updateDomain() < 0) {
         std::cerr << "LoadControl::update - model failed to update for new dU\n";
         return -1;
@@ -124,6 +212,10 @@ int ReferenceLoadIntegrator::domainChanged() {
     *phat = soe->getB();
     currentLambda -= 1.0;
     model->setCurrentDomainTime(currentLambda);
+    // Driven DOFs (moved supports, imposed motions) went to their values at
+    // the load factor + 1.0, and the elements with them: both go back, so
+    // that the step's tangent is that of the state it starts from.
+    if (model->drivesPlainDOFs()) model->applyLoadDomain(currentLambda);
 
     bool nonZero = false;
     for (int i = 0; i < n && !nonZero; ++i) nonZero = (*phat)[i] != 0.0;
@@ -132,6 +224,12 @@ int ReferenceLoadIntegrator::domainChanged() {
         return -1;
     }
     return 0;
+}
+
+void ReferenceLoadIntegrator::notePrediction(double dLambda) {
+    prediction.unbalance = std::fabs(dLambda) * phat->Norm();
+    prediction.increment = deltaU->Norm();
+    prediction.work = std::fabs(dLambda * (*deltaU ^ *phat));
 }
 
 int ReferenceLoadIntegrator::solveReference(const char* operation) {
@@ -267,6 +365,7 @@ int DisplacementControl::newStep() {
     currentLambda += dLambda;
     deltaU->addVector(0.0, *deltaUhat, dLambda);
     *deltaUstep = *deltaU;
+    notePrediction(dLambda);
     if (applyIncrement("newStep") < 0) return -1;
     iterationsLastStep = 0;
     return 0;
@@ -308,14 +407,31 @@ int ArcLength::newStep() {
         return -1;
     }
     currentLambda = model->getCurrentDomainTime();
-    stepDirection = stepDeltaLambda < 0.0 ? -1 : 1;
+    if (travelGiven) {
+        travelGiven = false;
+        lastStep = Vector();
+        lastLambdaStep = 0.0;
+        if (pending.known() && sameReference(pending.reference)) {
+            lastStep = Vector(deltaUhat->size());
+            fromNodes(pending.step, lastStep);
+            lastLambdaStep = pending.lambdaStep;
+        }
+        pending = PathTravel{};
+    }
     if (formTangent(0) < 0 || solveReference("newStep") < 0) return -1;
+    // The direction of travel; before a committed step, and where the
+    // product vanishes, the sign of the last load-factor increment.
+    const double along = lastStep.size() == deltaUhat->size() ? (*deltaUhat ^ lastStep) : 0.0;
+    const double lastLambda = lastStep.size() == deltaUhat->size() ? lastLambdaStep : stepDeltaLambda;
+    stepDirection = along > 0.0 ? 1 : along < 0.0 ? -1 : lastLambda < 0.0 ? -1 : 1;
+    stepTaken = true;
     const double dLambda =
         stepDirection * std::sqrt(arcLengthSquared / ((*deltaUhat ^ *deltaUhat) + alphaSquared));
     stepDeltaLambda = dLambda;
     currentLambda += dLambda;
     deltaU->addVector(0.0, *deltaUhat, dLambda);
     *deltaUstep = *deltaU;
+    notePrediction(dLambda);
     return applyIncrement("newStep");
 }
 
@@ -350,8 +466,20 @@ int ArcLength::update(const Vector& dU) {
     const double root = std::sqrt(b24ac);
     const double dLambda1 = (root - b) / a2;
     const double dLambda2 = (-b - root) / a2;
-    const double projection = dLambda1 * (uhat ^ ustep) + (ubar ^ ustep) + (ustep ^ ustep);
-    const double dLambda = projection > 0.0 ? dLambda1 : dLambda2;
+    // Of the two points where the arc meets the iteration's line, the one
+    // that goes on in the direction of travel: the step's new increment
+    // farther along the last committed step's (iterations that wander in a
+    // sharp turn of the path would otherwise end the step behind where it
+    // started, and the next step back where it was); before a committed
+    // step, the one whose increment keeps a positive projection on the
+    // step so far.
+    double dLambda = 0.0;
+    if (lastStep.size() == ustep.size()) {
+        dLambda = (uhat ^ lastStep) * (dLambda1 - dLambda2) >= 0.0 ? dLambda1 : dLambda2;
+    } else {
+        const double projection = dLambda1 * (uhat ^ ustep) + (ubar ^ ustep) + (ustep ^ ustep);
+        dLambda = projection > 0.0 ? dLambda1 : dLambda2;
+    }
 
     *deltaU = ubar;
     deltaU->addVector(1.0, uhat, dLambda);
@@ -361,6 +489,46 @@ int ArcLength::update(const Vector& dU) {
     if (applyIncrement("update") < 0) return -1;
     soe->setX(*deltaU);
     return 0;
+}
+
+int ArcLength::domainChanged() {
+    const int result = ReferenceLoadIntegrator::domainChanged();
+    // Equations numbered anew (a part added or taken away): the last step
+    // by equation no longer holds; a run's start gives it again by node.
+    if (lastStep.size() != getAnalysisModelPtr()->getNumEqn()) lastStep = Vector();
+    return result;
+}
+
+int ArcLength::commit() {
+    if (stepTaken && deltaUstep != nullptr) {
+        lastStep = *deltaUstep;
+        lastLambdaStep = stepDeltaLambda;
+    }
+    stepTaken = false;
+    return ReferenceLoadIntegrator::commit();
+}
+
+PathTravel ArcLength::travel() {
+    PathTravel path;
+    if (getAnalysisModelPtr() == nullptr || phat == nullptr || lastStep.size() != phat->size()) return path;
+    path.lambdaStep = lastLambdaStep;
+    toNodes(lastStep, path.step);
+    toNodes(*phat, path.reference);
+    return path;
+}
+
+void ArcLength::takeUpTravel(const PathTravel& path) {
+    pending = path;
+    travelGiven = true;
+}
+
+bool ArcLength::sameReference(const NodeValues& reference) {
+    Vector earlier(phat->size());
+    fromNodes(reference, earlier);
+    const double now = phat->Norm(), then = earlier.Norm();
+    // The same loads again (at any scale): the two are parallel to the
+    // round-off of the equilibrium they were formed at.
+    return now > 0.0 && then > 0.0 && (*phat ^ earlier) >= (1.0 - 1e-6) * now * then;
 }
 
 void ArcLength::Print(std::ostream& s, int) {

@@ -2,10 +2,13 @@
 #define VESK_ANALYSIS_STATICINTEGRATORS_H
 
 #include <memory>
+#include <vector>
 
 #include "analysis/IncrementalIntegrator.h"
 #include "domain/RecordIO.h"
 #include "numerics/Vector.h"
+
+class Node;
 
 // The load factor advances by a prescribed increment, scaled by the ratio of
 // the designed to the last step's number of iterations and bounded.
@@ -29,7 +32,38 @@ public:
     int newSubStep(double deltaLambda) override;
     double getDeltaLambda() const override { return deltaLambda; }
 
+    // While the step's first iteration has not solved, the unbalance holds
+    // the driven DOFs' increment as the forces -K_fp du_p it makes on the
+    // free DOFs (applyLoadPredicting).
+    int formUnbalance() override;
+    int revertToLastStep() override;
+
 private:
+    // The loads of load factor lambda applied. Where DOFs without equation
+    // are driven (a support moved by its constraint, an imposed motion, a
+    // DOF tied to them), their increment reaches the free DOFs in the step's
+    // first solve: the nodes keep their committed values, the unbalance of
+    // the first iteration takes -K_fp du_p with the tangent of the state the
+    // step starts from, and the first update gives the driven DOFs their
+    // values with the free DOFs' increment. So the first iteration is the
+    // predictor of the whole model, no element meets the driven nodes'
+    // increment alone, and no convergence test passes an iteration that
+    // moved the driven nodes only.
+    int applyLoadPredicting(double lambda);
+    // The driven DOFs take their values (at the first update).
+    void placeDriven();
+
+    struct Driven {
+        Node* node;
+        int group;
+        int dof;
+        double value;
+        double increment;
+    };
+    std::vector<Driven> driven;
+    bool drivenLoadPending = false;
+    Vector drivenLoad, elementIncrement, elementForce, unbalance;
+
     double deltaLambda;
     double numIncr;
     double iterationsLastStep;
@@ -53,7 +87,15 @@ protected:
     // the elements updated; -1 with a message when the update fails.
     int applyIncrement(const char* operation);
 
+public:
+    Prediction stepPrediction() const override { return prediction; }
+
+protected:
+    // The step's predictor, deltaU = dLambda deltaUhat: what it took.
+    void notePrediction(double dLambda);
+
     const char* name;
+    Prediction prediction;
     std::unique_ptr<Vector> deltaUhat, deltaUbar, deltaU, deltaUstep, phat;
     double stepDeltaLambda = 0.0;
     double currentLambda = 0.0;
@@ -95,8 +137,26 @@ private:
     double maxIncrement;
 };
 
+// The way a path went at its last step, by node tag, for a later run to go
+// on the same way: the step's displacement increment, the reference load it
+// scaled (a run of other loads goes its own way) and its load-factor
+// increment. Empty when no step was taken.
+struct PathTravel {
+    double lambdaStep = 0.0;
+    NodeValues step, reference;
+    bool known() const { return !step.empty(); }
+};
+
 // Load factor and displacements advance together along a prescribed arc
 // length, with the weight alpha on the load factor.
+//
+// Each step goes on in the direction of travel: its predictor's
+// displacement increment makes a positive product with the last committed
+// step's, so that the path goes through a limit point of the load (where the
+// load factor turns back and the tangent loses its positive definiteness)
+// and of the displacements alike. Before any step, and where the product
+// vanishes, the sign of the last step's load-factor increment decides (the
+// first step goes forward).
 class ArcLength : public Recorded<ArcLength, ReferenceLoadIntegrator> {
 public:
     static const int classTag;
@@ -113,11 +173,35 @@ public:
     void Print(std::ostream& s, int flag = 0) override;
     int update(const Vector& deltaU) override;
     int newStep() override;
+    int domainChanged() override;
+    // A converged step becomes the last step, whose direction the next
+    // step keeps.
+    int commit() override;
+
+    // The way the path went at its last committed step (empty before one).
+    PathTravel travel();
+    // Before the next step: the way an earlier run of the path went (a run
+    // before it in the stage, the stage before, a restart file), in place of
+    // what this integrator stepped before. It holds where the reference
+    // load is the one that path scaled; an empty record, or one of other
+    // loads, leaves the next step to go forward.
+    void takeUpTravel(const PathTravel& path);
 
 private:
     double arcLengthSquared;
     double alphaSquared;
     int stepDirection = 1;
+    // The last committed step's displacement increment and load-factor
+    // increment; lastStep is empty until a step is committed.
+    Vector lastStep;
+    double lastLambdaStep = 0.0;
+    bool stepTaken = false;
+    // Whether the reference load of this run is the given one, at any
+    // positive scale.
+    bool sameReference(const NodeValues& reference);
+    // A path to take up at the next step, and whether one was given.
+    PathTravel pending;
+    bool travelGiven = false;
 };
 
 #endif

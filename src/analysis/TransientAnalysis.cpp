@@ -26,6 +26,7 @@
 #include "output/ResultOutput.h"
 #include "numerics/EigenSOE.h"
 #include "numerics/LinearSOE.h"
+#include "numerics/RoundOff.h"
 #include "numerics/SparsePattern.h"
 #include "numerics/Vector.h"
 
@@ -125,20 +126,7 @@ int DirectIntegrationAnalysis::startFromEquilibrium(double dT, const NodeValues*
     auto* direct = dynamic_cast<DirectIntegrator*>(theIntegrator);
     if (direct == nullptr) return 0;
     theModel->applyLoadDomain(getDomainPtr()->getCurrentTime());
-    Vector mass, residual;
-    direct->massDiagonal(mass);
-    direct->restResidual(residual, nullptr);
-    if (defect != nullptr) {
-        // What changed since the earlier run ended: the residual less what
-        // it was then, M a_c - defect.
-        Vector then;
-        direct->massTimes(direct->getTrialAccel(), then);
-        Vector byEquation(then.size());
-        direct->fromNodes(*defect, byEquation);
-        residual -= then;
-        residual += byEquation;
-    }
-    return direct->startAtAccelerations(mass, residual, dT, defect != nullptr) < 0 ? -2 : 0;
+    return direct->startAtAccelerations(dT, defect) < 0 ? -2 : 0;
 }
 
 int DirectIntegrationAnalysis::measureRunEnd(NodeValues& defect) {
@@ -552,7 +540,10 @@ int VariableTimeStepDirectIntegrationAnalysis::analyze(int numSteps, double dT, 
     double elapsed = 0.0;
     int step = 0;
     int converged = 0;
-    while (totalTime > elapsed) {
+    // The elapsed time is summed step by step: a run whose steps add up to
+    // its length up to the rounding of that sum (ten steps of 0.04 s fall
+    // 5.6e-17 s short of 0.4 s) has reached its end.
+    while (!round_off::reaches(elapsed, totalTime)) {
         stop_request::honour();
         ++step;
         printAdaptiveStepHeader(converged + 1,

@@ -62,8 +62,9 @@ public:
     // starts from its equation of motion at the domain's time, M a0 =
     // F(t0) - C v0 - R(u0), in the form a first step of dT can follow
     // (DirectIntegrator::startAtAccelerations: exactly where every DOF
-    // carries mass, through the step's tangent where DOFs without mass are
-    // tied to those with it), so that a model at rest in balance stays at
+    // carries mass, with the massless DOFs that carry no damping brought
+    // into balance and condensed out, through the step's tangent where the
+    // others are tied to those with mass), so that a model at rest in balance stays at
     // rest and one that its loads put out of balance at the start starts as
     // its scheme assumes; a stochastic run too, from the values its force
     // paths have at the start. With `defect`, the run goes on from the

@@ -15,6 +15,8 @@
 #include "domain/Element.h"
 #include "domain/Node.h"
 #include "numerics/LinearSOE.h"
+#include "numerics/SparseFactorisation.h"
+#include "numerics/SparsePattern.h"
 
 VESK_REGISTER(TransientIntegrator, Newmark, 2);
 VESK_REGISTER(TransientIntegrator, HHT, 3);
@@ -124,36 +126,414 @@ void DirectIntegrator::assembleMassSystem(const Vector& mass) {
         }
 }
 
-int DirectIntegrator::startAtAccelerations(const Vector& mass, Vector& residual, double dT, bool fromCommitted) {
+template <class Form>
+int DirectIntegrator::withFirstStepFactors(double dT, Form form) {
+    const double kept[] = {c1, c2, c3};
+    double k = 0.0, c = 0.0, m = 0.0;
+    if (!nextStepFactors(dT, k, c, m) || !(m > 0.0)) return -1;
+    c1 = k;
+    c2 = c;
+    c3 = m;
+    const int result = form(m);
+    c1 = kept[0];
+    c2 = kept[1];
+    c3 = kept[2];
+    return result;
+}
+
+int DirectIntegrator::startThroughTangent(const Vector& residual, double dT, Vector& accel) {
+    LinearSOE& soe = *getLinearSOEptr();
+    // The first step's tangent, c1 w K + c2 w C + c3 M, divided by c3.
+    return withFirstStepFactors(dT, [&](double m) {
+        if (formTangent(0) < 0) return -1;
+        soe.setB(residual);
+        if (soe.solve() < 0) return -1;
+        accel.addVector(1.0, soe.getX(), m);
+        return 0;
+    });
+}
+
+template <class Want, class Act>
+void DirectIntegrator::eachStiffness(Want want, Act act) {
+    AnalysisModel& model = *getAnalysisModelPtr();
+    AssemblyWork& work = model.getAssemblyWork();
+    FE_EleIter& elements = model.getFEs();
+    while (FE_Element* fe = elements()) {
+        if (!want(fe->getID())) continue;
+        fe->zeroTangent(work);
+        fe->addKtToTang(1.0, work);
+        act(fe->getTangent(nullptr, work), fe->getID());
+    }
+    DOF_GrpIter& groups = model.getDOFs();
+    while (DOF_Group* group = groups()) {
+        if (!want(group->getID())) continue;
+        group->zeroTangent(work);
+        group->addKToTang(1.0, work);
+        act(group->getTangent(nullptr, work), group->getID());
+    }
+}
+
+void DirectIntegrator::findStartParts(const Vector& mass, StartParts& parts) {
+    AnalysisModel& model = *getAnalysisModelPtr();
+    AssemblyWork& work = model.getAssemblyWork();
+    const int n = mass.size();
+    // Damping in an equation's row; then, where that leaves an equation
+    // without mass undamped, its own stiffness.
+    std::vector<char> damped(n, 0);
+    auto lookAtDamping = [&](const Matrix& damping, const ID& id) {
+        for (int i = 0; i < id.size(); ++i) {
+            const int e = id(i);
+            if (e < 0 || e >= n || damped[e]) continue;
+            for (int j = 0; j < damping.columnCount() && !damped[e]; ++j)
+                if (damping(i, j) != 0.0) damped[e] = 1;
+        }
+    };
+    // (getFEs and getDOFs start their walks again.)
+    FE_EleIter& elements = model.getFEs();
+    while (FE_Element* fe = elements()) {
+        fe->zeroTangent(work);
+        fe->addCtoTang(1.0, work);
+        lookAtDamping(fe->getTangent(nullptr, work), fe->getID());
+    }
+    DOF_GrpIter& groups = model.getDOFs();
+    while (DOF_Group* group = groups()) {
+        group->zeroTangent(work);
+        group->addCtoTang(1.0, work);
+        lookAtDamping(group->getTangent(nullptr, work), group->getID());
+    }
+    auto candidate = [&](int e) { return e >= 0 && e < n && !(mass(e) > 0.0) && !damped[e]; };
+    auto hasCandidate = [&](const ID& id) {
+        for (int i = 0; i < id.size(); ++i)
+            if (candidate(id(i))) return true;
+        return false;
+    };
+    // The stiffness of such an equation: its diagonal, and whether its row
+    // is its column (an elastic balance; the pressure of a fluid, which the
+    // displacements load through a coupling of one way, is not).
+    Vector stiffness(n);
+    std::vector<char> oneWay(n, 0);
+    auto addDiagonalOf = [&](const Matrix& k, const ID& id) {
+        double largest = 0.0;
+        for (int i = 0; i < id.size(); ++i)
+            for (int j = 0; j < id.size(); ++j) largest = std::max(largest, std::fabs(k(i, j)));
+        for (int i = 0; i < id.size(); ++i) {
+            if (!candidate(id(i))) continue;
+            stiffness(id(i)) += k(i, i);
+            for (int j = 0; j < id.size(); ++j) {
+                const double a = k(i, j), b = k(j, i);
+                if (std::fabs(a - b) > 1e-9 * (std::fabs(a) + std::fabs(b)) + 1e-12 * largest) oneWay[id(i)] = 1;
+            }
+        }
+    };
+    eachStiffness(hasCandidate, addDiagonalOf);
+    // Tied of their own: without mass, and damped, or without an elastic
+    // stiffness of their own that holds them.
+    std::vector<char> ownTied(n, 0);
+    for (int e = 0; e < n; ++e)
+        ownTied[e] = !(mass(e) > 0.0) && (damped[e] || oneWay[e] || !(stiffness(e) > 0.0));
+    parts.role.assign(n, held);
+    for (int e = 0; e < n; ++e)
+        if (mass(e) > 0.0)
+            parts.role[e] = massed;
+        else if (ownTied[e])
+            parts.role[e] = tied;
+    auto hasTied = [&](const ID& id) {
+        for (int i = 0; i < id.size(); ++i)
+            if (id(i) >= 0 && id(i) < n && ownTied[id(i)]) return true;
+        return false;
+    };
+    auto tieAll = [&](const ID& id) {
+        for (int i = 0; i < id.size(); ++i)
+            if (id(i) >= 0 && id(i) < n && parts.role[id(i)] == held) parts.role[id(i)] = tied;
+    };
+    parts.tiedElement.clear();
+    model.getFEs();
+    while (FE_Element* fe = elements()) {
+        parts.tiedElement.push_back(hasTied(fe->getID()));
+        if (parts.tiedElement.back()) tieAll(fe->getID());
+    }
+    parts.tiedGroup.clear();
+    model.getDOFs();
+    while (DOF_Group* group = groups()) {
+        parts.tiedGroup.push_back(hasTied(group->getID()));
+        if (parts.tiedGroup.back()) tieAll(group->getID());
+    }
+    parts.anyTied = parts.anyHeld = false;
+    for (int e = 0; e < n; ++e) {
+        parts.anyTied = parts.anyTied || parts.role[e] == tied;
+        parts.anyHeld = parts.anyHeld || parts.role[e] == held;
+    }
+}
+
+template <class Act>
+void DirectIntegrator::eachHeldStiffness(const StartParts& parts, Act act) {
+    const int n = static_cast<int>(parts.role.size());
+    eachStiffness(
+        [&](const ID& id) {
+            for (int i = 0; i < id.size(); ++i)
+                if (id(i) >= 0 && id(i) < n && parts.role[id(i)] == held) return true;
+            return false;
+        },
+        act);
+}
+
+// The stiffness between the held equations, on a pattern of its own: the
+// held DOFs are a small part of most models (the rotations of beams among
+// bricks, a few nodes between springs), so their system is factorised apart
+// from the model's.
+struct DirectIntegrator::HeldStiffness {
+    std::vector<int> place;     // by equation: its place among the held, or -1
+    std::vector<int> equation;  // by place
+    SparsePattern pattern;
+    PatternValues values;
+    SparseFactorisation factors;
+    bool current = false;  // factorised at the state as it stands
+    ID local;              // an element's places (scratch)
+
+    const ID& placesOf(const ID& id) {
+        if (local.size() != id.size()) local = ID(id.size());
+        for (int i = 0; i < id.size(); ++i)
+            local(i) = id(i) >= 0 && id(i) < static_cast<int>(place.size()) ? place[id(i)] : -1;
+        return local;
+    }
+};
+
+void DirectIntegrator::layOutHeld(const StartParts& parts, HeldStiffness& h) {
+    AnalysisModel& model = *getAnalysisModelPtr();
+    const int n = static_cast<int>(parts.role.size());
+    h.place.assign(n, -1);
+    h.equation.clear();
+    for (int e = 0; e < n; ++e)
+        if (parts.role[e] == held) {
+            h.place[e] = static_cast<int>(h.equation.size());
+            h.equation.push_back(e);
+        }
+    const int count = static_cast<int>(h.equation.size());
+    // The pairs of held equations that an element or node couples, each row
+    // with its diagonal.
+    std::vector<std::vector<int>> rows(count);
+    for (int r = 0; r < count; ++r) rows[r].push_back(r);
+    auto couple = [&](const ID& id) {
+        const ID& local = h.placesOf(id);
+        for (int i = 0; i < local.size(); ++i)
+            for (int j = 0; j < local.size(); ++j)
+                if (local(i) >= 0 && local(j) >= 0) rows[local(i)].push_back(local(j));
+    };
+    FE_EleIter& elements = model.getFEs();
+    while (FE_Element* fe = elements()) couple(fe->getID());
+    DOF_GrpIter& groups = model.getDOFs();
+    while (DOF_Group* group = groups()) couple(group->getID());
+    std::vector<long> start(static_cast<std::size_t>(count) + 1, 0), columns;
+    for (int r = 0; r < count; ++r) {
+        std::sort(rows[r].begin(), rows[r].end());
+        rows[r].erase(std::unique(rows[r].begin(), rows[r].end()), rows[r].end());
+        columns.insert(columns.end(), rows[r].begin(), rows[r].end());
+        start[static_cast<std::size_t>(r) + 1] = static_cast<long>(columns.size());
+    }
+    h.pattern.build(count, start.data(), columns.data(), SparsePattern::Order::Factor);
+    h.factors.setQuiet(true);
+    h.factors.setPattern(&h.pattern);
+    h.current = false;
+}
+
+int DirectIntegrator::factorHeld(const StartParts& parts, HeldStiffness& h) {
+    if (h.current) return 0;
+    h.values.values.assign(static_cast<std::size_t>(h.pattern.valueCount()), 0.0);
+    h.values.mirrorDropped = false;
+    eachHeldStiffness(parts, [&](const Matrix& k, const ID& id) {
+        h.pattern.add(h.values.data(), k, h.placesOf(id), 1.0);
+    });
+    if (h.factors.factor(h.values) < 0) return -1;
+    h.current = true;
+    return 0;
+}
+
+int DirectIntegrator::solveHeld(HeldStiffness& h, const Vector& b, Vector& x) {
+    const std::size_t count = h.equation.size();
+    std::vector<double> rhs(count), solution(count);
+    for (std::size_t r = 0; r < count; ++r) rhs[r] = b(h.equation[r]);
+    if (h.factors.solve(rhs.data(), solution.data()) < 0) return -1;
+    x = Vector(b.size());
+    for (std::size_t r = 0; r < count; ++r) {
+        if (!std::isfinite(solution[r])) return -1;
+        x(h.equation[r]) = solution[r];
+    }
+    return 0;
+}
+
+template <class Form>
+int DirectIntegrator::balanceHeld(const StartParts& parts, HeldStiffness& h, Vector& residual, const Vector& size,
+                                  Form form, bool& moved) {
+    AnalysisModel& model = *getAnalysisModelPtr();
+    const int n = static_cast<int>(parts.role.size());
+    // In balance to the round-off of the forces that meet there; a model
+    // whose held parts are not linear takes a few Newton iterations.
+    constexpr double balanced = 1e-11;
+    constexpr int iterations = 25;
+    Vector b(n), move;
+    for (int iteration = 0;; ++iteration) {
+        bool out = false;
+        for (int e = 0; e < n; ++e) {
+            b(e) = parts.role[e] == held ? residual(e) : 0.0;
+            if (!std::isfinite(b(e))) return -1;
+            out = out || std::fabs(b(e)) > balanced * size(e);
+        }
+        if (!out || iteration == iterations) return 0;
+        if (factorHeld(parts, h) < 0 || solveHeld(h, b, move) < 0) return -1;
+        trialDisp += move;
+        moved = true;
+        h.current = false;
+        Vector zero(n);
+        model.setResponse(trialDisp, trialVel, zero);
+        model.updateDomain();
+        form();
+    }
+}
+
+int DirectIntegrator::solveMassedStart(const Vector& mass, const StartParts& parts, const Vector& residual, double dT,
+                                       Vector& accel) {
     AnalysisModel& model = *getAnalysisModelPtr();
     LinearSOE& soe = *getLinearSOEptr();
+    AssemblyWork& work = model.getAssemblyWork();
     const int n = mass.size();
+    Vector b(n);
+    for (int e = 0; e < n; ++e) b(e) = parts.role[e] == held ? 0.0 : residual(e);
+    if (!parts.anyTied) {
+        assembleMassSystem(mass);
+        soe.setB(b);
+        if (soe.solve() < 0) return -1;
+        accel += soe.getX();
+        return 0;
+    }
+    // The tied parts' first-step tangent c1 w K + c2 w C + c3 M, the mass
+    // times c3 elsewhere, c3 on the held equations; divided by c3.
+    return withFirstStepFactors(dT, [&](double m) {
+        soe.zeroA();
+        int failed = 0;
+        addTangentsInOrder(
+            model, soe,
+            [&](FE_Element& fe, int i, AssemblyWork& w) -> const Matrix& {
+                if (i >= 0 && i < static_cast<int>(parts.tiedElement.size()) && parts.tiedElement[i])
+                    return fe.getTangent(this, w);
+                fe.zeroTangent(w);
+                fe.addMtoTang(m, w);
+                return fe.getTangent(nullptr, w);
+            },
+            [&](FE_Element&) { failed = -1; });
+        DOF_GrpIter& groups = model.getDOFs();
+        std::size_t i = 0;
+        while (DOF_Group* group = groups()) {
+            const bool tiedHere = i < parts.tiedGroup.size() && parts.tiedGroup[i++];
+            // Nodes declared without a nodal mass-stiffness matrix are never
+            // asked for a tangent.
+            if (tiedHere && group->getNodalMassStiffnessStatus() == 2) continue;
+            if (!tiedHere) {
+                group->zeroTangent(work);
+                group->addMtoTang(m, work);
+            }
+            if (soe.addA(group->getTangent(tiedHere ? this : nullptr, work), group->getID(), 1.0) < 0) failed = -1;
+        }
+        Matrix one(1, 1);
+        one(0, 0) = m;
+        ID equation(1);
+        for (int e = 0; e < n; ++e)
+            if (parts.role[e] == held) {
+                equation(0) = e;
+                soe.addA(one, equation, 1.0);
+            }
+        if (failed < 0) return -1;
+        soe.setB(b);
+        if (soe.solve() < 0) return -1;
+        accel.addVector(1.0, soe.getX(), m);
+        return 0;
+    });
+}
+
+int DirectIntegrator::followHeld(const StartParts& parts, HeldStiffness& h, const Vector& change, Vector& accel) {
+    const int n = change.size();
+    auto isHeld = [&](int e) { return e >= 0 && e < n && parts.role[e] == held; };
+    Vector b(n);
+    bool any = false;
+    eachHeldStiffness(parts, [&](const Matrix& k, const ID& id) {
+        for (int i = 0; i < id.size(); ++i) {
+            if (!isHeld(id(i))) continue;
+            for (int j = 0; j < id.size(); ++j)
+                if (id(j) >= 0 && id(j) < n && !isHeld(id(j)) && change(id(j)) != 0.0) {
+                    b(id(i)) -= k(i, j) * change(id(j));
+                    any = true;
+                }
+        }
+    });
+    if (!any) return 0;
+    Vector x;
+    if (factorHeld(parts, h) < 0 || solveHeld(h, b, x) < 0) return -1;
+    accel += x;
+    return 0;
+}
+
+int DirectIntegrator::startAtAccelerations(double dT, const NodeValues* defect) {
+    AnalysisModel& model = *getAnalysisModelPtr();
+    LinearSOE& soe = *getLinearSOEptr();
+    Vector mass;
+    massDiagonal(mass);
+    const int n = mass.size();
+    takeCommittedResponse();
+    // A run that goes on from an earlier one: what the equation of motion
+    // was when that run ended, M a_c - defect, is taken off, so that only
+    // what changed since moves the start.
+    Vector correction(n);
+    if (defect != nullptr) {
+        Vector then;
+        massTimes(trialAccel, then);
+        fromNodes(*defect, correction);
+        correction -= then;
+    }
+    Vector residual, size;
+    auto form = [&] {
+        trialResidual(residual, &size, true);
+        residual += correction;
+    };
+    form();
     int massed = 0;
     for (int i = 0; i < n; ++i)
         if (mass(i) > 0.0) ++massed;
-    // The committed accelerations (restResidual took them as the trial ones).
-    Vector accel = fromCommitted && trialAccel.size() == n ? trialAccel : Vector(n);
+    const Vector committedAccel = defect != nullptr && trialAccel.size() == n ? trialAccel : Vector(n);
+    Vector accel = committedAccel;
+    bool moved = false;
     if (massed == n && n > 0) {
         assembleMassSystem(mass);
         soe.setB(residual);
         if (soe.solve() < 0) return -1;
         accel += soe.getX();
     } else if (massed > 0) {
-        // The first step's tangent, c1 w K + c2 w C + c3 M, divided by c3.
-        const double kept[] = {c1, c2, c3};
-        double k = 0.0, c = 0.0, m = 0.0;
-        if (!nextStepFactors(dT, k, c, m) || !(m > 0.0)) return -1;
-        c1 = k;
-        c2 = c;
-        c3 = m;
-        const int formed = formTangent(0);
-        c1 = kept[0];
-        c2 = kept[1];
-        c3 = kept[2];
-        if (formed < 0) return -1;
-        soe.setB(residual);
-        if (soe.solve() < 0) return -1;
-        accel.addVector(1.0, soe.getX(), m);
+        StartParts parts;
+        findStartParts(mass, parts);
+        HeldStiffness heldStiffness;
+        if (parts.anyHeld) layOutHeld(parts, heldStiffness);
+        // Back to the committed state, where the held DOFs moved.
+        auto stayPut = [&] {
+            if (!moved) return;
+            takeCommittedResponse();
+            moved = false;
+            form();
+        };
+        bool condensed = !parts.anyHeld || balanceHeld(parts, heldStiffness, residual, size, form, moved) == 0;
+        if (condensed) {
+            if (solveMassedStart(mass, parts, residual, dT, accel) < 0) {
+                stayPut();
+                return -1;
+            }
+            Vector change = accel;
+            change -= committedAccel;
+            condensed = !parts.anyHeld || followHeld(parts, heldStiffness, change, accel) == 0;
+        }
+        if (!condensed) {
+            // The held DOFs' stiffness could not be solved: every DOF
+            // without mass starts as a tied one, from where it was.
+            stayPut();
+            accel = committedAccel;
+            if (startThroughTangent(residual, dT, accel) < 0) return -1;
+        }
     }
     // The start's matrix does not come again: the solver takes the run's
     // first tangent as the first matrix it factorises (a linear run then
@@ -161,6 +541,13 @@ int DirectIntegrator::startAtAccelerations(const Vector& mass, Vector& residual,
     if (massed > 0)
         if (LinearSOESolver* solver = soe.getSolver()) solver->factorsUsedOnce();
     trialAccel = accel;
+    if (moved) {
+        // The held DOFs moved into balance: the state of the start, elements
+        // and materials included, is the one the run goes on from.
+        model.setResponse(trialDisp, trialVel, trialAccel);
+        model.updateDomain();
+        return model.commitDomain() < 0 ? -1 : 0;
+    }
     model.setAccel(trialAccel);
     NodeIter& nodes = model.getDomainPtr()->getNodes();
     while (Node* node = nodes()) node->commitState();
@@ -175,32 +562,6 @@ void DirectIntegrator::massTimes(const Vector& x, Vector& product) {
     while (FE_Element* fe = elements()) addParts(fe->getM_Force(x, 1.0, work), fe->getID(), product, nullptr);
     DOF_GrpIter& groups = model.getDOFs();
     while (DOF_Group* group = groups()) addParts(group->getM_Force(x, 1.0, work), group->getID(), product, nullptr);
-}
-
-void DirectIntegrator::toNodes(const Vector& byEquation, NodeValues& values) {
-    values.clear();
-    DOF_GrpIter& groups = getAnalysisModelPtr()->getDOFs();
-    while (DOF_Group* group = groups()) {
-        const int tag = group->getNodeTag();
-        if (tag < 0) continue;
-        const ID& id = group->getID();
-        Vector node(id.size());
-        for (int i = 0; i < id.size(); ++i)
-            if (id(i) >= 0 && id(i) < byEquation.size()) node(i) = byEquation(id(i));
-        values[tag] = node;
-    }
-}
-
-void DirectIntegrator::fromNodes(const NodeValues& values, Vector& byEquation) {
-    DOF_GrpIter& groups = getAnalysisModelPtr()->getDOFs();
-    while (DOF_Group* group = groups()) {
-        const auto found = values.find(group->getNodeTag());
-        if (found == values.end()) continue;
-        const ID& id = group->getID();
-        const Vector& node = found->second;
-        for (int i = 0; i < id.size() && i < node.size(); ++i)
-            if (id(i) >= 0 && id(i) < byEquation.size()) byEquation(id(i)) = node(i);
-    }
 }
 
 double DirectIntegrator::highestEigenvalue(int iterations) {
@@ -270,12 +631,16 @@ double DirectIntegrator::highestEigenvalue(int iterations) {
 void DirectIntegrator::restResidual(Vector& residual, Vector* size) { committedResidual(residual, size, true); }
 
 void DirectIntegrator::committedResidual(Vector& residual, Vector* size, bool atRest) {
+    takeCommittedResponse();
+    trialResidual(residual, size, atRest);
+}
+
+void DirectIntegrator::trialResidual(Vector& residual, Vector* size, bool atRest) {
     AnalysisModel& model = *getAnalysisModelPtr();
     AssemblyWork& work = model.getAssemblyWork();
     const int n = model.getNumEqn();
     residual = Vector(n);
     if (size != nullptr) *size = Vector(n);
-    takeCommittedResponse();
     if (atRest) {
         Vector zero(n);
         model.setResponse(trialDisp, trialVel, zero);

@@ -3,16 +3,12 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "analysis/IncrementalIntegrator.h"
 #include "domain/RecordIO.h"
 #include "analysis/SparseInertia.h"
 #include "numerics/Vector.h"
-
-// Values of nodes by node tag, each a vector over the node's DOFs (0 at a DOF
-// without an equation): what one run leaves for a later one, whose
-// equations may be numbered anew (a later stage adds nodes or supports).
-using NodeValues = std::unordered_map<int, Vector>;
 
 // Common state of the direct time integrators: the response of every
 // equation at the start of the step and its current trial value, and the
@@ -71,38 +67,49 @@ public:
     // them).
     void committedResidual(Vector& residual) { committedResidual(residual, nullptr, false); }
     // The run starts at accelerations that satisfy its equation of motion,
-    // M a0 = residual (restResidual's, under the loads of the start), in the
-    // form the scheme's first step of dT can follow:
-    // - where every equation carries mass, a0 solves M a0 = residual exactly;
-    // - where some carry mass and others none (pore pressures, rotations
-    //   without rotational inertia, DOFs of massless elements), those others
-    //   are not free to start anywhere: their equations tie them to the
-    //   massed DOFs at every instant. a0 then solves
-    //   (M + c2/c3 w C + c1/c3 w K) a0 = residual, the first step's own
-    //   tangent divided by its mass factor c3: as dT shrinks this tends to
-    //   the equation of motion with the massless rows condensed out (the
-    //   consistent start), and for the modes the step cannot follow (the
-    //   undrained compression of a saturated soil, far stiffer than the step
-    //   resolves) it tends to 0, so that a load put on at once is carried
-    //   as the quasi-static equations carry it (the water takes it undrained)
-    //   instead of setting off a motion the step cannot represent and the
-    //   scheme does not damp;
+    // M a0 = F - C v - R (the committed displacements and velocities, the
+    // loads applied now), in the form the scheme's first step of dT can
+    // follow:
+    // - where every equation carries mass, a0 solves M a0 = F - C v - R;
+    // - where some carry none, those are not free to start anywhere: their
+    //   equations tie them to the massed DOFs at every instant. Those that
+    //   carry no damping and are held by an elastic stiffness of their own,
+    //   above 0 and the same in their row as in their column (rotations
+    //   without rotational inertia, a node between springs; the held DOFs),
+    //   are in balance at every instant: the start first brings
+    //   them into balance under the loads of the start (a load put on one at
+    //   once moves it there, and the state so reached is committed), and a0
+    //   of the massed DOFs then solves M a0 = F - C v - R with them in
+    //   balance, the equation of motion with them condensed out; their own
+    //   accelerations follow from their balance, K_hh a_h = -K_hm a_m. The
+    //   others (the pore pressures of saturated soil, which carry the flow
+    //   through damping or the volume change alone, the pressure of a fluid,
+    //   which the displacements load one way, and every massless DOF of an
+    //   element or node that has one of them: the tied DOFs) start through the first step's own
+    //   tangent divided by its mass factor c3, (M + c2/c3 w C + c1/c3 w K)
+    //   a0 = F - C v - R over the elements and nodes that have tied DOFs
+    //   (the mass alone over the others): for the motions the step resolves
+    //   this tends to the condensed equation of motion as dT shrinks, and
+    //   for the modes the step cannot follow (the undrained compression of a
+    //   saturated soil, far stiffer than the step resolves) it tends to 0,
+    //   so that a load put on at once is carried as the quasi-static
+    //   equations carry it (the water takes it undrained) instead of setting
+    //   off a motion the step cannot represent and the scheme does not damp.
+    //   Where the held DOFs' stiffness cannot be solved, every massless DOF
+    //   starts as a tied one;
     // - where no equation carries mass, a0 is 0.
-    // With `fromCommitted`, the run goes on from the committed accelerations
-    // a_c of an earlier transient run: `residual` is then what changed in
-    // the equation of motion since that run ended, and a0 = a_c + the
-    // solution of the same system (a_c where no equation carries mass).
-    // The trial accelerations and the nodes' committed ones become a0;
-    // displacements and velocities stay. 0, or -1 when the system cannot be
-    // solved or dT is no step of the scheme (the accelerations then stay).
-    int startAtAccelerations(const Vector& mass, Vector& residual, double dT, bool fromCommitted = false);
+    // With `defect`, the run goes on from the committed state of an earlier
+    // transient run, whose end left `defect` of its equation of motion (by
+    // node; empty: none): only what changed in the equation of motion since
+    // (F - C v - R less M a_c - defect, a_c the committed accelerations)
+    // moves the start, a0 = a_c + the solution of the same systems, so that
+    // where nothing changed the run goes on from the state it was left in.
+    // The trial accelerations and the nodes' committed ones become a0. 0, or
+    // -1 when a system cannot be solved or dT is no step of the scheme (the
+    // accelerations then stay).
+    int startAtAccelerations(double dT, const NodeValues* defect = nullptr);
     // The model's mass (elements' and nodes') times x, on every equation.
     void massTimes(const Vector& x, Vector& product);
-    // A vector over the equations as values of nodes, and back: fromNodes
-    // sets the equations of the nodes `values` holds (of their DOFs that
-    // have one) and leaves the others.
-    void toNodes(const Vector& byEquation, NodeValues& values);
-    void fromNodes(const NodeValues& values, Vector& byEquation);
 
     // Whether the scheme's steps balance the model's forces weighted between
     // the step's start and end (Hilber-Hughes-Taylor), so that its
@@ -183,6 +190,8 @@ protected:
     // restResidual's residual at the committed response, with its
     // accelerations (atRest: zero) and the loads applied now.
     void committedResidual(Vector& residual, Vector* size, bool atRest);
+    // The same at the trial response as it stands.
+    void trialResidual(Vector& residual, Vector* size, bool atRest);
 
     const std::string name;
     double c1 = 0.0, c2 = 0.0, c3 = 0.0;
@@ -190,6 +199,57 @@ protected:
     Vector trialDisp, trialVel, trialAccel;
 
 private:
+    // What each equation is at the start of a run (startAtAccelerations):
+    // massed, carrying mass; tied, without mass and damped, or without an
+    // elastic stiffness of its own (above 0, its row its column), or of an
+    // element or node that has such an equation; held, the other equations
+    // without mass. And which elements and nodes (in the model's order) have
+    // tied equations.
+    enum StartRole : char { massed, tied, held };
+    struct StartParts {
+        std::vector<char> role;
+        std::vector<char> tiedElement, tiedGroup;
+        bool anyTied = false, anyHeld = false;
+    };
+    void findStartParts(const Vector& mass, StartParts& parts);
+    // Calls act(stiffness, id) for every element and node whose equations
+    // id want(id) takes, and for every one that has a held equation.
+    template <class Want, class Act>
+    void eachStiffness(Want want, Act act);
+    template <class Act>
+    void eachHeldStiffness(const StartParts& parts, Act act);
+    // The stiffness between the held equations and its factors.
+    struct HeldStiffness;
+    // Its pattern, from the elements and nodes that couple held equations.
+    void layOutHeld(const StartParts& parts, HeldStiffness& h);
+    // Its values at the state as it stands, factorised (once a state). 0,
+    // or -1 when they cannot be.
+    int factorHeld(const StartParts& parts, HeldStiffness& h);
+    // x = K_hh^-1 b on the held equations of b (by equation), 0 elsewhere.
+    // 0, or -1.
+    int solveHeld(HeldStiffness& h, const Vector& b, Vector& x);
+    // Brings the held equations into balance: residual (and size) formed
+    // again by `form` after each move; moved when the displacements changed.
+    // 0, or -1 when their stiffness cannot be solved.
+    template <class Form>
+    int balanceHeld(const StartParts& parts, HeldStiffness& h, Vector& residual, const Vector& size, Form form,
+                    bool& moved);
+    // a0 of the massed and tied equations, added into accel: M, or where
+    // tied equations are, M + the tied parts' first-step tangent / c3; 0 on
+    // the held ones. 0, or -1.
+    int solveMassedStart(const Vector& mass, const StartParts& parts, const Vector& residual, double dT,
+                         Vector& accel);
+    // The held equations' accelerations after a change `change` of the
+    // others': K_hh da_h = -K_hm da_m, added into accel. 0, or -1.
+    int followHeld(const StartParts& parts, HeldStiffness& h, const Vector& change, Vector& accel);
+    // The start through the first step's tangent over the whole model. 0,
+    // or -1.
+    int startThroughTangent(const Vector& residual, double dT, Vector& accel);
+    // form(c3) with c1, c2, c3 those of the next step of dT (restored
+    // after): its result, or -1 when dT makes no step of the scheme.
+    template <class Form>
+    int withFirstStepFactors(double dT, Form form);
+
     bool sizedOnce = false;
     SparseInertia inertia;
 };

@@ -27,9 +27,17 @@ struct Holder {
     int node;
     int dof;
     int pattern = 0;                // the imposed motion's load number
-    double value = 0.0;             // a single point constraint's value
+    double value = 0.0;             // a single point constraint's value; where a support
+                                    // holds the DOF, its displacement now
     GroundMotion* motion = nullptr; // an imposed motion's ground motion
 };
+
+// Two values of a DOF that are one: equal to round-off of the larger (two
+// zeros included).
+bool sameValue(double a, double b)
+{
+    return std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), std::fabs(b));
+}
 
 // Whether two ground motions move their DOFs alike: the same displacement
 // at every sample of the finer record over the longer one.
@@ -59,10 +67,26 @@ bool agree(const Holder& a, const Holder& b)
     if (holds(a.kind) && holds(b.kind))
         return true;
     if (a.kind == Kind::value && b.kind == Kind::value)
-        return std::fabs(a.value - b.value) <= 1e-12 * std::max(std::fabs(a.value), std::fabs(b.value));
+        return sameValue(a.value, b.value);
+    // A support holds its DOF where it is (0 until it has moved): a value
+    // there is the same constraint (a fix on the master and a single point
+    // constraint of 0 on the slave of a tie, nothing having moved).
+    if (a.kind == Kind::hold && b.kind == Kind::value)
+        return sameValue(a.value, b.value);
+    if (a.kind == Kind::value && b.kind == Kind::hold)
+        return sameValue(a.value, b.value);
     if (a.kind == Kind::motion && b.kind == Kind::motion)
         return a.motion != nullptr && b.motion != nullptr && sameMotion(*a.motion, *b.motion);
     return false;
+}
+
+// The committed displacement of a node's DOF, where a support holds it.
+double displacement_now(int node, int dof)
+{
+    Node* at = theDomain.getNode(node);
+    if (at == nullptr || dof < 0 || dof >= at->getNumberDOF())
+        return 0.0;
+    return at->getDisp()(dof);
 }
 
 std::string dof_of(int node, int dof)
@@ -127,6 +151,8 @@ bool refused_for_constraints_at_odds(const char* command)
         if (sp->prescribesTotalValue() || !sp->isHomogeneous()) {
             h.kind = Holder::Kind::value;
             h.value = sp->getValue();
+        } else {
+            h.value = displacement_now(h.node, h.dof);
         }
         holders.push_back(h);
     }
@@ -141,6 +167,8 @@ bool refused_for_constraints_at_odds(const char* command)
             } else if (sp->movesItsDOF()) {
                 h.kind = Holder::Kind::value;
                 h.value = sp->getValue();
+            } else {
+                h.value = displacement_now(h.node, h.dof);
             }
             holders.push_back(h);
         }

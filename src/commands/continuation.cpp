@@ -71,9 +71,6 @@ struct Restored {
 std::optional<Restored> restored;
 // The restart file the model was last read from, until the model is cleared.
 std::string restartFile;
-// The patterns of the run checked last that add again a growing load of the
-// saving stage, in a run from the saved time.
-std::vector<int> continuedGrowing;
 
 std::string number(double value)
 {
@@ -121,6 +118,13 @@ std::vector<Motion> motionsOf(Domain& domain, bool live, const std::optional<std
         motions.push_back(motion);
     }
     return motions;
+}
+
+// A pattern that a stage start (or a save) holds at the value it reached.
+bool isHeld(LoadPattern& pattern)
+{
+    const LoadPattern::ConstantState state = pattern.captureConstantState();
+    return state.loadConstant != 0 || state.ownConstant != 0;
 }
 
 bool inStage(LoadPattern& pattern, bool live, const std::optional<std::vector<int>>& among)
@@ -331,14 +335,67 @@ bool refused_run_before_stage_after_restart(const char* command)
     return true;
 }
 
-bool continues_growing_load_of_saved_run(int tag)
+void choose_growth_of_stage_loads()
 {
-    return std::find(continuedGrowing.begin(), continuedGrowing.end(), tag) != continuedGrowing.end();
+    const double start = theDomain.getStageStartTime();
+    if (start == 0.0)
+        return;
+    std::vector<Growing> heldLoads;
+    for (Growing& load : growingOf(theDomain, false))
+        if (LoadPattern* pattern = theDomain.getLoadPattern(load.tag); pattern != nullptr && isHeld(*pattern))
+            heldLoads.push_back(std::move(load));
+    for (const Growing& load : growingOf(theDomain, true)) {
+        LoadPattern* pattern = theDomain.getLoadPattern(load.tag);
+        if (pattern == nullptr || pattern->getGrowth() != LoadPattern::Growth::undecided)
+            continue;
+        // The held loads it goes on from (more than one where it went on
+        // before, stage after stage) and the value they hold together.
+        std::vector<int> from;
+        double kept = 0.0;
+        for (const Growing& g : heldLoads)
+            if (sameLoad(g, load)) {
+                from.push_back(g.tag);
+                LoadPattern* heldPattern = theDomain.getLoadPattern(g.tag);
+                auto* heldHistory = dynamic_cast<ForceTimeHistory*>(heldPattern);
+                kept += heldHistory != nullptr ? heldHistory->getLastFactor() : heldPattern->getLoadFactor();
+            }
+        if (from.empty()) {
+            pattern->setGrowth(LoadPattern::Growth::whole);
+            continue;
+        }
+        pattern->setGrowth(LoadPattern::Growth::sinceStart);
+        // What the rule leaves out of the load: its value at the start.
+        auto* history = dynamic_cast<ForceTimeHistory*>(pattern);
+        const double value = history != nullptr ? history->getFactor(start) : pattern->getTimeSeries()->getFactor(start);
+        if (!(std::fabs(value) > 1e-12 * std::max(1.0, std::fabs(start))))
+            continue;
+        const char* const what = history != nullptr ? "force" : "factor";
+        const std::string heldName = (from.size() == 1 ? "load No " : "loads No ") + listed(from);
+        if (close(value, kept)) {
+            std::cout << "Note: " << described(load) << " is the held " << heldName
+                      << " added again: this stage starts at t = " << number(start) << " s, and it adds the growth "
+                      << "of its series since then to the " << what << " " << number(kept) << " that " << heldName
+                      << (from.size() == 1 ? " holds" : " hold") << " (its own " << what
+                      << " there is not added again). A load of its own there acts at its whole value once the held "
+                         "one is removed (remove load No "
+                      << from.front() << ";)." << std::endl;
+            continue;
+        }
+        const bool one = from.size() == 1;
+        std::cerr << "WARNING: " << described(load) << " loads what the held " << heldName
+                  << (one ? " loads" : " load") << ", and is taken to go on from " << (one ? "it" : "them")
+                  << ": this stage starts at t = " << number(start)
+                  << " s, and it adds only the growth of its series since then, without its " << what << " there ("
+                  << number(value) << "), while " << heldName << (one ? " holds " : " hold ")
+                  << number(kept) << ". To have it act at its whole value in place of " << heldName
+                  << ", remove " << heldName << " before the run (remove load No " << from.front()
+                  << ";); to go on from " << (one ? "it" : "them") << ", add it again with its own statement."
+                  << std::endl;
+    }
 }
 
 void check_continuation_of_restored_run(bool transient, double time_step, int nsteps, bool variableStep)
 {
-    continuedGrowing.clear();
     if (!restored || !restored->stageBegun)
         return;
     const Restored r = *restored;
@@ -388,17 +445,18 @@ void check_continuation_of_restored_run(bool transient, double time_step, int ns
                       << statementFor(saved) << std::endl;
     }
     const std::vector<Growing> loads = growingOf(theDomain, true);
-    if (fromSavedTime)
-        for (const Growing& load : loads)
-            if (std::any_of(r.growing.begin(), r.growing.end(), [&](const Growing& g) { return sameLoad(g, load); }))
-                continuedGrowing.push_back(load.tag);
     const double end = start + nsteps * time_step;
     for (const Growing& saved : r.growing) {
+        // A load the script has removed since the file was read holds
+        // nothing and asks for nothing.
+        LoadPattern* kept = theDomain.getLoadPattern(saved.tag);
+        if (kept == nullptr || !isHeld(*kept))
+            continue;
         const bool given =
             std::any_of(loads.begin(), loads.end(), [&](const Growing& g) { return sameLoad(g, saved); });
         // A record that gives, over the whole run, the force it reached (a
         // step force held by a record of ones) acts as the held load does.
-        auto* record = dynamic_cast<PathSeries_Force_TimeHistory*>(theDomain.getLoadPattern(saved.tag));
+        auto* record = dynamic_cast<PathSeries_Force_TimeHistory*>(kept);
         if (!given && record != nullptr && fromSavedTime && record->keepsLastForceOver(start, end))
             continue;
         if (!given)

@@ -35,8 +35,14 @@ bool refused_run_before_stage_after_restart(const char* command);
 // add them again); any run ends the watch. A run of the variable-step
 // driver, which takes no start time, is told how to start at the saved one.
 void check_continuation_of_restored_run(bool transient, double time_step, int nsteps, bool variableStep = false);
-// True when the load pattern `tag` adds again, in the run that the last call
-// above checked, a load that grew with the time in the saving stage, and that
-// run starts at the saved time: the load goes on growing as it did, as the
-// continuation asks.
-bool continues_growing_load_of_saved_run(int tag);
+// Before a run of a stage that began later than 0 (a run given its start
+// time, restart_time): each load of the stage not yet decided is taken to go
+// on from a held load (of an earlier stage, or of the restart file the model
+// was read from) where it loads what that load loads (a force on the same
+// node and DOF; loads on the same nodes and elements), and then adds the
+// growth of its series since the stage's start, as the held load carries its
+// value up to there; every other load acts by its series' value, as in any
+// stage. Where that leaves out a value the load has at the start, the run
+// says so, naming both loads: as a note where the held load holds that same
+// value (the load added again to go on), else as a warning.
+void choose_growth_of_stage_loads();

@@ -45,13 +45,14 @@ int not_in_this_build(const char* what)
 }
 
 // The plot commands draw nothing; they say so, and where the motions are.
-// A script that asks for a plot did not get it: the statement fails.
+// Nothing else depends on a plot, so a script that asks for one goes on as
+// a success: an older script with a plot line ends with status 0.
 int no_plot_drawn()
 {
     std::cout << "Notice: VESK draws no plots, so nothing is drawn; \"generate wave propagation results\" writes "
                  "the motions at a depth as two-column text files (time, value) for gnuplot or any other tool."
               << std::endl;
-    return -1;
+    return 0;
 }
 
 // A statement of a feature this build does not have: it says what was not
@@ -87,7 +88,7 @@ int save_model()
     restart_trailer::NodeRows runDefect;
     const bool transient = transient_run_end_defect(runDefect);
     restart_trailer::SchemeHistory history;
-    const bool kept = transient_run_end_history(history);
+    const bool kept = run_end_history(history);
     return restart::save(theDomain, theResults.currentModelName(), theResults.currentStageName(),
                          transient ? &runDefect : nullptr, kept ? &history : nullptr);
 }

@@ -21,6 +21,7 @@
 #include "domain/Element.h"
 #include "domain/ElementSelfWeight.h"
 #include "domain/BrickSurfaceLoad.h"
+#include "domain/ContactWatch.h"
 #include "domain/ElementalLoad.h"
 #include "domain/LoadPattern.h"
 #include "domain/NodalLoad.h"
@@ -497,6 +498,8 @@ void warn_of_damping_left_out()
         int count = 0;
         int first = 0;
         const char* instead = nullptr;
+        // A contact is named by its statement's type, others by their class.
+        const char* kind = "class";
     };
     std::map<std::string, LeftOut> classes;
     ElementIter& elements = theDomain.getElements();
@@ -507,18 +510,21 @@ void warn_of_damping_left_out()
         const char* instead = element->dampingInPlaceOfFactors();
         if (instead == nullptr)
             continue;
-        LeftOut& left = classes[element->getElementName()];
+        LeftOut& left = classes[element_class_name(*element)];
         if (left.count++ == 0 || element->getTag() < left.first)
             left.first = element->getTag();
         left.instead = instead;
+        if (dynamic_cast<const ContactWatch*>(element) != nullptr)
+            left.kind = "type";
     }
     for (const auto& [name, left] : classes) {
         if (!first_in_stage("damping left out " + name))
             continue;
         const bool one = left.count == 1;
-        std::cerr << "WARNING: " << left.count << (one ? " element" : " elements") << " of class " << name
-                  << " (the first: element " << left.first << ") " << (one ? "is" : "are")
-                  << " given damping (add damping ... to element), which the class leaves out: what damps "
+        std::cerr << "WARNING: " << left.count << (one ? " element" : " elements") << " of " << left.kind << " "
+                  << name << " (the first: element " << left.first << ") " << (one ? "is" : "are")
+                  << " given damping (add damping ... to element), which the " << left.kind
+                  << " leaves out: what damps "
                   << (one ? "it" : "them") << " is " << left.instead
                   << ", so the damping given changes nothing in this run." << std::endl;
     }
@@ -696,5 +702,22 @@ void warn_of_dashpots_held_at_both_ends()
               << " nothing: the nodes cannot move relative to each other along the link. A dashpot at the base of a "
                  "model joins a held anchor to a base node that is left free along the dashpot (fix the base node "
                  "in the other directions only)."
+              << std::endl;
+}
+
+void note_forces_of_type_linear_growing(const std::vector<int>& tags, double first, double last, double start,
+                                        double end)
+{
+    if (tags.empty())
+        return;
+    const bool one = tags.size() == 1;
+    std::cerr << "Note: " << (one ? "load No " : "loads No ") << listed_tags(tags)
+              << (one ? ", a force of type linear, grows" : ", forces of type linear, grow")
+              << " with the time in this transient run, as " << (one ? "its statement asks: its" : "their statements ask: their")
+              << " factor follows the time in seconds, " << first << " at the start of the run (t = " << start
+              << " s) and " << last << " at its end (t = " << end << " s), times the value "
+              << (one ? "its statement gives" : "their statements give")
+              << ". A force meant to act at its full size throughout is applied in a static stage first: the next "
+                 "new loading stage holds it at the factor it reached."
               << std::endl;
 }

@@ -1,6 +1,8 @@
 #ifndef VESK_COMMANDS_LOAD_CHECKS_H
 #define VESK_COMMANDS_LOAD_CHECKS_H
 
+#include <vector>
+
 // What a run is told of the loads of its model that act twice, and of the
 // dashpots that cannot act (load_checks.cpp). Warnings, each once a stage,
 // at the stage's first run that meets it.
@@ -41,5 +43,13 @@ void warn_of_damping_left_out();
 // warning, naming the count, the first node, its face and what would drain
 // it.
 void warn_of_pore_pressure_held_at_impervious_faces();
+
+// At a transient stage's first run, the forces of type linear that the
+// stage adds (`tags`), which grow with the time as their statement asks: a
+// note naming them, with their factor at the run's start and end, so that
+// no load grows unseen (loads that grow where their statement gives a size
+// are warned of at the same moment, stage_start.cpp).
+void note_forces_of_type_linear_growing(const std::vector<int>& tags, double first, double last, double start,
+                                        double end);
 
 #endif

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "commands/analysis.h"
+#include "commands/model.h"
 #include "commands/record_checks.h"
 #include "commands/session.h"
 #include "commands/stage_start.h"
@@ -250,7 +251,7 @@ bool takes_load(const char* function, Element& element, ElementLoadKind kind)
 {
     if (element.takesLoad(kind))
         return true;
-    error_of(function) << "element " << element.getTag() << " (" << element.getElementName() << ") does not take "
+    error_of(function) << "element " << element.getTag() << " (" << element_class_name(element) << ") does not take "
                        << load_name(kind) << ": it takes " << loads_taken(element)
                        << (kind == ElementLoadKind::selfWeight && !element.getMass().isZero()
                                ? ", so its weight would be left out of every step. Give its weight as forces at its "

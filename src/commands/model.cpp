@@ -2,12 +2,14 @@
 
 #include <initializer_list>
 #include <map>
+#include <string>
 #include <utility>
 #include <iostream>
 #include <vector>
 
 #include "domain/ParameterChecks.h"
 #include "commands/session.h"
+#include "domain/ContactWatch.h"
 #include "domain/Damping.h"
 #include "domain/Domain.h"
 #include "domain/Element.h"
@@ -41,27 +43,54 @@ Node* existing_node(const char* function, int tag)
     return node;
 }
 
+// The names of the DOFs a node of `count` DOFs has: "ux, uy, uz".
+std::string dof_names(int count)
+{
+    std::string names;
+    for (int d = 0; d < count; ++d)
+        names += (d > 0 ? ", " : "") + std::string(dof_name(d, count));
+    return names;
+}
+
+// The name a statement gave the 0-based DOF: the statements give DOF names,
+// which share their numbers (the fifth is ry or Ux, the sixth rz or Uy, the
+// seventh Uz), so the name is the one a node of `count` DOFs gives it where
+// that node has it (the other node of a tie), else both.
+std::string asked_dof_name(int dof, int count)
+{
+    static const char* const either[] = {"ux", "uy", "uz", "rx or p", "ry or Ux", "rz or Uy", "Uz"};
+    if (dof >= 0 && dof < count)
+        return dof_name(dof, count);
+    if (dof >= 0 && dof < 7)
+        return either[dof];
+    return "DOF " + std::to_string(dof + 1);
+}
+
 // Whether the node has the 0-based DOF; otherwise "Error: (function) Node N
-// has M DOFs: it has no DOF d" (1-based, as the user wrote it).
-bool has_dof(const char* function, Node& node, int dof)
+// has M DOFs (ux, uy, uz): it has no rz". `otherCount`: the DOF count of a
+// node that names the DOF (the other node of a tie), 0 where none does.
+bool has_dof(const char* function, Node& node, int dof, int otherCount = 0)
 {
     if (dof >= 0 && dof < node.getNumberDOF())
         return true;
-    error_of(function) << "Node " << node.getTag() << " has " << node.getNumberDOF()
-                       << " DOFs: it has no DOF " << dof + 1 << std::endl;
+    error_of(function) << "Node " << node.getTag() << " has " << node.getNumberDOF() << " DOFs ("
+                       << dof_names(node.getNumberDOF()) << "): it has no " << asked_dof_name(dof, otherCount)
+                       << std::endl;
     return false;
 }
 
 // The same for a physical DOF (ux uy uz ...) of a node of polynomial-chaos
 // terms, each of which stands for its terms.
-bool has_physical_dof(const char* function, Node& node, int dof)
+bool has_physical_dof(const char* function, Node& node, int dof, int otherCount = 0)
 {
     if (node.termsPerDof() == 1)
-        return has_dof(function, node, dof);
+        return has_dof(function, node, dof, otherCount);
     if (dof >= 0 && dof < node.physicalDofs())
         return true;
-    error_of(function) << "Node " << node.getTag() << " has " << node.physicalDofs() << " DOFs of "
-                       << node.termsPerDof() << " polynomial-chaos terms each: it has no DOF " << dof + 1 << std::endl;
+    error_of(function) << "Node " << node.getTag() << " has " << node.physicalDofs() << " DOFs ("
+                       << dof_names(node.physicalDofs()) << ") of " << node.termsPerDof()
+                       << " polynomial-chaos terms each: it has no " << asked_dof_name(dof, otherCount)
+                       << std::endl;
     return false;
 }
 
@@ -194,10 +223,14 @@ int tie_dofs(const char* function, int master, int slave, const std::vector<std:
                            << std::endl;
         return -1;
     }
-    for (const auto& [masterDof, slaveDof] : pairs)
-        if (!has_physical_dof(function, *masterNode, masterDof - 1) ||
-            !has_physical_dof(function, *slaveNode, slaveDof - 1))
+    // A tie of the same DOF of both nodes is named as the node that has it
+    // names it.
+    for (const auto& [masterDof, slaveDof] : pairs) {
+        const bool same = masterDof == slaveDof;
+        if (!has_physical_dof(function, *masterNode, masterDof - 1, same ? slaveNode->physicalDofs() : 0) ||
+            !has_physical_dof(function, *slaveNode, slaveDof - 1, same ? masterNode->physicalDofs() : 0))
             return -1;
+    }
     const int n = static_cast<int>(pairs.size()) * terms;
     ID constrained(n), retained(n);
     Matrix identity(n, n);
@@ -212,12 +245,23 @@ int tie_dofs(const char* function, int master, int slave, const std::vector<std:
     return add_tie(function, master, slave, identity, constrained, retained);
 }
 
+// A tie of a node to itself (of a DOF to itself) ties nothing: it is
+// skipped, naming the node and the statement, and the script goes on.
+void warn_of_tie_to_itself(const char* function, int node, const std::string& statement)
+{
+    std::cout << "Warning: (" << function << ") Skipping Equal_Dof constraint applied to the same node: " << statement
+              << " ties node " << node
+              << " to itself, which ties nothing; no tie is added. Give the node to tie as the slave node (or "
+                 "the master)."
+              << std::endl;
+}
+
 int add_equaldof(int master, int slave, std::initializer_list<int> dofs)
 {
     if (master == slave) {
-        std::cout << (dofs.size() == 1 ? "Warning: Skipping Equal_Dof constraint applied to the same node. "
-                                       : "Warning: Skipping Equal_Dof constraint applied to the same node and dof. ")
-                  << std::endl;
+        warn_of_tie_to_itself("add_equaldof_to_two_nodes", master,
+                              "add constraint equal_dof with master node No " + std::to_string(master) +
+                                  " and slave node No " + std::to_string(slave) + " ...");
         return 0;
     }
     std::vector<std::pair<int, int>> pairs;
@@ -414,6 +458,13 @@ const char* dof_name(int dof, int count)
     return dof < 6 ? displacements[dof] : "?";
 }
 
+std::string element_class_name(Element& element)
+{
+    if (const auto* contact = dynamic_cast<const ContactWatch*>(&element))
+        return contact->statementName();
+    return element.getElementName();
+}
+
 const char* dof_unit(int dof, int count)
 {
     const char* name = dof_name(dof, count);
@@ -554,7 +605,11 @@ int add_equaldof_to_two_nodes(int master, int slave, int dof1, int dof2, int dof
 int add_equaldof_to_two_nodes_two_dofs(int master, int slave, int masterdof, int slavedof)
 {
     if (master == slave && masterdof == slavedof) {
-        std::cout << "Warning: Skipping Equal_Dof constraint applied to the same node. " << std::endl;
+        Node* node = theDomain.getNode(master);
+        const std::string name = asked_dof_name(masterdof - 1, node != nullptr ? node->physicalDofs() : 0);
+        warn_of_tie_to_itself("add_equaldof_to_two_nodes_two_dofs", master,
+                              "add constraint equal_dof with node No " + std::to_string(master) + " dof " + name +
+                                  " master and node No " + std::to_string(slave) + " dof " + name + " slave");
         return 0;
     }
     return tie_dofs("add_equaldof_to_two_nodes_two_dofs", master, slave, {{masterdof, slavedof}});

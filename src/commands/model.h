@@ -7,6 +7,8 @@
 
 #include "language/quantity.h"
 
+class Element;
+
 int add_node(int number, int dofs, double x, double y, double z);
 int add_node_PC_terms(int number, int dofs, int polynomial_chaos_terms, double x, double y, double z);
 
@@ -31,6 +33,10 @@ int add_single_point_constraint_to_node(int number, int dof, double value);
 const char* dof_name(int dof, int count);
 // The unit its values are written in: "m", "rad", or "Pa" for the pore pressure.
 const char* dof_unit(int dof, int count);
+// The element's class as messages to users name it: a contact by the type
+// its statement gives (BondedContact, not its class ContactStick), any
+// other element by its class name.
+std::string element_class_name(Element& element);
 // A support unless the DOF already has one.
 int add_support_to_node(int number, int dof);
 int add_support_to_node(int number, int dof, double value);

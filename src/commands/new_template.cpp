@@ -118,7 +118,21 @@ int add_constitutive_model_NDMaterial_sanisand_2008(
         .notNegative("sanisand2008_z_max", sanisand2008_z_max)
         .notNegative("sanisand2008_cz", sanisand2008_cz)
         .positive("sanisand2008_p0", sanisand2008_p0, " Pa")
-        .notNegative("sanisand2008_p_in", sanisand2008_p_in, " Pa");
+        .require(sanisand2008_p_in > 0.0, "sanisand2008_p_in", sanisand2008_p_in,
+                 "must be positive: the sand starts under the isotropic pressure p_in, and its yield cone, of the "
+                 "size m p around the back stress, closes at p = 0, where its first step has no value",
+                 " Pa");
+    // The cap closes the yield surface at p0: f = m^2 p^2 ((p / p0)^20 - 1)
+    // on the isotropic axis, above 0 beyond it.
+    if (sanisand2008_p0 > 0.0) {
+        std::ostringstream capRule;
+        capRule << "must not be above sanisand2008_p0 = " << sanisand2008_p0
+                << " Pa: the cap closes the yield surface at the pressure p0, so that a start beyond it lies outside "
+                   "the surface (its first step would jump back to the cap); give a p_in at most p0, or a p0 at least "
+                   "p_in";
+        checks.require(!(sanisand2008_p_in > sanisand2008_p0), "sanisand2008_p_in", sanisand2008_p_in, capRule.str(),
+                       " Pa");
+    }
     if (!checks.passed("add_constitutive_model_NDMaterial_sanisand_2008", number)) return -1;
     // Store order: lambda is constant 9 and xi constant 10, as every
     // component reads them.

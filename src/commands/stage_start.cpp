@@ -14,11 +14,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include "analysis/StaticIntegrators.h"
 #include "analysis/TransientAnalysis.h"
 #include "analysis/TransientIntegrators.h"
 #include "commands/analysis.h"
 #include "commands/continuation.h"
 #include "commands/control.h"
+#include "commands/load_checks.h"
 #include "commands/model.h"
 #include "commands/session.h"
 #include "commands/shell_checks.h"
@@ -75,6 +77,9 @@ struct TransientRunEnd {
     DirectIntegrator::History history;
 };
 TransientRunEnd runEnd;
+// The way the last arc-length run went at its last step, while the model's
+// state is the one it left (or a restart file saved of it).
+PathTravel pathEnd;
 
 
 void tell_of_failed_statements(const char* run)
@@ -154,7 +159,10 @@ bool factor_following_time(LoadPattern& pattern, double time, double stageStart,
     const LoadPattern::ConstantState state = pattern.captureConstantState();
     if (state.loadConstant != 0 || state.ownConstant != 0)
         return false;
-    // The factor of a stage that began later than 0 counts from its start.
+    // In a stage that began later than 0, the factor of a load that goes on
+    // from a held copy of itself counts from its start.
+    if (!pattern.growsFromStageStart())
+        stageStart = 0.0;
     if (dynamic_cast<Linear_Force_TimeHistory*>(&pattern) != nullptr) {
         factor = time - stageStart;
         return true;
@@ -181,6 +189,8 @@ bool factor_following_time(LoadPattern& pattern, double time, double stageStart,
 void warn_of_loads_growing_in_time(double start, double end)
 {
     const double stageStart = theDomain.getStageStartTime();
+    std::vector<int> linear;  // forces of type linear that grow as asked
+    double linearFirst = 0.0, linearLast = 0.0;
     LoadPatternIter& patterns = theDomain.getLoadPatterns();
     while (LoadPattern* pattern = patterns()) {
         double first = 0.0, last = 0.0;
@@ -189,14 +199,15 @@ void warn_of_loads_growing_in_time(double start, double end)
             continue;
         if (!(std::fabs(last - first) > 1e-12 * std::max(1.0, std::fabs(first))))
             continue;
-        // A growing load of a saved run, added again in a run from the saved
-        // time, goes on as it did there.
-        if (continues_growing_load_of_saved_run(pattern->getTag()))
+        // A growing load added again to go on from its held copy (of a saved
+        // run, of an earlier stage), in a run from the stage's start, goes on
+        // as it did there.
+        if (pattern->growsFromStageStart() && start == stageStart)
             continue;
         // Where the stage's earlier runs (static steps) have taken the factor
         // to a size, the load goes on growing from there while the model
         // moves, whatever its statement: a force of type linear as well.
-        const bool reached = std::fabs(first) > 1e-12 * std::max(1.0, std::fabs(start));
+        const bool reached = start != stageStart && std::fabs(first) > 1e-12 * std::max(1.0, std::fabs(start));
         if (reached) {
             std::cerr << "WARNING: load No " << pattern->getTag()
                       << " goes on growing in this transient run from the factor " << first
@@ -210,10 +221,14 @@ void warn_of_loads_growing_in_time(double start, double end)
             continue;
         }
         // A force of type linear is asked to grow with the time, as a
-        // history given in time is; the loads given by their size alone
-        // (self weight, face pressures) are meant at that size.
-        if (dynamic_cast<Linear_Force_TimeHistory*>(pattern) != nullptr)
+        // history given in time is: a note names it; the loads given by
+        // their size alone (self weight, face pressures) are meant at that
+        // size.
+        if (dynamic_cast<Linear_Force_TimeHistory*>(pattern) != nullptr) {
+            linear.push_back(pattern->getTag());
+            linearFirst = first, linearLast = last;
             continue;
+        }
         std::cerr << "WARNING: load No " << pattern->getTag()
                   << " is added in this transient stage, where its factor follows the time in seconds: it is "
                   << first << " at the start of the run (t = " << start << " s) and " << last
@@ -224,6 +239,7 @@ void warn_of_loads_growing_in_time(double start, double end)
                      "of which a transient stage does not warn."
                   << std::endl;
     }
+    note_forces_of_type_linear_growing(linear, linearFirst, linearLast, start, end);
 }
 
 // The pressures of the fluid bricks through a run, step by committed step:
@@ -992,6 +1008,20 @@ void note_model_moved_by_run()
     notes.transientEndedStage = 0;
     notes.movedStage = notes.stage;
     runEnd = TransientRunEnd{};
+    pathEnd = PathTravel{};
+}
+
+void start_static_run(StaticIntegrator* integrator)
+{
+    if (auto* arc = dynamic_cast<ArcLength*>(integrator))
+        arc->takeUpTravel(pathEnd);
+}
+
+void note_static_run_ended(StaticIntegrator* integrator)
+{
+    note_model_moved_by_run();
+    if (auto* arc = dynamic_cast<ArcLength*>(integrator))
+        pathEnd = arc->travel();
 }
 
 void note_transient_run_ended(DirectIntegrationAnalysis& driver)
@@ -1018,14 +1048,16 @@ void note_model_set_back()
     notes.stateFromRun = false;
     notes.transientEndedStage = 0;
     runEnd = TransientRunEnd{};
+    pathEnd = PathTravel{};
+    // A model at its start owes nothing to the runs before: a run that
+    // failed or was refused (of the load case before, of the model cleared)
+    // holds no run of this one back.
+    VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
 }
 
 void note_model_cleared()
 {
     note_model_set_back();
-    // A fresh model owes nothing to the runs of the one before it: a run of
-    // that model that failed holds no stage of this one back.
-    VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
     judgedSupports.clear();
     forget_warned_shells();
     stop_watching_fluid_tension();
@@ -1038,14 +1070,24 @@ void note_state_restored(const std::vector<std::pair<int, std::vector<double>>>*
     notes.stateFromRun = true;
     notes.transientEndedStage = 0;
     runEnd = TransientRunEnd{};
+    pathEnd = PathTravel{};
     // The file's elements are judged anew.
     forget_warned_shells();
     // The file's model takes the place of the one in use, with the state a
     // run of it left: a run of the model before that failed holds none of
     // its stages back.
     VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
-    if (history != nullptr && history->kind >= 0 && history->disp.size() == history->tags.size() &&
-        history->vel.size() == history->tags.size()) {
+    const bool whole = history != nullptr && history->kind >= 0 && history->disp.size() == history->tags.size() &&
+                       history->vel.size() == history->tags.size();
+    if (whole && history->scheme == ArcLength::classTag) {
+        // The arc-length run's last step: its displacement increment and
+        // its reference load by node, and its load-factor increment.
+        pathEnd.lambdaStep = history->step;
+        for (std::size_t i = 0; i < history->tags.size(); ++i) {
+            pathEnd.step[history->tags[i]] = path_lookup::toVector(history->disp[i]);
+            pathEnd.reference[history->tags[i]] = path_lookup::toVector(history->vel[i]);
+        }
+    } else if (whole) {
         runEnd.known = true;
         runEnd.history.scheme = history->scheme;
         runEnd.history.kind = history->kind;
@@ -1082,12 +1124,21 @@ bool transient_run_end_defect(std::vector<std::pair<int, std::vector<double>>>& 
     return true;
 }
 
-bool transient_run_end_history(restart_trailer::SchemeHistory& history)
+bool run_end_history(restart_trailer::SchemeHistory& history)
 {
     history = {};
-    const DirectIntegrator::History& h = runEnd.history;
-    if (!runEnd.known || runEnd.stochastic || h.kind < 0)
+    DirectIntegrator::History h = runEnd.history;
+    if (pathEnd.known()) {
+        // The section's two values of a node: the last step's displacement
+        // increment and the reference load.
+        h.scheme = ArcLength::classTag;
+        h.kind = 0;
+        h.step = pathEnd.lambdaStep;
+        h.disp = pathEnd.step;
+        h.vel = pathEnd.reference;
+    } else if (!runEnd.known || runEnd.stochastic || h.kind < 0) {
         return false;
+    }
     history.scheme = h.scheme;
     history.kind = h.kind;
     history.step = h.step;

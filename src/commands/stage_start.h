@@ -15,6 +15,8 @@
 
 #include "restart/RestartTrailer.h"
 
+class StaticIntegrator;
+
 class DirectIntegrationAnalysis;
 
 // "2, 3 and 7", or the first eight and how many there are in all: the tags of
@@ -92,6 +94,14 @@ void warn_of_loads_no_run_applied(const std::string& stage, const std::string& n
 // An analysis run (static or transient) has moved the model: its state is
 // the one the run left, in balance with the loads of its last step.
 void note_model_moved_by_run();
+// Before a static run: an arc-length run takes up the way the arc-length run
+// that left the model's state went (an earlier run of the stage, the stage
+// before, the run a restart file saved), so that it goes on as the run
+// straight through would; none where another kind of run came between.
+void start_static_run(StaticIntegrator* integrator);
+// After a static run: the model moved, and an arc-length run keeps the way
+// it went at its last step, by node, for the next run and a restart file.
+void note_static_run_ended(StaticIntegrator* integrator);
 // The same after a transient run of `driver`, which also keeps what the run
 // leaves for a later run to go on from it (start_transient_run).
 void note_transient_run_ended(DirectIntegrationAnalysis& driver);
@@ -101,8 +111,9 @@ void note_transient_run_ended(DirectIntegrationAnalysis& driver);
 // and is replaced by what a restart file holds when one is read (its state
 // is one a run left; `runDefect`, when the file keeps it, what the transient
 // run that saved it left of its equation of motion, by node tag). A model
-// cleared or read from a restart file also has the result flag set back to
-// 0: a failed run of the model before holds no stage of the new one back. A
+// set back to its start, cleared or read from a restart file also has the
+// result flag set back to 0: a failed or refused run of the model before (or
+// of the load case before) holds no stage or case of the new one back. A
 // run refused before its first step changes nothing of the record.
 void note_model_set_back();
 void note_model_cleared();
@@ -114,7 +125,8 @@ void note_state_restored(const std::vector<std::pair<int, std::vector<double>>>*
 // stochastic mode) or is the round-off of the iterations alone (a scheme
 // that balances the plain equation of motion: Newmark's rule, TR-BDF2).
 bool transient_run_end_defect(std::vector<std::pair<int, std::vector<double>>>& rows);
-// The history the scheme of the transient run that left the model's state
-// kept of its steps (TR-BDF2's last steps), by node in tag order, for a
-// restart file that saves the state; false when it keeps none.
-bool transient_run_end_history(restart_trailer::SchemeHistory& history);
+// The history the scheme of the run that left the model's state kept of its
+// steps (TR-BDF2's last steps; an arc-length run's last step and reference
+// load), by node in tag order, for a restart file that saves the state;
+// false when it keeps none.
+bool run_end_history(restart_trailer::SchemeHistory& history);

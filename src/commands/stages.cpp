@@ -20,17 +20,23 @@
 #include "commands/continuation.h"
 #include "commands/control.h"
 #include "commands/loads.h"
+#include "commands/model.h"
 #include "commands/material_integration.h"
 #include "commands/session.h"
 #include "commands/contact_checks.h"
 #include "commands/run_checks.h"
 #include "commands/stage_start.h"
+#include "domain/ContactWatch.h"
 #include "domain/FolderCheck.h"
 #include "domain/Domain.h"
 #include "output/ResultOutput.h"
 #include "domain/Element.h"
+#include "domain/ElementalLoad.h"
 #include "domain/LoadPattern.h"
+#include "domain/NodalLoad.h"
 #include "domain/Node.h"
+#include "domain/SP_Constraint.h"
+#include "domain/patterns/DRMInputPattern.h"
 #include "domain/patterns/EarthquakePattern.h"
 #include "domain/patterns/ForceTimeHistory.h"
 #include "language/VESKTimer.h"
@@ -167,17 +173,90 @@ namespace {
 // reached, and a pattern that no stage has applied yet has reached 0.
 bool loading_stage_open = false;
 
+// What a statement that adds load `number` adds, as its message names it:
+// the command functions of the imposed motions, the uniform accelerations
+// and the DRM loads say so by their names.
+std::string added_kind(std::string_view command)
+{
+    if (command.find("imposed") != std::string_view::npos)
+        return "imposed motion";
+    if (command.find("uniform_excitation") != std::string_view::npos)
+        return "uniform acceleration";
+    if (command.find("domain_reduction") != std::string_view::npos || command.find("DRM") != std::string_view::npos ||
+        command.find("drm") != std::string_view::npos)
+        return "DRM load";
+    return "load";
+}
+
+// The load that holds number N, as its statement made it: "imposed motion
+// No 1 (add imposed motion No 1 ... to node No 3 dof ux)".
+std::string holder_of_number(LoadPattern& pattern)
+{
+    const std::string number = std::to_string(pattern.getTag());
+    std::ostringstream text;
+    if (dynamic_cast<MultiSupportPattern*>(&pattern) != nullptr) {
+        text << "imposed motion No " << number << " (add imposed motion No " << number;
+        SP_ConstraintIter& sps = pattern.getSPs();
+        if (SP_Constraint* sp = sps()) {
+            const Node* node = theDomain.getNode(sp->getNodeTag());
+            text << " to node No " << sp->getNodeTag() << " dof "
+                 << dof_name(sp->getDOF_Number(), node != nullptr ? node->getNumberDOF() : 0);
+        }
+        text << " ...)";
+    } else if (auto* shaking = dynamic_cast<UniformExcitation*>(&pattern)) {
+        const char* axes[] = {"ux", "uy", "uz"};
+        const int dof = shaking->getDof();
+        text << "uniform acceleration No " << number << " (add load No " << number
+             << " type uniform acceleration to all nodes dof " << (dof >= 0 && dof < 3 ? axes[dof] : "?") << " ...)";
+    } else if (dynamic_cast<DRMInputPattern*>(&pattern) != nullptr) {
+        text << "DRM load No " << number << " (add load No " << number << " type domain reduction method ...)";
+    } else if (auto* history = dynamic_cast<ForceTimeHistory*>(&pattern)) {
+        text << "load No " << number << " (add load No " << number << " to node No " << history->getNodeTag()
+             << " type ...)";
+    } else {
+        text << "load No " << number << " (add load No " << number;
+        NodalLoadIter& nodal = pattern.getNodalLoads();
+        ElementalLoadIter& elemental = pattern.getElementalLoads();
+        if (NodalLoad* load = nodal())
+            text << " to node No " << load->getNodeTag();
+        else if (ElementalLoad* load = elemental(); load != nullptr && load->getElementTags().size() > 0)
+            text << " to element No " << load->getElementTags()(0);
+        text << " ...)";
+    }
+    if (pattern.isLoadConstant())
+        text << ", of an earlier stage, which goes on acting";
+    return text.str();
+}
+
+// True, after a message naming both statements, when a load already holds
+// the number a statement would add another under: the loads, imposed
+// motions, uniform accelerations and DRM loads are numbered in one series,
+// and a number names one of them.
+bool refused_for_load_number_taken(const char* command, int number)
+{
+    LoadPattern* taken = theDomain.getLoadPattern(number);
+    if (taken == nullptr)
+        return false;
+    const std::string kind = added_kind(command);
+    std::cerr << "Error: (" << command << ") number " << number << " is taken by " << holder_of_number(*taken)
+              << ": loads, imposed motions, uniform accelerations and DRM loads share their numbers, and a number "
+                 "names one of them. Nothing is added: give this "
+              << kind << " a number that none of them has." << std::endl;
+    return true;
+}
+
 } // namespace
 
 bool refused_before_loading_stage(const char* command, int load_number)
 {
-    if (loading_stage_open)
-        return false;
-    std::cerr << "Error: (" << command << ") load # " << load_number
-              << " comes before the first loading stage, whose start would hold it at zero for good; nothing is "
-                 "added. Start the stage with \"new loading stage\" and add its loads after it."
-              << std::endl;
-    return true;
+    if (!loading_stage_open) {
+        std::cerr << "Error: (" << command << ") load # " << load_number
+                  << " comes before the first loading stage, whose start would hold it at zero for good; nothing is "
+                     "added. Start the stage with \"new loading stage\" and add its loads after it."
+                  << std::endl;
+        return true;
+    }
+    return refused_for_load_number_taken(command, load_number);
 }
 
 void close_loading_stage()
@@ -190,6 +269,11 @@ int end_of_analysis_run()
     note_output_switches_used();
     theResults.flushResults();
     check_at_run_end();
+    // Every contact's record of a friction peak passed within a step is
+    // taken; the first that a stage meets is told.
+    if (const std::string passed = contact_watch::peakPassageWarning(theDomain);
+        !passed.empty() && commands_detail::first_in_stage("friction peak passed in a step"))
+        std::cerr << passed << std::endl;
     if (const int n = EnergyConvergenceTest::takeProceededSteps(); n > 0)
         std::cerr << "WARNING: " << n << (n == 1 ? " step" : " steps")
                   << " of this run went on without meeting the convergence tolerance (print flag 5 of the "
@@ -210,7 +294,7 @@ bool refused_unsymmetric_for_profile_solver(const char* command)
     while (Element* element = elements()) {
         if (element->hasSymmetricTangent())
             continue;
-        std::cerr << "Error: (" << command << ") element " << element->getTag() << " (" << element->getElementName()
+        std::cerr << "Error: (" << command << ") element " << element->getTag() << " (" << element_class_name(*element)
                   << ") has a tangent that is not symmetric, which the ProfileSPD solver cannot hold (it keeps one "
                      "triangle of a symmetric matrix); define solver UMFPack; nothing is run."
                   << std::endl;
@@ -484,8 +568,9 @@ int simulate_using_static_multistep(int nsteps)
                                                        *theAlgorithm, *theSOE, *theStaticIntegrator,
                                                        theConvergenceTest));
     set_up_timing_report();
+    start_static_run(theStaticIntegrator);
     int result = theStaticAnalysis->analyze(nsteps);
-    note_model_moved_by_run();
+    note_static_run_ended(theStaticIntegrator);
     warn_of_contacts_opened_through();
     if (end_of_analysis_run() < 0 && result >= 0)
         result = -1;

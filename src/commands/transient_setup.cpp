@@ -32,16 +32,20 @@ void warn_unless_unconditionally_stable(const char* command, double gamma, doubl
 }
 
 // What Newmark's rule here cannot run: it solves each step for the
-// displacement increment, dividing by beta and by gamma. A negative beta is
-// unstable at every step; beta = 0 is the explicit central-difference
-// scheme, which this form cannot run. True, after the message, when refused.
-bool refused_newmark_parameters(const char* command, double gamma, double beta)
+// displacement increment, dividing by beta and by gamma. A negative beta or
+// a negative gamma is unstable at every step (a negative gamma makes the
+// numerical damping negative: every mode grows); beta = 0 is the explicit
+// central-difference scheme, which this form cannot run. True, after the
+// message, when refused.
+bool refused_newmark_parameters(const char* command, double gamma, double beta, const double* fromAlpha = nullptr)
 {
     const char* why = nullptr;
     if (!std::isfinite(gamma) || !std::isfinite(beta))
         why = "gamma and beta must be numbers";
     else if (beta < 0.0)
         why = "a negative beta makes the method unstable at every time step";
+    else if (gamma < 0.0)
+        why = "a negative gamma makes the method unstable at every time step";
     else if (beta == 0.0)
         why = "beta = 0 is the explicit (central-difference) form, which this integrator cannot run: it solves "
               "each step implicitly and divides by beta";
@@ -49,10 +53,16 @@ bool refused_newmark_parameters(const char* command, double gamma, double beta)
         why = "gamma = 0 cannot be run: each step divides by gamma";
     if (why == nullptr)
         return false;
-    std::cerr << "Error: (" << command << ") " << why << " (gamma = " << gamma << ", beta = " << beta
-              << "); the integrator is not defined. The usual choice is gamma = 0.5 and beta = 0.25 (average "
-                 "acceleration, stable at every time step)."
-              << std::endl;
+    std::cerr << "Error: (" << command << ") " << why << " (gamma = " << gamma << ", beta = " << beta;
+    if (fromAlpha != nullptr)
+        std::cerr << ", which alpha = " << *fromAlpha
+                  << " gives: gamma = 1/2 - alpha, beta = (1 - alpha)^2 / 4); the integrator is not defined. An "
+                     "alpha from -1/3 to 0 is stable at every time step (-0.1 damps the highest modes a little)."
+                  << std::endl;
+    else
+        std::cerr << "); the integrator is not defined. The usual choice is gamma = 0.5 and beta = 0.25 (average "
+                     "acceleration, stable at every time step)."
+                  << std::endl;
     return true;
 }
 
@@ -75,7 +85,12 @@ int define_dynamic_solution_advancement_integrator_newmark(double gamma, double 
 
 int define_dynamic_solution_advancement_integrator_hilber_hughes_taylor(double alpha)
 {
-    warn_unless_hht_alpha_in_range("define_dynamic_solution_advancement_integrator_hilber_hughes_taylor", alpha);
+    const char* command = "define_dynamic_solution_advancement_integrator_hilber_hughes_taylor";
+    // The Newmark parameters this alpha gives: alpha = 1 gives beta = 0,
+    // above 1/2 gamma is negative.
+    if (refused_newmark_parameters(command, 0.5 - alpha, (1.0 - alpha) * (1.0 - alpha) / 4.0, &alpha))
+        return -1;
+    warn_unless_hht_alpha_in_range(command, alpha);
     return set_transient_integrator(new HHT_alpha_method(alpha));
 }
 

@@ -79,6 +79,38 @@ void warnOfChatter(Domain& domain, std::ostream& out) {
         << std::endl;
 }
 
+std::string peakPassageWarning(Domain& domain) {
+    FrictionPeakPassage worst;
+    int worstTag = 0;
+    std::string worstName;
+    int count = 0;
+    for (Element* element : domain.elementsInOrder()) {
+        auto* contact = dynamic_cast<ContactWatch*>(element);
+        if (contact == nullptr) continue;
+        const FrictionPeakPassage passage = contact->takePeakPassage();
+        if (!passage.passed) continue;
+        ++count;
+        if (worstTag == 0 || passage.shortfall() > worst.shortfall()) {
+            worst = passage;
+            worstTag = element->getTag();
+            worstName = contact->statementName();
+        }
+    }
+    if (count == 0) return {};
+    std::ostringstream text;
+    text << "WARNING: contact " << worstTag << " (" << worstName << ") passed the peak " << worst.peak
+         << " of its friction (tau / sigma_n) within one step, whose slide of " << worst.slide * 1e3
+         << " mm is large beside its shear zone of " << worst.shearZone * 1e3
+         << " mm: its single corrector takes the step's whole slide at once, so the friction it held at a step's "
+            "end came to "
+         << worst.reached << ", " << 100.0 * worst.shortfall() << " % below the peak, and the answer misses the peak";
+    if (count > 1) text << " (" << count - 1 << (count == 2 ? " more contact" : " more contacts") << " alike)";
+    text << ". Take steps whose slide is below about " << worst.resolving * 1e3
+         << " mm where the contacts slide up to their peak, 0.2 mu_peak (shear zone thickness) (100 kPa / "
+            "initial_shear_stiffness), which keeps the friction within about 1 % of it.";
+    return text.str();
+}
+
 std::string slidingAt(Domain& domain, int node) {
     std::vector<int> sliding;
     int atNode = 0;

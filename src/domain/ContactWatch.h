@@ -44,6 +44,28 @@ private:
     ContactStatusChanges changes;
 };
 
+// A committed step in which a contact's hardening-softening friction
+// passed its peak and fell beyond it by more than the step resolves: the
+// contact's single corrector takes a step's whole slide at once, so a slide
+// large beside what the friction needs to reach its peak jumps past the
+// peak, and the highest friction a step's end held falls short of it (tau /
+// sigma_n 0.400 for a peak of 0.6 at 0.2 mm a step on a shear zone of
+// 10 mm; 0.5999 at 0.002 mm). Near the peak one step of slide s moves the
+// friction by about 0.05 (kt / 100 kPa) s / t: a slide below
+// 0.2 mu_peak t (100 kPa / kt) keeps it within about 1 % of the peak, the
+// share beyond which a step is noted.
+struct FrictionPeakPassage {
+    static constexpr double resolvedShare = 0.01;
+    bool passed = false;
+    double peak = 0.0;       // the peak friction ratio the step passed
+    double reached = 0.0;    // the larger friction ratio at the step's start and end
+    double slide = 0.0;      // the step's tangential slide (m)
+    double shearZone = 0.0;  // the contact's shear zone thickness (m)
+    double resolving = 0.0;  // a slide a step that resolves the peak within about 1 % (m)
+    // How far below the peak the friction held stayed, as a share of it.
+    double shortfall() const { return peak > 0.0 ? (peak - reached) / peak : 0.0; }
+};
+
 // What the checks of a model read of one contact as it stands: its nodes,
 // its unit normal (from node 1's body towards node 2's), its friction, its
 // area, the normal force its nodes' positions gave it when it was made, and
@@ -73,6 +95,11 @@ class ContactWatch {
 public:
     virtual ~ContactWatch() = default;
 
+    // The type its statement gives the contact (add element ... type
+    // BondedContact ...), which messages to users name it by; its class
+    // name (ContactStick) is the restart file's and the result file's.
+    virtual const char* statementName() const = 0;
+
     // Appends the layout of the contact (a pairing container: of each
     // contact it made, after pairing if it has not yet).
     virtual void layout(std::vector<ContactLayout>& out) = 0;
@@ -90,6 +117,11 @@ public:
     // True when the contact's latest update found it open (a law that opens,
     // its normal gap positive): it holds nothing.
     virtual bool open() const = 0;
+    // The committed step since the last call that passed the friction's
+    // peak furthest beyond what it resolves (a pairing container: of its
+    // contacts), and forgets it; nothing passed for a contact without a
+    // peak.
+    virtual FrictionPeakPassage takePeakPassage() { return {}; }
 };
 
 // What a run says of the contacts of a domain.
@@ -110,6 +142,13 @@ void restart(Domain& domain);
 // since the restart, what it does to the answer and what to change; nothing
 // when none did.
 void warnOfChatter(Domain& domain, std::ostream& out);
+
+// Once a stage, at the end of a run: the warning naming the contact whose
+// committed step passed its friction's peak furthest beyond what the step
+// resolves since the last call, the slide of that step and the slide that
+// resolves the peak, and how many contacts did so; empty when none did.
+// Every contact's record is taken, warned or not.
+std::string peakPassageWarning(Domain& domain);
 
 // When `node` is a node of a contact that slides: the sentence that names the
 // contacts that slide and how to push past their plateau (it starts with

@@ -262,9 +262,9 @@ public:
     virtual void setCommittedTime(double time);
     // The time at which the runs of the current stage began: 0, or the time a
     // run was started from (a transient run that continues a saved one). A
-    // load of a stage that began later than 0 applies the change of its
-    // series since that time, none at it: a load added again to go on where a
-    // held copy of it stopped is not counted twice.
+    // load added again in a stage that began later than 0, to go on where a
+    // held copy of it stopped, applies the change of its series since that
+    // time, none at it, and is not counted twice (LoadPattern::Growth).
     void setStageStartTime(double time) { stageStartTime = time; }
     double getStageStartTime() const { return stageStartTime; }
 

@@ -261,9 +261,16 @@ int Domain::calculateNodalReactions(int flag) {
     // The elements at each support come from the lists of elements per
     // node: formed again when the model changed since they were formed.
     if (!elementsSharedCurrent) formElementsSharedPerNode();
+    // Every DOF a constraint holds: the supports and single point
+    // constraints, and the DOFs the imposed motions of the load patterns
+    // drive, whose reaction is the force that drives them.
     std::set<int> fixedNodes;
-    SP_ConstraintIter& sps = getSPs();
-    while (SP_Constraint* sp = sps()) fixedNodes.insert(sp->getNodeTag());
+    std::set<TiedDofs::Dof> supported;
+    SP_ConstraintIter& sps = getDomainAndLoadPatternSPs();
+    while (SP_Constraint* sp = sps()) {
+        fixedNodes.insert(sp->getNodeTag());
+        supported.insert({sp->getNodeTag(), sp->getDOF_Number()});
+    }
 
     // A support holds every DOF that equal-DOF ties join to its DOF, so the
     // forces on those DOFs reach it through the ties: their nodes' reactions
@@ -274,9 +281,6 @@ int Domain::calculateNodalReactions(int flag) {
     };
     std::vector<Handed> handed;
     if (getNumMPs() > 0) {
-        std::set<TiedDofs::Dof> supported;
-        for (SP_ConstraintIter& all = getSPs(); SP_Constraint* sp = all();)
-            supported.insert({sp->getNodeTag(), sp->getDOF_Number()});
         const TiedDofs tied(*this);
         for (const std::vector<TiedDofs::Dof>& set : tied.sets()) {
             const auto support = std::ranges::find_if(set, [&](const TiedDofs::Dof& d) { return supported.count(d) > 0; });

@@ -150,11 +150,20 @@ int Element::setDampingFactors(double f0, double f1, double f2, double f3, std::
     stiffnessType = std::move(stiffness);
     dampingType = std::move(damping);
 
+    // The tangent of the element's state when the damping is given (the
+    // committed one: damping is given between steps, and to a model read
+    // back from a restart file once it is attached).
     if (stiffnessType == kLastCommitted) {
-        if (!Kc) Kc = std::make_unique<Matrix>(getTangentStiff());
+        Kc = std::make_unique<Matrix>(getTangentStiff());
     } else {
         Kc.reset();
     }
+    return 0;
+}
+
+int Element::takeCommittedStiffness(const Matrix& K) {
+    if (!Kc || Kc->rowCount() != K.rowCount() || Kc->columnCount() != K.columnCount()) return -1;
+    *Kc = K;
     return 0;
 }
 

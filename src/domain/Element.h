@@ -178,6 +178,20 @@ public:
     // pore fluid's drag of the coupled bricks, a contact's dashpots); null
     // for a class that adds the damping of its factors.
     virtual const char* dampingInPlaceOfFactors() const { return nullptr; }
+    // How much of the damping given to the element (its factors, its rule
+    // and the stiffness the rule uses) the class's own restart record
+    // carries: all of it, a part, or none. A restart file keeps the damping
+    // of the elements whose records carry less in a section of its own.
+    enum class RecordedDamping { whole, part, none };
+    virtual RecordedDamping dampingInRecord() const { return RecordedDamping::whole; }
+    // The stiffness a damping on the last committed stiffness uses: the
+    // tangent of the last committed state (null for other dampings). A
+    // restart file keeps it, since a restored state forms its tangent as
+    // that of no increment (the elastic one of a yielded point), not the
+    // tangent the run committed; takeCommittedStiffness gives it back (-1
+    // for an element without one, or of another size).
+    const Matrix* committedStiffness() const { return Kc.get(); }
+    int takeCommittedStiffness(const Matrix& K);
 
     virtual const Vector& getResistingForce();
     virtual const Vector& getResistingForceIncInertia();
@@ -199,6 +213,10 @@ public:
     virtual const std::vector<float>& getEnergyDensityElementOutput() { return zero_Energy_output; }
     virtual const std::vector<float>& getEnergyElementOutput() { return zero_Energy_output; }
     virtual const std::vector<float>& getEnergyTotalOutput();
+    // A model read back from a restart file: an element whose energy
+    // increments count from its previous output takes the restored state as
+    // that output's (nothing for the others).
+    virtual void energiesFromRestoredState() {}
 
     int sendSelf(int commitTag, Channel& channel) override;
     int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;

@@ -174,9 +174,10 @@ void LoadPattern::applyLoad(double pseudoTime)
 {
     if (timeSeries && loadConstant == 0) {
         loadFactor = timeSeries->getFactor(pseudoTime);
-        // In a stage that began later than 0, the change since its start.
+        // A load that goes on from a held copy of itself, in a stage that
+        // began later than 0: the change since its start.
         const double start = getDomain() != nullptr ? getDomain()->getStageStartTime() : 0.0;
-        if (start != 0.0) {
+        if (start != 0.0 && growsFromStageStart()) {
             if (start != startOfStage) {
                 startOfStage = start;
                 factorAtStartOfStage = timeSeries->getFactor(start);

@@ -110,6 +110,18 @@ public:
     void noteAppliedByRun() { appliedByRun = true; }
     bool wasAppliedByRun() const { return appliedByRun; }
 
+    // How the pattern's factor counts in a stage that began later than 0 (a
+    // run given its start time, restart_time): by its series' value, as in
+    // any stage (`whole`, the default, also before it is decided), or by the
+    // growth of its series since the stage's start, none at it (`sinceStart`:
+    // a load added again to go on from a held copy of itself, which carries
+    // its value up to there). Decided once, at the first run of the stage
+    // that applies the pattern; kept by no copy and no restart record.
+    enum class Growth { undecided, whole, sinceStart };
+    void setGrowth(Growth g) { growth = g; }
+    Growth getGrowth() const { return growth; }
+    bool growsFromStageStart() const { return growth == Growth::sinceStart; }
+
 protected:
     // The members' part of a record, the last of every pattern's record
     // that holds it: when the channel differs from the last one used, one
@@ -131,6 +143,7 @@ protected:
 
 private:
     bool appliedByRun = false;
+    Growth growth = Growth::undecided;
     template <class Member>
     bool addMember(ArrayOfTaggedObjects& storage, Member* member, const char* operation);
 

@@ -9,6 +9,7 @@
 #include <iomanip>
 #include <iostream>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unordered_set>
@@ -92,12 +93,27 @@ std::vector<int> ResultOutput::signatureOfModel() {
         signature.push_back(element->getElementclassTag());
     }
     signature.push_back(-1);
-    SP_ConstraintIter& sps = domain.getSPs();
-    for (SP_Constraint* sp = sps(); sp != nullptr; sp = sps()) {
-        signature.push_back(sp->getNodeTag());
-        signature.push_back(sp->getDOF_Number());
+    for (const auto& [node, dof] : heldDofs()) {
+        signature.push_back(node);
+        signature.push_back(dof);
     }
     return signature;
+}
+
+std::vector<std::pair<int, int>> ResultOutput::heldDofs() {
+    std::vector<std::pair<int, int>> rows;
+    SP_ConstraintIter& sps = domain.getSPs();
+    for (SP_Constraint* sp = sps(); sp != nullptr; sp = sps()) rows.emplace_back(sp->getNodeTag(), sp->getDOF_Number());
+    const std::size_t supports = rows.size();
+    std::set<std::pair<int, int>> named(rows.begin(), rows.end());
+    SP_ConstraintIter& all = domain.getDomainAndLoadPatternSPs();
+    std::size_t position = 0;
+    for (SP_Constraint* sp = all(); sp != nullptr; sp = all(), ++position) {
+        if (position < supports) continue;  // the model's own, listed above
+        const std::pair<int, int> held{sp->getNodeTag(), sp->getDOF_Number()};
+        if (named.insert(held).second) rows.push_back(held);
+    }
+    return rows;
 }
 
 bool ResultOutput::meshChangedSinceWritten() {
@@ -416,12 +432,8 @@ int ResultOutput::writeMeshIfDue() {
     NodeIter& meshNodes = domain.getNodes();
     for (Node* node = meshNodes(); node != nullptr; node = meshNodes())
         w.writeNodeMeshData(node->getTag(), node->getCrds(), node->getNumberDOF());
-    numberOfSPConstraintsAtMesh = 0;
-    SP_ConstraintIter& sps = domain.getSPs();
-    for (SP_Constraint* sp = sps(); sp != nullptr; sp = sps()) {
-        w.writeSPConstraintsData(sp->getNodeTag(), sp->getDOF_Number());
-        ++numberOfSPConstraintsAtMesh;
-    }
+    heldDofsAtMesh = heldDofs();
+    for (const auto& [node, dof] : heldDofsAtMesh) w.writeSPConstraintsData(node, dof);
     step_timers::stop("HDF5_buffer_nodes");
     step_timers::start("HDF5_buffer_elements");
     ElementIter& meshElements = domain.getElements();
@@ -632,18 +644,17 @@ int ResultOutput::output_step() {
 
     if (reaction_output_is_enabled) {
         domain.calculateNodalReactions(0);
-        // One entry per constraint counted at the mesh: the file has exactly
-        // these rows. Constraints added later do not fit and are left out.
+        // One entry per held DOF counted at the mesh: the file has exactly
+        // these rows.
         StepColumn& reactions = w.column(H5OutputWriter::SUPPORT_REACTION_COLUMN);
-        reactions.reset(numberOfSPConstraintsAtMesh);
-        int position = 0;
-        SP_ConstraintIter& sps = domain.getSPs();
-        for (SP_Constraint* sp = sps(); sp != nullptr; sp = sps(), ++position) {
-            Node* node = domain.getNode(sp->getNodeTag());
-            if (node == nullptr || position >= numberOfSPConstraintsAtMesh) continue;
+        reactions.reset(static_cast<int>(heldDofsAtMesh.size()));
+        for (std::size_t position = 0; position < heldDofsAtMesh.size(); ++position) {
+            const auto [tag, dof] = heldDofsAtMesh[position];
+            Node* node = domain.getNode(tag);
+            if (node == nullptr) continue;
             const Vector& reaction = node->getReaction();
-            const int dof = sp->getDOF_Number();
-            if (dof >= 0 && dof < reaction.size()) reactions.put(position, static_cast<float>(reaction[dof]));
+            if (dof >= 0 && dof < reaction.size())
+                reactions.put(static_cast<int>(position), static_cast<float>(reaction[dof]));
         }
         w.StepOutput(w.getSupportReactionsOutputId(), reactions.values(), 0,
                      std::min(reactions.size(), w.getNumberOfSupportReactions()));

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "numerics/Vector.h"
@@ -175,9 +176,15 @@ private:
     unsigned countDOFs();
     int writeMeshIfDue();
     // What the file's layout follows: each node's tag and DOFs, each
-    // element's tag and class, each support's node and DOF, in the order the
+    // element's tag and class, each held DOF's node and DOF, in the order the
     // mesh writes them.
     std::vector<int> signatureOfModel();
+    // The (node, DOF) of each row of the support reactions: every support
+    // and single point constraint of the model, in its order, then each DOF
+    // that an imposed motion holds and no row before names, in the order of
+    // the load patterns (a motion drives its DOF as a support holds it, and
+    // the force it takes to is the push of a push-over).
+    std::vector<std::pair<int, int>> heldDofs();
     // Whether the model's layout differs from the one the file's mesh was
     // written with (looked at only when the model changed since).
     bool meshChangedSinceWritten();
@@ -211,7 +218,8 @@ private:
     std::unique_ptr<Vector> eigenvalues;
     double timeEigenvaluesSet = 0.0;
     bool model_has_fiber_elements = false;
-    int numberOfSPConstraintsAtMesh = 0;
+    // The rows of the support reactions as the mesh wrote them.
+    std::vector<std::pair<int, int>> heldDofsAtMesh;
     std::unordered_set<std::string> h5OutFileNames;
 };
 

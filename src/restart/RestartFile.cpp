@@ -75,6 +75,35 @@ restart_trailer::Contents trailerOf(Domain& domain, const std::string& model, co
     std::sort(contents.accelerationFields.begin(), contents.accelerationFields.end(),
               [](const auto& a, const auto& b) { return a.tag < b.tag; });
     contents.stagePatterns = frozen.liveTags();
+    // The damping of the elements whose records carry less than it. A model
+    // that holds such elements writes the section even when none of them is
+    // damped, so that a reader tells such a file from one written before.
+    ElementIter& elements = domain.getElements();
+    while (Element* element = elements()) {
+        if (const Matrix* K = element->committedStiffness()) {
+            if (!contents.committedStiffness) contents.committedStiffness.emplace();
+            std::vector<double> values;
+            values.reserve(static_cast<std::size_t>(K->rowCount()) * K->columnCount());
+            for (int i = 0; i < K->rowCount(); ++i)
+                for (int j = 0; j < K->columnCount(); ++j) values.push_back((*K)(i, j));
+            contents.committedStiffness->emplace_back(element->getTag(), std::move(values));
+        }
+        if (element->dampingInRecord() == Element::RecordedDamping::whole) continue;
+        if (!contents.elementDamping) contents.elementDamping.emplace();
+        restart_trailer::ElementDamping d{element->getTag(),
+                                          {element->getDamping_a0(), element->getDamping_a1(),
+                                           element->getDamping_a2(), element->getDamping_a3()},
+                                          element->getDamping_stiffnesstype(),
+                                          element->getDamping_type()};
+        if (d.a[0] != 0.0 || d.a[1] != 0.0 || d.a[2] != 0.0 || d.a[3] != 0.0 || !d.dampingType.empty())
+            contents.elementDamping->push_back(std::move(d));
+    }
+    if (contents.elementDamping)
+        std::sort(contents.elementDamping->begin(), contents.elementDamping->end(),
+                  [](const auto& a, const auto& b) { return a.tag < b.tag; });
+    if (contents.committedStiffness)
+        std::sort(contents.committedStiffness->begin(), contents.committedStiffness->end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
     const Domain::ProductTable& variances = *domain.getTripleProducts_PC1Variances();
     const Domain::ProductTable& baseSizes = *domain.getTripleProducts_basesizes();
     for (const auto& [tag, table] : *domain.getTripleProducts()) {
@@ -119,6 +148,93 @@ void addFields(Domain& domain, const std::vector<restart_trailer::Field>& fields
         }
         auto* field = new AccelerationField(f.tag, f.x, f.y, f.z);
         if (domain.addAccelerationField(field) != 0) delete field;
+    }
+}
+
+// The damping the file keeps beside the records of the elements whose
+// records carry less than it, given to them once they are in the model (a
+// Caughey rule reads their mass, the last committed stiffness their
+// tangent). A file written before it kept it brings them back without
+// damping: the elements that may have had some are named, once.
+void restoreElementDamping(Domain& domain, const std::optional<std::vector<restart_trailer::ElementDamping>>& kept,
+                           const std::string& fileName) {
+    using Recorded = Element::RecordedDamping;
+    // A damping on the last committed stiffness that a record gave takes it
+    // again, now that the element is in the model: the stiffness is that of
+    // the restored state, which the record could not form.
+    ElementIter& all = domain.getElements();
+    while (Element* element = all()) {
+        if (element->getDamping_stiffnesstype() != "Last_Commited_Stiffness") continue;  // the elements' name
+        element->setDampingFactors(element->getDamping_a0(), element->getDamping_a1(), element->getDamping_a2(),
+                                   element->getDamping_a3(), element->getDamping_stiffnesstype(),
+                                   element->getDamping_type());
+    }
+    if (kept) {
+        for (const restart_trailer::ElementDamping& d : *kept) {
+            Element* element = domain.getElement(d.tag);
+            if (element == nullptr || element->dampingInRecord() == Recorded::whole) {
+                std::cerr << "WARNING During Restart, " << fileName << " keeps damping for element " << d.tag
+                          << ", which its model holds no " << (element == nullptr ? "element" : "record") << " for"
+                          << "; it is not used.\n";
+                continue;
+            }
+            if (element->setDampingFactors(d.a[0], d.a[1], d.a[2], d.a[3], d.stiffnessType, d.dampingType) != 0)
+                std::cerr << "WARNING During Restart, element " << d.tag << " refused the " << d.dampingType
+                          << " damping that " << fileName << " keeps for it: it comes back without it.\n";
+        }
+        return;
+    }
+    std::vector<std::string> lost;
+    ElementIter& elements = domain.getElements();
+    while (Element* element = elements()) {
+        const Recorded recorded = element->dampingInRecord();
+        if (recorded == Recorded::whole) continue;
+        // A record that carries a part tells whether the element had any;
+        // what it carries is no damping without the rest.
+        if (recorded == Recorded::part) {
+            if (element->getDamping_a0() == 0.0 && element->getDamping_a1() == 0.0 &&
+                element->getDamping_a2() == 0.0 && element->getDamping_a3() == 0.0 &&
+                element->getDamping_type().empty())
+                continue;
+            element->setDampingFactors(0.0, 0.0, 0.0, 0.0, std::string(), std::string());
+        }
+        lost.push_back(std::to_string(element->getTag()) + " (" + element->getElementName() + ")");
+    }
+    if (lost.empty()) return;
+    constexpr std::size_t named = 10;
+    std::cerr << "WARNING During Restart, " << fileName
+              << " was written before restart files kept the damping of every element: "
+              << (lost.size() == 1 ? "element " : "elements ");
+    for (std::size_t i = 0; i < lost.size() && i < named; ++i) std::cerr << (i > 0 ? ", " : "") << lost[i];
+    if (lost.size() > named) std::cerr << " and " << lost.size() - named << " more";
+    std::cerr << (lost.size() == 1 ? " comes" : " come")
+              << " back without damping, and the file holds no damping definitions: define it again and give it "
+                 "to those that had some (add damping No ... type ...; then add damping No ... to element No ...;).\n";
+}
+
+// The committed stiffness of the elements damped on it, as the saving run
+// committed it: the restored state forms the tangent of no increment, which
+// at a yielded point is the elastic one and not the tangent of the step that
+// the run committed. A file written before it kept them leaves the elements
+// the tangent of the restored state.
+void restoreCommittedStiffness(Domain& domain, const std::optional<restart_trailer::NodeRows>& kept,
+                               const std::string& fileName) {
+    if (!kept) return;
+    for (const auto& [tag, values] : *kept) {
+        Element* element = domain.getElement(tag);
+        const Matrix* K = element != nullptr ? element->committedStiffness() : nullptr;
+        const int n = K != nullptr ? K->rowCount() : 0;
+        if (K == nullptr || static_cast<std::size_t>(n) * n != values.size()) {
+            std::cerr << "WARNING During Restart, " << fileName << " keeps a committed stiffness for element " << tag
+                      << ", which its model holds no "
+                      << (element == nullptr ? "element" : K == nullptr ? "damping on it" : "matrix of that size")
+                      << " for; it is not used.\n";
+            continue;
+        }
+        Matrix committed(n, n);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) committed(i, j) = values[static_cast<std::size_t>(i) * n + j];
+        element->takeCommittedStiffness(committed);
     }
 }
 
@@ -287,6 +403,8 @@ int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, 
         if (stagePatterns != nullptr) *stagePatterns = trailer.stagePatterns;
         if (runDefect != nullptr) *runDefect = trailer.runDefect;
         if (history != nullptr) *history = trailer.schemeHistory;
+        restoreElementDamping(domain, trailer.elementDamping, fileName);
+        restoreCommittedStiffness(domain, trailer.committedStiffness, fileName);
         addFields(domain, trailer.accelerationFields);
         restoreSettings(domain, trailer);
         // Each element forms its forces once on the restored state, as the
@@ -301,6 +419,7 @@ int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, 
                 element->getResistingForceIncInertia();
             else
                 element->getResistingForce();
+            element->energiesFromRestoredState();
         }
         return 0;
     } catch (const std::exception& e) {

@@ -23,6 +23,8 @@ constexpr Mark fieldsMark = {'A', 'C', 'C', 'F', 'I', 'E', 'L', 'D'};
 constexpr Mark stagePatternsMark = {'S', 'T', 'A', 'G', 'E', 'P', 'A', 'T'};
 constexpr Mark runDefectMark = {'R', 'U', 'N', 'D', 'E', 'F', 'C', 'T'};
 constexpr Mark schemeHistoryMark = {'S', 'C', 'H', 'E', 'M', 'H', 'I', 'S'};
+constexpr Mark elementDampingMark = {'E', 'L', 'E', 'M', 'D', 'A', 'M', 'P'};
+constexpr Mark committedStiffnessMark = {'C', 'O', 'M', 'M', 'I', 'T', 'K', 'S'};
 constexpr Mark checksumMark = {'C', 'H', 'E', 'C', 'K', 'S', 'U', 'M'};
 constexpr Mark headMark = {'V', 'E', 'S', 'K', 'S', 'A', 'V', 'E'};
 static_assert(headMark.size() == headBytes);
@@ -71,6 +73,14 @@ public:
             take(x);
             v = x;
         }
+        return true;
+    }
+    // A uint32 length and that many bytes.
+    bool takeText(std::string& text) {
+        std::uint32_t n = 0;
+        if (!take(n) || bytes.size() - at < n) return false;
+        text.assign(bytes.data() + at, n);
+        at += n;
         return true;
     }
     bool done() const { return at == bytes.size(); }
@@ -259,6 +269,37 @@ bool readHistory(const std::string& bytes, SchemeHistory& h) {
     return r.done();
 }
 
+std::string dampingPayload(const std::vector<ElementDamping>& elements) {
+    Payload p;
+    p.put(static_cast<std::uint32_t>(elements.size()));
+    for (const ElementDamping& e : elements) {
+        p.put(static_cast<std::int32_t>(e.tag));
+        for (double a : e.a) p.put(a);
+        for (const std::string* name : {&e.stiffnessType, &e.dampingType}) {
+            p.put(static_cast<std::uint32_t>(name->size()));
+            p.bytes += *name;
+        }
+    }
+    return p.bytes;
+}
+
+bool readDamping(const std::string& bytes, std::vector<ElementDamping>& elements) {
+    PayloadReader r(bytes);
+    return takeCounted(r, [&] {
+               ElementDamping e;
+               std::int32_t tag = 0;
+               if (!r.take(tag)) return false;
+               e.tag = tag;
+               for (double& a : e.a)
+                   if (!r.take(a)) return false;
+               for (std::string* name : {&e.stiffnessType, &e.dampingType})
+                   if (!r.takeText(*name)) return false;
+               elements.push_back(std::move(e));
+               return true;
+           }) &&
+           r.done();
+}
+
 std::string intsPayload(const std::vector<int>& values) {
     Payload p;
     p.putInts(values);
@@ -304,6 +345,12 @@ bool write(Serialization_output_Channel& channel, const Contents& contents) {
     if (contents.runDefect && !writeSection(channel, runDefectMark, rowsPayload(*contents.runDefect))) return false;
     if (contents.schemeHistory &&
         !writeSection(channel, schemeHistoryMark, historyPayload(*contents.schemeHistory)))
+        return false;
+    if (contents.elementDamping &&
+        !writeSection(channel, elementDampingMark, dampingPayload(*contents.elementDamping)))
+        return false;
+    if (contents.committedStiffness &&
+        !writeSection(channel, committedStiffnessMark, rowsPayload(*contents.committedStiffness)))
         return false;
     channel.writeRaw(checksumMark.data(), checksumMark.size());
     channel.writeRaw(&checksumBytes, sizeof checksumBytes);
@@ -383,7 +430,8 @@ bool read(Serialization_input_Channel& channel, const std::string& fileName, boo
         // cannot be trusted.
         if (!sealed && mark != nameMark) {
             if (mark == settingsMark || mark == productsMark || mark == fieldsMark || mark == stagePatternsMark ||
-                mark == runDefectMark || mark == schemeHistoryMark)
+                mark == runDefectMark || mark == schemeHistoryMark || mark == elementDampingMark ||
+                mark == committedStiffnessMark)
                 damaged(fileName, "the section \"" + name + "\" without the checksum that closes every file holding it");
             else
                 damaged(fileName, "bytes after the model that are no section of a restart file (\"" + name + "\")");
@@ -431,6 +479,20 @@ bool read(Serialization_input_Channel& channel, const std::string& fileName, boo
                 return false;
             }
             contents.schemeHistory = std::move(history);
+        } else if (mark == elementDampingMark) {
+            std::vector<ElementDamping> elements;
+            if (!readDamping(payload, elements)) {
+                damaged(fileName, "the section of the elements' damping does not hold whole elements");
+                return false;
+            }
+            contents.elementDamping = std::move(elements);
+        } else if (mark == committedStiffnessMark) {
+            NodeRows rows;
+            if (!readRows(payload, rows)) {
+                damaged(fileName, "the section of the elements' committed stiffness does not hold whole elements");
+                return false;
+            }
+            contents.committedStiffness = std::move(rows);
         } else {
             std::cerr << "WARNING During Restart, the section \"" << name << "\" of " << fileName
                       << " is not known to this program; it is not used.\n";

@@ -42,7 +42,27 @@
 //               int32 tag, uint32 n, the n float64 displacements and the n
 //               float64 velocities one step before the end, in tag order,
 //               so that a run continuing it takes the step the run straight
-//               through would have taken;
+//               through would have taken; when it is the end of an
+//               arc-length run (class tag 5, kind 0), the same layout holds
+//               the last step's load-factor increment and, per node, the
+//               last step's displacement increment and the reference load,
+//               so that a run continuing the path goes on the way it went;
+//   "ELEMDAMP"  when the model holds elements whose own records carry less
+//               than their damping (Element::dampingInRecord): the damping
+//               of those of them that have some: uint32 count, then per
+//               element int32 tag, the four float64 factors, uint32 n and
+//               the n bytes of the stiffness's name, uint32 n and the n
+//               bytes of the rule's name, in tag order. A file that holds
+//               such elements without the section was written before it
+//               was kept: they come back without damping;
+//   "COMMITKS"  when elements are damped on their last committed
+//               stiffness: that stiffness (Element::committedStiffness),
+//               which a restored state does not form again (a yielded
+//               point's tangent at no increment is the elastic one): uint32
+//               count, then per element int32 tag, uint32 n and the n
+//               float64 of the matrix row by row, in tag order. A file
+//               written before it was kept gives them the tangent of the
+//               restored state;
 //   "CHECKSUM"  4 bytes: the CRC-32 of every byte of the file before them.
 // The checksum is the last item of the file. Files written before it existed
 // end after the record or after their name; they are read unchecked. Files
@@ -87,6 +107,13 @@ struct SchemeHistory {
     std::vector<std::vector<double>> disp, vel;
 };
 
+// The damping of one element, as Element::setDampingFactors takes it.
+struct ElementDamping {
+    int tag = 0;
+    double a[4] = {0.0, 0.0, 0.0, 0.0};
+    std::string stiffnessType, dampingType;
+};
+
 struct Contents {
     std::optional<std::string> modelName;
     std::optional<Domain::IntegrationValues> settings;
@@ -95,6 +122,9 @@ struct Contents {
     std::optional<std::vector<int>> stagePatterns;
     std::optional<NodeRows> runDefect;
     std::optional<SchemeHistory> schemeHistory;
+    std::optional<std::vector<ElementDamping>> elementDamping;
+    // Per element tag, its committed stiffness row by row.
+    std::optional<NodeRows> committedStiffness;
 };
 
 // Writes the sections and the head of the checksum section; the checksum

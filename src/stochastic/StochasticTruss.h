@@ -86,6 +86,8 @@ public:
     // Record: a Vector (tag, numDOF, A, material class tag, material database
     // tag, rho, triple-product number), the node tags, then the material's own.
     void record(RecordIO& r) override;
+    // Its record carries no damping (the file keeps it beside the record).
+    RecordedDamping dampingInRecord() const override { return RecordedDamping::none; }
     void Print(std::ostream& s, int flag = 0) override;
     std::string getElementName() const override { return "StochasticTruss"; }
 

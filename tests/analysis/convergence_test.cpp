@@ -161,6 +161,44 @@ TEST(ConvergenceTest, RelativeTestsMeasureAgainstTheStartOfTheStep) {
     }
 }
 
+// A step whose loads and driven DOFs have not changed starts in equilibrium:
+// its unbalance and increments are round-off, whose ratios to each other stay
+// near 1 on some processors' kernels. Such a step is measured against the
+// last step's reference and converges; a step of its own size still is
+// measured against itself.
+TEST(ConvergenceTest, AStepThatStartsInEquilibriumConvergesUnderTheRelativeTests) {
+    struct Case {
+        const char* name;
+        ConvergenceTest* test;
+    };
+    const Case cases[] = {{"relative unbalance", new CTestRelativeNormUnbalance(1e-8, 5, 0, 0.0)},
+                          {"relative increment", new CTestRelativeNormDispIncr(1e-8, 5, 0, 0.0)},
+                          {"relative energy", new CTestRelativeEnergyIncr(1e-10, 5, 0)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Linked l(c.test);
+        // A real step: unbalance 1e3 N, increment 1e-3 m, converging.
+        l.soe.set(1e3, 0.0);
+        l.test->start();
+        EXPECT_EQ(l.step(1e3, 1e-3), -1);
+        int result = -1;
+        for (double b = 1e-1, x = 1e-7; result == -1 && b > 1e-30; b *= 1e-4, x *= 1e-4) result = l.step(b, x);
+        EXPECT_GT(result, 0);
+        // The next step has nothing to do: noise of 1e-13 N and 1e-19 m.
+        l.soe.set(2.3e-13, 0.0);
+        l.test->start();
+        result = l.step(2.3e-13, 8.1e-20);
+        if (result == -1) result = l.step(2.2e-13, 7.9e-20);
+        EXPECT_GT(result, 0);
+        // A small step of its own (1e-6 of the last) is measured against
+        // itself: its first iteration does not pass.
+        l.soe.set(1e-3, 0.0);
+        l.test->start();
+        EXPECT_EQ(l.step(1e-3, 1e-9), -1);
+        l.finish();
+    }
+}
+
 TEST(ConvergenceTest, EnergyTestsCountTheMagnitudeOfTheEnergy) {
     Linked l(new CTestEnergyIncr(1.0, 5, 0));
     l.soe.set(1.0, 0.0);

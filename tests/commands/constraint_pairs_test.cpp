@@ -135,6 +135,11 @@ TEST_F(ConstraintPairs, ThoseThatAgreeAreOneConstraintInAStaticRun)
         {"supports of both", {fix(2), fix(3), tie(2, 3)}, 0.0, 0.0, 0.0},
         {"a value of the slave", {value(3, d), tie(2, 3)}, d, d, 0.0},
         {"a value of the master", {tie(2, 3), value(2, d)}, d, d, 0.0},
+        // A support holds its DOF where it is, at 0 here: a value of 0 is
+        // the same constraint, and so are two values of 0.
+        {"a support of the master, a value of 0 of the slave", {fix(2), tie(2, 3), value(3, 0.0)}, 0.0, 0.0, 0.0},
+        {"a value of 0 of the master, a support of the slave", {value(2, 0.0), fix(3), tie(2, 3)}, 0.0, 0.0, 0.0},
+        {"values of 0 of both", {value(2, 0.0), value(3, 0.0), tie(2, 3)}, 0.0, 0.0, 0.0},
         {"a motion of the slave", {motion(7, 3), tie(2, 3)}, d, d, 0.0},
         {"a motion of the slave, the DOF-by-DOF tie", {tieByDofs(2, 3), motion(7, 3)}, d, d, 0.0},
         {"a motion of the master", {tie(2, 3), motion(7, 2)}, d, d, 0.0},

@@ -272,6 +272,10 @@ TEST_F(ControlCommands, IntegrationAlgorithmNameNotTakenByTheForm)
                                         &NDMaterialST::set_constitutive_integration_method);
 }
 
+// A load case starts as a fresh model: the failed run of the case before
+// holds none of its runs back, which are refused for what they lack
+// themselves. Before, the case kept the failed result and its runs were
+// refused as after a failed stage ("can NOT simulate_using_static_multistep").
 TEST_F(ControlCommands, ElasticLoadCaseStartsAfterAFailedRunAndEmptiesTheLoads)
 {
     add_node(1, 3, 0, 0, 0);
@@ -286,8 +290,11 @@ TEST_F(ControlCommands, ElasticLoadCaseStartsAfterAFailedRunAndEmptiesTheLoads)
     // The case starts with no load: the pattern of the load goes with it.
     EXPECT_EQ(theDomain.getNumLoadPatterns(), 0);
     EXPECT_NE(theHandler, nullptr);
-    EXPECT_NE(quiet([&] { result = simulate_using_static_multistep(1); }).find("can NOT simulate_using_static_multistep"),
-              std::string::npos);
+    EXPECT_EQ(query_simulate_flag(), 0);
+    const std::string out = quiet([&] { result = simulate_using_static_multistep(1); });
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(out.find("can NOT"), std::string::npos) << out;
+    EXPECT_NE(out.find("Checking analysis algorithm"), std::string::npos) << out;
 }
 
 // The variable-step run names the first piece its stage lacks, what it is and

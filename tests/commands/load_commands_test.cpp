@@ -68,7 +68,8 @@ TEST_F(LoadCommands, ALoadNumberNamesOnePatternUntilItIsRemoved)
     ASSERT_EQ(add_load(2, 1, 1.0, 2.0, 3.0), 0);
     EXPECT_EQ(query_domain_number_of_loads(), 2);
     EXPECT_NE(errors([] { return add_load(1, 1, 4.0, 5.0, 6.0); }, -1)
-                  .find("Error: (add_load) LoadPattern 1 could not be added to the domain"),
+                  .find("Error: (add_load) number 1 is taken by load No 1 (add load No 1 to node No 1 ...): loads, "
+                        "imposed motions, uniform accelerations and DRM loads share their numbers"),
               std::string::npos);
     EXPECT_EQ(remove_load(1), 0);
     EXPECT_NE(errors([] { return remove_load(1); }, -1).find("Error: (remove_load) load No 1 does not exist; nothing was removed"),
@@ -220,11 +221,30 @@ TEST_F(LoadCommands, ImposedMotionReportsTheFirstUnreadableFileAndBuildsNothing)
     ASSERT_EQ(add_imposed_motion(3, 12, 1, 0.01, 1.0, "d.txt", 1.0, "v.txt", 1.0, "a.txt"), 0);
     EXPECT_EQ(query_domain_number_of_loads(), 1);
 
-    // The same number for a uniform excitation is refused; the motion stays.
+    // The same number for a uniform excitation is refused, naming the
+    // motion's statement; the motion stays.
     EXPECT_NE(errors([] { return add_time_history_of_ground_motion_for_uniform_excitation(3, 0.01, 1.0, 0.0, "a.txt", 1); }, -1)
-                  .find("LoadPattern could not be added to the domain"),
+                  .find("Error: (add_time_history_of_ground_motion_for_uniform_excitation) number 3 is taken by "
+                        "imposed motion No 3 (add imposed motion No 3 to node No 12 dof ux ...): loads, imposed "
+                        "motions, uniform accelerations and DRM loads share their numbers, and a number names one of "
+                        "them. Nothing is added: give this uniform acceleration a number that none of them has."),
               std::string::npos);
     EXPECT_EQ(query_domain_number_of_loads(), 1);
+    // An imposed motion numbered as a load already, of this stage or of an
+    // earlier one (held), is refused likewise, naming the load's statement.
+    ASSERT_EQ(add_load(4, 12, 1.0, 0.0, 0.0), 0);
+    EXPECT_NE(errors([] { return add_imposed_motion(4, 12, 1, 0.01, 1.0, "d.txt", 1.0, "v.txt", 1.0, "a.txt"); }, -1)
+                  .find("Error: (add_imposed_motion) number 4 is taken by load No 4 (add load No 4 to node No 12 ...): "
+                        "loads, imposed motions, uniform accelerations and DRM loads share their numbers, and a number "
+                        "names one of them. Nothing is added: give this imposed motion a number that none of them "
+                        "has."),
+              std::string::npos);
+    theDomain.getLoadPattern(4)->setLoadConstant();
+    EXPECT_NE(errors([] { return add_imposed_motion(4, 12, 1, 0.01, 1.0, "d.txt", 1.0, "v.txt", 1.0, "a.txt"); }, -1)
+                  .find("number 4 is taken by load No 4 (add load No 4 to node No 12 ...), of an earlier stage, "
+                        "which goes on acting"),
+              std::string::npos);
+    EXPECT_EQ(query_domain_number_of_loads(), 2);
 }
 
 TEST_F(LoadCommands, TimeHistoriesRefuseUnusableInput)

@@ -168,8 +168,20 @@ TEST_F(ModelCommands, TiesOfANodeToItself)
     add_node(3, 3, 0, 0, 0);
     testing::internal::CaptureStdout();
     EXPECT_EQ(add_equaldof_to_two_nodes(3, 3, 1), 0);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Warning: Skipping Equal_Dof constraint applied to the same node."),
-              std::string::npos);
+    const std::string warned = testing::internal::GetCapturedStdout();
+    EXPECT_NE(warned.find("Warning: (add_equaldof_to_two_nodes) Skipping Equal_Dof constraint applied to the same "
+                          "node: add constraint equal_dof with master node No 3 and slave node No 3 ... ties node 3 "
+                          "to itself"),
+              std::string::npos)
+        << warned;
+    EXPECT_EQ(theDomain.getNumMPs(), 0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(add_equaldof_to_two_nodes_two_dofs(3, 3, 2, 2), 0);
+    const std::string warnedTwoDofs = testing::internal::GetCapturedStdout();
+    EXPECT_NE(warnedTwoDofs.find("add constraint equal_dof with node No 3 dof uy master and node No 3 dof uy slave "
+                                 "ties node 3 to itself"),
+              std::string::npos)
+        << warnedTwoDofs;
     EXPECT_EQ(theDomain.getNumMPs(), 0);
     EXPECT_EQ(add_equaldof_to_two_nodes_two_dofs(3, 3, 1, 2), 0);
     EXPECT_EQ(query_domain_number_of_mp_constraints(), 1);

@@ -278,7 +278,11 @@ TEST(Reactions, EveryElementAtASupportCountsAlsoOnesAddedSinceTheLastReactions) 
     EXPECT_NEAR(domain.getNode(1)->getReaction()(0), -3.0, 1e-12);
 }
 
-TEST(Reactions, OnlyTheDomainsOwnConstraintsReceiveReactions) {
+// A constraint of a load pattern (the one an imposed motion drives its DOF
+// by) takes the force that holds the DOF, as a support does: the spring of
+// k = 10 stretched by 0.1 pulls its node by 1. Before, only the Domain's own
+// constraints received reactions, and a DOF an imposed motion drove had none.
+TEST(Reactions, ConstraintsOfLoadPatternsReceiveReactionsToo) {
     Domain domain;
     ASSERT_TRUE(domain.addNode(new Node(1, 3, 0, 0, 0)));
     ASSERT_TRUE(domain.addNode(new Node(2, 3, 1, 0, 0)));
@@ -289,7 +293,7 @@ TEST(Reactions, OnlyTheDomainsOwnConstraintsReceiveReactions) {
     domain.getNode(2)->setTrialDisp(0.1, 0);
     domain.formElementsSharedPerNode();
     domain.calculateNodalReactions(0);
-    EXPECT_DOUBLE_EQ(domain.getNode(1)->getReaction()(0), 0.0);
+    EXPECT_NEAR(domain.getNode(1)->getReaction()(0), -1.0, 1e-12);
 }
 
 TEST_F(SpringChain, DampingFactorOperationsReportMissingObjects) {

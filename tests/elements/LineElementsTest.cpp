@@ -403,3 +403,117 @@ TEST(LineElements, ShearColumnOnSixDofNodesTakesAGroundAcceleration) {
     EXPECT_NEAR(P(3), mass, 1e-9 * mass);
     EXPECT_NEAR(P(1), 0.0, 1e-12);
 }
+
+// The energies of the line elements that give them from their state, against
+// hand values: rows 1 and 3 the kinetic and strain energy, rows 0 and 2 their
+// increments since the element's previous output, the densities over A L.
+// A truss along x (L = 2 m, A = 0.01 m^2, E = 100 Pa, rho = 7850: 78.5 kg
+// lumped on each node), its end moved 0.02 m along x at (0.3, 0.4, 0) m/s:
+// strain 1/2 E e^2 A L = 1e-4 J, kinetic 1/2 78.5 0.25 = 9.8125 J.
+TEST(LineElements, EnergiesOfTheStateAgainstHandValues) {
+    const double x2[3] = {2.0, 0.0, 0.0};
+    const Vector zero = vec({0.0, 0.0, 0.0});
+    {
+        LineModel m(origin, x2, 3, 3);
+        ElasticMaterial material(1, 100.0, 0.0);
+        ASSERT_EQ(m.add(new Truss(1, 1, 2, material, 0.01, 7850.0)), 0);
+        m.state(2, vec({0.02, 0.0, 0.0}), vec({0.3, 0.4, 0.0}), zero);
+        ASSERT_EQ(m.element->update(), 0);
+        const std::vector<float> e = m.element->getEnergyElementOutput();
+        ASSERT_EQ(e.size(), 12u);
+        EXPECT_NEAR(e[1], 9.8125, 1e-6);
+        EXPECT_NEAR(e[3], 1e-4, 1e-10);
+        EXPECT_NEAR(e[0], 9.8125, 1e-6);
+        EXPECT_NEAR(e[2], 1e-4, 1e-10);
+        for (int k = 4; k < 12; ++k) EXPECT_EQ(e[k], 0.0f) << k;
+        const std::vector<float> d = m.element->getEnergyDensityElementOutput();
+        EXPECT_NEAR(d[1], 9.8125 / 0.02, 1e-4);
+        EXPECT_NEAR(d[3], 1e-4 / 0.02, 1e-8);
+        // Twice the stretch, at rest: the increments since the last output.
+        m.state(2, vec({0.04, 0.0, 0.0}), zero, zero);
+        ASSERT_EQ(m.element->update(), 0);
+        const std::vector<float> again = m.element->getEnergyElementOutput();
+        EXPECT_NEAR(again[3], 4e-4, 1e-10);
+        EXPECT_NEAR(again[2], 3e-4, 1e-10);
+        EXPECT_NEAR(again[1], 0.0, 1e-12);
+        EXPECT_NEAR(again[0], -9.8125, 1e-6);
+        // Back at the start (an elastic load case) the increments count from 0.
+        m.element->revertToStart();
+        m.state(2, vec({0.04, 0.0, 0.0}), zero, zero);
+        ASSERT_EQ(m.element->update(), 0);
+        EXPECT_NEAR(m.element->getEnergyElementOutput()[2], 4e-4, 1e-10);
+    }
+    {
+        // A material that does not know what it stores: NaN, not 0.
+        LineModel m(origin, x2, 3, 3);
+        Steel01 material(1, 2.5e8, 2.0e11, 0.02, 0.0, 1.0, 0.0, 1.0);
+        ASSERT_EQ(m.add(new Truss(1, 1, 2, material, 0.01, 0.0)), 0);
+        m.state(2, vec({0.001, 0.0, 0.0}), zero, zero);
+        ASSERT_EQ(m.element->update(), 0);
+        EXPECT_TRUE(std::isnan(m.element->getEnergyElementOutput()[3]));
+    }
+    {
+        // Kelvin_Voigt, k = 1000 N/m: 1/2 k d^2 of the axial 0.01 m, 0.05 J;
+        // a link has no volume: no densities.
+        LineModel m(origin, x2, 3, 3);
+        const double c[2] = {1000.0, 50.0};
+        ASSERT_EQ(m.add(new Dashpot_KelvinVoigt(1, 1, 2, c)), 0);
+        m.state(2, vec({0.01, 0.02, 0.03}), vec({1.0, 1.0, 1.0}), zero);
+        const std::vector<float> e = m.element->getEnergyElementOutput();
+        EXPECT_NEAR(e[3], 0.05, 1e-9);
+        EXPECT_EQ(e[1], 0.0f);
+        for (float v : m.element->getEnergyDensityElementOutput()) EXPECT_EQ(v, 0.0f);
+    }
+    {
+        // The inerter, b = 2 kg, at a relative velocity (1, 2, 3) m/s: its
+        // flywheel holds 1/2 b |dv|^2 = 14 J; it stores no strain.
+        LineModel m(origin, x2, 3, 3);
+        const double b[1] = {2.0};
+        ASSERT_EQ(m.add(new Inerter(1, 1, 2, b)), 0);
+        m.state(2, vec({0.5, 0.1, 0.0}), vec({1.0, 2.0, 3.0}), zero);
+        const std::vector<float> e = m.element->getEnergyElementOutput();
+        EXPECT_NEAR(e[1], 14.0, 1e-9);
+        EXPECT_EQ(e[3], 0.0f);
+    }
+    // Beams along x, L = 2 m, A = 0.01 m^2, E = 2e11 Pa, Iz = 8e-5 m^4, rho
+    // = 7850: the free end moved 1e-4 m along x stores 1/2 (E A / L) d^2 =
+    // 5 J, moved 1e-4 m along y without rotating 1/2 (12 E Iz / L^3) d^2 =
+    // 0.12 J; moving at 0.3 m/s along x it carries 1/2 (rho A L / 2) 0.09
+    // on the lumped mass, 1/2 (rho A L / 3) 0.09 on the consistent one.
+    const double A = 0.01, E = 2e11, Iz = 8e-5, L = 2.0, rho = 7850.0;
+    const double axial = 0.5 * E * A / L * 1e-8, bending = 0.5 * 12.0 * E * Iz / (L * L * L) * 1e-8;
+    const struct {
+        const char* name;
+        std::function<TwoNodeElement*()> make;
+        double kineticMass;
+    } beams[] = {
+        {"ElasticBeamLumpedMass",
+         [&] {
+             return new ElasticBeamLumpedMass(1, A, E, 8e10, 3e-5, 2e-5, Iz, 1, 2, rho, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0);
+         },
+         rho * A * L / 2.0},
+        {"ElasticBeam_Corotational",
+         [&] {
+             return new ElasticBeam_Corotational(1, A, E, 8e10, 3e-5, 2e-5, Iz, 1, 2, rho, 0, 0, 0, 1, 0, 0, 0, 0, 0,
+                                                 0);
+         },
+         rho * A * L / 3.0},
+    };
+    for (const auto& beam : beams) {
+        SCOPED_TRACE(beam.name);
+        for (int along : {0, 1}) {
+            LineModel m(origin, x2, 6, 6);
+            ASSERT_EQ(m.add(beam.make()), 0);
+            Vector u(6), v(6);
+            u(along) = 1e-4;
+            v(0) = along == 0 ? 0.3 : 0.0;
+            m.state(2, u, v, Vector(6));
+            ASSERT_EQ(m.element->update(), 0);
+            const std::vector<float> e = m.element->getEnergyElementOutput();
+            const double strain = along == 0 ? axial : bending;
+            EXPECT_NEAR(e[3], strain, 1e-5 * strain) << "along " << along;
+            EXPECT_NEAR(e[1], along == 0 ? 0.5 * beam.kineticMass * 0.09 : 0.0, 1e-5) << "along " << along;
+            EXPECT_NEAR(m.element->getEnergyDensityElementOutput()[3], strain / (A * L), 1e-5 * strain / (A * L));
+        }
+    }
+}

@@ -391,6 +391,51 @@ TEST(StressContactWorkedExamples, HardeningSofteningCrossesThePeak) {
     EXPECT_NEAR(C[0][0], 0.0, 1e-9 * 1e7);
 }
 
+// A hardening-softening contact pressed at 1e5 Pa (peak friction 0.6) and
+// slid along t1 in equal committed steps: near the peak a step of gap
+// strain s moves the friction by about 0.05 (kt / 1e5) s, so a slide per
+// step of 0.2 x 0.6 x L (1e5 / kt) = 1.2e-3 m keeps the friction a step's
+// end holds within about 1 % of the peak, and the contact keeps no record;
+// steps of 5e-3 m jump past the peak, and the contact keeps the step that
+// did, with the friction it held (the largest of every step's end), the
+// peak, the slide and the slide that resolves it. Taking the record clears
+// it.
+TEST(StressContactPeak, AStepThatPassesThePeakBeyondWhatItResolvesIsKept) {
+    auto slide = []<class Contact>(double step, const char* name) {
+        SCOPED_TRACE(std::string(name) + " step " + std::to_string(step));
+        StressPair<Contact> pair;
+        pair.move({0, 0, -1e-3});
+        pair.commit();
+        double held = 0.0;
+        for (int k = 1; k <= 40; ++k) {
+            pair.move({k * step, 0, -1e-3});
+            pair.commit();
+            const Vec3& alpha = pair.contact->data().Alpha;
+            held = std::max(held, std::hypot(alpha[0], alpha[1]));
+        }
+        EXPECT_FALSE(pair.contact->data().pre_peak_commit) << "the peak was passed";
+        const FrictionPeakPassage passage = pair.contact->takePeakPassage();
+        if (step < 1.5e-3) {
+            EXPECT_FALSE(passage.passed);
+            EXPECT_GT(held, 0.99 * 0.6);
+        } else {
+            EXPECT_TRUE(passage.passed);
+            EXPECT_DOUBLE_EQ(passage.peak, 0.6);
+            EXPECT_NEAR(passage.reached, held, 1e-12);
+            EXPECT_LT(held, 0.99 * 0.6);
+            EXPECT_NEAR(passage.shortfall(), (0.6 - held) / 0.6, 1e-12);
+            EXPECT_NEAR(passage.slide, step, 1e-12 * step);
+            EXPECT_DOUBLE_EQ(passage.shearZone, 1.0);
+            EXPECT_NEAR(passage.resolving, 1.2e-3, 1e-15);
+            EXPECT_FALSE(pair.contact->takePeakPassage().passed) << "taken once";
+        }
+    };
+    for (double step : {1.2e-3, 5e-3}) {
+        slide.template operator()<HardContact_NLHSPSM>(step, "hard");
+        slide.template operator()<SoftContact_NLHSPSM>(step, "soft");
+    }
+}
+
 // P(s) = min(mu_lim, max(mu_r, mu_lim - r_d ln(s / 1e5))).
 TEST(StressContactWorkedExamples, PeakFrictionOfTheNormalPressure) {
     ContactData d;

@@ -107,10 +107,17 @@ def energy(f, element, row):
     return f["Energy/Energy_Element"][f["Energy/Index_to_Energy_Element"][element] + row, :].astype(float)
 
 
-def reactions(f, dof):
-    """The summed support reactions along one DOF over the steps."""
+def reactions(f, dof, nodes=None):
+    """The summed support reactions along one DOF over the steps: of every
+    held DOF (supports and imposed motions), or of the given nodes alone."""
     along = f["Model/Nodes/Constrained_DOFs"][:] == dof
+    if nodes is not None:
+        along &= np.isin(f["Model/Nodes/Constrained_Nodes"][:], nodes)
     return f["Model/Nodes/Support_Reactions"][along, :].astype(float).sum(axis=0)
+
+
+# The fixed base nodes under the contacts of the block examples.
+BASE = [15, 16, 17, 18]
 
 
 def printed(name):
@@ -755,7 +762,10 @@ def sliding_block():
     check("mu W (N)", 0.3 * W, 7063.2, 0.05)
     check("printed mu W (N)", printed_value("sliding_block", "while the block slides:"), 0.3 * W, 0.05)
     with result("sliding_block_push") as f:
-        horizontal = -reactions(f, 0)
+        horizontal = -reactions(f, 0, BASE)
+        # The imposed motions of the top nodes push with what the base holds.
+        check("largest difference of the push (the reactions of the DOFs the motions drive) from the base's (N)",
+              np.abs(reactions(f, 0, [1, 2, 3, 4]) - horizontal).max(), 0.0, 0.05)
         sliding = np.nonzero(abs(horizontal - 0.3 * W) < 1.0)[0]
         check_that("the block slides and goes on sliding to the end", len(sliding) > 0 and sliding[-1] == len(horizontal) - 1,
                    f"from step {sliding[0]} of {len(horizontal) - 1}")
@@ -820,7 +830,7 @@ def stress_contact_block():
     check("0.6 W (N)", 0.6 * W, 14126, 0.5)
     check("0.4 W (N)", 0.4 * W, 9418, 0.5)
     with result("stress_contact_block_push") as f:
-        horizontal = np.abs(reactions(f, 0))
+        horizontal = np.abs(reactions(f, 0, BASE))
     peak = int(horizontal.argmax())
     check("peak base reaction (N, about 0.6 W)", horizontal[peak], 0.6 * W, 0.02 * 0.6 * W)
     check_that("after the peak the reactions fall", np.all(np.diff(horizontal[peak:]) <= 1e-6 * W),
@@ -837,7 +847,7 @@ def saturated_block_on_plate():
         normal = -sum(element_outputs(f, contact)[5, -1] for contact in range(2, 6))
     check("the contacts' normal forces, W_s (N)", normal, Ws, 0.5)
     with result("saturated_block_push") as f:
-        vertical, horizontal = reactions(f, 2), -reactions(f, 0)
+        vertical, horizontal = reactions(f, 2, BASE), -reactions(f, 0, BASE)
     check("vertical plate reactions, W_s and the fluid penalties' 1962 N (N)", vertical[-1], Ws + fluid, 0.5)
     check("horizontal base reactions at the end, 0.3 W_s (N)", horizontal[-1], 0.3 * Ws, 0.5)
     check("printed 0.3 W_s (N)", printed_value("saturated_block_on_plate", "sliding_reaction ="), 4679.4, 0.05)

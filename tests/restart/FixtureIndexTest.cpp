@@ -209,3 +209,45 @@ TEST_F(FixtureIndex, AFileOfTheEarlierLayoutReadsWithoutTheSectionsItLacks) {
 
 }  // namespace
 }  // namespace restart_fixtures
+
+namespace restart_fixtures {
+namespace {
+
+// A file written before restart files kept the damping that the records of
+// the trusses, the lumped-mass and pinned-fixed beams, the shear columns,
+// the links and the bearings leave out reads as before, and names, once,
+// the elements that come back without damping: those whose records say
+// nothing of it (the links' and the bearing's records carry a part, which
+// shows they had none in make_line_elements.zuv), and that the damping must
+// be defined again (a restart file holds no damping definitions: "add
+// damping No 1 to element No 1;" alone is refused after it). The same model
+// saved by this build keeps it, and says nothing.
+TEST_F(FixtureIndex, AFileOfTheLayoutWithoutElementDampingNamesTheElementsItHoldsNoneFor) {
+    ScratchFolder scratch("restart_fixture_older_damping");
+    for (const char* fixture : {"older/line_elements", "line_elements"}) {
+        SCOPED_TRACE(fixture);
+        const std::filesystem::path file = scratch.path / "model.vesk";
+        writeBytes(file, gunzip(folder() / (std::string(fixture) + ".vesk.gz")));
+        Domain domain;
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(restart::read(domain, file.string(), the_serialize_broker), 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(domain.getNumElements(), 18);
+        const std::string named = "elements 1 (Truss), 101 (Truss), 201 (Truss), 301 (Truss), 401 (ShearBeam), 901 "
+                                  "(ElasticBeamLumpedMass), 1301 (rank_one_deficient_elastic_pinned_fixed_beam) come "
+                                  "back without damping, and the file holds no damping definitions: define it "
+                                  "again and give it to those that had some (add damping No ... type ...; then add "
+                                  "damping No ... to element No ...;).";
+        if (std::string(fixture) == "line_elements") {
+            EXPECT_EQ(said.find("without damping"), std::string::npos) << said;
+            continue;
+        }
+        EXPECT_NE(said.find("was written before restart files kept the damping of every element: " + named),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("without damping"), said.rfind("without damping")) << "said more than once:\n" << said;
+    }
+}
+
+}  // namespace
+}  // namespace restart_fixtures

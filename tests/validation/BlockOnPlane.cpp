@@ -44,9 +44,14 @@ std::string underGravity(const std::string& contact, double tolerance, const Blo
     return s.str();
 }
 
+std::vector<int> pushedNodes(Pushed pushed) {
+    const int first = pushed == Pushed::Top ? 1 : 5;
+    return {first, first + 1, first + 2, first + 3};
+}
+
 VeskRun pushByDisplacement(const std::string& name, const std::string& contact, int steps, double step,
                            int outputEvery, Pushed pushed, double tolerance, const Block& block) {
-    const int first = pushed == Pushed::Top ? 1 : 5;
+    const int first = pushedNodes(pushed).front();
     std::ostringstream s;
     s << underGravity(contact, tolerance, block) << "new loading stage \"push\";\n";
     for (int a = 0; a < 4; ++a)

@@ -8,6 +8,7 @@
 // contacts' type and constants are the caller's; their contact-plane vector
 // is (0, 0, 1). Shared by the validation tests of the contact classes.
 #include <string>
+#include <vector>
 
 #include "StageResults.h"
 #include "VeskRun.h"
@@ -16,6 +17,9 @@ namespace block_on_plane {
 
 inline constexpr double rho = 2000.0, g = 9.81;
 inline constexpr double W = rho * g;  // the weight of the 1 m cube
+
+// The fixed base nodes under the contacts, and the nodes a push moves.
+inline const std::vector<int> baseNodes = {15, 16, 17, 18};
 
 // What the block is: its nodes' DOF count, the element statement after
 // "type", statements fixing some of its DOFs, and the contact-plane vector
@@ -43,6 +47,7 @@ std::string underGravity(const std::string& contact, double tolerance = 1e-5, co
 // front contacts pressed harder than its back ones), or the bottom ones (the
 // contacts are sheared under equal pressures, the brick is carried along).
 enum class Pushed { Top, Bottom };
+std::vector<int> pushedNodes(Pushed pushed);
 
 // The stage "push" after the gravity stage: the pushed nodes moved in x by
 // `step` per static step for `steps` steps (read from a file), support

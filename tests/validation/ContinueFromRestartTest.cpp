@@ -176,3 +176,140 @@ TEST(ContinueFromRestart, RampedLoadsAddedAgainGoOnAsBeforeAndAreNotCountedTwice
     ASSERT_TRUE(a.ok() && b.ok()) << continued.output;
     expectSameSteps(a, b, 100, {28, 27, 16}, 3);
 }
+
+namespace {
+
+// The oscillator of 2 kg on k = 123.37 N/m (node 12 along x), its first
+// stage run 7 steps of 0.04 s from rest and saved at 0.28 s.
+constexpr double oscK = 123.37, oscM = 2.0, oscDt = 0.04;
+
+const char* const oscillatorModel = R"(model name "b";
+new loading stage "s";
+add material No 7 type uniaxial_elastic elastic_modulus = 123.37*Pa viscoelastic_modulus = 0*Pa*s;
+add node No 11 at (10.0*m, 0*m, 0*m) with 3 dofs;
+add node No 12 at (11.0*m, 0*m, 0*m) with 3 dofs;
+add mass to node No 12 mx = 2.0*kg my = 2.0*kg mz = 2.0*kg;
+add element No 11 type truss with nodes (11, 12) use material No 7 cross_section = 1*m^2 mass_density = 0*kg/m^3;
+fix node No 11 dofs ux uy uz;
+fix node No 12 dofs uy uz;
+)";
+
+const char* const oscillatorRun =
+    "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-9 maximum_iterations = 10;\n"
+    "define algorithm Newton;\ndefine solver UMFPack;\n"
+    "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n";
+
+// Newmark's average acceleration rule on m u'' + k u = f(t), `steps` steps
+// of dt from (u, v) at t0, starting at the acceleration its equation of
+// motion gives there; the displacement at t0 and after each step.
+std::vector<double> oscillatorNewmark(double& u, double& v, double t0, int steps, double (*f)(double))
+{
+    double a = (f(t0) - oscK * u) / oscM;
+    std::vector<double> out{u};
+    const double keff = oscK + 4.0 * oscM / (oscDt * oscDt);
+    for (int i = 1; i <= steps; ++i) {
+        const double u1 =
+            (f(t0 + i * oscDt) + oscM * (4.0 / (oscDt * oscDt) * u + 4.0 / oscDt * v + a)) / keff;
+        const double a1 = 4.0 / (oscDt * oscDt) * (u1 - u) - 4.0 / oscDt * v - a;
+        v += oscDt / 2.0 * (a + a1);
+        u = u1;
+        a = a1;
+        out.push_back(u);
+    }
+    return out;
+}
+
+}  // namespace
+
+// A load the continuation adds acts by its series' value at the continued
+// stage's time, as in any stage, unless it loads what a held load loads:
+// then it goes on from it, adding the growth of its series since the
+// stage's start, and the run says so, a note where the held load holds the
+// value the load has there (the load added again) and a warning where it
+// holds another. A held load the script removes asks for nothing. Each case
+// read back from the restart file saved at 0.28 s, and in the same run a
+// stage later (both started at restart_time = 0.28 s), against Newmark's
+// recursion of the saving run and of the continuation. Before, a new 30 N
+// force on a record of ones acted with 0 (u stayed 0 m where it swings to
+// 0.0987 m by 0.4 s), a new force of type linear from 0 at 0.28 s, and the
+// removed load was warned of as held.
+TEST(ContinueFromRestart, ANewLoadActsByItsValueAndALoadAddedAgainGoesOn) {
+    std::string ones;
+    for (int i = 0; i < 100; ++i) ones += "1\n";
+    const std::string record = " time_step = 0.04*s series_file = \"one.txt\";\n";
+    struct Case {
+        const char* name;
+        std::string saving, continuing;
+        double (*savedForce)(double);
+        double (*force)(double);
+        std::vector<std::string> told, notTold;
+    } const cases[] = {
+        {"a new force on a record of ones", "",
+         "add load No 9 to node No 12 type path_series Fx = 30*N" + record, [](double) { return 0.0; },
+         [](double) { return 30.0; }, {}, {"load No 9"}},
+        {"a new force of type linear", "", "add load No 9 to node No 12 type linear Fx = 30*N;\n",
+         [](double) { return 0.0; }, [](double t) { return 30.0 * t; },
+         {"Note: load No 9, a force of type linear, grows with the time in this transient run, as its statement "
+          "asks: its factor follows the time in seconds, 0.28 at the start of the run (t = 0.28 s) and 0.4 at its "
+          "end (t = 0.4 s)"},
+         {"WARNING: load No 9", "added again"}},
+        {"a force of type linear added again", "add load No 5 to node No 12 type linear Fx = 30*N;\n",
+         "add load No 9 to node No 12 type linear Fx = 30*N;\n", [](double t) { return 30.0 * t; },
+         [](double t) { return 30.0 * t; },
+         {"Note: load No 9 (a force on node 12 along ux) is the held load No 5 added again: this stage starts at "
+          "t = 0.28 s, and it adds the growth of its series since then to the force 8.4 that load No 5 holds"},
+         {"WARNING: load No 9", "grew with the time"}},
+        {"a force added again at another size", "add load No 5 to node No 12 type linear Fx = 30*N;\n",
+         "add load No 9 to node No 12 type linear Fx = 60*N;\n", [](double t) { return 30.0 * t; },
+         [](double t) { return 8.4 + 60.0 * (t - 0.28); },
+         {"WARNING: load No 9 (a force on node 12 along ux) loads what the held load No 5 loads, and is taken to go "
+          "on from it: this stage starts at t = 0.28 s, and it adds only the growth of its series since then, "
+          "without its force there (16.8), while load No 5 holds 8.4. To have it act at its whole value in place of "
+          "load No 5, remove load No 5 before the run (remove load No 5;)"},
+         {"Note: load No 9"}},
+        {"a held force removed",
+         "add load No 5 to node No 12 type path_series Fx = 30*N" + record +
+             "add load No 6 to node No 12 type path_series Fx = 10*N" + record,
+         "remove load No 6;\n", [](double) { return 40.0; }, [](double) { return 30.0; }, {},
+         {"load No 6", "load No 5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double u = 0.0, v = 0.0;
+        oscillatorNewmark(u, v, 0.0, 7, c.savedForce);
+        const std::vector<double> want = oscillatorNewmark(u, v, 0.28, 3, c.force);
+        const std::string saving = std::string(oscillatorModel) + c.saving + oscillatorRun +
+                                   "simulate 7 steps using transient algorithm time_step = 0.04*s;\n";
+        const std::string continuing = "new loading stage \"t\";\n" + c.continuing + oscillatorRun +
+                                       "simulate 3 steps using transient algorithm time_step = 0.04*s restart_time = "
+                                       "0.28*s;\nbye;\n";
+        const VeskRun saved = runVesk("continue_new_load_saving", saving + "save model;\nbye;\n", {{"one.txt", ones}});
+        ASSERT_EQ(saved.status, 0) << saved.output;
+        const std::string file = "b_s_at_time_0.28second_RESTART.vesk";
+        const std::string bytes = readFile(saved.folder / file);
+        ASSERT_FALSE(bytes.empty()) << saved.output;
+        const VeskRun fromFile =
+            runVesk("continue_new_load_from_file", "restart model using file \"" + file + "\";\n" + continuing,
+                    {{"one.txt", ones}, {file, bytes}});
+        const VeskRun sameRun = runVesk("continue_new_load_same_run", saving + continuing, {{"one.txt", ones}});
+        for (const VeskRun* run : {&fromFile, &sameRun}) {
+            const std::string way = run == &fromFile ? "from the restart file" : "a stage later";
+            ASSERT_EQ(run->status, 0) << way << "\n" << run->output;
+            const std::string continued = run->output.substr(run->output.find("Starting new stage: t"));
+            for (const std::string& text : c.told)
+                EXPECT_NE(continued.find(text), std::string::npos) << way << ": " << text << "\n" << continued;
+            for (const std::string& text : c.notTold)
+                EXPECT_EQ(continued.find(text), std::string::npos) << way << ": " << text << "\n" << continued;
+            const StageResults r(run->resultFile("b", "t"));
+            ASSERT_TRUE(r.ok()) << way << "\n" << run->output;
+            ASSERT_EQ(r.steps(), 4) << way;
+            const double peak = std::fabs(*std::max_element(want.begin(), want.end(), [](double a, double b) {
+                return std::fabs(a) < std::fabs(b);
+            }));
+            for (int s = 0; s < 4; ++s) {
+                EXPECT_NEAR(r.times()[s], 0.28 + s * oscDt, 1e-6) << way;
+                EXPECT_NEAR(r.displacement(12, 0, s), want[s], 1e-6 * peak) << way << ", column " << s;
+            }
+        }
+    }
+}

@@ -58,8 +58,8 @@ TEST(CoupledContactBlock, ReactionPlateauIsFrictionTimesTheSkeletonsWeight) {
     ASSERT_TRUE(r.ok()) << run.output;
     ASSERT_EQ(r.steps(), steps + 1);
     for (int s = 20; s <= steps; ++s) {
-        EXPECT_NEAR(-r.reactionSum(0, s), mu * Ws, 1e-6 * mu * Ws) << "step " << s;
-        EXPECT_NEAR(r.reactionSum(2, s), Ws + Wf / 2, 1e-6 * Ws) << "step " << s;
+        EXPECT_NEAR(-r.reactionSum(0, s, baseNodes), mu * Ws, 1e-6 * mu * Ws) << "step " << s;
+        EXPECT_NEAR(r.reactionSum(2, s, baseNodes), Ws + Wf / 2, 1e-6 * Ws) << "step " << s;
     }
 }
 

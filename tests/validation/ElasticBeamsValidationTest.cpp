@@ -109,8 +109,9 @@ namespace {
 // A portal of every elastic beam class: an Euler-Bernoulli column (with a
 // joint offset at its top), a lumped-mass column, a Timoshenko and a
 // directional Timoshenko girder, and a pinned-fixed brace, loaded by self
-// weight and a sideways load in a static stage, then saved. The beams whose
-// records carry damping get Rayleigh damping.
+// weight and a sideways load in a static stage, then saved. Every beam gets
+// Rayleigh damping (the lumped-mass and the pinned-fixed beam's records carry
+// none: the file keeps it beside them).
 const char* const frame = R"(model name "frame";
 new loading stage "static";
 add node # 1 at (0*m, 0*m, 0*m) with 6 dofs;
@@ -148,6 +149,8 @@ add damping # 1 type Rayleigh with a0 = 0.5/s a1 = 0.0005*s stiffness_to_use = I
 add damping # 1 to element # 1;
 add damping # 1 to element # 3;
 add damping # 1 to element # 4;
+add damping # 1 to element # 2;
+add damping # 1 to element # 5;
 add acceleration field # 1 ax = 0*g ay = 0*g az = -1*g;
 add load # 1 to element # 1 type self_weight use acceleration field # 1;
 add load # 2 to element # 3 type self_weight use acceleration field # 1;

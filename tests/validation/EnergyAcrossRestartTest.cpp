@@ -8,6 +8,8 @@
 // the state the stage starts from, which follows no step of the stage.
 //   - a cantilever of beam_elastic, 3 m, 1 kN across its tip bending on
 //     I = 2e-5 m^4, E = 200 GPa: W = P^2 L^3 / (6 E I) = 1.125 J;
+//   - a truss, 1 m, A = 1e-4 m^2, E = 200 GPa, 10 kN along it:
+//     W = P^2 L / (2 E A) = 2.5 J (before, it wrote 0 J);
 //   - a unit cube of one 8-node brick on rollers, 25 kN down on each top
 //     corner (uniaxial stress p = 100 kPa), E = 60 MPa: W = p^2 V / (2 E)
 //     = 83.333 J.
@@ -50,6 +52,19 @@ std::string cantileverLoad(double P) {
     return "add load No 1 to node No 2 type linear Fy = " + std::to_string(P) + "*kN;\n";
 }
 
+// A truss, 1 m along x, A = 1e-4 m^2, E = 200 GPa, without loads; and P kN
+// along it: W = P^2 L / (2 E A) (2.5 J at 10 kN).
+std::string trussModel() {
+    return "model name \"energies\";\n"
+           "add material No 1 type uniaxial_elastic elastic_modulus = 200*GPa viscoelastic_modulus = 0*Pa*s;\n"
+           "add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;\nadd node No 2 at (1*m, 0*m, 0*m) with 3 dofs;\n"
+           "add element No 1 type truss with nodes (1, 2) use material No 1 cross_section = 1e-4*m^2 mass_density = "
+           "0*kg/m^3;\nfix node No 1 dofs all;\nfix node No 2 dofs uy uz;\n";
+}
+std::string trussLoad(double P) {
+    return "add load No 1 to node No 2 type linear Fx = " + std::to_string(P) + "*kN;\n";
+}
+
 // The unit cube on rollers (x = 0, y = 0 and z = 0 held normal to
 // themselves), without loads.
 std::string cubeModel() {
@@ -86,6 +101,7 @@ std::string cantilever() {
     return cantileverModel() + "new loading stage \"held\";\n" + cantileverLoad(1) + staticStep;
 }
 std::string cube() { return cubeModel() + "new loading stage \"held\";\n" + cubeLoad(25) + staticStep; }
+std::string truss() { return trussModel() + "new loading stage \"held\";\n" + trussLoad(10) + staticStep; }
 
 // A wall of one ElasticFourNodeQuad, 1 m x 1 m and 0.2 m thick, on a
 // plane-stress material, held at its base, without loads; and F kN down
@@ -138,7 +154,8 @@ struct Case {
 TEST(EnergyAcrossRestart, TheStageAfterARestartWritesTheEnergiesOfTheRunStraightThrough) {
     const double P = 1e3, L = 3.0, E = 200e9, I = 2e-5, p = 100e3, Ebrick = 60e6;
     const Case cases[] = {{"beam_elastic", cantilever(), P * P * L * L * L / (6.0 * E * I), false},
-                          {"8NodeBrick", cube(), p * p / (2.0 * Ebrick), true}};
+                          {"8NodeBrick", cube(), p * p / (2.0 * Ebrick), true},
+                          {"truss", truss(), 1e4 * 1e4 * 1.0 / (2.0 * E * 1e-4), false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string tag = std::string("energy_restart_") + c.name;
@@ -216,7 +233,8 @@ TEST(EnergyAcrossRestart, AnElasticLoadCaseCountsItsEnergiesFromTheUnloadedModel
         bool gaussPoints;
     } cases[] = {{"beam_elastic", cantileverModel(), &cantileverLoad, 1.0, 2.0, 4.5, false},
                  {"8NodeBrick", cubeModel(), &cubeLoad, 25.0, 50.0, 200e3 * 200e3 / (2.0 * 60e6), true},
-                 {"ElasticFourNodeQuad", wallModel(), &wallLoad, 5.0, 10.0, 0.0, true}};
+                 {"ElasticFourNodeQuad", wallModel(), &wallLoad, 5.0, 10.0, 0.0, true},
+                 {"truss", trussModel(), &trussLoad, 10.0, 20.0, 10.0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto loadCase = [&](const char* name, double load) {

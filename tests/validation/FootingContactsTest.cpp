@@ -8,10 +8,11 @@
 //    mu P = 27 kN and holds it;
 //  - with springs of 1e9 N/m (force-based), or a stress-based contact of
 //    initial_shear_stiffness 1e7 Pa (2.25e8 N/m at the centre's pressure and
-//    area), Newton's iterations of the first push step swing the contacts
-//    between sticking, sliding and opening and the step fails: the message
-//    names the contacts, open or sliding, at the node its singular system
-//    stops at, and what to change;
+//    area), Newton's plain iterations reach it too: each push step's first
+//    iteration moves the soil with the pushed footing. (Before, that
+//    iteration moved the footing's nodes alone, the iterations of the first
+//    push step swung the contacts between sticking, sliding and opening, and
+//    the step failed);
 //  - Newton's method with a line search carries springs of 1e8 N/m and the
 //    stress-based contact of 1e7 Pa to mu P.
 #include <gtest/gtest.h>
@@ -30,6 +31,15 @@ constexpr int steps = 40;
 
 int soil(int i, int j, int k) { return 1000 + 100 * k + 10 * j + i; }
 int footing(int i, int j, int k) { return 5000 + 100 * k + 10 * j + i; }
+
+// The footing's nodes, which the imposed motions push.
+std::vector<int> footingNodes() {
+    std::vector<int> nodes;
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) nodes.push_back(footing(i, j, k));
+    return nodes;
+}
 
 std::string brick(int number, int (*at)(int, int, int), int i, int j, int k, int material) {
     const int n[8] = {at(i + 1, j + 1, k + 1), at(i, j + 1, k + 1), at(i, j, k + 1), at(i + 1, j, k + 1),
@@ -127,63 +137,50 @@ TEST(FootingContacts, SpringsNearTheSoilsStiffnessReachTheFrictionCapacity) {
     const StageResults r(run.resultFile("footing", "push"));
     ASSERT_TRUE(r.ok());
     ASSERT_EQ(r.steps(), steps + 1);
-    // The soil's reactions hold the push: mu P once every contact slides
-    // (to the single precision of the reactions written).
-    EXPECT_NEAR(-r.reactionSum(0), mu * P, 1e-5 * mu * P);
+    // The push, the reactions at the DOFs the motions drive, is mu P once
+    // every contact slides, and the soil's reactions hold it (to the single
+    // precision of the reactions written).
+    EXPECT_NEAR(r.reactionSum(0, -1, footingNodes()), mu * P, 1e-5 * mu * P);
+    EXPECT_NEAR(r.reactionSum(0), 0.0, 1e-5 * mu * P);
     EXPECT_NEAR(r.reactionSum(2), P, 1e-5 * P);
 }
 
 // A line search shortens the iterations that swing the contacts: springs
 // four times the soil's E h, and the stress-based contacts on which Newton's
 // plain iterations fail, reach the friction capacity.
-TEST(FootingContacts, ALineSearchCarriesSpringsAFewTimesStifferThanTheSoil) {
-    const std::string stressBased =
-        " axial_stiffness = 1e10*Pa initial_shear_stiffness = 1e7*Pa axial_viscous_damping = 0*Pa*s "
-        "shear_viscous_damping = 0*Pa*s residual_friction_coefficient = 0.3 shear_zone_thickness = 0.01*m";
-    struct Case {
-        const char* name;
-        std::string type, contact;
-    } cases[] = {
-        {"footing_ks_1e8_line_search", "ForceBasedHardContact", forceBased("1e8")},
-        {"footing_stress_G0_1e7_line_search", "StressBasedHardContact_ElPPlShear", stressBased},
-    };
-    for (const Case& c : cases) {
-        const VeskRun run = push(c.name, c.type, c.contact, "NewtonLineSearch");
-        ASSERT_EQ(run.status, 0) << c.name << "\n" << run.output;
-        const StageResults r(run.resultFile("footing", "push"));
-        ASSERT_TRUE(r.ok()) << c.name;
-        ASSERT_EQ(r.steps(), steps + 1) << c.name;
-        EXPECT_NEAR(-r.reactionSum(0), mu * P, 1e-5 * mu * P) << c.name;
-        EXPECT_NEAR(r.reactionSum(2), P, 1e-5 * P) << c.name;
-    }
+struct StiffCase {
+    const char* name;
+    std::string type, contact;
+};
+
+const std::string stressBasedG0 =
+    " axial_stiffness = 1e10*Pa initial_shear_stiffness = 1e7*Pa axial_viscous_damping = 0*Pa*s "
+    "shear_viscous_damping = 0*Pa*s residual_friction_coefficient = 0.3 shear_zone_thickness = 0.01*m";
+
+// The push reaches mu P at the footing's nodes, the soil's reactions hold it
+// and the base carries P, at the end of every push step.
+void expectFrictionCapacity(const StiffCase& c, const std::string& algorithm) {
+    const VeskRun run = push(c.name, c.type, c.contact, algorithm);
+    ASSERT_EQ(run.status, 0) << c.name << "\n" << run.output;
+    const StageResults r(run.resultFile("footing", "push"));
+    ASSERT_TRUE(r.ok()) << c.name;
+    ASSERT_EQ(r.steps(), steps + 1) << c.name;
+    EXPECT_NEAR(r.reactionSum(0, -1, footingNodes()), mu * P, 1e-5 * mu * P) << c.name;
+    EXPECT_NEAR(r.reactionSum(0), 0.0, 1e-5 * mu * P) << c.name;
+    EXPECT_NEAR(r.reactionSum(2), P, 1e-5 * P) << c.name;
 }
 
-TEST(FootingContacts, SpringsFarStifferThanTheSoilAreNamedWhereTheStepFails) {
-    // Which contacts a diverging iteration leaves open or sliding at the
-    // singular node follows the round-off of the iterations (it differs
-    // between processors): the message names the one or the other.
-    struct Case {
-        const char* name;
-        std::string type, contact;
-    } cases[] = {
-        {"footing_ks_1e9", "ForceBasedHardContact", forceBased("1e9")},
-        {"footing_stress_G0_1e7", "StressBasedHardContact_ElPPlShear",
-         " axial_stiffness = 1e10*Pa initial_shear_stiffness = 1e7*Pa axial_viscous_damping = 0*Pa*s "
-         "shear_viscous_damping = 0*Pa*s residual_friction_coefficient = 0.3 shear_zone_thickness = 0.01*m"},
-    };
-    for (const Case& c : cases) {
-        const VeskRun run = push(c.name, c.type, c.contact);
-        EXPECT_EQ(run.status, 1) << c.name;
-        const std::size_t singular = run.output.find("The system of equations is singular at equation");
-        ASSERT_NE(singular, std::string::npos) << c.name << "\n" << run.output;
-        const std::string message = run.output.substr(singular, run.output.find('\n', singular) - singular);
-        const bool open = message.find("is open in this iteration, as") != std::string::npos;
-        const bool sliding = message.find("which imposed motions move, is on contact") != std::string::npos;
-        EXPECT_TRUE(open || sliding) << c.name << "\n" << message;
-        EXPECT_NE(message.find("contact springs much stiffer than the elements beside them"), std::string::npos)
-            << message;
-        EXPECT_EQ(message.find("a mechanism"), std::string::npos) << message;
-    }
+TEST(FootingContacts, ALineSearchCarriesSpringsAFewTimesStifferThanTheSoil) {
+    for (const StiffCase& c : {StiffCase{"footing_ks_1e8_line_search", "ForceBasedHardContact", forceBased("1e8")},
+                               StiffCase{"footing_stress_G0_1e7_line_search", "StressBasedHardContact_ElPPlShear",
+                                         stressBasedG0}})
+        expectFrictionCapacity(c, "NewtonLineSearch");
+}
+
+TEST(FootingContacts, SpringsFarStifferThanTheSoilReachTheFrictionCapacityUnderPlainNewton) {
+    for (const StiffCase& c : {StiffCase{"footing_ks_1e9", "ForceBasedHardContact", forceBased("1e9")},
+                               StiffCase{"footing_stress_G0_1e7", "StressBasedHardContact_ElPPlShear", stressBasedG0}})
+        expectFrictionCapacity(c, "Newton");
 }
 
 }  // namespace

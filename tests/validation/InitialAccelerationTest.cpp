@@ -145,12 +145,13 @@ TEST(InitialAcceleration, AModelAtRestInBalanceStaysAtRest)
 // no rotational inertia, its tip turned by a moment M put on at once. The
 // tip's rotation carries no inertia, so it follows the deflection at every
 // instant: condensed out, the tip is an oscillator of k = 3 E I / L^3 driven
-// by the force k w_s, w_s = M L^2 / (2 E I) the static deflection. It starts
-// at a0 = k w_s / m (15 m/s^2), within the (w dt)^2 / 4 = 2.5 % by which
-// the stage's start through its first step's tangent falls short of it at
-// dt = T / 20, and swings to 2 w_s within 1e-3 (0.99950 found). The start
-// on the massed DOFs alone gave a0 = 0 (the moment acts on no mass) and a
-// first step half the true one, and a swing of 0.9937 of 2 w_s.
+// by the force k w_s, w_s = M L^2 / (2 E I) the static deflection. The
+// rotation turns to its balance under the moment at the start, so the tip
+// starts at a0 = k w_s / m (15 m/s^2) and swings to 2 w_s within the
+// sampling of the steps at dt = T / 20 (0.99984 found). The start on the
+// massed DOFs alone gave a0 = 0 (the moment acts on no mass) and a first
+// step half the true one, and a swing of 0.9937 of 2 w_s; the start through
+// the first step's tangent fell (w dt)^2 / 4 = 2.5 % short of a0.
 TEST(InitialAcceleration, AMomentOnRotationsWithoutInertiaStartsTheDeflectionAtOnce)
 {
     const double EI = 200e9 * 2e-5, L = 1.0, mass = 100.0, M = 1e3;
@@ -166,7 +167,7 @@ add load No 1 to node No 2 type path_time_series My = -1000*N*m series_file = "o
     const StageResults r(run.resultFile("cantilever", "turn"));
     ASSERT_TRUE(r.ok()) << run.output;
     const double a0 = stiffness * ws / mass;
-    EXPECT_NEAR(r.acceleration(2, 2, 0), a0, 0.03 * a0);
+    EXPECT_NEAR(r.acceleration(2, 2, 0), a0, 1e-6 * a0);
     double peak = 0.0;
     for (int step = 0; step < r.steps(); ++step) peak = std::max(peak, r.displacement(2, 2, step));
     EXPECT_NEAR(peak, 2 * ws, 1e-3 * 2 * ws);

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -200,5 +201,48 @@ INSTANTIATE_TEST_SUITE_P(EveryRunKind, RecordLastSample, testing::Range(0, 6),
                          [](const testing::TestParamInfo<int>& info) {
                              return std::string(kinds()[static_cast<std::size_t>(info.param)].name);
                          });
+
+// A variable-step run whose sizes never change ends after count steps,
+// where its summed time falls short of count x time_step by rounding (ten
+// steps of 0.04 s sum to 5.6e-17 s short of 0.4 s) as where it passes it:
+// it took one step more (11 to 0.44 s, 1001 to 10.01 s), past the end of
+// the record it read there unwarned (a free mass under a force of the
+// record, a = F / m at the last step, 0 after it).
+TEST(RecordLastSample, AVariableStepRunEndsAtItsLengthUpToRounding)
+{
+    struct Case {
+        double dt;
+        int count;
+        bool shortOfLength;  // the sum of the steps in floating point
+    };
+    for (const Case c : {Case{0.04, 10, true}, Case{0.01, 1000, true}, Case{0.02, 10, true}, Case{0.1, 30, false}}) {
+        double summed = 0.0;
+        for (int i = 0; i < c.count; ++i) summed += c.dt;
+        ASSERT_EQ(summed < c.count * c.dt, c.shortOfLength) << c.dt << " x " << c.count;
+        char step[32];
+        std::snprintf(step, sizeof step, "%.17g", c.dt);
+        std::string record;
+        for (int i = 0; i <= c.count; ++i) record += "1\n";
+        const std::string script =
+            std::string("model name \"last\";\nadd node No 1 at (0*m, 0*m, 0*m) with 3 dofs;\n"
+                        "add mass to node No 1 mx = 2*kg my = 2*kg mz = 2*kg;\nfix node No 1 dofs uy uz;\n"
+                        "new loading stage \"s\";\n"
+                        "add load No 1 to node No 1 type path_series Fx = 3*N time_step = ") +
+            step + "*s series_file = \"one.txt\";\n"
+                   "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n"
+                   "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+                   "simulate " + std::to_string(c.count) + " steps using variable transient algorithm time_step = " +
+            step + "*s minimum_time_step = " + step + "*s / 8 maximum_time_step = " + step +
+            "*s number_of_iterations = 1;\nbye;\n";
+        const VeskRun run = runVesk("variable_step_length", script, {{"one.txt", record}});
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output.find("past the end of the"), std::string::npos) << run.output;
+        const StageResults r(run.resultFile("last", "s"));
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(r.steps(), c.count + 1) << c.dt << " x " << c.count;
+        EXPECT_NEAR(r.times().back(), c.count * c.dt, 1e-6 * c.count * c.dt) << c.dt << " x " << c.count;
+        EXPECT_NEAR(r.acceleration(1, 0), force / mass, 1e-6 * force / mass) << c.dt << " x " << c.count;
+    }
+}
 
 }  // namespace

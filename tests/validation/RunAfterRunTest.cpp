@@ -1152,4 +1152,126 @@ TEST(RunAfterRun, ARunRefusedBetweenTwoRunsChangesNothingOfTheSecond)
             }
 }
 
+// The modes of an eigen run are kept when a part added after it (node 5, a
+// truss from node 4 to it, held) makes a static run of the same stage
+// write the stage's file with the new mesh: the three-mass chain's first
+// two modes along x at nodes 2, 3 and 4 are sin((2 j - 1) i pi / 7), i = 1,
+// 2, 3, up to sign and scale, their eigenvalues 2 (1 - cos((2 j - 1) pi /
+// 7)), and the rows of node 5, not there when they were found, are NaN.
+TEST(RunAfterRun, EigenModesAreKeptWhenTheStagesFileTakesANewMesh)
+{
+    const std::string script = "model name \"E\";\nnew loading stage \"modes\";\n" + chain(0) +
+                               "simulate using eigen algorithm number_of_modes = 2;\n"
+                               "add node No 5 at (5*m, 0*m, 0*m) with 3 dofs;\nfix node No 5 dofs all;\n"
+                               "add element No 5 type truss with nodes (4, 5) use material No 1 cross_section = "
+                               "1*m^2 mass_density = 0*kg/m^3;\n"
+                               "define load factor increment 1;\ndefine algorithm With_no_convergence_check;\n"
+                               "define solver UMFPack;\nsimulate 1 steps using static algorithm;\nbye;\n";
+    const VeskRun run = runVesk("eigen_modes_kept", script);
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_NE(run.output.find("takes the mesh of the model as it is now (node 5 added"), std::string::npos)
+        << run.output;
+    const StageResults r(run.resultFile("E", "modes"));
+    ASSERT_TRUE(r.ok()) << run.output;
+    const std::vector<int> index = r.file.ints("Model/Nodes/Index_to_Generalized_Displacements");
+    const std::vector<float> values = r.file.floats("Eigen_Mode_Analysis/Eigen_Values");
+    const std::string modes = "Eigen_Mode_Analysis/Eigen_Modes";
+    ASSERT_EQ(r.file.shape(modes), (std::vector<hsize_t>{15, 3}));
+    ASSERT_EQ(values.size(), 3u);
+    for (int j = 1; j <= 2; ++j) {
+        const double angle = (2 * j - 1) * pi / 7.0;
+        EXPECT_NEAR(values[j], 2.0 * (1.0 - std::cos(angle)), 1e-6) << "mode " << j;
+        double dot = 0.0, got = 0.0, want = 0.0;
+        for (int i = 1; i <= 3; ++i) {
+            const double phi = r.file.at(modes, static_cast<hsize_t>(index.at(i + 1)), static_cast<hsize_t>(j));
+            const double exact = std::sin(i * angle);
+            dot += phi * exact;
+            got += phi * phi;
+            want += exact * exact;
+        }
+        ASSERT_GT(got, 0.0) << "mode " << j << " is empty";
+        EXPECT_NEAR(std::fabs(dot) / std::sqrt(got * want), 1.0, 1e-6) << "mode " << j;
+        EXPECT_TRUE(std::isnan(r.file.at(modes, static_cast<hsize_t>(index.at(5)), static_cast<hsize_t>(j))))
+            << "mode " << j;
+    }
+}
+
+// Every kind of refused or failed run x every way from it to the next run.
+// A truss of E A / L = 2e7 N/m, saved at rest after a first stage; a stage
+// then fails: a static or a transient run refused for a missing piece (its
+// algorithm, its integrator), or one whose system is singular (node 2 let
+// go along y, where nothing holds it). A new elastic load case, the wipe
+// (the model built again) and a restart file read back (the one saved
+// before the failure) start afresh: the next run under 1 kN stretches the
+// truss by 5e-5 m. The same stage and a new stage go on from the failed
+// run, and are refused as the failed stage's, saying so. Before, the load
+// case kept the failed run's result, so that a complete case after a
+// refused one was refused too ("The last loading stage failed! can NOT
+// simulate_using_static_multistep") and wrote no file.
+TEST(RunAfterRun, ALoadCaseAWipeOrARestartFileRunsAfterEveryKindOfFailedRun)
+{
+    const std::string model = "add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;\n"
+                              "add node No 2 at (1*m, 0*m, 0*m) with 3 dofs;\n"
+                              "add material No 1 type uniaxial_elastic elastic_modulus = 200*GPa "
+                              "viscoelastic_modulus = 0*Pa*s;\n"
+                              "add element No 1 type truss with nodes (1, 2) use material No 1 cross_section = "
+                              "1e-4*m^2 mass_density = 0*kg/m^3;\n"
+                              "fix node No 1 dofs all;\nfix node No 2 dofs uy uz;\n";
+    const std::string pieces = "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n";
+    const std::string staticRun = "define load factor increment 1;\nsimulate 1 steps using static algorithm;\n";
+    const std::string transientRun = "simulate 1 steps using transient algorithm time_step = 0.01*s;\n";
+    const std::string newmark = "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n";
+    const std::string pull = "add load No 2 to node No 2 type linear Fx = 1*kN;\n";
+    struct Failure {
+        const char* name;
+        std::string stage;  // after new loading stage "bad"
+        std::string mend;   // what gives the model back its support, when the stage took it
+    } const failures[] = {
+        {"a static run refused for its algorithm", pull + "define solver UMFPack;\n" + staticRun, ""},
+        {"a transient run refused for its integrator", pull + pieces + transientRun, ""},
+        {"a static run of a singular system",
+         "free node No 2 dofs uy;\nadd load No 1 to node No 2 type linear Fy = 1*kN;\n" + pieces + staticRun,
+         "fix node No 2 dofs uy;\n"},
+        {"a transient run of a singular system",
+         "free node No 2 dofs uy;\nadd load No 1 to node No 2 type linear Fy = 1*kN;\n" + pieces + newmark +
+             transientRun,
+         "fix node No 2 dofs uy;\n"},
+    };
+    const std::string next = pull + pieces + staticRun;
+    struct Way {
+        const char* name;
+        std::string between;  // (the failure's mend follows where it has one)
+        bool fresh;           // the next run goes; else it is refused
+        const char* refusal;
+    } const ways[] = {
+        {"a new elastic load case", "new elastic loading case \"c2\";\n", true, ""},
+        {"the wipe", "restart\ncleared = 1;\nmodel name \"f\";\n" + model + "new loading stage \"c2\";\n", true, ""},
+        {"a restart file read back",
+         "restart model using file \"f_s1_at_load_factor_1._RESTART.vesk\";\nnew loading stage \"c2\";\n", true, ""},
+        {"the same stage", "", false, "can NOT simulate_using_static_multistep"},
+        {"a new stage", "new loading stage \"c2\";\n", false, "can NOT start_new_stage"},
+    };
+    for (const Failure& failure : failures)
+        for (const Way& way : ways) {
+            const std::string what = std::string(failure.name) + ", then " + way.name;
+            const bool rebuilt = std::string(way.name) != "a new elastic load case";
+            const std::string script = "model name \"f\";\n" + model + "new loading stage \"s1\";\n" + pieces +
+                                       staticRun + "save model;\nnew loading stage \"bad\";\n" + failure.stage +
+                                       way.between + (rebuilt ? "" : failure.mend) + next + "bye;\n";
+            const VeskRun run = runVesk("fresh_after_failed_run", script);
+            EXPECT_NE(run.status, -1) << what << "\n" << run.output;
+            const std::size_t failed = run.output.find("Starting new stage: bad");
+            ASSERT_NE(failed, std::string::npos) << what << "\n" << run.output;
+            const std::string after = run.output.substr(failed);
+            if (!way.fresh) {
+                EXPECT_NE(after.find(way.refusal), std::string::npos) << what << "\n" << after;
+                continue;
+            }
+            EXPECT_EQ(after.find("can NOT"), std::string::npos) << what << "\n" << after;
+            const StageResults r(run.resultFile("f", "c2"));
+            ASSERT_TRUE(r.ok()) << what << "\n" << after;
+            EXPECT_NEAR(r.displacement(2, 0), 5e-5, 1e-6 * 5e-5) << what;
+        }
+}
+
 } // namespace

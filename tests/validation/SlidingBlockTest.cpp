@@ -38,8 +38,12 @@ TEST(SlidingBlock, ReactionPlateauAndFrictionWorkUnderDisplacementControl) {
     ASSERT_TRUE(r.ok()) << every.output;
     ASSERT_EQ(r.steps(), steps + 1);
 
-    // Once sliding, the summed horizontal base reaction is mu W.
-    for (int s = 20; s <= steps; ++s) EXPECT_NEAR(-r.reactionSum(0, s), mu * W, 1e-6 * mu * W) << "step " << s;
+    // Once sliding, the summed horizontal base reaction is mu W, and so is
+    // the push, the reactions at the DOFs the motions drive.
+    for (int s = 20; s <= steps; ++s) {
+        EXPECT_NEAR(-r.reactionSum(0, s, baseNodes), mu * W, 1e-6 * mu * W) << "step " << s;
+        EXPECT_NEAR(r.reactionSum(0, s, pushedNodes(Pushed::Top)), mu * W, 1e-6 * mu * W) << "step " << s;
+    }
     // While sliding the base nodes move together; the friction work of the
     // steps between equals mu W times their way.
     const double way = r.displacement(5, 0, steps) - r.displacement(5, 0, 20);

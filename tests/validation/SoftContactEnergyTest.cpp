@@ -114,12 +114,19 @@ TEST(SoftContactEnergy, TheEnergiesOfEachSoftContactBalanceTheWorkDoneOnIt) {
         ASSERT_TRUE(r.ok()) << law;
         ASSERT_EQ(r.steps(), p.steps() + 1) << law;
         auto energy = [&](int row, int step) { return block_on_plane::contactEnergy(r, row, step); };
-        // The work of the driving force, the opposite of the base reactions.
+        // The work of the driving force: the reactions at the DOFs the
+        // motions drive, the opposite of the base reactions.
+        const std::vector<int> block = {1, 2, 3, 4, 5, 6, 7, 8}, base = {15, 16, 17, 18};
         std::vector<double> work(r.steps(), 0.0);
-        for (int s = 1; s < r.steps(); ++s)
-            work[s] = work[s - 1] -
-                      0.5 * (r.reactionSum(0, s) + r.reactionSum(0, s - 1)) * (p.ux[s] - p.ux[s - 1]) -
-                      0.5 * (r.reactionSum(2, s) + r.reactionSum(2, s - 1)) * (p.uz[s] - p.uz[s - 1]);
+        for (int s = 1; s < r.steps(); ++s) {
+            for (int dof : {0, 2}) {
+                const double drive = r.reactionSum(dof, s, block);
+                EXPECT_NEAR(drive, -r.reactionSum(dof, s, base), 1e-5 * std::fabs(drive) + 1e-6) << law << " step " << s;
+            }
+            work[s] = work[s - 1] +
+                      0.5 * (r.reactionSum(0, s, block) + r.reactionSum(0, s - 1, block)) * (p.ux[s] - p.ux[s - 1]) +
+                      0.5 * (r.reactionSum(2, s, block) + r.reactionSum(2, s - 1, block)) * (p.uz[s] - p.uz[s - 1]);
+        }
         const int last = r.steps() - 1;
         const double total = work[last];
         ASSERT_GT(total, 0.1) << law;

@@ -1,5 +1,6 @@
 #include "StageResults.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 StageResults::StageResults(const std::string& path) : file(path)
@@ -55,11 +56,18 @@ double StageResults::gaussCoordinate(int element, int g, int axis) const
 
 double StageResults::reactionSum(int dof, int step) const
 {
+    return reactionSum(dof, step, {});
+}
+
+double StageResults::reactionSum(int dof, int step, const std::vector<int>& nodes) const
+{
+    const auto tags = file.ints("Model/Nodes/Constrained_Nodes");
     const auto dofs = file.ints("Model/Nodes/Constrained_DOFs");
     const auto reactions = file.floats("Model/Nodes/Support_Reactions");
     const size_t columns = file.shape("Model/Nodes/Support_Reactions").at(1);
     double sum = 0.0;
     for (size_t r = 0; r < dofs.size(); ++r)
-        if (dofs[r] == dof) sum += reactions.at(r * columns + static_cast<size_t>(column(step)));
+        if (dofs[r] == dof && (nodes.empty() || std::find(nodes.begin(), nodes.end(), tags.at(r)) != nodes.end()))
+            sum += reactions.at(r * columns + static_cast<size_t>(column(step)));
     return sum;
 }

@@ -28,8 +28,11 @@ public:
     // x, y, z of Gauss point g of an element.
     double gaussCoordinate(int element, int g, int axis) const;
 
-    // The sum of the support reactions at one DOF (0-based) over every constraint on it.
+    // The sum of the support reactions at one DOF (0-based) over every
+    // constraint on it (supports and imposed motions), or over those of the
+    // given nodes alone.
     double reactionSum(int dof, int step = -1) const;
+    double reactionSum(int dof, int step, const std::vector<int>& nodes) const;
 
     H5FileReader file;
 

@@ -109,14 +109,26 @@ TEST(TransientStageStart, LoadsWhoseFactorFollowsTheTimeAreNamedWithTheirFactors
          {"WARNING: load No 5" + growing + "it is 0 at the start of the run (t = 0 s) and 0.05 at its end (t = 0.05 s)",
           "applied in a static stage first"},
          {}},
-        // A force of type linear is asked to grow with the time.
-        {"linear_force", "", "add load No 6 to node No 3 type linear Fx = 1*N;\n", shake, {}, {growing}},
+        // A force of type linear is asked to grow with the time: a note
+        // names it with its factors, and no warning.
+        {"linear_force", "", "add load No 6 to node No 3 type linear Fx = 1*N;\n", shake,
+         {"Note: load No 6, a force of type linear, grows with the time in this transient run, as its statement "
+          "asks: its factor follows the time in seconds, 0 at the start of the run (t = 0 s) and 0.05 at its end "
+          "(t = 0.05 s), times the value its statement gives."},
+         {growing, "WARNING: load No 6"}},
+        // Beside a self weight, each is told as it is.
+        {"linear_force_and_self_weight", "",
+         "add load No 6 to node No 3 type linear Fx = 1*N;\n"
+         "add load No 5 to node No 3 type self_weight use acceleration field No 1;\n",
+         shake, {"WARNING: load No 5" + growing, "Note: load No 6, a force of type linear,"}, {"WARNING: load No 6"}},
         {"variable_step", "", "add load No 7 to node No 2 type self_weight use acceleration field No 1;\n", variable,
          {"WARNING: load No 7" + growing}, {}},
-        // A stage that starts later than 0 counts the factor from its start.
+        // A load new to a stage that starts later than 0 acts by its factor
+        // at the stage's time, as in any stage (before, its factor counted
+        // from the stage's start: 0 to 0.05).
         {"later_start", "", "add load No 8 to node No 3 type self_weight use acceleration field No 1;\n",
          "simulate 5 steps using transient algorithm time_step = 0.01*s restart_time = 2*s;\n",
-         {"WARNING: load No 8" + growing + "it is 0 at the start of the run (t = 2 s) and 0.05 at its end (t = 2.05 s)"},
+         {"WARNING: load No 8" + growing + "it is 2 at the start of the run (t = 2 s) and 2.05 at its end (t = 2.05 s)"},
          {}},
         // Static steps of the stage took the load to its size (factor 10 x
         // 0.1 = 1); the transient run after them goes on growing it from
@@ -125,7 +137,7 @@ TEST(TransientStageStart, LoadsWhoseFactorFollowsTheTimeAreNamedWithTheirFactors
          {"WARNING: load No 10" + onFrom + "1 that the earlier runs of this stage took it to",
           "is 1 at the start of the run (t = 1 s) and 1.05 at its end (t = 1.05 s)",
           "start a new loading stage before the transient run"},
-         {growing}},
+         {growing, "Note: load No 10"}},
         {"variable_step_after_static_steps", "", "add load No 11 to node No 3 type linear Fx = 1*N;\n",
          toSize + variable, {"WARNING: load No 11" + onFrom + "1 "}, {growing}},
         {"self_weight_after_static_steps", "",
@@ -142,8 +154,10 @@ TEST(TransientStageStart, LoadsWhoseFactorFollowsTheTimeAreNamedWithTheirFactors
 
 // A run that continues a restart file at its saved time, as the guide tells,
 // adds the saving stage's growing loads again so that they go on growing:
-// those are not named. A load the saving stage did not have (self weight
-// first added in the continuation) still is, and so are the loads added again
+// those are not warned of, only noted as going on from the held load. A load
+// the saving stage did not have (self weight first added in the
+// continuation) still is, at its factor at the stage's time (0.05 at its
+// start, where it counted from 0 before), and so are the loads added again
 // in a run that does not start at the saved time.
 TEST(TransientStageStart, GrowingLoadsAddedAgainInAContinuationAreNotNamed)
 {
@@ -160,7 +174,8 @@ TEST(TransientStageStart, GrowingLoadsAddedAgainInAContinuationAreNotNamed)
         {"continued_at_saved_time", "", "add load No 6 to node No 3 type self_weight use acceleration field No 1;\n",
          continuation + "simulate 5 steps using transient algorithm time_step = 0.01*s restart_time = 0.05*s;\n",
          {"WARNING: load No 6" + growing, "Starting new stage: two",
-          "WARNING: load No 17" + growing + "it is 0 at the start of the run (t = 0.05 s)"},
+          "Note: load No 16 (on node 3) is the held load No 6 added again: this stage starts at t = 0.05 s",
+          "WARNING: load No 17" + growing + "it is 0.05 at the start of the run (t = 0.05 s) and 0.1 at its end"},
          {"load No 16" + growing, "grew with the time, and this stage does not add it again"}},
         // Started at 0, the continuation is told to start at the saved time,
         // and the loads it adds grow from 0.
@@ -304,7 +319,8 @@ TEST(TransientStageStart, AStateThatNoRunBroughtToRestIsJudgedAgainstTheHeldLoad
 // grows with the time: as a face pressure (its size given, so meant at that
 // size: warned of) or as the four forces of type linear that the pressure
 // puts on the face's corners, 500 kPa per second times a quarter of 1 m^2
-// each (asked to grow: not warned of). Both move the top alike at every step.
+// each (asked to grow: not warned of, and named in a note with their
+// factors). Both move the top alike at every step.
 TEST(TransientStageStart, AFacePressureIsNamedAndTheSameLoadAsLinearForcesIsNot)
 {
     const std::string brick = R"(model name "ramp";
@@ -345,6 +361,12 @@ fix node No 4 dofs ux uy uz;
     EXPECT_NE(pressure.output.find("A force meant to grow with the time is added as type linear"), std::string::npos)
         << pressure.output;
     EXPECT_EQ(forces.output.find(growing), std::string::npos) << forces.output;
+    EXPECT_EQ(forces.output.find("WARNING"), std::string::npos) << forces.output;
+    EXPECT_NE(forces.output.find("Note: loads No 5, 6, 7 and 8, forces of type linear, grow with the time in this "
+                                 "transient run, as their statements ask: their factor follows the time in seconds, "
+                                 "0 at the start of the run (t = 0 s) and 0.02 at its end (t = 0.02 s)"),
+              std::string::npos)
+        << forces.output;
 
     const StageResults a(pressure.resultFile("ramp", "ramp")), b(forces.resultFile("ramp", "ramp"));
     ASSERT_TRUE(a.ok() && b.ok());

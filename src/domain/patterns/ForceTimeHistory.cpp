@@ -161,11 +161,12 @@ void ForceTimeHistory::applyLoad(double time)
     if (load.size() != numDOF)
         load.resize(numDOF);
     load.Zero();
-    // In a stage that began later than 0, the change since its start (in
-    // every kind of run: the stochastic run takes the increments it steps
-    // by from these values).
+    // A force that goes on from a held copy of itself, in a stage that
+    // began later than 0: the change since its start (in every kind of run:
+    // the stochastic run takes the increments it steps by from these
+    // values). Any other force acts by its value.
     const double start = getDomain()->getStageStartTime();
-    const bool sinceStart = start != 0.0 && isLoadConstant == 0;
+    const bool sinceStart = start != 0.0 && isLoadConstant == 0 && growsFromStageStart();
     if (sinceStart && start != startOfStage) {
         startOfStage = start;
         forceAtStartOfStage = getFactor(start);

@@ -161,6 +161,21 @@ void AxialLink<Law>::Print(std::ostream& s, int flag) {
       << " \t Node " << connectedExternalNodes(0) << " " << connectedExternalNodes(1) << std::endl;
 }
 
+template <class Law>
+bool AxialLink<Law>::stateEnergies(double& kinetic, double& strain) {
+    double du[3], dv[3], M[3][3] = {};
+    relative(&Node::getTrialDisp, du);
+    relative(&Node::getTrialVel, dv);
+    Law::massMatrix(constants, M);
+    kinetic = strain = 0.0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            strain += 0.5 * du[i] * K_local[i][j] * du[j];
+            kinetic += 0.5 * dv[i] * M[i][j] * dv[j];
+        }
+    return true;
+}
+
 // An ID of the tag, a Vector of the constants, B = [-T | T], K_local and
 // C_local, the damping's stiffness and rule names and the node tags. The
 // record carries the damping rule and its stiffness but not the factors: the

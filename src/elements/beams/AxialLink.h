@@ -15,6 +15,9 @@
 // velocity or acceleration, as the law says. It keeps no state, takes no
 // element loads, and reports the axial deformation, the axial rate and the
 // axial force (two more outputs hold 0, as its class description asks).
+// Energies: the strain energy 1/2 du K_local du of the relative displacement
+// and the kinetic energy 1/2 dv M_local dv of the relative velocity (the
+// inerter's flywheel); a link has no volume and writes no densities.
 //
 // Law is a struct with:
 //   classTag, name (class and message name), printHead (first text of Print);
@@ -42,7 +45,10 @@ public:
 
     int commitState() override { return Element::commitState(); }
     int revertToLastCommit() override { return 0; }
-    int revertToStart() override { return 0; }
+    int revertToStart() override {
+        forgetEnergyOutputs();
+        return 0;
+    }
     int update() override { return 0; }
 
     int formTangent(Matrix& out, ElementWork& work) override;
@@ -60,6 +66,9 @@ public:
     const std::vector<float>& getElementOutput() override;
 
     void record(RecordIO& r) override;
+    // Its record carries the damping's rule and stiffness but not its
+    // factors (the file keeps them beside the record).
+    RecordedDamping dampingInRecord() const override { return RecordedDamping::part; }
     void Print(std::ostream& s, int flag = 0) override;
     std::string getElementName() const override { return Law::name; }
 
@@ -67,6 +76,9 @@ public:
     double axialDeformation() const { return axial_deformation; }
     double axialRate() const { return axial_rate; }
     double axialForce() const { return axial_force; }
+
+protected:
+    bool stateEnergies(double& kinetic, double& strain) override;
 
 private:
     // Bᵀ local B into m (zeroed first).

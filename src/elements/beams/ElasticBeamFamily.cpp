@@ -181,8 +181,6 @@ template <class Kind>
 struct Shared {
     static constexpr int N = ElasticBeamFamily<Kind>::N;
     std::vector<float> output = std::vector<float>(ElasticBeamFamily<Kind>::numberOfOutputs, 0.0f);
-    std::vector<float> energy[2] = {std::vector<float>(12, 0.0f), std::vector<float>(12, 0.0f)};
-    std::vector<float> energyTotal = std::vector<float>(5, 0.0f);
     Matrix zero = Matrix(N, N);
 };
 
@@ -479,7 +477,7 @@ const std::vector<float>& ElasticBeamFamily<Kind>::getElementOutput() {
 }
 
 template <class Kind>
-void ElasticBeamFamily<Kind>::energies(double& kinetic, double& strain) {
+bool ElasticBeamFamily<Kind>::stateEnergies(double& kinetic, double& strain) {
     double v[N], u[N];
     gather(&Node::getTrialVel, v);
     gather(&Node::getTrialDisp, u);
@@ -491,45 +489,7 @@ void ElasticBeamFamily<Kind>::energies(double& kinetic, double& strain) {
             kinetic += 0.5 * v[i] * M(i, j) * v[j];
             strain += 0.5 * u[i] * K(i, j) * u[j];
         }
-}
-
-template <class Kind>
-const std::vector<float>& ElasticBeamFamily<Kind>::energyOutput(int which, double volume) {
-    std::vector<float>& out = shared<Kind>().energy[which];
-    if (!attached()) {
-        std::fill(out.begin(), out.end(), 0.0f);
-        return out;
-    }
-    double now[2];
-    energies(now[0], now[1]);
-    for (double& e : now) e /= volume;
-    // Increments since this element's own previous output.
-    for (int k = 0; k < 2; ++k) {
-        out[2 * k] = static_cast<float>(now[k] - previousEnergy[which][k]);
-        out[2 * k + 1] = static_cast<float>(now[k]);
-        previousEnergy[which][k] = now[k];
-    }
-    return out;
-}
-
-template <class Kind>
-const std::vector<float>& ElasticBeamFamily<Kind>::getEnergyElementOutput() {
-    if constexpr (nineDof) return Element::getEnergyElementOutput();
-    return energyOutput(0, 1.0);
-}
-
-template <class Kind>
-const std::vector<float>& ElasticBeamFamily<Kind>::getEnergyDensityElementOutput() {
-    if constexpr (nineDof) return Element::getEnergyDensityElementOutput();
-    return energyOutput(1, c.A * L);
-}
-
-template <class Kind>
-const std::vector<float>& ElasticBeamFamily<Kind>::getEnergyTotalOutput() {
-    if constexpr (nineDof) return Element::getEnergyTotalOutput();
-    Shared<Kind>& s = shared<Kind>();
-    for (int k = 0; k < 5; ++k) s.energyTotal[k] += s.energy[0][2 * k];
-    return s.energyTotal;
+    return true;
 }
 
 template <class Kind>

@@ -98,10 +98,10 @@ struct PinnedFixedBeam {
 // mass, support-motion inertia). Damping is the element base's.
 //
 // Outputs: the twelve-DOF beams give 24 values, the ends' displacements and
-// forces in local axes (T u and T^-T P) and the kinetic and strain energies
-// with their increments since the element's previous output; the nine-DOF
-// beam gives its last resisting force in global components over twelve
-// places (zeros at node I's rotations) and no energies.
+// forces in local axes (T u and T^-T P); the nine-DOF beam gives its last
+// resisting force in global components over twelve places (zeros at node
+// I's rotations). Energies: every beam of the family gives its kinetic and
+// strain energies (TwoNodeElement's energy outputs).
 template <class Kind>
 class ElasticBeamFamily : public TwoNodeElement {
 public:
@@ -148,10 +148,8 @@ public:
     int getNumDOF() override { return N; }
     int commitState() override;
     int revertToLastCommit() override { return 0; }
-    // Back at the start the energies of the previous output are 0 (an
-    // elastic load case counts from the unloaded beam).
     int revertToStart() override {
-        for (auto& energies : previousEnergy) energies[0] = energies[1] = 0.0;
+        forgetEnergyOutputs();
         return 0;
     }
     int update() override { return 0; }
@@ -172,13 +170,13 @@ public:
     const Vector& getResistingForceIncInertia() override;
 
     const std::vector<float>& getElementOutput() override;
-    const std::vector<float>& getEnergyDensityElementOutput() override;
-    const std::vector<float>& getEnergyElementOutput() override;
-    const std::vector<float>& getEnergyTotalOutput() override;
 
     int CheckMesh(std::ostream& checkFile) override;
     void Print(std::ostream&, int = 0) override {}
     void record(RecordIO& r) override;
+    // The nine-DOF beam's record carries no damping (the file keeps it
+    // beside the record); the others' carry all of it.
+    RecordedDamping dampingInRecord() const override { return nineDof ? RecordedDamping::none : RecordedDamping::whole; }
     std::string getElementName() const override { return Kind::name; }
 
     const ElasticBeamConstants& constants() const { return c; }
@@ -200,8 +198,8 @@ private:
     // out += f M v over the element's DOFs.
     void addMassTimes(const double (&v)[N], double f, Vector& out);
     // 1/2 v^T M v and 1/2 u^T K u of the trial state.
-    void energies(double& kinetic, double& strain);
-    const std::vector<float>& energyOutput(int which, double volume);
+    bool stateEnergies(double& kinetic, double& strain) override;
+    double energyVolume() override { return c.A * L; }
 
     ElasticBeamConstants c;
     double L = 0.0;
@@ -214,9 +212,6 @@ private:
     Vector Q{N};
     double initialDisp[2][6] = {};
     bool initialDispRecorded = false;
-    // The kinetic and strain energy of the element's previous energy output
-    // (row 0) and energy density output (row 1).
-    double previousEnergy[2][2] = {};
 };
 
 // The four classes are compiled once, in ElasticBeamFamily.cpp.

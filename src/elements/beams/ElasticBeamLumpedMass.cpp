@@ -137,6 +137,20 @@ int ElasticBeamLumpedMass::formMass(Matrix& M, ElementWork&) {
     return 0;
 }
 
+bool ElasticBeamLumpedMass::stateEnergies(double& kinetic, double& strain) {
+    if (!transf) return false;
+    double k[36], b[6];
+    Matrix kb(k, 6, 6);
+    Vector ub(b, 6);
+    basicStiffness(kb);
+    transf->basicTrialDisp(ub);
+    strain = 0.0;
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) strain += 0.5 * ub(i) * kb(i, j) * ub(j);
+    kinetic = rho != 0.0 ? 0.5 * halfMass() * translationalSpeedsSquared() : 0.0;
+    return true;
+}
+
 // ---------------------------------------------------------------- loads and forces
 
 void ElasticBeamLumpedMass::zeroLoad() {

@@ -19,6 +19,8 @@ class SectionForceDeformation;
 // node; rotations carry no mass. Member loads act through fixed-end forces:
 // the uniform and the point beam load (self weight is refused).
 // Output: 24 values, the ends' displacements and forces in local axes.
+// Energies: the kinetic energy of the lumped mass and the strain energy
+// 1/2 ub kb ub of the basic deformations.
 class ElasticBeamLumpedMass : public SixDofBeam {
 public:
     static const int classTag;
@@ -48,7 +50,10 @@ public:
     int attachNodes(Domain* domain) override;
 
     int revertToLastCommit() override { return 0; }
-    int revertToStart() override { return 0; }
+    int revertToStart() override {
+        forgetEnergyOutputs();
+        return 0;
+    }
     int update() override { return 0; }
     // Linear elastic on a linear transformation.
     bool tangentIsConstant() override { return true; }
@@ -78,6 +83,8 @@ public:
     // the connected nodes and the end forces.
     void Print(std::ostream& s, int flag = 0) override;
     void record(RecordIO& r) override;
+    // Its record carries no damping (the file keeps it beside the record).
+    RecordedDamping dampingInRecord() const override { return RecordedDamping::none; }
     std::string getElementName() const override { return "ElasticBeamLumpedMass"; }
 
     const LinearCrdTransf3d& transformation() const { return *transf; }
@@ -86,6 +93,10 @@ public:
     int getSectionTag() const { return sectionTag; }
     // The basic forces of the last getResistingForce.
     const Vector& basicForces() const { return q; }
+
+protected:
+    bool stateEnergies(double& kinetic, double& strain) override;
+    double energyVolume() override { return A * L; }
 
 private:
     void makeTransformation(const double (&vecxz)[3], const double (&offsetI)[3], const double (&offsetJ)[3]);

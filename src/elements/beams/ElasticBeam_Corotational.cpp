@@ -83,8 +83,27 @@ int ElasticBeam_Corotational::revertToLastCommit() {
 }
 
 int ElasticBeam_Corotational::revertToStart() {
+    forgetEnergyOutputs();
     if (attached()) corot.revertToStart();
     return 0;
+}
+
+bool ElasticBeam_Corotational::stateEnergies(double& kinetic, double& strain) {
+    double k[36], b[6], u[6], m[144], v[12];
+    Matrix kb(k, 6, 6), M(m, 12, 12);
+    Vector q(b, 6), ub(u, 6);
+    basicForces(kb, q);
+    corot.basicTrialDisp(ub);
+    strain = 0.5 * (ub ^ q);
+    formMass(M, ElementWork::ofThisThread());
+    for (int a = 0; a < 2; ++a) {
+        const Vector& va = theNodes[a]->getTrialVel();
+        for (int i = 0; i < 6; ++i) v[6 * a + i] = va(i);
+    }
+    kinetic = 0.0;
+    for (int i = 0; i < 12; ++i)
+        for (int j = 0; j < 12; ++j) kinetic += 0.5 * v[i] * M(i, j) * v[j];
+    return true;
 }
 
 int ElasticBeam_Corotational::update() { return attached() ? corot.update() : -1; }

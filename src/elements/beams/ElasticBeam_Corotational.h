@@ -67,6 +67,12 @@ public:
     double getTorsionConstant() const { return Jx; }
     const CorotCrdTransf3d& transformation() const { return corot; }
 
+protected:
+    // 1/2 v M v of the consistent mass and 1/2 ub kb ub of the basic
+    // deformations.
+    bool stateEnergies(double& kinetic, double& strain) override;
+    double energyVolume() override { return A * corot.getInitialLength(); }
+
 private:
     // kb and q = kb ub of the current basic deformations.
     void basicForces(Matrix& kb, Vector& q);

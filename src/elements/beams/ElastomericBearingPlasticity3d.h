@@ -66,7 +66,14 @@ public:
     const std::vector<float>& getElementOutput() override;
 
     void record(RecordIO& r) override;
+    // Its record carries the damping's factors but not its rule and
+    // stiffness (the file keeps them beside the record).
+    RecordedDamping dampingInRecord() const override { return RecordedDamping::part; }
     void Print(std::ostream& s, int flag = 0) override;
+    // The name messages give it (the base's is "Element"); it checks
+    // nothing of the mesh.
+    std::string getElementName() const override { return "ElastomericBearingPlasticity3d"; }
+    int CheckMesh(std::ostream&) override { return 0; }
 
     static double sgn(double v) { return v > 0.0 ? 1.0 : (v < 0.0 ? -1.0 : 0.0); }
 

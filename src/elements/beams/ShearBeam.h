@@ -59,6 +59,8 @@ public:
     int getObjectSize() override;
 
     void record(RecordIO& r) override;
+    // Its record carries no damping (the file keeps it beside the record).
+    RecordedDamping dampingInRecord() const override { return RecordedDamping::none; }
     void Print(std::ostream&, int = 0) override {}
     std::string getElementName() const override { return "ShearBeam"; }
 

@@ -78,7 +78,17 @@ int Truss::commitState() {
 }
 
 int Truss::revertToLastCommit() { return theMaterial ? theMaterial->revertToLastCommit() : 0; }
-int Truss::revertToStart() { return theMaterial ? theMaterial->revertToStart() : 0; }
+int Truss::revertToStart() {
+    forgetEnergyOutputs();
+    return theMaterial ? theMaterial->revertToStart() : 0;
+}
+
+bool Truss::stateEnergies(double& kinetic, double& strain) {
+    if (!theMaterial || !active()) return false;
+    kinetic = 0.25 * rho * A * length * translationalSpeedsSquared();
+    strain = theMaterial->getStoredEnergyDensity() * A * length;
+    return true;
+}
 
 int Truss::update() {
     if (!theMaterial) return -1;

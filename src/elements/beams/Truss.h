@@ -16,7 +16,9 @@
 // the translations of nodes with three DOFs (6 element DOFs) or of two
 // six-DOF nodes (12 element DOFs). A truss whose nodes coincide stays in the
 // model with zero matrices and forces (its material sees zero strain).
-// Outputs: the elongation and the axial force.
+// Outputs: the elongation and the axial force. Energies: the kinetic energy
+// of the lumped mass and the strain energy A L times the material's stored
+// energy density (NaN for a material that does not know it).
 class Truss : public TwoNodeElement {
 public:
     static const int classTag;
@@ -59,8 +61,14 @@ public:
     const std::vector<float>& getElementOutput() override;
 
     void record(RecordIO& r) override;
+    // Its record carries no damping (the file keeps it beside the record).
+    RecordedDamping dampingInRecord() const override { return RecordedDamping::none; }
     void Print(std::ostream& s, int flag = 0) override;
     std::string getElementName() const override { return "Truss"; }
+
+protected:
+    bool stateEnergies(double& kinetic, double& strain) override;
+    double energyVolume() override { return A * length; }
 
 private:
     // E A / L times the axis pattern into the translational entries.

@@ -1,5 +1,6 @@
 #include "elements/beams/TwoNodeElement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -43,6 +44,46 @@ int TwoNodeElement::findBeamNodes(Domain* domain, const char* className, int dof
         }
     }
     return 0;
+}
+
+const std::vector<float>& TwoNodeElement::energyOutput(int which) {
+    thread_local std::vector<float> rows[2] = {std::vector<float>(12, 0.0f), std::vector<float>(12, 0.0f)};
+    std::vector<float>& out = rows[which];
+    std::fill(out.begin(), out.end(), 0.0f);
+    double now[2] = {0.0, 0.0};
+    if (!attached() || !stateEnergies(now[0], now[1])) return out;
+    const double volume = which == 0 ? 1.0 : energyVolume();
+    // An element without volume (a link) has no energy densities.
+    if (!(volume > 0.0)) return out;
+    for (double& e : now) e /= volume;
+    for (int k = 0; k < 2; ++k) {
+        out[2 * k] = static_cast<float>(now[k] - previousEnergy[which][k]);
+        out[2 * k + 1] = static_cast<float>(now[k]);
+        previousEnergy[which][k] = now[k];
+    }
+    return out;
+}
+
+const std::vector<float>& TwoNodeElement::getEnergyElementOutput() { return energyOutput(0); }
+
+const std::vector<float>& TwoNodeElement::getEnergyDensityElementOutput() { return energyOutput(1); }
+
+void TwoNodeElement::energiesFromRestoredState() {
+    energyOutput(0);
+    energyOutput(1);
+}
+
+double TwoNodeElement::translationalSpeedsSquared() const {
+    double sum = 0.0;
+    for (Node* node : theNodes) {
+        const Vector& v = node->getTrialVel();
+        for (int i = 0; i < 3 && i < v.size(); ++i) sum += v(i) * v(i);
+    }
+    return sum;
+}
+
+void TwoNodeElement::forgetEnergyOutputs() {
+    for (auto& energies : previousEnergy) energies[0] = energies[1] = 0.0;
 }
 
 void TwoNodeElement::markAttached(Domain* domain) {

@@ -3,6 +3,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "domain/RecordedElement.h"
 #include "numerics/ID.h"
@@ -44,7 +45,33 @@ public:
     // is refused before the model holds the element.
     virtual int attachNodes(Domain* domain) = 0;
 
+    // The energies of a class that gives them from its state
+    // (stateEnergies): 0 and 1 the kinetic energy's increment since the
+    // element's previous output of the same kind and the energy itself, 2
+    // and 3 the strain energy's, the other eight zero; per unit volume for
+    // the densities. Zeros for a class that gives none, or an element not
+    // attached. Each answer is kept per thread until the next one there.
+    const std::vector<float>& getEnergyElementOutput() override;
+    const std::vector<float>& getEnergyDensityElementOutput() override;
+    // The kinetic and strain energies of the restored state are those of
+    // the element's previous outputs, as they were in the run that saved it.
+    void energiesFromRestoredState() override;
+
 protected:
+    // The kinetic and strain energy (J) of the element's trial state, into
+    // the references: false, both left alone, for a class that gives none
+    // (the default) or an element not attached.
+    virtual bool stateEnergies(double& /*kinetic*/, double& /*strain*/) { return false; }
+    // The volume the energy densities divide by (none, the densities zeros,
+    // for an element without volume).
+    virtual double energyVolume() { return 0.0; }
+    // The sum over both nodes of their squared trial velocities along x, y
+    // and z: twice the kinetic energy of a unit mass lumped at each node.
+    double translationalSpeedsSquared() const;
+    // Back at the start (an elastic load case counts from the unloaded
+    // model): the previous outputs' energies are 0.
+    void forgetEnergyOutputs();
+
     // Looks both nodes up and keeps the pointers, found or not.
     Found findNodes(Domain& domain);
     // Finds both nodes and checks their DOF counts: node 1 needs dofsI (or
@@ -94,6 +121,12 @@ protected:
     double T[3][3] = {{0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}};
     // Why the element was refused when it was made; null for a sound one.
     const char* refusal = nullptr;
+
+private:
+    const std::vector<float>& energyOutput(int which);
+    // The kinetic and strain energy of the element's previous energy output
+    // (row 0) and energy density output (row 1).
+    double previousEnergy[2][2] = {};
 };
 
 #endif

@@ -169,6 +169,15 @@ ContactStatusChanges VESK_AUTO::statusChanges() const {
     return all;
 }
 VESK_AUTO_TEMPLATE
+FrictionPeakPassage VESK_AUTO::takePeakPassage() {
+    FrictionPeakPassage worst;
+    for (auto& c : children) {
+        const FrictionPeakPassage one = c->takePeakPassage();
+        if (one.passed && (!worst.passed || one.shortfall() > worst.shortfall())) worst = one;
+    }
+    return worst;
+}
+VESK_AUTO_TEMPLATE
 bool VESK_AUTO::slides() const {
     for (const auto& c : children)
         if (c->slides()) return true;

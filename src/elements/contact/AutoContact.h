@@ -81,6 +81,8 @@ public:
     // earliest; sliding when one of them slides.
     void restartStatusWatch() override;
     ContactStatusChanges statusChanges() const override;
+    // The worst of its contacts' records, each taken.
+    FrictionPeakPassage takePeakPassage() override;
     bool slides() const override;
     // Open when it made contacts and each of them is open.
     bool open() const override;
@@ -110,6 +112,8 @@ public:
     void Print(std::ostream& s, int flag = 0) override;
     const std::vector<float>& getElementOutput() override { return Element_Output_Vector; }
     std::string getElementName() const override { return Traits::name; }
+    // The pairing form of its child's statement.
+    const char* statementName() const override { return Child::ClassTraits::statement; }
 
     int sendSelf(int commitTag, Channel& channel) override;
     int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;

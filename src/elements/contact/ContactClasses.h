@@ -3,7 +3,8 @@
 
 // The contact classes: each is one instantiation of the contact element
 // template, named by an alias; its traits hold what users and files see of
-// it. The instantiations are compiled in ContactClasses.cpp, which also
+// it (its class name, and `statement`, the type its statement gives, which
+// messages to users name it by). The instantiations are compiled in ContactClasses.cpp, which also
 // holds each class's tag and registers it (object broker, class list and the
 // result writer's class description, derived from the class).
 
@@ -51,6 +52,7 @@ struct ForceBasedFriction {
 struct HardContactTraits : ForceBasedFriction {
     static const int classTag;
     static constexpr const char name[] = "HardContact";
+    static constexpr const char statement[] = "ForceBasedHardContact";
     static constexpr RecordConstant constants[] = {&ContactData::axial_stiffness, &ContactData::shear_stiffness,
                                                    &ContactData::axial_viscous_damping,
                                                    &ContactData::shear_viscous_damping, &ContactData::friction_ratio};
@@ -62,6 +64,7 @@ struct HardContactTraits : ForceBasedFriction {
 struct SoftContactTraits : ForceBasedFriction {
     static const int classTag;
     static constexpr const char name[] = "SoftContact";
+    static constexpr const char statement[] = "ForceBasedSoftContact";
     static constexpr RecordConstant constants[] = {
         &ContactData::initial_axial_stiffness, &ContactData::stiffening_rate, &ContactData::max_axial_stiffness,
         &ContactData::shear_stiffness,         &ContactData::axial_viscous_damping,
@@ -85,6 +88,7 @@ struct Bonded {
 struct ContactStickTraits : Bonded {
     static const int classTag;
     static constexpr const char name[] = "ContactStick";
+    static constexpr const char statement[] = "BondedContact";
     static constexpr RecordConstant constants[] = {&ContactData::penalty_stiffness};
     static constexpr const auto& recordConstants = constants;
     // One stiffness in every direction.
@@ -111,6 +115,7 @@ struct ContactStickTraits : Bonded {
 struct ForceBasedElasticContactTraits : Bonded {
     static const int classTag;
     static constexpr const char name[] = "ForceBasedElasticContact";
+    static constexpr const char statement[] = "ForceBasedElasticContact";
     static constexpr RecordConstant constants[] = {&ContactData::axial_stiffness, &ContactData::shear_stiffness};
     static constexpr const auto& recordConstants = constants;
     static void settleConstants(ContactData&) {}
@@ -242,6 +247,7 @@ struct SoftStressBased : StressBased {
 struct HardContact_LEPPSMTraits : HardStressBased {
     static const int classTag;
     static constexpr const char name[] = "HardContact_LEPPSM";
+    static constexpr const char statement[] = "StressBasedHardContact_ElPPlShear";
     static constexpr RecordConstant constants[] = {
         &ContactData::axial_stiffness,       &ContactData::shear_stiffness, &ContactData::axial_viscous_damping,
         &ContactData::shear_viscous_damping, &ContactData::friction_ratio,  &ContactData::shear_zone};
@@ -256,6 +262,7 @@ struct HardContact_LEPPSMTraits : HardStressBased {
 struct HardContact_NLHPSMTraits : HardStressBased {
     static const int classTag;
     static constexpr const char name[] = "HardContact_NLHPSM";
+    static constexpr const char statement[] = "StressBasedHardContact_NonLinHardShear";
     static constexpr const auto& constants = HardContact_LEPPSMTraits::constants;
     static constexpr const auto& recordConstants = HardContact_LEPPSMTraits::recordConstants;
     static void settleConstants(ContactData& d) { positiveFrictionRule(d); }
@@ -273,6 +280,7 @@ struct HardContact_NLHPSMTraits : HardStressBased {
 struct HardContact_NLHSPSMTraits : HardStressBased {
     static const int classTag;
     static constexpr const char name[] = "HardContact_NLHSPSM";
+    static constexpr const char statement[] = "StressBasedHardContact_NonLinHardSoftShear";
     static constexpr RecordConstant constants[] = {
         &ContactData::axial_stiffness,       &ContactData::shear_stiffness,       &ContactData::softening_rate,
         &ContactData::peak_plateau,          &ContactData::axial_viscous_damping, &ContactData::shear_viscous_damping,
@@ -286,6 +294,7 @@ struct HardContact_NLHSPSMTraits : HardStressBased {
 struct SoftContact_LEPPSMTraits : SoftStressBased {
     static const int classTag;
     static constexpr const char name[] = "SoftContact_LEPPSM";
+    static constexpr const char statement[] = "StressBasedSoftContact_ElPPlShear";
     static constexpr RecordConstant constants[] = {
         &ContactData::initial_axial_stiffness, &ContactData::stiffening_rate,       &ContactData::max_axial_stiffness,
         &ContactData::shear_stiffness,         &ContactData::axial_viscous_damping, &ContactData::shear_viscous_damping,
@@ -305,6 +314,7 @@ struct SoftContact_LEPPSMTraits : SoftStressBased {
 struct SoftContact_NLHPSMTraits : SoftStressBased {
     static const int classTag;
     static constexpr const char name[] = "SoftContact_NLHPSM";
+    static constexpr const char statement[] = "StressBasedSoftContact_NonLinHardShear";
     static constexpr const auto& constants = SoftContact_LEPPSMTraits::constants;
     static constexpr const auto& recordConstants = SoftContact_LEPPSMTraits::recordConstants;
     static void settleConstants(ContactData& d) { frictionZeroRule(d); }
@@ -317,6 +327,7 @@ struct SoftContact_NLHPSMTraits : SoftStressBased {
 struct SoftContact_NLHSPSMTraits : SoftStressBased {
     static const int classTag;
     static constexpr const char name[] = "SoftContact_NLHSPSM";
+    static constexpr const char statement[] = "StressBasedSoftContact_NonLinHardSoftShear";
     static constexpr RecordConstant constants[] = {
         &ContactData::initial_axial_stiffness, &ContactData::stiffening_rate,  &ContactData::max_axial_stiffness,
         &ContactData::shear_stiffness,         &ContactData::softening_rate,   &ContactData::peak_plateau,
@@ -367,6 +378,7 @@ constexpr auto coupledForceRecord() {
 struct CoupledHardContactTraits : Coupled {
     static const int classTag;
     static constexpr const char name[] = "CoupledHardContact";
+    static constexpr const char statement[] = "ForceBasedCoupledHardContact";
     static constexpr const char* recordName = "HardContact";
     static constexpr RecordConstant constants[] = {
         &ContactData::axial_stiffness,       &ContactData::axial_penalty_stiffness, &ContactData::shear_stiffness,
@@ -386,6 +398,7 @@ struct CoupledHardContactTraits : Coupled {
 struct CoupledBondedContactTraits : Coupled {
     static const int classTag;
     static constexpr const char name[] = "CoupledBondedContact";
+    static constexpr const char statement[] = "CoupledBondedContact";
     static constexpr const char* recordName = "HardContact";
     static constexpr RecordConstant constants[] = {&ContactData::axial_stiffness, &ContactData::axial_penalty_stiffness,
                                                    &ContactData::shear_stiffness, &ContactData::axial_viscous_damping,
@@ -406,6 +419,7 @@ struct CoupledBondedContactTraits : Coupled {
 struct CoupledSoftContactTraits : Coupled {
     static const int classTag;
     static constexpr const char name[] = "CoupledSoftContact";
+    static constexpr const char statement[] = "ForceBasedCoupledSoftContact";
     static constexpr const char* recordName = "SoftContact";
     static constexpr RecordConstant constants[] = {
         &ContactData::initial_axial_stiffness, &ContactData::stiffening_rate,       &ContactData::max_axial_stiffness,
@@ -430,6 +444,7 @@ struct CoupledStressBased : Coupled {
 struct CoupledHardContact_LEPPSMTraits : CoupledStressBased {
     static const int classTag;
     static constexpr const char name[] = "CoupledHardContact_LEPPSM";
+    static constexpr const char statement[] = "StressBasedCoupledHardContact_ElPPlShear";
     static constexpr RecordConstant constants[] = {
         &ContactData::axial_stiffness,       &ContactData::axial_penalty_stiffness, &ContactData::shear_stiffness,
         &ContactData::axial_viscous_damping, &ContactData::shear_viscous_damping,   &ContactData::friction_ratio,
@@ -446,6 +461,7 @@ struct CoupledHardContact_LEPPSMTraits : CoupledStressBased {
 struct CoupledHardContact_NLHPSMTraits : CoupledStressBased {
     static const int classTag;
     static constexpr const char name[] = "CoupledHardContact_NLHPSM";
+    static constexpr const char statement[] = "StressBasedCoupledHardContact_NonLinHardShear";
     static constexpr const auto& constants = CoupledHardContact_LEPPSMTraits::constants;
     static constexpr const auto& recordConstants = CoupledHardContact_LEPPSMTraits::recordConstants;
     static void settleConstants(ContactData& d) { frictionZeroRule(d); }
@@ -456,6 +472,7 @@ struct CoupledHardContact_NLHPSMTraits : CoupledStressBased {
 struct CoupledHardContact_NLHSPSMTraits : CoupledStressBased {
     static const int classTag;
     static constexpr const char name[] = "CoupledHardContact_NLHSPSM";
+    static constexpr const char statement[] = "StressBasedCoupledHardContact_NonLinHardSoftShear";
     static constexpr RecordConstant constants[] = {
         &ContactData::axial_stiffness,       &ContactData::axial_penalty_stiffness, &ContactData::shear_stiffness,
         &ContactData::softening_rate,        &ContactData::peak_plateau,            &ContactData::axial_viscous_damping,
@@ -480,6 +497,7 @@ struct CoupledHardContact_NLHSPSMTraits : CoupledStressBased {
 struct CoupledSoftContact_LEPPSMTraits : CoupledStressBased {
     static const int classTag;
     static constexpr const char name[] = "CoupledSoftContact_LEPPSM";
+    static constexpr const char statement[] = "StressBasedCoupledSoftContact_ElPPlShear";
     static constexpr double ContactData::*initialNormal = &ContactData::initial_axial_stiffness;
     static constexpr RecordConstant constants[] = {
         &ContactData::initial_axial_stiffness, &ContactData::stiffening_rate,       &ContactData::max_axial_stiffness,
@@ -503,6 +521,7 @@ struct CoupledSoftContact_LEPPSMTraits : CoupledStressBased {
 struct CoupledSoftContact_NLHPSMTraits : CoupledStressBased {
     static const int classTag;
     static constexpr const char name[] = "CoupledSoftContact_NLHPSM";
+    static constexpr const char statement[] = "StressBasedCoupledSoftContact_NonLinHardShear";
     static constexpr double ContactData::*initialNormal = &ContactData::initial_axial_stiffness;
     static constexpr const auto& constants = CoupledSoftContact_LEPPSMTraits::constants;
     static constexpr const auto& recordConstants = CoupledSoftContact_LEPPSMTraits::recordConstants;
@@ -515,6 +534,7 @@ struct CoupledSoftContact_NLHPSMTraits : CoupledStressBased {
 struct CoupledSoftContact_NLHSPSMTraits : CoupledStressBased {
     static const int classTag;
     static constexpr const char name[] = "CoupledSoftContact_NLHSPSM";
+    static constexpr const char statement[] = "StressBasedCoupledSoftContact_NonLinHardSoftShear";
     static constexpr double ContactData::*initialNormal = &ContactData::initial_axial_stiffness;
     static constexpr RecordConstant constants[] = {
         &ContactData::initial_axial_stiffness, &ContactData::stiffening_rate,       &ContactData::max_axial_stiffness,

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "domain/ContactWatch.h"
@@ -155,6 +156,7 @@ public:
     ContactStatusChanges statusChanges() const override { return statusCount.counted(); }
     bool slides() const override;
     bool open() const override { return NormalLaw::opens && attached && !d.in_contact; }
+    FrictionPeakPassage takePeakPassage() override { return std::exchange(peakPassage, {}); }
     // Fixes a stress-based contact's area first.
     void layout(std::vector<ContactLayout>& out) override;
 
@@ -194,6 +196,7 @@ public:
     int sendSelf(int commitTag, Channel& channel) override;
     int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
     std::string getElementName() const override { return Traits::name; }
+    const char* statementName() const override { return Traits::statement; }
 
 private:
     void computeGap();
@@ -203,6 +206,10 @@ private:
     // Copies the trial state into the committed one; the step's energies are
     // added when countEnergy (not for the commit of the first state).
     void commitTrial(bool countEnergy);
+    // Before a step's commit, for a friction with a peak: a step that
+    // passed the peak and fell beyond it by more than it resolves is kept
+    // (the worst since the record was last taken).
+    void notePeakPassage();
     // Writes a local 3 x 3 block (in the frame), scaled by factor, over K.
     void assembleLocal(const Mat3& local, double factor, Matrix& K);
     // Adds the coupled contacts' fluid penalty block to a stiffness.
@@ -219,6 +226,7 @@ private:
     // The normal force (a stress-based law's stress) of the first commit.
     double startNormal = 0.0;
     ContactStatusCount statusCount;
+    FrictionPeakPassage peakPassage;
 
     // What the result writer reads of the element, one set for the class.
     static std::vector<float> Element_Output_Vector;

@@ -213,11 +213,34 @@ void VESK_CONTACT::commitTrial(bool countEnergy) {
 }
 
 VESK_CONTACT_TEMPLATE
+void VESK_CONTACT::notePeakPassage() {
+    // A step that started before the peak (on the hardening branch) and ends
+    // past it, in contact.
+    if (!d.pre_peak_commit || d.pre_peak || !d.in_contact || !(d.mu_peak > 0.0) || !(d.shear_stiffness > 0.0))
+        return;
+    const double before = std::hypot(d.Alpha[0], d.Alpha[1]), after = std::hypot(d.Trial_Alpha[0], d.Trial_Alpha[1]);
+    FrictionPeakPassage passage;
+    passage.passed = true;
+    passage.peak = d.mu_peak;
+    passage.reached = std::max(before, after);
+    if (!(passage.shortfall() > FrictionPeakPassage::resolvedShare)) return;
+    if (peakPassage.passed && !(passage.shortfall() > peakPassage.shortfall())) return;
+    const double length = Measure::gapLength(d);
+    passage.slide = std::hypot(d.g[0] - d.g_commit[0], d.g[1] - d.g_commit[1]) * length;
+    passage.shearZone = length;
+    passage.resolving = 0.2 * d.mu_peak * length * contact::reference_pressure / d.shear_stiffness;
+    peakPassage = passage;
+}
+
+VESK_CONTACT_TEMPLATE
 int VESK_CONTACT::commitState() {
     Element::commitState();
     if constexpr (NormalLaw::opens) {
         const Domain* domain = getDomain();
         statusCount.commit(d.committed_in_contact, d.in_contact, domain != nullptr ? domain->getCurrentTime() : 0.0);
+    }
+    if constexpr (requires { ShearLaw::softening; }) {
+        if constexpr (ShearLaw::softening) notePeakPassage();
     }
     commitTrial(true);
     return 0;

@@ -269,6 +269,8 @@ enum class HardeningSlip {
 template <class Settings>
 struct HardeningShear {
     static constexpr bool incremental = true;
+    // A peak friction that the back stress softens from.
+    static constexpr bool softening = Settings::softening;
     static constexpr bool checksCompatibility = false;
     static void apply(ContactData& d, double kn, double p, const Vec3& delg, Vec3& t, Mat3& C, Vec3& slip);
     // P(s): the peak friction at the normal pressure s; mu_lim at a pressure

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "domain/ClassRegistry.h"
@@ -360,8 +361,32 @@ void NewPisanoLT::afterRevert() {
     publish();
 }
 
+// A start beyond the bounding surface, |s| / p > sqrt(2/3) M g(theta), is
+// none the sand can be in: its distance to the surface, which the hardening
+// reads, has no positive value there. The at-rest start of the constants
+// has q / p = 3 (1 - K0) / (1 + 2 K0), at most M for a Poisson's ratio of at
+// least (3 - M) / (6 + M).
 std::string NewPisanoLT::startOutsideSurface(const DTensor2& stress) const {
-    return elastoplastic::cohesionlessSandStart(elastoplastic::toTensor2(stress));
+    const Tensor2 sigma = elastoplastic::toTensor2(stress);
+    if (std::string sand = elastoplastic::cohesionlessSandStart(sigma); !sand.empty()) return sand;
+    const double p = elastoplastic::pressure(sigma);
+    const Tensor2 s = elastoplastic::dev(sigma);
+    if (!(p > 0.0) || !(elastoplastic::norm(s) > 0.0)) return {};
+    double g = 1.0;
+    if (std::fabs(n) >= check_for_zero) g = lodeShape(lodeConstant(M, n), n, std::sin(3.0 * get_lode_angle(s)));
+    const double ratio = std::sqrt(1.5) * elastoplastic::norm(s) / p, bound = M * g;
+    if (!(ratio > bound * (1.0 + 1e-6))) return {};
+    std::ostringstream text;
+    text << "its stress ratio q / p = " << ratio << " lies beyond the bounding stress ratio M_in = " << M;
+    if (g != 1.0) text << " (times " << g << " of its Lode-angle shape n_in = " << n << " there: " << bound << ")";
+    text << " of the sand, whose bounding surface no stress of it passes (the distance to the surface that its "
+            "hardening reads has no value beyond it)";
+    const double K0 = v / (1.0 - v);
+    if (std::fabs(ratio - 3.0 * (1.0 - K0) / (1.0 + 2.0 * K0)) <= 1e-9 * ratio && std::fabs(p - p0) <= 1e-9 * p0)
+        text << "; the sand starts at rest under K0 = poisson_ratio / (1 - poisson_ratio) = " << K0
+             << ", whose q / p is 3 (1 - K0) / (1 + 2 K0): a poisson_ratio of at least (3 - M_in) / (6 + M_in) = "
+             << (3.0 - M) / (6.0 + M) << " starts it within the bound";
+    return text.str();
 }
 
 int NewPisanoLT::revertToStart() {

@@ -32,6 +32,9 @@ public:
     double getTangent() override;
     double getInitialTangent() override { return Epos > Eneg ? Epos : Eneg; }
     double getDampTangent() override { return eta; }
+    // 1/2 E e^2 at the modulus of the strain's sign (the viscous stress
+    // stores nothing).
+    double getStoredEnergyDensity() override { return 0.5 * modulusAt(trial.strain) * trial.strain * trial.strain; }
     bool isLinearElastic() const override { return Epos == Eneg; }
     void Print(std::ostream& s, int flag = 0) override;
 

@@ -2,6 +2,7 @@
 #define VESK_MATERIALS_UNIAXIAL_UNIAXIALMATERIAL_H
 
 #include <fstream>
+#include <limits>
 #include <vector>
 
 #include "materials/Material.h"
@@ -55,6 +56,11 @@ public:
     virtual UniaxialMaterial* getCopy(SectionForceDeformation*) { return getCopy(); }
 
     virtual bool hasFailed() { return false; }
+
+    // The energy per unit volume that the trial strain stores in the
+    // material (what its stress would give back were the strain released);
+    // NaN for a material that does not know it.
+    virtual double getStoredEnergyDensity() { return std::numeric_limits<double>::quiet_NaN(); }
 
     virtual double getFiberEnergyDensity_SE_Incr() { return 0.0; }
     virtual double getFiberEnergyDensity_PF_Incr() { return 0.0; }

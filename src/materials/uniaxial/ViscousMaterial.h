@@ -28,6 +28,8 @@ public:
     double getInitialTangent() override { return 0.0; }
     // Finite at rest: the rate is taken as at least 1e-11.
     double getDampTangent() override;
+    // A dashpot stores nothing.
+    double getStoredEnergyDensity() override { return 0.0; }
     void Print(std::ostream& s, int flag = 0) override;
 
     uniaxial::ViscousState virgin() const { return {}; }

@@ -105,6 +105,8 @@ const std::set<std::string> succeed_in_an_empty_model = {
     // (it reads them when an exchange needs them) and of the fluid case.
     "define_solid_fluid_interface_VESK_nodes", "define_solid_fluid_interface_VESK_faces",
     "define_solid_fluid_interface_FOAM_nodes", "define_solid_fluid_interface_FOAM_faces", "enable_link_openfoam",
+    // The plot commands draw nothing, say so, and need nothing.
+    "plot_minimal_test", "plot_wave_field_at_depth", "plot_node",
 };
 
 std::string read_all(const fs::path& path)

@@ -1,0 +1,80 @@
+// When plain Newton's iterations run out, the failure names Newton's method
+// with a line search only where the iterations stalled: their measure swung
+// or stood still over the last half of them, no lower than the first half
+// reached, without growing away. A steady decrease (a tangent that is not the
+// derivative of the forces), a divergence, and an algorithm that is no plain
+// Newton get no such line.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ConsoleCapture.h"
+#include "analysis/ConvergenceTest.h"
+#include "analysis/EquiSolnAlgo.h"
+#include "analysis/StaticAnalysis.h"
+#include "numerics/Vector.h"
+
+namespace {
+
+// A test that ran out of iterations with the given history of its measure.
+class SpentTest : public ConvergenceTest {
+public:
+    explicit SpentTest(const std::vector<double>& history) : ConvergenceTest(0), norms(static_cast<int>(history.size())) {
+        for (size_t i = 0; i < history.size(); ++i) norms(static_cast<int>(i)) = history[i];
+    }
+    ConvergenceTest* getCopy(int) override { return nullptr; }
+    int setEquiSolnAlgo(EquiSolnAlgo&) override { return 0; }
+    int start() override { return 0; }
+    int test() override { return -2; }
+    int getNumTests() override { return norms.size() + 1; }
+    int getMaxNumTests() override { return norms.size(); }
+    double getRatioNumToMax() override { return 1.0; }
+    const Vector& getNorms() override { return norms; }
+
+private:
+    Vector norms;
+};
+
+struct Report : Analysis {
+    using Analysis::reportStalledNewton;
+};
+
+std::vector<double> history(int n, double (*measure)(int))
+{
+    std::vector<double> h;
+    for (int i = 0; i < n; ++i) h.push_back(measure(i));
+    return h;
+}
+
+}  // namespace
+
+TEST(StalledNewton, OnlyAStallOfPlainNewtonNamesTheLineSearch)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> norms;
+        bool newton;
+        bool named;
+    };
+    const Case cases[] = {
+        // Two states in turn, as the c-phi footing's iterations at 0.6 c N_c.
+        {"a swing between two states", history(50, [](int i) { return i < 4 ? 4000.0 / (i + 1) : (i % 2 ? 3694.9 : 3806.4); }),
+         true, true},
+        {"a standstill", history(20, [](int i) { return 7e-4 + 1e-8 * i; }), true, true},
+        {"a steady decrease of 0.89 an iteration", history(50, [](int i) { return std::pow(0.89, i); }), true, false},
+        {"a divergence", history(20, [](int i) { return std::pow(2.0, i); }), true, false},
+        {"too few iterations to tell", history(4, [](int) { return 1.0; }), true, false},
+        {"a stall of modified Newton", history(20, [](int i) { return i % 2 ? 1.0 : 1.1; }), false, false},
+    };
+    for (const Case& c : cases) {
+        SpentTest test(c.norms);
+        NewtonRaphson newton(test);
+        ModifiedNewton modified(test);
+        const std::string err = capturedOutput([&] {
+            Report::reportStalledNewton(c.newton ? static_cast<EquiSolnAlgo&>(newton) : modified, test);
+        });
+        EXPECT_EQ(err.find("define algorithm NewtonLineSearch;") != std::string::npos, c.named) << c.name << "\n" << err;
+    }
+}

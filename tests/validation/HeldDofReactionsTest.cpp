@@ -1,0 +1,211 @@
+// The support reactions of the result file at every DOF a constraint holds:
+// the supports, the single point constraints and the DOFs imposed motions
+// drive, whose reaction is the force that drives them (the push of a
+// push-over), in every kind of run. Before, the file held the supports
+// alone: a pair of trusses pushed 3 mm wrote -60 kN and -60 kN at their
+// supports and nothing of the +120 kN that pushed them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "StageResults.h"
+#include "VeskRun.h"
+
+namespace {
+
+// A chain along x: node 1, which the imposed motion drives, trusses of k =
+// 3000 N/m to node 2 and node 3 (2 kg each) and on to node 4, which a
+// support holds. At rest under the drive d the springs share it, u2 = 2 d /
+// 3, u3 = d / 3, and the drive takes k (d - u2) = k d / 3, which the support
+// gives back.
+constexpr double k = 3000.0, m = 2.0, dt = 0.01;
+
+const char* const chain = R"(model name "held";
+add material No 1 type uniaxial_elastic elastic_modulus = 3000*Pa viscoelastic_modulus = 0*Pa*s;
+add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;
+add node No 2 at (1*m, 0*m, 0*m) with 3 dofs;
+add node No 3 at (2*m, 0*m, 0*m) with 3 dofs;
+add node No 4 at (3*m, 0*m, 0*m) with 3 dofs;
+add mass to node No 2 mx = 2*kg my = 2*kg mz = 2*kg;
+add mass to node No 3 mx = 2*kg my = 2*kg mz = 2*kg;
+add element No 1 type truss with nodes (1, 2) use material No 1 cross_section = 1*m^2 mass_density = 0*kg/m^3;
+add element No 2 type truss with nodes (2, 3) use material No 1 cross_section = 1*m^2 mass_density = 0*kg/m^3;
+add element No 3 type truss with nodes (3, 4) use material No 1 cross_section = 1*m^2 mass_density = 0*kg/m^3;
+fix node No 1 dofs uy uz;
+fix node No 2 dofs uy uz;
+fix node No 3 dofs uy uz;
+fix node No 4 dofs all;
+)";
+
+// The drive: a smooth ramp to 10 mm over 0.1 s, then held; the record's
+// time is the load factor in a static run.
+double drive(double t) { return t < 0.1 ? 0.005 * (1.0 - std::cos(M_PI * t / 0.1)) : 0.01; }
+double driveVelocity(double t) { return t < 0.1 ? 0.005 * M_PI / 0.1 * std::sin(M_PI * t / 0.1) : 0.0; }
+double driveAcceleration(double t)
+{
+    return t < 0.1 ? 0.005 * (M_PI / 0.1) * (M_PI / 0.1) * std::cos(M_PI * t / 0.1) : 0.0;
+}
+
+// The record as a run reads it: linear between its samples.
+double driveRead(double t)
+{
+    const double i = std::floor(t / dt + 1e-9), f = t / dt - i;
+    return (1.0 - f) * drive(i * dt) + f * drive((i + 1.0) * dt);
+}
+
+std::string sampled(double (*f)(double))
+{
+    std::ostringstream s;
+    s.precision(17);
+    for (int i = 0; i <= 100; ++i) s << f(i * dt) << "\n";
+    return s.str();
+}
+
+const std::string motion =
+    "add imposed motion No 5 to node No 1 dof ux time_step = 0.01*s displacement_scale_unit = 1*m displacement_file "
+    "= \"d.txt\" velocity_scale_unit = 1*m/s velocity_file = \"v.txt\" acceleration_scale_unit = 1*m/s^2 "
+    "acceleration_file = \"a.txt\";\n";
+const std::string solve = "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-9 "
+                          "maximum_iterations = 20;\ndefine algorithm Newton;\ndefine solver UMFPack;\n";
+const std::string staticPush = solve + "define load factor increment 0.01;\nsimulate 12 steps using static algorithm;\n";
+
+struct RunKind {
+    const char* name;
+    std::string run;     // the stage "s" after the motion and the reaction output
+    bool atRest;         // each column a state at rest under the drive
+};
+
+// Every kind of run that writes reactions: each column's drive row is the
+// force of the first spring, k (d - u2), and the support's the last one's,
+// -k u3, from the displacements the column holds (and the drive of its
+// time); at rest, k d / 3 and -k d / 3.
+TEST(HeldDofReactions, TheDriveOfAnImposedMotionIsInTheFileInEveryKindOfRun)
+{
+    const std::string transient = "simulate 15 steps using transient algorithm time_step = 0.01*s;\n";
+    const RunKind kinds[] = {
+        {"static", staticPush, true},
+        {"Newmark", solve + "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n" + transient, false},
+        {"HHT", solve + "define dynamic integrator Hilber_Hughes_Taylor with alpha = -0.3;\n" + transient, false},
+        {"TRBDF2", solve + "define dynamic integrator TRBDF2;\n" + transient, false},
+        {"variable-step",
+         solve + "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+                 "simulate 15 steps using variable transient algorithm time_step = 0.005*s minimum_time_step = "
+                 "0.001*s maximum_time_step = 0.01*s number_of_iterations = 3;\n",
+         false},
+        {"stochastic",
+         "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n"
+         "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+         "simulate 15 steps using stochastic transient algorithm time_step = 0.01*s;\n",
+         false},
+        // The eigen analysis of a stage after the push: the motion holds its
+        // DOF at 10 mm, and the one column is that state.
+        {"eigen", staticPush + "new loading stage \"e\";\noutput support reactions;\n"
+                               "simulate using eigen algorithm number_of_modes = 1;\n",
+         true},
+    };
+    const std::vector<InputFile> files = {
+        {"d.txt", sampled(drive)}, {"v.txt", sampled(driveVelocity)}, {"a.txt", sampled(driveAcceleration)}};
+    for (const RunKind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const std::string script = std::string(chain) + "new loading stage \"s\";\n" + motion +
+                                   "output support reactions;\n" + kind.run + "bye;\n";
+        const VeskRun run = runVesk(std::string("held_dof_reactions_") + kind.name, script, files);
+        ASSERT_EQ(run.status, 0) << run.output;
+        const bool eigen = std::string(kind.name) == "eigen";
+        const StageResults r(run.resultFile("held", eigen ? "e" : "s"));
+        ASSERT_TRUE(r.ok()) << run.output;
+        // The supports first, in the order given, then the driven DOF.
+        EXPECT_EQ(r.file.ints("Model/Nodes/Constrained_Nodes"), (std::vector<int>{1, 1, 2, 2, 3, 3, 4, 4, 4, 1}));
+        EXPECT_EQ(r.file.ints("Model/Nodes/Constrained_DOFs"), (std::vector<int>{1, 2, 1, 2, 1, 2, 0, 1, 2, 0}));
+        ASSERT_GE(r.steps(), eigen ? 1 : 6);
+        const double scale = k * 0.01 / 3.0;
+        for (int s = 0; s < r.steps(); ++s) {
+            const double d = r.displacement(1, 0, s), u2 = r.displacement(2, 0, s), u3 = r.displacement(3, 0, s);
+            EXPECT_NEAR(d, eigen ? 0.01 : driveRead(r.times()[s]), 1e-6 * 0.01) << "column " << s;
+            const double pushed = r.reactionSum(0, s, {1}), held = r.reactionSum(0, s, {4});
+            EXPECT_NEAR(pushed, k * (d - u2), 2e-6 * scale) << "column " << s;
+            EXPECT_NEAR(held, -k * u3, 2e-6 * scale) << "column " << s;
+            if (kind.atRest) {
+                EXPECT_NEAR(pushed, k * d / 3.0, 2e-6 * scale) << "column " << s;
+                EXPECT_NEAR(held, -k * d / 3.0, 2e-6 * scale) << "column " << s;
+            }
+        }
+        if (!kind.atRest) {
+            // The masses swing: the drive is not the support's force.
+            double apart = 0.0;
+            for (int s = 0; s < r.steps(); ++s)
+                apart = std::max(apart, std::fabs(r.reactionSum(0, s, {1}) + r.reactionSum(0, s, {4})));
+            EXPECT_GT(apart, 0.05 * scale);
+        }
+    }
+}
+
+// An imposed motion on a DOF that equal-DOF ties join to others takes what
+// the tied DOFs carry: two trusses of 2e7 N/m, 1-2 and 3-5, their ends 2 and
+// 3 tied along x and pushed 3 mm by a motion of node 2, take 60 kN each from
+// their supports 1 and 5, and the drive 120 kN. Driven by two motions of
+// the same record, one on each tied node, each takes the force of its own
+// truss. A single point constraint of 1 mm on the slave of a tie holds it
+// with 20 kN.
+TEST(HeldDofReactions, ADriveThroughTiesTakesWhatTheTiedDofsCarry)
+{
+    const std::string head = R"(model name "ties";
+add material No 1 type uniaxial_elastic elastic_modulus = 200*GPa viscoelastic_modulus = 0*Pa*s;
+add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;
+add node No 2 at (1*m, 0*m, 0*m) with 3 dofs;
+add node No 3 at (1*m, 0*m, 0*m) with 3 dofs;
+add element No 1 type truss with nodes (1, 2) use material No 1 cross_section = 1e-4*m^2 mass_density = 0*kg/m^3;
+fix node No 1 dofs all;
+fix node No 2 dofs uy uz;
+fix node No 3 dofs uy uz;
+)";
+    const std::string second =
+        "add node No 5 at (2*m, 0*m, 0*m) with 3 dofs;\nadd element No 2 type truss with nodes (3, 5) use material No 1 cross_section = 1e-4*m^2 mass_density = "
+        "0*kg/m^3;\nfix node No 5 dofs all;\n";
+    const std::string tie = "add constraint equal_dof with master node No 2 and slave node No 3 dof to constrain ux;\n";
+    auto pushOf = [](int number, int node) {
+        return "add imposed motion No " + std::to_string(number) + " to node No " + std::to_string(node) +
+               " dof ux time_step = 1*s displacement_scale_unit = 1*m displacement_file = \"push.txt\" "
+               "velocity_scale_unit = 0*m/s velocity_file = \"push.txt\" acceleration_scale_unit = 0*m/s^2 "
+               "acceleration_file = \"push.txt\";\n";
+    };
+    const std::string run = "define load factor increment 1;\ndefine algorithm With_no_convergence_check;\n"
+                            "define solver UMFPack;\noutput support reactions;\nsimulate 3 steps using static "
+                            "algorithm;\nbye;\n";
+    struct Case {
+        const char* name;
+        std::string model, stage;
+        std::vector<std::pair<int, double>> reactions;  // (node, reaction along x) of each row along x
+    } const cases[] = {
+        {"motion on the master", head + second + tie, pushOf(1, 2), {{1, -60e3}, {5, -60e3}, {2, 120e3}}},
+        {"motions of one record on both", head + second + tie, pushOf(1, 2) + pushOf(2, 3),
+         {{1, -60e3}, {5, -60e3}, {2, 60e3}, {3, 60e3}}},
+        {"single point constraint on the slave",
+         head + tie + "add single point constraint to node No 3 dof to constrain ux constraint value of 1*mm;\n", "",
+         {{1, -20e3}, {3, 20e3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VeskRun vesk = runVesk("held_dof_reactions_ties", c.model + "new loading stage \"s\";\n" + c.stage + run,
+                                     {{"push.txt", "0\n0.001\n0.002\n0.003\n"}});
+        ASSERT_EQ(vesk.status, 0) << vesk.output;
+        const StageResults r(vesk.resultFile("ties", "s"));
+        ASSERT_TRUE(r.ok()) << vesk.output;
+        const std::vector<int> nodes = r.file.ints("Model/Nodes/Constrained_Nodes"),
+                               dofs = r.file.ints("Model/Nodes/Constrained_DOFs");
+        std::vector<std::pair<int, double>> alongX;
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            if (dofs[i] == 0) alongX.emplace_back(nodes[i], r.reactionSum(0, -1, {nodes[i]}));
+        ASSERT_EQ(alongX.size(), c.reactions.size());
+        for (std::size_t i = 0; i < alongX.size(); ++i) {
+            EXPECT_EQ(alongX[i].first, c.reactions[i].first) << "row " << i;
+            EXPECT_NEAR(alongX[i].second, c.reactions[i].second, 1e-6 * 120e3) << "node " << alongX[i].first;
+        }
+    }
+}
+
+}  // namespace
