@@ -6,7 +6,9 @@
 #include <iostream>
 #include <string>
 
+#include "analysis/AnalysisModel.h"
 #include "analysis/EquiSolnAlgo.h"
+#include "domain/Domain.h"
 #include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
 #include "numerics/LinearSOE.h"
@@ -128,6 +130,12 @@ void HistoryConvergenceTest::record(RecordIO& r) {
     recordSettings(r);
 }
 
+double& HistoryConvergenceTest::lastStepReference(int which) {
+    AnalysisModel* model = integrator != nullptr ? integrator->getAnalysisModelPtr() : nullptr;
+    Domain* domain = model != nullptr ? model->getDomainPtr() : nullptr;
+    return domain != nullptr ? domain->lastStepReferences()[which] : ownReferences[which];
+}
+
 void HistoryConvergenceTest::writeHeader(std::ostream& s, const char* title) const {
     s << "\t [iteration " << std::setw(5) << numTests << "/";
     s << std::left << std::setw(5) << maxNumTests << title << tolerance;
@@ -147,7 +155,7 @@ int NormConvergenceTest::start() {
     }
     normHistory.Zero();
     numTests = 1;
-    refNormB = stepReference(std::max(soe->getB().Norm(), prediction().unbalance), lastRefNormB, 1e-12);
+    refNormB = stepReference(std::max(soe->getB().Norm(), prediction().unbalance), lastStepReference(0), 1e-12);
     record(1, refNormB);
     return 0;
 }
@@ -172,7 +180,7 @@ int NormConvergenceTest::test() {
     const double avgB = nB / std::sqrt(n);
     const double avgX = nX / std::sqrt(n);
     if (measure == Measure::AvgDispIncr && numTests == 1) refNormB = nB;
-    if (numTests == 1) refNormX = stepReference(std::max(nX, prediction().increment), lastRefNormX, 1e-12);
+    if (numTests == 1) refNormX = stepReference(std::max(nX, prediction().increment), lastStepReference(1), 1e-12);
     const double relB = refNormB == 0.0 ? nB : nB / refNormB;
     const double relX = refNormX == 0.0 ? nX : nX / refNormX;
     const double norms[6] = {nB, nX, avgB, avgX, relB, relX};
@@ -297,7 +305,7 @@ int EnergyConvergenceTest::test() {
     if (relative) {
         if (numTests == 1) {
             numTests = 2;
-            refEnergy = stepReference(std::max(e, 0.5 * prediction().work), lastRefEnergy, 1e-12);
+            refEnergy = stepReference(std::max(e, 0.5 * prediction().work), lastStepReference(2), 1e-12);
             return -1;
         }
         value = refEnergy == 0.0 ? e : e / refEnergy;

@@ -57,6 +57,9 @@ protected:
     // unbalance and increment of round-off alone, and a ratio of round-off to
     // round-off never falls: such a step, whose own reference is below
     // `roundOff` of the last step's, is measured against the last step's.
+    // The last step's references live with the model, so that a new stage's
+    // test finds them: 0 the unbalance, 1 the increment, 2 the energy.
+    double& lastStepReference(int which);
     static double stepReference(double ofThisStep, double& ofLastStep, double roundOff) {
         if (ofLastStep > 0.0 && ofThisStep < roundOff * ofLastStep) return ofLastStep;
         ofLastStep = ofThisStep;
@@ -71,6 +74,8 @@ protected:
     int numTests = 0;
     int printFlag;
     Vector normHistory;
+    // Where the test has no model (a system alone).
+    double ownReferences[3] = {0.0, 0.0, 0.0};
 };
 
 // The norm family: every iteration reports six norms of B and X and the step
@@ -92,8 +97,6 @@ protected:
     double absTolerance;
     double refNormB = 0.0;
     double refNormX = 0.0;
-    double lastRefNormB = 0.0;
-    double lastRefNormX = 0.0;
 };
 
 // One class per measure, each with a class tag of its own (set where the
@@ -147,7 +150,6 @@ protected:
 
     bool relative;
     double refEnergy = 0.0;
-    double lastRefEnergy = 0.0;
 };
 
 // The absolute and the relative test, each with a class tag of its own.

@@ -546,6 +546,10 @@ int VariableTimeStepDirectIntegrationAnalysis::analyze(int numSteps, double dT, 
     while (!round_off::reaches(elapsed, totalTime)) {
         stop_request::honour();
         ++step;
+        // The run's length is the total time: a step that would pass it (the
+        // steps grew on the way) is cut to land on it, so that the run ends
+        // where the script says and reads no record past that time.
+        if (round_off::beyond(elapsed + dT, totalTime)) dT = totalTime - elapsed;
         printAdaptiveStepHeader(converged + 1,
                                 progress(quantityText("t = ", theDomain->getcommittedTime() + dT, " s") + endText));
         if (checkDomainChange() != 0) {

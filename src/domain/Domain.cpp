@@ -478,6 +478,7 @@ void Domain::clearAll() {
         store->clear();
 
     currentTime = committedTime = stageStartTime = dT = 0.0;
+    for (double& reference : stepReferences) reference = 0.0;
     resetPhysicalBounds();
     domainChangedFlag = elementGraphBuilt = nodeGraphBuilt = elementsSharedCurrent = false;
     ++elementChanges;

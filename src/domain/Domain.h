@@ -267,6 +267,11 @@ public:
     // time, none at it, and is not counted twice (LoadPattern::Growth).
     void setStageStartTime(double time) { stageStartTime = time; }
     double getStageStartTime() const { return stageStartTime; }
+    // The references of the last step the relative convergence tests
+    // measured (unbalance, increment, energy): a step of a later run or stage
+    // that starts in equilibrium is measured against them. A new model
+    // starts without.
+    double* lastStepReferences() { return stepReferences; }
 
     virtual void applyLoad(double time);
     // As applyLoad, with the loads of the patterns for which `applies` is
@@ -528,6 +533,7 @@ private:
     double committedTime = 0.0;
     double stageStartTime = 0.0;
     double dT = 0.0;
+    double stepReferences[3] = {0.0, 0.0, 0.0};
     VESK_analysis_type analysisType = 0;
     int changeStamp = 0;
     std::uint64_t modelChanges = 0;

@@ -246,3 +246,36 @@ TEST(RecordLastSample, AVariableStepRunEndsAtItsLengthUpToRounding)
 }
 
 }  // namespace
+
+// A variable-step run whose steps grow (0.01 s doubling to the largest,
+// 0.04 s) would pass its length of 28 x 0.01 = 0.28 s with its last step
+// (0.27 s + 0.04 s = 0.31 s) and read past the end of a record that ends
+// there, unwarned: the last step is cut to land on 0.28 s. A free mass of
+// 2 kg under 3 N from the start: u = F t^2 / (2 m) exactly under the
+// average-acceleration rule, 0.0588 m at 0.28 s.
+TEST(RecordLastSample, AVariableStepRunWhoseStepsGrowEndsAtItsLength)
+{
+    std::string record;
+    for (int i = 0; i < 8; ++i) record += "1\n";  // 0 .. 0.28 s at 0.04 s
+    const std::string script =
+        "model name \"grow\";\nadd node No 1 at (0*m, 0*m, 0*m) with 3 dofs;\n"
+        "add mass to node No 1 mx = 2*kg my = 2*kg mz = 2*kg;\nfix node No 1 dofs uy uz;\n"
+        "new loading stage \"s\";\n"
+        "add load No 1 to node No 1 type path_series Fx = 3*N time_step = 0.04*s series_file = \"one.txt\";\n"
+        "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n"
+        "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+        "simulate 28 steps using variable transient algorithm time_step = 0.01*s minimum_time_step = 0.00125*s "
+        "maximum_time_step = 0.04*s number_of_iterations = 2;\nbye;\n";
+    const VeskRun run = runVesk("variable_step_growing", script, {{"one.txt", record}});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("past the end of the"), std::string::npos) << run.output;
+    const StageResults r(run.resultFile("grow", "s"));
+    ASSERT_TRUE(r.ok());
+    ASSERT_GE(r.steps(), 3);
+    EXPECT_NEAR(r.times().back(), 0.28, 1e-6 * 0.28);  // times are stored in single precision
+    // The steps did grow: fewer than 28 of them.
+    EXPECT_LT(r.steps(), 28);
+    const int last = r.steps() - 1;
+    EXPECT_NEAR(r.acceleration(1, 0, last), 1.5, 1e-6 * 1.5);
+    EXPECT_NEAR(r.displacement(1, 0, last), 1.5 * 0.28 * 0.28 / 2.0, 1e-6 * 0.0588);
+}

@@ -564,9 +564,14 @@ TEST(RunAfterRun, TheStochasticShearBeamFollowsEachSchemesRecursionAloneAndAfter
                 Segment segment{runs.empty() && after ? "Newmark" : scheme.name, {}};
                 for (int i = 1; i < r.steps(); ++i)
                     segment.steps.push_back(double(r.times()[i]) - double(r.times()[i - 1]));
-                if (segment.scheme == "variable-step")
-                    for (std::size_t i = 1; i < segment.steps.size(); ++i)
+                // Its first step of dt / 2, then the largest, dt, and a last
+                // one of dt / 2 that lands on the run's length of 30 x dt / 2.
+                if (segment.scheme == "variable-step") {
+                    for (std::size_t i = 1; i + 1 < segment.steps.size(); ++i)
                         EXPECT_NEAR(segment.steps[i], dtBeam, 1e-6) << what << ", step " << i + 1;
+                    EXPECT_NEAR(segment.steps.back(), dtBeam / 2, 1e-6) << what << ", the last step";
+                    EXPECT_NEAR(r.times().back() - r.times().front(), 15 * dtBeam, 1e-5) << what;
+                }
                 runs.push_back(segment);
             }
             ASSERT_GT(u.size(), 15u) << what;

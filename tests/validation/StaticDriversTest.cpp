@@ -284,3 +284,42 @@ TEST(StaticDrivers, ARigidFootingPushedByImposedMotionsMeetsCalculiXStepByStep)
         }
     }
 }
+
+// A new stage that adds nothing starts in equilibrium: its unbalance and
+// increments are round-off. A relative test of its own new object still
+// measures it against the last step of the model (1 kN of load), not
+// round-off against round-off, and the stage ends where the first did:
+// two trusses in series, E A of 2e7 N and 6e7 N, under 1 kN, so
+// u = 1e3 / 2e7 + 1e3 / 6e7 = 6.6667e-5 m at the loaded end.
+TEST(StaticDrivers, ANewStageThatChangesNothingConvergesUnderTheRelativeTests)
+{
+    const char* const tests[] = {"Relative_Norm_Unbalanced_Force tolerance = 1e-9 maximum_iterations = 20",
+                                 "Relative_Norm_Displacement_Increment tolerance = 1e-9 maximum_iterations = 20",
+                                 "Relative_Energy_Increment tolerance = 1e-12 maximum_iterations = 20 verbose_level = 0"};
+    const char* const algorithms[] = {"Newton", "Modified_Newton"};
+    int case_ = 0;
+    for (const char* test : tests)
+        for (const char* algorithm : algorithms) {
+            const std::string settings = std::string("define convergence test ") + test + ";\ndefine algorithm " +
+                                         algorithm + ";\ndefine solver UMFPack;\ndefine load factor increment 1;\n"
+                                                     "simulate 1 steps using static algorithm;\n";
+            const std::string script =
+                "model name \"e\";\nnew loading stage \"s\";\n"
+                "add material No 1 type uniaxial_elastic elastic_modulus = 200*GPa viscoelastic_modulus = 0*Pa*s;\n"
+                "add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;\nadd node No 2 at (1*m, 0*m, 0*m) with 3 dofs;\n"
+                "add node No 3 at (2*m, 0*m, 0*m) with 3 dofs;\n"
+                "add element No 1 type truss with nodes (1, 2) use material No 1 cross_section = 1e-4*m^2 "
+                "mass_density = 0*kg/m^3;\n"
+                "add element No 2 type truss with nodes (2, 3) use material No 1 cross_section = 3e-4*m^2 "
+                "mass_density = 0*kg/m^3;\n"
+                "fix node No 1 dofs all;\nfix node No 2 dofs uy uz;\nfix node No 3 dofs uy uz;\n"
+                "add load No 1 to node No 3 type linear Fx = 1000*N;\n" +
+                settings + "new loading stage \"t\";\n" + settings + "bye;\n";
+            const std::string label = std::string(test) + " with " + algorithm;
+            const VeskRun run = runVesk("unchanged_stage_" + std::to_string(case_++), script);
+            EXPECT_EQ(run.status, 0) << label << "\n" << run.output.substr(run.output.size() > 1500 ? run.output.size() - 1500 : 0);
+            const StageResults r(run.resultFile("e", "t"));
+            ASSERT_TRUE(r.ok()) << label;
+            EXPECT_NEAR(r.displacement(3, 0, r.steps() - 1), 1e3 / 2e7 + 1e3 / 6e7, 1e-6 * 6.6667e-5) << label;
+        }
+}
