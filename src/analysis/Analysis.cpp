@@ -339,11 +339,31 @@ void Analysis::reportLargestUnbalance(AnalysisModel& model, const Vector& unbala
 }
 
 void Analysis::reportStalledNewton(EquiSolnAlgo& algorithm, ConvergenceTest& test) {
-    if (dynamic_cast<NewtonRaphson*>(&algorithm) == nullptr) return;
+    const bool modified = dynamic_cast<ModifiedNewton*>(&algorithm) != nullptr;
+    if (dynamic_cast<NewtonRaphson*>(&algorithm) == nullptr && !modified) return;
     const Vector& norms = test.getNorms();
     const int n = std::min(test.getMaxNumTests(), norms.size());
     constexpr int fewest = 6;
     if (n < fewest) return;
+    if (modified) {
+        // Modified Newton keeps the step's first tangent: where the model
+        // stiffens or softens on the way (yielding), its iterations lower the
+        // unbalance by a steady ratio a pass and may run out while still
+        // converging.
+        for (int i = 0; i < n; ++i)
+            if (!std::isfinite(norms(i)) || !(norms(i) > 0.0)) return;
+        const int from = n / 2;
+        const double ratio = std::pow(norms(n - 1) / norms(from), 1.0 / (n - 1 - from));
+        for (int i = from + 1; i < n; ++i)
+            if (!(norms(i) < norms(i - 1))) return;
+        if (!(ratio > 0.05 && ratio < 1.0)) return;
+        std::cerr << std::setprecision(3) << "Modified Newton's iterations were still converging, by a ratio of "
+                  << ratio << " an iteration over the last " << n - from
+                  << ": it keeps the step's first tangent, which the model's yielding has left behind. Newton's "
+                     "method (define algorithm Newton; in place of define algorithm Modified_Newton;) forms the "
+                     "tangent in every iteration and converges in fewer; or allow more iterations.\n";
+        return;
+    }
     double firstLow = norms(0), firstHigh = norms(0), lastLow = norms(n / 2), lastHigh = norms(n / 2);
     for (int i = 0; i < n; ++i) {
         const double v = norms(i);

@@ -68,6 +68,26 @@ TEST(StalledNewton, OnlyAStallOfPlainNewtonNamesTheLineSearch)
         {"too few iterations to tell", history(4, [](int) { return 1.0; }), true, false},
         {"a stall of modified Newton", history(20, [](int i) { return i % 2 ? 1.0 : 1.1; }), false, false},
     };
+    // Modified Newton converging steadily but slowly (a plastic tangent a
+    // twentieth of the elastic one it keeps: a ratio near 0.95) names Newton;
+    // a swing or a divergence of it names nothing.
+    const Case modifiedCases[] = {
+        {"a slow steady decrease of modified Newton", history(20, [](int i) { return std::pow(0.95, i); }), false, true},
+        {"a divergence of modified Newton", history(20, [](int i) { return std::pow(1.5, i); }), false, false},
+        {"a swing of modified Newton", history(20, [](int i) { return i % 2 ? 1.0 : 1.1; }), false, false},
+        {"a decrease of plain Newton", history(20, [](int i) { return std::pow(0.95, i); }), true, false},
+    };
+    for (const Case& c : modifiedCases) {
+        SpentTest test(c.norms);
+        NewtonRaphson newton(test);
+        ModifiedNewton modified(test);
+        const std::string err = capturedOutput([&] {
+            Report::reportStalledNewton(c.newton ? static_cast<EquiSolnAlgo&>(newton) : modified, test);
+        });
+        EXPECT_EQ(err.find("define algorithm Newton; in place of define algorithm Modified_Newton;") != std::string::npos,
+                  c.named)
+            << c.name << "\n" << err;
+    }
     for (const Case& c : cases) {
         SpentTest test(c.norms);
         NewtonRaphson newton(test);
