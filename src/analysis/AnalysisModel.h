@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <utility>
+#include <deque>
 #include <vector>
 
 #include "analysis/AssemblyWork.h"
@@ -262,7 +263,9 @@ private:
     std::vector<TiedDOF> tiedDOFs;
     Vector followScratch;
     ImposedValues* imposed = nullptr;
-    std::vector<AssemblyWork> works;
+    // A deque: growing it for more threads keeps the works already handed
+    // out where they are (a caller holds thread 0's across a loop that grows it).
+    std::deque<AssemblyWork> works;
     FormedBatch batch;
 };
 
