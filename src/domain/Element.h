@@ -132,6 +132,12 @@ public:
     // what is wrong with its trial state (NDMaterialLT::trialStateNote),
     // naming the element and the point; the lines written.
     virtual int noteTrialStates(std::ostream& /*out*/, int /*room*/) { return 0; }
+    // For an element that takes its rigid motion of the step out of its
+    // strains: the angle (radians) its nodes' increments since the last
+    // commit turn it through, at the last residual or tangent, and whether
+    // that is more than a step of it can take. 0 and false for the others.
+    virtual double stepRotation() const { return 0.0; }
+    virtual bool stepRotationTooLarge() const { return false; }
 
     virtual double getDamping_a0() { return a0; }
     virtual double getDamping_a1() { return a1; }

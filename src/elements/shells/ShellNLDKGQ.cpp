@@ -9,6 +9,7 @@
 #include "domain/RecordIO.h"
 #include "elements/shells/QuadShape.h"
 #include "elements/shells/ShellVectors.h"
+#include "elements/shells/StepCorotation.h"
 #include "materials/sections/SectionForceDeformation.h"
 #include "output/ElementClassTable.h"
 
@@ -171,37 +172,67 @@ void ShellNLDKGQ::form(Vector* Rout, Matrix* K, bool initial) {
     const bool tangent = K != nullptr;
     if (tangent) K->Zero();
     if (!initial) Rout->Zero();
-    updateBasis();
-    const double* E[3] = {axis1, axis2, axis3};
 
-    // The nodes' displacement increments since the last commit (those of
-    // their projections on the mean plane of a warped element), in the
-    // current frame, in the operators' column order.
-    double global[NEN][6];
+    // The step's rigid motion taken out of the nodes' increments: the
+    // deformational increments in the trial frame (StepCorotation), on the
+    // committed geometry seen in the committed frame.
+    double Y[4][3], X[4][3], dtheta[4][3];
+    nodePositions(Y, &Node::getDisp);
+    nodePositions(X, &Node::getTrialDisp);
     for (int j = 0; j < NEN; ++j) {
         const Vector& trial = nodePointers[j]->getTrialDisp();
         const Vector& committed = nodePointers[j]->getDisp();
-        for (int c = 0; c < 6; ++c) global[j][c] = trial[c] - committed[c];
+        for (int c = 0; c < 3; ++c) dtheta[j][c] = trial[3 + c] - committed[3 + c];
     }
+    if (!step.form(Y, X, dtheta)) {
+        // Nodes that span no plane: the element has no frame to form in.
+        stepFormed = false;
+        return;
+    }
+    stepFormed = true;
+    const double (&Et)[3][3] = step.trialFrame();
+    for (int k = 0; k < 3; ++k) {
+        axis1[k] = Et[0][k];
+        axis2[k] = Et[1][k];
+        axis3[k] = Et[2][k];
+    }
+    // Offsets from the mean plane of the committed geometry (zero on a flat
+    // element, within round-off of its size).
+    double size = 0.0;
+    for (int i = 0; i < NEN; ++i) {
+        localCoords[0][i] = step.committedLocal(i)[0];
+        localCoords[1][i] = step.committedLocal(i)[1];
+        size = std::max(size, std::hypot(localCoords[0][i], localCoords[1][i]));
+    }
+    bool flat = true;
+    for (int i = 0; i < NEN; ++i) {
+        offsets[i] = step.committedLocal(i)[2];
+        flat = flat && std::fabs(offsets[i]) <= 0.5e-10 * size;
+    }
+    if (flat)
+        for (double& h : offsets) h = 0.0;
     const bool links = warped();
-    if (links) linkToMeanPlane(global);
+
+    // The increments of the element on the mean plane: each node's
+    // projection there, joined to the node by a rigid link of length
+    // offsets[i] along the normal, moves by u + h (e3 x theta).
     double inc[NEN][6];
     for (int j = 0; j < NEN; ++j) {
         double local[6];
-        for (int r = 0; r < 3; ++r) {
-            local[r] = local[3 + r] = 0.0;
-            for (int c = 0; c < 3; ++c) {
-                local[r] += E[r][c] * global[j][c];
-                local[3 + r] += E[r][c] * global[j][3 + c];
-            }
+        for (int a = 0; a < 6; ++a) local[a] = step.increments(j)[a];
+        if (links) {
+            local[0] -= offsets[j] * local[4];
+            local[1] += offsets[j] * local[3];
         }
         for (int a = 0; a < 6; ++a) inc[j][a] = local[order[a]];
     }
 
-    // The tangent in the current frame and the operators' order, node pair
+    // The tangent in the trial frame and the operators' order, node pair
     // by node pair, summed over the Gauss points.
     double Kop[NEN][NEN][6][6];
     if (tangent) std::fill_n(&Kop[0][0][0][0], NEN * NEN * 36, 0.0);
+    // The local forces on the projections (node order).
+    double qp[NDOF] = {};
 
     double strainData[8];
     Vector strainV(strainData, 8);
@@ -265,13 +296,9 @@ void ShellNLDKGQ::form(Vector* Rout, Matrix* K, bool initial) {
         section.setTrialSectionDeformation(strainV);
 
         double stress[8];
-        double membraneForce[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
         if (!initial) {
             const Vector& s = section.getStressResultant();
             for (int r = 0; r < 8; ++r) stress[r] = (r >= 3 && r <= 5 ? -dvol : dvol) * s[r];
-            membraneForce[0][0] = dvol * s[0];
-            membraneForce[1][1] = dvol * s[1];
-            membraneForce[0][1] = membraneForce[1][0] = dvol * s[2];
         }
         double dd[8][8];
         if (tangent) {
@@ -284,23 +311,12 @@ void ShellNLDKGQ::form(Vector* Rout, Matrix* K, bool initial) {
         }
 
         for (int j = 0; j < NEN; ++j) {
-            if (!initial) {
-                double op[6], local[6];
+            if (!initial)
                 for (int a = 0; a < 6; ++a) {
-                    op[a] = a < 3 ? drillForce * Bd[j][a] : 0.0;
-                    for (int r = 0; r < 8; ++r) op[a] += B[j][r][a] * stress[r];
+                    double op = a < 3 ? drillForce * Bd[j][a] : 0.0;
+                    for (int r = 0; r < 8; ++r) op += B[j][r][a] * stress[r];
+                    qp[NDF * j + order[a]] += op;
                 }
-                for (int a = 0; a < 6; ++a) local[order[a]] = op[a];
-                for (int c = 0; c < 3; ++c) {
-                    double t = 0.0, rot = 0.0;
-                    for (int r = 0; r < 3; ++r) {
-                        t += E[r][c] * local[r];
-                        rot += E[r][c] * local[3 + r];
-                    }
-                    (*Rout)[NDF * j + c] += t;
-                    (*Rout)[NDF * j + 3 + c] += rot;
-                }
-            }
             if (!tangent) continue;
             // B'_j^T dd (6 x 8), the bending rows of dd already negated.
             double BtD[6][8] = {};
@@ -310,10 +326,6 @@ void ShellNLDKGQ::form(Vector* Rout, Matrix* K, bool initial) {
                     if (b == 0.0) continue;
                     for (int c = 0; c < 8; ++c) BtD[a][c] += b * dd[r][c];
                 }
-            // G_j^T N (3 x 2).
-            double GN[3][2];
-            for (int a = 0; a < 3; ++a)
-                for (int c = 0; c < 2; ++c) GN[a][c] = G[j][0][a] * membraneForce[0][c] + G[j][1][a] * membraneForce[1][c];
             for (int k = 0; k < NEN; ++k)
                 for (int a = 0; a < 6; ++a) {
                     double* row = Kop[j][k][a];
@@ -323,37 +335,61 @@ void ShellNLDKGQ::form(Vector* Rout, Matrix* K, bool initial) {
                     }
                     if (a < 3)
                         for (int b = 0; b < 3; ++b) row[b] += drill * Bd[j][a] * Bd[k][b];
-                    if (!initial && a >= 3)
-                        for (int b = 0; b < 3; ++b)
-                            row[3 + b] += GN[a - 3][0] * G[k][0][b] + GN[a - 3][1] * G[k][1][b];
                 }
         }
     }
-    if (links && !initial) linkToNodes(*Rout);
-    if (!tangent) return;
-    // Each node pair's block (summed over the Gauss points in the frame,
-    // which they share) back to the node order, then to global axes.
-    double* Kd = K->getData();
-    for (int j = 0; j < NEN; ++j)
-        for (int k = 0; k < NEN; ++k) {
-            double L[6][6];
-            for (int a = 0; a < 6; ++a)
-                for (int b = 0; b < 6; ++b) L[order[a]][order[b]] = Kop[j][k][a][b];
-            for (int bi = 0; bi < 2; ++bi)
-                for (int bj = 0; bj < 2; ++bj) {
-                    double LE[3][3];  // L_block E
-                    for (int r = 0; r < 3; ++r)
-                        for (int c = 0; c < 3; ++c)
-                            LE[r][c] = L[3 * bi + r][3 * bj] * E[0][c] + L[3 * bi + r][3 * bj + 1] * E[1][c] +
-                                       L[3 * bi + r][3 * bj + 2] * E[2][c];
-                    for (int q = 0; q < 3; ++q) {
-                        double* column = Kd + static_cast<long>(NDF * k + 3 * bj + q) * NDOF + NDF * j + 3 * bi;
-                        for (int p = 0; p < 3; ++p)
-                            column[p] += E[0][p] * LE[0][q] + E[1][p] * LE[1][q] + E[2][p] * LE[2][q];
-                    }
-                }
+
+    // The local forces and tangent of the nodes (the links' transposes on
+    // the projections'): q = W^T qp, Kl = W^T Kp W with W the identity plus
+    // u1 -= h theta2, u2 += h theta1 at each node.
+    double q[NDOF];
+    std::copy(qp, qp + NDOF, q);
+    if (links)
+        for (int j = 0; j < NEN; ++j) {
+            q[NDF * j + 4] -= offsets[j] * qp[NDF * j];
+            q[NDF * j + 3] += offsets[j] * qp[NDF * j + 1];
         }
-    if (links) linkToNodes(*K);
+    if (!initial) {
+        double f[NDOF];
+        step.forces(q, f);
+        for (int i = 0; i < NDOF; ++i) (*Rout)[i] = f[i];
+    }
+    if (!tangent) return;
+    double Kl[NDOF][NDOF], L[NDOF][NDOF], KL[NDOF][NDOF], Kg[NDOF][NDOF];
+    for (int j = 0; j < NEN; ++j)
+        for (int k = 0; k < NEN; ++k)
+            for (int a = 0; a < 6; ++a)
+                for (int b = 0; b < 6; ++b) Kl[NDF * j + order[a]][NDF * k + order[b]] = Kop[j][k][a][b];
+    if (links) {
+        // Columns: Kp W, then rows: W^T (Kp W).
+        for (int i = 0; i < NDOF; ++i)
+            for (int k = 0; k < NEN; ++k) {
+                Kl[i][NDF * k + 4] -= offsets[k] * Kl[i][NDF * k];
+                Kl[i][NDF * k + 3] += offsets[k] * Kl[i][NDF * k + 1];
+            }
+        for (int j = 0; j < NEN; ++j)
+            for (int c = 0; c < NDOF; ++c) {
+                Kl[NDF * j + 4][c] -= offsets[j] * Kl[NDF * j][c];
+                Kl[NDF * j + 3][c] += offsets[j] * Kl[NDF * j + 1][c];
+            }
+    }
+    // K = L^T Kl L + d(L^T q)/du.
+    step.jacobian(L);
+    for (int i = 0; i < NDOF; ++i)
+        for (int c = 0; c < NDOF; ++c) {
+            double s = 0.0;
+            for (int m = 0; m < NDOF; ++m) s += Kl[i][m] * L[m][c];
+            KL[i][c] = s;
+        }
+    for (int i = 0; i < NDOF; ++i) std::fill(Kg[i], Kg[i] + NDOF, 0.0);
+    if (!initial) step.addGeometricTangent(q, Kg);
+    double* Kd = K->getData();
+    for (int c = 0; c < NDOF; ++c)
+        for (int r = 0; r < NDOF; ++r) {
+            double s = Kg[r][c];
+            for (int m = 0; m < NDOF; ++m) s += L[m][r] * KL[m][c];
+            Kd[static_cast<long>(c) * NDOF + r] = s;
+        }
 }
 
 void ShellNLDKGQ::formInitialStiffness(Matrix& K) { form(nullptr, &K, true); }
@@ -408,6 +444,16 @@ void ShellNLDKGQ::record(RecordIO& r) {
     }
     for (int i = 0; i < 32; ++i) committedGaussStrains[i] = trialGaussStrains[i] = strains[i];
     restoreDamping(r, read, data(0), data(1), data(2), data(3));
+}
+
+int ShellNLDKGQ::noteTrialStates(std::ostream& out, int room) {
+    if (room <= 0 || !stepRotationTooLarge()) return 0;
+    out << "Element " << getTag() << " (ShellNLDKGQ) turns through " << stepRotation()
+        << " rad in this step, and a node of it by " << stepDeformationalRotation()
+        << " rad against it, more than the " << stepRotationLimit
+        << " rad a step of the element can take (its strains grow linearly with the rotations against it "
+           "within a step): take the load in smaller steps.\n";
+    return 1;
 }
 
 void ShellNLDKGQ::Print(std::ostream& s, int flag) { printRows(s, flag, "EL_ShellNLDKGQ", "PROP_3D"); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "elements/shells/FourNodeShellFrame.h"
+#include "elements/shells/StepCorotation.h"
 
 class ElementalLoad;
 
@@ -71,6 +72,20 @@ public:
     void Print(std::ostream& s, int flag = 0) override;
     std::string getElementName() const override { return "ShellNLDKGQ"; }
 
+    // The angle of the element's rigid rotation in the step, and of the
+    // largest rotation of a node against the turned element (radians), at
+    // the last residual or tangent.
+    double stepRotation() const override { return stepFormed ? step.rigidAngle() : 0.0; }
+    double stepDeformationalRotation() const { return stepFormed ? step.largestDeformationalAngle() : 0.0; }
+    // Whether the step turns a node of the element against it by more than
+    // stepRotationLimit: its strains grow linearly with its nodes' rotations
+    // against it within the step, so such a step is too large for it.
+    static constexpr double stepRotationLimit = 0.5;
+    bool stepRotationTooLarge() const override { return stepDeformationalRotation() > stepRotationLimit; }
+    // A line naming the element and the step's rotations when they are too
+    // large.
+    int noteTrialStates(std::ostream& out, int room) override;
+
     // The eight strains of Gauss point k, committed and of the last residual.
     const double* committedStrains(int k) const { return committedGaussStrains.data() + 8 * k; }
     const double* trialStrains(int k) const { return trialGaussStrains.data() + 8 * k; }
@@ -108,6 +123,9 @@ private:
     double drillStiffness = 0.0;
     std::array<double, 4> committedDrill{};
     std::array<double, 4> trialDrill{};
+    // The step's rigid motion of the last residual or tangent.
+    StepCorotation step;
+    bool stepFormed = false;
 };
 
 #endif
