@@ -290,6 +290,29 @@ DrivenNeighbour drivenNeighbourOf(Domain& domain, int nodeTag) {
     return found;
 }
 
+// An element at node `nodeTag` whose nodes the step being solved turns
+// further against it than a step of it can take
+// (Element::stepRotationTooLarge): its tag (0 for none), class name and the
+// angle of its rigid rotation in the step.
+struct OverTurned {
+    int tag = 0;
+    std::string name;
+    double angle = 0.0;
+};
+
+OverTurned overTurnedAt(Domain& domain, int nodeTag) {
+    OverTurned found;
+    ElementIter& elements = domain.getElements();
+    for (Element* element = elements(); element != nullptr; element = elements()) {
+        const ID& nodes = element->getExternalNodes();
+        bool at = false;
+        for (int a = 0; a < nodes.size() && !at; ++a) at = nodes(a) == nodeTag;
+        if (at && element->stepRotationTooLarge() && (found.tag == 0 || element->stepRotation() > found.angle))
+            found = {element->getTag(), element->getElementName(), element->stepRotation()};
+    }
+    return found;
+}
+
 // Whether an element at the node stiffened its DOF `dof` (from 0) at the
 // start: the DOF is held by the mesh, not left to a support.
 bool heldByElementsAtStart(Domain& domain, int nodeTag, int dof) {
@@ -436,6 +459,17 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation) {
                               << " no stiffness there: the tangent of " << (spent.size() == 1 ? "its" : "their")
                               << " material is zero (a concrete cracked through in tension, a material crushed or "
                                  "softened to nothing), and nothing else holds the DOF";
+                } else if (const OverTurned turned = domain != nullptr && i >= 3 && id.size() >= 6
+                                                         ? overTurnedAt(*domain, node)
+                                                         : OverTurned{};
+                           turned.tag != 0) {
+                    // A rotation of a shell node whose element the step
+                    // turns further than its strains can follow.
+                    std::cerr << ", a rotation. Element " << turned.tag << " (" << turned.name
+                              << ") at that node turns through " << turned.angle
+                              << " rad in this step, and its nodes turn against it by more than a step of it can "
+                                 "take (its strains grow linearly with those rotations within a step): the shell's "
+                                 "rotation is past what its step can take. Take the load in smaller steps";
                 } else if (const DrivenNeighbour driven =
                                domain != nullptr ? drivenNeighbourOf(*domain, node) : DrivenNeighbour{};
                            driven.node != 0 && heldByElementsAtStart(*domain, node, i)) {

@@ -373,14 +373,15 @@ void ShellNLDKGQ::form(Vector* Rout, Matrix* K, bool initial) {
                 Kl[NDF * j + 3][c] += offsets[j] * Kl[NDF * j + 1][c];
             }
     }
-    // K = L^T Kl L + d(L^T q)/du.
-    step.jacobian(L);
+    // K = Ls^T Kl L + d(Ls^T q)/du (StepCorotation).
+    step.jacobian(L, false);
     for (int i = 0; i < NDOF; ++i)
         for (int c = 0; c < NDOF; ++c) {
             double s = 0.0;
             for (int m = 0; m < NDOF; ++m) s += Kl[i][m] * L[m][c];
             KL[i][c] = s;
         }
+    step.jacobian(L, true);
     for (int i = 0; i < NDOF; ++i) std::fill(Kg[i], Kg[i] + NDOF, 0.0);
     if (!initial) step.addGeometricTangent(q, Kg);
     double* Kd = K->getData();

@@ -160,7 +160,7 @@ bool StepCorotation::form(const double Yin[4][3], const double Xin[4][3], const 
     return true;
 }
 
-void StepCorotation::jacobian(double L[NDOF][NDOF]) const {
+void StepCorotation::jacobian(double L[NDOF][NDOF], bool spins) const {
     for (int i = 0; i < NDOF; ++i) std::fill(L[i], L[i] + NDOF, 0.0);
     for (int a = 0; a < NEN; ++a) {
         double Sb[3][3];
@@ -179,7 +179,7 @@ void StepCorotation::jacobian(double L[NDOF][NDOF]) const {
                 }
         }
         double HA[3][3];
-        mul(H[a], A[a], HA);
+        mul(H[a], spins ? Et : A[a], HA);
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) L[6 * a + 3 + i][6 * a + 3 + j] = HA[i][j];
     }
@@ -206,7 +206,7 @@ void StepCorotation::forces(const double q[NDOF], double f[NDOF]) const {
             local[k] = q[6 * c + k] - mean[k] + G[c][0][k] * v[0] + G[c][1][k] * v[1] + G[c][2][k] * v[2];
         for (int k = 0; k < 3; ++k) {
             f[6 * c + k] = Et[0][k] * local[0] + Et[1][k] * local[1] + Et[2][k] * local[2];
-            f[6 * c + 3 + k] = A[c][0][k] * Hm[c][0] + A[c][1][k] * Hm[c][1] + A[c][2][k] * Hm[c][2];
+            f[6 * c + 3 + k] = Et[0][k] * Hm[c][0] + Et[1][k] * Hm[c][1] + Et[2][k] * Hm[c][2];
         }
     }
 }

@@ -27,13 +27,17 @@
 // it), so a step can turn an element far while it deforms little.
 //
 // The element forms local forces q (per node: force, moment, in the trial
-// frame) work-conjugate to the deformational increments d; the global
-// forces are f = L^T q with L = dd/du (u the nodes' global increments: per
-// node three translations, then three rotations), and the tangent is the
-// derivative of f: L^T K_local L plus the derivative of L^T q at fixed q
-// (the frame's turn with the nodes, the exponential's and the logarithm's
-// tangent operators), formed by central differences of the kinematics
-// alone (no section is asked).
+// frame) work-conjugate to the deformational increments d. The nodes'
+// forces and moments in global axes are f = Ls^T q, Ls the derivative of d
+// by the nodes' translations and spins (their infinitesimal rotations, as
+// the applied moments work on them), so that f balances the loads as they
+// act. The tangent is the derivative of f by the nodes' DOFs as the
+// equations move them (translations, and rotations added to the rotation
+// vector of the increment): Ls^T K_local L, with L = dd/du, plus the
+// derivative of Ls^T q at fixed q (the frame's turn with the nodes and the
+// logarithm's tangent operator), formed by central differences of the
+// kinematics alone (no section is asked). The tangent is not symmetric
+// away from a balanced state.
 class StepCorotation {
 public:
     static constexpr int NEN = 4, NDOF = 24;
@@ -61,11 +65,13 @@ public:
     double largestDeformationalAngle() const { return bent; }
 
     // L (row-major, 24 x 24): rows the deformational increments (node a at
-    // 6a), columns the global increments (node c at 6c).
-    void jacobian(double L[NDOF][NDOF]) const;
-    // f = L^T q.
+    // 6a), columns the global increments (node c at 6c): translations, then
+    // rotations as added to the increment's rotation vector, or (spins) as
+    // spins.
+    void jacobian(double L[NDOF][NDOF], bool spins) const;
+    // f = Ls^T q: the nodes' forces and moments in global axes.
     void forces(const double q[NDOF], double f[NDOF]) const;
-    // K (row-major) += the derivative of L^T q by the global increments at
+    // K (row-major) += the derivative of f by the global increments at
     // fixed q.
     void addGeometricTangent(const double q[NDOF], double K[NDOF][NDOF]) const;
 
