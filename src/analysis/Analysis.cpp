@@ -256,6 +256,14 @@ bool someSupportHolds(Domain& domain, const std::string& name) {
     return false;
 }
 
+// Whether the element has node `nodeTag` among its nodes.
+bool hasNode(Element& element, int nodeTag) {
+    const ID& nodes = element.getExternalNodes();
+    for (int a = 0; a < nodes.size(); ++a)
+        if (nodes(a) == nodeTag) return true;
+    return false;
+}
+
 // The node that shares an element with node `nodeTag` and whose DOF without
 // equation (a support's value, an imposed motion) the step being solved
 // has moved the most since the last commit: its tag (0 for none), the DOF
@@ -270,10 +278,8 @@ DrivenNeighbour drivenNeighbourOf(Domain& domain, int nodeTag) {
     DrivenNeighbour found;
     ElementIter& elements = domain.getElements();
     for (Element* element = elements(); element != nullptr; element = elements()) {
+        if (!hasNode(*element, nodeTag)) continue;
         const ID& nodes = element->getExternalNodes();
-        bool at = false;
-        for (int a = 0; a < nodes.size() && !at; ++a) at = nodes(a) == nodeTag;
-        if (!at) continue;
         for (int a = 0; a < nodes.size(); ++a) {
             Node* other = nodes(a) == nodeTag ? nullptr : domain.getNode(nodes(a));
             const DOF_Group* group = other != nullptr ? other->getDOF_GroupPtr() : nullptr;
@@ -304,10 +310,7 @@ OverTurned overTurnedAt(Domain& domain, int nodeTag) {
     OverTurned found;
     ElementIter& elements = domain.getElements();
     for (Element* element = elements(); element != nullptr; element = elements()) {
-        const ID& nodes = element->getExternalNodes();
-        bool at = false;
-        for (int a = 0; a < nodes.size() && !at; ++a) at = nodes(a) == nodeTag;
-        if (at && element->stepRotationTooLarge() && (found.tag == 0 || element->stepRotation() > found.angle))
+        if (hasNode(*element, nodeTag) && element->stepRotationTooLarge() && (found.tag == 0 || element->stepRotation() > found.angle))
             found = {element->getTag(), element->getElementName(), element->stepRotation()};
     }
     return found;

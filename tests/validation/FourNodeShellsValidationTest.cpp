@@ -1,7 +1,9 @@
 // The MITC4 shells and the nonlinear DKGQ shell against closed forms and
 // reference solutions (simply supported plate, on a regular mesh and, with
 // the four-node ANDES shell, on trapezoids, Scordelis-Lo roof, pinched
-// cylinder, a cantilever strip under a large tip load beside CalculiX), the
+// cylinder, a cantilever strip under a large tip load beside CalculiX, the
+// nonlinear shells and the corotational beams against the elastica at
+// several step counts, the shell strip rolled up into a circle), the
 // plane quadrilateral beside CalculiX, and a model of all four classes that
 // restarts and takes the same next steps.
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -589,4 +592,127 @@ TEST(FourNodeShellsValidation, AStepWithoutConvergenceCheckCommitsTheStateOfItsD
             EXPECT_NEAR(unloaded.displacement(11, 2) / w, 0.0, 1e-6);
             EXPECT_NEAR(unloaded.displacement(111, 2) / w, 0.0, 1e-6);
         }
+}
+
+namespace {
+
+// A strip L = 10 along x, b = 1 (E 200 GPa, nu 0, t 0.1) of 20 cells,
+// clamped at x = 0, in `steps` equal steps to the end load: 4NodeShell_NLDKGQ
+// shells (20 x 1) or, for the beams, 20 beam_elastic_corotational elements
+// of the same EI. The tip node's histories (shells: the corner at y = 0).
+struct StripRun {
+    VeskRun run;
+    std::unique_ptr<StageResults> results;
+    int tip = 0;
+};
+
+StripRun strip(const std::string& name, bool beams, int steps, const std::string& loads) {
+    const double L = 10.0, E = 200e9, t = 0.1;
+    std::ostringstream s;
+    s << "model name \"" << name << "\";\nnew loading stage \"s\";\n";
+    StripRun out;
+    if (beams) {
+        for (int i = 0; i <= 20; ++i)
+            s << "add node # " << i + 1 << " at (" << exact(L * i / 20) << "*m, 0*m, 0*m) with 6 dofs;\n";
+        for (int i = 1; i <= 20; ++i)
+            s << "add element # " << i << " type beam_elastic_corotational with nodes (" << i << ", " << i + 1
+              << ") cross_section = 0.1*m^2 elastic_modulus = " << exact(E)
+              << "*Pa shear_modulus = 80e9*Pa torsion_Jx = 1e-4*m^4 bending_Iy = " << exact(t * t * t / 12.0)
+              << "*m^4 bending_Iz = 1e-2*m^4 mass_density = 0*kg/m^3 xz_plane_vector = (0, 0, 1) "
+                 "joint_1_offset = (0*m, 0*m, 0*m) joint_2_offset = (0*m, 0*m, 0*m);\n";
+        s << "fix node # 1 dofs all;\n";
+        out.tip = 21;
+    } else {
+        for (int i = 0; i <= 20; ++i)
+            for (int j = 0; j < 2; ++j)
+                s << "add node # " << 2 * i + j + 1 << " at (" << exact(L * i / 20) << "*m, " << j
+                  << "*m, 0*m) with 6 dofs;\n";
+        s << "add section # 1 type Elastic_Membrane_Plate elastic_modulus = " << exact(E)
+          << "*Pa poisson_ratio = 0 thickness = " << exact(t) << "*m mass_density = 0*kg/m^3;\n";
+        for (int i = 0; i < 20; ++i)
+            s << "add element # " << i + 1 << " type 4NodeShell_NLDKGQ with nodes (" << 2 * i + 1 << ", "
+              << 2 * i + 3 << ", " << 2 * i + 4 << ", " << 2 * i + 2 << ") section_number = 1;\n";
+        s << "fix node # 1 dofs all;\nfix node # 2 dofs all;\n";
+        out.tip = 41;
+    }
+    s << loads << "define convergence test Norm_Unbalance tolerance = 1e-4 maximum_iterations = 60 verbose_level = 0;\n"
+      << "define algorithm Newton;\ndefine solver UMFPack;\ndefine load factor increment " << exact(1.0 / steps)
+      << ";\nsimulate " << steps << " steps using static algorithm;\nbye;\n";
+    out.run = runVesk(name, s.str());
+    out.results = std::make_unique<StageResults>(out.run.resultFile(name, "s"));
+    return out;
+}
+
+}  // namespace
+
+TEST(FourNodeShellsValidation, NonlinearShellsAndBeamsMeetTheElasticaAtEveryStepCount) {
+    // The strip under a tip load kept vertical, grown to P L^2 / EI = 10
+    // (EI = E b t^3 / 12, split over the shells' two tip nodes), against
+    // the elastica by elliptic integrals (sqrt(alpha) = K(k) - F(phi1, k),
+    // k^2 = (1 + sin phi0) / 2, sin phi1 = 1 / (sqrt 2 k), with the tip's
+    // x = L sqrt(2 sin phi0 / alpha) and deflection
+    // L (1 - 2 (E(k) - E(phi1, k)) / sqrt(alpha))): shortening / L,
+    // deflection / L and tip rotation. The shells' strains took each step's
+    // rigid turn as a stretch of about dphi^2 / 2, so that the answer moved
+    // with the step: +15.7 % at alpha = 2 in 20 steps, stops between alpha
+    // = 6 and 9 at every step count.
+    struct Point {
+        double alpha, shortening, deflection, rotation;
+    };
+    const Point elastica[] = {{2.0, 0.1606417, 0.4934575, 0.7817498},
+                              {5.0, 0.3876284, 0.7137915, 1.2153681},
+                              {10.0, 0.5549956, 0.8106090, 1.4302855}};
+    const double L = 10.0, EI = 200e9 * 1e-3 / 12.0, P = 10.0 * EI / (L * L);
+    for (const bool beams : {false, true})
+        for (const int steps : {10, 40}) {
+            const std::string name = std::string(beams ? "beam" : "shell") + "_elastica_" + std::to_string(steps);
+            SCOPED_TRACE(name);
+            const std::string loads =
+                beams ? "add load # 1 to node # 21 type linear Fz = " + exact(-P) + "*N;\n"
+                      : "add load # 1 to node # 41 type linear Fz = " + exact(-0.5 * P) +
+                            "*N;\nadd load # 2 to node # 42 type linear Fz = " + exact(-0.5 * P) + "*N;\n";
+            const StripRun r = strip(name, beams, steps, loads);
+            ASSERT_EQ(r.run.status, 0) << r.run.output;
+            ASSERT_TRUE(r.results->ok()) << r.run.output;
+            ASSERT_EQ(r.results->steps(), steps + 1);
+            for (const Point& p : elastica) {
+                const int step = static_cast<int>(std::lround(p.alpha / 10.0 * steps));
+                SCOPED_TRACE(p.alpha);
+                EXPECT_NEAR(-r.results->displacement(r.tip, 0, step) / L, p.shortening, 2e-3 * p.shortening);
+                EXPECT_NEAR(-r.results->displacement(r.tip, 2, step) / L, p.deflection, 2e-3 * p.deflection);
+                EXPECT_NEAR(std::fabs(r.results->displacement(r.tip, 4, step)), p.rotation, 2e-3 * p.rotation);
+            }
+        }
+}
+
+TEST(FourNodeShellsValidation, NonlinearShellRollsUpIntoACircleAndNamesAStepTooLarge) {
+    // The strip under the end moment M = 2 pi EI / L rolls up into a circle:
+    // the tip turns by 2 pi back onto the root. 20 x 1 shells with 20 or 40
+    // steps; before, 7.47 and 6.84 rad, and 10 steps failed. In one step
+    // Newton's iterations cannot follow: the run fails naming the shell and
+    // the rotation of the step, not a missing support.
+    const double pi = std::acos(-1.0), L = 10.0, EI = 200e9 * 1e-3 / 12.0, M = 2.0 * pi * EI / L;
+    const std::string loads = "add load # 1 to node # 41 type linear My = " + exact(-0.5 * M) +
+                              "*N*m;\nadd load # 2 to node # 42 type linear My = " + exact(-0.5 * M) + "*N*m;\n";
+    for (const int steps : {20, 40}) {
+        SCOPED_TRACE(steps);
+        const StripRun r = strip("shell_roll_" + std::to_string(steps), false, steps, loads);
+        ASSERT_EQ(r.run.status, 0) << r.run.output;
+        ASSERT_TRUE(r.results->ok()) << r.run.output;
+        EXPECT_NEAR(-r.results->displacement(r.tip, 4), 2.0 * pi, 1e-5 * 2.0 * pi);
+        EXPECT_NEAR(r.results->displacement(r.tip, 0), -L, 1e-5 * L);
+        EXPECT_NEAR(r.results->displacement(r.tip, 2), 0.0, 1e-5 * L);
+        // Halfway the elements, each of its length h = L / 20 and turned
+        // by pi / 20 against the next, are half a polygon of 40 sides: the
+        // tip above the root at its diameter h / sin(pi / 40).
+        const int half = steps / 2;
+        EXPECT_NEAR(r.results->displacement(r.tip, 0, half), -L, 1e-5 * L);
+        EXPECT_NEAR(r.results->displacement(r.tip, 2, half), L / 20.0 / std::sin(pi / 40.0), 1e-5 * L);
+    }
+    const StripRun once = strip("shell_roll_1", false, 1, loads);
+    EXPECT_NE(once.run.status, 0);
+    EXPECT_NE(once.run.output.find("(ShellNLDKGQ)"), std::string::npos) << once.run.output;
+    EXPECT_NE(once.run.output.find("rad in this step"), std::string::npos) << once.run.output;
+    EXPECT_NE(once.run.output.find("smaller steps"), std::string::npos) << once.run.output;
+    EXPECT_EQ(once.run.output.find("missing support"), std::string::npos) << once.run.output;
 }
