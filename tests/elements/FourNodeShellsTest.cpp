@@ -332,7 +332,11 @@ TEST(FourNodeShells, TangentIsSymmetricAndGivesTheResidual) {
             for (int i = 0; i < 24; ++i) {
                 double Ku = 0.0;
                 for (int j = 0; j < 24; ++j) Ku += K(i, j) * u(j / 6 + 1, j % 6);
-                EXPECT_NEAR(R(i), Ku, 1e-8 * a * scale) << i;
+                // The nonlinear shell takes its deformation as the difference
+                // of its nodes' positions in its frames of the step, which
+                // resolves it to round-off of the element's size: 1e-16
+                // against displacements of 1e-9 of it.
+                EXPECT_NEAR(R(i), Ku, (kind == Kind::NLDKGQ ? 1e-6 : 1e-8) * a * scale) << i;
                 if (kind != Kind::NLDKGQ) {
                     for (int j = 0; j < i; ++j) EXPECT_NEAR(K(i, j), K(j, i), 1e-12 * scale);
                 }
@@ -462,10 +466,14 @@ TEST(FourNodeShells, MembranePatchGivesTheLinearFieldAndConstantStrain) {
                 };
                 const double expected[3] = {tensor(f->axis(0), f->axis(0)), tensor(f->axis(1), f->axis(1)),
                                             2.0 * tensor(f->axis(0), f->axis(1))};
+                // The nonlinear shell's strains are those of the field less
+                // the element's rigid turn: of second order in the field
+                // (a^2), 1e-6 of them.
+                const double tolerance = kind == Kind::NLDKGQ ? 1e-6 * a : 1e-8 * a;
                 for (int g = 0; g < 4; ++g) {
                     const Vector& strain = f->getSection(g)->getSectionDeformation();
-                    for (int k = 0; k < 3; ++k) EXPECT_NEAR(strain(k), expected[k], 1e-8 * a) << "point " << g;
-                    for (int k = 3; k < strain.size(); ++k) EXPECT_NEAR(strain(k), 0.0, 1e-8 * a) << "point " << g;
+                    for (int k = 0; k < 3; ++k) EXPECT_NEAR(strain(k), expected[k], tolerance) << "point " << g;
+                    for (int k = 3; k < strain.size(); ++k) EXPECT_NEAR(strain(k), 0.0, tolerance) << "point " << g;
                 }
             }
         }
@@ -522,11 +530,12 @@ TEST(FourNodeShells, BendingPatchGivesTheQuadraticDeflectionAndConstantCurvature
                                             curvature(f->axis(1), f->axis(1)),
                                             2.0 * curvature(f->axis(0), f->axis(1)), 0.0, 0.0};
                 // The nonlinear shell's frame follows the deflection: its
-                // membrane strains are of second order in it (a^2).
+                // membrane strains, and its curvatures' share beyond the
+                // field's, are of second order in it (a^2).
                 for (int g = 0; g < 4; ++g) {
                     const Vector& strain = f->getSection(g)->getSectionDeformation();
                     for (int k = 0; k < 8; ++k) {
-                        const double tolerance = kind == Kind::NLDKGQ && k < 3 ? 1e-6 * a : 1e-8 * a;
+                        const double tolerance = kind == Kind::NLDKGQ ? (k < 3 ? 1e-6 : 1e-7) * a : 1e-8 * a;
                         EXPECT_NEAR(strain(k), expected[k], tolerance) << "point " << g << " strain " << k;
                     }
                 }

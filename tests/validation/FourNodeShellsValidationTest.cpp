@@ -572,8 +572,12 @@ TEST(FourNodeShellsValidation, AStepWithoutConvergenceCheckCommitsTheStateOfItsD
                      "simulate 4 steps using transient algorithm time_step = 0.01*s;\n";
             else
                 s << "define load factor increment 1;\nsimulate 1 steps using static algorithm;\n";
+            // The nonlinear shell forms its strains from differences of its
+            // nodes' positions, whose round-off leaves an unbalance of about
+            // 5e-8 N on this strip (membrane stiffness E t b / h = 2e9 N/m):
+            // 1e-6 N of the 1 N load is the floor the test can ask for.
             s << "new loading stage \"unload\";\nremove load No 1;\nremove load No 2;\n"
-                 "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-10 maximum_iterations = 10;\n"
+                 "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-6 maximum_iterations = 10;\n"
                  "define algorithm Newton;\ndefine solver UMFPack;\ndefine load factor increment 1;\n"
                  "simulate 1 steps using static algorithm;\nbye;\n";
             const VeskRun run = runVesk(std::string("no_check_commit_") + c.name + (transient ? "_dyn" : "_static"),

@@ -176,13 +176,21 @@ void ShellNLDKGQ::form(Vector* Rout, Matrix* K, bool initial) {
     // The step's rigid motion taken out of the nodes' increments: the
     // deformational increments in the trial frame (StepCorotation), on the
     // committed geometry seen in the committed frame.
-    double Y[4][3], X[4][3], dtheta[4][3];
-    nodePositions(Y, &Node::getDisp);
-    nodePositions(X, &Node::getTrialDisp);
+    // The positions from the nodes' coordinates less their centroid, so that
+    // coordinates far from the origin cost no digits of the displacements.
+    double Y[4][3], X[4][3], dtheta[4][3], centre[3] = {0.0, 0.0, 0.0};
+    nodePositions(X);
+    for (int j = 0; j < NEN; ++j)
+        for (int c = 0; c < 3; ++c) centre[c] += 0.25 * X[j][c];
     for (int j = 0; j < NEN; ++j) {
         const Vector& trial = nodePointers[j]->getTrialDisp();
         const Vector& committed = nodePointers[j]->getDisp();
-        for (int c = 0; c < 3; ++c) dtheta[j][c] = trial[3 + c] - committed[3 + c];
+        for (int c = 0; c < 3; ++c) {
+            const double x = X[j][c] - centre[c];
+            Y[j][c] = x + committed[c];
+            X[j][c] = x + trial[c];
+            dtheta[j][c] = trial[3 + c] - committed[3 + c];
+        }
     }
     if (!step.form(Y, X, dtheta)) {
         // Nodes that span no plane: the element has no frame to form in.
