@@ -1,16 +1,21 @@
 #include "commands/continuation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iomanip>
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <tuple>
 #include <typeinfo>
 #include <vector>
 
 #include "commands/session.h"
 #include "domain/Domain.h"
+#include "domain/BeamLoads.h"
+#include "domain/BrickSurfaceLoad.h"
+#include "domain/ElementSelfWeight.h"
 #include "domain/ElementalLoad.h"
 #include "domain/LoadPattern.h"
 #include "domain/NodalLoad.h"
@@ -21,6 +26,7 @@
 #include "domain/patterns/EarthquakePattern.h"
 #include "domain/patterns/ForceTimeHistory.h"
 #include "domain/patterns/GroundMotion.h"
+#include "fluid/FluidInterfaceLoads.h"
 #include "numerics/ID.h"
 #include "seismic/DRM_load_from_wave_field.h"
 
@@ -47,6 +53,17 @@ struct Reduction {
     double factor = 1.0;
 };
 
+// One part of a load as its statement gives it: its kind (the class of
+// the load), where it acts (a node and DOF, an element and face) and its
+// size (the force's components, the pressures at the face's nodes, the
+// acceleration of a self weight). A load on several elements has a part
+// per element.
+struct LoadPart {
+    int kind = 0;
+    std::vector<int> where;
+    std::vector<double> size;
+};
+
 // A load whose factor follows the time (a plain load on a series that is not
 // constant, a force history): what it loads, so that the same load added
 // again is known. A force history loads one DOF of one node.
@@ -56,6 +73,7 @@ struct Growing {
     int node = 0, dof = 0;     // force histories
     std::vector<int> nodes;    // plain loads: the loaded nodes and elements, sorted
     std::vector<int> elements;
+    std::vector<LoadPart> parts;  // sorted by kind, then place
 };
 
 struct Restored {
@@ -153,6 +171,56 @@ std::vector<Reduction> reductionsOf(Domain& domain, bool live,
     return found;
 }
 
+// The parts of an element load, one per element it acts on; where it acts
+// on a face, the face's nodes in ascending order, each with its pressure.
+void partsOf(ElementalLoad& load, std::vector<LoadPart>& parts)
+{
+    LoadPart part;
+    part.kind = load.getClassTag();
+    if (auto* face = dynamic_cast<BrickFaceLoad*>(&load)) {
+        std::vector<std::pair<int, double>> nodes;
+        for (int i = 0; i < face->getFaceSize(); ++i)
+            nodes.emplace_back(face->getFaceNodes()[i], face->getFaceValues()[i]);
+        std::sort(nodes.begin(), nodes.end());
+        for (const auto& [node, value] : nodes) {
+            part.where.push_back(node);
+            part.size.push_back(value);
+        }
+    } else if (auto* fluid = dynamic_cast<FluidFaceMotionLoad*>(&load)) {
+        std::array<int, 4> nodes = fluid->getFaceNodes();
+        std::sort(nodes.begin(), nodes.end());
+        part.where.assign(nodes.begin(), nodes.end());
+    } else if (auto* weight = dynamic_cast<ElementSelfWeight*>(&load)) {
+        const Vector& a = weight->getAcceleration();
+        for (int i = 0; i < a.size(); ++i)
+            part.size.push_back(a(i));
+    } else if (dynamic_cast<BeamLoad*>(&load) != nullptr) {
+        int type = 0;
+        const Vector& values = load.getData(type, 1.0);
+        for (int i = 0; i < values.size(); ++i)
+            part.size.push_back(values(i));
+    }
+    const ID& tags = load.getElementTags();
+    for (int i = 0; i < tags.size(); ++i) {
+        LoadPart onElement = part;
+        onElement.where.insert(onElement.where.begin(), tags(i));
+        parts.push_back(std::move(onElement));
+    }
+}
+
+bool sameSize(const std::vector<double>& a, const std::vector<double>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    double scale = 0.0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        scale = std::max({scale, std::fabs(a[i]), std::fabs(b[i])});
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::fabs(a[i] - b[i]) > 1e-9 * scale)
+            return false;
+    return true;
+}
+
 // The loads of the model whose factor follows the time, as motionsOf
 // chooses; a live force history is one that is not constant of its own.
 std::vector<Growing> growingOf(Domain& domain, bool live, const std::optional<std::vector<int>>& among = std::nullopt)
@@ -170,6 +238,7 @@ std::vector<Growing> growingOf(Domain& domain, bool live, const std::optional<st
             g.history = true;
             g.node = history->getNodeTag();
             g.dof = history->getDofNumber();
+            g.parts.push_back({pattern->getClassTag(), {g.node, g.dof}, {history->getSize()}});
             found.push_back(std::move(g));
             continue;
         }
@@ -177,28 +246,45 @@ std::vector<Growing> growingOf(Domain& domain, bool live, const std::optional<st
             dynamic_cast<ConstantSeries*>(pattern->getTimeSeries()) != nullptr)
             continue;
         NodalLoadIter& nodal = pattern->getNodalLoads();
-        while (NodalLoad* load = nodal())
+        while (NodalLoad* load = nodal()) {
             g.nodes.push_back(load->getNodeTag());
+            LoadPart part{load->getClassTag(), {load->getNodeTag()}, {}};
+            if (const Vector* force = load->getLoad())
+                for (int i = 0; i < force->size(); ++i)
+                    part.size.push_back((*force)(i));
+            g.parts.push_back(std::move(part));
+        }
         ElementalLoadIter& elemental = pattern->getElementalLoads();
         while (ElementalLoad* load = elemental()) {
             const ID& tags = load->getElementTags();
             for (int i = 0; i < tags.size(); ++i)
                 g.elements.push_back(tags(i));
+            partsOf(*load, g.parts);
         }
         if (g.nodes.empty() && g.elements.empty())
             continue;
         std::sort(g.nodes.begin(), g.nodes.end());
         std::sort(g.elements.begin(), g.elements.end());
+        std::sort(g.parts.begin(), g.parts.end(), [](const LoadPart& a, const LoadPart& b) {
+            return std::tie(a.kind, a.where) < std::tie(b.kind, b.where);
+        });
         found.push_back(std::move(g));
     }
     return found;
 }
 
+// The same load: of the same kind, acting where the other acts, at its
+// size. A load on the same nodes of another kind, along another DOF, on
+// other faces or of another size is a load of its own.
 bool sameLoad(const Growing& a, const Growing& b)
 {
-    if (a.history != b.history)
+    if (a.history != b.history || a.parts.size() != b.parts.size())
         return false;
-    return a.history ? a.node == b.node && a.dof == b.dof : a.nodes == b.nodes && a.elements == b.elements;
+    for (std::size_t i = 0; i < a.parts.size(); ++i)
+        if (a.parts[i].kind != b.parts[i].kind || a.parts[i].where != b.parts[i].where ||
+            !sameSize(a.parts[i].size, b.parts[i].size))
+            return false;
+    return true;
 }
 
 std::string listed(const std::vector<int>& tags)
@@ -369,28 +455,26 @@ void choose_growth_of_stage_loads()
         const double value = history != nullptr ? history->getFactor(start) : pattern->getTimeSeries()->getFactor(start);
         if (!(std::fabs(value) > 1e-12 * std::max(1.0, std::fabs(start))))
             continue;
-        const char* const what = history != nullptr ? "force" : "factor";
-        const std::string heldName = (from.size() == 1 ? "load No " : "loads No ") + listed(from);
-        if (close(value, kept)) {
-            std::cout << "Note: " << described(load) << " is the held " << heldName
-                      << " added again: this stage starts at t = " << number(start) << " s, and it adds the growth "
-                      << "of its series since then to the " << what << " " << number(kept) << " that " << heldName
-                      << (from.size() == 1 ? " holds" : " hold") << " (its own " << what
-                      << " there is not added again). A load of its own there acts at its whole value once the held "
-                         "one is removed (remove load No "
-                      << from.front() << ";)." << std::endl;
+        // The load added again goes on from the value its held copies
+        // keep: nothing to tell.
+        if (close(value, kept))
             continue;
-        }
+        const char* const what = history != nullptr ? "force" : "factor";
         const bool one = from.size() == 1;
+        std::string heldName = one ? "load No " : "loads No ";
+        for (std::size_t i = 0; i < from.size(); ++i)
+            heldName += (i == 0 ? "" : i + 1 == from.size() ? " and " : ", ") + std::to_string(from[i]);
+        std::string removals;
+        for (int tag : from)
+            removals += std::string(removals.empty() ? "" : " ") + "remove load No " + std::to_string(tag) + ";";
         std::cerr << "WARNING: " << described(load) << " loads what the held " << heldName
                   << (one ? " loads" : " load") << ", and is taken to go on from " << (one ? "it" : "them")
                   << ": this stage starts at t = " << number(start)
                   << " s, and it adds only the growth of its series since then, without its " << what << " there ("
                   << number(value) << "), while " << heldName << (one ? " holds " : " hold ")
                   << number(kept) << ". To have it act at its whole value in place of " << heldName
-                  << ", remove " << heldName << " before the run (remove load No " << from.front()
-                  << ";); to go on from " << (one ? "it" : "them") << ", add it again with its own statement."
-                  << std::endl;
+                  << ", remove " << (one ? "it" : "them") << " before the run (" << removals << "); to go on from "
+                  << (one ? "it" : "them") << ", add it again with its own statement." << std::endl;
     }
 }
 
@@ -446,6 +530,8 @@ void check_continuation_of_restored_run(bool transient, double time_step, int ns
     }
     const std::vector<Growing> loads = growingOf(theDomain, true);
     const double end = start + nsteps * time_step;
+    // One message for every growing load the stage leaves held, naming each.
+    std::vector<std::string> stopped;
     for (const Growing& saved : r.growing) {
         // A load the script has removed since the file was read holds
         // nothing and asks for nothing.
@@ -460,12 +546,21 @@ void check_continuation_of_restored_run(bool transient, double time_step, int ns
         if (!given && record != nullptr && fromSavedTime && record->keepsLastForceOver(start, end))
             continue;
         if (!given)
-            std::cerr << "WARNING: the model of \"" << r.file << "\" was saved in a stage whose " << described(saved)
-                      << " grew with the time, and this stage does not add it again: the restart file holds it at "
-                         "the value it reached, so it stops growing. To let it go on growing as in the saving "
-                         "stage, add it again in this stage with its statement of the saving stage, under a number "
-                         "of its own: in a run that starts at restart_time = "
-                      << number(r.time) << "*s it adds the growth of its series since then to the held value."
-                      << std::endl;
+            stopped.push_back(described(saved));
     }
+    if (stopped.empty())
+        return;
+    const bool one = stopped.size() == 1;
+    std::string names;
+    for (std::size_t i = 0; i < stopped.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == stopped.size() ? " and " : ", ") + stopped[i];
+    std::cerr << "WARNING: the model of \"" << r.file << "\" was saved in a stage whose " << names
+              << " grew with the time, and this stage does not add "
+              << (one ? "it" : "them") << " again: the restart file holds " << (one ? "it" : "each")
+              << " at the value it reached, so " << (one ? "it stops" : "they stop")
+              << " growing. To let " << (one ? "it" : "them") << " go on growing as in the saving stage, add "
+              << (one ? "it" : "each") << " again in this stage with "
+              << (one ? "its statement" : "its own statement") << " of the saving stage, under a number of its own: in"
+              << " a run that starts at restart_time = " << number(r.time)
+              << "*s it adds the growth of its series since then to the held value." << std::endl;
 }

@@ -44,6 +44,7 @@ using commands_detail::first_in_stage;
 struct Weight {
     int pattern;
     bool thisStage;
+    bool goesOn;  // added again to go on from a held copy of itself
     Vector acceleration;
 };
 
@@ -68,7 +69,8 @@ void warn_of_weight_given_twice()
                 continue;
             const ID& tags = weight->getElementTags();
             for (int i = 0; i < tags.size(); ++i)
-                weights[tags(i)].push_back({pattern->getTag(), thisStage, weight->getAcceleration()});
+                weights[tags(i)].push_back(
+                    {pattern->getTag(), thisStage, pattern->growsFromStageStart(), weight->getAcceleration()});
         }
     }
     // The elements of each pair of loads that weigh them twice.
@@ -83,6 +85,10 @@ void warn_of_weight_given_twice()
             for (std::size_t j = i + 1; j < list.size(); ++j) {
                 if (!(list[i].thisStage || list[j].thisStage) ||
                     !sameWay(list[i].acceleration, list[j].acceleration))
+                    continue;
+                // A weight added again to go on from its held copy adds only
+                // the growth since the stage's start to what the copy holds.
+                if (list[i].thisStage != list[j].thisStage && (list[i].goesOn || list[j].goesOn))
                     continue;
                 const std::pair<int, int> key{list[i].pattern, list[j].pattern};
                 twice[key].push_back(element);

@@ -186,11 +186,34 @@ bool factor_following_time(LoadPattern& pattern, double time, double stageStart,
     return true;
 }
 
+namespace {
+
+// Loads whose factor goes from `first` to `last` over the run.
+struct GrowingGroup {
+    double first = 0.0, last = 0.0;
+    std::vector<int> tags;
+};
+
+void addToGroup(std::vector<GrowingGroup>& groups, int tag, double first, double last)
+{
+    for (GrowingGroup& g : groups)
+        if (g.first == first && g.last == last) {
+            g.tags.push_back(tag);
+            return;
+        }
+    groups.push_back({first, last, {tag}});
+}
+
+} // namespace
+
 void warn_of_loads_growing_in_time(double start, double end)
 {
     const double stageStart = theDomain.getStageStartTime();
     std::vector<int> linear;  // forces of type linear that grow as asked
     double linearFirst = 0.0, linearLast = 0.0;
+    // One message for the loads that grow alike (the self weights of many
+    // nodes, each a load of its own), naming them all.
+    std::vector<GrowingGroup> reachedGroups, addedGroups;
     LoadPatternIter& patterns = theDomain.getLoadPatterns();
     while (LoadPattern* pattern = patterns()) {
         double first = 0.0, last = 0.0;
@@ -209,15 +232,7 @@ void warn_of_loads_growing_in_time(double start, double end)
         // moves, whatever its statement: a force of type linear as well.
         const bool reached = start != stageStart && std::fabs(first) > 1e-12 * std::max(1.0, std::fabs(start));
         if (reached) {
-            std::cerr << "WARNING: load No " << pattern->getTag()
-                      << " goes on growing in this transient run from the factor " << first
-                      << " that the earlier runs of this stage took it to: its factor follows the time in seconds, "
-                         "and is "
-                      << first << " at the start of the run (t = " << start << " s) and " << last
-                      << " at its end (t = " << end << " s), so the load keeps changing while the model moves. To "
-                         "hold it at the size it reached, start a new loading stage before the transient run: the "
-                         "new stage holds every load at the factor it reached."
-                      << std::endl;
+            addToGroup(reachedGroups, pattern->getTag(), first, last);
             continue;
         }
         // A force of type linear is asked to grow with the time, as a
@@ -229,14 +244,32 @@ void warn_of_loads_growing_in_time(double start, double end)
             linearFirst = first, linearLast = last;
             continue;
         }
-        std::cerr << "WARNING: load No " << pattern->getTag()
-                  << " is added in this transient stage, where its factor follows the time in seconds: it is "
-                  << first << " at the start of the run (t = " << start << " s) and " << last
-                  << " at its end (t = " << end << " s), so the load keeps changing while the model moves. A load "
-                     "meant to act at its full size throughout (self weight, a surcharge) is applied in a static "
-                     "stage first: the next new loading stage holds it at the factor it reached. A force meant to "
-                     "grow with the time is added as type linear or on a series in time (type path_time_series), "
-                     "of which a transient stage does not warn."
+        addToGroup(addedGroups, pattern->getTag(), first, last);
+    }
+    for (const GrowingGroup& g : reachedGroups) {
+        const bool one = g.tags.size() == 1;
+        std::cerr << "WARNING: " << (one ? "load No " : "loads No ") << listed_tags(g.tags) << (one ? " goes" : " go")
+                  << " on growing in this transient run from the factor " << g.first
+                  << " that the earlier runs of this stage took " << (one ? "it" : "them") << " to: "
+                  << (one ? "its" : "their") << " factor follows the time in seconds, and is " << g.first
+                  << " at the start of the run (t = " << start << " s) and " << g.last << " at its end (t = " << end
+                  << " s), so " << (one ? "the load keeps" : "the loads keep")
+                  << " changing while the model moves. To hold " << (one ? "it" : "them")
+                  << (one ? " at the size it reached" : " at the sizes they reached") << ", start a new loading stage before the transient run: the new stage holds "
+                     "every load at the factor it reached."
+                  << std::endl;
+    }
+    for (const GrowingGroup& g : addedGroups) {
+        const bool one = g.tags.size() == 1;
+        std::cerr << "WARNING: " << (one ? "load No " : "loads No ") << listed_tags(g.tags) << (one ? " is" : " are")
+                  << " added in this transient stage, where " << (one ? "its" : "their")
+                  << " factor follows the time in seconds: it is " << g.first << " at the start of the run (t = "
+                  << start << " s) and " << g.last << " at its end (t = " << end << " s), so "
+                  << (one ? "the load keeps" : "the loads keep")
+                  << " changing while the model moves. A load meant to act at its full size throughout (self "
+                     "weight, a surcharge) is applied in a static stage first: the next new loading stage holds it "
+                     "at the factor it reached. A force meant to grow with the time is added as type linear or on a "
+                     "series in time (type path_time_series), of which a transient stage does not warn."
                   << std::endl;
     }
     note_forces_of_type_linear_growing(linear, linearFirst, linearLast, start, end);

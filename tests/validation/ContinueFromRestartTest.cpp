@@ -222,20 +222,23 @@ std::vector<double> oscillatorNewmark(double& u, double& v, double t0, int steps
 }  // namespace
 
 // A load the continuation adds acts by its series' value at the continued
-// stage's time, as in any stage, unless it loads what a held load loads:
-// then it goes on from it, adding the growth of its series since the
-// stage's start, and the run says so, a note where the held load holds the
-// value the load has there (the load added again) and a warning where it
-// holds another. A held load the script removes asks for nothing. Each case
-// read back from the restart file saved at 0.28 s, and in the same run a
-// stage later (both started at restart_time = 0.28 s), against Newmark's
-// recursion of the saving run and of the continuation. Before, a new 30 N
-// force on a record of ones acted with 0 (u stayed 0 m where it swings to
-// 0.0987 m by 0.4 s), a new force of type linear from 0 at 0.28 s, and the
-// removed load was warned of as held.
+// stage's time, as in any stage, unless it is a held load added again (of
+// its kind, where it acts, at its size): then it goes on from it, adding the
+// growth of its series since the stage's start, quietly where the held
+// copies hold the value the load has there, and with a warning that names
+// every held copy where they hold another. A held load the script removes
+// asks for nothing. Each case read back from the restart file saved at
+// 0.28 s, and in the same run a stage later (both started at restart_time =
+// 0.28 s), against Newmark's recursion of the saving run and of the
+// continuation. Before, a new 30 N force on a record of ones acted with 0 (u
+// stayed 0 m where it swings to 0.0987 m by 0.4 s), a new force of type
+// linear from 0 at 0.28 s, and the removed load was warned of as held.
 TEST(ContinueFromRestart, ANewLoadActsByItsValueAndALoadAddedAgainGoesOn) {
-    std::string ones;
-    for (int i = 0; i < 100; ++i) ones += "1\n";
+    std::string ones, ramp;
+    for (int i = 0; i < 100; ++i) {
+        ones += "1\n";
+        ramp += std::to_string(0.04 * i) + "\n";
+    }
     const std::string record = " time_step = 0.04*s series_file = \"one.txt\";\n";
     struct Case {
         const char* name;
@@ -253,20 +256,34 @@ TEST(ContinueFromRestart, ANewLoadActsByItsValueAndALoadAddedAgainGoesOn) {
           "asks: its factor follows the time in seconds, 0.28 at the start of the run (t = 0.28 s) and 0.4 at its "
           "end (t = 0.4 s)"},
          {"WARNING: load No 9", "added again"}},
+        // The load added again goes on from its held copy without a word:
+        // nothing is wrong.
         {"a force of type linear added again", "add load No 5 to node No 12 type linear Fx = 30*N;\n",
          "add load No 9 to node No 12 type linear Fx = 30*N;\n", [](double t) { return 30.0 * t; },
-         [](double t) { return 30.0 * t; },
-         {"Note: load No 9 (a force on node 12 along ux) is the held load No 5 added again: this stage starts at "
-          "t = 0.28 s, and it adds the growth of its series since then to the force 8.4 that load No 5 holds"},
-         {"WARNING: load No 9", "grew with the time"}},
+         [](double t) { return 30.0 * t; }, {}, {"load No 9", "load No 5", "Note:"}},
+        // A load of another size or of another kind on the held one's DOF is
+        // a load of its own: it acts by its series' value beside the held
+        // 8.4 N. Before, it was taken to go on from the held load and lost
+        // its value at 0.28 s (16.8 N, 30 N), with a warning.
         {"a force added again at another size", "add load No 5 to node No 12 type linear Fx = 30*N;\n",
          "add load No 9 to node No 12 type linear Fx = 60*N;\n", [](double t) { return 30.0 * t; },
-         [](double t) { return 8.4 + 60.0 * (t - 0.28); },
-         {"WARNING: load No 9 (a force on node 12 along ux) loads what the held load No 5 loads, and is taken to go "
-          "on from it: this stage starts at t = 0.28 s, and it adds only the growth of its series since then, "
-          "without its force there (16.8), while load No 5 holds 8.4. To have it act at its whole value in place of "
-          "load No 5, remove load No 5 before the run (remove load No 5;)"},
-         {"Note: load No 9"}},
+         [](double t) { return 8.4 + 60.0 * t; }, {}, {"WARNING: load No 9", "taken to go on", "added again"}},
+        {"a force of another kind on the same DOF", "add load No 5 to node No 12 type linear Fx = 30*N;\n",
+         "add load No 9 to node No 12 type path_series Fx = 30*N" + record, [](double t) { return 30.0 * t; },
+         [](double) { return 8.4 + 30.0; }, {}, {"load No 9", "Note:", "taken to go on"}},
+        // Two held copies of the load, and the load added again on a record
+        // that has another value at 0.28 s: it goes on from both, and the
+        // warning names both and how to remove each.
+        {"a load added again on another record, two held copies",
+         "add load No 5 to node No 12 type path_series Fx = 30*N" + record +
+             "add load No 6 to node No 12 type path_series Fx = 30*N" + record,
+         "add load No 9 to node No 12 type path_series Fx = 30*N time_step = 0.04*s series_file = \"ramp.txt\";\n",
+         [](double) { return 60.0; }, [](double t) { return 60.0 + 30.0 * (t - 0.28); },
+         {"WARNING: load No 9 (a force on node 12 along ux) loads what the held loads No 5 and 6 load, and is taken "
+          "to go on from them: this stage starts at t = 0.28 s, and it adds only the growth of its series since "
+          "then, without its force there (8.4), while loads No 5 and 6 hold 60. To have it act at its whole value "
+          "in place of loads No 5 and 6, remove them before the run (remove load No 5; remove load No 6;)"},
+         {"Note:"}},
         {"a held force removed",
          "add load No 5 to node No 12 type path_series Fx = 30*N" + record +
              "add load No 6 to node No 12 type path_series Fx = 10*N" + record,
@@ -283,15 +300,15 @@ TEST(ContinueFromRestart, ANewLoadActsByItsValueAndALoadAddedAgainGoesOn) {
         const std::string continuing = "new loading stage \"t\";\n" + c.continuing + oscillatorRun +
                                        "simulate 3 steps using transient algorithm time_step = 0.04*s restart_time = "
                                        "0.28*s;\nbye;\n";
-        const VeskRun saved = runVesk("continue_new_load_saving", saving + "save model;\nbye;\n", {{"one.txt", ones}});
+        const VeskRun saved = runVesk("continue_new_load_saving", saving + "save model;\nbye;\n", {{"one.txt", ones}, {"ramp.txt", ramp}});
         ASSERT_EQ(saved.status, 0) << saved.output;
         const std::string file = "b_s_at_time_0.28second_RESTART.vesk";
         const std::string bytes = readFile(saved.folder / file);
         ASSERT_FALSE(bytes.empty()) << saved.output;
         const VeskRun fromFile =
             runVesk("continue_new_load_from_file", "restart model using file \"" + file + "\";\n" + continuing,
-                    {{"one.txt", ones}, {file, bytes}});
-        const VeskRun sameRun = runVesk("continue_new_load_same_run", saving + continuing, {{"one.txt", ones}});
+                    {{"one.txt", ones}, {"ramp.txt", ramp}, {file, bytes}});
+        const VeskRun sameRun = runVesk("continue_new_load_same_run", saving + continuing, {{"one.txt", ones}, {"ramp.txt", ramp}});
         for (const VeskRun* run : {&fromFile, &sameRun}) {
             const std::string way = run == &fromFile ? "from the restart file" : "a stage later";
             ASSERT_EQ(run->status, 0) << way << "\n" << run->output;

@@ -154,7 +154,7 @@ TEST(TransientStageStart, LoadsWhoseFactorFollowsTheTimeAreNamedWithTheirFactors
 
 // A run that continues a restart file at its saved time, as the guide tells,
 // adds the saving stage's growing loads again so that they go on growing:
-// those are not warned of, only noted as going on from the held load. A load
+// nothing is told of those (a valid continuation is quiet). A load
 // the saving stage did not have (self weight first added in the
 // continuation) still is, at its factor at the stage's time (0.05 at its
 // start, where it counted from 0 before), and so are the loads added again
@@ -174,14 +174,16 @@ TEST(TransientStageStart, GrowingLoadsAddedAgainInAContinuationAreNotNamed)
         {"continued_at_saved_time", "", "add load No 6 to node No 3 type self_weight use acceleration field No 1;\n",
          continuation + "simulate 5 steps using transient algorithm time_step = 0.01*s restart_time = 0.05*s;\n",
          {"WARNING: load No 6" + growing, "Starting new stage: two",
-          "Note: load No 16 (on node 3) is the held load No 6 added again: this stage starts at t = 0.05 s",
           "WARNING: load No 17" + growing + "it is 0.05 at the start of the run (t = 0.05 s) and 0.1 at its end"},
-         {"load No 16" + growing, "grew with the time, and this stage does not add it again"}},
+         {"load No 16", "grew with the time, and this stage does not add it again"}},
         // Started at 0, the continuation is told to start at the saved time,
-        // and the loads it adds grow from 0.
+        // and the loads it adds grow from 0: one message names both.
         {"continued_from_zero", "", "add load No 6 to node No 3 type self_weight use acceleration field No 1;\n",
          continuation + "simulate 5 steps using transient algorithm time_step = 0.01*s;\n",
-         {"Starting new stage: two", "restart_time = 0.05*s;", "WARNING: load No 16" + growing}, {}},
+         {"Starting new stage: two", "restart_time = 0.05*s;",
+          "WARNING: loads No 16 and 17 are added in this transient stage, where their factor follows the time in "
+          "seconds: it is 0 at the start of the run (t = 0 s) and 0.05 at its end"},
+         {"WARNING: load No 16", "WARNING: load No 17"}},
     };
     for (const Case& c : cases)
         check(c);

@@ -38,6 +38,9 @@ public:
     int getNodeTag() const { return nodeTag; }
     int getDofNumber() const { return dofNumber; }
     double getLastFactor() const { return lastFactor; }
+    // The size its statement gives the force: the rate of a linear force,
+    // the scale of a record.
+    virtual double getSize() const = 0;
 
 protected:
     ForceTimeHistory(int tag, int classTag, int nodeTag, int dofNumber)
@@ -75,6 +78,7 @@ public:
 
     double getFactor(double time) override;
     LoadPattern* getCopy() override;
+    double getSize() const override { return slope; }
     void Print(std::ostream& s, int flag = 0) override;
     // Record: a Vector of 6 (tag, node, DOF, slope, constant flag, last force).
     void record(RecordIO& r) override;
@@ -100,6 +104,7 @@ public:
 
     double getFactor(double time) override;
     LoadPattern* getCopy() override;
+    double getSize() const override { return cFactor; }
 
     // True when the values given to the constructor could not be used; the
     // command that built the history must then fail.
