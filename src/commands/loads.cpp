@@ -11,6 +11,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <map>
 #include <vector>
 
 #include "commands/analysis.h"
@@ -784,6 +785,26 @@ int add_load_selfweight_to_node(int number, int to_node, int accelerationfieldnu
     return add_nodal_load(function, "Elemental load", new NodalLoad(number, to_node, force, false), number);
 }
 
+namespace {
+
+// The reaction the last computation of the reactions formed at a node: its
+// entries at the DOFs a constraint held then (the supports of the run that
+// made them, held or freed since), zero at the others, where the node's
+// reaction vector holds no force of a support (the loads and the inertia of
+// a free DOF).
+Vector reaction_load(Node& node, const std::map<int, std::vector<int>>& heldDofs)
+{
+    Vector load(node.getNumberDOF());
+    const Vector& reaction = node.getReaction();
+    if (const auto at = heldDofs.find(node.getTag()); at != heldDofs.end())
+        for (int dof : at->second)
+            if (dof >= 0 && dof < load.size() && dof < reaction.size())
+                load(dof) = reaction(dof);
+    return load;
+}
+
+} // namespace
+
 int add_load_to_node_from_reaction(int number, int to_node)
 {
     const char* function = "add_load_to_node_from_reaction";
@@ -791,16 +812,28 @@ int add_load_to_node_from_reaction(int number, int to_node)
         error_of(function) << "Node with tag " << to_node << " not found" << std::endl;
         return -1;
     }
+    std::map<int, std::vector<int>> held;
+    for (const auto& [tag, dof] : theDomain.getReactionDofs())
+        held[tag].push_back(dof);
+    if (held.empty() || (to_node >= 1 && held.count(to_node) == 0))
+        std::cerr << "WARNING: (" << function << ") "
+                  << (held.empty() ? std::string("no reactions have been computed in this model")
+                                   : "node " + std::to_string(to_node) +
+                                         " was held by no support when the reactions were last computed")
+                  << ", so load No " << number
+                  << " is zero. The reactions are those of the supports when a run that writes them ends (output "
+                     "support reactions; before the run) or when compute reaction forces; is given."
+                  << std::endl;
     if (!add_pattern(function, number, new ConstantSeries(1.0)))
         return -1;
-    if (to_node >= 1) {
-        const Vector& reaction = theDomain.getNode(to_node)->getReaction();
-        return add_nodal_load(function, "Nodal load", new NodalLoad(number, to_node, reaction, false), number);
-    }
+    if (to_node >= 1)
+        return add_nodal_load(function, "Nodal load",
+                              new NodalLoad(number, to_node, reaction_load(*theDomain.getNode(to_node), held), false),
+                              number);
     std::vector<std::pair<int, Vector>> reactions;
     NodeIter& nodes = theDomain.getNodes();
     while (Node* node = nodes())
-        reactions.emplace_back(node->getTag(), node->getReaction());
+        reactions.emplace_back(node->getTag(), reaction_load(*node, held));
     for (const auto& [tag, reaction] : reactions)
         if (add_nodal_load(function, "Nodal load", new NodalLoad(tag, tag, reaction, false), number) != 0)
             return -1;

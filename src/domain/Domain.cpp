@@ -481,6 +481,7 @@ void Domain::clearAll() {
     for (double& reference : stepReferences) reference = 0.0;
     resetPhysicalBounds();
     domainChangedFlag = elementGraphBuilt = nodeGraphBuilt = elementsSharedCurrent = false;
+    reactionDofs.clear();
     ++elementChanges;
     ++modelChanges;
     ++clearings;

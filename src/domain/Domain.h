@@ -366,6 +366,11 @@ public:
     // removed).
     bool elementsSharedPerNodeCurrent() const { return elementsSharedCurrent; }
     virtual int calculateNodalReactions(int flag);
+    // The DOFs (node, DOF counted from 0) whose reactions the last
+    // calculateNodalReactions formed: those a constraint held then, in node
+    // order. Empty before the first and after clearAll. A node's reaction
+    // at any other DOF is no force of a support.
+    const std::vector<std::pair<int, int>>& getReactionDofs() const { return reactionDofs; }
     virtual int removeStrainFromElement(int elementTag);
     virtual int removeDisplacementFromNode(int nodeTag);
 
@@ -546,6 +551,7 @@ private:
     bool elementGraphBuilt = false;
     bool nodeGraphBuilt = false;
     bool elementsSharedCurrent = false;
+    std::vector<std::pair<int, int>> reactionDofs;
     std::unique_ptr<Graph> elementGraph;
     std::unique_ptr<Graph> nodeGraph;
     int commitTag = 0;

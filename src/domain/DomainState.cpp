@@ -314,6 +314,9 @@ int Domain::calculateNodalReactions(int flag) {
         toReaction[h.to.dof] += fromReaction[h.from.dof];
         fromReaction[h.from.dof] = 0.0;
     }
+    reactionDofs.clear();
+    for (const TiedDofs::Dof& d : supported)
+        if (getNode(d.node) != nullptr) reactionDofs.emplace_back(d.node, d.dof);
     return 0;
 }
 

@@ -538,7 +538,12 @@ int Node::resetReactionForce(int flag) {
         r.addVector(1.0, flag == 0 ? getUnbalancedLoad() : getUnbalancedLoadIncInertia(), -1.0);
         // No recorded load yet counts as zeros (adding 0 also turns a -0 into 0).
         for (int i = 0; i < numberDOF; ++i) r[i] += i < recorded ? recordedLoad[i] : 0.0f;
-        if (flag == 1) return 0;  // inertia and damping are already inside
+        // Flag 1: the node's inertia and damping are inside. Flag 0 is the
+        // static part, the loads against the elements' resisting forces:
+        // the forces of the node's own mass, its inertia and the damping
+        // proportional to it, are no more part of it than the elements'
+        // inertia and damping are.
+        return 0;
     }
     if (hasMass && dampingCoefficient != 0.0) r.addMatrixVector(1.0, massMatrix(), getTrialVel(), dampingCoefficient);
     return 0;

@@ -119,8 +119,18 @@ TEST(NodeReactions, ResetFormsTheReactionOfTheNodesOwnLoads) {
     EXPECT_NEAR(node.getReaction()(0), 0.4, 1e-12);
     EXPECT_NEAR(node.getReaction()(2), -0.8, 1e-12);
 
-    node.resetReactionForce(0);  // minus the load, plus damping
-    EXPECT_NEAR(node.getReaction()(0), -3.0 + 0.4, 1e-12);
+    // Minus the load alone. The reaction at a held DOF is the force the
+    // support gives the node, and flag 0 forms its static part: the loads
+    // against the elements' resisting forces, which the elements add. The
+    // node's own mass-proportional damping, 0.1 * 4 kg * 1 m/s = 0.4 N, is
+    // a force of its mass, as its inertia is, and is not in that part (a
+    // held DOF at rest has no velocity; where an imposed motion drives the
+    // node, adding the damping of its mass without its inertia gave neither
+    // the static part nor the driver's whole force). Flag 1 has both, flag 2
+    // the damping alone.
+    node.resetReactionForce(0);
+    EXPECT_NEAR(node.getReaction()(0), -3.0, 1e-12);
+    EXPECT_NEAR(node.getReaction()(2), 0.0, 1e-12);
 
     node.addReactionForce(vec({1, 1, 1}), -1.0);
     EXPECT_NEAR(node.getReaction()(1), -1.0, 1e-12);

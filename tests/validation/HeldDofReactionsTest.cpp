@@ -144,6 +144,64 @@ TEST(HeldDofReactions, TheDriveOfAnImposedMotionIsInTheFileInEveryKindOfRun)
     }
 }
 
+// The driven node given a mass (2 kg) and a damping of its own (a0 = 5/s,
+// a force of a0 m v): the reaction written at the driven DOF is the force
+// through the elements, k (d - u2), as at a massless driven node, with u2
+// from an own Newmark recursion of the two free masses (their motion does
+// not see node 1's mass or damping). The node's own damping force is not in
+// it: the file's reaction at a held DOF is the static part of the force the
+// support gives, the loads against the elements' resisting forces, in
+// which the inertia of the node's mass is not either (nor the elements'
+// inertia and damping). Adding the damping of the mass without its inertia
+// gave a force that is neither that part nor the driver's whole force,
+// m a + a0 m v + k (d - u2); before, the row was k (d - u2) + a0 m v, off by
+// up to 1.57 N of 10 N.
+TEST(HeldDofReactions, TheDriveOfAMassiveDampedNodeIsTheForceThroughTheElements)
+{
+    const std::string script = std::string(chain) +
+                               "add mass to node No 1 mx = 2*kg my = 2*kg mz = 2*kg;\n"
+                               "add damping No 1 type Rayleigh with a0 = 5/s a1 = 0*s stiffness_to_use = "
+                               "Initial_Stiffness;\nadd damping No 1 to node No 1;\n"
+                               "new loading stage \"s\";\n" +
+                               motion + "output support reactions;\n" + solve +
+                               "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+                               "simulate 15 steps using transient algorithm time_step = 0.01*s;\nbye;\n";
+    const VeskRun run = runVesk("held_dof_reactions_massive_driven", script,
+                                {{"d.txt", sampled(drive)}, {"v.txt", sampled(driveVelocity)},
+                                 {"a.txt", sampled(driveAcceleration)}});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const StageResults r(run.resultFile("held", "s"));
+    ASSERT_TRUE(r.ok()) << run.output;
+    ASSERT_EQ(r.steps(), 16);
+    // Newmark's average acceleration on the masses of nodes 2 and 3:
+    // m u2'' + k (2 u2 - u3) = k d, m u3'' + k (2 u3 - u2) = 0, from rest.
+    double u[2] = {0.0, 0.0}, v[2] = {0.0, 0.0}, a[2] = {0.0, 0.0};
+    const double c0 = 4.0 / (dt * dt), c1 = 4.0 / dt;
+    const double k11 = 2.0 * k + c0 * m, k12 = -k;
+    double largest = 0.0;
+    for (int s = 1; s < r.steps(); ++s) {
+        const double t = s * dt;
+        const double f0 = k * driveRead(t) + m * (c0 * u[0] + c1 * v[0] + a[0]);
+        const double f1 = m * (c0 * u[1] + c1 * v[1] + a[1]);
+        const double det = k11 * k11 - k12 * k12;
+        const double n0 = (k11 * f0 - k12 * f1) / det, n1 = (k11 * f1 - k12 * f0) / det;
+        for (int i = 0; i < 2; ++i) {
+            const double un = i == 0 ? n0 : n1;
+            const double an = c0 * (un - u[i]) - c1 * v[i] - a[i];
+            v[i] += dt / 2.0 * (a[i] + an);
+            u[i] = un;
+            a[i] = an;
+        }
+        ASSERT_NEAR(r.times()[s], t, 1e-6);
+        EXPECT_NEAR(r.displacement(2, 0, s), u[0], 1e-6 * 0.01) << "column " << s;
+        const double pushed = r.reactionSum(0, s, {1});
+        EXPECT_NEAR(pushed, k * (driveRead(t) - u[0]), 2e-6 * k * 0.01 / 3.0) << "column " << s;
+        largest = std::max(largest, std::fabs(5.0 * m * driveVelocity(t)));
+    }
+    // The damping force left out is not round-off.
+    EXPECT_GT(largest, 1.0);
+}
+
 // An imposed motion on a DOF that equal-DOF ties join to others takes what
 // the tied DOFs carry: two trusses of 2e7 N/m, 1-2 and 3-5, their ends 2 and
 // 3 tied along x and pushed 3 mm by a motion of node 2, take 60 kN each from
@@ -209,3 +267,66 @@ fix node No 3 dofs uy uz;
 }
 
 }  // namespace
+
+namespace {
+
+// Two trusses of k = 1000 N/m, 1-2 and 2-3, node 1 fixed; node 2 on rollers
+// (free along x) carries 10 N along x on a record of ones and 1 kg, node 3
+// is fixed. Held, the load goes half to each support: u2 = 10 / (2 k) =
+// 5 mm, and node 3's support gives -5 N.
+const char* const pair = R"(model name "react";
+add material No 1 type uniaxial_elastic elastic_modulus = 1000*Pa viscoelastic_modulus = 0*Pa*s;
+add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;
+add node No 2 at (1*m, 0*m, 0*m) with 3 dofs;
+add node No 3 at (2*m, 0*m, 0*m) with 3 dofs;
+add mass to node No 2 mx = 1*kg my = 1*kg mz = 1*kg;
+add element No 1 type truss with nodes (1, 2) use material No 1 cross_section = 1*m^2 mass_density = 0*kg/m^3;
+add element No 2 type truss with nodes (2, 3) use material No 1 cross_section = 1*m^2 mass_density = 0*kg/m^3;
+fix node No 1 dofs all;
+fix node No 2 dofs uy uz;
+fix node No 3 dofs all;
+new loading stage "one";
+add load No 1 to node No 2 type path_series Fx = 10*N time_step = 1*s series_file = "one.txt";
+define algorithm With_no_convergence_check;
+define solver UMFPack;
+output support reactions;
+)";
+
+}  // namespace
+
+// A load from reactions takes the reactions at the DOFs that the supports
+// held in the run that made them. Freed since (a support replaced by its
+// force), node 3's -5 N holds it where it was: u2 stays 5 mm (had the load
+// left the freed DOF out, u2 = u3 = 10 mm). At node 2's free DOF the
+// reaction vector of a transient run holds its inertia, m a = 10 - k u2,
+// which is no force of a support: the load leaves it out, and the static
+// stage after it finds u2 = 10 / (2 k) = 5 mm again (with it, 10 - 5.89 N
+// would act there).
+TEST(HeldDofReactions, ALoadFromReactionsTakesTheDofsHeldWhenTheyWereFormed)
+{
+    const std::string staticRun = "define load factor increment 1;\nsimulate 1 steps using static algorithm;\n";
+    struct Case {
+        const char* name;
+        std::string first, second;
+        double u2, u3;
+    } const cases[] = {
+        {"support freed and replaced by its force", staticRun,
+         "free node No 3 dofs ux;\nadd load No 2 to node No 3 type from_reactions;\n", 0.005, 0.0},
+        {"reactions of a transient run at a node free along x",
+         "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+         "simulate 3 steps using transient algorithm time_step = 0.01*s;\n",
+         "add load No 2 to all nodes type from_reactions;\n", 0.005, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string script = std::string(pair) + c.first + "new loading stage \"two\";\n" + c.second +
+                                   "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n" +
+                                   staticRun + "bye;\n";
+        const VeskRun run = runVesk("held_dof_reactions_from_reactions", script, {{"one.txt", "1\n1\n1\n1\n1\n"}});
+        ASSERT_EQ(run.status, 0) << run.output;
+        const StageResults r(run.resultFile("react", "two"));
+        ASSERT_TRUE(r.ok()) << run.output;
+        EXPECT_NEAR(r.displacement(2, 0, r.steps() - 1), c.u2, 1e-9) << run.output;
+        EXPECT_NEAR(r.displacement(3, 0, r.steps() - 1), c.u3, 1e-9);
+    }
+}
