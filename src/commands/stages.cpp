@@ -151,7 +151,10 @@ bool refused_after_failed_stage(const char* command, const char* indent)
         return false;
     std::cerr << indent << "ERROR!! The last loading stage failed! \n"
               << indent << "can NOT " << command << " ! \n"
-              << indent << "Please debug and finish the last loading stage! \n";
+              << indent << "Please debug and finish the last loading stage! \n"
+              << indent << "A model that starts afresh is not held back by it: a new elastic loading case (new "
+                           "elastic loading case \"NAME\";), the statement restart; (which clears the model) or a "
+                           "model read from a restart file (restart model using file \"FILE\";) clears it.\n";
     return true;
 }
 
