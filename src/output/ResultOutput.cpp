@@ -432,7 +432,17 @@ int ResultOutput::writeMeshIfDue() {
     NodeIter& meshNodes = domain.getNodes();
     for (Node* node = meshNodes(); node != nullptr; node = meshNodes())
         w.writeNodeMeshData(node->getTag(), node->getCrds(), node->getNumberDOF());
-    heldDofsAtMesh = heldDofs();
+    // Written again within the stage, the file keeps the rows of the DOFs
+    // its earlier steps held and nothing holds now (an imposed motion or a
+    // support removed between two runs), after those held now: each step's
+    // held DOFs have their rows.
+    std::vector<std::pair<int, int>> rows = heldDofs();
+    if (have_written_static_mesh_data) {
+        const std::set<std::pair<int, int>> now(rows.begin(), rows.end());
+        for (const auto& held : heldDofsAtMesh)
+            if (now.count(held) == 0) rows.push_back(held);
+    }
+    heldDofsAtMesh = std::move(rows);
     for (const auto& [node, dof] : heldDofsAtMesh) w.writeSPConstraintsData(node, dof);
     step_timers::stop("HDF5_buffer_nodes");
     step_timers::start("HDF5_buffer_elements");
@@ -645,11 +655,15 @@ int ResultOutput::output_step() {
     if (reaction_output_is_enabled) {
         domain.calculateNodalReactions(0);
         // One entry per held DOF counted at the mesh: the file has exactly
-        // these rows.
+        // these rows. A DOF nothing holds at this step (held at an earlier
+        // one) has no support force: 0, not the reaction its node last had.
+        const std::vector<std::pair<int, int>>& formed = domain.getReactionDofs();
+        const std::set<std::pair<int, int>> heldNow(formed.begin(), formed.end());
         StepColumn& reactions = w.column(H5OutputWriter::SUPPORT_REACTION_COLUMN);
         reactions.reset(static_cast<int>(heldDofsAtMesh.size()));
         for (std::size_t position = 0; position < heldDofsAtMesh.size(); ++position) {
             const auto [tag, dof] = heldDofsAtMesh[position];
+            if (heldNow.count({tag, dof}) == 0) continue;
             Node* node = domain.getNode(tag);
             if (node == nullptr) continue;
             const Vector& reaction = node->getReaction();

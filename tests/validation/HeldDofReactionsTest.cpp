@@ -202,6 +202,46 @@ TEST(HeldDofReactions, TheDriveOfAMassiveDampedNodeIsTheForceThroughTheElements)
     EXPECT_GT(largest, 1.0);
 }
 
+// An imposed motion removed between two runs of a stage: the file keeps the
+// row of the DOF it drove, with the drive k (d - u2) in the columns of the
+// steps it held the DOF, and 0 in those after it, where nothing holds the
+// DOF (the chain, let go, springs back to rest: every reaction 0). Before,
+// the row left the file, with the drive of the first run.
+TEST(HeldDofReactions, TheRowOfAMotionRemovedWithinTheStageStays)
+{
+    const std::string script = std::string(chain) + "new loading stage \"s\";\n" + motion +
+                               "output support reactions;\n" + solve +
+                               "define load factor increment 0.01;\nsimulate 5 steps using static algorithm;\n"
+                               "remove imposed motion No 5;\nsimulate 2 steps using static algorithm;\nbye;\n";
+    const VeskRun run = runVesk("held_dof_reactions_motion_removed", script,
+                                {{"d.txt", sampled(drive)}, {"v.txt", sampled(driveVelocity)},
+                                 {"a.txt", sampled(driveAcceleration)}});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const StageResults r(run.resultFile("held", "s"));
+    ASSERT_TRUE(r.ok()) << run.output;
+    const std::vector<int> nodes = r.file.ints("Model/Nodes/Constrained_Nodes"),
+                           dofs = r.file.ints("Model/Nodes/Constrained_DOFs");
+    bool kept = false;
+    for (std::size_t i = 0; i < nodes.size() && i < dofs.size(); ++i)
+        kept = kept || (nodes[i] == 1 && dofs[i] == 0);
+    ASSERT_TRUE(kept) << "no row of node 1 along x";
+    ASSERT_EQ(r.steps(), 8);
+    const double scale = k * 0.01 / 3.0;
+    for (int s = 0; s < r.steps(); ++s) {
+        const double d = r.displacement(1, 0, s), u2 = r.displacement(2, 0, s);
+        const double pushed = r.reactionSum(0, s, {1}), held = r.reactionSum(0, s, {4});
+        if (s <= 5) {
+            EXPECT_NEAR(d, driveRead(0.01 * s), 1e-6 * 0.01) << "column " << s;
+            EXPECT_NEAR(pushed, k * (d - u2), 2e-6 * scale) << "column " << s;
+        } else {
+            EXPECT_NEAR(d, 0.0, 1e-9) << "column " << s;
+            EXPECT_EQ(pushed, 0.0) << "column " << s;
+            EXPECT_NEAR(held, 0.0, 2e-6 * scale) << "column " << s;
+        }
+    }
+    EXPECT_GT(r.reactionSum(0, 5, {1}), 0.05 * scale);
+}
+
 // An imposed motion on a DOF that equal-DOF ties join to others takes what
 // the tied DOFs carry: two trusses of 2e7 N/m, 1-2 and 3-5, their ends 2 and
 // 3 tied along x and pushed 3 mm by a motion of node 2, take 60 kN each from
