@@ -177,6 +177,37 @@ TEST(ContinueFromRestart, RampedLoadsAddedAgainGoOnAsBeforeAndAreNotCountedTwice
     expectSameSteps(a, b, 100, {28, 27, 16}, 3);
 }
 
+// The column's self weight, given in its transient stage (growing with the
+// time) and saved at 0.1 s, added again in the continuation: it goes on from
+// its held copy, as the column that went through to 0.2 s, and the run is
+// quiet of it (before, it was noted as added again and warned of as a
+// weight given twice, "every force and stress of the weight is doubled").
+TEST(ContinueFromRestart, ASelfWeightAddedAgainGoesOnQuietly) {
+    const std::string weight = "add acceleration field No 1 ax = 0*m/s^2 ay = 0*m/s^2 az = -9.81*m/s^2;\n"
+                               "add load No 1 to all elements type self_weight use acceleration field No 1;\n";
+    const VeskRun straight = runVesk("continue_weight_through", rampedColumn() + weight + transientRun(200, "") + "bye;\n");
+    ASSERT_EQ(straight.status, 0) << straight.output;
+    const VeskRun saving =
+        runVesk("continue_weight", rampedColumn() + weight + transientRun(100, "") + "save model;\nbye;\n");
+    ASSERT_EQ(saving.status, 0) << saving.output;
+    const std::string saved = "ramp_transient_at_time_0.1second_RESTART.vesk";
+    const std::string bytes = readFile(saving.folder / saved);
+    ASSERT_FALSE(bytes.empty()) << saving.output;
+    const VeskRun continued = runVesk(
+        "continue_weight_again",
+        "restart model using file \"" + saved + "\";\nnew loading stage \"more\";\n"
+            "add load No 3 to all elements type self_weight use acceleration field No 1;\n" +
+            transientRun(100, " restart_time = 0.1*s") + "bye;\n",
+        {{saved, bytes}});
+    ASSERT_EQ(continued.status, 0) << continued.output;
+    const std::string told = continued.output.substr(continued.output.find("Starting new stage: more"));
+    for (const char* text : {"self weight twice", "load No 3", "Note:", "grew with the time"})
+        EXPECT_EQ(told.find(text), std::string::npos) << text << "\n" << told;
+    const StageResults a(straight.resultFile("ramp", "transient")), b(continued.resultFile("ramp", "more"));
+    ASSERT_TRUE(a.ok() && b.ok()) << continued.output;
+    expectSameSteps(a, b, 100, {28, 27, 16}, 3);
+}
+
 namespace {
 
 // The oscillator of 2 kg on k = 123.37 N/m (node 12 along x), its first
