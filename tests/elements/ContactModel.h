@@ -77,6 +77,16 @@ struct ContactPair {
     Contact* contact = nullptr;
 };
 
+// One step of a Newton iteration as the contact sees it: node 2 moved to
+// each trial displacement the iterations tried, then to the one the step
+// ends at, each move an update, and the step committed.
+template <class Contact>
+void stepThrough(ContactPair<Contact>& pair, const std::vector<Vec3>& tried, Vec3 end) {
+    for (const Vec3& u : tried) pair.move(u);
+    pair.move(end);
+    pair.commit();
+}
+
 // A scratch file of this process, named by stem.
 inline std::string scratchFile(const std::string& stem) {
     return (std::filesystem::temp_directory_path() / (stem + std::to_string(::getpid()) + ".bin")).string();

@@ -658,4 +658,76 @@ TEST(CoupledSoftContact, RevertedStepRedoneEqualsTheDirectStep) {
     check.template operator()<CoupledSoftContact_NLHSPSM>("CoupledSoftContact_NLHSPSM");
 }
 
+// The coupled stress-based contacts step to the same gap straight and through
+// the iterates of a Newton step (a predictor far past the peak, then back;
+// an opening between), and commit the state of the gap alone. Pressed by 1e4
+// Pa (gap strain -1e-3 over the 0.5 m zone, kn = 1e7), by hand:
+//  - slid by a gap strain of 1e-3 from no shear: the hardening laws' back
+//    stress (kt / 1e5) 1e-3 / 2 = 0.05 (t_s = 500 Pa), the Coulomb law's
+//    stick G 1e-3 = 1e3 Pa (G = 1e4 kt / 1e5 Pa), before the peak P = 0.6;
+//  - pressed to 1.2e4 Pa without a slide: no shear;
+//  - opened after that slide: no stress, the slide's back stress kept.
+// The coupled hard hardening law's further corrector passes (up to 100) move
+// its back stress by some 6e-4 of itself beyond the single pass's hand value:
+// for it the hand value holds to 1e-3, and every path its straight step to
+// round-off.
+TEST(CoupledContact, AStepCommitsTheStateOfItsGapWhateverItsIterations) {
+    struct Case {
+        const char* step;
+        bool slidFirst;
+        Vec3 end;
+        Vec3 hardeningStress, coulombStress, alpha;
+    } cases[] = {
+        {"slid from no shear", false, {5e-4, 0, -5e-4}, {500, 0, -1e4}, {1e3, 0, -1e4}, {0.05, 0, 0}},
+        {"pressed on", false, {0, 0, -6e-4}, {0, 0, -1.2e4}, {0, 0, -1.2e4}, {0, 0, 0}},
+        {"opened after a slide", true, {1e-3, 0, 5e-4}, {0, 0, 0}, {0, 0, 0}, {0.05, 0, 0}},
+    };
+    const struct {
+        const char* name;
+        std::vector<Vec3> tried;
+    } paths[] = {
+        {"straight", {}},
+        {"a predictor far past the peak, then back", {{0.05, 0.01, -5e-4}}},
+        {"past the peak, through the committed gap, beside it",
+         {{0.05, 0.01, -5e-4}, {5e-4, 0, -5e-4}, {0.025, -0.015, -5.5e-4}}},
+        {"past the peak, then opened", {{0.05, 0.01, -5e-4}, {1.5e-3, 0, 1e-3}}},
+    };
+    auto check = [&]<class Contact>(const char* name, double byHand) {
+        constexpr bool hardening = requires { Contact::ShearPolicy::softening; };
+        for (const Case& c : cases) {
+            ContactData straight;
+            for (const auto& path : paths) {
+                SCOPED_TRACE(std::string(name) + ", " + c.step + ", " + path.name);
+                auto pair = pairOf<Contact>({0, 0, 0}, {0, 0, 1});
+                stepThrough(*pair, {}, {0, 0, -5e-4});
+                if (c.slidFirst) stepThrough(*pair, {}, {5e-4, 0, -5e-4});
+                stepThrough(*pair, path.tried, c.end);
+                const ContactData& d = pair->contact->data();
+                if (path.tried.empty()) straight = d;
+                const Vec3 stress = hardening ? c.hardeningStress : c.coulombStress;
+                for (int k = 0; k < 3; ++k) {
+                    EXPECT_NEAR(d.tA[k], stress[k], byHand * 1e4) << "stress " << k;
+                    EXPECT_NEAR(d.tA[k], straight.tA[k], 1e-12 * 1e4) << "stress " << k << " against the straight step";
+                    if constexpr (hardening) {
+                        EXPECT_NEAR(d.Alpha[k], c.alpha[k], byHand) << "back stress " << k;
+                        EXPECT_NEAR(d.Alpha[k], straight.Alpha[k], 1e-14) << "back stress " << k;
+                    }
+                }
+                if constexpr (hardening) {
+                    if constexpr (Contact::ShearPolicy::softening) {
+                        EXPECT_TRUE(d.pre_peak_commit);
+                        EXPECT_NEAR(d.mu_p_commit, 0.6, 1e-12);
+                    }
+                }
+            }
+        }
+    };
+    check.template operator()<CoupledHardContact_LEPPSM>("CoupledHardContact_LEPPSM", 1e-7);
+    check.template operator()<CoupledHardContact_NLHPSM>("CoupledHardContact_NLHPSM", 1e-3 * 0.05);
+    check.template operator()<CoupledHardContact_NLHSPSM>("CoupledHardContact_NLHSPSM", 1e-7);
+    check.template operator()<CoupledSoftContact_LEPPSM>("CoupledSoftContact_LEPPSM", 1e-7);
+    check.template operator()<CoupledSoftContact_NLHPSM>("CoupledSoftContact_NLHPSM", 1e-7);
+    check.template operator()<CoupledSoftContact_NLHSPSM>("CoupledSoftContact_NLHSPSM", 1e-7);
+}
+
 }  // namespace

@@ -315,6 +315,17 @@ TEST(StressContactWorkedExamples, ElasticPerfectlyPlasticHardContact) {
     }
 }
 
+// The tangent is the derivative of the force the update returns. From no
+// shear, a hardening step gives alpha = (kt / 1e5) delg_s / 2 whatever the
+// pressure sigma = 1e5 - kn delg_n, so t_s = sigma alpha has G / 2 = 5e6 in
+// line and across the slide, and -kn (kt / 1e5) delg_s / 2 = -5e6 against
+// the normal gap.
+const Mat3 hardeningFromNoShear{Vec3{5e6, 0, -5e6}, Vec3{0, 5e6, 0}, Vec3{0, 0, 1e8}};
+
+void expectTangent(const Mat3& C, const Mat3& expected, const std::string& what) {
+    for (int i = 0; i < 3; ++i) expectRow(C[i], expected[i], what + " row " + std::to_string(i), atFirstYield);
+}
+
 TEST(StressContactWorkedExamples, HardeningHardContact) {
     double numbers[HardContact_NLHPSM::numArguments] = {1e8, 1e7, 0.0, 0.0, 0.5, 1.0, 0.0, 0.0, 1.0};
     {
@@ -323,21 +334,19 @@ TEST(StressContactWorkedExamples, HardeningHardContact) {
         expectRow(d.tC, {5e3, 0, -1e5}, "tC");
         expectRow(d.Trial_Alpha, {0.05, 0, 0}, "back stress");
         expectRow(d.g_plastic_incr, {5e-4, 0, 0}, "slip");
-        expectRow(d.C[0], {5e6, 0, 500}, "C row 0");
-        expectRow(d.C[1], {0, 1e7, 0}, "C row 1");
-        expectRow(d.C[2], {0, 0, 1e8}, "C row 2");
+        expectTangent(d.C, hardeningFromNoShear, "C");
     }
     {
         // The bound: a back stress of 2.5 would pass mu_r, a fifth of the
-        // step reaches it.
+        // step reaches it. Then t_s = mu_r sigma along delg_s: nothing in
+        // line, mu_r sigma / |delg_s| = 1e6 across, -mu_r kn = -5e7 against
+        // the normal gap.
         StressPair<HardContact_NLHPSM> pair(numbers);
         const ContactData& d = pressed(pair, {0.05, 0, -1e-3}).contact->data();
         expectRow(d.tC, {5e4, 0, -1e5}, "tC");
         expectRow(d.Trial_Alpha, {0.5, 0, 0}, "back stress");
         expectRow(d.g_plastic_incr, {4.5e-2, 0, 0}, "slip");
-        expectRow(d.C[0], {0, 0, 1000}, "C row 0", atFirstYield);
-        expectRow(d.C[1], {0, 1e7, 0}, "C row 1");
-        expectRow(d.C[2], {0, 0, 1e8}, "C row 2");
+        expectTangent(d.C, {Vec3{0, 0, -5e7}, Vec3{0, 1e6, 0}, Vec3{0, 0, 1e8}}, "C");
     }
 }
 
@@ -353,9 +362,8 @@ TEST(StressContactWorkedExamples, HardeningSofteningHardContactBeforeThePeak) {
     expectRow(d.tC, {5e3, 0, -1e5}, "tC");
     expectRow(d.Trial_Alpha, {0.05, 0, 0}, "back stress");
     expectRow(d.g_plastic_incr, {5e-7, 0, 0}, "slip", atFirstYield);
-    expectRow(d.C[0], {5e6, 0, 500}, "C row 0");
-    expectRow(d.C[1], {0, 1e7, 0}, "C row 1");
-    expectRow(d.C[2], {0, 0, 1e8}, "C row 2");
+    // Before the peak the hardening is that of the contact without one.
+    expectTangent(d.C, hardeningFromNoShear, "C");
     EXPECT_TRUE(d.pre_peak);
     EXPECT_DOUBLE_EQ(d.mu_p, 0.6);
 }
@@ -387,8 +395,6 @@ TEST(StressContactWorkedExamples, HardeningSofteningCrossesThePeak) {
     EXPECT_NEAR(d.mu_p, alpha, 1e-9 * alpha);
     expectRow(t, {1e5 * d.Trial_Alpha[0], 0, -1e5}, "tC");
     expectRow(slip, {0, 0, 0}, "slip");
-    // No hardening term: no in-line shear stiffness left.
-    EXPECT_NEAR(C[0][0], 0.0, 1e-9 * 1e7);
 }
 
 // A hardening-softening contact pressed at 1e5 Pa (peak friction 0.6) and
@@ -548,6 +554,66 @@ TEST(StressContactMends, AnUpdateWithoutNumbersFailsWithoutEndingTheRun) {
     EXPECT_EQ(pair.contact->update(), -1);
     pair.set(2, {1e-3, 0, -1e-3});
     EXPECT_EQ(pair.contact->update(), 0);
+}
+
+// ------------------------------------------------------------------ a step, whatever its iterations
+
+// A Newton step may try gaps far from the one it ends at: a large predictor,
+// then corrections. Pressed by 1e5 Pa (normal gap strain -1e-3, kn = 1e8,
+// the soft laws linear at kn0 = 1e8), each class steps to the same gap
+// straight and through such iterates, and commits the state of the gap
+// alone, by hand:
+//  - slid by 1e-3 from no shear: the hardening laws' back stress
+//    (kt / 1e5) 1e-3 / 2 = 0.05 and t_s = 1e5 x 0.05, the Coulomb law's
+//    stick G 1e-3 = 1e4 Pa (G = 1e5 kt / 1e5 Pa), before the peak P(1e5) =
+//    0.6;
+//  - pressed to 1.2e5 Pa without a slide: no shear, before the peak P =
+//    0.6 - 0.1 ln 1.2;
+//  - opened after that slide: no stress, and the slide's back stress and
+//    peak kept, which the contact meets when it closes again.
+TEST(StressContactPath, AStepCommitsTheStateOfItsGapWhateverItsIterations) {
+    struct Case {
+        const char* step;
+        bool slidFirst;
+        Vec3 end;
+        Vec3 hardeningStress, coulombStress, alpha;
+        double peak;
+    } cases[] = {
+        {"slid from no shear", false, {1e-3, 0, -1e-3}, {5e3, 0, -1e5}, {1e4, 0, -1e5}, {0.05, 0, 0}, 0.6},
+        {"pressed on", false, {0, 0, -1.2e-3}, {0, 0, -1.2e5}, {0, 0, -1.2e5}, {0, 0, 0}, 0.6 - 0.1 * std::log(1.2)},
+        {"opened after a slide", true, {2e-3, 0, 1e-3}, {0, 0, 0}, {0, 0, 0}, {0.05, 0, 0}, 0.6},
+    };
+    const struct {
+        const char* name;
+        std::vector<Vec3> tried;
+    } paths[] = {
+        {"straight", {}},
+        {"a predictor far past the peak, then back", {{0.1, 0.02, -1e-3}}},
+        {"past the peak, through the committed gap, beside it",
+         {{0.1, 0.02, -1e-3}, {1e-3, 0, -1e-3}, {0.05, -0.03, -1.1e-3}}},
+        {"past the peak, then opened", {{0.1, 0.02, -1e-3}, {3e-3, 0, 2e-3}}},
+    };
+    forEachClass([&]<class Contact>() {
+        // The hardening laws are those with a back stress (and a peak or none).
+        constexpr bool hardening = requires { Contact::ShearPolicy::softening; };
+        for (const Case& c : cases)
+            for (const auto& path : paths) {
+                SCOPED_TRACE(Contact::ClassTraits::name + std::string(", ") + c.step + ", " + path.name);
+                StressPair<Contact> pair;
+                stepThrough(pair, {}, {0, 0, -1e-3});
+                if (c.slidFirst) stepThrough(pair, {}, {1e-3, 0, -1e-3});
+                stepThrough(pair, path.tried, c.end);
+                const ContactData& d = pair.contact->data();
+                expectRow(d.tA, hardening ? c.hardeningStress : c.coulombStress, "stress", 1e-9);
+                if constexpr (hardening) expectRow(d.Alpha, c.alpha, "back stress", 1e-9);
+                if constexpr (requires { Contact::ShearPolicy::softening; }) {
+                    if constexpr (Contact::ShearPolicy::softening) {
+                        EXPECT_TRUE(d.pre_peak_commit);
+                        EXPECT_NEAR(d.mu_p_commit, c.peak, 1e-12);
+                    }
+                }
+            }
+    });
 }
 
 TEST(StressContactMends, RevertsRestoreTheBackStressAndPeak) {

@@ -831,6 +831,10 @@ def stress_contact_block():
     check("0.4 W (N)", 0.4 * W, 9418, 0.5)
     with result("stress_contact_block_push") as f:
         horizontal = np.abs(reactions(f, 0, BASE))
+        across = max(np.abs(disp(f, node, 1)).max() for node in range(5, 9))
+    # Free across the push, the block stays where the symmetry of the model
+    # holds it: within a thousandth of the 0.5 mm push.
+    check_that("the pushed nodes keep their place across the push", across < 1e-3 * 5e-4, f"{across:.3g} m")
     peak = int(horizontal.argmax())
     check("peak base reaction (N, about 0.6 W)", horizontal[peak], 0.6 * W, 0.02 * 0.6 * W)
     check_that("after the peak the reactions fall", np.all(np.diff(horizontal[peak:]) <= 1e-6 * W),

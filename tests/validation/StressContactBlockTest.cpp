@@ -57,24 +57,10 @@ const BlockCase cases[] = {
 
 std::string statement(const BlockCase& c) { return std::string(c.name) + " with nodes (@, #)" + c.contact; }
 
-// The block's bottom nodes, pushed along x, are held across the push (in
-// uy), where nothing moves them: past its peak the soft hardening-softening
-// contact's tangent couples its two shear directions through the direction
-// of its point-sized surface, which can point anywhere, and its corrector
-// integrates each update's gap increment from the last one, so that a
-// sideways motion that a step's first iteration makes from that tangent is
-// never taken back (free, the unbalance grows by a few 1e-4 N a step past
-// the peak and the step fails at 0.18 N, step 358).
-const Block heldAcross = [] {
-    Block b;
-    for (int n = 5; n <= 8; ++n) b.fixes += "fix node # " + std::to_string(n) + " dofs uy;\n";
-    return b;
-}();
-
 TEST(StressContactBlock, BaseReactionFollowsEachShearModel) {
     for (const BlockCase& c : cases) {
         const VeskRun run = pushByDisplacement(std::string("stress_block_") + c.name, statement(c), steps, step, 10,
-                                               Pushed::Bottom, tolerance, heldAcross);
+                                               Pushed::Bottom, tolerance);
         ASSERT_EQ(run.status, 0) << c.name << "\n" << run.output;
         const StageResults r(run.resultFile("block", "push"));
         ASSERT_TRUE(r.ok()) << c.name;

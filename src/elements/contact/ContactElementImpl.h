@@ -128,23 +128,14 @@ int VESK_CONTACT::update() {
         }
     }
     d.g_plastic_incr = Vec3{};
-    Vec3 delg = contact::minus(d.g, d.g_commit);
     Vec3 force{};
     if (NormalLaw::opens && !d.in_contact) {
         d.C = Mat3{};
+        // An open contact carries the committed history on.
+        restoreCommittedHistory();
     } else {
-        if constexpr (NormalLaw::firstTouch) {
-            // Closing within the step: only the part after first touch loads
-            // the springs.
-            if (!d.committed_in_contact) {
-                double lambda = 0.0;
-                if (std::fabs(delg[2]) > contact::tol) lambda = -d.g_commit[2] / delg[2];
-                for (double& x : delg) x *= 1.0 - lambda;
-            }
-        }
-        const double kn = NormalLaw::tangent(d, d.g[2]);
-        const double p = NormalLaw::force(d, d.g[2], d.tA[2], delg[2]);
-        ShearLaw::apply(d, kn, p, delg, force, d.C, d.g_plastic_incr);
+        const int branch = closedLaw(d, d.g, force, d.C, d.g_plastic_incr);
+        if constexpr (ShearLaw::tangentByDifferences) d.C = differencedTangent(branch, force);
     }
     d.tC = force;
     d.g_prev = d.g;
@@ -166,6 +157,71 @@ int VESK_CONTACT::update() {
                       << std::endl;
     }
     return 0;
+}
+
+VESK_CONTACT_TEMPLATE
+int VESK_CONTACT::closedLaw(ContactData& w, const Vec3& g, Vec3& t, Mat3& C, Vec3& slip) {
+    Vec3 delg = contact::minus(g, w.g_commit);
+    if constexpr (NormalLaw::firstTouch) {
+        // Closing within the step: only the part after first touch loads
+        // the springs.
+        if (!w.committed_in_contact) {
+            double lambda = 0.0;
+            if (std::fabs(delg[2]) > contact::tol) lambda = -w.g_commit[2] / delg[2];
+            for (double& x : delg) x *= 1.0 - lambda;
+        }
+    }
+    const double kn = NormalLaw::tangent(w, g[2]);
+    const double p = NormalLaw::force(w, g[2], w.tA[2], delg[2]);
+    if constexpr (ShearLaw::tangentByDifferences) {
+        return ShearLaw::apply(w, kn, p, delg, t, C, slip);
+    } else {
+        ShearLaw::apply(w, kn, p, delg, t, C, slip);
+        return 0;
+    }
+}
+
+VESK_CONTACT_TEMPLATE
+Mat3 VESK_CONTACT::differencedTangent(int branch, const Vec3& force) const {
+    // The laws are evaluated on a copy: each evaluation returns from the
+    // committed state, which the copy shares, and rewrites the trial history.
+    ContactData w = d;
+    Vec3 slip{};
+    Mat3 elastic{};
+    auto at = [&](const Vec3& g, Vec3& out) {
+        if (NormalLaw::opens && !(g[2] <= 0.0)) {
+            out = Vec3{};
+            return HardeningBranch::Open;
+        }
+        return closedLaw(w, g, out, elastic, slip);
+    };
+    // A step of a millionth of the gap increment (differences of the force
+    // to about 1e-12 of it, its round-off below 1e-9 of the tangent), never
+    // below 1e-11 of gap strain, where the round-off of a stress of 1e6 Pa
+    // stays below 1e-7 of a tangent of 1e8 Pa.
+    const double h = std::max(1e-6 * contact::distance(d.g, d.g_commit), 1e-11);
+    Mat3 C{};
+    for (int j = 0; j < 3; ++j) {
+        Vec3 g = d.g;
+        g[j] = d.g[j] + h;
+        Vec3 plus{}, minus{};
+        const int upper = at(g, plus);
+        g[j] = d.g[j] - h;
+        const int lower = at(g, minus);
+        // Across a jump of the law (another branch on one side) the
+        // difference is taken on the side of the update's own branch.
+        for (int i = 0; i < 3; ++i) {
+            double column;
+            if (upper == branch && lower != branch)
+                column = (plus[i] - force[i]) / h;
+            else if (lower == branch && upper != branch)
+                column = (force[i] - minus[i]) / h;
+            else
+                column = (plus[i] - minus[i]) / (2.0 * h);
+            C[i][j] = column;
+        }
+    }
+    return C;
 }
 
 // ------------------------------------------------------------ state

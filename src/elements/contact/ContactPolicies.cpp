@@ -212,15 +212,20 @@ double yieldValue(const Vec3& t, const Vec3& alpha, double sigma, double ky) {
     return std::sqrt(a * a + b * b) - sigma * ky;
 }
 
-// The flow direction M (the tangential part of t - sigma alpha) and the
-// normal N of the yield surface at (t, alpha), each normalised with + tol.
-void flowDirections(const Vec3& t, const Vec3& alpha, double sigma, double ky, Vec3& M, Vec3& N) {
-    const double s0 = t[0] - sigma * alpha[0], s1 = t[1] - sigma * alpha[1];
+// The flow direction M (the tangential stress s0, s1 relative to the centre
+// sigma alpha) and the normal N of the yield surface there, each normalised
+// with + tol.
+void offsetDirections(double s0, double s1, const Vec3& alpha, double ky, Vec3& M, Vec3& N) {
     const double m = std::sqrt(s0 * s0 + s1 * s1) + tol;
     M = {s0 / m, s1 / m, 0.0};
     const Vec3 n{s0, s1, -(alpha[0] * s0 + alpha[1] * s1) - ky};
     const double length = contact::norm(n) + tol;
     N = {n[0] / length, n[1] / length, n[2] / length};
+}
+
+// The directions at (t, alpha): of the tangential part of t - sigma alpha.
+void flowDirections(const Vec3& t, const Vec3& alpha, double sigma, double ky, Vec3& M, Vec3& N) {
+    offsetDirections(t[0] - sigma * alpha[0], t[1] - sigma * alpha[1], alpha, ky, M, N);
 }
 
 void addScaled(Vec3& v, double factor, const Vec3& w) {
@@ -250,8 +255,8 @@ double HardeningShear<Settings>::peakFriction(const ContactData& d, double s) {
 }
 
 template <class Settings>
-void HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const Vec3& delgIn, Vec3& t, Mat3& C,
-                                     Vec3& slip) {
+int HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const Vec3& delgIn, Vec3& t, Mat3& C,
+                                    Vec3& slip) {
     const double kt = d.shear_stiffness, mu_r = d.friction_ratio;
     constexpr double yield_ratio = Settings::yieldRatio;
     const double ky = yield_ratio * mu_r;
@@ -268,7 +273,9 @@ void HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const 
         const double before = peakFriction(d, -d.tA[2]);
         d.mu_p = d.mu_peak = now;
         if (d.mu_p_commit > 0.0) {
-            if (d.pre_peak) {
+            // The phase of the committed state: every update of a step
+            // returns from it, whatever an earlier iteration found.
+            if (d.pre_peak_commit) {
                 // The committed peak, scaled with the peak friction's change.
                 d.mu_p = d.mu_peak = d.mu_p_commit * now / before;
             } else {
@@ -279,21 +286,36 @@ void HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const 
         }
     }
 
-    // The committed stress against the back stress of the previous update.
-    const double startValue = yieldValue(d.tA, d.Trial_Alpha, sigma, ky);
+    // The committed stress against the committed back stress: whether the
+    // step starts inside the surface is a matter of the committed state and
+    // the step's whole increment, not of an earlier iteration of the step.
+    // The stresses on the way are taken relative to the centre sigma alpha,
+    // that offset formed once: the surface is a point (its radius sigma k_y
+    // some 1e-12 of the stress), whose digits a stress formed first and
+    // less sigma alpha after would lose to its own round-off, turning the
+    // flow direction by up to 1e-4.
+    const double offset0 = d.tA[0] - sigma * d.Alpha[0], offset1 = d.tA[1] - sigma * d.Alpha[1];
+    const double radius = sigma * ky;
+    auto valueAt = [&](double s0, double s1) { return std::sqrt(s0 * s0 + s1 * s1) - radius; };
+    const double startValue = valueAt(offset0, offset1);
     const Vec3 trial{d.tA[0] + G * delg[0], d.tA[1] + G * delg[1], -sigma};
     d.Trial_Alpha = d.Alpha;
-    double yf = yieldValue(trial, d.Trial_Alpha, sigma, ky);
+    double yf = valueAt(offset0 + G * delg[0], offset1 + G * delg[1]);
     slip = Vec3{};
     t = trial;
-    if (yf <= tol) return;  // elastic
+    if (yf <= tol) {
+        // Elastic: the committed phase holds.
+        if constexpr (Settings::softening) d.pre_peak = d.pre_peak_commit;
+        return HardeningBranch::Elastic;
+    }
 
     // First yield: bisection for the fraction of the stress increment at
     // which the surface is reached, when the step starts inside it; only the
     // rest of the increment drives the correction.
     double LAMBDA = 1.0, lower = 0.0, upper = 1.0;
     const Vec3 increment{G * delg[0], G * delg[1], kn * delg[2]};
-    Vec3 cross{d.tA[0] + increment[0], d.tA[1] + increment[1], -sigma};
+    // Where the flow starts, relative to sigma alpha: the trial stress.
+    double cross0 = offset0 + increment[0], cross1 = offset1 + increment[1];
     if (startValue < tol) {
         for (int iteration = 1; std::fabs(yf) > tol && iteration < 1000; ++iteration) {
             if (yf < tol) {
@@ -303,20 +325,23 @@ void HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const 
                 upper = LAMBDA;
                 LAMBDA = (LAMBDA + lower) / 2.0;
             }
-            Vec3 at = d.tA;
-            addScaled(at, LAMBDA, increment);
-            yf = yieldValue(at, d.Trial_Alpha, sigma, ky);
+            yf = valueAt(offset0 + LAMBDA * increment[0], offset1 + LAMBDA * increment[1]);
         }
-        cross = {d.tA[0] + LAMBDA * increment[0], d.tA[1] + LAMBDA * increment[1], -sigma};
-        yf = yieldValue(trial, d.Trial_Alpha, sigma, ky);
+        cross0 = offset0 + LAMBDA * increment[0];
+        cross1 = offset1 + LAMBDA * increment[1];
+        yf = valueAt(offset0 + G * delg[0], offset1 + G * delg[1]);
         for (double& x : delg) x *= 1.0 - LAMBDA;
     }
-    if (sigma <= tol) cross = Vec3{};
+    // Without pressure the flow starts from a stress of zero.
+    if (sigma <= tol) {
+        cross0 = -sigma * d.Alpha[0];
+        cross1 = -sigma * d.Alpha[1];
+    }
 
+    int branch = HardeningBranch::Plastic;
     Vec3 M, N;
-    flowDirections(cross, d.Trial_Alpha, sigma, ky, M, N);
+    offsetDirections(cross0, cross1, d.Trial_Alpha, ky, M, N);
     Vec3 Xi{-sigma * M[0], -sigma * M[1], -sigma * M[2]};
-    Mat3 tangent = C;
     Vec3 tempT = trial, tempA = d.Trial_Alpha;
     double tempMu = 0.0;
     if constexpr (Settings::softening) {
@@ -338,7 +363,7 @@ void HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const 
             Settings::softening ? ((1.0 - yield_ratio) / 0.95) * tempMu : (1.0 - yield_ratio) * mu_r;
         Vec3 H{};
         for (int k = 0; k < 3; ++k) H[k] = ha * M[k] - (ha / saturation) * d.Trial_Alpha[k];
-        double XiH = Xi[0] * H[0] + Xi[1] * H[1];
+        const double XiH = Xi[0] * H[0] + Xi[1] * H[1];
         const double NEM = C[0][0] * N[0] * M[0] + C[1][1] * N[1] * M[1] + C[2][2] * N[2] * M[2];
         double Dlambda = (C[0][0] * N[0] * delg[0] + C[1][1] * N[1] * delg[1]) / (NEM - XiH);
         if (!(Dlambda >= 0.0)) Dlambda = 0.0;
@@ -350,6 +375,7 @@ void HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const 
         // only the part that brings |alpha| to mu_r is applied.
         const double bound = Settings::softening ? (1.0 - yield_ratio) * tempMu : (1.0 - yield_ratio) * mu_r;
         if (contact::norm(tempA) > bound) {
+            branch |= HardeningBranch::PeakPassed;
             if constexpr (Settings::softening) d.pre_peak = false;
             tempT = trial;
             tempA = d.Trial_Alpha;
@@ -368,7 +394,6 @@ void HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const 
                 addScaled(tempT, -x * Dlambda, correction);
                 Dlambda = (1.0 - x) * Dlambda;
             }
-            H = Vec3{};
         }
         if constexpr (Settings::slip == HardeningSlip::MultiplierDirection)
             slip = {Dlambda * M[0], Dlambda * M[1], 0.0};
@@ -390,31 +415,24 @@ void HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const 
                 boundRoots(tempA, step, mu_r, a, first, second);
                 if (first < second && first < 0.0) first = second;
                 if (first > 1.0) {
+                    branch |= HardeningBranch::SoftenedWhole;
                     LAMBDA = 1.0;
                     addScaled(tempA, 1.0, step);
                     addScaled(tempT, -Dlambda, correction);
                     tempMu = contact::norm(tempA);
                 } else if (first > 0.0 && first < 1.0) {
                     // The residual friction is reached within the step.
+                    branch |= HardeningBranch::ResidualReached;
                     LAMBDA = first;
                     addScaled(tempA, first, step);
                     addScaled(tempT, -first * Dlambda, correction);
                     tempMu = mu_r;
                 }
                 Dlambda = (1.0 - LAMBDA) * Dlambda;
-                H = Vec3{};
             }
         }
         if constexpr (Settings::slip == HardeningSlip::MultiplierIncrement)
             slip = {Dlambda * delg[0], Dlambda * delg[1], 0.0};
-
-        // Elastoplastic tangent C - (C M)(N^T C) / (N.C.M - Xi.H + tol).
-        XiH = Xi[0] * H[0] + Xi[1] * H[1];
-        const double den = NEM - XiH + tol;
-        const Vec3 CM = contact::times(C, M);
-        const Vec3 NC = contact::timesTransposed(C, N);
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) tangent[i][j] = C[i][j] - CM[i] * NC[j] / den;
 
         yf = yieldValue(tempT, tempA, sigma, ky);
         ++passes;
@@ -427,10 +445,10 @@ void HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const 
     d.Trial_Alpha = tempA;
     if constexpr (Settings::softening) d.mu_p = tempMu;
     t = {sigma * tempA[0], sigma * tempA[1], -sigma};
-    C = sigma < 0.0 ? contact::diagonal(0.0, 0.0, kn) : tangent;
     if constexpr (Settings::slip == HardeningSlip::BackStressChange)
         for (int k = 0; k < 3; ++k)
             slip[k] = delg[k] - (tempA[k] - d.Alpha[k]) * contact::reference_pressure / kt;
+    return branch;
 }
 
 template struct HardeningShear<HardHardeningSettings>;

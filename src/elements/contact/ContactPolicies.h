@@ -205,7 +205,12 @@ struct LinearBondedLaw {
 // apply(d, kn, p, delg, t, C, slip) completes the law for a closed contact:
 // given the normal tangent kn, the normal force p and the gap increment delg
 // (after first touch), it writes the local force t (normal component p), the
-// local tangent C and the slip of this update.
+// local tangent C and the slip of this update. Every law returns from the
+// committed state with the step's whole increment, so that the force of a
+// gap is the same whatever the iterations before it. A law whose tangent is
+// formed by differences (tangentByDifferences) leaves the elastic moduli in
+// C and answers which branch of its corrector it took; the element
+// differentiates the law's force over the gap (ContactElement::update).
 
 // The shear stiffness of a Coulomb law: a constant kt, or kt times the
 // normal pressure predicted from the committed stress and the step's normal
@@ -230,6 +235,7 @@ void coulombReturn(const ContactData& d, double kt, double kn, double p, const V
 template <class ShearStiffness>
 struct CoulombShearOf {
     static constexpr bool incremental = true;
+    static constexpr bool tangentByDifferences = false;
     static constexpr bool checksCompatibility = true;
     static void apply(const ContactData& d, double kn, double p, const Vec3& delg, Vec3& t, Mat3& C, Vec3& slip) {
         coulombReturn(d, ShearStiffness::of(d, kn, delg), kn, p, delg, t, C, slip);
@@ -238,6 +244,19 @@ struct CoulombShearOf {
 using CoulombShear = CoulombShearOf<ConstantShearStiffness>;
 // Elastic-perfectly-plastic shear of the stress-based contacts.
 using StressCoulombShear = CoulombShearOf<PressureShearStiffness>;
+
+// The branch a hardening update took, as bits: an update whose difference
+// neighbour takes another branch lies at a jump of the law (the peak passed,
+// the residual reached), across which the element differentiates from one
+// side only. Open is the element's, for a gap that opens.
+namespace HardeningBranch {
+inline constexpr int Elastic = 0;
+inline constexpr int Plastic = 1;
+inline constexpr int PeakPassed = 2;     // the bound of the back stress reached (pre_peak false)
+inline constexpr int SoftenedWhole = 4;  // post-peak: the softening step taken whole
+inline constexpr int ResidualReached = 8;
+inline constexpr int Open = 16;
+}  // namespace HardeningBranch
 
 // Non-linear hardening shear of the stress-based contacts, in stress-ratio
 // space: with sigma the normal pressure, the shear stiffness is G = sigma kt /
@@ -251,7 +270,9 @@ using StressCoulombShear = CoulombShearOf<PressureShearStiffness>;
 // 1e5))), carried from step to step and rescaled with the normal pressure;
 // the hardening saturates at a twentieth above it, and once alpha would pass
 // it, |alpha| softens from the peak towards mu_r along D(kappa) = Sa
-// arctan(Sb kappa)^n, Sa = (mu_peak - mu_r) (2/pi)^n.
+// arctan(Sb kappa)^n, Sa = (mu_peak - mu_r) (2/pi)^n. Each update starts
+// from the committed back stress, peak and phase (before or past the peak),
+// so that the iterations of a step leave nothing in the state it commits.
 //
 // What differs between the laws is a Settings type:
 //   softening        the peak friction and the softening branch;
@@ -269,10 +290,15 @@ enum class HardeningSlip {
 template <class Settings>
 struct HardeningShear {
     static constexpr bool incremental = true;
+    // The single corrector pass is no return to a surface that a closed
+    // tangent could follow: its force is differentiated.
+    static constexpr bool tangentByDifferences = true;
     // A peak friction that the back stress softens from.
     static constexpr bool softening = Settings::softening;
     static constexpr bool checksCompatibility = false;
-    static void apply(ContactData& d, double kn, double p, const Vec3& delg, Vec3& t, Mat3& C, Vec3& slip);
+    // Writes t, slip, the trial back stress and peak, C = diag(G, G, kn);
+    // returns the branch (HardeningBranch bits).
+    static int apply(ContactData& d, double kn, double p, const Vec3& delg, Vec3& t, Mat3& C, Vec3& slip);
     // P(s): the peak friction at the normal pressure s; mu_lim at a pressure
     // of 0 or less.
     static double peakFriction(const ContactData& d, double s);
@@ -357,6 +383,7 @@ void accountStressEnergy(ContactData& d);
 // Linear tangential springs on the whole tangential gap, without limit.
 struct ElasticShear {
     static constexpr bool incremental = false;
+    static constexpr bool tangentByDifferences = false;
     static constexpr bool checksCompatibility = false;
     static void apply(const ContactData& d, double kn, double p, const Vec3&, Vec3& t, Mat3& C, Vec3&) {
         const double kt = d.shear_stiffness;
