@@ -289,12 +289,13 @@ StressPair<Contact>& pressed(StressPair<Contact>& pair, Vec3 trial) {
 TEST(StressContactWorkedExamples, ElasticPerfectlyPlasticHardContact) {
     double numbers[HardContact_LEPPSM::numArguments] = {1e8, 1e7, 0.0, 0.0, 0.3, 1.0, 0.0, 0.0, 1.0};
     {
-        // Pure normal closure: predicted pressure 2e5, shear modulus 2e7.
+        // Pure normal closure: predicted pressure 2e5, shear modulus 2e7
+        // (the tangent, formed by differences, to some 1e-10 of itself).
         StressPair<HardContact_LEPPSM> pair(numbers);
         const ContactData& d = pressed(pair, {0, 0, -2e-3}).contact->data();
         expectRow(d.tC, {0, 0, -2e5}, "tC");
-        expectRow(d.C[0], {2e7, 0, 0}, "C row 0");
-        expectRow(d.C[2], {0, 0, 1e8}, "C row 2");
+        expectRow(d.C[0], {2e7, 0, 0}, "C row 0", 1e-9);
+        expectRow(d.C[2], {0, 0, 1e8}, "C row 2", 1e-9);
     }
     {
         // Slip: the predictor 1e6 exceeds 0.3 x 2e5; the multiplier is
@@ -489,11 +490,11 @@ TEST(StressContactSoftLaw, StressOfTheGapStrainAndTheCap) {
 // ------------------------------------------------------------------ tangent
 
 // Central differences of the resisting force, from a state committed
-// pressed and sliding along t1, at trial states where the tangent of the
-// elastic-perfectly-plastic law is the derivative of its stress: no
-// tangential increment in stick (the shear modulus follows the normal
-// pressure, whose change the tangent leaves out), slip along the committed
-// sliding or from no committed shear.
+// pressed and sliding along t1, at trial states of stick and slip, the
+// pressure changing or not: the shear modulus follows the predicted
+// pressure, so that in stick the shear stress changes with the normal gap
+// (by -kn (kt / 1e5) delg_s), and a slide across the committed one turns
+// with it.
 template <class Contact>
 void leppsmTangent(const std::string& name) {
     struct Case {
@@ -502,8 +503,10 @@ void leppsmTangent(const std::string& name) {
         bool slides;
     } cases[] = {
         {"stick", {0.0, 0.0, -1e-3}, {0.0, 0.0, -1.2e-3}, false},
+        {"stick, sliding on while the pressure changes", {0.0, 0.0, -1e-3}, {1e-3, 5e-4, -1.2e-3}, false},
         {"slip from no shear", {0.0, 0.0, -1e-3}, {6e-3, 4e-3, -1.1e-3}, true},
         {"slip along the committed slip", {6e-3, 0.0, -1e-3}, {9e-3, 0.0, -0.9e-3}, true},
+        {"slip across the committed slip, the pressure changing", {6e-3, 0.0, -1e-3}, {7e-3, 3e-3, -1.1e-3}, true},
     };
     for (const Case& c : cases) {
         double numbers[Contact::numArguments];
@@ -524,6 +527,59 @@ void leppsmTangent(const std::string& name) {
 TEST(StressContactTangent, ElasticPerfectlyPlasticAgreesWithCentralDifferences) {
     leppsmTangent<HardContact_LEPPSM>("HardContact_LEPPSM");
     leppsmTangent<SoftContact_LEPPSM>("SoftContact_LEPPSM");
+}
+
+// Central differences of the resisting force of the hardening laws, with a
+// contact plane of its own and an area of 0.3 m^2, from a committed slide
+// along t1 of a gap strain 2e-3 (or of 0.06, past the peak of a softening
+// law): on along the slide, across it, back against it, the pressure
+// changing in each (at the committed pressure exactly the step starts on
+// the point-sized surface, whose flow normal there differs by some 1e-6
+// from the one a step starting off it takes). Past the peak the friction
+// softens: the stiffness along the slide is negative.
+template <class Contact>
+void hardeningTangent(const std::string& name) {
+    constexpr bool softening = Contact::ShearPolicy::softening;
+    struct Case {
+        const char* state;
+        double slid;  // the committed slide, in steps of 1e-3
+        Vec3 trial;   // beyond the committed slide
+    } cases[] = {
+        {"on along the slide", 2, {1e-3, 0, -5e-5}},
+        {"across the slide, the pressure changing", 2, {5e-4, 1e-3, -1e-4}},
+        {"back against the slide", 2, {-1e-3, 0, 1e-4}},
+        {"past the peak, on along the slide", 60, {1e-3, 2e-4, -5e-5}},
+    };
+    for (const Case& c : cases) {
+        if (c.slid > 10 && !softening) continue;
+        SCOPED_TRACE(name + ", " + c.state);
+        double numbers[Contact::numArguments];
+        numbersOf<Contact>(numbers, {1.0, 2.0, 2.0});
+        StressPair<Contact> pair(numbers, 0.3);
+        const Mat3& L = pair.contact->data().L;
+        auto global = [&](Vec3 local) { return contact::timesTransposed(L, local); };
+        pair.move(global({0, 0, -1e-3}));
+        pair.commit();
+        for (int k = 1; k <= c.slid; ++k) {
+            pair.move(global({k * 1e-3, 0, -1e-3}));
+            pair.commit();
+        }
+        const double at = c.slid * 1e-3;
+        const Vec3 trial{at + c.trial[0], c.trial[1], -1e-3 + c.trial[2]};
+        expectTangentMatchesDifferences(pair, global(trial), 1e-10, name + ", " + c.state);
+        if (c.slid > 10) {
+            pair.move(global(trial));
+            EXPECT_FALSE(pair.contact->data().pre_peak);
+            EXPECT_LT(pair.contact->data().C[0][0], 0.0) << "softening along the slide";
+        }
+    }
+}
+
+TEST(StressContactTangent, HardeningLawsAgreeWithCentralDifferences) {
+    hardeningTangent<HardContact_NLHPSM>("HardContact_NLHPSM");
+    hardeningTangent<HardContact_NLHSPSM>("HardContact_NLHSPSM");
+    hardeningTangent<SoftContact_NLHPSM>("SoftContact_NLHPSM");
+    hardeningTangent<SoftContact_NLHSPSM>("SoftContact_NLHSPSM");
 }
 
 // ------------------------------------------------------------------ mended faults

@@ -202,8 +202,7 @@ private:
     void computeGap();
     // The law of a closed contact at the gap g, from the committed state
     // that w holds: the local force t, the law's tangent C, the slip; the
-    // trial history goes into w. Answers the shear law's branch (0 for a
-    // law without branches).
+    // trial history goes into w. Answers the shear law's branch.
     static int closedLaw(ContactData& w, const Vec3& g, Vec3& t, Mat3& C, Vec3& slip);
     // The derivative of the closed law's force over the gap at the trial
     // gap, by central differences (one-sided where a neighbour takes another

@@ -173,12 +173,7 @@ int VESK_CONTACT::closedLaw(ContactData& w, const Vec3& g, Vec3& t, Mat3& C, Vec
     }
     const double kn = NormalLaw::tangent(w, g[2]);
     const double p = NormalLaw::force(w, g[2], w.tA[2], delg[2]);
-    if constexpr (ShearLaw::tangentByDifferences) {
-        return ShearLaw::apply(w, kn, p, delg, t, C, slip);
-    } else {
-        ShearLaw::apply(w, kn, p, delg, t, C, slip);
-        return 0;
-    }
+    return ShearLaw::apply(w, kn, p, delg, t, C, slip);
 }
 
 VESK_CONTACT_TEMPLATE
@@ -191,7 +186,7 @@ Mat3 VESK_CONTACT::differencedTangent(int branch, const Vec3& force) const {
     auto at = [&](const Vec3& g, Vec3& out) {
         if (NormalLaw::opens && !(g[2] <= 0.0)) {
             out = Vec3{};
-            return HardeningBranch::Open;
+            return ShearBranch::Open;
         }
         return closedLaw(w, g, out, elastic, slip);
     };
@@ -202,23 +197,25 @@ Mat3 VESK_CONTACT::differencedTangent(int branch, const Vec3& force) const {
     const double h = std::max(1e-6 * contact::distance(d.g, d.g_commit), 1e-11);
     Mat3 C{};
     for (int j = 0; j < 3; ++j) {
+        // The steps as the gaps hold them (h on a gap of 1e-3 is some 1e-10
+        // off in its last digits).
         Vec3 g = d.g;
         g[j] = d.g[j] + h;
+        const double up = g[j] - d.g[j];
         Vec3 plus{}, minus{};
         const int upper = at(g, plus);
         g[j] = d.g[j] - h;
+        const double down = d.g[j] - g[j];
         const int lower = at(g, minus);
         // Across a jump of the law (another branch on one side) the
         // difference is taken on the side of the update's own branch.
         for (int i = 0; i < 3; ++i) {
-            double column;
             if (upper == branch && lower != branch)
-                column = (plus[i] - force[i]) / h;
+                C[i][j] = (plus[i] - force[i]) / up;
             else if (lower == branch && upper != branch)
-                column = (force[i] - minus[i]) / h;
+                C[i][j] = (force[i] - minus[i]) / down;
             else
-                column = (plus[i] - minus[i]) / (2.0 * h);
-            C[i][j] = column;
+                C[i][j] = (plus[i] - minus[i]) / (up + down);
         }
     }
     return C;

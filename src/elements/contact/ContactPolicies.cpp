@@ -163,22 +163,22 @@ bool SoftNormalLaw::prepareCap(ContactData& d, int tag, const char* message) {
 
 // ============================================================ Coulomb friction
 
-void coulombReturn(const ContactData& d, double kt, double kn, double p, const Vec3& delg, Vec3& t, Mat3& C,
-                   Vec3& slip) {
+int coulombReturn(const ContactData& d, double kt, double kn, double p, const Vec3& delg, Vec3& t, Mat3& C,
+                  Vec3& slip) {
     const double mu = d.friction_ratio;
     C = contact::diagonal(kt, kt, kn);
     const Vec3 predictor{d.tA[0] + kt * delg[0], d.tA[1] + kt * delg[1], p};
     t = predictor;
     const double s = std::sqrt(predictor[0] * predictor[0] + predictor[1] * predictor[1]);
-    if (mu * p + s <= tol) return;  // stick
+    if (mu * p + s <= tol) return ShearBranch::Elastic;  // stick
     if (std::fabs(mu * p) <= tol) {
         // No normal force to carry friction: no tangential force.
         C = contact::diagonal(0.0, 0.0, kn);
         t = {0.0, 0.0, p};
-        return;
+        return ShearBranch::NoCapacity;
     }
     slip = delg;
-    if (s == 0.0) return;  // nothing tangential to return along
+    if (s == 0.0) return ShearBranch::Plastic;  // nothing tangential to return along
     const Vec3 eta{predictor[0] / s, predictor[1] / s, 0.0};
     t = {-mu * p * eta[0], -mu * p * eta[1], p};
     // The slip: the excess of the predictor over the cone, per kt.
@@ -199,6 +199,7 @@ void coulombReturn(const ContactData& d, double kt, double kn, double p, const V
     const double den = contact::dot(Reta, zeta);
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) C[i][j] = (i == j ? R[i] : 0.0) - Reta[i] * zetaR[j] / den;
+    return ShearBranch::Plastic;
 }
 
 // ============================================================ hardening shear
@@ -306,7 +307,7 @@ int HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const V
     if (yf <= tol) {
         // Elastic: the committed phase holds.
         if constexpr (Settings::softening) d.pre_peak = d.pre_peak_commit;
-        return HardeningBranch::Elastic;
+        return ShearBranch::Elastic;
     }
 
     // First yield: bisection for the fraction of the stress increment at
@@ -338,7 +339,7 @@ int HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const V
         cross1 = -sigma * d.Alpha[1];
     }
 
-    int branch = HardeningBranch::Plastic;
+    int branch = ShearBranch::Plastic;
     Vec3 M, N;
     offsetDirections(cross0, cross1, d.Trial_Alpha, ky, M, N);
     Vec3 Xi{-sigma * M[0], -sigma * M[1], -sigma * M[2]};
@@ -375,7 +376,7 @@ int HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const V
         // only the part that brings |alpha| to mu_r is applied.
         const double bound = Settings::softening ? (1.0 - yield_ratio) * tempMu : (1.0 - yield_ratio) * mu_r;
         if (contact::norm(tempA) > bound) {
-            branch |= HardeningBranch::PeakPassed;
+            branch |= ShearBranch::PeakPassed;
             if constexpr (Settings::softening) d.pre_peak = false;
             tempT = trial;
             tempA = d.Trial_Alpha;
@@ -415,14 +416,14 @@ int HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const V
                 boundRoots(tempA, step, mu_r, a, first, second);
                 if (first < second && first < 0.0) first = second;
                 if (first > 1.0) {
-                    branch |= HardeningBranch::SoftenedWhole;
+                    branch |= ShearBranch::SoftenedWhole;
                     LAMBDA = 1.0;
                     addScaled(tempA, 1.0, step);
                     addScaled(tempT, -Dlambda, correction);
                     tempMu = contact::norm(tempA);
                 } else if (first > 0.0 && first < 1.0) {
                     // The residual friction is reached within the step.
-                    branch |= HardeningBranch::ResidualReached;
+                    branch |= ShearBranch::ResidualReached;
                     LAMBDA = first;
                     addScaled(tempA, first, step);
                     addScaled(tempT, -first * Dlambda, correction);

@@ -202,10 +202,26 @@ struct LinearBondedLaw {
 
 // ============================================================ shear laws
 //
+// The branch an update of a shear law took, as bits: an update whose
+// difference neighbour takes another branch lies at a jump of the law (the
+// peak passed, the residual reached, friction without normal force), across
+// which the element differentiates from one side only. Open is the
+// element's, for a gap that opens.
+namespace ShearBranch {
+inline constexpr int Elastic = 0;
+inline constexpr int Plastic = 1;
+inline constexpr int PeakPassed = 2;     // the bound of the back stress reached (pre_peak false)
+inline constexpr int SoftenedWhole = 4;  // past the peak: the softening step taken whole
+inline constexpr int ResidualReached = 8;
+inline constexpr int NoCapacity = 32;    // a slide without normal force: no tangential force
+inline constexpr int Open = 16;
+}  // namespace ShearBranch
+//
 // apply(d, kn, p, delg, t, C, slip) completes the law for a closed contact:
 // given the normal tangent kn, the normal force p and the gap increment delg
 // (after first touch), it writes the local force t (normal component p), the
-// local tangent C and the slip of this update. Every law returns from the
+// local tangent C and the slip of this update, and answers its branch
+// (ShearBranch). Every law returns from the
 // committed state with the step's whole increment, so that the force of a
 // gap is the same whatever the iterations before it. A law whose tangent is
 // formed by differences (tangentByDifferences) leaves the elastic moduli in
@@ -216,9 +232,11 @@ struct LinearBondedLaw {
 // normal pressure predicted from the committed stress and the step's normal
 // gap increment (-(kn delg_n + tA_n)) over the reference pressure.
 struct ConstantShearStiffness {
+    static constexpr bool followsPressure = false;
     static double of(const ContactData& d, double, const Vec3&) { return d.shear_stiffness; }
 };
 struct PressureShearStiffness {
+    static constexpr bool followsPressure = true;
     static double of(const ContactData& d, double kn, const Vec3& delg) {
         return -(kn * delg[2] + d.tA[2]) * d.shear_stiffness / contact::reference_pressure;
     }
@@ -228,35 +246,25 @@ struct PressureShearStiffness {
 // mu |p|: elastic predictor, return along the predictor's tangential
 // direction, consistent tangent while sliding. When the cone is exceeded
 // with no normal force to carry friction, the tangential force is zero and
-// the normal force stays (tangent diag(0, 0, kn)).
-void coulombReturn(const ContactData& d, double kt, double kn, double p, const Vec3& delg, Vec3& t, Mat3& C,
-                   Vec3& slip);
+// the normal force stays (tangent diag(0, 0, kn)). Answers the branch.
+int coulombReturn(const ContactData& d, double kt, double kn, double p, const Vec3& delg, Vec3& t, Mat3& C,
+                  Vec3& slip);
 
 template <class ShearStiffness>
 struct CoulombShearOf {
     static constexpr bool incremental = true;
-    static constexpr bool tangentByDifferences = false;
+    // A shear stiffness that follows the predicted pressure changes the
+    // stress with the normal gap in stick and the slide's direction with it,
+    // which the return's own tangent leaves out: that force is differentiated.
+    static constexpr bool tangentByDifferences = ShearStiffness::followsPressure;
     static constexpr bool checksCompatibility = true;
-    static void apply(const ContactData& d, double kn, double p, const Vec3& delg, Vec3& t, Mat3& C, Vec3& slip) {
-        coulombReturn(d, ShearStiffness::of(d, kn, delg), kn, p, delg, t, C, slip);
+    static int apply(const ContactData& d, double kn, double p, const Vec3& delg, Vec3& t, Mat3& C, Vec3& slip) {
+        return coulombReturn(d, ShearStiffness::of(d, kn, delg), kn, p, delg, t, C, slip);
     }
 };
 using CoulombShear = CoulombShearOf<ConstantShearStiffness>;
 // Elastic-perfectly-plastic shear of the stress-based contacts.
 using StressCoulombShear = CoulombShearOf<PressureShearStiffness>;
-
-// The branch a hardening update took, as bits: an update whose difference
-// neighbour takes another branch lies at a jump of the law (the peak passed,
-// the residual reached), across which the element differentiates from one
-// side only. Open is the element's, for a gap that opens.
-namespace HardeningBranch {
-inline constexpr int Elastic = 0;
-inline constexpr int Plastic = 1;
-inline constexpr int PeakPassed = 2;     // the bound of the back stress reached (pre_peak false)
-inline constexpr int SoftenedWhole = 4;  // post-peak: the softening step taken whole
-inline constexpr int ResidualReached = 8;
-inline constexpr int Open = 16;
-}  // namespace HardeningBranch
 
 // Non-linear hardening shear of the stress-based contacts, in stress-ratio
 // space: with sigma the normal pressure, the shear stiffness is G = sigma kt /
@@ -297,7 +305,7 @@ struct HardeningShear {
     static constexpr bool softening = Settings::softening;
     static constexpr bool checksCompatibility = false;
     // Writes t, slip, the trial back stress and peak, C = diag(G, G, kn);
-    // returns the branch (HardeningBranch bits).
+    // returns the branch.
     static int apply(ContactData& d, double kn, double p, const Vec3& delg, Vec3& t, Mat3& C, Vec3& slip);
     // P(s): the peak friction at the normal pressure s; mu_lim at a pressure
     // of 0 or less.
@@ -385,10 +393,11 @@ struct ElasticShear {
     static constexpr bool incremental = false;
     static constexpr bool tangentByDifferences = false;
     static constexpr bool checksCompatibility = false;
-    static void apply(const ContactData& d, double kn, double p, const Vec3&, Vec3& t, Mat3& C, Vec3&) {
+    static int apply(const ContactData& d, double kn, double p, const Vec3&, Vec3& t, Mat3& C, Vec3&) {
         const double kt = d.shear_stiffness;
         C = contact::diagonal(kt, kt, kn);
         t = {kt * d.g[0], kt * d.g[1], p};
+        return ShearBranch::Elastic;
     }
 };
 
