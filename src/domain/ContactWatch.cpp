@@ -90,7 +90,7 @@ std::string peakPassageWarning(Domain& domain) {
         const FrictionPeakPassage passage = contact->takePeakPassage();
         if (!passage.passed) continue;
         ++count;
-        if (worstTag == 0 || passage.shortfall() > worst.shortfall()) {
+        if (worstTag == 0 || passage.worseThan(worst)) {
             worst = passage;
             worstTag = element->getTag();
             worstName = contact->statementName();

@@ -64,6 +64,9 @@ struct FrictionPeakPassage {
     double resolving = 0.0;  // a slide a step that resolves the peak within about 1 % (m)
     // How far below the peak the friction held stayed, as a share of it.
     double shortfall() const { return peak > 0.0 ? (peak - reached) / peak : 0.0; }
+    // Further below its peak than other by more than round-off: of passages
+    // alike (the contacts of a symmetric model), the first one kept stays.
+    bool worseThan(const FrictionPeakPassage& other) const { return shortfall() > other.shortfall() + 1e-9; }
 };
 
 // What the checks of a model read of one contact as it stands: its nodes,

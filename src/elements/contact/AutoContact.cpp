@@ -173,7 +173,7 @@ FrictionPeakPassage VESK_AUTO::takePeakPassage() {
     FrictionPeakPassage worst;
     for (auto& c : children) {
         const FrictionPeakPassage one = c->takePeakPassage();
-        if (one.passed && (!worst.passed || one.shortfall() > worst.shortfall())) worst = one;
+        if (one.passed && (!worst.passed || one.worseThan(worst))) worst = one;
     }
     return worst;
 }

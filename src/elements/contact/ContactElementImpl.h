@@ -277,7 +277,7 @@ void VESK_CONTACT::notePeakPassage() {
     passage.peak = d.mu_peak;
     passage.reached = std::max(before, after);
     if (!(passage.shortfall() > FrictionPeakPassage::resolvedShare)) return;
-    if (peakPassage.passed && !(passage.shortfall() > peakPassage.shortfall())) return;
+    if (peakPassage.passed && !passage.worseThan(peakPassage)) return;
     const double length = Measure::gapLength(d);
     passage.slide = std::hypot(d.g[0] - d.g_commit[0], d.g[1] - d.g_commit[1]) * length;
     passage.shearZone = length;
