@@ -258,7 +258,7 @@ bool metisOrder(const CompressedGraph& graph, std::vector<long>& order) {
     g.adjacent.assign(graph.adjacent.begin(), graph.adjacent.end());
     g.weight.assign(graph.weight.begin(), graph.weight.end());
     std::vector<idx_t> perm;
-    if (!metis_calls::runHere(metis_calls::Call::NestedDissection, std::move(g), perm)) return false;
+    if (!metis_calls::runOne(metis_calls::Call::NestedDissection, std::move(g), perm)) return false;
     order.assign(perm.begin(), perm.end());
     return true;
 }
@@ -503,10 +503,9 @@ bool chooseOrdering(long n, const long* rowStart, const long* columns, Choice& c
     const CompressedGraph graph = compressedGraph(groups, rowStart, columns);
     // The orderings, each with its analysis, are independent of each other:
     // they run at once on two threads when there are two, METIS on the
-    // calling thread as before (the handlers METIS puts in place for the
-    // process while it runs catch a signal on its own thread only, and a
-    // signal sent to the process goes to the program's main thread first),
-    // AMD on another. The profile ordering is made on one thread only.
+    // calling thread (in a worker process while other threads run: see
+    // metis_calls::runOne), AMD on another. The profile ordering is made on
+    // one thread only.
     constexpr int kMethods = 3;
     const Method methods[kMethods] = {Method::METIS, Method::AMD, Method::Profile};
     const bool oneThread = parallel::threads() == 1;

@@ -2,6 +2,7 @@
 
 #include "numerics/UserEnvironment.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -19,8 +20,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace metis_calls {
 
@@ -215,6 +218,30 @@ struct Job {
     }
 };
 
+// Whether the calling thread is the only thread of the process (false
+// when the system does not say).
+bool onlyThread() {
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr) return false;
+    int count = 0;
+    while (const dirent* entry = readdir(tasks))
+        if (entry->d_name[0] != '.') ++count;
+    closedir(tasks);
+    return count == 1;
+}
+
+// A SIGTERM held back from the program while METIS ran, handed back as it
+// came: queued again with its sender, to reach the program's handler once
+// the signal is let through. One that METIS raised itself (its report of an
+// error of its own, the call then fails) is dropped.
+void handBackHeldRequest(const sigset_t& terminate) {
+    siginfo_t info{};
+    const timespec now{0, 0};
+    if (sigtimedwait(&terminate, &info, &now) != SIGTERM) return;
+    if (info.si_code == SI_TKILL && info.si_pid == getpid()) return;
+    if (syscall(SYS_rt_tgsigqueueinfo, getpid(), gettid(), SIGTERM, &info) != 0) raise(SIGTERM);
+}
+
 }  // namespace
 
 bool runHere(Call call, Graph graph, std::vector<idx_t>& result) {
@@ -230,11 +257,40 @@ bool runHere(Call call, Graph graph, std::vector<idx_t>& result) {
     struct sigaction abortHandler {}, termHandler {};
     sigaction(SIGABRT, nullptr, &abortHandler);
     sigaction(SIGTERM, nullptr, &termHandler);
+    // A SIGTERM that came while METIS's handler is in place would end the
+    // call as failed (its result then another ordering's) and never reach
+    // the program: the request to stop would be lost. The only thread of
+    // the process holds SIGTERM back for the call and hands it to the
+    // program's handler after it. With other threads running, one of them
+    // would take a signal held back here, under METIS's handler, which
+    // works on its calling thread only: the signal is then left as it is
+    // (runOne makes such a call in a worker instead).
+    sigset_t terminate, before;
+    sigemptyset(&terminate);
+    sigaddset(&terminate, SIGTERM);
+    const bool hold = onlyThread() && pthread_sigmask(SIG_BLOCK, &terminate, &before) == 0 &&
+                      !sigismember(&before, SIGTERM);
+    if (duringCallHere != nullptr) duringCallHere();
     const bool made = callMetis(call, graph.vertices(), graph.start.data(), graph.adjacent.data(),
                                 graph.weight.data(), result.data());
     sigaction(SIGABRT, &abortHandler, nullptr);
     sigaction(SIGTERM, &termHandler, nullptr);
+    if (hold) {
+        handBackHeldRequest(terminate);
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    }
     return made;
+}
+
+bool runOne(Call call, Graph graph, std::vector<idx_t>& result) {
+    if (!onlyThread()) {
+        Job job;
+        if (job.start(call, graph, workerEnvironment())) {
+            const Job::Outcome outcome = job.finish(result);
+            if (outcome != Job::Outcome::NotMade) return outcome == Job::Outcome::Done;
+        }
+    }
+    return runHere(call, std::move(graph), result);
 }
 
 struct Calls::Running {

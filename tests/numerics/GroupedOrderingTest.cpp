@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <mutex>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -10,7 +12,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <numeric>
 #include <random>
 #include <set>
@@ -920,5 +928,165 @@ TEST(GroupedOrdering, AProgramWithTheWorkersVariableByHandRunsAsItself) {
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+}
+
+namespace {
+
+// The program's handler of SIGTERM as a test sees it: how many came and
+// the process that sent the last.
+volatile std::sig_atomic_t termsNoted = 0;
+volatile pid_t termSender = 0;
+void noteTerm(int, siginfo_t* info, void*) {
+    termsNoted = termsNoted + 1;
+    termSender = info->si_pid;
+}
+
+// A handler of its own that a library puts in place for SIGTERM while it
+// runs, as METIS does: what it catches the program never sees.
+volatile std::sig_atomic_t caughtByLibrary = 0;
+void libraryCatches(int) { caughtByLibrary = caughtByLibrary + 1; }
+
+// A process that sends this one SIGTERM after `delay` seconds and ends.
+pid_t terminateLater(double delay) {
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child == 0) {
+        const timespec wait{static_cast<time_t>(delay), static_cast<long>((delay - std::floor(delay)) * 1e9)};
+        nanosleep(&wait, nullptr);
+        kill(parent, SIGTERM);
+        _exit(0);
+    }
+    return child;
+}
+
+pid_t librarySender = 0;
+// Inside the call: a library's handler in place, and a SIGTERM from another
+// process that has been sent by the time the library's handler goes.
+void signalUnderALibraryHandler() {
+    struct sigaction library{}, before{};
+    library.sa_handler = libraryCatches;
+    sigemptyset(&library.sa_mask);
+    sigaction(SIGTERM, &library, &before);
+    librarySender = terminateLater(0.0);
+    int status = 0;
+    waitpid(librarySender, &status, 0);
+    sigaction(SIGTERM, &before, nullptr);
+}
+
+metis_calls::Graph metisGraph(const BrickBlock& model) {
+    const CompressedGraph g = blockGraph(model, 0);
+    metis_calls::Graph m;
+    m.start.assign(g.start.begin(), g.start.end());
+    m.adjacent.assign(g.adjacent.begin(), g.adjacent.end());
+    m.weight.assign(g.weight.begin(), g.weight.end());
+    return m;
+}
+
+// The program's handler for SIGTERM in place for a scope.
+struct NotingTerm {
+    struct sigaction before{};
+    NotingTerm() {
+        termsNoted = 0;
+        termSender = 0;
+        struct sigaction mine{};
+        mine.sa_sigaction = noteTerm;
+        mine.sa_flags = SA_SIGINFO | SA_RESTART;
+        sigemptyset(&mine.sa_mask);
+        sigaction(SIGTERM, &mine, &before);
+    }
+    ~NotingTerm() { sigaction(SIGTERM, &before, nullptr); }
+};
+
+// The number of threads of this process.
+int threadsOfProcess() {
+    int count = 0;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (const dirent* entry = readdir(tasks))
+            if (entry->d_name[0] != '.') ++count;
+        closedir(tasks);
+    }
+    return count;
+}
+
+}  // namespace
+
+// A SIGTERM that comes while METIS orders a graph in this process meets the
+// handler METIS puts in place for the call. The process's only thread holds
+// it back for the call: the call is made (the ordering is METIS's, not the
+// failure that sends the analysis to another ordering) and the program's
+// handler gets the signal after it, from the process that sent it. In a
+// process of its own (a copy of this one with this thread alone).
+TEST(GroupedOrdering, ASigtermDuringAnOrderingHereReachesTheProgramAfterIt) {
+    const metis_calls::Graph graph = metisGraph(BrickBlock(12, 8, 8));
+    std::vector<idx_t> alone;
+    ASSERT_TRUE(metis_calls::runHere(metis_calls::Call::NestedDissection, graph, alone));
+    auto check = [&] {
+        if (threadsOfProcess() != 1) {
+            std::fprintf(stderr, "the copy runs %d threads\n", threadsOfProcess());
+            std::_Exit(2);
+        }
+        NotingTerm noting;
+        metis_calls::duringCallHere = signalUnderALibraryHandler;
+        std::vector<idx_t> result;
+        const bool made = metis_calls::runHere(metis_calls::Call::NestedDissection, graph, result);
+        metis_calls::duringCallHere = nullptr;
+        std::fprintf(stderr, "made %d, same order %d, caught by the library %d, noted %d, from the sender %d\n",
+                     made, result == alone, static_cast<int>(caughtByLibrary), static_cast<int>(termsNoted),
+                     termSender == librarySender);
+        const bool sound = made && result == alone && caughtByLibrary == 0 && termsNoted == 1 &&
+                           termSender == librarySender;
+        std::_Exit(sound ? 0 : 1);
+    };
+    EXPECT_EXIT(check(), ::testing::ExitedWithCode(0), "");
+}
+
+// The same with METIS's own handler and a real signal sent while a large
+// graph is ordered, half-way through the time the call takes: the order is
+// that of the call without a signal, and the program's handler notes the
+// request once, from its sender. Made by runOne as the program makes it:
+// in this process when its thread runs alone, in a worker while another
+// thread runs.
+TEST(GroupedOrdering, ASigtermDuringALargeOrderingIsNotedAndTheOrderKept) {
+    const metis_calls::Graph graph = metisGraph(BrickBlock(30, 24, 24));
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<idx_t> alone;
+    ASSERT_TRUE(metis_calls::runHere(metis_calls::Call::NestedDissection, graph, alone));
+    const double takes = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    auto signalled = [&] {
+        NotingTerm noting;
+        const pid_t sender = terminateLater(takes / 2);
+        std::vector<idx_t> result;
+        const bool made = metis_calls::runOne(metis_calls::Call::NestedDissection, graph, result);
+        int status = 0;
+        waitpid(sender, &status, 0);
+        // A signal sent after the call ends reaches the handler at once.
+        for (int k = 0; k < 1000 && termsNoted == 0; k++) usleep(1000);
+        std::fprintf(stderr, "made %d, same order %d, noted %d, from the sender %d\n", made, result == alone,
+                     static_cast<int>(termsNoted), termSender == sender);
+        return made && result == alone && termsNoted == 1 && termSender == sender;
+    };
+    {
+        SCOPED_TRACE("this thread alone, in a copy of this process");
+        EXPECT_EXIT(std::_Exit(threadsOfProcess() == 1 && signalled() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+    }
+    {
+        SCOPED_TRACE("another thread running");
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+        std::thread other([&] {
+            std::unique_lock<std::mutex> lock(m);
+            cv.wait(lock, [&] { return done; });
+        });
+        const long before = metis_calls::workersStarted();
+        EXPECT_TRUE(signalled());
+        EXPECT_EQ(metis_calls::workersStarted() - before, 1);
+        {
+            std::lock_guard<std::mutex> lock(m);
+            done = true;
+        }
+        cv.notify_all();
+        other.join();
     }
 }
