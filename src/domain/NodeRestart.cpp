@@ -108,6 +108,43 @@ void Node::record(RecordIO& r) {
             r.refuse(fault.c_str());
             return;
         }
+        // Each mark of the header holds one of the values a node writes: the
+        // presence marks 0 or 1, the mass and stiffness status -1 to 2 (written
+        // plus 1), the polynomial-chaos term count 0 or a divisor of the DOF
+        // count. Any other value is a damaged record, which the analysis would
+        // otherwise meet only at its first step.
+        const struct {
+            int entry;
+            int low, high;
+            const char* what;
+        } marks[] = {{eNoDisp, 0, 1, "displacement mark"},
+                     {eNoVel, 0, 1, "velocity mark"},
+                     {eNoAccel, 0, 1, "acceleration mark"},
+                     {eNoMass, 0, 1, "mass mark"},
+                     {eNoUnbal, 0, 1, "unbalanced load mark"},
+                     {eNoCommitUnbal, 0, 1, "committed unbalanced load mark"},
+                     {eNoEnergy, 0, 1, "input energy mark"},
+                     {ePCTerms, 0, n, "polynomial-chaos term count"},
+                     {eStatus, -1, 2, "mass and stiffness status"},
+                     {eNoR, 0, 1, "influence matrix mark"},
+                     {eHasGroup, 0, 1, "DOF group mark"},
+                     {eHasReaction, 0, 1, "reaction mark"},
+                     {eDRM, 0, 1, "DRM status"}};
+        for (const auto& mark : marks) {
+            const int value = mark.entry == eStatus ? header[eStatus] - 1 : header[mark.entry];
+            const bool inRange = value >= mark.low && value <= mark.high &&
+                                 (mark.entry != ePCTerms || value == 0 || n % value == 0);
+            if (!inRange) {
+                const std::string fault = "Node::receiveSelf() - the record of node " + std::to_string(header[eTag]) +
+                                          " holds " + std::to_string(value) + " as its " + mark.what +
+                                          (mark.entry == ePCTerms ? ", which is neither 0 nor a divisor of its " + std::to_string(n) + " DOFs"
+                                                                  : ", which is not one of " + std::to_string(mark.low) +
+                                                                        " to " + std::to_string(mark.high)) +
+                                          ": the record is damaged\n";
+                r.refuse(fault.c_str());
+                return;
+            }
+        }
         if (has(eNoDisp) && n < 1) {
             const std::string fault = "WARNING - Node::createDisp() numberDOF = " + std::to_string(n) + "\n";
             r.refuse(fault.c_str());
@@ -245,7 +282,7 @@ void Node::record(RecordIO& r) {
 
     setTag(header[eTag]);
     numberDOF = n;
-    if (header[ePCTerms] > 0 && n % header[ePCTerms] == 0) polynomialChaosTerms = header[ePCTerms];
+    if (header[ePCTerms] > 0) polynomialChaosTerms = header[ePCTerms];
     nodalMassStiffnessStatus = header[eStatus] - 1;
     setCoordinateCount(header[eNumCrds]);
     coordinates = crds;

@@ -228,6 +228,49 @@ TEST_F(RecordTest, HeadersAnnouncingSizesBeyondTheFileAreRefused) {
     }
 }
 
+// A header mark out of the values a node writes (a damaged file) refuses the
+// record as it is read, naming the node and the mark, and leaves the node as
+// it was: the analysis would otherwise meet it at its first step (a status
+// out of range ends the run there).
+TEST_F(RecordTest, NodeHeaderMarksOutOfRangeAreRefused) {
+    auto node = busyNode();
+    write([&](Channel& out) { ASSERT_EQ(node->sendSelf(0, out), 0); });
+    const std::vector<unsigned char> sent = bytes();
+    const struct {
+        int entry;
+        int value;
+        const char* named;
+    } cases[] = {
+        {11, 33554432, "holds 33554431 as its mass and stiffness status, which is not one of -1 to 2"},
+        {11, -1, "holds -2 as its mass and stiffness status"},
+        {2, 2, "holds 2 as its displacement mark"},
+        {5, -1, "holds -1 as its mass mark"},
+        {14, 7, "holds 7 as its DOF group mark"},
+        {17, 2, "holds 2 as its reaction mark"},
+        {19, 3, "holds 3 as its DRM status"},
+        {10, 2, "holds 2 as its polynomial-chaos term count, which is neither 0 nor a divisor of its 3 DOFs"},
+        {10, -3, "holds -3 as its polynomial-chaos term count"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("header entry " + std::to_string(c.entry) + " = " + std::to_string(c.value));
+        std::vector<unsigned char> damaged = sent;
+        const std::int32_t value = c.value;
+        std::memcpy(damaged.data() + 8 + 4 * c.entry, &value, sizeof value);
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
+        }
+        std::unique_ptr<Node> back(the_serialize_broker.getNewNode(Node::classTag));
+        Serialization_input_Channel in(file);
+        testing::internal::CaptureStderr();
+        EXPECT_LT(back->receiveSelf(0, in, the_serialize_broker), 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("the record of node 7 " + std::string(c.named)), std::string::npos) << said;
+        EXPECT_EQ(back->getNodal_mass_stiffness_status(), -1);
+        EXPECT_NE(back->getTag(), 7) << "the node took the refused record";
+    }
+}
+
 TEST_F(RecordTest, NodeCopyLeavesMassReactionAndDampingBehind) {
     auto node = busyNode();
     node->addReactionForce(vec({1.0, 1.0, 1.0}), 1.0);
