@@ -183,6 +183,16 @@ bool consistent(const std::vector<std::unique_ptr<Node>>& nodes, const std::vect
         !uniqueTags(patterns, "LoadPattern", patternTags))
         return false;
     for (const auto& element : elements) {
+        // A damping name the element's record brought that no damping gives
+        // would leave it undamped (an unknown stiffness: its mass term alone)
+        // without a word.
+        const std::string names =
+            Element::unknownDampingNames(element->getDamping_stiffnesstype(), element->getDamping_type());
+        if (!names.empty()) {
+            std::cerr << "Domain::recv - the record of element " << element->getTag() << " holds " << names
+                      << ": it is damaged\n";
+            return false;
+        }
         const ID& connected = element->getExternalNodes();
         for (int i = 0; i < connected.size(); ++i) {
             if (nodeTags.count(connected(i)) == 0) {

@@ -161,6 +161,35 @@ int Element::setDampingFactors(double f0, double f1, double f2, double f3, std::
     return 0;
 }
 
+std::string Element::unknownDampingNames(const std::string& stiffness, const std::string& damping) {
+    const bool ruleKnown = damping.empty() || damping == kRayleigh || isCaughey(damping);
+    const bool stiffnessKnown =
+        stiffness.empty() || stiffness == kInitial || stiffness == kCurrent || stiffness == kLastCommitted;
+    // Shown with their unprintable bytes as codes (a damaged name may hold any).
+    auto shown = [](const std::string& name) {
+        std::string text = "\"";
+        for (const unsigned char c : name) {
+            if (c >= 0x20 && c < 0x7f) {
+                text += static_cast<char>(c);
+            } else {
+                static const char digits[] = "0123456789abcdef";
+                text += "\\x";
+                text += digits[c >> 4];
+                text += digits[c & 15];
+            }
+        }
+        return text + "\"";
+    };
+    std::string fault;
+    if (!ruleKnown)
+        fault = "the damping rule " + shown(damping) + ", which is none of " + kRayleigh + ", " + kCaughey3rd + " and " +
+                kCaughey4th;
+    if (!stiffnessKnown)
+        fault += (fault.empty() ? "" : ", and ") + std::string("the damping stiffness ") + shown(stiffness) +
+                 ", which is none of " + kInitial + ", " + kCurrent + " and " + kLastCommitted;
+    return fault;
+}
+
 int Element::takeCommittedStiffness(const Matrix& K) {
     if (!Kc || Kc->rowCount() != K.rowCount() || Kc->columnCount() != K.columnCount()) return -1;
     *Kc = K;

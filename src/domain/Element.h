@@ -179,6 +179,11 @@ public:
     // cannot be formed for it (a Caughey rule on a singular mass matrix).
     virtual int setDampingFactors(double a0, double a1, double a2, double a3,
                                   std::string stiffnessType, std::string dampingType);
+    // The fault of a damping rule and stiffness name that no damping gives an
+    // element (each is empty, when the element has none, or one of the names
+    // above), or an empty text when both are known: a restart record that
+    // holds another is damaged.
+    static std::string unknownDampingNames(const std::string& stiffnessType, const std::string& dampingType);
     // What damps the element in place of the damping factors given to it,
     // for a class whose damping is its own and leaves the factors out (the
     // pore fluid's drag of the coupled bricks, a contact's dashpots); null

@@ -393,6 +393,16 @@ int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, 
                       << " could not be read; the model in use was left as it was.\n";
             return -1;
         }
+        // A script cannot give a name that holds a NUL byte (such a script is
+        // not read), and the C library ends the names of the files made from
+        // it at that byte: a file that holds one is damaged.
+        if (trailer.modelName && trailer.modelName->find('\0') != std::string::npos) {
+            std::cerr << "ERROR During Restart, the model name in " << fileName << " holds a NUL byte (at byte "
+                      << trailer.modelName->find('\0') + 1 << " of " << trailer.modelName->size()
+                      << "), which no model name can hold: the file is damaged. The model in use was left as it "
+                         "was.\n";
+            return -1;
+        }
         addProducts(domain, trailer.products);
         if (domain.adoptStaged(channel, *staged) < 0) {
             std::cerr << "ERROR During Restart, the model in " << fileName << " could not be read.\n";

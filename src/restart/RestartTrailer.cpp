@@ -9,6 +9,7 @@
 #include <iostream>
 #include <limits>
 
+#include "domain/Element.h"
 #include "domain/Serialization_Channel.h"
 
 namespace restart_trailer {
@@ -484,6 +485,14 @@ bool read(Serialization_input_Channel& channel, const std::string& fileName, boo
             if (!readDamping(payload, elements)) {
                 damaged(fileName, "the section of the elements' damping does not hold whole elements");
                 return false;
+            }
+            for (const ElementDamping& e : elements) {
+                const std::string names = Element::unknownDampingNames(e.stiffnessType, e.dampingType);
+                if (!names.empty()) {
+                    damaged(fileName, "the section of the elements' damping holds, for element " +
+                                          std::to_string(e.tag) + ", " + names);
+                    return false;
+                }
             }
             contents.elementDamping = std::move(elements);
         } else if (mark == committedStiffnessMark) {

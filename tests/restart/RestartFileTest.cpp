@@ -29,7 +29,9 @@
 #include "domain/patterns/ImposedMotionSP.h"
 #include "domain/patterns/PathSeries.h"
 #include "domain/patterns/PathTimeSeries.h"
+#include "domain/Damping.h"
 #include "elements/beams/Truss.h"
+#include "materials/uniaxial/ElasticMaterial.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
@@ -755,6 +757,94 @@ TEST_F(DamagedRestart, WrongCountsAndUnknownClassTagsAreRefused) {
     for (const Case& c : cases) {
         const std::string messages = restartFrom(c.content);
         EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
+    }
+}
+
+// A model name that holds a NUL byte, which no script can give (a script
+// holding one is not read) and at which the names of the files made from it
+// would end, is refused, in a sealed file (its checksum made again over the
+// changed byte) as in one of the earlier layouts, which is read unchecked.
+TEST_F(DamagedRestart, AModelNameHoldingANulByteIsRefused) {
+    const std::size_t record = modelRecordOf(good).size();
+    const std::size_t nameAt = record + 12;
+    const std::size_t cut = path("dam").size() - 2;
+    std::vector<unsigned char> sealed = good;
+    sealed[nameAt + cut] = '\0';
+    boost::crc_32_type crc;
+    crc.process_bytes(sealed.data(), sealed.size() - 4);
+    const std::uint32_t sum = crc.checksum();
+    std::memcpy(sealed.data() + sealed.size() - 4, &sum, sizeof sum);
+    std::vector<unsigned char> earlier = earlierLayoutOf(good);
+    const std::string mark = "MODELNAM";
+    std::string name = path("dam");
+    name[cut] = '\0';
+    const auto length = static_cast<std::uint32_t>(name.size());
+    earlier.insert(earlier.end(), mark.begin(), mark.end());
+    earlier.insert(earlier.end(), reinterpret_cast<const char*>(&length), reinterpret_cast<const char*>(&length) + 4);
+    earlier.insert(earlier.end(), name.begin(), name.end());
+    for (const auto* content : {&sealed, &earlier}) {
+        const std::string messages = restartFrom(*content);
+        EXPECT_NE(messages.find("the model name in " + file + " holds a NUL byte (at byte " + std::to_string(cut + 1) +
+                                " of " + std::to_string(name.size()) + ")"),
+                  std::string::npos)
+            << messages;
+    }
+}
+
+// A damping rule or stiffness name that no damping gives an element (a
+// changed byte in the section that keeps a truss's damping, its checksum
+// made again) is refused as the file is read, naming the element and the
+// name: the element would otherwise come back undamped (an unknown rule) or
+// damped by its mass alone (an unknown stiffness) without a word. The same
+// file unchanged is read, its truss damped as before.
+TEST_F(DamagedRestart, AnUnknownDampingNameIsRefused) {
+    // The fixture's spring stands in for the truss's class: the truss itself here.
+    BrokerEntries<Element>::remove(Truss::classTag);
+    BrokerEntries<Element>::add(Truss::classTag, []() -> Element* { return new Truss(); });
+    Domain original;
+    for (int i = 1; i <= 2; ++i) ASSERT_TRUE(original.addNode(new Node(i, 3, i - 1.0, 0.0, 0.0)));
+    ElasticMaterial steel(1, 2e11, 0.0);
+    ASSERT_TRUE(original.addElement(new Truss(1, 1, 2, steel, 1e-3, 7850.0)));
+    ASSERT_EQ(original.addDamping(new Rayleigh(5, 0.1, 0.002, "Initial_Stiffness")), 0);
+    ASSERT_EQ(original.setDampingFactorsforElement(1, 5), 0);
+    original.commit();
+    original.setCommittedTime(0.4);
+    original.setCurrentTime(0.4);
+    original.set_analysis_type(2);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(restart::save(original, path("damp"), "s1"), 0);
+    testing::internal::GetCapturedStdout();
+    const auto saved = bytesOf(path("damp") + "_s1_at_time_0.4second_RESTART.vesk");
+    {
+        writeBytes(file, saved);
+        Domain restored;
+        testing::internal::CaptureStderr();
+        const int read = restart::read(restored, file, the_serialize_broker);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(read, 0) << said;
+        ASSERT_NE(restored.getElement(1), nullptr);
+        EXPECT_EQ(restored.getElement(1)->getDamping_type(), "Rayleigh");
+        EXPECT_EQ(restored.getElement(1)->getDamping_stiffnesstype(), "Initial_Stiffness");
+    }
+    const struct {
+        std::string name, changed, said;
+    } cases[] = {
+        {"Rayleigh", "Rayleigx", "for element 1, the damping rule \"Rayleigx\", which is none of Rayleigh"},
+        {"Initial_Stiffness", "Initial\x01Stiffness",
+         "for element 1, the damping stiffness \"Initial\\x01Stiffness\", which is none of Initial_Stiffness"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.changed);
+        auto content = saved;
+        const auto at = std::search(content.begin(), content.end(), c.name.begin(), c.name.end());
+        ASSERT_NE(at, content.end());
+        std::copy(c.changed.begin(), c.changed.end(), at);
+        boost::crc_32_type crc;
+        crc.process_bytes(content.data(), content.size() - 4);
+        const std::uint32_t sum = crc.checksum();
+        std::memcpy(content.data() + content.size() - 4, &sum, sizeof sum);
+        const std::string messages = restartFrom(content);
+        EXPECT_NE(messages.find(c.said), std::string::npos) << messages;
     }
 }
 
