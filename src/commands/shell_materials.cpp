@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands/helpers.h"
+#include "commands/material_point_materials.h"
 #include "domain/ParameterChecks.h"
 #include "commands/sections.h"
 #include "commands/session.h"
@@ -84,7 +85,11 @@ int addMaterial(const char* label, std::unique_ptr<NDMaterial> material) {
 int add_section_membrane_plate_fiber_to_shell(int section_number, int material_number, double thickness) {
     const char* label = "add_section_membrane_plate_fiber_to_shell";
     NDMaterial* material = theDomain.getNDMaterial(material_number);
-    if (material == nullptr) {
+    // A material of another interface (the bricks' materials among them)
+    // exists under the tag but gives no plate-fibre point either.
+    const std::string kind = material == nullptr ? material_point_kind(material_number) : std::string();
+    const bool elsewhere = material == nullptr && (!kind.empty() || theDomain.getNDMaterialLT<TaggedObject>(material_number) != nullptr);
+    if (material == nullptr && !elsewhere) {
         std::cerr << "WARNING: (" << label << ") material not found!\n"
                   << label << " material: " << material_number << "\n";
         return -1;
@@ -92,11 +97,13 @@ int add_section_membrane_plate_fiber_to_shell(int section_number, int material_n
     if (!ParameterChecks().require(thickness > 0.0, "thickness", thickness, "must be positive", " m")
              .passed(label, section_number, "Section"))
         return -1;
-    if (material->getCopyOrder("PlateFiber") != 5) {
+    if (elsewhere || material->getCopyOrder("PlateFiber") != 5) {
         std::cerr << "Error: (" << label << ") Section " << section_number << ": material " << material_number << " ("
-                  << material->getType()
+                  << (elsewhere ? (kind.empty() ? "a material of the index-notation interface, as the bricks take" : kind)
+                                : material->getType())
                   << ") gives no plate-fibre material point (three in-plane and two transverse shear strains), which "
-                     "no material of this version gives; the section is not made."
+                     "no material of this version gives; the section is not made. A shell's section is made with "
+                     "\"add section ... type Elastic_Membrane_Plate\" or \"type LayeredShellFiber\"."
                   << std::endl;
         return -1;
     }

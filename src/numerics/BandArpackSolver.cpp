@@ -273,6 +273,7 @@ int BandArpackSolver::factorise(double& sigma) {
 }
 
 int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
+    unresolvedFreeEquation = -1;
     if (!generalized) {
         std::cout << "BandArpackSolver::solve(int numMode, bool generalized) - only solves "
                      "generalized problem\n";
@@ -452,6 +453,34 @@ double BandArpackSolver::resolution(const double* phi) const {
     return inertia > 0.0 ? std::numeric_limits<double>::epsilon() * stiffness / inertia : 0.0;
 }
 
+int BandArpackSolver::freeEquationOf(const double* phi) const {
+    const SparsePattern& pattern = theSOE->pattern;
+    const long* rowStart = pattern.rowStarts();
+    const double* triangle = shiftedStiffness.data();
+    const NonzeroRows& M = theSOE->mass;
+    double largest = 0.0;
+    for (int k = 0; k < pattern.size(); k++) largest = std::max(largest, std::fabs(phi[pattern.equationAt(k)]));
+    int free = -1;
+    double freeAmplitude = 0.0;
+    for (int k = 0; k < pattern.size(); k++) {
+        const int e = pattern.equationAt(k);
+        const double m = M.at(e, e);
+        if (!(m > 0.0)) continue;
+        // The stiffness's own diagonal: the shifted one less the shift's
+        // part. A stiffness of a stable model is positive semi-definite, so a
+        // zero diagonal leaves the whole row and column zero.
+        const double shifted = triangle[rowStart[k]];
+        const double stiffness = shifted + factorisedShift * m;
+        if (std::fabs(stiffness) > 64.0 * std::numeric_limits<double>::epsilon() * std::fabs(shifted)) continue;
+        const double amplitude = std::fabs(phi[e]);
+        if (amplitude > 0.5 * largest && amplitude > freeAmplitude) {
+            free = e;
+            freeAmplitude = amplitude;
+        }
+    }
+    return free;
+}
+
 int BandArpackSolver::settleNearZero(std::vector<double>& d, const std::vector<double>& z, int n) {
     // A regular stiffness has no rigid-body mode, and its factor, whose
     // pivots keep 1e-12 of their diagonals, resolves every mode it gives.
@@ -466,6 +495,19 @@ int BandArpackSolver::settleNearZero(std::vector<double>& d, const std::vector<d
             continue;
         }
         if (within <= kLostDigits * std::fabs(lambda)) continue;
+        // A mode that moves a DOF with mass and no stiffness at all (a node
+        // that no element, spring or support holds) is a motion of no
+        // frequency, which the shift alone stiffens: its DOF is named.
+        const int free = freeEquationOf(z.data() + static_cast<std::size_t>(n) * mode);
+        if (free >= 0) {
+            unresolvedFreeEquation = free;
+            std::cout << "BandArpackSolver::solve() - mode " << mode + 1
+                      << " moves a DOF that has mass but no stiffness at all (named below): nothing holds it, so "
+                         "the mode is a free motion of zero frequency, whose eigenvalue ("
+                      << lambda << " 1/s^2) the shifted solve gives only to round-off. No modes are given. Fix "
+                         "that DOF, or join its node to an element or spring.\n";
+            return -1;
+        }
         std::cout << "BandArpackSolver::solve() - mode " << mode + 1 << " cannot be resolved: the stiffnesses it "
                   << "moves are " << within / (std::numeric_limits<double>::epsilon() * std::fabs(lambda))
                   << " times its own (a soft part beside a link or penalty that much stiffer, summed with it in "

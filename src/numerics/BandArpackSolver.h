@@ -43,7 +43,11 @@ public:
 
     // The equation at which the last failed factorisation found A (K, or
     // K - shift M where K alone is singular) singular, or -1.
-    int singularEquation() const override { return factorisation.singularEquation(); }
+    // After a solve refused for a mode that moves a DOF with mass and no
+    // stiffness at all: that DOF's equation.
+    int singularEquation() const override {
+        return unresolvedFreeEquation >= 0 ? unresolvedFreeEquation : factorisation.singularEquation();
+    }
 
 private:
     // Factorises A, shifted when K alone is singular; 0 or -1. A solve
@@ -62,6 +66,10 @@ private:
     // the mode phi: eps |phi|^T |K| |phi| / phi^T M phi (1/s^2), from the
     // shifted triangle, whose shift is a millionth of the scale.
     double resolution(const double* phi) const;
+    // The equation with mass and no stiffness at all (its diagonal in K is
+    // zero) that the mode phi moves most, among those it moves by at least
+    // half its largest entry; -1 when there is none.
+    int freeEquationOf(const double* phi) const;
 
     BandArpackSOE* theSOE = nullptr;
     SparseFactorisation factorisation;
@@ -73,6 +81,7 @@ private:
     // triangle), of the last factorisation.
     bool stiffnessSingular = false;
     PatternValues shiftedStiffness;
+    int unresolvedFreeEquation = -1;
     int numMode;
     int solvedSize = 0;                 // n of the stored results
     std::vector<double> eigenvalues;    // empty until a successful solve

@@ -393,6 +393,38 @@ TEST(BandArpackSOE, AStiffLinkKeepsTheModeItsFactorResolvesAndRefusesOneWhoseDig
     }
 }
 
+// Two DOFs with mass and no stiffness at all (10 kg each, held by nothing)
+// beside a spring to ground (k = 2e8 N/m, 2000 kg): the shifted solve gives
+// the free motions' eigenvalues only to round-off. A refusal says that the
+// mode moves a DOF with no stiffness and gives one of those DOFs' equations
+// (the analysis names its node), not a ratio of stiffnesses that the model
+// does not hold. With the spring's equation first and last.
+TEST(BandArpackSOE, AModeOfADofWithMassAndNoStiffnessNamesThatDof) {
+    for (const int spring : {0, 2}) {
+        SCOPED_TRACE("the spring at equation " + std::to_string(spring));
+        EigenSystem s(2);
+        ASSERT_EQ(s.soe->setSize(*equationGraph(3, {})), 0);
+        Matrix K(3, 3);
+        K(spring, spring) = 2e8;
+        std::vector<double> masses(3, 10.0);
+        masses[spring] = 2000.0;
+        assembleDiagonalMass(s, K, masses);
+        testing::internal::CaptureStdout();
+        const int result = s.soe->solve(2);
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (result == 0) {
+            // Resolved as rigid-body modes: eigenvalue 0 twice.
+            EXPECT_EQ(s.soe->getEigenvalue(1), 0.0);
+            EXPECT_EQ(s.soe->getEigenvalue(2), 0.0);
+            continue;
+        }
+        EXPECT_NE(out.find("moves a DOF that has mass but no stiffness at all"), std::string::npos) << out;
+        EXPECT_EQ(out.find("times its own"), std::string::npos) << out;
+        const int named = s.solver->singularEquation();
+        EXPECT_TRUE(named >= 0 && named <= 2 && named != spring) << named;
+    }
+}
+
 TEST(BandArpackSOE, MoreModesThanTheMassSpansAreRefusedWithAMessage) {
     // Ten springs to ground, mass on three DOFs only: three finite
     // eigenvalues (the stiffness over the mass of those DOFs); the others

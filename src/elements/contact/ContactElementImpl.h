@@ -69,7 +69,16 @@ int VESK_CONTACT::attachNodes(Domain* domain) {
     for (int a = 0; a < 2; ++a)
         if (found[a]->getNumberDOF() < Coupling::dofsAtNode[a]) {
             std::cerr << "FATAL ERROR " << Traits::name << " (tag: " << getTag()
-                      << "), has differing number of DOFs at its nodes\n";
+                      << "), has differing number of DOFs at its nodes\n"
+                      << "Its node " << a + 1 << " (node " << found[a]->getTag() << ") has "
+                      << found[a]->getNumberDOF() << " DOFs, where it needs " << Coupling::dofsAtNode[a];
+            if (Coupling::dofsAtNode[0] == 7)
+                std::cerr << ": a coupled contact joins a node of a u-p-U brick (node 1: 7 DOFs, the skeleton's "
+                             "displacements, the pore pressure and the fluid's displacements) to a solid node "
+                             "(node 2). No contact joins the pore pressure of a u-p brick (4 DOFs a node); a dry "
+                             "contact (ForceBasedHardContact and the others) joins its displacements.\n";
+            else
+                std::cerr << ": the three displacements the contact acts on.\n";
             return -1;
         }
     nodes[0] = found[0];
