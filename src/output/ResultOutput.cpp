@@ -500,12 +500,6 @@ int ResultOutput::output_step() {
         non_converged_iterations_output_is_enabled = false;
         if (!model_check_in_progress) {
             advanceCountdown();
-            // The stage's file is written all the same, with its model and
-            // no step: every analysis stage leaves one.
-            if (!have_written_static_mesh_data) {
-                step_timers::Scope meshTimer("Domain_Mesh_Output");
-                return writeMeshIfDue() < 0 ? -1 : 0;
-            }
             return 0;
         }
     }
