@@ -420,6 +420,9 @@ public:
     // variables and fields and their product tables stay. 0, or -3 after a
     // message when an object was refused: the model is then emptied.
     int adoptStaged(Channel& channel, StagedModel& staged);
+    // The DOF count of the staged model's node `tag`, or -1 when it holds
+    // no such node.
+    static int stagedNodeDofs(const StagedModel& staged, int tag);
 
     // ---------------------------------------------------------- stores
     using ProductTable = std::unordered_map<int, std::vector<int>>;

@@ -314,6 +314,12 @@ int Domain::receiveObjects(int cTag, Channel& channel, FEM_ObjectBroker& broker,
 
 void Domain::DropStaged::operator()(StagedModel* staged) const { delete staged; }
 
+int Domain::stagedNodeDofs(const StagedModel& staged, int tag) {
+    for (const auto& node : staged.nodes)
+        if (node->getTag() == tag) return node->getNumberDOF();
+    return -1;
+}
+
 Domain::Staged Domain::receiveStaged(Channel& channel, FEM_ObjectBroker& broker) {
     commitTag = 0;
     hasDomainChanged();

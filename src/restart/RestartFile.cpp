@@ -403,6 +403,16 @@ int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, 
                          "was.\n";
             return -1;
         }
+        if (trailer.schemeHistory) {
+            const std::string fault = restart_trailer::historyFault(
+                *trailer.schemeHistory, [&](int tag) { return Domain::stagedNodeDofs(*staged, tag); });
+            if (!fault.empty()) {
+                std::cerr << "ERROR During Restart, the section of the saving run's scheme history in " << fileName
+                          << " holds " << fault << ": no run leaves such a history, the file is damaged. The model "
+                             "in use was left as it was.\n";
+                return -1;
+            }
+        }
         addProducts(domain, trailer.products);
         if (domain.adoptStaged(channel, *staged) < 0) {
             std::cerr << "ERROR During Restart, the model in " << fileName << " could not be read.\n";

@@ -69,8 +69,11 @@
 // written before the acceleration fields and the saving stage's patterns
 // were kept have neither section: they bring back no field, and the
 // patterns of their saving stage are not known.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -151,6 +154,48 @@ Seal checkSeal(const std::string& fileName);
 // name section is damage (a sealed file cut short). False after a message
 // when the sections are damaged.
 bool read(Serialization_input_Channel& channel, const std::string& fileName, bool sealed, Contents& contents);
+
+// The class tags of the schemes whose runs leave a history (the section
+// "SCHEMHIS"): TR-BDF2 (kinds 0, its trapezoidal step, and 1, its BDF2
+// step) and arc-length control (kind 0).
+inline constexpr int trbdf2SchemeTag = 19;
+inline constexpr int arcLengthSchemeTag = 5;
+
+// What makes a scheme history one that no run leaves, or an empty text: a
+// scheme or step kind out of the above, a step size that is not a finite
+// positive number (TR-BDF2) or not finite (arc length), a node given twice,
+// a node of the model with values for another number of DOFs than it has
+// (dofsOf(tag) gives its count, -1 for a node the model does not hold, whose
+// values a run does not use).
+template <class DofsOf>
+std::string historyFault(const SchemeHistory& h, DofsOf dofsOf);
+
+template <class DofsOf>
+std::string historyFault(const SchemeHistory& h, DofsOf dofsOf) {
+    const bool trbdf2 = h.scheme == trbdf2SchemeTag, arcLength = h.scheme == arcLengthSchemeTag;
+    if (!trbdf2 && !arcLength)
+        return "the scheme " + std::to_string(h.scheme) + ", which is none of TR-BDF2 (" +
+               std::to_string(trbdf2SchemeTag) + ") and arc-length control (" + std::to_string(arcLengthSchemeTag) +
+               ")";
+    if (trbdf2 ? h.kind != 0 && h.kind != 1 : h.kind != 0)
+        return "the step kind " + std::to_string(h.kind) + ", which is none of " + (trbdf2 ? "0 and 1" : "0");
+    if (!std::isfinite(h.step) || (trbdf2 && !(h.step > 0.0))) {
+        std::ostringstream text;
+        text << "the step " << h.step << ", which is not " << (trbdf2 ? "a positive number" : "finite");
+        return text.str();
+    }
+    std::vector<int> sorted = h.tags;
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
+        return "node " + std::to_string(*std::adjacent_find(sorted.begin(), sorted.end())) + " twice";
+    for (std::size_t i = 0; i < h.tags.size(); ++i) {
+        const int dofs = dofsOf(h.tags[i]);
+        if (dofs >= 0 && (h.disp[i].size() != static_cast<std::size_t>(dofs) || h.vel[i].size() != h.disp[i].size()))
+            return "values of " + std::to_string(h.disp[i].size()) + " DOFs for node " + std::to_string(h.tags[i]) +
+                   ", which has " + std::to_string(dofs);
+    }
+    return "";
+}
 
 }  // namespace restart_trailer
 

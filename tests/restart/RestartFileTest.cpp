@@ -2,10 +2,12 @@
 
 #include <boost/crc.hpp>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -845,6 +847,70 @@ TEST_F(DamagedRestart, AnUnknownDampingNameIsRefused) {
         std::memcpy(content.data() + content.size() - 4, &sum, sizeof sum);
         const std::string messages = restartFrom(content);
         EXPECT_NE(messages.find(c.said), std::string::npos) << messages;
+    }
+}
+
+// A scheme history that no run leaves (another scheme, a step kind or size
+// out of the scheme's, a node twice, a node's values for another number of
+// DOFs than the model gives it) is refused as the file is read, naming what
+// is wrong; the continuation would otherwise take another step than the run
+// straight through without a word. A history of the model's three nodes of
+// 3 DOFs is read, of TR-BDF2 and of arc length (whose load-factor step may be
+// negative), and so is one that names a node the model no longer holds.
+TEST_F(DamagedRestart, SchemeHistoriesNoRunLeavesAreRefused) {
+    auto history = [](int scheme, int kind, double step, std::vector<int> tags, std::size_t dofs) {
+        restart_trailer::SchemeHistory h;
+        h.scheme = scheme;
+        h.kind = kind;
+        h.step = step;
+        h.tags = tags;
+        for (std::size_t i = 0; i < tags.size(); ++i) {
+            h.disp.emplace_back(dofs, 0.001 * static_cast<double>(i + 1));
+            h.vel.emplace_back(dofs, -0.1);
+        }
+        return h;
+    };
+    const int trbdf2 = restart_trailer::trbdf2SchemeTag, arc = restart_trailer::arcLengthSchemeTag;
+    const struct {
+        restart_trailer::SchemeHistory h;
+        const char* said;  // null: read
+    } cases[] = {
+        {history(trbdf2, 1, 0.01, {1, 2, 3}, 3), nullptr},
+        {history(arc, 0, -0.05, {2, 3}, 3), nullptr},
+        {history(trbdf2, 0, 0.01, {2, 40}, 3), nullptr},
+        {history(trbdf2 + 1, 0, 0.01, {2}, 3), "holds the scheme 20, which is none of TR-BDF2 (19)"},
+        {history(trbdf2, 5, 0.01, {2}, 3), "holds the step kind 5, which is none of 0 and 1"},
+        {history(trbdf2, -7, 0.01, {2}, 3), "holds the step kind -7"},
+        {history(arc, 1, 0.01, {2}, 3), "holds the step kind 1, which is none of 0"},
+        {history(trbdf2, 0, 0.0, {2}, 3), "holds the step 0, which is not a positive number"},
+        {history(trbdf2, 0, std::nan(""), {2}, 3), "holds the step nan, which is not a positive number"},
+        {history(arc, 0, std::numeric_limits<double>::infinity(), {2}, 3), "holds the step inf, which is not finite"},
+        {history(trbdf2, 0, 0.01, {2, 3, 2}, 3), "holds node 2 twice"},
+        {history(trbdf2, 0, 0.01, {2, 3}, 2), "holds values of 2 DOFs for node 2, which has 3"},
+    };
+    Domain original;
+    build(original);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said == nullptr ? "read" : c.said);
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(restart::save(original, path("dam"), "s1", nullptr, &c.h), 0);
+        testing::internal::GetCapturedStdout();
+        const auto content = bytesOf(saveFile());
+        if (c.said == nullptr) {
+            Domain restored;
+            std::optional<restart_trailer::SchemeHistory> read;
+            testing::internal::CaptureStderr();
+            const int result = restart::read(restored, saveFile(), the_serialize_broker, nullptr, nullptr, nullptr, &read);
+            const std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(result, 0) << said;
+            ASSERT_TRUE(read);
+            EXPECT_EQ(read->tags, c.h.tags);
+            continue;
+        }
+        const std::string messages = restartFrom(content);
+        EXPECT_NE(messages.find("the section of the saving run's scheme history in " + file + " " + c.said),
+                  std::string::npos)
+            << messages;
     }
 }
 
