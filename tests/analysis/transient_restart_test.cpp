@@ -10,8 +10,11 @@
 #include "analysis/AdjointNewmark.h"
 #include "analysis/ConvergenceTests.h"
 #include "analysis/NewtonLineSearch.h"
+#include "analysis/StaticIntegrators.h"
+#include "analysis/TransientIntegrators.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Serialization_Channel.h"
+#include "restart/RestartTrailer.h"
 
 namespace {
 
@@ -48,6 +51,14 @@ double twoSteps(TransientIntegrator* integrator) {
     TransientRig<> rig(osc.domain, new NewtonRaphson(), integrator, new CTestNormDispIncr(1e-13, 20, 0));
     EXPECT_EQ(quietly([&] { return rig.analysis.analyze(2, 0.05); }), 0);
     return osc.u();
+}
+
+// A restart file reads a scheme history only of the schemes whose runs leave
+// one, by their class tags: those of TR-BDF2 and of arc-length control, the
+// two that write it.
+TEST(TransientRestart, TheFileTakesTheHistoriesOfTheSchemesThatWriteThem) {
+    EXPECT_EQ(restart_trailer::trbdf2SchemeTag, TRBDF2::classTag);
+    EXPECT_EQ(restart_trailer::arcLengthSchemeTag, ArcLength::classTag);
 }
 
 TEST(TransientRestart, IntegratorsComeBackWithTheirParameters) {
