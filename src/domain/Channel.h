@@ -63,6 +63,10 @@ public:
     // A reader asks before it sizes storage from a count it has just read,
     // so that a damaged count never makes it allocate without bound.
     virtual bool canHold(std::uint64_t) const { return true; }
+    // The size of the Vector the next item of an incoming record holds, read
+    // without taking the item (-1 where the channel cannot tell): a record
+    // whose layout grew reads the files written before it by their size.
+    virtual int nextVectorSize() { return -1; }
     // Whether it can still hold rows x cols doubles (false for negative
     // sizes and for products beyond any file).
     bool canHoldDoubles(std::int64_t rows, std::int64_t cols = 1) const {

@@ -352,6 +352,16 @@ int Serialization_input_Channel::receiveVector(int, int, Vector& v, ChannelAddre
     return 0;
 }
 
+int Serialization_input_Channel::nextVectorSize() {
+    if (remaining < sizeof(std::int32_t) || !inputStream) return -1;
+    const std::streampos at = inputStream.tellg();
+    std::int32_t size = -1;
+    inputStream.read(reinterpret_cast<char*>(&size), sizeof size);
+    inputStream.clear();
+    inputStream.seekg(at);
+    return size;
+}
+
 int Serialization_input_Channel::receiveID(int, int, ID& theID, ChannelAddress*) {
     const std::uint64_t count = take<std::uint64_t>();
     if (count > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) ||

@@ -128,6 +128,7 @@ public:
     std::uint64_t bytesLeft() const { return remaining; }
     bool isOpen() const { return inputStream.is_open(); }
     bool canHold(std::uint64_t bytes) const override { return bytes <= remaining; }
+    int nextVectorSize() override;
 
     // A stretch of the file as the reader took it: where it starts, how many
     // bytes it holds, and whether they are floating-point values (the entries

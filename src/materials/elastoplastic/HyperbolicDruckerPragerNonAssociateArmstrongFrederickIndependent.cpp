@@ -70,7 +70,7 @@ HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent::
     HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent()
     : HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent(0, Parameters{}) {}
 
-// p_mean [(k^2 - k_c^2) / (2 H_k) + (3 pa / (2 ha)) (alpha - alpha_c):(alpha + alpha_c)/2 - tr(deps_p)],
+// p_mean [((k - k0)^2 - (k_c - k0)^2) / (2 H_k) + (3 pa / (2 ha)) (alpha - alpha_c):(alpha + alpha_c)/2 - tr(deps_p)],
 // p_mean = -(tr sigma + tr sigma_c) / 6 the mean pressure of the step; each
 // hardening term only where its modulus is not zero.
 double HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent::plasticFreeEnergyIncrement() const {
@@ -81,7 +81,7 @@ double HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent::plastic
     const AtmosphericArmstrongFrederickTensor_EV& alpha = vars.get<AtmosphericArmstrongFrederickTensor_EV>();
     const double Hk = params[9], ha = params[7];
     double pf = 0.0;
-    if (Hk != 0.0) pf += (k.a - k.a_committed) * (k.a_committed + k.a) * 0.5 * pMean / Hk;
+    if (Hk != 0.0) pf += k.freeEnergyIncrement() * pMean;
     if (ha != 0.0)
         pf += 3.0 * atmospheric_pressure / (2.0 * ha) *
               dot(alpha.a - alpha.a_committed, 0.5 * (alpha.a + alpha.a_committed)) * pMean;

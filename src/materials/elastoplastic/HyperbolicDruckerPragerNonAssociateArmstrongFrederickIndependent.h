@@ -35,7 +35,7 @@ extern template class ClassicElastoplasticMaterialIndependent<
 // an Armstrong-Frederick back stress (ha / 101325 Pa, cr) and k hardening at
 // H_k sqrt((2/3) m:m); linear isotropic elasticity; initial stress -p0 times
 // the identity. Energy increments: the strain energy, the free energy
-// p_mean [(k^2 - k_c^2) / (2 H_k) + (3 pa / (2 ha)) dalpha:alpha_mean - tr(deps_p)]
+// p_mean [((k - k0)^2 - (k_c - k0)^2) / (2 H_k) + (3 pa / (2 ha)) dalpha:alpha_mean - tr(deps_p)]
 // (p_mean the mean pressure of the step, each hardening term only where its
 // modulus is not zero) and the dissipation, the plastic work less it.
 class HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent

@@ -1,3 +1,12 @@
 #include "materials/elastoplastic/LinearHardeningScalar_EV.h"
 
-void LinearHardeningScalar_EV::record(RecordIO& r) { r.doubles(Wrap::no, H, a, a_committed); }
+// Files written before the start k0 was kept hold H, k and the committed k
+// only: their hardening counts from the committed k they were written with.
+void LinearHardeningScalar_EV::record(RecordIO& r) {
+    if (r.receiving() && r.ok() && r.channel().nextVectorSize() == 3) {
+        r.doubles(Wrap::no, H, a, a_committed);
+        if (r.ok()) k0 = a_committed;
+        return;
+    }
+    r.doubles(Wrap::no, H, a, a_committed, k0);
+}

@@ -14,7 +14,7 @@ public:
     static constexpr const char* className = "LinearHardeningScalar_EV";
 
     explicit LinearHardeningScalar_EV(double H = 0.0, double k0 = 0.0)
-        : EvolvingVariable<double, LinearHardeningScalar_EV>(k0), H(H) {}
+        : EvolvingVariable<double, LinearHardeningScalar_EV>(k0), H(H), k0(k0) {}
 
     template <class Vars>
     double getDerivative(const elastoplastic::Tensor2& m, const elastoplastic::Tensor2&, const Vars&) const {
@@ -30,16 +30,24 @@ public:
         if (eq == 0.0) return;
         for (int c = 0; c < 9; ++c) dh_dm.a[c] = 2.0 / 3.0 * H * m[c] / eq;
     }
-    // (k^2 - k_committed^2) / (2 H); nothing without hardening.
-    double freeEnergyIncrement() const { return H != 0.0 ? (a - a_committed) * (a + a_committed) * 0.5 / H : 0.0; }
+    // What the hardening stores between the committed and the current k:
+    // ((k - k0)^2 - (k_committed - k0)^2) / (2 H), H e^2 / 2 of the
+    // equivalent plastic strain e = (k - k0) / H, so that the work of the
+    // initial size k0 counts as dissipated; nothing without hardening.
+    double freeEnergyIncrement() const {
+        return H != 0.0 ? (a - a_committed) * ((a - k0) + (a_committed - k0)) * 0.5 / H : 0.0;
+    }
 
     double modulus() const { return H; }
+    // The size k started at, from which the hardening counts.
+    double start() const { return k0; }
 
-    // H, the current and the committed k.
+    // H, the current and the committed k, the start k0.
     void record(RecordIO& r);
 
 private:
     double H;
+    double k0;
 };
 
 #endif

@@ -29,7 +29,7 @@ extern template class ClassicElastoplasticMaterialIndependent<
 // radius, rate H_k sqrt((2/3) m:m)) on linear isotropic elasticity:
 // f = |s - alpha| - sqrt(2/3) k, associative flow, so that k is the uniaxial
 // yield stress while alpha is zero. Energy increments: strain energy, the
-// free energy (k^2 - k_c^2) / (2 H_k) + (alpha:alpha - alpha_c:alpha_c) / (2 H_alpha)
+// free energy ((k - k0)^2 - (k_c - k0)^2) / (2 H_k) + (alpha:alpha - alpha_c:alpha_c) / (2 H_alpha)
 // (a term only where its modulus is not zero) and the dissipation.
 class VonMisesLinearHardeningIndependent : public VonMisesLinearHardeningIndependentBase {
 public:

@@ -227,10 +227,20 @@ TEST(LinearHardeningVariables, RatesAndTheirDerivatives) {
         for (int c = 0; c < 9; ++c) EXPECT_NEAR(dh_ds(oa + r, c), 2.0 * P(r, c), 1e-15);
     for (int c = 0; c < 9; ++c) EXPECT_NEAR(dh_ds(0, c), 2.0 / 3.0 * 3.0 * uniaxial[c], 1e-15);  // (2/3) H m / 1
 
-    // Free energy: (k^2 - k_c^2) / (2 H); with H = 10 and k from 2 to 3 that is 0.25.
-    LinearHardeningScalar_EV radius(10.0, 2.0);
-    radius.a = 3.0;
-    EXPECT_DOUBLE_EQ(radius.freeEnergyIncrement(), 0.25);
+    // Free energy: what the hardening stores, H e^2 / 2 of the equivalent
+    // plastic strain e = (k - k0) / H. With H = 10 and k from 2 to 3: from a
+    // start k0 = 0, e from 0.2 to 0.3, (9 - 4) / 20 = 0.25; from k0 = 2 (the
+    // initial size's work is no hardening), e from 0 to 0.1, 0.05.
+    struct Case {
+        double k0, kc, k, stored;
+    };
+    for (const Case c : {Case{0.0, 2.0, 3.0, 0.25}, Case{2.0, 2.0, 3.0, 0.05}, Case{2.0, 3.0, 2.5, -0.0375}}) {
+        LinearHardeningScalar_EV radius(10.0, c.k0);
+        radius.a = c.kc;
+        radius.commit();
+        radius.a = c.k;
+        EXPECT_DOUBLE_EQ(radius.freeEnergyIncrement(), c.stored) << c.k0 << " " << c.kc << " " << c.k;
+    }
 }
 
 // The yield-crossing search of the explicit methods: the fraction where the

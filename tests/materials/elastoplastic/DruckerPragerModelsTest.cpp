@@ -288,7 +288,8 @@ TEST(DruckerPragerConstruction, InitialStateModuliChecksAndPrintouts) {
     EXPECT_EQ(printed(v), "DruckerPragerVonMisesLinearHardening\n\tTag: 7\n Please Implement Me !!! \n");
 }
 
-// The cone's energy split: the hardening stores (k^2 - k_c^2) / (2 H_k) and
+// The cone's energy split: the hardening stores ((k - k0)^2 - (k_c - k0)^2) / (2 H_k)
+// (k0 = 0.9 the opening it starts at) and
 // (alpha:alpha - alpha_c:alpha_c) / (2 g) (g = H_alpha, or 2 ha / (3 10^5)
 // for the Armstrong-Frederick back stress) weighted by the step's mean
 // pressure pm, the plastic volume change stores -pm tr(d eps_p), and the
@@ -324,7 +325,8 @@ TEST(DruckerPragerEnergy, FreeEnergyIsPressureWeightedAndTheRestDissipated) {
         const Tensor2 dep = elastoplastic::toTensor2(m->getPlasticStrainTensor()) - ep0;
         const double pm = -(elastoplastic::trace(stressOf(*m)) + elastoplastic::trace(s0)) / 6.0;
         const double stored =
-            (k * k - kc * kc) / (2 * 5.0) + (elastoplastic::dot(a, a) - elastoplastic::dot(ac, ac)) / (2 * sp.g);
+            ((k - 0.9) * (k - 0.9) - (kc - 0.9) * (kc - 0.9)) / (2 * 5.0) +
+            (elastoplastic::dot(a, a) - elastoplastic::dot(ac, ac)) / (2 * sp.g);
         const double free = pm * stored - pm * elastoplastic::trace(dep);
         const double work = elastoplastic::dot(0.5 * (stressOf(*m) + s0), dep);
         EXPECT_NEAR(m->getEnergyDensity_PF_Incr(), free, 1e-9 * std::fabs(work)) << sp.name;

@@ -301,7 +301,8 @@ TEST(IndependentFamily, EnergyIncrementsOfTheStepBeingCommitted) {
     struct Case {
         const char* name;
         std::function<NDMaterialLT*()> make;
-        // PF from (k, k_c, alpha, alpha_c, mean pressure of the step, trace of d eps_p)
+        // PF from (k, k_c, alpha, alpha_c, mean pressure of the step, trace of d eps_p); the step starts
+        // from the initial k0 = k_c, so that the isotropic hardening stores (k - k0)^2 / (2 H_k)
         std::function<double(double, double, const Tensor2&, const Tensor2&, double, double)> freeEnergy;
     };
     const double Hk = 3e6, Ha = 2e6, ha = 2e7, pa = 101325.0;
@@ -309,13 +310,13 @@ TEST(IndependentFamily, EnergyIncrementsOfTheStepBeingCommitted) {
     const Case cases[] = {
         {"von Mises, linear", [&] { return new VonMisesLinearHardeningIndependent(1, 0.0, 2e8, 0.3, 2e5, Ha, Hk, settingsFor(2)); },
          [&](double k, double kc, const Tensor2& a, const Tensor2& ac, double, double) {
-             return 0.5 * (k * k - kc * kc) / Hk + kin(a, ac) / Ha;
+             return 0.5 * (k - kc) * (k - kc) / Hk + kin(a, ac) / Ha;
          }},
         // The back stress valued with the modulus 2 ha / 3, whatever cr.
         {"von Mises, Armstrong-Frederick",
          [&] { return new VonMisesArmstrongFrederickIndependent(1, 0.0, 2e8, 0.3, 2e5, ha, 300.0, Hk, settingsFor(2)); },
          [&](double k, double kc, const Tensor2& a, const Tensor2& ac, double, double) {
-             return 0.5 * (k * k - kc * kc) / Hk + kin(a, ac) / (2.0 * ha / 3.0);
+             return 0.5 * (k - kc) * (k - kc) / Hk + kin(a, ac) / (2.0 * ha / 3.0);
          }},
         // Scaled by the step's mean pressure, less its plastic volume work.
         {"hyperbolic Drucker-Prager",
@@ -325,7 +326,7 @@ TEST(IndependentFamily, EnergyIncrementsOfTheStepBeingCommitted) {
                                                                                          settingsFor(2));
          },
          [&](double k, double kc, const Tensor2& a, const Tensor2& ac, double p, double trEp) {
-             return p * (0.5 * (k * k - kc * kc) / 1e4 + 3.0 * pa / (2.0 * ha) * kin(a, ac) - trEp);
+             return p * (0.5 * (k - kc) * (k - kc) / 1e4 + 3.0 * pa / (2.0 * ha) * kin(a, ac) - trEp);
          }},
     };
     for (const Case& c : cases) {

@@ -239,7 +239,8 @@ TEST(TemplateMaterial, BadHardeningModuliAreReportedAndTheMaterialBuilt) {
 
 // Energy densities of committed steps: an elastic step stores
 // 1/2 (sigma + sigma_c) : d eps; without hardening the whole plastic work is
-// dissipated; with hardening the free energy is (k^2 - k_c^2) / (2 H_k) plus
+// dissipated; with hardening the free energy is what the hardening stores,
+// ((k - k0)^2 - (k_c - k0)^2) / (2 H_k) (k0 the yield radius it starts at) plus
 // (alpha:alpha - alpha_c:alpha_c) / (2 H_alpha), and the dissipation is the
 // plastic work less it.
 TEST(TemplateMaterial, EnergyDensitiesOfCommittedSteps) {
@@ -275,7 +276,8 @@ TEST(TemplateMaterial, EnergyDensitiesOfCommittedSteps) {
         const double k = m.findInternalVariable("k").values[0];
         Tensor2 a;
         for (int i = 0; i < 9; ++i) a[i] = m.findInternalVariable("alpha").values[i];
-        const double free = (k * k - kc * kc) / (2.0 * Hk) + (elastoplastic::dot(a, a) - elastoplastic::dot(ac, ac)) / (2.0 * Ha);
+        const double free = ((k - k0) * (k - k0) - (kc - k0) * (kc - k0)) / (2.0 * Hk) +
+                            (elastoplastic::dot(a, a) - elastoplastic::dot(ac, ac)) / (2.0 * Ha);
         EXPECT_NEAR(m.getEnergyDensity_PF_Incr(), free, 1e-12 * std::fabs(free));
         const Tensor2 dep = elastoplastic::toTensor2(m.getPlasticStrainTensor()) - ep0;
         const double work = elastoplastic::dot(0.5 * (stressOf(m) + s0), dep);
@@ -343,4 +345,44 @@ TEST(TemplateMaterial, RestartRecordRoundTripsWithoutTouchingTheSettings) {
     ASSERT_EQ(step(*back, axial(k0 / E)), 0);
     process = saved;
     expectTensorNear(stressOf(*back), stressOf(m), 1e-9 * k0, "after one more step");
+    // The hardening counts from the yield radius the material started at.
+    EXPECT_GT(m.getEnergyDensity_PF_Incr(), 0.0);
+    EXPECT_NEAR(back->getEnergyDensity_PF_Incr(), m.getEnergyDensity_PF_Incr(), 1e-9 * m.getEnergyDensity_PF_Incr());
+    EXPECT_NEAR(back->getEnergyDensity_PD_Incr(), m.getEnergyDensity_PD_Incr(), 1e-9 * m.getEnergyDensity_PD_Incr());
+}
+
+// The yield radius's record holds H, k, the committed k and the start k0;
+// one written before the start was kept (three values) is read, its
+// hardening counted from the committed k.
+TEST(TemplateMaterial, YieldRadiusRecordsOfBothLayoutsAreRead) {
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("vesk_radius_record_" + std::to_string(::getpid()))).string();
+    LinearHardeningScalar_EV written(10.0, 2.0);
+    written.a = 2.5;
+    written.commit();
+    written.a = 2.75;
+    {
+        Serialization_output_Channel out(file);
+        ASSERT_EQ(written.sendSelf(1, out), 0);
+        Vector older(3);
+        older(0) = 10.0, older(1) = 2.75, older(2) = 2.5;
+        ASSERT_EQ(out.sendVector(0, 1, older), 0);
+        out.close();
+    }
+    FEM_ObjectBroker broker;
+    LinearHardeningScalar_EV now, before;
+    {
+        Serialization_input_Channel in(file);
+        ASSERT_EQ(now.receiveSelf(1, in, broker), 0);
+        ASSERT_EQ(before.receiveSelf(1, in, broker), 0);
+        in.close();
+    }
+    std::filesystem::remove(file);
+    EXPECT_EQ(now.start(), 2.0);
+    EXPECT_DOUBLE_EQ(now.freeEnergyIncrement(), written.freeEnergyIncrement());  // (0.75^2 - 0.5^2) / 20
+    EXPECT_EQ(before.modulus(), 10.0);
+    EXPECT_EQ(before.getValue(), 2.75);
+    EXPECT_EQ(before.getCommittedValue(), 2.5);
+    EXPECT_EQ(before.start(), 2.5);
+    EXPECT_DOUBLE_EQ(before.freeEnergyIncrement(), 0.25 * 0.25 / 20.0);
 }
