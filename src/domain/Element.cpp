@@ -364,6 +364,19 @@ void Element::gatherNodal(const Vector& (Node::*getter)(), Vector& gathered) {
     }
 }
 
+double Element::stepDampingWork() {
+    sizeOnFirstUse();
+    BaseWork& w = baseWork(ElementWork::ofThisThread(), getNumDOF());
+    gatherNodal(&Node::getVel, w.nodal);
+    gatherNodal(&Node::getTrialVel, w.force);
+    w.nodal.addVector(0.5, w.force, 0.5);
+    w.matrix.Zero();
+    CalculateDamping(w.matrix);
+    w.force.addMatrixVector(0.0, w.matrix, w.nodal, 1.0);
+    gatherNodal(&Node::getIncrDisp, w.nodal);
+    return w.nodal ^ w.force;
+}
+
 const Vector& Element::getRayleighDampingForces() {
     sizeOnFirstUse();
     BaseWork& w = baseWork(ElementWork::ofThisThread(), getNumDOF());

@@ -253,6 +253,13 @@ public:
     // message when the rule cannot be formed (D then holds no damping).
     int CalculateDamping(Matrix& D);
     const Vector& getRayleighDampingForces();
+    // The work of the damping forces over the step so far: the displacement
+    // increment times the damping on the mean of the step's committed and
+    // trial velocities, du' C (v_n + v) / 2. Under the trapezoidal Newmark
+    // rule (gamma 1/2, beta 1/4) du = dt (v_n + v) / 2, so that it is
+    // dt/4 (v_n + v)' C (v_n + v), never negative. The trial velocity is the
+    // step's end once the analysis has updated the element at it.
+    double stepDampingWork();
     int getNumberOfBoundaryNodes() const { return numberOfBoundaryNodes; }
     void setNumberOfBoundaryNodes(int n);
     void printSomeInformation();

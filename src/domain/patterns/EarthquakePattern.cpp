@@ -1,11 +1,14 @@
 #include "domain/patterns/EarthquakePattern.h"
 
 #include <iostream>
+#include <set>
+#include <utility>
 
 #include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/Node.h"
+#include "domain/SP_Constraint.h"
 #include "domain/Channel.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/patterns/ImposedMotionSP.h"
@@ -83,7 +86,18 @@ void UniformExcitation::setDomain(Domain* domain)
     LoadPattern::setDomain(domain);
     if (domain == nullptr || initialVelocity == 0.0 || restored)
         return;
-    auto give = [this](Node& node, int at) {
+    // The motion is relative to the ground: a DOF held (or driven) by a
+    // single-point constraint moves with the ground or as it is driven, and
+    // takes no initial velocity (given one, it would keep it under its held
+    // displacement, and the damping would act on the free DOFs as if the
+    // base slid at that speed).
+    std::set<std::pair<int, int>> constrained;
+    SP_ConstraintIter& sps = domain->getDomainAndLoadPatternSPs();
+    while (SP_Constraint* sp = sps())
+        constrained.emplace(sp->getNodeTag(), sp->getDOF_Number());
+    auto give = [this, &constrained](Node& node, int at) {
+        if (constrained.count({node.getTag(), at}) != 0)
+            return;
         Vector velocity(node.getVel());
         velocity[at] = initialVelocity;
         node.setTrialVel(velocity);

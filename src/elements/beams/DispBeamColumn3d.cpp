@@ -224,12 +224,8 @@ int DispBeamColumn3d::update() {
     // Work of the damping forces over the step's displacement increment; it
     // joins the running sum when the step is committed.
     dampingWorkStep = 0.0;
-    if (getDamping_a0() != 0.0 || getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0) {
-        const Vector& F = getRayleighDampingForces();
-        double du[12];
-        gather(&Node::getIncrDisp, du);
-        for (int k = 0; k < 12; ++k) dampingWorkStep += F(k) * du[k];
-    }
+    if (getDamping_a0() != 0.0 || getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0)
+        dampingWorkStep = stepDampingWork();
 
     if (result != 0) {
         std::cerr << "DispBeamColumn3d::update() - failed setTrialSectionDeformations()" << std::endl;

@@ -623,17 +623,18 @@ double VESK_BRICK::stepDampingWork(const Real (&u)[NEN][3]) {
     const int n = nodeCount();
     double work = 0.0;
     if constexpr (!Formulation::coupled) {
-        if (getDamping_a0() != 0.0 || getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0) {
-            const Vector& F = getRayleighDampingForces();
-            for (int a = 0; a < n; ++a)
-                for (int k = 0; k < 3; ++k) work += u[a][k] * F(dof(a, BrickField::Displacement, k));
-        }
+        (void)u;
+        (void)n;
+        if (getDamping_a0() != 0.0 || getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0)
+            work = Element::stepDampingWork();
     } else if constexpr (Formulation::has(BrickField::FluidDisplacement)) {
         // The damping matrix as a run that damps formed it (a static run
         // forms none and does no damping work); forming it here would keep
         // it, and write it into restart records, where nothing needs it.
         const Matrix* drag = C.get();
         if (drag == nullptr) return 0.0;
+        // On the mean of the step's committed and trial velocities, as the
+        // Rayleigh damping's work (Element::stepDampingWork).
         for (int a = 0; a < n; ++a) {
             const Vector& du = theNodes[a]->getIncrDisp();
             for (int i = 0; i < NDF; ++i) {
@@ -641,7 +642,8 @@ double VESK_BRICK::stepDampingWork(const Real (&u)[NEN][3]) {
                 double force = 0.0;
                 for (int b = 0; b < n; ++b) {
                     const Vector& v = theNodes[b]->getTrialVel();
-                    for (int j = 0; j < NDF; ++j) force += (*drag)(row, NDF * b + j) * v(j);
+                    const Vector& vc = theNodes[b]->getVel();
+                    for (int j = 0; j < NDF; ++j) force += (*drag)(row, NDF * b + j) * 0.5 * (v(j) + vc(j));
                 }
                 work += du(i) * force;
             }
