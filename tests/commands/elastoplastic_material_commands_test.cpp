@@ -126,6 +126,45 @@ TEST_F(ElastoplasticMaterialCommands, ElasticConstantsThatCannotBeAreRefused) {
     expectEachRefused(cases);
 }
 
+// A cone of opening 0 has no strength (its first plastic step had no
+// direction to flow: "CEP - den = 0" under forward Euler, a singular
+// Jacobian under backward Euler): every statement of the Drucker-Prager cone
+// refuses it, naming why, as the hyperbolic cone refuses one with neither
+// friction nor cohesion.
+TEST_F(ElastoplasticMaterialCommands, ConeWithoutOpeningIsRefused) {
+    const std::string noStrength =
+        "Material 1: druckerprager_k must be positive: with 0 the cone q = druckerprager_k p has no strength and no "
+        "plastic step can flow on it (a strength without friction is the VonMises model's) (druckerprager_k = 0); "
+        "the material is not made.";
+    const RefusedCommand cases[] = {
+        {[] { return add_constitutive_model_NDMaterialLT_druckerprager_linear_hardening(1, 2000, 1e8, 0.25, 0, 0, 10, 1e5); },
+         noStrength},
+        {[] {
+             return add_constitutive_model_NDMaterialLT_druckerprager_armstrong_frederick_le(1, 2000, 1e8, 0.25, 0, 1e6,
+                                                                                           10, 0, 1e5);
+         },
+         noStrength},
+        {[] {
+             return add_constitutive_model_NDMaterialLT_druckerprager_armstrong_frederick_ne(
+                 1, 2000, 1000, 101325, 0.5, -1e4, 0.3, 0, 1e6, 10, 0, 1e5);
+         },
+         noStrength},
+        {[] {
+             return add_constitutive_model_NDMaterialLT_druckerprager_non_associate_linear_hardening(
+                 1, 2000, 1e8, 0.25, 0, 0, 0, 1e5, 1.5, 0.6);
+         },
+         noStrength},
+        {[] {
+             return add_constitutive_model_NDMaterialLT_druckerprager_non_associate_armstrong_frederick_independent(
+                 1, 2000, 1e8, 0.25, 0, 1e6, 10, 0, 1e5, 1.5, 0.6);
+         },
+         noStrength},
+    };
+    expectEachRefused(cases);
+    // The smallest opening is a soil.
+    quiet([] { EXPECT_EQ(add_constitutive_model_NDMaterialLT_druckerprager_linear_hardening(1, 2000, 1e8, 0.25, 1e-3, 0, 0, 1e5), 0); });
+}
+
 // A start outside the yield surface is refused: a mean tension on a cone
 // without cohesion (its apex at zero stress), on every Drucker-Prager
 // statement of that cone; on the hyperbolic cone a mean tension beyond its

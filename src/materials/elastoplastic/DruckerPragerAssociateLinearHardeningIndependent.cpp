@@ -14,7 +14,7 @@ VESK_STATEMENT(NDMaterialLT, DruckerPragerAssociateLinearHardeningIndependent,
                    return elastic_laws::isotropicMadeChecked<DruckerPragerAssociateLinearHardeningIndependent>(
                        [&] {
                            ParameterChecks checks;
-                           checks.notNegative("druckerprager_k", druckerprager_k);
+                           coneSlopeChecks(checks, druckerprager_k);
                            return coneStartChecks(checks, initial_confining_stress);
                        }(),
                        number,

@@ -14,7 +14,7 @@ VESK_STATEMENT(NDMaterialLT, DruckerPragerNonAssociateLinearHardeningIndependent
                    return elastic_laws::isotropicMadeChecked<DruckerPragerNonAssociateLinearHardeningIndependent>(
                        [&] {
                            ParameterChecks checks;
-                           checks.notNegative("druckerprager_k", druckerprager_k);
+                           coneSlopeChecks(checks, druckerprager_k);
                            nonAssociatedFlowChecks(checks, plastic_flow_xi, plastic_flow_kd);
                            return coneStartChecks(checks, initial_confining_stress);
                        }(),

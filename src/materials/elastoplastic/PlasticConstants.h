@@ -72,9 +72,18 @@ inline ParameterChecks& nonAssociatedFlowChecks(ParameterChecks& checks, double 
                  "and dilation)");
 }
 
+// The opening k of the Drucker-Prager cone |s| = sqrt(2/3) k p (q = k p in
+// triaxial compression) is its friction: with k = 0 the cone is its axis, a
+// soil with no strength, on which no plastic step has a direction to flow.
+inline ParameterChecks& coneSlopeChecks(ParameterChecks& checks, double k) {
+    return checks.require(k > 0.0, "druckerprager_k", k,
+                          "must be positive: with 0 the cone q = druckerprager_k p has no strength and no plastic "
+                          "step can flow on it (a strength without friction is the VonMises model's)");
+}
+
 inline ParameterChecks druckerPragerArmstrongFrederickChecks(double k, double ha, double cr) {
     ParameterChecks checks;
-    checks.notNegative("druckerprager_k", k);
+    coneSlopeChecks(checks, k);
     return armstrongFrederickChecks(checks, ha, cr);
 }
 
