@@ -133,9 +133,9 @@ TEST_F(ElastoplasticMaterialCommands, ElasticConstantsThatCannotBeAreRefused) {
 // friction nor cohesion.
 TEST_F(ElastoplasticMaterialCommands, ConeWithoutOpeningIsRefused) {
     const std::string noStrength =
-        "Material 1: druckerprager_k must be positive: with 0 the cone q = druckerprager_k p has no strength and no "
-        "plastic step can flow on it (a strength without friction is the VonMises model's) (druckerprager_k = 0); "
-        "the material is not made.";
+        "Material 1: druckerprager_k must be positive: the cone q = druckerprager_k p of an opening of 0 or less has "
+        "no strength and no plastic step can flow on it (a strength without friction is the VonMises model's) "
+        "(druckerprager_k = 0); the material is not made.";
     const RefusedCommand cases[] = {
         {[] { return add_constitutive_model_NDMaterialLT_druckerprager_linear_hardening(1, 2000, 1e8, 0.25, 0, 0, 10, 1e5); },
          noStrength},

@@ -448,11 +448,13 @@ TEST(EightNodeBrick, DampingWorkJoinsTheTotalOncePerCommittedStep) {
         v(0) = 0.2 * node->getCrds()(0);
         node->setTrialVel(v);
     }
-    // Work of the forces a1 K v over the displacement increment u: a1 u.K v.
+    // Work of the forces a1 K v over the displacement increment u, on the
+    // mean of the step's committed velocity (0, the nodes are at rest) and
+    // its trial velocity v: a1 u.K (0 + v) / 2.
     const Matrix K = m.brick->getInitialStiff();
     const Vector u = nodalVector(m, [&](double x, double, double) { return Field{e * x, 0.0, 0.0}; });
     const Vector v = nodalVector(m, [&](double x, double, double) { return Field{0.2 * x, 0.0, 0.0}; });
-    const double work = 0.01 * (u ^ (K * v));
+    const double work = 0.5 * 0.01 * (u ^ (K * v));
     ASSERT_GT(work, 0.0);
     m.brick->update();
     m.brick->update();

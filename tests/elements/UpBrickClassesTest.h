@@ -818,9 +818,10 @@ TYPED_TEST_P(UpBrickClass, OutputsHaveTheSizesTheResultWriterReads) {
 // 1/2 rho |vs|^2 V of the mixture (u-p), or 1/2 ((1 - n) rho_s |vs|^2 +
 // n rho_f |vf|^2) V (u-p-U). The damping work of the step is that of the
 // drag between the phases on a u-p-U brick, the displacement increments u(x)
-// against n^2 / k_i (vs_i - vf_i) over the volume: V n^2 / k_i (vs_i - vf_i)
-// u_i at the centre (u linear); a u-p brick, whose flow dissipates through
-// its stiffness, does not know it (NaN).
+// against the drag on the mean of the step's start velocities (at rest) and
+// its end velocities, n^2 / k_i (vs_i - vf_i) / 2, over the volume:
+// V n^2 / k_i (vs_i - vf_i) u_i / 2 at the centre (u linear); a u-p brick,
+// whose flow dissipates through its stiffness, does not know it (NaN).
 TYPED_TEST_P(UpBrickClass, EnergiesOfAStepMeetTheirClosedForms) {
     using namespace up_classes;
     using Brick = TypeParam;
@@ -875,7 +876,7 @@ TYPED_TEST_P(UpBrickClass, EnergiesOfAStepMeetTheirClosedForms) {
     if constexpr (upU) {
         const Point centre = strained(parallelepiped(0.0, 0.0, 0.0));
         double drag = 0.0;
-        for (int i = 0; i < 3; ++i) drag += V * c.porosity * c.porosity / c.k[i] * (vs[i] - vf[i]) * centre[i];
+        for (int i = 0; i < 3; ++i) drag += V * c.porosity * c.porosity / c.k[i] * 0.5 * (vs[i] - vf[i]) * centre[i];
         EXPECT_NEAR(element[8], drag, 1e-5 * std::fabs(drag));
         EXPECT_NEAR(element[9], drag, 1e-5 * std::fabs(drag));
     } else {

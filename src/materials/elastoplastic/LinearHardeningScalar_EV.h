@@ -42,12 +42,14 @@ public:
     // The size k started at, from which the hardening counts.
     double start() const { return k0; }
 
-    // H, the current and the committed k, the start k0.
+    // H, the current and the committed k, the start k0 (not in a record read
+    // from a file written before k0 was kept, which is written back as read).
     void record(RecordIO& r);
 
 private:
     double H;
     double k0;
+    bool startRecorded = true;
 };
 
 #endif

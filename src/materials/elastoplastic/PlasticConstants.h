@@ -77,8 +77,9 @@ inline ParameterChecks& nonAssociatedFlowChecks(ParameterChecks& checks, double 
 // soil with no strength, on which no plastic step has a direction to flow.
 inline ParameterChecks& coneSlopeChecks(ParameterChecks& checks, double k) {
     return checks.require(k > 0.0, "druckerprager_k", k,
-                          "must be positive: with 0 the cone q = druckerprager_k p has no strength and no plastic "
-                          "step can flow on it (a strength without friction is the VonMises model's)");
+                          "must be positive: the cone q = druckerprager_k p of an opening of 0 or less has no "
+                          "strength and no plastic step can flow on it (a strength without friction is the "
+                          "VonMises model's)");
 }
 
 inline ParameterChecks druckerPragerArmstrongFrederickChecks(double k, double ha, double cr) {

@@ -353,7 +353,7 @@ TEST(TemplateMaterial, RestartRecordRoundTripsWithoutTouchingTheSettings) {
 
 // The yield radius's record holds H, k, the committed k and the start k0;
 // one written before the start was kept (three values) is read, its
-// hardening counted from the committed k.
+// hardening counted from the committed k, and written back as it was read.
 TEST(TemplateMaterial, YieldRadiusRecordsOfBothLayoutsAreRead) {
     const std::string file =
         (std::filesystem::temp_directory_path() / ("vesk_radius_record_" + std::to_string(::getpid()))).string();
@@ -385,4 +385,20 @@ TEST(TemplateMaterial, YieldRadiusRecordsOfBothLayoutsAreRead) {
     EXPECT_EQ(before.getCommittedValue(), 2.5);
     EXPECT_EQ(before.start(), 2.5);
     EXPECT_DOUBLE_EQ(before.freeEnergyIncrement(), 0.25 * 0.25 / 20.0);
+    {
+        Serialization_output_Channel out(file);
+        ASSERT_EQ(now.sendSelf(1, out), 0);
+        ASSERT_EQ(before.sendSelf(1, out), 0);
+        out.close();
+    }
+    {
+        Serialization_input_Channel in(file);
+        Vector four(4), three(3);
+        ASSERT_EQ(in.receiveVector(0, 1, four), 0);
+        EXPECT_EQ(four(3), 2.0);
+        ASSERT_EQ(in.receiveVector(0, 1, three), 0);
+        EXPECT_EQ(in.bytesLeft(), 0u);
+        in.close();
+    }
+    std::filesystem::remove(file);
 }

@@ -402,6 +402,8 @@ TEST(CamClayElasticity, StrainCycleReturnsToItsStartAtAnyStepCount) {
 TEST(TemplateSoilEnergy, FreeEnergyAndDissipationOfEachModel) {
     for (const Model& model : models()) {
         std::unique_ptr<NDMaterialLT> m(model.make(1e5, true, settingsFor(2)));
+        const InternalVariableView start = m->findInternalVariable("k");
+        const double k0 = start ? start.values[0] : 0.0;
         const double ey = model.strain;
         ASSERT_EQ(step(*m, diag(-3 * ey, 0.5 * ey, 0.5 * ey)), 0);
         const Tensor2 s0 = stressOf(*m), ep0 = elastoplastic::toTensor2(m->getPlasticStrainTensor());
@@ -417,13 +419,16 @@ TEST(TemplateSoilEnergy, FreeEnergyAndDissipationOfEachModel) {
         const Tensor2 mean = 0.5 * (stressOf(*m) + s0);
         const double work = elastoplastic::dot(mean, dep);
         ASSERT_GT(std::fabs(work), 0.0) << model.name;
-        // Stored by a variable of modulus g: (x:x - x_c:x_c) / (2 g).
+        // Stored by a variable of modulus g: ((x - x0):(x - x0) - (x_c - x0):(x_c - x0)) / (2 g), x0 the
+        // start of the yield radius k (what its hardening counts from) and 0 for the back stress.
         auto stored = [&](const char* name, double g) {
             const InternalVariableView x = m->findInternalVariable(name);
+            const double x0 = std::string(name) == "k" ? k0 : 0.0;
             for (int v = 0; v < m->internalVariableCount(); ++v)
                 if (std::string(m->internalVariable(v).name) == name) {
                     double sum = 0.0;
-                    for (int i = 0; i < x.size; ++i) sum += x.values[i] * x.values[i] - before[v][i] * before[v][i];
+                    for (int i = 0; i < x.size; ++i)
+                        sum += (x.values[i] - x0) * (x.values[i] - x0) - (before[v][i] - x0) * (before[v][i] - x0);
                     return sum / (2 * g);
                 }
             return 0.0;
