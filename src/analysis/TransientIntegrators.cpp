@@ -394,7 +394,6 @@ int DirectIntegrator::solveMassedStart(const Vector& mass, const StartParts& par
                                        Vector& accel) {
     AnalysisModel& model = *getAnalysisModelPtr();
     LinearSOE& soe = *getLinearSOEptr();
-    AssemblyWork& work = model.getAssemblyWork();
     const int n = mass.size();
     Vector b(n);
     for (int e = 0; e < n; ++e) b(e) = parts.role[e] == held ? 0.0 : residual(e);
@@ -420,6 +419,9 @@ int DirectIntegrator::solveMassedStart(const Vector& mass, const StartParts& par
                 return fe.getTangent(nullptr, w);
             },
             [&](FE_Element&) { failed = -1; });
+        // The element loop may have made the works of more threads, which
+        // moves them: the groups take the first thread's work as it is now.
+        AssemblyWork& work = model.getAssemblyWork();
         DOF_GrpIter& groups = model.getDOFs();
         std::size_t i = 0;
         while (DOF_Group* group = groups()) {
