@@ -444,6 +444,14 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation) {
                     std::cerr << ", a pore pressure. The pore pressure is fixed at no node, so it is defined only "
                                  "up to a constant: fix p at the nodes of a drained boundary, such as the ground "
                                  "surface (fix node No N dofs p; for each of them)";
+                else if (name != nullptr && name[0] == 'U' && name[1] != '\0' && name[2] == '\0' &&
+                         domain->isStaticRunActive())
+                    std::cerr << " (" << name << "), a fluid displacement in a static stage. A static stage carries "
+                                 "the load of the u-p-U bricks drained, the water moving with the skeleton, except "
+                                 "where it is held or where an element of another kind joins its node (a contact): "
+                                 "there nothing resists its flow in a static step, the drag between water and "
+                                 "skeleton being a damping. Hold it (fix node No "
+                              << node << " dofs " << name << ";), or carry the load in a transient stage";
                 else if (used > 0 && i >= used)
                     std::cerr << ". Node " << node << " has " << id.size() << " DOFs, but its elements use only "
                               << used << " at it, and no support holds DOF " << i + 1

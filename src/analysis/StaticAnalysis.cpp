@@ -116,6 +116,16 @@ int StaticAnalysis::analyze(int numSteps) {
     const int before = theDomain->get_analysis_type();
     const bool afterTransient = before == 2 || before == 5;
     theDomain->set_analysis_type(staticAnalysisType);
+    // The elements form their static equations while the run steps (a
+    // run's half steps, a run within it, restore what was before).
+    struct StaticRunScope {
+        Domain* domain;
+        bool before;
+        explicit StaticRunScope(Domain* d) : domain(d), before(d->isStaticRunActive()) {
+            domain->setStaticRunActive(true);
+        }
+        ~StaticRunScope() { domain->setStaticRunActive(before); }
+    } staticRun(theDomain);
     theIntegrator->forgetTangent();
     const RunClock clock(*this);
     // Under load control the load factor each step goes to is known ahead.

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -534,6 +535,162 @@ void warn_of_damping_left_out()
                   << (one ? "it" : "them") << " is " << left.instead
                   << ", so the damping given changes nothing in this run." << std::endl;
     }
+}
+
+bool refused_static_drained_upU(const char* command)
+{
+    // The u-p-U bricks, and their nodes: a model without them is not judged.
+    std::vector<Element*> bricks;
+    ElementIter& candidates = theDomain.getElements();
+    while (Element* element = candidates())
+        if (element->porePressureDof() >= 0 && element->fluidDisplacementDof(0) >= 0)
+            bricks.push_back(element);
+    if (bricks.empty())
+        return false;
+    const std::set<std::pair<int, int>> held = held_dofs();
+    const char* const drained =
+        "a static stage carries the load of the u-p-U bricks drained (the water moves with the skeleton, the pore "
+        "pressure is that of steady flow from the nodes where p is held: hydrostatic under self weight, no excess "
+        "under a surcharge)";
+    // The fluid displacements that keep their own equation: those held (the
+    // water stays there, its force goes into the support), and those of
+    // nodes that elements of other kinds join (a contact's fluid penalty
+    // acts on them). The others move with the skeleton.
+    if (!theDomain.elementsSharedPerNodeCurrent())
+        theDomain.formElementsSharedPerNode();
+    std::set<int> upUTags;
+    for (Element* element : bricks)
+        upUTags.insert(element->getTag());
+    std::map<int, bool> joinedByOthers;
+    auto joined = [&](int tag) {
+        const auto known = joinedByOthers.find(tag);
+        if (known != joinedByOthers.end())
+            return known->second;
+        const Node* node = theDomain.getNode(tag);
+        bool others = false;
+        if (node != nullptr)
+            for (int e : node->elementsSharedList())
+                others = others || upUTags.count(e) == 0;
+        joinedByOthers.emplace(tag, others);
+        return others;
+    };
+    std::map<std::pair<int, int>, bool> tied;  // (node, U DOF) -> moves with the skeleton
+    for (Element* element : bricks) {
+        const ID& tags = element->getExternalNodes();
+        std::vector<bool> kept(static_cast<std::size_t>(3 * tags.size()), true);
+        for (int a = 0; a < tags.size(); ++a) {
+            if (tags(a) <= 0)
+                continue;
+            for (int i = 0; i < 3; ++i) {
+                const int U = element->fluidDisplacementDof(i);
+                const bool keeps = held.count({tags(a), U}) != 0 || joined(tags(a));
+                kept[static_cast<std::size_t>(3 * a + i)] = keeps;
+                if (!keeps)
+                    tied[{tags(a), U}] = true;
+            }
+        }
+        element->keepFluidEquations(kept);
+    }
+    // Node loads on the fluid's displacements.
+    std::map<int, const Element*> fluidNodes;
+    for (Element* element : bricks) {
+        const ID& tags = element->getExternalNodes();
+        for (int a = 0; a < tags.size(); ++a)
+            if (tags(a) > 0)
+                fluidNodes.emplace(tags(a), element);
+    }
+    // A load on the water's displacement dof (of the node's DOFs) of node.
+    auto refusedOnWater = [&](int pattern, int node, int dof) {
+        const auto at = fluidNodes.find(node);
+        if (at == fluidNodes.end() || tied.count({node, dof}) == 0)
+            return false;
+        static const char* const names[2][3] = {{"ux", "uy", "uz"}, {"Ux", "Uy", "Uz"}};
+        int i = 0;
+        while (i < 2 && at->second->fluidDisplacementDof(i) != dof)
+            ++i;
+        std::cerr << "Error: (" << command << ") " << drained << ", but load No " << pattern
+                  << " acts on the fluid displacement " << names[1][i] << " of node " << node << " of the "
+                  << at->second->getElementName() << " No " << at->second->getTag()
+                  << ": the water and the skeleton move together there, so the mixture carries a node's load. Put "
+                     "it on the skeleton's "
+                  << names[0][i] << ", or carry it in a transient stage.\n";
+        return true;
+    };
+    LoadPatternIter& patterns = theDomain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns()) {
+        if (auto* history = dynamic_cast<ForceTimeHistory*>(pattern)) {
+            if (refusedOnWater(pattern->getTag(), history->getNodeTag(), history->getDofNumber() - 1))
+                return true;
+            continue;
+        }
+        NodalLoadIter& loads = pattern->getNodalLoads();
+        while (NodalLoad* load = loads()) {
+            const Vector* force = load->getLoad();
+            if (force == nullptr)
+                continue;
+            for (int d = 0; d < force->size(); ++d)
+                if ((*force)(d) != 0.0 && refusedOnWater(pattern->getTag(), load->getNodeTag(), d))
+                    return true;
+        }
+    }
+    // The sets of bricks joined through their nodes, each needing a held p.
+    std::map<int, int> parent;  // node -> node, a union of the nodes of each brick
+    std::function<int(int)> root = [&](int n) {
+        int r = n;
+        while (parent[r] != r)
+            r = parent[r];
+        while (parent[n] != r) {
+            const int next = parent[n];
+            parent[n] = r;
+            n = next;
+        }
+        return r;
+    };
+    for (Element* element : bricks) {
+        const ID& tags = element->getExternalNodes();
+        int first = 0;
+        for (int a = 0; a < tags.size(); ++a) {
+            if (tags(a) <= 0)
+                continue;
+            parent.emplace(tags(a), tags(a));
+            if (first == 0)
+                first = tags(a);
+            else
+                parent[root(tags(a))] = root(first);
+        }
+    }
+    std::set<int> drainedSets;
+    for (Element* element : bricks) {
+        const ID& tags = element->getExternalNodes();
+        for (int a = 0; a < tags.size(); ++a)
+            if (tags(a) > 0 && held.count({tags(a), element->porePressureDof()}) != 0)
+                drainedSets.insert(root(tags(a)));
+    }
+    std::vector<int> undrained;
+    std::string className;
+    for (Element* element : bricks) {
+        const ID& tags = element->getExternalNodes();
+        for (int a = 0; a < tags.size(); ++a) {
+            if (tags(a) <= 0)
+                continue;
+            if (drainedSets.count(root(tags(a))) == 0) {
+                if (undrained.empty())
+                    className = element->getElementName();
+                undrained.push_back(element->getTag());
+            }
+            break;
+        }
+    }
+    if (undrained.empty())
+        return false;
+    std::sort(undrained.begin(), undrained.end());
+    const bool one = undrained.size() == 1;
+    std::cerr << "Error: (" << command << ") " << drained << ", but " << (one ? "the u-p-U brick" : "the u-p-U bricks") << " No "
+              << listed_tags(undrained) << " (" << className << (one ? "" : " the first") << ") hold"
+              << (one ? "s" : "") << " the pore pressure at none of " << (one ? "its" : "their")
+              << " nodes, so no steady flow gives it. Hold p where the water drains (fix node ... dofs p, or add "
+                 "single point constraint ... constraint value of 0*Pa), or carry the load in a transient stage.\n";
+    return true;
 }
 
 void warn_of_pore_pressure_held_at_impervious_faces()

@@ -396,6 +396,12 @@ public:
 
     virtual void set_analysis_type(VESK_analysis_type type) { analysisType = type; }
     virtual VESK_analysis_type get_analysis_type() const { return analysisType; }
+    // True while a static run steps the model (from its start to its last
+    // step): elements whose static equations differ from those of motion
+    // without inertia and damping (a u-p-U brick carries a static load
+    // drained) form them then.
+    void setStaticRunActive(bool active) { staticRunActive = active; }
+    bool isStaticRunActive() const { return staticRunActive; }
 
     // ---------------------------------------------------------- the record
     // Defined in DomainRecord.cpp. The Domain's own record: a header, the
@@ -543,6 +549,7 @@ private:
     double dT = 0.0;
     double stepReferences[3] = {0.0, 0.0, 0.0};
     VESK_analysis_type analysisType = 0;
+    bool staticRunActive = false;
     int changeStamp = 0;
     std::uint64_t modelChanges = 0;
     // Counts the additions and removals of elements (and clearings), which

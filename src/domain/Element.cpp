@@ -391,7 +391,11 @@ int Element::addResistingForceToNodalReaction(int flag) {
     const Vector* force = &getResistingForce();
     if (flag == 1) force = &getResistingForceIncInertia();
     if (flag == 2) force = &getRayleighDampingForces();
+    return addForceToNodalReaction(*force);
+}
 
+int Element::addForceToNodalReaction(const Vector& forces) {
+    const Vector* force = &forces;
     // One scratch buffer of the thread's work; each node gets a view of it.
     std::vector<double>& scratch = ElementWork::ofThisThread().scratch<ReactionShares>().values;
     Node** nodes = getNodePtrs();

@@ -168,6 +168,12 @@ public:
     // The DOF of each of this element's nodes that holds its pore pressure,
     // or -1 when the element has none.
     virtual int porePressureDof() const { return -1; }
+    // Of an element whose water moves with its skeleton in a static run (a
+    // u-p-U brick): the fluid displacements that keep their own equation
+    // there, one flag per node (in the order of its nodes) and direction,
+    // 3 a + i: those held, and those of nodes that elements of other kinds
+    // join (a contact's fluid penalty); an empty list keeps none.
+    virtual void keepFluidEquations(const std::vector<bool>& /*kept*/) {}
     // The unit normals, at node `nodeTag`, of this element's faces through
     // that node that no other element covers (the faces of the model's
     // boundary it lies on), one per face, each face's mean normal; none for
@@ -270,6 +276,9 @@ public:
     static const std::vector<float> zero_Energy_output;
 
 protected:
+    // Adds force (in element DOF order) to the reactions of the element's
+    // nodes.
+    int addForceToNodalReaction(const Vector& force);
     // The base's damping of the element's factors: out = 0, then
     // CalculateDamping(out).
     int formBaseDamping(Matrix& out, ElementWork& work);

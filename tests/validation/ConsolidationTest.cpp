@@ -891,11 +891,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The support reaction at a held pore pressure is no force. On u-p bricks,
 // whose pressure rows balance the flow, it is the flow the support lets into
-// the soil, m^3/s: at the drained top of the column of ten 1 m bricks it adds
-// up to minus the rate at which the top settles (on 1 m^2), which Terzaghi's
-// series gives as q H / E_oed dU/dt, dU/dt = 2 c_v / H^2 sum of
-// exp(-M^2 T): within 2 % at T = 0.05 to 0.5 (found 1 % at T = 0.05, where
-// the first steps' error of Newmark's rule is left, 0.03 % at T = 0.27). On
+// the soil, m^3/s: with incompressible grains and water the volume the
+// skeleton loses, so at the drained top of the column of ten 1 m bricks the
+// reactions add up, at every step, to the velocity of the top (on 1 m^2),
+// Newmark's velocity of the run (v += dt ((1 - gamma) a_n + gamma a_n+1)
+// from the accelerations written), to the floats the file keeps. That rate
+// of settlement follows Terzaghi's series, q H / E_oed dU/dt, dU/dt = 2 c_v
+// / H^2 sum of exp(-M^2 T): within 2 % at T = 0.1 to 0.5; at T = 0.05 the
+// first steps' error of Newmark's rule (gamma = 0.6) is left in the velocity,
+// 9 % (the reactions of the pressure rows' flow alone, H p, left out the
+// volume lost by the top half of the top brick and came to 1 % there,
+// 0.70 to 0.84 of the outflow on a five-brick column). On
 // u-p-U bricks the pressure rows balance the volumes of the phases, so the
 // reaction is a volume of water, m^3: at a drained top it is nothing (below
 // 1e-9 of the settlement's volume), the water leaving through its own
@@ -927,7 +933,7 @@ TEST(Consolidation, ReactionAtAHeldPorePressureIsTheFlowOrTheVolumeOfWater)
                     modes += std::exp(-M * M * cv * t / (H * H));
                 }
                 const double rate = column.drainedSettlement() * 2.0 * cv / (H * H) * modes;
-                EXPECT_NEAR(reaction, -rate, 0.02 * rate) << "T = " << T;
+                EXPECT_NEAR(reaction, -rate, (T < 0.1 ? 0.1 : 0.02) * rate) << "T = " << T;
             } else {
                 const double settlement = -r.displacement(top, 2, step);
                 EXPECT_NEAR(std::fabs(reaction), 0.0, 1e-9 * settlement) << "T = " << T;
@@ -935,6 +941,20 @@ TEST(Consolidation, ReactionAtAHeldPorePressureIsTheFlowOrTheVolumeOfWater)
                 EXPECT_NEAR(outflow, settlement, 1e-6 * settlement) << "T = " << T;
             }
         }
+        if (upU)
+            continue;
+        // Every step: the reactions are the outflow, Newmark's velocity of
+        // the top times the area.
+        constexpr double gamma = 0.6;
+        double velocity = 0.0, largest = 0.0, worst = 0.0;
+        for (int step = 1; step < r.steps(); ++step) {
+            velocity += column.dt * ((1.0 - gamma) * r.acceleration(top, 2, step - 1) +
+                                     gamma * r.acceleration(top, 2, step));
+            largest = std::max(largest, std::fabs(velocity));
+            worst = std::max(worst, std::fabs(r.reactionSum(3, step) - velocity));
+        }
+        ASSERT_GT(largest, 0.0);
+        EXPECT_LT(worst, 1e-5 * largest);
     }
 }
 

@@ -659,6 +659,30 @@ struct UpUFormulation : PorousMediumKernels<BrickDofLayout<7, BrickFieldSlot{Bri
     // no flow of its own.
     template <int NEN>
     static void addFlowLoad(const Parameters&, const double (&)[NEN][3], double, const double (&)[3], double*, int) {}
+
+    // ------------------------------------------------ static, drained
+    // A static step has no time for the water to flow in: the drag between
+    // the phases (a damping) resists nothing there, and the fluid's
+    // displacements would meet no stiffness. The brick then carries its load
+    // drained, as a u-p brick does in a static step: the water moves with the
+    // skeleton (the rows of U tie its increment to the skeleton's, and the
+    // fluid's forces join the skeleton's rows, which balance the whole
+    // mixture: sigma' - alpha p), and the pore pressure is that of steady
+    // flow, H p = the flow a body acceleration drives (hydrostatic under self
+    // weight, from the values its supports give it). These are the blocks of
+    // that step: u-p -alpha Q, p-p H, the u-p brick's stiffness.
+    template <int NEN>
+    using DrainedFluid = PorePressureBlock<NEN, dofsPerNode, nodeDof(BrickField::Displacement, 0),
+                                           nodeDof(BrickField::PorePressure, 0)>;
+    template <int NEN>
+    static void placeDrainedStiffness(const Parameters& c, const PorePressureTensors<NEN>& T, double* K, int nodes) {
+        DrainedFluid<NEN>::placeStiffness(c.alpha, T, K, nodes);
+    }
+    template <int NEN>
+    static void addDrainedFlowLoad(const Parameters& c, const double (&dNdx)[NEN][3], double w, const double (&b)[3],
+                                   double* F, int nodes) {
+        DrainedFluid<NEN>::addFlowLoad(dNdx, w, c.rho_f, c.k, b, F, nodes);
+    }
 };
 
 #endif

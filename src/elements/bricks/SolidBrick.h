@@ -330,6 +330,15 @@ public:
         return -1;
     }
     int formResistingForce(Vector& out, ElementWork& work) override;
+    // A u-p brick's reaction at a held pore pressure is the flow the support
+    // lets in: the whole balance of the node's pressure row, the flow through
+    // the pressures H p and the volume changes of the skeleton and the
+    // storage, alpha Q^T du/dt + S Ms dp/dt, the latter a damping of the
+    // brick; the rows of the displacements are those of every brick.
+    int addResistingForceToNodalReaction(int flag) override;
+    void keepFluidEquations(const std::vector<bool>& kept) override {
+        if constexpr (Formulation::has(BrickField::FluidDisplacement)) fluidKept = kept;
+    }
     int formResistingForceIncInertia(Vector& out, ElementWork& work) override;
     // A brick of the displacement formulation in double precision adds M a
     // and C v of its own mass and damping, the mass formed from its point
@@ -669,6 +678,17 @@ private:
     const Matrix* keptPorousMatrix(std::unique_ptr<Matrix>& slot, Place place, PorePressureTensors<NEN>& T);
     const Matrix* keptFluidStiffness(PorePressureTensors<NEN>& T) requires(Formulation::coupled);
     const Matrix* keptDamping(PorePressureTensors<NEN>& T) requires(Formulation::coupled);
+    // A brick with a fluid displacement, attached with a sound geometry, in a
+    // static run: it carries its load drained (UpUFormulation says how).
+    bool drainedStep();
+    // The tangent of the equations of motion (stiffness, coupling and
+    // compressibility blocks), whatever run asks.
+    int formOrdinaryTangent(Matrix& K, ElementWork& work);
+    // That tangent made the drained static step's, and the step's resisting
+    // force.
+    void toDrainedTangent(Matrix& K, Scratch& scratch);
+    void formDrainedForce(Vector& P, Scratch& scratch);
+    const Matrix* keptDrainedStiffness(PorePressureTensors<NEN>& T);
     static const DTensor2& nodePairs(const double (&values)[NEN][NEN], DTensor2& tensor);
     // What a restart record holds, read before the brick takes it (sending
     // fills the header and the matrices from the brick).
@@ -743,6 +763,22 @@ private:
     std::unique_ptr<Matrix> M;
     std::unique_ptr<Matrix> C;
     std::unique_ptr<Matrix> KFluid;
+    // A brick with a fluid displacement: the blocks of its drained static
+    // step (made at its first), the flow its body loads drive through the
+    // pore pressures there (sized at the first such load), and the stiffness
+    // that ties the fluid's increments to the skeleton's (from the first
+    // drained tangent: the mean diagonal of its skeleton block, so that the
+    // tie rows are of the size of the others).
+    std::unique_ptr<Matrix> KDrained;
+    Vector drainedFlow;
+    double tieStiffness = 0.0;
+    // The fluid displacements (3 a + i) that keep their own equation in the
+    // drained step (keepFluidEquations).
+    std::vector<bool> fluidKept;
+    bool keepsFluid(int a, int i) const {
+        const std::size_t at = static_cast<std::size_t>(3 * a + i);
+        return at < fluidKept.size() && fluidKept[at];
+    }
     double damping_energy_incr = 0.0;
     double damping_energy_cumu = 0.0;
     double external_work_incr = 0.0;

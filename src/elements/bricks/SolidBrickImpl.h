@@ -832,6 +832,14 @@ void VESK_BRICK::zeroStrain() {
 // ------------------------------------------------------------ stiffness and forces
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::formTangent(Matrix& K, ElementWork& work) {
+    const int result = formOrdinaryTangent(K, work);
+    if constexpr (Formulation::has(BrickField::FluidDisplacement))
+        if (drainedStep()) toDrainedTangent(K, scratchOf(work));
+    return result;
+}
+
+VESK_BRICK_TEMPLATE
+int VESK_BRICK::formOrdinaryTangent(Matrix& K, ElementWork& work) {
     settle();
     // A stiffness read from a restart record serves until the brick is attached.
     if (getElasticMaterialStatus() == 1 && elastic_K) {
@@ -941,10 +949,127 @@ int VESK_BRICK::formInitialTangent(Matrix& out, ElementWork& work) {
     if (getElasticMaterialStatus() >= 0 && !Ki) return formTangent(out, work);
     if (!Ki) {
         Ki = std::make_unique<Matrix>(numDof(), numDof());
-        formTangent(*Ki, work);
+        formOrdinaryTangent(*Ki, work);
     }
     out = *Ki;
+    if constexpr (Formulation::has(BrickField::FluidDisplacement))
+        if (drainedStep()) toDrainedTangent(out, scratchOf(work));
     return 0;
+}
+
+// ------------------------------------------------------------ drained static step
+VESK_BRICK_TEMPLATE
+bool VESK_BRICK::drainedStep() {
+    if constexpr (Formulation::has(BrickField::FluidDisplacement)) {
+        const Domain* domain = getDomain();
+        return attached && faultPoint < 0 && domain != nullptr && domain->isStaticRunActive();
+    } else {
+        return false;
+    }
+}
+
+VESK_BRICK_TEMPLATE
+const Matrix* VESK_BRICK::keptDrainedStiffness(PorePressureTensors<NEN>& T) {
+    if constexpr (Formulation::has(BrickField::FluidDisplacement)) {
+        return keptPorousMatrix(
+            KDrained,
+            [&](const PorePressureTensors<NEN>& formed, double* k, int nodes) {
+                Formulation::template placeDrainedStiffness<NEN>(parameters, formed, k, nodes);
+            },
+            T);
+    } else {
+        (void)T;
+        return nullptr;
+    }
+}
+
+// The tangent of the equations of motion holds the skeleton's block and the
+// fluid stiffness KFluid; the drained step's holds the skeleton's block, the
+// drained blocks (-alpha Q, H) and the tie of each node's fluid increment to
+// its skeleton's, c (dU - du) in the rows of U.
+VESK_BRICK_TEMPLATE
+void VESK_BRICK::toDrainedTangent(Matrix& K, Scratch& scratch) {
+    if constexpr (Formulation::has(BrickField::FluidDisplacement)) {
+        const Matrix* fluid = keptFluidStiffness(scratch.porous);
+        const Matrix* drained = keptDrainedStiffness(scratch.porous);
+        if (fluid == nullptr || drained == nullptr) return;
+        const int ndof = numDof();
+        const long size = static_cast<long>(ndof) * ndof;
+        double* k = K.getData();
+        const double* f = fluid->getData();
+        const double* d = drained->getData();
+        for (long i = 0; i < size; ++i) k[i] += d[i] - f[i];
+        const int n = nodeCount();
+        if (!(tieStiffness > 0.0)) {
+            double sum = 0.0;
+            for (int a = 0; a < n; ++a)
+                for (int i = 0; i < 3; ++i) {
+                    const int r = dof(a, BrickField::Displacement, i);
+                    sum += std::fabs(K(r, r));
+                }
+            tieStiffness = sum > 0.0 && std::isfinite(sum) ? sum / (3 * n) : 1.0;
+        }
+        for (int a = 0; a < n; ++a)
+            for (int i = 0; i < 3; ++i) {
+                const int U = dof(a, BrickField::FluidDisplacement, i), u = dof(a, BrickField::Displacement, i);
+                if (keepsFluid(a, i)) {
+                    // Its own rows: the skeleton's -(alpha - n) Q, the
+                    // fluid's -n Q.
+                    for (int c = 0; c < ndof; ++c) {
+                        K(u, c) += (*fluid)(u, c) - (*drained)(u, c);
+                        K(U, c) = (*fluid)(U, c);
+                    }
+                    continue;
+                }
+                K(U, U) = tieStiffness;
+                K(U, u) = -tieStiffness;
+            }
+    } else {
+        (void)K;
+        (void)scratch;
+    }
+}
+
+// The drained step's resisting force: the skeleton's stresses, -alpha Q p and
+// H p on the trial values, less the loads, the fluid's (its body force) in
+// the rows of the skeleton that carries them and the flow they drive in the
+// rows of p; in the rows of U the tie c (dU - du) on the increments of the
+// step.
+VESK_BRICK_TEMPLATE
+void VESK_BRICK::formDrainedForce(Vector& P, Scratch& scratch) {
+    if constexpr (Formulation::has(BrickField::FluidDisplacement)) {
+        P.Zero();
+        addInternalForces(P.getData());
+        const Vector d = nodalValues(&Node::getTrialDisp, scratch.nodal);
+        const Matrix* drained = keptDrainedStiffness(scratch.porous);
+        const Matrix* fluid = keptFluidStiffness(scratch.porous);
+        if (drained) P.addMatrixVector(1.0, *drained, d, 1.0);
+        if (Q.size() > 0) P.addVector(1.0, Q, -1.0);
+        if (drainedFlow.size() > 0) P.addVector(1.0, drainedFlow, -1.0);
+        const int n = nodeCount();
+        const int ndof = numDof();
+        for (int a = 0; a < n; ++a) {
+            const Vector& du = theNodes[a]->getIncrDisp();
+            for (int i = 0; i < 3; ++i) {
+                const int U = dof(a, BrickField::FluidDisplacement, i), u = dof(a, BrickField::Displacement, i);
+                if (keepsFluid(a, i)) {
+                    // Its own rows, as in the equations of motion.
+                    if (drained && fluid)
+                        for (int c = 0; c < ndof; ++c) {
+                            P(u) += ((*fluid)(u, c) - (*drained)(u, c)) * d(c);
+                            P(U) += (*fluid)(U, c) * d(c);
+                        }
+                    continue;
+                }
+                P(u) += P(U);
+                P(U) = tieStiffness * (du(Formulation::nodeDof(BrickField::FluidDisplacement, i)) -
+                                       du(Formulation::nodeDof(BrickField::Displacement, i)));
+            }
+        }
+    } else {
+        (void)P;
+        (void)scratch;
+    }
 }
 
 VESK_BRICK_TEMPLATE
@@ -977,6 +1102,12 @@ const Vector& VESK_BRICK::nodal_forces() {
 
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::formResistingForce(Vector& P, ElementWork& work) {
+    if constexpr (Formulation::has(BrickField::FluidDisplacement)) {
+        if (drainedStep()) {
+            formDrainedForce(P, scratchOf(work));
+            return 0;
+        }
+    }
     P.Zero();
     addInternalForces(P.getData());
     if constexpr (Formulation::coupled) {
@@ -993,7 +1124,29 @@ int VESK_BRICK::formResistingForce(Vector& P, ElementWork& work) {
 }
 
 VESK_BRICK_TEMPLATE
-void VESK_BRICK::zeroLoad() { Q.Zero(); }
+int VESK_BRICK::addResistingForceToNodalReaction(int flag) {
+    if constexpr (Formulation::coupled && !Formulation::has(BrickField::FluidDisplacement)) {
+        if (flag == 0 && attached && faultPoint < 0) {
+            ElementWork& work = ElementWork::ofThisThread();
+            Scratch& scratch = scratchOf(work);
+            Vector force(scratch.force, numDof());
+            formResistingForce(force, work);
+            // The damping matrix as a run that moves the brick formed it (a
+            // static run forms none, its velocities being none; forming it
+            // here would keep it, and write it into restart records).
+            if (const Matrix* damping = C.get())
+                force.addMatrixVector(1.0, *damping, nodalValues(&Node::getTrialVel, scratch.nodal), 1.0);
+            return addForceToNodalReaction(force);
+        }
+    }
+    return Element::addResistingForceToNodalReaction(flag);
+}
+
+VESK_BRICK_TEMPLATE
+void VESK_BRICK::zeroLoad() {
+    Q.Zero();
+    drainedFlow.Zero();
+}
 
 // ------------------------------------------------------------ mass and inertia
 VESK_BRICK_TEMPLATE
@@ -1248,6 +1401,20 @@ int VESK_BRICK::addLoad(ElementalLoad* load, double loadFactor) {
         Vector force(scratchOf(work).force, numDof());
         formBodyForce(loadFactor, data, force, work);
         loads().addVector(1.0, force, 1.0);
+        if constexpr (Formulation::has(BrickField::FluidDisplacement)) {
+            // The flow the acceleration drives through the pore fluid where a
+            // static step carries the load drained.
+            if (attached && faultPoint < 0 && parameters.rho_f != 0.0) {
+                if (drainedFlow.size() != numDof()) drainedFlow = Vector(numDof());
+                const double b[3] = {loadFactor * data(0), loadFactor * data(1), loadFactor * data(2)};
+                PointWork points(*this);
+                for (int g = 0; g < NGP; ++g) {
+                    const BrickPointGeometry<NEN, Real> p = pointGeometry(g, points);
+                    Formulation::template addDrainedFlowLoad<NEN>(parameters, p.dNdx, p.wdetJ, b,
+                                                                  drainedFlow.getData(), nodeCount());
+                }
+            }
+        }
         return 0;
     }
     if (type == BrickSurfaceLoad::classTag && Traits::surfaceLoads) {

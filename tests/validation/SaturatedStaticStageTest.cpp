@@ -1,0 +1,308 @@
+// Static stages on u-p-U bricks of every node set: a 2 m x 2 m x 2 m block of
+// 2 x 2 x 2 bricks on rollers (each side face holds the skeleton's and the
+// water's displacement along its normal, the base uz and Uz), drained at the
+// top (p held at 0), not a column held sideways at every node. A static step
+// carries its load drained: under a surcharge q on the top faces the block
+// settles as its skeleton alone, u_z(z) = -q z / E_oed, the pore pressure
+// stays 0 and the water moves with the skeleton (U = u at every node); under
+// its self weight the pore pressure is hydrostatic, p = rho_f g (H - z), and
+// the skeleton carries the buoyant weight gamma' = (1 - n)(rho_s - rho_f) g,
+// u_z(z) = -gamma' (H z - z^2 / 2) / E_oed. On a mesh uniform across, the
+// bricks' nodal values of these 1-D fields are exact.
+//
+// A transient stage after the gravity stage on the same mesh consolidates as
+// Terzaghi's layer under a load ramped at a constant rate over t_r (c_v = k
+// E_oed, incompressible grains and water): the top settles by
+// q H / E_oed (1 - sum of 2 / M^2 (1 - exp(-M^2 c_v t_r / H^2)) / (M^2 c_v
+// t_r / H^2)) at t_r, and starts from the gravity stage's state in balance.
+//
+// Where a static stage cannot carry the load drained the run is refused
+// before its first step, naming the u-p-U bricks and the stage kind: p held
+// nowhere, a node load on a water displacement that moves with the skeleton.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BrickBlock.h"
+#include "StageResults.h"
+#include "VeskRun.h"
+
+namespace {
+
+constexpr double E = 20e6, nu = 0.3, n = 0.4, rho_s = 2650.0, rho_f = 1000.0, g = 9.81;
+constexpr double H = 2.0, q = 10e3, k = 1e-6;
+const double Eoed = E * (1 - nu) / ((1 + nu) * (1 - 2 * nu));
+
+struct Family {
+    const char* label;
+    int nodes;      // 8, 20 or 27
+    bool variable;  // the variable-node class on the block's nodes
+    int gauss;      // Gauss points per direction, 0 for the class's own
+};
+
+BrickBlock blockOf(const Family& f) {
+    BrickBlock block(2, 2, 2, 2.0, 2.0, H, f.nodes);
+    block.variableNodes = f.variable;
+    block.gaussPoints = f.gauss;
+    return block;
+}
+
+std::string constants(double K) {
+    std::ostringstream s;
+    s << " porosity = " << exact(n) << " alpha = 1 rho_s = " << exact(rho_s) << "*kg/m^3 rho_f = " << exact(rho_f)
+      << "*kg/m^3 k_x = " << exact(k) << "*m^3*s/kg k_y = " << exact(k) << "*m^3*s/kg k_z = " << exact(k)
+      << "*m^3*s/kg K_s = " << exact(K) << "*Pa K_f = " << exact(K) << "*Pa";
+    return s.str();
+}
+
+// The block, its rollers and drained top; `pressure` holds p at the top.
+std::string model(const BrickBlock& block, bool pressure = true, double K = 1e20) {
+    std::ostringstream s;
+    s << "model name \"block\";\nnew loading stage \"load\";\n"
+         "add material number 1 type linear_elastic_isotropic_3d mass_density = 2000*kg/m^3 elastic_modulus = "
+      << exact(E) << "*Pa poisson_ratio = " << exact(nu) << ";\n";
+    block.writeNodes(s, 7);
+    block.writeBricks(s, 1, "_upU", constants(K));
+    const int ni = block.step() * block.nx, nj = block.step() * block.ny, nk = block.step() * block.nz;
+    for (int kk = 0; kk <= nk; ++kk)
+        for (int j = 0; j <= nj; ++j)
+            for (int i = 0; i <= ni; ++i) {
+                if (!block.exists(i, j, kk)) continue;
+                std::string dofs;
+                if (i == 0 || i == ni) dofs += " ux Ux";
+                if (j == 0 || j == nj) dofs += " uy Uy";
+                if (kk == 0) dofs += " uz Uz";
+                if (kk == nk && pressure) dofs += " p";
+                if (!dofs.empty()) s << "fix node number " << block.node(i, j, kk) << " dofs" << dofs << ";\n";
+            }
+    return s.str();
+}
+
+// Face pressures -q on the top faces of the top bricks; on the
+// variable-node bricks, which take no face pressure, the consistent nodal
+// forces of the same pressure (both grow with the stage's pseudo time).
+std::string surcharge(const BrickBlock& block, int first) {
+    std::ostringstream s;
+    const int top = block.step() * block.nz;
+    int number = first;
+    if (block.variableNodes) {
+        const double cellArea = block.lx / block.nx * block.ly / block.ny;
+        for (int j = 0; j <= block.step() * block.ny; ++j)
+            for (int i = 0; i <= block.step() * block.nx; ++i) {
+                if (!block.exists(i, j, top)) continue;
+                double force = 0.0;
+                for (int cj = 0; cj < block.ny; ++cj)
+                    for (int ci = 0; ci < block.nx; ++ci) {
+                        const int li = i - block.step() * ci, lj = j - block.step() * cj;
+                        if (li >= 0 && li <= block.step() && lj >= 0 && lj <= block.step())
+                            force += block.cellFaceShare(li, lj) * cellArea * -q;
+                    }
+                s << "add load number " << number++ << " to node number " << block.node(i, j, top)
+                  << " type linear Fz = " << exact(force) << "*N;\n";
+            }
+        return s.str();
+    }
+    for (int cj = 0; cj < block.ny; ++cj)
+        for (int ci = 0; ci < block.nx; ++ci) {
+            const int element = 1 + ci + block.nx * (cj + block.ny * (block.nz - 1));
+            std::vector<int> face;
+            for (int j = 0; j <= block.step(); ++j)
+                for (int i = 0; i <= block.step(); ++i) {
+                    const int gi = block.step() * ci + i, gj = block.step() * cj + j;
+                    if (block.exists(gi, gj, top)) face.push_back(block.node(gi, gj, top));
+                }
+            s << "add load number " << number++ << " to element number " << element << " type surface at nodes (";
+            for (size_t a = 0; a < face.size(); ++a) s << (a ? ", " : "") << face[a];
+            s << ") with magnitude " << exact(-q) << "*Pa;\n";
+        }
+    return s.str();
+}
+
+const char* const selfWeight =
+    "add acceleration field number 1 ax = 0*g ay = 0*g az = -1*g;\n"
+    "add load number 100 to all elements type self_weight use acceleration field number 1;\n";
+
+const char* const oneStaticStep =
+    "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-6 maximum_iterations = 10;\n"
+    "define algorithm Newton;\ndefine solver UMFPack;\ndefine load factor increment 1;\n"
+    "simulate 1 steps using static algorithm;\n";
+
+const Family families[] = {
+    {"8", 8, false, 0},          {"8_order3", 8, false, 3},       {"20", 20, false, 0}, {"20_order2", 20, false, 2},
+    {"27", 27, false, 0},        {"27_order5", 27, false, 5},     {"variable_at_20", 20, true, 0},
+    {"variable_at_27", 27, true, 0},
+};
+
+// Every node's values against the fields, the water with the skeleton.
+void expectFields(const BrickBlock& block, const StageResults& r, double (*uz)(double), double (*p)(double)) {
+    const int ni = block.step() * block.nx, nj = block.step() * block.ny, nk = block.step() * block.nz;
+    const double scale = std::fabs(uz(H)) + std::fabs(uz(H / 2));
+    for (int kk = 0; kk <= nk; ++kk)
+        for (int j = 0; j <= nj; ++j)
+            for (int i = 0; i <= ni; ++i) {
+                if (!block.exists(i, j, kk)) continue;
+                const int node = block.node(i, j, kk);
+                const double z = block.z(kk);
+                EXPECT_NEAR(r.displacement(node, 2), uz(z), 1e-7 * scale) << "node " << node;
+                EXPECT_NEAR(r.displacement(node, 3), p(z), 1e-6 * rho_f * g * H + 1e-6 * q) << "node " << node;
+                for (int c = 0; c < 3; ++c) {
+                    EXPECT_NEAR(r.displacement(node, c), c == 2 ? r.displacement(node, 2) : 0.0, 1e-7 * scale)
+                        << "node " << node << " u" << c;
+                    EXPECT_NEAR(r.displacement(node, 4 + c), r.displacement(node, c), 1e-7 * scale)
+                        << "node " << node << " U" << c;
+                }
+            }
+}
+
+} // namespace
+
+TEST(SaturatedStaticStage, ASurchargeIsCarriedDrainedByTheSkeletonOnEveryNodeSet) {
+    for (const Family& f : families) {
+        SCOPED_TRACE(f.label);
+        const BrickBlock block = blockOf(f);
+        const VeskRun run = runVesk(std::string("static_drained_surcharge_") + f.label,
+                                    model(block) + surcharge(block, 1) + oneStaticStep + "bye;\n");
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output.find("singular"), std::string::npos) << run.output;
+        const StageResults r(run.resultFile("block", "load"));
+        ASSERT_TRUE(r.ok()) << run.output;
+        expectFields(block, r, [](double z) { return -q * z / Eoed; }, [](double) { return 0.0; });
+    }
+}
+
+TEST(SaturatedStaticStage, SelfWeightGivesHydrostaticPressureAndTheBuoyantSettlement) {
+    for (const Family& f : families) {
+        SCOPED_TRACE(f.label);
+        const BrickBlock block = blockOf(f);
+        const VeskRun run = runVesk(std::string("static_drained_gravity_") + f.label,
+                                    model(block) + selfWeight + oneStaticStep + "bye;\n");
+        ASSERT_EQ(run.status, 0) << run.output;
+        const StageResults r(run.resultFile("block", "load"));
+        ASSERT_TRUE(r.ok()) << run.output;
+        expectFields(
+            block, r,
+            [](double z) { return -(1 - n) * (rho_s - rho_f) * g * (H * z - z * z / 2) / Eoed; },
+            [](double z) { return rho_f * g * (H - z); });
+    }
+}
+
+// The gravity stage, then the surcharge ramped over t_r = 1 s in a
+// transient stage of 200 steps and held.
+TEST(SaturatedStaticStage, ATransientStageAfterTheGravityStageConsolidatesAsTerzaghisLayer) {
+    constexpr double ramp = 1.0;
+    const double cv = k * Eoed, Tr = cv * ramp / (H * H);
+    double left = 0.0;
+    for (int m = 0; m < 2000; ++m) {
+        const double M = (2 * m + 1) * M_PI / 2.0;
+        left += 2.0 / (M * M) * -std::expm1(-M * M * Tr) / (M * M * Tr);
+    }
+    const double expected = -q * H / Eoed * (1.0 - left);
+    for (const Family& f : {families[0], families[2], families[4], families[6]}) {
+        SCOPED_TRACE(f.label);
+        const BrickBlock block = blockOf(f);
+        std::ostringstream s;
+        s << model(block) << selfWeight << oneStaticStep << "new loading stage \"consolidation\";\n"
+          << surcharge(block, 1)
+          << "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-6 maximum_iterations = 20;\n"
+             "define algorithm Newton;\ndefine solver UMFPack;\n"
+             "define dynamic integrator Newmark with gamma = 0.6 beta = 0.3025;\n"
+             "simulate 200 steps using transient algorithm time_step = 0.005*s;\nbye;\n";
+        const VeskRun run = runVesk(std::string("gravity_then_consolidation_") + f.label, s.str());
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output.find("out of balance"), std::string::npos) << run.output;
+        const StageResults gravity(run.resultFile("block", "load"));
+        const StageResults r(run.resultFile("block", "consolidation"));
+        ASSERT_TRUE(gravity.ok() && r.ok()) << run.output;
+        const int top = block.node(0, 0, block.step() * block.nz);
+        const double settled = r.displacement(top, 2) - gravity.displacement(top, 2);
+        EXPECT_NEAR(settled, expected, 2e-3 * std::fabs(expected));
+        // The water's weight stays on its own pressure: the transient
+        // stage's first step starts at the hydrostatic pressure.
+        const int base = block.node(0, 0, 0);
+        EXPECT_NEAR(r.displacement(base, 3, 0), rho_f * g * H, 1e-6 * rho_f * g * H);
+    }
+}
+
+TEST(SaturatedStaticStage, ALoadThatCannotBeCarriedDrainedIsRefusedNamingTheBricksAndTheStage) {
+    const BrickBlock block = blockOf(families[0]);
+    struct Case {
+        const char* label;
+        std::string script;
+        const char* named;
+    } cases[] = {
+        {"pressure_held_nowhere", model(block, false) + surcharge(block, 1), "hold the pore pressure at none"},
+        {"node_load_on_the_water",
+         model(block) + "add load number 1 to node number " + std::to_string(block.node(1, 1, 2)) +
+             " type linear F_fluid_z = -1000*N;\n",
+         "acts on the fluid displacement Uz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const VeskRun run =
+            runVesk(std::string("static_drained_refused_") + c.label, c.script + oneStaticStep + "bye;\n");
+        EXPECT_NE(run.output.find("a static stage carries the load of the u-p-U bricks drained"), std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find(c.named), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("singular"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("Analysis End"), std::string::npos) << run.output;
+    }
+}
+
+// A square footing, 2 m x 2 m of 100 kPa, on a layer of 8 x 8 x 3 m of
+// eight-node u-p-U bricks (the quarter 4 x 4 x 3 m, 1 m bricks, symmetry
+// planes and sides on rollers, the base held, the surface drained): drained,
+// the skeleton carries the footing as the dry soil does. CalculiX's C3D8
+// (its full 2 x 2 x 2 rule, as the brick's) on the same mesh and supports,
+// E = 20 MPa, nu = 0.3, gives these displacements (m, printed to 7 digits).
+TEST(SaturatedStaticStage, AFootingIsCarriedAsCalculiXCarriesTheDrySkeleton) {
+    const BrickBlock block(4, 4, 3, 4.0, 4.0, 3.0, 8);
+    std::ostringstream s;
+    s << "model name \"block\";\nnew loading stage \"load\";\n"
+         "add material number 1 type linear_elastic_isotropic_3d mass_density = 2000*kg/m^3 elastic_modulus = "
+         "20*MPa poisson_ratio = 0.3;\n";
+    block.writeNodes(s, 7);
+    block.writeBricks(s, 1, "_upU", constants(36e9));
+    for (int kk = 0; kk <= 3; ++kk)
+        for (int j = 0; j <= 4; ++j)
+            for (int i = 0; i <= 4; ++i) {
+                std::string dofs;
+                if (i == 0 || i == 4) dofs += " ux Ux";
+                if (j == 0 || j == 4) dofs += " uy Uy";
+                if (kk == 0) dofs += " uz Uz";
+                if (kk == 3) dofs += " p";
+                if (!dofs.empty()) s << "fix node number " << block.node(i, j, kk) << " dofs" << dofs << ";\n";
+            }
+    s << "add load number 1 to element number " << 1 + 4 * 4 * 2 << " type surface at nodes (" << block.node(1, 1, 3)
+      << ", " << block.node(0, 1, 3) << ", " << block.node(0, 0, 3) << ", " << block.node(1, 0, 3)
+      << ") with magnitude -100*kPa;\n"
+      << oneStaticStep << "bye;\n";
+    const VeskRun run = runVesk("static_drained_footing", s.str());
+    ASSERT_EQ(run.status, 0) << run.output;
+    const StageResults r(run.resultFile("block", "load"));
+    ASSERT_TRUE(r.ok()) << run.output;
+    struct Point {
+        int i, j, k;
+        double ux, uy, uz;
+    } calculix[] = {
+        {0, 0, 3, 0.0, 0.0, -0.00813773},
+        {1, 0, 3, -0.0004752492, 0.0, -0.004639403},
+        {1, 1, 3, -0.0003546307, -0.0003546307, -0.002846936},
+        {2, 2, 3, -0.0001732505, -0.0001732505, -0.0002893487},
+        {0, 0, 2, 0.0, 0.0, -0.004002404},
+        {0, 0, 1, 0.0, 0.0, -0.001505364},
+        {2, 0, 3, -0.0004492476, 0.0, -0.0007134973},
+        {4, 4, 3, 0.0, 0.0, 0.0002085615},
+    };
+    for (const Point& c : calculix) {
+        const int node = block.node(c.i, c.j, c.k);
+        const double expected[3] = {c.ux, c.uy, c.uz};
+        for (int d = 0; d < 3; ++d) {
+            EXPECT_NEAR(r.displacement(node, d), expected[d], 2e-9) << "node " << node << " dof " << d;
+            EXPECT_NEAR(r.displacement(node, 4 + d), r.displacement(node, d), 1e-12) << "node " << node;
+        }
+        EXPECT_NEAR(r.displacement(node, 3), 0.0, 1e-6) << "node " << node;
+    }
+}
