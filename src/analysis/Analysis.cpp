@@ -448,7 +448,8 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation) {
                          domain->isStaticRunActive())
                     std::cerr << " (" << name << "), a fluid displacement in a static stage. A static stage carries "
                                  "the load of the u-p-U bricks drained, the water moving with the skeleton, except "
-                                 "where it is held or where an element of another kind joins its node (a contact): "
+                                 "where it is held or where an element of another kind stiffens it (a coupled "
+                                 "contact's fluid penalty): "
                                  "there nothing resists its flow in a static step, the drag between water and "
                                  "skeleton being a damping. Hold it (fix node No "
                               << node << " dofs " << name << ";), or carry the load in a transient stage";

@@ -553,25 +553,41 @@ bool refused_static_drained_upU(const char* command)
         "pressure is that of steady flow from the nodes where p is held: hydrostatic under self weight, no excess "
         "under a surcharge)";
     // The fluid displacements that keep their own equation: those held (the
-    // water stays there, its force goes into the support), and those of
-    // nodes that elements of other kinds join (a contact's fluid penalty
-    // acts on them). The others move with the skeleton.
+    // water stays there, its force goes into the support), and those that
+    // an element of another kind stiffens (a coupled contact's fluid
+    // penalty acts on them). The others move with the skeleton.
     if (!theDomain.elementsSharedPerNodeCurrent())
         theDomain.formElementsSharedPerNode();
     std::set<int> upUTags;
     for (Element* element : bricks)
         upUTags.insert(element->getTag());
-    std::map<int, bool> joinedByOthers;
-    auto joined = [&](int tag) {
-        const auto known = joinedByOthers.find(tag);
-        if (known != joinedByOthers.end())
+    std::map<std::pair<int, int>, bool> stiffened;
+    auto joined = [&](int tag, int dof) {
+        const auto known = stiffened.find({tag, dof});
+        if (known != stiffened.end())
             return known->second;
         const Node* node = theDomain.getNode(tag);
         bool others = false;
         if (node != nullptr)
-            for (int e : node->elementsSharedList())
-                others = others || upUTags.count(e) == 0;
-        joinedByOthers.emplace(tag, others);
+            for (int e : node->elementsSharedList()) {
+                Element* other = upUTags.count(e) == 0 ? theDomain.getElement(e) : nullptr;
+                if (other == nullptr)
+                    continue;
+                // The element's row of that DOF: its nodes' DOFs in order.
+                const ID& nodes = other->getExternalNodes();
+                const ID& dofs = other->getDofList();
+                int row = 0;
+                for (int a = 0; a < nodes.size() && a < dofs.size(); ++a) {
+                    if (nodes(a) == tag) {
+                        const Matrix& K = other->getTangentStiff();
+                        const int r = row + dof;
+                        others = others || (dof < dofs(a) && r < K.rowCount() && K(r, r) != 0.0);
+                        break;
+                    }
+                    row += dofs(a);
+                }
+            }
+        stiffened.emplace(std::make_pair(tag, dof), others);
         return others;
     };
     std::map<std::pair<int, int>, bool> tied;  // (node, U DOF) -> moves with the skeleton
@@ -583,7 +599,7 @@ bool refused_static_drained_upU(const char* command)
                 continue;
             for (int i = 0; i < 3; ++i) {
                 const int U = element->fluidDisplacementDof(i);
-                const bool keeps = held.count({tags(a), U}) != 0 || joined(tags(a));
+                const bool keeps = held.count({tags(a), U}) != 0 || joined(tags(a), U);
                 kept[static_cast<std::size_t>(3 * a + i)] = keeps;
                 if (!keeps)
                     tied[{tags(a), U}] = true;

@@ -47,8 +47,8 @@ void warn_of_pore_pressure_held_at_impervious_faces();
 // A static stage carries the load of u-p-U bricks drained: the water moves
 // with the skeleton, and the pore pressure is that of steady flow from where
 // p is held. Tells each u-p-U brick which of its fluid displacements keep
-// their own equation (held ones, and those of nodes that elements of other
-// kinds join), and refuses the run (a message naming the bricks, the node
+// their own equation (held ones, and those that elements of other kinds
+// stiffen), and refuses the run (a message naming the bricks, the node
 // and what to change, and true) where the load cannot be carried so: a set
 // of u-p-U bricks joined by their nodes that holds p nowhere (its pressure
 // would be undetermined), and a node load on a fluid displacement that moves

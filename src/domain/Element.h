@@ -171,8 +171,8 @@ public:
     // Of an element whose water moves with its skeleton in a static run (a
     // u-p-U brick): the fluid displacements that keep their own equation
     // there, one flag per node (in the order of its nodes) and direction,
-    // 3 a + i: those held, and those of nodes that elements of other kinds
-    // join (a contact's fluid penalty); an empty list keeps none.
+    // 3 a + i: those held, and those that elements of other kinds stiffen
+    // (a coupled contact's fluid penalty); an empty list keeps none.
     virtual void keepFluidEquations(const std::vector<bool>& /*kept*/) {}
     // The unit normals, at node `nodeTag`, of this element's faces through
     // that node that no other element covers (the faces of the model's

@@ -306,3 +306,42 @@ TEST(SaturatedStaticStage, AFootingIsCarriedAsCalculiXCarriesTheDrySkeleton) {
         EXPECT_NEAR(r.displacement(node, 3), 0.0, 1e-6) << "node " << node;
     }
 }
+
+// A u-p-U brick (1 m, lateral DOFs held) standing on four dry hard contacts
+// (1e10 N/m each) over fixed nodes, 100 kPa on its drained top: the
+// contacts act on the skeleton alone, so the water at the base moves with
+// it too, and the base sinks by the contacts' 100 kN / 4e10 N/m, the top by
+// that and q H / E_oed more.
+TEST(SaturatedStaticStage, WaterAtNodesOfADryContactMovesWithTheSkeleton) {
+    std::ostringstream s;
+    s << "model name \"block\";\nnew loading stage \"load\";\n"
+         "add material number 1 type linear_elastic_isotropic_3d mass_density = 2000*kg/m^3 elastic_modulus = "
+      << exact(E) << "*Pa poisson_ratio = " << exact(nu) << ";\n";
+    const double xy[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int level = 0; level < 2; ++level)
+        for (int a = 0; a < 4; ++a)
+            s << "add node number " << 1 + a + 4 * level << " at (" << xy[a][0] << "*m, " << xy[a][1] << "*m, "
+              << level << "*m) with 7 dofs;\n";
+    s << "add element number 1 type 8NodeBrick_upU with nodes (7, 8, 5, 6, 3, 4, 1, 2) use material number 1"
+      << constants(1e20) << ";\n";
+    for (int a = 1; a <= 4; ++a)
+        s << "add node number " << 10 + a << " at (" << xy[a - 1][0] << "*m, " << xy[a - 1][1]
+          << "*m, 0*m) with 7 dofs;\nfix node number " << 10 + a << " dofs all;\n"
+          << "add element number " << 10 + a << " type ForceBasedHardContact with nodes (" << 10 + a << ", " << a
+          << ") axial_stiffness = 1e10*N/m shear_stiffness = 1e8*N/m axial_viscous_damping = 0*N*s/m "
+             "shear_viscous_damping = 0*N*s/m friction_ratio = 0.4 contact_plane_vector = (0, 0, 1);\n"
+          << "fix node number " << a << " dofs ux uy Ux Uy;\nfix node number " << a + 4 << " dofs ux uy Ux Uy p;\n";
+    s << "add load number 1 to element number 1 type surface at nodes (5, 6, 7, 8) with magnitude -100*kPa;\n"
+      << oneStaticStep << "bye;\n";
+    const VeskRun run = runVesk("static_drained_dry_contact", s.str());
+    ASSERT_EQ(run.status, 0) << run.output;
+    const StageResults r(run.resultFile("block", "load"));
+    ASSERT_TRUE(r.ok()) << run.output;
+    const double base = -100e3 / 4e10, top = base - 100e3 * 1.0 / Eoed;
+    for (int a = 1; a <= 4; ++a) {
+        EXPECT_NEAR(r.displacement(a, 2), base, 1e-6 * std::fabs(top)) << "node " << a;
+        EXPECT_NEAR(r.displacement(a, 6), r.displacement(a, 2), 1e-9 * std::fabs(top)) << "node " << a;
+        EXPECT_NEAR(r.displacement(a + 4, 2), top, 1e-6 * std::fabs(top)) << "node " << a + 4;
+        EXPECT_NEAR(r.displacement(a + 4, 6), r.displacement(a + 4, 2), 1e-9 * std::fabs(top)) << "node " << a + 4;
+    }
+}
