@@ -570,10 +570,34 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
             reportLargestUnbalance(*integrator.getAnalysisModelPtr(), soe->getB());
             // Iterations that move the model by its round-off do not stall:
             // their test cannot be met at the model's scale.
-            double moved = 0.0;
+            double moved = 0.0, low[3] = {0.0, 0.0, 0.0}, high[3] = {0.0, 0.0, 0.0};
+            bool first = true;
             NodeIter& nodes = theDomain->getNodes();
-            while (Node* node = nodes()) moved = std::max(moved, node->getTrialDisp().Norm());
-            if (soe->getX().Norm() > 1e-12 * moved) reportStalledNewton(algorithm, *test);
+            while (Node* node = nodes()) {
+                moved = std::max(moved, node->getTrialDisp().Norm());
+                const Vector& at = node->getCrds();
+                for (int a = 0; a < 3 && a < at.size(); ++a) {
+                    low[a] = first ? at(a) : std::min(low[a], at(a));
+                    high[a] = first ? at(a) : std::max(high[a], at(a));
+                }
+                first = false;
+            }
+            const double span = std::sqrt((high[0] - low[0]) * (high[0] - low[0]) +
+                                          (high[1] - low[1]) * (high[1] - low[1]) +
+                                          (high[2] - low[2]) * (high[2] - low[2]));
+            const double increment = soe->getX().Norm();
+            if (increment > 1e-12 * std::max(moved, span)) {
+                reportStalledNewton(algorithm, *test);
+            } else if (increment > 0.0) {
+                // Elements that form their strains from the nodes' positions
+                // (the nonlinear shell, the corotational beams) carry forces
+                // to the round-off of those positions times their stiffness.
+                std::cerr << std::setprecision(3) << "The iterations' increments (" << increment
+                          << ") are at the round-off of the nodes' positions (the model spans " << span
+                          << " m): the unbalance left is what the model's forces can be computed to, and the "
+                             "test's tolerance is below it. Loosen the tolerance, or use a relative test "
+                             "(Relative_Norm_Unbalanced_Force).\n";
+            }
         }
     }
     // The first material point whose trial state tells the cause.
