@@ -479,6 +479,7 @@ void Domain::clearAll() {
 
     currentTime = committedTime = stageStartTime = dT = 0.0;
     for (double& reference : stepReferences) reference = 0.0;
+    fluidMovedWithSkeleton = false;
     resetPhysicalBounds();
     domainChangedFlag = elementGraphBuilt = nodeGraphBuilt = elementsSharedCurrent = false;
     reactionDofs.clear();
