@@ -697,11 +697,8 @@ bool refused_static_drained_upU(const char* command)
             break;
         }
     }
-    if (undrained.empty()) {
-        // The run will carry the water with the skeleton.
-        theDomain.setFluidMovedWithSkeleton(true);
+    if (undrained.empty())
         return false;
-    }
     std::sort(undrained.begin(), undrained.end());
     const bool one = undrained.size() == 1;
     std::cerr << "Error: (" << command << ") " << drained << ", but " << (one ? "the u-p-U brick" : "the u-p-U bricks") << " No "
@@ -902,32 +899,4 @@ void note_forces_of_type_linear_growing(const std::vector<int>& tags, double fir
               << ". A force meant to act at its full size throughout is applied in a static stage first: the next "
                  "new loading stage holds it at the factor it reached."
               << std::endl;
-}
-
-bool refused_transient_after_drained_upU(const char* command)
-{
-    if (!theDomain.hasFluidMovedWithSkeleton())
-        return false;
-    std::vector<int> tags;
-    ElementIter& elements = theDomain.getElements();
-    while (Element* element = elements())
-        if (element->porePressureDof() >= 0 && element->fluidDisplacementDof(0) >= 0)
-            tags.push_back(element->getTag());
-    if (tags.empty())
-        return false;
-    std::ostringstream named;
-    for (std::size_t i = 0; i < tags.size() && i < 5; ++i)
-        named << (i == 0 ? "" : ", ") << tags[i];
-    if (tags.size() > 5)
-        named << " and " << tags.size() - 5 << " more";
-    std::cerr << "Error: (" << command << ") the u-p-U bricks (elements " << named.str()
-                      << ") were stepped by a static run, which carries their load drained with the water moving "
-                         "with the skeleton: their water displacements then hold none of the water that the "
-                         "skeleton's settlement drove out, and a transient run would start out of balance (its "
-                         "first step would throw the pore pressure and the settlement off). Run the stage before "
-                         "the shaking as a transient stage (the load held until the excess pore pressure has gone), "
-                         "or build the model with 8NodeBrick_up bricks, whose static stage a transient one can "
-                         "follow; nothing is run."
-                      << std::endl;
-    return true;
 }

@@ -55,13 +55,6 @@ void warn_of_pore_pressure_held_at_impervious_faces();
 // with the skeleton (the mixture carries a node's load on the skeleton's
 // DOF).
 bool refused_static_drained_upU(const char* command);
-// A transient run after a static run stepped the model's u-p-U bricks: the
-// static run carried their water with the skeleton, so that the water
-// displacements hold none of the water the drained skeleton's settlement
-// drove out, and the transient equations would start out of balance (the
-// pore pressure and the settlement jump at the first step). Refused, naming
-// the bricks and what to run instead; true when refused.
-bool refused_transient_after_drained_upU(const char* command);
 
 // At a transient stage's first run, the forces of type linear that the
 // stage adds (`tags`), which grow with the time as their statement asks: a

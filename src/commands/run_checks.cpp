@@ -80,7 +80,6 @@ bool refused_before_first_step(RunKind kind, const char* command, double step, i
     }
     if (refused_for_loads_off_the_model(command) ||
         (kind == RunKind::staticRun && refused_static_drained_upU(command)) ||
-        (transientKind(kind) && refused_transient_after_drained_upU(command)) ||
         (transientKind(kind) && refused_for_ground_motions(command)) ||
         (kind == RunKind::stochastic && refused_for_stochastic_run(command)))
         return true;

@@ -479,7 +479,6 @@ void Domain::clearAll() {
 
     currentTime = committedTime = stageStartTime = dT = 0.0;
     for (double& reference : stepReferences) reference = 0.0;
-    fluidMovedWithSkeleton = false;
     resetPhysicalBounds();
     domainChangedFlag = elementGraphBuilt = nodeGraphBuilt = elementsSharedCurrent = false;
     reactionDofs.clear();

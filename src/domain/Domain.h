@@ -402,11 +402,6 @@ public:
     // drained) form them then.
     void setStaticRunActive(bool active) { staticRunActive = active; }
     bool isStaticRunActive() const { return staticRunActive; }
-    // Set once a static run has stepped u-p-U bricks (their water moved with
-    // the skeleton, which a transient run's equations do not take as a state
-    // at rest); a new model starts without.
-    void setFluidMovedWithSkeleton(bool moved) { fluidMovedWithSkeleton = moved; }
-    bool hasFluidMovedWithSkeleton() const { return fluidMovedWithSkeleton; }
 
     // ---------------------------------------------------------- the record
     // Defined in DomainRecord.cpp. The Domain's own record: a header, the
@@ -555,7 +550,6 @@ private:
     double stepReferences[3] = {0.0, 0.0, 0.0};
     VESK_analysis_type analysisType = 0;
     bool staticRunActive = false;
-    bool fluidMovedWithSkeleton = false;
     int changeStamp = 0;
     std::uint64_t modelChanges = 0;
     // Counts the additions and removals of elements (and clearings), which

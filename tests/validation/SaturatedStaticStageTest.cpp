@@ -10,9 +10,11 @@
 // u_z(z) = -gamma' (H z - z^2 / 2) / E_oed. On a mesh uniform across, the
 // bricks' nodal values of these 1-D fields are exact.
 //
-// A transient stage after a static stage on the same mesh is refused: the
-// static stage's water displacements moved with the skeleton and are no state
-// at rest of the transient equations.
+// A transient stage after the gravity stage on the same mesh consolidates as
+// Terzaghi's layer under a load ramped at a constant rate over t_r (c_v = k
+// E_oed, incompressible grains and water): the top settles by
+// q H / E_oed (1 - sum of 2 / M^2 (1 - exp(-M^2 c_v t_r / H^2)) / (M^2 c_v
+// t_r / H^2)) at t_r, and starts from the gravity stage's state in balance.
 //
 // Where a static stage cannot carry the load drained the run is refused
 // before its first step, naming the u-p-U bricks and the stage kind: p held
@@ -187,16 +189,17 @@ TEST(SaturatedStaticStage, SelfWeightGivesHydrostaticPressureAndTheBuoyantSettle
     }
 }
 
-// The gravity stage, then a transient stage on the same mesh: the static
-// stage carried the water with the skeleton (U = u), so that the water
-// displacements hold none of the water the drained settlement drove out
-// (n (U - u) at the drained top is the volume lost: U = -1.5 u there under
-// a surcharge, with n = 0.4 and alpha = 1), and the transient equations
-// would start out of balance: after one step of 0.01 s with nothing added the
-// top of a column under its self weight rose from -1.80e-4 m to -9.6e-6 m and
-// the base pressure went from 9810 Pa to 19,139 Pa. The transient run is
-// refused, naming the bricks and what to run instead.
-TEST(SaturatedStaticStage, ATransientStageAfterAStaticStageIsRefusedNamingTheBricks) {
+// The gravity stage, then the surcharge ramped over t_r = 1 s in a
+// transient stage of 200 steps and held.
+TEST(SaturatedStaticStage, ATransientStageAfterTheGravityStageConsolidatesAsTerzaghisLayer) {
+    constexpr double ramp = 1.0;
+    const double cv = k * Eoed, Tr = cv * ramp / (H * H);
+    double left = 0.0;
+    for (int m = 0; m < 2000; ++m) {
+        const double M = (2 * m + 1) * M_PI / 2.0;
+        left += 2.0 / (M * M) * -std::expm1(-M * M * Tr) / (M * M * Tr);
+    }
+    const double expected = -q * H / Eoed * (1.0 - left);
     for (const Family& f : {families[0], families[2], families[4], families[6]}) {
         SCOPED_TRACE(f.label);
         const BrickBlock block = blockOf(f);
@@ -206,13 +209,20 @@ TEST(SaturatedStaticStage, ATransientStageAfterAStaticStageIsRefusedNamingTheBri
           << "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-6 maximum_iterations = 20;\n"
              "define algorithm Newton;\ndefine solver UMFPack;\n"
              "define dynamic integrator Newmark with gamma = 0.6 beta = 0.3025;\n"
-             "simulate 20 steps using transient algorithm time_step = 0.005*s;\nbye;\n";
-        const VeskRun run = runVesk(std::string("gravity_then_transient_") + f.label, s.str());
-        EXPECT_EQ(run.status, 1) << run.output;
-        EXPECT_NE(run.output.find("were stepped by a static run"), std::string::npos) << run.output;
-        EXPECT_NE(run.output.find("Run the stage before the shaking as a transient stage"), std::string::npos);
+             "simulate 200 steps using transient algorithm time_step = 0.005*s;\nbye;\n";
+        const VeskRun run = runVesk(std::string("gravity_then_consolidation_") + f.label, s.str());
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output.find("out of balance"), std::string::npos) << run.output;
+        const StageResults gravity(run.resultFile("block", "load"));
         const StageResults r(run.resultFile("block", "consolidation"));
-        EXPECT_FALSE(r.ok() && r.steps() > 1) << "the transient run took steps";
+        ASSERT_TRUE(gravity.ok() && r.ok()) << run.output;
+        const int top = block.node(0, 0, block.step() * block.nz);
+        const double settled = r.displacement(top, 2) - gravity.displacement(top, 2);
+        EXPECT_NEAR(settled, expected, 2e-3 * std::fabs(expected));
+        // The water's weight stays on its own pressure: the transient
+        // stage's first step starts at the hydrostatic pressure.
+        const int base = block.node(0, 0, 0);
+        EXPECT_NEAR(r.displacement(base, 3, 0), rho_f * g * H, 1e-6 * rho_f * g * H);
     }
 }
 
