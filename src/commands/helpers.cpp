@@ -9,6 +9,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "commands/session.h"
 #include "domain/HDF5Handle.h"
 #include "language/VESKunits.h"
 #include "language/expressions.h"
@@ -41,7 +42,8 @@ const UnitChecker pressure = isPressure;
 const Word forces[] = {
     {"Fx", 1, force}, {"Fy", 2, force}, {"Fz", 3, force},
     {"Mx", 4, torque}, {"My", 5, torque}, {"Mz", 6, torque},
-    {"F_fluid_x", 5, force}, {"F_fluid_y", 6, force}, {"F_fluid_z", 7, force},
+    {"F_fluid_x", fluid_dof_mark + 5, force}, {"F_fluid_y", fluid_dof_mark + 6, force},
+    {"F_fluid_z", fluid_dof_mark + 7, force},
 };
 
 // Reads values of type T from a list whose items are separated by commas

@@ -15,7 +15,8 @@
 class Number;
 
 // New unitless numbers (owned by the caller) of a word: "x" 1, "y" 2, "z" 3;
-// "Fx".."Fz" 1-3, "Mx".."Mz" 4-6, "F_fluid_x".."F_fluid_z" 5-7; -100 for
+// "Fx".."Fz" 1-3, "Mx".."Mz" 4-6, "F_fluid_x".."F_fluid_z" the numbers of
+// the DOFs they load (dof2number of ux .. uz, rx .. rz, Ux .. Uz); -100 for
 // any other word.
 Number* axis2number(const std::string& axis);
 Number* force2number(const std::string& force);

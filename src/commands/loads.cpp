@@ -114,16 +114,26 @@ int add_elemental_load(const char* function, ElementalLoad* load, int number)
     return 0;
 }
 
-// The node DOF a physical DOF (1-based, as written) of a load stands for: on
-// a node of polynomial-chaos terms the mean term of that direction, which a
-// deterministic force loads; elsewhere the DOF itself. A node that does not
-// exist (yet) keeps the number, for the check that names it.
-int loaded_dof(int node, int dof)
+// The node DOF (1-based) that the DOF a load names (its number, dof2number)
+// stands for: on a node of polynomial-chaos terms the mean term of that
+// direction, which a deterministic force loads; elsewhere the DOF itself.
+// -1 after an error where the node lacks the DOF (F_fluid_x on a beam's
+// node). A node that does not exist keeps the place, for the check that
+// names it.
+int loaded_dof(const char* function, int node, int dof)
 {
-    const Node* target = theDomain.getNode(node);
-    if (target == nullptr || target->termsPerDof() == 1 || dof < 1 || dof > target->physicalDofs())
-        return dof;
-    return target->meanTermDof(dof - 1) + 1;
+    Node* target = theDomain.getNode(node);
+    if (target == nullptr)
+        return dof_place(dof);
+    // The force's name, as the statement wrote it, by the DOF it loads.
+    static const char* const forces[] = {"Fx", "Fy", "Fz", "Mx", "My", "Mz"};
+    static const char* const fluid[] = {"F_fluid_x", "F_fluid_y", "F_fluid_z"};
+    const int at = dof_place(dof) - 1;
+    const char* force = dof >= fluid_dof_mark + 5 ? fluid[std::min(2, std::max(0, at - 4))]
+                        : at >= 0 && at < 6    ? forces[at]
+                                               : nullptr;
+    const int place = named_dof(function, *target, dof, force);
+    return place < 0 ? -1 : target->meanTermDof(place) + 1;
 }
 
 int add_nodal_force(int number, int node, const Vector& force)
@@ -491,12 +501,10 @@ int imposed_motion(int number, int node, int dof, double time_step, bool equal_s
     // On a node of polynomial-chaos terms the motion moves the mean term of
     // its direction; a deterministic motion holds the others at 0.
     const int terms = target->termsPerDof();
-    if (terms > 1 && (dof < 1 || dof > target->physicalDofs())) {
-        error_of(function) << "Node " << node << " has " << target->physicalDofs() << " DOFs of " << terms
-                           << " polynomial-chaos terms each: it has no DOF " << dof << std::endl;
+    const int place = named_dof(function, *target, dof);
+    if (place < 0)
         return -1;
-    }
-    const int moved = terms > 1 ? target->meanTermDof(dof - 1) : dof - 1;
+    const int moved = target->meanTermDof(place);
     std::unique_ptr<TimeSeries> series[3];
     const double scales[3] = {displacement_scale, velocity_scale, acceleration_scale};
     for (int i = 0; i < 3; ++i) {
@@ -915,8 +923,11 @@ int add_load_pattern_domain_reduction_method_force_hdf5(int pattern_number, std:
 
 int add_force_time_history_linear(int number, int to_node, int dof, double force_value)
 {
-    return add_force_history("add_force_time_history_linear",
-                             new Linear_Force_TimeHistory(number, to_node, loaded_dof(to_node, dof), force_value));
+    const char* function = "add_force_time_history_linear";
+    const int loaded = loaded_dof(function, to_node, dof);
+    if (loaded < 0)
+        return -1;
+    return add_force_history(function, new Linear_Force_TimeHistory(number, to_node, loaded, force_value));
 }
 
 int add_force_time_history_path_series(int number, int to_node, int dof, double time_step, double force_value,
@@ -928,16 +939,23 @@ int add_force_time_history_path_series(int number, int to_node, int dof, double 
                                     "node No N type path_time_series Fx = ... series_file = \"" +
                                         series_file + "\"; or give the factors alone"))
         return -1;
+    const int loaded = loaded_dof("add_force_time_history_path_series", to_node, dof);
+    if (loaded < 0)
+        return -1;
     return add_force_history(
         "add_force_time_history_path_series",
-        new PathSeries_Force_TimeHistory(number, to_node, loaded_dof(to_node, dof), time_step, force_value, series_file));
+        new PathSeries_Force_TimeHistory(number, to_node, loaded, time_step, force_value, series_file));
 }
 
 int add_force_time_history_path_time_series(int number, int to_node, int dof, double force_value,
                                             std::string series_file)
 {
-    return add_force_history("add_force_time_history_path_time_series",
-                             new PathTimeSeries_Force_TimeHistory(number, to_node, loaded_dof(to_node, dof), force_value, series_file));
+    const char* function = "add_force_time_history_path_time_series";
+    const int loaded = loaded_dof(function, to_node, dof);
+    if (loaded < 0)
+        return -1;
+    return add_force_history(function,
+                             new PathTimeSeries_Force_TimeHistory(number, to_node, loaded, force_value, series_file));
 }
 
 int add_time_history_of_ground_motion_for_uniform_excitation(int number, double time_step, double scale_factor,
@@ -963,7 +981,7 @@ int add_time_history_of_ground_motion_for_uniform_excitation(int number, double 
         !finiteMotion(function, *motion, acceleration_file))
         return -1;
     warn_of_record_above_3g(function, *motion, acceleration_file, "scale_factor");
-    auto* pattern = new UniformExcitation(*motion.release(), dof - 1, number, initial_velocity);
+    auto* pattern = new UniformExcitation(*motion.release(), dof_place(dof) - 1, number, initial_velocity);
     if (!theDomain.addLoadPattern(pattern)) {
         delete pattern;
         error_of(function) << "LoadPattern could not be added to the domain " << std::endl;

@@ -52,45 +52,35 @@ std::string dof_names(int count)
     return names;
 }
 
-// The name a statement gave the 0-based DOF: the statements give DOF names,
-// which share their numbers (the fifth is ry or Ux, the sixth rz or Uy, the
-// seventh Uz), so the name is the one a node of `count` DOFs gives it where
-// that node has it (the other node of a tie), else both.
-std::string asked_dof_name(int dof, int count)
+} // namespace
+
+int named_dof(const char* function, Node& node, int number, const char* loadedBy)
 {
-    static const char* const either[] = {"ux", "uy", "uz", "rx or p", "ry or Ux", "rz or Uy", "Uz"};
-    if (dof >= 0 && dof < count)
-        return dof_name(dof, count);
-    if (dof >= 0 && dof < 7)
-        return either[dof];
-    return "DOF " + std::to_string(dof + 1);
+    const int count = node.physicalDofs();
+    const int place = dof_place(number) - 1;
+    const char* name = dof_number_name(number);
+    if (name != nullptr && place >= 0 && place < count && std::string(dof_name(place, count)) == name)
+        return place;
+    error_of(function) << "Node " << node.getTag() << " has " << count << " DOFs (" << dof_names(count) << ")";
+    if (node.termsPerDof() > 1)
+        std::cerr << " of " << node.termsPerDof() << " polynomial-chaos terms each";
+    std::cerr << ": it has no " << (name != nullptr ? std::string(name) : "DOF " + std::to_string(number));
+    if (loadedBy != nullptr)
+        std::cerr << ", which " << loadedBy << " loads";
+    std::cerr << "; the statement is not taken" << std::endl;
+    return -1;
 }
 
-// Whether the node has the 0-based DOF; otherwise "Error: (function) Node N
-// has M DOFs (ux, uy, uz): it has no rz". `otherCount`: the DOF count of a
-// node that names the DOF (the other node of a tie), 0 where none does.
-bool has_dof(const char* function, Node& node, int dof, int otherCount = 0)
+namespace {
+
+// Whether the node has the 0-based DOF (a place the program computes, not a
+// name a statement gave); otherwise an error naming its DOFs.
+bool has_dof(const char* function, Node& node, int dof)
 {
     if (dof >= 0 && dof < node.getNumberDOF())
         return true;
     error_of(function) << "Node " << node.getTag() << " has " << node.getNumberDOF() << " DOFs ("
-                       << dof_names(node.getNumberDOF()) << "): it has no " << asked_dof_name(dof, otherCount)
-                       << std::endl;
-    return false;
-}
-
-// The same for a physical DOF (ux uy uz ...) of a node of polynomial-chaos
-// terms, each of which stands for its terms.
-bool has_physical_dof(const char* function, Node& node, int dof, int otherCount = 0)
-{
-    if (node.termsPerDof() == 1)
-        return has_dof(function, node, dof, otherCount);
-    if (dof >= 0 && dof < node.physicalDofs())
-        return true;
-    error_of(function) << "Node " << node.getTag() << " has " << node.physicalDofs() << " DOFs ("
-                       << dof_names(node.physicalDofs()) << ") of " << node.termsPerDof()
-                       << " polynomial-chaos terms each: it has no " << asked_dof_name(dof, otherCount)
-                       << std::endl;
+                       << dof_names(node.getNumberDOF()) << "): it has no DOF " << dof + 1 << std::endl;
     return false;
 }
 
@@ -206,8 +196,9 @@ int add_tie(const char* function, int master, int slave, const Matrix& constrain
     return 0;
 }
 
-// Ties slave DOFs to master DOFs, pair by pair (physical DOFs, 1-based); on
-// nodes of polynomial-chaos terms each pair ties its DOFs term by term.
+// Ties slave DOFs to master DOFs, pair by pair (the numbers of their names,
+// dof2number); on nodes of polynomial-chaos terms each pair ties its DOFs
+// term by term.
 int tie_dofs(const char* function, int master, int slave, const std::vector<std::pair<int, int>>& pairs)
 {
     Node* masterNode = existing_node(function, master);
@@ -223,22 +214,22 @@ int tie_dofs(const char* function, int master, int slave, const std::vector<std:
                            << std::endl;
         return -1;
     }
-    // A tie of the same DOF of both nodes is named as the node that has it
-    // names it.
+    std::vector<std::pair<int, int>> places;
     for (const auto& [masterDof, slaveDof] : pairs) {
-        const bool same = masterDof == slaveDof;
-        if (!has_physical_dof(function, *masterNode, masterDof - 1, same ? slaveNode->physicalDofs() : 0) ||
-            !has_physical_dof(function, *slaveNode, slaveDof - 1, same ? masterNode->physicalDofs() : 0))
+        const int masterPlace = named_dof(function, *masterNode, masterDof);
+        const int slavePlace = masterPlace < 0 ? -1 : named_dof(function, *slaveNode, slaveDof);
+        if (slavePlace < 0)
             return -1;
+        places.emplace_back(masterPlace, slavePlace);
     }
     const int n = static_cast<int>(pairs.size()) * terms;
     ID constrained(n), retained(n);
     Matrix identity(n, n);
     int i = 0;
-    for (const auto& [masterDof, slaveDof] : pairs)
+    for (const auto& [masterPlace, slavePlace] : places)
         for (int t = 0; t < terms; ++t) {
-            retained(i) = masterNode->meanTermDof(masterDof - 1) + t;
-            constrained(i) = slaveNode->meanTermDof(slaveDof - 1) + t;
+            retained(i) = masterNode->meanTermDof(masterPlace) + t;
+            constrained(i) = slaveNode->meanTermDof(slavePlace) + t;
             identity(i, i) = 1.0;
             ++i;
         }
@@ -479,8 +470,10 @@ int add_single_point_constraint_to_node(int number, int dof, double value)
 {
     const char* function = "add_single_point_constraint_to_node";
     Node* node = existing_node(function, number);
-    if (node == nullptr || !has_physical_dof(function, *node, dof - 1))
+    const int place = node != nullptr ? named_dof(function, *node, dof) : -1;
+    if (place < 0)
         return -1;
+    dof = place + 1;
     // On a node of polynomial-chaos terms the value is the mean's; the other
     // terms of a deterministic value are held at 0.
     if (node->termsPerDof() > 1) {
@@ -519,11 +512,12 @@ int add_single_point_constraint_to_node(int number, int dof, double value)
 int add_support_to_node(int number, int dof, double value)
 {
     Node* node = existing_node("add_support_to_node", number);
-    if (node == nullptr || !has_physical_dof("add_support_to_node", *node, dof - 1))
+    const int place = node != nullptr ? named_dof("add_support_to_node", *node, dof) : -1;
+    if (place < 0)
         return -1;
     // On a node of polynomial-chaos terms every term of the DOF is held (the
     // value is the mean's), as fix node ... stochastic dofs holds them.
-    const int first = node->meanTermDof(dof - 1);
+    const int first = node->meanTermDof(place);
     for (int t = 0; t < node->termsPerDof(); ++t)
         if (support_at(number, first + t) == nullptr &&
             add_support("add_support_to_node", number, first + t, t == 0 ? value : 0.0) != 0)
@@ -561,8 +555,11 @@ int add_support_to_node_stochastic(int number, int dof)
     const int p = node->getPolynomial_Chaos_Terms();
     if (p < 1)
         return 0;
-    const int first = (dof - 1) * p;
-    if (dof < 1 || !has_dof("add_support_to_node_stochastic", *node, first + p - 1))
+    const int place = named_dof("add_support_to_node_stochastic", *node, dof);
+    if (place < 0)
+        return -1;
+    const int first = place * p;
+    if (!has_dof("add_support_to_node_stochastic", *node, first + p - 1))
         return -1;
     if (support_at(number, first) != nullptr)
         return 0;
@@ -605,8 +602,8 @@ int add_equaldof_to_two_nodes(int master, int slave, int dof1, int dof2, int dof
 int add_equaldof_to_two_nodes_two_dofs(int master, int slave, int masterdof, int slavedof)
 {
     if (master == slave && masterdof == slavedof) {
-        Node* node = theDomain.getNode(master);
-        const std::string name = asked_dof_name(masterdof - 1, node != nullptr ? node->physicalDofs() : 0);
+        const char* known = dof_number_name(masterdof);
+        const std::string name = known != nullptr ? known : "DOF " + std::to_string(masterdof);
         warn_of_tie_to_itself("add_equaldof_to_two_nodes_two_dofs", master,
                               "add constraint equal_dof with node No " + std::to_string(master) + " dof " + name +
                                   " master and node No " + std::to_string(slave) + " dof " + name + " slave");
@@ -737,15 +734,19 @@ int remove_node(int number)
 int remove_support_from_node(int number, int dof)
 {
     // On a node of polynomial-chaos terms every term of the DOF is freed.
-    Node* node = theDomain.getNode(number);
-    const int first = node != nullptr && dof >= 1 ? node->meanTermDof(dof - 1) : dof - 1;
+    Node* node = existing_node("remove_support_from_node", number);
+    const int place = node != nullptr ? named_dof("remove_support_from_node", *node, dof) : -1;
+    if (place < 0)
+        return -1;
+    const char* name = dof_name(place, node->physicalDofs());
+    const int first = node->meanTermDof(place);
     const int terms = node != nullptr ? node->termsPerDof() : 1;
     bool removedAny = false;
     for (int t = 0; t < terms; ++t)
         if (SP_Constraint* sp = support_at(number, first + t)) {
             SP_Constraint* removed = theDomain.removeSP_Constraint(sp->getTag());
             if (removed == nullptr) {
-                error_of("remove_support_from_node") << "the support of node " << number << " on its DOF " << dof
+                error_of("remove_support_from_node") << "the support of node " << number << " on its DOF " << name
                                                      << " could not be taken from the model; nothing more was "
                                                         "removed"
                                                      << std::endl;
@@ -756,9 +757,8 @@ int remove_support_from_node(int number, int dof)
         }
     if (removedAny)
         return 0;
-    if (existing_node("remove_support_from_node", number) != nullptr)
-        error_of("remove_support_from_node") << "Node " << number << " has no support on its DOF " << dof
-                                             << "; nothing was removed" << std::endl;
+    error_of("remove_support_from_node") << "Node " << number << " has no support on its DOF " << name
+                                         << "; nothing was removed" << std::endl;
     return -1;
 }
 

@@ -8,6 +8,7 @@
 #include "language/quantity.h"
 
 class Element;
+class Node;
 
 int add_node(int number, int dofs, double x, double y, double z);
 int add_node_PC_terms(int number, int dofs, int polynomial_chaos_terms, double x, double y, double z);
@@ -31,6 +32,13 @@ int add_single_point_constraint_to_node(int number, int dof, double value);
 // write it: ux uy uz (rx ry rz), p as the fourth of four, ux uy uz p Ux Uy
 // Uz of seven; "?" beyond.
 const char* dof_name(int dof, int count);
+// The 0-based place at the node of the DOF a statement named (`number`, of
+// dof2number), or -1 after "Error: (function) Node N has 6 DOFs (ux, uy, uz,
+// rx, ry, rz): it has no p; ...": a name the node lacks is refused, not
+// taken as the DOF in its place. On a node of polynomial-chaos terms the
+// place among its physical DOFs. `loadedBy`: the force a load statement
+// named (F_fluid_x), told beside the DOF it loads.
+int named_dof(const char* function, Node& node, int number, const char* loadedBy = nullptr);
 // The unit its values are written in: "m", "rad", or "Pa" for the pore pressure.
 const char* dof_unit(int dof, int count);
 // The element's class as messages to users name it: a contact by the type

@@ -103,8 +103,8 @@ struct DofEntry
 const DofEntry dof_table[] = {
     {"ux", 1, isLength}, {"uy", 2, isLength}, {"uz", 3, isLength},
     {"rx", 4, isAdimensional}, {"ry", 5, isAdimensional}, {"rz", 6, isAdimensional},
-    {"Ux", 5, isLength}, {"Uy", 6, isLength}, {"Uz", 7, isLength},
-    {"p", 4, isPressure},
+    {"Ux", fluid_dof_mark + 5, isLength}, {"Uy", fluid_dof_mark + 6, isLength}, {"Uz", fluid_dof_mark + 7, isLength},
+    {"p", fluid_dof_mark + 4, isPressure},
 };
 
 const DofEntry* find_dof(const std::string& dof)
@@ -121,6 +121,14 @@ int dof2number(const std::string& dof)
 {
     const DofEntry* entry = find_dof(dof);
     return entry ? entry->number : 0;
+}
+
+const char* dof_number_name(int number)
+{
+    for (const auto& entry : dof_table)
+        if (number == entry.number)
+            return entry.name;
+    return nullptr;
 }
 
 UnitChecker dof2signature(const std::string& dof)

@@ -75,9 +75,19 @@ void clear_stack();
 // One (argument name, unit check) pair of a command's signature.
 std::pair<std::string, UnitChecker> this_signature(std::string name, UnitChecker check);
 
-// The number of a DOF name: ux 1, uy 2, uz 3, rx 4, ry 5, rz 6, Ux 5, Uy 6,
-// Uz 7, p 4; 0 for any other text.
+// The number of a DOF name: its place at the node (ux 1, uy 2, uz 3, rx 4,
+// ry 5, rz 6; p 4, Ux 5, Uy 6, Uz 7) plus, for the names of the pore fluid
+// (p Ux Uy Uz), which share their places with the rotations, fluid_dof_mark;
+// 0 for any other text. The commands take it through dof_place and check
+// dof_number_name against the names of the node's DOFs, so that a name the
+// node lacks (p on a beam's node, rx on a u-p node) is refused, not taken as
+// the DOF in its place.
+constexpr int fluid_dof_mark = 100;
 int dof2number(const std::string& dof);
+// The place (1-based) of a DOF number of dof2number.
+inline int dof_place(int number) { return number % fluid_dof_mark; }
+// The name a DOF number of dof2number stands for, or null.
+const char* dof_number_name(int number);
 // The unit check of a value given for that DOF: a length for displacements,
 // none for rotations, a pressure for p; null for any other text.
 UnitChecker dof2signature(const std::string& dof);

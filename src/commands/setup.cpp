@@ -11,9 +11,11 @@
 #include "analysis/StaticIntegrators.h"
 #include "commands/analysis.h"
 #include "commands/control.h"
+#include "commands/model.h"
 #include "commands/material_integration.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
+#include "domain/Node.h"
 #include "domain/ParameterChecks.h"
 #include "language/failures.h"
 #include "output/ResultOutput.h"
@@ -354,7 +356,14 @@ int define_static_solution_advancement_integrator_displacement_control(int node,
                           "a displacement increment must be a number other than 0 (each step moves the DOF by it: 0 "
                           "moves nothing)"))
         return -1;
-    return set_static_integrator(new DisplacementControl(node, dof - 1, increment, 1, increment, increment));
+    // A DOF name the node lacks is refused (p on a beam's node would control
+    // its rx); a node added later is checked when the run starts.
+    int place = dof_place(dof) - 1;
+    if (Node* controlled = theDomain.getNode(node); controlled != nullptr)
+        place = named_dof("define_static_solution_advancement_integrator_displacement_control", *controlled, dof);
+    if (place < 0)
+        return -1;
+    return set_static_integrator(new DisplacementControl(node, place, increment, 1, increment, increment));
 }
 
 int define_static_solution_advancement_integrator_arc_length(double length, double alpha)

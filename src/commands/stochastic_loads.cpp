@@ -9,6 +9,7 @@
 #include "analysis/EquiSolnAlgo.h"
 #include "analysis/TransientIntegrators.h"
 #include "commands/analysis.h"
+#include "commands/model.h"
 #include "commands/record_checks.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
@@ -73,12 +74,9 @@ int applyRandomLoad(const RandomLoad& load, int number, int to_node, int dof, do
         error(command) << "node " << to_node << " carries no polynomial chaos terms; no load is added" << std::endl;
         return -1;
     }
-    const int physical = node->getNumberDOF() / P;
-    if (dof < 1 || dof > physical) {
-        error(command) << "node " << to_node << " has " << physical << " physical DOFs of " << P
-                       << " polynomial chaos terms each; it has no DOF " << dof << std::endl;
-        return -1;
-    }
+    const int place = named_dof(command, *node, dof);
+    if (place < 0) return -1;
+    dof = place + 1;
     if (!(time_step > 0.0)) {
         error(command) << "the time step must be above 0 (it is " << time_step << " s); no load is added"
                        << std::endl;

@@ -251,7 +251,10 @@ int sobol_sensitivity_analysis(int node, int dof, int field_tag, std::string res
     if (field->get_dimension_num() < 1 || terms > rowsHeld ||
         static_cast<int>(field->get_PC_basis_variance().size()) < rowsHeld || terms < 1)
         return refuse("random field # " + std::to_string(field_tag) + " has no polynomial-chaos basis yet!");
-    if (dof < 1 || dof > 3) return refuse("dof " + std::to_string(dof) + " is not ux, uy or uz!");
+    if (dof < 1 || dof > 3) {
+        const char* name = dof_number_name(dof);
+        return refuse("dof " + (name != nullptr ? std::string(name) : std::to_string(dof)) + " is not ux, uy or uz!");
+    }
     {
         hid_t id = -1;
         H5E_BEGIN_TRY { id = H5Fopen(result.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT); }

@@ -10,6 +10,7 @@
 
 #include "CommandFixture.h"
 #include "commands/helpers.h"
+#include "commands/session.h"
 #include "language/expressions.h"
 
 namespace {
@@ -39,7 +40,7 @@ TEST_F(Helpers, WordsToNumbersAndUnitChecks)
         double force;
         double axis;
     } const cases[] = {
-        {"Fx", 1, -100}, {"Mz", 6, -100}, {"F_fluid_y", 6, -100}, {"x", -100, 1}, {"z", -100, 3}, {"fx", -100, -100},
+        {"Fx", 1, -100}, {"Mz", 6, -100}, {"F_fluid_y", fluid_dof_mark + 6, -100}, {"x", -100, 1}, {"z", -100, 3}, {"fx", -100, -100},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(number_of(force2number(c.word)), c.force) << c.word;

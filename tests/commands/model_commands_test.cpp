@@ -272,7 +272,7 @@ TEST_F(ModelCommands, RemovalsOfWhatIsNotThereFail)
         const char* message;
     } const cases[] = {
         {[] { return remove_element(9); }, "Error: (remove_element) Element with tag 9 not found"},
-        {[] { return remove_support_from_node(1, 2); }, "Error: (remove_support_from_node) Node 1 has no support on its DOF 2"},
+        {[] { return remove_support_from_node(1, 2); }, "Error: (remove_support_from_node) Node 1 has no support on its DOF uy"},
         {[] { return remove_support_from_node(9, 1); }, "Error: (remove_support_from_node) Node with tag 9 not found"},
         {[] { return remove_equaldof_from_node(1); },
          "Error: (remove_equaldof_from_node) Node 1 is the constrained node of no equal-DOF tie"},

@@ -214,7 +214,7 @@ TEST_F(Sensitivity, AnalysisRefusesWhatTheFileOrTheFieldDoesNotHold) {
         {[] { return sobol_sensitivity_analysis(2, 1, 1, "missing.h5", "out.h5"); }, "cannot open the result file"},
         {[] { return sobol_sensitivity_analysis(7, 1, 1, "run.h5", "out.h5"); }, "node # 7 is not in the result file"},
         {[] { return sobol_sensitivity_analysis(1, 1, 1, "run.h5", "out.h5"); }, "node # 1 is not in the result file"},
-        {[] { return sobol_sensitivity_analysis(2, 4, 1, "run.h5", "out.h5"); }, "dof 4 is not ux, uy or uz"},
+        {[] { return sobol_sensitivity_analysis(2, 4, 1, "run.h5", "out.h5"); }, "dof rx is not ux, uy or uz"},
         {[] { return sobol_sensitivity_analysis(2, 1, 1, "big.h5", "out.h5"); }, "more than the 3 of random field # 1"},
         {[] { return sobol_sensitivity_analysis(2, 1, 1, "nosteps.h5", "out.h5"); }, "Generalized_"},
         {[] { return sobol_sensitivity_analysis(2, 3, 1, "short.h5", "out.h5"); }, "Generalized_"},

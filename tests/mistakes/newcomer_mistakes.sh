@@ -46,7 +46,7 @@ m14_nodes_upside_down|s/nodes (8, 7, 5, 6, 4, 3, 1, 2)/nodes (4, 3, 1, 2, 8, 7, 
 m15_nodes_clockwise|s/nodes (8, 7, 5, 6, 4, 3, 1, 2)/nodes (8, 6, 5, 7, 4, 2, 1, 3)/|1|its nodes are not in the brick's order
 m16_nodes_twisted|s/nodes (8, 7, 5, 6, 4, 3, 1, 2)/nodes (8, 7, 6, 5, 4, 3, 2, 1)/|1|its nodes are not in the brick's order
 m17_load_on_undefined_node|s/to node No 8 type linear/to node No 88 type linear/|1|names a node that does not exist (node 88
-m18_fix_p_on_3dof_node|s/^fix node No 4 dofs ux uy uz;/fix node No 4 dofs ux uy uz p;/|1|Node 4 has 3 DOFs (ux, uy, uz): it has no rx or p
+m18_fix_p_on_3dof_node|s/^fix node No 4 dofs ux uy uz;/fix node No 4 dofs ux uy uz p;/|1|Node 4 has 3 DOFs (ux, uy, uz): it has no p
 m19_kPa_for_MPa|s/elastic_modulus = 50\*MPa/elastic_modulus = 50*kPa/|runs|-
 m20_duplicate_node|s/^add node No 8 at (1\*m, 1\*m, 1\*m)/add node No 7 at (1*m, 1*m, 1*m) with 3 dofs;\nadd node No 8 at (1*m, 1*m, 1*m)/|1|node with tag 7already exists in model
 m21_no_solver|/define solver UMFPack;/d|1|define it with: define solver UMFPack;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands/session.h"
 #include "language/VESKunits.h"
 #include "language/grammar/actions.h"
 
@@ -123,5 +124,5 @@ TEST_F(CommandRules, SingleDofGivesOneCommandAndNewListsStartAfresh)
         make_per_dof_commands(record_dof, "remove_support_from_node", push_node(new Number(Quantity(5, VESKunits::unitless))));
     ASSERT_NE(dynamic_cast<DslAction*>(command), nullptr);
     command->value();
-    EXPECT_EQ(dof_calls, (std::vector<std::pair<int, int>>{{5, 5}}));
+    EXPECT_EQ(dof_calls, (std::vector<std::pair<int, int>>{{5, fluid_dof_mark + 5}}));
 }
