@@ -233,8 +233,31 @@ void TsinghuaLiquefactionBase::setStressTensor(const DTensor2& stress) {
     publish();
 }
 
+double TsinghuaLiquefactionBase::boundedStressRatio(const tsinghua::Vec6& r) const {
+    return std::sqrt(1.5 * tsinghua::contract(r, r));
+}
+
 std::string TsinghuaLiquefactionBase::startOutsideSurface(const DTensor2& stress) const {
-    return elastoplastic::cohesionlessSandStart(elastoplastic::toTensor2(stress));
+    if (std::string sand = elastoplastic::cohesionlessSandStart(elastoplastic::toTensor2(stress)); !sand.empty())
+        return sand;
+    // In the model's terms: compression positive.
+    tsinghua::Vec6 S = tsinghua::toSix(-1.0 * elastoplastic::toTensor2(stress));
+    const double p = (S[0] + S[1] + S[2]) / 3.0;
+    std::ostringstream text;
+    if (!(p > 0.0)) return {};
+    if (p < c[tsinghua::PMIN] * (1.0 - 1e-9)) {
+        text << "its mean stress p = " << p << " Pa lies below the floor liquefaction_pmin = " << c[tsinghua::PMIN]
+             << " Pa of the sand, where its mean stress stops (it is never less)";
+        return text.str();
+    }
+    tsinghua::Vec6 r = S;
+    for (int i = 0; i < 3; ++i) r[i] -= p;
+    r = (1.0 / p) * r;
+    const double ratio = boundedStressRatio(r), peak = c[tsinghua::C_MPC];
+    if (!(ratio > peak * (1.0 + 1e-6))) return {};
+    text << "its stress ratio q / p = " << ratio << " lies beyond the peak stress ratio liquefaction_mfc = " << peak
+         << " of the sand, which caps every stress of it";
+    return text.str();
 }
 
 void TsinghuaLiquefactionBase::Print(std::ostream& s, int) {

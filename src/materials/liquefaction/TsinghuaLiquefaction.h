@@ -152,7 +152,9 @@ public:
     void zeroStrain() override;
     void setStressTensor(const DTensor2& stress) override;
     // A start that is no compression (the sand has no cohesion; its mean
-    // stress stops at the floor PMIN).
+    // stress stops at the floor PMIN), a mean stress below PMIN, or a stress
+    // ratio beyond the peak ratio liquefaction_mfc, which caps every stress
+    // of the sand.
     std::string startOutsideSurface(const DTensor2& stress) const override;
     void Print(std::ostream& s, int flag = 0) override;
     int getObjectSize() override { return static_cast<int>(sizeof(*this)); }
@@ -193,6 +195,11 @@ protected:
     virtual void received() = 0;
     virtual const char* className() const = 0;
     virtual bool printsTag() const = 0;
+    // The stress ratio that the peak ratio C_MPC bounds, of the deviatoric
+    // stress ratio r = s / p (compression positive, tensor shear): q / p on
+    // the circular section; the non-circular one scales it by its Lode-angle
+    // shape.
+    virtual double boundedStressRatio(const tsinghua::Vec6& r) const;
 
     // Trial stress and the plastic strain increment (tensor shear), both
     // compression positive, for the strain increment de.

@@ -188,6 +188,11 @@ NDMaterialLT* Model::getCopy() const {
     return new Model(getTag(), std::vector<double>(c.begin(), c.end()), confinement, rho);
 }
 
+double Model::boundedStressRatio(const Vec6& r) const {
+    const double q = qOf(r);
+    return gthetaInterpolation(sin3theta(r), sectionParameter(q)) * q;
+}
+
 void Model::setStressTensor(const DTensor2& stress) {
     TsinghuaLiquefactionBase::setStressTensor(stress);
     // The memory ratio of the imposed stress.

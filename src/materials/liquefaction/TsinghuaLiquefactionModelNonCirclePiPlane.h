@@ -73,6 +73,8 @@ protected:
     void clearHistory() override;
     void received() override;
     const char* className() const override { return "TsinghuaLiquefactionModelNonCirclePiPlane"; }
+    // g(theta) q / p, the ratio its section shape bounds.
+    double boundedStressRatio(const Vec6& r) const override;
     bool printsTag() const override { return false; }
 
 private:
