@@ -58,8 +58,16 @@ int add_constitutive_model_NDMaterial_sanisand_2004(
         sanisand2004_xi,       sanisand2004_ec_ref, sanisand2004_m,     sanisand2004_h0, sanisand2004_ch,
         sanisand2004_nb,       sanisand2004_A0,    sanisand2004_nd,     sanisand2004_z_max, sanisand2004_cz,
         initial_confining_stress};
-    // sanisand2004_p_cut is a factor of sanisand2004_Pat here.
-    if (!given.checks("").passed("add_constitutive_model_NDMaterial_sanisand_2004", number)) return -1;
+    // sanisand2004_p_cut is a factor of sanisand2004_Pat here. The sand
+    // starts under the isotropic initial_confining_stress, as the 2008 model
+    // under p_in: its yield cone closes at p = 0.
+    ParameterChecks checks = given.checks("");
+    checks.require(initial_confining_stress != 0.0, "initial_confining_stress", initial_confining_stress,
+                   "must be positive: the sand starts under the isotropic pressure initial_confining_stress, and its "
+                   "yield cone, of the size m p around the back stress, closes at p = 0, where its first step has no "
+                   "value",
+                   " Pa");
+    if (!checks.passed("add_constitutive_model_NDMaterial_sanisand_2004", number)) return -1;
     const double constants[19] = {mass_density,          e0,
                                   sanisand2004_G0,       poisson_ratio,
                                   sanisand2004_Pat,      sanisand2004_p_cut,
