@@ -884,8 +884,8 @@ void warn_of_dashpots_held_at_both_ends()
               << std::endl;
 }
 
-void note_forces_of_type_linear_growing(const std::vector<int>& tags, double first, double last, double start,
-                                        double end)
+void note_forces_of_type_linear_growing(const std::vector<int>& tags, double first, double start,
+                                        const std::string& atEnd)
 {
     if (tags.empty())
         return;
@@ -894,7 +894,7 @@ void note_forces_of_type_linear_growing(const std::vector<int>& tags, double fir
               << (one ? ", a force of type linear, grows" : ", forces of type linear, grow")
               << " with the time in this transient run, as " << (one ? "its statement asks: its" : "their statements ask: their")
               << " factor follows the time in seconds, " << first << " at the start of the run (t = " << start
-              << " s) and " << last << " at its end (t = " << end << " s), times the value "
+              << " s)" << atEnd << ", times the value "
               << (one ? "its statement gives" : "their statements give")
               << ". A force meant to act at its full size throughout is applied in a static stage first: the next "
                  "new loading stage holds it at the factor it reached."

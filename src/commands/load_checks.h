@@ -1,6 +1,7 @@
 #ifndef VESK_COMMANDS_LOAD_CHECKS_H
 #define VESK_COMMANDS_LOAD_CHECKS_H
 
+#include <string>
 #include <vector>
 
 // What a run is told of the loads of its model that act twice, and of the
@@ -56,12 +57,13 @@ void warn_of_pore_pressure_held_at_impervious_faces();
 // DOF).
 bool refused_static_drained_upU(const char* command);
 
-// At a transient stage's first run, the forces of type linear that the
-// stage adds (`tags`), which grow with the time as their statement asks: a
-// note naming them, with their factor at the run's start and end, so that
-// no load grows unseen (loads that grow where their statement gives a size
-// are warned of at the same moment, stage_start.cpp).
-void note_forces_of_type_linear_growing(const std::vector<int>& tags, double first, double last, double start,
-                                        double end);
+// At the transient run of a stage that applies them first, the forces of
+// type linear that the stage adds (`tags`), which grow with the time as
+// their statement asks: a note naming them, with their factor at the run's
+// start and, in `atEnd` (" and 0.5 at its end (t = 0.5 s)"), at its end, so
+// that no load grows unseen (loads that grow where their statement gives a
+// size are warned of at the same moment, stage_start.cpp).
+void note_forces_of_type_linear_growing(const std::vector<int>& tags, double first, double start,
+                                        const std::string& atEnd);
 
 #endif

@@ -100,6 +100,7 @@ bool refused_before_first_step(RunKind kind, const char* command, double step, i
         warn_of_records_read_at_longer_steps(static_step(), RunSteps::loadFactor);
         warn_of_loads_given_twice();
         warn_of_loads_on_held_dofs();
+        note_loads_of_run();
         watch_fluid_tension();
         return false;
     }
@@ -117,6 +118,7 @@ bool refused_before_first_step(RunKind kind, const char* command, double step, i
     warn_of_loads_on_held_dofs();
     warn_of_dashpots_held_at_both_ends();
     warn_of_damping_left_out();
+    note_loads_of_run();
     watch_fluid_tension();
     return false;
 }

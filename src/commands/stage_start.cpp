@@ -26,7 +26,11 @@
 #include "commands/shell_checks.h"
 #include "domain/Domain.h"
 #include "domain/Element.h"
+#include "domain/BrickSurfaceLoad.h"
+#include "domain/ElementSelfWeight.h"
+#include "domain/ElementalLoad.h"
 #include "domain/LoadPattern.h"
+#include "domain/NodalLoad.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
 #include "domain/TimeSeries.h"
@@ -58,6 +62,10 @@ struct StageNotes {
     int failuresTold = 0;         // the failed statements the stage was told of
     int tensionStage = 0;         // the stage warned of fluid pressures below zero
     int savedIdleStage = 0;       // the stage warned of loads no run applied when it was saved
+    // The loads (pattern tags) of this stage whose growth in time a transient
+    // run of it has looked at, and those an earlier run of it applied.
+    std::set<int> growthTold;
+    std::set<int> appliedByEarlierRuns;
 };
 StageNotes notes;
 
@@ -206,6 +214,50 @@ void addToGroup(std::vector<GrowingGroup>& groups, int tag, double first, double
 
 } // namespace
 
+// Whether the pattern's loads are all of size zero (a force of 0 N, a
+// pressure of 0 Pa, a weight under an acceleration of 0): growing, it grows
+// nothing.
+bool load_of_zero(LoadPattern& pattern)
+{
+    if (auto* history = dynamic_cast<ForceTimeHistory*>(&pattern))
+        return history->getFactor(1.0) == 0.0 && history->getFactor(2.0) == 0.0;
+    NodalLoadIter& nodal = pattern.getNodalLoads();
+    while (NodalLoad* load = nodal()) {
+        const Vector* force = load->getLoad();
+        if (force == nullptr)
+            return false;
+        for (int i = 0; i < force->size(); ++i)
+            if ((*force)(i) != 0.0)
+                return false;
+    }
+    // Of the element loads, a weight and a face pressure are read by their
+    // sizes; any other is taken as one that loads.
+    auto zero = [](auto begin, auto end) { return std::all_of(begin, end, [](double v) { return v == 0.0; }); };
+    ElementalLoadIter& elemental = pattern.getElementalLoads();
+    while (ElementalLoad* load = elemental()) {
+        if (auto* weight = dynamic_cast<ElementSelfWeight*>(load)) {
+            const Vector& a = weight->getAcceleration();
+            for (int i = 0; i < a.size(); ++i)
+                if (a(i) != 0.0)
+                    return false;
+        } else if (auto* pressure = dynamic_cast<BrickSurfaceLoad*>(load)) {
+            if (!zero(pressure->getFaceValues().begin(), pressure->getFaceValues().end()))
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// " and L at its end (t = E s)".
+std::string factor_at_end(double last, double end)
+{
+    std::ostringstream out;
+    out << " and " << last << " at its end (t = " << end << " s)";
+    return out.str();
+}
+
 void warn_of_loads_growing_in_time(double start, double end)
 {
     const double stageStart = theDomain.getStageStartTime();
@@ -216,11 +268,15 @@ void warn_of_loads_growing_in_time(double start, double end)
     std::vector<GrowingGroup> reachedGroups, addedGroups;
     LoadPatternIter& patterns = theDomain.getLoadPatterns();
     while (LoadPattern* pattern = patterns()) {
+        // Each load is told of at the first transient run of the stage that
+        // applies it.
+        if (!notes.growthTold.insert(pattern->getTag()).second)
+            continue;
         double first = 0.0, last = 0.0;
         if (!factor_following_time(*pattern, start, stageStart, first) ||
             !factor_following_time(*pattern, end, stageStart, last))
             continue;
-        if (!(std::fabs(last - first) > 1e-12 * std::max(1.0, std::fabs(first))))
+        if (!(std::fabs(last - first) > 1e-12 * std::max(1.0, std::fabs(first))) || load_of_zero(*pattern))
             continue;
         // A growing load added again to go on from its held copy (of a saved
         // run, of an earlier stage), in a run from the stage's start, goes on
@@ -229,8 +285,11 @@ void warn_of_loads_growing_in_time(double start, double end)
             continue;
         // Where the stage's earlier runs (static steps) have taken the factor
         // to a size, the load goes on growing from there while the model
-        // moves, whatever its statement: a force of type linear as well.
-        const bool reached = start != stageStart && std::fabs(first) > 1e-12 * std::max(1.0, std::fabs(start));
+        // moves, whatever its statement: a force of type linear as well. A
+        // load added after those runs comes on at its factor at this run's
+        // start, as the loads below.
+        const bool reached = start != stageStart && std::fabs(first) > 1e-12 * std::max(1.0, std::fabs(start)) &&
+                             notes.appliedByEarlierRuns.count(pattern->getTag()) != 0;
         if (reached) {
             addToGroup(reachedGroups, pattern->getTag(), first, last);
             continue;
@@ -272,7 +331,7 @@ void warn_of_loads_growing_in_time(double start, double end)
                      "series in time (type path_time_series), of which a transient stage does not warn."
                   << std::endl;
     }
-    note_forces_of_type_linear_growing(linear, linearFirst, linearLast, start, end);
+    note_forces_of_type_linear_growing(linear, linearFirst, start, factor_at_end(linearLast, end));
 }
 
 // The pressures of the fluid bricks through a run, step by committed step:
@@ -794,6 +853,8 @@ void warn_of_supports_held_away_from_zero()
 void note_stage_started()
 {
     ++notes.stage;
+    notes.growthTold.clear();
+    notes.appliedByEarlierRuns.clear();
     notes.failuresTold = 0;
     explicit_step_notes::newStage();
     stop_watching_fluid_tension();
@@ -829,12 +890,19 @@ void check_at_run_end()
 
 void check_at_transient_run_start(double start, double end)
 {
+    warn_of_loads_growing_in_time(start, end);
     if (notes.toldStage == notes.stage)
         return;
     notes.toldStage = notes.stage;
     warn_of_undamped_node_masses();
     warn_of_fluid_faces_without_loads();
-    warn_of_loads_growing_in_time(start, end);
+}
+
+void note_loads_of_run()
+{
+    LoadPatternIter& patterns = theDomain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns())
+        notes.appliedByEarlierRuns.insert(pattern->getTag());
 }
 
 void warn_of_static_run_after_transient(double start, double end)

@@ -43,8 +43,14 @@ void watch_fluid_tension();
 // node and time.
 void check_at_run_end();
 
-// Before a transient run from time start to time end.
+// Before a transient run from time start to time end (a variable-step run
+// too ends there, its last step cut to land on it). The loads that
+// grow with the time are told of at every run that applies them first in
+// the stage (a load added between two runs of a stage at the later one).
 void check_at_transient_run_start(double start, double end);
+// As a static or transient run starts, once its checks were made: the loads
+// it applies, which the stage's later runs find as applied before them.
+void note_loads_of_run();
 
 // Before every transient run, its driver made, the run's first step `step`
 // long: the run starts from its equation of motion, M a0 = F(t0) - C v0 -

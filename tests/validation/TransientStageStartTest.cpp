@@ -143,6 +143,35 @@ TEST(TransientStageStart, LoadsWhoseFactorFollowsTheTimeAreNamedWithTheirFactors
         {"self_weight_after_static_steps", "",
          "add load No 12 to node No 3 type self_weight use acceleration field No 1;\n", toSize + shake,
          {"WARNING: load No 12" + onFrom + "1 "}, {growing}},
+        // A variable-step run ends at its length, 5 x 0.01 s, its last step
+        // cut to land there however its steps grew (to 0.02 s at most).
+        {"variable_step_end", "", "add load No 18 to node No 2 type linear Fx = 1*N;\n", variable,
+         {"Note: load No 18", "0 at the start of the run (t = 0 s) and 0.05 at its end (t = 0.05 s)"},
+         {"0.1 at"}},
+        // A load added between two transient runs of the stage is told of
+        // at the run that applies it first, from its factor there, and not
+        // again at the next run.
+        {"linear_between_runs", "", "", shake + "add load No 13 to node No 3 type linear Fx = 1*N;\n" + shake + shake,
+         {"> Analysis End",
+          "Note: load No 13, a force of type linear, grows with the time in this transient run, as its statement "
+          "asks: its factor follows the time in seconds, 0.05 at the start of the run (t = 0.05 s) and 0.1 at its "
+          "end (t = 0.1 s)"},
+         {"0.1 at the start of the run", onFrom}},
+        {"self_weight_between_runs", "", "",
+         shake + "add load No 14 to node No 3 type self_weight use acceleration field No 1;\n" + shake,
+         {"> Analysis End", "WARNING: load No 14" + growing + "it is 0.05 at the start of the run (t = 0.05 s)"},
+         {onFrom}},
+        // Static runs of the stage never applied a load added after them:
+        // it does not go on from a factor they took it to.
+        {"linear_after_static_steps_then_added", "", "",
+         toSize + "add load No 15 to node No 3 type linear Fx = 1*N;\n" + shake,
+         {"Note: load No 15", "1 at the start of the run (t = 1 s) and 1.05 at its end"}, {onFrom}},
+        // A load of size zero grows nothing.
+        {"zero_loads", "",
+         "add acceleration field No 2 ax = 0*m/s^2 ay = 0*m/s^2 az = 0*m/s^2;\n"
+         "add load No 16 to node No 3 type self_weight use acceleration field No 2;\n"
+         "add load No 17 to node No 3 type linear Fx = 0*N;\n",
+         shake, {}, {"load No 16", "load No 17"}},
         // A history given in time is the stage's own excitation.
         {"given_history", "", "add load No 9 to node No 3 type path_series Fx = 1*N time_step = 0.01*s "
                               "series_file = \"ramp.txt\";\n",
@@ -369,6 +398,32 @@ fix node No 4 dofs ux uy uz;
                                  "0 at the start of the run (t = 0 s) and 0.02 at its end (t = 0.02 s)"),
               std::string::npos)
         << forces.output;
+
+    // Added between two transient runs of the stage, a face pressure and a
+    // weight of the elements are warned of at the later run, from their
+    // factor at its start; a pressure of 0 kPa and a weight under an
+    // acceleration of 0 g grow nothing and are not.
+    const std::string between =
+        "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n"
+        "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+        "simulate 10 steps using transient algorithm time_step = 0.001*s;\n"
+        "add acceleration field No 1 ax = 0*g ay = 0*g az = -1*g;\n"
+        "add acceleration field No 2 ax = 0*g ay = 0*g az = 0*g;\n"
+        "add load No 1 to element No 1 type surface at nodes (8, 7, 5, 6) with magnitude -500*kPa;\n"
+        "add load No 2 to all elements type self_weight use acceleration field No 1;\n"
+        "add load No 3 to element No 1 type surface at nodes (8, 7, 5, 6) with magnitude 0*kPa;\n"
+        "add load No 4 to all elements type self_weight use acceleration field No 2;\n"
+        "simulate 10 steps using transient algorithm time_step = 0.001*s;\nbye;\n";
+    const VeskRun later = runVesk("stage_start_face_loads_between_runs", brick + between);
+    ASSERT_EQ(later.status, 0) << later.output;
+    // The two grow alike and are named in one warning.
+    EXPECT_NE(later.output.find("WARNING: loads No 1 and 2 are added in this transient stage, where their factor "
+                                "follows the time in seconds: it is 0.01 at the start of the run (t = 0.01 s) and "
+                                "0.02 at its end (t = 0.02 s)"),
+              std::string::npos)
+        << later.output;
+    EXPECT_EQ(later.output.find("load No 3"), std::string::npos) << later.output;
+    EXPECT_EQ(later.output.find("load No 4"), std::string::npos) << later.output;
 
     const StageResults a(pressure.resultFile("ramp", "ramp")), b(forces.resultFile("ramp", "ramp"));
     ASSERT_TRUE(a.ok() && b.ok());
