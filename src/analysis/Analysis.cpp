@@ -607,7 +607,7 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     for (Element* element = elements(); element != nullptr && noted < shown; element = elements())
         noted += element->noteTrialStates(std::cerr, shown - noted);
     std::cerr << bar << " Reverting to last commit ...\n";
-    theDomain->revertToLastCommit();
+    driver_support::revertWithLoads(*theDomain);
     integrator.revertToLastStep();
     std::cerr << bar << " Reverted to last commit at load factor: " << theDomain->getCurrentTime() << "\n"
               << bar << " Saving the last converged commit step for restart ...\n";

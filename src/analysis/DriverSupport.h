@@ -10,6 +10,18 @@
 // What the analysis drivers share.
 namespace driver_support {
 
+// Takes the model back to its last converged commit, its loads too: the
+// revert gives back the nodes' and elements' states and the time, and leaves
+// the patterns' factors and the nodes' loads at the step that failed; the
+// loads applied at the commit's time set them back (and the second revert
+// the trial state that applying them may have written, as imposed motions
+// do), so that a restart file written then holds the loads of its state.
+inline void revertWithLoads(Domain& d) {
+    d.revertToLastCommit();
+    d.applyLoad(d.getcommittedTime());
+    d.revertToLastCommit();
+}
+
 // Writes the restart file of the last converged state, named after the
 // stage's result file (with empty names when the run writes no results).
 inline void saveModel(Domain& d, const ResultOutput* results) {

@@ -80,8 +80,8 @@ int StaticAnalysis::reportAlgorithmFailure(int, int) {
         theIntegrator->newStep();
         theAlgorithm->solveCurrentStep();
         // The rerun only writes the iterations: the model goes back to the
-        // state the restart file holds.
-        theDomain->revertToLastCommit();
+        // state the restart file holds, its loads too.
+        driver_support::revertWithLoads(*theDomain);
         theIntegrator->revertToLastStep();
     });
 }

@@ -207,8 +207,8 @@ int DirectIntegrationAnalysis::reportAlgorithmFailure(int step, int numSteps, do
         theIntegrator->newStep(dT);
         theAlgorithm->solveCurrentStep();
         // The rerun only writes the iterations: the model goes back to the
-        // state the restart file holds.
-        theDomain->revertToLastCommit();
+        // state the restart file holds, its loads too.
+        driver_support::revertWithLoads(*theDomain);
         theIntegrator->revertToLastStep();
     });
 }
@@ -581,6 +581,7 @@ int VariableTimeStepDirectIntegrationAnalysis::analyze(int numSteps, double dT, 
         // can no longer make positive, ends the run.
         if (dT <= dtMin || !(dT > 0.0)) {
             std::cerr << prefix << " failed at time " << theDomain->getCurrentTime() << "\n";
+            driver_support::revertWithLoads(*theDomain);
             ResultOutput* results = resultsOf(*integrator);
             driver_support::saveModel(*theDomain, results);
             if (results != nullptr) results->noteFailedRun();

@@ -361,3 +361,104 @@ TEST(ContinueFromRestart, ANewLoadActsByItsValueAndALoadAddedAgainGoesOn) {
         }
     }
 }
+
+namespace {
+
+// u of a 1 kg mass on a 100 N/m spring, at rest at 0, under the force f, by
+// Newmark's average acceleration in steps of dt, from t0 and its state.
+struct Oscillator {
+    double u = 0.0, v = 0.0, a = 0.0, t = 0.0;
+    void step(double dt, double (*f)(double)) {
+        const double m = 1.0, k = 100.0, b = 0.25, g = 0.5;
+        t += dt;
+        const double next = (f(t) + m * (u / (b * dt * dt) + v / (b * dt) + (0.5 / b - 1.0) * a)) /
+                            (k + m / (b * dt * dt));
+        const double an = (next - u) / (b * dt * dt) - v / (b * dt) - (0.5 / b - 1.0) * a;
+        v += dt * ((1.0 - g) * a + g * an);
+        u = next;
+        a = an;
+    }
+};
+
+}  // namespace
+
+// A run that fails writes the restart file of its last converged commit
+// with the loads of that commit, as `save model;` after it does: the truss
+// of k = 100 N/m under Fx = 4 N growing with the load factor, 1 at the last
+// commit, then a step to 1.5 that fails (node 2 freed along y, where nothing
+// stiffens it). Restarted, the file holds the load at 4 N, and node 2 stays
+// at 4 / k = 0.04 m (before, at 6 / k, the failed step's load). In time, the
+// load 10 N x t fails at 0.12 s and is held at 1 N (own Newmark from the
+// saved state; before, 1.2 N); added again, it goes on as the run through
+// 0.2 s, without a word of a held value.
+TEST(ContinueFromRestart, AFailedRunSavesTheLoadsOfItsLastCommit) {
+    const std::string truss = R"(model name "b";
+new loading stage "s";
+add material No 7 type uniaxial_elastic elastic_modulus = 100*Pa viscoelastic_modulus = 0*Pa*s;
+add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;
+add node No 2 at (1*m, 0*m, 0*m) with 3 dofs;
+add mass to node No 2 mx = 1*kg my = 0*kg mz = 0*kg;
+add element No 1 type truss with nodes (1, 2) use material No 7 cross_section = 1*m^2 mass_density = 0*kg/m^3;
+fix node No 1 dofs ux uy uz;
+fix node No 2 dofs uy uz;
+)";
+    const std::string solve = "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-10 "
+                              "maximum_iterations = 10;\ndefine algorithm Newton;\ndefine solver UMFPack;\n";
+    const std::string statics = solve + "define load factor increment 0.5;\nsimulate 2 steps using static algorithm;\n";
+    const std::string dynamics = solve + "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+                                         "simulate 5 steps using transient algorithm time_step = 0.02*s";
+    const std::string free = "free node No 2 dofs uy;\n";
+    struct Case {
+        const char* name;
+        std::string saving, file, continuing;
+        double (*force)(double);  // of the continuing stage, in time
+    } const cases[] = {
+        {"static, the file of the failure",
+         "add load No 5 to node No 2 type linear Fx = 4*N;\n" + statics + free + statics,
+         "b_s_at_load_factor_1._RESTART.vesk", statics, nullptr},
+        {"static, saved after the failure",
+         "add load No 5 to node No 2 type linear Fx = 4*N;\n" + statics + free + statics + "save model;\n",
+         "b_s_at_load_factor_1._RESTART.vesk", statics, nullptr},
+        {"transient, the file of the failure",
+         "add load No 5 to node No 2 type linear Fx = 10*N;\n" + dynamics + ";\n" + free + dynamics + ";\n",
+         "b_s_at_time_0.1second_RESTART.vesk", dynamics + " restart_time = 0.1*s;\n", [](double) { return 1.0; }},
+        {"transient, saved after the failure",
+         "add load No 5 to node No 2 type linear Fx = 10*N;\n" + dynamics + ";\n" + free + dynamics +
+             ";\nsave model;\n",
+         "b_s_at_time_0.1second_RESTART.vesk", dynamics + " restart_time = 0.1*s;\n", [](double) { return 1.0; }},
+        {"transient, the load added again",
+         "add load No 5 to node No 2 type linear Fx = 10*N;\n" + dynamics + ";\n" + free + dynamics + ";\n",
+         "b_s_at_time_0.1second_RESTART.vesk",
+         "add load No 6 to node No 2 type linear Fx = 10*N;\n" + dynamics + " restart_time = 0.1*s;\n",
+         [](double t) { return 10.0 * t; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VeskRun saving = runVesk("failed_run_saves_its_loads", truss + c.saving + "bye;\n");
+        ASSERT_NE(saving.status, 0) << saving.output;
+        const std::string bytes = readFile(saving.folder / c.file);
+        ASSERT_FALSE(bytes.empty()) << saving.output;
+        const VeskRun continued =
+            runVesk("failed_run_saves_its_loads_again",
+                    "restart model using file \"" + c.file + "\";\nnew loading stage \"r\";\nfix node No 2 dofs uy;\n" +
+                        c.continuing + "bye;\n",
+                    {{c.file, bytes}});
+        ASSERT_EQ(continued.status, 0) << continued.output;
+        EXPECT_EQ(continued.output.find("holds 1.2"), std::string::npos) << continued.output;
+        const StageResults r(continued.resultFile("b", "r"));
+        ASSERT_TRUE(r.ok()) << continued.output;
+        if (c.force == nullptr) {
+            ASSERT_EQ(r.steps(), 3);
+            for (int s = 0; s < r.steps(); ++s) EXPECT_NEAR(r.displacement(2, 0, s), 0.04, 1e-7) << "column " << s;
+            continue;
+        }
+        Oscillator own;
+        for (int s = 0; s < 5; ++s) own.step(0.02, [](double t) { return 10.0 * t; });
+        ASSERT_EQ(r.steps(), 6);
+        EXPECT_NEAR(r.displacement(2, 0, 0), own.u, 1e-8);
+        for (int s = 1; s < r.steps(); ++s) {
+            own.step(0.02, c.force);
+            EXPECT_NEAR(r.displacement(2, 0, s), own.u, 1e-8) << "column " << s;
+        }
+    }
+}
