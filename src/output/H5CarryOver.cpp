@@ -187,6 +187,9 @@ void H5OutputWriter::carryColumnsFrom(const std::string& earlierFile) {
         hsize_t earlierRows, rows;
         std::vector<Block> blocks;
         std::vector<float> band;
+        // What a row the earlier file lacks holds at its columns: NaN for
+        // what was not there; 0 for the reaction at a DOF that nothing held.
+        float absent = std::numeric_limits<float>::quiet_NaN();
     };
     std::vector<Carried> carried;
     std::vector<std::string> dropped;
@@ -218,7 +221,10 @@ void H5OutputWriter::carryColumnsFrom(const std::string& earlierFile) {
                 std::map<std::pair<int, int>, hsize_t> rowOf;
                 for (std::size_t i = 0; i < oldNodes.size() && i < oldDofs.size() && i < before[0]; ++i)
                     rowOf.try_emplace({oldNodes[i], oldDofs[i]}, i);
-                Carried c{id_support_reactions, path, before[0], now[0], {}, {}};
+                // A DOF held from a later run on (a support, single point
+                // constraint or imposed motion added between two runs, also
+                // at a node added with it) took no reaction before.
+                Carried c{id_support_reactions, path, before[0], now[0], {}, {}, 0.0f};
                 for (std::size_t i = 0; i < newNodes.size() && i < newDofs.size() && i < now[0]; ++i)
                     if (const auto found = rowOf.find({newNodes[i], newDofs[i]}); found != rowOf.end())
                         c.blocks.push_back({found->second, i, 1});
@@ -240,7 +246,7 @@ void H5OutputWriter::carryColumnsFrom(const std::string& earlierFile) {
         for (hsize_t j = 0; j < n; ++j) {
             setStepTime(times[c0 + j]);
             for (Carried& c : carried) {
-                column.assign(c.rows, missing);
+                column.assign(c.rows, c.absent);
                 for (const Block& b : c.blocks)
                     for (hsize_t r = 0; r < b.rows; ++r) column[b.to + r] = c.band[(b.from + r) * n + j];
                 StepOutput(c.id, column, 0, static_cast<int>(c.rows));

@@ -341,8 +341,9 @@ TEST_F(ResultOutputTest, TotalsAreTheSizesOfTheResultFile) {
 
 // A node and a support added between two output steps of a stage: the
 // file takes the model's mesh as it is, and keeps the column written before
-// them, with NaN in their rows there (before, the file kept the old mesh,
-// and the node's results were not written).
+// them, with NaN in the node's rows there and the reaction 0 at the DOF
+// nothing held yet (before, the file kept the old mesh, and the node's
+// results were not written).
 TEST_F(ResultOutputTest, ModelChangedAfterTheMeshIsWrittenIntoTheMeshAndKeepsTheColumnsBefore) {
     startStage("s1", 3);
     results.enable_reaction_output(true);
@@ -360,7 +361,7 @@ TEST_F(ResultOutputTest, ModelChangedAfterTheMeshIsWrittenIntoTheMeshAndKeepsThe
     EXPECT_EQ(f.floats("time"), (std::vector<float>{1.0f, 2.0f}));
     EXPECT_EQ(f.shape("Model/Nodes/Support_Reactions"), (Shape{4, 2}));
     EXPECT_EQ(f.at("Model/Nodes/Support_Reactions", 2, 1), 9.0f);
-    EXPECT_TRUE(std::isnan(f.at("Model/Nodes/Support_Reactions", 3, 0)));
+    EXPECT_EQ(f.at("Model/Nodes/Support_Reactions", 3, 0), 0.0f);
     EXPECT_EQ(f.ints("Model/Nodes/Constrained_Nodes"), (std::vector<int>{1, 1, 4, 9}));
     EXPECT_EQ(f.shape("Model/Nodes/Generalized_Displacements"), (Shape{15, 2}));
     // Node 4's DOFs, 7 to 12, in both columns; node 9 at rest in the second.

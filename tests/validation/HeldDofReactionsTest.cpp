@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -368,5 +369,92 @@ TEST(HeldDofReactions, ALoadFromReactionsTakesTheDofsHeldWhenTheyWereFormed)
         ASSERT_TRUE(r.ok()) << run.output;
         EXPECT_NEAR(r.displacement(2, 0, r.steps() - 1), c.u2, 1e-9) << run.output;
         EXPECT_NEAR(r.displacement(3, 0, r.steps() - 1), c.u3, 1e-9);
+    }
+}
+
+// A DOF that a support, a single point constraint or an imposed motion
+// holds from the second run of a stage on (also at a node added with its
+// support) has the reaction 0 at the columns of the first run, where
+// nothing held it, and its reaction from then on. A truss of k = 100 N/m,
+// 1-2 along x, under Fx = 4 N at node 2 growing with the load factor (the
+// time in a transient stage, where node 2 has 1 kg along x). Static, at u2
+// = 0.04 m (factor 1) a support or a constraint holds node 2 there: at the
+// factors 1.5 and 2 it takes k u2 - F = 4 - 6 and 4 - 8 N; a truss 2-3 to a
+// held node 3 added at factor 1 takes half of 6 and 8 N. Transient, the
+// reaction is k u2 - F(t) of each column, without the inertia of the mass.
+// Before, the rows held NaN at the first run's columns.
+TEST(HeldDofReactions, ADofHeldFromTheSecondRunOnHasNoReactionBefore)
+{
+    constexpr double stiffness = 100.0;
+    const std::string truss = R"(model name "later";
+add material No 7 type uniaxial_elastic elastic_modulus = 100*Pa viscoelastic_modulus = 0*Pa*s;
+add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;
+add node No 2 at (1*m, 0*m, 0*m) with 3 dofs;
+add mass to node No 2 mx = 1*kg my = 0*kg mz = 0*kg;
+add element No 1 type truss with nodes (1, 2) use material No 7 cross_section = 1*m^2 mass_density = 0*kg/m^3;
+fix node No 1 dofs ux uy uz;
+fix node No 2 dofs uy uz;
+new loading stage "s";
+add load No 8 to node No 2 type linear Fx = 4*N;
+output support reactions;
+)" + solve;
+    const std::string statics = "define load factor increment 0.5;\nsimulate 2 steps using static algorithm;\n";
+    const std::string dynamics = "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+                                 "simulate 5 steps using transient algorithm time_step = 0.02*s;\n";
+    const std::string moreDynamics = "simulate 3 steps using transient algorithm time_step = 0.02*s;\n";
+    const std::string thirdNode =
+        "add node No 3 at (2*m, 0*m, 0*m) with 3 dofs;\nadd element No 2 type truss with nodes (2, 3) use material "
+        "No 7 cross_section = 1*m^2 mass_density = 0*kg/m^3;\nfix node No 3 dofs ux uy uz;\n";
+    // The reaction along x of the later held DOF at a held column.
+    auto pushBack = [](const StageResults& r, int s) {
+        return stiffness * r.displacement(2, 0, s) - 4.0 * r.times()[s];
+    };
+    struct Case {
+        const char* name;
+        std::string first, between, second;
+        int node, firstColumns;
+        std::function<double(const StageResults&, int)> held;
+    } const cases[] = {
+        {"static, support", statics, "fix node No 2 dofs ux;\n", statics, 2, 3,
+         [](const StageResults&, int s) { return s == 3 ? -2.0 : -4.0; }},
+        {"static, single point constraint", statics,
+         "add single point constraint to node No 2 dof to constrain ux constraint value of 0.04*m;\n", statics, 2, 3,
+         [](const StageResults&, int s) { return s == 3 ? -2.0 : -4.0; }},
+        {"static, support of a node added", statics, thirdNode, statics, 3, 3,
+         [](const StageResults&, int s) { return s == 3 ? -3.0 : -4.0; }},
+        {"transient, support", dynamics, "fix node No 2 dofs ux;\n", moreDynamics, 2, 6, pushBack},
+        {"transient, imposed motion", dynamics, motion, moreDynamics, 2, 6, pushBack},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string between = c.between;
+        if (c.between == motion) between.replace(between.find("node No 1"), 9, "node No 2");
+        const VeskRun run = runVesk("held_dof_reactions_held_later", truss + c.first + between + c.second + "bye;\n",
+                                    {{"d.txt", sampled(drive)}, {"v.txt", sampled(driveVelocity)},
+                                     {"a.txt", sampled(driveAcceleration)}});
+        ASSERT_EQ(run.status, 0) << run.output;
+        const StageResults r(run.resultFile("later", "s"));
+        ASSERT_TRUE(r.ok()) << run.output;
+        ASSERT_EQ(r.steps(), c.firstColumns + (c.first == statics ? 2 : 3));
+        const std::vector<int> nodes = r.file.ints("Model/Nodes/Constrained_Nodes"),
+                               dofs = r.file.ints("Model/Nodes/Constrained_DOFs");
+        const std::vector<float> reactions = r.file.floats("Model/Nodes/Support_Reactions");
+        const std::size_t columns = static_cast<std::size_t>(r.steps());
+        int rows = 0;
+        for (std::size_t i = 0; i < nodes.size() && i < dofs.size(); ++i) {
+            if (nodes[i] != c.node || (c.node == 2 && dofs[i] != 0)) continue;
+            ++rows;
+            for (std::size_t s = 0; s < columns; ++s) {
+                const double value = reactions.at(i * columns + s);
+                if (static_cast<int>(s) < c.firstColumns || dofs[i] != 0)
+                    EXPECT_EQ(value, 0.0) << "DOF " << dofs[i] << ", column " << s;
+                else
+                    EXPECT_NEAR(value, c.held(r, static_cast<int>(s)), 1e-6) << "column " << s;
+            }
+        }
+        EXPECT_EQ(rows, c.node == 2 ? 1 : 3);
+        // The held DOF takes a force: the check of the held columns is not of
+        // a row of zeros.
+        EXPECT_GT(std::fabs(r.reactionSum(0, r.steps() - 1, {c.node})), 0.1);
     }
 }
