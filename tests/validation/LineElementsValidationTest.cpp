@@ -233,3 +233,76 @@ TEST(LineElementsValidation, RestartedModelTakesTheSameNextStage) {
                     << "node " << node << " dof " << dof << " step " << step;
             }
 }
+
+namespace {
+
+// A vertical cantilever (node 1 at the base, node 2 at the top, L = 3 m,
+// EI = 2e5 N m^2, EA = 2e8 N) tied at its top by a horizontal truss to node
+// 3 (EA = 2e5 N over 4 m: k = 5e4 N/m), pushed along x by 100 N and down by
+// 981 N at node 2.
+struct BracedTop {
+    const char* name;
+    int dofsAt3;             // DOFs of the truss's far node
+    int first, second;       // the truss's node order
+    bool rotationsHeld;      // node 2's rotations fixed
+};
+
+std::string bracedTop(const BracedTop& c, const char* algorithm) {
+    std::ostringstream s;
+    s << "model name \"braced\";\nnew loading stage \"push\";\n"
+         "add node # 1 at (0*m, 0*m, 0*m) with 6 dofs;\n"
+         "add node # 2 at (0*m, 0*m, 3*m) with 6 dofs;\n"
+      << "add node # 3 at (4*m, 0*m, 3*m) with " << c.dofsAt3 << " dofs;\n"
+      << "add material # 7 type uniaxial_elastic elastic_modulus = 2e8*Pa viscoelastic_modulus = 0*Pa*s;\n"
+         "add element # 1 type beam_elastic with nodes (1, 2) cross_section = 0.01*m^2 elastic_modulus = "
+         "2e10*Pa shear_modulus = 8e9*Pa torsion_Jx = 1e-5*m^4 bending_Iy = 1e-5*m^4 bending_Iz = 1e-5*m^4 "
+         "mass_density = 0*kg/m^3 xz_plane_vector = (1, 0, 0) joint_1_offset = (0*m, 0*m, 0*m) "
+         "joint_2_offset = (0*m, 0*m, 0*m);\n"
+      << "add element # 2 type truss with nodes (" << c.first << ", " << c.second
+      << ") use material # 7 cross_section = 0.001*m^2 mass_density = 0*kg/m^3;\n"
+      << "fix node # 1 dofs all;\nfix node # 3 dofs all;\n"
+      << (c.rotationsHeld ? "fix node # 2 dofs rx ry rz;\n" : "")
+      << "add load # 1 to node # 2 type linear Fx = 100*N;\n"
+         "add load # 2 to node # 2 type linear Fz = -981*N;\n"
+         "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-6 maximum_iterations = 10;\n"
+      << "define algorithm " << algorithm << ";\n"
+      << "define solver UMFPack;\ndefine load factor increment 1;\n"
+         "simulate 1 steps using static algorithm;\nbye;\n";
+    return s.str();
+}
+
+}  // namespace
+
+// The truss's stiffness adds to the beam's at node 2 and nowhere else: ux =
+// 100 / (3 EI/L^3 + k) with the top's rotation free (ry = 3 ux / (2 L), the
+// cantilever's tip rotation under the force the beam takes), 100 / (12
+// EI/L^3 + k) with it held; uz = -981 L / EA. A truss on six-DOF nodes,
+// formed after the beam, once kept the beam's rotational entries in its own
+// rows and stiffened the top twice over. One solve (no convergence check)
+// shows the tangent; Newton shows it agrees with the forces.
+TEST(LineElementsValidation, TrussBesideABeamAddsOnlyItsAxialStiffness) {
+    const double EI = 2.0e10 * 1.0e-5, L = 3.0, k = 2.0e8 * 1.0e-3 / 4.0;
+    const double free = 100.0 / (3.0 * EI / (L * L * L) + k), held = 100.0 / (12.0 * EI / (L * L * L) + k);
+    const double uz = -981.0 * L / (2.0e10 * 0.01);
+    const BracedTop cases[] = {
+        {"six DOFs, far node first", 6, 3, 2, false},
+        {"six DOFs, top first", 6, 2, 3, false},
+        {"six DOFs, far node first, rotations held", 6, 3, 2, true},
+        {"six DOFs, top first, rotations held", 6, 2, 3, true},
+        {"three-DOF far node first", 3, 3, 2, false},
+    };
+    for (const BracedTop& c : cases)
+        for (const char* algorithm : {"With_no_convergence_check", "Newton"}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + algorithm);
+            const VeskRun run = runVesk("braced_top", bracedTop(c, algorithm));
+            ASSERT_EQ(run.status, 0) << run.output;
+            const StageResults r(run.resultFile("braced", "push"));
+            ASSERT_TRUE(r.ok()) << run.output;
+            // The result file keeps displacements in single precision.
+            const double ux = c.rotationsHeld ? held : free;
+            EXPECT_NEAR(r.displacement(2, 0), ux, 1e-6 * ux);
+            EXPECT_NEAR(r.displacement(2, 2), uz, 1e-6 * std::fabs(uz));
+            EXPECT_NEAR(r.displacement(2, 4), c.rotationsHeld ? 0.0 : 1.5 * ux / L, 1e-6 * ux);
+            for (int dof : {1, 3, 5}) EXPECT_NEAR(r.displacement(2, dof), 0.0, 1e-12) << dof;
+        }
+}

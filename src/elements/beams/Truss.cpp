@@ -105,31 +105,27 @@ int Truss::update() {
     return theMaterial->setTrialStrain(strain, rate);
 }
 
-void Truss::writeAxialPattern(Matrix& K, double k, bool add) {
+void Truss::addAxialPattern(Matrix& K, double k) {
     const double* c = cosX();
     const int n = half();
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             const double v = c[i] * c[j] * k;
-            if (add) {
-                K(i, j) += v;
-                K(n + i, n + j) += v;
-                K(i, n + j) -= v;
-                K(n + i, j) -= v;
-            } else {
-                K(i, j) = K(n + i, n + j) = v;
-                K(i, n + j) = K(n + i, j) = -v;
-            }
+            K(i, j) += v;
+            K(n + i, n + j) += v;
+            K(i, n + j) -= v;
+            K(n + i, j) -= v;
         }
 }
 
 int Truss::axialStiffness(Matrix& K, bool initial) {
-    if (!active()) {
-        K.Zero();
-        return 0;
-    }
+    // The matrix comes in holding whatever was formed in it before (another
+    // element's): on six-DOF nodes the rotations' rows and columns are none
+    // of the truss's and must read zero.
+    K.Zero();
+    if (!active()) return 0;
     const double E = initial ? theMaterial->getInitialTangent() : theMaterial->getTangent();
-    writeAxialPattern(K, E * A / length, false);
+    addAxialPattern(K, E * A / length);
     return 0;
 }
 
@@ -156,7 +152,7 @@ int Truss::formDamping(Matrix& C, ElementWork& work) {
         C.Zero();
     else
         formBaseDamping(C, work);
-    writeAxialPattern(C, theMaterial->getDampTangent() * A / length, true);
+    addAxialPattern(C, theMaterial->getDampTangent() * A / length);
     return 0;
 }
 

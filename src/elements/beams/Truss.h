@@ -71,8 +71,8 @@ protected:
     double energyVolume() override { return A * length; }
 
 private:
-    // E A / L times the axis pattern into the translational entries.
-    void writeAxialPattern(Matrix& K, double k, bool add);
+    // k times the axis pattern added into the translational entries.
+    void addAxialPattern(Matrix& K, double k);
     // The current (or initial) stiffness into K.
     int axialStiffness(Matrix& K, bool initial);
     bool active() const { return attached() && length != 0.0; }
