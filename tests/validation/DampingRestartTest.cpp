@@ -20,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "StageResults.h"
@@ -100,6 +101,25 @@ std::string topLoad() {
     for (int n = 1; n <= 4; ++n)
         s += "add load # " + std::to_string(n) + " to node # " + std::to_string(n) +
              " type path_time_series Fz = -0.25*N series_file = \"one.txt\";\n";
+    return s;
+}
+
+// The unit cube of the eight-node brick, its top sheared along x: the top's
+// nodes move along x alone, together, k = G A / h, the consistent mass of
+// the top rho V / 3.
+std::string shearedCube(const std::string& material) {
+    std::string s = tiedCube(material, "8NodeBrick");
+    for (auto [from, to] : {std::pair<std::string, std::string>{"dofs ux uy;", "dofs uy uz;"},
+                            {"dof to constrain uz;", "dof to constrain ux;"}})
+        for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+            s.replace(at, from.size(), to);
+    return s;
+}
+std::string topShear() {
+    std::string s;
+    for (int n = 1; n <= 4; ++n)
+        s += "add load # " + std::to_string(n) + " to node # " + std::to_string(n) +
+             " type path_time_series Fx = 0.25*N series_file = \"one.txt\";\n";
     return s;
 }
 
@@ -223,6 +243,26 @@ std::vector<Case> cases() {
                    "add element # 1 type ShearBeam with nodes (1, 2) cross_section = 1*m^2 use material # 1;\n" +
                        damping("Last_Committed_Stiffness") + kToElement1,
                    kPushX, 2, 0, 1.0});
+    // Yielded when saved, damped on the current stiffness: the stiffness at
+    // the start of the second stage is the material's tangent at the saved
+    // state, the plastic one (the elastic tangent put 4.7e-3 of the peak
+    // between the runs for the column, 3.4e-3 for the brick).
+    all.push_back({"YieldedShearBeamOnTheCurrentStiffness",
+                   "add node # 1 at (0*m, 0*m, 0*m) with 3 dofs;\nadd node # 2 at (0*m, 0*m, 1*m) with 3 dofs;\n"
+                   "fix node # 1 dofs all;\nfix node # 2 dofs uy uz;\n"
+                   "add material # 1 type VonMises mass_density = 3*kg/m^3 elastic_modulus = 2000*Pa poisson_ratio = "
+                   "0.0 von_mises_radius = 1.2*Pa kinematic_hardening_rate = 100*Pa isotropic_hardening_rate = 0*Pa;\n"
+                   "define NDMaterial constitutive integration algorithm Forward_Euler;\n"
+                   "add element # 1 type ShearBeam with nodes (1, 2) cross_section = 1*m^2 use material # 1;\n" +
+                       damping("Current_Stiffness") + kToElement1,
+                   kPushX, 2, 0, 1.0, 0.0, 0.0, 0.0, 1e-6});
+    all.push_back({"YieldedVonMisesBrickOnTheCurrentStiffness",
+                   shearedCube("add material # 1 type VonMises mass_density = 3*kg/m^3 elastic_modulus = 2000*Pa "
+                               "poisson_ratio = 0.0 von_mises_radius = 1.2*Pa kinematic_hardening_rate = 100*Pa "
+                               "isotropic_hardening_rate = 0*Pa;\n"
+                               "define NDMaterial constitutive integration algorithm Forward_Euler;\n") +
+                       damping("Current_Stiffness") + kToElement1,
+                   topShear(), 1, 0, 1.0, 0.0, 0.0, 0.0, 1e-6});
     // The vertical shear column: k = G A / L, consistent rho A L / 3 at the top.
     all.push_back({"ShearBeam",
                    "add node # 1 at (0*m, 0*m, 0*m) with 3 dofs;\nadd node # 2 at (0*m, 0*m, 1*m) with 3 dofs;\n"

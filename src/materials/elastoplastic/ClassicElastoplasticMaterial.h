@@ -529,7 +529,9 @@ public:
     // The record's items: 65 values (tag, density, trial strain, trial stress,
     // trial plastic strain, committed stress, committed strain, committed
     // plastic strain row by row, the method settings, the hardening moduli
-    // and 1), the three line-search settings, the elasticity's record, each
+    // and 1), the 81 values of the tangent row by row (the stiffness a
+    // yielded point goes on with, and the one its damping uses), the three
+    // line-search settings, the elasticity's record, each
     // variable's record, then the flow's record when the flow has constants
     // of its own, then the yield function's record when it has constants of
     // its own; the first that fails fails the record. The settings travel
@@ -548,6 +550,9 @@ public:
                      written(s.f_relative_tol), written(s.stress_relative_tol), written(s.n_max_iterations),
                      written(s.method), written(getLinearH_k()), written(getLinearH_alpha()), written(getAF_ha()),
                      written(1.0));
+        // Records written before the tangent was kept go on to the three
+        // line-search settings.
+        recordTangent(r, 3, "ClassicElastoplasticMaterial");
         r.failingWith(out ? "ClassicElastoplasticMaterial::sendSelf() - Failed sending line_search_parameter_vector\n"
                           : "ClassicElastoplasticMaterial::receiveSelf() - Failed receiving "
                             "line_search_parameter_vector\n")
@@ -565,9 +570,35 @@ public:
     // The record is read into a copy, which the material takes once it is
     // read whole.
     static constexpr bool readsIntoCopy = true;
-    void afterReceive() { setElasticTangent(CommitStress); }
+    void afterReceive() {
+        if (!tangentRecorded) setElasticTangent(CommitStress);
+    }
 
 protected:
+    // The 81 values of the tangent, row by row: the stiffness a yielded point
+    // goes on with, and the one a damping on the current stiffness uses. A
+    // record written before the tangent was kept, whose next vector holds
+    // olderNextSize values, has none: it comes back with the elastic tangent
+    // at the committed stress, and is written again in its own layout. A
+    // record that holds the committed state alone (committedOnly) is written
+    // in that layout too while a trial state moved away from it, whose
+    // tangent is not the committed one.
+    void recordTangent(RecordIO& r, int olderNextSize, const char* className, bool committedOnly = false) {
+        const bool out = r.sending();
+        if (!out && r.ok()) tangentRecorded = r.channel().nextVectorSize() != olderNextSize;
+        if (!tangentRecorded) return;
+        if (out && committedOnly && (trialFlags() & (MovedStrain | MovedInternal))) return;
+        double kept[tangentValues];
+        if (out) std::memcpy(kept, tangent.get().data(), sizeof kept);
+        r.failingWith(std::string(className) +
+                      (out ? "::sendSelf() - Failed sending the tangent\n" : "::receiveSelf() - Failed receiving the tangent\n"))
+            .doubles(Wrap::no, RecordIO::span(kept, tangentValues));
+        if (out || !r.ok()) return;
+        Tensor4 T;
+        std::memcpy(T.a, kept, sizeof kept);
+        tangent.set(T);
+    }
+
     static DTensor2 asDTensor(const Tensor2& t) {
         DTensor2 d(3, 3, 0.0);
         elastoplastic::store(t, d);
@@ -630,6 +661,9 @@ private:
     double plastic_free_energy_density_incr = 0.0;
     double plastic_dissipation_density_incr = 0.0;
     elastoplastic::IntegrationReport report;
+    // Whether the record read held the tangent (true for every material
+    // made in this build).
+    bool tangentRecorded = true;
 };
 
 #endif

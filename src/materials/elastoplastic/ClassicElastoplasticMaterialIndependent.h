@@ -22,14 +22,18 @@
 //     which the model class builds its components; a copy is built anew
 //     from them and starts in the initial state;
 //   - a printout of the parameters, one "\t name value" line each;
-//   - a restart record of one vector of P + 43 values: the tag, the P
+//   - a restart record of the committed tangent (81 values, row by row;
+//     left out while a trial state is pending) and one vector of P + 43
+//     values: the tag, the P
 //     parameters, the committed stress, strain, plastic strain and back
 //     stress (row by row), the committed k, and the five integration
 //     settings of the time of writing (allowed sub-increment, the two
 //     tolerances, the iteration limit, the method). Reading it restores the
 //     tag, the parameters (the density too), the committed state (the trial
-//     state equal to it, the tangent elastic at the committed stress); it
-//     leaves the integration settings as they are.
+//     state equal to it) and the tangent (a record written before the
+//     tangent was kept holds the vector alone: the tangent comes back
+//     elastic at the committed stress); it leaves the integration settings
+//     as they are.
 //
 // A model class Derived gives: className, labels (the printed name of each
 // parameter, null for one that is not printed), reportsEnergy (false: the
@@ -144,6 +148,10 @@ public:
         elastoplastic::Tensor2 alpha = this->vars.template get<AlphaEV>().getCommittedValue();
         double k = this->vars.template get<KEV>().getCommittedValue();
         int tag = this->getTag();
+        // The tangent comes first: a record written before it was kept, or
+        // while a trial state is pending, starts with the vector of
+        // recordSize values.
+        this->recordTangent(r, recordSize, Derived::className, true);
         r.failingWith(std::string(Derived::className) +
                       (r.sending() ? "::sendSelf() - Failed sending data\n" : "::receiveSelf() - Failed receiving data\n"))
             .doubles(Wrap::no, tag, p, this->CommitStress.v, this->CommitStrain.v, this->CommitPlastic_Strain.v,

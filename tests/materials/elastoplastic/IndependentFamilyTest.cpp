@@ -476,7 +476,7 @@ TEST_P(IndependentRecord, LayoutHoldsTheCommittedState) {
 
 // Read into the empty object the broker makes for the class tag: the tag,
 // the parameters, the density and the committed state come back, the trial
-// state equals it and the tangent is elastic there; the process-wide
+// state equals it and the tangent is the committed one; the process-wide
 // integration settings (which the restored material reads) are not touched;
 // saved again, the record is the same, and both materials go on alike.
 TEST_P(IndependentRecord, RoundTripRestoresTheCommittedStateAndLeavesTheSettings) {
@@ -515,11 +515,11 @@ TEST_P(IndependentRecord, RoundTripRestoresTheCommittedStateAndLeavesTheSettings
         const InternalVariableView a = m->findInternalVariable(name), b = back->findInternalVariable(name);
         for (int i = 0; i < a.size; ++i) EXPECT_EQ(b.values[i], a.values[i]) << c.name << " " << name;
     }
-    // The tangent is the elastic stiffness (a constant one but for the
-    // Duncan-Chang model's).
-    if (c.classTag != 4014) {
-        std::unique_ptr<NDMaterialLT> fresh(c.make(process));
-        const Tensor4 E = elastoplastic::toTensor4(fresh->getTangentTensor());
+    // The tangent is the committed one, bit for bit: the stiffness the
+    // material goes on with, and the one a damping on the current stiffness
+    // uses.
+    {
+        const Tensor4 E = elastoplastic::toTensor4(m->getTangentTensor());
         const Tensor4 T = elastoplastic::toTensor4(back->getTangentTensor());
         for (int i = 0; i < 81; ++i) EXPECT_EQ(T.a[i], E.a[i]) << c.name << " tangent " << i;
     }

@@ -288,7 +288,7 @@ TEST(TemplateMaterial, EnergyDensitiesOfCommittedSteps) {
 
 // The record brings back tag, density, the six state tensors, the elastic
 // constants and the variables with their moduli; the receiving object's
-// tangent is elastic at the committed stress; reading it leaves the
+// tangent is the one the sender had; reading it leaves the
 // integration settings of the process as they were.
 TEST(TemplateMaterial, RestartRecordRoundTripsWithoutTouchingTheSettings) {
     const std::string file =
@@ -330,10 +330,13 @@ TEST(TemplateMaterial, RestartRecordRoundTripsWithoutTouchingTheSettings) {
         const InternalVariableView x = back->findInternalVariable(name), y = m.findInternalVariable(name);
         for (int i = 0; i < x.size; ++i) EXPECT_EQ(x.values[i], y.values[i]) << name;
     }
+    // The tangent of the recorded trial state, bit for bit (a plastic one).
+    const Tensor4 Dm = elastoplastic::toTensor4(m.getTangentTensor());
+    const Tensor4 D = elastoplastic::toTensor4(back->getTangentTensor());
     Tensor4 Ee;
     elastoplastic::isotropicStiffness(80e3, 80e3, Ee);
-    const Tensor4 D = elastoplastic::toTensor4(back->getTangentTensor());
-    for (int i = 0; i < 81; ++i) EXPECT_NEAR(D.a[i], Ee.a[i], 1e-9 * E);
+    EXPECT_GT(std::fabs(Dm.a[0] - Ee.a[0]), 1e-3 * E);
+    for (int i = 0; i < 81; ++i) EXPECT_EQ(D.a[i], Dm.a[i]) << "tangent " << i;
 
     // Both go on alike from the committed state, with the settings the receiver reads.
     m.revertToLastCommit();
