@@ -244,9 +244,22 @@ std::vector<Case> cases() {
                        damping("Last_Committed_Stiffness") + kToElement1,
                    kPushX, 2, 0, 1.0});
     // Yielded when saved, damped on the current stiffness: the stiffness at
-    // the start of the second stage is the material's tangent at the saved
-    // state, the plastic one (the elastic tangent put 4.7e-3 of the peak
-    // between the runs for the column, 3.4e-3 for the brick).
+    // the start of the second stage is the tangent at the saved state. The
+    // bearing works its tangent out anew from the restored state at every
+    // update; the Von Mises material keeps the one of its last integration,
+    // the plastic one, which its record carries (read back with the elastic
+    // one, the column and the sheared brick, the same oscillator, were
+    // 2.6e-5 of the peak apart at the first step of the second stage).
+    all.push_back({"YieldedBearingOnTheCurrentStiffness",
+                   "add node # 1 at (0*m, 0*m, 0*m) with 6 dofs;\nadd node # 2 at (0*m, 0*m, 0.2*m) with 6 dofs;\n"
+                   "fix node # 1 dofs all;\nfix node # 2 dofs uy uz rx ry rz;\n" +
+                       kTrussMaterial + kNodeMass +
+                       "add element # 1 type bearing_elastomeric_plasticity3d with nodes (1, 2) use material # 1 mass = "
+                       "2*kg initial_elastic_modulus = 1000*N/m characteristic_strength = 0.5*N alpha1 = 0.1 alpha2 = "
+                       "0 mu = 2 torsional_stiffness = 1e6*N*m moment_x_stiffness = 1e6*N*m moment_y_stiffness = "
+                       "1e6*N*m local_y_vector = (0, 1, 0) local_z_vector = (0, 0, 1) shear_length_ratio = 0.5;\n" +
+                       damping("Current_Stiffness") + kToElement1,
+                   kPushX, 2, 0, 1.0, 0.0, 0.0, 0.0, 1e-6});
     all.push_back({"YieldedShearBeamOnTheCurrentStiffness",
                    "add node # 1 at (0*m, 0*m, 0*m) with 3 dofs;\nadd node # 2 at (0*m, 0*m, 1*m) with 3 dofs;\n"
                    "fix node # 1 dofs all;\nfix node # 2 dofs uy uz;\n"
