@@ -83,7 +83,11 @@ bool refused_before_first_step(RunKind kind, const char* command, double step, i
         (transientKind(kind) && refused_for_ground_motions(command)) ||
         (kind == RunKind::stochastic && refused_for_stochastic_run(command)))
         return true;
-    warn_of_pore_pressure_held_at_impervious_faces();
+    // A static run carries the u-p-U bricks' load drained: a pressure held
+    // where the water's displacement is held gives steady flow there, not
+    // the alternating pressures of a transient run.
+    if (kind != RunKind::staticRun)
+        warn_of_pore_pressure_held_at_impervious_faces();
     if (kind == RunKind::inverseMotion) {
         check_at_run_start();
         return false;
