@@ -77,24 +77,23 @@ TEST(StalledNewton, OnlyAStallOfPlainNewtonNamesTheLineSearch)
         {"a swing of modified Newton", history(20, [](int i) { return i % 2 ? 1.0 : 1.1; }), false, false},
         {"a decrease of plain Newton", history(20, [](int i) { return std::pow(0.95, i); }), true, false},
     };
-    for (const Case& c : modifiedCases) {
+    // What the report says of a test that ran out with the case's history.
+    const auto report = [](const Case& c) {
         SpentTest test(c.norms);
         NewtonRaphson newton(test);
         ModifiedNewton modified(test);
-        const std::string err = capturedOutput([&] {
+        return capturedOutput([&] {
             Report::reportStalledNewton(c.newton ? static_cast<EquiSolnAlgo&>(newton) : modified, test);
         });
+    };
+    for (const Case& c : cases) {
+        const std::string err = report(c);
+        EXPECT_EQ(err.find("define algorithm NewtonLineSearch;") != std::string::npos, c.named) << c.name << "\n" << err;
+    }
+    for (const Case& c : modifiedCases) {
+        const std::string err = report(c);
         EXPECT_EQ(err.find("define algorithm Newton; in place of define algorithm Modified_Newton;") != std::string::npos,
                   c.named)
             << c.name << "\n" << err;
-    }
-    for (const Case& c : cases) {
-        SpentTest test(c.norms);
-        NewtonRaphson newton(test);
-        ModifiedNewton modified(test);
-        const std::string err = capturedOutput([&] {
-            Report::reportStalledNewton(c.newton ? static_cast<EquiSolnAlgo&>(newton) : modified, test);
-        });
-        EXPECT_EQ(err.find("define algorithm NewtonLineSearch;") != std::string::npos, c.named) << c.name << "\n" << err;
     }
 }
