@@ -150,7 +150,7 @@ static std::string triaxialSolution(double tolerance)
            "define solver UMFPack;\n";
 }
 
-void writeTriaxialConfinement(std::ostream& os, const BrickBlock& block, double pc, double tolerance)
+void writeRollers(std::ostream& os, const BrickBlock& block)
 {
     for (int k = 0; k <= 1; ++k)
         for (int j = 0; j <= 1; ++j)
@@ -161,6 +161,11 @@ void writeTriaxialConfinement(std::ostream& os, const BrickBlock& block, double 
                 if (k == 0) dofs += " uz";
                 if (!dofs.empty()) os << "fix node # " << block.node(i, j, k) << " dofs" << dofs << ";\n";
             }
+}
+
+void writeTriaxialConfinement(std::ostream& os, const BrickBlock& block, double pc, double tolerance)
+{
+    writeRollers(os, block);
     os << "new loading stage \"confine\";\n";
     int load = 1;
     const char* forces[3] = {"Fx", "Fy", "Fz"};

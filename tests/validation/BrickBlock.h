@@ -95,6 +95,10 @@ void writeClampedEnd(std::ostream& os, const BrickBlock& block);
 // with the time (full at time 1), numbered 1 up.
 void writeEndLoad(std::ostream& os, const BrickBlock& block, const char* force, double total);
 
+// Rollers on the faces x = 0, y = 0 and z = 0 of a one-brick block: each
+// node held along the axes of the faces it lies on.
+void writeRollers(std::ostream& os, const BrickBlock& block);
+
 // The statements of a drained triaxial test on a one-brick block on rollers
 // (the faces x = 0, y = 0 and z = 0): a stage "confine" that puts the cell
 // pressure pc on the three other faces (a quarter on each node), then a stage

@@ -625,17 +625,22 @@ protected:
         double plasticDissipation = 0.0;
     };
     // Energy densities of the step being committed (trial against committed
-    // state): strain energy 1/2 (sigma + sigma_c) : (de - de_p), plastic work
-    // 1/2 (sigma + sigma_c) : de_p, the free energy the variables store, and
-    // the dissipation, their difference. A model class may hide it with its own.
+    // state): strain energy 1/2 (sigma + sigma_c) : (de - de_p), exact for
+    // linear elasticity; plastic work sigma : de_p, the end-of-step stress the
+    // backward-Euler return makes the plastic strain increment with, so that
+    // a step that reverses the flow counts the work done against its end
+    // state (the mean of a tension start and a compression end counts little
+    // or negative work); the free energy the variables store, and the
+    // dissipation, their difference (with linear von Mises hardening, in
+    // uniaxial stress, k0 de + H' de^2 / 2 of the plastic strain increment de,
+    // H' = H_iso + 3/2 H_kin: never negative). A model class may hide it.
     EnergyIncrements energyOfStep() const {
         const Tensor2 s = elastoplastic::toTensor2(TrialStress);
         const Tensor2 de = elastoplastic::toTensor2(TrialStrain) - CommitStrain;
         const Tensor2 dep = elastoplastic::toTensor2(TrialPlastic_Strain) - CommitPlastic_Strain;
-        const Tensor2 mean = 0.5 * (s + CommitStress);
         EnergyIncrements e;
-        e.strainEnergy = elastoplastic::dot(mean, de - dep);
-        const double work = elastoplastic::dot(mean, dep);
+        e.strainEnergy = elastoplastic::dot(0.5 * (s + CommitStress), de - dep);
+        const double work = elastoplastic::dot(s, dep);
         e.plasticFreeEnergy = static_cast<const Derived&>(*this).plasticFreeEnergyIncrement();
         e.plasticDissipation = work - e.plasticFreeEnergy;
         return e;

@@ -293,7 +293,8 @@ TEST(DruckerPragerConstruction, InitialStateModuliChecksAndPrintouts) {
 // (alpha:alpha - alpha_c:alpha_c) / (2 g) (g = H_alpha, or 2 ha / (3 10^5)
 // for the Armstrong-Frederick back stress) weighted by the step's mean
 // pressure pm, the plastic volume change stores -pm tr(d eps_p), and the
-// dissipation is the rest of the plastic work.
+// dissipation is the rest of the plastic work (the end stress times the
+// plastic strain increment).
 TEST(DruckerPragerEnergy, FreeEnergyIsPressureWeightedAndTheRestDissipated) {
     struct Split {
         const char* name;
@@ -328,11 +329,12 @@ TEST(DruckerPragerEnergy, FreeEnergyIsPressureWeightedAndTheRestDissipated) {
             ((k - 0.9) * (k - 0.9) - (kc - 0.9) * (kc - 0.9)) / (2 * 5.0) +
             (elastoplastic::dot(a, a) - elastoplastic::dot(ac, ac)) / (2 * sp.g);
         const double free = pm * stored - pm * elastoplastic::trace(dep);
-        const double work = elastoplastic::dot(0.5 * (stressOf(*m) + s0), dep);
-        EXPECT_NEAR(m->getEnergyDensity_PF_Incr(), free, 1e-9 * std::fabs(work)) << sp.name;
-        EXPECT_NEAR(m->getEnergyDensity_PD_Incr(), work - free, 1e-9 * std::fabs(work)) << sp.name;
-        EXPECT_NEAR(m->getEnergyDensity_SE_Incr(), elastoplastic::dot(0.5 * (stressOf(*m) + s0), d - dep),
-                    1e-9 * std::fabs(work))
+        const double work = elastoplastic::dot(stressOf(*m), dep);
+        // The round-off of the step's work (its plastic work may be near 0).
+        const double scale = 1e-9 * std::fabs(elastoplastic::dot(stressOf(*m), d));
+        EXPECT_NEAR(m->getEnergyDensity_PF_Incr(), free, scale) << sp.name;
+        EXPECT_NEAR(m->getEnergyDensity_PD_Incr(), work - free, scale) << sp.name;
+        EXPECT_NEAR(m->getEnergyDensity_SE_Incr(), elastoplastic::dot(0.5 * (stressOf(*m) + s0), d - dep), scale)
             << sp.name;
     }
 }

@@ -294,8 +294,9 @@ TEST(IndependentFamily, PrintShowsTheParameters) {
 // ---------------------------------------------------------------- energy
 
 // The step's work splits into strain energy, plastic free energy and
-// dissipation: SE + PF + PD = 1/2 (sigma + sigma_c) : d eps, SE on the
-// elastic strain; PF from the hardening variables with each model's moduli.
+// dissipation: SE + PF + PD = 1/2 (sigma + sigma_c) : (d eps - d eps_p) +
+// sigma : d eps_p, SE on the elastic strain, the plastic work at the end
+// stress; PF from the hardening variables with each model's moduli.
 TEST(IndependentFamily, EnergyIncrementsOfTheStepBeingCommitted) {
     const Tensor2 load = symmetric(3e-3, -1e-3, -1e-3, 2e-3, 0.0, 1e-3);
     struct Case {
@@ -352,8 +353,8 @@ TEST(IndependentFamily, EnergyIncrementsOfTheStepBeingCommitted) {
                                        elastoplastic::trace(dep));
         EXPECT_NE(pf, 0.0) << c.name;
         EXPECT_NEAR(m->getEnergyDensity_PF_Incr(), pf, 1e-9 * std::fabs(pf)) << c.name;
-        EXPECT_NEAR(m->getEnergyDensity_SE_Incr() + m->getEnergyDensity_PF_Incr() + m->getEnergyDensity_PD_Incr(), scale,
-                    1e-12 * std::fabs(scale))
+        EXPECT_NEAR(m->getEnergyDensity_SE_Incr() + m->getEnergyDensity_PF_Incr() + m->getEnergyDensity_PD_Incr(),
+                    elastoplastic::dot(mean, d - dep) + elastoplastic::dot(s, dep), 1e-12 * std::fabs(scale))
             << c.name;
         // A commit without a new step: nothing happened.
         ASSERT_EQ(m->commitState(), 0);

@@ -239,7 +239,8 @@ TEST(TemplateMaterial, BadHardeningModuliAreReportedAndTheMaterialBuilt) {
 
 // Energy densities of committed steps: an elastic step stores
 // 1/2 (sigma + sigma_c) : d eps; without hardening the whole plastic work is
-// dissipated; with hardening the free energy is what the hardening stores,
+// dissipated, the plastic work the end stress times the plastic strain
+// increment; with hardening the free energy is what the hardening stores,
 // ((k - k0)^2 - (k_c - k0)^2) / (2 H_k) (k0 the yield radius it starts at) plus
 // (alpha:alpha - alpha_c:alpha_c) / (2 H_alpha), and the dissipation is the
 // plastic work less it.
@@ -256,7 +257,7 @@ TEST(TemplateMaterial, EnergyDensitiesOfCommittedSteps) {
         const Tensor2 ep0 = elastoplastic::toTensor2(m.getPlasticStrainTensor());
         ASSERT_EQ(step(m, axial(4.0 * k0 / E)), 0);
         const Tensor2 dep = elastoplastic::toTensor2(m.getPlasticStrainTensor()) - ep0;
-        const double work = elastoplastic::dot(0.5 * (stressOf(m) + s0), dep);
+        const double work = elastoplastic::dot(stressOf(m), dep);
         EXPECT_GT(work, 0.0);
         EXPECT_EQ(m.getEnergyDensity_PF_Incr(), 0.0);
         EXPECT_NEAR(m.getEnergyDensity_PD_Incr(), work, 1e-12 * work);
@@ -280,7 +281,7 @@ TEST(TemplateMaterial, EnergyDensitiesOfCommittedSteps) {
                             (elastoplastic::dot(a, a) - elastoplastic::dot(ac, ac)) / (2.0 * Ha);
         EXPECT_NEAR(m.getEnergyDensity_PF_Incr(), free, 1e-12 * std::fabs(free));
         const Tensor2 dep = elastoplastic::toTensor2(m.getPlasticStrainTensor()) - ep0;
-        const double work = elastoplastic::dot(0.5 * (stressOf(m) + s0), dep);
+        const double work = elastoplastic::dot(stressOf(m), dep);
         EXPECT_NEAR(m.getEnergyDensity_PD_Incr(), work - free, 1e-9 * work);
         EXPECT_NEAR(m.getEnergyDensity_SE_Incr(), elastoplastic::dot(0.5 * (stressOf(m) + s0), d - dep), 1e-9 * work);
     }

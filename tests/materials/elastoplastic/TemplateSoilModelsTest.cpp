@@ -417,7 +417,7 @@ TEST(TemplateSoilEnergy, FreeEnergyAndDissipationOfEachModel) {
         ASSERT_EQ(step(*m, d), 0);
         const Tensor2 dep = elastoplastic::toTensor2(m->getPlasticStrainTensor()) - ep0;
         const Tensor2 mean = 0.5 * (stressOf(*m) + s0);
-        const double work = elastoplastic::dot(mean, dep);
+        const double work = elastoplastic::dot(stressOf(*m), dep);
         ASSERT_GT(std::fabs(work), 0.0) << model.name;
         // Stored by a variable of modulus g: ((x - x0):(x - x0) - (x_c - x0):(x_c - x0)) / (2 g), x0 the
         // start of the yield radius k (what its hardening counts from) and 0 for the back stress.
