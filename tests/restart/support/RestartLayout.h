@@ -59,11 +59,16 @@ std::optional<Layout> layoutOf(const std::string& file, std::string* why);
 // the model's tangent (up to about 1e7 for the stiff contacts and the
 // saturated bricks among them) and with the steps that carry it forward: the
 // values met across the kernels of one machine lie within 1e-11 of their
-// records' largest magnitudes. 1e-9 leaves room for other machines and is
-// still six orders of magnitude below any change that a modelling or format
-// change makes (a changed constant, default or formula moves values by far
-// more than a part in a million).
-constexpr double relativeTolerance = 1e-9;
+// records' largest magnitudes. The stress-based contacts keep a tangent
+// formed by central differences over a millionth of the step's gap
+// increment, whose round-off is that of the stress over that step: about
+// 1e-6 of the tangent's own value, some 3e-9 of its record's largest (a
+// normal penalty of 1e9 beside a shear stiffness of 2e6) between two kernels.
+// 1e-8 leaves room for them and for other machines and is still two orders
+// of magnitude below any change that a modelling or format change makes (a
+// changed constant, default or formula moves values by far more than a part
+// in a million).
+constexpr double relativeTolerance = 1e-8;
 
 // A record whose values all lie below this fraction of the largest magnitude
 // of the object that holds it (a node, an element with its materials, a load
