@@ -260,8 +260,10 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
         why = "the maximum time step must be above 0";
     else if (!(time_step <= maximum_time_step))
         why = "the time step, the first step's size, is larger than the maximum time step";
-    else if (number_of_iterations < 0)
-        why = "the number of iterations the step size aims at must not be negative";
+    else if (number_of_iterations < 1)
+        why = "the number of iterations the step size aims at must be at least 1: the next step's size is the "
+              "last one times that number over the iterations the step took, so 0 makes every step after the "
+              "first one of the minimum size, and a negative number a size below 0";
     if (!why.empty()) {
         std::cerr << "Error: (" << command << ") " << why << " (time_step = " << time_step
                   << " s, minimum_time_step = " << minimum_time_step << " s, maximum_time_step = "
