@@ -505,7 +505,7 @@ void warn_of_damping_left_out()
         int count = 0;
         int first = 0;
         const char* instead = nullptr;
-        // A contact is named by its statement's type, others by their class.
+        // Named by its statement's type, a class of no statement by its class.
         const char* kind = "class";
     };
     std::map<std::string, LeftOut> classes;
@@ -517,11 +517,13 @@ void warn_of_damping_left_out()
         const char* instead = element->dampingInPlaceOfFactors();
         if (instead == nullptr)
             continue;
-        LeftOut& left = classes[element_class_name(*element)];
+        const std::string name = element_class_name(*element);
+        LeftOut& left = classes[name];
         if (left.count++ == 0 || element->getTag() < left.first)
             left.first = element->getTag();
         left.instead = instead;
-        if (dynamic_cast<const ContactWatch*>(element) != nullptr)
+        // Named by its statement's type where that is not its class's name.
+        if (name != element->getElementName())
             left.kind = "type";
     }
     for (const auto& [name, left] : classes) {
@@ -626,7 +628,7 @@ bool refused_static_drained_upU(const char* command)
             ++i;
         std::cerr << "Error: (" << command << ") " << drained << ", but load No " << pattern
                   << " acts on the fluid displacement " << names[1][i] << " of node " << node << " of the "
-                  << at->second->getElementName() << " No " << at->second->getTag()
+                  << element_class_name(*at->second) << " No " << at->second->getTag()
                   << ": the water and the skeleton move together there, so the mixture carries a node's load. Put "
                      "it on the skeleton's "
                   << names[0][i] << ", or carry it in a transient stage.\n";
@@ -691,7 +693,7 @@ bool refused_static_drained_upU(const char* command)
                 continue;
             if (drainedSets.count(root(tags(a))) == 0) {
                 if (undrained.empty())
-                    className = element->getElementName();
+                    className = element_class_name(*element);
                 undrained.push_back(element->getTag());
             }
             break;
@@ -766,7 +768,7 @@ void warn_of_pore_pressure_held_at_impervious_faces()
             for (const std::array<double, 3>& normal : element->boundaryFaceNormals(tag)) {
                 PressureNode& node = nodes[tag];
                 if (node.className.empty()) {
-                    node.className = element->getElementName();
+                    node.className = element_class_name(*element);
                     const Node* n = theDomain.getNode(tag);
                     node.dofs = n != nullptr ? n->getNumberDOF() : 0;
                 }
@@ -866,7 +868,7 @@ void warn_of_dashpots_held_at_both_ends()
             continue;
         if (!acts_on_free_dof(C, dofHeld) && !acts_on_free_dof(M, dofHeld)) {
             idle.push_back(element->getTag());
-            classes.insert(element->getElementName());
+            classes.insert(element_class_name(*element));
         }
     }
     if (idle.empty() || !first_in_stage("dashpots"))

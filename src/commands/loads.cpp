@@ -286,7 +286,7 @@ bool face_of_brick_size(const char* function, Element& element, std::size_t give
     const char* const layout = face == 4 ? "its 4 corners"
                                : face == 8 ? "its 4 corners and 4 mid-side nodes"
                                            : "its 4 corners, 4 mid-side nodes and centre";
-    error_of(function) << "element " << element.getTag() << " (" << element.getElementName() << ") of " << nodes
+    error_of(function) << "element " << element.getTag() << " (" << element_class_name(element) << ") of " << nodes
                        << " nodes takes a face pressure on a face of " << face << " nodes (" << layout << "), and "
                        << given << " are given: the load would be left out of every step. Give the face's " << face
                        << " nodes, in the statement of a " << nodes << "-node brick's face; nothing is added."

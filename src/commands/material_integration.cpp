@@ -24,12 +24,12 @@
 
 namespace {
 
-// The class name of a material of the index-notation interface, from the
+// The material as messages name it: the type of its statement, from the
 // class list.
 std::string className(const NDMaterialLT& material) {
     for (const class_registry::Registered& r : class_registry::registeredClasses())
         if (r.tag == material.getClassTag() && std::string(r.kind) == class_registry::Kind<NDMaterialLT>::name)
-            return r.name;
+            return "type " + materialStatementType(r.name);
     return "class tag " + std::to_string(material.getClassTag());
 }
 

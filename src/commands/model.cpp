@@ -449,11 +449,11 @@ const char* dof_name(int dof, int count)
     return dof < 6 ? displacements[dof] : "?";
 }
 
-std::string element_class_name(Element& element)
+std::string element_class_name(const Element& element)
 {
     if (const auto* contact = dynamic_cast<const ContactWatch*>(&element))
         return contact->statementName();
-    return element.getElementName();
+    return elementStatementType(element.getElementName());
 }
 
 const char* dof_unit(int dof, int count)

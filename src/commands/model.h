@@ -41,10 +41,11 @@ const char* dof_name(int dof, int count);
 int named_dof(const char* function, Node& node, int number, const char* loadedBy = nullptr);
 // The unit its values are written in: "m", "rad", or "Pa" for the pore pressure.
 const char* dof_unit(int dof, int count);
-// The element's class as messages to users name it: a contact by the type
-// its statement gives (BondedContact, not its class ContactStick), any
-// other element by its class name.
-std::string element_class_name(Element& element);
+// The element's class as messages to users name it: by the type its
+// statement gives (BondedContact, not its class ContactStick; 8NodeBrick_up,
+// not EightNodeBrick_up), a class of no statement by its class name.
+std::string element_class_name(const Element& element);
+
 // A support unless the DOF already has one.
 int add_support_to_node(int number, int dof);
 int add_support_to_node(int number, int dof, double value);

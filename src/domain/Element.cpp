@@ -1,8 +1,10 @@
 #include "domain/Element.h"
 
+#include <cctype>
 #include <cstdint>
 #include <iostream>
 #include <unordered_map>
+#include <utility>
 
 #include "domain/ElementWork.h"
 #include "domain/Node.h"
@@ -463,4 +465,56 @@ void Element::printSomeInformation() {
               << " index_sized_matrix_vector: " << index_sized_matrix_vector
               << " SizedVector1:" << static_cast<const void*>(&thisThreads.force)
               << " SizedVector2: " << static_cast<const void*>(&thisThreads.nodal) << "\n";
+}
+
+std::string elementStatementType(const std::string& name)
+{
+    // The bricks: EightNodeBrick_up is 8NodeBrick_up, its Gauss orders
+    // (EightNodeBrickOrderTwo_up) the same type, the single-precision
+    // EightNodeBrickOrderTwoST 8NodeBrickST, VariableNodeBrick the
+    // 8_27_NodeBrick.
+    static const std::pair<const char*, const char*> nodes[] = {
+        {"TwentySevenNodeBrick", "27NodeBrick"}, {"TwentyNodeBrick", "20NodeBrick"},
+        {"EightNodeBrick", "8NodeBrick"},         {"VariableNodeBrick", "8_27_NodeBrick"}};
+    for (const auto& [prefix, type] : nodes) {
+        if (name.rfind(prefix, 0) != 0)
+            continue;
+        std::string rest = name.substr(std::string(prefix).size());
+        // The order's word (One, Two, ...) is left out.
+        if (rest.rfind("Order", 0) == 0) {
+            std::size_t end = 5;
+            if (end < rest.size() && std::isupper(static_cast<unsigned char>(rest[end])))
+                ++end;
+            while (end < rest.size() && std::islower(static_cast<unsigned char>(rest[end])))
+                ++end;
+            rest = rest.substr(end);
+        }
+        if (rest == "LT")
+            rest.clear();
+        return type + rest;
+    }
+    // A class two statements make is named by both.
+    static const std::pair<const char*, const char*> others[] = {
+        {"DispBeamColumn3d", "BeamColumnDispFiber3d or BeamColumnDispFiber3d_Corotational"},
+        {"ElasticBeamLumpedMass", "beam_elastic_lumped_mass"},
+        {"ElasticBeam_Corotational", "beam_elastic_corotational"},
+        {"ElastomericBearingPlasticity3d", "bearing_elastomeric_plasticity3d"},
+        {"FourNodeAndesShell", "4NodeShell_ANDES"},
+        {"ThreeNodeAndesShell", "3NodeShell_ANDES"},
+        {"FourNodeQuad", "ElasticFourNodeQuad or NonlinearFourNodeQuad"},
+        {"ShellMITC4", "4NodeShell_MITC4"},
+        {"NewShellMITC4", "4NodeShell_NewMITC4"},
+        {"ShellNLDKGQ", "4NodeShell_NLDKGQ"},
+        {"StochasticTruss", "stochastic_shear_beam"},
+        {"Truss", "truss"},
+        {"Dashpot_KelvinVoigt", "Kelvin_Voigt"},
+        {"ElasticBeam", "beam_elastic"},
+        {"ElasticBeam_Timoshenko", "beam_elastic_Timoshenko"},
+        {"ElasticBeam_Timoshenko_Directional", "beam_elastic_Timoshenko_directional"},
+        {"rank_one_deficient_elastic_pinned_fixed_beam", "beam_9dof_elastic"},
+    };
+    for (const auto& [className, type] : others)
+        if (name == className)
+            return type;
+    return name;
 }

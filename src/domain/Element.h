@@ -324,4 +324,9 @@ private:
     int partitionId = 0;
 };
 
+// The type word of the element statement that makes the class of that name,
+// as messages to users name it (8NodeBrick_up of EightNodeBrick_up and of
+// its Gauss orders); the name itself where no statement's type differs.
+std::string elementStatementType(const std::string& name);
+
 #endif

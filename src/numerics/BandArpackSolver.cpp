@@ -30,7 +30,7 @@ namespace {
 constexpr int kBandArpackSolverClassTag = 1;
 
 void printSaupdError(int info, const int* iparam) {
-    std::cout << "BandArpackSolver::Error with _saupd info = " << info << "\n";
+    std::cout << "The eigen analysis (simulate using eigen algorithm): the eigen solver failed, error _saupd info = " << info << "\n";
     switch (info) {
         case -1: std::cout << "N must be positive.\n"; break;
         case -2: std::cout << "NEV must be positive.\n"; break;
@@ -60,7 +60,7 @@ void printSaupdError(int info, const int* iparam) {
 }
 
 void printSeupdError(int info) {
-    std::cout << "BandArpackSolver::Error with dseupd_" << info;
+    std::cout << "The eigen analysis (simulate using eigen algorithm): the eigen solver failed, error dseupd_" << info;
     switch (info) {
         case -1: std::cout << " N must be positive.\n"; break;
         case -2: std::cout << " NEV must be positive.\n"; break;
@@ -237,7 +237,7 @@ int BandArpackSolver::factorise(double& sigma) {
         const double scale = eigenvalueScale(pattern, A.data(), M);
         if (scale > 0.0) {
             sigma = -kRigidBodyShift * scale;
-            std::cout << "BandArpackSolver::solve() - the stiffness is singular to the factorisation (a pivot "
+            std::cout << "The eigen analysis (simulate using eigen algorithm): the stiffness is singular to the factorisation (a pivot "
                          "below 1e-12 of its diagonal: the model can move as a rigid body or a mechanism, or its "
                          "stiffest parts are some 1e12 times its softest): solving with the shift "
                       << sigma << "\n";
@@ -253,7 +253,7 @@ int BandArpackSolver::factorise(double& sigma) {
         }
     }
     if (result < 0) {
-        std::cout << "BandArpackSolver::solve() - the factorisation of K - shift M failed\n";
+        std::cout << "The eigen analysis (simulate using eigen algorithm): the factorisation of K - shift M failed\n";
         return -1;
     }
     factorisation.announce(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), true);
@@ -275,12 +275,12 @@ int BandArpackSolver::factorise(double& sigma) {
 int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
     unresolvedFreeEquation = -1;
     if (!generalized) {
-        std::cout << "BandArpackSolver::solve(int numMode, bool generalized) - only solves "
+        std::cout << "The eigen analysis (simulate using eigen algorithm): only solves "
                      "generalized problem\n";
         return -1;
     }
     if (theSOE == nullptr) {
-        std::cout << "WARNING BandArpackSolver::solve() -"
+        std::cout << "WARNING: the eigen analysis (simulate using eigen algorithm):"
                   << " No LinearSOE object has been set\n";
         return -1;
     }
@@ -294,11 +294,11 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
     // The Lanczos method finds fewer modes than the system has equations:
     // a request it cannot meet is refused before any work space is taken.
     if (nev < 1) {
-        std::cout << "BandArpackSolver::solve() - " << nev << " modes asked for: at least one is needed.\n";
+        std::cout << "The eigen analysis (simulate using eigen algorithm): " << nev << " modes asked for: at least one is needed.\n";
         return -1;
     }
     if (const long most = getNCV(n, nev); most * (most + 8) > INT_MAX) {
-        std::cout << "BandArpackSolver::solve() - " << nev
+        std::cout << "The eigen analysis (simulate using eigen algorithm): " << nev
                   << " modes need a Lanczos work space beyond what the eigen solver can address; ask for fewer "
                      "modes.\n";
         return -1;
@@ -312,7 +312,7 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
     const int rank = massRank(theSOE->mass);
     if (nev >= rank && rank <= 1) {
         // No count of modes would do: the model needs more mass.
-        std::cout << "BandArpackSolver::solve() - " << nev << (nev == 1 ? " mode" : " modes") << " asked for, but ";
+        std::cout << "The eigen analysis (simulate using eigen algorithm): " << nev << (nev == 1 ? " mode" : " modes") << " asked for, but ";
         if (n == 0)
             std::cout << "the model has no free DOF, so it has no mode. The eigen analysis is not run and no modes "
                       << "are written.\n";
@@ -334,7 +334,7 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
         return -1;
     }
     if (nev >= rank) {
-        std::cout << "BandArpackSolver::solve() - " << nev << " modes asked for, but ";
+        std::cout << "The eigen analysis (simulate using eigen algorithm): " << nev << " modes asked for, but ";
         if (rank == n)
             std::cout << "the model has only " << n << " free DOFs";
         else
@@ -380,7 +380,7 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
         resid.resize(static_cast<std::size_t>(n));
         select.resize(static_cast<std::size_t>(ncv));
     } catch (const std::bad_alloc&) {
-        std::cout << "BandArpackSolver::solve() - the memory for " << nev << " modes of " << n
+        std::cout << "The eigen analysis (simulate using eigen algorithm): the memory for " << nev << " modes of " << n
                   << " DOFs could not be had; ask for fewer modes.\n";
         return -1;
     }
@@ -401,7 +401,7 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
         else
             myCopy(n, workd.data() + ipntr[2] - 1, rhs.data());
         if (factorisation.solve(rhs.data(), y) < 0) {
-            std::cout << "BandArpackSolver::Error with the substitution " << (ido == -1 ? 1 : 2) << "\n";
+            std::cout << "The eigen analysis (simulate using eigen algorithm): the substitution " << (ido == -1 ? 1 : 2) << " of the eigen solver failed\n";
             return -1;
         }
     }
@@ -409,15 +409,15 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
         printSaupdError(info, iparam);
         return info;
     }
-    if (info == 1) std::cout << "BandArpackSolver::Maximum number of iteration reached." << "\n";
+    if (info == 1) std::cout << "The eigen analysis (simulate using eigen algorithm): the eigen solver reached its maximum number of iterations." << "\n";
     if (info == 3)
-        std::cout << "BandArpackSolver::No Shifts could be applied during implicit,"
+        std::cout << "The eigen analysis (simulate using eigen algorithm): no shifts could be applied during implicit,"
                   << "Arnoldi update, try increasing NCV." << "\n";
 
     const int nconv = iparam[4];
     if (nconv < nev) {
         // Modes beyond the converged ones would be left unset: report failure.
-        std::cout << "BandArpackSolver::solve() - only " << nconv << " of the " << nev
+        std::cout << "The eigen analysis (simulate using eigen algorithm): only " << nconv << " of the " << nev
                   << " requested modes converged\n";
         return -3;
     }
@@ -501,14 +501,14 @@ int BandArpackSolver::settleNearZero(std::vector<double>& d, const std::vector<d
         const int free = freeEquationOf(z.data() + static_cast<std::size_t>(n) * mode);
         if (free >= 0) {
             unresolvedFreeEquation = free;
-            std::cout << "BandArpackSolver::solve() - mode " << mode + 1
+            std::cout << "The eigen analysis (simulate using eigen algorithm): mode " << mode + 1
                       << " moves a DOF that has mass but no stiffness at all (named below): nothing holds it, so "
                          "the mode is a free motion of zero frequency, whose eigenvalue ("
                       << lambda << " 1/s^2) the shifted solve gives only to round-off. No modes are given. Fix "
                          "that DOF, or join its node to an element or spring.\n";
             return -1;
         }
-        std::cout << "BandArpackSolver::solve() - mode " << mode + 1 << " cannot be resolved: the stiffnesses it "
+        std::cout << "The eigen analysis (simulate using eigen algorithm): mode " << mode + 1 << " cannot be resolved: the stiffnesses it "
                   << "moves are " << within / (std::numeric_limits<double>::epsilon() * std::fabs(lambda))
                   << " times its own (a soft part beside a link or penalty that much stiffer, summed with it in "
                      "the stiffness), so that double precision gives its eigenvalue "

@@ -156,7 +156,7 @@ TEST(BandArpackSOE, FailuresAndOutOfRangeRequests) {
     EXPECT_EQ(loose.soe->getEigenvector(1).Norm(), 0.0);
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(out.find("BandArpackSolver::solve() - the factorisation of K - shift M failed\n"), std::string::npos)
+    EXPECT_NE(out.find("The eigen analysis (simulate using eigen algorithm): the factorisation of K - shift M failed\n"), std::string::npos)
         << out;
     EXPECT_NE(out.find("BandArpackSOE::getEigenvalue() - eigenvectors not yet determined"), std::string::npos);
     EXPECT_NE(err.find("Singular Matrix detected at equation 1"), std::string::npos) << err;
@@ -183,7 +183,7 @@ TEST(BandArpackSOE, RequestsBeyondTheModelAreRefusedBeforeAnyWorkSpace) {
         testing::internal::CaptureStdout();
         EXPECT_EQ(s.soe->solve(c.modes), -1);
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out.rfind(std::string("BandArpackSolver::solve() - ") + c.message, 0), 0u) << out;
+        EXPECT_EQ(out.rfind(std::string("The eigen analysis (simulate using eigen algorithm): ") + c.message, 0), 0u) << out;
         EXPECT_EQ(out.find("_saupd"), std::string::npos);
     }
     // A request that the model could meet but whose Lanczos work space
@@ -228,7 +228,7 @@ TEST(BandArpackSOE, AModelWithoutTheMassForOneModeIsToldWhatItLacks) {
         testing::internal::CaptureStdout();
         EXPECT_EQ(s.soe->solve(c.modes), -1);
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out.rfind(std::string("BandArpackSolver::solve() - ") + c.message, 0), 0u) << out;
+        EXPECT_EQ(out.rfind(std::string("The eigen analysis (simulate using eigen algorithm): ") + c.message, 0), 0u) << out;
         EXPECT_EQ(out.find("ask for at most"), std::string::npos) << out;
     }
 }

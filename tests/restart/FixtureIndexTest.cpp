@@ -233,8 +233,8 @@ TEST_F(FixtureIndex, AFileOfTheLayoutWithoutElementDampingNamesTheElementsItHold
         ASSERT_EQ(restart::read(domain, file.string(), the_serialize_broker), 0);
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(domain.getNumElements(), 18);
-        const std::string named = "elements 1 (Truss), 101 (Truss), 201 (Truss), 301 (Truss), 401 (ShearBeam), 901 "
-                                  "(ElasticBeamLumpedMass), 1301 (rank_one_deficient_elastic_pinned_fixed_beam) come "
+        const std::string named = "elements 1 (truss), 101 (truss), 201 (truss), 301 (truss), 401 (ShearBeam), 901 "
+                                  "(beam_elastic_lumped_mass), 1301 (beam_9dof_elastic) come "
                                   "back without damping, and the file holds no damping definitions: define it "
                                   "again and give it to those that had some (add damping No ... type ...; then add "
                                   "damping No ... to element No ...;).";

@@ -485,7 +485,7 @@ TEST(DampingRestartFromAnOlderFile, NamesTheDampedLinksAndBearingsAndTakesTheirD
         files);
     ASSERT_EQ(restarted.status, 0) << restarted.output;
     EXPECT_EQ(restarted.output.find("statements failed"), std::string::npos) << restarted.output;
-    EXPECT_NE(restarted.output.find("elements 1 (Dashpot_KelvinVoigt), 2 (ElastomericBearingPlasticity3d) come back "
+    EXPECT_NE(restarted.output.find("elements 1 (Kelvin_Voigt), 2 (bearing_elastomeric_plasticity3d) come back "
                                     "without damping, and the file holds no damping definitions: define it again"),
               std::string::npos)
         << restarted.output;

@@ -68,7 +68,7 @@ TEST(MaterialIntegrationRefusal, NoAlgorithmRefusesTheAnalysisOnceBeforeItsFirst
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_EQ(occurrences(r.output, "Integration method not set"), 2) << r.output;
     EXPECT_EQ(occurrences(r.output, "Error: (simulate_using_static_multistep) material 1 "
-                                    "(VonMisesLinearHardeningIndependent): Integration method not set"),
+                                    "(type VonMises): Integration method not set"),
               1)
         << r.output;
     EXPECT_EQ(occurrences(r.output, "Error: (simulate_using_transient_multistep) material 1"), 1) << r.output;
@@ -100,7 +100,7 @@ TEST(MaterialIntegrationRefusal, AnAlgorithmTheMaterialDoesNotTakeIsRefusedWhere
         EXPECT_EQ(r.status, 1) << r.output;
         EXPECT_EQ(occurrences(r.output, "does not integrate with Forward_Euler_Subincrement"), 1) << r.output;
         EXPECT_NE(r.output.find("Error: (define NDMaterial constitutive integration algorithm) material 1 "
-                                "(VonMisesLinearHardeningIndependent): Integration method not "
+                                "(type VonMises): Integration method not "
                                 "available: this material does not integrate with Forward_Euler_Subincrement. " +
                                 takes),
                   std::string::npos)
@@ -115,7 +115,7 @@ TEST(MaterialIntegrationRefusal, AnAlgorithmTheMaterialDoesNotTakeIsRefusedWhere
         const VeskRun r = runVesk("algorithm_before_material", brick(subincrements, runTwoSteps));
         EXPECT_EQ(r.status, 1) << r.output;
         EXPECT_EQ(occurrences(r.output, "does not integrate with Forward_Euler_Subincrement"), 1) << r.output;
-        EXPECT_NE(r.output.find("material 1 (VonMisesLinearHardeningIndependent): Integration method "
+        EXPECT_NE(r.output.find("material 1 (type VonMises): Integration method "
                                 "not available"),
                   std::string::npos)
             << r.output;

@@ -180,13 +180,13 @@ const std::vector<Check>& checks()
          "imposed motion No 5 moves node 1 along ux and uniform acceleration No 6 shakes the model along ux",
          {Static, Transient, Variable, StochasticTransient}, false},
         {"damping_left_out", elastic9 + heldDampedUpBrick, "",
-         "1 element of class EightNodeBrick_up (the first: element 201) is given damping",
+         "1 element of type 8NodeBrick_up (the first: element 201) is given damping",
          {Transient, Variable, StochasticTransient}, false},
         {"dashpot_held_at_both_ends",
          elastic9 + "add node No 3 at (-1*m, 0*m, 0*m) with 3 dofs;\nfix node No 3 dofs ux uy uz;\n"
                     "add element No 7 type Kelvin_Voigt with nodes (3, 1) axial_stiffness = 0*N/m "
                     "axial_viscous_damping = 10*N*s/m;\n",
-         "", "element 7 (Dashpot_KelvinVoigt) acts only along DOFs that supports hold",
+         "", "element 7 (Kelvin_Voigt) acts only along DOFs that supports hold",
          {Transient, Variable, StochasticTransient}, false},
     };
     return all;

@@ -253,7 +253,7 @@ public:
                 const std::string note = points[g].material->trialStateNote();
                 if (note.empty()) continue;
                 const Matrix& at = getGaussCoordinates();
-                out << "Element " << getTag() << " (" << Traits::name << "), Gauss point " << g << " at (" << at(g, 0)
+                out << "Element " << getTag() << " (" << elementStatementType(Traits::name) << "), Gauss point " << g << " at (" << at(g, 0)
                     << ", " << at(g, 1) << ", " << at(g, 2) << "): " << note << "\n";
                 ++written;
             }

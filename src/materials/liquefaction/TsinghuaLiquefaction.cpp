@@ -124,7 +124,7 @@ double TsinghuaLiquefactionBase::stretchPastFloor(const Tensor2& de, double& p) 
 
 std::string TsinghuaLiquefactionBase::tensileText(double stretch, double p) const {
     std::ostringstream text;
-    text << className() << " (material No " << getTag() << "): the strain increment stretches the sand from a "
+    text << materialStatementType(className()) << " (material No " << getTag() << "): the strain increment stretches the sand from a "
          << "mean effective stress of " << p << " Pa (compression positive) by a volumetric strain of " << stretch
          << " past its floor of " << c[tsinghua::PMIN]
          << " Pa: its mean effective stress would turn tensile, which a sand cannot take. Loads that pull the soil "
@@ -139,7 +139,7 @@ void TsinghuaLiquefactionBase::reportFailure(const Tensor2& de) const {
     if (stretch > 0.0)
         std::cerr << tensileText(stretch, p) << " The stress update fails" << integrationPlaceText() << ".\n";
     else
-        std::cerr << className() << " (material No " << getTag()
+        std::cerr << materialStatementType(className()) << " (material No " << getTag()
                   << "): the stress update of the strain increment does not converge (a plastic multiplier, or a "
                      "result that is not a number) from a mean effective stress of "
                   << p << " Pa; a smaller step may integrate" << integrationPlaceText() << ".\n";

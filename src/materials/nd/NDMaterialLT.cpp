@@ -1,6 +1,7 @@
 #include "materials/nd/NDMaterialLT.h"
 
 #include <iostream>
+#include <utility>
 
 #include "domain/Domain.h"
 #include "domain/FEM_ObjectBroker.h"
@@ -57,4 +58,35 @@ bool NDMaterialLT::set_constitutive_integration_method(int method, double f_tol,
                                              ls_max_iter, ls_beta,      ls_eta};
     std::cout << "Setting set_constitutive_integration_method = " << method << std::endl;
     return true;
+}
+
+std::string materialStatementType(const std::string& name) {
+    static const std::pair<const char*, const char*> types[] = {
+        {"CamClayLT", "CamClay"},
+        {"ConcreteDamageModel", "Faria_Oliver_Cervera_Concrete_3D_Model"},
+        {"DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent", "DruckerPragerArmstrongFrederickNE"},
+        {"DruckerPragerAssociateArmstrongFrederickIndependent", "DruckerPragerArmstrongFrederickLE"},
+        {"DruckerPragerAssociateLinearHardeningIndependent", "DruckerPrager or DruckerPragerVonMises"},
+        {"DruckerPragerNonAssociateArmstrongFrederickIndependent",
+         "DruckerPragerNonAssociateArmstrongFrederick or DruckerPragerNonAssociateArmstrongFrederickIndependent"},
+        {"DruckerPragerNonAssociateLinearHardeningIndependent", "DruckerPragerNonAssociateLinearHardening"},
+        {"Duncan_Chang_Nonlinear_ElasticIsotropic3DLT", "Duncan_Chang_nonlinear_elastic_isotropic_3d_LT"},
+        {"ElasticCrossAnisotropic", "linear_elastic_crossanisotropic"},
+        {"ElasticIsotropic3DLT", "linear_elastic_isotropic_3d or linear_elastic_isotropic_3d_LT"},
+        {"HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent",
+         "HyperbolicDruckerPragerNonAssociateArmstrongFrederick"},
+        {"NewPisanoLT", "Pisano"},
+        {"RoundedMohrCoulombIndependent", "roundedMohrCoulomb"},
+        {"SANISAND2004Independent", "sanisand2004"},
+        {"TsinghuaLiquefactionModelCirclePiPlane", "TsinghuaLiquefactionModel"},
+        {"VonMisesArmstrongFrederickIndependent", "VonMisesArmstrongFrederick or VonMisesArmstrongFrederickIndependent"},
+        {"VonMisesLinearHardeningIndependent", "VonMises"},
+        {"vonMises_multi_surface", "vonMisesMultipleYieldSurface or vonMisesMultipleYieldSurfaceGoverGmax"},
+        {"DruckerPrager_multi_yield_surface",
+         "DruckerPragerMultipleYieldSurface or DruckerPragerMultipleYieldSurfaceGoverGmax"},
+        {"RoundedMohrCoulomb_multi_surface", "RoundedMohrCoulombMultipleYieldSurface"},
+    };
+    for (const auto& [className, type] : types)
+        if (name == className) return type;
+    return name;
 }

@@ -165,4 +165,10 @@ private:
     std::shared_ptr<const IntegrationSettings> ownSettings;
 };
 
+// The type word of the material statement that makes the class of that
+// name, as messages to users name it (CamClay of CamClayLT; both types where
+// two statements make the class, "DruckerPrager or DruckerPragerVonMises");
+// the name itself where no statement's type differs.
+std::string materialStatementType(const std::string& className);
+
 #endif
