@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 #include <map>
+#include <charconv>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -104,7 +105,12 @@ std::string described(const Holder& h)
     case Kind::value: {
         const Node* at = theDomain.getNode(h.node);
         std::ostringstream text;
-        text << "held at " << h.value << " " << dof_unit(h.dof, at != nullptr ? at->getNumberDOF() : 0)
+        // The shortest digits that give the value back, so that two values
+        // told apart show apart (0.001 and 0.0010000000001).
+        char digits[32];
+        const auto written = std::to_chars(digits, digits + sizeof digits, h.value);
+        text << "held at " << std::string(digits, written.ptr) << " "
+             << dof_unit(h.dof, at != nullptr ? at->getNumberDOF() : 0)
              << " by a single point constraint";
         return text.str();
     }

@@ -47,13 +47,19 @@ int not_in_this_build(const char* what)
 // The plot commands draw nothing; they say so, and where the motions are.
 // Nothing else depends on a plot, so a script that asks for one goes on as
 // a success: an older script with a plot line ends with status 0.
-int no_plot_drawn()
+// `instead`: where the values the plot would show are found.
+int no_plot_drawn(const char* instead)
 {
-    std::cout << "Notice: VESK draws no plots, so nothing is drawn; \"generate wave propagation results\" writes "
-                 "the motions at a depth as two-column text files (time, value) for gnuplot or any other tool."
-              << std::endl;
+    std::cout << "Notice: VESK draws no plots, so nothing is drawn; " << instead << std::endl;
     return 0;
 }
+
+const char* const wave_field_values =
+    "\"generate wave propagation results\" writes the motions at a depth as two-column text files (time, value) "
+    "for gnuplot or any other tool.";
+const char* const result_file_values =
+    "the stage's result file holds every node's displacements at every step (docs/results.md, \"Nodes\", says how "
+    "to read them, with Python among others).";
 
 // A statement of a feature this build does not have: it says what was not
 // done and fails, so that a script asking for it does not end as a success.
@@ -368,13 +374,13 @@ int restart_parallel_model(int, std::string)
                     "this sequential build cannot read the restart files of a parallel run; nothing was read. "
                     "A model saved by this build comes back with \"restart model using file\".");
 }
-int plot_wave_field_at_depth(int, double, std::string) { return no_plot_drawn(); }
-int plot_node(int, int, std::string) { return no_plot_drawn(); }
+int plot_wave_field_at_depth(int, double, std::string) { return no_plot_drawn(wave_field_values); }
+int plot_node(int, int, std::string) { return no_plot_drawn(result_file_values); }
 int run_test()
 {
     return not_done("run_test", "this build has no built-in test to run; nothing was done.");
 }
-int plot_minimal_test() { return no_plot_drawn(); }
+int plot_minimal_test() { return no_plot_drawn(result_file_values); }
 
 namespace {
 

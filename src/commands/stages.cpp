@@ -191,26 +191,28 @@ std::string added_kind(std::string_view command)
     return "load";
 }
 
-// The load that holds number N, as its statement made it: "imposed motion
-// No 1 (add imposed motion No 1 ... to node No 3 dof ux)".
+// The load that holds number N, as its statement made it: "load No 1 (add
+// load No 1 to node No 3 ...)", "imposed motion No 1 (to node No 3 dof ux)".
 std::string holder_of_number(LoadPattern& pattern)
 {
     const std::string number = std::to_string(pattern.getTag());
     std::ostringstream text;
+    // Imposed motions and uniform accelerations have two statements each
+    // (add imposed motion No N ..., add load No N type imposed motion ...):
+    // they are named by what they act on, in the words of both.
     if (dynamic_cast<MultiSupportPattern*>(&pattern) != nullptr) {
-        text << "imposed motion No " << number << " (add imposed motion No " << number;
+        text << "imposed motion No " << number;
         SP_ConstraintIter& sps = pattern.getSPs();
         if (SP_Constraint* sp = sps()) {
             const Node* node = theDomain.getNode(sp->getNodeTag());
-            text << " to node No " << sp->getNodeTag() << " dof "
-                 << dof_name(sp->getDOF_Number(), node != nullptr ? node->getNumberDOF() : 0);
+            text << " (to node No " << sp->getNodeTag() << " dof "
+                 << dof_name(sp->getDOF_Number(), node != nullptr ? node->getNumberDOF() : 0) << ")";
         }
-        text << " ...)";
     } else if (auto* shaking = dynamic_cast<UniformExcitation*>(&pattern)) {
         const char* axes[] = {"ux", "uy", "uz"};
         const int dof = shaking->getDof();
-        text << "uniform acceleration No " << number << " (add load No " << number
-             << " type uniform acceleration to all nodes dof " << (dof >= 0 && dof < 3 ? axes[dof] : "?") << " ...)";
+        text << "uniform acceleration No " << number << " (to all nodes dof "
+             << (dof >= 0 && dof < 3 ? axes[dof] : "?") << ")";
     } else if (dynamic_cast<DRMInputPattern*>(&pattern) != nullptr) {
         text << "DRM load No " << number << " (add load No " << number << " type domain reduction method ...)";
     } else if (auto* history = dynamic_cast<ForceTimeHistory*>(&pattern)) {
@@ -226,7 +228,9 @@ std::string holder_of_number(LoadPattern& pattern)
             text << " to element No " << load->getElementTags()(0);
         text << " ...)";
     }
-    if (pattern.isLoadConstant())
+    // Held by a stage start (a force history holds its own flag).
+    const LoadPattern::ConstantState state = pattern.captureConstantState();
+    if (state.loadConstant != 0 || state.ownConstant != 0)
         text << ", of an earlier stage, which goes on acting";
     return text.str();
 }

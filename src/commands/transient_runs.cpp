@@ -204,6 +204,15 @@ int simulate_using_transient_multistep(double time_step, int nsteps)
 
 int simulate_using_transient_multistep_with_start_time(int nsteps, double time_step, double startTime)
 {
+    // A run's clock starts at 0 and goes forward: a start before 0 is no
+    // time a stage or a restart file was at.
+    if (!(startTime >= 0.0) || !std::isfinite(startTime)) {
+        std::cerr << "Error: (simulate_using_transient_multistep) restart_time = " << startTime
+                  << " s: the time the run starts at must be a number not below 0 (the time the restart file was "
+                     "saved at, which the file's name gives); nothing is run."
+                  << std::endl;
+        return -1;
+    }
     return run_transient(time_step, nsteps, startTime);
 }
 

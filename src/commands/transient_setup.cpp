@@ -66,11 +66,44 @@ bool refused_newmark_parameters(const char* command, double gamma, double beta, 
     return true;
 }
 
-void warn_unless_hht_alpha_in_range(const char* command, double alpha)
+// The alpha of the form that takes alpha alone, whose gamma = 1/2 - alpha
+// and beta = (1 - alpha)^2 / 4 it gives (`gammaFromAlpha`). Its amplification
+// over a step tends, for modes whose period is short beside the step, to
+// the larger of (1 + alpha) / (1 - alpha) and -alpha / (1 + alpha): above 0
+// gamma is below 1/2 and every mode grows whatever the time step, as a
+// Newmark gamma there; from -1/2 to 0 every mode is bounded at every time
+// step, the highest damped most at -1/3 (1/2 a step) and less on either
+// side, every mode less below -1/3 than at -1/3; below -1/2 the highest
+// modes grow by -alpha / (1 + alpha) a step, and only a short enough step
+// keeps them bounded. The form that takes its own gamma and beta is told
+// of an alpha outside -1/3 to 0, its gamma and beta apart.
+void warn_unless_hht_alpha_in_range(const char* command, double alpha, bool gammaFromAlpha)
 {
-    if (alpha < -1.0 / 3.0 || alpha > 0.0)
+    if (!gammaFromAlpha) {
+        if (alpha < -1.0 / 3.0 || alpha > 0.0)
+            std::cerr << "WARNING: (" << command << ") alpha = " << alpha
+                      << " is outside -1/3 <= alpha <= 0, where the method is unconditionally stable." << std::endl;
+        return;
+    }
+    if (alpha > 0.0)
+        std::cerr << "WARNING: (" << command << ") alpha = " << alpha << " gives gamma = 1/2 - alpha = "
+                  << 0.5 - alpha
+                  << ", which makes the method unstable whatever the time step, as a Newmark gamma below 0.5: "
+                     "every mode grows. Take an alpha from -1/3 to 0 (-0.1 damps the highest modes a little)."
+                  << std::endl;
+    else if (alpha < -0.5)
         std::cerr << "WARNING: (" << command << ") alpha = " << alpha
-                  << " is outside -1/3 <= alpha <= 0, where the method is unconditionally stable." << std::endl;
+                  << " is below -1/2: the modes whose period is short beside the time step grow, by up to "
+                  << -alpha / (1.0 + alpha)
+                  << " times a step (-alpha / (1 + alpha)), so that only a short enough time step is stable. Take "
+                     "an alpha from -1/3 to 0 (-1/3 damps the highest modes most)."
+                  << std::endl;
+    else if (alpha < -1.0 / 3.0)
+        std::cerr << "WARNING: (" << command << ") alpha = " << alpha
+                  << " is below -1/3: the method stays stable at every time step down to alpha = -1/2, but damps "
+                     "every mode less than alpha = -1/3 does (the highest keep "
+                  << -alpha / (1.0 + alpha)
+                  << " of their amplitude a step, against 1/2 at -1/3). Take an alpha from -1/3 to 0." << std::endl;
 }
 
 } // namespace
@@ -90,7 +123,7 @@ int define_dynamic_solution_advancement_integrator_hilber_hughes_taylor(double a
     // above 1/2 gamma is negative.
     if (refused_newmark_parameters(command, 0.5 - alpha, (1.0 - alpha) * (1.0 - alpha) / 4.0, &alpha))
         return -1;
-    warn_unless_hht_alpha_in_range(command, alpha);
+    warn_unless_hht_alpha_in_range(command, alpha, true);
     return set_transient_integrator(new HHT_alpha_method(alpha));
 }
 
@@ -99,7 +132,7 @@ int define_dynamic_solution_advancement_integrator_hilber_hughes_taylor(double a
     const char* command = "define_dynamic_solution_advancement_integrator_hilber_hughes_taylor";
     if (refused_newmark_parameters(command, gamma, beta))
         return -1;
-    warn_unless_hht_alpha_in_range(command, alpha);
+    warn_unless_hht_alpha_in_range(command, alpha, false);
     warn_unless_unconditionally_stable(command, gamma, beta);
     return set_transient_integrator(new HHT_alpha_method(alpha, beta, gamma));
 }

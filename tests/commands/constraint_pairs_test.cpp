@@ -197,6 +197,11 @@ TEST_F(ConstraintPairs, ThoseThatDisagreeRefuseTheRunNamingBoth)
          {value(2, d), value(3, 2.0 * d), tie(2, 3)},
          {"is held at 0.004 m by a single point constraint, and node 3 along ux, which equal_dof ties join to it, "
           "is held at 0.008 m"}},
+        // Values apart past six digits show apart.
+        {"two values close together",
+         {value(2, 1e-3), value(3, 1.0000000001e-3), tie(2, 3)},
+         {"is held at 0.001 m by a single point constraint, and node 3 along ux, which equal_dof ties join to it, "
+          "is held at 0.0010000000001 m"}},
         {"a motion of the slave, a support of its second master",
          {tie(2, 3), motion(7, 3), tie(5, 3), fix(5)},
          {"node 3 along ux is moved by imposed motion No 7, and node 5 along ux, which equal_dof ties join to it, is "

@@ -225,7 +225,7 @@ TEST_F(LoadCommands, ImposedMotionReportsTheFirstUnreadableFileAndBuildsNothing)
     // motion's statement; the motion stays.
     EXPECT_NE(errors([] { return add_time_history_of_ground_motion_for_uniform_excitation(3, 0.01, 1.0, 0.0, "a.txt", 1); }, -1)
                   .find("Error: (add_time_history_of_ground_motion_for_uniform_excitation) number 3 is taken by "
-                        "imposed motion No 3 (add imposed motion No 3 to node No 12 dof ux ...): loads, imposed "
+                        "imposed motion No 3 (to node No 12 dof ux): loads, imposed "
                         "motions, uniform accelerations and DRM loads share their numbers, and a number names one of "
                         "them. Nothing is added: give this uniform acceleration a number that none of them has."),
               std::string::npos);
@@ -244,7 +244,15 @@ TEST_F(LoadCommands, ImposedMotionReportsTheFirstUnreadableFileAndBuildsNothing)
                   .find("number 4 is taken by load No 4 (add load No 4 to node No 12 ...), of an earlier stage, "
                         "which goes on acting"),
               std::string::npos);
-    EXPECT_EQ(query_domain_number_of_loads(), 2);
+    // A force of type linear held by an earlier stage holds its own flag:
+    // it is of an earlier stage as well.
+    ASSERT_EQ(add_force_time_history_linear(5, 12, 1, 1.0), 0);
+    theDomain.getLoadPattern(5)->setLoadConstant();
+    EXPECT_NE(errors([] { return add_imposed_motion(5, 12, 1, 0.01, 1.0, "d.txt", 1.0, "v.txt", 1.0, "a.txt"); }, -1)
+                  .find("number 5 is taken by load No 5 (add load No 5 to node No 12 type ...), of an earlier stage, "
+                        "which goes on acting"),
+              std::string::npos);
+    EXPECT_EQ(query_domain_number_of_loads(), 3);
 }
 
 TEST_F(LoadCommands, TimeHistoriesRefuseUnusableInput)

@@ -988,6 +988,12 @@ Reference read_reference(const Grammar& g, const Vocabulary& v, const TextParame
                                                    ", \"name\", isKind} or add the line \"//@ $" +
                                                    std::to_string(i + 1) + " name isKind\" to its entry.");
             std::tie(f.prefix, f.suffix) = full_context(n.name);
+            // A statement that its own words end (restart, an exit word) is
+            // written, as every statement, with its semicolon, which reads as
+            // an empty statement after it.
+            if (n.name == "statement" && f.suffix.empty() && !a.symbols.empty() &&
+                a.symbols.back().text != ";" && a.symbols.back().text != "block")
+                f.suffix = ";";
             // The example must be a statement of this very rule.
             if (!f.example.empty()) {
                 std::vector<ExampleToken> tokens;
