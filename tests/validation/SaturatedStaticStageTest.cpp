@@ -21,7 +21,9 @@
 // nowhere, a node load on a water displacement that moves with the skeleton.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,22 +52,25 @@ BrickBlock blockOf(const Family& f) {
     return block;
 }
 
-std::string constants(double K) {
+// The porous constants: the grains' and the water's bulk moduli K_s and K_f
+// (K_f = K_s unless given), the permeability kk.
+std::string constants(double K, double Kf = 0.0, double kk = k) {
+    if (Kf == 0.0) Kf = K;
     std::ostringstream s;
     s << " porosity = " << exact(n) << " alpha = 1 rho_s = " << exact(rho_s) << "*kg/m^3 rho_f = " << exact(rho_f)
-      << "*kg/m^3 k_x = " << exact(k) << "*m^3*s/kg k_y = " << exact(k) << "*m^3*s/kg k_z = " << exact(k)
-      << "*m^3*s/kg K_s = " << exact(K) << "*Pa K_f = " << exact(K) << "*Pa";
+      << "*kg/m^3 k_x = " << exact(kk) << "*m^3*s/kg k_y = " << exact(kk) << "*m^3*s/kg k_z = " << exact(kk)
+      << "*m^3*s/kg K_s = " << exact(K) << "*Pa K_f = " << exact(Kf) << "*Pa";
     return s.str();
 }
 
 // The block, its rollers and drained top; `pressure` holds p at the top.
-std::string model(const BrickBlock& block, bool pressure = true, double K = 1e20) {
+std::string model(const BrickBlock& block, bool pressure = true, double K = 1e20, double Kf = 0.0, double kk = k) {
     std::ostringstream s;
     s << "model name \"block\";\nnew loading stage \"load\";\n"
          "add material number 1 type linear_elastic_isotropic_3d mass_density = 2000*kg/m^3 elastic_modulus = "
       << exact(E) << "*Pa poisson_ratio = " << exact(nu) << ";\n";
     block.writeNodes(s, 7);
-    block.writeBricks(s, 1, "_upU", constants(K));
+    block.writeBricks(s, 1, "_upU", constants(K, Kf, kk));
     const int ni = block.step() * block.nx, nj = block.step() * block.ny, nk = block.step() * block.nz;
     for (int kk = 0; kk <= nk; ++kk)
         for (int j = 0; j <= nj; ++j)
@@ -84,11 +89,12 @@ std::string model(const BrickBlock& block, bool pressure = true, double K = 1e20
 // Face pressures -q on the top faces of the top bricks; on the
 // variable-node bricks, which take no face pressure, the consistent nodal
 // forces of the same pressure (both grow with the stage's pseudo time).
-std::string surcharge(const BrickBlock& block, int first) {
+// Given a series file, those nodal forces on every node set, scaled by it.
+std::string surcharge(const BrickBlock& block, int first, const char* series = nullptr) {
     std::ostringstream s;
     const int top = block.step() * block.nz;
     int number = first;
-    if (block.variableNodes) {
+    if (block.variableNodes || series != nullptr) {
         const double cellArea = block.lx / block.nx * block.ly / block.ny;
         for (int j = 0; j <= block.step() * block.ny; ++j)
             for (int i = 0; i <= block.step() * block.nx; ++i) {
@@ -101,7 +107,9 @@ std::string surcharge(const BrickBlock& block, int first) {
                             force += block.cellFaceShare(li, lj) * cellArea * -q;
                     }
                 s << "add load number " << number++ << " to node number " << block.node(i, j, top)
-                  << " type linear Fz = " << exact(force) << "*N;\n";
+                  << (series ? " type path_time_series Fz = " : " type linear Fz = ") << exact(force) << "*N";
+                if (series) s << " series_file = \"" << series << "\"";
+                s << ";\n";
             }
         return s.str();
     }
@@ -223,6 +231,195 @@ TEST(SaturatedStaticStage, ATransientStageAfterTheGravityStageConsolidatesAsTerz
         // stage's first step starts at the hydrostatic pressure.
         const int base = block.node(0, 0, 0);
         EXPECT_NEAR(r.displacement(base, 3, 0), rho_f * g * H, 1e-6 * rho_f * g * H);
+    }
+}
+
+namespace {
+
+const char* const solveTransient =
+    "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-6 maximum_iterations = 20;\n"
+    "define algorithm Newton;\ndefine solver UMFPack;\n";
+
+// The transient schemes, each with a run of 5 steps of 0.01 s.
+struct Scheme {
+    const char* label;
+    const char* statements;
+};
+const Scheme schemes[] = {
+    {"newmark", "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+                "simulate 5 steps using transient algorithm time_step = 0.01*s;\n"},
+    {"hht", "define dynamic integrator Hilber_Hughes_Taylor with alpha = -0.1;\n"
+            "simulate 5 steps using transient algorithm time_step = 0.01*s;\n"},
+    {"trbdf2", "define dynamic integrator TRBDF2;\nsimulate 5 steps using transient algorithm time_step = 0.01*s;\n"},
+    {"variable_step", "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+                      "simulate 5 steps using variable transient algorithm time_step = 0.01*s minimum_time_step = "
+                      "0.001*s maximum_time_step = 0.02*s number_of_iterations = 10;\n"},
+};
+
+std::string restartFileIn(const VeskRun& run) {
+    for (const auto& entry : std::filesystem::directory_iterator(run.folder))
+        if (entry.path().string().ends_with("_RESTART.vesk")) return entry.path().string();
+    return {};
+}
+
+} // namespace
+
+// A transient run after a static stage, with nothing new loaded, starts at
+// rest where the static stage ended (compressible grains and water, K_s =
+// 36 GPa, K_f = 2.2 GPa): the static stage let go the water that its
+// settlement drove out, the water moving with the skeleton, and the
+// transient equations balance the water from that state on. Before, they
+// balanced it from the start, as if none had gone: under Newmark the top
+// of this block rose from -7.21e-4 m to -8.05e-5 m and the base pressure
+// went from 19.62 kPa to 39.4 kPa in the first step of 0.01 s (to 0.4 MPa
+// within five; HHT, TR-BDF2 and the variable steps alike), and after the
+// surcharge in the same stage the top rose from -7.43e-4 m to -1.31e-4 m
+// and the base pressure went from 0 to 9.0 kPa. Every node
+// holds its static values at every step, under each scheme, after a new
+// stage (the gravity stage), after the static run in the same stage (a
+// surcharge q of nodal loads on a constant series, which a same stage's
+// transient run does not add to, where self weight would grow on with the
+// time), and after a restart file written at the end of the gravity stage
+// and read in another run; the static values are the closed forms
+// (hydrostatic p and the buoyant settlement under self weight, q H / E_oed
+// and p = 0 under the surcharge).
+TEST(SaturatedStaticStage, ATransientRunAfterAStaticStageStartsAtRestWhereItEnded) {
+    enum Way { NewStage, SameStage, RestartFile };
+    const char* const ways[] = {"new_stage", "same_stage", "restart_file"};
+    struct Case {
+        const Family* family;
+        const Scheme* scheme;
+        Way way;
+    };
+    std::vector<Case> cases;
+    for (const Family* f : {&families[0], &families[2], &families[4], &families[7]})
+        for (const Scheme& scheme : schemes) cases.push_back({f, &scheme, NewStage});
+    for (const Scheme& scheme : schemes)
+        for (Way way : {SameStage, RestartFile}) cases.push_back({&families[0], &scheme, way});
+    cases.push_back({&families[4], &schemes[0], SameStage});
+    for (const Family* f : {&families[4], &families[7]}) cases.push_back({f, &schemes[0], RestartFile});
+    const std::vector<InputFile> one = {{"one.txt", "0 1\n100 1\n"}};
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.family->label) + "_" + c.scheme->label + "_" + ways[c.way];
+        SCOPED_TRACE(label);
+        const BrickBlock block = blockOf(*c.family);
+        const bool weight = c.way != SameStage;
+        const std::string loaded = model(block, true, 36e9, 2.2e9) +
+                                   (weight ? std::string(selfWeight) : surcharge(block, 1, "one.txt")) + oneStaticStep;
+        const std::string rest = std::string(solveTransient) + c.scheme->statements + "bye;\n";
+        VeskRun run, saved;
+        if (c.way == NewStage) {
+            run = runVesk("rest_after_static_" + label, loaded + "new loading stage \"rest\";\n" + rest);
+        } else if (c.way == SameStage) {
+            run = runVesk("rest_after_static_" + label, loaded + rest, one);
+        } else {
+            saved = runVesk("rest_after_static_" + label + "_saved", loaded + "save model;\nbye;\n");
+            ASSERT_EQ(saved.status, 0) << saved.output;
+            const std::string file = restartFileIn(saved);
+            ASSERT_FALSE(file.empty()) << saved.output;
+            run = runVesk("rest_after_static_" + label,
+                          "restart model using file \"" + file + "\";\nnew loading stage \"rest\";\n" + rest);
+        }
+        ASSERT_EQ(run.status, 0) << run.output;
+        const StageResults staticStage((c.way == RestartFile ? saved : run).resultFile("block", "load"));
+        const StageResults r(run.resultFile("block", c.way == SameStage ? "load" : "rest"));
+        ASSERT_TRUE(staticStage.ok() && r.ok()) << run.output;
+        // The static step: the last of the static stage's own file, the
+        // second of the stage that goes on with the transient run (after
+        // the state it starts from).
+        const int staticStep = c.way == SameStage ? 1 : -1;
+        const int ni = block.step() * block.nx, nj = block.step() * block.ny, nk = block.step() * block.nz;
+        const double settled = weight ? -(1 - n) * (rho_s - rho_f) * g * H * H / 2 / Eoed : -q * H / Eoed;
+        const double base = weight ? rho_f * g * H : 0.0;
+        EXPECT_NEAR(staticStage.displacement(block.node(0, 0, nk), 2, staticStep), settled, 1e-6 * std::fabs(settled));
+        EXPECT_NEAR(staticStage.displacement(block.node(0, 0, 0), 3, staticStep), base, 1e-6 * rho_f * g * H);
+        ASSERT_GE(r.steps(), 4);  // the start and 3 steps or more (the variable steps grow)
+        for (int step = c.way == SameStage ? 2 : 0; step < r.steps(); ++step)
+            for (int kk = 0; kk <= nk; ++kk)
+                for (int j = 0; j <= nj; ++j)
+                    for (int i = 0; i <= ni; ++i) {
+                        if (!block.exists(i, j, kk)) continue;
+                        const int node = block.node(i, j, kk);
+                        for (int d = 0; d < 7; ++d)
+                            EXPECT_NEAR(r.displacement(node, d, step), staticStage.displacement(node, d, staticStep),
+                                        d == 3 ? 1e-6 * rho_f * g * H : 1e-6 * std::fabs(settled))
+                                << "node " << node << " dof " << d << " step " << step;
+                    }
+    }
+}
+
+// A surcharge q after the gravity stage, ramped over t_r = 1 s in a
+// transient stage and held by the next, consolidates as Terzaghi's layer of
+// that increment alone (a column 1 m x 1 m x 2 m of 8 bricks on rollers,
+// drained at its top; incompressible grains and water; k = 2e-8 m^3 s/kg,
+// c_v = k E_oed = 0.538 m^2/s, T = c_v t / H^2 = 0.135 at t_r, 0.54 at 4 s):
+// from the gravity stage's state, the settlement is
+// q H / E_oed (1/T_r) (T - sum 2/M^4 (1 - e^{-M^2 T})) up to T_r and
+// q H / E_oed (1/T_r) (T_r - sum 2/M^4 (e^{-M^2 (T - T_r)} - e^{-M^2 T}))
+// after it, and the pressure at the base is the hydrostatic one and
+// (q / T_r) sum 2/M^3 sin(M) (1 - e^{-M^2 T}), resp. (e^{-M^2 (T - T_r)} -
+// e^{-M^2 T}), more (M = (2m + 1) pi / 2): within 2 % of the settlement and
+// 1.5 % of q on the eight-node bricks (1.45 % and 0.91 % at 0.5 s, the
+// pressure's front crossing two bricks), 0.2 % and 0.3 % on the others.
+// Before, the transient stage started by undoing the gravity stage's
+// settlement: the top rose by 0.56 mm at 0.5 s, where the series settles it
+// by 0.072 mm, and the base's excess pressure was 21.1 kPa at t_r for the
+// series' 9.71 kPa.
+TEST(SaturatedStaticStage, ASurchargeAfterTheGravityStageConsolidatesAsTerzaghisLayerOfTheIncrement) {
+    constexpr double slow = 2e-8, ramp = 1.0;
+    const double cv = slow * Eoed, Tr = cv * ramp / (H * H);
+    // Settlement (down) and excess base pressure of the series at time t.
+    auto series = [&](double t, double& settlement, double& pressure) {
+        const double T = cv * t / (H * H);
+        double s = std::min(T, Tr), p = 0.0;
+        for (int m = 0; m < 2000; ++m) {
+            const double M = (2 * m + 1) * M_PI / 2.0, M2 = M * M;
+            const double grown = T <= Tr ? -std::expm1(-M2 * T) : std::exp(-M2 * (T - Tr)) - std::exp(-M2 * T);
+            s -= 2.0 / (M2 * M2) * grown;
+            p += 2.0 / (M2 * M) * (m % 2 == 0 ? 1.0 : -1.0) * grown;
+        }
+        settlement = q * H / Eoed * s / Tr;
+        pressure = q * p / Tr;
+    };
+    for (const Family& f : {families[0], families[2], families[4], families[7]}) {
+        SCOPED_TRACE(f.label);
+        const double settling = f.nodes == 8 ? 2e-2 : 2e-3, pressing = f.nodes == 8 ? 1.5e-2 : 3e-3;
+        BrickBlock block(1, 1, 8, 1.0, 1.0, H, f.nodes);
+        block.variableNodes = f.variable;
+        std::ostringstream s;
+        s << model(block, true, 1e20, 1e20, slow) << selfWeight << oneStaticStep << "new loading stage \"ramp\";\n"
+          << surcharge(block, 1) << solveTransient
+          << "define dynamic integrator Newmark with gamma = 0.6 beta = 0.3025;\n"
+             "simulate 100 steps using transient algorithm time_step = 0.01*s;\n"
+             "new loading stage \"hold\";\n"
+          << solveTransient
+          << "define dynamic integrator Newmark with gamma = 0.6 beta = 0.3025;\n"
+             "simulate 300 steps using transient algorithm time_step = 0.01*s;\nbye;\n";
+        const VeskRun run = runVesk(std::string("gravity_then_surcharge_") + f.label, s.str());
+        ASSERT_EQ(run.status, 0) << run.output;
+        const StageResults gravity(run.resultFile("block", "load"));
+        const StageResults ramped(run.resultFile("block", "ramp")), held(run.resultFile("block", "hold"));
+        ASSERT_TRUE(gravity.ok() && ramped.ok() && held.ok()) << run.output;
+        const int top = block.node(0, 0, block.step() * block.nz), base = block.node(0, 0, 0);
+        EXPECT_NEAR(gravity.displacement(base, 3), rho_f * g * H, 1e-6 * rho_f * g * H);
+        // Each stage's time starts at 0: the holding stage's is t - t_r.
+        struct At {
+            const StageResults* stage;
+            double time, start;
+        } checks[] = {{&ramped, 0.5, 0.0}, {&ramped, 1.0, 0.0}, {&held, 2.0, ramp}, {&held, 4.0, ramp}};
+        for (const At& at : checks) {
+            SCOPED_TRACE(at.time);
+            const std::vector<float>& times = at.stage->times();
+            int step = -1;
+            for (int i = 0; i < static_cast<int>(times.size()); ++i)
+                if (std::fabs(times[i] - (at.time - at.start)) < 1e-4) step = i;
+            ASSERT_GE(step, 0);
+            double settlement, pressure;
+            series(at.time, settlement, pressure);
+            EXPECT_NEAR(gravity.displacement(top, 2) - at.stage->displacement(top, 2, step), settlement,
+                        settling * settlement);
+            EXPECT_NEAR(at.stage->displacement(base, 3, step) - rho_f * g * H, pressure, pressing * q);
+        }
     }
 }
 

@@ -698,6 +698,7 @@ private:
         double hardeningParameters[3] = {0.0, 0.0, 0.0};
         double volume = 0.0, dampingEnergy = 0.0, externalWork = 0.0, rho = 0.0;
         std::unique_ptr<Matrix> K, M, C, KFluid;
+        Vector drainedWater;
         DampingRecord damping;
         Parameters parameters{};
         ID nodes;
@@ -775,6 +776,16 @@ private:
     // The fluid displacements (3 a + i) that keep their own equation in the
     // drained step (keepFluidEquations).
     std::vector<bool> fluidKept;
+    // The water that the drained static steps let out of the brick, which
+    // its fluid displacements (moving with the skeleton there) do not hold:
+    // the balance of its pressure rows of the equations of motion at the
+    // last drained step committed, one a node (m^3, the node's share of
+    // -(alpha - n) div u - n div U - S p). The rows of a later transient
+    // step balance the water from that state on, which thus starts at rest
+    // where the static stage ended; empty where no drained step committed
+    // (the rows then hold the water from the start).
+    Vector drainedWater;
+    void keepDrainedWater();
     bool keepsFluid(int a, int i) const {
         const std::size_t at = static_cast<std::size_t>(3 * a + i);
         return at < fluidKept.size() && fluidKept[at];

@@ -608,7 +608,31 @@ int VESK_BRICK::commitState() {
         for (PointRecord& point : points) result += point.material->commitState();
     }
     if constexpr (Traits::energyOutput) commitEnergies(keepsPointStates() ? stepEnergy : nullptr);
+    if constexpr (Formulation::has(BrickField::FluidDisplacement))
+        if (drainedStep()) keepDrainedWater();
     return result;
+}
+
+// The balance of the pressure rows of the equations of motion at the state
+// the drained step commits (its trial values): the water the drained steps
+// let out, which the fluid displacements, moving with the skeleton there,
+// do not hold.
+VESK_BRICK_TEMPLATE
+void VESK_BRICK::keepDrainedWater() {
+    if constexpr (Formulation::has(BrickField::FluidDisplacement)) {
+        Scratch& scratch = threadScratch();
+        const Matrix* fluid = keptFluidStiffness(scratch.porous);
+        if (fluid == nullptr) return;
+        const Vector d = nodalValues(&Node::getTrialDisp, scratch.nodal);
+        const int n = nodeCount(), ndof = numDof();
+        if (drainedWater.size() != n) drainedWater = Vector(n);
+        for (int a = 0; a < n; ++a) {
+            const int row = dof(a, BrickField::PorePressure, 0);
+            double water = 0.0;
+            for (int c = 0; c < ndof; ++c) water += (*fluid)(row, c) * d(c);
+            drainedWater(a) = water;
+        }
+    }
 }
 
 // The work of the damping forces at the trial velocities over the
@@ -798,6 +822,7 @@ int VESK_BRICK::revertToStart() {
             for (int g = 0; g < NGP; ++g) energies[g] = PointEnergies{};
     damping_energy_incr = damping_energy_cumu = 0.0;
     external_work_incr = external_work_cumu = 0.0;
+    drainedWater = Vector();
     int result = 0;
     if (keepsLawStates()) return changeLawPoints([](NDMaterialLT& law, int) { return law.revertToStart(); });
     if (keepsPointStates()) {
@@ -1117,6 +1142,10 @@ int VESK_BRICK::formResistingForce(Vector& P, ElementWork& work) {
             Scratch& scratch = scratchOf(work);
             P.addMatrixVector(1.0, *keptFluidStiffness(scratch.porous),
                               nodalValues(&Node::getTrialDisp, scratch.nodal), 1.0);
+            // The water from the state the drained static steps left.
+            if constexpr (Formulation::has(BrickField::FluidDisplacement))
+                for (int a = 0; a < drainedWater.size(); ++a)
+                    P(dof(a, BrickField::PorePressure, 0)) -= drainedWater(a);
         }
     }
     if (Q.size() > 0) P.addVector(1.0, Q, -1.0);
@@ -2359,7 +2388,9 @@ void VESK_BRICK::recordPorous(RecordIO& r, RecordState& state) requires(Formulat
         if (C) state.C = std::make_unique<Matrix>(*C);
         if (KFluid) state.KFluid = std::make_unique<Matrix>(*KFluid);
         idData(4) = state.C ? 1 : 0;
-        idData(5) = state.KFluid ? 1 : 0;
+        // 2 added: the water the drained static steps let out follows the
+        // load vector (a record written before it was kept has 0 or 1).
+        idData(5) = (state.KFluid ? 1 : 0) + (drainedWater.size() > 0 ? 2 : 0);
         if constexpr (sized) idData(6) = numDof();
         parameters.write(values);
     }
@@ -2376,7 +2407,7 @@ void VESK_BRICK::recordPorous(RecordIO& r, RecordState& state) requires(Formulat
             }
         }
         for (auto [slot, given] : {std::pair{&state.K, state.status == 1}, std::pair{&state.M, state.mass},
-                                   std::pair{&state.C, idData(4) != 0}, std::pair{&state.KFluid, idData(5) != 0}})
+                                   std::pair{&state.C, idData(4) != 0}, std::pair{&state.KFluid, (idData(5) & 1) != 0}})
             if (given) *slot = std::make_unique<Matrix>(rows, rows);
     }
     const char* names[4] = {"K", "M", "C", "KFluid"};
@@ -2393,6 +2424,15 @@ void VESK_BRICK::recordPorous(RecordIO& r, RecordState& state) requires(Formulat
         .doubles(Wrap::no, values);
     if (!sending) state.parameters.read(values);
     recordNodesMaterialsAndLoads(r, state, " failed to recieve ");
+    if ((idData(5) & 2) == 0 || !r.ok()) return;
+    if constexpr (!Formulation::has(BrickField::FluidDisplacement)) {
+        r.refuse(recordWarning("the record holds drained water, which no brick of this class keeps\n").c_str());
+    } else if (sending) {
+        r.failingWith(recordFault(r, state, " failed to send its drained water\n")).vector(drainedWater);
+    } else {
+        state.drainedWater = Vector(state.Q.size() / NDF);
+        r.failingWith(recordWarning("failed to receive its drained water\n")).vector(state.drainedWater);
+    }
 }
 
 // The brick takes a state read whole.
@@ -2431,6 +2471,7 @@ void VESK_BRICK::takeRecord(RecordIO& r, RecordState& state) {
     if constexpr (Formulation::coupled) {
         C = std::move(state.C);
         KFluid = std::move(state.KFluid);
+        drainedWater = state.drainedWater;
         parameters = state.parameters;
         rho = Formulation::density(parameters, *points[0].material);
     } else {
