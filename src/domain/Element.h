@@ -174,6 +174,11 @@ public:
     // 3 a + i: those held, and those that elements of other kinds stiffen
     // (a coupled contact's fluid penalty); an empty list keeps none.
     virtual void keepFluidEquations(const std::vector<bool>& /*kept*/) {}
+    // A model read back from a restart file saved at the end of a static run:
+    // an element that keeps a state of that run which an older record may
+    // lack (the water a u-p-U brick's drained steps let out) forms it from
+    // the state read, where the record held none.
+    virtual void restoredAtTheEndOfAStaticRun() {}
     // The unit normals, at node `nodeTag`, of this element's faces through
     // that node that no other element covers (the faces of the model's
     // boundary it lies on), one per face, each face's mean normal; none for

@@ -432,8 +432,10 @@ int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, 
         // writes before its first step (element outputs included) describes
         // the restored model and not empty ones.
         const bool transient = type == 2 || type == 5;
+        const bool staticEnd = type == 1;  // saved at the end of a static run
         ElementIter& elements = domain.getElements();
         while (Element* element = elements()) {
+            if (staticEnd) element->restoredAtTheEndOfAStaticRun();
             element->update();
             if (transient)
                 element->getResistingForceIncInertia();

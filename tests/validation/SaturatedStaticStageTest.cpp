@@ -20,6 +20,7 @@
 // before its first step, naming the u-p-U bricks and the stage kind: p held
 // nowhere, a node load on a water displacement that moves with the skeleton.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -256,6 +257,18 @@ const Scheme schemes[] = {
                       "0.001*s maximum_time_step = 0.02*s number_of_iterations = 10;\n"},
 };
 
+// A restart fixture an earlier build saved (gzip-compressed), whole.
+std::string fixtureBytes(const std::string& relative) {
+    const std::string path = std::string(VESK_SOURCE_DIR) + "/tests/restart/fixtures/" + relative;
+    std::string content;
+    gzFile in = gzopen(path.c_str(), "rb");
+    if (in == nullptr) return content;
+    char buffer[1 << 16];
+    for (int got; (got = gzread(in, buffer, sizeof buffer)) > 0;) content.append(buffer, static_cast<std::size_t>(got));
+    gzclose(in);
+    return content;
+}
+
 std::string restartFileIn(const VeskRun& run) {
     for (const auto& entry : std::filesystem::directory_iterator(run.folder))
         if (entry.path().string().ends_with("_RESTART.vesk")) return entry.path().string();
@@ -280,12 +293,15 @@ std::string restartFileIn(const VeskRun& run) {
 // surcharge q of nodal loads on a constant series, which a same stage's
 // transient run does not add to, where self weight would grow on with the
 // time), and after a restart file written at the end of the gravity stage
-// and read in another run; the static values are the closed forms
-// (hydrostatic p and the buoyant settlement under self weight, q H / E_oed
-// and p = 0 under the surcharge).
+// and read in another run, and after such a file that the build before the
+// bricks kept their drained water wrote (older/upU_gravity_block, the
+// 8-node block's gravity stage; its state read is the static one, which the
+// run starts from); the static values are the closed forms (hydrostatic p
+// and the buoyant settlement under self weight, q H / E_oed and p = 0 under
+// the surcharge).
 TEST(SaturatedStaticStage, ATransientRunAfterAStaticStageStartsAtRestWhereItEnded) {
-    enum Way { NewStage, SameStage, RestartFile };
-    const char* const ways[] = {"new_stage", "same_stage", "restart_file"};
+    enum Way { NewStage, SameStage, RestartFile, OlderRestartFile };
+    const char* const ways[] = {"new_stage", "same_stage", "restart_file", "older_restart_file"};
     struct Case {
         const Family* family;
         const Scheme* scheme;
@@ -298,6 +314,7 @@ TEST(SaturatedStaticStage, ATransientRunAfterAStaticStageStartsAtRestWhereItEnde
         for (Way way : {SameStage, RestartFile}) cases.push_back({&families[0], &scheme, way});
     cases.push_back({&families[4], &schemes[0], SameStage});
     for (const Family* f : {&families[4], &families[7]}) cases.push_back({f, &schemes[0], RestartFile});
+    for (const Scheme& scheme : schemes) cases.push_back({&families[0], &scheme, OlderRestartFile});
     const std::vector<InputFile> one = {{"one.txt", "0 1\n100 1\n"}};
     for (const Case& c : cases) {
         const std::string label = std::string(c.family->label) + "_" + c.scheme->label + "_" + ways[c.way];
@@ -312,6 +329,12 @@ TEST(SaturatedStaticStage, ATransientRunAfterAStaticStageStartsAtRestWhereItEnde
             run = runVesk("rest_after_static_" + label, loaded + "new loading stage \"rest\";\n" + rest);
         } else if (c.way == SameStage) {
             run = runVesk("rest_after_static_" + label, loaded + rest, one);
+        } else if (c.way == OlderRestartFile) {
+            const std::string older = fixtureBytes("older/upU_gravity_block.vesk.gz");
+            ASSERT_FALSE(older.empty());
+            run = runVesk("rest_after_static_" + label,
+                          "restart model using file \"gravity.vesk\";\nnew loading stage \"rest\";\n" + rest,
+                          {{"gravity.vesk", older}});
         } else {
             saved = runVesk("rest_after_static_" + label + "_saved", loaded + "save model;\nbye;\n");
             ASSERT_EQ(saved.status, 0) << saved.output;
@@ -321,13 +344,15 @@ TEST(SaturatedStaticStage, ATransientRunAfterAStaticStageStartsAtRestWhereItEnde
                           "restart model using file \"" + file + "\";\nnew loading stage \"rest\";\n" + rest);
         }
         ASSERT_EQ(run.status, 0) << run.output;
-        const StageResults staticStage((c.way == RestartFile ? saved : run).resultFile("block", "load"));
         const StageResults r(run.resultFile("block", c.way == SameStage ? "load" : "rest"));
-        ASSERT_TRUE(staticStage.ok() && r.ok()) << run.output;
         // The static step: the last of the static stage's own file, the
         // second of the stage that goes on with the transient run (after
-        // the state it starts from).
-        const int staticStep = c.way == SameStage ? 1 : -1;
+        // the state it starts from); of the older file, the state the
+        // transient stage starts from.
+        const StageResults staticStage(c.way == OlderRestartFile ? run.resultFile("block", "rest")
+                                                                 : (c.way == RestartFile ? saved : run).resultFile("block", "load"));
+        ASSERT_TRUE(staticStage.ok() && r.ok()) << run.output;
+        const int staticStep = c.way == SameStage ? 1 : c.way == OlderRestartFile ? 0 : -1;
         const int ni = block.step() * block.nx, nj = block.step() * block.ny, nk = block.step() * block.nz;
         const double settled = weight ? -(1 - n) * (rho_s - rho_f) * g * H * H / 2 / Eoed : -q * H / Eoed;
         const double base = weight ? rho_f * g * H : 0.0;

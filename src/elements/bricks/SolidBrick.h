@@ -339,6 +339,12 @@ public:
     void keepFluidEquations(const std::vector<bool>& kept) override {
         if constexpr (Formulation::has(BrickField::FluidDisplacement)) fluidKept = kept;
     }
+    // A record written before the bricks kept their drained water, at the
+    // end of a static run: the state read is that of its last drained step.
+    void restoredAtTheEndOfAStaticRun() override {
+        if constexpr (Formulation::has(BrickField::FluidDisplacement))
+            if (drainedWater.size() == 0 && KFluid && attached && faultPoint < 0) keepDrainedWater();
+    }
     int formResistingForceIncInertia(Vector& out, ElementWork& work) override;
     // A brick of the displacement formulation in double precision adds M a
     // and C v of its own mass and damping, the mass formed from its point
