@@ -365,6 +365,13 @@ public:
     // of the model as they are (formed since the last element was added or
     // removed).
     bool elementsSharedPerNodeCurrent() const { return elementsSharedCurrent; }
+    // The reactions at the held DOFs. Flag 0 forms the static part, the
+    // loads against the forces through the elements: after a transient run
+    // (the last run's kind) those forces hold the elements' damping that
+    // acts between their nodes (Element::addDampingThroughElement) with
+    // their resisting forces; the inertia and the damping proportional to
+    // the masses stay out. The other flags are those of
+    // Node::resetReactionForce and Element::addResistingForceToNodalReaction.
     virtual int calculateNodalReactions(int flag);
     // The DOFs (node, DOF counted from 0) whose reactions the last
     // calculateNodalReactions formed: those a constraint held then, in node

@@ -300,8 +300,12 @@ int Domain::calculateNodalReactions(int flag) {
         node->resetReactionForce(flag);
         for (int elementTag : node->elementsSharedList()) connected.insert(elementTag);
     }
+    // After a transient run the static part takes the elements' damping that
+    // acts between their nodes, a force through them as their stiffness is.
+    const bool moved = analysisType == 2 || analysisType == 5;
+    const int elementFlag = flag == 0 && moved ? 3 : flag;
     for (int elementTag : connected)
-        if (Element* element = getElement(elementTag)) element->addResistingForceToNodalReaction(flag);
+        if (Element* element = getElement(elementTag)) element->addResistingForceToNodalReaction(elementFlag);
     // The first supported DOF of each set (in node, then DOF order) takes
     // what its tied DOFs carry; the tied DOFs keep none.
     for (const Handed& h : handed) {

@@ -112,6 +112,11 @@ BaseWork& baseWork(ElementWork& work, int n) { return work.scratch<PerSize<BaseW
 struct ReactionShares {
     std::vector<double> values;
 };
+// An element's forces through it in a transient run, summed for the
+// reactions.
+struct ThroughForces {
+    std::vector<double> values;
+};
 }  // namespace
 
 Element::Element(int tag, int classTag) : DomainComponent(tag, classTag), elementClassTag(classTag) {}
@@ -222,7 +227,7 @@ const Matrix* Element::stiffnessForDamping() {
     return nullptr;
 }
 
-int Element::CalculateDamping(Matrix& D) {
+int Element::CalculateDamping(Matrix& D, bool withMass) {
     const bool rayleigh = dampingType == kRayleigh;
     if (!rayleigh && !isCaughey(dampingType)) return 0;
 
@@ -235,7 +240,7 @@ int Element::CalculateDamping(Matrix& D) {
         return -1;
     }
 
-    if (a0 != 0.0) D.addMatrix(0.0, getMass(), a0);
+    if (a0 != 0.0 && withMass) D.addMatrix(0.0, getMass(), a0);
     if (K == nullptr) return 0;  // an unknown stiffness type gives the mass term alone
     D.addMatrix(1.0, *K, a1);
     if (rayleigh) return 0;
@@ -389,7 +394,32 @@ const Vector& Element::getRayleighDampingForces() {
     return w.force;
 }
 
+int Element::addDampingThroughElement(Vector& force) {
+    if (dampingInPlaceOfFactors() != nullptr) return 0;
+    if (dampingType != kRayleigh && !isCaughey(dampingType)) return 0;
+    if (a1 == 0.0 && (!isCaughey(dampingType) || (a2 == 0.0 && (dampingType != kCaughey4th || a3 == 0.0))))
+        return 0;
+    sizeOnFirstUse();
+    BaseWork& w = baseWork(ElementWork::ofThisThread(), getNumDOF());
+    gatherNodal(&Node::getTrialVel, w.nodal);
+    w.matrix.Zero();
+    const int status = CalculateDamping(w.matrix, false);
+    force.addMatrixVector(1.0, w.matrix, w.nodal, 1.0);
+    return status;
+}
+
 int Element::addResistingForceToNodalReaction(int flag) {
+    if (flag == 3) {
+        // The sum in a buffer of its own: the damping forms its matrix and
+        // gathers the velocities in the base's work.
+        std::vector<double>& sum = ElementWork::ofThisThread().scratch<ThroughForces>().values;
+        const Vector& resisting = getResistingForce();
+        if (static_cast<int>(sum.size()) < resisting.size()) sum.resize(resisting.size());
+        Vector force(sum.data(), resisting.size());
+        force = resisting;
+        const int status = addDampingThroughElement(force);
+        return addForceToNodalReaction(force) + status;
+    }
     const Vector* force = &getResistingForce();
     if (flag == 1) force = &getResistingForceIncInertia();
     if (flag == 2) force = &getRayleighDampingForces();

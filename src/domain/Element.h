@@ -226,7 +226,22 @@ public:
     virtual double getSurafceArea(int, const Vector&) { return 0.0; }
     virtual std::vector<double> getExposedSurfaceNormalsAndArea(int) { return {}; }
     virtual void UpdateElement();
+    // Adds the element's forces to the reactions of its nodes: with flag 0
+    // its resisting force (the static part); 1 the force with inertia and
+    // damping; 2 the damping forces of its factors alone; 3 the forces
+    // through the element in a transient run, the resisting force with the
+    // damping forces that act between its nodes (addDampingThroughElement),
+    // without its inertia and the damping proportional to its mass.
     virtual int addResistingForceToNodalReaction(int flag);
+    // Adds into `force` (element DOF order) the damping forces at the nodes'
+    // trial velocities that act through the element, from node to node as
+    // its stiffness does: of the damping factors, the part proportional to
+    // the stiffness (a1 K v, and a Caughey rule's terms in K M^-1 K), for a
+    // class that adds the damping of its factors; not the a0 M v of its mass,
+    // which acts against the ground's frame, as the inertia does. A class
+    // whose own dashpot acts between its nodes adds that too. 0, or -1 after
+    // a message when the damping cannot be formed.
+    virtual int addDampingThroughElement(Vector& force);
     virtual int CheckMesh(std::ostream& checkFile);
 
     virtual const std::vector<float>& getElementOutput() { return zero_Element_output; }
@@ -260,9 +275,11 @@ public:
     virtual void setParttitionId(int id) { partitionId = id; }
 
     void setSizedMatrix();
-    // Adds the element's damping to D (callers zero D first). 0, or -1 with a
-    // message when the rule cannot be formed (D then holds no damping).
-    int CalculateDamping(Matrix& D);
+    // Adds the element's damping to D (callers zero D first); without
+    // `withMass`, the part proportional to the stiffness alone (the a0 M
+    // term left out). 0, or -1 with a message when the rule cannot be formed
+    // (D then holds no damping).
+    int CalculateDamping(Matrix& D, bool withMass = true);
     const Vector& getRayleighDampingForces();
     // The work of the damping forces over the step so far: the displacement
     // increment times the damping on the mean of the step's committed and

@@ -539,10 +539,10 @@ int Node::resetReactionForce(int flag) {
         // No recorded load yet counts as zeros (adding 0 also turns a -0 into 0).
         for (int i = 0; i < numberDOF; ++i) r[i] += i < recorded ? recordedLoad[i] : 0.0f;
         // Flag 1: the node's inertia and damping are inside. Flag 0 is the
-        // static part, the loads against the elements' resisting forces:
+        // static part, the loads against the forces through the elements:
         // the forces of the node's own mass, its inertia and the damping
         // proportional to it, are no more part of it than the elements'
-        // inertia and damping are.
+        // inertia and the damping of their masses are.
         return 0;
     }
     if (hasMass && dampingCoefficient != 0.0) r.addMatrixVector(1.0, massMatrix(), getTrialVel(), dampingCoefficient);

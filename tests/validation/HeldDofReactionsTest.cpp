@@ -151,9 +151,9 @@ TEST(HeldDofReactions, TheDriveOfAnImposedMotionIsInTheFileInEveryKindOfRun)
 // from an own Newmark recursion of the two free masses (their motion does
 // not see node 1's mass or damping). The node's own damping force is not in
 // it: the file's reaction at a held DOF is the static part of the force the
-// support gives, the loads against the elements' resisting forces, in
+// support gives, the loads against the forces through the elements, in
 // which the inertia of the node's mass is not either (nor the elements'
-// inertia and damping). Adding the damping of the mass without its inertia
+// inertia and the damping of their masses). Adding the damping of the mass without its inertia
 // gave a force that is neither that part nor the driver's whole force,
 // m a + a0 m v + k (d - u2); before, the row was k (d - u2) + a0 m v, off by
 // up to 1.57 N of 10 N.
@@ -456,5 +456,177 @@ output support reactions;
         // The held DOF takes a force: the check of the held columns is not of
         // a row of zeros.
         EXPECT_GT(std::fabs(r.reactionSum(0, r.steps() - 1, {c.node})), 0.1);
+    }
+}
+
+namespace {
+
+// A two-mass chain along x: node 1 held, links of k = 1000 N/m 1-2 and 2-3,
+// 1 kg at nodes 2 and 3 (free along x), a damping a0 = 1/s of their own,
+// and 10 N at node 3 from t = 0.01 s on (a record 0, 1, 1, ...). Each link
+// damps with c = beta k, beta = 0.01 s, given in one of three ways.
+constexpr double chainK = 1000.0, chainBeta = 0.01, chainA0 = 1.0, chainDt = 0.01;
+
+// The displacements and velocities of nodes 2 and 3 after each step of
+// `scheme` (0 Newmark's average acceleration, 1 Hilber-Hughes-Taylor with
+// alpha = -0.3, 2 TR-BDF2: trapezoidal and backward-difference steps in
+// turn) on M u'' + C u' + K u = f, M = I, K = k [2 -1; -1 1], C = beta K +
+// a0 M, from rest; the force 10 N at node 3 from the first step on.
+struct ChainState {
+    double u[2], v[2];
+};
+std::vector<ChainState> chainRecursion(int scheme, int steps)
+{
+    const double K[2][2] = {{2.0 * chainK, -chainK}, {-chainK, chainK}};
+    double C[2][2];
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) C[i][j] = chainBeta * K[i][j] + (i == j ? chainA0 : 0.0);
+    const double f[2] = {0.0, 10.0};
+    auto times = [](const double A[2][2], const double x[2], int i) { return A[i][0] * x[0] + A[i][1] * x[1]; };
+    auto solve = [](const double A[2][2], const double b[2], double x[2]) {
+        const double det = A[0][0] * A[1][1] - A[0][1] * A[1][0];
+        x[0] = (A[1][1] * b[0] - A[0][1] * b[1]) / det;
+        x[1] = (A[0][0] * b[1] - A[1][0] * b[0]) / det;
+    };
+    double u[2] = {0.0, 0.0}, v[2] = {0.0, 0.0}, a[2] = {0.0, 0.0};
+    double uBefore[2] = {0.0, 0.0}, vBefore[2] = {0.0, 0.0};
+    std::vector<ChainState> out;
+    const double dt = chainDt;
+    for (int n = 0; n < steps; ++n) {
+        double un[2], vn[2], an[2];
+        if (scheme == 0 || scheme == 1 || (scheme == 2 && n % 2 == 0)) {
+            // Newmark's family, HHT weighting the step's end by 1 + alpha.
+            const double alpha = scheme == 1 ? -0.3 : 0.0;
+            const double beta = (1.0 - alpha) * (1.0 - alpha) / 4.0, gamma = 0.5 - alpha;
+            double uHat[2], vHat[2], A[2][2], b[2];
+            for (int i = 0; i < 2; ++i) {
+                uHat[i] = u[i] + dt * v[i] + dt * dt * (0.5 - beta) * a[i];
+                vHat[i] = v[i] + dt * (1.0 - gamma) * a[i];
+            }
+            for (int i = 0; i < 2; ++i) {
+                for (int j = 0; j < 2; ++j)
+                    A[i][j] = (i == j ? 1.0 : 0.0) + (1.0 + alpha) * (gamma * dt * C[i][j] + beta * dt * dt * K[i][j]);
+                b[i] = f[i] - (1.0 + alpha) * (times(C, vHat, i) + times(K, uHat, i)) +
+                       alpha * (times(C, v, i) + times(K, u, i));
+            }
+            solve(A, b, an);
+            for (int i = 0; i < 2; ++i) {
+                un[i] = uHat[i] + beta * dt * dt * an[i];
+                vn[i] = vHat[i] + gamma * dt * an[i];
+            }
+        } else {
+            // v = (3 u - 4 u_n + u_n-1) / (2 dt), a likewise of v.
+            double bv[2], ba[2], A[2][2], b[2];
+            for (int i = 0; i < 2; ++i) {
+                bv[i] = (-4.0 * u[i] + uBefore[i]) / (2.0 * dt);
+                ba[i] = (-4.0 * v[i] + vBefore[i]) / (2.0 * dt) + 1.5 / dt * bv[i];
+            }
+            for (int i = 0; i < 2; ++i) {
+                for (int j = 0; j < 2; ++j)
+                    A[i][j] = (i == j ? 2.25 / (dt * dt) : 0.0) + 1.5 / dt * C[i][j] + K[i][j];
+                b[i] = f[i] - ba[i] - times(C, bv, i);
+            }
+            solve(A, b, un);
+            for (int i = 0; i < 2; ++i) {
+                vn[i] = 1.5 / dt * un[i] + bv[i];
+                an[i] = 2.25 / (dt * dt) * un[i] + ba[i];
+            }
+        }
+        for (int i = 0; i < 2; ++i) {
+            uBefore[i] = u[i], vBefore[i] = v[i];
+            u[i] = un[i], v[i] = vn[i], a[i] = an[i];
+        }
+        out.push_back({{u[0], u[1]}, {v[0], v[1]}});
+    }
+    return out;
+}
+
+}  // namespace
+
+// In a transient run the support's row holds the forces through the
+// elements: the link tied to it gives k u2 + c v2 with its damping, whether
+// the damping is the stiffness-proportional damping of the element's
+// factors (a1 K v), the viscosity of its material or a dashpot of its own,
+// while the damping of the nodes' masses (a0 m v) stays out, as their
+// inertia does: R1 = -(k u2 + beta k v2), u2 and v2 from an own recursion of
+// each scheme. Before, the elements' Rayleigh damping was left out of the
+// row (-k u2 alone) while a material's viscosity of the same size was in it,
+// and a Kelvin-Voigt link's dashpot was left out too.
+TEST(HeldDofReactions, ATransientRowHoldsTheDampingThroughTheElements)
+{
+    const std::string nodes = R"(model name "damped";
+add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;
+add node No 2 at (1*m, 0*m, 0*m) with 3 dofs;
+add node No 3 at (2*m, 0*m, 0*m) with 3 dofs;
+add mass to node No 2 mx = 1*kg my = 1*kg mz = 1*kg;
+add mass to node No 3 mx = 1*kg my = 1*kg mz = 1*kg;
+fix node No 1 dofs all;
+fix node No 2 dofs uy uz;
+fix node No 3 dofs uy uz;
+add damping No 2 type Rayleigh with a0 = 1/s a1 = 0*s stiffness_to_use = Initial_Stiffness;
+add damping No 2 to node No 2;
+add damping No 2 to node No 3;
+)";
+    const std::string trusses =
+        "add element No 1 type truss with nodes (1, 2) use material No 1 cross_section = 1*m^2 mass_density = "
+        "0*kg/m^3;\nadd element No 2 type truss with nodes (2, 3) use material No 1 cross_section = 1*m^2 "
+        "mass_density = 0*kg/m^3;\n";
+    const std::string factors = "add damping No 1 type Rayleigh with a0 = 0/s a1 = 0.01*s stiffness_to_use = ";
+    const std::string toElements = "add damping No 1 to element No 1;\nadd damping No 1 to element No 2;\n";
+    struct Case {
+        const char* name;
+        std::string model;
+    } const cases[] = {
+        {"Rayleigh damping of the elements",
+         "add material No 1 type uniaxial_elastic elastic_modulus = 1000*Pa viscoelastic_modulus = 0*Pa*s;\n" +
+             trusses + factors + "Initial_Stiffness;\n" + toElements},
+        {"on the current stiffness",
+         "add material No 1 type uniaxial_elastic elastic_modulus = 1000*Pa viscoelastic_modulus = 0*Pa*s;\n" +
+             trusses + factors + "Current_Stiffness;\n" + toElements},
+        {"the material's viscosity",
+         "add material No 1 type uniaxial_elastic elastic_modulus = 1000*Pa viscoelastic_modulus = 10*Pa*s;\n" +
+             trusses},
+        {"a Kelvin-Voigt link's dashpot",
+         "add element No 1 type Kelvin_Voigt with nodes (1, 2) axial_stiffness = 1000*N/m axial_viscous_damping = "
+         "10*N*s/m;\nadd element No 2 type Kelvin_Voigt with nodes (2, 3) axial_stiffness = 1000*N/m "
+         "axial_viscous_damping = 10*N*s/m;\n"},
+        {"a Kelvin-Voigt link's Rayleigh damping",
+         "add element No 1 type Kelvin_Voigt with nodes (1, 2) axial_stiffness = 1000*N/m axial_viscous_damping = "
+         "0*N*s/m;\nadd element No 2 type Kelvin_Voigt with nodes (2, 3) axial_stiffness = 1000*N/m "
+         "axial_viscous_damping = 0*N*s/m;\n" +
+             factors + "Initial_Stiffness;\n" + toElements},
+    };
+    const char* const schemes[] = {"Newmark with gamma = 0.5 beta = 0.25", "Hilber_Hughes_Taylor with alpha = -0.3",
+                                   "TRBDF2"};
+    std::string record = "0\n";
+    for (int i = 0; i < 40; ++i) record += "1\n";
+    constexpr int steps = 30;
+    for (int scheme = 0; scheme < 3; ++scheme) {
+        const std::vector<ChainState> want = chainRecursion(scheme, steps);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(schemes[scheme]) + ", " + c.name);
+            const std::string script =
+                nodes + c.model + "new loading stage \"s\";\n"
+                "add load No 1 to node No 3 type path_series Fx = 10*N time_step = 0.01*s series_file = \"f.txt\";\n"
+                "output support reactions;\n" + solve + "define dynamic integrator " + schemes[scheme] +
+                ";\nsimulate " + std::to_string(steps) + " steps using transient algorithm time_step = 0.01*s;\nbye;\n";
+            const VeskRun run = runVesk("held_dof_reactions_damped", script, {{"f.txt", record}});
+            ASSERT_EQ(run.status, 0) << run.output;
+            const StageResults r(run.resultFile("damped", "s"));
+            ASSERT_TRUE(r.ok()) << run.output;
+            ASSERT_EQ(r.steps(), steps + 1);
+            double peakDamping = 0.0;
+            for (int s = 1; s <= steps; ++s) {
+                const ChainState& x = want[s - 1];
+                ASSERT_NEAR(r.times()[s], s * chainDt, 1e-6);
+                EXPECT_NEAR(r.displacement(2, 0, s), x.u[0], 1e-6 * 0.02) << "column " << s;
+                EXPECT_NEAR(r.displacement(3, 0, s), x.u[1], 1e-6 * 0.02) << "column " << s;
+                const double held = -(chainK * x.u[0] + chainBeta * chainK * x.v[0]);
+                EXPECT_NEAR(r.reactionSum(0, s, {1}), held, 2e-6 * 20.0) << "column " << s;
+                peakDamping = std::max(peakDamping, std::fabs(chainBeta * chainK * x.v[0]));
+            }
+            // The damping in the row is no round-off of it.
+            EXPECT_GT(peakDamping, 1.0);
+        }
     }
 }

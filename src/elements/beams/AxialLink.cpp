@@ -126,6 +126,22 @@ int AxialLink<Law>::formResistingForceIncInertia(Vector& resisting_force, Elemen
     return 0;
 }
 
+template <class Law>
+int AxialLink<Law>::addDampingThroughElement(Vector& force) {
+    const int status = Element::addDampingThroughElement(force);
+    if constexpr (Law::dashpot) {
+        if (attached()) {
+            double rel[3], R[3], rateLocal[3][3];
+            relative(Law::rate, rel);
+            Law::rateMatrix(constants, C_local, rateLocal);
+            for (int i = 0; i < 3; ++i)
+                R[i] = rateLocal[i][0] * rel[0] + rateLocal[i][1] * rel[1] + rateLocal[i][2] * rel[2];
+            addBtR(force, R, 3);
+        }
+    }
+    return status;
+}
+
 // The axial deformation, rate and force of the nodes' trial state, the state
 // that output reads once a step is committed (the forces of the last
 // iteration were formed before its correction, which a run without

@@ -23,6 +23,8 @@
 //   classTag, name (class and message name), printHead (first text of Print);
 //   constants (how many numbers the record's floatData holds);
 //   rate: the Node getter of the rate quantity (trial velocity or acceleration);
+//   dashpot: whether the rate term is a dashpot (of the velocity), a force
+//       through the link, rather than an inertia;
 //   void locals(const double* constants, double K[3][3], double C[3][3]):
 //       the local stiffness and damping set at initialisation;
 //   void rateMatrix(const double* constants, const double C[3][3], double R[3][3]):
@@ -61,6 +63,10 @@ public:
     int addInertiaLoadToUnbalance(const Vector&) override { return 0; }
     int formResistingForce(Vector& out, ElementWork& work) override;
     int formResistingForceIncInertia(Vector& out, ElementWork& work) override;
+    // The damping of its factors through it and, where the law's rate term
+    // is a dashpot (Law::dashpot), that dashpot's force: it acts between the
+    // nodes. An inerter's rate term is its inertia and stays out.
+    int addDampingThroughElement(Vector& force) override;
 
     int CheckMesh(std::ostream&) override { return 0; }
     const std::vector<float>& getElementOutput() override;
@@ -103,6 +109,7 @@ struct KelvinVoigtLaw {
     static constexpr const char* printHead = " Dashpot_KelvinVoigt, tag =  ";
     static constexpr int constants = 2;
     static constexpr const Vector& (Node::*rate)() = &Node::getTrialVel;
+    static constexpr bool dashpot = true;
     static void locals(const double* c, double K[3][3], double C[3][3]) {
         K[2][2] = c[0];
         C[2][2] = c[1];
@@ -126,6 +133,7 @@ struct InerterLaw {
     static constexpr const char* printHead = " Inerter, tag =  ";
     static constexpr int constants = 1;
     static constexpr const Vector& (Node::*rate)() = &Node::getTrialAccel;
+    static constexpr bool dashpot = false;
     static void locals(const double*, double[3][3], double[3][3]) {}
     static void rateMatrix(const double* c, const double[3][3], double R[3][3]) { massMatrix(c, R); }
     static void massMatrix(const double* c, double M[3][3]) {

@@ -62,6 +62,10 @@ public:
     int addInertiaLoadToUnbalance(const Vector& accel) override;
     int formResistingForce(Vector& P, ElementWork& work) override;
     int formResistingForceIncInertia(Vector& P, ElementWork& work) override;
+    // The damping of its factors through it, where the bearing adds it.
+    int addDampingThroughElement(Vector& force) override {
+        return addRayleigh == 1 ? Element::addDampingThroughElement(force) : 0;
+    }
 
     const std::vector<float>& getElementOutput() override;
 

@@ -1155,7 +1155,7 @@ int VESK_BRICK::formResistingForce(Vector& P, ElementWork& work) {
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::addResistingForceToNodalReaction(int flag) {
     if constexpr (Formulation::coupled && !Formulation::has(BrickField::FluidDisplacement)) {
-        if (flag == 0 && attached && faultPoint < 0) {
+        if ((flag == 0 || flag == 3) && attached && faultPoint < 0) {
             ElementWork& work = ElementWork::ofThisThread();
             Scratch& scratch = scratchOf(work);
             Vector force(scratch.force, numDof());
