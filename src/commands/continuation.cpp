@@ -421,6 +421,47 @@ bool refused_run_before_stage_after_restart(const char* command)
     return true;
 }
 
+namespace {
+
+std::string tagsNamed(const char* one, const char* many, const std::vector<int>& tags)
+{
+    std::string text = tags.size() == 1 ? one : many;
+    for (std::size_t i = 0; i < tags.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == tags.size() ? " and " : ", ") + std::to_string(tags[i]);
+    return text;
+}
+
+// A load of the stage that loads what held loads load, where other loads of
+// the stage go on from each of them already: it is a load of its own, and
+// acts by its series' value beside them, so that the load acts twice. The
+// self weights and face pressures given twice are warned of as such (the
+// checks of loads given twice), not here.
+void warn_of_load_added_again_twice(const Growing& load, const std::vector<int>& held, const std::vector<int>& others,
+                                    double start)
+{
+    bool weightsOrPressures = !load.parts.empty();
+    for (const LoadPart& part : load.parts)
+        weightsOrPressures = weightsOrPressures && (part.kind == ElementSelfWeight::classTag ||
+                                                    part.kind == BrickSurfaceLoad::classTag);
+    if (weightsOrPressures)
+        return;
+    LoadPattern* pattern = theDomain.getLoadPattern(load.tag);
+    auto* history = dynamic_cast<ForceTimeHistory*>(pattern);
+    const double value = history != nullptr ? history->getFactor(start) : pattern->getTimeSeries()->getFactor(start);
+    const std::string heldName = tagsNamed("load No ", "loads No ", held);
+    const std::string otherName = tagsNamed("load No ", "loads No ", others);
+    std::cerr << "WARNING: " << described(load) << " loads what the held " << heldName
+              << (held.size() == 1 ? " loads" : " load") << ", and " << otherName
+              << (others.size() == 1 ? " of this stage goes" : " of this stage go") << " on from "
+              << (held.size() == 1 ? "it" : "them") << " already: load No " << load.tag
+              << " is a load of its own beside them, acting by its series' value (its "
+              << (history != nullptr ? "force" : "factor") << " is " << number(value) << " at the stage's start, t = "
+              << number(start) << " s), so the load acts twice. To add it once, remove it (remove load No "
+              << load.tag << ";)." << std::endl;
+}
+
+} // namespace
+
 void choose_growth_of_stage_loads()
 {
     const double start = theDomain.getStageStartTime();
@@ -430,26 +471,56 @@ void choose_growth_of_stage_loads()
     for (Growing& load : growingOf(theDomain, false))
         if (LoadPattern* pattern = theDomain.getLoadPattern(load.tag); pattern != nullptr && isHeld(*pattern))
             heldLoads.push_back(std::move(load));
+    // Each held load goes on in one load of the stage: the first added again
+    // (in the order of their numbers, where earlier runs of the stage did
+    // not decide), and the stage's loads that went on from held ones before.
+    std::vector<std::pair<int, int>> takenBy;  // held tag, the load that goes on from it
+    for (const Growing& load : growingOf(theDomain, true)) {
+        LoadPattern* pattern = theDomain.getLoadPattern(load.tag);
+        if (pattern == nullptr || !pattern->growsFromStageStart())
+            continue;
+        for (const Growing& g : heldLoads)
+            if (sameLoad(g, load))
+                takenBy.emplace_back(g.tag, load.tag);
+    }
+    auto taker = [&](int held) {
+        for (const auto& [tag, by] : takenBy)
+            if (tag == held)
+                return by;
+        return 0;
+    };
     for (const Growing& load : growingOf(theDomain, true)) {
         LoadPattern* pattern = theDomain.getLoadPattern(load.tag);
         if (pattern == nullptr || pattern->getGrowth() != LoadPattern::Growth::undecided)
             continue;
         // The held loads it goes on from (more than one where it went on
-        // before, stage after stage) and the value they hold together.
-        std::vector<int> from;
+        // before, stage after stage) and the value they hold together; those
+        // another load of the stage goes on from already.
+        std::vector<int> from, goneOn, others;
         double kept = 0.0;
-        for (const Growing& g : heldLoads)
-            if (sameLoad(g, load)) {
-                from.push_back(g.tag);
-                LoadPattern* heldPattern = theDomain.getLoadPattern(g.tag);
-                auto* heldHistory = dynamic_cast<ForceTimeHistory*>(heldPattern);
-                kept += heldHistory != nullptr ? heldHistory->getLastFactor() : heldPattern->getLoadFactor();
+        for (const Growing& g : heldLoads) {
+            if (!sameLoad(g, load))
+                continue;
+            if (const int by = taker(g.tag); by != 0) {
+                goneOn.push_back(g.tag);
+                if (std::find(others.begin(), others.end(), by) == others.end())
+                    others.push_back(by);
+                continue;
             }
+            from.push_back(g.tag);
+            LoadPattern* heldPattern = theDomain.getLoadPattern(g.tag);
+            auto* heldHistory = dynamic_cast<ForceTimeHistory*>(heldPattern);
+            kept += heldHistory != nullptr ? heldHistory->getLastFactor() : heldPattern->getLoadFactor();
+        }
         if (from.empty()) {
             pattern->setGrowth(LoadPattern::Growth::whole);
+            if (!goneOn.empty())
+                warn_of_load_added_again_twice(load, goneOn, others, start);
             continue;
         }
         pattern->setGrowth(LoadPattern::Growth::sinceStart);
+        for (int tag : from)
+            takenBy.emplace_back(tag, load.tag);
         // What the rule leaves out of the load: its value at the start.
         auto* history = dynamic_cast<ForceTimeHistory*>(pattern);
         const double value = history != nullptr ? history->getFactor(start) : pattern->getTimeSeries()->getFactor(start);

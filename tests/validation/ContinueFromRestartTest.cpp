@@ -315,6 +315,27 @@ TEST(ContinueFromRestart, ANewLoadActsByItsValueAndALoadAddedAgainGoesOn) {
           "then, without its force there (8.4), while loads No 5 and 6 hold 60. To have it act at its whole value "
           "in place of loads No 5 and 6, remove them before the run (remove load No 5; remove load No 6;)"},
          {"Note:"}},
+        // The load added again twice: the first goes on from the held copy,
+        // the second is a load of its own beside them, acting by its
+        // series' value, and the warning names it (before, both went on
+        // from the one held copy, and the second's value was lost without a
+        // word: 30 t in all where 60 t acts).
+        {"a force of type linear added again twice", "add load No 5 to node No 12 type linear Fx = 30*N;\n",
+         "add load No 9 to node No 12 type linear Fx = 30*N;\nadd load No 10 to node No 12 type linear Fx = 30*N;\n",
+         [](double t) { return 30.0 * t; }, [](double t) { return 60.0 * t; },
+         {"WARNING: load No 10 (a force on node 12 along ux) loads what the held load No 5 loads, and load No 9 of "
+          "this stage goes on from it already: load No 10 is a load of its own beside them, acting by its series' "
+          "value (its force is 8.4 at the stage's start, t = 0.28 s), so the load acts twice. To add it once, "
+          "remove it (remove load No 10;)."},
+         {"WARNING: load No 9", "taken to go on"}},
+        {"a force on a record of ones added again twice",
+         "add load No 5 to node No 12 type path_series Fx = 30*N" + record,
+         "add load No 9 to node No 12 type path_series Fx = 30*N" + record +
+             "add load No 10 to node No 12 type path_series Fx = 30*N" + record,
+         [](double) { return 30.0; }, [](double) { return 60.0; },
+         {"WARNING: load No 10 (a force on node 12 along ux) loads what the held load No 5 loads, and load No 9 of "
+          "this stage goes on from it already"},
+         {"WARNING: load No 9", "taken to go on"}},
         {"a held force removed",
          "add load No 5 to node No 12 type path_series Fx = 30*N" + record +
              "add load No 6 to node No 12 type path_series Fx = 10*N" + record,
