@@ -501,3 +501,57 @@ INSTANTIATE_TEST_SUITE_P(EveryClassThatTakesDamping, DampingRestart, ::testing::
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// A yielded sand read back from a restart file goes on with the stiffness
+// of its yielded state: the sheared cube of SANISAND 2004 (a sand at 100 Pa,
+// its constants scaled to Pa as the stresses), sheared by 20 N in twenty
+// static steps far past its cone of opening m p = 1 Pa and saved, then given
+// 1 N more in one step of a single solve with the tangent (no iterations),
+// straight on and from the file: the step is the same both ways. Before,
+// the record brought the tangent back elastic at the saved stress, and the
+// step from the file was 0.31 of the one straight on.
+TEST(YieldedSandRestart, TheFirstSolveFromTheFileIsTheStraightRunsSolve) {
+    const std::string model =
+        "model name \"d\";\nnew loading stage \"one\";\n" +
+        shearedCube("add material # 1 type sanisand2004 mass_density = 3*kg/m^3 e0 = 0.8 sanisand2004_G0 = 125 "
+                    "poisson_ratio = 0.05 sanisand2004_Pat = 101*Pa sanisand2004_p_cut = 0.1*Pa sanisand2004_Mc = 1.25 "
+                    "sanisand2004_c = 0.712 sanisand2004_lambda_c = 0.019 sanisand2004_xi = 0.7 sanisand2004_ec_ref = "
+                    "0.934 sanisand2004_m = 0.01 sanisand2004_h0 = 7.05 sanisand2004_ch = 0.968 sanisand2004_nb = 1.1 "
+                    "sanisand2004_A0 = 0.704 sanisand2004_nd = 3.5 sanisand2004_z_max = 4 sanisand2004_cz = 600 "
+                    "initial_confining_stress = 100*Pa;\n"
+                    "define NDMaterial constitutive integration algorithm Backward_Euler "
+                    "yield_function_relative_tolerance = 1e-12 stress_relative_tolerance = 1e-12 maximum_iterations = "
+                    "50;\n");
+    auto shear = [](double perNode, int first) {
+        std::string s;
+        for (int n = 1; n <= 4; ++n)
+            s += "add load # " + std::to_string(first + n) + " to node # " + std::to_string(n) +
+                 " type linear Fx = " + std::to_string(perNode) + "*N;\n";
+        return s;
+    };
+    const std::string first = shear(5.0, 0) +
+                              "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-12 "
+                              "maximum_iterations = 50;\ndefine algorithm Newton;\ndefine solver UMFPack;\n"
+                              "define load factor increment 0.05;\nsimulate 20 steps using static algorithm;\n";
+    const std::string second = "new loading stage \"two\";\n" + shear(0.25, 10) +
+                               "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n"
+                               "define load factor increment 1;\nsimulate 1 steps using static algorithm;\n";
+    const VeskRun straight = runVesk("yielded_sand_straight", model + first + "save model;\n" + second + "bye;\n");
+    ASSERT_EQ(straight.status, 0) << straight.output;
+    const std::string saved = restartFileIn(straight.folder);
+    ASSERT_FALSE(saved.empty()) << straight.output;
+    const VeskRun restarted =
+        runVesk("yielded_sand_restarted", "restart model using file \"" + saved + "\";\n" + second + "bye;\n",
+                {{saved, contentOf(straight.folder / saved)}});
+    ASSERT_EQ(restarted.status, 0) << restarted.output;
+    const StageResults one(straight.resultFile("d", "one")), a(straight.resultFile("d", "two")),
+        b(restarted.resultFile("d", "two"));
+    ASSERT_TRUE(one.ok() && a.ok() && b.ok()) << restarted.output;
+    const double u1 = one.displacement(1, 0, -1);
+    const double step = a.displacement(1, 0, -1) - u1;
+    // Yielded: the first stage's last step moved the top half as much again
+    // as its first.
+    ASSERT_GT(one.displacement(1, 0, -1) - one.displacement(1, 0, -2), 1.5 * one.displacement(1, 0, 1));
+    ASSERT_GT(step, 0.0);
+    EXPECT_NEAR(b.displacement(1, 0, -1) - u1, step, 1e-5 * step);
+}

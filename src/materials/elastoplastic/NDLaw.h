@@ -28,6 +28,8 @@
 // those of Recorded. A law whose state is not this shape
 // overrides what differs.
 
+#include <cstring>
+
 #include "domain/RecordIO.h"
 #include "materials/elastoplastic/SmallTensors.h"
 #include "materials/nd/NDMaterialLT.h"
@@ -95,12 +97,35 @@ protected:
         elastoplastic::store(tangent, tangentOut);
     }
 
+    // Whether the law's record carries the tangent, its 81 values row by row
+    // at the end of the law's vector: the stiffness a yielded point goes on
+    // with, and the one a damping on the current stiffness uses. A record
+    // written before the tangent was kept holds the vector alone, of
+    // olderSize values: after reading one, tangentRecorded is false, and the
+    // law forms its tangent from the committed state as it did, and writes
+    // the older layout again. While the trial state has moved away from the
+    // committed one, the tangent is the trial's, and the record is written in
+    // the older layout too.
+    bool recordsTangent(RecordIO& r, int olderSize) {
+        if (r.sending()) return tangentRecorded && !trialMoved();
+        tangentRecorded = !r.ok() || r.channel().nextVectorSize() != olderSize;
+        return tangentRecorded;
+    }
+
     State trial, committed;
     Tensor4 tangent;
     double rho = 0.0;
+    // Whether the record read held the tangent (true for every material made
+    // in this build).
+    bool tangentRecorded = true;
 
 private:
     Derived& self() { return static_cast<Derived&>(*this); }
+    bool trialMoved() const {
+        return std::memcmp(trial.strain.v, committed.strain.v, sizeof committed.strain.v) != 0 ||
+               std::memcmp(trial.stress.v, committed.stress.v, sizeof committed.stress.v) != 0 ||
+               std::memcmp(trial.plastic.v, committed.plastic.v, sizeof committed.plastic.v) != 0;
+    }
 
     DTensor2 stressOut{3, 3, 0.0}, strainOut{3, 3, 0.0}, plasticOut{3, 3, 0.0};
     DTensor4 tangentOut{3, 3, 3, 3, 0.0};

@@ -463,14 +463,21 @@ double SANISAND2004Independent::e_getIncrement(const Tensor2& d) const {
 void SANISAND2004Independent::record(RecordIO& r) {
     const IntegrationSettings& s = integrationSettings();
     const auto layoutOnly = [](double value) { return RecordIO::computed([value] { return value; }, [](double) {}); };
-    r.doubles(Wrap::no, r.tag(*this), rho, p0, c.G0, c.Pat, c.nu, c.h0, c.ch, c.Me, c.Mc, c.ec_ref, c.lambda_c, c.xi,
-              c.nb, c.A0, c.cz, c.z_max, c.nd, c.m, e0, c.p_cut, committed.stress.v, committed.strain.v,
-              committed.plastic.v, committed.alpha.v, committed.z.v, layoutOnly(c.m),
-              layoutOnly(s.allowed_subincrement), layoutOnly(s.f_relative_tol), layoutOnly(s.stress_relative_tol),
-              layoutOnly(s.n_max_iterations), layoutOnly(s.method), committed.e, committed.alphaIn.v);
+    const auto fields = [&](auto&&... tangentValues) {
+        r.doubles(Wrap::no, r.tag(*this), rho, p0, c.G0, c.Pat, c.nu, c.h0, c.ch, c.Me, c.Mc, c.ec_ref, c.lambda_c,
+                  c.xi, c.nb, c.A0, c.cz, c.z_max, c.nd, c.m, e0, c.p_cut, committed.stress.v, committed.strain.v,
+                  committed.plastic.v, committed.alpha.v, committed.z.v, layoutOnly(c.m),
+                  layoutOnly(s.allowed_subincrement), layoutOnly(s.f_relative_tol), layoutOnly(s.stress_relative_tol),
+                  layoutOnly(s.n_max_iterations), layoutOnly(s.method), committed.e, committed.alphaIn.v,
+                  tangentValues...);
+    };
+    if (recordsTangent(r, 82))
+        fields(RecordIO::span(tangent.a, 81));
+    else
+        fields();
 }
 
 void SANISAND2004Independent::afterReceive() {
-    committedElasticTangent(committed.stress);
+    if (!tangentRecorded) committedElasticTangent(committed.stress);
     restoreTrialFromCommitted();
 }

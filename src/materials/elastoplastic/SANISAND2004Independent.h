@@ -61,11 +61,16 @@ public:
     InternalVariableView internalVariable(int index) const override;
     void Print(std::ostream& s, int flag = 0) override;
 
-    // Restart record: one Vector of 82 doubles (tag, the twenty constants,
+    // Restart record: one Vector of 163 doubles (tag, the twenty constants,
     // committed stress, strain, plastic strain, alpha and z, k, the five
-    // method settings, committed e and alpha_in). The settings travel for the
-    // layout only: reading the record leaves every material's settings as
-    // they are.
+    // method settings, committed e and alpha_in, then the tangent row by
+    // row). The settings travel for the layout only: reading the record
+    // leaves every material's settings as they are. A record written before
+    // the tangent was kept, or while a trial state is pending, holds the
+    // first 82 values alone: the tangent comes back elastic at the committed
+    // state. Read into a copy, which the material takes once it is read
+    // whole.
+    static constexpr bool readsIntoCopy = true;
     void record(RecordIO& r);
     void afterReceive();
     void afterStressSet();

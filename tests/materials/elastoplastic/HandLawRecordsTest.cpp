@@ -31,6 +31,11 @@ struct LawCase {
     // A material of the law with the given tag and a stiffness scale.
     std::function<NDMaterialLT*(int tag, double scale)> make;
     Tensor2 increment;  // a step the law takes at either scale
+    // Whether a material read back has the writer's tangent: SANISAND 2004's
+    // record carries it, the Pisano model and the concrete damage model form
+    // it from the state read; the records of vonMisesPPLT and PisanoLT keep
+    // none, and a yielded point of theirs comes back with the elastic one.
+    bool tangentReadBack = true;
 };
 
 void PrintTo(const LawCase& c, std::ostream* os) { *os << c.name; }
@@ -45,9 +50,9 @@ Tensor2 shearStep(double e02, double e00) {
 const LawCase kLaws[] = {
     {"vonMisesPPLT",
      [](int tag, double s) { return new vonMisesPPLT(tag, s * 2e8, 0.25, 3e5, 1800, 1e5, 50, 1e-12, 0.0); },
-     shearStep(2e-3, -1e-3)},
+     shearStep(2e-3, -1e-3), false},
     {"PisanoLT", [](int tag, double s) { return new PisanoLT(tag, s * 1e5, 0.3, 1.2, 0.9, 0.7, 3.0, 2.0, 1800, 100, 1e-6); },
-     shearStep(2e-4, -1e-4)},
+     shearStep(2e-4, -1e-4), false},
     {"NewPisanoLT",
      [](int tag, double s) {
          return new NewPisanoLT(tag, s * 5e7, 0.25, 1.25, 0.9, 0.6, 2.0, 1.5, 1800, 1e5, 0.5, 0.5, 0.1);
@@ -154,8 +159,9 @@ TEST_P(HandLawRecords, ARecordThatEndsEarlyChangesNothing) {
 }
 
 // The whole record read into a material of other constants makes it the
-// writer: the same tag and committed stress and strain (the record keeps no
-// tangent: a model takes up its own from the state read), and the same
+// writer: the same tag and committed stress and strain, the same tangent
+// where the law keeps it (the stiffness of the yielded point, which Newton's
+// first iteration and a damping on the current stiffness use), and the same
 // answers to the next steps.
 TEST_P(HandLawRecords, AWholeRecordContinuesTheWriter) {
     const LawCase& law = GetParam();
@@ -164,7 +170,7 @@ TEST_P(HandLawRecords, AWholeRecordContinuesTheWriter) {
     ASSERT_EQ(step(*reader, law.increment), 0);
     write(*writer);
     ASSERT_EQ(read(*reader), 0) << messages;
-    expectSame(Snapshot(*reader), Snapshot(*writer), false);
+    expectSame(Snapshot(*reader), Snapshot(*writer), law.tangentReadBack);
     for (int i = 0; i < 2; ++i) {
         ASSERT_EQ(step(*writer, -1.0 * law.increment), 0);
         ASSERT_EQ(step(*reader, -1.0 * law.increment), 0);

@@ -423,3 +423,37 @@ TEST(Sanisand2004, LifeCycleAndRestartRecord) {
     EXPECT_EQ(stressOf(*mat)[0], -100e3);
     EXPECT_EQ(mat->findInternalVariable("e").values[0], 0.75);
 }
+
+// The record carries the committed tangent, the stiffness of the yielded
+// point (bit for bit; before, it came back elastic at the committed stress),
+// which Newton's first iteration and a damping on the current stiffness use;
+// written while a trial state is pending, whose tangent is the trial's, it
+// leaves the tangent out, and the material comes back with the elastic one
+// at the committed state, as from a record written before the tangent was
+// kept.
+TEST(Sanisand2004, TheRecordCarriesTheCommittedTangent) {
+    auto mat = sand(0.75, 100e3, settingsFor(2));
+    for (int i = 0; i < 30; ++i) ASSERT_EQ(step(*mat, symmetricShear(2e-5)), 0);
+    const Tensor4 committed = elastoplastic::toTensor4(mat->getTangentTensor());
+    const Tensor2 stress = elastoplastic::toTensor2(mat->getStressTensor());
+    Tensor4 elastic;
+    mat->et(stress, elastic);
+    double apart = 0.0;
+    for (int i = 0; i < 81; ++i) apart = std::max(apart, std::fabs(committed.a[i] - elastic.a[i]));
+    ASSERT_GT(apart, 0.05 * std::fabs(elastic.a[0]));
+
+    std::unique_ptr<NDMaterialLT> back = restartRoundTrip(*mat);
+    ASSERT_NE(back, nullptr);
+    const Tensor4 read = elastoplastic::toTensor4(back->getTangentTensor());
+    for (int i = 0; i < 81; ++i) EXPECT_EQ(read.a[i], committed.a[i]) << "tangent " << i;
+
+    ASSERT_EQ(mat->setTrialStrainIncr(asDTensor(symmetricShear(2e-5))), 0);
+    std::unique_ptr<NDMaterialLT> pending = restartRoundTrip(*mat);
+    ASSERT_NE(pending, nullptr);
+    auto* restored = dynamic_cast<SANISAND2004Independent*>(pending.get());
+    ASSERT_NE(restored, nullptr);
+    const Tensor2 restoredStress = elastoplastic::toTensor2(restored->getStressTensor());
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(restoredStress[i], stress[i]);
+    const Tensor4 fromPending = elastoplastic::toTensor4(pending->getTangentTensor());
+    for (int i = 0; i < 81; ++i) EXPECT_EQ(fromPending.a[i], elastic.a[i]) << "tangent " << i;
+}
