@@ -226,10 +226,23 @@ bool Domain::addModelComponent(Store store, DomainComponent* object, const Messa
     return true;
 }
 
+// A support holds its DOF at rest: a velocity the DOF was given before the
+// support came (a uniform acceleration's initial velocity, which is relative
+// to the ground the support moves with) is taken back, so that the held DOF
+// carries none in the state or in the energies. An imposed motion sets its
+// DOF's velocity itself.
+static void holdSupportedDofAtRest(Domain& domain, const SP_Constraint& sp) {
+    if (sp.getClassTag() != SP_Constraint::classTag) return;
+    if (Node* node = domain.getNode(sp.getNodeTag())) node->holdAtRest(sp.getDOF_Number());
+}
+
 bool Domain::addSP_Constraint(SP_Constraint* sp) {
-    return addModelComponent(SPs, sp,
-                             {"Domain::addSP_Constraint - cannot add constraint with tag ", " already exists\n",
-                              "Domain::addSP_Constraint - cannot add constraint with tag", "to the container\n"});
+    if (!addModelComponent(SPs, sp,
+                           {"Domain::addSP_Constraint - cannot add constraint with tag ", " already exists\n",
+                            "Domain::addSP_Constraint - cannot add constraint with tag", "to the container\n"}))
+        return false;
+    holdSupportedDofAtRest(*this, *sp);
+    return true;
 }
 
 bool Domain::addMP_Constraint(MP_Constraint* mp) {
@@ -260,6 +273,7 @@ bool Domain::addSP_Constraint(SP_Constraint* sp, int patternTag) {
     sp->setDomain(this);
     domainChange();
     raiseMax(SPs, sp->getTag());
+    holdSupportedDofAtRest(*this, *sp);
     return true;
 }
 

@@ -246,6 +246,15 @@ void Node::holdStill(int dof) {
     }
 }
 
+void Node::holdAtRest(int dof) {
+    if (dof < 0 || dof >= numberDOF) return;
+    for (Block* block : {&vel, &accel}) {
+        if (!block->exists()) continue;
+        block->views[kTrial](dof) = 0.0;
+        block->views[kCommit](dof) = 0.0;
+    }
+}
+
 void Node::bringToRest() {
     for (Block* block : {&vel, &accel}) {
         if (!block->exists()) continue;

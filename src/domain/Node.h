@@ -117,6 +117,9 @@ public:
     // The DOF (0-based) stands still in the trial state: its velocity and
     // acceleration are 0 (its displacement stays).
     void holdStill(int dof);
+    // The DOF (0-based) is at rest, trial and committed: its velocity and
+    // acceleration are 0 (its displacement stays).
+    void holdAtRest(int dof);
     // The node is at rest: its velocity and acceleration are 0, trial and
     // committed (its displacement stays).
     void bringToRest();

@@ -2,7 +2,8 @@
 // velocity: two 1 m bricks on a held base (E = 40 MPa, 1900 kg/m^3, Rayleigh
 // damping a0 = 2/s, a1 = 0.002 s on the initial stiffness), given 0.5 m/s
 // along x by a uniform acceleration whose record is zero. The motion is
-// relative to the ground: the held base stays at rest, so that the kinetic
+// relative to the ground: the held base stays at rest, whether its supports
+// come before the uniform acceleration or after it, so that the kinetic
 // energy the column starts with is 1/2 rho v0^2 (1/3 + 1) V = 316.667 J (the
 // lower brick's velocity grows linearly from 0 at the base to v0). Under
 // Newmark with gamma 1/2 and beta 1/4 a linear model keeps the sum of its
@@ -22,7 +23,9 @@
 
 namespace {
 
-std::string column(const std::string& integrator) {
+// The supports given before the uniform acceleration, or after it: either
+// way the base is held at rest.
+std::string column(const std::string& integrator, bool supportsAfter) {
     std::ostringstream s;
     s << "model name \"column\";\n"
          "add material No 1 type linear_elastic_isotropic_3d mass_density = 1900*kg/m^3 elastic_modulus = 40*MPa "
@@ -40,11 +43,14 @@ std::string column(const std::string& integrator) {
           << ", " << n + 6 << ", " << n + 4 << ", " << n + 3 << ", " << n + 1 << ", " << n + 2
           << ") use material No 1;\nadd damping No 1 to element No " << k + 1 << ";\n";
     }
-    for (int n = 1; n <= 4; ++n) s << "fix node No " << n << " dofs all;\n";
+    std::ostringstream supports;
+    for (int n = 1; n <= 4; ++n) supports << "fix node No " << n << " dofs all;\n";
+    if (!supportsAfter) s << supports.str();
     s << "new loading stage \"shake\";\n"
          "add uniform acceleration No 1 to all nodes dof ux time_step = 0.01*s scale_factor = 1*m/s^2 "
-         "initial_velocity = 0.5*m/s acceleration_file = \"zero.txt\";\n"
-         "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n"
+         "initial_velocity = 0.5*m/s acceleration_file = \"zero.txt\";\n";
+    if (supportsAfter) s << supports.str();
+    s << "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n"
       << integrator << "\nsimulate 40 steps using transient algorithm time_step = 0.01*s;\nbye;\n";
     return s.str();
 }
@@ -61,13 +67,15 @@ TEST(DampingEnergy, InitialVelocityRelativeToTheGroundIsDampedWithoutNegativeWor
     const double kinetic0 = 0.5 * 1900.0 * 0.25 * (1.0 / 3.0 + 1.0);
     std::string zeros;
     for (int i = 0; i < 41; ++i) zeros += "0\n";
+    for (const bool supportsAfter : {false, true})
     for (const Scheme& scheme : {Scheme{"newmark", "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;", true},
                                  Scheme{"hht", "define dynamic integrator Hilber_Hughes_Taylor with alpha = -0.1;", false}}) {
-        const VeskRun run = runVesk(std::string("damping_energy_") + scheme.name, column(scheme.statement),
+        const std::string name = std::string(scheme.name) + (supportsAfter ? "_supports_after" : "");
+        const VeskRun run = runVesk("damping_energy_" + name, column(scheme.statement, supportsAfter),
                                     {{"zero.txt", zeros}});
-        ASSERT_EQ(run.status, 0) << scheme.name << "\n" << run.output;
+        ASSERT_EQ(run.status, 0) << name << "\n" << run.output;
         const StageResults shaken(run.resultFile("column", "shake"));
-        ASSERT_TRUE(shaken.ok()) << scheme.name;
+        ASSERT_TRUE(shaken.ok()) << name;
         const std::string rows = "Energy/Energy_Element";
         const auto shape = shaken.file.shape(rows);
         ASSERT_EQ(shape.size(), 2u);
@@ -79,18 +87,18 @@ TEST(DampingEnergy, InitialVelocityRelativeToTheGroundIsDampedWithoutNegativeWor
         for (int step = 1; step <= 40; ++step) {
             double sum = 0.0;
             for (int element = 0; element < 2; ++element) {
-                EXPECT_GE(at(element, 8, step), 0.0) << scheme.name << " step " << step << " element " << element;
+                EXPECT_GE(at(element, 8, step), 0.0) << name << " step " << step << " element " << element;
                 sum += at(element, 1, step) + at(element, 3, step) + at(element, 9, step);
                 if (step == 40) damped += at(element, 9, step);
             }
             if (scheme.keepsEnergy)
-                EXPECT_NEAR(sum, kinetic0, 1e-5 * kinetic0) << scheme.name << " step " << step;
+                EXPECT_NEAR(sum, kinetic0, 1e-5 * kinetic0) << name << " step " << step;
             else
-                EXPECT_LE(sum, kinetic0 * (1.0 + 1e-5)) << scheme.name << " step " << step;
+                EXPECT_LE(sum, kinetic0 * (1.0 + 1e-5)) << name << " step " << step;
         }
-        EXPECT_GT(damped, 0.1 * kinetic0) << scheme.name;  // the damping did take energy out
+        EXPECT_GT(damped, 0.1 * kinetic0) << name;  // the damping did take energy out
         // The base stays where it is held, and the column moved.
-        EXPECT_EQ(shaken.displacement(1, 0), 0.0) << scheme.name;
-        EXPECT_NE(shaken.displacement(9, 0), 0.0) << scheme.name;
+        EXPECT_EQ(shaken.displacement(1, 0), 0.0) << name;
+        EXPECT_NE(shaken.displacement(9, 0), 0.0) << name;
     }
 }
