@@ -254,6 +254,11 @@ public:
     // increments count from its previous output takes the restored state as
     // that output's (nothing for the others).
     virtual void energiesFromRestoredState() {}
+    // The state a run starts from, before its first step: an element whose
+    // energies count a kinetic energy takes that of its nodes' velocities
+    // (an initial velocity), so that the start's column shows it and the
+    // first step's increment is the change from it (nothing for the others).
+    virtual void energiesOfStart() {}
 
     int sendSelf(int commitTag, Channel& channel) override;
     int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;

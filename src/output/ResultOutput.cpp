@@ -570,6 +570,9 @@ int ResultOutput::output_step() {
                 if (g > 0) take(out.gauss, element.getGaussOutput(), GAUSS_OUTPUTS * g);
             }
             if (energyOutput) {
+                // The start's column holds the kinetic energy of the
+                // velocities the run starts with.
+                if (initialState) element.energiesOfStart();
                 if (g > 0) take(out.densityGP, element.getEnergyDensityGPOutput(), ENERGY_OUTPUTS * g);
                 take(out.densityElement, element.getEnergyDensityElementOutput(), ENERGY_OUTPUTS);
                 take(out.energyElement, element.getEnergyElementOutput(), ENERGY_OUTPUTS);

@@ -5,7 +5,8 @@
 // relative to the ground: the held base stays at rest, whether its supports
 // come before the uniform acceleration or after it, so that the kinetic
 // energy the column starts with is 1/2 rho v0^2 (1/3 + 1) V = 316.667 J (the
-// lower brick's velocity grows linearly from 0 at the base to v0). Under
+// lower brick's velocity grows linearly from 0 at the base to v0), which the
+// start's column of the energy rows shows. Under
 // Newmark with gamma 1/2 and beta 1/4 a linear model keeps the sum of its
 // kinetic and strain energies and the work its damping did, step by step:
 // that sum stays 316.667 J, and no step's damping work is negative (it is
@@ -83,6 +84,18 @@ TEST(DampingEnergy, InitialVelocityRelativeToTheGroundIsDampedWithoutNegativeWor
         ASSERT_EQ(shape[1], 41u);
         const std::vector<float> e = shaken.file.floats(rows);
         auto at = [&](int element, int row, int step) { return double(e[(12 * element + row) * shape[1] + step]); };
+        // The start's column holds the kinetic energy of the initial
+        // velocity, no increment yet; each step's kinetic increment is the
+        // change from the column before.
+        double kineticStart = 0.0;
+        for (int element = 0; element < 2; ++element) {
+            kineticStart += at(element, 1, 0);
+            for (int row : {0, 2, 3, 8, 9}) EXPECT_EQ(at(element, row, 0), 0.0) << name << " row " << row;
+            for (int step = 1; step <= 40; ++step)
+                EXPECT_NEAR(at(element, 0, step), at(element, 1, step) - at(element, 1, step - 1), 1e-5 * kinetic0)
+                    << name << " step " << step << " element " << element;
+        }
+        EXPECT_NEAR(kineticStart, kinetic0, 1e-6 * kinetic0) << name;
         double damped = 0.0;
         for (int step = 1; step <= 40; ++step) {
             double sum = 0.0;

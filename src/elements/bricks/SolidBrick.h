@@ -404,6 +404,7 @@ public:
     const std::vector<float>& getEnergyDensityGPOutput() override;
     const std::vector<float>& getEnergyDensityElementOutput() override;
     const std::vector<float>& getEnergyElementOutput() override;
+    void energiesOfStart() override;
     const std::vector<float>& getEnergyTotalOutput() override;
 
     void record(RecordIO& r) override;
@@ -725,6 +726,10 @@ private:
     // stepEnergy: the points' strain, plastic free energy and plastic
     // dissipation densities of the step, when they keep no material object.
     void commitEnergies(const double (*stepEnergy)[3]);
+    // The kinetic energy density at each Gauss point for the nodes' trial
+    // velocities (of the solid and, where the formulation has one, of the
+    // pore fluid); zeros for a massless brick or nodes without velocities.
+    void kineticDensities(double (&kinetic)[NGP]) const;
     double stepDampingWork(const Real (&u)[NEN][3]);
     // The work of the external forces over the step just committed, from
     // what update kept of it (precisions that compute it).

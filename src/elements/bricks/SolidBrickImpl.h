@@ -680,10 +680,8 @@ double VESK_BRICK::stepDampingWork(const Real (&u)[NEN][3]) {
     return work;
 }
 
-// Adds the energies of the step just committed to the running totals.
 VESK_BRICK_TEMPLATE
-void VESK_BRICK::commitEnergies(const double (*stepEnergy)[3]) {
-    if (!has_hardening_parameters) has_hardening_parameters = Precision::hardening(pointState(0, true), hardening_Parameters);
+void VESK_BRICK::kineticDensities(double (&kinetic)[NGP]) const {
     const int n = nodeCount();
     // The velocities of the solid and, where the formulation has one, of
     // the pore fluid.
@@ -699,10 +697,7 @@ void VESK_BRICK::commitEnergies(const double (*stepEnergy)[3]) {
                 for (int k = 0; k < 3; ++k) vf[a][k] = vel(Formulation::nodeDof(BrickField::FluidDisplacement, k));
         }
     }
-    double stepDensity[EnergyKinds] = {};  // weighted sums of the point increments
     for (int g = 0; g < NGP; ++g) {
-        PointRecord& point = points[g];
-        PointEnergies& energy = energyOf(g);
         double vg[3] = {0.0, 0.0, 0.0}, vfg[3] = {0.0, 0.0, 0.0};
         const double(&N)[NEN] = shapeValues(g);
         for (int a = 0; a < n; ++a)
@@ -710,10 +705,37 @@ void VESK_BRICK::commitEnergies(const double (*stepEnergy)[3]) {
                 vg[k] += N[a] * v[a][k];
                 vfg[k] += N[a] * vf[a][k];
             }
-        const double kinetic = Formulation::kineticEnergyDensity(parameters, rho, vg, vfg);
+        kinetic[g] = Formulation::kineticEnergyDensity(parameters, rho, vg, vfg);
+    }
+}
+
+// The start of a run: each point's kinetic energy is that of the nodes'
+// velocities, its increment none yet.
+VESK_BRICK_TEMPLATE
+void VESK_BRICK::energiesOfStart() {
+    if constexpr (Traits::energyOutput) {
+        double kinetic[NGP];
+        kineticDensities(kinetic);
+        for (int g = 0; g < NGP; ++g) {
+            energyOf(g).total[Kinetic] = kinetic[g];
+            energyOf(g).increment[Kinetic] = 0.0f;
+        }
+    }
+}
+
+// Adds the energies of the step just committed to the running totals.
+VESK_BRICK_TEMPLATE
+void VESK_BRICK::commitEnergies(const double (*stepEnergy)[3]) {
+    if (!has_hardening_parameters) has_hardening_parameters = Precision::hardening(pointState(0, true), hardening_Parameters);
+    double kinetic[NGP];
+    kineticDensities(kinetic);
+    double stepDensity[EnergyKinds] = {};  // weighted sums of the point increments
+    for (int g = 0; g < NGP; ++g) {
+        PointRecord& point = points[g];
+        PointEnergies& energy = energyOf(g);
         double increment[EnergyKinds];
-        increment[Kinetic] = kinetic - energy.total[Kinetic];
-        energy.total[Kinetic] = kinetic;
+        increment[Kinetic] = kinetic[g] - energy.total[Kinetic];
+        energy.total[Kinetic] = kinetic[g];
         double material[3] = {0.0, 0.0, 0.0};
         if (stepEnergy)
             std::copy(stepEnergy[g], stepEnergy[g] + 3, material);
