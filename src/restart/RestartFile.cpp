@@ -63,8 +63,26 @@ restart_trailer::Contents trailerOf(Domain& domain, const std::string& model, co
                                     const restart_trailer::NodeRows* runDefect,
                                     const restart_trailer::SchemeHistory* history) {
     restart_trailer::Contents contents;
-    if (runDefect != nullptr) contents.runDefect = *runDefect;
-    if (history != nullptr) contents.schemeHistory = *history;
+    // What the run left of the nodes the model still holds (a node removed
+    // after the run has no values to go on with).
+    if (runDefect != nullptr) {
+        contents.runDefect.emplace();
+        for (const auto& row : *runDefect)
+            if (domain.getNode(row.first) != nullptr) contents.runDefect->push_back(row);
+    }
+    if (history != nullptr) {
+        restart_trailer::SchemeHistory kept = *history;
+        kept.tags.clear();
+        kept.disp.clear();
+        kept.vel.clear();
+        for (std::size_t i = 0; i < history->tags.size(); ++i) {
+            if (domain.getNode(history->tags[i]) == nullptr) continue;
+            kept.tags.push_back(history->tags[i]);
+            kept.disp.push_back(history->disp[i]);
+            kept.vel.push_back(i < history->vel.size() ? history->vel[i] : std::vector<double>{});
+        }
+        contents.schemeHistory = std::move(kept);
+    }
     contents.modelName = model;
     contents.settings = Domain::getIntegrationValues();
     auto fields = domain.getAccelerationFields();
@@ -403,13 +421,22 @@ int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, 
                          "was.\n";
             return -1;
         }
+        const auto dofsOf = [&](int tag) { return Domain::stagedNodeDofs(*staged, tag); };
         if (trailer.schemeHistory) {
-            const std::string fault = restart_trailer::historyFault(
-                *trailer.schemeHistory, [&](int tag) { return Domain::stagedNodeDofs(*staged, tag); });
+            const std::string fault = restart_trailer::historyFault(*trailer.schemeHistory, dofsOf);
             if (!fault.empty()) {
                 std::cerr << "ERROR During Restart, the section of the saving run's scheme history in " << fileName
                           << " holds " << fault << ": no run leaves such a history, the file is damaged. The model "
                              "in use was left as it was.\n";
+                return -1;
+            }
+        }
+        if (trailer.runDefect) {
+            const std::string fault = restart_trailer::rowsFault(*trailer.runDefect, dofsOf);
+            if (!fault.empty()) {
+                std::cerr << "ERROR During Restart, the section of the saving run's end in " << fileName << " holds "
+                          << fault << ": no run leaves such an end, the file is damaged. The model in use was left "
+                             "as it was.\n";
                 return -1;
             }
         }

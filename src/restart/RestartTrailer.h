@@ -161,12 +161,43 @@ bool read(Serialization_input_Channel& channel, const std::string& fileName, boo
 inline constexpr int trbdf2SchemeTag = 19;
 inline constexpr int arcLengthSchemeTag = 5;
 
+// What makes the nodes of a section by node ones that no run leaves, or an
+// empty text: a node given twice, a node the model does not hold, a node
+// with values for another number of DOFs than it has (dofsOf(tag) gives its
+// count, -1 for a node the model does not hold; sizeOf(i) the count of the
+// i-th node's values, -1 where its two rows of values differ in length).
+// A run leaves values for the nodes of its model, and a save keeps those of
+// the nodes its model still holds.
+template <class DofsOf, class SizeOf>
+std::string nodesFault(const std::vector<int>& tags, SizeOf sizeOf, DofsOf dofsOf) {
+    std::vector<int> sorted = tags;
+    std::sort(sorted.begin(), sorted.end());
+    if (const auto twice = std::adjacent_find(sorted.begin(), sorted.end()); twice != sorted.end())
+        return "node " + std::to_string(*twice) + " twice";
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        const int dofs = dofsOf(tags[i]);
+        if (dofs < 0) return "node " + std::to_string(tags[i]) + ", which the model does not hold";
+        const long size = sizeOf(i);
+        if (size != dofs)
+            return size < 0 ? "values of two lengths for node " + std::to_string(tags[i])
+                            : "values of " + std::to_string(size) + " DOFs for node " + std::to_string(tags[i]) +
+                                  ", which has " + std::to_string(dofs);
+    }
+    return "";
+}
+
+// The same of the run's end section: its rows by node.
+template <class DofsOf>
+std::string rowsFault(const NodeRows& rows, DofsOf dofsOf) {
+    std::vector<int> tags;
+    for (const auto& row : rows) tags.push_back(row.first);
+    return nodesFault(tags, [&](std::size_t i) { return static_cast<long>(rows[i].second.size()); }, dofsOf);
+}
+
 // What makes a scheme history one that no run leaves, or an empty text: a
 // scheme or step kind out of the above, a step size that is not a finite
-// positive number (TR-BDF2) or not finite (arc length), a node given twice,
-// a node of the model with values for another number of DOFs than it has
-// (dofsOf(tag) gives its count, -1 for a node the model does not hold, whose
-// values a run does not use).
+// positive number (TR-BDF2) or not finite (arc length), or its nodes'
+// fault (nodesFault).
 template <class DofsOf>
 std::string historyFault(const SchemeHistory& h, DofsOf dofsOf);
 
@@ -184,17 +215,12 @@ std::string historyFault(const SchemeHistory& h, DofsOf dofsOf) {
         text << "the step " << h.step << ", which is not " << (trbdf2 ? "a positive number" : "finite");
         return text.str();
     }
-    std::vector<int> sorted = h.tags;
-    std::sort(sorted.begin(), sorted.end());
-    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
-        return "node " + std::to_string(*std::adjacent_find(sorted.begin(), sorted.end())) + " twice";
-    for (std::size_t i = 0; i < h.tags.size(); ++i) {
-        const int dofs = dofsOf(h.tags[i]);
-        if (dofs >= 0 && (h.disp[i].size() != static_cast<std::size_t>(dofs) || h.vel[i].size() != h.disp[i].size()))
-            return "values of " + std::to_string(h.disp[i].size()) + " DOFs for node " + std::to_string(h.tags[i]) +
-                   ", which has " + std::to_string(dofs);
-    }
-    return "";
+    return nodesFault(
+        h.tags,
+        [&](std::size_t i) {
+            return h.vel[i].size() == h.disp[i].size() ? static_cast<long>(h.disp[i].size()) : -1L;
+        },
+        dofsOf);
 }
 
 }  // namespace restart_trailer

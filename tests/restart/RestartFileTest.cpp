@@ -549,13 +549,17 @@ TEST_F(DomainRestart, AccelerationFieldsAndTheSavingStagesPatternsTravelAfterThe
 }
 
 // What a transient run left of its equation of motion travels by node when
-// the save is given it, and a file saved without it brings none back.
+// the save is given it, for the nodes the model holds (a node removed after
+// the run, here 7, has none to go on with), and a file saved without it
+// brings none back.
 TEST_F(DomainRestart, TheSavingRunsEndTravelsAfterTheModelWhenGiven) {
     Domain original;
     build(original);
-    const restart_trailer::NodeRows rows = {{1, {0.25, -1.5, 0.0}}, {7, {3.0}}};
+    const restart_trailer::NodeRows rows = {{1, {0.25, -1.5, 0.0}}, {3, {3.0, 0.5, -2.0}}};
+    restart_trailer::NodeRows given = rows;
+    given.insert(given.begin() + 1, {7, {4.0, 4.0, 4.0}});
     testing::internal::CaptureStdout();
-    ASSERT_EQ(restart::save(original, path("dam"), "s1", &rows), 0);
+    ASSERT_EQ(restart::save(original, path("dam"), "s1", &given), 0);
     testing::internal::GetCapturedStdout();
     const auto content = bytesOf(saveFile());
     std::map<std::string, std::string> sections;
@@ -569,9 +573,11 @@ TEST_F(DomainRestart, TheSavingRunsEndTravelsAfterTheModelWhenGiven) {
     EXPECT_EQ(r.f64(), 0.25);
     EXPECT_EQ(r.f64(), -1.5);
     EXPECT_EQ(r.f64(), 0.0);
-    EXPECT_EQ(r.i32(), 7);
-    EXPECT_EQ(r.next<std::uint32_t>(), 1u);
+    EXPECT_EQ(r.i32(), 3);
+    EXPECT_EQ(r.next<std::uint32_t>(), 3u);
     EXPECT_EQ(r.f64(), 3.0);
+    EXPECT_EQ(r.f64(), 0.5);
+    EXPECT_EQ(r.f64(), -2.0);
 
     Domain restored;
     std::optional<restart_trailer::NodeRows> read;
@@ -856,7 +862,7 @@ TEST_F(DamagedRestart, AnUnknownDampingNameIsRefused) {
 // is wrong; the continuation would otherwise take another step than the run
 // straight through without a word. A history of the model's three nodes of
 // 3 DOFs is read, of TR-BDF2 and of arc length (whose load-factor step may be
-// negative), and so is one that names a node the model no longer holds.
+// negative); one given a node the model no longer holds is saved without it.
 TEST_F(DamagedRestart, SchemeHistoriesNoRunLeavesAreRefused) {
     auto history = [](int scheme, int kind, double step, std::vector<int> tags, std::size_t dofs) {
         restart_trailer::SchemeHistory h;
@@ -877,7 +883,7 @@ TEST_F(DamagedRestart, SchemeHistoriesNoRunLeavesAreRefused) {
     } cases[] = {
         {history(trbdf2, 1, 0.01, {1, 2, 3}, 3), nullptr},
         {history(arc, 0, -0.05, {2, 3}, 3), nullptr},
-        {history(trbdf2, 0, 0.01, {2, 40}, 3), nullptr},
+        {history(trbdf2, 0, 0.01, {2, 40}, 3), nullptr},  // read as {2}
         {history(trbdf2 + 1, 0, 0.01, {2}, 3), "holds the scheme 20, which is none of TR-BDF2 (19)"},
         {history(trbdf2, 5, 0.01, {2}, 3), "holds the step kind 5, which is none of 0 and 1"},
         {history(trbdf2, -7, 0.01, {2}, 3), "holds the step kind -7"},
@@ -904,7 +910,10 @@ TEST_F(DamagedRestart, SchemeHistoriesNoRunLeavesAreRefused) {
             const std::string said = testing::internal::GetCapturedStderr();
             EXPECT_EQ(result, 0) << said;
             ASSERT_TRUE(read);
-            EXPECT_EQ(read->tags, c.h.tags);
+            std::vector<int> held;
+            for (int tag : c.h.tags)
+                if (tag <= 3) held.push_back(tag);
+            EXPECT_EQ(read->tags, held);
             continue;
         }
         const std::string messages = restartFrom(content);
@@ -912,6 +921,85 @@ TEST_F(DamagedRestart, SchemeHistoriesNoRunLeavesAreRefused) {
                   std::string::npos)
             << messages;
     }
+}
+
+// The nodes of the two sections a run leaves by node (its scheme history and
+// its end) are the model's: a file whose section names a node the model does
+// not hold, names one twice or gives one values for another number of DOFs
+// than it has is refused as it is read, naming the file and the section,
+// where the continuation went on with values by those nodes without a word.
+// A save writes neither fault, so the tag of node 3 (its values the last of
+// the section) is forged in the bytes, to 40 and to 2, the checksum made
+// again; the rest are saved as given.
+TEST_F(DamagedRestart, ForgedNodesOfTheSectionsByNodeAreRefused) {
+    Domain original;
+    build(original);
+    restart_trailer::SchemeHistory h;
+    h.scheme = restart_trailer::trbdf2SchemeTag;
+    h.kind = 0;
+    h.step = 0.01;
+    h.tags = {2, 3};
+    h.disp = {{0.001, 0.001, 0.001}, {0.625, 0.625, 0.625}};
+    h.vel = {{-0.1, -0.1, -0.1}, {-0.375, -0.375, -0.375}};
+    const restart_trailer::NodeRows rows = {{2, {1.0, 2.0, 3.0}}, {3, {0.625, 0.625, 0.625}}};
+    // The bytes of node 3's tag and its first value, in either section.
+    std::vector<unsigned char> node3(16);
+    const std::int32_t three = 3;
+    const std::uint32_t count = 3;
+    const double first = 0.625;
+    std::memcpy(node3.data(), &three, 4);
+    std::memcpy(node3.data() + 4, &count, 4);
+    std::memcpy(node3.data() + 8, &first, 8);
+    auto saved = [&](const restart_trailer::NodeRows* r, const restart_trailer::SchemeHistory* history) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(restart::save(original, path("dam"), "s1", r, history), 0);
+        testing::internal::GetCapturedStdout();
+        return bytesOf(saveFile());
+    };
+    auto forged = [&](std::vector<unsigned char> content, std::int32_t tag) {
+        const auto at = std::search(content.begin(), content.end(), node3.begin(), node3.end());
+        EXPECT_NE(at, content.end());
+        if (at == content.end()) return content;
+        std::memcpy(&*at, &tag, 4);
+        boost::crc_32_type crc;
+        crc.process_bytes(content.data(), content.size() - 4);
+        const std::uint32_t sum = crc.checksum();
+        std::memcpy(content.data() + content.size() - 4, &sum, sizeof sum);
+        return content;
+    };
+    const std::string history = "the section of the saving run's scheme history in " + file + " holds ",
+                      end = "the section of the saving run's end in " + file + " holds ";
+    const restart_trailer::NodeRows twice = {{2, {1.0, 2.0, 3.0}}, {2, {1.0, 2.0, 3.0}}},
+                                    short_ = {{2, {1.0, 2.0}}};
+    const struct {
+        std::vector<unsigned char> content;
+        std::string said;
+    } cases[] = {
+        {forged(saved(nullptr, &h), 40), history + "node 40, which the model does not hold"},
+        {forged(saved(nullptr, &h), 2), history + "node 2 twice"},
+        {forged(saved(&rows, nullptr), 40), end + "node 40, which the model does not hold"},
+        {forged(saved(&rows, nullptr), 2), end + "node 2 twice"},
+        {saved(&twice, nullptr), end + "node 2 twice"},
+        {saved(&short_, nullptr), end + "values of 2 DOFs for node 2, which has 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        const std::string messages = restartFrom(c.content);
+        EXPECT_NE(messages.find(c.said), std::string::npos) << messages;
+    }
+    // Unforged, both are read.
+    writeBytes(file, saved(&rows, &h));
+    Domain restored;
+    std::optional<restart_trailer::NodeRows> readRows;
+    std::optional<restart_trailer::SchemeHistory> readHistory;
+    testing::internal::CaptureStderr();
+    const int result = restart::read(restored, file, the_serialize_broker, nullptr, nullptr, &readRows, &readHistory);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, 0) << said;
+    ASSERT_TRUE(readRows);
+    EXPECT_EQ(*readRows, rows);
+    ASSERT_TRUE(readHistory);
+    EXPECT_EQ(readHistory->tags, h.tags);
 }
 
 TEST_F(DamagedRestart, ModelThatTheDomainWouldRefuseIsRefusedWhole) {
