@@ -1,5 +1,7 @@
 #include "materials/elastoplastic/LinearHardeningScalar_EV.h"
 
+#include <sstream>
+
 // Files written before the start k0 was kept hold H, k and the committed k
 // only: their hardening counts from the committed k they were read with,
 // and they are written again in their own layout.
@@ -8,7 +10,15 @@ void LinearHardeningScalar_EV::record(RecordIO& r) {
     if (!startRecorded) {
         r.doubles(Wrap::no, H, a, a_committed);
         if (r.receiving() && r.ok()) k0 = a_committed;
-        return;
+    } else {
+        r.doubles(Wrap::no, H, a, a_committed, k0);
     }
-    r.doubles(Wrap::no, H, a, a_committed, k0);
+    // No material starts at a negative yield radius, and the hardening's
+    // free energy counts from the start: a record that holds one is damaged.
+    if (r.receiving() && r.ok() && !(k0 >= 0.0)) {
+        std::ostringstream why;
+        why << "LinearHardeningScalar_EV::receiveSelf() - the record's start yield radius k0 = " << k0
+            << " is below 0, which no material starts at (the plastic free energy counts from it)\n";
+        r.refuse(why.str().c_str());
+    }
 }

@@ -355,6 +355,37 @@ TEST(TemplateMaterial, RestartRecordRoundTripsWithoutTouchingTheSettings) {
     EXPECT_NEAR(back->getEnergyDensity_PD_Incr(), m.getEnergyDensity_PD_Incr(), 1e-9 * m.getEnergyDensity_PD_Incr());
 }
 
+// A yield radius's record whose start is below 0 (a committed k below 0 in
+// the older layout, whose start it is) is refused with its message, where
+// the plastic free energy counted from it came out negative.
+TEST(TemplateMaterial, YieldRadiusRecordsThatStartBelowZeroAreRefused) {
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("vesk_negative_radius_" + std::to_string(::getpid()))).string();
+    {
+        Serialization_output_Channel out(file);
+        Vector now(4), older(3);
+        now(0) = 10.0, now(1) = 2.75, now(2) = 2.5, now(3) = -2.0;
+        older(0) = 10.0, older(1) = 2.75, older(2) = -2.5;
+        ASSERT_EQ(out.sendVector(0, 1, now), 0);
+        ASSERT_EQ(out.sendVector(0, 1, older), 0);
+        out.close();
+    }
+    FEM_ObjectBroker broker;
+    LinearHardeningScalar_EV a(4.0, 1.0), b(4.0, 1.0);
+    std::string said;
+    {
+        Serialization_input_Channel in(file);
+        testing::internal::CaptureStderr();
+        EXPECT_LT(a.receiveSelf(1, in, broker), 0);
+        EXPECT_LT(b.receiveSelf(1, in, broker), 0);
+        said = testing::internal::GetCapturedStderr();
+        in.close();
+    }
+    std::filesystem::remove(file);
+    EXPECT_NE(said.find("the record's start yield radius k0 = -2 is below 0"), std::string::npos) << said;
+    EXPECT_NE(said.find("the record's start yield radius k0 = -2.5 is below 0"), std::string::npos) << said;
+}
+
 // The yield radius's record holds H, k, the committed k and the start k0;
 // one written before the start was kept (three values) is read, its
 // hardening counted from the committed k, and written back as it was read.
