@@ -15,7 +15,9 @@ void LinearHardeningScalar_EV::record(RecordIO& r) {
     }
     // No material starts at a negative yield radius, and the hardening's
     // free energy counts from the start: a record that holds one is damaged.
-    if (r.receiving() && r.ok() && !(k0 >= 0.0)) {
+    // An older record holds no start, only the committed radius, which a
+    // softening material may have taken below 0: it is read as it stands.
+    if (startRecorded && r.receiving() && r.ok() && !(k0 >= 0.0)) {
         std::ostringstream why;
         why << "LinearHardeningScalar_EV::receiveSelf() - the record's start yield radius k0 = " << k0
             << " is below 0, which no material starts at (the plastic free energy counts from it)\n";

@@ -355,9 +355,11 @@ TEST(TemplateMaterial, RestartRecordRoundTripsWithoutTouchingTheSettings) {
     EXPECT_NEAR(back->getEnergyDensity_PD_Incr(), m.getEnergyDensity_PD_Incr(), 1e-9 * m.getEnergyDensity_PD_Incr());
 }
 
-// A yield radius's record whose start is below 0 (a committed k below 0 in
-// the older layout, whose start it is) is refused with its message, where
-// the plastic free energy counted from it came out negative.
+// A yield radius's record whose start is below 0 is refused with its
+// message, where the plastic free energy counted from it came out negative.
+// A record of the older layout holds no start, only the committed radius,
+// which softening may have taken below 0 (a saved Drucker-Prager model
+// holds one): it is read as it stands.
 TEST(TemplateMaterial, YieldRadiusRecordsThatStartBelowZeroAreRefused) {
     const std::string file =
         (std::filesystem::temp_directory_path() / ("vesk_negative_radius_" + std::to_string(::getpid()))).string();
@@ -377,13 +379,13 @@ TEST(TemplateMaterial, YieldRadiusRecordsThatStartBelowZeroAreRefused) {
         Serialization_input_Channel in(file);
         testing::internal::CaptureStderr();
         EXPECT_LT(a.receiveSelf(1, in, broker), 0);
-        EXPECT_LT(b.receiveSelf(1, in, broker), 0);
+        EXPECT_EQ(b.receiveSelf(1, in, broker), 0);
         said = testing::internal::GetCapturedStderr();
         in.close();
     }
     std::filesystem::remove(file);
     EXPECT_NE(said.find("the record's start yield radius k0 = -2 is below 0"), std::string::npos) << said;
-    EXPECT_NE(said.find("the record's start yield radius k0 = -2.5 is below 0"), std::string::npos) << said;
+    EXPECT_EQ(said.find("k0 = -2.5"), std::string::npos) << said;
 }
 
 // The yield radius's record holds H, k, the committed k and the start k0;
