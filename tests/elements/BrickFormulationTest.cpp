@@ -21,8 +21,8 @@ namespace brick_formulation_test {
 struct ScalarFieldFormulation
     : DisplacementKernels<BrickDofLayout<4, BrickFieldSlot{BrickField::Displacement, 0, 3},
                                          BrickFieldSlot{BrickField::PorePressure, 3, 1}>> {
-    template <int NEN>
-    static void addStiffness(const Parameters& q, const BrickPointGeometry<NEN>& p, const NDMaterialLT& material,
+    template <int NEN, class Material>
+    static void addStiffness(const Parameters& q, const BrickPointGeometry<NEN>& p, const Material& material,
                              double* K) {
         DisplacementKernels::addStiffness(q, p, material, K);
         for (int a = 0; a < NEN; ++a)

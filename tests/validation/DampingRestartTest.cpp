@@ -276,6 +276,27 @@ std::vector<Case> cases() {
                                "define NDMaterial constitutive integration algorithm Forward_Euler;\n") +
                        damping("Current_Stiffness") + kToElement1,
                    topShear(), 1, 0, 1.0, 0.0, 0.0, 0.0, 1e-6});
+    // Yielded when saved, damped on the initial stiffness: the stiffness read
+    // back is the elastic one the run began with, not the saved plastic
+    // tangent (which put 0.13 of the peak between the runs of a yielded
+    // column of bricks); on the last committed stiffness, the saved one.
+    const std::string yieldingVonMises =
+        "add material # 1 type VonMises mass_density = 3*kg/m^3 elastic_modulus = 2000*Pa poisson_ratio = 0.0 "
+        "von_mises_radius = 1.2*Pa kinematic_hardening_rate = 100*Pa isotropic_hardening_rate = 0*Pa;\n"
+        "define NDMaterial constitutive integration algorithm Forward_Euler;\n";
+    all.push_back({"YieldedShearBeamOnTheInitialStiffness",
+                   "add node # 1 at (0*m, 0*m, 0*m) with 3 dofs;\nadd node # 2 at (0*m, 0*m, 1*m) with 3 dofs;\n"
+                   "fix node # 1 dofs all;\nfix node # 2 dofs uy uz;\n" +
+                       yieldingVonMises +
+                       "add element # 1 type ShearBeam with nodes (1, 2) cross_section = 1*m^2 use material # 1;\n" +
+                       damping("Initial_Stiffness") + kToElement1,
+                   kPushX, 2, 0, 1.0, 0.0, 0.0, 0.0, 1e-6});
+    all.push_back({"YieldedVonMisesBrickOnTheInitialStiffness",
+                   shearedCube(yieldingVonMises) + damping("Initial_Stiffness") + kToElement1, topShear(), 1, 0, 1.0,
+                   0.0, 0.0, 0.0, 1e-6});
+    all.push_back({"YieldedVonMisesBrickOnTheLastCommittedStiffness",
+                   shearedCube(yieldingVonMises) + damping("Last_Committed_Stiffness") + kToElement1, topShear(), 1, 0,
+                   1.0, 0.0, 0.0, 0.0, 1e-6});
     // The vertical shear column: k = G A / L, consistent rho A L / 3 at the top.
     all.push_back({"ShearBeam",
                    "add node # 1 at (0*m, 0*m, 0*m) with 3 dofs;\nadd node # 2 at (0*m, 0*m, 1*m) with 3 dofs;\n"

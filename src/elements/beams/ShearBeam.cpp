@@ -95,12 +95,7 @@ int ShearBeam::update() {
     return 0;
 }
 
-const Matrix& ShearBeam::getTangentStiff() {
-    if (!attached() || !materialCopy) {
-        K.Zero();
-        return K;
-    }
-    const DTensor4& E = materialCopy->getTangentTensor();
+void ShearBeam::stiffnessOf(const DTensor4& E, Matrix& K) const {
     const double f = cross_section / length;
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j) {
@@ -108,11 +103,26 @@ const Matrix& ShearBeam::getTangentStiff() {
             for (int a = 0; a < 3; ++a)
                 for (int c = 0; c < 3; ++c) K(3 * i + a, 3 * j + c) = s * E(a, 2, c, 2);
         }
+}
+
+const Matrix& ShearBeam::getTangentStiff() {
+    if (!attached() || !materialCopy) {
+        K.Zero();
+        return K;
+    }
+    stiffnessOf(materialCopy->getTangentTensor(), K);
     return K;
 }
 
+// Of the material's initial tangent: an element read back from a restart
+// record at a yielded state takes the stiffness the run began with.
 const Matrix& ShearBeam::getInitialStiff() {
-    if (!Ki) Ki = std::make_unique<Matrix>(getTangentStiff());
+    if (Ki) return *Ki;
+    if (!attached() || !materialCopy) return getTangentStiff();
+    DTensor4 E(3, 3, 3, 3, 0.0);
+    materialCopy->initialTangentTensor(E);
+    Ki = std::make_unique<Matrix>(6, 6);
+    stiffnessOf(E, *Ki);
     return *Ki;
 }
 

@@ -74,6 +74,8 @@ private:
     double rho = 0.0;
     double height = 0.0;  // z2 - z1, signed; length is its absolute value
     std::unique_ptr<Matrix> Ki;
+    // The stiffness of the material's tangent E into K.
+    void stiffnessOf(const DTensor4& E, Matrix& K) const;
     std::unique_ptr<NDMaterialLT> materialCopy;
     Vector Q{6};
     Vector bf{3};

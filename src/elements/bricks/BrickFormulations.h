@@ -282,7 +282,9 @@ struct DisplacementKernels : Layout {
 
     // The kernels take the material of either interface and work in the
     // element's arithmetic type Real (that of its point geometry and of the
-    // material's tangent).
+    // material's tangent). addStiffness reads the material's tangent alone
+    // (getTangentTensor): the initial stiffness passes a view that answers
+    // the material's initial tangent there.
     template <int NEN, class Real, class Material>
     static void addStiffness(const Parameters&, const BrickPointGeometry<NEN, Real>& p, const Material& material,
                              Real* K) {

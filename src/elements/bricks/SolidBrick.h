@@ -606,7 +606,9 @@ private:
     // The stiffness of the materials' present tangents (and the pore fluid's
     // blocks) into K, sized numDof: zeros when the brick cannot take part.
     // keep: the fluid stiffness formed on the way is kept by the brick.
-    void formStiffness(Matrix& K, Scratch& scratch, bool keep = true);
+    // initial: of the materials' initial tangents (initialTangentTensor) in
+    // place of their present ones, for the initial stiffness.
+    void formStiffness(Matrix& K, Scratch& scratch, bool keep = true, bool initial = false);
     // The mass into the scratch's mass, viewed as a numDof x numDof matrix.
     Matrix scratchMass(Scratch& scratch, ElementWork& work);
     // Adds the forces of the points' stresses to p (numDof values).

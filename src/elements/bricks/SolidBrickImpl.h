@@ -89,6 +89,23 @@ struct GaussCoordinates {
     Matrix x = Matrix(NGP, 3);
 };
 
+// A point's material seen by the stiffness kernel through its initial
+// tangent (NDMaterialLT::initialTangentTensor), for the initial stiffness;
+// a material of another interface is seen as it is.
+template <class Material>
+struct InitialTangentPoint {
+    const Material& of(const Material& material) { return material; }
+};
+template <>
+struct InitialTangentPoint<NDMaterialLT> {
+    DTensor4 E = DTensor4(3, 3, 3, 3, 0.0);
+    const InitialTangentPoint& of(const NDMaterialLT& material) {
+        material.initialTangentTensor(E);
+        return *this;
+    }
+    const DTensor4& getTangentTensor() const { return E; }
+};
+
 }  // namespace brick_detail
 
 #define VESK_BRICK_TEMPLATE template <class Shape, class Rule, class Formulation, class Traits>
@@ -905,7 +922,7 @@ int VESK_BRICK::formOrdinaryTangent(Matrix& K, ElementWork& work) {
 }
 
 VESK_BRICK_TEMPLATE
-void VESK_BRICK::formStiffness(Matrix& K, Scratch& scratch, bool keep) {
+void VESK_BRICK::formStiffness(Matrix& K, Scratch& scratch, bool keep, bool initial) {
     const int ndof = numDof();
     K.Zero();
     if (Formulation::refused(parameters, Traits::name)) return;
@@ -922,10 +939,16 @@ void VESK_BRICK::formStiffness(Matrix& K, Scratch& scratch, bool keep) {
         }
         bool upper = false;
         if constexpr (requires { Formulation::mirrorsSymmetricStiffness; }) {
-            upper = true;
+            upper = !initial;
             for (int g = 0; g < NGP && upper; ++g) upper = Formulation::majorSymmetric(pointState(g, true));
         }
-        if (upper) {
+        if (initial) {
+            PointWork work(*this);
+            brick_detail::InitialTangentPoint<Material> point;
+            for (int g = 0; g < NGP; ++g)
+                Formulation::addStiffness(parameters, pointGeometry(g, work), point.of(pointState(g, true)), k);
+            if constexpr (!std::is_same_v<Real, double>) std::copy(k, k + NDOF * NDOF, K.getData());
+        } else if (upper) {
             PointWork work(*this);
             for (int g = 0; g < NGP; ++g)
                 Formulation::addStiffnessUpper(parameters, pointGeometry(g, work), pointState(g, true), k);
@@ -995,8 +1018,12 @@ int VESK_BRICK::formInitialTangent(Matrix& out, ElementWork& work) {
     // A linear elastic brick's initial stiffness is its stiffness.
     if (getElasticMaterialStatus() >= 0 && !Ki) return formTangent(out, work);
     if (!Ki) {
+        // Of the materials' initial tangents: a brick read back from a
+        // restart record at a yielded state takes the stiffness the run
+        // began with, as the run that wrote the record did.
         Ki = std::make_unique<Matrix>(numDof(), numDof());
-        formOrdinaryTangent(*Ki, work);
+        settle();
+        formStiffness(*Ki, scratchOf(work), true, true);
     }
     out = *Ki;
     if constexpr (Formulation::has(BrickField::FluidDisplacement))

@@ -363,6 +363,14 @@ public:
     const DTensor2& getStrainTensor() const override { return TrialStrain; }
     const DTensor2& getPlasticStrainTensor() const override { return TrialPlastic_Strain; }
     const DTensor4& getTangentTensor() const override { return tangent.get(); }
+    // The elastic stiffness at the committed stress: at the start of a run
+    // the tangent itself, and after a yielded point's record is read (which
+    // brings back its yielded tangent) the stiffness that run began with.
+    void initialTangentTensor(DTensor4& out) const override {
+        Tensor4 E;
+        et(CommitStress, vars, E);
+        elastoplastic::store(E, out);
+    }
     double getEnergyDensity_SE_Incr() const override { return strain_energy_density_incr; }
     double getEnergyDensity_PF_Incr() const override { return plastic_free_energy_density_incr; }
     double getEnergyDensity_PD_Incr() const override { return plastic_dissipation_density_incr; }

@@ -73,6 +73,12 @@ public:
     virtual const DTensor2& getStrainTensor() const = 0;
     virtual const DTensor2& getPlasticStrainTensor() const = 0;
     virtual const DTensor4& getTangentTensor() const = 0;
+    // The stiffness of the material before it yields, into out (sized 3 x 3
+    // x 3 x 3), for an element's initial stiffness: a model whose record
+    // carries its own yielded tangent gives its elastic one here, so that an
+    // initial-stiffness damping formed after the record is read is the one a
+    // run formed at its start. The tangent held, unless a model says more.
+    virtual void initialTangentTensor(DTensor4& out) const { out = getTangentTensor(); }
 
     // Increments over the last committed step of the strain-energy, plastic
     // free-energy and plastic-dissipation densities (energy per volume).
