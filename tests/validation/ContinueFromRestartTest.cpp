@@ -483,3 +483,70 @@ fix node No 2 dofs uy uz;
         }
     }
 }
+
+// A brick in simple shear (G = 4 MPa, 1 m cube, its top tied: F = 4e6 u)
+// pushed by 2 kN a step with one Newton iteration a step: the third step
+// (6 kN) yields and fails, and the file written at the failure holds the
+// state of 4 kN, elastic. Its tangent is that state's, not the failed
+// plastic trial's: the run read from it unloads by 2 kN elastically, u =
+// 1e-3 - 2e3 / 4e6 = 5e-4 m and the supports' 2 kN, one step of
+// With_no_convergence_check or Newton, and a 1 kN pull across stays elastic
+// (|tau| = sqrt(4^2 + 1) kPa below the yield stress 8 / sqrt(3) kPa), u_y =
+// 2.5e-4 m. The failed trial's tangent gave the elastoplastic stiffness
+// (u = -5.5e-3 m) or, perfectly plastic, a singular system.
+TEST(ContinueFromRestart, AFileWrittenAtAFailedStepHoldsTheTangentOfTheStateItSaves) {
+    std::string cube;
+    for (int n = 0; n < 8; ++n)
+        cube += "add node No " + std::to_string(n + 1) + " at (" + std::to_string(n % 2) + "*m, " +
+                std::to_string(n / 2 % 2) + "*m, " + std::to_string(n / 4) + "*m) with 3 dofs;\n";
+    for (int n = 1; n <= 4; ++n) cube += "fix node No " + std::to_string(n) + " dofs all;\n";
+    for (int n = 6; n <= 8; ++n)
+        cube += "add constraint equal_dof with master node No 5 and slave node No " + std::to_string(n) +
+                " dof to constrain ux uy uz;\n";
+    const std::string file = "b_push_at_load_factor_2._RESTART.vesk";
+    for (const char* hardening : {"1*MPa", "0*Pa"}) {
+        const std::string failing =
+            "model name \"b\";\nadd material No 1 type VonMises mass_density = 2000*kg/m^3 elastic_modulus = "
+            "10*MPa poisson_ratio = 0.25 von_mises_radius = 8*kPa kinematic_hardening_rate = 0*Pa "
+            "isotropic_hardening_rate = " +
+            std::string(hardening) +
+            ";\ndefine NDMaterial constitutive integration algorithm Backward_Euler "
+            "yield_function_relative_tolerance = 1e-10 stress_relative_tolerance = 1e-10 maximum_iterations = 50;\n" +
+            cube +
+            "add element No 1 type 8NodeBrick with nodes (8, 7, 5, 6, 4, 3, 1, 2) use material No 1;\n"
+            "new loading stage \"push\";\nadd load No 1 to node No 5 type linear Fx = 2*kN;\n"
+            "define load factor increment 1;\n"
+            "define convergence test Norm_Unbalance tolerance = 1e-6 maximum_iterations = 1 verbose_level = 0;\n"
+            "define algorithm Newton;\ndefine solver UMFPack;\nsimulate 3 steps using static algorithm;\nbye;\n";
+        const VeskRun failed = runVesk("failed_step_tangent", failing);
+        ASSERT_NE(failed.status, 0) << failed.output;
+        const std::string bytes = readFile(failed.folder / file);
+        ASSERT_FALSE(bytes.empty()) << failed.output;
+        struct Continuation {
+            const char* load;
+            const char* algorithm;
+            int dof;
+            double u, reaction;
+        };
+        for (const Continuation& c : {Continuation{"Fx = -2*kN", "With_no_convergence_check", 0, 5e-4, -2000.0},
+                                      Continuation{"Fx = -2*kN", "Newton", 0, 5e-4, -2000.0},
+                                      Continuation{"Fy = 1*kN", "With_no_convergence_check", 1, 2.5e-4, -1000.0}}) {
+            SCOPED_TRACE(std::string("hardening ") + hardening + ", " + c.load + " by " + c.algorithm);
+            const VeskRun continued = runVesk(
+                "failed_step_tangent_continued",
+                "restart model using file \"" + file + "\";\nmodel name \"c\";\nnew loading stage \"more\";\n" +
+                    "add load No 2 to node No 5 type linear " + c.load +
+                    ";\ndefine load factor increment 1;\n"
+                    "define convergence test Norm_Unbalance tolerance = 1e-6 maximum_iterations = 30 verbose_level = 0;\n"
+                    "define algorithm " +
+                    c.algorithm + ";\ndefine solver UMFPack;\noutput support reactions;\n"
+                                  "simulate 1 steps using static algorithm;\nbye;\n",
+                {{file, bytes}});
+            ASSERT_EQ(continued.status, 0) << continued.output;
+            const StageResults r(continued.resultFile("c", "more"));
+            ASSERT_TRUE(r.ok()) << continued.output;
+            EXPECT_NEAR(r.displacement(5, c.dof), c.u, 1e-6 * c.u);
+            EXPECT_NEAR(r.reactionSum(c.dof), c.reaction, 1e-6 * std::fabs(c.reaction));
+        }
+    }
+}

@@ -270,6 +270,16 @@ public:
         std::memcpy(own->data(), values, 81 * sizeof(double));
         useOwn = true;
     }
+    // Holds the values other holds (its common tensor, or its own tensor,
+    // copied into this one's own, made at its first need and kept).
+    void takeFrom(const KeptTangent& other) {
+        if (common != other.common) common = other.common;
+        if (other.useOwn) {
+            if (!own) own = std::make_unique<DTensor4>(3, 3, 3, 3, 0.0);
+            std::memcpy(own->data(), other.own->data(), 81 * sizeof(double));
+        }
+        useOwn = other.useOwn;
+    }
     // Holds other's common tensor instead of its own when the two are equal
     // (a copy built anew from the constants of the material it copies).
     void shareWith(const KeptTangent& other) {
@@ -303,6 +313,7 @@ public:
         for (int d : {0, 4, 8}) CommitStress[d] = -p0;
         elastoplastic::store(CommitStress, TrialStress);
         setElasticTangent(CommitStress);
+        committedTangent.takeFrom(tangent);
     }
 
     // Copies share only the elastic tangent they have in common, which no
@@ -409,16 +420,22 @@ public:
         CommitStrain = elastoplastic::toTensor2(TrialStrain);
         CommitPlastic_Strain = elastoplastic::toTensor2(TrialPlastic_Strain);
         vars.commit();
+        committedTangent.takeFrom(tangent);
         return 0;
     }
+    // The trial state and the tangent of the last commit: a step that failed
+    // leaves no tangent of its trial behind (for the next step, nor in a
+    // restart record written after the failure).
     int revertToLastCommit() override {
         revertTrialState();
+        tangent.takeFrom(committedTangent);
         return 0;
     }
     // The state stays as it is; the next tangent is the elastic stiffness at
     // the trial stress.
     int revertToStart() override {
         setElasticTangent(elastoplastic::toTensor2(TrialStress));
+        committedTangent.takeFrom(tangent);
         return 0;
     }
     NDMaterialLT* getCopy() const override {
@@ -428,6 +445,7 @@ public:
         fresh->plastic_free_energy_density_incr = 0.0;
         fresh->plastic_dissipation_density_incr = 0.0;
         fresh->setElasticTangent(elastoplastic::toTensor2(TrialStress));
+        fresh->committedTangent.takeFrom(fresh->tangent);
         return copy;
     }
     void zeroStrain() override {
@@ -475,7 +493,7 @@ public:
     // answering keptStates() and sameKeptLaw().
     static constexpr int keptCommittedValues = 27 + Vars::size;
     int committedValueCount() const override { return keptCommittedValues; }
-    int sideValueCount() const override { return tangentValues + 9 + Vars::size; }
+    int sideValueCount() const override { return 2 * tangentValues + 9 + Vars::size; }
     bool sameKeptLaw(const NDMaterialLT&) const override { return false; }
     void storeCommitted(double* c) const override {
         std::memcpy(c, CommitStress.v, 9 * sizeof(double));
@@ -487,6 +505,7 @@ public:
     }
     std::uint8_t trialFlags() const override {
         std::uint8_t flags = tangent.ownInUse() ? OwnTangent : 0;
+        if (committedTangent.ownInUse()) flags |= OwnCommittedTangent;
         typename Vars::Q trial, committed;
         vars.pack(trial);
         vars.packCommitted(committed);
@@ -505,6 +524,9 @@ public:
             vars.pack(q);
             std::memcpy(side + tangentValues + 9, q.v, Vars::size * sizeof(double));
         }
+        if (flags & OwnCommittedTangent)
+            std::memcpy(side + tangentValues + 9 + Vars::size, committedTangent.get().data(),
+                        tangentValues * sizeof(double));
     }
     void loadState(const double* c, const double* stress, const double* side, std::uint8_t flags,
                    const DTensor2* strainIncrement) override {
@@ -531,6 +553,10 @@ public:
             tangent.setOwn(side);
         else
             tangent.useCommon();
+        if (flags & OwnCommittedTangent)
+            committedTangent.setOwn(side + tangentValues + 9 + Vars::size);
+        else
+            committedTangent.useCommon();
     }
 
     // ------------------------------------------------------------ restart
@@ -580,6 +606,7 @@ public:
     static constexpr bool readsIntoCopy = true;
     void afterReceive() {
         if (!tangentRecorded) setElasticTangent(CommitStress);
+        committedTangent.takeFrom(tangent);
     }
 
 protected:
@@ -663,6 +690,8 @@ protected:
     Tensor2 CommitStrain;
     Tensor2 CommitPlastic_Strain;
     elastoplastic::KeptTangent tangent;
+    // The tangent of the last commit, which a revert to it brings back.
+    elastoplastic::KeptTangent committedTangent;
 
     YF yf;
     EL et;

@@ -111,6 +111,7 @@ public:
     NDMaterialLT* getCopy() const override {
         Derived* copy = new Derived(this->getTag(), params, this->integrationSettings());
         copy->tangent.shareWith(this->tangent);
+        copy->committedTangent.shareWith(this->tangent);
         return copy;
     }
 

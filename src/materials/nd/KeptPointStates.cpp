@@ -37,7 +37,8 @@ KeptPointStates::KeptPointStates(int count, const KeptStateLaw& fresh)
 void KeptPointStates::keepTrial(int g, const KeptStateLaw& law) {
     const std::uint8_t f = law.trialFlags();
     // Made once, at the point's first state that needs it, and kept.
-    if ((f & (KeptStateLaw::OwnTangent | KeptStateLaw::MovedInternal)) != 0 && !sides[g])
+    if ((f & (KeptStateLaw::OwnTangent | KeptStateLaw::MovedInternal | KeptStateLaw::OwnCommittedTangent)) != 0 &&
+        !sides[g])
         sides[g] = std::make_unique<double[]>(sideSize);
     law.storeTrial(&values[static_cast<long>(stride) * g + committedSize], sides[g].get(), f);
     flags[g] = f;

@@ -22,15 +22,18 @@ struct IntegrationSettings;
 //     internal variables differ from the committed ones; MovedStrain, the
 //     trial strain is the committed strain moved by the strain increment of
 //     the holder's last update (else it is the committed strain);
+//     OwnCommittedTangent, the tangent of the last commit (which a revert
+//     to it brings back) is the point's own;
 //   - a side record (sideValueCount values) for the point that needs one:
 //     its own tangent (81 values), then its trial plastic strain and
-//     internal variables, each part valid when its flag is set.
+//     internal variables, then its own committed tangent (81 values), each
+//     part valid when its flag is set.
 // Loading a state the law handed back gives the object the same bits in
 // every value it reads or answers (but for the energy increments of the last
 // commit, which the holder reads right after the commit).
 class KeptStateLaw {
 public:
-    enum Flag : std::uint8_t { OwnTangent = 1, MovedInternal = 2, MovedStrain = 4 };
+    enum Flag : std::uint8_t { OwnTangent = 1, MovedInternal = 2, MovedStrain = 4, OwnCommittedTangent = 8 };
     static constexpr int tangentValues = 81;
 
     virtual int committedValueCount() const = 0;

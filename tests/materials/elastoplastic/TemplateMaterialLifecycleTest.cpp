@@ -184,6 +184,36 @@ TEST(TemplateMaterial, TrialsReplaceEachOtherAndRevertRestores) {
     expectTensorNear(stressOf(m), big, 1e-9 * k0, "total strain");
 }
 
+// A revert brings back the tangent of the last commit, bit for bit, whatever
+// the trial's (a restart record written after a failed step holds it); the
+// initial tangent is the elastic one at the committed stress.
+TEST(TemplateMaterial, RevertBringsBackTheTangentOfTheLastCommit) {
+    const IntegrationSettings s = settingsFor(2);
+    VonMisesLinearHardening m(1, k0, 1000.0, 1000.0, E, nu, 0.0, s);
+    auto tangentOf = [](const NDMaterialLT& x) { return elastoplastic::toTensor4(x.getTangentTensor()); };
+    auto expectSame = [](const Tensor4& a, const Tensor4& b, const char* what) {
+        for (int i = 0; i < 81; ++i) ASSERT_EQ(a.a[i], b.a[i]) << what << ", component " << i;
+    };
+    ASSERT_EQ(step(m, axial(0.5 * k0 / E)), 0);  // elastic
+    expectSame(tangentOf(m), elastic(), "elastic commit");
+    ASSERT_EQ(m.setTrialStrainIncr(asDTensor(axial(3.0 * k0 / E))), 0);  // a plastic trial
+    ASSERT_LT(tangentOf(m)(0, 0), 0.9 * elastic()(0, 0));
+    ASSERT_EQ(m.revertToLastCommit(), 0);
+    expectSame(tangentOf(m), elastic(), "reverted to the elastic commit");
+
+    ASSERT_EQ(step(m, axial(3.0 * k0 / E)), 0);  // plastic
+    const Tensor4 committed = tangentOf(m);
+    ASSERT_LT(committed(0, 0), 0.9 * elastic()(0, 0));
+    ASSERT_EQ(m.setTrialStrainIncr(asDTensor(axial(-0.5 * k0 / E))), 0);  // an elastic unloading trial
+    expectSame(tangentOf(m), elastic(), "unloading trial");
+    ASSERT_EQ(m.revertToLastCommit(), 0);
+    expectSame(tangentOf(m), committed, "reverted to the plastic commit");
+
+    DTensor4 initial(3, 3, 3, 3, 0.0);
+    m.initialTangentTensor(initial);
+    expectSame(elastoplastic::toTensor4(initial), elastic(), "initial tangent of the yielded point");
+}
+
 // Every object keeps its own tangent; revertToStart keeps the state and
 // makes the next tangent elastic; a copy has the same state, an elastic first
 // tangent and no energy increments, and evolves on its own.
