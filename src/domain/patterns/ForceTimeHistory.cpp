@@ -89,6 +89,8 @@ void Linear_Force_TimeHistory::record(RecordIO& r)
     r.failingWith(r.sending() ? "Linear_Force_TimeHistory::sendSelf() - channel failed to send data\n"
                               : "Linear_Force_TimeHistory::receiveSelf() - channel failed to recv data\n")
         .doubles(Wrap::no, r.tag(*this), nodeTag, dofNumber, slope, isLoadConstant, lastFactor);
+    if (!r.sending() && r.ok())
+        holdAsOwnFlagSays();
 }
 
 // The values and times are read as stored; a step-based history whose record
@@ -134,6 +136,7 @@ void PathSeries_Force_TimeHistory::record(RecordIO& r)
     nodeTag = node;
     dofNumber = dof;
     isLoadConstant = constant;
+    holdAsOwnFlagSays();
     setTag(tag);
     cFactor = scale;
     timeStep = step;
@@ -363,6 +366,7 @@ void PathSeries_Force_TimeHistory::copyInto(PathSeries_Force_TimeHistory& copy) 
     copy.theTime = theTime;
     copy.currentIndex = currentIndex;
     copy.isLoadConstant = isLoadConstant;
+    copy.holdAsOwnFlagSays();
     copy.lastFactor = lastFactor;
     copy.failed = failed;
 }

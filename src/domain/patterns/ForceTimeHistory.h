@@ -18,7 +18,11 @@ class ForceTimeHistory : public LoadPattern {
 public:
     void setDomain(Domain* domain) override { LoadPattern::setDomain(domain); }
     void applyLoad(double time) override;
-    void setLoadConstant() override { isLoadConstant = 1; }
+    // Held by the pattern's flag too, which the stage's checks read.
+    void setLoadConstant() override {
+        LoadPattern::setLoadConstant();
+        isLoadConstant = 1;
+    }
     ConstantState captureConstantState() override;
     void restoreConstantState(const ConstantState& state) override;
     // The class name and the tag.
@@ -53,6 +57,11 @@ protected:
     int dofNumber;
     double lastFactor = 0.0;
     int isLoadConstant = 0;
+    // The pattern's flag set where the history's own is (a record read, a
+    // copy made of a held history).
+    void holdAsOwnFlagSays() {
+        if (isLoadConstant) LoadPattern::setLoadConstant();
+    }
 
 private:
     // The node to load, or null after a message (printed once) when the node
