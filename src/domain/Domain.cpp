@@ -496,6 +496,7 @@ void Domain::clearAll() {
     resetPhysicalBounds();
     domainChangedFlag = elementGraphBuilt = nodeGraphBuilt = elementsSharedCurrent = false;
     reactionDofs.clear();
+    patternsInLoads.clear();
     ++elementChanges;
     ++modelChanges;
     ++clearings;

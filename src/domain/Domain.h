@@ -569,6 +569,8 @@ private:
     bool nodeGraphBuilt = false;
     bool elementsSharedCurrent = false;
     std::vector<std::pair<int, int>> reactionDofs;
+    // The patterns whose loads the last applyLoad formed, by tag.
+    std::vector<int> patternsInLoads;
     std::unique_ptr<Graph> elementGraph;
     std::unique_ptr<Graph> nodeGraph;
     int commitTag = 0;

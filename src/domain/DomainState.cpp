@@ -79,9 +79,13 @@ void Domain::applyLoadOf(double time, const std::function<bool(LoadPattern&)>& a
     LoadPatternIter& held = getLoadPatterns();
     while (LoadPattern* pattern = held())
         if (applies(*pattern)) pattern->stopHeldMotions();
+    patternsInLoads.clear();
     LoadPatternIter& patterns = getLoadPatterns();
     while (LoadPattern* pattern = patterns())
-        if (applies(*pattern)) pattern->applyLoad(currentTime);
+        if (applies(*pattern)) {
+            pattern->applyLoad(currentTime);
+            patternsInLoads.push_back(pattern->getTag());
+        }
     MP_ConstraintIter& mps = getMPs();
     while (MP_Constraint* mp = mps()) mp->applyConstraint(currentTime);
     SP_ConstraintIter& sps = getSPs();
@@ -293,19 +297,36 @@ int Domain::calculateNodalReactions(int flag) {
         }
     }
 
+    std::vector<Node*> heldNodes;
     std::set<int> connected;
     for (int nodeTag : fixedNodes) {
         Node* node = getNode(nodeTag);
         if (node == nullptr) continue;  // a constraint on a node that is gone
-        node->resetReactionForce(flag);
+        heldNodes.push_back(node);
         for (int elementTag : node->elementsSharedList()) connected.insert(elementTag);
     }
+    std::vector<Element*> connectedElements;
+    for (int elementTag : connected)
+        if (Element* element = getElement(elementTag)) connectedElements.push_back(element);
+    // The static part holds the loads, not the inertia: the ground's
+    // acceleration acts on the masses as the load -M R a_g, which the held
+    // nodes and their elements hold among their loads; it is taken out for
+    // the sweep and given back after it (an imposed motion's reaction is the
+    // force that drives it, with the inertia its DOF drives).
+    const auto groundInertia = [&](double factor) {
+        if (flag != 0) return;
+        for (int tag : patternsInLoads)
+            if (LoadPattern* pattern = getLoadPattern(tag))
+                pattern->addGroundInertiaLoad(factor, heldNodes, connectedElements);
+    };
+    groundInertia(-1.0);
+    for (Node* node : heldNodes) node->resetReactionForce(flag);
     // After a transient run the static part takes the elements' damping that
     // acts between their nodes, a force through them as their stiffness is.
     const bool moved = analysisType == 2 || analysisType == 5;
     const int elementFlag = flag == 0 && moved ? 3 : flag;
-    for (int elementTag : connected)
-        if (Element* element = getElement(elementTag)) element->addResistingForceToNodalReaction(elementFlag);
+    for (Element* element : connectedElements) element->addResistingForceToNodalReaction(elementFlag);
+    groundInertia(1.0);
     // The first supported DOF of each set (in node, then DOF order) takes
     // what its tied DOFs carry; the tied DOFs keep none.
     for (const Handed& h : handed) {

@@ -13,9 +13,11 @@
 #include "domain/RecordIO.h"
 
 class ArrayOfTaggedObjects;
+class Element;
 class ElementalLoad;
 class GroundMotion;
 class NodalLoad;
+class Node;
 class SP_Constraint;
 class TimeSeries;
 
@@ -67,6 +69,12 @@ public:
     // motions stops the DOFs they drove (velocity and acceleration 0), which
     // a motion in force then writes over.
     virtual void stopHeldMotions() {}
+    // Adds factor times the inertia loads of a ground acceleration that the
+    // last applyLoad gave the given nodes and elements (-M R a_g of a uniform
+    // excitation), to those alone; the support reactions take them out, as
+    // inertia and not loads. Nothing for a pattern of loads.
+    virtual void addGroundInertiaLoad(double /*factor*/, const std::vector<Node*>& /*nodes*/,
+                                      const std::vector<Element*>& /*elements*/) {}
     virtual void setLoadConstant();
     virtual void unsetLoadConstant();
     virtual double getLoadFactor();

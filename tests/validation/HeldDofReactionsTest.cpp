@@ -630,3 +630,94 @@ add damping No 2 to node No 3;
         }
     }
 }
+
+// Under a uniform ground acceleration a run works in the motion relative to
+// the ground, with the masses loaded by -M 1 a_g: that load is the masses'
+// inertia in the ground's frame, not a load a support takes, so the row of a
+// held DOF is the force through the elements alone, k u of the springs that
+// reach it. A chain along x held at node 1 (trusses 1-2 and 2-3 of k = 1000
+// N/m), its mass lumped by the trusses (1 kg at the held node 1) or given to
+// the nodes (1 kg each, the held one too): R1 = -k u2; and the sheared cube
+// of one 8-node brick (1 m, E = 10 MPa, nu = 0.25: k = G = 4 MN/m, 2000 kg of
+// consistent mass, 1000 kg of it in the base rows), its top tied, shaken
+// along y: the base rows add up to -G u_top. Each under a_g = 3 sin(6 pi t)
+// m/s^2, given by either statement of a uniform acceleration, by Newmark,
+// HHT (alpha = -0.3) and TR-BDF2. Before, the rows held the ground's load on
+// the held masses as well: -k u2 + 1 kg a_g, -G u + 1000 kg a_g.
+TEST(HeldDofReactions, AUniformGroundAccelerationLeavesTheInertiaOutOfTheRows)
+{
+    const std::string chainNodes = R"(model name "shaken";
+add material No 1 type uniaxial_elastic elastic_modulus = 1000*Pa viscoelastic_modulus = 0*Pa*s;
+add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;
+add node No 2 at (1*m, 0*m, 0*m) with 3 dofs;
+add node No 3 at (2*m, 0*m, 0*m) with 3 dofs;
+fix node No 1 dofs all;
+fix node No 2 dofs uy uz;
+fix node No 3 dofs uy uz;
+)";
+    const std::string truss = "add element No 1 type truss with nodes (1, 2) use material No 1 cross_section = 1*m^2 "
+                              "mass_density = DENSITY;\nadd element No 2 type truss with nodes (2, 3) use material No "
+                              "1 cross_section = 1*m^2 mass_density = DENSITY;\n";
+    auto trusses = [&truss](const std::string& density) {
+        std::string s = truss;
+        for (std::size_t at = s.find("DENSITY"); at != std::string::npos; at = s.find("DENSITY"))
+            s.replace(at, 7, density);
+        return s;
+    };
+    std::string cube = R"(model name "shaken";
+add material No 1 type linear_elastic_isotropic_3d mass_density = 2000*kg/m^3 elastic_modulus = 10*MPa poisson_ratio = 0.25;
+)";
+    for (int n = 0; n < 8; ++n)
+        cube += "add node No " + std::to_string(n + 1) + " at (" + std::to_string(n % 2) + "*m, " +
+                std::to_string(n / 2 % 2) + "*m, " + std::to_string(n / 4) + "*m) with 3 dofs;\n";
+    cube += "add element No 1 type 8NodeBrick with nodes (8, 7, 5, 6, 4, 3, 1, 2) use material No 1;\n";
+    for (int n = 1; n <= 4; ++n) cube += "fix node No " + std::to_string(n) + " dofs all;\n";
+    for (int n = 6; n <= 8; ++n)
+        cube += "add constraint equal_dof with master node No 5 and slave node No " + std::to_string(n) +
+                " dof to constrain ux uy uz;\n";
+    const std::string shake = "time_step = 0.01*s scale_factor = 3*m/s^2 initial_velocity = 0*m/s "
+                              "acceleration_file = \"ground.txt\";\n";
+    struct Case {
+        const char* name;
+        std::string model, excitation;
+        double k;
+        int moved, dof;  // the node whose displacement the held rows balance, and the direction
+        std::vector<int> held;
+    } const cases[] = {
+        {"trusses of lumped mass", chainNodes + trusses("2*kg/m^3"),
+         "add uniform acceleration No 1 to all nodes dof ux " + shake, 1000.0, 2, 0, {1}},
+        {"node masses", chainNodes + trusses("0*kg/m^3") +
+                            "add mass to node No 1 mx = 1*kg my = 1*kg mz = 1*kg;\n"
+                            "add mass to node No 2 mx = 1*kg my = 1*kg mz = 1*kg;\n"
+                            "add mass to node No 3 mx = 1*kg my = 1*kg mz = 1*kg;\n",
+         "add load No 1 type uniform acceleration to all nodes dof ux " + shake, 1000.0, 2, 0, {1}},
+        {"the consistent mass of a brick", cube, "add uniform acceleration No 1 to all nodes dof uy " + shake, 4e6,
+         5, 1, {1, 2, 3, 4}},
+    };
+    std::string record;
+    for (int i = 0; i <= 60; ++i) record += std::to_string(std::sin(2.0 * M_PI * 3.0 * 0.01 * i)) + "\n";
+    const char* const schemes[] = {"Newmark with gamma = 0.5 beta = 0.25", "Hilber_Hughes_Taylor with alpha = -0.3",
+                                   "TRBDF2"};
+    constexpr int steps = 40;
+    for (const char* scheme : schemes)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(scheme) + ", " + c.name);
+            const std::string script = c.model + "new loading stage \"s\";\n" + c.excitation +
+                                       "output support reactions;\n" + solve + "define dynamic integrator " + scheme +
+                                       ";\nsimulate " + std::to_string(steps) +
+                                       " steps using transient algorithm time_step = 0.01*s;\nbye;\n";
+            const VeskRun run = runVesk("held_dof_reactions_shaken", script, {{"ground.txt", record}});
+            ASSERT_EQ(run.status, 0) << run.output;
+            const StageResults r(run.resultFile("shaken", "s"));
+            ASSERT_TRUE(r.ok()) << run.output;
+            ASSERT_EQ(r.steps(), steps + 1);
+            double peak = 0.0;
+            for (int s = 1; s <= steps; ++s) peak = std::max(peak, std::fabs(c.k * r.displacement(c.moved, c.dof, s)));
+            // The ground moved the chain: its springs carry a force of the
+            // size of the ground's load on the masses.
+            ASSERT_GT(peak, c.dof == 0 ? 1.0 : 1000.0);
+            for (int s = 1; s <= steps; ++s)
+                EXPECT_NEAR(r.reactionSum(c.dof, s, c.held), -c.k * r.displacement(c.moved, c.dof, s), 1e-6 * peak)
+                    << "column " << s;
+        }
+}

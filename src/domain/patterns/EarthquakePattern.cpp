@@ -134,11 +134,13 @@ void UniformExcitation::forEachFluidDof(Domain& domain, const std::function<void
 
 void UniformExcitation::applyLoad(double time)
 {
+    applied = false;
     if (loadConstant != 0)
         return;
     Domain* domain = getDomain();
     if (domain == nullptr)
         return;
+    applied = !motions.empty();
     // The ground moves every node along its direction; a node of
     // polynomial-chaos terms by the mean term of it (the deterministic
     // motion's other terms are 0).
@@ -150,6 +152,44 @@ void UniformExcitation::applyLoad(double time)
     }
     forEachFluidDof(*domain, [](Node& node, int fluid) { node.setR(fluid, 0, 1.0); });
     EarthquakePattern::applyLoad(time);
+}
+
+void UniformExcitation::addGroundInertiaLoad(double factor, const std::vector<Node*>& nodes,
+                                             const std::vector<Element*>& elements)
+{
+    if (!applied || motions.empty())
+        return;
+    // The direction of this excitation at every node the loads reach (an
+    // element's inertia load reads its nodes'), as applyLoad sets it.
+    const auto direct = [this](Node& node) {
+        node.setNumColR(1);
+        if (dof >= 0 && dof < node.physicalDofs())
+            node.setR(node.meanTermDof(dof), 0, 1.0);
+    };
+    for (Node* node : nodes)
+        direct(*node);
+    for (Element* element : elements) {
+        Node** at = element->getNodePtrs();
+        for (int a = 0; a < element->getNumExternalNodes(); ++a)
+            if (at[a] != nullptr)
+                direct(*at[a]);
+    }
+    if (dof >= 0 && dof <= 2)
+        for (Element* element : elements) {
+            const int fluid = element->fluidDisplacementDof(dof);
+            if (fluid < 0)
+                continue;
+            Node** at = element->getNodePtrs();
+            for (int a = 0; a < element->getNumExternalNodes(); ++a)
+                if (at[a] != nullptr && fluid < at[a]->getNumberDOF())
+                    at[a]->setR(fluid, 0, 1.0);
+        }
+    for (Node* node : nodes)
+        node->addInertiaLoadToUnbalance(groundAccel, factor);
+    Vector scaled(groundAccel);
+    scaled *= factor;
+    for (Element* element : elements)
+        element->addInertiaLoadToUnbalance(scaled);
 }
 
 LoadPattern* UniformExcitation::getCopy()

@@ -48,6 +48,11 @@ public:
     // Gives the initial velocity, committed, to every node already in the Domain.
     void setDomain(Domain* domain) override;
     void applyLoad(double time) override;
+    // factor times -M R a_g of the last applyLoad at the nodes and elements
+    // given (the pore fluid's displacement too, as applyLoad moves it);
+    // nothing when that applyLoad applied nothing.
+    void addGroundInertiaLoad(double factor, const std::vector<Node*>& nodes,
+                              const std::vector<Element*>& elements) override;
     // A copy with its own motion and no initial velocity.
     LoadPattern* getCopy() override;
     void Print(std::ostream& s, int flag = 0) override;
@@ -66,6 +71,7 @@ private:
     int dof = 0;
     double initialVelocity = 0.0;
     bool restored = false;  // read from a restart file: the initial velocity was given before
+    bool applied = false;   // the last applyLoad gave its inertia loads
 };
 
 // Ground motions held by tag and the imposed-motion constraints that read them.
