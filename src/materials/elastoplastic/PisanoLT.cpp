@@ -141,13 +141,20 @@ void PisanoLT::Print(std::ostream& s, int) {
 }
 
 void PisanoLT::record(RecordIO& r) {
-    r.doubles(Wrap::no, r.tag(*this), E, v, M, kd, xi, h, m, rho, p0, beta_min, committed.stress.v, committed.strain.v,
-              committed.plastic.v, committed.alpha.v, committed.nij_dev.v, committed.beta0, committed.beta);
+    const auto fields = [&](auto&&... tangentValues) {
+        r.doubles(Wrap::no, r.tag(*this), E, v, M, kd, xi, h, m, rho, p0, beta_min, committed.stress.v,
+                  committed.strain.v, committed.plastic.v, committed.alpha.v, committed.nij_dev.v, committed.beta0,
+                  committed.beta, tangentValues...);
+    };
+    if (recordsTangent(r, 58))
+        fields(RecordIO::span(tangent.a, 81));
+    else
+        fields();
 }
 
 void PisanoLT::afterReceive() {
     elastoplastic::isotropicStiffness(v * E / ((1.0 - 2.0 * v) * (1.0 + v)), E / (2.0 * (1.0 + v)), Ee);
     trial = committed;
-    tangent = Ee;
+    if (!tangentRecorded) tangent = Ee;
     publish();
 }

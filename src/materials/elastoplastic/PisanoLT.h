@@ -46,9 +46,13 @@ public:
     InternalVariableView internalVariable(int index) const override;
     void Print(std::ostream& s, int flag = 0) override;
 
-    // Restart record: one Vector of 58 doubles (tag, the ten constants, the
+    // Restart record: one Vector of 139 doubles (tag, the ten constants, the
     // committed stress, strain, plastic strain, alpha and loading direction,
-    // beta0 and beta).
+    // beta0 and beta, then the tangent row by row). A record written before
+    // the tangent was kept, or while a trial state is pending, holds the
+    // first 58 values alone: the tangent comes back elastic. Read into a
+    // copy, which the material takes once it is read whole.
+    static constexpr bool readsIntoCopy = true;
     void record(RecordIO& r);
     void afterReceive();
     static constexpr const char* sendFailure = "PisanoLT::sendSelf() - Failed sending data\n";

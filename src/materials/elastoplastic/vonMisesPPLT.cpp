@@ -123,13 +123,20 @@ void vonMisesPPLT::Print(std::ostream& s, int) {
 }
 
 void vonMisesPPLT::record(RecordIO& r) {
-    r.doubles(Wrap::no, r.tag(*this), E, v, k, rho, p0, policy.crossingMaxIterations, policy.crossingTolerance,
-              policy.explicitElasticThreshold, committed.stress.v, committed.strain.v, committed.plastic.v);
+    const auto fields = [&](auto&&... tangentValues) {
+        r.doubles(Wrap::no, r.tag(*this), E, v, k, rho, p0, policy.crossingMaxIterations, policy.crossingTolerance,
+                  policy.explicitElasticThreshold, committed.stress.v, committed.strain.v, committed.plastic.v,
+                  tangentValues...);
+    };
+    if (recordsTangent(r, 36))
+        fields(RecordIO::span(tangent.a, 81));
+    else
+        fields();
 }
 
 void vonMisesPPLT::afterReceive() {
     setUp();
     trial = committed;
-    tangent = Ee;
+    if (!tangentRecorded) tangent = Ee;
     publish();
 }

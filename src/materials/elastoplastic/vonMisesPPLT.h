@@ -41,8 +41,13 @@ public:
     NDMaterialLT* getCopy() const override;
     void Print(std::ostream& s, int flag = 0) override;
 
-    // Restart record: one Vector of 36 doubles (tag, E, v, k, rho, p0, the
-    // three crossing controls, committed stress, strain and plastic strain).
+    // Restart record: one Vector of 117 doubles (tag, E, v, k, rho, p0, the
+    // three crossing controls, committed stress, strain and plastic strain,
+    // then the tangent row by row). A record written before the tangent was
+    // kept, or while a trial state is pending, holds the first 36 values
+    // alone: the tangent comes back elastic. Read into a copy, which the
+    // material takes once it is read whole.
+    static constexpr bool readsIntoCopy = true;
     void record(RecordIO& r);
     void afterReceive();
     static constexpr const char* sendFailure = "vonMisesPPLT::sendSelf() - Failed sending data\n";

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -31,11 +32,9 @@ struct LawCase {
     // A material of the law with the given tag and a stiffness scale.
     std::function<NDMaterialLT*(int tag, double scale)> make;
     Tensor2 increment;  // a step the law takes at either scale
-    // Whether a material read back has the writer's tangent: SANISAND 2004's
-    // record carries it, the Pisano model and the concrete damage model form
-    // it from the state read; the records of vonMisesPPLT and PisanoLT keep
-    // none, and a yielded point of theirs comes back with the elastic one.
-    bool tangentReadBack = true;
+    // Whether the steps move the tangent away from the one the law starts
+    // with (the concrete damage model hands on its elastic tangent).
+    bool tangentMoves = true;
 };
 
 void PrintTo(const LawCase& c, std::ostream* os) { *os << c.name; }
@@ -50,9 +49,9 @@ Tensor2 shearStep(double e02, double e00) {
 const LawCase kLaws[] = {
     {"vonMisesPPLT",
      [](int tag, double s) { return new vonMisesPPLT(tag, s * 2e8, 0.25, 3e5, 1800, 1e5, 50, 1e-12, 0.0); },
-     shearStep(2e-3, -1e-3), false},
+     shearStep(2e-3, -1e-3)},
     {"PisanoLT", [](int tag, double s) { return new PisanoLT(tag, s * 1e5, 0.3, 1.2, 0.9, 0.7, 3.0, 2.0, 1800, 100, 1e-6); },
-     shearStep(2e-4, -1e-4), false},
+     shearStep(2e-4, -1e-4)},
     {"NewPisanoLT",
      [](int tag, double s) {
          return new NewPisanoLT(tag, s * 5e7, 0.25, 1.25, 0.9, 0.6, 2.0, 1.5, 1800, 1e5, 0.5, 0.5, 0.1);
@@ -71,7 +70,7 @@ const LawCase kLaws[] = {
          return new ConcreteDamageModel(tag, 2400.0f, static_cast<float>(s * 30e9), 0.2f, 0.3f, 0.1f, 1732.0f, 5000.0f,
                                         0.5f, 0.9f, 0.3f);
      },
-     shearStep(1e-4, -4e-4)},
+     shearStep(1e-4, -4e-4), false},
 };
 
 class HandLawRecords : public testing::TestWithParam<LawCase> {
@@ -160,17 +159,23 @@ TEST_P(HandLawRecords, ARecordThatEndsEarlyChangesNothing) {
 
 // The whole record read into a material of other constants makes it the
 // writer: the same tag and committed stress and strain, the same tangent
-// where the law keeps it (the stiffness of the yielded point, which Newton's
-// first iteration and a damping on the current stiffness use), and the same
-// answers to the next steps.
+// (the stiffness of the yielded point, which Newton's first iteration and a
+// damping on the current stiffness use: SANISAND 2004, vonMisesPPLT and
+// PisanoLT keep it in their records, the other laws form it from the state
+// read), and the same answers to the next steps.
 TEST_P(HandLawRecords, AWholeRecordContinuesTheWriter) {
     const LawCase& law = GetParam();
-    std::unique_ptr<NDMaterialLT> writer(law.make(7, 1.0)), reader(law.make(9, 2.0));
+    std::unique_ptr<NDMaterialLT> writer(law.make(7, 1.0)), reader(law.make(9, 2.0)), fresh(law.make(7, 1.0));
     for (int i = 0; i < 3; ++i) ASSERT_EQ(step(*writer, law.increment), 0);
+    // The steps yielded the writer: its tangent is not the one it started with.
+    double apart = 0.0;
+    for (int i = 0; i < 81; ++i)
+        apart = std::max(apart, std::fabs(writer->getTangentTensor().data()[i] - fresh->getTangentTensor().data()[i]));
+    if (law.tangentMoves) ASSERT_GT(apart, 1e-3 * std::fabs(fresh->getTangentTensor().data()[0]));
     ASSERT_EQ(step(*reader, law.increment), 0);
     write(*writer);
     ASSERT_EQ(read(*reader), 0) << messages;
-    expectSame(Snapshot(*reader), Snapshot(*writer), law.tangentReadBack);
+    expectSame(Snapshot(*reader), Snapshot(*writer));
     for (int i = 0; i < 2; ++i) {
         ASSERT_EQ(step(*writer, -1.0 * law.increment), 0);
         ASSERT_EQ(step(*reader, -1.0 * law.increment), 0);
