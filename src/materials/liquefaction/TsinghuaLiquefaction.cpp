@@ -272,7 +272,18 @@ void TsinghuaLiquefactionBase::Print(std::ostream& s, int) {
 
 void TsinghuaLiquefactionBase::record(RecordIO& r) {
     r.failingWith(std::string(className()) + (r.sending() ? "::sendSelf -- could not send the material record\n"
-                                                           : "::receiveSelf -- could not receive the material record\n"))
-        .doubles(Wrap::no, r.tag(*this), rho, confinement, c, commitStress.v, commitStrain.v, commitPlastic.v,
-                 RecordIO::span(committedHistory(), historySize()));
+                                                           : "::receiveSelf -- could not receive the material record\n"));
+    const auto fields = [&](auto&&... tangentTerms) {
+        r.doubles(Wrap::no, r.tag(*this), rho, confinement, c, commitStress.v, commitStrain.v, commitPlastic.v,
+                  RecordIO::span(committedHistory(), historySize()), tangentTerms...);
+    };
+    // A record written before the tangent's terms were kept holds the
+    // values before them alone.
+    if (tangentTermCount() > 0 && !r.sending())
+        tangentTermsRecorded =
+            !r.ok() || r.channel().nextVectorSize() != 3 + tsinghua::kConstantCount + 27 + historySize();
+    if (tangentTermCount() > 0 && tangentTermsRecorded)
+        fields(RecordIO::span(committedTangentTerms(), tangentTermCount()));
+    else
+        fields();
 }

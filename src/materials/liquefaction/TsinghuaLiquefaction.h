@@ -161,7 +161,10 @@ public:
 
     // Restart record: one Vector of the tag, the density, the initial
     // confinement, the thirteen constants, the committed stress, strain and
-    // plastic strain (compression positive) and the committed history.
+    // plastic strain (compression positive), the committed history, and the
+    // committed terms of the tangent where the model keeps any. A record
+    // written before those terms were kept reads as before and is written
+    // again in its layout.
     void record(RecordIO& r);
     void afterReceive() { received(); }
 
@@ -189,6 +192,13 @@ protected:
         return const_cast<TsinghuaLiquefactionBase*>(this)->committedHistory()[i];
     }
     virtual int historySize() const = 0;
+    // What a commit forms the tangent from beyond the committed stress and
+    // history (the record's last values), and its size; none by default.
+    virtual double* committedTangentTerms() { return nullptr; }
+    virtual int tangentTermCount() const { return 0; }
+    // Whether the record read held those terms (true for every material made
+    // in this build).
+    bool tangentTermsRecorded = true;
     // Zero history (revertToStart zeroes the tensors and calls it).
     virtual void clearHistory() = 0;
     // After receiveSelf set the committed state: rebuild trial and tangent.

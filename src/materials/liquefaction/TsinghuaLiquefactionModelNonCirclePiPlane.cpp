@@ -152,26 +152,32 @@ void Model::initialState() {
     solutionVar[0] = elastic.K(x);
     solutionVar[1] = elastic.G(x);
     solutionVar[2] = 100.0 * solutionVar[1];
+    std::copy(std::begin(solutionVar), std::end(solutionVar), std::begin(committedSolution));
     buildTangent(false);
 }
 
 void Model::clearHistory() {
     std::fill(std::begin(state), std::end(state), 0.0);
     std::fill(std::begin(solutionVar), std::end(solutionVar), 0.0);
+    std::fill(std::begin(committedSolution), std::end(committedSolution), 0.0);
 }
 
 void Model::received() {
     resetTrials();
     std::copy(std::begin(committedState), std::end(committedState), std::begin(state));
-    std::fill(std::begin(solutionVar), std::end(solutionVar), 0.0);
     trialFromCommitted();
-    buildTangent(false);
+    // With the committed step's terms the tangent is the one its commit
+    // built; a record without them gives the elastic one.
+    if (!tangentTermsRecorded) std::fill(std::begin(committedSolution), std::end(committedSolution), 0.0);
+    std::copy(std::begin(committedSolution), std::end(committedSolution), std::begin(solutionVar));
+    buildTangent(tangentTermsRecorded);
 }
 
 int Model::commitState() {
     resetTrials();
     commitTensors();
     std::copy(std::begin(state), std::end(state), std::begin(committedState));
+    std::copy(std::begin(solutionVar), std::end(solutionVar), std::begin(committedSolution));
     buildTangent(true);
     return 0;
 }

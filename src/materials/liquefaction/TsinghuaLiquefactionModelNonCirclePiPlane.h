@@ -70,6 +70,10 @@ protected:
     int integrate(const Tensor2& de) override;
     double* committedHistory() override { return committedState; }
     int historySize() const override { return kState; }
+    // The committed step's K, G, plastic modulus, loading and flow vectors,
+    // from which a commit builds the tangent.
+    double* committedTangentTerms() override { return committedSolution; }
+    int tangentTermCount() const override { return kSolution; }
     void clearHistory() override;
     void received() override;
     const char* className() const override { return "TsinghuaLiquefactionModelNonCirclePiPlane"; }
@@ -86,7 +90,9 @@ private:
 
     double state[kState] = {};
     double committedState[kState] = {};
-    double solutionVar[15] = {};
+    static constexpr int kSolution = 15;
+    double solutionVar[kSolution] = {};
+    double committedSolution[kSolution] = {};
     int subSteps = 0;
 };
 

@@ -383,7 +383,12 @@ TEST_P(BothModels, AFailedUpdateKeepsTheCommittedState) {
     EXPECT_NEAR(meanPressure(*m), pressureAfter(c, committed, 1e-3), 1e-6 * committed);
 }
 
-// A saved and restored material goes on as the original.
+// A saved and restored material goes on as the original: with the tangent
+// of its committed state (the stiffness of Newton's first iteration and of
+// a damping on the current stiffness; the non-circular model builds it from
+// its last step's loading and flow directions, which its record keeps: read
+// back without them, it was the elastic one, entries of 6.4 MPa in a tangent
+// of 59 MPa off here) and the same next step.
 TEST_P(BothModels, RestartRecordRestoresTheCommittedState) {
     const auto m = GetParam().make(sand(), p0);
     for (int k = 0; k < 20; ++k) ASSERT_EQ(step(*m, symmetricShear(k < 12 ? 2e-4 : -2e-4)), 0);
@@ -391,6 +396,9 @@ TEST_P(BothModels, RestartRecordRestoresTheCommittedState) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->getTag(), m->getTag());
     EXPECT_DOUBLE_EQ(back->getRho(), 1900.0);
+    const double* committed = m->getTangentTensor().data();
+    const double* read = back->getTangentTensor().data();
+    for (int i = 0; i < 81; ++i) EXPECT_NEAR(read[i], committed[i], 1e-12 * std::fabs(committed[0])) << "tangent " << i;
     const Tensor2 d = symmetricShear(-3e-4) + compaction(-1e-4);
     ASSERT_EQ(m->setTrialStrainIncr(asDTensor(d)), 0);
     ASSERT_EQ(back->setTrialStrainIncr(asDTensor(d)), 0);
