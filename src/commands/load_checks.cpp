@@ -539,6 +539,126 @@ void warn_of_damping_left_out()
     }
 }
 
+namespace {
+
+// A node of a face of the model's boundary that a u-p-U brick drains
+// through in a transient stage (the water's displacement across it free),
+// its p free: the static run before which it was found judges its pressure
+// at its end.
+struct DrainingFaceNode {
+    int node = 0;
+    int element = 0;
+    std::array<double, 3> normal{};
+    std::string className;
+};
+std::vector<DrainingFaceNode> drainingFaceNodes;
+
+// The nodes of boundary faces of u-p-U bricks across which the water's
+// displacement moves with the skeleton in the static run (neither held nor
+// stiffened by another element: `tied`) and whose p is free.
+void collect_draining_faces_of_static_run(const std::vector<Element*>& bricks,
+                                          const std::set<std::pair<int, int>>& held,
+                                          const std::map<std::pair<int, int>, bool>& tied)
+{
+    drainingFaceNodes.clear();
+    std::set<int> seen;
+    for (Element* element : bricks) {
+        const int p = element->porePressureDof();
+        const ID& tags = element->getExternalNodes();
+        for (int a = 0; a < tags.size(); ++a) {
+            const int tag = tags(a);
+            if (tag <= 0 || held.count({tag, p}) != 0 || seen.count(tag) != 0)
+                continue;
+            for (const std::array<double, 3>& normal : element->boundaryFaceNormals(tag)) {
+                bool across = false;
+                for (int i = 0; i < 3; ++i)
+                    across = across || (std::fabs(normal[i]) > 1e-6 &&
+                                        tied.count({tag, element->fluidDisplacementDof(i)}) != 0);
+                if (!across)
+                    continue;
+                drainingFaceNodes.push_back({tag, element->getTag(), normal, element_class_name(*element)});
+                seen.insert(tag);
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void warn_of_static_pressure_at_draining_faces()
+{
+    if (drainingFaceNodes.empty())
+        return;
+    // The pressures the static run left, against the largest of them.
+    double largest = 0.0;
+    for (const DrainingFaceNode& face : drainingFaceNodes) {
+        Node* node = theDomain.getNode(face.node);
+        Element* element = theDomain.getElement(face.element);
+        if (node != nullptr && element != nullptr)
+            largest = std::max(largest, std::fabs(node->getDisp()(element->porePressureDof())));
+    }
+    std::vector<int> named;
+    const DrainingFaceNode* first = nullptr;
+    double firstPressure = 0.0;
+    for (const DrainingFaceNode& face : drainingFaceNodes) {
+        Node* node = theDomain.getNode(face.node);
+        Element* element = theDomain.getElement(face.element);
+        if (node == nullptr || element == nullptr)
+            continue;
+        const double pressure = node->getDisp()(element->porePressureDof());
+        // Round-off of a pressure that is 0 is no pressure: a tenth of a
+        // millimetre of water at least, and a millionth of the largest.
+        if (!(std::fabs(pressure) > std::max(1.0, 1e-6 * largest)))
+            continue;
+        named.push_back(face.node);
+        if (first == nullptr || face.node < first->node) {
+            first = &face;
+            firstPressure = pressure;
+        }
+    }
+    drainingFaceNodes.clear();
+    if (named.empty() || !first_in_stage("static pressure at draining faces"))
+        return;
+    std::sort(named.begin(), named.end());
+    std::ostringstream normal;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(first->normal[i]) > 1.0 - 1e-9)
+            axis = i;
+    if (axis >= 0)
+        normal << "along " << "xyz"[axis];
+    else
+        normal << "(" << first->normal[0] << ", " << first->normal[1] << ", " << first->normal[2] << ")";
+    const Node* node = theDomain.getNode(first->node);
+    const int dofs = node != nullptr ? node->getNumberDOF() : 0;
+    std::string across;
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(first->normal[i]) > 1e-6)
+            if (Element* element = theDomain.getElement(first->element))
+                across += (across.empty() ? "" : " ") + std::string(dof_name(element->fluidDisplacementDof(i), dofs));
+    const bool one = named.size() == 1;
+    const std::size_t shown = std::min<std::size_t>(named.size(), 8);
+    std::string list;
+    for (std::size_t i = 0; i < shown; ++i)
+        list += (i ? ", " : "") + std::to_string(named[i]);
+    if (shown < named.size())
+        list += ", ...";
+    std::cerr << "WARNING: " << named.size() << (one ? " node" : " nodes") << " of u-p-U bricks (" << list
+              << ") lie on faces of the model's boundary where neither p nor the water's displacement across the "
+                 "face is held (node "
+              << first->node << " on a face of element " << first->element << " (" << first->className
+              << ") whose normal is " << normal.str() << ", " << across
+              << " free). The static stage's steady flow takes such a face as impervious, and its pressure there is "
+              << firstPressure
+              << " Pa at node " << first->node
+              << ", but a transient stage drains the water through it at the pressure of its load (0 without one), "
+                 "so a transient stage after this one does not start at rest. For an impervious face hold the "
+                 "water's displacement across it (fix node No "
+              << first->node << " dofs " << across << ";); for a drained face hold p = 0 there (fix node No "
+              << first->node << " dofs p;)." << std::endl;
+}
+
 bool refused_static_drained_upU(const char* command)
 {
     // The u-p-U bricks, and their nodes: a model without them is not judged.
@@ -609,6 +729,7 @@ bool refused_static_drained_upU(const char* command)
         }
         element->keepFluidEquations(kept);
     }
+    collect_draining_faces_of_static_run(bricks, held, tied);
     // Node loads on the fluid's displacements.
     std::map<int, const Element*> fluidNodes;
     for (Element* element : bricks) {

@@ -57,6 +57,16 @@ void warn_of_pore_pressure_held_at_impervious_faces();
 // DOF).
 bool refused_static_drained_upU(const char* command);
 
+// After the static run that refused_static_drained_upU let go: nodes of
+// u-p-U bricks on faces of the model's boundary whose p is free and across
+// which the water's displacement moves with the skeleton. The static run's
+// steady flow takes such a face as impervious; the transient equations of
+// the water drain it at the pressure of its load, so where the static run
+// left a pressure there a transient stage after it does not start at rest.
+// One warning a stage, naming the nodes (the count and the first few), the
+// face of the first and what to hold.
+void warn_of_static_pressure_at_draining_faces();
+
 // At the transient run of a stage that applies them first, the forces of
 // type linear that the stage adds (`tags`), which grow with the time as
 // their statement asks: a note naming them, with their factor at the run's

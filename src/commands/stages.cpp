@@ -16,6 +16,7 @@
 #include "analysis/RCM.h"
 #include "analysis/StaticAnalysis.h"
 #include "analysis/StaticIntegrators.h"
+#include "commands/load_checks.h"
 #include "commands/analysis.h"
 #include "commands/continuation.h"
 #include "commands/control.h"
@@ -578,6 +579,7 @@ int simulate_using_static_multistep(int nsteps)
     start_static_run(theStaticIntegrator);
     int result = theStaticAnalysis->analyze(nsteps);
     note_static_run_ended(theStaticIntegrator);
+    warn_of_static_pressure_at_draining_faces();
     warn_of_contacts_opened_through();
     if (end_of_analysis_run() < 0 && result >= 0)
         result = -1;

@@ -64,6 +64,26 @@ std::string constants(double K, double Kf = 0.0, double kk = k) {
     return s.str();
 }
 
+// The supports of the block's node levels from k = first to last: each side
+// face holds the skeleton's and the water's displacement along its normal,
+// the base uz and Uz; p is held at level `drained` (none where -1).
+std::string rollers(const BrickBlock& block, int first, int last, int drained) {
+    std::ostringstream s;
+    const int ni = block.step() * block.nx, nj = block.step() * block.ny;
+    for (int kk = first; kk <= last; ++kk)
+        for (int j = 0; j <= nj; ++j)
+            for (int i = 0; i <= ni; ++i) {
+                if (!block.exists(i, j, kk)) continue;
+                std::string dofs;
+                if (i == 0 || i == ni) dofs += " ux Ux";
+                if (j == 0 || j == nj) dofs += " uy Uy";
+                if (kk == 0) dofs += " uz Uz";
+                if (kk == drained) dofs += " p";
+                if (!dofs.empty()) s << "fix node number " << block.node(i, j, kk) << " dofs" << dofs << ";\n";
+            }
+    return s.str();
+}
+
 // The block, its rollers and drained top; `pressure` holds p at the top.
 std::string model(const BrickBlock& block, bool pressure = true, double K = 1e20, double Kf = 0.0, double kk = k) {
     std::ostringstream s;
@@ -72,18 +92,8 @@ std::string model(const BrickBlock& block, bool pressure = true, double K = 1e20
       << exact(E) << "*Pa poisson_ratio = " << exact(nu) << ";\n";
     block.writeNodes(s, 7);
     block.writeBricks(s, 1, "_upU", constants(K, Kf, kk));
-    const int ni = block.step() * block.nx, nj = block.step() * block.ny, nk = block.step() * block.nz;
-    for (int kk = 0; kk <= nk; ++kk)
-        for (int j = 0; j <= nj; ++j)
-            for (int i = 0; i <= ni; ++i) {
-                if (!block.exists(i, j, kk)) continue;
-                std::string dofs;
-                if (i == 0 || i == ni) dofs += " ux Ux";
-                if (j == 0 || j == nj) dofs += " uy Uy";
-                if (kk == 0) dofs += " uz Uz";
-                if (kk == nk && pressure) dofs += " p";
-                if (!dofs.empty()) s << "fix node number " << block.node(i, j, kk) << " dofs" << dofs << ";\n";
-            }
+    const int nk = block.step() * block.nz;
+    s << rollers(block, 0, nk, pressure ? nk : -1);
     return s.str();
 }
 
@@ -373,6 +383,113 @@ TEST(SaturatedStaticStage, ATransientRunAfterAStaticStageStartsAtRestWhereItEnde
     }
 }
 
+// A layer of u-p-U bricks added on the block after its gravity stage is
+// placed as a dry brick is: its skeleton's strains count from the nodes'
+// displacements at its addition (the old top has settled by the buoyant
+// settlement, the new nodes are at 0, and the layer carries no strain), and
+// so does its water, so that a transient stage with nothing new loaded
+// (the layer given no weight, p held at the new top and freed at the old
+// one) starts at rest: the old column keeps its hydrostatic pressure and
+// buoyant settlement, the layer p = 0 and no strain. Before, the layer's
+// pressure rows counted the water from the model's start, as if the old
+// top's settlement had squeezed it: on the 8-node bricks (layers of 1 m,
+// compressible grains and water) the new top moved by 0.49 mm in the first
+// Newmark step of 0.01 s and the base pressure fell from 19.62 kPa to
+// 2.19 kPa, and to -118 kPa by the fifth. The layer given its own weight
+// (a load of its own, as a dry brick added takes it) and carried drained by
+// a static stage: the pressure is hydrostatic from the new top, rho_f g
+// (H + h - z); the column below takes the layer's buoyant weight gamma' h
+// (uz grows by -gamma' h z / E_oed), the layer its own from the old top's
+// displacement on (-gamma' (h z' - z'^2 / 2) / E_oed more, z' above the old
+// top); and a transient stage after it holds that state.
+TEST(SaturatedStaticStage, ALayerAddedAfterTheGravityStageStartsAtRestWhereItIsPlaced) {
+    struct Case {
+        const Family* family;
+        const Scheme* scheme;
+        bool weighted;  // the layer's weight, carried by a static stage first
+    };
+    std::vector<Case> cases;
+    for (const Scheme& scheme : schemes) cases.push_back({&families[0], &scheme, false});
+    for (const Family* f : {&families[2], &families[4], &families[7]}) cases.push_back({f, &schemes[0], false});
+    for (const Family* f : {&families[0], &families[2]}) cases.push_back({f, &schemes[0], true});
+    for (const Case& c : cases) {
+        const std::string label =
+            std::string(c.family->label) + "_" + c.scheme->label + (c.weighted ? "_weighted" : "");
+        SCOPED_TRACE(label);
+        // Three layers of 1 m: the lower two are the block of height H, the
+        // third is added.
+        BrickBlock block(2, 2, 3, 2.0, 2.0, 1.5 * H, c.family->nodes);
+        block.variableNodes = c.family->variable;
+        const int ni = block.step() * block.nx, nj = block.step() * block.ny, nk = block.step() * block.nz;
+        const int oldTop = block.step() * 2, oldNodes = block.node(ni, nj, oldTop), oldBricks = 2 * block.nx * block.ny;
+        std::ostringstream nodes, bricks;
+        block.writeNodes(nodes, 7);
+        block.writeBricks(bricks, 1, "_upU", constants(36e9, 2.2e9));
+        // The statements of the nodes or bricks numbered up to `last`, or
+        // above it.
+        auto split = [](const std::string& all, int last, bool upTo) {
+            std::istringstream in(all);
+            std::string line, kept;
+            while (std::getline(in, line)) {
+                const int number = std::stoi(line.substr(line.find('#') + 1));
+                if ((number <= last) == upTo) kept += line + "\n";
+            }
+            return kept;
+        };
+        // The added layer's supports, p held at its top and freed below:
+        // the old top drains no more.
+        std::string layer = rollers(block, oldTop + 1, nk, nk);
+        for (int j = 0; j <= nj; ++j)
+            for (int i = 0; i <= ni; ++i)
+                if (block.exists(i, j, oldTop))
+                    layer += "free node number " + std::to_string(block.node(i, j, oldTop)) + " dofs p;\n";
+        std::ostringstream script;
+        script << "model name \"block\";\nnew loading stage \"load\";\n"
+                  "add material number 1 type linear_elastic_isotropic_3d mass_density = 2000*kg/m^3 "
+                  "elastic_modulus = "
+               << exact(E) << "*Pa poisson_ratio = " << exact(nu) << ";\n"
+               << split(nodes.str(), oldNodes, true) << split(bricks.str(), oldBricks, true)
+               << rollers(block, 0, oldTop, oldTop)
+               << selfWeight << oneStaticStep << "new loading stage \"rest\";\n"
+               << split(nodes.str(), oldNodes, false) << layer << split(bricks.str(), oldBricks, false);
+        if (c.weighted) {
+            for (int e = oldBricks + 1; e <= block.brickCount(); ++e)
+                script << "add load number " << 100 + e << " to element number " << e
+                       << " type self_weight use acceleration field number 1;\n";
+            script << oneStaticStep << "new loading stage \"after\";\n";
+        }
+        script << solveTransient << c.scheme->statements << "bye;\n";
+        const VeskRun run = runVesk("layer_added_after_static_" + label, script.str());
+        ASSERT_EQ(run.status, 0) << run.output;
+        const StageResults r(run.resultFile("block", c.weighted ? "after" : "rest"));
+        ASSERT_TRUE(r.ok()) << run.output;
+        ASSERT_GE(r.steps(), 4);
+        const double gamma = (1 - n) * (rho_s - rho_f) * g, h = 0.5 * H, weight = c.weighted ? 1.0 : 0.0;
+        const double settled = -gamma * H * H / 2 / Eoed;
+        for (int kk = 0; kk <= nk; ++kk)
+            for (int j = 0; j <= nj; ++j)
+                for (int i = 0; i <= ni; ++i) {
+                    if (!block.exists(i, j, kk)) continue;
+                    const int node = block.node(i, j, kk);
+                    // The state placed: the gravity stage's closed forms
+                    // below, rest in the layer.
+                    const double z = block.z(std::min(kk, oldTop)), above = block.z(kk) - z;
+                    const double placed = kk > oldTop ? 0.0 : -gamma * (H * z - z * z / 2) / Eoed;
+                    const double uz = placed - weight * gamma * (h * z + h * above - above * above / 2) / Eoed;
+                    const double p = rho_f * g * (c.weighted ? H + h - block.z(kk) : H - z);
+                    for (int step = 0; step < r.steps(); ++step) {
+                        const std::string at = "node " + std::to_string(node) + " step " + std::to_string(step);
+                        for (int d : {2, 6})
+                            EXPECT_NEAR(r.displacement(node, d, step), uz, 1e-6 * std::fabs(settled))
+                                << at << " dof " << d;
+                        for (int d : {0, 1, 4, 5})
+                            EXPECT_NEAR(r.displacement(node, d, step), 0.0, 1e-6 * std::fabs(settled)) << at;
+                        EXPECT_NEAR(r.displacement(node, 3, step), p, 1e-6 * rho_f * g * H) << at;
+                    }
+                }
+    }
+}
+
 // A surcharge q after the gravity stage, ramped over t_r = 1 s in a
 // transient stage and held by the next, consolidates as Terzaghi's layer of
 // that increment alone (a column 1 m x 1 m x 2 m of 8 bricks on rollers,
@@ -445,6 +562,52 @@ TEST(SaturatedStaticStage, ASurchargeAfterTheGravityStageConsolidatesAsTerzaghis
                         settling * settlement);
             EXPECT_NEAR(at.stage->displacement(base, 3, step) - rho_f * g * H, pressure, pressing * q);
         }
+    }
+}
+
+// Side faces whose water displacement across them is free (ux, uy held,
+// Ux, Uy not) drain in a transient stage, where the water's equations give
+// p the value of the face's load, 0 here; the static stage's steady flow
+// takes them as impervious and leaves the hydrostatic pressure on them, so
+// a transient stage after it cannot start at rest. The static run says so
+// once, naming the side nodes whose pressure it left (the 16 below the
+// drained top on the 8-node block, node 1 the first) and what to hold. No
+// word where the sides hold Ux and Uy (the rollers), nor where the static
+// pressure is 0 on them (a surcharge alone, carried drained): those runs
+// and the transient stage agree.
+TEST(SaturatedStaticStage, AStaticStageNamesTheFacesThatItsSteadyFlowTakesAsImperviousButATransientDrains) {
+    const BrickBlock block = blockOf(families[0]);
+    auto sidesFree = [](std::string script) {
+        for (const char* held : {" ux Ux", " uy Uy"})
+            for (std::size_t at; (at = script.find(held)) != std::string::npos;) script.erase(at + 3, 3);
+        return script;
+    };
+    const char* const warned = "lie on faces of the model's boundary where neither p nor the water's displacement";
+    struct Case {
+        const char* label;
+        std::string script;
+        bool warns;
+    } cases[] = {
+        {"sides_free_self_weight", sidesFree(model(block)) + selfWeight, true},
+        {"rollers_self_weight", model(block) + selfWeight, false},
+        {"sides_free_surcharge", sidesFree(model(block)) + surcharge(block, 1), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const VeskRun run = runVesk(std::string("static_draining_faces_") + c.label,
+                                    c.script + oneStaticStep + "simulate 1 steps using static algorithm;\nbye;\n");
+        ASSERT_EQ(run.status, 0) << run.output;
+        const std::size_t at = run.output.find(warned);
+        if (!c.warns) {
+            EXPECT_EQ(at, std::string::npos) << run.output;
+            continue;
+        }
+        ASSERT_NE(at, std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find(warned, at + 1), std::string::npos) << "warned twice\n" << run.output;
+        EXPECT_NE(run.output.find("WARNING: 16 nodes of u-p-U bricks (1, 2, 3, 4, 6, 7, 8, 9, ...)"), std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("fix node No 1 dofs Ux;"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("fix node No 1 dofs p;"), std::string::npos) << run.output;
     }
 }
 

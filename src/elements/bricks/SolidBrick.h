@@ -796,9 +796,16 @@ private:
     // -(alpha - n) div u - n div U - S p). The rows of a later transient
     // step balance the water from that state on, which thus starts at rest
     // where the static stage ended; empty where no drained step committed
-    // (the rows then hold the water from the start).
+    // (the rows then hold the water from the start). A brick added to a
+    // model whose nodes have moved takes it at its addition as well: as its
+    // skeleton's strains, its water counts from the state it is placed in.
     Vector drainedWater;
     void keepDrainedWater();
+    // The water of the state the brick is added in, where that state is not
+    // the model's start; once, at its first attachment to a domain (a brick
+    // read from a record keeps the record's).
+    void keepWaterOfPlacement();
+    bool placementSeen = false;
     bool keepsFluid(int a, int i) const {
         const std::size_t at = static_cast<std::size_t>(3 * a + i);
         return at < fluidKept.size() && fluidKept[at];

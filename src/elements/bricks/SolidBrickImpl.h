@@ -355,6 +355,8 @@ void VESK_BRICK::setDomain(Domain* domain) {
                   << ": its nodes are out of order or it is flat or badly distorted; the element takes no part in "
                      "the analysis\n";
     }
+    if constexpr (Formulation::has(BrickField::FluidDisplacement))
+        if (!placementSeen && attached && faultPoint < 0) keepWaterOfPlacement();
 }
 
 VESK_BRICK_TEMPLATE
@@ -649,6 +651,30 @@ void VESK_BRICK::keepDrainedWater() {
             for (int c = 0; c < ndof; ++c) water += (*fluid)(row, c) * d(c);
             drainedWater(a) = water;
         }
+    }
+}
+
+// A brick added where its nodes have moved or hold pressures (a layer placed
+// on a column after its gravity stage) counts its skeleton's strains from
+// them, its steps' increments being its own: its water too, from the balance
+// of its pressure rows in that state, so that it starts at rest there. On the
+// model's untouched start the balance is none and nothing is kept.
+VESK_BRICK_TEMPLATE
+void VESK_BRICK::keepWaterOfPlacement() {
+    if constexpr (Formulation::has(BrickField::FluidDisplacement)) {
+        placementSeen = true;
+        // The model's start (every node at rest, unloaded) gives none; the
+        // brick's matrices are then left to its first step.
+        bool moved = false;
+        for (int a = 0; a < nodeCount() && !moved; ++a) {
+            const Vector& d = theNodes[a]->getTrialDisp();
+            for (int k = 0; k < d.size() && !moved; ++k) moved = d(k) != 0.0;
+        }
+        if (!moved) return;
+        keepDrainedWater();
+        bool none = true;
+        for (int a = 0; a < drainedWater.size(); ++a) none = none && drainedWater(a) == 0.0;
+        if (none) drainedWater = Vector();
     }
 }
 
@@ -2521,6 +2547,7 @@ void VESK_BRICK::takeRecord(RecordIO& r, RecordState& state) {
         C = std::move(state.C);
         KFluid = std::move(state.KFluid);
         drainedWater = state.drainedWater;
+        placementSeen = true;
         parameters = state.parameters;
         rho = Formulation::density(parameters, *points[0].material);
     } else {
