@@ -221,7 +221,7 @@ ReducedRule reducedRuleAt(Domain& domain, int nodeTag, int dof, bool porous) {
         const int count = element->getNumExternalNodes();
         if ((porous || count >= 8) && order < (count > 8 ? 3 : 2)) {
             elements.reset();
-            return {element->getTag(), elementStatementType(element->getElementName()), order, count};
+            return {element->getTag(), element->statementType(), order, count};
         }
     }
     return {};
@@ -311,7 +311,7 @@ OverTurned overTurnedAt(Domain& domain, int nodeTag) {
     ElementIter& elements = domain.getElements();
     for (Element* element = elements(); element != nullptr; element = elements()) {
         if (hasNode(*element, nodeTag) && element->stepRotationTooLarge() && (found.tag == 0 || element->stepRotation() > found.angle))
-            found = {element->getTag(), elementStatementType(element->getElementName()), element->stepRotation()};
+            found = {element->getTag(), element->statementType(), element->stepRotation()};
     }
     return found;
 }

@@ -97,7 +97,7 @@ int add_element_shell_MITC4(int number, int node1, int node2, int node3, int nod
 int add_element_shell_NewMITC4(int number, int node1, int node2, int node3, int node4, double thickness,
                                int material) {
     const char* command = "add_element_shell_NewMITC4";
-    NDMaterialLT* found = shellMaterial(command, "NewShellMITC4", number, material);
+    NDMaterialLT* found = shellMaterial(command, "4NodeShell_NewMITC4", number, material);
     if (found == nullptr) return -1;
     // The section is made of Young's modulus and Poisson's ratio, which only
     // the elastic isotropic material states.
@@ -117,7 +117,7 @@ int add_element_shell_NLDKGQ(int number, int node1, int node2, int node3, int no
     SectionForceDeformation* section = theDomain.getSection(section_number);
     if (section == nullptr) {
         std::cerr << "WARNING: (" << command << ") section not found\n"
-                  << "Section: " << section_number << "\nShellNLDKGQ element: " << number << "\n";
+                  << "Section: " << section_number << "\n4NodeShell_NLDKGQ element: " << number << "\n";
         return -1;
     }
     // The element hands each section eight deformations and reads eight

@@ -291,7 +291,7 @@ int add_element_BearingElastomericPlasticity3d(int number, int node1, int node2,
     if (!bearing->hasMaterials()) return -1;
     bearing->setMaterialTag(material);
     return addLineElement(std::move(bearing),
-                          {"WARNING: (", command, "add_element_BearingElastomericPlasticity3d number: "});
+                          {"WARNING: (", command, "bearing_elastomeric_plasticity3d element: "});
 }
 
 int add_element_DispBeamColumn3d(int number, int node1, int node2, int number_of_integration_points,
@@ -337,7 +337,7 @@ int add_element_beam_elastic_corotational(int number, double cross_section, doub
                               number, cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy,
                               bending_Iz, node1, node2, mass_density, 0, vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z,
                               jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z, jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z),
-                          {"WARNING: (", "add_element_beam_elastic_corotational", "ElasticBeam_Corotational: "});
+                          {"WARNING: (", "add_element_beam_elastic_corotational", "beam_elastic_corotational element: "});
 }
 
 int add_element_beam_elastic(int number, double cross_section, double elastic_modulus, double shear_modulus,

@@ -451,9 +451,7 @@ const char* dof_name(int dof, int count)
 
 std::string element_class_name(const Element& element)
 {
-    if (const auto* contact = dynamic_cast<const ContactWatch*>(&element))
-        return contact->statementName();
-    return elementStatementType(element.getElementName());
+    return element.statementType();
 }
 
 const char* dof_unit(int dof, int count)

@@ -47,12 +47,12 @@ int addShell(const char* command, const char* word, int number, double thickness
 }  // namespace
 
 int add_element_shell_andes_3node(int number, int node1, int node2, int node3, double thickness, int material) {
-    return addShell<ThreeNodeAndesShell>("add_element_shell_andes_3node", "ThreeNodeShellANDES", number, thickness,
+    return addShell<ThreeNodeAndesShell>("add_element_shell_andes_3node", "3NodeShell_ANDES", number, thickness,
                                          material, node1, node2, node3);
 }
 
 int add_element_shell_andes_4node(int number, int node1, int node2, int node3, int node4, double thickness,
                                   int material) {
-    return addShell<FourNodeAndesShell>("add_element_shell_andes_4node", "FourNodeShellANDES", number, thickness,
+    return addShell<FourNodeAndesShell>("add_element_shell_andes_4node", "4NodeShell_ANDES", number, thickness,
                                         material, node1, node2, node3, node4);
 }

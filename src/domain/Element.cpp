@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "domain/ContactWatch.h"
 #include "domain/ElementWork.h"
 #include "domain/Node.h"
 
@@ -495,6 +496,17 @@ void Element::printSomeInformation() {
               << " index_sized_matrix_vector: " << index_sized_matrix_vector
               << " SizedVector1:" << static_cast<const void*>(&thisThreads.force)
               << " SizedVector2: " << static_cast<const void*>(&thisThreads.nodal) << "\n";
+}
+
+std::string Element::statementType() const
+{
+    if (madeBy != nullptr)
+        return madeBy;
+    // A contact's class serves its statement and others (ContactStick of
+    // BondedContact): it knows its statement's type.
+    if (const auto* contact = dynamic_cast<const ContactWatch*>(this))
+        return contact->statementName();
+    return elementStatementType(getElementName());
 }
 
 std::string elementStatementType(const std::string& name)

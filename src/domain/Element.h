@@ -265,6 +265,13 @@ public:
     void Print(std::ostream& s, int flag = 0) override;
 
     virtual std::string getElementName() const { return "Element"; }
+    // The type word of the statement that made the element, as messages to
+    // users name it: the one its statement set (where two statements make
+    // one class), else the type of its class (elementStatementType).
+    std::string statementType() const;
+    // Set by the statement that makes the element: its type word, a string
+    // of static storage (NonlinearFourNodeQuad of the class FourNodeQuad).
+    void setStatementType(const char* type) { madeBy = type; }
     virtual int startNewStage() { return 0; }
     virtual void setProducesOutputFlag(bool flag) { producesOutput = flag; }
     bool getProducesOutputFlag() const { return producesOutput; }
@@ -349,6 +356,7 @@ private:
     int materialTag = -1;
     int numberOfBoundaryNodes = 0;
     int partitionId = 0;
+    const char* madeBy = nullptr;
 };
 
 // The type word of the element statement that makes the class of that name,

@@ -73,7 +73,7 @@ FluidAnswers& answers(ElementWork& work) { return work.scratch<FluidAnswers>(); 
 FluidAnswers& answers() { return answers(ElementWork::ofThisThread()); }
 
 void notImplemented(const FluidBrick& e, const char* operation) {
-    std::cerr << FluidBrick::name << operation << FluidBrick::name << e.getTag()
+    std::cerr << e.statementType() << operation << " element " << e.getTag()
               << ",function is not well implemented, check implementation first!!!\n";
 }
 }  // namespace
@@ -140,7 +140,7 @@ void FluidBrick::setDomain(Domain* domain) {
 
 int FluidBrick::attachNodes(Domain* domain) {
     std::array<Node*, NEN> found{};
-    if (!findBrickNodes(*domain, NEN, [&](int a) { return nodeTags(a); }, NDF, true, name, getTag(), found.data())) {
+    if (!findBrickNodes(*domain, NEN, [&](int a) { return nodeTags(a); }, NDF, true, statementType().c_str(), getTag(), found.data())) {
         theNodes.fill(nullptr);
         attached = false;
         return -1;
@@ -417,14 +417,13 @@ const std::vector<float>& FluidBrick::getGaussOutput() {
 // ------------------------------------------------------------ state
 int FluidBrick::commitState() {
     const int result = Element::commitState();
-    if (result != 0) std::cerr << name << " ::commitState () - failed in base class";
+    if (result != 0) std::cerr << statementType() << " ::commitState () - failed in base class";
     return result;
 }
 
 int FluidBrick::update() {
     if (!loadFault) return 0;
-    std::cerr << name << "::update (tag: " << getTag()
-              << "), a fluid face load could not be applied (see above); the step fails\n";
+    std::cerr << statementType() << " element " << getTag() << ": a fluid face load could not be applied (see above); the step fails\n";
     return -1;
 }
 
@@ -481,7 +480,7 @@ const Vector& FluidBrick::getSurfaceForceDeformingMotion(double loadFactor, cons
 void FluidBrick::formSurfaceForce(double loadFactor, const Vector& data, Vector& F) {
     F.Zero();
     auto fault = [&](const char* what) {
-        std::cerr << "\n" << name << what << " (element " << getTag() << "); the step fails\n";
+        std::cerr << "\n" << statementType() << what << " (element " << getTag() << "); the step fails\n";
         loadFault = true;
         F.Zero();
     };
@@ -491,7 +490,7 @@ void FluidBrick::formSurfaceForce(double loadFactor, const Vector& data, Vector&
     for (int p = 0; p < 4; ++p) {
         L[p] = localIndex(static_cast<int>(data(p)));
         if (L[p] < 0) {
-            std::cerr << "\n" << name << "::getSurfaceForce  Node " << data(p)
+            std::cerr << "\n" << statementType() << "::getSurfaceForce  Node " << data(p)
                       << " defined for the BrickSurfaceLoad does not belong to element \n";
             return fault("::getSurfaceForce  a face node is not a node of the element");
         }
@@ -538,7 +537,7 @@ int FluidBrick::addLoad(ElementalLoad* load, double loadFactor) {
         // A load at the address of one removed before replaces it.
         if (implicit != nullptr) implicitLoads.insert_or_assign(load, implicit->getSerial());
     } else {
-        std::cerr << name << "::addLoad() - " << name << getTag() << ",load type " << type << "unknown\n";
+        std::cerr << statementType() << "::addLoad() - " << statementType() << getTag() << ",load type " << type << "unknown\n";
         return -1;
     }
     if (verbose > 0) std::cout << "I am verifying vector Q" << Q << "\n";
@@ -589,7 +588,7 @@ int FluidBrick::formResistingForce(Vector& P, ElementWork& work) {
         int type = 0;
         const Vector& data = load->getData(type, 1.0);
         if (type != BrickSurfaceLoadImplicitSolidFluidInterface::classTag)
-            std::cerr << name
+            std::cerr << statementType()
                       << "::getResistingForce() - Something wrong with implicit solid fluid interaction surface load. "
                       << std::endl;
         formSurfaceForce(1.0, data, F);

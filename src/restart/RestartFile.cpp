@@ -216,7 +216,7 @@ void restoreElementDamping(Domain& domain, const std::optional<std::vector<resta
                 continue;
             element->setDampingFactors(0.0, 0.0, 0.0, 0.0, std::string(), std::string());
         }
-        lost.push_back(std::to_string(element->getTag()) + " (" + elementStatementType(element->getElementName()) + ")");
+        lost.push_back(std::to_string(element->getTag()) + " (" + element->statementType() + ")");
     }
     if (lost.empty()) return;
     constexpr std::size_t named = 10;

@@ -136,7 +136,7 @@ int CorotCrdTransf3d::getLocalAxes(Vector& x, Vector& y, Vector& z) {
         dx[i] = (xJ(i) + nodeJOffset[i]) - (xI(i) + nodeIOffset[i]) - initialDisp(0, i) + initialDisp(1, i);
     L = fixed3::norm(dx);
     if (L == 0.0) {
-        std::cerr << "\n" << messageName << "::computeElemtLengthAndOrien: 0 length\n";
+        std::cerr << "\n" << messageName << ": the element's ends coincide, so it has no length\n";
         return -2;
     }
     xAxis = dx / L;
@@ -269,11 +269,11 @@ int CorotCrdTransf3d::update() {
     const Vec3 dx = xJI + dJI;
     Ln = fixed3::norm(dx);
     if (Ln == 0.0) {
-        std::cerr << "\n" << messageName << "::update: 0 deformed length\n";
+        std::cerr << "\n" << messageName << ": the ends of the deformed element coincide (length 0)\n";
         return -2;
     }
     if (halfTurn) {
-        std::cerr << "\n" << messageName << "::update: end triads turned 180 degrees against each other\n";
+        std::cerr << "\n" << messageName << ": the element's end sections turned 180 degrees against each other\n";
         return -3;
     }
     const Vec3 gamma = corot::getTangScaledPseudoVectorFromQuaternion(qGamma);
@@ -299,7 +299,7 @@ int CorotCrdTransf3d::update() {
                                  (dot(ri1, e3) - dot(ri3, e1)) / 2.0};
         for (int k = 0; k < 3; ++k) {
             if (!(std::abs(sines[k]) < 1.0 - singularTolerance)) {
-                std::cerr << "\n" << messageName << "::update: natural rotation of 90 degrees at end "
+                std::cerr << "\n" << messageName << ": a natural rotation of 90 degrees at end "
                           << (end == 0 ? "I" : "J") << "\n";
                 return -3;
             }

@@ -156,7 +156,7 @@ private:
     double seenTranslation[6] = {};
     bool frameCurrent = false;
     Frame frame = {};
-    const char* messageName = "CorotCrdTransf3d";
+    const char* messageName = "the corotational transformation";
 };
 
 #endif

@@ -23,7 +23,7 @@ void reportPlaneVectorAlongAxis(std::ostream& s, const char* type, int element, 
     double suggestion[3] = {0.0, 0.0, 0.0};
     suggestion[across] = 1.0;
     const bool zero = v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0;
-    s << type << "::setDomain -- element " << element << ": its xz_plane_vector ";
+    s << type << " element " << element << ": its xz_plane_vector ";
     writeTriple(s, v);
     s << (zero ? " is zero" : " lies along the member's axis") << ": the axis runs from node " << nodeI << " to node "
       << nodeJ << " along ";

@@ -116,7 +116,7 @@ int SmallDispCrdTransf3d<G>::computeElemtLengthAndOrient() {
         d[i] = (xJ(i) + offset[1][i] + initialDisp(1, i)) - (xI(i) + offset[0][i] + initialDisp(0, i));
     L = fixed3::norm(d);
     if (L == 0.0) {
-        std::cerr << "\n" << G::name << "::computeElemtLengthAndOrien: 0 length\n";
+        std::cerr << "\nthe coordinate transformation: the element's ends coincide, so it has no length\n";
         return -2;
     }
     R.setRow(0, d / L);

@@ -661,19 +661,21 @@ TYPED_TEST_P(BrickClass, UpdateFailsWhenAMaterialRefusesItsStrain) {
         return;
     }
     EXPECT_EQ(result, -1);
-    const std::string name = Brick::ClassTraits::name;
+    // Named by the statement's type, never by the class.
+    const std::string name = elementStatementType(Brick::ClassTraits::name);
+    EXPECT_EQ(err.find(Brick::ClassTraits::name), std::string::npos) << err;
     if (Brick::ClassTraits::updateFailure == UpdateFailureReport::WarningPerPoint) {
-        const std::string line = "WARNING " + name + "::update (tag: 5), Update Failed\n";
+        const std::string line = "WARNING " + name + " element 5: the update failed\n";
         std::string expected;
         for (int i = 0; i < refusing; ++i) expected += line;
         EXPECT_EQ(err, expected);
     } else if (Brick::ClassTraits::updateFailure == UpdateFailureReport::FirstPoint) {
-        EXPECT_EQ(err, name + "::update (tag: 5), Update Failed\n");
+        EXPECT_EQ(err, name + " element 5: the update failed\n");
     } else {
         int first = 0;
         while (Brick::GaussPoints::coordinate(first, 1) <= 0.5) ++first;
         std::ostringstream where;
-        where << name << "::update (tag: 5), Update Failed on Gauss Point # " << first << " located @ ( "
+        where << name << " element 5: the update failed at Gauss Point # " << first << " located @ ( "
               << Brick::GaussPoints::coordinate(first, 0) << "," << Brick::GaussPoints::coordinate(first, 1) << ","
               << Brick::GaussPoints::coordinate(first, 2) << ")\n";
         EXPECT_EQ(err, where.str());

@@ -163,7 +163,7 @@ TEST(KeptPlasticPoints, ARefusedIncrementLeavesThePointsAfterTheFailedOneAsTheir
     EXPECT_NE(kept.brick->update(), 0);
     EXPECT_NE(own.brick->update(), 0);
     const std::string messages = testing::internal::GetCapturedStderr();
-    EXPECT_NE(messages.find("Update Failed on Gauss Point # 0"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("the update failed at Gauss Point # 0"), std::string::npos) << messages;
     IntegrationSettings::processDefault().method = 2;
     EXPECT_FALSE(kept.brick->keepsPointStates());
     expectSame(*kept.brick, *own.brick, "after the refused increment");

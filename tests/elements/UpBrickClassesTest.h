@@ -959,7 +959,8 @@ TYPED_TEST_P(UpBrickClass, RefusingGaussPointStopsTheUpdateButOnTheEightNodeUpUB
     for (int g : refusing) {
         if (!goesOn && g != first) break;
         std::ostringstream line;
-        line << Brick::ClassTraits::name << "::update (tag: 1), Update Failed on Gauss Point # " << g << " located @ ( "
+        line << elementStatementType(Brick::ClassTraits::name) << " element 1: the update failed at Gauss Point # " << g
+             << " located @ ( "
              << (1 + Brick::GaussPoints::coordinate(g, 0)) / 2 << "," << (1 + Brick::GaussPoints::coordinate(g, 1)) / 2
              << "," << (1 + Brick::GaussPoints::coordinate(g, 2)) / 2 << ")\n";
         expected += line.str();

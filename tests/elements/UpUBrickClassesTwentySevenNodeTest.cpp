@@ -280,7 +280,8 @@ TEST(TwentySevenNodeUpUClasses, EachStopsAtTheFirstRefusingPoint) {
         const Matrix& at = made->getGaussCoordinates();
         for (int q = 0; q < 3; ++q) EXPECT_NEAR(at(first, q), x[q], 1e-12) << "coordinate " << q;
         std::ostringstream line;
-        line << c.name << "::update (tag: 2), Update Failed on Gauss Point # " << first << " located @ ( " << at(first, 0)
+        line << elementStatementType(c.name) << " element 2: the update failed at Gauss Point # " << first
+             << " located @ ( " << at(first, 0)
              << "," << at(first, 1) << "," << at(first, 2) << ")\n";
         EXPECT_EQ(err, line.str());
         for (int g = 0; g < points; ++g) EXPECT_EQ(log.calls[g], g <= first ? 1 : 0) << "point " << g;

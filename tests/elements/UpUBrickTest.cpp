@@ -467,7 +467,7 @@ TEST(UpUBrickUpdate, RefusingPointsAreReportedEachAndTheOthersStillUpdated) {
     EXPECT_EQ(model.brick->update(), -1);
     const std::string err = testing::internal::GetCapturedStderr();
     for (int g = 0; g < 8; ++g) EXPECT_EQ(log.calls[g], 1) << g;
-    const std::string line = "EightNodeBrick_upU::update (tag: 1), Update Failed on Gauss Point # ";
+    const std::string line = "8NodeBrick_upU element 1: the update failed at Gauss Point # ";
     const size_t second = err.find(line + "2 located @ ( ");
     const size_t fifth = err.find(line + "5 located @ ( ");
     EXPECT_NE(second, std::string::npos) << err;

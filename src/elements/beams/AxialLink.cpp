@@ -37,21 +37,21 @@ int AxialLink<Law>::attachNodes(Domain* domain) {
     const Found found = findNodes(*domain);
     if (found != Found::both) {
         const int tags[2] = {getExternalNodes()(0), getExternalNodes()(1)};
-        std::cerr << "FATAL ERROR " << Law::name << " (tag: " << getTag() << "), node not found in domain"
+        std::cerr << "FATAL ERROR " << statementType() << " (tag: " << getTag() << "), node not found in domain"
                   << std::endl
                   << missingNodesLine(*domain, getTag(), tags, 2) << std::endl;
         detach();
         return -1;
     }
     if (dofsOfNode(0) <= 2 || dofsOfNode(1) <= 2) {
-        std::cerr << "FATAL ERROR " << Law::name << " (tag: " << getTag()
+        std::cerr << "FATAL ERROR " << statementType() << " (tag: " << getTag()
                   << "), has differing number of DOFs at its nodes" << std::endl;
         detach();
         return -1;
     }
     // The link acts along the line between its nodes: coincident nodes give none.
     if (!formAxes()) {
-        std::cerr << "FATAL ERROR " << Law::name << " (tag: " << getTag() << "), its nodes "
+        std::cerr << "FATAL ERROR " << statementType() << " (tag: " << getTag() << "), its nodes "
                   << connectedExternalNodes(0) << " and " << connectedExternalNodes(1)
                   << " coincide, so the element has no axis" << std::endl;
         detach();

@@ -80,7 +80,7 @@ DispBeamColumn3d::DispBeamColumn3d(int tag, int nodeI, int nodeJ, int count, Sec
                                    BeamIntegration& rule, CrdTransf& transformation, double rho, int cMass)
     : SixDofBeam(tag, classTag, nodeI, nodeJ, rho), cMass(cMass) {
     if (count < 1 || count > maxSections) {
-        std::cerr << "DispBeamColumn3d::DispBeamColumn3d -- element " << tag << ": " << count
+        std::cerr << statementType() << " element " << tag << ": " << count
                   << " sections; a beam-column takes 1 to " << maxSections << std::endl;
         return;
     }
@@ -88,12 +88,11 @@ DispBeamColumn3d::DispBeamColumn3d(int tag, int nodeI, int nodeJ, int count, Sec
     for (int i = 0; i < count; ++i) {
         if (sections[i] != nullptr) theSections[i].reset(sections[i]->getCopy());
         if (!theSections[i]) {
-            std::cerr << "DispBeamColumn3d::DispBeamColumn3d -- failed to get a copy of section model: " << i
-                      << std::endl;
+            std::cerr << statementType() << " element " << tag << ": section " << i << " could not be copied" << std::endl;
             return;
         }
         if (theSections[i]->getOrder() > maxSectionOrder) {
-            std::cerr << "DispBeamColumn3d::DispBeamColumn3d -- section " << i << " has "
+            std::cerr << statementType() << " element " << tag << ": section " << i << " has "
                       << theSections[i]->getOrder() << " responses; a beam-column takes at most " << maxSectionOrder
                       << std::endl;
             return;
@@ -101,12 +100,13 @@ DispBeamColumn3d::DispBeamColumn3d(int tag, int nodeI, int nodeJ, int count, Sec
     }
     beamInt.reset(rule.getCopy());
     if (!beamInt) {
-        std::cerr << "DispBeamColumn3d::DispBeamColumn3d - failed to copy beam integration" << std::endl;
+        std::cerr << statementType() << " element " << tag << ": its integration rule could not be copied" << std::endl;
         return;
     }
     crdTransf.reset(transformation.getCopy3d());
     if (!crdTransf) {
-        std::cerr << "DispBeamColumn3d::DispBeamColumn3d - failed to copy coordinate transformation" << std::endl;
+        std::cerr << statementType() << " element " << tag << ": its coordinate transformation could not be copied"
+                  << std::endl;
         return;
     }
     complete = true;
@@ -118,20 +118,19 @@ DispBeamColumn3d::~DispBeamColumn3d() = default;
 
 int DispBeamColumn3d::attachNodes(Domain* domain) {
     if (!complete) {
-        std::cerr << "DispBeamColumn3d::setDomain -- element " << getTag()
-                  << " lacks its sections, rule or transformation" << std::endl;
+        std::cerr << statementType() << " element " << getTag() << " lacks its sections, rule or transformation"
+                  << std::endl;
         detach();
         return -1;
     }
-    if (findSixDofNodes(domain, "DispBeamColumn3d") != 0) return -1;
-    const std::string what = "element " + std::to_string(getTag()) +
-                             ": its coordinate transformation cannot be set up (its ends coincide)";
-    if (initializeTransformation(*crdTransf, "DispBeamColumn3d", what.c_str()) != 0) {
+    if (findSixDofNodes(domain) != 0) return -1;
+    const char* what = "its coordinate transformation cannot be set up (its ends coincide)";
+    if (initializeTransformation(*crdTransf, what) != 0) {
         detach();
         return -1;
     }
     if (crdTransf->getInitialLength() == 0.0) {
-        std::cerr << "DispBeamColumn3d::setDomain -- " << what << std::endl;
+        std::cerr << statementType() << " element " << getTag() << ": " << what << std::endl;
         detach();
         return -1;
     }
@@ -228,7 +227,7 @@ int DispBeamColumn3d::update() {
         dampingWorkStep = stepDampingWork();
 
     if (result != 0) {
-        std::cerr << "DispBeamColumn3d::update() - failed setTrialSectionDeformations()" << std::endl;
+        std::cerr << statementType() << " element " << getTag() << ": a section refused its deformations" << std::endl;
         return result;
     }
     return transformation < 0 ? transformation : 0;
@@ -336,7 +335,7 @@ void DispBeamColumn3d::massProperties(double& A, double& Iz, double& Iy, double&
     if (!section.givesCrossSectionArea()) {
         static std::atomic<bool> said{false};
         if (!said.exchange(true))
-            std::cerr << "DispBeamColumn3d: a section of class tag " << section.getClassTag()
+            std::cerr << statementType() << " element " << getTag() << ": its section No " << section.getTag()
                       << " gives no cross-section area; beam-columns on it have no mass (said once)" << std::endl;
         return;
     }
@@ -345,7 +344,7 @@ void DispBeamColumn3d::massProperties(double& A, double& Iz, double& Iy, double&
     if (!section.givesMomentsOfInertia()) {
         static std::atomic<bool> said{false};
         if (!said.exchange(true))
-            std::cerr << "DispBeamColumn3d: a section of class tag " << section.getClassTag()
+            std::cerr << statementType() << " element " << getTag() << ": its section No " << section.getTag()
                       << " gives no moments of inertia; the consistent mass of beam-columns on it has no rotary and"
                          " torsional inertia (said once)"
                       << std::endl;
@@ -424,7 +423,7 @@ int DispBeamColumn3d::addLoad(ElementalLoad* load, double loadFactor) {
 
 int DispBeamColumn3d::addInertiaLoadToUnbalance(const Vector& accel) {
     if (rho == 0.0 || !active()) return 0;
-    return addSupportInertia(accel, "DispBeamColumn3d");
+    return addSupportInertia(accel);
 }
 
 int DispBeamColumn3d::formResistingForceIncInertia(Vector& P, ElementWork& work) {

@@ -239,7 +239,7 @@ ElasticBeamFamily<Kind>::ElasticBeamFamily(int tag, int nodeI, int nodeJ, Sectio
     : ElasticBeamFamily(tag, ElasticBeamConstants{}, nodeI, nodeJ, vecxz, offsetI, offsetJ) {
     c.rho = rho;
     if (section == nullptr) {
-        std::cerr << Kind::name << "::" << Kind::name << " -- no section given" << std::endl;
+        std::cerr << elementStatementType(Kind::name) << " element " << tag << ": no section given" << std::endl;
         refusal = "was made without a section";
         return;
     }
@@ -250,7 +250,8 @@ ElasticBeamFamily<Kind>::ElasticBeamFamily(int tag, int nodeI, int nodeJ, Sectio
     c.Iy = k.EIy;
     c.Jx = k.GJ;
     if (c.Jx == 0.0) {
-        std::cerr << Kind::noTorsionInSection << std::endl;
+        std::cerr << elementStatementType(Kind::name) << " element " << tag
+                  << ": its section has no torsion constant (GJ = 0)" << std::endl;
         refusal = "was made from a section without torsion";
         return;
     }
@@ -263,8 +264,8 @@ ElasticBeamFamily<Kind>::ElasticBeamFamily(int tag, int nodeI, int nodeJ, Sectio
         }
         const bool shear = c.A > 0.0 && std::isfinite(c.ky) && std::isfinite(c.kz) && c.ky > 0.0 && c.kz > 0.0;
         if (!shear) {
-            std::cerr << Kind::name << "::" << Kind::name
-                      << " -- no shear in section (or no axial rigidity to measure it by)" << std::endl;
+            std::cerr << elementStatementType(Kind::name) << " element " << tag
+                      << ": its section has no shear rigidity (or no axial rigidity to measure it by)" << std::endl;
             refusal = "was made from a section without shear";
         }
     }
@@ -272,11 +273,13 @@ ElasticBeamFamily<Kind>::ElasticBeamFamily(int tag, int nodeI, int nodeJ, Sectio
 
 template <class Kind>
 int ElasticBeamFamily<Kind>::attachNodes(Domain* domain) {
-    if (refusedAtConstruction(Kind::name)) return -1;
-    if (findBeamNodes(domain, Kind::name, dofsAtNodeI, nineDof, 6) != 0) return -1;
+    if (refusedAtConstruction()) return -1;
+    if (findBeamNodes(domain, dofsAtNodeI, nineDof, 6) != 0) return -1;
     if (const int code = initialize(); code != 0) {
         // A plane vector along the member was named by initialize.
-        if (code != -3) std::cerr << Kind::name << "::setDomain -- Error initializing coordinate transformation" << std::endl;
+        if (code != -3)
+            std::cerr << statementType() << " element " << getTag() << ": its coordinate transformation cannot be set up"
+                      << std::endl;
         detach();
         return -1;
     }
@@ -299,8 +302,8 @@ int ElasticBeamFamily<Kind>::initialize() {
     const Vec3 d = beamEnds.chord({{xI(0), xI(1), xI(2)}}, {{xJ(0), xJ(1), xJ(2)}});
     const double length = fixed3::norm(d);
     if (length == 0.0) {
-        std::cerr << Kind::name << "::computeElemtLengthAndOrient -- element " << getTag()
-                  << " has zero length: its two ends coincide" << std::endl;
+        std::cerr << statementType() << " element " << getTag() << " has zero length: its two ends coincide"
+                  << std::endl;
         return -2;
     }
     L = length;
@@ -309,7 +312,7 @@ int ElasticBeamFamily<Kind>::initialize() {
     if (!beamEnds.formAxesYZ()) {
         // Row 2 of R still holds the vector given, row 0 the axis.
         const Vec3 v = beamEnds.R.row(2), x = beamEnds.R.row(0);
-        reportPlaneVectorAlongAxis(std::cerr, Kind::name, getTag(), connectedExternalNodes(0), connectedExternalNodes(1),
+        reportPlaneVectorAlongAxis(std::cerr, statementType().c_str(), getTag(), connectedExternalNodes(0), connectedExternalNodes(1),
                                    v.v, x.v);
         return -3;
     }
@@ -408,7 +411,7 @@ int ElasticBeamFamily<Kind>::addInertiaLoadToUnbalance(const Vector& accel) {
     for (int a = 0; a < 2; ++a) {
         const Vector& share = theNodes[a]->getRV(accel);
         if (share.size() != counts[a] && !(a == 0 && nineDof && share.size() > counts[a])) {
-            std::cerr << Kind::name << "::addInertiaLoadToUnbalance matrix and vector sizes are incompatible"
+            std::cerr << statementType() << " element " << getTag() << ": a node's share of the ground acceleration has not six entries"
                       << std::endl;
             return -1;
         }

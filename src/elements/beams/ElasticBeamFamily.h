@@ -40,7 +40,6 @@ struct EulerBernoulliBeam {
     static constexpr int coefficients = 0;
     static constexpr int dofsAtNodeI = 6;
     static constexpr ElasticBeamRecord record = ElasticBeamRecord::dampingAfterParameters;
-    static constexpr const char* noTorsionInSection = "ElasticBeam::ElasticBeam -- no torsion in section ";
     static void stiffness(const ElasticBeamConstants& c, double L, double (&k)[12][12]);
     static void mass(const ElasticBeamConstants& c, double L, double (&m)[12][12]);
 };
@@ -54,8 +53,6 @@ struct TimoshenkoBeam {
     static constexpr int coefficients = 1;
     static constexpr int dofsAtNodeI = 6;
     static constexpr ElasticBeamRecord record = ElasticBeamRecord::dampingAfterParameters;
-    static constexpr const char* noTorsionInSection =
-        "ElasticBeam_Timoshenko::ElasticBeam_Timoshenko -- no torsion in section ";
     static void stiffness(const ElasticBeamConstants& c, double L, double (&k)[12][12]);
     static void mass(const ElasticBeamConstants& c, double L, double (&m)[12][12]);
 };
@@ -66,8 +63,6 @@ struct TimoshenkoDirectionalBeam : TimoshenkoBeam {
     static constexpr const char* name = "ElasticBeam_Timoshenko_Directional";
     static constexpr int coefficients = 2;
     static constexpr ElasticBeamRecord record = ElasticBeamRecord::dampingAppended;
-    static constexpr const char* noTorsionInSection =
-        "ElasticBeam_Timoshenko_Directional::ElasticBeam_Timoshenko_Directional -- no torsion in section ";
 };
 
 // The Euler-Bernoulli beam pinned at node I: node I's three rotations
@@ -81,9 +76,6 @@ struct PinnedFixedBeam {
     static constexpr int coefficients = 0;
     static constexpr int dofsAtNodeI = 3;
     static constexpr ElasticBeamRecord record = ElasticBeamRecord::nineDof;
-    static constexpr const char* noTorsionInSection = "ERROR: rank_one_deficient_elastic_pinned_fixed_beam::"
-                                                      "rank_one_deficient_elastic_pinned_fixed_beam -- no torsion in "
-                                                      "section";
     static void stiffness(const ElasticBeamConstants& c, double L, double (&k)[9][9]);
     static void mass(const ElasticBeamConstants& c, double L, double (&m)[9][9]);
 };

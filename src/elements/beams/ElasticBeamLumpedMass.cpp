@@ -51,7 +51,7 @@ ElasticBeamLumpedMass::ElasticBeamLumpedMass(int tag, int nodeI, int nodeJ, Sect
     : SixDofBeam(tag, classTag, nodeI, nodeJ, rho) {
     makeTransformation({vecxzX, vecxzY, vecxzZ}, {offsetIX, offsetIY, offsetIZ}, {offsetJX, offsetJY, offsetJZ});
     if (section == nullptr) {
-        std::cerr << "ElasticBeamLumpedMass::ElasticBeamLumpedMass -- no section given" << std::endl;
+        std::cerr << "beam_elastic_lumped_mass element " << tag << ": no section given" << std::endl;
         refusal = "was made without a section";
         return;
     }
@@ -63,8 +63,8 @@ ElasticBeamLumpedMass::ElasticBeamLumpedMass(int tag, int nodeI, int nodeJ, Sect
     Jx = k.GJ;
     sectionTag = section->getTag();
     if (Jx == 0.0) {
-        std::cerr << "ElasticBeamLumpedMass::ElasticBeamLumpedMass -- no torsion in section -- setting GJ = 1.0e10"
-                  << std::endl;
+        std::cerr << "beam_elastic_lumped_mass element " << tag
+                  << ": its section has no torsion constant; GJ = 1.0e10 is taken" << std::endl;
         Jx = 1.0e10;
     }
 }
@@ -82,9 +82,9 @@ void ElasticBeamLumpedMass::makeTransformation(const double (&vecxz)[3], const d
 }
 
 int ElasticBeamLumpedMass::attachNodes(Domain* domain) {
-    if (refusedAtConstruction(className)) return -1;
-    if (findSixDofNodes(domain, className) != 0) return -1;
-    if (initializeTransformation(*transf, className, "Error initializing coordinate transformation") != 0) {
+    if (refusedAtConstruction()) return -1;
+    if (findSixDofNodes(domain) != 0) return -1;
+    if (initializeTransformation(*transf, "its coordinate transformation cannot be set up") != 0) {
         detach();
         return -1;
     }
@@ -189,7 +189,7 @@ int ElasticBeamLumpedMass::addLoad(ElementalLoad* load, double loadFactor) {
 
 int ElasticBeamLumpedMass::addInertiaLoadToUnbalance(const Vector& accel) {
     if (rho == 0.0 || !attached()) return 0;
-    return addSupportInertia(accel, className);
+    return addSupportInertia(accel);
 }
 
 const Vector& ElasticBeamLumpedMass::getResistingForce() {

@@ -23,7 +23,8 @@ struct Shared {
     std::vector<float> output = std::vector<float>(ElasticBeam_Corotational::numberOfOutputs, 0.0f);
 };
 Shared& shared() { return ElementWork::ofThisThread().scratch<Shared>(); }
-constexpr const char* className = "ElasticBeam_Corotational";
+// Its transformation's messages name the element by its statement's type.
+constexpr const char* typeName = "beam_elastic_corotational";
 
 Vector three(double x, double y, double z) {
     Vector v(3);
@@ -39,29 +40,26 @@ ElasticBeam_Corotational::ElasticBeam_Corotational(int tag, double A, double E, 
                                                    double offsetJZ)
     : SixDofBeam(tag, classTag, nodeI, nodeJ, rho), A(A), E(E), G(G), Jx(Jx), Iy(Iy), Iz(Iz),
       corot(1, three(vecxzX, vecxzY, vecxzZ), Vector(3), Vector(3)) {
-    corot.setMessageName(className);
+    corot.setMessageName(typeName);
     if (this->Jx == 0.0) {
-        std::cerr << "ElasticBeam3d::ElasticBeam3d -- no torsion in section -- setting GJ = 1.0e10" << std::endl;
+        std::cerr << typeName << " element " << tag << ": no torsion constant given; GJ = 1.0e10 is taken" << std::endl;
         this->Jx = 1.0e10;
     }
     const double offsets[6] = {offsetIX, offsetIY, offsetIZ, offsetJX, offsetJY, offsetJZ};
     for (double o : offsets)
         if (o != 0.0) {
-            std::cerr << "ElasticBeam_Corotational::ElasticBeam_Corotational: rigid joint zones not implemented yet"
-                      << std::endl
-                      << "Using zero values" << std::endl;
+            std::cerr << typeName << " element " << tag << ": rigid joint offsets are not implemented; zero offsets are taken" << std::endl;
             break;
         }
 }
 
 ElasticBeam_Corotational::ElasticBeam_Corotational() : SixDofBeam(0, classTag, 0, 0, 0.0) {
-    corot.setMessageName(className);
+    corot.setMessageName(typeName);
 }
 
 int ElasticBeam_Corotational::attachNodes(Domain* domain) {
-    if (findSixDofNodes(domain, className) != 0) return -1;
-    const std::string what = "Error initializing coordinate transformation (element " + std::to_string(getTag()) + ")";
-    if (initializeTransformation(corot, className, what.c_str()) != 0) {
+    if (findSixDofNodes(domain) != 0) return -1;
+    if (initializeTransformation(corot, "its coordinate transformation cannot be set up") != 0) {
         detach();
         return -1;
     }
@@ -211,7 +209,7 @@ int ElasticBeam_Corotational::addLoad(ElementalLoad* load, double loadFactor) {
 
 int ElasticBeam_Corotational::addInertiaLoadToUnbalance(const Vector& accel) {
     if (rho == 0.0 || !attached()) return 0;
-    return addSupportInertia(accel, className);
+    return addSupportInertia(accel);
 }
 
 // ---------------------------------------------------------------- output

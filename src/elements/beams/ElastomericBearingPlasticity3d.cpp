@@ -68,20 +68,18 @@ ElastomericBearingPlasticity3d::ElastomericBearingPlasticity3d(int tag, int Nd1,
     k0 = (1.0 - alpha1) * kInit;
     qYield = ((1.0 - alpha1) - alpha2 * std::pow(qd / kInit, mu - 1.0)) * qd;
     if (materials == nullptr) {
-        std::cerr << "ElastomericBearingPlasticity3d::ElastomericBearingPlasticity3d() - "
-                  << "null material array passed." << std::endl;
+        std::cerr << "bearing_elastomeric_plasticity3d element " << tag << ": no materials given" << std::endl;
     } else {
         for (int i = 0; i < 4; ++i) {
             if (materials[i] == nullptr) {
-                std::cerr << "ElastomericBearingPlasticity3d::ElastomericBearingPlasticity3d() - null uniaxial "
-                             "material pointer passed."
+                std::cerr << "bearing_elastomeric_plasticity3d element " << tag << ": a uniaxial material is missing"
                           << std::endl;
                 break;
             }
             theMaterials[i].reset(materials[i]->getCopy());
             if (!theMaterials[i]) {
-                std::cerr << "ElastomericBearingPlasticity3d::ElastomericBearingPlasticity3d() - "
-                          << "failed to copy uniaxial material." << std::endl;
+                std::cerr << "bearing_elastomeric_plasticity3d element " << tag
+                          << ": a uniaxial material could not be copied" << std::endl;
                 break;
             }
         }
@@ -114,16 +112,15 @@ int ElastomericBearingPlasticity3d::attachNodes(Domain* domain) {
     const Found found = findNodes(*domain);
     if (found != Found::both) {
         const bool first = found == Found::missingFirst;
-        std::cerr << "WARNING ElastomericBearingPlasticity3d::setDomain() - " << (first ? "Nd1: " : "Nd2: ")
-                  << connectedExternalNodes(first ? 0 : 1) << " does not exist in the model for"
-                  << " element: " << getTag() << "." << std::endl;
+        std::cerr << "WARNING " << statementType() << " element " << getTag() << ": node "
+                  << connectedExternalNodes(first ? 0 : 1) << " does not exist in the model" << std::endl;
         detach();
         return -1;
     }
     for (int i = 0; i < 2; ++i)
         if (dofsOfNode(i) != 6) {
-            std::cerr << "ElastomericBearingPlasticity3d::setDomain() - node " << i + 1 << ": "
-                      << connectedExternalNodes(i) << " has incorrect number of DOF (not 6)." << std::endl;
+            std::cerr << statementType() << " element " << getTag() << ": node " << connectedExternalNodes(i)
+                      << " has " << dofsOfNode(i) << " DOFs; the bearing needs 6" << std::endl;
             detach();
             return -1;
         }
@@ -147,8 +144,8 @@ int ElastomericBearingPlasticity3d::setUp() {
         hasX = true;
     }
     if (!hasX || !hasY) {
-        std::cerr << "ElastomericBearingPlasticity3d::setUp() - element: " << getTag() << std::endl
-                  << " - incorrect dimension of orientation vectors." << std::endl;
+        std::cerr << statementType() << " element " << getTag()
+                  << ": its orientation vectors do not have three components" << std::endl;
         return -1;
     }
     double z[3] = {x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
@@ -156,8 +153,8 @@ int ElastomericBearingPlasticity3d::setUp() {
     const double nx = norm3(x), ny = norm3(yz), nz = norm3(z);
     // A NaN norm is as invalid as a zero one.
     if (!(nx > 0.0) || !(ny > 0.0) || !(nz > 0.0) || !std::isfinite(nx * ny * nz)) {
-        std::cerr << "ElastomericBearingPlasticity3d::setUp() - element: " << getTag() << std::endl
-                  << " - invalid orientation vectors." << std::endl;
+        std::cerr << statementType() << " element " << getTag()
+                  << ": its orientation vectors are zero or parallel and fix no local axes" << std::endl;
         return -1;
     }
     for (int i = 0; i < 3; ++i) {

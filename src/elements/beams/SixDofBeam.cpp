@@ -12,15 +12,15 @@ SixDofBeam::SixDofBeam(int tag, int classTag, int nodeI, int nodeJ, double rho)
 
 void SixDofBeam::zeroLoad() { Q.Zero(); }
 
-int SixDofBeam::initializeTransformation(CrdTransf& transformation, const char* className, const char* what) {
+int SixDofBeam::initializeTransformation(CrdTransf& transformation, const char* what) {
     const int code = transformation.initialize(theNodes[0], theNodes[1]);
     if (code == 0) return 0;
     double v[3], axis[3];
     if (code == -3 && transformation.planeVectorAndAxis(v, axis))
-        reportPlaneVectorAlongAxis(std::cerr, className, getTag(), connectedExternalNodes(0),
+        reportPlaneVectorAlongAxis(std::cerr, statementType().c_str(), getTag(), connectedExternalNodes(0),
                                    connectedExternalNodes(1), v, axis);
     else
-        std::cerr << className << "::setDomain -- " << what << std::endl;
+        std::cerr << statementType() << " element " << getTag() << ": " << what << std::endl;
     return code;
 }
 
@@ -45,13 +45,13 @@ void SixDofBeam::addSelfWeight(const Vector& acceleration, double factor) {
     }
 }
 
-int SixDofBeam::addSupportInertia(const Vector& groundAcceleration, const char* className) {
+int SixDofBeam::addSupportInertia(const Vector& groundAcceleration) {
     double r[12];
     for (int a = 0; a < 2; ++a) {
         const Vector& share = theNodes[a]->getRV(groundAcceleration);
         if (share.size() != 6) {
-            std::cerr << className << "::addInertiaLoadToUnbalance matrix and vector sizes are incompatible"
-                      << std::endl;
+            std::cerr << statementType() << " element " << getTag()
+                      << ": a node's share of the ground acceleration has not six entries" << std::endl;
             return -1;
         }
         for (int k = 0; k < 6; ++k) r[6 * a + k] = share(k);

@@ -32,17 +32,15 @@ public:
 
 protected:
     // Finds both nodes and checks that each has six DOFs: 0, or -1 after
-    // "<className>::setDomain -- Node 1: <tag> does not exist" (or "has
-    // incorrect number of DOF"), the element left unattached.
-    int findSixDofNodes(Domain* domain, const char* className) {
-        return findBeamNodes(domain, className, 6, false, 6);
-    }
+    // "<type> element <tag>: node <tag> does not exist" (or "has 3 DOFs"),
+    // the element left unattached.
+    int findSixDofNodes(Domain* domain) { return findBeamNodes(domain, 6, false, 6); }
 
     // The transformation's initialize, bound to the element's nodes: 0, or
     // its code after a message. A plane vector along the member is named
     // with the element (reportPlaneVectorAlongAxis); any other fault adds
-    // "<className>::setDomain -- <what>" to the transformation's own words.
-    int initializeTransformation(CrdTransf& transformation, const char* className, const char* what);
+    // "<type> element <tag>: <what>" to the transformation's own words.
+    int initializeTransformation(CrdTransf& transformation, const char* what);
 
     // The mass (formMass, with work) is formed into storage of the call by
     // the three below.
@@ -50,9 +48,9 @@ protected:
     // at every translation: the self weight of the element's mass.
     void addSelfWeight(const Vector& acceleration, double factor);
     // Q -= M r, r the nodes' shares of a ground acceleration; -1 with
-    // "<className>::addInertiaLoadToUnbalance matrix and vector sizes are
-    // incompatable" when a node's share has not six entries.
-    int addSupportInertia(const Vector& groundAcceleration, const char* className);
+    // "<type> element <tag>: a node's share of the ground acceleration has
+    // not six entries" when a node's share has not six entries.
+    int addSupportInertia(const Vector& groundAcceleration);
     // P += M a with a the nodes' trial accelerations.
     void addInertiaForces(Vector& P, ElementWork& work);
     // Entries 6a..6a+5 of out: node a's values of one kind (I then J).

@@ -20,8 +20,7 @@ VESK_REGISTER_ELEMENT(Truss, 88,
 Truss::Truss(int tag, int node1, int node2, UniaxialMaterial& material, double A, double rho)
     : TwoNodeElement(tag, classTag, node1, node2, 3), theMaterial(material.getCopy()), A(A), rho(rho) {
     if (!theMaterial)
-        std::cerr << "FATAL Truss::Truss - " << tag << "failed to get a copy of material with tag "
-                  << material.getTag() << "\n";
+        std::cerr << "truss element " << tag << ": material " << material.getTag() << " could not be copied\n";
 }
 
 Truss::Truss() : TwoNodeElement(0, classTag, 0, 0, 3) {}
@@ -33,28 +32,30 @@ int Truss::attachNodes(Domain* domain) {
     const Found found = findNodes(*domain);
     if (found != Found::both) {
         const int missing = connectedExternalNodes(found == Found::missingFirst ? 0 : 1);
-        std::cerr << "Truss::setDomain() - truss" << tag << " node " << missing << "does not exist in the model\n";
+        std::cerr << "truss element " << tag << ": node " << missing << " does not exist in the model\n";
         detach();
         return -1;
     }
     const int d1 = dofsOfNode(0), d2 = dofsOfNode(1);
     if (d1 < 3 || d2 < 3) {
-        std::cerr << "WARNING Truss::setDomain(): nodes " << connectedExternalNodes(0) << " and "
-                  << connectedExternalNodes(1) << "have differing dof at ends for truss " << tag << "\n";
+        std::cerr << "WARNING truss element " << tag << ": nodes " << connectedExternalNodes(0) << " and "
+                  << connectedExternalNodes(1) << " have " << d1 << " and " << d2
+                  << " DOFs; a truss needs at least 3 at each\n";
         detach();
         return -1;
     }
     if (d1 != 3 && d1 != 6) {
-        std::cerr << "WARNING Truss::setDomain cannot handle dofs at nodes in " << d1 << " problem\n";
+        std::cerr << "WARNING truss element " << tag << ": node " << connectedExternalNodes(0) << " has " << d1
+                  << " DOFs; a truss takes nodes of 3 or 6\n";
         detach();
         return -1;
     }
     // Each node contributes as many DOFs as node 1 has: a second node with
     // fewer than a six-DOF first node cannot give them.
     if (d1 == 6 && d2 < 6) {
-        std::cerr << "WARNING Truss::setDomain(): node " << connectedExternalNodes(0) << " has 6 DOFs but node "
+        std::cerr << "WARNING truss element " << tag << ": node " << connectedExternalNodes(0) << " has 6 DOFs but node "
                   << connectedExternalNodes(1) << " has " << d2 << ": a truss on a six-DOF node needs six DOFs at "
-                  << "its other node too (truss " << tag << ")\n";
+                  << "its other node too\n";
         detach();
         return -1;
     }
@@ -66,7 +67,7 @@ int Truss::attachNodes(Domain* domain) {
         theLoad.resize(numDOF);
         theLoad.Zero();
     }
-    if (!formAxes()) std::cerr << "WARNING Truss::setDomain() - truss " << tag << " has zero length\n";
+    if (!formAxes()) std::cerr << "WARNING truss element " << tag << " has zero length\n";
     return 0;
 }
 

@@ -22,11 +22,11 @@ TwoNodeElement::Found TwoNodeElement::findNodes(Domain& domain) {
     return Found::both;
 }
 
-int TwoNodeElement::findBeamNodes(Domain* domain, const char* className, int dofsI, bool moreAtI, int dofsJ) {
+int TwoNodeElement::findBeamNodes(Domain* domain, int dofsI, bool moreAtI, int dofsJ) {
     const Found found = findNodes(*domain);
     if (found != Found::both) {
         const int which = found == Found::missingFirst ? 0 : 1;
-        std::cerr << className << "::setDomain -- Node " << which + 1 << ": " << connectedExternalNodes(which)
+        std::cerr << statementType() << " element " << getTag() << ": node " << connectedExternalNodes(which)
                   << " does not exist" << std::endl;
         detach();
         return -1;
@@ -36,9 +36,9 @@ int TwoNodeElement::findBeamNodes(Domain* domain, const char* className, int dof
         const int has = dofsOfNode(which);
         const bool fits = has == needed[which] || (which == 0 && moreAtI && has > needed[which]);
         if (!fits) {
-            std::cerr << className << "::setDomain -- Node " << which + 1 << ": " << connectedExternalNodes(which)
-                      << " has incorrect number of DOF (" << has << "; a beam needs "
-                      << (which == 0 && moreAtI ? "at least " : "") << needed[which] << ")" << std::endl;
+            std::cerr << statementType() << " element " << getTag() << ": node " << connectedExternalNodes(which)
+                      << " has " << has << " DOFs; the beam needs " << (which == 0 && moreAtI ? "at least " : "")
+                      << needed[which] << std::endl;
             detach();
             return -1;
         }
@@ -93,9 +93,9 @@ void TwoNodeElement::markAttached(Domain* domain) {
 
 int TwoNodeElement::dofsOfNode(int i) const { return theNodes[i] != nullptr ? theNodes[i]->getNumberDOF() : 0; }
 
-bool TwoNodeElement::refusedAtConstruction(const char* className) const {
+bool TwoNodeElement::refusedAtConstruction() const {
     if (refusal == nullptr) return false;
-    std::cerr << className << "::setDomain -- element " << getTag() << " " << refusal << std::endl;
+    std::cerr << statementType() << " element " << getTag() << " " << refusal << std::endl;
     return true;
 }
 

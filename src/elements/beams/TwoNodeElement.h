@@ -76,9 +76,9 @@ protected:
     Found findNodes(Domain& domain);
     // Finds both nodes and checks their DOF counts: node 1 needs dofsI (or
     // more, when moreAtI), node 2 exactly dofsJ. 0, or -1 after
-    // "<className>::setDomain -- Node 1: <tag> does not exist" (or "has
-    // incorrect number of DOF"), the element left unattached.
-    int findBeamNodes(Domain* domain, const char* className, int dofsI, bool moreAtI, int dofsJ);
+    // "<type> element <tag>: node <tag> does not exist" (or "has 3 DOFs"),
+    // the element left unattached.
+    int findBeamNodes(Domain* domain, int dofsI, bool moreAtI, int dofsJ);
     // Attaches to the domain once the element's own set-up succeeded.
     void markAttached(Domain* domain);
     // The DOF counts of the two found nodes.
@@ -95,9 +95,9 @@ protected:
     // v(0..2) -= T^T r and v(n..n+2) += T^T r: v += B^T r.
     void addBtR(Vector& v, const double r[3], int n) const;
     // An element refused when it was made (from a section it cannot use):
-    // true, after "<className>::setDomain -- element <tag> <refusal>", so
-    // that attachNodes refuses it and it never joins an analysis.
-    bool refusedAtConstruction(const char* className) const;
+    // true, after "<type> element <tag> <refusal>", so that attachNodes
+    // refuses it and it never joins an analysis.
+    bool refusedAtConstruction() const;
     // True once setDomain found both nodes fit for the element.
     bool attached() const { return theNodes[0] != nullptr && theNodes[1] != nullptr && isAttached; }
     void detach();

@@ -16,16 +16,16 @@
 // How update reports a Gauss point whose material refuses its strain
 // increment. Either way update then returns -1.
 enum class UpdateFailureReport {
-    // "NAME::update (tag: T), Update Failed on Gauss Point # g located @ ( x,y,z)"
+    // "TYPE element T: the update failed at Gauss Point # g located @ ( x,y,z)"
     // for the first refusing point; the points after it are not visited.
     PointAndLocation,
     // The same line for every refusing point; the other points are still
     // updated.
     EveryPointAndLocation,
-    // "WARNING NAME::update (tag: T), Update Failed" for every refusing point;
+    // "WARNING TYPE element T: the update failed" for every refusing point;
     // the other points are still updated.
     WarningPerPoint,
-    // "NAME::update (tag: T), Update Failed" for the first refusing point;
+    // "TYPE element T: the update failed" for the first refusing point;
     // the points after it are not visited.
     FirstPoint,
 };

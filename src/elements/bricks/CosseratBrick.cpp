@@ -104,7 +104,7 @@ int Cosserat_8node_brick::attachNodes(Domain* domain) {
     if (domain == nullptr) return 0;
     std::array<Node*, NEN> found{};
     if (!findBrickNodes(
-            *domain, NEN, [&](int a) { return connectedExternalNodes(a); }, NDF, false, name, getTag(),
+            *domain, NEN, [&](int a) { return connectedExternalNodes(a); }, NDF, false, statementType().c_str(), getTag(),
             found.data()))
         return -1;
     theNodes = found;
@@ -127,7 +127,7 @@ int Cosserat_8node_brick::attachNodes(Domain* domain) {
 void Cosserat_8node_brick::setDomain(Domain* domain) {
     if (attachNodes(domain) != 0) return;
     if (domain != nullptr && faultPoint >= 0)
-        std::cerr << "ERROR " << name << " (tag: " << getTag() << "), the Jacobian determinant is not positive at "
+        std::cerr << "ERROR " << statementType() << " (tag: " << getTag() << "), the Jacobian determinant is not positive at "
                   << "Gauss point " << faultPoint << ": the element takes no part in the analysis" << std::endl;
 }
 
@@ -158,7 +158,7 @@ bool Cosserat_8node_brick::geometryAt(double r, double s, double t, double (&N)[
 
 bool Cosserat_8node_brick::refused(const char* operation) const {
     if (attached && faultPoint < 0) return false;
-    std::cerr << name << "::" << operation << " (tag: " << getTag() << "), "
+    std::cerr << statementType() << " element " << getTag() << " (" << operation << "): "
               << (attached ? "the element's Jacobian is singular or inverted" : "the element has no nodes")
               << std::endl;
     return true;
@@ -273,7 +273,7 @@ const DTensor2& Cosserat_8node_brick::Jacobian_3D(const DTensor2& dh) const {
 const DTensor2& Cosserat_8node_brick::Jacobian_3Dinv(const DTensor2& dh) const {
     DTensor2& Jinv = answers().Jinv;
     if (!brick_detail::inverseTensor(Jacobian_3D(dh), Jinv))
-        std::cerr << name << "::Jacobian_3Dinv (tag: " << getTag() << "), singular Jacobian\n";
+        std::cerr << statementType() << " element " << getTag() << ": singular Jacobian\n";
     return Jinv;
 }
 
@@ -361,7 +361,7 @@ const Matrix& Cosserat_8node_brick::getGaussCoordinates() {
 // ------------------------------------------------------------ state
 int Cosserat_8node_brick::commitState() {
     int result = Element::commitState();
-    if (result != 0) std::cerr << name << "::commitState () - failed in base class";
+    if (result != 0) std::cerr << statementType() << "::commitState () - failed in base class";
     for (Point& p : points)
         if (p.material) result += p.material->commitState();
     return result;
@@ -398,7 +398,7 @@ int Cosserat_8node_brick::update() {
         generalStrain(points[g], d, strain.data());
         if (points[g].material->setTrialStrainIncr(strain) != 0) {
             const Matrix& x = getGaussCoordinates();
-            std::cerr << name << "::update (tag: " << getTag() << "), Update Failed on Gauss Point # " << g
+            std::cerr << statementType() << " element " << getTag() << ": the update failed at Gauss Point # " << g
                       << " located @ ( " << x(g, 0) << "," << x(g, 1) << "," << x(g, 2) << ")" << std::endl;
             return -1;
         }
@@ -559,7 +559,7 @@ int Cosserat_8node_brick::surfaceForce(double loadFactor, const Vector& data, Ve
     constexpr int FN = Hex8Shape::Face::nodes;
     forces.Zero();
     if (data.size() != 2 * FN) {
-        std::cerr << "\n" << name << "::getSurfaceForce  the BrickSurfaceLoad gives " << data.size()
+        std::cerr << "\n" << statementType() << "::getSurfaceForce  the BrickSurfaceLoad gives " << data.size()
                   << " values; a face of this element takes 8 (4 node tags and 4 pressures)" << std::endl;
         return -1;
     }
@@ -567,7 +567,7 @@ int Cosserat_8node_brick::surfaceForce(double loadFactor, const Vector& data, Ve
     for (int k = 0; k < FN; ++k) {
         L[k] = localIndex(static_cast<int>(data(k)));
         if (L[k] < 0) {
-            std::cerr << "\n" << name << "::getSurfaceForce  Node " << data(k)
+            std::cerr << "\n" << statementType() << "::getSurfaceForce  Node " << data(k)
                       << " defined for the BrickSurfaceLoad does not belong to element " << std::endl;
             return -1;
         }
@@ -575,7 +575,7 @@ int Cosserat_8node_brick::surfaceForce(double loadFactor, const Vector& data, Ve
     }
     const int face = brick_detail::faceThrough<Hex8Shape>(L);
     if (face < 0) {
-        std::cerr << "\n" << name
+        std::cerr << "\n" << statementType()
                   << "::getSurfaceForce  Nodes  defined for the BrickSurfaceLoad does not belong to elements surface  "
                   << std::endl;
         return -1;
@@ -611,7 +611,7 @@ int Cosserat_8node_brick::addLoad(ElementalLoad* load, double loadFactor) {
         Q.addVector(1.0, forces, 1.0);
         return 0;
     }
-    std::cerr << name << "::addLoad() - " << name << getTag() << ",load type " << type << "unknown" << std::endl;
+    std::cerr << statementType() << "::addLoad() - " << statementType() << getTag() << ",load type " << type << "unknown" << std::endl;
     return -1;
 }
 
@@ -621,7 +621,7 @@ int Cosserat_8node_brick::addInertiaLoadToUnbalance(const Vector& accel) {
     for (int a = 0; a < NEN; ++a) {
         const Vector& RV = theNodes[a]->getRV(accel);
         if (RV.size() != NDF) {
-            std::cerr << name << "::addInertiaLoadToUnbalance matrix and vector sizes are incompatible" << std::endl;
+            std::cerr << statementType() << "::addInertiaLoadToUnbalance matrix and vector sizes are incompatible" << std::endl;
             return -1;
         }
         for (int c = 0; c < NDF; ++c) ra(NDF * a + c) = RV(c);

@@ -182,7 +182,7 @@ public:
     SolidBrick();
     // True, after the class's messages, when constants cannot make a brick
     // of this class (the commands ask before they build one).
-    static bool constantsRefused(const Parameters& constants) { return Formulation::refused(constants, Traits::name); }
+    static bool constantsRefused(const Parameters& constants) { return Formulation::refused(constants, elementStatementType(Traits::name).c_str()); }
     ~SolidBrick() override;
     SolidBrick(const SolidBrick&) = delete;
     SolidBrick& operator=(const SolidBrick&) = delete;
@@ -253,7 +253,7 @@ public:
                 const std::string note = points[g].material->trialStateNote();
                 if (note.empty()) continue;
                 const Matrix& at = getGaussCoordinates();
-                out << "Element " << getTag() << " (" << elementStatementType(Traits::name) << "), Gauss point " << g << " at (" << at(g, 0)
+                out << "Element " << getTag() << " (" << statementType() << "), Gauss point " << g << " at (" << at(g, 0)
                     << ", " << at(g, 1) << ", " << at(g, 2) << "): " << note << "\n";
                 ++written;
             }

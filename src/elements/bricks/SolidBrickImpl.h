@@ -349,7 +349,7 @@ void VESK_BRICK::setDomain(Domain* domain) {
     }
     if (attachNodes(domain) == 0 && faultPoint >= 0) {
         const double detJ = jacobianDeterminant(faultPoint, PointWork(*this));
-        std::cerr << Traits::name << "::setDomain (tag: " << getTag() << "), "
+        std::cerr << statementType() << " element " << getTag() << ": "
                   << (detJ < 0.0 ? "Jacobian determinant not positive" : "singular Jacobian") << " at Gauss point # "
                   << faultPoint
                   << ": its nodes are out of order or it is flat or badly distorted; the element takes no part in "
@@ -367,7 +367,7 @@ int VESK_BRICK::attachNodes(Domain* domain) {
     // must be its own exactly.
     if (!findBrickNodes(
             *domain, n, [&](int a) { return connectedExternalNodes(positionOf(a)); }, NDF, Formulation::coupled,
-            Traits::name, getTag(), found.data())) {
+            statementType().c_str(), getTag(), found.data())) {
         theNodes.fill(nullptr);
         attached = false;
         return -1;
@@ -484,12 +484,11 @@ BrickPointGeometry<VESK_BRICK::NEN, typename VESK_BRICK::Real> VESK_BRICK::point
 VESK_BRICK_TEMPLATE
 bool VESK_BRICK::refused(const char* operation) const {
     if (!attached) {
-        std::cerr << Traits::name << "::" << operation << " (tag: " << getTag()
-                  << "), the element has no nodes attached\n";
+        std::cerr << statementType() << " element " << getTag() << " (" << operation << "): the element has no nodes attached\n";
         return true;
     }
     if (faultPoint < 0) return false;
-    std::cerr << Traits::name << "::" << operation << " (tag: " << getTag() << "), "
+    std::cerr << statementType() << " element " << getTag() << " (" << operation << "): "
               << (jacobianDeterminant(faultPoint, PointWork(*this)) < 0.0 ? "Jacobian determinant not positive"
                                                                           : "singular Jacobian")
               << " at Gauss point # " << faultPoint << "\n";
@@ -585,13 +584,13 @@ int VESK_BRICK::integrate(const Real (&u)[NEN][3]) {
         if (failed == 0) continue;
         result = -1;
         if constexpr (Traits::updateFailure == UpdateFailureReport::WarningPerPoint) {
-            std::cerr << "WARNING " << Traits::name << "::update (tag: " << getTag() << "), Update Failed\n";
+            std::cerr << "WARNING " << statementType() << " element " << getTag() << ": the update failed\n";
         } else if constexpr (Traits::updateFailure == UpdateFailureReport::FirstPoint) {
-            std::cerr << Traits::name << "::update (tag: " << getTag() << "), Update Failed\n";
+            std::cerr << statementType() << " element " << getTag() << ": the update failed\n";
             break;
         } else {
             const Matrix& gaussPoints = getGaussCoordinates();
-            std::cerr << Traits::name << "::update (tag: " << getTag() << "), Update Failed on Gauss Point # " << g
+            std::cerr << statementType() << " element " << getTag() << ": the update failed at Gauss Point # " << g
                       << " located @ ( " << gaussPoints(g, 0) << "," << gaussPoints(g, 1) << "," << gaussPoints(g, 2)
                       << ")\n";
             if constexpr (Traits::updateFailure == UpdateFailureReport::PointAndLocation) break;
@@ -951,7 +950,7 @@ VESK_BRICK_TEMPLATE
 void VESK_BRICK::formStiffness(Matrix& K, Scratch& scratch, bool keep, bool initial) {
     const int ndof = numDof();
     K.Zero();
-    if (Formulation::refused(parameters, Traits::name)) return;
+    if (Formulation::refused(parameters, statementType().c_str())) return;
     if (attached && !refused("getTangentStiff")) {
         // Column-major, ndof rows: the result itself in double arithmetic,
         // else the scratch's work array, copied into the result at the end
@@ -1432,7 +1431,7 @@ int VESK_BRICK::addInertiaLoadToUnbalance(const Vector& accel) {
     for (int a = 0; a < nodeCount(); ++a) {
         const Vector& rv = theNodes[a]->getRV(accel);
         if (rv.size() != NDF) {
-            std::cerr << Traits::name << "::addInertiaLoadToUnbalance matrix and vector sizes are incompatible\n";
+            std::cerr << statementType() << "::addInertiaLoadToUnbalance matrix and vector sizes are incompatible\n";
             return -1;
         }
         for (int k = 0; k < NDF; ++k) ra(NDF * a + k) = rv(k);
@@ -1532,7 +1531,7 @@ int VESK_BRICK::addLoad(ElementalLoad* load, double loadFactor) {
         return 0;
     }
     if (type >= 0) {
-        std::cerr << Traits::name << "::addLoad() - "
+        std::cerr << statementType() << "::addLoad() - "
                   << (Traits::loadOwnerText ? Traits::loadOwnerText : Traits::name) << getTag()
                   << Traits::loadTypeText << type << "unknown\n";
         return -1;
@@ -1590,12 +1589,12 @@ bool VESK_BRICK::loadedFace(const Vector& data, LoadedFace& loaded) const {
     std::fill(loaded.node, loaded.node + FN, -1);
     std::fill(loaded.pressure, loaded.pressure + FN, 0.0);
     const auto notOfElement = [&](double tag) {
-        std::cerr << "\n" << Traits::name << "::getSurfaceForce  Node " << tag
+        std::cerr << "\n" << statementType() << "::getSurfaceForce  Node " << tag
                   << " defined for the BrickSurfaceLoad does not belong to element \n";
         return false;
     };
-    const auto noFace = [] {
-        std::cerr << "\n" << Traits::name
+    const auto noFace = [this] {
+        std::cerr << "\n" << statementType()
                   << "::getSurfaceForce  Nodes  defined for the BrickSurfaceLoad does not belong to elements surface  \n";
         return false;
     };
@@ -1605,7 +1604,7 @@ bool VESK_BRICK::loadedFace(const Vector& data, LoadedFace& loaded) const {
         // nodes fill the first positions of one face, in any order.
         const int entries = data.size() / 2;
         if (data.size() % 2 != 0 || (entries != 4 && entries != 8 && entries != 9)) {
-            std::cerr << "\n" << Traits::name << "::getSurfaceForce  the BrickSurfaceLoad gives " << data.size()
+            std::cerr << "\n" << statementType() << "::getSurfaceForce  the BrickSurfaceLoad gives " << data.size()
                       << " values; a face of this element takes 8, 16 or 18 (4, 8 or 9 node tags and as many "
                          "pressures)\n";
             return false;
@@ -1635,7 +1634,7 @@ bool VESK_BRICK::loadedFace(const Vector& data, LoadedFace& loaded) const {
     } else {
         // The face's nodes, each once, in any order.
         if (data.size() != 2 * FN) {
-            std::cerr << "\n" << Traits::name << "::getSurfaceForce  the BrickSurfaceLoad gives " << data.size()
+            std::cerr << "\n" << statementType() << "::getSurfaceForce  the BrickSurfaceLoad gives " << data.size()
                       << " values; a face of this element takes " << 2 * FN << " (" << FN << " node tags and " << FN
                       << " pressures)\n";
             return false;
@@ -1665,7 +1664,7 @@ int VESK_BRICK::surfaceForce(double factor, const Vector& data, Vector& forces) 
     constexpr int FN = Face::nodes;
     forces.Zero();
     if constexpr (!Traits::computesSurfaceForce) {
-        std::cerr << Traits::name << "::getSurfaceForce (tag: " << getTag() << "), the element takes no surface loads\n";
+        std::cerr << statementType() << " element " << getTag() << ": the element takes no surface loads\n";
         return -1;
     }
     LoadedFace loaded;
@@ -1833,7 +1832,7 @@ std::vector<double> VESK_BRICK::getExposedSurfaceNormalsAndArea(int nodeTag) {
     std::vector<double> result;
     const int n = localIndex(nodeTag);
     if (n < 0 || !attached) {
-        std::cerr << "\n" << Traits::name << "::getSurafceArea  Node " << nodeTag
+        std::cerr << "\n" << statementType() << "::getSurafceArea  Node " << nodeTag
                   << " defined for the BrickSurfaceLoad does not belong to element \n";
         return result;
     }
@@ -1887,7 +1886,7 @@ double VESK_BRICK::getSurafceArea(int nodeTag, const Vector& normal) {
     if constexpr (!Traits::surfaceLoads) return Element::getSurafceArea(nodeTag, normal);
     const int n = localIndex(nodeTag);
     if (n < 0 || !attached) {
-        std::cerr << "\n" << Traits::name << "::getSurafceArea  Node " << nodeTag
+        std::cerr << "\n" << statementType() << "::getSurafceArea  Node " << nodeTag
                   << " defined for the BrickSurfaceLoad does not belong to element \n";
         return 0.0;
     }
@@ -1968,7 +1967,7 @@ VESK_BRICK_TEMPLATE
 const DTensor2& VESK_BRICK::Jacobian_3Dinv(const DTensor2& dh) const {
     DTensor2& Jinv = brick_detail::geometryAnswers<NEN>().Jinv;
     if (!brick_detail::inverseTensor(Jacobian_3D(dh), Jinv))
-        std::cerr << Traits::name << "::Jacobian_3Dinv (tag: " << getTag() << "), singular Jacobian\n";
+        std::cerr << statementType() << " element " << getTag() << ": singular Jacobian\n";
     return Jinv;
 }
 

@@ -20,11 +20,11 @@ namespace {
 std::shared_ptr<NDMaterialLT> copyOf(NDMaterialLT* material, const std::string& name) {
     std::shared_ptr<NDMaterialLT> copy(material != nullptr ? material->getCopy() : nullptr);
     if (!copy) {
-        std::cerr << " " << name << "::" << name << " -- failed to allocate material model pointer\n";
+        std::cerr << " " << name << ": the element has no copy of its material\n";
         return nullptr;
     }
     if (copy->getRho() < 0.0) {
-        std::cerr << " ThreeNodeAndesMembrane::ThreeNodeAndesMembrane -- rho = " << copy->getRho() << "\n";
+        std::cerr << " " << name << ": the density of its material is negative, rho = " << copy->getRho() << "\n";
         return nullptr;
     }
     return copy;
@@ -38,8 +38,8 @@ AndesShellElement<NEN>::AndesShellElement(int tag, int classTag, const int (&tag
     : RecordedElement(tag, classTag), thickness(thickness) {
     for (int i = 0; i < NEN; ++i) nodeTags(i) = tags[i];
     if (given != nullptr) setMaterialTag(given->getTag());
-    // The derived class's name is not known yet: the message names it by NEN.
-    material = copyOf(given, NEN == 3 ? "ThreeNodeAndesShell" : "FourNodeAndesShell");
+    // The derived class is not known yet: the message names its type by NEN.
+    material = copyOf(given, NEN == 3 ? "3NodeShell_ANDES" : "4NodeShell_ANDES");
 }
 
 template <int NEN>
@@ -90,13 +90,13 @@ int AndesShellElement<NEN>::attachNodes(Domain* domain) {
                           : wrongDofs ? "), has differing number of DOFs at its nodes\n"
                                       : nullptr;
     if (problem != nullptr) {
-        std::cerr << "FATAL ERROR " << getElementName() << " (" << tagLabel() << getTag() << problem;
+        std::cerr << "FATAL ERROR " << statementType() << " (" << tagLabel() << getTag() << problem;
         if (missing) std::cerr << missingNodesLine(*domain, getTag(), &nodeTags(0), NEN) << "\n";
         for (Node*& n : nodes) n = nullptr;
         return -1;
     }
     if (!material) {
-        std::cerr << "FATAL ERROR " << getElementName() << " (" << tagLabel() << getTag()
+        std::cerr << "FATAL ERROR " << statementType() << " (" << tagLabel() << getTag()
                   << "), has no material\n";
         for (Node*& n : nodes) n = nullptr;
         return -1;
@@ -125,7 +125,7 @@ const Matrix& AndesShellElement<NEN>::keptStiffness() {
         if (buildStiffness(stiffness))
             stiffnessFormed = true;
         else
-            std::cerr << getElementName() << " (tag: " << getTag()
+            std::cerr << statementType() << " (tag: " << getTag()
                       << "): the material's tangent has no plane-stress part; the stiffness is zero\n";
     }
     return stiffness;
@@ -138,7 +138,7 @@ const Matrix& AndesShellElement<NEN>::keptMass() {
         if (buildMass(mass))
             massFormed = true;
         else
-            std::cerr << getElementName() << " (tag: " << getTag() << "): the mass cannot be formed\n";
+            std::cerr << statementType() << " (tag: " << getTag() << "): the mass cannot be formed\n";
     }
     return mass;
 }
@@ -202,7 +202,7 @@ int AndesShellElement<NEN>::addLoad(ElementalLoad* load, double loadFactor) {
     int type = 0;
     const Vector& data = load->getData(type, loadFactor);
     if (type != ElementSelfWeight::classTag) {
-        std::cerr << getElementName() << "::addLoad() - addLoad " << getTag() << ",load type " << type
+        std::cerr << statementType() << "::addLoad() - addLoad " << getTag() << ",load type " << type
                   << "unknown\n";
         return -1;
     }
@@ -224,7 +224,7 @@ int AndesShellElement<NEN>::addInertiaLoadToUnbalance(const Vector& accel) {
     for (int i = 0; i < NEN; ++i) {
         r[i] = &nodes[i]->getRV(accel);
         if (r[i]->size() != 6) {
-            std::cerr << getElementName()
+            std::cerr << statementType()
                       << "::addInertiaLoadToUnbalance matrix and vector sizes are incompatible\n";
             return -1;
         }

@@ -49,17 +49,16 @@ bool FourNodeAndesShell::attachTriangles() {
     shellArea = 0.25 * (length(cross(D, E)) + length(cross(F, G)) + length(cross(F, E)) + length(cross(D, G)));
     const double longest = std::max({length(D), length(E), length(F), length(G)});
     if (!(shellArea > AndesTriangle::flatness * longest * longest)) {
-        std::cout << " FourNodeAndesShell::initializeGeometry() -> Element # " << getTag()
-                  << " has Area = " << shellArea << " <= 0!!" << std::endl
-                  << " Please exit and check the coordinates of Node #";
-        for (int i = 0; i < 4; ++i) std::cout << " " << nodeTags(i);
-        std::cout << std::endl;
+        std::cerr << statementType() << " element " << getTag() << " has no area (area = " << shellArea
+                  << "): check the coordinates of its nodes";
+        for (int i = 0; i < 4; ++i) std::cerr << (i == 0 ? " " : ", ") << nodeTags(i);
+        std::cerr << std::endl;
         return false;
     }
     for (int t = 0; t < 4; ++t) {
         const int* c = corners[t];
         if (!triangles[t].setGeometry(nodes[c[0]]->getCrds(), nodes[c[1]]->getCrds(), nodes[c[2]]->getCrds())) {
-            std::cerr << "FATAL ERROR FourNodeAndesShell (ElementTag: " << getTag() << "), nodes "
+            std::cerr << "FATAL ERROR " << statementType() << " (tag: " << getTag() << "), nodes "
                       << nodeTags(c[0]) << ", " << nodeTags(c[1]) << " and " << nodeTags(c[2])
                       << " lie on one line: a triangle of the element has no area\n";
             return false;

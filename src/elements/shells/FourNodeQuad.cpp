@@ -45,15 +45,15 @@ FourNodeQuad::FourNodeQuad(int tag, int node1, int node2, int node3, int node4, 
     bodyForces[0] = b1;
     bodyForces[1] = b2;
     if (type == nullptr || !knownType(type)) {
-        std::cerr << "FourNodeQuad::FourNodeQuad -- improper material type: " << (type != nullptr ? type : "")
-                  << "for FourNodeQuad\n";
+        std::cerr << statementType() << " element " << tag << ": improper material type "
+                  << (type != nullptr ? type : "") << "\n";
         return;
     }
     // The element hands each copy three strains and reads a 3 x 3 tangent: a
     // copy of another order (a three-dimensional one) cannot serve it.
     const int order = material.getCopyOrder(type);
     if (order != 3) {
-        std::cerr << "FourNodeQuad::FourNodeQuad -- material " << material.getTag() << " gives no " << type
+        std::cerr << statementType() << " element " << tag << ": material " << material.getTag() << " gives no " << type
                   << " point of three strains"
                   << (order > 0 ? " (its copy has " + std::to_string(order) + " strain components)" : std::string())
                   << "; a plane-stress material is needed\n";
@@ -62,7 +62,7 @@ FourNodeQuad::FourNodeQuad(int tag, int node1, int node2, int node3, int node4, 
     for (NDMaterial*& m : materials) {
         m = material.getCopy(type);
         if (m == nullptr) {
-            std::cerr << "FourNodeQuad::FourNodeQuad -- failed to get a copy of material model\n";
+            std::cerr << statementType() << " element " << tag << ": its material could not be copied\n";
             deleteMaterials();
             return;
         }
@@ -110,17 +110,17 @@ int FourNodeQuad::attachNodes(Domain* domain) {
     for (int i = 0; i < 4; ++i) {
         found[i] = domain->getNode(nodeTags(i));
         if (found[i] == nullptr) {
-            std::cerr << "FourNodeQuad::setDomain - no node " << nodeTags(i) << " exists in the model\n";
+            std::cerr << statementType() << " element " << getTag() << ": no node " << nodeTags(i) << " exists in the model\n";
             return -1;
         }
         if (found[i]->getNumberDOF() != 3) {
-            std::cerr << "FourNodeQuad::setDomain - node " << nodeTags(i) << " has " << found[i]->getNumberDOF()
+            std::cerr << statementType() << " element " << getTag() << ": node " << nodeTags(i) << " has " << found[i]->getNumberDOF()
                       << " DOFs: element " << getTag() << " needs 3 at each node\n";
             return -1;
         }
     }
     if (!isComplete()) {
-        std::cerr << "FourNodeQuad::setDomain - element " << getTag() << " lacks a material copy\n";
+        std::cerr << statementType() << " element " << getTag() << " lacks a material copy\n";
         return -1;
     }
     double X[4][3];
@@ -136,7 +136,7 @@ int FourNodeQuad::attachNodes(Domain* domain) {
             axis = c;
     if (axis < 0) {
         std::cerr << "ERROR: Quad cannot be used in this case due to node coords\n"
-                  << "FourNodeQuad::setDomain - element " << getTag()
+                  << statementType() << " element " << getTag()
                   << ": its nodes share no coordinate, so it lies in no plane normal to x, y or z\n";
         return -1;
     }
@@ -151,14 +151,14 @@ int FourNodeQuad::attachNodes(Domain* domain) {
     }
     for (int i = 0; i < 4; ++i)
         if (!(sides[i] > 1e-10 * longest)) {
-            std::cerr << "FourNodeQuad::setDomain - element " << getTag() << ": nodes " << nodeTags(i) << " and "
+            std::cerr << statementType() << " element " << getTag() << ": nodes " << nodeTags(i) << " and "
                       << nodeTags((i + 1) % 4) << " coincide in its plane; a quadrilateral needs four distinct corners\n";
             return -1;
         }
     static const char* const axisName[3] = {"x", "y", "z"};
     for (int g = 0; g < 4; ++g)
         if (!(quad4::jacobian(quad4::sg[g], quad4::tg[g], xy) > 1e-12 * longest * longest)) {
-            std::cerr << "FourNodeQuad::setDomain - element " << getTag()
+            std::cerr << statementType() << " element " << getTag()
                       << ": the Jacobian determinant is not positive at Gauss point " << g << ": give the nodes "
                       << "counter-clockwise in the element's plane (seen with " << axisName[a1] << " to the right and "
                       << axisName[a2] << " up); the quadrilateral must be convex and not flat\n";

@@ -26,7 +26,7 @@ FourNodeShellFrame::FourNodeShellFrame(int tag, int classTag, const char* name, 
     for (int k = 0; k < NGP; ++k) {
         sections[k] = section.getCopy();
         if (sections[k] == nullptr)
-            std::cerr << name << "::constructor - failed to get a material of type: ShellSection\n";
+            std::cerr << statementType() << " element " << tag << ": its shell section could not be copied\n";
     }
 }
 
@@ -66,21 +66,21 @@ int FourNodeShellFrame::attachNodes(Domain* domain) {
     for (int i = 0; i < NEN; ++i) {
         found[i] = domain->getNode(nodeTags(i));
         if (found[i] == nullptr) {
-            std::cerr << name << "::setDomain - no node " << nodeTags(i) << " exists in the model\n";
+            std::cerr << statementType() << " element " << getTag() << ": no node " << nodeTags(i) << " exists in the model\n";
             for (Node*& n : nodePointers) n = nullptr;
             return -1;
         }
     }
     for (int i = 0; i < NEN; ++i) {
         if (found[i]->getNumberDOF() != NDF) {
-            std::cerr << name << "::setDomain - node " << nodeTags(i) << " has " << found[i]->getNumberDOF()
-                      << " DOFs: element " << getTag() << " needs 6 at each node\n";
+            std::cerr << statementType() << " element " << getTag() << ": node " << nodeTags(i) << " has "
+                      << found[i]->getNumberDOF() << " DOFs; the element needs 6 at each node\n";
             for (Node*& n : nodePointers) n = nullptr;
             return -1;
         }
     }
     if (!hasSections()) {
-        std::cerr << name << "::setDomain - element " << getTag() << " lacks a section copy at a Gauss point\n";
+        std::cerr << statementType() << " element " << getTag() << " lacks a section copy at a Gauss point\n";
         for (Node*& n : nodePointers) n = nullptr;
         return -1;
     }
@@ -226,7 +226,7 @@ void FourNodeShellFrame::linkToNodes(Matrix& K) const {
 bool FourNodeShellFrame::drillingModulus(double& modulus) const {
     const Matrix& D = sections[0]->getInitialTangent();
     if (D.rowCount() < 8 || D.columnCount() < 8) {
-        std::cerr << name << "::setDomain - element " << getTag()
+        std::cerr << statementType() << " element " << getTag()
                   << ": its section is not a shell section (eight deformations)\n";
         return false;
     }
@@ -234,7 +234,7 @@ bool FourNodeShellFrame::drillingModulus(double& modulus) const {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) membrane[i][j] = D(i, j);
     if (!shell::symmetricEigenvalues3(membrane, eig)) {
-        std::cerr << name << "::setDomain - element " << getTag()
+        std::cerr << statementType() << " element " << getTag()
                   << ": the membrane stiffness of its section has no eigenvalues\n";
         return false;
     }
@@ -252,14 +252,14 @@ bool FourNodeShellFrame::soundGeometry(const double X[4][3]) {
     }
     for (int i = 0; i < NEN; ++i)
         if (!(sides[i] > 1e-10 * longest)) {
-            std::cerr << name << "::setDomain - element " << getTag() << ": nodes " << nodeTags(i) << " and "
+            std::cerr << statementType() << " element " << getTag() << ": nodes " << nodeTags(i) << " and "
                       << nodeTags((i + 1) % NEN) << " coincide; a quadrilateral needs four distinct corners\n";
             return false;
         }
     for (int k = 0; k < NGP; ++k) {
         const double detJ = quad4::jacobian(quad4::sg[k], quad4::tg[k], localCoords);
         if (!(detJ > 1e-12 * longest * longest)) {
-            std::cerr << name << "::setDomain - element " << getTag()
+            std::cerr << statementType() << " element " << getTag()
                       << ": the Jacobian determinant is not positive at Gauss point " << k
                       << " (nodes " << nodeTags(0) << ", " << nodeTags(1) << ", " << nodeTags(2) << ", "
                       << nodeTags(3)

@@ -25,7 +25,7 @@ bool MITC4Shell<Traits>::formFrame() {
     double X[4][3];
     nodePositions(X);
     if (!basisFrom(X)) {
-        std::cerr << Traits::name << "::setDomain - element " << getTag() << ": nodes " << nodeTags(0) << ", "
+        std::cerr << statementType() << " element " << getTag() << ": nodes " << nodeTags(0) << ", "
                   << nodeTags(1) << ", " << nodeTags(2) << ", " << nodeTags(3)
                   << " span no plane (they coincide or lie on one line)\n";
         return false;

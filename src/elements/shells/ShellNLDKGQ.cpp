@@ -71,7 +71,7 @@ bool ShellNLDKGQ::updateBasis() {
 
 bool ShellNLDKGQ::formFrame() {
     if (!updateBasis()) {
-        std::cerr << "ShellNLDKGQ::setDomain - element " << getTag() << ": nodes " << nodeTags(0) << ", "
+        std::cerr << statementType() << " element " << getTag() << ": nodes " << nodeTags(0) << ", "
                   << nodeTags(1) << ", " << nodeTags(2) << ", " << nodeTags(3)
                   << " span no plane (they coincide or lie on one line)\n";
         return false;
@@ -80,7 +80,7 @@ bool ShellNLDKGQ::formFrame() {
     nodePositions(y, &Node::getDisp);
     if (!soundGeometry(y)) return false;
     if (sections[0]->getOrder() != 8) {
-        std::cerr << "ShellNLDKGQ::setDomain - element " << getTag()
+        std::cerr << statementType() << " element " << getTag()
                   << ": its section is not a shell section (eight deformations)\n";
         return false;
     }

@@ -21,7 +21,7 @@ ThreeNodeAndesShell::ThreeNodeAndesShell() : AndesShellElement<3>(classTag) {}
 
 bool ThreeNodeAndesShell::attachTriangles() {
     if (triangle.setGeometry(nodes[0]->getCrds(), nodes[1]->getCrds(), nodes[2]->getCrds())) return true;
-    std::cerr << "FATAL ERROR ThreeNodeAndesShell (tag: " << getTag() << "), nodes " << nodeTags(0) << ", "
+    std::cerr << "FATAL ERROR " << statementType() << " (tag: " << getTag() << "), nodes " << nodeTags(0) << ", "
               << nodeTags(1) << " and " << nodeTags(2) << " lie on one line: the triangle has no area\n";
     return false;
 }
