@@ -326,7 +326,7 @@ int add_constitutive_model_NDMaterialLT_roundedMohrCoulomb(int number, double ma
                                                            double RMC_pc, double RMC_e, double RMC_Heta,
                                                            double RMC_eta0, double initial_confining_stress) {
     return add_nd_material<"RoundedMohrCoulombIndependent",
-                           "RoundedMohrCoulomb">(
+                           "add_constitutive_model_NDMaterialLT_roundedMohrCoulomb">(
         number, mass_density, elastic_modulus, poisson_ratio, RMC_m, RMC_qa, RMC_pc, RMC_e, RMC_Heta, RMC_eta0,
         initial_confining_stress);
 }
@@ -563,7 +563,7 @@ int add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface_by_GGmax(in
     const double E = 2.0 * initial_shear_modulus * (1.0 + poisson_ratio);
     multiyield::CurveSurfaces surfaces;
     if (!constantsValid(kVonMisesLabel, number, elastic_laws::isotropicFault(E, poisson_ratio, mass_density)) ||
-        !curveSurfaces("vonMisesMultipleYieldSurfaceGGMAX", number, initial_shear_modulus,
+        !curveSurfaces("vonMisesMultipleYieldSurfaceGoverGmax", number, initial_shear_modulus,
                        total_number_of_shear_modulus, GoverGmax, ShearStrainGamma, surfaces))
         return -1;
     return addMaterial(kVonMisesLabel, std::make_unique<vonMises_multi_surface>(
@@ -635,7 +635,7 @@ int add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface_by_GGm
         fault = "initial_confining_stress must be positive: the surfaces' sizes are the curve's radii over it";
     if (fault.empty()) fault = pressureDependenceFault(reference_pressure, pressure_exponential_n);
     if (!constantsValid(kDruckerPragerCurveLabel, number, fault) ||
-        !curveSurfaces("DruckerPragerMultipleYieldSurfaceGGMAX", number, initial_shear_modulus,
+        !curveSurfaces("DruckerPragerMultipleYieldSurfaceGoverGmax", number, initial_shear_modulus,
                        total_number_of_shear_modulus, GoverGmax, ShearStrainGamma, surfaces))
         return -1;
     for (double& r : surfaces.radii) r /= initial_confining_stress;

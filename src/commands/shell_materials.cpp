@@ -100,7 +100,8 @@ int add_section_membrane_plate_fiber_to_shell(int section_number, int material_n
     if (elsewhere || material->getCopyOrder("PlateFiber") != 5) {
         std::cerr << "Error: (" << label << ") Section " << section_number << ": material " << material_number << " ("
                   << (elsewhere ? (kind.empty() ? "a material of the index-notation interface, as the bricks take" : kind)
-                                : material->getType())
+                                : std::string(material->getType()) == "PlaneStress2d" ? "a plane-stress material"
+                                                                                      : material->getType())
                   << ") gives no plate-fibre material point (three in-plane and two transverse shear strains), which "
                      "no material of this version gives; the section is not made. A shell's section is made with "
                      "\"add section ... type Elastic_Membrane_Plate\" or \"type LayeredShellFiber\"."

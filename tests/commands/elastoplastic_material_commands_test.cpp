@@ -121,7 +121,7 @@ TEST_F(ElastoplasticMaterialCommands, ElasticConstantsThatCannotBeAreRefused) {
              return add_constitutive_model_NDMaterialLT_roundedMohrCoulomb(1, -1.0, 1e8, 0.25, 0.3, 2e5, -1e4, 0.7, 5e3,
                                                                            1.2, 1e5);
          },
-         "Error: (RoundedMohrCoulomb) Material 1: mass_density must not be negative"},
+         "Error: (add_constitutive_model_NDMaterialLT_roundedMohrCoulomb) Material 1: mass_density must not be negative"},
     };
     expectEachRefused(cases);
 }

@@ -112,8 +112,8 @@ TEST_F(MultiYieldMaterialCommands, ListCommandsScaleTheirLists) {
 }
 
 TEST_F(MultiYieldMaterialCommands, BadCurvesAndListsAreRefused) {
-    const std::string vm = "User Input Error: vonMisesMultipleYieldSurfaceGGMAX material # 1\n";
-    const std::string dp = "User Input Error: DruckerPragerMultipleYieldSurfaceGGMAX material # 1\n";
+    const std::string vm = "User Input Error: vonMisesMultipleYieldSurfaceGoverGmax material # 1\n";
+    const std::string dp = "User Input Error: DruckerPragerMultipleYieldSurfaceGoverGmax material # 1\n";
     auto vonMises = [](const char* ratios, const char* strains, int n = 3) {
         return [=] {
             return add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface_by_GGmax(1, 2000, 1e8, 0.3, n,

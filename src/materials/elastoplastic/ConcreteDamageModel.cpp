@@ -171,7 +171,8 @@ int ConcreteDamageModel::setTrialStrainIncr(const DTensor2& strainIncrement) {
     if (!elastoplastic::allFinite(trial.stress.v)) {
         // A stress that is not a number fails the update; the trial state
         // goes back to the committed one.
-        std::cerr << "ConcreteDamageModel::setTrialStrainIncr -- the stress is not a number" << std::endl;
+        std::cerr << "Faria_Oliver_Cervera_Concrete_3D_Model material " << getTag() << ": the stress is not a number"
+                  << std::endl;
         revertToLastCommit();
         return -1;
     }

@@ -69,8 +69,8 @@ NewPisanoLT::NewPisanoLT(int tag, double E0, double v, double M, double kd, doub
       a(a), eplcum_cr(eplcum_cr) {
     this->rho = rho;
     if (kd < 0.0) {
-        std::cout << "NewPisanoLT::NewPisanoLT() -- Warning, using alternative flow rule. This is not meant for "
-                     "actual analysis."
+        std::cout << "Pisano material " << tag << ": a negative kd takes the alternative flow rule, which is not "
+                     "meant for actual analysis"
                   << std::endl;
         alternative_flow_rule = true;
         this->kd = -kd;
@@ -110,7 +110,7 @@ double NewPisanoLT::getE(Tensor4& Ee) const {
 
 double NewPisanoLT::get_lode_angle(const Tensor2& s) const {
     if (std::fabs(elastoplastic::trace(s)) > check_for_zero)
-        std::cerr << "NewPisanoLT::lode   Warning! Lode angle is being computed with a non-deviatoric tensor s."
+        std::cerr << "Pisano material " << getTag() << ": the Lode angle is computed of a tensor that is not deviatoric"
                   << std::endl;
     const double J2 = 0.5 * elastoplastic::dot(s, s);
     double x = 0.0;
@@ -221,7 +221,7 @@ int NewPisanoLT::compute_stress_increment(const Tensor2& de, Tensor2& ds, Tensor
         const double H = getH(centre);
         const double D = getD();
         if (!bs::plasticFlow(moduli, N, alpha, H, D, de, flow)) {
-            std::cerr << "NewPisanoLT :: compute_stress_increment - the plastic multiplier has no value (denominator "
+            std::cerr << "Pisano material " << getTag() << ": the plastic multiplier has no value (denominator "
                       << flow.den << ")" << std::endl;
             return -1;
         }
@@ -231,8 +231,8 @@ int NewPisanoLT::compute_stress_increment(const Tensor2& de, Tensor2& ds, Tensor
         dp = dpNew;
     }
     if (!converged) {
-        std::cerr << "NewPisanoLT :: compute_stress_increment - Exceeded maximum number of iterations ("
-                  << s.n_max_iterations << ")" << std::endl;
+        std::cerr << "Pisano material " << getTag() << ": the stress increment does not converge in "
+                  << s.n_max_iterations << " iterations (number_of_iterations)" << std::endl;
         return -1;
     }
     dep = flow.lambda * flow.m;
@@ -241,7 +241,7 @@ int NewPisanoLT::compute_stress_increment(const Tensor2& de, Tensor2& ds, Tensor
     const double pNext = elastoplastic::pressure(next);
     trial.alpha = pNext > 0.0 ? (1.0 / pNext) * elastoplastic::dev(next) : Tensor2{};
     if (!elastoplastic::allFinite(ds.v) || !elastoplastic::allFinite(trial.alpha.v)) {
-        std::cerr << "NewPisanoLT :: compute_stress_increment - the stress increment is not a number" << std::endl;
+        std::cerr << "Pisano material " << getTag() << ": the stress increment is not a number" << std::endl;
         return -1;
     }
     return 0;
@@ -346,7 +346,7 @@ int NewPisanoLT::setTrialStrainIncr(const DTensor2& strainIncrement) {
     }
     int rc = -1;
     if (const std::string refusal = integrationRefusal(); !refusal.empty())
-        std::cerr << "NewPisanoLT::setTrialStrainIncr - " << refusal << std::endl;
+        std::cerr << "Pisano material " << getTag() << ": " << refusal << std::endl;
     else
         rc = Forward_Euler(de);
     if (rc != 0) trial = committed;

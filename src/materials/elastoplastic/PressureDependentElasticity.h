@@ -84,7 +84,7 @@ public:
         const double p = elastoplastic::pressure(sigma);
         if (bulkModulus(p) > 0.0) return true;
         if (why != nullptr)
-            *why << "CamClay_EL: no elastic stiffness at the mean pressure p = " << p
+            *why << "CamClay: no elastic stiffness at the mean pressure p = " << p
                  << (p > 0.0 ? " (the specific volume 1 + e0 - kappa ln p is not positive there)"
                              : " (the Cam-Clay elasticity needs p > 0)")
                  << "; the step is not integrated" << integrationPlaceText() << "." << std::endl;

@@ -224,7 +224,7 @@ int SANISAND2004Independent::setTrialStrainIncr(const DTensor2& strainIncrement)
     }
     const IntegrationSettings& s = integrationSettings();
     if (const std::string refusal = integrationRefusal(); !refusal.empty()) {
-        std::cerr << "SANISAND2004Independent::setTrialStrainIncr - " << refusal << std::endl;
+        std::cerr << "sanisand2004 material " << getTag() << ": " << refusal << std::endl;
         restoreTrialFromCommitted();
         return -1;
     }
@@ -239,7 +239,7 @@ int SANISAND2004Independent::setTrialStrainIncr(const DTensor2& strainIncrement)
         rc = integrate(s.method, d);
     }
     if (rc != 0) {
-        std::cerr << "SANISAND2004Independent::The constitutive level cannot converge to the tolerance. "
+        std::cerr << "sanisand2004 material " << getTag() << ": the constitutive level cannot converge to the tolerance."
                   << std::endl;
         sayWhyNotIntegrated(NAN);
         committedElasticTangent(committed.stress);

@@ -345,7 +345,7 @@ TEST(CamClayRefusal, SwellingFollowsTheSwellingLineAndATensileStartFailsWithARea
         int rc = 0;
         const std::string out = capture([&] { rc = pulled.setTrialStrainIncr(asDTensor(diag(-1e-4, 0, 0))); });
         EXPECT_EQ(rc, -1) << method.name;
-        EXPECT_NE(out.find("CamClay_EL: no elastic stiffness at the mean pressure p = "), std::string::npos)
+        EXPECT_NE(out.find("CamClay: no elastic stiffness at the mean pressure p = "), std::string::npos)
             << method.name << ": " << out;
         expectTensorNear(stressOf(pulled), diag(1e3, 1e3, 1e3), 0.0, method.name);
     }
