@@ -140,7 +140,9 @@ int add_element_shell_NLDKGQ(int number, int node1, int node2, int node3, int no
 
 namespace {
 
-int addQuad(const char* command, int number, const int (&nodes)[4], double thickness, int material) {
+// The quadrilateral of either statement: `type` is its statement's type, by
+// which its messages name it (both make the class FourNodeQuad).
+int addQuad(const char* command, const char* type, int number, const int (&nodes)[4], double thickness, int material) {
     NDMaterial* found = theDomain.getNDMaterial(material);
     if (found == nullptr) {
         std::cerr << "WARNING: (" << command << " - material not found - tag: " << material << "\n";
@@ -155,6 +157,7 @@ int addQuad(const char* command, int number, const int (&nodes)[4], double thick
     auto quad = std::make_unique<FourNodeQuad>(number, nodes[0], nodes[1], nodes[2], nodes[3], *found, "PlaneStress2D",
                                                thickness, 0.0, 0.0, 0.0, 0.0);
     quad->setMaterialTag(material);
+    quad->setStatementType(type);
     const std::string label = std::string(command) + " element: ";
     if (!quad->isComplete()) {
         std::cerr << "WARNING: (" << command << ") could not add element to the domain\n" << label << number << "\n";
@@ -166,9 +169,9 @@ int addQuad(const char* command, int number, const int (&nodes)[4], double thick
 }  // namespace
 
 int add_element_fourNodeQuad(int number, int node1, int node2, int node3, int node4, double thickness, int material) {
-    return addQuad("add_element_fourNodeQuad", number, {node1, node2, node3, node4}, thickness, material);
+    return addQuad("add_element_fourNodeQuad", "ElasticFourNodeQuad", number, {node1, node2, node3, node4}, thickness, material);
 }
 
 int add_element_NonlinearFourNodeQuad(int number, int node1, int node2, int node3, int node4, int material) {
-    return addQuad("add_element_NonlinearFourNodeQuad", number, {node1, node2, node3, node4}, 1.0, material);
+    return addQuad("add_element_NonlinearFourNodeQuad", "NonlinearFourNodeQuad", number, {node1, node2, node3, node4}, 1.0, material);
 }

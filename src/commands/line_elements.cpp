@@ -164,6 +164,8 @@ int addBeamColumn(const char* command, bool corotational, int number, int node1,
     for (auto& s : sections) s = section;
     auto element = std::make_unique<DispBeamColumn3d>(number, node1, node2, points, sections, rule, *transformation,
                                                       rho, 1);
+    // Both statements make the class: its messages name the statement's type.
+    element->setStatementType(corotational ? "BeamColumnDispFiber3d_Corotational" : "BeamColumnDispFiber3d");
     if (!element->isComplete()) {
         std::cerr << "Error: (" << command << ") element # " << number << " is not created." << std::endl;
         return -1;
