@@ -308,15 +308,17 @@ FaceLoad* make_face_load(int number, const ID& element, const std::vector<int>& 
     }
 }
 
-// The common path of every brick-face load command: the face checked (and
-// that the element takes a load of that kind), the pattern added, then the
-// load made by make for the element list.
+// The common path of every brick-face load command: that the element takes a
+// load of that kind (first: a shell or a line element has no brick face, and
+// is told so by its type), the face checked, the pattern added, then the load
+// made by make for the element list.
 template <class Make>
 int add_face_load(const char* function, int number, int elementTag, const std::vector<int>& faceNodes,
                   ElementLoadKind kind, Make make)
 {
-    if (!is_face_of_element(function, elementTag, faceNodes) ||
-        !takes_load(function, *theDomain.getElement(elementTag), kind) ||
+    Element* const loaded = theDomain.getElement(elementTag);
+    if ((loaded != nullptr && !takes_load(function, *loaded, kind)) ||
+        !is_face_of_element(function, elementTag, faceNodes) ||
         !face_of_brick_size(function, *theDomain.getElement(elementTag), faceNodes.size()))
         return -1;
     if (!add_pattern(function, number, new LinearSeries(1.0)))
