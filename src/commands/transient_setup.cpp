@@ -3,6 +3,7 @@
 
 #include "analysis/TransientIntegrators.h"
 #include "commands/analysis.h"
+#include "commands/helpers.h"
 
 namespace {
 
@@ -66,6 +67,35 @@ bool refused_newmark_parameters(const char* command, double gamma, double beta, 
     return true;
 }
 
+// alpha as messages write it: in its shortest round-trip digits, so that a
+// value beside a bound (one ulp below -1/3, 1e-300 above 0) reads apart from
+// it.
+struct Exact {
+    double x;
+};
+std::ostream& operator<<(std::ostream& out, Exact e)
+{
+    write_exact(out, e.x);
+    return out;
+}
+
+// An alpha of -1 or below leaves the step's equation without its stiffness
+// (the weight 1 + alpha of the end of the step is 0) or with a negative one:
+// the method is not defined. True, after the message, when refused.
+bool refused_hht_alpha(const char* command, double alpha)
+{
+    if (!(alpha <= -1.0))
+        return false;
+    std::cerr << "Error: (" << command << ") alpha = " << Exact{alpha} << " gives the stiffness at the end of a step "
+              << "the weight 1 + alpha = " << Exact{1.0 + alpha}
+              << (alpha == -1.0 ? ", which leaves the step's equation without its stiffness"
+                                : ", which makes the step's stiffness negative")
+              << ": the integrator is not defined. Give an alpha above -1; from -1/3 to 0 the method is stable at "
+                 "every time step (-0.1 damps the highest modes a little)."
+              << std::endl;
+    return true;
+}
+
 // The alpha of the form that takes alpha alone, whose gamma = 1/2 - alpha
 // and beta = (1 - alpha)^2 / 4 it gives (`gammaFromAlpha`). Its amplification
 // over a step tends, for modes whose period is short beside the step, to
@@ -74,35 +104,35 @@ bool refused_newmark_parameters(const char* command, double gamma, double beta, 
 // Newmark gamma there; from -1/2 to 0 every mode is bounded at every time
 // step, the highest damped most at -1/3 (1/2 a step) and less on either
 // side, every mode less below -1/3 than at -1/3; below -1/2 the highest
-// modes grow by -alpha / (1 + alpha) a step, and only a short enough step
-// keeps them bounded. The form that takes its own gamma and beta is told
+// modes grow by |alpha / (1 + alpha)| a step, and only a short enough step
+// keeps them bounded (-1 and below are refused before). The form that takes its own gamma and beta is told
 // of an alpha outside -1/3 to 0, its gamma and beta apart.
 void warn_unless_hht_alpha_in_range(const char* command, double alpha, bool gammaFromAlpha)
 {
     if (!gammaFromAlpha) {
         if (alpha < -1.0 / 3.0 || alpha > 0.0)
-            std::cerr << "WARNING: (" << command << ") alpha = " << alpha
+            std::cerr << "WARNING: (" << command << ") alpha = " << Exact{alpha}
                       << " is outside -1/3 <= alpha <= 0, where the method is unconditionally stable." << std::endl;
         return;
     }
     if (alpha > 0.0)
-        std::cerr << "WARNING: (" << command << ") alpha = " << alpha << " gives gamma = 1/2 - alpha = "
-                  << 0.5 - alpha
+        std::cerr << "WARNING: (" << command << ") alpha = " << Exact{alpha} << " gives gamma = 1/2 - alpha = "
+                  << Exact{0.5 - alpha}
                   << ", which makes the method unstable whatever the time step, as a Newmark gamma below 0.5: "
                      "every mode grows. Take an alpha from -1/3 to 0 (-0.1 damps the highest modes a little)."
                   << std::endl;
     else if (alpha < -0.5)
-        std::cerr << "WARNING: (" << command << ") alpha = " << alpha
+        std::cerr << "WARNING: (" << command << ") alpha = " << Exact{alpha}
                   << " is below -1/2: the modes whose period is short beside the time step grow, by up to "
-                  << -alpha / (1.0 + alpha)
-                  << " times a step (-alpha / (1 + alpha)), so that only a short enough time step is stable. Take "
+                  << std::abs(alpha / (1.0 + alpha))
+                  << " times a step (|alpha / (1 + alpha)|), so that only a short enough time step is stable. Take "
                      "an alpha from -1/3 to 0 (-1/3 damps the highest modes most)."
                   << std::endl;
     else if (alpha < -1.0 / 3.0)
-        std::cerr << "WARNING: (" << command << ") alpha = " << alpha
+        std::cerr << "WARNING: (" << command << ") alpha = " << Exact{alpha}
                   << " is below -1/3: the method stays stable at every time step down to alpha = -1/2, but damps "
                      "every mode less than alpha = -1/3 does (the highest keep "
-                  << -alpha / (1.0 + alpha)
+                  << Exact{-alpha / (1.0 + alpha)}
                   << " of their amplitude a step, against 1/2 at -1/3). Take an alpha from -1/3 to 0." << std::endl;
 }
 
@@ -121,7 +151,8 @@ int define_dynamic_solution_advancement_integrator_hilber_hughes_taylor(double a
     const char* command = "define_dynamic_solution_advancement_integrator_hilber_hughes_taylor";
     // The Newmark parameters this alpha gives: alpha = 1 gives beta = 0,
     // above 1/2 gamma is negative.
-    if (refused_newmark_parameters(command, 0.5 - alpha, (1.0 - alpha) * (1.0 - alpha) / 4.0, &alpha))
+    if (refused_hht_alpha(command, alpha) ||
+        refused_newmark_parameters(command, 0.5 - alpha, (1.0 - alpha) * (1.0 - alpha) / 4.0, &alpha))
         return -1;
     warn_unless_hht_alpha_in_range(command, alpha, true);
     return set_transient_integrator(new HHT_alpha_method(alpha));
@@ -130,7 +161,7 @@ int define_dynamic_solution_advancement_integrator_hilber_hughes_taylor(double a
 int define_dynamic_solution_advancement_integrator_hilber_hughes_taylor(double alpha, double beta, double gamma)
 {
     const char* command = "define_dynamic_solution_advancement_integrator_hilber_hughes_taylor";
-    if (refused_newmark_parameters(command, gamma, beta))
+    if (refused_hht_alpha(command, alpha) || refused_newmark_parameters(command, gamma, beta))
         return -1;
     warn_unless_hht_alpha_in_range(command, alpha, false);
     warn_unless_unconditionally_stable(command, gamma, beta);
