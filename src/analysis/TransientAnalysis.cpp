@@ -317,12 +317,12 @@ int DirectIntegrationAnalysis::runSteps(int numSteps, double dT, Loop loop) {
 
 int DirectIntegrationAnalysis::eigen(int numModes) {
     if (theModel == nullptr || theEigenSOE == nullptr) {
-        std::cerr << "WARNING DirectIntegrationAnalysis::eigen() - no EigenSOE has been set\n";
+        std::cerr << "WARNING: the eigen analysis has no eigen solver set\n";
         return -1;
     }
     theModel->eigenAnalysis(numModes);
     if (takeDomainChange() && mapForEigen() < 0) {
-        std::cerr << "DirectIntegrationAnalysis::eigen() - domainChanged failed";
+        std::cerr << "the eigen analysis: the changed model could not be numbered\n";
         return -1;
     }
 
@@ -332,7 +332,7 @@ int DirectIntegrationAnalysis::eigen(int numModes) {
     bool assembled = true;
     auto check = [&](int res) {
         if (res < 0) {
-            std::cerr << "WARNING DirectIntegrationAnalysis::eigen() -";
+            std::cerr << "WARNING: the eigen analysis: a matrix could not be added";
             assembled = false;
         }
     };
@@ -391,7 +391,7 @@ int DirectIntegrationAnalysis::eigen(int numModes) {
     step_timers::stop("SOE_Form_K");
 
     if (step_timers::timed("SOE_Solve", [&] { return theEigenSOE->solve(numModes); }) < 0) {
-        std::cerr << "WARNING DirectIntegrationAnalysis::eigen() - EigenSOE failed in solve()\n";
+        // The solver said why; the statement says that no modes are written.
         // A factorisation that met a vanishing pivot names its node and DOF,
         // as a static run's does.
         if (const EigenSolver* solver = theEigenSOE->getSolver(); solver != nullptr && solver->singularEquation() >= 0)
@@ -412,7 +412,7 @@ int DirectIntegrationAnalysis::eigen(int numModes) {
         // A solver that met numbers beyond its range (a mass density of
         // 1e308) answers modes that are not numbers: no mode is kept.
         if (!finite) {
-            std::cerr << "WARNING DirectIntegrationAnalysis::eigen() - mode " << mode << " came out of the solver "
+            std::cerr << "WARNING: the eigen analysis: mode " << mode << " came out of the solver "
                       << "as no number (eigenvalue " << eigenvalues[mode - 1] << "): the model's masses or "
                       << "stiffnesses are beyond what the eigen solver can take (the largest mass entry is "
                       << mass.value << (mass.owner.empty() ? "" : ", of " + mass.owner)

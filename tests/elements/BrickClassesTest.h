@@ -665,10 +665,9 @@ TYPED_TEST_P(BrickClass, UpdateFailsWhenAMaterialRefusesItsStrain) {
     const std::string name = elementStatementType(Brick::ClassTraits::name);
     EXPECT_EQ(err.find(Brick::ClassTraits::name), std::string::npos) << err;
     if (Brick::ClassTraits::updateFailure == UpdateFailureReport::WarningPerPoint) {
-        const std::string line = "WARNING " + name + " element 5: the update failed\n";
-        std::string expected;
-        for (int i = 0; i < refusing; ++i) expected += line;
-        EXPECT_EQ(err, expected);
+        // One line for the element, counting the refusing points.
+        EXPECT_EQ(err, "WARNING " + name + " element 5: the update failed at " + std::to_string(refusing) + " of " +
+                           std::to_string(Brick::NGP) + " Gauss points\n");
     } else if (Brick::ClassTraits::updateFailure == UpdateFailureReport::FirstPoint) {
         EXPECT_EQ(err, name + " element 5: the update failed\n");
     } else {

@@ -22,8 +22,8 @@ enum class UpdateFailureReport {
     // The same line for every refusing point; the other points are still
     // updated.
     EveryPointAndLocation,
-    // "WARNING TYPE element T: the update failed" for every refusing point;
-    // the other points are still updated.
+    // "WARNING TYPE element T: the update failed at K of N Gauss points"
+    // once, after every point was updated.
     WarningPerPoint,
     // "TYPE element T: the update failed" for the first refusing point;
     // the points after it are not visited.

@@ -549,6 +549,7 @@ int VESK_BRICK::integrate(const Real (&u)[NEN][3]) {
     const int n = nodeCount();
     typename Precision::Strain& trial_strain = threadScratch().strain;
     int result = 0;
+    [[maybe_unused]] int refusing = 0;  // the points whose material refused the increment
     PointWork work(*this);
     for (int g = 0; g < NGP; ++g) {
         const Real(&dNdx)[NEN][3] = derivatives(g, work);
@@ -583,8 +584,9 @@ int VESK_BRICK::integrate(const Real (&u)[NEN][3]) {
         }
         if (failed == 0) continue;
         result = -1;
+        ++refusing;
         if constexpr (Traits::updateFailure == UpdateFailureReport::WarningPerPoint) {
-            std::cerr << "WARNING " << statementType() << " element " << getTag() << ": the update failed\n";
+            continue;
         } else if constexpr (Traits::updateFailure == UpdateFailureReport::FirstPoint) {
             std::cerr << statementType() << " element " << getTag() << ": the update failed\n";
             break;
@@ -596,6 +598,12 @@ int VESK_BRICK::integrate(const Real (&u)[NEN][3]) {
             if constexpr (Traits::updateFailure == UpdateFailureReport::PointAndLocation) break;
         }
     }
+    // Every point was updated: one line for the element, with the count of
+    // the points that refused (each material said why).
+    if constexpr (Traits::updateFailure == UpdateFailureReport::WarningPerPoint)
+        if (refusing > 0)
+            std::cerr << "WARNING " << statementType() << " element " << getTag() << ": the update failed at "
+                      << refusing << " of " << NGP << " Gauss points\n";
     return result;
 }
 
