@@ -505,9 +505,8 @@ void warn_of_damping_left_out()
         int count = 0;
         int first = 0;
         const char* instead = nullptr;
-        // Named by its statement's type, a class of no statement by its class.
-        const char* kind = "class";
     };
+    // Named by their statement's type: every element a script makes has one.
     std::map<std::string, LeftOut> classes;
     ElementIter& elements = theDomain.getElements();
     while (Element* element = elements()) {
@@ -522,18 +521,14 @@ void warn_of_damping_left_out()
         if (left.count++ == 0 || element->getTag() < left.first)
             left.first = element->getTag();
         left.instead = instead;
-        // Named by its statement's type where that is not its class's name.
-        if (name != element->getElementName())
-            left.kind = "type";
     }
     for (const auto& [name, left] : classes) {
         if (!first_in_stage("damping left out " + name))
             continue;
         const bool one = left.count == 1;
-        std::cerr << "WARNING: " << left.count << (one ? " element" : " elements") << " of " << left.kind << " "
-                  << name << " (the first: element " << left.first << ") " << (one ? "is" : "are")
-                  << " given damping (add damping ... to element), which the " << left.kind
-                  << " leaves out: what damps "
+        std::cerr << "WARNING: " << left.count << (one ? " element" : " elements") << " of type " << name
+                  << " (the first: element " << left.first << ") " << (one ? "is" : "are")
+                  << " given damping (add damping ... to element), which the type leaves out: what damps "
                   << (one ? "it" : "them") << " is " << left.instead
                   << ", so the damping given changes nothing in this run." << std::endl;
     }
