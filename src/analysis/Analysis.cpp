@@ -438,8 +438,9 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation) {
                               << reduced.order << (reduced.order == 1 ? " point" : " points")
                               << " a direction), too few for the pore pressure's and the pore fluid's rows of a "
                                  "brick of "
-                              << reduced.nodes << " nodes: they leave modes that nothing stiffens. Take a class of "
-                              << "Gauss order " << (reduced.nodes > 8 ? 3 : 2) << " or more";
+                              << reduced.nodes << " nodes: they leave modes that nothing stiffens. Give it more points: "
+                              << "type " << reduced.name << " using " << (reduced.nodes > 8 ? 3 : 2)
+                              << " Gauss points each direction, or more";
                 else if (name != nullptr && std::string(name) == "p" && !someSupportHolds(*domain, "p"))
                     std::cerr << ", a pore pressure. The pore pressure is fixed at no node, so it is defined only "
                                  "up to a constant: fix p at the nodes of a drained boundary, such as the ground "

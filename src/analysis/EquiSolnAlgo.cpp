@@ -56,7 +56,7 @@ int EquiSolnAlgo::updateTimed(const Vector& x) {
 }
 
 int Linear::solveCurrentStep() {
-    const char* prefix = "WARNING Linear::solveCurrentStep() -";
+    const char* prefix = "WARNING: the linear step: ";
     AnalysisModel* model = getAnalysisModelPtr();
     IncrementalIntegrator* integrator = getIncrementalIntegratorPtr();
     LinearSOE* soe = getLinearSOEptr();
@@ -65,19 +65,19 @@ int Linear::solveCurrentStep() {
         return -5;
     }
     if (formTangentTimed(0) < 0) {
-        std::cerr << prefix << "the Integrator failed in formTangent()\n";
+        std::cerr << prefix << "the stiffness could not be formed\n";
         return -1;
     }
     if (formUnbalanceTimed() < 0) {
-        std::cerr << prefix << "the Integrator failed in formUnbalance()\n";
+        std::cerr << prefix << "the unbalanced forces could not be formed\n";
         return -2;
     }
     if (solveTimed() < 0) {
-        std::cerr << prefix << "the LinearSOE failed in solve()\n";
+        std::cerr << prefix << "the system of equations could not be solved\n";
         return -3;
     }
     if (updateTimed(soe->getX()) < 0) {
-        std::cerr << prefix << "the Integrator failed in update()\n";
+        std::cerr << prefix << "the model could not be updated to the solution\n";
         return -4;
     }
     return 0;

@@ -588,18 +588,18 @@ int SparseFactorisation::factorLU(const double* matrixValues) {
         // The rows of A are handed over as columns: UMFPACK analyses A^T.
         status = umfpack_dl_symbolic(n, n, rowStart, columns, values, &u.Symbolic, u.Control, u.Info);
         if (status != UMFPACK_OK) {
-            std::cerr << "WARNING UmfpackGenLinSolver::setSize(void)- " << status
-                      << " returned in umfpack_symbolic()\n";
+            std::cerr << "WARNING: the sparse solver could not order the system's pattern (UMFPACK status " << status
+                      << ")\n";
             u.freeSymbolic();
             return -std::abs(status);
         }
     }
     status = umfpack_dl_numeric(rowStart, columns, values, u.Symbolic, &u.Numeric, u.Control, u.Info);
     if (status == UMFPACK_WARNING_singular_matrix) {
-        if (!quiet) std::cerr << "WARNING UmfpackGenLinSolver::solve(void)- " << status << " returned in umfpack_numeric()\n";
+        if (!quiet) std::cerr << "WARNING: the sparse solver could not factorise the system (UMFPACK status " << status << ")\n";
         if (!quiet) u.reportBlock(status, true);
     } else if (status != UMFPACK_OK) {
-        std::cerr << "WARNING UmfpackGenLinSolver::solve(void)- " << status << " returned in umfpack_numeric()\n";
+        std::cerr << "WARNING: the sparse solver could not factorise the system (UMFPACK status " << status << ")\n";
         u.reportBlock(status, true);
         u.freeNumeric();
         return -std::abs(status);
@@ -684,7 +684,7 @@ int SparseFactorisation::solveLU(const double* b, double* x) {
     // Solving the transposed system with the factors of A^T gives A x = b.
     int status = umfpack_dl_solve(UMFPACK_At, rowStart, columns, values, x, b, u.Numeric, u.Control, u.Info);
     if (status != UMFPACK_OK) {
-        std::cerr << "WARNING UmfpackGenLinSolver::solve(void)- " << status << " returned in umpack_solve()\n";
+        std::cerr << "WARNING: the sparse solver could not solve the factorised system (UMFPACK status " << status << ")\n";
         u.reportBlock(status, false);
         return -std::abs(status);
     }
@@ -708,7 +708,7 @@ int SparseFactorisation::solveLU(const double* b, double* x) {
     status = umfpack_dl_solve(UMFPACK_At, rowStart, columns, values, x, b, u.Numeric, u.Control, u.Info);
     u.Control[UMFPACK_IRSTEP] = steps;
     if (status != UMFPACK_OK) {
-        std::cerr << "WARNING UmfpackGenLinSolver::solve(void)- " << status << " returned in umpack_solve()\n";
+        std::cerr << "WARNING: the sparse solver could not solve the factorised system (UMFPACK status " << status << ")\n";
         u.reportBlock(status, false);
         return -std::abs(status);
     }

@@ -418,7 +418,7 @@ TEST(Algorithms, LinearSolvesOnceWithTheCurrentTangentAndNeedsItsLinks) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(linear.solveCurrentStep(), -5);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "WARNING Linear::solveCurrentStep() -setLinks() has not been called.\n");
+              "WARNING: the linear step: setLinks() has not been called.\n");
     linear.setLinks(run.model, run.integrator, run.soe);
     EXPECT_EQ(linear.solveCurrentStep(), 0);
     EXPECT_EQ(run.integrator.log, "K0 b u ");

@@ -295,7 +295,7 @@ TEST(UmfpackGenLinSOE, SingularMatrixFailsTheSolve) {
     EXPECT_LT(s.soe.solve(), 0);
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err.rfind("WARNING UmfpackGenLinSolver::solve(void)- 1 returned in umfpack_numeric()\n", 0), 0u);
+    EXPECT_EQ(err.rfind("WARNING: the sparse solver could not factorise the system (UMFPACK status 1)\n", 0), 0u);
     EXPECT_EQ(out.rfind("==== From UMFPACK: umfpack_di_report_info() ====\n", 0), 0u);
     EXPECT_NE(out.find(" Please use parallel VESK if out of memory.\n"), std::string::npos);
     // Either equation carries the zero pivot of this rank-one matrix.
