@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -97,6 +98,11 @@ void tell_of_failed_statements(const char* run)
     if (run == nullptr)
         theResults.setFailedStatements(failed, first_failed_statement());
     if (failed == 0 || failed == notes.failuresTold)
+        return;
+    // The material-point tests of a script are told once: the end of the
+    // script counts every failed statement.
+    static bool testsTold = false;
+    if (run != nullptr && std::exchange(testsTold, true))
         return;
     notes.failuresTold = failed;
     std::cerr << "WARNING: " << (run != nullptr ? run : "this stage") << " runs after " << failed
