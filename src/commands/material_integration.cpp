@@ -19,6 +19,7 @@
 #include "domain/Element.h"
 #include "materials/cosserat/Cosserat3DMaterial.h"
 #include "materials/nd/IntegrationSettings.h"
+#include "materials/nd/MaterialStatementTypes.h"
 #include "materials/nd/NDMaterialLT.h"
 #include "materials/nd/NDMaterialST.h"
 
@@ -29,7 +30,7 @@ namespace {
 std::string className(const NDMaterialLT& material) {
     for (const class_registry::Registered& r : class_registry::registeredClasses())
         if (r.tag == material.getClassTag() && std::string(r.kind) == class_registry::Kind<NDMaterialLT>::name)
-            return "type " + materialStatementType(r.name);
+            return "type " + materialStatementTypeOf(material.getTag(), material.getClassTag(), r.name);
     return "class tag " + std::to_string(material.getClassTag());
 }
 

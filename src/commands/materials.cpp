@@ -31,6 +31,7 @@
 #include "materials/elastoplastic/ConcreteDamageModel.h"
 #include "materials/elastoplastic/PlasticConstants.h"
 #include "materials/nd/ElasticLaws.h"
+#include "materials/nd/MaterialStatementTypes.h"
 #include "materials/nd/NonlinearIsotropic3DLT.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
 
@@ -539,6 +540,20 @@ const char* const kDruckerPragerCurveLabel =
 
 }  // namespace
 
+void note_statement_of_material(int number, const char* type) {
+    if (const NDMaterialLT* made = theDomain.getNDMaterialLT(number))
+        noteMaterialStatement(number, made->getClassTag(), type);
+}
+
+namespace {
+// The result of a command that made material `number`: once made, it is
+// noted as made by the statement of type `type`.
+int noted(int number, const char* type, int result) {
+    if (result == 0) note_statement_of_material(number, type);
+    return result;
+}
+}  // namespace
+
 int add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface(
     int number, double mass_density, double elastic_modulus, double poisson_ratio, int total_number_of_yield_surface,
     std::string radiuses_of_yield_surface, double radiuses_scale_unit,
@@ -549,9 +564,9 @@ int add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface(
                       radiuses_scale_unit, hardening_parameters_of_yield_surfaces, hardening_parameters_scale_unit,
                       radii, hardening))
         return -1;
-    return addMaterial(kVonMisesLabel,
+    return noted(number, "vonMisesMultipleYieldSurface", addMaterial(kVonMisesLabel,
                        std::make_unique<vonMises_multi_surface>(number, elastic_modulus, poisson_ratio, mass_density,
-                                                                total_number_of_yield_surface, radii, hardening));
+                                                                total_number_of_yield_surface, radii, hardening)));
 }
 
 int add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface_by_GGmax(int number, double mass_density,
@@ -566,9 +581,9 @@ int add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface_by_GGmax(in
         !curveSurfaces("vonMisesMultipleYieldSurfaceGoverGmax", number, initial_shear_modulus,
                        total_number_of_shear_modulus, GoverGmax, ShearStrainGamma, surfaces))
         return -1;
-    return addMaterial(kVonMisesLabel, std::make_unique<vonMises_multi_surface>(
+    return noted(number, "vonMisesMultipleYieldSurfaceGoverGmax", addMaterial(kVonMisesLabel, std::make_unique<vonMises_multi_surface>(
                                            number, E, poisson_ratio, mass_density, total_number_of_shear_modulus - 1,
-                                           surfaces.radii, surfaces.plasticModuli));
+                                           surfaces.radii, surfaces.plasticModuli)));
 }
 
 int add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface_by_GGmax_E2G(int number, double mass_density,
@@ -617,10 +632,10 @@ int add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface(
                       "sizes_of_yield_surfaces", sizes_of_yield_surfaces, yield_surface_scale_unit,
                       hardening_parameters_of_yield_surfaces, hardening_parameters_scale_unit, sizes, hardening))
         return -1;
-    return addMaterial(label, std::make_unique<DruckerPrager_multi_yield_surface>(
+    return noted(number, "DruckerPragerMultipleYieldSurface", addMaterial(label, std::make_unique<DruckerPrager_multi_yield_surface>(
                                   number, elastic_modulus, poisson_ratio, mass_density, initial_confining_stress,
                                   reference_pressure, pressure_exponential_n, cohesion, dilation_angle_eta,
-                                  dilation_scale, total_number_of_yield_surface, sizes, hardening, 1));
+                                  dilation_scale, total_number_of_yield_surface, sizes, hardening, 1)));
 }
 
 int add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface_by_GGmax(
@@ -639,11 +654,11 @@ int add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface_by_GGm
                        total_number_of_shear_modulus, GoverGmax, ShearStrainGamma, surfaces))
         return -1;
     for (double& r : surfaces.radii) r /= initial_confining_stress;
-    return addMaterial(kDruckerPragerCurveLabel,
+    return noted(number, "DruckerPragerMultipleYieldSurfaceGoverGmax", addMaterial(kDruckerPragerCurveLabel,
                        std::make_unique<DruckerPrager_multi_yield_surface>(
                            number, E, poisson_ratio, mass_density, initial_confining_stress, reference_pressure,
                            pressure_exponential_n, cohesion, dilation_angle_eta, dilation_scale,
-                           total_number_of_shear_modulus - 1, surfaces.radii, surfaces.plasticModuli, 0));
+                           total_number_of_shear_modulus - 1, surfaces.radii, surfaces.plasticModuli, 0)));
 }
 
 int add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface_by_GGmax_E2G(

@@ -67,6 +67,22 @@ int add_nd_material(int number, Numbers... numbers)
     return add_material_in<MaterialStore::ThreeDimensional, className, label>(number, numbers...);
 }
 
+// Material `number`, just made, was made by the statement of type `type`
+// (a string of static storage): its messages name that type, where two
+// statements make its class.
+void note_statement_of_material(int number, const char* type);
+
+// add_nd_material of a class two statements make, by the statement of type
+// `statement`.
+template <FixedText className, FixedText label, FixedText statement, class... Numbers>
+int add_nd_material_as(int number, Numbers... numbers)
+{
+    const int result = add_material_in<MaterialStore::ThreeDimensional, className, label>(number, numbers...);
+    if (result == 0)
+        note_statement_of_material(number, statement.text);
+    return result;
+}
+
 // On the index-notation tensors.
 int add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d(int number, double elastic_modulus,
                                                                     double poisson_ratio, double mass_density);

@@ -9,6 +9,7 @@
 #include "materials/elastoplastic/ReturnMapping.h"
 #include "materials/elastoplastic/StartOutsideSurface.h"
 #include "materials/nd/IntegrationPlace.h"
+#include "materials/nd/MaterialStatementTypes.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
@@ -97,7 +98,7 @@ void MultiYieldSurfaceMaterial::calc_I1J2J3(const Tensor2& sigma, double& I1, do
 }
 
 void MultiYieldSurfaceMaterial::refuse(const char* why, int N) const {
-    std::cerr << materialStatementType(getClassType()) << " (material " << getTag() << ") surface " << N << ": " << why
+    std::cerr << materialStatementTypeOf(getTag(), getClassTag(), getClassType()) << " (material " << getTag() << ") surface " << N << ": " << why
               << "; the strain increment is not integrated" << integrationPlaceText() << "." << std::endl;
     failed = true;
 }
@@ -155,7 +156,7 @@ int MultiYieldSurfaceMaterial::integrate(const Tensor2& strainIncrement) {
     }
     const double tol = integrationSettings().f_relative_tol;
     if (!(tol > 0.0)) {
-        std::cerr << materialStatementType(getClassType()) << " (material " << getTag()
+        std::cerr << materialStatementTypeOf(getTag(), getClassTag(), getClassType()) << " (material " << getTag()
                   << "): the yield-function tolerance is " << tol
                   << "; set a positive one with define NDMaterial constitutive integration algorithm ... "
                      "yield_function_relative_tolerance = ...; the strain increment is not integrated"
@@ -353,7 +354,7 @@ void MultiYieldSurfaceMaterial::reportUnintegrated(const Tensor2& increment) con
         return s.str();
     };
     const int N = saved.nActive;
-    std::cerr << materialStatementType(getClassType()) << " (material " << getTag()
+    std::cerr << materialStatementTypeOf(getTag(), getClassTag(), getClassType()) << " (material " << getTag()
               << "): the sub-step that is not integrated takes the strain increment (xx, yy, zz, xy, yz, xz) "
               << components(increment) << " from the stress " << components(saved.stress) << " on surface " << N
               << " of " << TNYS << " (0: inside surface 1)";

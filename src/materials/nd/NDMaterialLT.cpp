@@ -1,6 +1,8 @@
 #include "materials/nd/NDMaterialLT.h"
+#include "materials/nd/MaterialStatementTypes.h"
 
 #include <iostream>
+#include <map>
 #include <utility>
 
 #include "domain/Domain.h"
@@ -89,4 +91,22 @@ std::string materialStatementType(const std::string& name) {
     for (const auto& [className, type] : types)
         if (name == className) return type;
     return name;
+}
+
+namespace {
+// The notes by material tag: its class tag and its statement's type. Noted
+// by statements, which run on one thread before any analysis reads them.
+std::map<int, std::pair<int, const char*>>& statementNotes() {
+    static std::map<int, std::pair<int, const char*>> notes;
+    return notes;
+}
+}  // namespace
+
+void noteMaterialStatement(int tag, int classTag, const char* type) { statementNotes()[tag] = {classTag, type}; }
+
+std::string materialStatementTypeOf(int tag, int classTag, const std::string& className) {
+    const auto& notes = statementNotes();
+    if (const auto found = notes.find(tag); found != notes.end() && found->second.first == classTag)
+        return found->second.second;
+    return materialStatementType(className);
 }
