@@ -564,6 +564,8 @@ int add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface(
                       radiuses_scale_unit, hardening_parameters_of_yield_surfaces, hardening_parameters_scale_unit,
                       radii, hardening))
         return -1;
+    // Noted first: a start its constants refuse is named by the statement too.
+    noteMaterialStatement(number, vonMises_multi_surface::classTag, "vonMisesMultipleYieldSurface");
     return noted(number, "vonMisesMultipleYieldSurface", addMaterial(kVonMisesLabel,
                        std::make_unique<vonMises_multi_surface>(number, elastic_modulus, poisson_ratio, mass_density,
                                                                 total_number_of_yield_surface, radii, hardening)));
@@ -581,6 +583,8 @@ int add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface_by_GGmax(in
         !curveSurfaces("vonMisesMultipleYieldSurfaceGoverGmax", number, initial_shear_modulus,
                        total_number_of_shear_modulus, GoverGmax, ShearStrainGamma, surfaces))
         return -1;
+    // Noted first: a start its constants refuse is named by the statement too.
+    noteMaterialStatement(number, vonMises_multi_surface::classTag, "vonMisesMultipleYieldSurfaceGoverGmax");
     return noted(number, "vonMisesMultipleYieldSurfaceGoverGmax", addMaterial(kVonMisesLabel, std::make_unique<vonMises_multi_surface>(
                                            number, E, poisson_ratio, mass_density, total_number_of_shear_modulus - 1,
                                            surfaces.radii, surfaces.plasticModuli)));
@@ -632,6 +636,8 @@ int add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface(
                       "sizes_of_yield_surfaces", sizes_of_yield_surfaces, yield_surface_scale_unit,
                       hardening_parameters_of_yield_surfaces, hardening_parameters_scale_unit, sizes, hardening))
         return -1;
+    // Noted first: a start its constants refuse is named by the statement too.
+    noteMaterialStatement(number, DruckerPrager_multi_yield_surface::classTag, "DruckerPragerMultipleYieldSurface");
     return noted(number, "DruckerPragerMultipleYieldSurface", addMaterial(label, std::make_unique<DruckerPrager_multi_yield_surface>(
                                   number, elastic_modulus, poisson_ratio, mass_density, initial_confining_stress,
                                   reference_pressure, pressure_exponential_n, cohesion, dilation_angle_eta,
@@ -654,6 +660,8 @@ int add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface_by_GGm
                        total_number_of_shear_modulus, GoverGmax, ShearStrainGamma, surfaces))
         return -1;
     for (double& r : surfaces.radii) r /= initial_confining_stress;
+    // Noted first: a start its constants refuse is named by the statement too.
+    noteMaterialStatement(number, DruckerPrager_multi_yield_surface::classTag, "DruckerPragerMultipleYieldSurfaceGoverGmax");
     return noted(number, "DruckerPragerMultipleYieldSurfaceGoverGmax", addMaterial(kDruckerPragerCurveLabel,
                        std::make_unique<DruckerPrager_multi_yield_surface>(
                            number, E, poisson_ratio, mass_density, initial_confining_stress, reference_pressure,

@@ -378,7 +378,7 @@ TEST(DirectIntegrationAnalysis, EigenRefusals) {
     EXPECT_EQ(withoutSystem, -1);
     EXPECT_EQ(withFailingAssembly, -4);
     EXPECT_EQ(refusing->solves, 0);
-    EXPECT_NE(console.err.find("no EigenSOE has been set"), std::string::npos);
+    EXPECT_NE(console.err.find("the eigen analysis has no eigen solver set"), std::string::npos);
 }
 
 }  // namespace

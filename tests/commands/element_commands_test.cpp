@@ -176,10 +176,10 @@ TEST_F(ElementCommands, BrickOnAMissingNodeOrATwoDofNodeIsRefusedAndNotKept) {
         int dofsOfNode5;
         const char* brickMessage;
     } cases[] = {{false, 3,
-                  "FATAL ERROR EightNodeBrick (tag: 3), node not found in domain\n"
+                  "FATAL ERROR 8NodeBrick (tag: 3), node not found in domain\n"
                   "element 3 names node 8, which does not exist: add the node before the element\n"},
                  {true, 2,
-                  "FATAL ERROR EightNodeBrick (tag: 3), has differing number of DOFs at its nodes\n"
+                  "FATAL ERROR 8NodeBrick (tag: 3), has differing number of DOFs at its nodes\n"
                   "node 5 has 2 DOFs; the element needs at least 3 at each node\n"}};
     for (const Case& c : cases) {
         wipe_model();

@@ -193,7 +193,7 @@ TEST_F(LegacyBrick, UpdateReportsAMaterialThatCannotFollowItsStrain) {
     int result = 0;
     const std::string said = quiet([&] { result = brick->update(); });
     EXPECT_EQ(result, -1);
-    EXPECT_NE(said.find("VariableNodeBrick::update"), std::string::npos) << said;
+    EXPECT_NE(said.find("8_27_NodeBrick element 1: the update failed"), std::string::npos) << said;
 }
 
 // The component-assembled materials of the older interface in the brick:
@@ -256,7 +256,7 @@ TEST_F(LegacyBrick, SubstepDoublingAtEveryGaussPoint) {
             EXPECT_EQ(result, -1);
             EXPECT_NE(said.find("diverges in 1, 2, 4, ... and 1024 equal sub-increments"), std::string::npos) << said;
             EXPECT_NE(said.find("at Gauss point # 0 of element 1"), std::string::npos) << said;
-            EXPECT_NE(said.find("VariableNodeBrick::update"), std::string::npos) << said;
+            EXPECT_NE(said.find("8_27_NodeBrick element 1: the update failed"), std::string::npos) << said;
         }
     }
 }
@@ -454,7 +454,7 @@ TEST_F(LegacyBrickTensors, MassOfTheEightNodeCubeAndBodyForce) {
     int added = 0;
     const std::string said = quiet([&] { added = brick.addLoad(&pressure, 1.0); });
     EXPECT_EQ(added, -1);
-    EXPECT_EQ(said, "VariableNodeBrick::addLoad() - 27NodeBrick 1,load type 80000unknown\n");
+    EXPECT_EQ(said, "8_27_NodeBrick::addLoad() - 27NodeBrick 1,load type 80000unknown\n");
     Vector g(3);
     g(2) = -9.81;
     const Vector F = brick.FormEquiBodyForce(g);

@@ -95,7 +95,7 @@ TEST_F(ShellMaterialCommands, RefusalsNameTheirCauseAndMakeNothing) {
          [] { return add_section_membrane_plate_fiber_to_shell(110, 9, 0.0); }},
         {"Section 110: material 9 (ThreeDimensional) gives no plate-fibre material point",
          [] { return add_section_membrane_plate_fiber_to_shell(110, 9, 0.2); }},
-        {"Section 110: material 1 (PlaneStress2d) gives no plate-fibre material point",
+        {"Section 110: material 1 (a plane-stress material) gives no plate-fibre material point",
          [] { return add_section_membrane_plate_fiber_to_shell(110, 1, 0.2); }},
         // Constants.
         {"Section 110: elastic_modulus must be positive (elastic_modulus = 0 Pa)",

@@ -344,17 +344,17 @@ TEST(AndesShell, NodesTheShellsCannotUseAreRefusedWithTheirMessages) {
     };
     const std::vector<Refused> refused = {
         {"a missing node", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, 6, {1, 2, 9},
-         "FATAL ERROR ThreeNodeAndesShell (tag: 7), node not found in domain"},
+         "FATAL ERROR 3NodeShell_ANDES (tag: 7), node not found in domain"},
         {"nodes of three DOFs", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, 3, {1, 2, 3},
-         "FATAL ERROR ThreeNodeAndesShell (tag: 7), has differing number of DOFs at its nodes"},
+         "FATAL ERROR 3NodeShell_ANDES (tag: 7), has differing number of DOFs at its nodes"},
         {"three nodes on one line", {{0, 0, 0}, {1, 1, 1}, {3, 3, 3}}, 6, {1, 2, 3},
          "nodes 1, 2 and 3 lie on one line"},
         {"a missing node", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, 6, {1, 2, 3, 9},
-         "FATAL ERROR FourNodeAndesShell (ElementTag: 7), node not found in domain"},
+         "FATAL ERROR 4NodeShell_ANDES (ElementTag: 7), node not found in domain"},
         {"nodes of three DOFs", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, 3, {1, 2, 3, 4},
-         "FATAL ERROR FourNodeAndesShell (ElementTag: 7), has differing number of DOFs at its nodes"},
+         "FATAL ERROR 4NodeShell_ANDES (ElementTag: 7), has differing number of DOFs at its nodes"},
         {"four nodes on one line", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, 6, {1, 2, 3, 4},
-         " FourNodeAndesShell::initializeGeometry() -> Element # 7 has Area = 0 <= 0!!"},
+         "4NodeShell_ANDES element 7 has no area (area = 0): check the coordinates of its nodes 1, 2, 3, 4"},
         {"three of the nodes on one line", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {1, 1, 0}}, 6, {1, 2, 3, 4},
          "nodes 1, 2 and 3 lie on one line: a triangle of the element has no area"},
     };
@@ -379,7 +379,8 @@ TEST(AndesShell, ANegativeDensityIsRefusedAtCreation) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(three.hasMaterial());
     EXPECT_FALSE(four.hasMaterial());
-    EXPECT_NE(said.find("-- rho = -1"), std::string::npos) << said;
+    EXPECT_NE(said.find("3NodeShell_ANDES: the density of its material is negative, rho = -1"), std::string::npos) << said;
+    EXPECT_NE(said.find("4NodeShell_ANDES: the density of its material is negative, rho = -1"), std::string::npos) << said;
 }
 
 TEST(AndesShell, TheFourNodeShellsFrameAndPrint) {

@@ -349,7 +349,7 @@ TEST(CorotationalBeams, AStateWithoutATangentFailsTheUpdateWithAMessage) {
     int code = 0;
     const std::string said = errorsOf([&] { code = line.elements[0]->update(); });
     EXPECT_EQ(code, -3);
-    EXPECT_NE(said.find("ElasticBeam_Corotational::update: natural rotation of 90 degrees at end I"),
+    EXPECT_NE(said.find("beam_elastic_corotational: a natural rotation of 90 degrees at end I"),
               std::string::npos)
         << said;
     line.node(1).setTrialDisp(Vector(6));

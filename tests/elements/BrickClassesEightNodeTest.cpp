@@ -19,7 +19,7 @@ TEST(BrickClasses, SurfaceLoadOfAnotherFaceSizeIsRefused) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(m.brick->addLoad(&load, 1.0), -1);
         EXPECT_NE(testing::internal::GetCapturedStderr().find(
-                      "EightNodeBrickOrderThree::getSurfaceForce  the BrickSurfaceLoad gives 16 values; a face of "
+                      "8NodeBrick::getSurfaceForce  the BrickSurfaceLoad gives 16 values; a face of "
                       "this element takes 8 (4 node tags and 4 pressures)"),
                   std::string::npos);
         EXPECT_EQ(m.brick->getResistingForce().Norm(), 0.0);

@@ -447,7 +447,7 @@ TYPED_TEST_P(BrickClass, UniformFacePressureGivesTheFacesTotalForce) {
                 testing::internal::CaptureStderr();
                 EXPECT_EQ(m.brick->addLoad(load.get(), factor), -1);
                 EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-                EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(Brick::ClassTraits::name) +
+                EXPECT_EQ(testing::internal::GetCapturedStderr(), elementStatementType(Brick::ClassTraits::name) +
                                                                       "::addLoad() - " + Brick::ClassTraits::name +
                                                                       "1 ,load type 80000unknown\n");
                 EXPECT_EQ(m.brick->getResistingForce().Norm(), 0.0);
@@ -751,8 +751,8 @@ TYPED_TEST_P(BrickClass, FaceQueriesForAForeignNodeAnswerEmpty) {
         EXPECT_EQ(err, "");
         return;
     }
-    EXPECT_NE(err.find(std::string(Brick::ClassTraits::name) + "::getSurafceArea  Node 999 defined for the "
-                                                               "BrickSurfaceLoad does not belong to element"),
+    EXPECT_NE(err.find(elementStatementType(Brick::ClassTraits::name) +
+                       "::getSurafceArea  Node 999 defined for the BrickSurfaceLoad does not belong to element"),
               std::string::npos);
 }
 

@@ -242,14 +242,14 @@ TEST(EightNodeBrickST, SingularJacobianIsAnError) {
     testing::internal::CaptureStderr();
     FloatModel m(flat);
     EXPECT_NE(testing::internal::GetCapturedStderr().find(
-                  "EightNodeBrickOrderTwoST::setDomain (tag: 1), singular Jacobian at Gauss point # 0"),
+                  "8NodeBrickST element 1: singular Jacobian at Gauss point # 0"),
               std::string::npos);
     m.impose([](double x, double y, double z) { return linear_patch::displacement(x, y, z); });
     testing::internal::CaptureStderr();
     EXPECT_EQ(m.brick->update(), -1);
     const Matrix& K = m.brick->getTangentStiff();
     EXPECT_NE(testing::internal::GetCapturedStderr().find(
-                  "EightNodeBrickOrderTwoST::update (tag: 1), singular Jacobian at Gauss point # 0"),
+                  "8NodeBrickST element 1 (update): singular Jacobian at Gauss point # 0"),
               std::string::npos);
     EXPECT_EQ(maxAbs(K), 0.0);
     std::ostringstream check;

@@ -274,7 +274,7 @@ TEST(EightNodeBrick, UnknownLoadTypesAreRefusedAndNegativeTypesIgnored) {
         int type;
         int result;
         const char* message;
-    } cases[] = {{5, -1, "EightNodeBrick::addLoad() - EightNodeBrick1,load type 5unknown\n"}, {-3, 0, ""}};
+    } cases[] = {{5, -1, "8NodeBrick::addLoad() - EightNodeBrick1,load type 5unknown\n"}, {-3, 0, ""}};
     for (const Case& c : cases) {
         TypedLoad load(c.type);
         testing::internal::CaptureStderr();
@@ -333,7 +333,7 @@ TEST(EightNodeBrick, MissingNodeOrTooFewDofsIsRefusedAndLeavesTheBrickDetached) 
         EXPECT_NE(err.find(c.message), std::string::npos);
         EXPECT_EQ(brick.isAttached(), c.result == 0);
         if (c.result != 0) {
-            EXPECT_NE(err.find("EightNodeBrick (tag: 7)"), std::string::npos);
+            EXPECT_NE(err.find("8NodeBrick (tag: 7)"), std::string::npos);
             testing::internal::CaptureStderr();
             EXPECT_EQ(brick.update(), -1);
             testing::internal::GetCapturedStderr();
@@ -757,7 +757,7 @@ TEST(EightNodeBrick, InvertedBrickIsReportedOnceWhenItJoinsAndTakesNoPart) {
     testing::internal::CaptureStderr();
     BrickModel<> m(mirrored);
     const std::string atJoin = testing::internal::GetCapturedStderr();
-    EXPECT_NE(atJoin.find("EightNodeBrick::setDomain (tag: 1), Jacobian determinant not positive at Gauss point # 0"),
+    EXPECT_NE(atJoin.find("8NodeBrick element 1: Jacobian determinant not positive at Gauss point # 0"),
               std::string::npos);
     EXPECT_EQ(m.brick->geometryFault(), 0);
     m.impose(linearField);

@@ -694,14 +694,13 @@ TEST(ElasticBeams, SectionsThatCannotMakeABeam) {
         Class c;
         const char* message;
     } torsion[] = {
-        {Class::elastic, "ElasticBeam::ElasticBeam -- no torsion in section \n"},
-        {Class::timoshenko, "ElasticBeam_Timoshenko::ElasticBeam_Timoshenko -- no torsion in section \n"},
+        {Class::elastic, "beam_elastic element 1: its section has no torsion constant (GJ = 0)\n"},
+        {Class::timoshenko, "beam_elastic_Timoshenko element 1: its section has no torsion constant (GJ = 0)\n"},
         {Class::directional,
-         "ElasticBeam_Timoshenko_Directional::ElasticBeam_Timoshenko_Directional -- no torsion in section \n"},
-        {Class::pinnedFixed,
-         "ERROR: rank_one_deficient_elastic_pinned_fixed_beam::rank_one_deficient_elastic_pinned_fixed_beam -- no "
-         "torsion in section\n"},
-        {Class::lumped, "ElasticBeamLumpedMass::ElasticBeamLumpedMass -- no torsion in section -- setting GJ = 1.0e10\n"},
+         "beam_elastic_Timoshenko_directional element 1: its section has no torsion constant (GJ = 0)\n"},
+        {Class::pinnedFixed, "beam_9dof_elastic element 1: its section has no torsion constant (GJ = 0)\n"},
+        {Class::lumped,
+         "beam_elastic_lumped_mass element 1: its section has no torsion constant; GJ = 1.0e10 is taken\n"},
     };
     for (const auto& t : torsion) {
         SCOPED_TRACE(nameOf(t.c));
@@ -719,7 +718,7 @@ TEST(ElasticBeams, SectionsThatCannotMakeABeam) {
             EXPECT_EQ(static_cast<ElasticBeamLumpedMass&>(*beam).constants()[3], 1.0e10);
         } else {
             EXPECT_EQ(attached, -1);
-            EXPECT_EQ(said, std::string(nameOf(t.c)) + "::setDomain -- element 1 was made from a section without torsion\n");
+            EXPECT_EQ(said, elementStatementType(nameOf(t.c)) + " element 1 was made from a section without torsion\n");
         }
 
         // No section at all.
@@ -735,7 +734,7 @@ TEST(ElasticBeams, SectionsThatCannotMakeABeam) {
         std::unique_ptr<TwoNodeElement> unsheared(fromSection(t.c, noShear.get(), rho));
         const std::string shearMessage = testing::internal::GetCapturedStderr();
         const bool needsShear = t.c == Class::timoshenko || t.c == Class::directional;
-        EXPECT_EQ(shearMessage.find("no shear in section") != std::string::npos, needsShear) << shearMessage;
+        EXPECT_EQ(shearMessage.find("its section has no shear rigidity") != std::string::npos, needsShear) << shearMessage;
         testing::internal::CaptureStderr();
         EXPECT_EQ(unsheared->attachNodes(&domain), needsShear ? -1 : 0);
         testing::internal::GetCapturedStderr();

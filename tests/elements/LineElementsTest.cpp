@@ -318,7 +318,7 @@ TEST(LineElements, ZeroLengthTrussHandsItsMaterialZeroStrain) {
     ElasticMaterial material(1, 100.0, 0.0);
     testing::internal::CaptureStderr();
     ASSERT_EQ(m.add(new Truss(7, 1, 2, material, 1.0, 100.0)), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "WARNING Truss::setDomain() - truss 7 has zero length\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "WARNING truss element 7 has zero length\n");
     m.state(2, vec({1.0, 0.0, 0.0}), vec({1.0, 0.0, 0.0}), vec({0.0, 0.0, 0.0}));
     ASSERT_EQ(m.element->update(), 0);
     const std::vector<float>& out = m.element->getElementOutput();

@@ -583,7 +583,7 @@ TYPED_TEST_P(UpBrickClass, SelfWeightAndFacePressure) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(model.brick->addLoad(face.get(), 1.0), -1);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  std::string(Brick::ClassTraits::name) + "::addLoad() - " + Brick::ClassTraits::name +
+                  elementStatementType(Brick::ClassTraits::name) + "::addLoad() - " + Brick::ClassTraits::name +
                       "1,load type 80000unknown\n");
         EXPECT_EQ(model.brick->getResistingForce().Norm(), 0.0);
     } else {

@@ -254,11 +254,11 @@ TEST(UpBrickRefusals, ZeroPermeabilityOrBulkModulusAndNodesOfTheWrongSize) {
     };
     const Case cases[] = {
         {[](PorousMediumConstants& c) { c.k[1] = 0.0; },
-         "EightNodeBrickOrderThree_up::EightNodeBrickOrderThree_up permeability (kx/ky/kz) is zero! \n"},
-        {[](PorousMediumConstants& c) { c.k[0] = -0.0; }, "permeability (kx/ky/kz) is zero!"},
+         "8NodeBrick_up: the permeability (k_x, k_y or k_z) is zero\n"},
+        {[](PorousMediumConstants& c) { c.k[0] = -0.0; }, "the permeability (k_x, k_y or k_z) is zero"},
         {[](PorousMediumConstants& c) { c.K_s = 0.0; },
-         "EightNodeBrickOrderThree_up ::getStiffnessTensorP -- solid and/or fluid bulk modulus is zero\n"},
-        {[](PorousMediumConstants& c) { c.K_f = 0.0; }, "solid and/or fluid bulk modulus is zero"},
+         "8NodeBrick_up: the solid or the fluid bulk modulus is zero\n"},
+        {[](PorousMediumConstants& c) { c.K_f = 0.0; }, "the solid or the fluid bulk modulus is zero"},
     };
     for (const Case& test : cases) {
         PorousMediumConstants c = soil();
@@ -286,7 +286,7 @@ TEST(UpBrickRefusals, ZeroPermeabilityOrBulkModulusAndNodesOfTheWrongSize) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(brick.attachNodes(&domain), -1);
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find("EightNodeBrick_up (tag: 1), has differing number of DOFs at its nodes"), std::string::npos);
+        EXPECT_NE(err.find("8NodeBrick_up (tag: 1), has differing number of DOFs at its nodes"), std::string::npos);
         EXPECT_NE(err.find("node 106 has " + std::to_string(dofs) + " DOFs; the element needs 4 at each node"),
                   std::string::npos)
             << err;

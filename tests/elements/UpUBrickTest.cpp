@@ -406,17 +406,17 @@ TYPED_TEST(UpUBrick, RestartRecordRebuildsTheElementInItsOwnClass) {
 // permeability makes an element.
 TYPED_TEST(UpUBrick, ZeroPermeabilityOrBulkModulusAndNodesOfTheWrongSizeAreRefused) {
     using Brick = TypeParam;
-    const std::string name = Brick::ClassTraits::name;
+    // Named by the statement's type (8NodeBrick_upU of its Gauss orders).
+    const std::string name = elementStatementType(Brick::ClassTraits::name);
     struct Case {
         void (*spoil)(PorousMediumConstants&);
         std::string message;
     };
     const Case cases[] = {
-        {[](PorousMediumConstants& c) { c.k[1] = 0.0; }, name + "::" + name + " permeability (kx/ky/kz) is zero! \n"},
-        {[](PorousMediumConstants& c) { c.k[2] = -0.0; }, "permeability (kx/ky/kz) is zero!"},
-        {[](PorousMediumConstants& c) { c.K_s = 0.0; },
-         name + " ::getStiffnessTensorP -- solid and/or fluid bulk modulus is zero\n"},
-        {[](PorousMediumConstants& c) { c.K_f = 0.0; }, "solid and/or fluid bulk modulus is zero"},
+        {[](PorousMediumConstants& c) { c.k[1] = 0.0; }, name + ": the permeability (k_x, k_y or k_z) is zero\n"},
+        {[](PorousMediumConstants& c) { c.k[2] = -0.0; }, "the permeability (k_x, k_y or k_z) is zero"},
+        {[](PorousMediumConstants& c) { c.K_s = 0.0; }, name + ": the solid or the fluid bulk modulus is zero\n"},
+        {[](PorousMediumConstants& c) { c.K_f = 0.0; }, "the solid or the fluid bulk modulus is zero"},
     };
     for (const Case& test : cases) {
         PorousMediumConstants c = soil();

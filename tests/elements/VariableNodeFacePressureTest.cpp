@@ -336,14 +336,14 @@ TEST(VariableNodeFacePressureShares, EmptyEntriesListNoNode) {
 TEST(VariableNodeFacePressureShares, ALoadThatNamesNoFaceIsRefusedWithoutEndingTheRun) {
     FaceModel<VariableNodeBrickLT> m(naturalCube);
     const std::string noFace =
-        "VariableNodeBrickLT::getSurfaceForce  Nodes  defined for the BrickSurfaceLoad does not belong to elements "
+        "8_27_NodeBrick::getSurfaceForce  Nodes  defined for the BrickSurfaceLoad does not belong to elements "
         "surface";
     const int* top = Hex8to27Shape::faceNode[4];
     struct Case {
         std::vector<int> positions;  // -1 for a node of no element
         std::string message;
     } const cases[] = {
-        {{top[0], top[1], top[2], -1}, "VariableNodeBrickLT::getSurfaceForce  Node 999 defined for the "
+        {{top[0], top[1], top[2], -1}, "8_27_NodeBrick::getSurfaceForce  Node 999 defined for the "
                                        "BrickSurfaceLoad does not belong to element"},
         {{top[0], top[1], top[2]}, noFace},                                   // three nodes
         {{top[0], top[1], top[2], top[3], top[8]}, noFace},                   // the centre without the mid-sides

@@ -331,7 +331,7 @@ TEST(CorotCrdTransf, AZeroDeformedLengthFailsTheUpdateAndTheGettersAnswerZero) {
     Bound<CorotCrdTransf3d> b(inclinedXY);
     b.nodes.setTrial({0, 0, 0, 0, 0, 0, -1, -1, 0, 0, 0, 0});
     int code = 0;
-    EXPECT_EQ(errorsOf([&] { code = b.transf->update(); }), "\nCorotCrdTransf3d::update: 0 deformed length\n");
+    EXPECT_EQ(errorsOf([&] { code = b.transf->update(); }), "\nthe corotational transformation: the ends of the deformed element coincide (length 0)\n");
     EXPECT_EQ(code, -2);
     const Matrix kb = elasticBasicStiffness(EA, EIz, EIy, GJ, 1);
     errorsOf([&] {
@@ -354,10 +354,10 @@ TEST(CorotCrdTransf, StatesWithoutAFiniteTangentFailTheUpdate) {
     const Case cases[] = {
         {"natural rotation of 90 degrees",
          {0, 0, 0, 0, 0, pi / 2, 0, 0, 0, 0, 0, -std::atan(0.75)},
-         "\nCorotCrdTransf3d::update: natural rotation of 90 degrees at end I\n"},
+         "\nthe corotational transformation: a natural rotation of 90 degrees at end I\n"},
         {"end triads half a turn apart",
          {0, 0, 0, 0, 0, 0, 0, 0, 0, pi, 0, 0},
-         "\nCorotCrdTransf3d::update: end triads turned 180 degrees against each other\n"},
+         "\nthe corotational transformation: the element's end sections turned 180 degrees against each other\n"},
     };
     const Member alongX = {{0, 0, 0}, {2, 0, 0}, {0, 0, 1}};
     for (const Case& c : cases) {

@@ -253,7 +253,7 @@ TYPED_TEST(SmallDispFamily, InitializeRefusesMissingNodesCoincidentEndsAndAParal
         TypeParam t(1, vec({1, 0, 0}));
         int code = 0;
         EXPECT_EQ(errorsOf([&] { code = t.initialize(same.I.get(), same.J.get()); }),
-                  "\n" + name + "::computeElemtLengthAndOrien: 0 length\n");
+                  "\nthe coordinate transformation: the element's ends coincide, so it has no length\n");
         EXPECT_EQ(code, -2);
         EXPECT_EQ(t.getInitialLength(), 0.0);
     }

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <type_traits>
 
+#include "domain/Element.h"
 #include "domain/ParameterChecks.h"
 #include "materials/nd/NDMaterialLT.h"
 
@@ -529,10 +530,13 @@ struct PorousMediumKernels : DisplacementKernels<Layout, PorousMediumConstants> 
     // bulk modulus (the storage coefficient divides by both).
     static bool permeabilityRefused(const Parameters& c) { return c.k[0] == 0.0 || c.k[1] == 0.0 || c.k[2] == 0.0; }
     static bool bulkModulusRefused(const Parameters& c) { return c.K_s == 0.0 || c.K_f == 0.0; }
+    // `name` is the class's: the message names its statement's type (and
+    // is formed only for a refusal, off the forming's path).
     static bool refused(const Parameters& c, const char* name) {
-        if (permeabilityRefused(c)) std::cerr << name << "::" << name << " permeability (kx/ky/kz) is zero! \n";
+        if (permeabilityRefused(c))
+            std::cerr << elementStatementType(name) << ": the permeability (k_x, k_y or k_z) is zero\n";
         if (bulkModulusRefused(c))
-            std::cerr << name << " ::getStiffnessTensorP -- solid and/or fluid bulk modulus is zero\n";
+            std::cerr << elementStatementType(name) << ": the solid or the fluid bulk modulus is zero\n";
         return permeabilityRefused(c) || bulkModulusRefused(c);
     }
 };

@@ -182,7 +182,7 @@ public:
     SolidBrick();
     // True, after the class's messages, when constants cannot make a brick
     // of this class (the commands ask before they build one).
-    static bool constantsRefused(const Parameters& constants) { return Formulation::refused(constants, elementStatementType(Traits::name).c_str()); }
+    static bool constantsRefused(const Parameters& constants) { return Formulation::refused(constants, Traits::name); }
     ~SolidBrick() override;
     SolidBrick(const SolidBrick&) = delete;
     SolidBrick& operator=(const SolidBrick&) = delete;

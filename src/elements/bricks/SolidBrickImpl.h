@@ -958,7 +958,7 @@ VESK_BRICK_TEMPLATE
 void VESK_BRICK::formStiffness(Matrix& K, Scratch& scratch, bool keep, bool initial) {
     const int ndof = numDof();
     K.Zero();
-    if (Formulation::refused(parameters, statementType().c_str())) return;
+    if (Formulation::refused(parameters, Traits::name)) return;
     if (attached && !refused("getTangentStiff")) {
         // Column-major, ndof rows: the result itself in double arithmetic,
         // else the scratch's work array, copied into the result at the end

@@ -450,7 +450,7 @@ TEST(NewPisano, FloorAndRefusals) {
     NewPisanoLT bounded = newPisano(none);
     testing::internal::CaptureStderr();
     EXPECT_EQ(bounded.setTrialStrainIncr(asDTensor(symmetricShear(1e-4))), -1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Exceeded maximum number of iterations (0)"),
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("the stress increment does not converge in 0 iterations (number_of_iterations)"),
               std::string::npos);
     EXPECT_NEAR(stressOf(bounded)[8], -180000, 1e-9);
 }

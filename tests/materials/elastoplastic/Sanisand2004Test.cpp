@@ -251,9 +251,8 @@ TEST(Sanisand2004, RefusesMethodsItDoesNotHave) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(mat->setTrialStrainIncr(asDTensor(symmetricShear(1e-3))), -1);
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find(method == 0 ? "SANISAND2004Independent::setTrialStrainIncr - Integration method not set: "
-                                       : "SANISAND2004Independent::setTrialStrainIncr - Integration method not "
-                                         "available: "),
+        EXPECT_NE(err.find(method == 0 ? "sanisand2004 material 1: Integration method not set: "
+                                       : "sanisand2004 material 1: Integration method not available: "),
                   std::string::npos)
             << err;
         EXPECT_NE(err.find("takes Forward_Euler, Backward_Euler and Forward_Euler_Subincrement"), std::string::npos)
