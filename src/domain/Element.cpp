@@ -163,8 +163,10 @@ int Element::setDampingFactors(double f0, double f1, double f2, double f3, std::
     // back from a restart file once it is attached).
     if (stiffnessType == kLastCommitted) {
         Kc = std::make_unique<Matrix>(getTangentStiff());
+        KcOfStep = std::make_unique<Matrix>(*Kc);
     } else {
         Kc.reset();
+        KcOfStep.reset();
     }
     return 0;
 }
@@ -201,6 +203,9 @@ std::string Element::unknownDampingNames(const std::string& stiffness, const std
 int Element::takeCommittedStiffness(const Matrix& K) {
     if (!Kc || Kc->rowCount() != K.rowCount() || Kc->columnCount() != K.columnCount()) return -1;
     *Kc = K;
+    // The file holds no stiffness of the step before: the reactions of the
+    // state read take the committed one.
+    if (KcOfStep) *KcOfStep = K;
     return 0;
 }
 
@@ -217,22 +222,27 @@ const Vector& Element::getAppliedLoads() {
 }
 
 int Element::commitState() {
-    if (Kc) *Kc = getTangentStiff();
+    if (Kc) {
+        // The step just committed was damped with the stiffness committed
+        // before it; its reactions, formed after the commit, take that one.
+        if (KcOfStep) std::swap(Kc, KcOfStep);
+        *Kc = getTangentStiff();
+    }
     return 0;
 }
 
-const Matrix* Element::stiffnessForDamping() {
+const Matrix* Element::stiffnessForDamping(bool ofCommittedStep) {
     if (stiffnessType == kCurrent) return &getTangentStiff();
     if (stiffnessType == kInitial) return &getInitialStiff();
-    if (stiffnessType == kLastCommitted) return Kc.get();
+    if (stiffnessType == kLastCommitted) return ofCommittedStep && KcOfStep ? KcOfStep.get() : Kc.get();
     return nullptr;
 }
 
-int Element::CalculateDamping(Matrix& D, bool withMass) {
+int Element::CalculateDamping(Matrix& D, bool withMass, bool ofCommittedStep) {
     const bool rayleigh = dampingType == kRayleigh;
     if (!rayleigh && !isCaughey(dampingType)) return 0;
 
-    const Matrix* K = stiffnessForDamping();
+    const Matrix* K = stiffnessForDamping(ofCommittedStep);
     if (K == nullptr && stiffnessType == kLastCommitted) {
         std::cerr << "Element::CalculateDamping - element " << getTag()
                   << " holds no committed stiffness for " << kLastCommitted
@@ -404,7 +414,7 @@ int Element::addDampingThroughElement(Vector& force) {
     BaseWork& w = baseWork(ElementWork::ofThisThread(), getNumDOF());
     gatherNodal(&Node::getTrialVel, w.nodal);
     w.matrix.Zero();
-    const int status = CalculateDamping(w.matrix, false);
+    const int status = CalculateDamping(w.matrix, false, true);
     force.addMatrixVector(1.0, w.matrix, w.nodal, 1.0);
     return status;
 }

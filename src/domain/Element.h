@@ -239,8 +239,10 @@ public:
     // the stiffness (a1 K v, and a Caughey rule's terms in K M^-1 K), for a
     // class that adds the damping of its factors; not the a0 M v of its mass,
     // which acts against the ground's frame, as the inertia does. A class
-    // whose own dashpot acts between its nodes adds that too. 0, or -1 after
-    // a message when the damping cannot be formed.
+    // whose own dashpot acts between its nodes adds that too. The damping is
+    // the one the last committed step acted with (formed after its commit,
+    // for its reactions). 0, or -1 after a message when the damping cannot
+    // be formed.
     virtual int addDampingThroughElement(Vector& force);
     virtual int CheckMesh(std::ostream& checkFile);
 
@@ -291,7 +293,9 @@ public:
     // `withMass`, the part proportional to the stiffness alone (the a0 M
     // term left out). 0, or -1 with a message when the rule cannot be formed
     // (D then holds no damping).
-    int CalculateDamping(Matrix& D, bool withMass = true);
+    // With `ofCommittedStep`, the damping the last committed step acted
+    // with, which its reactions take (see stiffnessForDamping).
+    int CalculateDamping(Matrix& D, bool withMass = true, bool ofCommittedStep = false);
     const Vector& getRayleighDampingForces();
     // The work of the damping forces over the step so far: the displacement
     // increment times the damping on the mean of the step's committed and
@@ -338,7 +342,9 @@ private:
     // Copies the nodes' values (one vector per node, from getter) into
     // gathered in element DOF order.
     void gatherNodal(const Vector& (Node::*getter)(), Vector& gathered);
-    const Matrix* stiffnessForDamping();
+    // With ofCommittedStep, the stiffness the last committed step was damped
+    // with (for Last_Committed_Stiffness the one committed before it).
+    const Matrix* stiffnessForDamping(bool ofCommittedStep = false);
     int invertMass(const Matrix& M);
 
     double a0 = 0.0, a1 = 0.0, a2 = 0.0, a3 = 0.0;
@@ -346,6 +352,9 @@ private:
     std::string dampingType;
     bool producesOutput = true;
     std::unique_ptr<Matrix> Kc;
+    // The committed stiffness before Kc: the one the last committed step
+    // was damped with (swapped with Kc at each commit, no copy made).
+    std::unique_ptr<Matrix> KcOfStep;
     // Work matrices of the Caughey rules, made at their first use.
     std::unique_ptr<Matrix> massInverse;
     std::unique_ptr<Matrix> caugheyWork1;

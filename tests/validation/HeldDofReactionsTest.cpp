@@ -721,3 +721,101 @@ add material No 1 type linear_elastic_isotropic_3d mass_density = 2000*kg/m^3 el
                     << "column " << s;
         }
 }
+
+// A damping on the last committed stiffness damps each step with the tangent
+// committed at its start; the support's row, formed once the step is
+// committed (when the committed tangent is already the end's), holds the
+// damping the step acted with. Checked by Newmark's equilibrium at the end of
+// each step, from the file's own accelerations: the forces through the
+// elements that the support holds are the loads less the inertia, R = -(F -
+// sum m a). The elements yield: a bar of steel (5 N yield, 8 N load) in a
+// chain of two under Newmark and the variable-step run, and a Von Mises cube
+// sheared by 2 N over its top. Before, the row took the damping of the end
+// tangent, up to 1.8 N off of 8 N for the bar and 0.23 N of 1.4 N for the
+// cube.
+TEST(HeldDofReactions, ARowOfALastCommittedDampingTakesTheStiffnessTheStepUsed)
+{
+    const std::string damping = "add damping No 1 type Rayleigh with a0 = 0/s a1 = 0.01*s stiffness_to_use = "
+                                "Last_Committed_Stiffness;\n";
+    const std::string chain = R"(model name "yielding";
+add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;
+add node No 2 at (1*m, 0*m, 0*m) with 3 dofs;
+add node No 3 at (2*m, 0*m, 0*m) with 3 dofs;
+add mass to node No 2 mx = 1*kg my = 1*kg mz = 1*kg;
+add mass to node No 3 mx = 1*kg my = 1*kg mz = 1*kg;
+fix node No 1 dofs all;
+fix node No 2 dofs uy uz;
+fix node No 3 dofs uy uz;
+add material No 1 type uniaxial_steel01 yield_strength = 5*Pa elastic_modulus = 1000*Pa strain_hardening_ratio = 0.1 a1 = 0 a2 = 1 a3 = 0 a4 = 1;
+add element No 1 type truss with nodes (1, 2) use material No 1 cross_section = 1*m^2 mass_density = 0*kg/m^3;
+add element No 2 type truss with nodes (2, 3) use material No 1 cross_section = 1*m^2 mass_density = 0*kg/m^3;
+)" + damping + "add damping No 1 to element No 1;\nadd damping No 1 to element No 2;\n"
+                              "new loading stage \"s\";\n"
+                              "add load No 1 to node No 3 type path_series Fx = 8*N time_step = 0.01*s series_file = "
+                              "\"f.txt\";\n";
+    std::string cube = R"(model name "yielding";
+add node No 1 at (1*m, 1*m, 1*m) with 3 dofs;
+add node No 2 at (0*m, 1*m, 1*m) with 3 dofs;
+add node No 3 at (0*m, 0*m, 1*m) with 3 dofs;
+add node No 4 at (1*m, 0*m, 1*m) with 3 dofs;
+add node No 5 at (1*m, 1*m, 0*m) with 3 dofs;
+add node No 6 at (0*m, 1*m, 0*m) with 3 dofs;
+add node No 7 at (0*m, 0*m, 0*m) with 3 dofs;
+add node No 8 at (1*m, 0*m, 0*m) with 3 dofs;
+add material No 1 type VonMises mass_density = 0*kg/m^3 elastic_modulus = 2000*Pa poisson_ratio = 0.0 von_mises_radius = 1.2*Pa kinematic_hardening_rate = 100*Pa isotropic_hardening_rate = 0*Pa;
+define NDMaterial constitutive integration algorithm Backward_Euler yield_function_relative_tolerance = 1e-12 stress_relative_tolerance = 1e-12 maximum_iterations = 50;
+add element No 1 type 8NodeBrick with nodes (1, 2, 3, 4, 5, 6, 7, 8) use material No 1;
+)";
+    for (int n = 5; n <= 8; ++n) cube += "fix node No " + std::to_string(n) + " dofs all;\n";
+    for (int n = 1; n <= 4; ++n) {
+        cube += "fix node No " + std::to_string(n) + " dofs uy uz;\n";
+        cube += "add mass to node No " + std::to_string(n) + " mx = 1*kg my = 1*kg mz = 1*kg;\n";
+        if (n > 1)
+            cube += "add constraint equal_dof with master node No 1 and slave node No " + std::to_string(n) +
+                    " dof to constrain ux;\n";
+    }
+    cube += damping + "add damping No 1 to element No 1;\nnew loading stage \"s\";\n";
+    for (int n = 1; n <= 4; ++n)
+        cube += "add load No " + std::to_string(n) + " to node No " + std::to_string(n) +
+                " type path_series Fx = 0.5*N time_step = 0.01*s series_file = \"f.txt\";\n";
+    const std::string newmark = "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n";
+    struct Case {
+        const char* name;
+        std::string script;
+        std::vector<int> loaded, held;
+        double force;  // the whole load, from t = 0.01 s on
+    } const cases[] = {
+        {"steel bar, Newmark", chain + "output support reactions;\n" + solve + newmark +
+                                   "simulate 40 steps using transient algorithm time_step = 0.01*s;\n",
+         {2, 3}, {1}, 8.0},
+        {"steel bar, variable steps",
+         chain + "output support reactions;\n" + solve + newmark +
+             "simulate 30 steps using variable transient algorithm time_step = 0.01*s minimum_time_step = 0.001*s "
+             "maximum_time_step = 0.02*s number_of_iterations = 3;\n",
+         {2, 3}, {1}, 8.0},
+        {"Von Mises cube, Newmark", cube + "output support reactions;\n" + solve + newmark +
+                                        "simulate 30 steps using transient algorithm time_step = 0.01*s;\n",
+         {1, 2, 3, 4}, {5, 6, 7, 8}, 2.0},
+    };
+    std::string record = "0\n";
+    for (int i = 0; i < 80; ++i) record += "1\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VeskRun run = runVesk("held_dof_reactions_yielding", c.script + "bye;\n", {{"f.txt", record}});
+        ASSERT_EQ(run.status, 0) << run.output;
+        const StageResults r(run.resultFile("yielding", "s"));
+        ASSERT_TRUE(r.ok()) << run.output;
+        ASSERT_GT(r.steps(), 10);
+        double peakInertia = 0.0;
+        for (int s = 1; s < r.steps(); ++s) {
+            const double t = r.times()[s];
+            const double force = c.force * std::min(t / 0.01, 1.0);
+            double inertia = 0.0;
+            for (int node : c.loaded) inertia += r.acceleration(node, 0, s);  // 1 kg each
+            EXPECT_NEAR(r.reactionSum(0, s, c.held), -(force - inertia), 2e-5 * c.force)
+                << "column " << s << ", t = " << t;
+            peakInertia = std::max(peakInertia, std::fabs(inertia));
+        }
+        EXPECT_GT(peakInertia, 0.1 * c.force);
+    }
+}
