@@ -433,11 +433,12 @@ std::string tagsNamed(const char* one, const char* many, const std::vector<int>&
 
 // A load of the stage that loads what held loads load, where other loads of
 // the stage go on from each of them already: it is a load of its own, and
-// acts by its series' value beside them, so that the load acts twice. The
+// acts by its series' value beside them, so that the load acts twice (or
+// more, with the copies of their own warned of before, copiesBefore). The
 // self weights and face pressures given twice are warned of as such (the
 // checks of loads given twice), not here.
 void warn_of_load_added_again_twice(const Growing& load, const std::vector<int>& held, const std::vector<int>& others,
-                                    double start)
+                                    int copiesBefore, double start)
 {
     bool weightsOrPressures = !load.parts.empty();
     for (const LoadPart& part : load.parts)
@@ -456,7 +457,10 @@ void warn_of_load_added_again_twice(const Growing& load, const std::vector<int>&
               << (held.size() == 1 ? "it" : "them") << " already: load No " << load.tag
               << " is a load of its own beside them, acting by its series' value (its "
               << (history != nullptr ? "force" : "factor") << " is " << number(value) << " at the stage's start, t = "
-              << number(start) << " s), so the load acts twice. To add it once, remove it (remove load No "
+              << number(start) << " s), so the load acts "
+              << (others.size() + copiesBefore == 1 ? std::string("twice")
+                                                    : std::to_string(others.size() + copiesBefore + 1) + " times")
+              << ". To add it once, remove it (remove load No "
               << load.tag << ";)." << std::endl;
 }
 
@@ -489,6 +493,7 @@ void choose_growth_of_stage_loads()
                 return by;
         return 0;
     };
+    std::vector<Growing> copies;  // the loads of their own beside those that go on, warned of
     for (const Growing& load : growingOf(theDomain, true)) {
         LoadPattern* pattern = theDomain.getLoadPattern(load.tag);
         if (pattern == nullptr || pattern->getGrowth() != LoadPattern::Growth::undecided)
@@ -498,9 +503,18 @@ void choose_growth_of_stage_loads()
         // another load of the stage goes on from already.
         std::vector<int> from, goneOn, others;
         double kept = 0.0;
+        // Its value at the start, which the held copies it goes on from hold
+        // together: it goes on from them (by number) until they hold it, so
+        // that each of two loads given alike goes on from one of their held
+        // copies, and a load added again stage after stage from every held
+        // piece of it. Where they never hold it, it takes them all.
+        auto* history = dynamic_cast<ForceTimeHistory*>(pattern);
+        const double value = history != nullptr ? history->getFactor(start) : pattern->getTimeSeries()->getFactor(start);
         for (const Growing& g : heldLoads) {
             if (!sameLoad(g, load))
                 continue;
+            if (!from.empty() && close(value, kept))
+                break;
             if (const int by = taker(g.tag); by != 0) {
                 goneOn.push_back(g.tag);
                 if (std::find(others.begin(), others.end(), by) == others.end())
@@ -514,16 +528,18 @@ void choose_growth_of_stage_loads()
         }
         if (from.empty()) {
             pattern->setGrowth(LoadPattern::Growth::whole);
-            if (!goneOn.empty())
-                warn_of_load_added_again_twice(load, goneOn, others, start);
+            if (!goneOn.empty()) {
+                const auto before = std::count_if(copies.begin(), copies.end(),
+                                                  [&](const Growing& copy) { return sameLoad(copy, load); });
+                warn_of_load_added_again_twice(load, goneOn, others, static_cast<int>(before), start);
+                copies.push_back(load);
+            }
             continue;
         }
         pattern->setGrowth(LoadPattern::Growth::sinceStart);
         for (int tag : from)
             takenBy.emplace_back(tag, load.tag);
         // What the rule leaves out of the load: its value at the start.
-        auto* history = dynamic_cast<ForceTimeHistory*>(pattern);
-        const double value = history != nullptr ? history->getFactor(start) : pattern->getTimeSeries()->getFactor(start);
         if (!(std::fabs(value) > 1e-12 * std::max(1.0, std::fabs(start))))
             continue;
         // The load added again goes on from the value its held copies

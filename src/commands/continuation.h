@@ -42,8 +42,10 @@ void check_continuation_of_restored_run(bool transient, double time_step, int ns
 // node and DOF; loads on the same nodes and elements), and then adds the
 // growth of its series since the stage's start, as the held load carries its
 // value up to there; a held load goes on in one load of the stage, the first
-// (by number) that loads what it loads, and a second copy is a load of its
-// own, which a warning names (the load acts twice); every other load acts by
+// (by number) that loads what it loads and holds no more than the held
+// copies it took already hold (so two loads given alike go on one from each
+// held copy), and a copy beyond them is a load of its own, which a warning
+// names (the load acts once more); every other load acts by
 // its series' value, as in any stage. Where that leaves out a value the load has at the start, the run
 // says so, naming both loads: as a note where the held load holds that same
 // value (the load added again to go on), else as a warning.

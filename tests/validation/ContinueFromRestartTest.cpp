@@ -336,6 +336,33 @@ TEST(ContinueFromRestart, ANewLoadActsByItsValueAndALoadAddedAgainGoesOn) {
          {"WARNING: load No 10 (a force on node 12 along ux) loads what the held load No 5 loads, and load No 9 of "
           "this stage goes on from it already"},
          {"WARNING: load No 9", "taken to go on"}},
+        // Two loads given alike, saved, and added again by the same two
+        // statements: each goes on from one of the held copies (9 from 5,
+        // 10 from 6), the straight run, without a word. Before, load 9 went
+        // on from both and load 10 was taken to act twice: 27.6 N at 0.32 s
+        // where 19.2 N acts, 90 N on the record of ones where 60 N acts.
+        {"two forces of type linear added again one for one",
+         "add load No 5 to node No 12 type linear Fx = 30*N;\nadd load No 6 to node No 12 type linear Fx = 30*N;\n",
+         "add load No 9 to node No 12 type linear Fx = 30*N;\nadd load No 10 to node No 12 type linear Fx = 30*N;\n",
+         [](double t) { return 60.0 * t; }, [](double t) { return 60.0 * t; }, {},
+         {"WARNING: load No 9", "WARNING: load No 10", "Note:"}},
+        {"two forces on a record of ones added again one for one",
+         "add load No 5 to node No 12 type path_series Fx = 30*N" + record +
+             "add load No 6 to node No 12 type path_series Fx = 30*N" + record,
+         "add load No 9 to node No 12 type path_series Fx = 30*N" + record +
+             "add load No 10 to node No 12 type path_series Fx = 30*N" + record,
+         [](double) { return 60.0; }, [](double) { return 60.0; }, {},
+         {"WARNING: load No 9", "WARNING: load No 10", "Note:"}},
+        // A third copy beyond the two held ones is a load of its own.
+        {"three forces of type linear added again for two held",
+         "add load No 5 to node No 12 type linear Fx = 30*N;\nadd load No 6 to node No 12 type linear Fx = 30*N;\n",
+         "add load No 9 to node No 12 type linear Fx = 30*N;\nadd load No 10 to node No 12 type linear Fx = 30*N;\n"
+         "add load No 11 to node No 12 type linear Fx = 30*N;\n",
+         [](double t) { return 60.0 * t; }, [](double t) { return 90.0 * t; },
+         {"WARNING: load No 11 (a force on node 12 along ux) loads what the held loads No 5 and 6 load, and loads No "
+          "9 and 10 of this stage go on from them already: load No 11 is a load of its own beside them, acting by "
+          "its series' value (its force is 8.4 at the stage's start, t = 0.28 s), so the load acts 3 times."},
+         {"WARNING: load No 9", "WARNING: load No 10"}},
         {"a held force removed",
          "add load No 5 to node No 12 type path_series Fx = 30*N" + record +
              "add load No 6 to node No 12 type path_series Fx = 10*N" + record,
