@@ -57,6 +57,23 @@ bool sameWay(const Vector& a, const Vector& b)
     return na > 0.0 && nb > 0.0 && dot > 0.99985 * na * nb;
 }
 
+// "load No 1 and load No 2", or "loads No 1, 2 and 3".
+std::string loads_named(const std::vector<int>& tags)
+{
+    if (tags.size() == 2)
+        return "load No " + std::to_string(tags[0]) + " and load No " + std::to_string(tags[1]);
+    return "loads No " + listed_tags(tags);
+}
+
+// The statements that remove every load but the first.
+std::string removals_of(const std::vector<int>& tags)
+{
+    std::string text;
+    for (std::size_t i = 1; i < tags.size(); ++i)
+        text += (i > 1 ? " " : "") + std::string("remove load No ") + std::to_string(tags[i]) + ";";
+    return text;
+}
+
 void warn_of_weight_given_twice()
 {
     std::map<int, std::vector<Weight>> weights;  // element tag -> its self-weight loads
@@ -74,14 +91,19 @@ void warn_of_weight_given_twice()
                     {pattern->getTag(), thisStage, pattern->growsFromStageStart(), weight->getAcceleration()});
         }
     }
-    // The elements of each pair of loads that weigh them twice.
-    std::map<std::pair<int, int>, std::vector<int>> twice;
-    std::map<std::pair<int, int>, bool> earlier;
+    // The elements of each set of loads that weigh them more than once: the
+    // loads of an element's pairs that weigh it twice, but those added again
+    // to go on from a held copy that the set holds (they are one load with
+    // it).
+    std::map<std::vector<int>, std::vector<int>> repeated;
+    std::map<std::vector<int>, bool> earlier;
     for (const auto& [element, list] : weights) {
         // An element without mass weighs nothing, however often.
         Element* weighed = list.size() > 1 ? theDomain.getElement(element) : nullptr;
         if (weighed == nullptr || weighed->getMass().isZero())
             continue;
+        std::vector<char> counted(list.size(), 0);
+        bool held = false;
         for (std::size_t i = 0; i < list.size(); ++i)
             for (std::size_t j = i + 1; j < list.size(); ++j) {
                 if (!(list[i].thisStage || list[j].thisStage) ||
@@ -91,25 +113,41 @@ void warn_of_weight_given_twice()
                 // the growth since the stage's start to what the copy holds.
                 if (list[i].thisStage != list[j].thisStage && (list[i].goesOn || list[j].goesOn))
                     continue;
-                const std::pair<int, int> key{list[i].pattern, list[j].pattern};
-                twice[key].push_back(element);
-                earlier[key] = !list[i].thisStage || !list[j].thisStage;
+                counted[i] = counted[j] = 1;
+                held = held || !list[i].thisStage || !list[j].thisStage;
             }
-    }
-    for (const auto& [loads, elements] : twice) {
-        if (!first_in_stage("weight " + std::to_string(loads.first) + " " + std::to_string(loads.second)))
+        std::vector<int> loads;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (counted[i] && !(held && list[i].goesOn))
+                loads.push_back(list[i].pattern);
+        std::ranges::sort(loads);
+        loads.erase(std::unique(loads.begin(), loads.end()), loads.end());
+        if (loads.size() < 2)
             continue;
-        const bool one = elements.size() == 1;
+        repeated[loads].push_back(element);
+        earlier[loads] = held;
+    }
+    for (const auto& [loads, elements] : repeated) {
+        std::string key = "weight";
+        for (int tag : loads)
+            key += " " + std::to_string(tag);
+        if (!first_in_stage(key))
+            continue;
+        const bool one = elements.size() == 1, two = loads.size() == 2;
+        const std::string times = two ? "twice" : std::to_string(loads.size()) + " times";
         std::cerr << "WARNING: " << (one ? "element " : "elements ") << listed_tags(elements)
-                  << (one ? " carries" : " carry") << " self weight twice: load No " << loads.first << " and load No "
-                  << loads.second << " each put " << (one ? "its weight on it" : "their weight on them")
+                  << (one ? " carries" : " carry") << " self weight " << times << ": "
+                  << loads_named(loads) << " each put " << (one ? "its weight on it" : "their weight on them")
                   << ", along the same direction"
-                  << (earlier.at(loads) ? " (one of them added in an earlier stage, whose loads go on acting, held at "
-                                          "the factor they reached)"
-                                        : " (both in this stage)")
-                  << ", so every force and stress of the weight is doubled. Gravity is given once: remove the "
-                     "second (remove load No "
-                  << loads.second << ";)." << std::endl;
+                  << (earlier.at(loads) ? (two ? " (one of them added in an earlier stage, whose loads go on acting, "
+                                                 "held at the factor they reached)"
+                                               : " (some of them added in an earlier stage, whose loads go on "
+                                                 "acting, held at the factor they reached)")
+                                        : (two ? " (both in this stage)" : " (all in this stage)"))
+                  << ", so every force and stress of the weight is "
+                  << (two ? "doubled" : std::to_string(loads.size()) + " times that of one")
+                  << ". Gravity is given once: remove " << (two ? "the second" : "all but the first") << " ("
+                  << removals_of(loads) << ")." << std::endl;
     }
 }
 
@@ -160,27 +198,47 @@ void warn_of_face_pressure_given_twice()
         }
         return true;
     };
-    std::map<std::pair<int, int>, std::vector<int>> twice;  // the two loads -> the elements
-    std::map<std::pair<int, int>, std::vector<int>> firstFace;
-    for (const auto& [face, list] : faces)
-        for (std::size_t i = 0; i < list.size(); ++i)
+    // The loads that put one pressure on a face more than once -> the
+    // elements, and the first such face's nodes.
+    std::map<std::vector<int>, std::vector<int>> repeated;
+    std::map<std::vector<int>, std::vector<int>> firstFace;
+    for (const auto& [face, list] : faces) {
+        std::vector<char> grouped(list.size(), 0);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (grouped[i])
+                continue;
+            std::vector<int> loads{list[i].pattern};
             for (std::size_t j = i + 1; j < list.size(); ++j)
-                if (list[i].pattern != list[j].pattern && same(list[i], list[j])) {
-                    const std::pair<int, int> key{list[i].pattern, list[j].pattern};
-                    if (twice[key].empty())
-                        firstFace[key] = face.second;
-                    twice[key].push_back(face.first);
+                if (!grouped[j] && same(list[i], list[j])) {
+                    grouped[j] = 1;
+                    loads.push_back(list[j].pattern);
                 }
-    for (const auto& [loads, elements] : twice) {
-        if (!first_in_stage("pressure " + std::to_string(loads.first) + " " + std::to_string(loads.second)))
+            std::ranges::sort(loads);
+            loads.erase(std::unique(loads.begin(), loads.end()), loads.end());
+            if (loads.size() < 2)
+                continue;
+            if (repeated[loads].empty())
+                firstFace[loads] = face.second;
+            if (repeated[loads].empty() || repeated[loads].back() != face.first)
+                repeated[loads].push_back(face.first);
+        }
+    }
+    for (const auto& [loads, elements] : repeated) {
+        std::string key = "pressure";
+        for (int tag : loads)
+            key += " " + std::to_string(tag);
+        if (!first_in_stage(key))
             continue;
-        const bool one = elements.size() == 1;
-        std::cerr << "WARNING: load No " << loads.first << " and load No " << loads.second
-                  << " put the same pressure on the same face of " << (one ? "element " : "elements ")
-                  << listed_tags(elements) << " (the face of nodes " << listed_tags(firstFace.at(loads))
-                  << (one ? "" : ", and others") << ") in this stage, so the face carries it twice: every force "
-                     "and stress of it is doubled. Where one pressure is meant, remove the second (remove load No "
-                  << loads.second << ";)." << std::endl;
+        const bool one = elements.size() == 1, two = loads.size() == 2;
+        std::cerr << "WARNING: " << loads_named(loads) << " put the same pressure on the same face of "
+                  << (one ? "element " : "elements ") << listed_tags(elements) << " (the face of nodes "
+                  << listed_tags(firstFace.at(loads)) << (one ? "" : ", and others")
+                  << ") in this stage, so the face carries it "
+                  << (two ? "twice: every force and stress of it is doubled"
+                          : std::to_string(loads.size()) + " times: every force and stress of it is " +
+                                std::to_string(loads.size()) + " times that of one")
+                  << ". Where one pressure is meant, remove " << (two ? "the second" : "all but the first") << " ("
+                  << removals_of(loads) << ")." << std::endl;
     }
 }
 
