@@ -523,17 +523,12 @@ INSTANTIATE_TEST_SUITE_P(EveryClassThatTakesDamping, DampingRestart, ::testing::
 
 }  // namespace
 
-// A yielded sand read back from a restart file goes on with the stiffness
-// of its yielded state: the sheared cube of SANISAND 2004 (a sand at 100 Pa,
-// its constants scaled to Pa as the stresses), sheared by 20 N in twenty
-// static steps far past its cone of opening m p = 1 Pa and saved, then given
-// 1 N more in one step of a single solve with the tangent (no iterations),
-// straight on and from the file: the step is the same both ways. Before,
-// the record brought the tangent back elastic at the saved stress, and the
-// step from the file was 0.31 of the one straight on.
-TEST(YieldedSandRestart, TheFirstSolveFromTheFileIsTheStraightRunsSolve) {
-    const std::string model =
-        "model name \"d\";\nnew loading stage \"one\";\n" +
+namespace {
+
+// The sheared cube of SANISAND 2004 (a sand at 100 Pa, its constants scaled
+// to Pa as the stresses), model "d" in its stage "one".
+std::string yieldedSandModel() {
+    return "model name \"d\";\nnew loading stage \"one\";\n" +
         shearedCube("add material # 1 type sanisand2004 mass_density = 3*kg/m^3 e0 = 0.8 sanisand2004_G0 = 125 "
                     "poisson_ratio = 0.05 sanisand2004_Pat = 101*Pa sanisand2004_p_cut = 0.1*Pa sanisand2004_Mc = 1.25 "
                     "sanisand2004_c = 0.712 sanisand2004_lambda_c = 0.019 sanisand2004_xi = 0.7 sanisand2004_ec_ref = "
@@ -543,13 +538,30 @@ TEST(YieldedSandRestart, TheFirstSolveFromTheFileIsTheStraightRunsSolve) {
                     "define NDMaterial constitutive integration algorithm Backward_Euler "
                     "yield_function_relative_tolerance = 1e-12 stress_relative_tolerance = 1e-12 maximum_iterations = "
                     "50;\n");
-    auto shear = [](double perNode, int first) {
-        std::string s;
-        for (int n = 1; n <= 4; ++n)
-            s += "add load # " + std::to_string(first + n) + " to node # " + std::to_string(n) +
-                 " type linear Fx = " + std::to_string(perNode) + "*N;\n";
-        return s;
-    };
+}
+
+// Linear loads along x of perNode on each top node, numbered first + 1 ...
+std::string shearOfTop(double perNode, int first) {
+    std::string s;
+    for (int n = 1; n <= 4; ++n)
+        s += "add load # " + std::to_string(first + n) + " to node # " + std::to_string(n) +
+             " type linear Fx = " + std::to_string(perNode) + "*N;\n";
+    return s;
+}
+
+}  // namespace
+
+// A yielded sand read back from a restart file goes on with the stiffness
+// of its yielded state: the sheared cube of SANISAND 2004 (a sand at 100 Pa,
+// its constants scaled to Pa as the stresses), sheared by 20 N in twenty
+// static steps far past its cone of opening m p = 1 Pa and saved, then given
+// 1 N more in one step of a single solve with the tangent (no iterations),
+// straight on and from the file: the step is the same both ways. Before,
+// the record brought the tangent back elastic at the saved stress, and the
+// step from the file was 0.31 of the one straight on.
+TEST(YieldedSandRestart, TheFirstSolveFromTheFileIsTheStraightRunsSolve) {
+    const std::string model = yieldedSandModel();
+    const auto shear = shearOfTop;
     const std::string first = shear(5.0, 0) +
                               "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-12 "
                               "maximum_iterations = 50;\ndefine algorithm Newton;\ndefine solver UMFPack;\n"
@@ -575,4 +587,48 @@ TEST(YieldedSandRestart, TheFirstSolveFromTheFileIsTheStraightRunsSolve) {
     ASSERT_GT(one.displacement(1, 0, -1) - one.displacement(1, 0, -2), 1.5 * one.displacement(1, 0, 1));
     ASSERT_GT(step, 0.0);
     EXPECT_NEAR(b.displacement(1, 0, -1) - u1, step, 1e-5 * step);
+}
+
+// A restart file saved after a failed step holds the committed state with
+// its own tangent, not the failed trial's: the cube yielded in twenty static
+// steps, then one more that fails (a tolerance no step meets, two
+// iterations) and saved, is unloaded by 1 N per node in one solve with the
+// tangent; from that file, the step is the one from the file saved at the
+// committed state (the state is the same in both). Before, the failed trial's
+// tangent came back with it: -4.23e-4 m (increment 0.05; of a trial that
+// integrated) and -3.13e-4 m (0.3; the elastic one of a point whose
+// integration failed) where -4.01e-4 m is the step from the committed state.
+TEST(YieldedSandRestart, AFileSavedAfterAFailedStepHoldsTheCommittedTangent) {
+    const std::string first = shearOfTop(5.0, 0) +
+                              "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-12 "
+                              "maximum_iterations = 50;\ndefine algorithm Newton;\ndefine solver UMFPack;\n"
+                              "define load factor increment 0.05;\nsimulate 20 steps using static algorithm;\n";
+    const std::string unload = "new loading stage \"two\";\n" + shearOfTop(-1.0, 10) +
+                               "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n"
+                               "define load factor increment 1;\nsimulate 1 steps using static algorithm;\nbye;\n";
+    auto unloadStep = [&](const char* name, const std::string& ending) {
+        const VeskRun saving = runVesk(std::string("failed_sand_saving_") + name, yieldedSandModel() + first + ending);
+        const std::string saved = restartFileIn(saving.folder);
+        EXPECT_FALSE(saved.empty()) << saving.output;
+        if (saved.empty()) return 0.0;
+        const StageResults one(saving.resultFile("d", "one"));
+        const VeskRun restarted =
+            runVesk(std::string("failed_sand_unload_") + name,
+                    "restart model using file \"" + saved + "\";\n" + unload, {{saved, contentOf(saving.folder / saved)}});
+        EXPECT_EQ(restarted.status, 0) << restarted.output;
+        const StageResults two(restarted.resultFile("d", "two"));
+        EXPECT_TRUE(one.ok() && two.ok()) << saving.output << restarted.output;
+        if (!one.ok() || !two.ok()) return 0.0;
+        return two.displacement(1, 0, -1) - one.displacement(1, 0, 20);
+    };
+    const double committed = unloadStep("committed", "save model;\nbye;\n");
+    ASSERT_LT(committed, 0.0);
+    for (const char* increment : {"0.05", "0.3"}) {
+        SCOPED_TRACE(increment);
+        const double afterFailure = unloadStep(
+            "failed", std::string("define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-30 "
+                                  "maximum_iterations = 2;\ndefine load factor increment ") +
+                          increment + ";\nsimulate 1 steps using static algorithm;\nsave model;\nbye;\n");
+        EXPECT_NEAR(afterFailure, committed, 1e-6 * std::fabs(committed));
+    }
 }

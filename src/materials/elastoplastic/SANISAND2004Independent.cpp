@@ -205,7 +205,13 @@ void SANISAND2004Independent::setInitialState() {
 void SANISAND2004Independent::committedElasticTangent(const Tensor2& sigma) {
     Tensor4 E;
     ss::elasticStiffness(c, committed.e, sigma, E);
-    tangent = E;
+    tangent = committedTangent = E;
+}
+
+// The step's next iteration goes on from the elastic stiffness at the
+// committed state; the committed tangent stays for a revert.
+void SANISAND2004Independent::failedStepTangent() {
+    ss::elasticStiffness(c, committed.e, committed.stress, tangent);
 }
 
 void SANISAND2004Independent::restoreTrialFromCommitted() {
@@ -242,7 +248,7 @@ int SANISAND2004Independent::setTrialStrainIncr(const DTensor2& strainIncrement)
         std::cerr << "sanisand2004 material " << getTag() << ": the constitutive level cannot converge to the tolerance."
                   << std::endl;
         sayWhyNotIntegrated(NAN);
-        committedElasticTangent(committed.stress);
+        failedStepTangent();
         restoreTrialFromCommitted();
         return -1;
     }
@@ -250,7 +256,7 @@ int SANISAND2004Independent::setTrialStrainIncr(const DTensor2& strainIncrement)
         // One explicit or implicit step into tension: the cone has closed on
         // the way (method 4 restarts such a point instead).
         sayWhyNotIntegrated(elastoplastic::pressure(trial.stress));
-        committedElasticTangent(committed.stress);
+        failedStepTangent();
         restoreTrialFromCommitted();
         return -1;
     }
@@ -260,7 +266,7 @@ int SANISAND2004Independent::setTrialStrainIncr(const DTensor2& strainIncrement)
         std::cerr << "sanisand2004 material " << getTag() << ": the void ratio that this step reaches, e = " << trial.e
                   << ", " << sanisand::voidRatioRule(c.ch, "sanisand2004_ch") << "; the step is not integrated"
                   << integrationPlaceText() << "." << std::endl;
-        committedElasticTangent(committed.stress);
+        failedStepTangent();
         restoreTrialFromCommitted();
         return -1;
     }
@@ -400,7 +406,16 @@ void SANISAND2004Independent::afterStressSet() {
     explained = false;
 }
 
-void SANISAND2004Independent::afterCommit() { explained = false; }
+void SANISAND2004Independent::afterCommit() {
+    committedTangent = tangent;
+    explained = false;
+}
+
+// Back at the committed state, with its tangent (a failed trial's is gone).
+void SANISAND2004Independent::afterRevert() {
+    tangent = committedTangent;
+    publish();
+}
 
 int SANISAND2004Independent::revertToStart() {
     setInitialState();
@@ -479,5 +494,6 @@ void SANISAND2004Independent::record(RecordIO& r) {
 
 void SANISAND2004Independent::afterReceive() {
     if (!tangentRecorded) committedElasticTangent(committed.stress);
+    committedTangent = tangent;
     restoreTrialFromCommitted();
 }

@@ -75,6 +75,7 @@ public:
     void afterReceive();
     void afterStressSet();
     void afterCommit();
+    void afterRevert();
     // Judged by the yield cone |s - p alpha| - sqrt(2/3) m p the integration
     // evaluates, at the trial back-stress ratio.
     std::string startOutsideSurface(const DTensor2& stress) const override;
@@ -143,12 +144,18 @@ private:
     void noteExplicitStep(double strain, double steps) const;
     void restoreTrialFromCommitted();
     void setInitialState();
-    // The elastic stiffness at the committed state as the tangent.
+    // The elastic stiffness at the committed state as the tangent, and as
+    // the committed one.
     void committedElasticTangent(const Tensor2& sigma);
+    // The elastic stiffness at the committed state as the trial's tangent,
+    // after a failed integration.
+    void failedStepTangent();
 
     double p0 = 0.0, e0 = 0.0;
     elastoplastic::sanisand2004::Constants c;
     elastoplastic::IntegrationReport report;
+    // The tangent of the committed state, which a revert gives back.
+    Tensor4 committedTangent;
     // Whether a failed step from the committed state has said why.
     bool explained = false;
 };
