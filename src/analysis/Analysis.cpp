@@ -407,9 +407,16 @@ void Analysis::reportStalledNewton(EquiSolnAlgo& algorithm, ConvergenceTest& tes
               << "between " << lastLow << " and " << lastHigh << " over the last " << n - n / 2
               << " iterations, no lower than the first " << n / 2 << " reached (" << firstLow
               << "): they swing between states, as where points of the material yield and unload in turn. "
-                 "Newton's method with a line search (define algorithm NewtonLineSearch; in place of define "
-                 "algorithm Newton;) scales each iteration's increment to lower the unbalance along it and may "
-                 "carry the step on.\n";
+                 "A line search in place of define algorithm Newton; scales each iteration's increment to lower "
+                 "the unbalance along it and may carry the step on: define algorithm NewtonLineSearch; takes no "
+                 "less than a tenth of an increment, define algorithm NewtonBisectionLineSearch; halves it as far "
+                 "as the unbalance asks. Where a yielded point with the hardening modulus H' (G the shear "
+                 "modulus) unloads in one step, the step's first iteration from its elastoplastic stiffness moves "
+                 "the point's stress by (3 G + H') / H' times the unloading, past the reverse yield: the bisection "
+                 "search shortens the increment as far as this needs (to about H' / (3 G + H') of it), the other "
+                 "search not below a tenth. Smaller load steps carry it with Newton too: a first unloading step "
+                 "that lowers the point's stress by less than 2 sigma_y H' / (3 G + H') (sigma_y the yield stress "
+                 "it started at) stays within the elastic range.\n";
 }
 
 void Analysis::reportSingularEquation(AnalysisModel& model, int equation) {

@@ -71,8 +71,18 @@ protected:
     // (the last half of them no lower than half of the lowest of the first
     // half, and not growing away tenfold either: they swing or stall where
     // a point of the material yields and unloads in turn), a line on the
-    // error stream that names Newton's method with a line search, which
-    // scales each iteration's increment and may carry such a step on.
+    // error stream that names the line searches, which scale each
+    // iteration's increment and may carry such a step on, and smaller load
+    // steps. A hardened von Mises point (hardening modulus H', shear
+    // modulus G) unloaded in one step from its elastoplastic tangent takes
+    // the elastic strain of the unloading plus the plastic strain 1 / H'
+    // times it, which the elasticity turns into 2G / H' times it more of
+    // deviatoric stress: its stress moves by (3G + H') / H' times the
+    // unloading, past the reverse yield unless the unloading is below
+    // 2 sigma_y H' / (3G + H') (the elastic range is at least 2 sigma_y
+    // wide). The increment then needs about the fraction H' / (3G + H'),
+    // which the bisection search reaches and the interpolated one, held to a
+    // tenth at least, does not where it is below a tenth.
     static void reportStalledNewton(EquiSolnAlgo& algorithm, ConvergenceTest& test);
     // Solves the current step with the algorithm. A step whose solution is
     // not finite at some node (a load or a stiffness that overflowed, also

@@ -26,47 +26,16 @@
 #include "BrickBlock.h"
 #include "StageResults.h"
 #include "VeskRun.h"
+#include "VonMisesStatements.h"
 
 namespace {
 
-constexpr double E = 100e6, sy = 200e3, strainEnd = 0.03;
+using namespace vonmises_statements;
 
-struct Hardening {
-    const char* kind;
-    double iso, kin;  // H_iso, H_kin (Pa)
-};
+constexpr double strainEnd = 0.03;
+
 constexpr Hardening kinds[] = {
     {"none", 0.0, 0.0}, {"isotropic", 4e6, 0.0}, {"kinematic", 0.0, 8e6 / 3.0}, {"both", 1e6, 2e6}};
-
-struct Model {
-    const char* name;
-    // The material statement with the given moduli.
-    std::string (*statement)(const Hardening&);
-};
-
-std::string vonMises(const Hardening& h) {
-    std::ostringstream s;
-    s << "add material No 1 type VonMises mass_density = 0*kg/m^3 elastic_modulus = 100*MPa poisson_ratio = 0.3 "
-         "von_mises_radius = 200*kPa kinematic_hardening_rate = "
-      << exact(h.kin) << "*Pa isotropic_hardening_rate = " << exact(h.iso) << "*Pa;\n";
-    return s.str();
-}
-// ha = 3/2 H_kin, no recall.
-std::string armstrongFrederick(const char* type, const Hardening& h) {
-    std::ostringstream s;
-    s << "add material No 1 type " << type
-      << " mass_density = 0*kg/m^3 elastic_modulus = 100*MPa poisson_ratio = 0.3 von_mises_radius = 200*kPa "
-         "armstrong_frederick_ha = "
-      << exact(1.5 * h.kin) << "*Pa armstrong_frederick_cr = 0 isotropic_hardening_rate = " << exact(h.iso)
-      << "*Pa;\n";
-    return s.str();
-}
-constexpr Model models[] = {
-    {"VonMises", vonMises},
-    {"VonMisesArmstrongFrederick", [](const Hardening& h) { return armstrongFrederick("VonMisesArmstrongFrederick", h); }},
-    {"VonMisesArmstrongFrederickIndependent",
-     [](const Hardening& h) { return armstrongFrederick("VonMisesArmstrongFrederickIndependent", h); }},
-};
 
 // The uniaxial stress at the axial strain e.
 double stressAt(double e, const Hardening& h) {
