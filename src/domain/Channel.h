@@ -67,6 +67,12 @@ public:
     // without taking the item (-1 where the channel cannot tell): a record
     // whose layout grew reads the files written before it by their size.
     virtual int nextVectorSize() { return -1; }
+    // A record read whose plastic energy totals the older rules counted (a
+    // yield radius of the layout before its start was kept): the reader
+    // carries them as read and notes it here, and the restart file names
+    // the elements that hold such records once it is read.
+    void noteOlderPlasticEnergies() { ++olderPlasticEnergies; }
+    int olderPlasticEnergyRecords() const { return olderPlasticEnergies; }
     // Whether it can still hold rows x cols doubles (false for negative
     // sizes and for products beyond any file).
     bool canHoldDoubles(std::int64_t rows, std::int64_t cols = 1) const {
@@ -109,6 +115,7 @@ public:
 private:
     static int numChannel;
     int tag;
+    int olderPlasticEnergies = 0;
 };
 
 // Receives a Vector whose size n a record announced before it: refuses a

@@ -436,6 +436,9 @@ public:
     // The DOF count of the staged model's node `tag`, or -1 when it holds
     // no such node.
     static int stagedNodeDofs(const StagedModel& staged, int tag);
+    // The tags of the staged elements whose records hold plastic energy
+    // totals counted by the older rules, in the order read.
+    static const std::vector<int>& stagedOlderPlasticEnergies(const StagedModel& staged);
 
     // ---------------------------------------------------------- stores
     using ProductTable = std::unordered_map<int, std::vector<int>>;

@@ -113,7 +113,8 @@ int sendKind(ComponentIter<T>& (*walk)(Domain&), Domain& domain, int count, bool
 // holds yet; they join the Domain only when the whole file has been read.
 template <class T>
 int receiveKind(int count, std::vector<std::unique_ptr<T>>& into, T* (FEM_ObjectBroker::*make)(int),
-                int commitTag, Channel& channel, FEM_ObjectBroker& broker, const Kind& kind) {
+                int commitTag, Channel& channel, FEM_ObjectBroker& broker, const Kind& kind,
+                std::vector<int>* olderPlasticEnergies = nullptr) {
     if (count == 0) return 0;
     ID table;
     if (channel.receiveID(0, 0, table) < 0) {
@@ -136,10 +137,13 @@ int receiveKind(int count, std::vector<std::unique_ptr<T>>& into, T* (FEM_Object
         }
         into.emplace_back(object);
         object->setDbTag(dbTag);
+        const int olderBefore = channel.olderPlasticEnergyRecords();
         if (object->receiveSelf(commitTag, channel, broker) < 0) {
             std::cerr << kind.recvFailure << dbTag << kind.recvFailureEnd;
             return -2;
         }
+        if (olderPlasticEnergies != nullptr && channel.olderPlasticEnergyRecords() != olderBefore)
+            olderPlasticEnergies->push_back(object->getTag());
     }
     return 0;
 }
@@ -272,6 +276,7 @@ struct Domain::StagedModel {
     std::vector<std::unique_ptr<SP_Constraint>> sps;
     std::vector<std::unique_ptr<MP_Constraint>> mps;
     std::vector<std::unique_ptr<LoadPattern>> patterns;
+    std::vector<int> olderPlasticEnergies;  // tags of elements whose records the older rules counted
 };
 
 // The header and the time.
@@ -299,7 +304,7 @@ int Domain::receiveObjects(int cTag, Channel& channel, FEM_ObjectBroker& broker,
     int result = receiveKind(counts[0], staged.nodes, &FEM_ObjectBroker::getNewNode, cTag, channel, broker, nodeKind);
     if (result == 0)
         result = receiveKind(counts[1], staged.elements, &FEM_ObjectBroker::getNewElement, cTag, channel, broker,
-                             elementKind);
+                             elementKind, &staged.olderPlasticEnergies);
     if (result == 0)
         result = receiveKind(counts[2], staged.sps, &FEM_ObjectBroker::getNewSP, cTag, channel, broker, spKind);
     if (result == 0)
@@ -313,6 +318,10 @@ int Domain::receiveObjects(int cTag, Channel& channel, FEM_ObjectBroker& broker,
 }
 
 void Domain::DropStaged::operator()(StagedModel* staged) const { delete staged; }
+
+const std::vector<int>& Domain::stagedOlderPlasticEnergies(const StagedModel& staged) {
+    return staged.olderPlasticEnergies;
+}
 
 int Domain::stagedNodeDofs(const StagedModel& staged, int tag) {
     for (const auto& node : staged.nodes)

@@ -256,6 +256,26 @@ void restoreCommittedStiffness(Domain& domain, const std::optional<restart_trail
     }
 }
 
+// Elements whose material records are of the layout before the yield
+// radius kept its start: their plastic free energy and dissipation totals
+// were counted by the rules of the build that wrote the file (the free
+// energy of isotropic hardening counted the initial yield stress's work as
+// stored) and are carried as read, there being nothing in the record to
+// count them again from; the steps that follow add by the present rules.
+void noteOlderPlasticEnergies(const std::vector<int>& tags, const std::string& fileName) {
+    if (tags.empty()) return;
+    constexpr std::size_t named = 10;
+    std::cout << " Note: " << fileName << " holds " << tags.size()
+              << (tags.size() == 1 ? " element" : " elements") << " (";
+    for (std::size_t i = 0; i < tags.size() && i < named; ++i) std::cout << (i > 0 ? ", " : "") << tags[i];
+    if (tags.size() > named) std::cout << " and " << tags.size() - named << " more";
+    std::cout << ") whose material records are of the older layout: their plastic free energy and plastic "
+                 "dissipation totals are carried as read, as the build that wrote the file counted them (it counted "
+                 "the initial yield stress's work under isotropic hardening as stored); the steps that follow add to "
+                 "them by the present rules (the free energy counted from the yield radius the material starts at, "
+                 "the plastic work as the end stress times the plastic strain increment).\n";
+}
+
 // The integration settings of the file, for a run that has not given its
 // own. Those a restart file read before brought belong to the model that
 // this file's model replaces: they give way to this file's, and where this
@@ -441,6 +461,7 @@ int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, 
             }
         }
         addProducts(domain, trailer.products);
+        const std::vector<int> olderEnergies = Domain::stagedOlderPlasticEnergies(*staged);
         if (domain.adoptStaged(channel, *staged) < 0) {
             std::cerr << "ERROR During Restart, the model in " << fileName << " could not be read.\n";
             return -1;
@@ -454,6 +475,7 @@ int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, 
         restoreCommittedStiffness(domain, trailer.committedStiffness, fileName);
         addFields(domain, trailer.accelerationFields);
         restoreSettings(domain, trailer);
+        noteOlderPlasticEnergies(olderEnergies, fileName);
         // Each element forms its forces once on the restored state, as the
         // last iteration before the save did, so that what the next stage
         // writes before its first step (element outputs included) describes

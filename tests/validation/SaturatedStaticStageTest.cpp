@@ -20,7 +20,6 @@
 // before its first step, naming the u-p-U bricks and the stage kind: p held
 // nowhere, a node load on a water displacement that moves with the skeleton.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +29,7 @@
 #include <vector>
 
 #include "BrickBlock.h"
+#include "FixtureBytes.h"
 #include "StageResults.h"
 #include "VeskRun.h"
 
@@ -266,18 +266,6 @@ const Scheme schemes[] = {
                       "simulate 5 steps using variable transient algorithm time_step = 0.01*s minimum_time_step = "
                       "0.001*s maximum_time_step = 0.02*s number_of_iterations = 10;\n"},
 };
-
-// A restart fixture an earlier build saved (gzip-compressed), whole.
-std::string fixtureBytes(const std::string& relative) {
-    const std::string path = std::string(VESK_SOURCE_DIR) + "/tests/restart/fixtures/" + relative;
-    std::string content;
-    gzFile in = gzopen(path.c_str(), "rb");
-    if (in == nullptr) return content;
-    char buffer[1 << 16];
-    for (int got; (got = gzread(in, buffer, sizeof buffer)) > 0;) content.append(buffer, static_cast<std::size_t>(got));
-    gzclose(in);
-    return content;
-}
 
 std::string restartFileIn(const VeskRun& run) {
     for (const auto& entry : std::filesystem::directory_iterator(run.folder))

@@ -9,7 +9,10 @@ void LinearHardeningScalar_EV::record(RecordIO& r) {
     if (r.receiving() && r.ok()) startRecorded = r.channel().nextVectorSize() != 3;
     if (!startRecorded) {
         r.doubles(Wrap::no, H, a, a_committed);
-        if (r.receiving() && r.ok()) k0 = a_committed;
+        if (r.receiving() && r.ok()) {
+            k0 = a_committed;
+            r.channel().noteOlderPlasticEnergies();
+        }
     } else {
         r.doubles(Wrap::no, H, a, a_committed, k0);
     }
