@@ -101,9 +101,9 @@ std::string peakPassageWarning(Domain& domain) {
     text << "WARNING: contact " << worstTag << " (" << worstName << ") passed the peak " << worst.peak
          << " of its friction (tau / sigma_n) within one step, whose slide of " << worst.slide * 1e3
          << " mm is large beside its shear zone of " << worst.shearZone * 1e3
-         << " mm: its single corrector takes the step's whole slide at once, so the friction it held at a step's "
-            "end came to "
-         << worst.reached << ", " << 100.0 * worst.shortfall() << " % below the peak, and the answer misses the peak";
+         << " mm: the friction goes through its peak within the step, and the highest it held at a step's end "
+            "came to "
+         << worst.reached << ", " << 100.0 * worst.shortfall() << " % below the peak, so the results miss the peak";
     if (count > 1) text << " (" << count - 1 << (count == 2 ? " more contact" : " more contacts") << " alike)";
     text << ". Take steps whose slide is below about " << worst.resolving * 1e3
          << " mm where the contacts slide up to their peak, 0.2 mu_peak (shear zone thickness) (100 kPa / "

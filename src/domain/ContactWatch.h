@@ -46,14 +46,13 @@ private:
 
 // A committed step in which a contact's hardening-softening friction
 // passed its peak and fell beyond it by more than the step resolves: the
-// contact's single corrector takes a step's whole slide at once, so a slide
-// large beside what the friction needs to reach its peak jumps past the
-// peak, and the highest friction a step's end held falls short of it (tau /
-// sigma_n 0.400 for a peak of 0.6 at 0.2 mm a step on a shear zone of
-// 10 mm; 0.5999 at 0.002 mm). Near the peak one step of slide s moves the
-// friction by about 0.05 (kt / 100 kPa) s / t: a slide below
-// 0.2 mu_peak t (100 kPa / kt) keeps it within about 1 % of the peak, the
-// share beyond which a step is noted.
+// friction goes through its peak within the step and down the softening
+// branch, so a slide large beside what the friction needs to reach its peak
+// leaves no step's end near it, and the highest friction a step's end held
+// falls short of it. Near the peak one step of slide s moves the friction
+// by about 0.05 (kt / 100 kPa) s / t: a slide below 0.2 mu_peak t (100 kPa
+// / kt) keeps the step before the peak within about 1 % of it, the share
+// beyond which a step is noted.
 struct FrictionPeakPassage {
     static constexpr double resolvedShare = 0.01;
     bool passed = false;

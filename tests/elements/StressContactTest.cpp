@@ -386,16 +386,40 @@ TEST(StressContactWorkedExamples, HardeningSofteningCrossesThePeak) {
     Vec3 t{}, slip{};
     Mat3 C{};
     HardSofteningShear::apply(d, 1e8, -1e5, {1e-3, 0, 0}, t, C, slip);
-    // By hand: the hardening step would take |alpha| to 0.60301; the
-    // quadratic against mu_r gives a negative root; the softening step
-    // (drop 0.002, Sa = 0.2 (2/pi)^2, rate 2.48416) is taken whole.
-    const double alpha = 0.595660749751768;
+    // By hand: G = 1e7, ha = 100, the saturation 0.6 / 0.95, the surface's
+    // normal (1, 0, -0.598) / |.|; the multiplier Dlambda = G N_0 delg / (G
+    // N_0 + sigma ha (1 - 0.598 / sat)) would take |alpha| to 0.60301. Its
+    // share x = 0.002 / (that step) brings alpha to the peak; the rest of
+    // the slide, (1 - x) 1e-3, softens from it along D(kappa) = Sa
+    // arctan(Sb kappa)^2, Sa = 0.2 (2/pi)^2.
+    const double sat = 0.6 / 0.95, N0 = 1.0 / std::sqrt(1.0 + 0.598 * 0.598);
+    const double Dlambda = 1e7 * N0 * 1e-3 / (1e7 * N0 + 1e5 * 100.0 * (1.0 - 0.598 / sat));
+    const double hardened = 0.598 + Dlambda * 100.0 * (1.0 - 0.598 / sat);
+    EXPECT_NEAR(hardened, 0.60301, 1e-5);
+    const double x = 0.002 / (hardened - 0.598);
+    const double kappa = (1.0 - x) * 1e-3;
+    const double Sa = 0.2 * std::pow(2.0 / M_PI, 2.0);
+    const double alpha = 0.6 - Sa * std::pow(std::atan(100.0 * kappa), 2.0);
+    EXPECT_NEAR(alpha, 0.59971, 1e-5);
     EXPECT_FALSE(d.pre_peak);
     EXPECT_DOUBLE_EQ(d.mu_peak, 0.6);
     EXPECT_NEAR(d.Trial_Alpha[0], alpha, 1e-9 * alpha);
     EXPECT_NEAR(d.mu_p, alpha, 1e-9 * alpha);
     expectRow(t, {1e5 * d.Trial_Alpha[0], 0, -1e5}, "tC");
-    expectRow(slip, {0, 0, 0}, "slip");
+    // The slip: the multiplier of the part beyond the peak times the gap increment.
+    EXPECT_NEAR(slip[0], (1.0 - x) * Dlambda * 1e-3, 1e-6 * (1.0 - x) * Dlambda * 1e-3);
+    EXPECT_EQ(slip[1], 0.0);
+
+    // A further step of the same slide from there, at the peak passed, goes
+    // down the same curve: kappa + 1e-3.
+    d.Alpha = d.Trial_Alpha;
+    d.tA = t;
+    d.mu_p_commit = d.mu_p;
+    d.mu_peak_commit = d.mu_peak;
+    d.pre_peak_commit = false;
+    HardSofteningShear::apply(d, 1e8, -1e5, {1e-3, 0, 0}, t, C, slip);
+    const double further = 0.6 - Sa * std::pow(std::atan(100.0 * (kappa + 1e-3)), 2.0);
+    EXPECT_NEAR(d.Trial_Alpha[0], further, 1e-9 * further);
 }
 
 // A hardening-softening contact pressed at 1e5 Pa (peak friction 0.6) and
@@ -403,7 +427,8 @@ TEST(StressContactWorkedExamples, HardeningSofteningCrossesThePeak) {
 // strain s moves the friction by about 0.05 (kt / 1e5) s, so a slide per
 // step of 0.2 x 0.6 x L (1e5 / kt) = 1.2e-3 m keeps the friction a step's
 // end holds within about 1 % of the peak, and the contact keeps no record;
-// steps of 5e-3 m jump past the peak, and the contact keeps the step that
+// steps of 1e-2 m (a rise of about 0.5 a step from no shear) jump past the
+// peak, the step before it ending short of it, and the contact keeps the step that
 // did, with the friction it held (the largest of every step's end), the
 // peak, the slide and the slide that resolves it. Taking the record clears
 // it.
@@ -437,7 +462,7 @@ TEST(StressContactPeak, AStepThatPassesThePeakBeyondWhatItResolvesIsKept) {
             EXPECT_FALSE(pair.contact->takePeakPassage().passed) << "taken once";
         }
     };
-    for (double step : {1.2e-3, 5e-3}) {
+    for (double step : {1.2e-3, 1e-2}) {
         slide.template operator()<HardContact_NLHSPSM>(step, "hard");
         slide.template operator()<SoftContact_NLHSPSM>(step, "soft");
     }

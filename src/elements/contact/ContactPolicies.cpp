@@ -248,6 +248,23 @@ void boundRoots(const Vec3& alpha, const Vec3& d, double mu_r, double& a, double
 }  // namespace
 
 template <class Settings>
+double HardeningShear<Settings>::softenedFriction(const ContactData& d, double from, double slide, double unit) {
+    // D(kappa) = Sa arctan(Sb kappa)^n below the peak mu_peak, Sa = (mu_peak
+    // - mu_r) (2/pi)^n: the slide kappa already softened is the one whose
+    // drop is mu_peak - from; the friction is that of kappa + slide, taken
+    // in closed form, so that the step's size does not change the curve.
+    const double mu_r = d.friction_ratio, n = d.peak_plateau, Sb = d.softening_rate;
+    const double Sa = (d.mu_peak - mu_r) * unit;
+    if (!(Sa > 0.0) || !(from > mu_r)) return std::max(mu_r, from);
+    const double share = std::max(0.0, d.mu_peak - from) / Sa;
+    const double angle = std::pow(share, 1.0 / n);
+    if (!(angle < 0.5 * M_PI)) return mu_r;
+    const double kappa = std::tan(angle) / Sb + slide;
+    const double drop = Sa * std::pow(std::atan(Sb * kappa), n);
+    return std::max(mu_r, d.mu_peak - drop);
+}
+
+template <class Settings>
 double HardeningShear<Settings>::peakFriction(const ContactData& d, double s) {
     // ln of a pressure of 0 or less has no value: the limit holds there.
     if (!(s > 0.0)) return d.mu_p_limit;
@@ -328,8 +345,12 @@ int HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const V
             }
             yf = valueAt(offset0 + LAMBDA * increment[0], offset1 + LAMBDA * increment[1]);
         }
-        cross0 = offset0 + LAMBDA * increment[0];
-        cross1 = offset1 + LAMBDA * increment[1];
+        // The flow takes its direction from the trial stress, not from the
+        // point where the increment enters the surface: on a surface of
+        // radius sigma k_y (some 1e-8 Pa) that point turns with the start's
+        // offset from the centre, which the normal gap changes through
+        // sigma alpha; a normal strain of 1e-13 turned the flow by 6e-4 and
+        // the stress across the slide by 7 Pa per 1e-10 of gap strain.
         yf = valueAt(offset0 + G * delg[0], offset1 + G * delg[1]);
         for (double& x : delg) x *= 1.0 - LAMBDA;
     }
@@ -372,66 +393,56 @@ int HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const V
         addScaled(tempT, -Dlambda, correction);
         addScaled(tempA, Dlambda, H);
 
-        // The bound (mu_r, or the peak): beyond it, the step is taken back and
-        // only the part that brings |alpha| to mu_r is applied.
+        // The bound (mu_r, or the peak or the softened friction): beyond it,
+        // the step is taken back and only the part that brings |alpha| to
+        // the bound is applied.
         const double bound = Settings::softening ? (1.0 - yield_ratio) * tempMu : (1.0 - yield_ratio) * mu_r;
         if (contact::norm(tempA) > bound) {
             branch |= ShearBranch::PeakPassed;
-            if constexpr (Settings::softening) d.pre_peak = false;
+            const Vec3 hardened = tempA;
             tempT = trial;
             tempA = d.Trial_Alpha;
             const Vec3 step{Dlambda * H[0], Dlambda * H[1], Dlambda * H[2]};
-            double a, unused, x;
-            boundRoots(tempA, step, mu_r, a, unused, x);
-            if (a == 0.0) {
-                LAMBDA = 0.0;
-            } else if (x > 1.0) {
-                LAMBDA = 1.0;
-                addScaled(tempA, 1.0, step);
-                addScaled(tempT, -Dlambda, correction);
-            } else if (x >= 0.0 && x < 1.0) {
-                LAMBDA = x;
-                addScaled(tempA, x, step);
-                addScaled(tempT, -x * Dlambda, correction);
+            if constexpr (Settings::softening) {
+                d.pre_peak = false;
+                // The share x of the hardening step that brings |alpha| to the
+                // bound; the rest of the step's slide, (1 - x) of it, softens.
+                double a, unused, x;
+                boundRoots(tempA, step, tempMu, a, unused, x);
+                if (!(a > 0.0) || !(x > 0.0)) x = 0.0;
+                if (x > 1.0) x = 1.0;
+                const double slide = (1.0 - x) * std::hypot(delg[0], delg[1]);
+                const double softened = softenedFriction(d, tempMu, slide, softeningUnit);
+                // The back stress keeps the direction the hardening step
+                // turns it to, towards the flow, so that a slide turned
+                // sideways turns the friction with it; its length is the
+                // softened friction.
+                const double length = contact::norm(hardened);
+                for (int k = 0; k < 3; ++k) tempA[k] = length > 0.0 ? softened * hardened[k] / length : 0.0;
+                tempMu = softened;
+                branch |= softened <= mu_r ? ShearBranch::ResidualReached : ShearBranch::SoftenedWhole;
+                // The multiplier of the part beyond the bound, as without softening.
                 Dlambda = (1.0 - x) * Dlambda;
+            } else {
+                double a, unused, x;
+                boundRoots(tempA, step, mu_r, a, unused, x);
+                if (a == 0.0) {
+                    LAMBDA = 0.0;
+                } else if (x > 1.0) {
+                    LAMBDA = 1.0;
+                    addScaled(tempA, 1.0, step);
+                    addScaled(tempT, -Dlambda, correction);
+                } else if (x >= 0.0 && x < 1.0) {
+                    LAMBDA = x;
+                    addScaled(tempA, x, step);
+                    addScaled(tempT, -x * Dlambda, correction);
+                    Dlambda = (1.0 - x) * Dlambda;
+                }
             }
         }
         if constexpr (Settings::slip == HardeningSlip::MultiplierDirection)
             slip = {Dlambda * M[0], Dlambda * M[1], 0.0};
 
-        if constexpr (Settings::softening) {
-            if (!d.pre_peak) {
-                // Softening from the peak towards mu_r: dD/dkappa of
-                // D(kappa) = Sa arctan(Sb kappa)^n at the current drop D.
-                const double Sb = d.softening_rate, n = d.peak_plateau;
-                const double Sa = (d.mu_peak - mu_r) * softeningUnit + 1e-10;
-                double drop = (1.0 - yield_ratio) * d.mu_peak - contact::norm(tempA);
-                if (drop <= 0.0) drop = 1e-10;
-                const double x = drop / Sa;
-                const double c = std::cos(std::pow(x, 1.0 / n));
-                const double rate = c * c * Sa * Sb * n / std::pow(x, 1.0 / n - 1.0);
-                for (int k = 0; k < 3; ++k) H[k] = -rate * M[k];
-                const Vec3 step{Dlambda * H[0], Dlambda * H[1], Dlambda * H[2]};
-                double a, first, second;
-                boundRoots(tempA, step, mu_r, a, first, second);
-                if (first < second && first < 0.0) first = second;
-                if (first > 1.0) {
-                    branch |= ShearBranch::SoftenedWhole;
-                    LAMBDA = 1.0;
-                    addScaled(tempA, 1.0, step);
-                    addScaled(tempT, -Dlambda, correction);
-                    tempMu = contact::norm(tempA);
-                } else if (first > 0.0 && first < 1.0) {
-                    // The residual friction is reached within the step.
-                    branch |= ShearBranch::ResidualReached;
-                    LAMBDA = first;
-                    addScaled(tempA, first, step);
-                    addScaled(tempT, -first * Dlambda, correction);
-                    tempMu = mu_r;
-                }
-                Dlambda = (1.0 - LAMBDA) * Dlambda;
-            }
-        }
         if constexpr (Settings::slip == HardeningSlip::MultiplierIncrement)
             slip = {Dlambda * delg[0], Dlambda * delg[1], 0.0};
 

@@ -310,6 +310,10 @@ struct HardeningShear {
     // P(s): the peak friction at the normal pressure s; mu_lim at a pressure
     // of 0 or less.
     static double peakFriction(const ContactData& d, double s);
+    // The softened friction after a further slide (gap strain) from the
+    // friction `from` on the softening branch below d.mu_peak; unit is
+    // (2/pi)^n.
+    static double softenedFriction(const ContactData& d, double from, double slide, double unit);
 };
 
 struct HardHardeningSettings {
