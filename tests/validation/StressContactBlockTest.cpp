@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "BlockOnPlane.h"
@@ -124,6 +125,96 @@ TEST(StressContactBlock, SoftPlasticWorkIsFrictionTimesSlipWhateverTheOutputFreq
     const double total = contactEnergy(r, plasticWorkSum, 40);
     EXPECT_NEAR(contactEnergy(f, plasticWorkSum, 8), total, 1e-6 * total);
     EXPECT_NEAR(contactEnergy(f, plasticWorkSum, 8) - contactEnergy(f, plasticWorkSum, 2), work, 1e-6 * work);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace block_on_plane;
+
+// The friction at the ends of equal committed slide steps of gap strain dg
+// from no shear at a constant pressure, by the law's rule step by step:
+// the point-sized surface's multiplier Dlambda = dg N0 / (N0 + 1 - a / sat)
+// (N0 = 1 / sqrt(1 + a^2), the shear modulus being the pressure times ha),
+// the hardening a += Dlambda ha (1 - a / sat), up to the bound; for the
+// hardening law the bound mu_r (saturation mu_r), for the softening one the
+// peak (saturation peak / 0.95), past which the rest of the step's slide
+// and every further slide kappa softens the friction to peak - Sa
+// arctan(Sb kappa)^n, Sa = (peak - mu_r) (2/pi)^n.
+std::vector<double> lawFriction(bool softening, double dg, int steps, double mu_r, double peak, double Sb, double n) {
+    constexpr double ha = 100.0;  // initial_shear_stiffness / 100 kPa
+    const double sat = softening ? peak / 0.95 : mu_r, bound = softening ? peak : mu_r;
+    const double Sa = (peak - mu_r) * std::pow(2.0 / M_PI, n);
+    std::vector<double> a{0.0};
+    double kappa = -1.0;  // below 0 until the peak is passed
+    for (int k = 0; k < steps; ++k) {
+        const double now = a.back();
+        if (kappa >= 0.0) {
+            kappa += dg;
+        } else {
+            const double N0 = 1.0 / std::sqrt(1.0 + now * now);
+            const double next = now + dg * N0 / (N0 + 1.0 - now / sat) * ha * (1.0 - now / sat);
+            if (next <= bound) {
+                a.push_back(next);
+                continue;
+            }
+            if (!softening) {
+                a.push_back(mu_r);
+                continue;
+            }
+            kappa = (1.0 - (bound - now) / (next - now)) * dg;
+        }
+        a.push_back(peak - Sa * std::pow(std::atan(Sb * kappa), n));
+    }
+    return a;
+}
+
+struct PushCase {
+    double step;  // m a step
+    int steps;
+    bool softening;
+    bool lateralHeld;
+};
+
+// The block pushed at its bottom nodes by imposed motions, its weight W
+// pressing each contact with W / 1 m^2 (below 100 kPa: the peak is the
+// limit 0.4): the summed horizontal base reaction at every committed step
+// is W times the law's friction at the step's slide, the largest the peak
+// the steps resolve, with the lateral DOFs of the bottom nodes free (the
+// block holds its place across the push by symmetry alone) or held.
+TEST(StressContactBlock, PushedInStepsTheReactionsFollowTheLawsCurve) {
+    const PushCase table[] = {
+        {1e-5, 40, true, false}, {5e-5, 20, true, false}, {1e-4, 10, true, false}, {2e-4, 6, true, false},
+        {1e-5, 40, true, true},  {5e-5, 20, true, true},  {1e-4, 10, true, true},  {1e-5, 40, false, false},
+        {5e-5, 20, false, false}, {1e-4, 10, false, false}, {5e-5, 20, false, true},
+    };
+    for (const PushCase& c : table) {
+        const BlockCase& law = cases[c.softening ? 2 : 1];
+        const std::string name = std::string("stress_block_table_") + (c.softening ? "soft_" : "hard_") +
+                                 std::to_string(static_cast<int>(c.step * 1e6)) + (c.lateralHeld ? "_held" : "_free");
+        SCOPED_TRACE(name);
+        Block block;
+        if (c.lateralHeld)
+            for (int node = 5; node <= 8; ++node) block.fixes += "fix node # " + std::to_string(node) + " dofs uy;\n";
+        const VeskRun run = pushByDisplacement(name, statement(law), c.steps, c.step, 1, Pushed::Bottom, tolerance, block);
+        ASSERT_EQ(run.status, 0) << run.output;
+        const StageResults r(run.resultFile("block", "push"));
+        ASSERT_TRUE(r.ok());
+        ASSERT_EQ(r.steps(), c.steps + 1);
+        const std::vector<double> hand =
+            lawFriction(c.softening, c.step / 0.01, c.steps, mu_r, mu_lim, 3000.0, 1.0);
+        double top = 0.0, handTop = 0.0;
+        for (int s = 0; s <= c.steps; ++s) {
+            const double ratio = -r.reactionSum(0, s, baseNodes) / W;
+            EXPECT_NEAR(ratio, hand[s], 1e-6) << "step " << s;
+            top = std::max(top, ratio);
+            handTop = std::max(handTop, hand[s]);
+        }
+        EXPECT_NEAR(top, handTop, 1e-6);
+        EXPECT_LE(top, (c.softening ? mu_lim : mu_r) * (1 + 1e-9));
+        for (int node = 5; node <= 8; ++node) EXPECT_LT(std::fabs(r.displacement(node, 1, c.steps)), 1e-9) << node;
+    }
 }
 
 }  // namespace
