@@ -422,6 +422,82 @@ TEST(StressContactWorkedExamples, HardeningSofteningCrossesThePeak) {
     EXPECT_NEAR(d.Trial_Alpha[0], further, 1e-9 * further);
 }
 
+// The hardening-softening law of the worked example (kt 1e7, Sb 100, n 2,
+// peak 0.6, mu_r 0.4) pressed at 1e5 Pa from no shear, stepped by gap
+// increments, each committed as the contact commits it.
+struct SofteningSteps {
+    ContactData d;
+    Vec3 t{0, 0, -1e5};
+    SofteningSteps() {
+        d.axial_stiffness = 1e8;
+        d.shear_stiffness = 1e7;
+        d.softening_rate = 100.0;
+        d.peak_plateau = 2.0;
+        d.mu_p_limit = 0.6;
+        d.mu_p_decay_rate = 0.1;
+        d.friction_ratio = 0.4;
+        d.tA = t;
+        d.mu_p_commit = d.mu_peak_commit = 0.6;
+    }
+    void step(const Vec3& delg) {
+        Vec3 slip{};
+        Mat3 C{};
+        HardSofteningShear::apply(d, 1e8, -1e5, delg, t, C, slip);
+        d.Alpha = d.Trial_Alpha;
+        d.tA = t;
+        d.mu_p_commit = d.mu_p;
+        d.mu_peak_commit = d.mu_peak;
+        d.pre_peak_commit = d.pre_peak;
+    }
+    // The law's friction kappa past the peak, and the kappa of a friction.
+    static double softened(double kappa) { return 0.6 - 0.2 * (4.0 / (M_PI * M_PI)) * std::pow(std::atan(100.0 * kappa), 2.0); }
+    static double kappaOf(double mu) { return std::tan(std::sqrt((0.6 - mu) / (0.2 * 4.0 / (M_PI * M_PI)))) / 100.0; }
+};
+
+// The slide to harden from a to b (signed along the slide) at a saturation
+// sat: the rate da/dg = ha (1 - a / sat) N0 / (N0 + 1 - a / sat), N0 = (1 +
+// a^2)^-1/2, of the point-sized surface (ha = 100), integrated by hand:
+// dg = da / ha (1 / (1 - a / sat) + sqrt(1 + a^2)).
+double hardeningSlide(double a, double b, double sat) {
+    auto primitive = [sat](double x) {
+        return (-sat * std::log1p(-x / sat) + 0.5 * (x * std::sqrt(1.0 + x * x) + std::asinh(x))) / 100.0;
+    };
+    return primitive(b) - primitive(a);
+}
+
+// Past the peak, reversed: the back stress hardens back through zero to the
+// softened friction mu1 on the other side (saturation mu1 / 0.95) without
+// softening, then softens on from the kappa the forward slide left, never
+// from a fresh peak. At steps of 1e-4 of gap strain (1 um on 10 mm) the
+// reversed friction after S of reversed slide is the law's at kappa1 + S -
+// (the slide from mu1 to -mu1), to the step's error of the hardening.
+TEST(StressContactPeak, AReversedSlideSoftensOnFromTheSlideAlreadySoftened) {
+    SofteningSteps law;
+    const double dg = 1e-4;
+    for (int k = 0; k < 1000; ++k) law.step({dg, 0, 0});
+    ASSERT_FALSE(law.d.pre_peak_commit);
+    const double mu1 = law.d.Trial_Alpha[0];
+    const double kappa1 = SofteningSteps::kappaOf(mu1);
+    const double back = hardeningSlide(-mu1, mu1, mu1 / 0.95);
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        const double sign = cycle == 0 ? -1.0 : 1.0;
+        const double kappaStart = SofteningSteps::kappaOf(std::fabs(law.d.Trial_Alpha[0]));
+        const double muStart = std::fabs(law.d.Trial_Alpha[0]);
+        const double backNow = hardeningSlide(-muStart, muStart, muStart / 0.95);
+        for (int k = 1; k <= 2000; ++k) {
+            law.step({sign * dg, 0, 0});
+            const double reached = k * dg - backNow;
+            if (reached < 2e-3) continue;
+            EXPECT_FALSE(law.d.pre_peak_commit);
+            EXPECT_NEAR(sign * law.d.Trial_Alpha[0], SofteningSteps::softened(kappaStart + reached), 2e-4)
+                << "cycle " << cycle << ", step " << k;
+        }
+    }
+    // After 0.1 forward and 0.2 back and 0.2 forth, the friction is the law's
+    // at no more than the slide on the bound: kappa1 + 0.4 - 2 back at most.
+    EXPECT_GE(law.d.Trial_Alpha[0], SofteningSteps::softened(kappa1 + 0.4 - back) - 2e-4);
+}
+
 // A hardening-softening contact pressed at 1e5 Pa (peak friction 0.6) and
 // slid along t1 in equal committed steps: near the peak a step of gap
 // strain s moves the friction by about 0.05 (kt / 1e5) s, so a slide per

@@ -367,7 +367,11 @@ int HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const V
     Vec3 tempT = trial, tempA = d.Trial_Alpha;
     double tempMu = 0.0;
     if constexpr (Settings::softening) {
-        d.pre_peak = true;
+        // Before the peak until a step passes it; once past, the contact stays
+        // past it: a step that hardens within the softened bound (after a
+        // reversal or a turn) keeps the slide already softened, and the next
+        // one to reach the bound softens on from it.
+        d.pre_peak = d.pre_peak_commit;
         tempMu = d.mu_p;
     }
     const double ha = kt / contact::reference_pressure;
