@@ -465,6 +465,39 @@ double hardeningSlide(double a, double b, double sat) {
     return primitive(b) - primitive(a);
 }
 
+// Past the peak, a slide turned by 90 or 45 degrees in steps of 1e-2 to 5e-2
+// of gap strain (0.1 to 0.5 mm on 10 mm): the friction turns with the slide,
+// its part across the new slide keeping its sign and shrinking every step to
+// nothing, and the whole slide on the bound softens it on from where the
+// straight slide left it: |alpha| = the law's friction at kappa + the slide
+// since the turn.
+TEST(StressContactPeak, ASlideTurnedPastThePeakTurnsTheFrictionWithIt) {
+    for (double dg : {1e-2, 2.5e-2, 5e-2}) {
+        for (double degrees : {90.0, 45.0}) {
+            SCOPED_TRACE("step " + std::to_string(dg) + ", turn " + std::to_string(degrees));
+            SofteningSteps law;
+            const int straight = static_cast<int>(std::lround(0.1 / dg));
+            for (int k = 0; k < straight; ++k) law.step({dg, 0, 0});
+            ASSERT_FALSE(law.d.pre_peak_commit);
+            const double kappa = SofteningSteps::kappaOf(law.d.Trial_Alpha[0]);
+            const double angle = degrees * M_PI / 180.0, c = std::cos(angle), s = std::sin(angle);
+            // Across the new slide direction (c, s): (s, -c).
+            double across = law.d.Alpha[0] * s - law.d.Alpha[1] * c;
+            const int turned = static_cast<int>(std::lround(0.3 / dg));
+            for (int k = 1; k <= turned; ++k) {
+                law.step({c * dg, s * dg, 0});
+                const Vec3& a = law.d.Trial_Alpha;
+                const double now = a[0] * s - a[1] * c;
+                EXPECT_GE(now, 0.0) << "step " << k << ": the part across flipped";
+                EXPECT_LT(now, across) << "step " << k;
+                across = now;
+                EXPECT_NEAR(std::hypot(a[0], a[1]), SofteningSteps::softened(kappa + k * dg), 1e-12) << "step " << k;
+            }
+            EXPECT_LT(across, 1e-3 * std::hypot(law.d.Alpha[0], law.d.Alpha[1]));
+        }
+    }
+}
+
 // Past the peak, reversed: the back stress hardens back through zero to the
 // softened friction mu1 on the other side (saturation mu1 / 0.95) without
 // softening, then softens on from the kappa the forward slide left, never

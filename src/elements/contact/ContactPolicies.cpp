@@ -403,7 +403,6 @@ int HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const V
         const double bound = Settings::softening ? (1.0 - yield_ratio) * tempMu : (1.0 - yield_ratio) * mu_r;
         if (contact::norm(tempA) > bound) {
             branch |= ShearBranch::PeakPassed;
-            const Vec3 hardened = tempA;
             tempT = trial;
             tempA = d.Trial_Alpha;
             const Vec3 step{Dlambda * H[0], Dlambda * H[1], Dlambda * H[2]};
@@ -411,18 +410,25 @@ int HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const V
                 d.pre_peak = false;
                 // The share x of the hardening step that brings |alpha| to the
                 // bound; the rest of the step's slide, (1 - x) of it, softens.
+                // A step that starts on the bound and does not turn back slides
+                // on it whole.
                 double a, unused, x;
                 boundRoots(tempA, step, tempMu, a, unused, x);
+                const double along = tempA[0] * M[0] + tempA[1] * M[1];
+                if (!d.pre_peak_commit && along >= 0.0 && contact::norm(tempA) >= (1.0 - 1e-9) * bound) x = 0.0;
                 if (!(a > 0.0) || !(x > 0.0)) x = 0.0;
                 if (x > 1.0) x = 1.0;
                 const double slide = (1.0 - x) * std::hypot(delg[0], delg[1]);
                 const double softened = softenedFriction(d, tempMu, slide, softeningUnit);
-                // The back stress keeps the direction the hardening step
-                // turns it to, towards the flow, so that a slide turned
-                // sideways turns the friction with it; its length is the
-                // softened friction.
-                const double length = contact::norm(hardened);
-                for (int k = 0; k < 3; ++k) tempA[k] = length > 0.0 ? softened * hardened[k] / length : 0.0;
+                // A return to the softened bound along the trial stress, as on
+                // a circle: the friction turns with the slide and its part
+                // across a turned slide decays by sigma mu / |trial| a step
+                // (the stiffness across the slide is that share of G), where
+                // the direction of the hardening step reverses that part once
+                // the step's multiplier passes sat / ha.
+                const double radial = std::hypot(trial[0], trial[1]);
+                const Vec3 direction = radial > 0.0 ? Vec3{trial[0] / radial, trial[1] / radial, 0.0} : M;
+                for (int k = 0; k < 3; ++k) tempA[k] = softened * direction[k];
                 tempMu = softened;
                 branch |= softened <= mu_r ? ShearBranch::ResidualReached : ShearBranch::SoftenedWhole;
                 // The multiplier of the part beyond the bound, as without softening.
