@@ -667,6 +667,10 @@ TEST(CoupledSoftContact, RevertedStepRedoneEqualsTheDirectStep) {
 //    stick G 1e-3 = 1e3 Pa (G = 1e4 kt / 1e5 Pa), before the peak P = 0.6;
 //  - pressed to 1.2e4 Pa without a slide: no shear;
 //  - opened after that slide: no stress, the slide's back stress kept.
+// The softening laws harden a straight slide by the rate's integral, dg = da
+// / ha (1 / (1 - a / sat) + sqrt(1 + a^2)), sat = 0.6 / 0.95: a back stress
+// of 0.0489881042394 for that slide (RK4 of the rate at 1e-8 steps:
+// 0.0489881042396), where the single linear step gives 0.05.
 // The coupled hard hardening law's further corrector passes (up to 100) move
 // its back stress by some 6e-4 of itself beyond the single pass's hand value:
 // for it the hand value holds to 1e-3, and every path its straight step to
@@ -704,12 +708,20 @@ TEST(CoupledContact, AStepCommitsTheStateOfItsGapWhateverItsIterations) {
                 stepThrough(*pair, path.tried, c.end);
                 const ContactData& d = pair->contact->data();
                 if (path.tried.empty()) straight = d;
-                const Vec3 stress = hardening ? c.hardeningStress : c.coulombStress;
+                Vec3 stress = hardening ? c.hardeningStress : c.coulombStress;
+                Vec3 alpha = c.alpha;
+                if constexpr (requires { Contact::ShearPolicy::softening; }) {
+                    if constexpr (Contact::ShearPolicy::softening) {
+                        constexpr double integrated = 0.0489881042394 / 0.05;
+                        stress[0] *= integrated;
+                        alpha[0] *= integrated;
+                    }
+                }
                 for (int k = 0; k < 3; ++k) {
                     EXPECT_NEAR(d.tA[k], stress[k], byHand * 1e4) << "stress " << k;
                     EXPECT_NEAR(d.tA[k], straight.tA[k], 1e-12 * 1e4) << "stress " << k << " against the straight step";
                     if constexpr (hardening) {
-                        EXPECT_NEAR(d.Alpha[k], c.alpha[k], byHand) << "back stress " << k;
+                        EXPECT_NEAR(d.Alpha[k], alpha[k], byHand) << "back stress " << k;
                         EXPECT_NEAR(d.Alpha[k], straight.Alpha[k], 1e-14) << "back stress " << k;
                     }
                 }

@@ -360,11 +360,24 @@ TEST(StressContactWorkedExamples, HardeningSofteningHardContactBeforeThePeak) {
     EXPECT_TRUE(pair.contact->data().pre_peak_commit);
     pair.move({1e-3, 0, -1e-3});
     const ContactData& d = pair.contact->data();
-    expectRow(d.tC, {5e3, 0, -1e5}, "tC");
-    expectRow(d.Trial_Alpha, {0.05, 0, 0}, "back stress");
-    expectRow(d.g_plastic_incr, {5e-7, 0, 0}, "slip", atFirstYield);
-    // Before the peak the hardening is that of the contact without one.
-    expectTangent(d.C, hardeningFromNoShear, "C");
+    // By hand: a straight slide hardens by the rate's integral, dg = da / ha
+    // (1 / (1 - a / sat) + sqrt(1 + a^2)), ha = 100, sat = 0.6 / 0.95, from 0
+    // to a = 0.0489881042394 at dg = 1e-3 (RK4 of the rate at 1e-8 steps:
+    // 0.0489881042396; the single linear step of the contact without a peak
+    // gives 0.05); the multiplier (sat / ha) ln(1 / (1 - a / sat)) =
+    // 5.09923089e-4 times the gap increment is the slip. The tangent: along
+    // the slide sigma da/dg = 1e5 ha (1 - a / sat) N0 / (N0 + 1 - a / sat)
+    // at a (N0 = (1 + a^2)^-1/2), -kn a against the normal gap, the secant
+    // sigma a / dg across. Against the normal gap -kn a, and the saturation
+    // falls with the peak above 100 kPa (dP / dsigma = -0.1 / sigma): on that
+    // side alone a falls by da/dsat = -(dg/dsat) / (dg/da), which the
+    // central difference halves, +8452.24 (a pressure of exactly 100 kPa
+    // being the peak's corner).
+    const double a = 0.0489881042394;
+    expectRow(d.tC, {1e5 * a, 0, -1e5}, "tC");
+    expectRow(d.Trial_Alpha, {a, 0, 0}, "back stress");
+    expectRow(d.g_plastic_incr, {5.09923089e-7, 0, 0}, "slip", atFirstYield);
+    expectTangent(d.C, {Vec3{4795505.65, 0, -1e8 * a + 8452.24}, Vec3{0, 1e5 * a / 1e-3, 0}, Vec3{0, 0, 1e8}}, "C");
     EXPECT_TRUE(d.pre_peak);
     EXPECT_DOUBLE_EQ(d.mu_p, 0.6);
 }
@@ -386,28 +399,30 @@ TEST(StressContactWorkedExamples, HardeningSofteningCrossesThePeak) {
     Vec3 t{}, slip{};
     Mat3 C{};
     HardSofteningShear::apply(d, 1e8, -1e5, {1e-3, 0, 0}, t, C, slip);
-    // By hand: G = 1e7, ha = 100, the saturation 0.6 / 0.95, the surface's
-    // normal (1, 0, -0.598) / |.|; the multiplier Dlambda = G N_0 delg / (G
-    // N_0 + sigma ha (1 - 0.598 / sat)) would take |alpha| to 0.60301. Its
-    // share x = 0.002 / (that step) brings alpha to the peak; the rest of
-    // the slide, (1 - x) 1e-3, softens from it along D(kappa) = Sa
-    // arctan(Sb kappa)^2, Sa = 0.2 (2/pi)^2.
-    const double sat = 0.6 / 0.95, N0 = 1.0 / std::sqrt(1.0 + 0.598 * 0.598);
-    const double Dlambda = 1e7 * N0 * 1e-3 / (1e7 * N0 + 1e5 * 100.0 * (1.0 - 0.598 / sat));
-    const double hardened = 0.598 + Dlambda * 100.0 * (1.0 - 0.598 / sat);
-    EXPECT_NEAR(hardened, 0.60301, 1e-5);
-    const double x = 0.002 / (hardened - 0.598);
-    const double kappa = (1.0 - x) * 1e-3;
+    // By hand: ha = 100, the saturation sat = 0.6 / 0.95; a straight slide
+    // hardens by dg = da / ha (1 / (1 - a / sat) + sqrt(1 + a^2)), whose
+    // integral P(a) = (-sat ln(1 - a / sat) + (a sqrt(1 + a^2) + asinh a) /
+    // 2) / ha gives the slide to the peak P(0.6) - P(0.598); the rest of the
+    // slide softens from the peak along D(kappa) = Sa arctan(Sb kappa)^2, Sa
+    // = 0.2 (2/pi)^2.
+    const double sat = 0.6 / 0.95;
+    auto P = [sat](double a) { return (-sat * std::log1p(-a / sat) + 0.5 * (a * std::sqrt(1.0 + a * a) + std::asinh(a))) / 100.0; };
+    const double toPeak = P(0.6) - P(0.598);
+    EXPECT_NEAR(toPeak, 4.1115749e-4, 1e-11);
+    const double kappa = 1e-3 - toPeak;
     const double Sa = 0.2 * std::pow(2.0 / M_PI, 2.0);
     const double alpha = 0.6 - Sa * std::pow(std::atan(100.0 * kappa), 2.0);
-    EXPECT_NEAR(alpha, 0.59971, 1e-5);
+    EXPECT_NEAR(alpha, 0.59972, 1e-5);
     EXPECT_FALSE(d.pre_peak);
     EXPECT_DOUBLE_EQ(d.mu_peak, 0.6);
     EXPECT_NEAR(d.Trial_Alpha[0], alpha, 1e-9 * alpha);
     EXPECT_NEAR(d.mu_p, alpha, 1e-9 * alpha);
     expectRow(t, {1e5 * d.Trial_Alpha[0], 0, -1e5}, "tC");
-    // The slip: the multiplier of the part beyond the peak times the gap increment.
-    EXPECT_NEAR(slip[0], (1.0 - x) * Dlambda * 1e-3, 1e-6 * (1.0 - x) * Dlambda * 1e-3);
+    // The slip: the multiplier of the part beyond the peak, at its rate on
+    // the peak N0 / (N0 + 1 - 0.95), N0 = (1 + 0.6^2)^-1/2, times the gap
+    // increment.
+    const double N0 = 1.0 / std::sqrt(1.36), Dlambda = kappa * N0 / (N0 + 0.05);
+    EXPECT_NEAR(slip[0], Dlambda * 1e-3, 1e-6 * Dlambda * 1e-3);
     EXPECT_EQ(slip[1], 0.0);
 
     // A further step of the same slide from there, at the peak passed, goes
@@ -480,7 +495,9 @@ TEST(StressContactPeak, ASlideTurnedPastThePeakTurnsTheFrictionWithIt) {
             for (int k = 0; k < straight; ++k) law.step({dg, 0, 0});
             ASSERT_FALSE(law.d.pre_peak_commit);
             const double kappa = SofteningSteps::kappaOf(law.d.Trial_Alpha[0]);
-            const double angle = degrees * M_PI / 180.0, c = std::cos(angle), s = std::sin(angle);
+            // (a right angle along the axes exactly)
+            const double angle = degrees * M_PI / 180.0;
+            const double c = degrees == 90.0 ? 0.0 : std::cos(angle), s = degrees == 90.0 ? 1.0 : std::sin(angle);
             // Across the new slide direction (c, s): (s, -c).
             double across = law.d.Alpha[0] * s - law.d.Alpha[1] * c;
             const int turned = static_cast<int>(std::lround(0.3 / dg));
@@ -488,8 +505,9 @@ TEST(StressContactPeak, ASlideTurnedPastThePeakTurnsTheFrictionWithIt) {
                 law.step({c * dg, s * dg, 0});
                 const Vec3& a = law.d.Trial_Alpha;
                 const double now = a[0] * s - a[1] * c;
-                EXPECT_GE(now, 0.0) << "step " << k << ": the part across flipped";
-                EXPECT_LT(now, across) << "step " << k;
+                // (to the round-off of the turned axes, 1e-16)
+                EXPECT_GE(now, -1e-15) << "step " << k << ": the part across flipped";
+                EXPECT_TRUE(now < across || std::fabs(now) <= 1e-15) << "step " << k << ": " << now << " after " << across;
                 across = now;
                 EXPECT_NEAR(std::hypot(a[0], a[1]), SofteningSteps::softened(kappa + k * dg), 1e-12) << "step " << k;
             }
@@ -761,6 +779,9 @@ TEST(StressContactMends, AnUpdateWithoutNumbersFailsWithoutEndingTheRun) {
 //    0.6 - 0.1 ln 1.2;
 //  - opened after that slide: no stress, and the slide's back stress and
 //    peak kept, which the contact meets when it closes again.
+// The softening laws harden a straight slide by the rate's integral (see
+// HardeningSofteningHardContactBeforeThePeak): 0.0489881042394 for that
+// slide, where the single linear step gives 0.05.
 TEST(StressContactPath, AStepCommitsTheStateOfItsGapWhateverItsIterations) {
     struct Case {
         const char* step;
@@ -794,8 +815,16 @@ TEST(StressContactPath, AStepCommitsTheStateOfItsGapWhateverItsIterations) {
                 if (c.slidFirst) stepThrough(pair, {}, {1e-3, 0, -1e-3});
                 stepThrough(pair, path.tried, c.end);
                 const ContactData& d = pair.contact->data();
-                expectRow(d.tA, hardening ? c.hardeningStress : c.coulombStress, "stress", 1e-9);
-                if constexpr (hardening) expectRow(d.Alpha, c.alpha, "back stress", 1e-9);
+                Vec3 stress = hardening ? c.hardeningStress : c.coulombStress, alpha = c.alpha;
+                if constexpr (requires { Contact::ShearPolicy::softening; }) {
+                    if constexpr (Contact::ShearPolicy::softening) {
+                        constexpr double integrated = 0.0489881042394 / 0.05;
+                        stress[0] *= integrated;
+                        alpha[0] *= integrated;
+                    }
+                }
+                expectRow(d.tA, stress, "stress", 1e-9);
+                if constexpr (hardening) expectRow(d.Alpha, alpha, "back stress", 1e-9);
                 if constexpr (requires { Contact::ShearPolicy::softening; }) {
                     if constexpr (Contact::ShearPolicy::softening) {
                         EXPECT_TRUE(d.pre_peak_commit);

@@ -134,38 +134,40 @@ namespace {
 using namespace block_on_plane;
 
 // The friction at the ends of equal committed slide steps of gap strain dg
-// from no shear at a constant pressure, by the law's rule step by step:
-// the point-sized surface's multiplier Dlambda = dg N0 / (N0 + 1 - a / sat)
-// (N0 = 1 / sqrt(1 + a^2), the shear modulus being the pressure times ha),
-// the hardening a += Dlambda ha (1 - a / sat), up to the bound; for the
-// hardening law the bound mu_r (saturation mu_r), for the softening one the
-// peak (saturation peak / 0.95), past which the rest of the step's slide
-// and every further slide kappa softens the friction to peak - Sa
-// arctan(Sb kappa)^n, Sa = (peak - mu_r) (2/pi)^n.
+// from no shear at a constant pressure. The hardening law's own rule step by
+// step: the point-sized surface's multiplier Dlambda = dg N0 / (N0 + 1 - a /
+// mu_r) (N0 = 1 / sqrt(1 + a^2), the shear modulus being the pressure times
+// ha), the hardening a += Dlambda ha (1 - a / mu_r), up to mu_r. The
+// softening law's curve at the slide g whatever the step: its rate da/dg =
+// ha (1 - a / sat) N0 / (N0 + 1 - a / sat), sat = peak / 0.95, integrated
+// by hand, g(a) = (-sat ln(1 - a / sat) + (a sqrt(1 + a^2) + asinh a) / 2)
+// / ha, up to the peak (solved for a by bisection), and past it peak - Sa
+// arctan(Sb kappa)^n, Sa = (peak - mu_r) (2/pi)^n, kappa the slide beyond
+// g(peak).
 std::vector<double> lawFriction(bool softening, double dg, int steps, double mu_r, double peak, double Sb, double n) {
     constexpr double ha = 100.0;  // initial_shear_stiffness / 100 kPa
-    const double sat = softening ? peak / 0.95 : mu_r, bound = softening ? peak : mu_r;
-    const double Sa = (peak - mu_r) * std::pow(2.0 / M_PI, n);
     std::vector<double> a{0.0};
-    double kappa = -1.0;  // below 0 until the peak is passed
+    if (softening) {
+        const double sat = peak / 0.95, Sa = (peak - mu_r) * std::pow(2.0 / M_PI, n);
+        auto slide = [&](double x) {
+            return (-sat * std::log1p(-x / sat) + 0.5 * (x * std::sqrt(1.0 + x * x) + std::asinh(x))) / ha;
+        };
+        for (int k = 1; k <= steps; ++k) {
+            const double g = k * dg;
+            if (g > slide(peak)) {
+                a.push_back(peak - Sa * std::pow(std::atan(Sb * (g - slide(peak))), n));
+                continue;
+            }
+            double lower = 0.0, upper = peak;
+            for (int i = 0; i < 200; ++i) (slide(0.5 * (lower + upper)) < g ? lower : upper) = 0.5 * (lower + upper);
+            a.push_back(0.5 * (lower + upper));
+        }
+        return a;
+    }
     for (int k = 0; k < steps; ++k) {
         const double now = a.back();
-        if (kappa >= 0.0) {
-            kappa += dg;
-        } else {
-            const double N0 = 1.0 / std::sqrt(1.0 + now * now);
-            const double next = now + dg * N0 / (N0 + 1.0 - now / sat) * ha * (1.0 - now / sat);
-            if (next <= bound) {
-                a.push_back(next);
-                continue;
-            }
-            if (!softening) {
-                a.push_back(mu_r);
-                continue;
-            }
-            kappa = (1.0 - (bound - now) / (next - now)) * dg;
-        }
-        a.push_back(peak - Sa * std::pow(std::atan(Sb * kappa), n));
+        const double N0 = 1.0 / std::sqrt(1.0 + now * now);
+        a.push_back(std::min(mu_r, now + dg * N0 / (N0 + 1.0 - now / mu_r) * ha * (1.0 - now / mu_r)));
     }
     return a;
 }
@@ -186,6 +188,7 @@ struct PushCase {
 TEST(StressContactBlock, PushedInStepsTheReactionsFollowTheLawsCurve) {
     const PushCase table[] = {
         {1e-5, 40, true, false}, {5e-5, 20, true, false}, {1e-4, 10, true, false}, {2e-4, 6, true, false},
+        {5e-4, 3, true, false},
         {1e-5, 40, true, true},  {5e-5, 20, true, true},  {1e-4, 10, true, true},  {1e-5, 40, false, false},
         {5e-5, 20, false, false}, {1e-4, 10, false, false}, {5e-5, 20, false, true},
     };

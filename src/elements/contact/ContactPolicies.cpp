@@ -245,6 +245,34 @@ void boundRoots(const Vec3& alpha, const Vec3& d, double mu_r, double& a, double
     larger = (std::sqrt(discriminant) - b) / (2.0 * a);
 }
 
+
+// The slide (gap strain) over which the back stress hardens from 0 to a
+// along a straight slide, a signed along it: the point-sized surface's rate
+// da/dg = ha (1 - a / sat) N0 / (N0 + 1 - a / sat), N0 = (1 + a^2)^-1/2,
+// gives dg = da / ha (1 / (1 - a / sat) + sqrt(1 + a^2)), whose integral
+// this is.
+double hardeningSlide(double a, double sat, double ha) {
+    return (-sat * std::log1p(-a / sat) + 0.5 * (a * std::sqrt(1.0 + a * a) + std::asinh(a))) / ha;
+}
+
+// The back stress in (a0, bound] that a straight slide s > 0 from a0 hardens
+// to, s being no more than the slide from a0 to bound: Newton's method on
+// the increasing, convex slide, kept within its bracket.
+double hardenedAlong(double a0, double s, double bound, double sat, double ha) {
+    const double start = hardeningSlide(a0, sat, ha);
+    double lower = a0, upper = bound, a = a0 + 0.5 * ha * s / (1.0 + std::sqrt(1.0 + a0 * a0));
+    if (!(a > lower && a < upper)) a = 0.5 * (lower + upper);
+    for (int iteration = 0; iteration < 100; ++iteration) {
+        const double f = hardeningSlide(a, sat, ha) - start - s;
+        if (f > 0.0) upper = a; else lower = a;
+        const double slope = (1.0 / (1.0 - a / sat) + std::sqrt(1.0 + a * a)) / ha;
+        double next = a - f / slope;
+        if (!(next > lower && next < upper)) next = 0.5 * (lower + upper);
+        if (std::fabs(next - a) <= 1e-15 * std::max(1.0, std::fabs(a))) return next;
+        a = next;
+    }
+    return a;
+}
 }  // namespace
 
 template <class Settings>
@@ -377,8 +405,41 @@ int HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const V
     const double ha = kt / contact::reference_pressure;
     int passes = 0;
     double relativeChange = 100.0;
+    bool closed = false;
+    if constexpr (Settings::softening) {
+        // A straight slide (the back stress along the flow, or none) hardens
+        // in closed form, up to the bound and softening with the rest past
+        // it, so that the peak is met at the slide the law meets it whatever
+        // the step's size; a step's single linear hardening would meet the
+        // peak of 0.6 at 0.12 mm in steps of 0.2 mm, not at 0.253 mm.
+        const double a0 = d.Trial_Alpha[0] * M[0] + d.Trial_Alpha[1] * M[1];
+        const double across = d.Trial_Alpha[0] * M[1] - d.Trial_Alpha[1] * M[0];
+        const double along = delg[0] * M[0] + delg[1] * M[1];
+        const double bound = (1.0 - yield_ratio) * tempMu, sat = bound / 0.95;
+        if (sigma > tol && along > 0.0 && std::fabs(across) <= 1e-6 * bound && a0 > -sat && yf > Settings::entryTolerance) {
+            closed = true;
+            const double toBound = std::max(0.0, hardeningSlide(bound, sat, ha) - hardeningSlide(std::min(a0, bound), sat, ha));
+            double Dlambda = 0.0, a1 = 0.0;
+            if (along <= toBound) {
+                a1 = hardenedAlong(a0, along, bound, sat, ha);
+                // The multiplier, the integral of da / (ha (1 - a / sat)).
+                Dlambda = (sat / ha) * std::log((1.0 - a0 / sat) / (1.0 - a1 / sat));
+            } else {
+                branch |= ShearBranch::PeakPassed;
+                d.pre_peak = false;
+                a1 = softenedFriction(d, tempMu, along - toBound, softeningUnit);
+                tempMu = a1;
+                branch |= a1 <= mu_r ? ShearBranch::ResidualReached : ShearBranch::SoftenedWhole;
+                // The multiplier of the part beyond the bound, at its rate there.
+                const double N0 = 1.0 / std::sqrt(1.0 + bound * bound);
+                Dlambda = (along - toBound) * N0 / (N0 + 0.05);
+            }
+            tempA = {a1 * M[0], a1 * M[1], 0.0};
+            slip = {Dlambda * delg[0], Dlambda * delg[1], 0.0};
+        }
+    }
     // Each pass restarts from the trial state with the latest directions.
-    while (yf > Settings::entryTolerance && passes < Settings::passes &&
+    while (!closed && yf > Settings::entryTolerance && passes < Settings::passes &&
            relativeChange > Settings::relativeTolerance) {
         const double previous = yf;
         tempT = trial;
@@ -411,11 +472,11 @@ int HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const V
                 // The share x of the hardening step that brings |alpha| to the
                 // bound; the rest of the step's slide, (1 - x) of it, softens.
                 // A step that starts on the bound and does not turn back slides
-                // on it whole.
+                // on it whole (a turn of a right angle, to round-off, too).
                 double a, unused, x;
                 boundRoots(tempA, step, tempMu, a, unused, x);
                 const double along = tempA[0] * M[0] + tempA[1] * M[1];
-                if (!d.pre_peak_commit && along >= 0.0 && contact::norm(tempA) >= (1.0 - 1e-9) * bound) x = 0.0;
+                if (!d.pre_peak_commit && along >= -1e-9 * bound && contact::norm(tempA) >= (1.0 - 1e-9) * bound) x = 0.0;
                 if (!(a > 0.0) || !(x > 0.0)) x = 0.0;
                 if (x > 1.0) x = 1.0;
                 const double slide = (1.0 - x) * std::hypot(delg[0], delg[1]);

@@ -278,7 +278,12 @@ using StressCoulombShear = CoulombShearOf<PressureShearStiffness>;
 // 1e5))), carried from step to step and rescaled with the normal pressure;
 // the hardening saturates at a twentieth above it, and once alpha would pass
 // it, |alpha| softens from the peak towards mu_r along D(kappa) = Sa
-// arctan(Sb kappa)^n, Sa = (mu_peak - mu_r) (2/pi)^n. Each update starts
+// arctan(Sb kappa)^n, Sa = (mu_peak - mu_r) (2/pi)^n, alpha returned to the
+// softened bound along the trial stress. A straight slide (alpha along the
+// flow) hardens by the closed form of the rate, so that the peak is met at
+// the slide the law meets it whatever the step. Past the peak the contact
+// stays past it: hardening within the softened bound (a reversal) softens
+// on from the kappa reached when it meets the bound again. Each update starts
 // from the committed back stress, peak and phase (before or past the peak),
 // so that the iterations of a step leave nothing in the state it commits.
 //
