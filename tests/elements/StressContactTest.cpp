@@ -466,6 +466,10 @@ struct SofteningSteps {
     }
     // The law's friction kappa past the peak, and the kappa of a friction.
     static double softened(double kappa) { return 0.6 - 0.2 * (4.0 / (M_PI * M_PI)) * std::pow(std::atan(100.0 * kappa), 2.0); }
+    static double slope(double kappa) {
+        const double x = 100.0 * kappa;
+        return -0.2 * (4.0 / (M_PI * M_PI)) * 2.0 * std::atan(x) * 100.0 / (1.0 + x * x);
+    }
     static double kappaOf(double mu) { return std::tan(std::sqrt((0.6 - mu) / (0.2 * 4.0 / (M_PI * M_PI)))) / 100.0; }
 };
 
@@ -501,7 +505,39 @@ TEST(StressContactPeak, ASlideTurnedPastThePeakTurnsTheFrictionWithIt) {
             // Across the new slide direction (c, s): (s, -c).
             double across = law.d.Alpha[0] * s - law.d.Alpha[1] * c;
             const int turned = static_cast<int>(std::lround(0.3 / dg));
+            double slid = 0.0;
+            {
+                // The stiffness across the slide in the turning step: a radial
+                // return's sigma mu G / |trial| (1 - share^2) (G = 1e7, the
+                // trial stress the committed one plus G delg, share its part
+                // across the slide), by central differences.
+                const double h = 1e-9;
+                auto across = [&](double e) {
+                    ContactData copy = law.d;
+                    Vec3 t{}, slip{};
+                    Mat3 C{};
+                    HardSofteningShear::apply(copy, 1e8, -1e5, {c * dg + e * s, s * dg - e * c, 0}, t, C, slip);
+                    return std::pair{t[0] * s - t[1] * c, std::hypot(copy.Trial_Alpha[0], copy.Trial_Alpha[1])};
+                };
+                const double trial = std::hypot(law.t[0] + 1e7 * c * dg, law.t[1] + 1e7 * s * dg);
+                const double stiffness = (across(h).first - across(-h).first) / (2.0 * h);
+                const double lateral = (law.t[0] + 1e7 * c * dg) * s - (law.t[1] + 1e7 * s * dg) * c;
+                const double share = lateral / trial;
+                // With the turn of the direction, the slide on the bound
+                // (|trial| / sigma - mu) / ha moves by share de, and the
+                // softening slope dmu/dkappa takes the part share of it.
+                const double bound = std::hypot(law.d.Alpha[0], law.d.Alpha[1]);
+                const double kappaNext = kappa + (trial / 1e5 - bound) / 100.0;
+                const double expected = 1e5 * across(0.0).second * 1e7 / trial * (1.0 - share * share) +
+                                        1e5 * share * share * SofteningSteps::slope(kappaNext);
+                EXPECT_GT(stiffness, 0.0);
+                EXPECT_NEAR(stiffness, expected, 1e-5 * expected);
+            }
             for (int k = 1; k <= turned; ++k) {
+                // The slide on the bound: the trial stress's excess over it.
+                const double trial = std::hypot(law.t[0] + 1e7 * c * dg, law.t[1] + 1e7 * s * dg);
+                const double bound = std::hypot(law.d.Alpha[0], law.d.Alpha[1]);
+                slid += (trial / 1e5 - bound) / 100.0;
                 law.step({c * dg, s * dg, 0});
                 const Vec3& a = law.d.Trial_Alpha;
                 const double now = a[0] * s - a[1] * c;
@@ -509,7 +545,8 @@ TEST(StressContactPeak, ASlideTurnedPastThePeakTurnsTheFrictionWithIt) {
                 EXPECT_GE(now, -1e-15) << "step " << k << ": the part across flipped";
                 EXPECT_TRUE(now < across || std::fabs(now) <= 1e-15) << "step " << k << ": " << now << " after " << across;
                 across = now;
-                EXPECT_NEAR(std::hypot(a[0], a[1]), SofteningSteps::softened(kappa + k * dg), 1e-12) << "step " << k;
+                EXPECT_NEAR(std::hypot(a[0], a[1]), SofteningSteps::softened(kappa + slid), 1e-12) << "step " << k;
+                EXPECT_LE(slid, k * dg * (1.0 + 1e-12));
             }
             EXPECT_LT(across, 1e-3 * std::hypot(law.d.Alpha[0], law.d.Alpha[1]));
         }

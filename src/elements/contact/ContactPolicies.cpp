@@ -471,15 +471,20 @@ int HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const V
                 d.pre_peak = false;
                 // The share x of the hardening step that brings |alpha| to the
                 // bound; the rest of the step's slide, (1 - x) of it, softens.
-                // A step that starts on the bound and does not turn back slides
-                // on it whole (a turn of a right angle, to round-off, too).
+                // A step that starts on the softened bound slides on it by the
+                // trial stress's excess over it, |trial| / sigma - bound, per
+                // ha: the plastic slide of a return to a circle, the whole
+                // slide of a straight one, and a smooth function of the step
+                // for a turned one.
                 double a, unused, x;
                 boundRoots(tempA, step, tempMu, a, unused, x);
-                const double along = tempA[0] * M[0] + tempA[1] * M[1];
-                if (!d.pre_peak_commit && along >= -1e-9 * bound && contact::norm(tempA) >= (1.0 - 1e-9) * bound) x = 0.0;
                 if (!(a > 0.0) || !(x > 0.0)) x = 0.0;
                 if (x > 1.0) x = 1.0;
-                const double slide = (1.0 - x) * std::hypot(delg[0], delg[1]);
+                double slide = (1.0 - x) * std::hypot(delg[0], delg[1]);
+                if (!d.pre_peak_commit && contact::norm(tempA) >= (1.0 - 1e-9) * bound) {
+                    slide = std::max(0.0, std::hypot(trial[0], trial[1]) / sigma - bound) / ha;
+                    x = 0.0;
+                }
                 const double softened = softenedFriction(d, tempMu, slide, softeningUnit);
                 // A return to the softened bound along the trial stress, as on
                 // a circle: the friction turns with the slide and its part
