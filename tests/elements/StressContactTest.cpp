@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ContactModel.h"
 #include "elements/bricks/EightNodeBrick.h"
@@ -584,6 +585,98 @@ TEST(StressContactPeak, AReversedSlideSoftensOnFromTheSlideAlreadySoftened) {
     // After 0.1 forward and 0.2 back and 0.2 forth, the friction is the law's
     // at no more than the slide on the bound: kappa1 + 0.4 - 2 back at most.
     EXPECT_GE(law.d.Trial_Alpha[0], SofteningSteps::softened(kappa1 + 0.4 - back) - 2e-4);
+}
+
+// The law of SofteningSteps along a path of gap strains, integrated in
+// sub-steps of 1e-7 of gap strain, each slide direction M that of its
+// sub-step: within the bound d alpha = dl ha (M - alpha / sat), dl = N0 dg /
+// (N0 + 1 - alpha.M / sat), N0 = (1 + (alpha.M)^2)^-1/2, sat = mu / 0.95;
+// where that would pass the bound mu, a return to it along the trial alpha
+// + ha dg M, kappa growing by the return's plastic slide (|trial| - mu) / ha
+// and mu = the law's friction at kappa. Returns alpha at each point.
+std::vector<Vec3> lawAlongPath(const std::vector<Vec3>& points) {
+    Vec3 alpha{};
+    double mu = 0.6, kappa = -1.0;  // (before the peak)
+    std::vector<Vec3> states{alpha};
+    for (std::size_t k = 1; k < points.size(); ++k) {
+        const double dx = points[k][0] - points[k - 1][0], dy = points[k][1] - points[k - 1][1];
+        const double length = std::hypot(dx, dy);
+        const int count = static_cast<int>(std::ceil(length / 1e-7));
+        const double h = length / count, Mx = dx / length, My = dy / length;
+        for (int i = 0; i < count; ++i) {
+            const double a = alpha[0] * Mx + alpha[1] * My, sat = mu / 0.95;
+            const double N0 = 1.0 / std::sqrt(1.0 + a * a), dl = N0 * h / (N0 + 1.0 - a / sat);
+            const Vec3 hardened{alpha[0] + dl * 100.0 * (Mx - alpha[0] / sat), alpha[1] + dl * 100.0 * (My - alpha[1] / sat), 0};
+            if (std::hypot(hardened[0], hardened[1]) < mu) {
+                alpha = hardened;
+                continue;
+            }
+            const Vec3 trial{alpha[0] + 100.0 * h * Mx, alpha[1] + 100.0 * h * My, 0};
+            const double radial = std::hypot(trial[0], trial[1]);
+            kappa = std::max(kappa, 0.0) + std::max(0.0, radial - mu) / 100.0;
+            mu = SofteningSteps::softened(kappa);
+            alpha = {mu * trial[0] / radial, mu * trial[1] / radial, 0};
+        }
+        states.push_back(alpha);
+    }
+    return states;
+}
+
+// A back stress across the slide, or a slide that turns before the peak,
+// hardens by the law's rate along each step, whatever the step: a sideways
+// slide of 1e-7 before a push in steps of 2e-2 meets the straight slide's
+// closed form (hardeningSlide inverted: 0.563604 at 2e-2, then the
+// softening curve: 0.523009 at 4e-2 to 0.432437 at 1e-1, the
+// sideways back stress of some 5e-6 changing them by less than 1e-6); paths
+// turned by 90 and 45 degrees at 1e-2 and 2.5e-2 (before the peak at
+// 2.53e-2), in steps of 1e-2 to 2.5e-2, meet the law integrated in steps of
+// 1e-7 (lawAlongPath) to 1e-4 up to the peak and within 5e-3 past it, where
+// a step that starts on the bound returns to it once.
+TEST(StressContactPeak, ASlideWithABackStressAcrossItOrTurnedBeforeThePeakHardensAsTheLaw) {
+    {
+        SofteningSteps law;
+        law.step({0, 1e-7, 0});
+        ASSERT_GT(std::fabs(law.d.Alpha[1]), 1e-6);
+        // The straight slide's peak at the slide hardeningSlide(0, 0.6, sat).
+        const double toPeak = hardeningSlide(0.0, 0.6, 0.6 / 0.95);
+        EXPECT_NEAR(toPeak, 2.52631e-2, 1e-7);
+        const double expected[] = {0.563604, SofteningSteps::softened(4e-2 - toPeak), SofteningSteps::softened(6e-2 - toPeak),
+                                   SofteningSteps::softened(8e-2 - toPeak), SofteningSteps::softened(1e-1 - toPeak)};
+        EXPECT_NEAR(expected[1], 0.523009, 1e-6);
+        EXPECT_NEAR(expected[4], 0.432437, 1e-6);
+        for (int i = 1; i <= 5; ++i) {
+            law.step({2e-2, 0, 0});
+            EXPECT_NEAR(std::hypot(law.d.Alpha[0], law.d.Alpha[1]), expected[i - 1], 2e-6) << "step " << i;
+        }
+    }
+    for (double turnAt : {1e-2, 2.5e-2}) {
+        for (double degrees : {90.0, 45.0}) {
+            for (double dg : {1e-2, 1.25e-2, 2.5e-2}) {
+                const int before = static_cast<int>(std::lround(turnAt / dg));
+                if (std::fabs(before * dg - turnAt) > 1e-12) continue;
+                SCOPED_TRACE("turn " + std::to_string(degrees) + " at " + std::to_string(turnAt) + ", step " + std::to_string(dg));
+                const double angle = degrees * M_PI / 180.0;
+                std::vector<Vec3> points{Vec3{}};
+                for (int k = 1; k <= before + static_cast<int>(std::lround(0.1 / dg)); ++k) {
+                    const Vec3& last = points.back();
+                    points.push_back(k <= before ? Vec3{last[0] + dg, 0, 0}
+                                                 : Vec3{last[0] + dg * std::cos(angle), last[1] + dg * std::sin(angle), 0});
+                }
+                const std::vector<Vec3> model = lawAlongPath(points);
+                SofteningSteps law;
+                bool peakPassed = false;
+                for (std::size_t k = 1; k < points.size(); ++k) {
+                    law.step({points[k][0] - points[k - 1][0], points[k][1] - points[k - 1][1], 0});
+                    const Vec3& a = law.d.Alpha;
+                    peakPassed = peakPassed || !law.d.pre_peak_commit;
+                    const double off = std::hypot(a[0] - model[k][0], a[1] - model[k][1]);
+                    EXPECT_LT(off, peakPassed ? 5e-3 : 1e-4)
+                        << "step " << k << ": (" << a[0] << ", " << a[1] << ") against (" << model[k][0] << ", " << model[k][1] << ")";
+                }
+                EXPECT_TRUE(peakPassed);
+            }
+        }
+    }
 }
 
 // A hardening-softening contact pressed at 1e5 Pa (peak friction 0.6) and

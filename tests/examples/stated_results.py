@@ -823,6 +823,41 @@ def sliding_block_shaking():
     check("beyond the rigid block (mm)", (slip - rigid) * 1e3, 2.0, 0.05)
 
 
+def hardening_softening_curve(strains, ha, peak, residual, Sb, n):
+    """The mobilised friction of the hardening-softening law along a straight
+    slide from rest at the given gap strains: the back stress's rate da/dg =
+    ha (1 - a / sat) N0 / (N0 + 1 - a / sat), N0 = (1 + a^2)^-1/2, sat = peak
+    / 0.95, integrated by Runge-Kutta steps of 1e-6 up to the peak; past it
+    peak - Sa atan(Sb kappa)^n, Sa = (peak - residual) (2/pi)^n, kappa the
+    slide beyond the peak."""
+    sat, Sa = peak / 0.95, (peak - residual) * (2 / math.pi) ** n
+
+    def advance(a, h):
+        def rate(x):
+            N0 = 1 / math.sqrt(1 + x * x)
+            return ha * (1 - x / sat) * N0 / (N0 + 1 - x / sat)
+        k1 = rate(a); k2 = rate(a + h / 2 * k1); k3 = rate(a + h / 2 * k2); k4 = rate(a + h * k3)
+        return a + h / 6 * (k1 + 2 * k2 + 2 * k3 + k4)
+
+    a, slid, kappa, values = 0.0, 0.0, None, []
+    for strain in strains:
+        while slid < strain - 1e-15:
+            h = min(1e-6, strain - slid)
+            if kappa is not None:
+                kappa += h
+            elif advance(a, h) < peak:
+                a = advance(a, h)
+            else:
+                low, high = 0.0, h  # the slide within h at which a meets the peak
+                for _ in range(60):
+                    middle = 0.5 * (low + high)
+                    low, high = (middle, high) if advance(a, middle) < peak else (low, middle)
+                a, kappa = peak, h - low
+            slid += h
+        values.append(a if kappa is None else max(residual, peak - Sa * math.atan(Sb * kappa) ** n))
+    return np.array(values)
+
+
 @holds("stress_contact_block.zuv")
 def stress_contact_block():
     W = 2400 * 9.81
@@ -832,6 +867,21 @@ def stress_contact_block():
     with result("stress_contact_block_push") as f:
         horizontal = np.abs(reactions(f, 0, BASE))
         across = max(np.abs(disp(f, node, 1)).max() for node in range(5, 9))
+    # The law's curve at each step's slide, 5 um of the 10 mm shear zone a
+    # step (ha = 1e7 Pa / 100 kPa, the pressure 23.5 kPa below 100 kPa, so
+    # the peak is the limit 0.6); the block's Poisson spread under its weight
+    # leaves a back stress across the push that does not move the curve.
+    law = W * hardening_softening_curve(np.arange(len(horizontal)) * 5e-6 / 0.01, 100.0, 0.6, 0.4, 500.0, 1.0)
+    sat = 0.6 / 0.95
+    to_peak = (-sat * math.log1p(-0.6 / sat) + 0.5 * (0.6 * math.sqrt(1.36) + math.asinh(0.6))) / 100.0 * 0.01
+    check("the law's slide to the peak, the integral of its rate (mm)", to_peak * 1e3, 0.2526, 5e-5)
+    check("step 49 by the law (N)", law[49], 14036.8, 0.05)
+    check("step 50 by the law (N)", law[50], 14096.6, 0.05)
+    check("step 100 by the law (N)", law[100], 9659.4, 0.05)
+    check_that("step 50 holds the law's largest step end", int(law.argmax()) == 50, f"step {int(law.argmax())}")
+    # The reactions are written in single precision: 1e-6 of W.
+    worst = int(np.abs(horizontal - law).argmax())
+    check("the base reaction at every step, off the law's curve (N)", horizontal[worst] - law[worst], 0.0, 1e-6 * W)
     # Free across the push, the block stays where the symmetry of the model
     # holds it: within a thousandth of the 0.5 mm push.
     check_that("the pushed nodes keep their place across the push", across < 1e-3 * 5e-4, f"{across:.3g} m")

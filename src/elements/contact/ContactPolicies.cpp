@@ -273,6 +273,64 @@ double hardenedAlong(double a0, double s, double bound, double sat, double ha) {
     }
     return a;
 }
+
+// The law's rate along a step of fixed slide direction M, per unit slide:
+// the multiplier's rate dl = N0 / (N0 + 1 - alpha.M / sat), N0 = (1 +
+// (alpha.M)^2)^-1/2, and the back stress's d alpha = dl ha (M - alpha /
+// sat), the rate the single hardening step takes at its start.
+void hardeningRate(const double (&y)[3], const Vec3& M, double sat, double ha, double (&rate)[3]) {
+    const double a = y[0] * M[0] + y[1] * M[1];
+    const double N0 = 1.0 / std::sqrt(1.0 + a * a);
+    const double dl = N0 / (N0 + 1.0 - a / sat);
+    rate[0] = dl * ha * (M[0] - y[0] / sat);
+    rate[1] = dl * ha * (M[1] - y[1] / sat);
+    rate[2] = dl;
+}
+
+// One classical Runge-Kutta step of slide h from y (alpha0, alpha1, the
+// multiplier) into out.
+void hardeningStep(const double (&y)[3], const Vec3& M, double sat, double ha, double h, double (&out)[3]) {
+    double k1[3], k2[3], k3[3], k4[3], z[3];
+    hardeningRate(y, M, sat, ha, k1);
+    for (int k = 0; k < 3; ++k) z[k] = y[k] + 0.5 * h * k1[k];
+    hardeningRate(z, M, sat, ha, k2);
+    for (int k = 0; k < 3; ++k) z[k] = y[k] + 0.5 * h * k2[k];
+    hardeningRate(z, M, sat, ha, k3);
+    for (int k = 0; k < 3; ++k) z[k] = y[k] + h * k3[k];
+    hardeningRate(z, M, sat, ha, k4);
+    for (int k = 0; k < 3; ++k) out[k] = y[k] + h / 6.0 * (k1[k] + 2.0 * k2[k] + 2.0 * k3[k] + k4[k]);
+}
+
+// Hardens y (alpha0, alpha1, the multiplier) along a slide `along` of fixed
+// direction M, in Runge-Kutta steps of a fixed slide (a change of the back
+// stress of about 2e-3 each) and the remainder, so that the result is a
+// smooth function of the step; stops where |alpha| reaches the bound, the
+// slide to there found within its sub-step. Returns the slide hardened (the
+// whole slide, or that to the bound).
+double hardenAlongStep(double (&y)[3], const Vec3& M, double along, double bound, double sat, double ha) {
+    const double h0 = 2e-3 / ha;
+    double done = 0.0, next[3];
+    auto outside = [&](const double (&z)[3]) { return std::hypot(z[0], z[1]) >= bound; };
+    while (done < along) {
+        const double h = std::min(h0, along - done);
+        hardeningStep(y, M, sat, ha, h, next);
+        if (outside(next)) {
+            // The slide within this sub-step at which |alpha| meets the bound.
+            double lower = 0.0, upper = h;
+            for (int iteration = 0; iteration < 200 && upper - lower > 1e-15 * (done + h); ++iteration) {
+                const double middle = 0.5 * (lower + upper);
+                hardeningStep(y, M, sat, ha, middle, next);
+                if (outside(next)) upper = middle; else lower = middle;
+            }
+            hardeningStep(y, M, sat, ha, lower, next);
+            for (int k = 0; k < 3; ++k) y[k] = next[k];
+            return done + lower;
+        }
+        for (int k = 0; k < 3; ++k) y[k] = next[k];
+        done += h;
+    }
+    return along;
+}
 }  // namespace
 
 template <class Settings>
@@ -407,34 +465,78 @@ int HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const V
     double relativeChange = 100.0;
     bool closed = false;
     if constexpr (Settings::softening) {
-        // A straight slide (the back stress along the flow, or none) hardens
-        // in closed form, up to the bound and softening with the rest past
-        // it, so that the peak is met at the slide the law meets it whatever
-        // the step's size; a step's single linear hardening would meet the
-        // peak of 0.6 at 0.12 mm in steps of 0.2 mm, not at 0.253 mm.
+        // A step that starts within the bound hardens by the law's rate
+        // integrated along the step's slide (its direction M fixed within the
+        // step), up to the bound and softening with the rest past it, so that
+        // the peak is met at the slide the law meets it whatever the step's
+        // size and whatever back stress lies across the slide; a step's single
+        // linear hardening would meet the peak of 0.6 at 0.12 mm in steps of
+        // 0.2 mm, not at 0.253 mm. A straight slide (the back stress along the
+        // flow, or none) takes the rate's integral in closed form.
         const double a0 = d.Trial_Alpha[0] * M[0] + d.Trial_Alpha[1] * M[1];
         const double across = d.Trial_Alpha[0] * M[1] - d.Trial_Alpha[1] * M[0];
         const double along = delg[0] * M[0] + delg[1] * M[1];
         const double bound = (1.0 - yield_ratio) * tempMu, sat = bound / 0.95;
-        if (sigma > tol && along > 0.0 && std::fabs(across) <= 1e-6 * bound && a0 > -sat && yf > Settings::entryTolerance) {
+        const bool within = std::hypot(d.Trial_Alpha[0], d.Trial_Alpha[1]) < (1.0 - 1e-9) * bound;
+        const bool straight = across == 0.0 && a0 > -sat;
+        if (sigma > tol && along > 0.0 && (within || straight) && yf > Settings::entryTolerance) {
             closed = true;
-            const double toBound = std::max(0.0, hardeningSlide(bound, sat, ha) - hardeningSlide(std::min(a0, bound), sat, ha));
-            double Dlambda = 0.0, a1 = 0.0;
-            if (along <= toBound) {
-                a1 = hardenedAlong(a0, along, bound, sat, ha);
-                // The multiplier, the integral of da / (ha (1 - a / sat)).
-                Dlambda = (sat / ha) * std::log((1.0 - a0 / sat) / (1.0 - a1 / sat));
+            double Dlambda = 0.0, rest = 0.0;
+            Vec3 reached{};
+            if (straight) {
+                const double toBound =
+                    std::max(0.0, hardeningSlide(bound, sat, ha) - hardeningSlide(std::min(a0, bound), sat, ha));
+                if (along <= toBound) {
+                    const double a1 = hardenedAlong(a0, along, bound, sat, ha);
+                    // The multiplier, the integral of da / (ha (1 - a / sat)).
+                    Dlambda = (sat / ha) * std::log((1.0 - a0 / sat) / (1.0 - a1 / sat));
+                    reached = {a1 * M[0], a1 * M[1], 0.0};
+                } else {
+                    rest = along - toBound;
+                    reached = {bound * M[0], bound * M[1], 0.0};
+                }
             } else {
+                double y[3] = {d.Trial_Alpha[0], d.Trial_Alpha[1], 0.0};
+                rest = along - hardenAlongStep(y, M, along, bound, sat, ha);
+                reached = {y[0], y[1], 0.0};
+                Dlambda = y[2];
+            }
+            tempA = reached;
+            if (rest > 0.0) {
+                // The rest of the slide returns to the softened bound along the
+                // trial back stress, softening by the return's plastic slide:
+                // in one return for a straight step (the whole rest), in
+                // sub-steps of the hardening's slide for a turned one, so that
+                // the back stress turns towards the slide as the law turns it.
                 branch |= ShearBranch::PeakPassed;
                 d.pre_peak = false;
-                a1 = softenedFriction(d, tempMu, along - toBound, softeningUnit);
+                double a1 = tempMu, softenedSlide = 0.0;
+                Vec3 direction = M;
+                if (straight) {
+                    softenedSlide = rest;
+                    a1 = softenedFriction(d, tempMu, rest, softeningUnit);
+                } else {
+                    const double h0 = 2e-3 / ha;
+                    Vec3 at = reached;
+                    for (double done = 0.0; done < rest;) {
+                        const double h = std::min(h0, rest - done);
+                        const Vec3 towards{at[0] + ha * h * M[0], at[1] + ha * h * M[1], 0.0};
+                        const double radial = std::hypot(towards[0], towards[1]);
+                        const double slide = std::max(0.0, (radial - (1.0 - yield_ratio) * a1) / ha);
+                        a1 = softenedFriction(d, a1, slide, softeningUnit);
+                        softenedSlide += slide;
+                        direction = {towards[0] / radial, towards[1] / radial, 0.0};
+                        at = {a1 * direction[0], a1 * direction[1], 0.0};
+                        done += h;
+                    }
+                }
                 tempMu = a1;
                 branch |= a1 <= mu_r ? ShearBranch::ResidualReached : ShearBranch::SoftenedWhole;
+                tempA = {a1 * direction[0], a1 * direction[1], 0.0};
                 // The multiplier of the part beyond the bound, at its rate there.
                 const double N0 = 1.0 / std::sqrt(1.0 + bound * bound);
-                Dlambda = (along - toBound) * N0 / (N0 + 0.05);
+                Dlambda += softenedSlide * N0 / (N0 + 0.05);
             }
-            tempA = {a1 * M[0], a1 * M[1], 0.0};
             slip = {Dlambda * delg[0], Dlambda * delg[1], 0.0};
         }
     }

@@ -279,9 +279,11 @@ using StressCoulombShear = CoulombShearOf<PressureShearStiffness>;
 // the hardening saturates at a twentieth above it, and once alpha would pass
 // it, |alpha| softens from the peak towards mu_r along D(kappa) = Sa
 // arctan(Sb kappa)^n, Sa = (mu_peak - mu_r) (2/pi)^n, alpha returned to the
-// softened bound along the trial stress. A straight slide (alpha along the
-// flow) hardens by the closed form of the rate, so that the peak is met at
-// the slide the law meets it whatever the step. Past the peak the contact
+// softened bound along the trial stress. A step that starts within the bound
+// hardens by the rate integrated along its slide (the flow direction fixed
+// within the step; in closed form for a straight slide, alpha along the
+// flow), so that the peak is met at the slide the law meets it whatever the
+// step and whatever back stress lies across the slide. Past the peak the contact
 // stays past it: hardening within the softened bound (a reversal) softens
 // on from the kappa reached when it meets the bound again. Each update starts
 // from the committed back stress, peak and phase (before or past the peak),
