@@ -631,7 +631,8 @@ std::vector<Vec3> lawAlongPath(const std::vector<Vec3>& points) {
 // turned by 90 and 45 degrees at 1e-2 and 2.5e-2 (before the peak at
 // 2.53e-2), in steps of 1e-2 to 2.5e-2, meet the law integrated in steps of
 // 1e-7 (lawAlongPath) to 1e-4 up to the peak and within 5e-3 past it, where
-// a step that starts on the bound returns to it once.
+// a step that starts on the bound returns to it once; a reversal whose slide
+// carries a lateral round-off goes down the curve as an exact one.
 TEST(StressContactPeak, ASlideWithABackStressAcrossItOrTurnedBeforeThePeakHardensAsTheLaw) {
     {
         SofteningSteps law;
@@ -648,6 +649,19 @@ TEST(StressContactPeak, ASlideWithABackStressAcrossItOrTurnedBeforeThePeakHarden
             law.step({2e-2, 0, 0});
             EXPECT_NEAR(std::hypot(law.d.Alpha[0], law.d.Alpha[1]), expected[i - 1], 2e-6) << "step " << i;
         }
+    }
+    {
+        // A reversal past the peak whose slide carries a lateral drift of
+        // round-off (1e-18 against 1e-2): back through zero and on down the
+        // curve from the kappa reached, -0.407225 after 0.1 forth and 0.3
+        // back in steps of 0.1, as along the axis exactly.
+        SofteningSteps law;
+        for (int k = 0; k < 4; ++k) law.step({2.5e-2, k == 3 ? 1e-18 : 0.0, 0});
+        const double mu1 = law.d.Alpha[0];
+        const double expected = -SofteningSteps::softened(SofteningSteps::kappaOf(mu1) + 0.3 - hardeningSlide(-mu1, mu1, mu1 / 0.95));
+        EXPECT_NEAR(expected, -0.407225, 1e-6);
+        for (int k = 0; k < 3; ++k) law.step({-0.1, 1e-18, 0});
+        EXPECT_NEAR(law.d.Alpha[0], expected, 1e-6);
     }
     for (double turnAt : {1e-2, 2.5e-2}) {
         for (double degrees : {90.0, 45.0}) {
