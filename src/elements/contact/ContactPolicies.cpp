@@ -478,10 +478,13 @@ int HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const V
         const double along = delg[0] * M[0] + delg[1] * M[1];
         const double bound = (1.0 - yield_ratio) * tempMu, sat = bound / 0.95;
         const bool within = std::hypot(d.Trial_Alpha[0], d.Trial_Alpha[1]) < (1.0 - 1e-9) * bound;
-        // A step from the bound takes the closed form also where the back
-        // stress across its slide is round-off (some 1e-17 of a reversal's
-        // lateral drift): the sub-steps start within the bound only.
-        const bool straight = a0 > -sat && (across == 0.0 || (!within && std::fabs(across) <= 1e-6 * bound));
+        // A step that reverses from the bound takes the closed form also
+        // where the back stress across its slide is round-off (some 1e-17 of
+        // a lateral drift): the sub-steps start within the bound only. (A
+        // forward step from the bound returns to it as a turned one does, the
+        // same for a straight slide, so that the force has no jump there.)
+        const bool straight =
+            a0 > -sat && (across == 0.0 || (!within && a0 < 0.0 && std::fabs(across) <= 1e-6 * bound));
         if (sigma > tol && along > 0.0 && (within || straight) && yf > Settings::entryTolerance) {
             closed = true;
             double Dlambda = 0.0, rest = 0.0;
