@@ -175,10 +175,12 @@ void ForceTimeHistory::applyLoad(double time)
         forceAtStartOfStage = getFactor(start);
     }
     double force = getFactor(time);
-    if (sinceStart) {
+    if (sinceStart)
         force -= forceAtStartOfStage;
-        lastFactor = force;
-    }
+    // The force the load last gave is the one a later stage holds: 0 past
+    // the end of a record (or before its first time), which the record's
+    // lookup answers without keeping it as its factor.
+    lastFactor = force;
     load[dofNumber - 1] = force / divisor(*node);
     node->addUnbalancedLoad(load, 1.0);
 }
