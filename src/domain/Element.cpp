@@ -209,6 +209,16 @@ int Element::takeCommittedStiffness(const Matrix& K) {
     return 0;
 }
 
+int Element::keepInitialStiffness(std::unique_ptr<Matrix>& Ki, const Matrix& K, int n) {
+    if (K.rowCount() != n || K.columnCount() != n) return -1;
+    Ki = std::make_unique<Matrix>(K);
+    return 0;
+}
+
+bool Element::dampedOnInitialStiffness() const {
+    return stiffnessType == kInitial && (dampingType == kRayleigh || isCaughey(dampingType));
+}
+
 bool Element::dampingIsConstant() {
     if (tangentIsConstant() || (dampingType != kRayleigh && !isCaughey(dampingType))) return true;
     if (a1 == 0.0 && (!isCaughey(dampingType) || (a2 == 0.0 && (dampingType != kCaughey4th || a3 == 0.0))))

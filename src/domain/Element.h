@@ -214,6 +214,17 @@ public:
     // for an element without one, or of another size).
     const Matrix* committedStiffness() const { return Kc.get(); }
     int takeCommittedStiffness(const Matrix& K);
+    // The initial stiffness a damping on it uses, where the element formed
+    // it once and keeps it (of a material whose elastic stiffness depends on
+    // its state, formed at the state the run began from); null for other
+    // dampings and for an element that forms it anew each time. A restart
+    // file keeps it, since a restored state would form it at its own stress;
+    // takeInitialStiffness gives it back (-1 for an element that keeps none,
+    // or for a matrix of another size).
+    virtual const Matrix* formedInitialStiffness() const { return nullptr; }
+    virtual int takeInitialStiffness(const Matrix& /*K*/) { return -1; }
+    // Whether its damping is one on the initial stiffness.
+    bool dampedOnInitialStiffness() const;
 
     virtual const Vector& getResistingForce();
     virtual const Vector& getResistingForceIncInertia();
@@ -312,6 +323,11 @@ public:
     static const std::vector<float> zero_Element_output;
     static const std::vector<float> zero_Gauss_output;
     static const std::vector<float> zero_Energy_output;
+
+protected:
+    // What takeInitialStiffness does for an element that keeps its initial
+    // stiffness in `Ki`, of n x n: K taken when of that size, else -1.
+    static int keepInitialStiffness(std::unique_ptr<Matrix>& Ki, const Matrix& K, int n);
 
 protected:
     // Adds force (in element DOF order) to the reactions of the element's

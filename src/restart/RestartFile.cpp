@@ -3,6 +3,7 @@
 #include "restart/RestartFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -98,14 +99,18 @@ restart_trailer::Contents trailerOf(Domain& domain, const std::string& model, co
     // damped, so that a reader tells such a file from one written before.
     ElementIter& elements = domain.getElements();
     while (Element* element = elements()) {
-        if (const Matrix* K = element->committedStiffness()) {
-            if (!contents.committedStiffness) contents.committedStiffness.emplace();
+        // A matrix the element keeps, row by row under its tag.
+        const auto keep = [&](const Matrix* K, std::optional<restart_trailer::NodeRows>& rows) {
+            if (K == nullptr) return;
+            if (!rows) rows.emplace();
             std::vector<double> values;
             values.reserve(static_cast<std::size_t>(K->rowCount()) * K->columnCount());
             for (int i = 0; i < K->rowCount(); ++i)
                 for (int j = 0; j < K->columnCount(); ++j) values.push_back((*K)(i, j));
-            contents.committedStiffness->emplace_back(element->getTag(), std::move(values));
-        }
+            rows->emplace_back(element->getTag(), std::move(values));
+        };
+        keep(element->committedStiffness(), contents.committedStiffness);
+        keep(element->formedInitialStiffness(), contents.initialStiffness);
         if (element->dampingInRecord() == Element::RecordedDamping::whole) continue;
         if (!contents.elementDamping) contents.elementDamping.emplace();
         restart_trailer::ElementDamping d{element->getTag(),
@@ -119,9 +124,9 @@ restart_trailer::Contents trailerOf(Domain& domain, const std::string& model, co
     if (contents.elementDamping)
         std::sort(contents.elementDamping->begin(), contents.elementDamping->end(),
                   [](const auto& a, const auto& b) { return a.tag < b.tag; });
-    if (contents.committedStiffness)
-        std::sort(contents.committedStiffness->begin(), contents.committedStiffness->end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto* rows : {&contents.committedStiffness, &contents.initialStiffness})
+        if (*rows)
+            std::sort((*rows)->begin(), (*rows)->end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     const Domain::ProductTable& variances = *domain.getTripleProducts_PC1Variances();
     const Domain::ProductTable& baseSizes = *domain.getTripleProducts_basesizes();
     for (const auto& [tag, table] : *domain.getTripleProducts()) {
@@ -274,6 +279,34 @@ void noteOlderPlasticEnergies(const std::vector<int>& tags, const std::string& f
                  "the initial yield stress's work under isotropic hardening as stored); the steps that follow add to "
                  "them by the present rules (the free energy counted from the yield radius the material starts at, "
                  "the plastic work as the end stress times the plastic strain increment).\n";
+}
+
+// The initial stiffness of the elements damped on it that had formed it, as
+// the saving run formed it (at the state its run began from): the restored
+// state would form it at its own stress, another matrix where the elastic
+// stiffness depends on the stress. A file written before it kept them has
+// the elements form it again at the restored state.
+void restoreInitialStiffness(Domain& domain, const std::optional<restart_trailer::NodeRows>& kept,
+                             const std::string& fileName) {
+    if (!kept) return;
+    for (const auto& [tag, values] : *kept) {
+        Element* element = domain.getElement(tag);
+        const std::size_t n = static_cast<std::size_t>(std::sqrt(static_cast<double>(values.size())) + 0.5);
+        int taken = -1;
+        if (element != nullptr && element->dampedOnInitialStiffness() && n * n == values.size()) {
+            Matrix K(static_cast<int>(n), static_cast<int>(n));
+            for (std::size_t i = 0; i < n; ++i)
+                for (std::size_t j = 0; j < n; ++j) K(static_cast<int>(i), static_cast<int>(j)) = values[i * n + j];
+            taken = element->takeInitialStiffness(K);
+        }
+        if (taken != 0)
+            std::cerr << "WARNING During Restart, " << fileName << " keeps an initial stiffness for element " << tag
+                      << ", which its model holds no "
+                      << (element == nullptr                         ? "element"
+                          : !element->dampedOnInitialStiffness()     ? "damping on it"
+                                                                     : "matrix of that size")
+                      << " for; it is not used.\n";
+    }
 }
 
 // The integration settings of the file, for a run that has not given its
@@ -473,6 +506,7 @@ int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, 
         if (history != nullptr) *history = trailer.schemeHistory;
         restoreElementDamping(domain, trailer.elementDamping, fileName);
         restoreCommittedStiffness(domain, trailer.committedStiffness, fileName);
+        restoreInitialStiffness(domain, trailer.initialStiffness, fileName);
         addFields(domain, trailer.accelerationFields);
         restoreSettings(domain, trailer);
         noteOlderPlasticEnergies(olderEnergies, fileName);

@@ -26,6 +26,7 @@ constexpr Mark runDefectMark = {'R', 'U', 'N', 'D', 'E', 'F', 'C', 'T'};
 constexpr Mark schemeHistoryMark = {'S', 'C', 'H', 'E', 'M', 'H', 'I', 'S'};
 constexpr Mark elementDampingMark = {'E', 'L', 'E', 'M', 'D', 'A', 'M', 'P'};
 constexpr Mark committedStiffnessMark = {'C', 'O', 'M', 'M', 'I', 'T', 'K', 'S'};
+constexpr Mark initialStiffnessMark = {'I', 'N', 'I', 'T', 'I', 'A', 'L', 'K'};
 constexpr Mark checksumMark = {'C', 'H', 'E', 'C', 'K', 'S', 'U', 'M'};
 constexpr Mark headMark = {'V', 'E', 'S', 'K', 'S', 'A', 'V', 'E'};
 static_assert(headMark.size() == headBytes);
@@ -353,6 +354,9 @@ bool write(Serialization_output_Channel& channel, const Contents& contents) {
     if (contents.committedStiffness &&
         !writeSection(channel, committedStiffnessMark, rowsPayload(*contents.committedStiffness)))
         return false;
+    if (contents.initialStiffness &&
+        !writeSection(channel, initialStiffnessMark, rowsPayload(*contents.initialStiffness)))
+        return false;
     channel.writeRaw(checksumMark.data(), checksumMark.size());
     channel.writeRaw(&checksumBytes, sizeof checksumBytes);
     return true;
@@ -432,7 +436,7 @@ bool read(Serialization_input_Channel& channel, const std::string& fileName, boo
         if (!sealed && mark != nameMark) {
             if (mark == settingsMark || mark == productsMark || mark == fieldsMark || mark == stagePatternsMark ||
                 mark == runDefectMark || mark == schemeHistoryMark || mark == elementDampingMark ||
-                mark == committedStiffnessMark)
+                mark == committedStiffnessMark || mark == initialStiffnessMark)
                 damaged(fileName, "the section \"" + name + "\" without the checksum that closes every file holding it");
             else
                 damaged(fileName, "bytes after the model that are no section of a restart file (\"" + name + "\")");
@@ -495,13 +499,15 @@ bool read(Serialization_input_Channel& channel, const std::string& fileName, boo
                 }
             }
             contents.elementDamping = std::move(elements);
-        } else if (mark == committedStiffnessMark) {
+        } else if (mark == committedStiffnessMark || mark == initialStiffnessMark) {
+            const bool committed = mark == committedStiffnessMark;
             NodeRows rows;
             if (!readRows(payload, rows)) {
-                damaged(fileName, "the section of the elements' committed stiffness does not hold whole elements");
+                damaged(fileName, std::string("the section of the elements' ") + (committed ? "committed" : "initial") +
+                                      " stiffness does not hold whole elements");
                 return false;
             }
-            contents.committedStiffness = std::move(rows);
+            (committed ? contents.committedStiffness : contents.initialStiffness) = std::move(rows);
         } else {
             std::cerr << "WARNING During Restart, the section \"" << name << "\" of " << fileName
                       << " is not known to this program; it is not used.\n";

@@ -63,6 +63,13 @@
 //               float64 of the matrix row by row, in tag order. A file
 //               written before it was kept gives them the tangent of the
 //               restored state;
+//   "INITIALK"  when elements damped on their initial stiffness have formed
+//               it of a material whose elastic stiffness depends on its
+//               state: that stiffness (Element::formedInitialStiffness),
+//               which the restored state would form at its own stress and
+//               not at the run's start: laid out as "COMMITKS". A file
+//               written before it was kept has them form it again at the
+//               restored state;
 //   "CHECKSUM"  4 bytes: the CRC-32 of every byte of the file before them.
 // The checksum is the last item of the file. Files written before it existed
 // end after the record or after their name; they are read unchecked. Files
@@ -128,6 +135,8 @@ struct Contents {
     std::optional<std::vector<ElementDamping>> elementDamping;
     // Per element tag, its committed stiffness row by row.
     std::optional<NodeRows> committedStiffness;
+    // Per element tag, the initial stiffness it formed, row by row.
+    std::optional<NodeRows> initialStiffness;
 };
 
 // Writes the sections and the head of the checksum section; the checksum

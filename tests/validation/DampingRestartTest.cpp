@@ -297,6 +297,25 @@ std::vector<Case> cases() {
     all.push_back({"YieldedVonMisesBrickOnTheLastCommittedStiffness",
                    shearedCube(yieldingVonMises) + damping("Last_Committed_Stiffness") + kToElement1, topShear(), 1, 0,
                    1.0, 0.0, 0.0, 0.0, 1e-6});
+    // A material whose elastic stiffness follows its stress (Duncan-Chang:
+    // E of the least principal stress), sheared and damped on the initial
+    // stiffness: the restarted run damps on the matrix the run formed at its
+    // start, which the file keeps, and not on the elastic stiffness at the
+    // saved stress.
+    std::string kiloShear;
+    for (int n = 1; n <= 4; ++n)
+        kiloShear += "add load # " + std::to_string(n) + " to node # " + std::to_string(n) +
+                     " type path_time_series Fx = 5*kN series_file = \"one.txt\";\n";
+    all.push_back({"DuncanChangBrickOnTheInitialStiffness",
+                   shearedCube("add material # 1 type DruckerPragerArmstrongFrederickNE mass_density = 2000*kg/m^3 "
+                               "DuncanChang_K = 1000 DuncanChang_pa = 100*kPa DuncanChang_n = 0.5 "
+                               "DuncanChang_sigma3_max = -1*kPa DuncanChang_nu = 0.3 druckerprager_k = 0.2 "
+                               "armstrong_frederick_ha = 5*MPa armstrong_frederick_cr = 100 "
+                               "isotropic_hardening_rate = 0*Pa initial_confining_stress = 100*kPa;\n"
+                               "define NDMaterial constitutive integration algorithm Backward_Euler yield_function_relative_tolerance = 1e-10 "
+                               "stress_relative_tolerance = 1e-10 maximum_iterations = 50;\n") +
+                       damping("Initial_Stiffness") + kToElement1,
+                   kiloShear, 1, 0, 1.0, 0.0, 0.0, 0.0, 1e-6});
     // The vertical shear column: k = G A / L, consistent rho A L / 3 at the top.
     all.push_back({"ShearBeam",
                    "add node # 1 at (0*m, 0*m, 0*m) with 3 dofs;\nadd node # 2 at (0*m, 0*m, 1*m) with 3 dofs;\n"

@@ -42,6 +42,8 @@ public:
 
     const Matrix& getTangentStiff() override;
     const Matrix& getInitialStiff() override;
+    const Matrix* formedInitialStiffness() const override { return dampedOnInitialStiffness() ? Ki.get() : nullptr; }
+    int takeInitialStiffness(const Matrix& K) override { return keepInitialStiffness(Ki, K, 6); }
     const Matrix& getMass() override;
 
     void zeroLoad() override { Q.Zero(); }

@@ -239,6 +239,8 @@ public:
     int update() override;
     int formTangent(Matrix& out, ElementWork& work) override;
     int formInitialTangent(Matrix& out, ElementWork& work) override;
+    const Matrix* formedInitialStiffness() const override { return dampedOnInitialStiffness() ? Ki.get() : nullptr; }
+    int takeInitialStiffness(const Matrix& K) override { return keepInitialStiffness(Ki, K, numDof()); }
     int formMass(Matrix& out, ElementWork& work) override;
     // The displacement formulation's damping is the element's Rayleigh or
     // Caughey damping; a coupled formulation's is its own (the pore fluid's),
