@@ -100,10 +100,16 @@ TEST_F(ForceHistory, StepPathWithItsLastValue)
     const Case cases[] = {{0.25, 10.0}, {1.0, 40.0}, {-0.5, 0.0}, {1.2, 0.0}, {0.75, 30.0}, {1.3, 0.0}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(loadAt(c.t)[1], c.force) << "t = " << c.t;
-    // Frozen after steps past the record: the last interpolated force, not 0.
+    // Frozen after a step past the record: the force it last gave there, 0,
+    // not its last sample's (which a later stage would apply again).
     history->setLoadConstant();
-    EXPECT_DOUBLE_EQ(loadAt(5.0)[1], 30.0);
+    EXPECT_DOUBLE_EQ(loadAt(5.0)[1], 0.0);
     EXPECT_DOUBLE_EQ(loadAt(-1.0)[1], 0.0);
+    // Frozen after a step inside it: the force of that step.
+    auto* running = add(new PathSeries_Force_TimeHistory(6, 1, 3, 0.5, 2.0, std::vector<double>{0, 10, 20}));
+    EXPECT_DOUBLE_EQ(loadAt(0.75)[2], 30.0);
+    running->setLoadConstant();
+    EXPECT_DOUBLE_EQ(loadAt(5.0)[2], 30.0);
 }
 
 TEST_F(ForceHistory, StochasticRunReadsTheRecordsValues)
