@@ -60,6 +60,10 @@ public:
 
     void zeroLoad() override {}
     int addLoad(ElementalLoad*, double) override { return 0; }
+    // A link has no face: a face pressure (or a fluid face load) on it is
+    // refused for what it takes, not as a wrong face. Self weight is taken
+    // as before and applies nothing (the link's inertia is between its nodes).
+    bool takesLoad(ElementLoadKind kind) const override { return kind == ElementLoadKind::selfWeight; }
     int addInertiaLoadToUnbalance(const Vector&) override { return 0; }
     int formResistingForce(Vector& out, ElementWork& work) override;
     int formResistingForceIncInertia(Vector& out, ElementWork& work) override;
