@@ -516,8 +516,9 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation) {
                                   << " nodes: it has zero-energy (hourglass) modes, which "
                                   << (solid.nodes == 20 ? "a mesh of one element across a direction lets through"
                                                         : "spread through a mesh")
-                                  << ". Take Gauss order " << (solid.nodes > 8 ? 3 : 2) << " or more"
-                                  << (solid.nodes == 20 ? ", or two elements or more across" : "");
+                                  << ". Give it more points: type " << solid.name << " using "
+                                  << (solid.nodes > 8 ? 3 : 2) << " Gauss points each direction, or more"
+                                  << (solid.nodes == 20 ? ", or put two elements or more across" : "");
                 }
                 std::cerr << ".\n";
                 return;
