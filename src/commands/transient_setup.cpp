@@ -115,7 +115,9 @@ void warn_unless_hht_alpha_in_range(const char* command, double alpha, bool gamm
                       << " is outside -1/3 <= alpha <= 0, where the method is unconditionally stable." << std::endl;
         return;
     }
-    if (alpha > 0.0)
+    // An alpha within round-off of 0 (1e-17) leaves gamma at 0.5 itself and
+    // 1 + alpha at 1: the run is the alpha = 0 method, and nothing grows.
+    if (alpha > 0.0 && 0.5 - alpha < 0.5)
         std::cerr << "WARNING: (" << command << ") alpha = " << Exact{alpha} << " gives gamma = 1/2 - alpha = "
                   << Exact{0.5 - alpha}
                   << ", which makes the method unstable whatever the time step, as a Newmark gamma below 0.5: "
@@ -124,7 +126,7 @@ void warn_unless_hht_alpha_in_range(const char* command, double alpha, bool gamm
     else if (alpha < -0.5)
         std::cerr << "WARNING: (" << command << ") alpha = " << Exact{alpha}
                   << " is below -1/2: the modes whose period is short beside the time step grow, by up to "
-                  << std::abs(alpha / (1.0 + alpha))
+                  << Exact{std::abs(alpha / (1.0 + alpha))}
                   << " times a step (|alpha / (1 + alpha)|), so that only a short enough time step is stable. Take "
                      "an alpha from -1/3 to 0 (-1/3 damps the highest modes most)."
                   << std::endl;
