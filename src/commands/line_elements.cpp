@@ -193,7 +193,7 @@ int add_element_truss(int number, int node1, int node2, int material, double cro
     auto truss = std::make_unique<Truss>(number, node1, node2, *found, cross_section, mass_density);
     if (!truss->hasMaterial()) return -1;
     truss->setMaterialTag(material);
-    return addLineElement(std::move(truss), {"WARNING: (", command, "Element element: "});
+    return addLineElement(std::move(truss), {"WARNING: (", command, "truss element: "});
 }
 
 int add_element_stochastic_truss(int number, int node1, int node2, int material, int tripleproduct_tag,
@@ -208,7 +208,7 @@ int add_element_stochastic_truss(int number, int node1, int node2, int material,
     if (!truss->hasMaterial()) return -1;
     truss->setMaterialTag(material);
     if (found->getClassTag() == StochasticElasticUniaxialMaterial::classTag) truss->setElasticMaterialStatus(0);
-    return addLineElement(std::move(truss), {"WARNING: (", command, "Element element: "});
+    return addLineElement(std::move(truss), {"WARNING: (", command, "stochastic_shear_beam element: "});
 }
 
 int add_element_shear_beam(int number, int node1, int node2, double cross_section, int material) {

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <limits>
 #include <set>
+#include <string>
 
 namespace explicit_step_notes {
 
@@ -23,9 +24,9 @@ double stableSize(double m, double p, double G) {
 
 bool warned(int tag) { return warnedTags().count(tag) != 0; }
 
-bool warn(int tag, double size, double limit, const std::string& remedy) {
+bool warn(int tag, double size, double limit, const std::string& remedy, const char* type) {
     if (!(size > limit) || !warnedTags().insert(tag).second) return false;
-    std::cerr << "WARNING: material " << tag << ": an explicit step of " << size
+    std::cerr << "WARNING: " << (type != nullptr ? std::string(type) + " material " : std::string("material ")) << tag << ": an explicit step of " << size
               << " of strain exceeds m p / (6 G) = " << limit
               << ", the size below which the SANISAND yield cone keeps an explicit step stable (beyond it the step "
                  "overshoots the cone and the stresses drift); "

@@ -22,9 +22,10 @@ double stableSize(double m, double p, double G);
 
 // Warns on the error stream, once for material `tag` in this stage, that one
 // explicit (sub-)step of `size` (its largest strain component) exceeds the
-// stable size `limit`; `remedy` says what keeps it stable. Returns whether it
-// warned.
-bool warn(int tag, double size, double limit, const std::string& remedy);
+// stable size `limit`; `remedy` says what keeps it stable. `type`, where
+// given, is the type word of the material's statement, which names it.
+// Returns whether it warned.
+bool warn(int tag, double size, double limit, const std::string& remedy, const char* type = nullptr);
 
 // Whether material `tag` has warned in this stage (so a caller need not
 // make the remedy's text).

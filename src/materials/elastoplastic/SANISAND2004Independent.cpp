@@ -293,7 +293,7 @@ void SANISAND2004Independent::noteExplicitStep(double strain, double steps) cons
     else
         remedy << "give Forward_Euler_Subincrement number_of_subincrements = " << needed << " or more (it takes "
                << static_cast<long>(steps) << "), or integrate with Backward_Euler";
-    explicit_step_notes::warn(getTag(), size, limit, remedy.str());
+    explicit_step_notes::warn(getTag(), size, limit, remedy.str(), "sanisand2004");
 }
 
 // What the state from which a step failed tells of why: a mean stress that

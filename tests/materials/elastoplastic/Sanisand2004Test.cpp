@@ -346,8 +346,8 @@ TEST(Sanisand2004, ExplicitStepBeyondTheConeIsWarnedOncePerStage) {
     const double limit = m * 100e3 / (6 * G);
     auto countWarnings = [](const std::string& said) {
         std::size_t n = 0;
-        for (std::size_t at = said.find("WARNING: material 1"); at != std::string::npos;
-             at = said.find("WARNING: material 1", at + 1))
+        for (std::size_t at = said.find("WARNING: sanisand2004 material 1"); at != std::string::npos;
+             at = said.find("WARNING: sanisand2004 material 1", at + 1))
             ++n;
         return n;
     };
