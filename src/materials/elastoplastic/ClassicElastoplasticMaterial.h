@@ -43,6 +43,7 @@
 #include "materials/elastoplastic/StartOutsideSurface.h"
 #include "materials/nd/IntegrationPlace.h"
 #include "materials/nd/KeptPointStates.h"
+#include "materials/nd/MaterialStatementTypes.h"
 #include "materials/nd/NDMaterialLT.h"
 
 namespace elastoplastic {
@@ -358,7 +359,8 @@ public:
             // The engine's report names no material and no place: in a run,
             // one line names both (a material-point test says it itself).
             if (const std::string place = integrationPlaceText(); !place.empty())
-                std::cerr << "Material " << this->getTag() << ": the strain increment is not integrated" << place
+                std::cerr << materialStatementTypeOf(this->getTag(), this->getClassTag())
+                          << " material " << this->getTag() << ": the strain increment is not integrated" << place
                           << "." << std::endl;
             return -1;
         }

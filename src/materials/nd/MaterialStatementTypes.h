@@ -14,5 +14,8 @@ void noteMaterialStatement(int tag, int classTag, const char* type);
 // `classTag`, named `className`: the type its statement noted, else
 // materialStatementType(className).
 std::string materialStatementTypeOf(int tag, int classTag, const std::string& className);
+// The same for a three-dimensional material, its class's name read from the
+// class list by its class tag ("class tag N" where it is not listed).
+std::string materialStatementTypeOf(int tag, int classTag);
 
 #endif

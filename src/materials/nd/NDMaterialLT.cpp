@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
 #include "domain/FEM_ObjectBroker.h"
 
@@ -109,4 +110,11 @@ std::string materialStatementTypeOf(int tag, int classTag, const std::string& cl
     if (const auto found = notes.find(tag); found != notes.end() && found->second.first == classTag)
         return found->second.second;
     return materialStatementType(className);
+}
+
+std::string materialStatementTypeOf(int tag, int classTag) {
+    for (const class_registry::Registered& r : class_registry::registeredClasses())
+        if (r.tag == classTag && std::string(r.kind) == class_registry::Kind<NDMaterialLT>::name)
+            return materialStatementTypeOf(tag, classTag, r.name);
+    return "class tag " + std::to_string(classTag);
 }
