@@ -14,7 +14,6 @@
 #include "commands/material_integration.h"
 #include "commands/helpers.h"
 #include "commands/session.h"
-#include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "materials/cosserat/Cosserat3DMaterial.h"
@@ -28,10 +27,8 @@ namespace {
 // The material as messages name it: the type of its statement, from the
 // class list.
 std::string className(const NDMaterialLT& material) {
-    for (const class_registry::Registered& r : class_registry::registeredClasses())
-        if (r.tag == material.getClassTag() && std::string(r.kind) == class_registry::Kind<NDMaterialLT>::name)
-            return "type " + materialStatementTypeOf(material.getTag(), material.getClassTag(), r.name);
-    return "class tag " + std::to_string(material.getClassTag());
+    const std::string type = materialStatementTypeOf(material.getTag(), material.getClassTag());
+    return type.starts_with("class tag ") ? type : "type " + type;
 }
 
 void reportOnce(std::set<int>& reported, const NDMaterialLT& material, const char* command, const std::string& why,
