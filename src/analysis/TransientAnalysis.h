@@ -69,9 +69,9 @@ public:
     // its scheme assumes; a stochastic run too, from the values its force
     // paths have at the start. With `defect`, the run goes on from the
     // state an earlier transient run left, whose end measureRunEnd gave
-    // (empty where it is the round-off of the iterations, for the schemes
-    // that end every step on the plain equation of motion, or not known: a
-    // restart file written at a failed step, or by an earlier build): only
+    // (empty where that is not known: a restart file written at a failed
+    // step, or by an earlier build that kept it for no scheme but
+    // Hilber-Hughes-Taylor's): only
     // what changed in the equation of motion since then changes the
     // accelerations, a0 = a_c + S^-1 (F(t0) - C v0 - R(u0) - (M a_c -
     // defect)), S the system of the start's form and a_c the committed
@@ -82,8 +82,8 @@ public:
     int startFromEquilibrium(double dT, const NodeValues* defect = nullptr);
     // After a run, at its committed state and the loads of its time: by
     // node, the part of the inertia forces M a_c that the plain equation of
-    // motion does not give, M a_c - (F - C v - R) (round-off of the
-    // iterations for Newmark's rule and TR-BDF2, the scheme's weighting for
+    // motion does not give, M a_c - (F - C v - R) (what the iterations left
+    // for Newmark's rule and TR-BDF2, the scheme's weighting for
     // Hilber-Hughes-Taylor). -1 when the mapping fails.
     int measureRunEnd(NodeValues& defect);
     // Before a stochastic run (the mapping brought up to date first, the

@@ -79,8 +79,8 @@ struct TransientRunEnd {
     // Measured in the stochastic mode, which forms the element forces with
     // their own sign: it holds for a run in the same mode only.
     bool stochastic = false;
-    // The run's scheme balances weighted forces: the defect is more than
-    // the round-off of its iterations, and a restart file keeps it.
+    // The defect was measured at the run's end (a restart file keeps it);
+    // not after a restart file that holds none (saved by an earlier build).
     bool weighted = false;
     NodeValues defect;
     DirectIntegrator::History history;
@@ -1141,13 +1141,14 @@ void note_transient_run_ended(DirectIntegrationAnalysis& driver)
     runEnd.known = true;
     runEnd.stochastic = STOCHASTOC_ANALYSIS_TAG;
     runEnd.history = direct->history();
-    // Newmark's rule and TR-BDF2 end every step on the plain equation of
-    // motion: what they leave of it is the round-off of the iterations,
-    // taken as none (and the element forces the run formed last stay as the
-    // run left them, for a restart file that saves them).
-    runEnd.weighted = direct->weightsForces();
-    if (runEnd.weighted)
-        runEnd.known = driver.measureRunEnd(runEnd.defect) == 0;
+    // Hilber-Hughes-Taylor balances weighted forces; Newmark's rule and
+    // TR-BDF2 end a step on the plain equation of motion only as far as its
+    // iterations went (a step taken without a convergence check, a
+    // tolerance, damping on the stiffness of the step before): each leaves
+    // its own part of it, and the next run goes on from it as the one run
+    // would.
+    runEnd.weighted = true;
+    runEnd.known = driver.measureRunEnd(runEnd.defect) == 0;
 }
 
 void note_model_set_back()

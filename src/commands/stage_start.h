@@ -128,8 +128,7 @@ void note_state_restored(const std::vector<std::pair<int, std::vector<double>>>*
 // What the transient run that left the model's state left of its equation
 // of motion, by node tag in tag order, for a restart file to keep; false
 // when that is not known (no transient run left the state, or it ran in the
-// stochastic mode) or is the round-off of the iterations alone (a scheme
-// that balances the plain equation of motion: Newmark's rule, TR-BDF2).
+// stochastic mode).
 bool transient_run_end_defect(std::vector<std::pair<int, std::vector<double>>>& rows);
 // The history the scheme of the run that left the model's state kept of its
 // steps (TR-BDF2's last steps; an arc-length run's last step and reference

@@ -1280,3 +1280,92 @@ TEST(RunAfterRun, ALoadCaseAWipeOrARestartFileRunsAfterEveryKindOfFailedRun)
 }
 
 } // namespace
+
+// ---- a run that ends off the plain equation of motion ----
+
+// A steel bar of a rounded yield curve (k = E A / L = 2e7 N/m, yielding at
+// 25 kN, hardening 2 %) to 1000 kg, under a step force of 35 kN from t = 0
+// that yields it in its first swing: while it yields, its steps end off the
+// plain equation of motion where damping takes the stiffness of the step
+// before (Last_Committed_Stiffness: the tangent falls from step to step) or
+// where no convergence check ends a step after one solve. A run of 7 steps
+// (the bar yielding) and one of 23 give the one run of 30, whichever way the second
+// goes on (the same stage, a new stage, a restart file read by another
+// run), under every fixed-step scheme. Before, the second run of Newmark's
+// rule and TR-BDF2 solved its start accelerations from the plain equation
+// of motion, dropping what the first run's steps had left of it: 1 - 2 %
+// of the peak off with the damping, the whole response with no check.
+TEST(RunAfterRun, ARunThatEndsOffItsEquationOfMotionGoesOnAsOneRun)
+{
+    const std::string bar = "add material No 1 type uniaxial_steel02 yield_strength = 250*MPa elastic_modulus = "
+                            "200*GPa strain_hardening_ratio = 0.02 R0 = 18 cR1 = 0.925 cR2 = 0.15 a1 = 0 a2 = 1 "
+                            "a3 = 0 a4 = 1;\n"
+                            "add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;\n"
+                            "add node No 2 at (1*m, 0*m, 0*m) with 3 dofs;\n"
+                            "add mass to node No 2 mx = 1000*kg my = 1000*kg mz = 1000*kg;\n"
+                            "add element No 1 type truss with nodes (1, 2) use material No 1 cross_section = "
+                            "1e-4*m^2 mass_density = 0*kg/m^3;\n"
+                            "fix node No 1 dofs ux uy uz;\nfix node No 2 dofs uy uz;\n"
+                            "add load No 1 to node No 2 type path_series Fx = 35*kN time_step = 0.002*s "
+                            "series_file = \"one.txt\";\n";
+    struct Case {
+        const char* name;
+        std::string model, solving;
+    } const cases[] = {
+        {"damping on the last committed stiffness",
+         bar + "add damping No 1 type Rayleigh with a0 = 0/s a1 = 0.002*s stiffness_to_use = "
+               "Last_Committed_Stiffness;\nadd damping No 1 to element No 1;\n",
+         solve},
+        {"no convergence check", bar, "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n"},
+    };
+    constexpr int first = 7, second = 23;
+    const std::vector<Scheme> firsts = transientSchemes(first, 0.002, first),
+                              seconds = transientSchemes(second, 0.002, second),
+                              whole = transientSchemes(first + second, 0.002, first + second);
+    enum class Way { sameStage, newStage, restartFile };
+    const std::pair<Way, const char*> ways[] = {{Way::sameStage, "in the same stage"},
+                                                {Way::newStage, "in a new stage"},
+                                                {Way::restartFile, "read back from a restart file"}};
+    for (const Case& c : cases)
+        for (std::size_t s = 0; s < 3; ++s) {
+            const std::string integrator = "define dynamic integrator " + firsts[s].statement + ";\n";
+            const std::string start =
+                "model name \"runs\";\nnew loading stage \"s1\";\n" + c.model + c.solving + integrator;
+            const VeskRun one = runVesk("off_balance_whole", start + whole[s].run + "bye;\n", inputs());
+            ASSERT_EQ(one.status, 0) << c.name << ", " << firsts[s].name << "\n" << one.output;
+            const std::vector<double> want = history(one, "s1", 2);
+            ASSERT_EQ(want.size(), std::size_t(first + second + 1)) << one.output;
+            // The bar yields in the first run.
+            EXPECT_GT(largest(std::vector<double>(want.begin(), want.begin() + first + 1)), 25e3 / 2e7 * 1.2);
+            const VeskRun saved = runVesk("off_balance_saved", start + firsts[s].run + "save model;\nbye;\n", inputs());
+            ASSERT_EQ(saved.status, 0) << saved.output;
+            for (const auto& [way, wayName] : ways) {
+                const std::string what = std::string(c.name) + ", " + firsts[s].name + ", " + wayName;
+                std::string then = c.solving + integrator + seconds[s].run + "bye;\n";
+                VeskRun run;
+                if (way == Way::restartFile) {
+                    // The run read back goes on at the saved time.
+                    then.replace(then.find("*s;\n", then.find("simulate")), 4, "*s restart_time = 0.014*s;\n");
+                    std::vector<InputFile> files = inputs();
+                    const InputFile file = restartFileOf(saved);
+                    ASSERT_FALSE(file.first.empty()) << what << "\n" << saved.output;
+                    files.push_back(file);
+                    run = runVesk("off_balance_continued",
+                                  "restart model using file \"" + file.first + "\";\nnew loading stage \"s2\";\n" + then,
+                                  files);
+                } else {
+                    run = runVesk("off_balance_continued",
+                                  start + firsts[s].run + (way == Way::newStage ? "new loading stage \"s2\";\n" : "") +
+                                      then,
+                                  inputs());
+                }
+                ASSERT_EQ(run.status, 0) << what << "\n" << run.output;
+                std::vector<double> got = history(saved, "s1", 2);
+                const std::vector<double> more = history(run, way == Way::sameStage ? "s1" : "s2", 2);
+                ASSERT_EQ(more.size(), std::size_t(way == Way::sameStage ? first + second + 1 : second + 1))
+                    << what << "\n" << run.output;
+                got.insert(got.end(), more.end() - second, more.end());
+                expectClose(got, want, what + ", against the one run");
+            }
+        }
+}
