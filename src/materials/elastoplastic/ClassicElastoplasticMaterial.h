@@ -39,6 +39,7 @@
 #include "domain/RecordIO.h"
 #include "materials/elastoplastic/ComponentRecord.h"
 #include "materials/elastoplastic/EvolvingVariable.h"
+#include "materials/elastoplastic/ExplicitStepNotes.h"
 #include "materials/elastoplastic/ReturnMapping.h"
 #include "materials/elastoplastic/StartOutsideSurface.h"
 #include "materials/nd/IntegrationPlace.h"
@@ -368,6 +369,10 @@ public:
         elastoplastic::store(out.stress, TrialStress);
         elastoplastic::store(out.plasticStrain, TrialPlastic_Strain);
         tangent.set(out.tangent);
+        if (report.explicitError > explicit_step_notes::explicitErrorLimit && !explicit_step_notes::warned(this->getTag()))
+            explicit_step_notes::warnExplicitError(this->getTag(),
+                                                   materialStatementTypeOf(this->getTag(), this->getClassTag()).c_str(),
+                                                   s.method, report.explicitError);
         return 0;
     }
 

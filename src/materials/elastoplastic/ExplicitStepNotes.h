@@ -27,6 +27,19 @@ double stableSize(double m, double p, double G);
 // Returns whether it warned.
 bool warn(int tag, double size, double limit, const std::string& remedy, const char* type = nullptr);
 
+// The share of an explicit step's elastic stress increment beyond which its
+// own error estimate (ReturnMapping's IntegrationReport::explicitError) is
+// told: a step that far from the trapezoidal step over the same strain is
+// larger than the hardening it integrates resolves.
+inline constexpr double explicitErrorLimit = 0.05;
+
+// Warns on the error stream, once for material `tag` (of statement type
+// `type`) in this stage, that an explicit (sub-)step of its integration
+// method (1 Forward_Euler, 4 Forward_Euler_Subincrement) estimates its error
+// at `error` of its elastic stress increment, above explicitErrorLimit.
+// Returns whether it warned.
+bool warnExplicitError(int tag, const char* type, int method, double error);
+
 // Whether material `tag` has warned in this stage (so a caller need not
 // make the remedy's text).
 bool warned(int tag);

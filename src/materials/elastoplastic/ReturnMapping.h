@@ -244,6 +244,13 @@ struct IntegrationReport {
     int tensionCutOffs = 0;    // explicit (sub-)steps ended by the tension branch
     int apexReturns = 0;       // (sub-)steps that ended at the apex of a cone
     int vertexRestarts = 0;    // implicit returns started again from a rounded cone's vertex
+    // The explicit methods' estimate of their own error: half the stress
+    // that the continuum tangents at the start and at the end of a plastic
+    // (sub-)step give apart over its strain, against its elastic predictor
+    // (the difference of the step from the trapezoidal step over the same
+    // strain), the largest of the step's sub-steps; 0 where a sub-step ended
+    // at an apex or on the tension branch (no tangent to compare there).
+    double explicitError = 0.0;
 };
 
 // The trial state the engine writes.
@@ -596,13 +603,48 @@ private:
         const bool atPredictor = nSub == 0 ? P.forwardEulerEvolvesAtPredictor : P.subIncrementEvolvesAtPredictor;
         const Tensor2 dSub = (1.0 / n) * depsEP;
         out.tangent = Tensor4{};
+        // Each sub-step's error: its tangent against the next one's (the
+        // tangent at its end), the last one's against the tangent at the
+        // step's end.
+        Tensor4 before;
+        double largest = 0.0;
+        const double scale = norm(E * dSub);
         for (int step = 0; step < n; ++step) {
             Tensor4 D;
             double share = 1.0;
             if (plasticStep(dSub, atPredictor, fStart, fEnd, out, D, share) != 0) return -1;
             out.tangent = out.tangent + (share / n) * D;
+            if (step > 0 && scale > 0.0) largest = std::max(largest, 0.5 * norm((D - before) * dSub) / scale);
+            before = D;
         }
-        return admissible(out.stress) ? 0 : -1;
+        if (!admissible(out.stress)) return -1;
+        if (R.apexReturns == 0 && R.tensionCutOffs == 0)
+            R.explicitError = std::max(largest, explicitStepError(before, out.stress, dSub));
+        return 0;
+    }
+
+    // Half the stress the continuum tangent `start` of an explicit step and
+    // the one at its end (at `sigma`, with the internal values the step left)
+    // give apart over the step's plastic strain d, against the elastic
+    // predictor E d (see IntegrationReport::explicitError); 0 where the end
+    // has no tangent to compare (on a cone's axis, a vanishing denominator).
+    double explicitStepError(const Tensor4& start, const Tensor2& sigma, const Tensor2& d) const {
+        Tensor4 E;
+        Tensor2 nGrad, m;
+        Q nq, h;
+        correctionStiffness(sigma, E);
+        M.yieldGradient(sigma, nGrad, nq);
+        if (onAxis(nGrad)) return 0.0;
+        M.flowDirection(sigma, m);
+        M.hardeningRates(m, sigma, h);
+        const Tensor2 Em = E * m;
+        const Tensor2 nE = nGrad * E;
+        const double den = dot(nGrad, Em) - dot(nq, h);
+        if (!(std::fabs(den) >= eps)) return 0.0;
+        const Tensor4 end = E - (1.0 / den) * outer(Em, nE);
+        const double scale = norm(E * d);
+        if (!(scale > 0.0)) return 0.0;
+        return 0.5 * norm((end - start) * d) / scale;
     }
 
     // Method 4 with every sub-step a step of its own

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "MaterialPoint.h"
+#include "materials/elastoplastic/ExplicitStepNotes.h"
 #include "materials/elastoplastic/VonMisesArmstrongFrederick.h"
 
 using namespace testing_ep;
@@ -77,3 +78,50 @@ TEST(LineSearch, ShortenedStepsReachTheSameReturnAndFullStepsAreTakenWhole) {
 
 INSTANTIATE_TEST_SUITE_P(ArmstrongFrederick, EachAFMethod, testing::ValuesIn(implicitMethods()),
                          [](const testing::TestParamInfo<Method>& info) { return std::string(info.param.name); });
+
+// The explicit methods tell a step too large for the law. Under uniaxial
+// stress in steps of a tenth of the yield strain, Forward_Euler follows the
+// closed form within 1 % of the span ha / cr and says nothing; one step of 50
+// yield strains from the virgin state carries a stress past the saturation
+// k0 + ha / cr, no stress of the law (its back stress grows at the rate of
+// its start, without the recall), and is warned of, once however many steps
+// follow, naming the material and the remedies. Forward_Euler_Subincrement
+// warns of 5 sub-steps of that step and keeps quiet with 2000, which
+// saturate within 1 % of the span.
+TEST(ExplicitSteps, ForwardEulerIsQuietInStepsTheLawResolvesAndWarnsOfOneItDoesNot) {
+    const double ey = k0 / E;
+    explicit_step_notes::newStage();
+    VonMisesArmstrongFrederick fine(1, k0, ha, cr, 0.0, E, nu, 0.0, settingsFor(1));
+    const std::string quiet = capture([&] {
+        for (int i = 0; i < 200; ++i) {
+            ASSERT_TRUE(uniaxialStep(fine, 0.1 * ey, k0));
+            const double ep = fine.getPlasticStrainTensor()(0, 0);
+            if (ep > 0.0) EXPECT_NEAR(stressOf(fine)[0], k0 + ha / cr * (1.0 - std::exp(-cr * ep)), 0.01 * ha / cr);
+        }
+    });
+    EXPECT_EQ(quiet.find("WARNING"), std::string::npos) << quiet;
+
+    VonMisesArmstrongFrederick coarse(2, k0, ha, cr, 0.0, E, nu, 0.0, settingsFor(1));
+    const std::string told = capture([&] {
+        for (int i = 0; i < 2; ++i) ASSERT_TRUE(uniaxialStep(coarse, 50.0 * ey, k0));
+    });
+    EXPECT_GT(stressOf(coarse)[0], 1.5 * (k0 + ha / cr));
+    EXPECT_NE(told.find("material 2: a Forward_Euler step integrates its plastic strain in one explicit step"),
+              std::string::npos)
+        << told;
+    EXPECT_NE(told.find("Take smaller steps, Forward_Euler_Subincrement with enough sub-increments or Backward_Euler"),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(told.find("WARNING"), told.rfind("WARNING")) << told;
+
+    IntegrationSettings five = settingsFor(4), many = settingsFor(4);
+    five.n_max_iterations = 5;
+    many.n_max_iterations = 2000;
+    VonMisesArmstrongFrederick few(3, k0, ha, cr, 0.0, E, nu, 0.0, five), enough(4, k0, ha, cr, 0.0, E, nu, 0.0, many);
+    const std::string subSteps = capture([&] { ASSERT_TRUE(uniaxialStep(few, 50.0 * ey, k0)); });
+    EXPECT_NE(subSteps.find("material 3: a sub-step of Forward_Euler_Subincrement"), std::string::npos) << subSteps;
+    const std::string resolved = capture([&] { ASSERT_TRUE(uniaxialStep(enough, 50.0 * ey, k0)); });
+    EXPECT_EQ(resolved.find("WARNING"), std::string::npos) << resolved;
+    const double ep = enough.getPlasticStrainTensor()(0, 0);
+    EXPECT_NEAR(stressOf(enough)[0], k0 + ha / cr * (1.0 - std::exp(-cr * ep)), 0.01 * ha / cr);
+}
