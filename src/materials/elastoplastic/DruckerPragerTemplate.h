@@ -55,17 +55,14 @@ public:
         return 0.0;
     }
 
-    // The cone's energy split: the back stress is a stress ratio and k an
-    // opening, so the energy their hardening stores is weighted by the mean
-    // pressure of the step, pm = -(tr sigma + tr sigma_c) / 6; the plastic
-    // volume change under that pressure, -pm tr(d eps_p), counts as stored too.
-    double plasticFreeEnergyIncrement() const {
-        const elastoplastic::Tensor2 trial = elastoplastic::toTensor2(this->getStressTensor());
-        const double pm = -(elastoplastic::trace(trial) + elastoplastic::trace(this->committedStress())) / 6.0;
-        const elastoplastic::Tensor2 dep =
-            elastoplastic::toTensor2(this->getPlasticStrainTensor()) - this->committedPlasticStrain();
-        return pm * this->internalVariables().freeEnergyIncrement() - pm * elastoplastic::trace(dep);
-    }
+    // The cone's energy split: its hardening variables are stress ratios (the
+    // back stress) and an opening (k), whose strength the pressure scales,
+    // and an energy weighted by the pressure is not bounded by the plastic
+    // work that moved them (pm ((k - k0)^2 / (2 H_k) + alpha:alpha / (2 g))
+    // stored 0.34 J/m^3 where 0.009 J/m^3 of plastic work was done, the
+    // dissipation going below 0). The cone stores nothing: its whole plastic
+    // work is dissipated, as Cam-Clay's and the rounded Mohr-Coulomb cone's.
+    double plasticFreeEnergyIncrement() const { return 0.0; }
 
     // The tension treatment of a trial state that a caller may apply (no
     // integration method calls it). Only where the mean stress of sigma is

@@ -288,26 +288,21 @@ TEST(DruckerPragerConstruction, InitialStateModuliChecksAndPrintouts) {
     EXPECT_EQ(printed(v), "DruckerPragerVonMisesLinearHardening\n\tTag: 7\n Please Implement Me !!! \n");
 }
 
-// The cone's energy split: the hardening stores ((k - k0)^2 - (k_c - k0)^2) / (2 H_k)
-// (k0 = 0.9 the opening it starts at) and
-// (alpha:alpha - alpha_c:alpha_c) / (2 g) (g = H_alpha, or 2 ha / (3 10^5)
-// for the Armstrong-Frederick back stress) weighted by the step's mean
-// pressure pm, the plastic volume change stores -pm tr(d eps_p), and the
-// dissipation is the rest of the plastic work (the end stress times the
-// plastic strain increment).
-TEST(DruckerPragerEnergy, FreeEnergyIsPressureWeightedAndTheRestDissipated) {
+// The cone's energy split: it stores nothing, and its whole plastic work
+// (the end stress times the plastic strain increment) is dissipated. Before,
+// the hardening's energy weighted by the step's mean pressure pm and the
+// plastic volume change's work -pm tr(d eps_p) were counted as stored: more
+// than the plastic work done, the dissipation then below 0.
+TEST(DruckerPragerEnergy, TheConeStoresNothingAndDissipatesItsPlasticWork) {
     struct Split {
         const char* name;
         std::function<NDMaterialLT*()> make;
-        double g;  // modulus of the back stress's stored energy
     };
     const Split splits[] = {
         {"linear", [] { return new DruckerPragerNonAssociateLinearHardening(1, 0.9, 20.0, 5.0, E, nu, rho, 1e5, xi, kd,
-                                                                            settingsFor(2)); },
-         20.0},
+                                                                            settingsFor(2)); }},
         {"Armstrong-Frederick",
-         [] { return new DruckerPragerArmstrongFrederickLE(1, 0.9, 2e6, 30.0, 5.0, E, nu, rho, 1e5, settingsFor(2)); },
-         2.0 * 2e6 / 3.0 / 1e5},
+         [] { return new DruckerPragerArmstrongFrederickLE(1, 0.9, 2e6, 30.0, 5.0, E, nu, rho, 1e5, settingsFor(2)); }},
     };
     for (const Split& sp : splits) {
         std::unique_ptr<NDMaterialLT> m(sp.make());
@@ -315,25 +310,17 @@ TEST(DruckerPragerEnergy, FreeEnergyIsPressureWeightedAndTheRestDissipated) {
         ASSERT_EQ(step(*m, diag(-3 * ey, 0.5 * ey, 0.5 * ey)), 0);
         const Tensor2 s0 = stressOf(*m), ep0 = elastoplastic::toTensor2(m->getPlasticStrainTensor());
         const double kc = m->findInternalVariable("k").values[0];
-        Tensor2 ac, a;
-        for (int i = 0; i < 9; ++i) ac[i] = m->findInternalVariable("alpha").values[i];
         Tensor2 d = diag(-2 * ey, 0.3 * ey, 0.4 * ey);
         d[1] = d[3] = 0.5 * ey;
         ASSERT_EQ(step(*m, d), 0);
-        const double k = m->findInternalVariable("k").values[0];
-        for (int i = 0; i < 9; ++i) a[i] = m->findInternalVariable("alpha").values[i];
-        ASSERT_GT(k, kc);
+        // The step hardens the cone.
+        ASSERT_GT(m->findInternalVariable("k").values[0], kc);
         const Tensor2 dep = elastoplastic::toTensor2(m->getPlasticStrainTensor()) - ep0;
-        const double pm = -(elastoplastic::trace(stressOf(*m)) + elastoplastic::trace(s0)) / 6.0;
-        const double stored =
-            ((k - 0.9) * (k - 0.9) - (kc - 0.9) * (kc - 0.9)) / (2 * 5.0) +
-            (elastoplastic::dot(a, a) - elastoplastic::dot(ac, ac)) / (2 * sp.g);
-        const double free = pm * stored - pm * elastoplastic::trace(dep);
         const double work = elastoplastic::dot(stressOf(*m), dep);
         // The round-off of the step's work (its plastic work may be near 0).
         const double scale = 1e-9 * std::fabs(elastoplastic::dot(stressOf(*m), d));
-        EXPECT_NEAR(m->getEnergyDensity_PF_Incr(), free, scale) << sp.name;
-        EXPECT_NEAR(m->getEnergyDensity_PD_Incr(), work - free, scale) << sp.name;
+        EXPECT_EQ(m->getEnergyDensity_PF_Incr(), 0.0) << sp.name;
+        EXPECT_NEAR(m->getEnergyDensity_PD_Incr(), work, scale) << sp.name;
         EXPECT_NEAR(m->getEnergyDensity_SE_Incr(), elastoplastic::dot(0.5 * (stressOf(*m) + s0), d - dep), scale)
             << sp.name;
     }

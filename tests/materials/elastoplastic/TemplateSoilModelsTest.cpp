@@ -395,13 +395,14 @@ TEST(CamClayElasticity, StrainCycleReturnsToItsStartAtAnyStepCount) {
     EXPECT_EQ(elastoplastic::norm(elastoplastic::toTensor2(clay.getPlasticStrainTensor())), 0.0) << "elastic";
 }
 
-// The energy split of the models: the hyperbolic ones as the Drucker-Prager
-// cone (pressure-weighted), the von Mises one stores the Armstrong-Frederick
-// and the radius energy, Cam-Clay and rounded Mohr-Coulomb store nothing
-// (all their plastic work is dissipated).
+// The energy split of the models, with hardening and without: the von
+// Mises one stores the Armstrong-Frederick and the radius energy; the
+// hyperbolic cones (as every Drucker-Prager cone), Cam-Clay and rounded
+// Mohr-Coulomb store nothing (all their plastic work is dissipated).
 TEST(TemplateSoilEnergy, FreeEnergyAndDissipationOfEachModel) {
+    for (const bool harden : {true, false})
     for (const Model& model : models()) {
-        std::unique_ptr<NDMaterialLT> m(model.make(1e5, true, settingsFor(2)));
+        std::unique_ptr<NDMaterialLT> m(model.make(1e5, harden, settingsFor(2)));
         const InternalVariableView start = m->findInternalVariable("k");
         const double k0 = start ? start.values[0] : 0.0;
         const double ey = model.strain;
@@ -434,12 +435,12 @@ TEST(TemplateSoilEnergy, FreeEnergyAndDissipationOfEachModel) {
             return 0.0;
         };
         const std::string name = model.name;
+        SCOPED_TRACE(harden ? "hardening" : "without hardening");
         double free = 0.0;
-        if (name.rfind("Hyperbolic", 0) == 0) {
-            const double pm = -elastoplastic::trace(mean) / 3;
-            const double g = name.find("ArmstrongFrederick") != std::string::npos ? 2.0 * 1e6 / 3.0 / 1e5 : 2e4;
-            free = pm * (stored("k", 300.0) + stored("alpha", g)) - pm * elastoplastic::trace(dep);
-        } else if (name == "VonMisesArmstrongFrederick") {
+        // The hyperbolic cones stored their hardening's energy weighted by the
+        // mean pressure and their plastic volume change's work: -546 J/m^3 on
+        // a cone with no hardening at all, more than the plastic work with it.
+        if (name == "VonMisesArmstrongFrederick") {
             free = stored("k", 3e6) + stored("alpha", 2.0 * 2e7 / 3.0);
         }
         EXPECT_NEAR(m->getEnergyDensity_PF_Incr(), free, 1e-9 * std::fabs(work)) << name;
