@@ -17,6 +17,7 @@
 #include "analysis/DriverSupport.h"
 #include "analysis/EquiSolnAlgo.h"
 #include "analysis/IncrementalIntegrator.h"
+#include "analysis/NewtonLineSearch.h"
 #include "analysis/StaticAnalysis.h"
 #include "domain/ContactWatch.h"
 #include "domain/Domain.h"
@@ -366,7 +367,12 @@ void Analysis::reportLargestUnbalance(AnalysisModel& model, const Vector& unbala
 
 void Analysis::reportStalledNewton(EquiSolnAlgo& algorithm, ConvergenceTest& test) {
     const bool modified = dynamic_cast<ModifiedNewton*>(&algorithm) != nullptr;
-    if (dynamic_cast<NewtonRaphson*>(&algorithm) == nullptr && !modified) return;
+    // NewtonLineSearch's interpolated search (the bisection search halves
+    // as far as it needs, and is told of nothing).
+    const auto* searching = dynamic_cast<NewtonLineSearch*>(&algorithm);
+    const bool interpolated =
+        searching != nullptr && dynamic_cast<InitialInterpolatedLineSearch*>(searching->getLineSearch()) != nullptr;
+    if (dynamic_cast<NewtonRaphson*>(&algorithm) == nullptr && !modified && !interpolated) return;
     const Vector& norms = test.getNorms();
     const int n = std::min(test.getMaxNumTests(), norms.size());
     constexpr int fewest = 6;
@@ -403,6 +409,26 @@ void Analysis::reportStalledNewton(EquiSolnAlgo& algorithm, ConvergenceTest& tes
         }
     }
     if (!(lastLow >= 0.5 * firstLow) || !(lastHigh <= 10.0 * firstHigh) || !(lastLow > 0.0)) return;
+    // Unloading in one step within the elastic range: below 2 sigma_y H' /
+    // (3 G + H'), sigma_y the radius of the yield surface when it starts.
+    const char* const elasticUnloading =
+        "a first unloading step that lowers the point's stress by less than 2 sigma_y H' / (3 G + H') (sigma_y "
+        "the point's yield stress when the unloading starts: the initial one raised by its isotropic hardening) "
+        "stays within the elastic range.\n";
+    if (interpolated) {
+        std::cerr << std::setprecision(5) << "NewtonLineSearch's iterations stalled: the measure of the convergence "
+                  << "test stayed between " << lastLow << " and " << lastHigh << " over the last " << n - n / 2
+                  << " iterations, no lower than the first " << n / 2 << " reached (" << firstLow
+                  << "): they swing between states, as where points of the material yield and unload in turn, and "
+                     "its search takes no less than a tenth of an increment. Where a yielded point with the "
+                     "hardening modulus H' (G the shear modulus) unloads in one step, the step's first iteration "
+                     "from its elastoplastic stiffness moves the point's stress by (3 G + H') / H' times the "
+                     "unloading, past the reverse yield, and the increment needs about H' / (3 G + H') of itself: "
+                     "define algorithm NewtonBisectionLineSearch; in place of define algorithm NewtonLineSearch; "
+                     "halves it as far as the unbalance asks. Smaller load steps carry it too: "
+                  << elasticUnloading;
+        return;
+    }
     std::cerr << std::setprecision(5) << "Newton's iterations stalled: the measure of the convergence test stayed "
               << "between " << lastLow << " and " << lastHigh << " over the last " << n - n / 2
               << " iterations, no lower than the first " << n / 2 << " reached (" << firstLow
@@ -414,9 +440,8 @@ void Analysis::reportStalledNewton(EquiSolnAlgo& algorithm, ConvergenceTest& tes
                  "modulus) unloads in one step, the step's first iteration from its elastoplastic stiffness moves "
                  "the point's stress by (3 G + H') / H' times the unloading, past the reverse yield: the bisection "
                  "search shortens the increment as far as this needs (to about H' / (3 G + H') of it), the other "
-                 "search not below a tenth. Smaller load steps carry it with Newton too: a first unloading step "
-                 "that lowers the point's stress by less than 2 sigma_y H' / (3 G + H') (sigma_y the yield stress "
-                 "it started at) stays within the elastic range.\n";
+                 "search not below a tenth. Smaller load steps carry it with Newton too: "
+              << elasticUnloading;
 }
 
 void Analysis::reportSingularEquation(AnalysisModel& model, int equation) {

@@ -130,7 +130,8 @@ TEST(PlasticUnloading, NewtonUnloadsAYieldedBrickWhoseFirstUnloadingStepIsSmall)
 
 // Unloaded in one step by plain Newton, the step fails; the message names
 // what carries it. The interpolated line search, which takes no less than a
-// tenth of an increment, fails there too.
+// tenth of an increment, fails there too, and its message names the
+// bisection search (before, it said only that its convergence test failed).
 TEST(PlasticUnloading, NewtonsStallInAOneStepUnloadingNamesWhatCarriesIt) {
     const VeskRun run = runBrick("VonMises_isotropic_newton_one_step", models[0], kinds[0], {150e3, 300e3, 0.0},
                                  "Newton", 30);
@@ -141,4 +142,12 @@ TEST(PlasticUnloading, NewtonsStallInAOneStepUnloadingNamesWhatCarriesIt) {
     const VeskRun interpolated = runBrick("VonMises_isotropic_interpolated_one_step", models[0], kinds[0],
                                           {150e3, 300e3, 0.0}, "NewtonLineSearch", 30);
     EXPECT_NE(interpolated.status, 0) << interpolated.output;
+    EXPECT_NE(interpolated.output.find("NewtonLineSearch's iterations stalled"), std::string::npos)
+        << interpolated.output;
+    EXPECT_NE(interpolated.output.find("define algorithm NewtonBisectionLineSearch; in place of define algorithm "
+                                       "NewtonLineSearch;"),
+              std::string::npos)
+        << interpolated.output;
+    EXPECT_NE(interpolated.output.find("the initial one raised by its isotropic hardening"), std::string::npos)
+        << interpolated.output;
 }
