@@ -275,8 +275,9 @@ void noteOlderPlasticEnergies(const std::vector<int>& tags, const std::string& f
     for (std::size_t i = 0; i < tags.size() && i < named; ++i) std::cout << (i > 0 ? ", " : "") << tags[i];
     if (tags.size() > named) std::cout << " and " << tags.size() - named << " more";
     std::cout << ") whose material records are of the older layout: their plastic free energy and plastic "
-                 "dissipation totals are carried as read, as the build that wrote the file counted them (it counted "
-                 "the initial yield stress's work under isotropic hardening as stored); the steps that follow add to "
+                 "dissipation totals are carried as read, as an earlier build counted them (one whose records were "
+                 "of that layout, which counted the initial yield stress's work under isotropic hardening as "
+                 "stored; a file of that layout that this build saved again carries them on); the steps that follow add to "
                  "them by the present rules (the free energy counted from the yield radius the material starts at, "
                  "the plastic work as the end stress times the plastic strain increment).\n";
 }

@@ -1,5 +1,6 @@
 #include "materials/elastoplastic/LinearHardeningScalar_EV.h"
 
+#include <cmath>
 #include <sstream>
 
 // Files written before the start k0 was kept hold H, k and the committed k
@@ -20,10 +21,11 @@ void LinearHardeningScalar_EV::record(RecordIO& r) {
     // free energy counts from the start: a record that holds one is damaged.
     // An older record holds no start, only the committed radius, which a
     // softening material may have taken below 0: it is read as it stands.
-    if (startRecorded && r.receiving() && r.ok() && !(k0 >= 0.0)) {
+    if (startRecorded && r.receiving() && r.ok() && !(k0 >= 0.0 && std::isfinite(k0))) {
         std::ostringstream why;
-        why << "LinearHardeningScalar_EV::receiveSelf() - the record's start yield radius k0 = " << k0
-            << " is below 0, which no material starts at (the plastic free energy counts from it)\n";
+        why << "the record's start yield radius k0 = " << k0
+            << (k0 > 0.0 ? " is not finite" : " is below 0") << ", which no material starts at (the plastic free "
+            << "energy counts from it)\n";
         r.refuse(why.str().c_str());
     }
 }

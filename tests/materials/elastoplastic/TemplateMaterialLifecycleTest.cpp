@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -400,22 +401,28 @@ TEST(TemplateMaterial, YieldRadiusRecordsThatStartBelowZeroAreRefused) {
         older(0) = 10.0, older(1) = 2.75, older(2) = -2.5;
         ASSERT_EQ(out.sendVector(0, 1, now), 0);
         ASSERT_EQ(out.sendVector(0, 1, older), 0);
+        // A start no material has either: an infinite radius (its free
+        // energy not a number).
+        now(3) = std::numeric_limits<double>::infinity();
+        ASSERT_EQ(out.sendVector(0, 1, now), 0);
         out.close();
     }
     FEM_ObjectBroker broker;
-    LinearHardeningScalar_EV a(4.0, 1.0), b(4.0, 1.0);
+    LinearHardeningScalar_EV a(4.0, 1.0), b(4.0, 1.0), c(4.0, 1.0);
     std::string said;
     {
         Serialization_input_Channel in(file);
         testing::internal::CaptureStderr();
         EXPECT_LT(a.receiveSelf(1, in, broker), 0);
         EXPECT_EQ(b.receiveSelf(1, in, broker), 0);
+        EXPECT_LT(c.receiveSelf(1, in, broker), 0);
         said = testing::internal::GetCapturedStderr();
         in.close();
     }
     std::filesystem::remove(file);
     EXPECT_NE(said.find("the record's start yield radius k0 = -2 is below 0"), std::string::npos) << said;
     EXPECT_EQ(said.find("k0 = -2.5"), std::string::npos) << said;
+    EXPECT_NE(said.find("the record's start yield radius k0 = inf is not finite"), std::string::npos) << said;
 }
 
 // The yield radius's record holds H, k, the committed k and the start k0;
