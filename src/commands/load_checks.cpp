@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -652,7 +653,9 @@ void warn_of_static_pressure_at_draining_faces()
             largest = std::max(largest, std::fabs(node->getDisp()(element->porePressureDof())));
     }
     std::vector<int> named;
-    const DrainingFaceNode* first = nullptr;
+    // The faces' list is emptied below: the message takes a copy of the one
+    // it names.
+    std::optional<DrainingFaceNode> first;
     double firstPressure = 0.0;
     for (const DrainingFaceNode& face : drainingFaceNodes) {
         Node* node = theDomain.getNode(face.node);
@@ -665,8 +668,8 @@ void warn_of_static_pressure_at_draining_faces()
         if (!(std::fabs(pressure) > std::max(1.0, 1e-6 * largest)))
             continue;
         named.push_back(face.node);
-        if (first == nullptr || face.node < first->node) {
-            first = &face;
+        if (!first || face.node < first->node) {
+            first = face;
             firstPressure = pressure;
         }
     }

@@ -596,7 +596,17 @@ TEST(SaturatedStaticStage, AStaticStageNamesTheFacesThatItsSteadyFlowTakesAsImpe
             << run.output;
         EXPECT_NE(run.output.find("fix node No 1 dofs Ux;"), std::string::npos) << run.output;
         EXPECT_NE(run.output.find("fix node No 1 dofs p;"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("node 1 on a face of element 1 (8NodeBrick_upU)"), std::string::npos) << run.output;
     }
+    // The face it names is its own copy: the list it came from is emptied
+    // before the message is written (it wrote freed memory as the type of a
+    // variable-node brick, a name too long to survive by chance).
+    const BrickBlock variable = blockOf(families[7]);
+    const VeskRun run = runVesk("static_draining_faces_variable", sidesFree(model(variable)) + selfWeight +
+                                                                      oneStaticStep + "bye;\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("on a face of element 1 (8_27_NodeBrick_upU) whose normal is"), std::string::npos)
+        << run.output;
 }
 
 TEST(SaturatedStaticStage, ALoadThatCannotBeCarriedDrainedIsRefusedNamingTheBricksAndTheStage) {
