@@ -267,10 +267,13 @@ public:
     // increments count from its previous output takes the restored state as
     // that output's (nothing for the others).
     virtual void energiesFromRestoredState() {}
-    // The state a run starts from, before its first step: an element whose
-    // energies count a kinetic energy takes that of its nodes' velocities
-    // (an initial velocity), so that the start's column shows it and the
-    // first step's increment is the change from it (nothing for the others).
+    // The state a run starts from, before its first step: an element that
+    // keeps its kinetic energy from step to step (the bricks, which count it
+    // as they commit) takes that of its nodes' velocities (an initial
+    // velocity), so that the start's column shows it and the first step's
+    // increment is the change from it. Nothing for the others: those that
+    // give a kinetic energy (the line elements, the plane quadrilateral)
+    // form it from the nodes' velocities at each output, the start's too.
     virtual void energiesOfStart() {}
 
     int sendSelf(int commitTag, Channel& channel) override;

@@ -797,6 +797,34 @@ TEST(FourNodeQuad, EnergiesAndDamageRowsAreEachElementsOwn) {
     EXPECT_GT(gauss[0], 0.0f);  // eps_xx
 }
 
+TEST(FourNodeQuad, EnergyRowsHoldTheKineticEnergyOfTheNodesVelocitiesBeforeAnyStep) {
+    // A distorted quadrilateral in the plane z = 0 whose nodes all move at
+    // (0.3, 0.4, 2) m/s, no step taken (the velocities a transient stage
+    // starts with): its mass rho h A moves as one body in its plane, the
+    // velocity normal to the plane meets no mass, so the rows hold
+    // 1/2 rho h A (0.3^2 + 0.4^2) (its density over h A); asked again, the
+    // same energy and no increment.
+    const std::vector<Vec3> corners = {{0, 0, 0}, {2.0, 0.2, 0}, {2.3, 1.7, 0}, {-0.1, 1.5, 0}};
+    Model model(Kind::quad, corners);
+    ASSERT_EQ(model.add({1, 2, 3, 4}), 0) << model.said;
+    for (int n = 1; n <= 4; ++n) {
+        Vector v(3);
+        v(0) = 0.3, v(1) = 0.4, v(2) = 2.0;
+        model.node(n).setTrialVel(v);
+    }
+    Element& quad = *model.elements[0];
+    const double volume = quadArea(corners) * h;
+    const double kinetic = 0.5 * rho * volume * (0.3 * 0.3 + 0.4 * 0.4);
+    for (int ask = 0; ask < 2; ++ask) {
+        const std::vector<float> density = quad.getEnergyDensityElementOutput();
+        const std::vector<float> energy = quad.getEnergyElementOutput();
+        EXPECT_NEAR(density[1], kinetic / volume, 1e-6 * kinetic / volume) << ask;
+        EXPECT_NEAR(energy[1], kinetic, 1e-6 * kinetic) << ask;
+        EXPECT_NEAR(energy[0], ask == 0 ? kinetic : 0.0, 1e-6 * kinetic) << ask;
+        EXPECT_NEAR(quad.getEnergyTotalOutput()[0], kinetic, 1e-6 * kinetic) << ask;
+    }
+}
+
 TEST(FourNodeShells, MitcDrillingModulusIsTheSmallestMembraneEigenvalue) {
     // The elastic section's membrane stiffness E h / (1 - nu^2) [[1, nu, 0],
     // [nu, 1, 0], [0, 0, (1 - nu) / 2]] has the eigenvalues E h / (1 - nu),
