@@ -230,6 +230,30 @@ TEST(NonlinearIsotropic, IsotropicCompressionPathFollowsThePressureLaw) {
     EXPECT_NEAR(m.getStressTensor()(0, 1) - before(0, 1), 2 * E / (2 * 1.3) * 1e-5, 1e-7 * E * 1e-5);
 }
 
+// The tangent follows the trial stress back: after a revert it is the
+// tangent of the committed stress, E = KE pa (p / pa)^n there, and not that
+// of the trial it ends (a compression twice the committed one's, whose
+// modulus is sqrt(2) times as large); so too at an imposed stress.
+TEST(NonlinearIsotropic, ARevertOrAnImposedStressTakesTheTangentBackToItsStress) {
+    const double KE = 300, KB = 250, pa = 1e5, p0 = 5e4;
+    NonlinearIsotropic3DLT m(1, nonlinearConstants(KE, KB, 0.5, 1.0, pa));
+    m.setStressTensor(symmetric(-p0, -p0, -p0));
+    const double E0 = KE * pa * std::sqrt(p0 / pa);
+    EXPECT_NEAR(m.getTangentTensor()(0, 1, 0, 1), E0 / (2 * 1.3), 1e-7 * E0);
+    m.commitState();
+    // Twice the pressure at the end of the trial: B(p0) e_v = p0.
+    const double ev = p0 / (KB * pa * std::sqrt(p0 / pa));
+    ASSERT_EQ(m.setTrialStrainIncr(symmetric(-ev / 3, -ev / 3, -ev / 3)), 0);
+    ASSERT_NEAR(-m.getStressTensor()(0, 0), 2 * p0, 1e-9 * p0);
+    ASSERT_NEAR(m.getTangentTensor()(0, 1, 0, 1), std::sqrt(2.0) * E0 / (2 * 1.3), 1e-7 * E0);
+    ASSERT_EQ(m.revertToLastCommit(), 0);
+    EXPECT_EQ(m.getStressTensor()(0, 0), -p0);
+    EXPECT_NEAR(m.getE(), E0, 1e-7 * E0);
+    EXPECT_NEAR(m.getTangentTensor()(0, 1, 0, 1), E0 / (2 * 1.3), 1e-7 * E0);
+    m.setStressTensor(symmetric(-4 * p0, -4 * p0, -4 * p0));
+    EXPECT_NEAR(m.getTangentTensor()(0, 1, 0, 1), 2 * E0 / (2 * 1.3), 1e-7 * E0);
+}
+
 TEST(NonlinearIsotropic, RestartRecordHoldsTheSeventeenConstantsAndCommittedState) {
     NonlinearIsotropic3DLT::Constants c = nonlinearConstants(300, 250, 0.5, 1.0, 1e5);
     for (int k = 0; k < 17; ++k)

@@ -50,6 +50,7 @@ void ConcreteDamageModel::elasticTensors() {
                 for (int l = 0; l < 3; ++l)
                     t[((i * 3 + j) * 3 + k) * 3 + l] = double(mu) * ((i == k && j == l) + (i == l && j == k)) +
                                                        double(lambda) * (i == j && k == l);
+    commitTangent();
 }
 
 // C : e with C = mu (d_ik d_jl + d_il d_jk) + lambda d_ij d_kl.

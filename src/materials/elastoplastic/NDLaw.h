@@ -7,12 +7,16 @@
 //   - the trial and the committed State; State holds at least the Tensor2
 //     fields stress, strain and plastic (the plastic strain), and whatever
 //     else the law evolves;
-//   - the working tangent, and the tensors the getters answer, copied from
-//     the trial state and the tangent by publish();
+//   - the working tangent, the tangent of the last commit, and the tensors
+//     the getters answer, copied from the trial state and the tangent by
+//     publish();
 //   - the mass density;
 // and gives the overrides every such law repeats: the getters, a total
 // strain turned into an increment from the committed strain, commit (the
-// trial state becomes the committed one), revert to the last commit,
+// trial state becomes the committed one, and the tangent the committed
+// tangent), revert to the last commit (the committed state and its tangent:
+// a failed trial's tangent is not left for the next step, nor for a restart
+// record written after the failure),
 // zeroStrain (strain and plastic strain set to zero, committed and trial),
 // setStressTensor (the stress imposed on the committed and the trial state),
 // no strain energy increment, its own size, and sendSelf/receiveSelf from the
@@ -25,8 +29,10 @@
 // afterRevert (after the committed state became the trial one; the default
 // publishes it), afterStressSet (after setStressTensor imposed a stress, before
 // it is published: a law whose tangent follows the stress forms it there) and
-// those of Recorded. A law whose state is not this shape
-// overrides what differs.
+// those of Recorded. A law that sets its tangent for a committed state
+// outside a commit (its start, a record read) makes it the committed one too
+// (commitTangent). A law whose state is not this shape overrides what
+// differs.
 
 #include <cstring>
 
@@ -65,11 +71,13 @@ public:
     // ------------------------------------------------------------ life cycle
     int commitState() override {
         committed = trial;
+        committedTangent = tangent;
         self().afterCommit();
         return 0;
     }
     int revertToLastCommit() override {
         trial = committed;
+        tangent = committedTangent;
         self().afterRevert();
         return 0;
     }
@@ -80,6 +88,7 @@ public:
     void setStressTensor(const DTensor2& stress) override {
         committed.stress = trial.stress = elastoplastic::toTensor2(stress);
         self().afterStressSet();
+        commitTangent();
         publish();
     }
 
@@ -97,23 +106,35 @@ protected:
         elastoplastic::store(tangent, tangentOut);
     }
 
-    // Whether the law's record carries the tangent, its 81 values row by row
-    // at the end of the law's vector: the stiffness a yielded point goes on
-    // with, and the one a damping on the current stiffness uses. A record
-    // written before the tangent was kept holds the vector alone, of
-    // olderSize values: after reading one, tangentRecorded is false, and the
-    // law forms its tangent from the committed state as it did, and writes
-    // the older layout again. While the trial state has moved away from the
-    // committed one, the tangent is the trial's, and the record is written in
-    // the older layout too.
+    // The tangent, as the tangent of the committed state.
+    void commitTangent() { committedTangent = tangent; }
+
+    // Whether the law's record carries the tangent of the committed state
+    // (committedTangent), its 81 values row by row at the end of the law's
+    // vector: the stiffness a yielded point goes on with, and the one a
+    // damping on the current stiffness uses. A record written before the
+    // tangent was kept holds the vector alone, of olderSize values: after
+    // reading one, tangentRecorded is false, and the law forms its tangent
+    // from the committed state as it did, and writes the older layout again.
+    // While the trial state has moved away from the committed one, the record
+    // is written in the older layout too. Once read, afterReceive gives the
+    // tangent back (takeRecordedTangent).
     bool recordsTangent(RecordIO& r, int olderSize) {
         if (r.sending()) return tangentRecorded && !trialMoved();
         tangentRecorded = !r.ok() || r.channel().nextVectorSize() != olderSize;
         return tangentRecorded;
     }
+    // After a record was read: the tangent it carried, else the one given
+    // (of the committed state), as the working and the committed tangent.
+    void takeRecordedTangent(const Tensor4& olderLayout) {
+        tangent = tangentRecorded ? committedTangent : olderLayout;
+        committedTangent = tangent;
+    }
 
     State trial, committed;
     Tensor4 tangent;
+    // The tangent of the last commit, which a revert to it gives back.
+    Tensor4 committedTangent;
     double rho = 0.0;
     // Whether the record read held the tangent (true for every material made
     // in this build).

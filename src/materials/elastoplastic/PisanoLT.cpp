@@ -57,6 +57,7 @@ void PisanoLT::initialState() {
     committed.beta0 = committed.beta = kSqrt2over3 * M;
     trial = committed;
     tangent = Ee;
+    commitTangent();
     publish();
 }
 
@@ -147,7 +148,7 @@ void PisanoLT::record(RecordIO& r) {
                   committed.beta, tangentValues...);
     };
     if (recordsTangent(r, 58))
-        fields(RecordIO::span(tangent.a, 81));
+        fields(RecordIO::span(committedTangent.a, 81));
     else
         fields();
 }
@@ -155,6 +156,6 @@ void PisanoLT::record(RecordIO& r) {
 void PisanoLT::afterReceive() {
     elastoplastic::isotropicStiffness(v * E / ((1.0 - 2.0 * v) * (1.0 + v)), E / (2.0 * (1.0 + v)), Ee);
     trial = committed;
-    if (!tangentRecorded) tangent = Ee;
+    takeRecordedTangent(Ee);
     publish();
 }

@@ -406,16 +406,7 @@ void SANISAND2004Independent::afterStressSet() {
     explained = false;
 }
 
-void SANISAND2004Independent::afterCommit() {
-    committedTangent = tangent;
-    explained = false;
-}
-
-// Back at the committed state, with its tangent (a failed trial's is gone).
-void SANISAND2004Independent::afterRevert() {
-    tangent = committedTangent;
-    publish();
-}
+void SANISAND2004Independent::afterCommit() { explained = false; }
 
 int SANISAND2004Independent::revertToStart() {
     setInitialState();
@@ -487,13 +478,13 @@ void SANISAND2004Independent::record(RecordIO& r) {
                   tangentValues...);
     };
     if (recordsTangent(r, 82))
-        fields(RecordIO::span(tangent.a, 81));
+        fields(RecordIO::span(committedTangent.a, 81));
     else
         fields();
 }
 
 void SANISAND2004Independent::afterReceive() {
     if (!tangentRecorded) committedElasticTangent(committed.stress);
-    committedTangent = tangent;
+    takeRecordedTangent(tangent);
     restoreTrialFromCommitted();
 }

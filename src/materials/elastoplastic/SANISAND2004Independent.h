@@ -75,7 +75,6 @@ public:
     void afterReceive();
     void afterStressSet();
     void afterCommit();
-    void afterRevert();
     // Judged by the yield cone |s - p alpha| - sqrt(2/3) m p the integration
     // evaluates, at the trial back-stress ratio.
     std::string startOutsideSurface(const DTensor2& stress) const override;
@@ -154,8 +153,6 @@ private:
     double p0 = 0.0, e0 = 0.0;
     elastoplastic::sanisand2004::Constants c;
     elastoplastic::IntegrationReport report;
-    // The tangent of the committed state, which a revert gives back.
-    Tensor4 committedTangent;
     // Whether a failed step from the committed state has said why.
     bool explained = false;
 };

@@ -104,6 +104,7 @@ int vonMisesPPLT::revertToStart() {
     for (int i : {0, 4, 8}) committed.stress[i] = -p0;
     trial = committed;
     tangent = Ee;
+    commitTangent();
     publish();
     return 0;
 }
@@ -129,7 +130,7 @@ void vonMisesPPLT::record(RecordIO& r) {
                   tangentValues...);
     };
     if (recordsTangent(r, 36))
-        fields(RecordIO::span(tangent.a, 81));
+        fields(RecordIO::span(committedTangent.a, 81));
     else
         fields();
 }
@@ -137,6 +138,6 @@ void vonMisesPPLT::record(RecordIO& r) {
 void vonMisesPPLT::afterReceive() {
     setUp();
     trial = committed;
-    if (!tangentRecorded) tangent = Ee;
+    takeRecordedTangent(Ee);
     publish();
 }

@@ -60,6 +60,7 @@ int AcceleratedModelBase::commitState() {
     sigC = sigT;
     epsC = epsT;
     epC = epT;
+    committedTangent = tangent;
     commitInternal();
     return 0;
 }
@@ -68,6 +69,7 @@ int AcceleratedModelBase::revertToLastCommit() {
     sigT = sigC;
     epsT = epsC;
     epT = epC;
+    tangent = committedTangent;
     revertInternal();
     publish();
     return 0;
@@ -77,7 +79,7 @@ int AcceleratedModelBase::revertToStart() {
     sigC = sigT = sigStart;
     epsC = epsT = epC = epT = Tensor2{};
     startInternal();
-    tangent = initialTangent();
+    tangent = committedTangent = initialTangent();
     publish();
     return 0;
 }

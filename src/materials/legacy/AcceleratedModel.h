@@ -10,9 +10,11 @@
 //
 // Every increment is measured from the committed state, and the internal
 // variables (hardened radius or slope, back stress, preconsolidation
-// pressure, the Pisano loading history) have a committed copy: repeated
-// trial strains within one step give the result of one call, and commit,
-// revert and revertToStart cover stresses, strains and internal variables.
+// pressure, the Pisano loading history) have a committed copy, and so has
+// the tangent: repeated trial strains within one step give the result of one
+// call, and commit, revert and revertToStart cover stresses, strains,
+// internal variables and the tangent (a revert gives back the tangent of the
+// last commit, not a failed trial's).
 // An increment that cannot be integrated returns -1 and leaves the trial
 // state at the committed one. Stresses are positive in tension.
 
@@ -92,6 +94,8 @@ protected:
     Tensor2 sigC, epsC, epC;
     Tensor2 sigT, epsT, epT;
     Tensor4 tangent;
+    // The tangent of the last commit.
+    Tensor4 committedTangent;
 
 private:
     // The older tensors the interface hands out, each with storage of its own.

@@ -101,9 +101,12 @@ int ElasticMaterialLT::commitState() {
     return 0;
 }
 
+// A law whose tangent follows the trial stress moves it back with it: a
+// failed trial's is not left for the next step, nor for a restart record.
 int ElasticMaterialLT::revertToLastCommit() {
     trialStress = committedStress;
     trialStrain = committedStrain;
+    finishIncrement();
     return 0;
 }
 
@@ -112,6 +115,7 @@ int ElasticMaterialLT::revertToStart() {
     trialStress = committedStress;
     committedStrain *= 0.0;
     trialStrain *= 0.0;
+    finishIncrement();
     return 0;
 }
 
@@ -123,6 +127,7 @@ void ElasticMaterialLT::zeroStrain() {
 void ElasticMaterialLT::setStressTensor(const DTensor2& stress) {
     committedStress = stress;
     trialStress = stress;
+    finishIncrement();
 }
 
 namespace {

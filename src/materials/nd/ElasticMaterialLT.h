@@ -91,7 +91,8 @@ protected:
     // Fills the tangent for the increment about to be applied, from the trial stress
     // held before it. Linear laws keep the tangent they have.
     virtual void prepareIncrement(const DTensor2& /*stressBefore*/) {}
-    // After the trial stress of the increment is known.
+    // After the trial stress of the increment is known, and after a revert,
+    // a revert to the start or an imposed stress set it.
     virtual void finishIncrement() {}
     // The stress of the initial state.
     virtual void initialStress(DTensor2& stress) const { stress *= 0.0; }

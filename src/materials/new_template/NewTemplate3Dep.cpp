@@ -585,6 +585,7 @@ int NewTemplate3Dep::commitState() {
     commitStress_ = trialStress_;
     commitStrain_ = trialStrain_;
     commitPlastic_ = trialPlastic_;
+    committedStiffness_ = stiffness_;
     if (store_) store_->commit();
     for (auto& law : tensorLaws_) law->commitState();
     return 0;
@@ -594,6 +595,7 @@ int NewTemplate3Dep::revertToLastCommit() {
     trialStress_ = commitStress_;
     trialStrain_ = commitStrain_;
     trialPlastic_ = commitPlastic_;
+    stiffness_ = committedStiffness_;
     if (store_) store_->revert();
     for (auto& law : tensorLaws_) law->revertState();
     return 0;
@@ -608,6 +610,7 @@ int NewTemplate3Dep::revertToStart() {
     commitPlastic_ = trialPlastic_ = Tensor2{};
     store_->commit();
     elastic_->getElasticStiffness(commitStress_, commitStrain_, *store_, stiffness_);
+    committedStiffness_ = stiffness_;
     return 0;
 }
 
@@ -865,6 +868,7 @@ void NewTemplate3Dep::record(RecordIO& r) {
     commitStrain_ = trialStrain_ = t[1];
     commitPlastic_ = trialPlastic_ = t[2];
     elastic_->getElasticStiffness(commitStress_, commitStrain_, *store_, stiffness_);
+    committedStiffness_ = stiffness_;
 }
 
 VESK_REGISTER(NDMaterial, NewTemplate3Dep, 32);

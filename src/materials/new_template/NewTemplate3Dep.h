@@ -23,7 +23,7 @@
 //
 // Every update integrates the whole strain since the last commit from the
 // committed state (stress, plastic strain and internal variables); commit
-// and revert cover the internal variables. A failed update returns -1 and
+// and revert cover the internal variables and the tangent. A failed update returns -1 and
 // leaves the trial state at the committed one.
 
 #include <memory>
@@ -181,6 +181,9 @@ private:
     Tensor2 trialStress_, trialStrain_, trialPlastic_;
     Tensor2 commitStress_, commitStrain_, commitPlastic_;
     Tensor4 stiffness_;
+    // The tangent of the last commit, which a revert gives back (a failed
+    // step's trial tangent is not left for the next one).
+    Tensor4 committedStiffness_;
     IntegrationSettings settings_;
     elastoplastic::ReturnMappingPolicy policy_;
     // Whether a failed step from the committed state has said why.

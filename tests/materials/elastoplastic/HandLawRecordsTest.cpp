@@ -185,3 +185,27 @@ TEST_P(HandLawRecords, AWholeRecordContinuesTheWriter) {
 
 INSTANTIATE_TEST_SUITE_P(Laws, HandLawRecords, testing::ValuesIn(kLaws),
                          [](const testing::TestParamInfo<LawCase>& info) { return std::string(info.param.name); });
+
+// A revert gives back the tangent of the last commit, bit for bit, whatever
+// tangent the trial it ends had (a step the analysis gives up on: the run
+// saved at the failure, or its next step, goes on from the committed
+// state); the record written after the revert holds that tangent, and so
+// does the material that reads it. The trial undoes a tenth of the last
+// step: the laws' tangent there is another (elastic for the von Mises
+// model, nearly so for the Pisano sands at their reversal).
+TEST_P(HandLawRecords, ARevertGivesBackTheTangentOfTheLastCommit) {
+    const LawCase& law = GetParam();
+    std::unique_ptr<NDMaterialLT> m(law.make(7, 1.0)), reader(law.make(9, 2.0));
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(step(*m, law.increment), 0);
+    const Snapshot committed(*m);
+    ASSERT_EQ(m->setTrialStrainIncr(asDTensor(-0.1 * law.increment)), 0);
+    double apart = 0.0;
+    for (int i = 0; i < 81; ++i)
+        apart = std::max(apart, std::fabs(m->getTangentTensor().data()[i] - committed.tangent[i]));
+    if (law.tangentMoves) ASSERT_GT(apart, 1e-3 * std::fabs(committed.tangent[0]));
+    ASSERT_EQ(m->revertToLastCommit(), 0);
+    expectSame(Snapshot(*m), committed);
+    write(*m);
+    ASSERT_EQ(read(*reader), 0) << messages;
+    expectSame(Snapshot(*reader), committed);
+}

@@ -3,6 +3,7 @@
 // finite differences, repeated trial strains within one step, and the
 // lifecycle (commit, revert, start, copies, restart refusal).
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -309,6 +310,37 @@ TEST(HandCodedModels, RepeatedTrialStrainsGiveTheSingleCallResult) {
             EXPECT_EQ(iterated->trialPlasticStrain()[i], 0.0);
         }
         for (int i = 0; i < 81; ++i) EXPECT_DOUBLE_EQ(iterated->trialTangent().a[i], fresh->trialTangent().a[i]);
+    }
+}
+
+// A revert gives back the tangent of the last commit, bit for bit, and not
+// the trial's that it ends (half the plastic step undone, elastic; for the
+// Pisano model, whose tangent that leaves as it was, a further step along
+// another direction): a step given up on leaves no tangent of its own for
+// the next one.
+TEST(HandCodedModels, ARevertGivesBackTheTangentOfTheLastCommit) {
+    for (const Loading& c : allNine()) {
+        SCOPED_TRACE(c.name);
+        auto m = c.make();
+        ASSERT_EQ(m->setTrialStrain(strainOf(c.first)), 0);
+        m->commitState();
+        const Tensor4 committed = m->trialTangent();
+        double apart = 0.0, scale = 0.0;
+        for (int i = 0; i < 81; ++i) scale = std::max(scale, std::fabs(committed.a[i]));
+        for (const Tensor2& trial : {Tensor2(0.5 * c.first), Tensor2(c.first + c.second)}) {
+            ASSERT_EQ(m->setTrialStrain(strainOf(trial)), 0);
+            for (int i = 0; i < 81; ++i) apart = std::max(apart, std::fabs(m->trialTangent().a[i] - committed.a[i]));
+            if (apart > 1e-6 * scale) break;
+        }
+        ASSERT_GT(apart, 1e-6 * scale);
+        m->revertToLastCommit();
+        for (int i = 0; i < 81; ++i) EXPECT_EQ(m->trialTangent().a[i], committed.a[i]) << "component " << i;
+        const ZQtensor& published = m->getTangentTensor();
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                for (int k = 0; k < 3; ++k)
+                    for (int l = 0; l < 3; ++l)
+                        EXPECT_EQ(published.cval(i + 1, j + 1, k + 1, l + 1), committed(3 * i + j, 3 * k + l));
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -92,5 +94,30 @@ TEST(NewTemplateRestart, RecordsReadWholeWriteTheSameBytesAndACutOneChangesNothi
         std::unique_ptr<MaterialParameter> storeWriter(writer->store().newObj()), storeReader(next->store().newObj());
         MaterialParameter emptyStore;
         record_checks::expectRecordHolds<MaterialParameter>(*storeWriter, emptyStore, *storeReader, b.name + " store");
+    }
+}
+
+// A revert gives back the tangent of the last commit, bit for bit, not the
+// tangent of the trial it ends (a step further along the path, past yield):
+// a step given up on leaves no tangent of its own for the next one.
+TEST(NewTemplateRestart, ARevertGivesBackTheTangentOfTheLastCommit) {
+    for (const Build& b : builds()) {
+        SCOPED_TRACE(b.name);
+        std::unique_ptr<NewTemplate3Dep> m(b.make());
+        ASSERT_NE(m, nullptr);
+        for (int i = 1; i <= 2; ++i) {
+            ASSERT_EQ(m->setTrialStrainTensor(b.strain(0.25 * i)), 0);
+            m->commitState();
+        }
+        const elastoplastic::Tensor4 committed = m->tangent();
+        ASSERT_EQ(m->setTrialStrainTensor(b.strain(2.0)), 0);
+        double apart = 0.0, scale = 0.0;
+        for (int i = 0; i < 81; ++i) {
+            apart = std::max(apart, std::fabs(m->tangent().a[i] - committed.a[i]));
+            scale = std::max(scale, std::fabs(committed.a[i]));
+        }
+        ASSERT_GT(apart, 1e-6 * scale);
+        m->revertToLastCommit();
+        for (int i = 0; i < 81; ++i) EXPECT_EQ(m->tangent().a[i], committed.a[i]) << "component " << i;
     }
 }
