@@ -96,6 +96,19 @@ std::string tiedCube(const std::string& material, const std::string& element) {
         s << "add constraint equal_dof with master node # 1 and slave node # " << n << " dof to constrain uz;\n";
     return s.str();
 }
+// The tied cube of the eight-node Cosserat brick, its rotations held: the
+// top moves along z alone, eps_zz = u_z, and sigma_zz = (lambda + 2 mu +
+// chi) eps_zz (the material's force stress lambda eps_kk delta_ij + (mu +
+// chi) eps_ij + mu eps_ji): k = (lambda + 2 mu + chi) A / h.
+std::string tiedCosseratCube(const std::string& material) {
+    std::string s = tiedCube(material, "Cosserat8NodeBrick");
+    for (auto [from, to] : {std::pair<std::string, std::string>{"with 3 dofs;", "with 6 dofs;"},
+                            {"dofs ux uy uz;", "dofs all;"},
+                            {"dofs ux uy;", "dofs ux uy rx ry rz;"}})
+        for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+            s.replace(at, from.size(), to);
+    return s;
+}
 std::string topLoad() {
     std::string s;
     for (int n = 1; n <= 4; ++n)
@@ -356,6 +369,23 @@ std::vector<Case> cases() {
                    "add element # 1 type ElasticFourNodeQuad with nodes (1, 2, 3, 4) use material # 1 thickness = "
                    "1*m;\n" + kNodeMass + damping() + kToElement1,
                    "add load # 1 to node # 3 type path_time_series Fx = 1*N series_file = \"one.txt\";\n", 3, 0, 1.0});
+    // The Cosserat brick damped on its initial stiffness: elastic, the
+    // oscillator (lambda + 2 mu + chi = 1000 Pa: k = 1000 N/m, the top's
+    // consistent mass rho V / 3 = 1 kg); yielded at the save (von Mises
+    // radius 1.2 Pa, sigma_zz up to 2 Pa), the run read back damps on the
+    // matrix the run formed at its start, which the file keeps.
+    const std::string cosseratElastic =
+        "add material # 1 type Cosserat_linear_elastic_isotropic_3d mass_density = 3*kg/m^3 lambda = 0*Pa mu = "
+        "400*Pa chi = 200*Pa pi1 = 0*N pi2 = 0*N pi3 = 1*N;\n";
+    all.push_back({"CosseratBrickOnTheInitialStiffness",
+                   tiedCosseratCube(cosseratElastic) + damping("Initial_Stiffness") + kToElement1, topLoad(), 1, 2,
+                   -1.0, 1.0, 12.0, 1000.0});
+    all.push_back({"YieldedCosseratBrickOnTheInitialStiffness",
+                   tiedCosseratCube("add material # 1 type Cosserat_von_Mises mass_density = 3*kg/m^3 lambda = 0*Pa "
+                                    "mu = 400*Pa chi = 200*Pa pi1 = 0*N pi2 = 0*N pi3 = 1*N plastic_internal_length = "
+                                    "0.01*m von_mises_radius = 1.2*Pa isotropic_hardening_rate = 100*Pa;\n") +
+                       damping("Initial_Stiffness") + kToElement1,
+                   topLoad(), 1, 2, -1.0, 0.0, 0.0, 0.0, 1e-6});
     // Bricks: the tied cube of the eight-node brick, on two stiffnesses.
     all.push_back({"8NodeBrick", tiedCube(kSolid1000, "8NodeBrick") + damping("Current_Stiffness") + kToElement1,
                    topLoad(), 1, 2, -1.0, 1.0, 12.0, 1000.0});

@@ -79,7 +79,12 @@ public:
     int update() override;
     // The tangent, mass and forces, formed into the caller's storage.
     int formTangent(Matrix& out, ElementWork& work) override;
+    // The initial stiffness, formed at its first request and kept; a restart
+    // file keeps it for a damping on it, as the solid bricks' (the run that
+    // reads the file damps on the matrix the run that wrote it formed).
     int formInitialTangent(Matrix& out, ElementWork& work) override;
+    const Matrix* formedInitialStiffness() const override { return dampedOnInitialStiffness() ? Ki.get() : nullptr; }
+    int takeInitialStiffness(const Matrix& K) override { return keepInitialStiffness(Ki, K, NDOF); }
     int formMass(Matrix& out, ElementWork& work) override;
 
     void zeroLoad() override { Q.Zero(); }
