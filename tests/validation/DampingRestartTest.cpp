@@ -352,6 +352,19 @@ std::vector<Case> cases() {
                    // does not bring back the whole state of its updated
                    // frame (1e-5 of the peak apart after 20 steps).
                    kPushX, 2, 0, 1.0, 0.0, 0.0, 0.0, 1e-4});
+    // The ANDES shells never strain their material: of a Von Mises material
+    // that would yield at 1.2 Pa (the membrane's stress reaches 1.6 Pa) they
+    // form the elastic stiffness once, and damp on it, read back too.
+    all.push_back({"4NodeShell_ANDES_OfAVonMisesMaterial",
+                   membrane("") +
+                       "add material # 2 type VonMises mass_density = 0*kg/m^3 elastic_modulus = 1000*Pa "
+                       "poisson_ratio = 0.0 von_mises_radius = 1.2*Pa kinematic_hardening_rate = 0*Pa "
+                       "isotropic_hardening_rate = 0*Pa;\n"
+                       "define NDMaterial constitutive integration algorithm Forward_Euler;\n"
+                       "add element # 1 type 4NodeShell_ANDES with nodes (1, 2, 3, 4) use material # 2 thickness = "
+                       "1*m;\n" +
+                       damping("Initial_Stiffness", 0.0, 0.01) + kToElement1,
+                   kPushX, 2, 0, 1.0, 1.0, 10.0, 1000.0});
     all.push_back({"3NodeShell_ANDES",
                    membrane("add element # 1 type 3NodeShell_ANDES with nodes (1, 2, 3) use material # 1 thickness = "
                             "1*m;\nadd element # 2 type 3NodeShell_ANDES with nodes (1, 3, 4) use material # 1 "
@@ -372,7 +385,7 @@ std::vector<Case> cases() {
     // The Cosserat brick damped on its initial stiffness: elastic, the
     // oscillator (lambda + 2 mu + chi = 1000 Pa: k = 1000 N/m, the top's
     // consistent mass rho V / 3 = 1 kg); yielded at the save (von Mises
-    // radius 1.2 Pa, sigma_zz up to 2 Pa), the run read back damps on the
+    // radius 1.2 Pa, sigma_zz up to 1.5 Pa), the run read back damps on the
     // matrix the run formed at its start, which the file keeps.
     const std::string cosseratElastic =
         "add material # 1 type Cosserat_linear_elastic_isotropic_3d mass_density = 3*kg/m^3 lambda = 0*Pa mu = "

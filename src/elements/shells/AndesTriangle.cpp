@@ -22,7 +22,8 @@ Vector calculate_cross_product(const Vector& a, const Vector& b) {
 }
 
 bool planeStressOf(const NDMaterialLT& material, PlaneStress& E) {
-    const DTensor4& T = material.getTangentTensor();
+    DTensor4 T(3, 3, 3, 3, 0.0);
+    material.initialTangentTensor(T);
     // Voigt pairs: xx, yy, zz, xy, xz, yz; in-plane p = (xx, yy, xy), condensed q = (zz, xz, yz).
     static constexpr int pair[6][2] = {{0, 0}, {1, 1}, {2, 2}, {0, 1}, {0, 2}, {1, 2}};
     static constexpr int p[3] = {0, 1, 3}, q[3] = {2, 4, 5};

@@ -9,10 +9,14 @@
 class NDMaterialLT;
 class Vector;
 
-// The plane-stress matrix of a 3-D material's tangent (6 x 6 in the order
-// xx, yy, zz, xy, xz, yz with engineering shears), condensed for zero
-// sigma_zz and zero transverse shear stresses. False when the condensed
-// block cannot be inverted.
+// The plane-stress matrix of a 3-D material's initial tangent
+// (NDMaterialLT::initialTangentTensor: of an elastoplastic template
+// material the elastic stiffness at its committed stress, whatever tangent a
+// record read back brought; 6 x 6 in the order xx, yy, zz, xy, xz, yz with
+// engineering shears), condensed for zero sigma_zz and zero transverse shear
+// stresses: the linear elastic shells never strain their material, and form
+// their stiffness once of it. False when the condensed block cannot be
+// inverted.
 bool planeStressOf(const NDMaterialLT& material, PlaneStress& E);
 
 // The formulation of one flat three-node shell: its membrane and bending
