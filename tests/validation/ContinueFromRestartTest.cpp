@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "StageResults.h"
+#include "TiedShearCube.h"
 #include "VeskRun.h"
 
 namespace {
@@ -522,14 +523,7 @@ fix node No 2 dofs uy uz;
 // 2.5e-4 m. The failed trial's tangent gave the elastoplastic stiffness
 // (u = -5.5e-3 m) or, perfectly plastic, a singular system.
 TEST(ContinueFromRestart, AFileWrittenAtAFailedStepHoldsTheTangentOfTheStateItSaves) {
-    std::string cube;
-    for (int n = 0; n < 8; ++n)
-        cube += "add node No " + std::to_string(n + 1) + " at (" + std::to_string(n % 2) + "*m, " +
-                std::to_string(n / 2 % 2) + "*m, " + std::to_string(n / 4) + "*m) with 3 dofs;\n";
-    for (int n = 1; n <= 4; ++n) cube += "fix node No " + std::to_string(n) + " dofs all;\n";
-    for (int n = 6; n <= 8; ++n)
-        cube += "add constraint equal_dof with master node No 5 and slave node No " + std::to_string(n) +
-                " dof to constrain ux uy uz;\n";
+    const std::string cube = tiedShearCube();
     const std::string file = "b_push_at_load_factor_2._RESTART.vesk";
     for (const char* hardening : {"1*MPa", "0*Pa"}) {
         const std::string failing =
