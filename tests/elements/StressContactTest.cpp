@@ -485,75 +485,6 @@ double hardeningSlide(double a, double b, double sat) {
     return primitive(b) - primitive(a);
 }
 
-// Past the peak, a slide turned by 90 or 45 degrees in steps of 1e-2 to 5e-2
-// of gap strain (0.1 to 0.5 mm on 10 mm): the friction turns with the slide,
-// its part across the new slide keeping its sign and shrinking every step to
-// nothing, and the whole slide on the bound softens it on from where the
-// straight slide left it: |alpha| = the law's friction at kappa + the slide
-// since the turn.
-TEST(StressContactPeak, ASlideTurnedPastThePeakTurnsTheFrictionWithIt) {
-    for (double dg : {1e-2, 2.5e-2, 5e-2}) {
-        for (double degrees : {90.0, 45.0}) {
-            SCOPED_TRACE("step " + std::to_string(dg) + ", turn " + std::to_string(degrees));
-            SofteningSteps law;
-            const int straight = static_cast<int>(std::lround(0.1 / dg));
-            for (int k = 0; k < straight; ++k) law.step({dg, 0, 0});
-            ASSERT_FALSE(law.d.pre_peak_commit);
-            const double kappa = SofteningSteps::kappaOf(law.d.Trial_Alpha[0]);
-            // (a right angle along the axes exactly)
-            const double angle = degrees * M_PI / 180.0;
-            const double c = degrees == 90.0 ? 0.0 : std::cos(angle), s = degrees == 90.0 ? 1.0 : std::sin(angle);
-            // Across the new slide direction (c, s): (s, -c).
-            double across = law.d.Alpha[0] * s - law.d.Alpha[1] * c;
-            const int turned = static_cast<int>(std::lround(0.3 / dg));
-            double slid = 0.0;
-            {
-                // The stiffness across the slide in the turning step: a radial
-                // return's sigma mu G / |trial| (1 - share^2) (G = 1e7, the
-                // trial stress the committed one plus G delg, share its part
-                // across the slide), by central differences.
-                const double h = 1e-9;
-                auto across = [&](double e) {
-                    ContactData copy = law.d;
-                    Vec3 t{}, slip{};
-                    Mat3 C{};
-                    HardSofteningShear::apply(copy, 1e8, -1e5, {c * dg + e * s, s * dg - e * c, 0}, t, C, slip);
-                    return std::pair{t[0] * s - t[1] * c, std::hypot(copy.Trial_Alpha[0], copy.Trial_Alpha[1])};
-                };
-                const double trial = std::hypot(law.t[0] + 1e7 * c * dg, law.t[1] + 1e7 * s * dg);
-                const double stiffness = (across(h).first - across(-h).first) / (2.0 * h);
-                const double lateral = (law.t[0] + 1e7 * c * dg) * s - (law.t[1] + 1e7 * s * dg) * c;
-                const double share = lateral / trial;
-                // With the turn of the direction, the slide on the bound
-                // (|trial| / sigma - mu) / ha moves by share de, and the
-                // softening slope dmu/dkappa takes the part share of it.
-                const double bound = std::hypot(law.d.Alpha[0], law.d.Alpha[1]);
-                const double kappaNext = kappa + (trial / 1e5 - bound) / 100.0;
-                const double expected = 1e5 * across(0.0).second * 1e7 / trial * (1.0 - share * share) +
-                                        1e5 * share * share * SofteningSteps::slope(kappaNext);
-                EXPECT_GT(stiffness, 0.0);
-                EXPECT_NEAR(stiffness, expected, 1e-5 * expected);
-            }
-            for (int k = 1; k <= turned; ++k) {
-                // The slide on the bound: the trial stress's excess over it.
-                const double trial = std::hypot(law.t[0] + 1e7 * c * dg, law.t[1] + 1e7 * s * dg);
-                const double bound = std::hypot(law.d.Alpha[0], law.d.Alpha[1]);
-                slid += (trial / 1e5 - bound) / 100.0;
-                law.step({c * dg, s * dg, 0});
-                const Vec3& a = law.d.Trial_Alpha;
-                const double now = a[0] * s - a[1] * c;
-                // (to the round-off of the turned axes, 1e-16)
-                EXPECT_GE(now, -1e-15) << "step " << k << ": the part across flipped";
-                EXPECT_TRUE(now < across || std::fabs(now) <= 1e-15) << "step " << k << ": " << now << " after " << across;
-                across = now;
-                EXPECT_NEAR(std::hypot(a[0], a[1]), SofteningSteps::softened(kappa + slid), 1e-12) << "step " << k;
-                EXPECT_LE(slid, k * dg * (1.0 + 1e-12));
-            }
-            EXPECT_LT(across, 1e-3 * std::hypot(law.d.Alpha[0], law.d.Alpha[1]));
-        }
-    }
-}
-
 // Past the peak, reversed: the back stress hardens back through zero to the
 // softened friction mu1 on the other side (saturation mu1 / 0.95) without
 // softening, then softens on from the kappa the forward slide left, never
@@ -622,6 +553,79 @@ std::vector<Vec3> lawAlongPath(const std::vector<Vec3>& points) {
     return states;
 }
 
+// Past the peak, paths turned from the softened bound follow the law along
+// every step (lawAlongPath, to 1e-5 of the friction at each step's end), in
+// steps of 1e-3 to 5e-2 of gap strain (0.01 to 0.5 mm on 10 mm): an L (0.1
+// along t1, 0.3 along t2), a diagonal (0.1 along t1, 0.3 at 45 degrees) and
+// a square of sides 0.1. A single return from the bound was 0.08 off at
+// 1e-2 after the right angle, first order in the step. Along the L's and
+// the diagonal's second leg the friction turns with the slide, its part
+// across the new slide keeping its sign and shrinking every step to
+// nothing; the stiffness across the slide of the turning step (central
+// differences) is positive.
+TEST(StressContactPeak, PathsTurnedPastThePeakFollowTheLawWhateverTheStep) {
+    const double r = std::sqrt(0.5);
+    const struct {
+        const char* name;
+        std::vector<std::pair<Vec3, double>> legs;
+    } paths[] = {
+        {"L", {{{1, 0, 0}, 0.1}, {{0, 1, 0}, 0.3}}},
+        {"diagonal", {{{1, 0, 0}, 0.1}, {{r, r, 0}, 0.3}}},
+        {"square", {{{1, 0, 0}, 0.1}, {{0, 1, 0}, 0.1}, {{-1, 0, 0}, 0.1}, {{0, -1, 0}, 0.1}}},
+    };
+    for (const auto& path : paths) {
+        // The law at the ends of steps of 1e-3; a step of n times that ends
+        // at every n-th of them.
+        std::vector<Vec3> points{Vec3{}};
+        for (const auto& [direction, length] : path.legs)
+            for (int k = 0, count = static_cast<int>(std::lround(length / 1e-3)); k < count; ++k)
+                points.push_back({points.back()[0] + 1e-3 * direction[0], points.back()[1] + 1e-3 * direction[1], 0});
+        const std::vector<Vec3> model = lawAlongPath(points);
+        for (int every : {1, 10, 20, 50}) {
+            SCOPED_TRACE(std::string(path.name) + ", steps of " + std::to_string(every * 1e-3));
+            SofteningSteps law;
+            std::size_t at = 0;
+            for (std::size_t leg = 0; leg < path.legs.size(); ++leg) {
+                const Vec3& direction = path.legs[leg].first;
+                const int count = static_cast<int>(std::lround(path.legs[leg].second / (every * 1e-3)));
+                const Vec3 step{every * 1e-3 * direction[0], every * 1e-3 * direction[1], 0};
+                // Across the leg's slide: (d1, -d0).
+                auto across = [&] { return law.d.Alpha[0] * direction[1] - law.d.Alpha[1] * direction[0]; };
+                const bool turned = leg == 1 && path.legs.size() == 2;
+                if (turned) {
+                    ASSERT_FALSE(law.d.pre_peak_commit);
+                    const double h = 1e-9;
+                    auto stressAcross = [&](double e) {
+                        ContactData copy = law.d;
+                        Vec3 t{}, slip{};
+                        Mat3 C{};
+                        HardSofteningShear::apply(copy, 1e8, -1e5, {step[0] + e * direction[1], step[1] - e * direction[0], 0}, t,
+                                                  C, slip);
+                        return t[0] * direction[1] - t[1] * direction[0];
+                    };
+                    EXPECT_GT((stressAcross(h) - stressAcross(-h)) / (2.0 * h), 0.0) << "the stiffness across the slide";
+                }
+                double before = across();
+                for (int k = 0; k < count; ++k) {
+                    law.step(step);
+                    at += every;
+                    const Vec3& a = law.d.Alpha;
+                    EXPECT_LT(std::hypot(a[0] - model[at][0], a[1] - model[at][1]), 1e-5)
+                        << "point " << at << ": (" << a[0] << ", " << a[1] << ") against (" << model[at][0] << ", "
+                        << model[at][1] << ")";
+                    if (!turned) continue;
+                    const double now = across();
+                    EXPECT_GE(now, -1e-15) << "point " << at << ": the part across flipped";
+                    EXPECT_TRUE(now < before || std::fabs(now) <= 1e-15) << "point " << at << ": " << now << " after " << before;
+                    before = now;
+                }
+                if (turned) EXPECT_LT(before, 1e-3 * std::hypot(law.d.Alpha[0], law.d.Alpha[1]));
+            }
+            EXPECT_EQ(at, points.size() - 1);
+        }
+    }
+}
+
 // A back stress across the slide, or a slide that turns before the peak,
 // hardens by the law's rate along each step, whatever the step: a sideways
 // slide of 1e-7 before a push in steps of 2e-2 meets the straight slide's
@@ -630,9 +634,8 @@ std::vector<Vec3> lawAlongPath(const std::vector<Vec3>& points) {
 // sideways back stress of some 5e-6 changing them by less than 1e-6); paths
 // turned by 90 and 45 degrees at 1e-2 and 2.5e-2 (before the peak at
 // 2.53e-2), in steps of 1e-2 to 2.5e-2, meet the law integrated in steps of
-// 1e-7 (lawAlongPath) to 1e-4 up to the peak and within 5e-3 past it, where
-// a step that starts on the bound returns to it once; a reversal whose slide
-// carries a lateral round-off goes down the curve as an exact one.
+// 1e-7 (lawAlongPath) to 1e-5 before the peak and past it; a reversal whose
+// slide carries a lateral round-off goes down the curve as an exact one.
 TEST(StressContactPeak, ASlideWithABackStressAcrossItOrTurnedBeforeThePeakHardensAsTheLaw) {
     {
         SofteningSteps law;
@@ -684,7 +687,7 @@ TEST(StressContactPeak, ASlideWithABackStressAcrossItOrTurnedBeforeThePeakHarden
                     const Vec3& a = law.d.Alpha;
                     peakPassed = peakPassed || !law.d.pre_peak_commit;
                     const double off = std::hypot(a[0] - model[k][0], a[1] - model[k][1]);
-                    EXPECT_LT(off, peakPassed ? 5e-3 : 1e-4)
+                    EXPECT_LT(off, 1e-5)
                         << "step " << k << ": (" << a[0] << ", " << a[1] << ") against (" << model[k][0] << ", " << model[k][1] << ")";
                 }
                 EXPECT_TRUE(peakPassed);
@@ -1133,3 +1136,4 @@ TEST(StressContactEnergy, EachCommittedStepCountsOnceWhateverTheOutputAsks) {
 }
 
 }  // namespace
+

@@ -274,62 +274,67 @@ double hardenedAlong(double a0, double s, double bound, double sat, double ha) {
     return a;
 }
 
-// The law's rate along a step of fixed slide direction M, per unit slide:
-// the multiplier's rate dl = N0 / (N0 + 1 - alpha.M / sat), N0 = (1 +
-// (alpha.M)^2)^-1/2, and the back stress's d alpha = dl ha (M - alpha /
-// sat), the rate the single hardening step takes at its start.
-void hardeningRate(const double (&y)[3], const Vec3& M, double sat, double ha, double (&rate)[3]) {
-    const double a = y[0] * M[0] + y[1] * M[1];
-    const double N0 = 1.0 / std::sqrt(1.0 + a * a);
-    const double dl = N0 / (N0 + 1.0 - a / sat);
-    rate[0] = dl * ha * (M[0] - y[0] / sat);
-    rate[1] = dl * ha * (M[1] - y[1] / sat);
-    rate[2] = dl;
+// The law's hardening within the bound along a slide of fixed direction M
+// is the straight slide's and a decay across it: with a = alpha.M and p =
+// alpha.(-M1, M0) the rate d alpha = dl ha (M - alpha / sat) (dl = N0 / (N0
+// + 1 - a / sat), N0 = (1 + a^2)^-1/2, which depends on a alone) splits into
+// da = dl ha (1 - a / sat), whose integral hardeningSlide is, and dp = -dl
+// ha p / sat, so dp / da = -p / (sat - a): p / (sat - a) = k holds along the
+// slide. |alpha| meets the bound b where a^2 + k^2 (sat - a)^2 = b^2, at its
+// larger root (the smaller one lies behind a start within the bound, or is
+// the start on it), never behind a0: a start on the bound whose rate points
+// out of it (a0 sat >= b^2, M within arccos 0.95 of alpha) slides on it at
+// once.
+double boundCrossing(double a0, double k, double bound, double sat) {
+    if (k == 0.0) return bound;
+    const double k2 = k * k;
+    const double discriminant = std::max(0.0, bound * bound - k2 * (sat * sat - bound * bound));
+    return std::max(a0, (k2 * sat + std::sqrt(discriminant)) / (1.0 + k2));
 }
 
-// One classical Runge-Kutta step of slide h from y (alpha0, alpha1, the
-// multiplier) into out.
-void hardeningStep(const double (&y)[3], const Vec3& M, double sat, double ha, double h, double (&out)[3]) {
-    double k1[3], k2[3], k3[3], k4[3], z[3];
-    hardeningRate(y, M, sat, ha, k1);
-    for (int k = 0; k < 3; ++k) z[k] = y[k] + 0.5 * h * k1[k];
-    hardeningRate(z, M, sat, ha, k2);
-    for (int k = 0; k < 3; ++k) z[k] = y[k] + 0.5 * h * k2[k];
-    hardeningRate(z, M, sat, ha, k3);
-    for (int k = 0; k < 3; ++k) z[k] = y[k] + h * k3[k];
-    hardeningRate(z, M, sat, ha, k4);
-    for (int k = 0; k < 3; ++k) out[k] = y[k] + h / 6.0 * (k1[k] + 2.0 * k2[k] + 2.0 * k3[k] + k4[k]);
-}
+// At most this many sub-steps of a step's slide on the softened bound: a
+// longer slide takes longer sub-steps, the exact turn of each (below) keeping
+// them stable at any length.
+constexpr int boundSubSteps = 32;
 
-// Hardens y (alpha0, alpha1, the multiplier) along a slide `along` of fixed
-// direction M, in Runge-Kutta steps of a fixed slide (a change of the back
-// stress of about 2e-3 each) and the remainder, so that the result is a
-// smooth function of the step; stops where |alpha| reaches the bound, the
-// slide to there found within its sub-step. Returns the slide hardened (the
-// whole slide, or that to the bound).
-double hardenAlongStep(double (&y)[3], const Vec3& M, double along, double bound, double sat, double ha) {
-    const double h0 = 2e-3 / ha;
-    double done = 0.0, next[3];
-    auto outside = [&](const double (&z)[3]) { return std::hypot(z[0], z[1]) >= bound; };
-    while (done < along) {
-        const double h = std::min(h0, along - done);
-        hardeningStep(y, M, sat, ha, h, next);
-        if (outside(next)) {
-            // The slide within this sub-step at which |alpha| meets the bound.
-            double lower = 0.0, upper = h;
-            for (int iteration = 0; iteration < 200 && upper - lower > 1e-15 * (done + h); ++iteration) {
-                const double middle = 0.5 * (lower + upper);
-                hardeningStep(y, M, sat, ha, middle, next);
-                if (outside(next)) upper = middle; else lower = middle;
-            }
-            hardeningStep(y, M, sat, ha, lower, next);
-            for (int k = 0; k < 3; ++k) y[k] = next[k];
-            return done + lower;
+// A slide `rest` on the softened bound from theta, the angle of alpha from
+// M (within arccos 0.95, where the hardening rate points out of the bound):
+// the law's return to the bound along the trial alpha + ha du M turns alpha
+// towards M at dtheta/du = -(ha / mu) sin theta and softens it by dkappa/du
+// = cos theta, mu = friction(kappa) the softened friction after a slide
+// kappa on the bound. With T = tan(theta / 2), dT/du = -(ha / mu) T: over a
+// sub-step du at a fixed mu, T1 = T0 e^(-ha du / mu) and kappa grows by du -
+// (mu / ha) ln((1 + T0^2) / (1 + T1^2)), exact for a straight slide (T = 0)
+// and for a friction that does not soften; mu is taken at the sub-step's
+// middle, so that its change within the sub-step enters to second order.
+// Sub-steps of `nominal` slide and the remainder (at most boundSubSteps, so
+// that the result is a smooth function of the step); once T is below 1e-9
+// the rest slides straight in one. Returns kappa; theta is updated.
+template <class Friction>
+double slideOnBound(double& theta, double rest, double ha, double nominal, const Friction& friction) {
+    const double h0 = std::max(nominal, rest / boundSubSteps);
+    double T = std::tan(0.5 * theta), kappa = 0.0, done = 0.0;
+    for (int count = 0; done < rest; ++count) {
+        const bool last = count + 1 >= boundSubSteps || std::fabs(T) < 1e-9 || rest - done <= h0;
+        const double h = last ? rest - done : h0;
+        if (T == 0.0) {
+            kappa += h;
+        } else {
+            double T1 = T, dk = h;
+            auto advance = [&](double mu) {
+                const double c = ha / mu;
+                T1 = T * std::exp(-c * h);
+                dk = h - (std::log1p(T * T) - std::log1p(T1 * T1)) / c;
+            };
+            advance(friction(kappa));             // at the sub-step's start's friction,
+            advance(friction(kappa + 0.5 * dk));  // then at its middle's
+            kappa += dk;
+            T = T1;
         }
-        for (int k = 0; k < 3; ++k) y[k] = next[k];
-        done += h;
+        done = last ? rest : done + h;
     }
-    return along;
+    theta = 2.0 * std::atan(T);
+    return kappa;
 }
 }  // namespace
 
@@ -465,83 +470,57 @@ int HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const V
     double relativeChange = 100.0;
     bool closed = false;
     if constexpr (Settings::softening) {
-        // A step that starts within the bound hardens by the law's rate
-        // integrated along the step's slide (its direction M fixed within the
-        // step), up to the bound and softening with the rest past it, so that
-        // the peak is met at the slide the law meets it whatever the step's
-        // size and whatever back stress lies across the slide; a step's single
-        // linear hardening would meet the peak of 0.6 at 0.12 mm in steps of
-        // 0.2 mm, not at 0.253 mm. A straight slide (the back stress along the
-        // flow, or none) takes the rate's integral in closed form.
-        const double a0 = d.Trial_Alpha[0] * M[0] + d.Trial_Alpha[1] * M[1];
-        const double across = d.Trial_Alpha[0] * M[1] - d.Trial_Alpha[1] * M[0];
-        const double along = delg[0] * M[0] + delg[1] * M[1];
+        // Every slide hardens and softens by the law's rate integrated along
+        // the step (its direction M fixed within the step), so that the answer
+        // does not depend on the step's size: within the bound in closed form
+        // up to it (boundCrossing), and the rest on the bound, softening
+        // (slideOnBound). A step that starts on the bound and turns from it by
+        // more than arccos 0.95 hardens within it first, where the law's rate
+        // leaves the bound. A single linear step met the peak of 0.6 at 0.12 mm
+        // in steps of 0.2 mm, not at 0.253 mm; a single return from the bound
+        // turned by a right angle was 0.08 off the law at steps of 0.1 mm.
         const double bound = (1.0 - yield_ratio) * tempMu, sat = bound / 0.95;
-        const bool within = std::hypot(d.Trial_Alpha[0], d.Trial_Alpha[1]) < (1.0 - 1e-9) * bound;
-        // A step that reverses from the bound takes the closed form also
-        // where the back stress across its slide is round-off (some 1e-17 of
-        // a lateral drift): the sub-steps start within the bound only. (A
-        // forward step from the bound returns to it as a turned one does, the
-        // same for a straight slide, so that the force has no jump there.)
-        const bool straight =
-            a0 > -sat && (across == 0.0 || (!within && a0 < 0.0 && std::fabs(across) <= 1e-6 * bound));
-        if (sigma > tol && along > 0.0 && (within || straight) && yf > Settings::entryTolerance) {
+        const double along = delg[0] * M[0] + delg[1] * M[1];
+        if (sigma > tol && along > 0.0 && yf > Settings::entryTolerance) {
             closed = true;
-            double Dlambda = 0.0, rest = 0.0;
-            Vec3 reached{};
-            if (straight) {
-                const double toBound =
-                    std::max(0.0, hardeningSlide(bound, sat, ha) - hardeningSlide(std::min(a0, bound), sat, ha));
-                if (along <= toBound) {
-                    const double a1 = hardenedAlong(a0, along, bound, sat, ha);
-                    // The multiplier, the integral of da / (ha (1 - a / sat)).
-                    Dlambda = (sat / ha) * std::log((1.0 - a0 / sat) / (1.0 - a1 / sat));
-                    reached = {a1 * M[0], a1 * M[1], 0.0};
-                } else {
-                    rest = along - toBound;
-                    reached = {bound * M[0], bound * M[1], 0.0};
-                }
-            } else {
-                double y[3] = {d.Trial_Alpha[0], d.Trial_Alpha[1], 0.0};
-                rest = along - hardenAlongStep(y, M, along, bound, sat, ha);
-                reached = {y[0], y[1], 0.0};
-                Dlambda = y[2];
+            // The back stress along M and across it, (-M1, M0); one beyond the
+            // bound (a pressure that lowered it) starts on it, as a straight
+            // slide from beyond it does.
+            double a0 = d.Trial_Alpha[0] * M[0] + d.Trial_Alpha[1] * M[1];
+            double p0 = d.Trial_Alpha[1] * M[0] - d.Trial_Alpha[0] * M[1];
+            const double r0 = std::hypot(a0, p0);
+            if (r0 > bound) {
+                a0 *= bound / r0;
+                p0 *= bound / r0;
             }
-            tempA = reached;
-            if (rest > 0.0) {
-                // The rest of the slide returns to the softened bound along the
-                // trial back stress, softening by the return's plastic slide:
-                // in one return for a straight step (the whole rest), in
-                // sub-steps of the hardening's slide for a turned one, so that
-                // the back stress turns towards the slide as the law turns it.
+            const double k = p0 / (sat - a0);
+            const double crossing = boundCrossing(a0, k, bound, sat);
+            const double toBound =
+                std::max(0.0, hardeningSlide(crossing, sat, ha) - hardeningSlide(std::min(a0, crossing), sat, ha));
+            double Dlambda = 0.0;
+            if (along <= toBound) {
+                const double a1 = hardenedAlong(a0, along, crossing, sat, ha);
+                // The multiplier, the integral of da / (ha (1 - a / sat)).
+                Dlambda = (sat / ha) * std::log((1.0 - a0 / sat) / (1.0 - a1 / sat));
+                const double p1 = k * (sat - a1);
+                tempA = {a1 * M[0] - p1 * M[1], a1 * M[1] + p1 * M[0], 0.0};
+            } else {
+                // The rest of the slide on the bound, softening from its
+                // friction; the multiplier of that part at its rate there.
                 branch |= ShearBranch::PeakPassed;
                 d.pre_peak = false;
-                double a1 = tempMu, softenedSlide = 0.0;
-                Vec3 direction = M;
-                if (straight) {
-                    softenedSlide = rest;
-                    a1 = softenedFriction(d, tempMu, rest, softeningUnit);
-                } else {
-                    const double h0 = 2e-3 / ha;
-                    Vec3 at = reached;
-                    for (double done = 0.0; done < rest;) {
-                        const double h = std::min(h0, rest - done);
-                        const Vec3 towards{at[0] + ha * h * M[0], at[1] + ha * h * M[1], 0.0};
-                        const double radial = std::hypot(towards[0], towards[1]);
-                        const double slide = std::max(0.0, (radial - (1.0 - yield_ratio) * a1) / ha);
-                        a1 = softenedFriction(d, a1, slide, softeningUnit);
-                        softenedSlide += slide;
-                        direction = {towards[0] / radial, towards[1] / radial, 0.0};
-                        at = {a1 * direction[0], a1 * direction[1], 0.0};
-                        done += h;
-                    }
-                }
+                double theta = std::atan2(k * (sat - crossing), crossing);
+                const double rest = along - toBound;
+                const double nominal = d.softening_rate > 0.0 ? 0.05 / d.softening_rate : rest;
+                auto friction = [&](double slide) { return softenedFriction(d, tempMu, slide, softeningUnit); };
+                const double slid = slideOnBound(theta, rest, ha, nominal, friction);
+                const double a1 = friction(slid);
                 tempMu = a1;
                 branch |= a1 <= mu_r ? ShearBranch::ResidualReached : ShearBranch::SoftenedWhole;
-                tempA = {a1 * direction[0], a1 * direction[1], 0.0};
-                // The multiplier of the part beyond the bound, at its rate there.
+                const double c = std::cos(theta), s = std::sin(theta);
+                tempA = {a1 * (c * M[0] - s * M[1]), a1 * (c * M[1] + s * M[0]), 0.0};
                 const double N0 = 1.0 / std::sqrt(1.0 + bound * bound);
-                Dlambda += softenedSlide * N0 / (N0 + 0.05);
+                Dlambda = slid * N0 / (N0 + 0.05);
             }
             slip = {Dlambda * delg[0], Dlambda * delg[1], 0.0};
         }
