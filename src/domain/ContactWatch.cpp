@@ -106,8 +106,11 @@ std::string peakPassageWarning(Domain& domain) {
          << worst.reached << ", " << 100.0 * worst.shortfall() << " % below the peak, so the results miss the peak";
     if (count > 1) text << " (" << count - 1 << (count == 2 ? " more contact" : " more contacts") << " alike)";
     text << ". Take steps whose slide is below about " << worst.resolving * 1e3
-         << " mm where the contacts slide up to their peak, 0.2 mu_peak (shear zone thickness) (100 kPa / "
-            "initial_shear_stiffness), which keeps the friction within about 1 % of it.";
+         << " mm where the contacts slide through their peak: the slide over which their friction rises by the last "
+         << 100.0 * FrictionPeakPassage::resolvedShare << " % to the peak and falls by the first "
+         << 100.0 * FrictionPeakPassage::resolvedShare
+         << " % past it, so that a step's end holds the friction within that share of the peak wherever the peak "
+            "lies in the step.";
     return text.str();
 }
 

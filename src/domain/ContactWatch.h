@@ -49,9 +49,10 @@ private:
 // friction goes through its peak within the step and down the softening
 // branch, so a slide large beside what the friction needs to reach its peak
 // leaves no step's end near it, and the highest friction a step's end held
-// falls short of it. Near the peak one step of slide s moves the friction
-// by about 0.05 (kt / 100 kPa) s / t: a slide below 0.2 mu_peak t (100 kPa
-// / kt) keeps the step before the peak within about 1 % of it, the share
+// falls short of it. A step whose slide is below the slide over which the
+// law hardens by resolvedShare of the peak up to it plus the slide over
+// which it softens by that share past it (resolving) keeps one of its ends
+// within that share of the peak, wherever the peak lies in it: the share
 // beyond which a step is noted.
 struct FrictionPeakPassage {
     static constexpr double resolvedShare = 0.01;
@@ -60,7 +61,7 @@ struct FrictionPeakPassage {
     double reached = 0.0;    // the larger friction ratio at the step's start and end
     double slide = 0.0;      // the step's tangential slide (m)
     double shearZone = 0.0;  // the contact's shear zone thickness (m)
-    double resolving = 0.0;  // a slide a step that resolves the peak within about 1 % (m)
+    double resolving = 0.0;  // the largest slide of a step that resolves the peak within resolvedShare (m)
     // How far below the peak the friction held stayed, as a share of it.
     double shortfall() const { return peak > 0.0 ? (peak - reached) / peak : 0.0; }
     // Further below its peak than other by more than round-off: of passages

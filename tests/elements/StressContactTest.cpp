@@ -696,49 +696,75 @@ TEST(StressContactPeak, ASlideWithABackStressAcrossItOrTurnedBeforeThePeakHarden
     }
 }
 
-// A hardening-softening contact pressed at 1e5 Pa (peak friction 0.6) and
-// slid along t1 in equal committed steps: near the peak a step of gap
-// strain s moves the friction by about 0.05 (kt / 1e5) s, so a slide per
-// step of 0.2 x 0.6 x L (1e5 / kt) = 1.2e-3 m keeps the friction a step's
-// end holds within about 1 % of the peak, and the contact keeps no record;
-// steps of 1e-2 m (a rise of about 0.5 a step from no shear) jump past the
-// peak, the step before it ending short of it, and the contact keeps the step that
-// did, with the friction it held (the largest of every step's end), the
-// peak, the slide and the slide that resolves it. Taking the record clears
-// it.
+// A hardening-softening contact pressed at 1e5 Pa (peak friction 0.6, ha =
+// 100, Sb = 100, n = 2) slid along t1 from no shear, its peak at the slide
+// hardeningSlide(0, 0.6) = 2.52631e-2. The largest step that resolves the
+// peak, by hand: the law hardens by the last 1 % to it (0.594 to 0.6) over
+// hardeningSlide(0.594, 0.6) = 1.16853e-3 of gap strain and softens by the
+// first 1 % past it over tan(sqrt(0.006 / (0.2 (2/pi)^2))) / 100 =
+// 2.78988e-3: 3.95841e-3 (3.3 times the 0.2 x 0.6 / ha = 1.2e-3 that a
+// single linear step would need). Steps of that slide, whatever share of one
+// the first step takes (the peak's place in a step), keep a step's end within
+// 1 % of the peak and the contact no record. Steps of three times it, the
+// peak in the middle of one, miss it by more, and so does a step of 1.01
+// times it whose ends lie 1.01 times each part's slide from the peak: the
+// contact keeps the step, with the friction it held (the larger of its
+// ends'), the peak, the slide and the resolving slide. Taking the record
+// clears it.
 TEST(StressContactPeak, AStepThatPassesThePeakBeyondWhatItResolvesIsKept) {
-    auto slide = []<class Contact>(double step, const char* name) {
-        SCOPED_TRACE(std::string(name) + " step " + std::to_string(step));
+    const double sat = 0.6 / 0.95, toPeak = hardeningSlide(0.0, 0.6, sat);
+    const double hardening = hardeningSlide(0.594, 0.6, sat);
+    const double softening = std::tan(std::sqrt(0.006 / (0.2 * 4.0 / (M_PI * M_PI)))) / 100.0;
+    const double resolving = hardening + softening;
+    EXPECT_NEAR(toPeak, 2.52631e-2, 1e-7);
+    EXPECT_NEAR(hardening, 1.16853e-3, 1e-8);
+    EXPECT_NEAR(softening, 2.78988e-3, 1e-8);
+    auto slide = []<class Contact>(const char* name, const std::vector<double>& ends) {
+        SCOPED_TRACE(std::string(name));
         StressPair<Contact> pair;
         pair.move({0, 0, -1e-3});
         pair.commit();
         double held = 0.0;
-        for (int k = 1; k <= 40; ++k) {
-            pair.move({k * step, 0, -1e-3});
+        for (double end : ends) {
+            pair.move({end, 0, -1e-3});
             pair.commit();
             const Vec3& alpha = pair.contact->data().Alpha;
             held = std::max(held, std::hypot(alpha[0], alpha[1]));
         }
         EXPECT_FALSE(pair.contact->data().pre_peak_commit) << "the peak was passed";
         const FrictionPeakPassage passage = pair.contact->takePeakPassage();
-        if (step < 1.5e-3) {
-            EXPECT_FALSE(passage.passed);
+        EXPECT_FALSE(pair.contact->takePeakPassage().passed) << "taken once";
+        return std::pair{held, passage};
+    };
+    for (const char* name : {"hard", "soft"}) {
+        auto run = [&](const std::vector<double>& ends) {
+            return std::string(name) == "hard" ? slide.template operator()<HardContact_NLHSPSM>(name, ends)
+                                               : slide.template operator()<SoftContact_NLHSPSM>(name, ends);
+        };
+        for (double first = 0.05; first < 1.0; first += 0.1) {
+            SCOPED_TRACE("advised steps, the first " + std::to_string(first) + " of one");
+            std::vector<double> ends{first * resolving};
+            while (ends.back() < toPeak + 4.0 * resolving) ends.push_back(ends.back() + resolving);
+            const auto [held, passage] = run(ends);
             EXPECT_GT(held, 0.99 * 0.6);
-        } else {
-            EXPECT_TRUE(passage.passed);
+            EXPECT_FALSE(passage.passed);
+        }
+        const double three = 3.0 * resolving;
+        for (const auto& ends : {std::vector<double>{toPeak - 0.5 * three, toPeak + 0.5 * three, toPeak + 1.5 * three},
+                                 std::vector<double>{toPeak - 1.01 * hardening, toPeak + 1.01 * softening, toPeak + 0.1}}) {
+            const double step = ends[1] - ends[0];
+            SCOPED_TRACE("a step of " + std::to_string(step / resolving) + " times the advised one");
+            const auto [held, passage] = run(ends);
+            EXPECT_LT(held, 0.99 * 0.6);
+            ASSERT_TRUE(passage.passed);
             EXPECT_DOUBLE_EQ(passage.peak, 0.6);
             EXPECT_NEAR(passage.reached, held, 1e-12);
-            EXPECT_LT(held, 0.99 * 0.6);
             EXPECT_NEAR(passage.shortfall(), (0.6 - held) / 0.6, 1e-12);
             EXPECT_NEAR(passage.slide, step, 1e-12 * step);
             EXPECT_DOUBLE_EQ(passage.shearZone, 1.0);
-            EXPECT_NEAR(passage.resolving, 1.2e-3, 1e-15);
-            EXPECT_FALSE(pair.contact->takePeakPassage().passed) << "taken once";
+            EXPECT_NEAR(passage.resolving, resolving, 1e-12);
+            EXPECT_NEAR(passage.resolving, 3.95841e-3, 1e-8);
         }
-    };
-    for (double step : {1.2e-3, 1e-2}) {
-        slide.template operator()<HardContact_NLHSPSM>(step, "hard");
-        slide.template operator()<SoftContact_NLHSPSM>(step, "soft");
     }
 }
 

@@ -290,7 +290,7 @@ void VESK_CONTACT::notePeakPassage() {
     const double length = Measure::gapLength(d);
     passage.slide = std::hypot(d.g[0] - d.g_commit[0], d.g[1] - d.g_commit[1]) * length;
     passage.shearZone = length;
-    passage.resolving = 0.2 * d.mu_peak * length * contact::reference_pressure / d.shear_stiffness;
+    if constexpr (requires { ShearLaw::resolvingSlide(d); }) passage.resolving = ShearLaw::resolvingSlide(d) * length;
     peakPassage = passage;
 }
 

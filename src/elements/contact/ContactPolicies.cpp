@@ -6,6 +6,7 @@
 #include <map>
 #include <tuple>
 
+#include "domain/ContactWatch.h"
 #include "domain/Node.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
@@ -353,6 +354,20 @@ double HardeningShear<Settings>::softenedFriction(const ContactData& d, double f
     const double kappa = std::tan(angle) / Sb + slide;
     const double drop = Sa * std::pow(std::atan(Sb * kappa), n);
     return std::max(mu_r, d.mu_peak - drop);
+}
+
+template <class Settings>
+double HardeningShear<Settings>::resolvingSlide(const ContactData& d) {
+    const double peak = (1.0 - Settings::yieldRatio) * d.mu_peak, sat = peak / 0.95, ha = d.shear_stiffness / contact::reference_pressure;
+    const double share = FrictionPeakPassage::resolvedShare * d.mu_peak;
+    const double hardening = hardeningSlide(peak, sat, ha) - hardeningSlide(peak - share, sat, ha);
+    // The softening's slide to a drop of that share: D(kappa) = Sa arctan(Sb kappa)^n.
+    const double n = d.peak_plateau, Sa = (d.mu_peak - d.friction_ratio) * std::pow(2.0 / M_PI, n);
+    const double angle = Sa > 0.0 ? std::pow(share / Sa, 1.0 / n) : 0.5 * M_PI;
+    const double softening = std::tan(angle) / d.softening_rate;
+    // A friction that never softens by the share (a residual within it of the
+    // peak, no softening rate) leaves every step's end past the peak within it.
+    return angle < 0.5 * M_PI && std::isfinite(softening) ? hardening + softening : hardening;
 }
 
 template <class Settings>

@@ -279,11 +279,12 @@ using StressCoulombShear = CoulombShearOf<PressureShearStiffness>;
 // the hardening saturates at a twentieth above it, and once alpha would pass
 // it, |alpha| softens from the peak towards mu_r along D(kappa) = Sa
 // arctan(Sb kappa)^n, Sa = (mu_peak - mu_r) (2/pi)^n, alpha returned to the
-// softened bound along the trial stress. A step that starts within the bound
-// hardens by the rate integrated along its slide (the flow direction fixed
-// within the step; in closed form for a straight slide, alpha along the
-// flow), so that the peak is met at the slide the law meets it whatever the
-// step and whatever back stress lies across the slide. Past the peak the contact
+// softened bound along the trial stress. Every step follows the law
+// integrated along its slide (the flow direction fixed within the step): the
+// hardening within the bound in closed form, the slide on the bound in at
+// most 32 sub-steps, so that the peak is met at the slide the law meets it
+// whatever the step and whatever back stress lies across the slide, and a
+// turned path follows the law before the peak and past it. Past the peak the contact
 // stays past it: hardening within the softened bound (a reversal) softens
 // on from the kappa reached when it meets the bound again. Each update starts
 // from the committed back stress, peak and phase (before or past the peak),
@@ -321,6 +322,12 @@ struct HardeningShear {
     // friction `from` on the softening branch below d.mu_peak; unit is
     // (2/pi)^n.
     static double softenedFriction(const ContactData& d, double from, double slide, double unit);
+    // The largest slide (gap strain) of a straight step through the peak
+    // d.mu_peak that leaves one of its ends within FrictionPeakPassage::
+    // resolvedShare of it, whatever the peak's place in the step: the slide
+    // over which the law hardens by that share up to the peak, and the slide
+    // over which it softens by that share past it.
+    static double resolvingSlide(const ContactData& d);
 };
 
 struct HardHardeningSettings {
