@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ContactModel.h"
@@ -624,6 +625,24 @@ TEST(StressContactPeak, PathsTurnedPastThePeakFollowTheLawWhateverTheStep) {
             EXPECT_EQ(at, points.size() - 1);
         }
     }
+    // Single long steps, each slide on the bound in at most 32 sub-steps: 0.1
+    // along t1 in one step, then 0.5 at 100 degrees from it in one, or 1.5e-2
+    // at 30 degrees in five (within the turn's transient, which decays over
+    // some 5e-3).
+    for (const auto& [degrees, length, count] : {std::tuple{100.0, 0.5, 1}, std::tuple{30.0, 1.5e-2, 5}}) {
+        SCOPED_TRACE("turned by " + std::to_string(degrees));
+        const double c = std::cos(degrees * M_PI / 180.0), s = std::sin(degrees * M_PI / 180.0);
+        std::vector<Vec3> points{Vec3{}, Vec3{0.1, 0, 0}};
+        for (int k = 1; k <= count; ++k) points.push_back({0.1 + k * c * length / count, k * s * length / count, 0});
+        const std::vector<Vec3> model = lawAlongPath(points);
+        SofteningSteps law;
+        for (std::size_t k = 1; k < points.size(); ++k) {
+            law.step({points[k][0] - points[k - 1][0], points[k][1] - points[k - 1][1], 0});
+            const Vec3& a = law.d.Alpha;
+            EXPECT_LT(std::hypot(a[0] - model[k][0], a[1] - model[k][1]), 1e-5)
+                << "point " << k << ": (" << a[0] << ", " << a[1] << ") against (" << model[k][0] << ", " << model[k][1] << ")";
+        }
+    }
 }
 
 // A back stress across the slide, or a slide that turns before the peak,
@@ -1162,4 +1181,5 @@ TEST(StressContactEnergy, EachCommittedStepCountsOnceWhateverTheOutputAsks) {
 }
 
 }  // namespace
+
 
