@@ -8,6 +8,7 @@
 #include "domain/MissingTags.h"
 #include "elements/shells/FourNodeAndesShell.h"
 #include "elements/shells/ThreeNodeAndesShell.h"
+#include "materials/nd/MaterialStatementTypes.h"
 #include "materials/nd/NDMaterialLT.h"
 
 NDMaterialLT* shellMaterial(const char* command, const char* word, int number, int material) {
@@ -27,6 +28,19 @@ template <class Shell, class... Nodes>
 int addShell(const char* command, const char* word, int number, double thickness, int material, Nodes... nodes) {
     NDMaterialLT* found = shellMaterial(command, word, number, material);
     if (found == nullptr) return -1;
+    // The shell is linear elastic: it forms its stiffness once, of its
+    // material's stiffness at the start, and never strains the material. A
+    // material that yields or follows its stress would be run as the
+    // elastic one it starts as, without a word.
+    if (!found->isLinearElastic()) {
+        std::cerr << "Error: (" << command << ") " << word << " # " << number << ": material No " << material
+                  << " (type " << materialStatementTypeOf(material, found->getClassTag())
+                  << ") is not linear elastic, and this shell is: it would keep the material's stiffness at the "
+                     "start and never yield nor follow its stress. Give it a linear_elastic_isotropic_3d or "
+                     "linear_elastic_crossanisotropic material; the element is not made."
+                  << std::endl;
+        return -1;
+    }
     auto refuse = [&] {
         std::cerr << "WARNING: (" << command << ") could not add element to the domain\n"
                   << "Element number: " << number << std::endl;

@@ -352,19 +352,6 @@ std::vector<Case> cases() {
                    // does not bring back the whole state of its updated
                    // frame (1e-5 of the peak apart after 20 steps).
                    kPushX, 2, 0, 1.0, 0.0, 0.0, 0.0, 1e-4});
-    // The ANDES shells never strain their material: of a Von Mises material
-    // that would yield at 1.2 Pa (the membrane's stress reaches 1.6 Pa) they
-    // form the elastic stiffness once, and damp on it, read back too.
-    all.push_back({"4NodeShell_ANDES_OfAVonMisesMaterial",
-                   membrane("") +
-                       "add material # 2 type VonMises mass_density = 0*kg/m^3 elastic_modulus = 1000*Pa "
-                       "poisson_ratio = 0.0 von_mises_radius = 1.2*Pa kinematic_hardening_rate = 0*Pa "
-                       "isotropic_hardening_rate = 0*Pa;\n"
-                       "define NDMaterial constitutive integration algorithm Forward_Euler;\n"
-                       "add element # 1 type 4NodeShell_ANDES with nodes (1, 2, 3, 4) use material # 2 thickness = "
-                       "1*m;\n" +
-                       damping("Initial_Stiffness", 0.0, 0.01) + kToElement1,
-                   kPushX, 2, 0, 1.0, 1.0, 10.0, 1000.0});
     all.push_back({"3NodeShell_ANDES",
                    membrane("add element # 1 type 3NodeShell_ANDES with nodes (1, 2, 3) use material # 1 thickness = "
                             "1*m;\nadd element # 2 type 3NodeShell_ANDES with nodes (1, 3, 4) use material # 1 "
