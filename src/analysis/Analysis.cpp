@@ -486,6 +486,10 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation) {
                                  "there nothing resists its flow in a static step, the drag between water and "
                                  "skeleton being a damping. Hold it (fix node No "
                               << node << " dofs " << name << ";), or carry the load in a transient stage";
+                else if (domain != nullptr && used == 0)
+                    std::cerr << ". No element uses node " << node
+                              << ", and nothing holds it: remove the node, or fix it (fix node No " << node
+                              << " dofs all;)";
                 else if (used > 0 && i >= used)
                     std::cerr << ". Node " << node << " has " << id.size() << " DOFs, but its elements use only "
                               << used << " at it, and no support holds DOF " << i + 1

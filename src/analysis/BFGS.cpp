@@ -14,29 +14,28 @@
 VESK_REGISTER_TAG(EquiSolnAlgo, BFGS, 5);
 
 int BFGS::solveCurrentStep() {
-    const char* prefix = "WARNING BFGS::solveCurrentStep() -";
     LinearSOE* soe = getLinearSOEptr();
-    if (!readyToSolve("BFGS", std::cerr)) return -5;
+    if (!readyToSolve(std::cerr)) return -5;
 
     const int n = soe->getNumEqn();
     Vector rPrev(n), rNew(n), dx(n), s(n), y(n), v(n), w(n), z(n);
 
     if (formUnbalanceTimed() < 0) {
-        std::cerr << prefix << "the Integrator failed in formUnbalance()a \n";
+        reportFailure(std::cerr, kUnbalanceFailed);
         return -2;
     }
     rPrev = soe->getB();
     theTest->setEquiSolnAlgo(*this);
     if (theTest->start() < 0) {
-        std::cerr << "BFGS::solveCurrentStep() -" << "the ConvergenceTest object failed in start()\n";
+        reportFailure(std::cerr, kTestNotStarted);
         return -3;
     }
     if (formTangentTimed(tangentFlag) < 0) {
-        std::cerr << prefix << "the Integrator failed in formTangent()\n";
+        reportFailure(std::cerr, kTangentFailed);
         return -1;
     }
     if (solveTimed() < 0) {
-        std::cerr << prefix << "the LinearSysOfEqn failed in solve()\n";
+        reportSolveFailure(std::cerr);
         return -3;
     }
     dx = soe->getX();
@@ -50,12 +49,12 @@ int BFGS::solveCurrentStep() {
     constexpr double eps = std::numeric_limits<double>::epsilon();
     do {
         if (updateTimed(dx) < 0) {
-            std::cerr << prefix << "the Integrator failed in update()b\n";
+            reportFailure(std::cerr, kUpdateFailed);
             return -4;
         }
         s = dx;
         if (formUnbalanceTimed() < 0) {
-            std::cerr << prefix << "the Integrator failed in formUnbalance()b\n";
+            reportFailure(std::cerr, kUnbalanceFailed);
             return -2;
         }
         rNew = soe->getB();
@@ -76,7 +75,7 @@ int BFGS::solveCurrentStep() {
             z.addVector(1.0, v, w ^ rNew);
         }
         if (soe->setB(z, 1.0) < 0 || solveTimed() < 0) {
-            std::cerr << prefix << "the LinearSysOfEqn failed in solve()\n";
+            reportSolveFailure(std::cerr);
             return -3;
         }
         dx = soe->getX();
@@ -89,7 +88,7 @@ int BFGS::solveCurrentStep() {
         result = theTest->test();
         outputIteration();
     } while (result == -1);
-    return stepResult(result, "BFGS", std::cerr);
+    return stepResult(result);
 }
 
 void BFGS::Print(std::ostream& s, int flag) {

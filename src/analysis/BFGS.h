@@ -17,6 +17,9 @@ public:
 
     int solveCurrentStep() override;
     void Print(std::ostream& s, int flag = 0) override;
+
+protected:
+    const char* classStatement() const override { return "define algorithm BFGS"; }
 };
 
 #endif

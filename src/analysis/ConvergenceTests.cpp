@@ -29,42 +29,30 @@ namespace {
 struct TestTexts {
     const char* noSoe;
     const char* notStarted;
-    const char* title;       // iteration or energy report
-    const char* failTitle;   // failure report of the norm family
+    // The statement that makes the test when no other is named: the form
+    // without verbose_level.
+    const char* statement;
 };
 
 // Indexed by class tag.
 const TestTexts texts[9] = {
-    {"", "", "", ""},
+    {"", "", ""},
     {"WARNING: CTestNormUnbalance::setEquiSolnAlgo - no SOE\n",
-     "WARNING: CTestNormUnbalance::test() - start() was never invoked.\n",
-     "] Convergence Test: Absolute Norm Unbalanced Force::(tol: ",
-     "]  Convergence Test: Absolute Norm Unbalanced Force::(tol: "},
+     "WARNING: CTestNormUnbalance::test() - start() was never invoked.\n", "Absolute_Norm_Unbalanced_Force"},
     {"WARNING: CTestNormDisp::setEquiSolnAlgo() - no SOE\n",
-     "WARNING: CTestNormDisp::test() - start() was never invoked.\n",
-     "] Convergence Test: Absolute Norm Displacement Increment::(tol: ",
-     "]  Convergence Test: Absolute Norm Displacement Increment::(tol: "},
+     "WARNING: CTestNormDisp::test() - start() was never invoked.\n", "Absolute_Norm_Displacement_Increment"},
     {"WARNING: CTestEnergyIncr::setEquiSolnAlgo - no SOE\n",
-     "WARNING: CTestEnergyIncr::test() - start() was never invoked.\n", "]  CTestEnergyIncr::(tol: ", ""},
+     "WARNING: CTestEnergyIncr::test() - start() was never invoked.\n", "Energy_Increment"},
     {"WARNING: CTestRelativeNormUnbalance::setEquiSolnAlgo - no SOE\n",
-     "WARNING: CTestRelativeNormUnbalance::test() - start() was never invoked.\n",
-     "] Convergence Test: Relative Norm Unbalanced Force::(tol: ",
-     "]  Convergence Test: Relative Norm Unbalanced Force::(tol: "},
+     "WARNING: CTestRelativeNormUnbalance::test() - start() was never invoked.\n", "Relative_Norm_Unbalanced_Force"},
     {"WARNING: CTestRelativeNormDisp::setEquiSolnAlgo() - no SOE\n",
-     "WARNING: CTestRelativeNormDisp::test() - start() was never invoked.\n",
-     "] Convergence Test: Relative Norm Displacement Increment::(tol: ",
-     "]  Convergence Test: Relative Norm Displacement Increment::(tol: "},
+     "WARNING: CTestRelativeNormDisp::test() - start() was never invoked.\n", "Relative_Norm_Displacement_Increment"},
     {"WARNING: CTestRelativeEnergyIncr::setEquiSolnAlgo - no SOE\n",
-     "WARNING: CTestRelativeEnergyIncr::test() - start() was never invoked.\n",
-     "]  CTestRelativeEnergyIncr::(tol: ", ""},
+     "WARNING: CTestRelativeEnergyIncr::test() - start() was never invoked.\n", "Relative_Energy_Increment"},
     {"WARNING: CTestAverageNormUnbalance::setEquiSolnAlgo - no SOE\n",
-     "WARNING: CTestAverageNormUnbalance::test() - start() was never invoked.\n",
-     "] Convergence Test: Average Norm Unbalanced Force::(tol: ",
-     "]  Convergence Test: Average Norm Unbalanced Force::(tol: "},
+     "WARNING: CTestAverageNormUnbalance::test() - start() was never invoked.\n", "Average_Norm_Unbalanced_Force"},
     {"WARNING: CTestAverageNormDisp::setEquiSolnAlgo() - no SOE\n",
-     "WARNING: CTestAverageNormDisp::test() - start() was never invoked.\n",
-     "] Convergence Test: Average Norm Displacement Increment::(tol: ",
-     "]  Convergence Test: Average Norm Displacement Increment::(tol: "},
+     "WARNING: CTestAverageNormDisp::test() - start() was never invoked.\n", "Average_Norm_Displacement_Increment"},
 };
 
 const TestTexts& textsOf(int classTag) { return texts[classTag >= 1 && classTag <= 8 ? classTag : 0]; }
@@ -136,9 +124,14 @@ double& HistoryConvergenceTest::lastStepReference(int which) {
     return domain != nullptr ? domain->lastStepReferences()[which] : ownReferences[which];
 }
 
-void HistoryConvergenceTest::writeHeader(std::ostream& s, const char* title) const {
+std::string HistoryConvergenceTest::statementName() const {
+    return statement.empty() ? textsOf(getClassTag()).statement : statement;
+}
+
+void HistoryConvergenceTest::writeHeader(std::ostream& s, const char* spacing) const {
     s << "\t [iteration " << std::setw(5) << numTests << "/";
-    s << std::left << std::setw(5) << maxNumTests << title << tolerance;
+    s << std::left << std::setw(5) << maxNumTests << "]" << spacing << "Convergence Test: " << statementName()
+      << " (tol: " << tolerance;
 }
 
 // ---- norm family ---------------------------------------------------------
@@ -198,10 +191,12 @@ int NormConvergenceTest::test() {
     }
     record(numTests, v);
 
-    const TestTexts& t = textsOf(getClassTag());
-    writeHeader(std::cout, t.title);
-    std::cout << ")\n";
-    writeNorms(std::cout, norms);
+    // A test given verbose_level = 0 reports only a failure.
+    if (!(quietAtLevelZero && printFlag == 0)) {
+        writeHeader(std::cout, " ");
+        std::cout << ")\n";
+        writeNorms(std::cout, norms);
+    }
 
     if (v <= tolerance || (withAbsolute && absolute <= absTolerance)) return numTests;
     if (numTests < maxNumTests) {
@@ -209,7 +204,7 @@ int NormConvergenceTest::test() {
         return -1;
     }
     std::cerr << std::setprecision(5);
-    writeHeader(std::cerr, t.failTitle);
+    writeHeader(std::cerr, "  ");
     std::cerr << ")     !!!FAILED TO CONVERGE!!! [EXITING..]" << "\n";
     writeNorms(std::cerr, norms);
     ++numTests;
@@ -277,7 +272,7 @@ int EnergyConvergenceTest::start() {
 
 void EnergyConvergenceTest::writeReport(std::ostream& s, const char* prefix, const char* ending, double value,
                                         double normX, double normB) const {
-    writeHeader(s, textsOf(getClassTag()).title);
+    writeHeader(s, "  ");
     s << ending << "\n";
     s << std::setprecision(5);
     if (relative) {
@@ -310,7 +305,7 @@ int EnergyConvergenceTest::test() {
         }
         value = refEnergy == 0.0 ? e : e / refEnergy;
         if (printFlag == 1)
-            std::cout << "CTestRelativeEnergyIncr::test() - iteration: " << numTests
+            std::cout << statementName() << ": iteration " << numTests
                       << " current ratio (dX.dR/dX1.dR1): " << value << " (max: " << tolerance << ")\n";
         else if (printFlag == 4)
             writeReport(std::cout, prefix14, ")", value, X.Norm(), B.Norm());

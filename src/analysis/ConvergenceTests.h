@@ -2,6 +2,8 @@
 #define VESK_ANALYSIS_CONVERGENCETESTS_H
 
 #include <iosfwd>
+#include <string>
+#include <utility>
 
 #include "analysis/ConvergenceTest.h"
 #include "analysis/IncrementalIntegrator.h"
@@ -27,17 +29,29 @@ public:
     // The restart record: the class's settings, recordSettings, under the
     // messages that name the class.
     void record(RecordIO& r);
+    // The statement that made the test ("Norm_Unbalance"), which its reports
+    // name; quietAtZero: a statement given verbose_level, whose level 0
+    // reports no iteration but a failure (the forms without it report
+    // every iteration).
+    void setStatement(std::string name, bool quietAtZero) {
+        statement = std::move(name);
+        quietAtLevelZero = quietAtZero;
+    }
+    std::string statementName() const;
 
 protected:
     HistoryConvergenceTest(int classTag, const char* name, double tol, int maxIter, int flag);
     // The system and the counter of a test that has begun a step, or a
     // warning and false.
     bool ready(const char* operation);
-    // Iteration and failure report header: "\t [iteration    n/max  ".
-    void writeHeader(std::ostream& s, const char* title) const;
+    // Iteration and failure report header: "\t [iteration    n/max  ]",
+    // spacing, "Convergence Test: <statement> (tol: <tolerance>".
+    void writeHeader(std::ostream& s, const char* spacing) const;
     void linkCopy(HistoryConvergenceTest& copy) const {
         copy.soe = soe;
         copy.integrator = integrator;
+        copy.statement = statement;
+        copy.quietAtLevelZero = quietAtLevelZero;
     }
     // What the step's predictor took (IncrementalIntegrator::stepPrediction).
     IncrementalIntegrator::Prediction prediction() const {
@@ -67,6 +81,8 @@ protected:
     }
 
     const char* name;
+    std::string statement;
+    bool quietAtLevelZero = false;
     LinearSOE* soe = nullptr;
     IncrementalIntegrator* integrator = nullptr;
     double tolerance;

@@ -56,12 +56,13 @@ int EquiSolnAlgo::updateTimed(const Vector& x) {
 }
 
 int Linear::solveCurrentStep() {
-    const char* prefix = "WARNING: the linear step: ";
+    // Linear_Elastic is the same statement.
+    const char* prefix = "WARNING: define algorithm With_no_convergence_check: ";
     AnalysisModel* model = getAnalysisModelPtr();
     IncrementalIntegrator* integrator = getIncrementalIntegratorPtr();
     LinearSOE* soe = getLinearSOEptr();
     if (model == nullptr || integrator == nullptr || soe == nullptr) {
-        std::cerr << prefix << "setLinks() has not been called.\n";
+        std::cerr << prefix << "the algorithm is not linked to a model\n";
         return -5;
     }
     if (formTangentTimed(0) < 0) {
@@ -73,7 +74,8 @@ int Linear::solveCurrentStep() {
         return -2;
     }
     if (solveTimed() < 0) {
-        std::cerr << prefix << "the system of equations could not be solved\n";
+        // A singular system is named by the analysis, with its node and DOF.
+        if (soe->getSingularEquation() < 0) std::cerr << prefix << "the system of equations could not be solved\n";
         return -3;
     }
     if (updateTimed(soe->getX()) < 0) {
@@ -148,19 +150,24 @@ void IteratingAlgo::outputIteration() {
     getIncrementalIntegratorPtr()->output_iteration(outputCounter);
 }
 
-bool IteratingAlgo::readyToSolve(const char* algorithm, std::ostream& messages) const {
+bool IteratingAlgo::readyToSolve(std::ostream& messages) const {
     if (getAnalysisModelPtr() != nullptr && getIncrementalIntegratorPtr() != nullptr && getLinearSOEptr() != nullptr &&
         theTest != nullptr)
         return true;
-    messages << "WARNING " << algorithm << "::solveCurrentStep() - setLinks() has"
-             << " not been called - or no ConvergenceTest has been set\n";
+    reportFailure(messages, "the algorithm is not linked to a model, or no convergence test is set");
     return false;
 }
 
-int IteratingAlgo::stepResult(int result, const char* algorithm, std::ostream& messages) {
-    if (result != -2) return result;
-    messages << algorithm << "::solveCurrentStep() -" << "the ConvergenceTest object failed in test()\n";
-    return -3;
+int IteratingAlgo::stepResult(int result) { return result == -2 ? -3 : result; }
+
+void IteratingAlgo::reportFailure(std::ostream& messages, const char* what) const {
+    messages << "WARNING: " << (statement.empty() ? classStatement() : statement.c_str()) << ": " << what << "\n";
+}
+
+void IteratingAlgo::reportSolveFailure(std::ostream& messages) const {
+    const LinearSOE* soe = getLinearSOEptr();
+    if (soe != nullptr && soe->getSingularEquation() >= 0) return;
+    reportFailure(messages, "the system of equations of this iteration could not be solved");
 }
 
 void IteratingAlgo::record(RecordIO& r) {
@@ -170,36 +177,34 @@ void IteratingAlgo::record(RecordIO& r) {
 }
 
 int NewtonRaphson::solveCurrentStep() {
-    const char* prefix = "WARNING NewtonRaphson::solveCurrentStep() -";
     LinearSOE* soe = getLinearSOEptr();
-    if (!readyToSolve("NewtonRaphson", std::cerr)) return -5;
+    if (!readyToSolve(std::cerr)) return -5;
     if (formUnbalanceTimed() < 0) {
-        std::cerr << prefix << "the Integrator failed in formUnbalance()\n";
+        reportFailure(std::cerr, kUnbalanceFailed);
         return -2;
     }
     theTest->setEquiSolnAlgo(*this);
     if (theTest->start() < 0) {
-        std::cerr << "NewtnRaphson::solveCurrentStep() -" << "the ConvergenceTest object failed in start()\n";
+        reportFailure(std::cerr, kTestNotStarted);
         return -3;
     }
     const int flag = tangentFlag == 3 ? 1 : tangentFlag;
     int result = -1;
     do {
         if (formTangentTimed(flag) < 0) {
-            std::cerr << prefix << "the Integrator failed in formTangent()\n";
+            reportFailure(std::cerr, kTangentFailed);
             return -1;
         }
         if (solveTimed() < 0) {
-            std::cerr << prefix << "the LinearSysOfEqn failed in solve()\n";
+            reportSolveFailure(std::cerr);
             return -3;
         }
         if (updateTimed(soe->getX()) < 0) {
-            std::cerr << "Rank " << 0 << " - WARNING NewtonRaphson::solveCurrentStep() -"
-                      << "the Integrator failed in update()\n";
+            reportFailure(std::cerr, kUpdateFailed);
             return -4;
         }
         if (formUnbalanceTimed() < 0) {
-            std::cerr << prefix << "the Integrator failed in formUnbalance()\n";
+            reportFailure(std::cerr, kUnbalanceFailed);
             theTest->test();
             outputIteration();
             return -3;
@@ -216,40 +221,39 @@ void NewtonRaphson::Print(std::ostream& s, int flag) {
 }
 
 int ModifiedNewton::solveCurrentStep() {
-    const char* prefix = "WARNING ModifiedNewton::solveCurrentStep() -";
     LinearSOE* soe = getLinearSOEptr();
-    if (!readyToSolve("ModifiedNewton", std::cerr)) return -5;
+    if (!readyToSolve(std::cerr)) return -5;
     if (formUnbalanceTimed() < 0) {
-        std::cerr << prefix << "the Integrator failed in formUnbalance()\n";
+        reportFailure(std::cerr, kUnbalanceFailed);
         return -2;
     }
     if (formTangentTimed(tangentFlag) < 0) {
-        std::cerr << prefix << "the Integrator failed in formTangent()\n";
+        reportFailure(std::cerr, kTangentFailed);
         return -1;
     }
     theTest->setEquiSolnAlgo(*this);
     if (theTest->start() < 0) {
-        std::cerr << "ModifiedNewton::solveCurrentStep() -" << "the ConvergenceTest object failed in start()\n";
+        reportFailure(std::cerr, kTestNotStarted);
         return -3;
     }
     int result = -1;
     do {
         if (solveTimed() < 0) {
-            std::cerr << prefix << "the LinearSysOfEqn failed in solve()\n";
+            reportSolveFailure(std::cerr);
             return -3;
         }
         if (updateTimed(soe->getX()) < 0) {
-            std::cerr << prefix << "the Integrator failed in update()\n";
+            reportFailure(std::cerr, kUpdateFailed);
             return -4;
         }
         if (formUnbalanceTimed() < 0) {
-            std::cerr << prefix << "the Integrator failed in formUnbalance()\n";
+            reportFailure(std::cerr, kUnbalanceFailed);
             return -2;
         }
         result = theTest->test();
         outputIteration();
     } while (result == -1);
-    return stepResult(result, "ModifiedNewton", std::cerr);
+    return stepResult(result);
 }
 
 void ModifiedNewton::Print(std::ostream& s, int flag) {

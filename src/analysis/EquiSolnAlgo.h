@@ -2,6 +2,8 @@
 #define VESK_ANALYSIS_EQUISOLNALGO_H
 
 #include <iosfwd>
+#include <string>
+#include <utility>
 
 #include "domain/RecordIO.h"
 #include "numerics/MovableObject.h"
@@ -109,6 +111,10 @@ public:
     int getTangentFlag() const { return tangentFlag; }
     // The restart record: an ID of 1, the tangent flag.
     virtual void record(RecordIO& r);
+    // The statement that chose the algorithm ("define algorithm Newton"),
+    // which its messages name; a statement that makes it under a name of its
+    // own (Newton_With_Subincrement) sets it.
+    void setStatement(std::string text) { statement = std::move(text); }
 
 protected:
     IteratingAlgo(int classTag, ConvergenceTest* test, int tangentFlag)
@@ -117,16 +123,30 @@ protected:
     // False, after a message on messages naming the algorithm, when the
     // model, the integrator or the system is not linked or no convergence
     // test is set.
-    bool readyToSolve(const char* algorithm, std::ostream& messages) const;
+    bool readyToSolve(std::ostream& messages) const;
     // What a step returns once the test ended its iterations with result:
-    // -3, after a message naming the algorithm, when the test itself
-    // failed (-2), otherwise result.
-    static int stepResult(int result, const char* algorithm, std::ostream& messages);
+    // -3 when the test failed (-2: it said why, running out of iterations
+    // or not started), otherwise result.
+    static int stepResult(int result);
+    // "WARNING: define algorithm Newton: " what, a line on messages.
+    void reportFailure(std::ostream& messages, const char* what) const;
+    // A solve that failed, said unless the system holds the equation it is
+    // singular at: the analysis names that equation's node and DOF.
+    void reportSolveFailure(std::ostream& messages) const;
+    // The statement of the algorithm's class, where none was set.
+    virtual const char* classStatement() const = 0;
+
+    // What failed, in the words of the failure lines.
+    static constexpr const char* kUnbalanceFailed = "the unbalanced forces could not be formed";
+    static constexpr const char* kTangentFailed = "the stiffness could not be formed";
+    static constexpr const char* kUpdateFailed = "the elements could not be updated to this iteration's solution";
+    static constexpr const char* kTestNotStarted = "the convergence test could not start";
 
     ConvergenceTest* theTest;
     int tangentFlag;
     int outputCounter = 0;
     bool outputIterations = false;
+    std::string statement;
 };
 
 // A new tangent in every iteration.
@@ -138,6 +158,9 @@ public:
     NewtonRaphson(ConvergenceTest& test, int tangentFlag = 0) : IteratingAlgo(classTag, &test, tangentFlag) {}
     int solveCurrentStep() override;
     void Print(std::ostream& s, int flag = 0) override;
+
+protected:
+    const char* classStatement() const override { return "define algorithm Newton"; }
 };
 
 // One tangent per step.
@@ -149,6 +172,9 @@ public:
     ModifiedNewton(ConvergenceTest& test, int tangentFlag = 0) : IteratingAlgo(classTag, &test, tangentFlag) {}
     int solveCurrentStep() override;
     void Print(std::ostream& s, int flag = 0) override;
+
+protected:
+    const char* classStatement() const override { return "define algorithm Modified_Newton"; }
 };
 
 #endif

@@ -31,9 +31,9 @@ VESK_REGISTER(EquiSolnAlgo, NewtonLineSearch, 4);
 
 // ---- common to the searches ----------------------------------------------------
 
-LineSearch::LineSearch(int classTag, const char* failurePrefix, double tolerance, int maxIter, double minEta,
+LineSearch::LineSearch(int classTag, const char* statement, double tolerance, int maxIter, double minEta,
                        double maxEta, int printFlag)
-    : MovableObject(classTag), failurePrefix(failurePrefix), tolerance(tolerance), maxIter(maxIter),
+    : MovableObject(classTag), statement(statement), tolerance(tolerance), maxIter(maxIter),
       minEta(minEta), maxEta(maxEta), printFlag(printFlag) {}
 
 int LineSearch::newStep(LinearSOE& theSOE) {
@@ -65,7 +65,6 @@ int LineSearch::search(double s0In, double s1In, LinearSOE& theSOE, IncrementalI
 int LineSearch::moveTo(double eta) {
     work.addVector(0.0, dU, eta - applied);
     if (integrator->update(work) < 0) {
-        std::cout << failurePrefix << "the Integrator failed in update()\n";
         // Back to where the nodes stood before the refused move.
         work *= -1.0;
         integrator->update(work);
@@ -73,7 +72,6 @@ int LineSearch::moveTo(double eta) {
         return -1;
     }
     if (integrator->formUnbalance() < 0) {
-        std::cout << failurePrefix << "the Integrator failed in formUnbalance()\n";
         work *= -1.0;
         integrator->update(work);
         integrator->formUnbalance();
@@ -103,7 +101,7 @@ void LineSearch::printTrial(const char* label, int j, double eta) const {
 
 InitialInterpolatedLineSearch::InitialInterpolatedLineSearch(double tolerance, int maxIter, double minEta,
                                                              double maxEta, int printFlag)
-    : LineSearch(classTag, "WARNInG InitialInterpolatedLineSearch::search() -", tolerance, maxIter, minEta, maxEta,
+    : LineSearch(classTag, "define algorithm NewtonLineSearch", tolerance, maxIter, minEta, maxEta,
                  printFlag) {}
 
 int InitialInterpolatedLineSearch::run() {
@@ -171,7 +169,7 @@ int BracketingLineSearch::narrow(bool halving, const char* label) {
 
 BisectionLineSearch::BisectionLineSearch(double tolerance, int maxIter, double minEta, double maxEta,
                                          int printFlag)
-    : BracketingLineSearch(classTag, "WARNING BisectionLineSearch::search() -", tolerance, maxIter, minEta, maxEta,
+    : BracketingLineSearch(classTag, "define algorithm NewtonBisectionLineSearch", tolerance, maxIter, minEta, maxEta,
                            printFlag) {}
 
 int BisectionLineSearch::run() {
@@ -201,7 +199,7 @@ void BisectionLineSearch::Print(std::ostream& out, int flag) {
 
 RegulaFalsiLineSearch::RegulaFalsiLineSearch(double tolerance, int maxIter, double minEta, double maxEta,
                                              int printFlag)
-    : BracketingLineSearch(classTag, "WARNING RegulaFalsiLineSearch::search() -", tolerance, maxIter, minEta, maxEta,
+    : BracketingLineSearch(classTag, "Newton's method with a regula falsi line search", tolerance, maxIter, minEta, maxEta,
                            printFlag) {}
 
 int RegulaFalsiLineSearch::run() {
@@ -222,7 +220,7 @@ void RegulaFalsiLineSearch::Print(std::ostream& out, int flag) {
 // ---- secant --------------------------------------------------------------------
 
 SecantLineSearch::SecantLineSearch(double tolerance, int maxIter, double minEta, double maxEta, int printFlag)
-    : LineSearch(classTag, "WARNING SecantLineSearch::search() -", tolerance, maxIter, minEta, maxEta, printFlag) {}
+    : LineSearch(classTag, "Newton's method with a secant line search", tolerance, maxIter, minEta, maxEta, printFlag) {}
 
 int SecantLineSearch::run() {
     if (s0 == s1) return 0;
@@ -271,38 +269,37 @@ int NewtonLineSearch::setConvergenceTest(ConvergenceTest* test) {
 }
 
 int NewtonLineSearch::solveCurrentStep() {
-    const char* prefix = "WARNING NewtonLineSearch::solveCurrentStep() -";
     IncrementalIntegrator* integrator = getIncrementalIntegratorPtr();
     LinearSOE* soe = getLinearSOEptr();
-    if (!readyToSolve("NewtonLineSearch", std::cout)) return -5;
+    if (!readyToSolve(std::cout)) return -5;
     if (formUnbalanceTimed() < 0) {
-        std::cerr << prefix << "the Integrator failed in formUnbalance()\n";
+        reportFailure(std::cerr, kUnbalanceFailed);
         return -2;
     }
     if (theLineSearch != nullptr) theLineSearch->newStep(*soe);
     theTest->setEquiSolnAlgo(*this);
     if (theTest->start() < 0) {
-        std::cout << "NewtonLineSearch::solveCurrentStep() -" << "the ConvergenceTest object failed in start()\n";
+        reportFailure(std::cout, kTestNotStarted);
         return -3;
     }
 
     int result = -1;
     do {
         if (formTangentTimed(0) < 0) {
-            std::cout << prefix << "the Integrator failed in formTangent()\n";
+            reportFailure(std::cout, kTangentFailed);
             return -1;
         }
         if (solveTimed() < 0) {
-            std::cout << prefix << "the LinearSysOfEqn failed in solve()\n";
+            reportSolveFailure(std::cout);
             return -3;
         }
         const double s0 = -(soe->getX() ^ soe->getB());
         if (updateTimed(soe->getX()) < 0) {
-            std::cout << prefix << "the Integrator failed in update()\n";
+            reportFailure(std::cout, kUpdateFailed);
             return -4;
         }
         if (formUnbalanceTimed() < 0) {
-            std::cout << prefix << "the Integrator failed in formUnbalance()\n";
+            reportFailure(std::cout, kUnbalanceFailed);
             return -2;
         }
 
@@ -318,7 +315,8 @@ int NewtonLineSearch::solveCurrentStep() {
             const double s1 = -(soe->getX() ^ soe->getB());
             const int res = theLineSearch->search(s0, s1, *soe, *integrator);
             if (res < 0) {
-                std::cout << prefix << "the line search failed to move the model\n";
+                reportFailure(std::cout, res == -1 ? "the elements could not be updated to a step of the line search"
+                                                : "the unbalanced forces at a step of the line search could not be formed");
                 return res == -1 ? -4 : -2;
             }
         }
@@ -326,7 +324,7 @@ int NewtonLineSearch::solveCurrentStep() {
         result = theTest->test();
         outputIteration();
     } while (result == -1);
-    return stepResult(result, "NewtonLineSearch", std::cout);
+    return stepResult(result);
 }
 
 void NewtonLineSearch::Print(std::ostream& s, int flag) {

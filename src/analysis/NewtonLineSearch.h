@@ -16,10 +16,11 @@ class IncrementalIntegrator;
 // the nodes stand at the chosen eta, the right-hand side holds the residual
 // there and the system's solution vector holds eta times dU. A move that the
 // integrator refuses is undone (the nodes go back to the last accepted eta)
-// and the search fails: -1 when update failed, -2 when formUnbalance failed.
+// and the search fails: -1 when update failed, -2 when formUnbalance failed
+// (the algorithm says so, naming the search's statement).
 class LineSearch : public MovableObject {
 public:
-    LineSearch(int classTag, const char* failurePrefix, double tolerance, int maxIter, double minEta, double maxEta,
+    LineSearch(int classTag, const char* statement, double tolerance, int maxIter, double minEta, double maxEta,
                int printFlag);
     ~LineSearch() override = default;
 
@@ -29,6 +30,10 @@ public:
     virtual void Print(std::ostream& s, int flag = 0) = 0;
     int sendSelf(int, Channel&) override { return 0; }
     int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
+    // The statement that chooses Newton's method with this search ("define
+    // algorithm NewtonBisectionLineSearch"), or the search's own words where
+    // no statement makes it.
+    const char* getStatement() const { return statement; }
 
 protected:
     // One search from the state set up by search(); 0 or the failed move's
@@ -45,7 +50,7 @@ protected:
     // "<label><j> , eta(j) : <eta> , Ratio |sj/s0| = <r>".
     void printTrial(const char* label, int j, double eta) const;
 
-    const char* failurePrefix;
+    const char* statement;
     double tolerance;
     int maxIter;
     double minEta, maxEta;
@@ -145,6 +150,11 @@ public:
     void record(RecordIO& r) override;
 
     LineSearch* getLineSearch() const { return theLineSearch; }
+
+protected:
+    const char* classStatement() const override {
+        return theLineSearch != nullptr ? theLineSearch->getStatement() : "define algorithm NewtonLineSearch";
+    }
 
 private:
     ConvergenceTest* testCopy = nullptr;

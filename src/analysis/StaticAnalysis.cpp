@@ -180,6 +180,8 @@ int StaticAnalysis::analyze(int numSteps) {
         }
         if (res < 0) {
             reportFailure(i, numSteps, "The AnalysisModel failed with domain at load factor ", false);
+            // The integrator's solve for its prediction met a singular system.
+            if (theSOE->getSingularEquation() >= 0) reportSingularEquation(*theAnalysisModel, theSOE->getSingularEquation());
             return -2;
         }
 

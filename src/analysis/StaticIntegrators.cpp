@@ -173,10 +173,8 @@ int LoadControl::update(const Vector& dU) {
     // take their values with it, after the free DOFs' (so that the nodes'
     // last increment holds both, for the elements that integrate it).
     if (!driven.empty()) placeDriven();
-    if (model->updateDomain() < 0) {
-        std::cerr << "LoadControl::update - model failed to update for new dU\n";
-        return -1;
-    }
+    // The algorithm says that the update of its iteration failed.
+    if (model->updateDomain() < 0) return -1;
     soe->setX(dU);
     iterationsLastStep += 1;
     return 0;
@@ -226,6 +224,11 @@ int ReferenceLoadIntegrator::domainChanged() {
     return 0;
 }
 
+const char* ReferenceLoadIntegrator::statement() const {
+    return std::string(name) == "DisplacementControl" ? "define static integrator displacement_control"
+                                                       : "define static integrator arclength_control";
+}
+
 void ReferenceLoadIntegrator::notePrediction(double dLambda) {
     prediction.unbalance = std::fabs(dLambda) * phat->Norm();
     prediction.increment = deltaU->Norm();
@@ -236,8 +239,10 @@ int ReferenceLoadIntegrator::solveReference(const char* operation) {
     LinearSOE* soe = getLinearSOEptr();
     soe->setB(*phat, 1.0);
     if (soe->solve() < 0) {
-        std::cerr << "WARNING " << name << "::" << operation
-                  << "() - the system failed to solve for the reference displacements\n";
+        // A singular system is named by the analysis, with its node and DOF.
+        if (soe->getSingularEquation() < 0)
+            std::cerr << "WARNING: " << statement() << ": the displacements under the reference load could not be "
+                      << "solved for" << (std::string(operation) == "newStep" ? " at the step's start" : "") << "\n";
         return -1;
     }
     *deltaUhat = soe->getX();
@@ -249,7 +254,9 @@ int ReferenceLoadIntegrator::applyIncrement(const char* operation) {
     model->incrDisp(*deltaU);
     model->applyLoadDomain(currentLambda);
     if (model->updateDomain() < 0) {
-        std::cerr << name << "::" << operation << " - model failed to update for new dU\n";
+        // In an iteration the algorithm says that its update failed.
+        if (std::string(operation) == "newStep")
+            std::cerr << "WARNING: " << statement() << ": the elements could not be updated to the step's prediction\n";
         return -1;
     }
     return 0;

@@ -86,6 +86,8 @@ protected:
     // The model's trial displacements += deltaU, loads at currentLambda, and
     // the elements updated; -1 with a message when the update fails.
     int applyIncrement(const char* operation);
+    // The statement that chose the integrator, which its messages name.
+    const char* statement() const;
 
 public:
     Prediction stepPrediction() const override { return prediction; }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <string>
 
 #include "analysis/AnalysisModel.h"
 #include "analysis/DOF_Group.h"
@@ -813,10 +814,17 @@ void DirectIntegrator::predictNewmark(double gamma, double beta, double dT) {
     trialAccel.addVector(1.0, lastVel, -1.0 / (beta * dT));
 }
 
-int DirectIntegrator::updateDomainAt(double dT, const char* failure) {
+const char* DirectIntegrator::statement() const {
+    const std::string scheme = name;
+    if (scheme == "Newmark") return "define dynamic integrator Newmark";
+    if (scheme == "TRBDF2") return "define dynamic integrator TRBDF2";
+    return "define dynamic integrator Hilber_Hughes_Taylor";
+}
+
+int DirectIntegrator::updateDomainAt(double dT) {
     AnalysisModel* model = getAnalysisModelPtr();
     if (model->updateDomain(model->getCurrentDomainTime() + dT, dT) < 0) {
-        std::cerr << failure;
+        std::cerr << "WARNING: " << statement() << ": the elements could not be updated to the step's prediction\n";
         return -4;
     }
     return 0;
@@ -831,10 +839,8 @@ void DirectIntegrator::correctTrial(const Vector& dU) {
 int DirectIntegrator::updateDomainWith(const Vector& disp, const Vector& vel) {
     AnalysisModel* model = getAnalysisModelPtr();
     model->setResponse(disp, vel, trialAccel);
-    if (model->updateDomain() < 0) {
-        std::cerr << name << "::update() - failed to update the domain\n";
-        return -4;
-    }
+    // The algorithm says that the update of its iteration failed.
+    if (model->updateDomain() < 0) return -4;
     return 0;
 }
 
@@ -902,7 +908,7 @@ int Newmark::newStep(double dT) {
     }
 
     getAnalysisModelPtr()->setResponse(trialDisp, trialVel, trialAccel);
-    const int result = updateDomainAt(dT, "Newmark::newStep() - failed to update the domain\n");
+    const int result = updateDomainAt(dT);
     if (result >= 0 && displacementUnknown && STOCHASTOC_ANALYSIS_TAG) exchangeHeldResponse();
     return result;
 }
@@ -1057,7 +1063,7 @@ int HHT_alpha_method::newStep(double dT) {
     weightedVel.addVector(0.0, trialVel, 1.0 + alpha);
     weightedVel.addVector(1.0, lastVel, -alpha);
     getAnalysisModelPtr()->setResponse(weightedDisp, weightedVel, trialAccel);
-    return updateDomainAt(dT, "HHT::newStep() - failed to update the domain\n");
+    return updateDomainAt(dT);
 }
 
 int HHT_alpha_method::update(const Vector& dU) {
@@ -1120,7 +1126,7 @@ int TRBDF2::newStep(double dT) {
     AnalysisModel* model = getAnalysisModelPtr();
     model->setVel(trialVel);
     model->setAccel(trialAccel);
-    return updateDomainAt(dT, "TRBDF2::newStep() - failed to update the domain\n");
+    return updateDomainAt(dT);
 }
 
 int TRBDF2::update(const Vector& dU) {
@@ -1211,7 +1217,7 @@ int HHT::newStep(double dT) {
     if (!nextStepFactors(dT, c1, c2, c3)) return refuseStepSize("HHT", dT);
     if (!requireSized()) return -3;
     saveStartOfStep();
-    if (int res = updateDomainAt(alpha * dT, "HHT::newStep() - failed to update the domain\n"); res < 0)
+    if (int res = updateDomainAt(alpha * dT); res < 0)
         return res;
     predictNewmark(gamma, beta, dT);
     weight();

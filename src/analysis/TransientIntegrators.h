@@ -179,12 +179,17 @@ protected:
     void takeCommittedResponse();
     // The regular Newmark predictor of velocity and acceleration.
     void predictNewmark(double gamma, double beta, double dT);
-    int updateDomainAt(double dT, const char* failure);
+    // The model's domain updated at dT past its time (the step's
+    // prediction): 0, or -4 after a line naming the integrator's statement.
+    int updateDomainAt(double dT);
+    // The statement that chose the scheme, which its messages name.
+    const char* statement() const;
     // The correction of an iteration that solved for a displacement
     // increment: displacement + dU, velocity + c2 dU, acceleration + c3 dU.
     void correctTrial(const Vector& dU);
     // Hands disp, vel and the trial acceleration to the model and updates
-    // the domain: 0, or -4 after the class's message.
+    // the domain: 0, or -4 (the algorithm says that its iteration's update
+    // failed).
     int updateDomainWith(const Vector& disp, const Vector& vel);
     bool sized() const { return sizedOnce; }
     // restResidual's residual at the committed response, with its

@@ -27,6 +27,15 @@
 
 namespace {
 
+// A test named by the statement that makes it, for its reports; verbose:
+// the statement gives verbose_level (whose 0 reports no iteration).
+template <class Test>
+Test* named(Test* test, const char* statement, bool verbose)
+{
+    test->setStatement(statement, verbose);
+    return test;
+}
+
 // A test that allows no iteration fails every step, and one whose tolerance
 // is 0 or below (or a floor of the relative tests below 0) is never met:
 // refused, naming the setting; the test in force stays.
@@ -162,57 +171,57 @@ bool settings_pass(const char* command, const ParameterChecks& checks)
 int define_convergence_test_energyincrement_for_analysis(double tolerance, int maximum_iterations, int verbose_level)
 {
     return set_test(__func__, tolerance, maximum_iterations,
-                    new CTestEnergyIncr(tolerance, maximum_iterations, verbose_level));
+                    named(new CTestEnergyIncr(tolerance, maximum_iterations, verbose_level), "Energy_Increment", true));
 }
 
 int define_convergence_test_normdisplacementincrement_for_analysis(double tolerance, int maximum_iterations,
                                                                    int verbose_level)
 {
     return set_test(__func__, tolerance, maximum_iterations,
-                    new CTestNormDispIncr(tolerance, maximum_iterations, verbose_level));
+                    named(new CTestNormDispIncr(tolerance, maximum_iterations, verbose_level), "Norm_Displacement_Increment", true));
 }
 
 int define_convergence_test_Absolute_Norm_Displacement_Increment(double tolerance, int maximum_iterations)
 {
-    return set_test(__func__, tolerance, maximum_iterations, new CTestNormDispIncr(tolerance, maximum_iterations, 0));
+    return set_test(__func__, tolerance, maximum_iterations, named(new CTestNormDispIncr(tolerance, maximum_iterations, 0), "Absolute_Norm_Displacement_Increment", false));
 }
 
 int define_convergence_test_normunbalance_for_analysis(double tolerance, int maximum_iterations, int verbose_level)
 {
     return set_test(__func__, tolerance, maximum_iterations,
-                    new CTestNormUnbalance(tolerance, maximum_iterations, verbose_level));
+                    named(new CTestNormUnbalance(tolerance, maximum_iterations, verbose_level), "Norm_Unbalance", true));
 }
 
 int define_convergence_test_Absolute_Norm_Unbalanced_Force(double tolerance, int maximum_iterations)
 {
-    return set_test(__func__, tolerance, maximum_iterations, new CTestNormUnbalance(tolerance, maximum_iterations, 0));
+    return set_test(__func__, tolerance, maximum_iterations, named(new CTestNormUnbalance(tolerance, maximum_iterations, 0), "Absolute_Norm_Unbalanced_Force", false));
 }
 
 int define_convergence_test_RelativeEnergyincrement_for_analysis(double tolerance, int maximum_iterations,
                                                                  int verbose_level)
 {
     return set_test(__func__, tolerance, maximum_iterations,
-                    new CTestRelativeEnergyIncr(tolerance, maximum_iterations, verbose_level));
+                    named(new CTestRelativeEnergyIncr(tolerance, maximum_iterations, verbose_level), "Relative_Energy_Increment", true));
 }
 
 int define_convergence_test_RelativeNormdisplacementincrement_for_analysis(double tolerance, int maximum_iterations,
                                                                            int verbose_level)
 {
     return set_test(__func__, tolerance, maximum_iterations,
-                    new CTestRelativeNormDispIncr(tolerance, maximum_iterations, verbose_level, 0.0));
+                    named(new CTestRelativeNormDispIncr(tolerance, maximum_iterations, verbose_level, 0.0), "Relative_Norm_Displacement_Increment", true));
 }
 
 int define_convergence_test_Relative_Norm_Displacement_Increment(double tolerance, int maximum_iterations)
 {
     return set_test(__func__, tolerance, maximum_iterations,
-                    new CTestRelativeNormDispIncr(tolerance, maximum_iterations, 0, 0.0));
+                    named(new CTestRelativeNormDispIncr(tolerance, maximum_iterations, 0, 0.0), "Relative_Norm_Displacement_Increment", false));
 }
 
 int define_convergence_test_Relative_Norm_Displacement_Increment(double tolerance, int maximum_iterations,
                                                                  double minimum_absolute_tolerance)
 {
     return set_test(__func__, tolerance, maximum_iterations,
-                    new CTestRelativeNormDispIncr(tolerance, maximum_iterations, 0, minimum_absolute_tolerance),
+                    named(new CTestRelativeNormDispIncr(tolerance, maximum_iterations, 0, minimum_absolute_tolerance), "Relative_Norm_Displacement_Increment", false),
                     minimum_absolute_tolerance);
 }
 
@@ -220,33 +229,33 @@ int define_convergence_test_RelativeNormunbalance_for_analysis(double tolerance,
                                                                int verbose_level)
 {
     return set_test(__func__, tolerance, maximum_iterations,
-                    new CTestRelativeNormUnbalance(tolerance, maximum_iterations, verbose_level, 0.0));
+                    named(new CTestRelativeNormUnbalance(tolerance, maximum_iterations, verbose_level, 0.0), "Relative_Norm_Unbalance", true));
 }
 
 int define_convergence_test_Relative_Norm_Unbalanced_Force(double tolerance, int maximum_iterations)
 {
     return set_test(__func__, tolerance, maximum_iterations,
-                    new CTestRelativeNormUnbalance(tolerance, maximum_iterations, 0, 0.0));
+                    named(new CTestRelativeNormUnbalance(tolerance, maximum_iterations, 0, 0.0), "Relative_Norm_Unbalanced_Force", false));
 }
 
 int define_convergence_test_Relative_Norm_Unbalanced_Force(double tolerance, int maximum_iterations,
                                                            double minimum_absolute_tolerance)
 {
     return set_test(__func__, tolerance, maximum_iterations,
-                    new CTestRelativeNormUnbalance(tolerance, maximum_iterations, 0, minimum_absolute_tolerance),
+                    named(new CTestRelativeNormUnbalance(tolerance, maximum_iterations, 0, minimum_absolute_tolerance), "Relative_Norm_Unbalanced_Force", false),
                     minimum_absolute_tolerance);
 }
 
 int define_convergence_test_Average_Norm_Unbalanced_Force(double tolerance, int maximum_iterations)
 {
     return set_test(__func__, tolerance, maximum_iterations,
-                    new CTestAverageNormUnbalance(tolerance, maximum_iterations, 1));
+                    named(new CTestAverageNormUnbalance(tolerance, maximum_iterations, 1), "Average_Norm_Unbalanced_Force", false));
 }
 
 int define_convergence_test_Average_Norm_Displacement_Increment(double tolerance, int maximum_iterations)
 {
     return set_test(__func__, tolerance, maximum_iterations,
-                    new CTestAverageNormDispIncr(tolerance, maximum_iterations, 1));
+                    named(new CTestAverageNormDispIncr(tolerance, maximum_iterations, 1), "Average_Norm_Displacement_Increment", false));
 }
 
 int define_algorithm_with_no_convergence_check_for_analysis()
@@ -315,7 +324,9 @@ int enable_newton_with_subincrement(double minimum_time_step)
     ConvergenceTest* test = test_for_algorithm(__func__, "Newton_With_Subincrement");
     if (test == nullptr)
         return -1;
-    theAlgorithm = stage_owned(new NewtonRaphson(*test, 0));
+    auto* algorithm = new NewtonRaphson(*test, 0);
+    algorithm->setStatement("define algorithm Newton_With_Subincrement");
+    theAlgorithm = stage_owned(algorithm);
     note_output_switch("the sub-increments", false,
                        "define algorithm Newton_With_Subincrement using minimum_time_step = " +
                            seconds(minimum_time_step) + ";",

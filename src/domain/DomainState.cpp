@@ -111,11 +111,10 @@ int Domain::update(double time, double) {
 int Domain::update() {
     ops_TheActiveDomain = this;
     ops_Dt = dT;
-    // Every element is updated, also after a failure; the caller sees the sum.
+    // Every element is updated, also after a failure; the caller sees the sum
+    // (and says what failed: the algorithm names its iteration).
     step_timers::Scope timer("Constitutive_Integration");
-    const int result = eachElement(elementsInOrder(), [](Element& element) { return element.update(); });
-    if (result != 0) std::cerr << "Rank " << 0 << " - Domain::update - domain failed in update\n";
-    return result;
+    return eachElement(elementsInOrder(), [](Element& element) { return element.update(); });
 }
 
 int Domain::commit() {

@@ -68,31 +68,27 @@ namespace {
 // A pivot below this fraction of its column's diagonal entry is taken as
 // zero: some thousands of times the rounding error of double precision.
 constexpr double kSingularPivotRatio = 1e-12;
-
-// What a vanishing pivot tells the user about the model.
-void explainSingular() {
-    std::cerr << "Singular Matrix detected. \n"
-              << "User's model might lack enough BOUNDARY CONDITIONS or be a mechanism, "
-                 "or hold a node that no element or support uses. \n";
-}
 }  // namespace
 
+// A zero or vanishing pivot says nothing: the system holds the equation it
+// is singular at, which the analysis names by its node and DOF (and what to
+// change) in one line.
 int ProfileSPDLinDirectSolver::decompose(int n, double* x) {
     double* A = theSOE->A.get();
     const double first = A[0];
-    if (first == 0.0) theSOE->setSingularEquation(0);
-    if (first <= 0.0) {
-        std::cerr << "ProfileSPDLinDirectSolver::solve() - "
-                  << " aii < 0 (i, aii): (0,0)\n"
-                  << "Indefinite Matrix detected. \n"
-                  << "User's model might lack enough BOUNDARY CONDITIONS. \n "
-                  << "If users want to solve indefinite matrices on purpose, please use UMFPack "
-                     "solver. \n";
+    if (first == 0.0) {
+        theSOE->setSingularEquation(0);
+        return -2;
+    }
+    if (first < 0.0) {
+        std::cerr << "WARNING: define solver ProfileSPD: the system of equations is not positive definite (its first "
+                     "equation's diagonal entry is "
+                  << first
+                  << "): this solver factorises only symmetric positive definite systems; define solver UMFPack; "
+                     "solves any.\n";
         return -2;
     }
     if (first <= minDiagTol) {
-        std::cerr << "ProfileSPDLinDirectSolver::solve() - "
-                  << " aii < minDiagTol (i, aii): (0, " << first << ")\n";
         theSOE->setSingularEquation(0);
         return -2;
     }
@@ -117,26 +113,10 @@ int ProfileSPDLinDirectSolver::decompose(int n, double* x) {
             p -= l * u;
             colI[j - t] = l;
         }
-        if (p == 0.0) {
-            std::cerr << "ProfileSPDLinDirectSolver::solve() - "
-                      << " aii < 0 (i, aii): (" << i << ", " << p << ")\n";
-            explainSingular();
-            theSOE->setSingularEquation(i);
-            return -2;
-        }
-        if (std::fabs(p) <= minDiagTol) {
-            std::cerr << "ProfileSPDLinDirectSolver::solve() - "
-                      << " aii < minDiagTol (i, aii): (" << i << ", " << p << ")\n";
-            theSOE->setSingularEquation(i);
-            return -2;
-        }
         // A pivot that has lost all of its diagonal entry but round-off is
         // the zero pivot of a singular matrix (a model that can move as a
         // rigid body or a mechanism); solving with it gives huge displacements.
-        if (std::fabs(p) <= kSingularPivotRatio * std::fabs(aii)) {
-            std::cerr << "ProfileSPDLinDirectSolver::solve() - "
-                      << " pivot vanishes (i, aii, pivot): (" << i << ", " << aii << ", " << p << ")\n";
-            explainSingular();
+        if (p == 0.0 || std::fabs(p) <= minDiagTol || std::fabs(p) <= kSingularPivotRatio * std::fabs(aii)) {
             theSOE->setSingularEquation(i);
             return -2;
         }

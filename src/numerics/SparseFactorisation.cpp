@@ -144,11 +144,11 @@ VanishingPivot vanishingPivot(const cholmod_factor& L, const SparsePattern& patt
     return {};
 }
 
+// One line of what a vanishing pivot tells about the model.
 void explainSingular(int equation) {
-    std::cerr << "Singular Matrix detected";
+    std::cerr << "The system of equations is singular";
     if (equation >= 0) std::cerr << " at equation " << equation;
-    std::cerr << ". \nUser's model might lack enough BOUNDARY CONDITIONS or be a mechanism, "
-                 "or hold a node that no element or support uses. \n";
+    std::cerr << ": the model lacks supports, is a mechanism, or holds a node that no element or support uses.\n";
 }
 
 }  // namespace
@@ -495,7 +495,7 @@ int SparseFactorisation::factorCholesky(const double* values) {
     Cholmod& c = *cholmod;
     c.wrap(*pattern, values);
     if (c.L == nullptr && !c.analyse(*pattern, values)) {
-        std::cerr << "WARNING SparseFactorisation::factor() - CHOLMOD's analysis failed (status "
+        std::cerr << "WARNING: the sparse solver could not order the system's pattern (CHOLMOD status "
                   << c.common.status << ")\n";
         return 1;
     }
@@ -518,7 +518,7 @@ int SparseFactorisation::factorCholesky(const double* values) {
     }
     if (c.common.status == CHOLMOD_NOT_POSDEF) return 1;
     if (c.common.status < CHOLMOD_OK) {
-        std::cerr << "WARNING SparseFactorisation::factor() - CHOLMOD's factorisation failed (status "
+        std::cerr << "WARNING: the sparse solver could not factorise the system (CHOLMOD status "
                   << c.common.status << ")" << (c.common.status == CHOLMOD_OUT_OF_MEMORY ? ": out of memory" : "")
                   << "\n";
         return -1;
@@ -527,11 +527,7 @@ int SparseFactorisation::factorCholesky(const double* values) {
         [&](auto api) { return vanishingPivot<typename decltype(api)::Int>(*c.L, *pattern, values); });
     if (vanishing.equation >= 0) {
         singular = vanishing.equation;
-        if (!quiet) {
-            std::cerr << "SparseFactorisation::factor() - pivot vanishes (equation, aii, pivot): (" << singular
-                      << ", " << vanishing.aii << ", " << vanishing.squared << ")\n";
-            explainSingular(singular);
-        }
+        if (!quiet) explainSingular(singular);
         c.freeFactor();
         return -3;
     }
@@ -616,9 +612,6 @@ int SparseFactorisation::factorLU(const double* matrixValues) {
             if (std::fabs(pivots[k]) < std::fabs(pivots[smallest])) smallest = k;
         if (std::fabs(pivots[smallest]) <= kSingularPivotRatio || status == UMFPACK_WARNING_singular_matrix) {
             singular = pattern->equationAt(static_cast<int>(columnOrder[smallest]));
-            if (!quiet && status != UMFPACK_WARNING_singular_matrix)
-                std::cerr << "SparseFactorisation::factor() - pivot vanishes (equation, pivot): (" << singular << ", "
-                          << pivots[smallest] << ")\n";
             if (!quiet) explainSingular(singular);
             u.freeNumeric();
             return -3;
@@ -636,7 +629,7 @@ int SparseFactorisation::factorLU(const double* matrixValues) {
 int SparseFactorisation::solve(const double* b, double* x) {
     if (n <= 0) return 0;
     if (method_ == Method::None) {
-        std::cerr << "WARNING SparseFactorisation::solve() - no factors to solve with\n";
+        std::cerr << "WARNING: the sparse solver has no factors to solve with\n";
         return -1;
     }
     // The factors are of the storage order.
@@ -661,7 +654,7 @@ int SparseFactorisation::solve(const double* b, double* x) {
         c.B.xtype = CHOLMOD_REAL;
         c.B.dtype = CHOLMOD_DOUBLE;
         if (!c.calls([&](auto api) { return api.solve(c.L, &c.B, &c.X, &c.Y, &c.E, &c.common); })) {
-            std::cerr << "WARNING SparseFactorisation::solve() - CHOLMOD's solve failed (status "
+            std::cerr << "WARNING: the sparse solver could not solve the factorised system (CHOLMOD status "
                       << c.common.status << ")\n";
             return -1;
         }

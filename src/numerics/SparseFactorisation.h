@@ -69,7 +69,8 @@ public:
     double factorNonzeros() const { return nonzeros; }
     int singularEquation() const { return singular; }
     // A quiet factorisation reports a singular matrix by its result alone
-    // (for callers that try again with another matrix).
+    // (for callers that try again with another matrix, or that say which
+    // equation it is themselves).
     void setQuiet(bool on) { quiet = on; }
     // What a caller says of a factorisation just made: "Sparse solver: <describe>,
     // N nonzeros in the factors, n equations, nnz entries in A" on standard

@@ -13,7 +13,9 @@ constexpr int kUmfpackSolverClassTag = 14;
 bool choleskyInPlaceOfLUTold = false;
 }
 
-UmfpackGenLinSolver::UmfpackGenLinSolver() : LinearSOESolver(kUmfpackSolverClassTag) {}
+// A singular system is said by its result alone: the system keeps the
+// equation, which the analysis names by its node and DOF.
+UmfpackGenLinSolver::UmfpackGenLinSolver() : LinearSOESolver(kUmfpackSolverClassTag) { factorisation.setQuiet(true); }
 
 int UmfpackGenLinSolver::setLinearSOE(UmfpackGenLinSOE& soe) {
     theSOE = &soe;

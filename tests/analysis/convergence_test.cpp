@@ -100,8 +100,47 @@ TEST(ConvergenceTest, NormTestIteratesUntilTheToleranceAndKeepsTheHistory) {
     EXPECT_DOUBLE_EQ(l.test->getRatioNumToMax(), 0.6);
     // The first report, with the stream as it was before.
     EXPECT_EQ(l.out.substr(0, l.out.find('\n') + 1),
-              "\t [iteration     1/5    ] Convergence Test: Absolute Norm Unbalanced Force::(tol: 0.001)\n");
+              "\t [iteration     1/5    ] Convergence Test: Absolute_Norm_Unbalanced_Force (tol: 0.001)\n");
     EXPECT_NE(l.out.find("\t \t                  Absolute Norm deltaF: 0.5\n"), std::string::npos);
+}
+
+// A test's reports name the statement that made it (two statements make
+// the same class: Norm_Unbalance and Absolute_Norm_Unbalanced_Force), never
+// the class's own words; a statement given verbose_level = 0 reports no
+// iteration, only the failure, and a level above 0 every iteration.
+TEST(ConvergenceTest, ReportsNameTheStatementAndVerboseLevelZeroReportsOnlyAFailure) {
+    struct Case {
+        const char* statement;
+        bool verbose;
+        int level;
+        bool iterations;
+    } cases[] = {
+        {"Norm_Unbalance", true, 0, false},
+        {"Norm_Unbalance", true, 1, true},
+        {"Absolute_Norm_Unbalanced_Force", false, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.statement) + " at level " + std::to_string(c.level));
+        auto* test = new CTestNormUnbalance(1e-6, 2, c.level);
+        test->setStatement(c.statement, c.verbose);
+        Linked l(test);
+        l.soe.set(1.0, 0.0);
+        l.test->start();
+        EXPECT_EQ(l.step(0.5, 1.0), -1);
+        EXPECT_EQ(l.step(0.25, 1.0), -2);
+        l.finish();
+        const std::string title = std::string("Convergence Test: ") + c.statement + " (tol: 1e-06)";
+        EXPECT_EQ(l.out.find(title) != std::string::npos, c.iterations) << l.out;
+        EXPECT_EQ(l.out.find("Absolute Norm deltaF: 0.5") != std::string::npos, c.iterations) << l.out;
+        EXPECT_NE(l.err.find("[iteration     2/2    ]  " + title + "     !!!FAILED TO CONVERGE!!! [EXITING..]\n"),
+                  std::string::npos)
+            << l.err;
+        EXPECT_NE(l.err.find("Absolute Norm deltaF: 0.25"), std::string::npos) << l.err;
+        for (const char* internal : {"Absolute Norm Unbalanced Force", "::(tol", "CTest"}) {
+            EXPECT_EQ(l.out.find(internal), std::string::npos) << l.out;
+            EXPECT_EQ(l.err.find(internal), std::string::npos) << l.err;
+        }
+    }
 }
 
 TEST(ConvergenceTest, AnIterationLimitMeaningNoLimitAllocatesOnlyWhatTheStepsUse) {
@@ -133,7 +172,7 @@ TEST(ConvergenceTest, RunningOutOfIterationsFailsWithBothReports) {
     l.test->start();
     EXPECT_EQ(l.step(1.0, 0.5), -2);
     l.finish();
-    EXPECT_NE(l.err.find("]  Convergence Test: Absolute Norm Displacement Increment::(tol: 1e-06)     "
+    EXPECT_NE(l.err.find("]  Convergence Test: Absolute_Norm_Displacement_Increment (tol: 1e-06)     "
                          "!!!FAILED TO CONVERGE!!! [EXITING..]\n"),
               std::string::npos);
     EXPECT_NE(l.out.find("Absolute Norm deltaU: 0.5"), std::string::npos);
@@ -418,7 +457,7 @@ TEST(Algorithms, LinearSolvesOnceWithTheCurrentTangentAndNeedsItsLinks) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(linear.solveCurrentStep(), -5);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "WARNING: the linear step: setLinks() has not been called.\n");
+              "WARNING: define algorithm With_no_convergence_check: the algorithm is not linked to a model\n");
     linear.setLinks(run.model, run.integrator, run.soe);
     EXPECT_EQ(linear.solveCurrentStep(), 0);
     EXPECT_EQ(run.integrator.log, "K0 b u ");

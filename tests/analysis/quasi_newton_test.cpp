@@ -103,9 +103,14 @@ TEST(NewtonLineSearch, RefusedMoveFailsTheStepAndLeavesTheLastAcceptedState) {
     console.finish();
     EXPECT_EQ(result, -4);
     EXPECT_NEAR(chain.disp(2), 3.5, 1e-12);
-    EXPECT_NE(console.out.find("WARNING BisectionLineSearch::search() -the Integrator failed in update()"),
-              std::string::npos)
-        << console.out;
+    // Said once, by the statement that chose the search.
+    const std::string line =
+        "WARNING: define algorithm NewtonBisectionLineSearch: the elements could not be updated to a step of the "
+        "line search\n";
+    const std::size_t at = console.out.find(line);
+    EXPECT_NE(at, std::string::npos) << console.out;
+    EXPECT_EQ(console.out.find(line, at + 1), std::string::npos) << console.out;
+    EXPECT_EQ(console.out.find("LineSearch::"), std::string::npos) << console.out;
 }
 
 TEST(BFGS, ConvergesInFewerIterationsThanOneTangentPerStep) {
@@ -166,7 +171,12 @@ TEST(BFGS, WorksOnEverySystemAndFailsOnASingularTangent) {
         const int result = rig.analysis.analyze(1);
         console.finish();
         EXPECT_EQ(result, -3);
-        EXPECT_NE(console.err.find("Matrix detected"), std::string::npos) << console.err;
+        // Said once, by the analysis, naming the equation's node and DOF.
+        EXPECT_NE(console.err.find("The system of equations is singular at equation 0: DOF 1 of node 2"),
+                  std::string::npos)
+            << console.err;
+        EXPECT_EQ(console.err.find("Matrix detected"), std::string::npos) << console.err;
+        EXPECT_EQ(console.err.find("BFGS"), std::string::npos) << console.err;
         EXPECT_EQ(chain.committedDisp(2), 0.0);
     }
 }

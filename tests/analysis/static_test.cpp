@@ -237,11 +237,12 @@ TEST(StaticAnalysis, FailureCodes) {
          [](SpringChain& c, ResultOutput&) { c.springs[0]->failUpdate = true; }, 1e-10, -3, " Saving the last converged commit step"},
         {"arc length: the elements refuse the step's first update",
          [] { return new ArcLength(0.1, 1.0); }, [](SpringChain& c, ResultOutput&) { c.springs[0]->failAfterUpdates = 0; }, 1e-10,
-         -2, "ArcLength::newStep - model failed to update for new dU"},
+         -2, "WARNING: define static integrator arclength_control: the elements could not be updated to the step's "
+             "prediction"},
         {"displacement control: the reference displacements cannot be solved",
          [] { return new DisplacementControl(2, 0, 0.1, 1, 0.1, 0.1); },
          [](SpringChain& c, ResultOutput&) { c.springs[0]->zeroStiffness = true; }, 1e-10, -2,
-         "failed to solve for the reference displacements"},
+         "The system of equations is singular at equation 0: DOF 1 of node 2"},
         {"displacement control is never split",
          [] { return new DisplacementControl(2, 0, 0.1, 1, 0.1, 0.1); },
          // The step's set-up updates the spring once; the first iteration fails.

@@ -156,13 +156,16 @@ TEST_F(SpringChain, CommitReportsAFailedElementAndStillCommitsTheRest) {
     EXPECT_DOUBLE_EQ(spring2->committedScale, 4.0);
 }
 
+// The domain passes a failure on without a line of its own: the algorithm
+// whose iteration it fails names it (with its statement), and the element
+// says where.
 TEST_F(SpringChain, UpdateVisitsEveryElementAndPassesFailuresOn) {
     spring1->updateResult = -1;
     testing::internal::CaptureStderr();
     EXPECT_EQ(domain.update(), -1);
     EXPECT_EQ(domain.update(1.0, 1.0), -1);
     const std::string messages = testing::internal::GetCapturedStderr();
-    EXPECT_NE(messages.find("Domain::update - domain failed in update"), std::string::npos);
+    EXPECT_EQ(messages.find("Domain::update"), std::string::npos) << messages;
     EXPECT_EQ(ops_TheActiveDomain, &domain);
     EXPECT_DOUBLE_EQ(domain.getCurrentTime(), 1.0);
     spring1->updateResult = 0;

@@ -159,7 +159,9 @@ TEST(BandArpackSOE, FailuresAndOutOfRangeRequests) {
     EXPECT_NE(out.find("The eigen analysis (simulate using eigen algorithm): the factorisation of K - shift M failed\n"), std::string::npos)
         << out;
     EXPECT_NE(out.find("BandArpackSOE::getEigenvalue() - eigenvectors not yet determined"), std::string::npos);
-    EXPECT_NE(err.find("Singular Matrix detected at equation 1"), std::string::npos) << err;
+    EXPECT_NE(err.find("The system of equations is singular at equation 1: the model lacks supports"),
+              std::string::npos)
+        << err;
 }
 
 TEST(BandArpackSOE, RequestsBeyondTheModelAreRefusedBeforeAnyWorkSpace) {

@@ -610,10 +610,9 @@ TEST(GroupedOrdering, SingularSystemNamesAnEquationOfTheMechanism) {
         const int singular = soe.getSingularEquation();
         ASSERT_GE(singular, 0) << err;
         EXPECT_TRUE(isFloating[singular]) << "named " << singular << "\n" << err;
-        EXPECT_NE(err.find("pivot vanishes (equation, aii, pivot): (" + std::to_string(singular)), std::string::npos)
-            << err;
-        EXPECT_NE(err.find("Singular Matrix detected at equation " + std::to_string(singular)), std::string::npos)
-            << err;
+        // The solver says nothing: the analysis names the equation by its
+        // node and DOF, once.
+        EXPECT_EQ(err, "");
     }
 }
 

@@ -130,22 +130,25 @@ TEST(ProfileSPDLinSOE, AssemblySkipsConstrainedAndLowerEntries) {
     expectSolution(s.soe.getX(), vec({1, 1}), 1e-14);
 }
 
+// A zero or vanishing pivot fails the solve without a word: the system
+// holds the equation, which the analysis names by its node and DOF. A
+// negative first pivot is a system the solver does not take, said in a line
+// that names the solver's statement and the one that takes it.
 TEST(ProfileSPDLinSOE, PivotFailures) {
     struct Case {
         const char* name;
         Matrix K;
+        int singular;
         const char* message;
     } cases[] = {
-        {"negative first", mat(1, 1, {-1}),
-         "ProfileSPDLinDirectSolver::solve() -  aii < 0 (i, aii): (0,0)\n"
-         "Indefinite Matrix detected. \n"
-         "User's model might lack enough BOUNDARY CONDITIONS. \n "
-         "If users want to solve indefinite matrices on purpose, please use UMFPack solver. \n"},
-        {"tiny first", mat(1, 1, {1e-13}),
-         "ProfileSPDLinDirectSolver::solve() -  aii < minDiagTol (i, aii): (0, 1e-13)\n"},
-        {"zero later", mat(2, 2, {1, 1, 1, 1}),
-         "ProfileSPDLinDirectSolver::solve() -  aii < 0 (i, aii): (1, 0)\n"},
-        {"tiny later", mat(2, 2, {1, 1, 1, 1 + 1e-13}), " aii < minDiagTol (i, aii): (1, "},
+        {"negative first", mat(1, 1, {-1}), -1,
+         "WARNING: define solver ProfileSPD: the system of equations is not positive definite (its first "
+         "equation's diagonal entry is -1): this solver factorises only symmetric positive definite systems; "
+         "define solver UMFPack; solves any.\n"},
+        {"zero first", mat(2, 2, {0, 0, 0, 1}), 0, ""},
+        {"tiny first", mat(1, 1, {1e-13}), 0, ""},
+        {"zero later", mat(2, 2, {1, 1, 1, 1}), 1, ""},
+        {"tiny later", mat(2, 2, {1, 1, 1, 1 + 1e-13}), 1, ""},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,7 +157,8 @@ TEST(ProfileSPDLinSOE, PivotFailures) {
         assemble(s.soe, c.K);
         testing::internal::CaptureStderr();
         EXPECT_EQ(s.soe.solve(), -2);
-        EXPECT_NE(testing::internal::GetCapturedStderr().find(c.message), std::string::npos);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+        EXPECT_EQ(s.soe.getSingularEquation(), c.singular);
         // factor() applies the same pivot tests.
         testing::internal::CaptureStderr();
         EXPECT_EQ(s.solver->factor(c.K.rowCount()), -2);

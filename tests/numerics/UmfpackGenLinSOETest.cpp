@@ -225,8 +225,9 @@ TEST(UmfpackGenLinSOE, AMechanismIsReportedWithItsEquation) {
     testing::internal::GetCapturedStdout();
     const int singular = s.soe.getSingularEquation();
     EXPECT_TRUE(singular == 2 || singular == 3) << singular << "\n" << err;
-    EXPECT_NE(err.find("Singular Matrix detected at equation " + std::to_string(singular)), std::string::npos)
-        << err;
+    // The system holds the equation, which the analysis names by its node
+    // and DOF: the solver says nothing of its own.
+    EXPECT_EQ(err, "");
     // Held, the pair solves.
     s.soe.addA(mat(1, 1, {1e3}), ids({2}), 1.0);
     ASSERT_EQ(s.soe.solve(), 0);
@@ -295,13 +296,13 @@ TEST(UmfpackGenLinSOE, SingularMatrixFailsTheSolve) {
     EXPECT_LT(s.soe.solve(), 0);
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err.rfind("WARNING: the sparse solver could not factorise the system (UMFPACK status 1)\n", 0), 0u);
-    EXPECT_EQ(out.rfind("==== From UMFPACK: umfpack_di_report_info() ====\n", 0), 0u);
-    EXPECT_NE(out.find(" Please use parallel VESK if out of memory.\n"), std::string::npos);
-    // Either equation carries the zero pivot of this rank-one matrix.
+    // Either equation carries the zero pivot of this rank-one matrix. The
+    // system holds it for the analysis, which names its node and DOF once:
+    // neither UMFPACK's status and report nor a line of the solver's own.
     const int singular = s.soe.getSingularEquation();
     EXPECT_TRUE(singular == 0 || singular == 1) << singular;
-    EXPECT_NE(err.find("Singular Matrix detected at equation " + std::to_string(singular)), std::string::npos);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(out.find("UMFPACK"), std::string::npos) << out;
     // The same system solves once its values are made regular.
     s.soe.addA(mat(1, 1, {1}), ids({1}), 1.0);
     ASSERT_EQ(s.soe.solve(), 0);
