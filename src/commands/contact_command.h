@@ -202,9 +202,14 @@ int make(const char* command, int number, int node1, int node2, const double* gi
                   << ") has no direction: the contact needs its normal\n";
         refused = true;
     }
-    refused = refused || contact->attachNodes(&theDomain) != 0 || !addToModel(std::move(contact));
+    refused = refused || contact->attachNodes(&theDomain) != 0;
     if (refused) {
         reportRefusal(command, number);
+        return -1;
+    }
+    // A number taken is said whole by the model.
+    if (!addToModel(std::move(contact))) {
+        if (theDomain.getElement(number) == nullptr) reportRefusal(command, number);
         return -1;
     }
     notePair(number, node1, node2);
@@ -237,7 +242,8 @@ int makeContainer(const char* command, int number, int node1, int node2, const d
     auto container = std::make_unique<Auto>(number, node1, node2, numbers);
     const Auto* made = container.get();
     if (!addToModel(std::move(container))) {
-        reportRefusal(command, number);
+        // A number taken is said whole by the model.
+        if (theDomain.getElement(number) == nullptr) reportRefusal(command, number);
         return -1;
     }
     // A container whose nodes lack the DOFs of its children (setDomain said

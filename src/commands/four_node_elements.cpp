@@ -25,8 +25,11 @@ namespace {
 template <class E>
 int addElement(std::unique_ptr<E> element, const char* command, const std::string& label) {
     const int number = element->getTag();
-    if (element->attachNodes(&theDomain) != 0 || !theDomain.addElement(element.get())) {
-        std::cerr << "WARNING: (" << command << ") could not add element to the domain\n" << label << number << "\n";
+    // A number taken is said whole by the model.
+    const bool attached = element->attachNodes(&theDomain) == 0;
+    if (!attached || !theDomain.addElement(element.get())) {
+        if (!attached || theDomain.getElement(number) == nullptr)
+            std::cerr << "WARNING: (" << command << ") could not add element to the domain\n" << label << number << "\n";
         return -1;
     }
     element.release();

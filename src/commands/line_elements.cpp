@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "domain/ParameterChecks.h"
 #include "commands/materials.h"
@@ -45,9 +46,12 @@ struct Refusal {
 // frees the element.
 int addLineElement(std::unique_ptr<TwoNodeElement> element, const Refusal& refusal) {
     const int number = element->getTag();
-    if (element->attachNodes(&theDomain) != 0 || !theDomain.addElement(element.get())) {
-        std::cerr << refusal.head << refusal.command << ") could not add element to the domain\n"
-                  << refusal.label << number << std::endl;
+    // A number taken is said whole by the model.
+    const bool attached = element->attachNodes(&theDomain) == 0;
+    if (!attached || !theDomain.addElement(element.get())) {
+        if (!attached || theDomain.getElement(number) == nullptr)
+            std::cerr << refusal.head << refusal.command << ") could not add element to the domain\n"
+                      << refusal.label << number << std::endl;
         return -1;
     }
     element.release();
@@ -149,7 +153,10 @@ int addBeamColumn(const char* command, bool corotational, int number, int node1,
                           << ": check its coordinates and their unit." << std::endl;
     }
     LobattoBeamIntegration rule;
-    if (!rule.acceptsSectionCount(points, std::cerr)) {
+    // The rule's own line names its class: the statement's refusal below
+    // says it alone.
+    std::ostringstream ruleSays;
+    if (!rule.acceptsSectionCount(points, ruleSays)) {
         std::cerr << "Error: (" << command << ") element # " << number << ": number_of_integration_points = "
                   << points << " is not a count of Lobatto points (" << rule.getMinSections() << " to "
                   << rule.getMaxSections() << ")." << std::endl;

@@ -52,8 +52,11 @@ int addShell(const char* command, const char* word, int number, double thickness
         return refuse();
     }
     auto shell = std::make_unique<Shell>(number, nodes..., thickness, found);
-    if (!shell->hasMaterial() || shell->attachNodes(&theDomain) != 0 || !theDomain.addElement(shell.get()))
+    if (!shell->hasMaterial() || shell->attachNodes(&theDomain) != 0)
         return refuse();
+    // A number taken is said whole by the model.
+    if (!theDomain.addElement(shell.get()))
+        return theDomain.getElement(number) != nullptr ? -1 : refuse();
     shell.release();
     return 0;
 }

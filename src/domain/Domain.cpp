@@ -127,8 +127,12 @@ bool tagTooLarge(const char* what, int tag, double bytesPerTag) {
 bool Domain::addElement(Element* element) {
     const int tag = element->getTag();
     if (tagTooLarge("element", tag, 11 * sizeof(int))) return false;
-    if (component(Elements, tag) != nullptr) {
-        std::cerr << "Domain::addElement - element with tag " << tag << " already exists in model\n";
+    if (auto* taken = static_cast<Element*>(component(Elements, tag)); taken != nullptr) {
+        // Said whole here, in the words of the statements: the commands
+        // add no line of their own for a number taken.
+        std::cerr << "Error: add element # " << tag << " type " << element->statementType() << ": element " << tag
+                  << " exists already (type " << taken->statementType()
+                  << "): give the element a number of its own; it is not added.\n";
         return false;
     }
     // Every node must exist before the element looks its nodes up, so that no

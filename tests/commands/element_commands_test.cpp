@@ -10,6 +10,7 @@
 
 #include "CommandFixture.h"
 #include "commands/elements.h"
+#include "commands/line_elements.h"
 #include "commands/loads.h"
 #include "commands/materials.h"
 #include "commands/model.h"
@@ -195,18 +196,38 @@ TEST_F(ElementCommands, BrickOnAMissingNodeOrATwoDofNodeIsRefusedAndNotKept) {
     }
 }
 
-TEST_F(ElementCommands, SecondElementWithATagIsRefusedAndTheFirstKept) {
+// A number taken is refused once, in the words of the two statements (the
+// new one's type and the one that holds the number), with what to change:
+// no class's name, and no second line that the element was not added.
+TEST_F(ElementCommands, SecondElementWithATagIsRefusedOnceInTheStatementsWordsAndTheFirstKept) {
     cubeNodes();
     add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d(1, 1e7, 0.25, 0.0);
+    add_constitutive_model_uniaxial_elastic(1, 2e11, 0.0);
     ASSERT_EQ(brick(5, 1), 0);
-    int result = 0;
-    const std::string err = errorsOf([&] { return brickOfOrder(5, 2, 1); }, result);
-    EXPECT_EQ(result, -1);
-    EXPECT_NE(err.find("already exists"), std::string::npos);  // the model's own message first
-    EXPECT_NE(err.find("WARNING: (add_element_brick_8node_variable_number_of_gauss_points) could not add element "
-                       "to the domain\nElement number: 5\n"),
-              std::string::npos);
+    ASSERT_EQ(add_element_truss(6, 1, 2, 1, 0.01, 0.0), 0);
+    const struct {
+        std::function<int()> command;
+        const char* says;
+    } cases[] = {
+        {[&] { return brickOfOrder(5, 2, 1); },
+         "Error: add element # 5 type 8NodeBrick: element 5 exists already (type 8NodeBrick): give the element a "
+         "number of its own; it is not added.\n"},
+        {[&] { return add_element_truss(5, 1, 2, 1, 0.01, 0.0); },
+         "Error: add element # 5 type truss: element 5 exists already (type 8NodeBrick): give the element a number "
+         "of its own; it is not added.\n"},
+        {[&] { return brick(6, 1); },
+         "Error: add element # 6 type 8NodeBrick: element 6 exists already (type truss): give the element a number "
+         "of its own; it is not added.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        int result = 0;
+        const std::string err = errorsOf(c.command, result);
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(err, c.says);
+    }
     EXPECT_EQ(theDomain.getElement(5)->getClassTag(), 2);
+    EXPECT_EQ(theDomain.getElement(6)->statementType(), "truss");
 }
 
 // A brick whose geometry cannot be inverted at a Gauss point, though its

@@ -163,8 +163,13 @@ void warnCoincidentNodes(const char* label, Brick& brick) {
 // the brick the model now holds, or null.
 template <class Brick>
 Brick* addToModel(Domain& domain, const Statement& s, std::unique_ptr<Brick> brick) {
-    if (brick->attachNodes(&domain) != 0 || inverted(s.label, *brick) || !domain.addElement(brick.get())) {
+    if (brick->attachNodes(&domain) != 0 || inverted(s.label, *brick)) {
         reportRefusal(s);
+        return nullptr;
+    }
+    // A number taken is said whole by the model.
+    if (!domain.addElement(brick.get())) {
+        if (domain.getElement(s.number) == nullptr) reportRefusal(s);
         return nullptr;
     }
     warnCoincidentNodes(s.label, *brick);
