@@ -11,12 +11,14 @@
 #include "materials/elastoplastic/SanisandConstants.h"
 #include "materials/new_template/Builders.h"
 #include "materials/new_template/NewTemplate3Dep.h"
+#include "materials/nd/MaterialStatementTypes.h"
 
 namespace {
 
 // Adds a built material to the domain; a material that could not be built
 // (its reason in `why`) or a tag already taken gives the message and -1.
-int addBuilt(const char* label, int number, NewTemplate3Dep* built, const std::ostringstream& why) {
+int addBuilt(const char* label, const char* type, int number, NewTemplate3Dep* built,
+             const std::ostringstream& why) {
     std::unique_ptr<NewTemplate3Dep> material(built);
     if (!material) {
         std::cerr << "Error: (" << label << ") Material " << number << ": " << why.str() << "; the material is not made."
@@ -28,6 +30,8 @@ int addBuilt(const char* label, int number, NewTemplate3Dep* built, const std::o
                   << std::endl;
         return -1;
     }
+    // One class serves every statement: its messages name the statement's type.
+    if (type != nullptr) noteMaterialStatement(number, material->getClassTag(), type);
     material.release();
     return 0;
 }
@@ -35,12 +39,12 @@ int addBuilt(const char* label, int number, NewTemplate3Dep* built, const std::o
 // Builds a material with the integration settings of the statement and adds
 // it; `make` calls the model's builder.
 template <class Make>
-int addAssembled(const char* label, int number, int algoritm, int number_of_subincrements,
+int addAssembled(const char* label, const char* type, int number, int algoritm, int number_of_subincrements,
                  int maximum_number_of_iterations, double tolerance_1, double tolerance_2, Make make) {
     const new_template::Settings settings{algoritm, number_of_subincrements, maximum_number_of_iterations, tolerance_1,
                                           tolerance_2};
     std::ostringstream why;
-    return addBuilt(label, number, make(settings, why), why);
+    return addBuilt(label, type, number, make(settings, why), why);
 }
 
 }  // namespace
@@ -78,7 +82,7 @@ int add_constitutive_model_NDMaterial_sanisand_2004(
                                   sanisand2004_nb,       sanisand2004_A0,
                                   sanisand2004_nd,       sanisand2004_z_max,
                                   sanisand2004_cz};
-    return addAssembled("add_constitutive_model_NDMaterial_sanisand_2004", number, algoritm, number_of_subincrements,
+    return addAssembled("add_constitutive_model_NDMaterial_sanisand_2004", "sanisand2004_legacy", number, algoritm, number_of_subincrements,
                         maximum_number_of_iterations, tolerance_1, tolerance_2,
                         [&](const new_template::Settings& s, std::ostream& why) {
                             return new_template::sanisand2004(number, constants, initial_confining_stress, s, why);
@@ -152,7 +156,7 @@ int add_constitutive_model_NDMaterial_sanisand_2008(
                                   sanisand2008_A0,      sanisand2008_nd,       sanisand2008_p_r,
                                   sanisand2008_rho_c,   sanisand2008_theta_c,  sanisand2008_X,
                                   sanisand2008_cz,      sanisand2008_z_max};
-    return addAssembled("add_constitutive_model_NDMaterial_sanisand_2008", number, algoritm, number_of_subincrements,
+    return addAssembled("add_constitutive_model_NDMaterial_sanisand_2008", "sanisand2008", number, algoritm, number_of_subincrements,
                         maximum_number_of_iterations, tolerance_1, tolerance_2,
                         [&](const new_template::Settings& s, std::ostream& why) {
                             return new_template::sanisand2008(number, constants, sanisand2008_p0, sanisand2008_p_in,
@@ -164,7 +168,7 @@ int add_constitutive_model_NDMaterial_vonmises_perfectly_plastic(
     int number, int algoritm, double mass_density, double elastic_modulus, double poisson_ratio,
     double von_mises_radius, double initial_confining_stress, int number_of_subincrements,
     int maximum_number_of_iterations, double tolerance_1, double tolerance_2) {
-    return addAssembled("add_constitutive_model_NDMaterial_vonmises_perfectly_plastic", number, algoritm,
+    return addAssembled("add_constitutive_model_NDMaterial_vonmises_perfectly_plastic", nullptr, number, algoritm,
                         number_of_subincrements, maximum_number_of_iterations, tolerance_1, tolerance_2,
                         [&](const new_template::Settings& s, std::ostream& why) {
                             return new_template::vonMisesPP(number, mass_density, elastic_modulus, poisson_ratio,
@@ -176,7 +180,7 @@ int add_constitutive_model_NDMaterial_vonmises_isotropic_hardening(
     int number, int algoritm, double mass_density, double elastic_modulus, double poisson_ratio,
     double von_mises_radius, double isotropic_hardening_rate, double initial_confining_stress,
     int number_of_subincrements, int maximum_number_of_iterations, double tolerance_1, double tolerance_2) {
-    return addAssembled("add_constitutive_model_NDMaterial_vonmises_isotropic_hardening", number, algoritm,
+    return addAssembled("add_constitutive_model_NDMaterial_vonmises_isotropic_hardening", nullptr, number, algoritm,
                         number_of_subincrements, maximum_number_of_iterations, tolerance_1, tolerance_2,
                         [&](const new_template::Settings& s, std::ostream& why) {
                             return new_template::vonMisesIH(number, mass_density, elastic_modulus, poisson_ratio,
@@ -189,7 +193,7 @@ int add_constitutive_model_NDMaterial_vonmises_linear_kinematic_hardening(
     int number, int algoritm, double mass_density, double elastic_modulus, double poisson_ratio,
     double von_mises_radius, double kinematic_hardening_rate, double initial_confining_stress,
     int number_of_subincrements, int maximum_number_of_iterations, double tolerance_1, double tolerance_2) {
-    return addAssembled("add_constitutive_model_NDMaterial_vonmises_linear_kinematic_hardening", number, algoritm,
+    return addAssembled("add_constitutive_model_NDMaterial_vonmises_linear_kinematic_hardening", nullptr, number, algoritm,
                         number_of_subincrements, maximum_number_of_iterations, tolerance_1, tolerance_2,
                         [&](const new_template::Settings& s, std::ostream& why) {
                             return new_template::vonMisesKH(number, mass_density, elastic_modulus, poisson_ratio,
@@ -203,7 +207,7 @@ int add_constitutive_model_NDMaterial_vonmises_kinematic_hardening(
     double von_mises_radius, double armstrong_frederick_ha, double armstrong_frederick_cr,
     double initial_confining_stress, int number_of_subincrements, int maximum_number_of_iterations,
     double tolerance_1, double tolerance_2) {
-    return addAssembled("add_constitutive_model_NDMaterial_vonmises_kinematic_hardening", number, algoritm,
+    return addAssembled("add_constitutive_model_NDMaterial_vonmises_kinematic_hardening", nullptr, number, algoritm,
                         number_of_subincrements, maximum_number_of_iterations, tolerance_1, tolerance_2,
                         [&](const new_template::Settings& s, std::ostream& why) {
                             return new_template::vonMisesAF(number, mass_density, elastic_modulus, poisson_ratio,
@@ -216,7 +220,7 @@ int add_constitutive_model_NDMaterial_druckerprager_perfectly_plastic(
     int number, int algoritm, double mass_density, double elastic_modulus, double poisson_ratio,
     double druckerprager_M, double initial_confining_stress, int number_of_subincrements,
     int maximum_number_of_iterations, double tolerance_1, double tolerance_2) {
-    return addAssembled("add_constitutive_model_NDMaterial_druckerprager_perfectly_plastic", number, algoritm,
+    return addAssembled("add_constitutive_model_NDMaterial_druckerprager_perfectly_plastic", nullptr, number, algoritm,
                         number_of_subincrements, maximum_number_of_iterations, tolerance_1, tolerance_2,
                         [&](const new_template::Settings& s, std::ostream& why) {
                             return new_template::druckerPragerPP(number, mass_density, elastic_modulus,
@@ -229,7 +233,7 @@ int add_constitutive_model_NDMaterial_druckerprager_isotropic_hardening(
     int number, int algoritm, double mass_density, double elastic_modulus, double poisson_ratio,
     double druckerprager_M, double isotropic_hardening_rate, double initial_confining_stress,
     int number_of_subincrements, int maximum_number_of_iterations, double tolerance_1, double tolerance_2) {
-    return addAssembled("add_constitutive_model_NDMaterial_druckerprager_isotropic_hardening", number, algoritm,
+    return addAssembled("add_constitutive_model_NDMaterial_druckerprager_isotropic_hardening", nullptr, number, algoritm,
                         number_of_subincrements, maximum_number_of_iterations, tolerance_1, tolerance_2,
                         [&](const new_template::Settings& s, std::ostream& why) {
                             return new_template::druckerPragerIH(number, mass_density, elastic_modulus,
@@ -244,7 +248,7 @@ int add_constitutive_model_NDMaterial_druckerprager_kinematic_hardening(
     double druckerprager_M, double armstrong_frederick_ha, double armstrong_frederick_cr,
     double initial_confining_stress, int number_of_subincrements, int maximum_number_of_iterations,
     double tolerance_1, double tolerance_2) {
-    return addAssembled("add_constitutive_model_NDMaterial_druckerprager_kinematic_hardening", number, algoritm,
+    return addAssembled("add_constitutive_model_NDMaterial_druckerprager_kinematic_hardening", nullptr, number, algoritm,
                         number_of_subincrements, maximum_number_of_iterations, tolerance_1, tolerance_2,
                         [&](const new_template::Settings& s, std::ostream& why) {
                             return new_template::druckerPragerKH(number, mass_density, elastic_modulus,
@@ -259,7 +263,7 @@ int add_constitutive_model_NDMaterial_camclay(int number, int algoritm, double m
                                               double p0, double initial_confining_stress,
                                               int number_of_subincrements, int maximum_number_of_iterations,
                                               double tolerance_1, double tolerance_2) {
-    return addAssembled("add_constitutive_model_NDMaterial_camclay", number, algoritm, number_of_subincrements,
+    return addAssembled("add_constitutive_model_NDMaterial_camclay", nullptr, number, algoritm, number_of_subincrements,
                         maximum_number_of_iterations, tolerance_1, tolerance_2,
                         [&](const new_template::Settings& s, std::ostream& why) {
                             return new_template::camClay(number, mass_density, e0, M, lambda, kappa, poisson_ratio,

@@ -400,7 +400,8 @@ int simulate_using_eigen_analysis(int number_of_modes)
     if (VESKGLOBAL_SIMULATE_RETURN_FLAG < 0) {
         const int failed = VESKGLOBAL_SIMULATE_RETURN_FLAG;
         VESKGLOBAL_SIMULATE_RETURN_FLAG = flagBefore;
-        std::cerr << "   ERROR!! (simulate_using_eigen_analysis) the eigen analysis failed; no modes are written.\n";
+        // The analysis said why: the statement says what follows, once.
+        std::cerr << "Error: simulate using eigen algorithm: no modes are written.\n";
         return failed;
     }
     theResults.set_Number_of_Eigen_Modes(number_of_modes);

@@ -228,10 +228,11 @@ int BandArpackSolver::factorise(double& sigma) {
     sigma = theSOE->shift;
     stiffnessSingular = false;
     const NonzeroRows& M = theSOE->mass;
-    factorisation.setQuiet(sigma == 0.0);
+    // A singular system is said by the analysis, which names the equation's
+    // node and DOF (singularEquation): the factorisation says nothing.
+    factorisation.setQuiet(true);
     const auto begin = std::chrono::steady_clock::now();
     int result = factorisation.factor(A);
-    factorisation.setQuiet(false);
     if (result == -3 && sigma == 0.0) {
         A.restoreMirror(pattern);
         const double scale = eigenvalueScale(pattern, A.data(), M);
@@ -314,22 +315,21 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
         // No count of modes would do: the model needs more mass.
         std::cout << "The eigen analysis (simulate using eigen algorithm): " << nev << (nev == 1 ? " mode" : " modes") << " asked for, but ";
         if (n == 0)
-            std::cout << "the model has no free DOF, so it has no mode. The eigen analysis is not run and no modes "
-                      << "are written.\n";
+            std::cout << "the model has no free DOF, so it has no mode. The eigen analysis is not run.\n";
         else if (rank == 0)
             std::cout << "none of the model's " << n << " free DOFs carries mass, so it has no mode of finite "
-                      << "frequency. The eigen analysis is not run and no modes are written: give the model its "
+                      << "frequency. The eigen analysis is not run: give the model its "
                       << "mass (a mass_density of its elements, or add mass to node) before the eigen run.\n";
         else if (n == 1)
             std::cout << "the model has only 1 free DOF, so it has 1 mode, and the eigen solver's Lanczos search "
-                      << "finds at least one mode fewer than the model has: none. The eigen analysis is not run and "
-                      << "no modes are written: it needs at least two free DOFs that carry mass.\n";
+                      << "finds at least one mode fewer than the model has: none. The eigen analysis is not run: it "
+                      << "needs at least two free DOFs that carry mass.\n";
         else
             std::cout << "the mass on the model's " << n << " free DOFs has rank 1 (" << withMass
                       << (withMass == 1 ? " DOF carries" : " DOFs carry")
                       << " mass), so the model has 1 mode of finite frequency, and the eigen solver's Lanczos "
                       << "search finds at least one mode fewer than the model has: none. The eigen analysis is not "
-                      << "run and no modes are written: give mass to more DOFs (a mass_density of the elements, or "
+                      << "run: give mass to more DOFs (a mass_density of the elements, or "
                       << "add mass to node, rotational masses Imx, Imy, Imz included).\n";
         return -1;
     }
@@ -343,8 +343,8 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
                       << (withMass > rank ? ", some in fixed proportion to others" : "") << "), so the model has "
                       << rank << (rank == 1 ? " mode" : " modes") << " of finite frequency";
         std::cout << ": at most " << std::max(rank - 1, 0) << (rank == 2 ? " mode" : " modes")
-                  << " can be found. The eigen analysis is not run "
-                  << "and no modes are written: ask for at most " << std::max(rank - 1, 0) << " (number_of_modes)"
+                  << " can be found. The eigen analysis is not run: "
+                  << "ask for at most " << std::max(rank - 1, 0) << " (number_of_modes)"
                   << (rank < n ? ", or give mass to more DOFs (rotational masses Imx, Imy, Imz of add mass)" : "")
                   << ". The eigen solver's Lanczos search finds at least one mode fewer than the model has.\n";
         return -1;

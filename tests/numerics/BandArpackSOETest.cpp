@@ -159,9 +159,10 @@ TEST(BandArpackSOE, FailuresAndOutOfRangeRequests) {
     EXPECT_NE(out.find("The eigen analysis (simulate using eigen algorithm): the factorisation of K - shift M failed\n"), std::string::npos)
         << out;
     EXPECT_NE(out.find("BandArpackSOE::getEigenvalue() - eigenvectors not yet determined"), std::string::npos);
-    EXPECT_NE(err.find("The system of equations is singular at equation 1: the model lacks supports"),
-              std::string::npos)
-        << err;
+    // The solver records the equation for the analysis, which names its node
+    // and DOF: the factorisation says nothing of its own.
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(loose.solver->singularEquation(), 1);
 }
 
 TEST(BandArpackSOE, RequestsBeyondTheModelAreRefusedBeforeAnyWorkSpace) {
@@ -172,7 +173,7 @@ TEST(BandArpackSOE, RequestsBeyondTheModelAreRefusedBeforeAnyWorkSpace) {
         const char* message;
     };
     for (const Case& c : {Case{3, "3 modes asked for, but the model has only 3 free DOFs: at most 2 modes can be found. The "
-                                 "eigen analysis is not run and no modes are written: ask for at most 2 "
+                                 "eigen analysis is not run: ask for at most 2 "
                                  "(number_of_modes). The eigen solver's Lanczos search finds at least one mode fewer than the "
                                  "model has.\n"},
                           Case{2147483647, "2147483647 modes asked for, but the model has only 3 free DOFs"},
@@ -211,7 +212,7 @@ TEST(BandArpackSOE, AModelWithoutTheMassForOneModeIsToldWhatItLacks) {
     const std::vector<Case> cases = {
         {3, {0, 0, 0}, 1,
          "1 mode asked for, but none of the model's 3 free DOFs carries mass, so it has no mode of finite "
-         "frequency. The eigen analysis is not run and no modes are written: give the model its mass (a "
+         "frequency. The eigen analysis is not run: give the model its mass (a "
          "mass_density of its elements, or add mass to node) before the eigen run.\n"},
         {3, {0, 0, 0}, 4, "4 modes asked for, but none of the model's 3 free DOFs carries mass"},
         {3, {0, 5, 0}, 1,
@@ -460,7 +461,7 @@ TEST(BandArpackSOE, MoreModesThanTheMassSpansAreRefusedWithAMessage) {
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_NE(out.find("the mass on the model's 10 free DOFs has rank 3 (3 DOFs carry mass), so the model "
                            "has 3 modes of finite frequency: at most 2 modes can be found. The eigen analysis is "
-                           "not run and no modes are written: ask for at most 2 (number_of_modes)"),
+                           "not run: ask for at most 2 (number_of_modes)"),
                   std::string::npos)
             << out;
     }

@@ -150,7 +150,7 @@ TEST(StiffLinkModes, ALinkFromOneToTenTrillionTimesStifferKeepsItsModeAndBeyondI
                       std::string::npos)
                 << result.output;
             EXPECT_NE(result.output.find("e+14 times its own"), std::string::npos) << result.output;
-            EXPECT_NE(result.output.find("the eigen analysis failed; no modes are written"), std::string::npos)
+            EXPECT_NE(result.output.find("Error: simulate using eigen algorithm: no modes are written."), std::string::npos)
                 << result.output;
             continue;
         }

@@ -348,7 +348,8 @@ public:
         }
         const IntegrationSettings& s = integrationSettings();
         if (const std::string refusal = this->integrationRefusal(); !refusal.empty()) {
-            std::cerr << policy.refusalPrefix << " - " << refusal << std::endl;
+            std::cerr << materialStatementTypeOf(this->getTag(), this->getClassTag()) << " material "
+                      << this->getTag() << ": " << refusal << std::endl;
             return -1;
         }
         elastoplastic::ComponentModel<EL, YF, PF, Vars> model{et, yf, pf, vars};

@@ -62,7 +62,6 @@ inline const ReturnMappingPolicy& independentPolicy() {
         p.backward = {1e-15, false};
         p.backwardSubincrement = {1e-15, false};
         p.methods = 0b1110;
-        p.refusalPrefix = "ClassicElastoplasticMaterialIndependent::setTrialStrainIncr";
         p.zeroIncrement = 1e-15;
         p.forwardEulerEvolvesAtPredictor = true;
         p.symmetriseIterates = true;

@@ -178,11 +178,10 @@ struct ReturnMappingPolicy {
 
     // The methods the family offers: bit m set for method m. A material
     // refuses the others, and settings a method cannot run on, with a
-    // message that begins with `refusalPrefix` and names the statement that
-    // supplies what is missing; a refused method is followed by
-    // `notOfferedReason` when the family gives one.
+    // message that begins with its statement's type and number and names the
+    // statement that supplies what is missing; a refused method is followed
+    // by `notOfferedReason` when the family gives one.
     unsigned methods = 0b111110;
-    const char* refusalPrefix = "ClassicElastoplasticMaterial::setTrialStrainIncr";
     const char* notOfferedReason = nullptr;
     // A strain increment whose largest component is below this is no strain:
     // the trial state is the committed state.

@@ -337,6 +337,9 @@ int SANISAND2004Independent::integrate(int method, const Tensor2& d) {
     bool reversal = false;
     Model model{c, trial, committed, reversal};
     elastoplastic::ReturnMapping engine(model, integrationSettings(), integrationPolicy(), report);
+    // A failure is said once, naming the material (setTrialStrainIncr): the
+    // engine's own lines name none.
+    engine.quiet(true);
     elastoplastic::TrialPoint out;
     const int rc = engine.integrate(method, d, committed.stress, committed.plastic, out);
     if (integrationSettings().verbose)
@@ -378,6 +381,7 @@ int SANISAND2004Independent::subIncrements(const Tensor2& deps, int n) {
         bool reversal = false;
         Model model{c, trial, base, reversal};
         elastoplastic::ReturnMapping engine(model, integrationSettings(), integrationPolicy(), report);
+        engine.quiet(true);
         elastoplastic::TrialPoint out;
         if (engine.integrate(1, d, stress, plastic, out) != 0 || !finite(out.stress)) return -1;
         if (report.substeps > 0) {

@@ -28,7 +28,6 @@ const elastoplastic::ReturnMappingPolicy& sanisand2004::integrationPolicy() {
     static const elastoplastic::ReturnMappingPolicy policy = [] {
         elastoplastic::ReturnMappingPolicy p;
         p.methods = 0b10010;  // Forward_Euler and Forward_Euler_Subincrement
-        p.refusalPrefix = "sanisand2004::setTrialStrainIncr";
         p.notOfferedReason =
             "its reversal point is reset by a test and its plastic modulus jumps at a reversal, so a Newton "
             "iteration has no derivative to use; the stand-alone SANISAND 2004 model (type sanisand2004) "

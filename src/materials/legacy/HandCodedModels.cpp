@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "domain/ClassRegistry.h"
+#include "materials/nd/IntegrationPlace.h"
 #include "materials/elastoplastic/LinearIsotropic3D_EL.h"
 
 using elastoplastic::dev;
@@ -182,7 +183,9 @@ int AcceleratedModel<Law>::integrate(const Tensor2& d) {
     elastoplastic::ReturnMapping engine(model, explicitStep, policy, report);
     elastoplastic::TrialPoint out;
     if (engine.integrate(1, d, sigC, epC, out) != 0) {
-        std::cerr << className() << "::setTrialStrainIncr - the strain increment cannot be integrated" << std::endl;
+        // No statement makes these models: the class names the model.
+        std::cerr << "material " << getTag() << " (the " << className()
+                  << " model): the strain increment is not integrated" << integrationPlaceText() << "." << std::endl;
         sigT = sigC;
         epsT = epsC;
         epT = epC;

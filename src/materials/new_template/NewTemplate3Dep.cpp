@@ -11,6 +11,7 @@
 #include "materials/elastoplastic/ExplicitStepNotes.h"
 #include "materials/new_template/ComponentFactory.h"
 #include "materials/nd/IntegrationPlace.h"
+#include "materials/nd/MaterialStatementTypes.h"
 #include "numerics/ID.h"
 
 using new_template::Component;
@@ -346,12 +347,10 @@ int NewTemplate3Dep::integrateWith(const Tensor2& depsilon) {
                     result = 0;
                     break;
                 }
-                std::cout << "Error, NewTemplate3Dep::Backward Agorithm, this->divergeOrnot = 1 !" << std::endl;
             }
             report_.attempts = attempts;
             if (result != 0)
-                std::cout << "NewTemplate3Dep::ImplicitLineSearch: material " << getTag()
-                          << ": the increment (largest strain component " << elastoplastic::maxAbs(depsilon)
+                std::cout << statementName() << ": the increment (largest strain component " << elastoplastic::maxAbs(depsilon)
                           << ") diverges in 1, 2, 4, ... and " << maxDoublingSubincrements
                           << " equal sub-increments, the most this method takes; smaller load steps, or a larger "
                              "maximum_number_of_iterations (it is "
@@ -388,7 +387,7 @@ int NewTemplate3Dep::integrate(const Tensor2& depsilon) {
         std::ostringstream why;
         for (const auto& law : tensorLaws_)
             if (!law->holdsAt(commitStrain_ + depsilon, *store_, why)) {
-                std::cerr << "Material " << getTag() << ": " << why.str() << "; the step is not integrated"
+                std::cerr << statementName() << ": " << why.str() << "; the step is not integrated"
                           << integrationPlaceText() << "." << std::endl;
                 result = -1;
                 break;
@@ -399,7 +398,7 @@ int NewTemplate3Dep::integrate(const Tensor2& depsilon) {
         std::ostringstream why;
         elastic_->explainFailure(commitStress_, *store_, why);
         if (!why.str().empty())
-            std::cerr << "Material " << getTag() << ": " << why.str() << integrationPlaceText() << "." << std::endl;
+            std::cerr << statementName() << ": " << why.str() << integrationPlaceText() << "." << std::endl;
         explained_ = true;
     }
     if (result != 0 || store_->failed() || !finite) {
@@ -429,7 +428,12 @@ void NewTemplate3Dep::noteExplicitStep(const Tensor2& depsilon) const {
     std::ostringstream remedy;
     remedy << "give number_of_subincrements = " << static_cast<long>(std::ceil(strain / limit))
            << " or more (it is " << subincrements_ << "), or algorithm = 1 (implicit)";
-    explicit_step_notes::warn(getTag(), size, limit, remedy.str());
+    const std::string type = materialStatementTypeOf(getTag(), getClassTag(), "NewTemplate3Dep");
+    explicit_step_notes::warn(getTag(), size, limit, remedy.str(), type.c_str());
+}
+
+std::string NewTemplate3Dep::statementName() const {
+    return materialStatementTypeOf(getTag(), getClassTag(), "NewTemplate3Dep") + " material " + std::to_string(getTag());
 }
 
 int NewTemplate3Dep::setTrialStrainTensor(const Tensor2& strain) { return integrate(strain - commitStrain_); }

@@ -168,6 +168,9 @@ private:
     int integrateWith(const Tensor2& depsilon);
     void applySettings();
     void noteExplicitStep(const Tensor2& depsilon) const;
+    // "sanisand2008 material 3": the statement's type and the number, which
+    // the material's messages begin with.
+    std::string statementName() const;
 
     std::unique_ptr<MaterialParameter> store_;
     std::unique_ptr<new_template::ElasticState> elastic_;

@@ -59,10 +59,11 @@ TEST(TemplateMaterial, RefusedMethodsAndSettingsReturnMinusOneWithTheirMessage) 
     six.method = 6;
     IntegrationSettings negative = settingsFor(2);
     negative.method = -1;
-    // Each message names the statement that supplies what is missing.
+    // Each message names the material and the statement that supplies what
+    // is missing.
     const Case cases[] = {
         {"method not set", start,
-         "ClassicElastoplasticMaterial::setTrialStrainIncr - Integration method not set: no constitutive integration "
+         " material 1: Integration method not set: no constitutive integration "
          "algorithm has been chosen. Choose one before the analysis with the statement define NDMaterial constitutive "
          "integration algorithm ..., for example: define NDMaterial constitutive integration algorithm Forward_Euler; "
          "(this material takes Forward_Euler, Backward_Euler, Backward_Euler_Subincrement, "
@@ -82,7 +83,7 @@ TEST(TemplateMaterial, RefusedMethodsAndSettingsReturnMinusOneWithTheirMessage) 
          "Backward_Euler_Subincrement needs a positive allowed_subincrement_strain (it has 0); give the statement "
          "define NDMaterial constitutive integration algorithm Backward_Euler_Subincrement"},
         {"method 6", six,
-         "ClassicElastoplasticMaterial::setTrialStrainIncr - Integration method not available: this material does "
+         " material 1: Integration method not available: this material does "
          "not integrate with method 6. It takes Forward_Euler, Backward_Euler,"},
         {"method -1", negative, "Integration method not available: this material does not integrate with method -1"},
     };
@@ -92,6 +93,8 @@ TEST(TemplateMaterial, RefusedMethodsAndSettingsReturnMinusOneWithTheirMessage) 
         const std::string out = capture([&] { rc = m.setTrialStrainIncr(asDTensor(axial(1e-4))); });
         EXPECT_EQ(rc, -1) << c.what;
         EXPECT_NE(out.find(c.message), std::string::npos) << c.what << ": " << out;
+        // The material is named by its type and number, not by a class's method.
+        EXPECT_EQ(out.find("::"), std::string::npos) << c.what << ": " << out;
         expectTensorNear(stressOf(m), Tensor2{}, 0.0, c.what);
     }
 }

@@ -101,11 +101,12 @@ TEST(TemplateSanisand, ImplicitMethodsAreRefusedWithTheirReason) {
         int rc = 0;
         const std::string out = capture([&] { rc = mat->setTrialStrainIncr(asDTensor(diag(-1e-3, 0, 0))); });
         EXPECT_EQ(rc, -1) << method.name;
-        for (const char* part : {"sanisand2004::setTrialStrainIncr - Integration method not available",
+        for (const char* part : {"sanisand2004 material 1: Integration method not available",
                                  "its reversal point is reset by a test",
                                  "It takes Forward_Euler and Forward_Euler_Subincrement",
                                  "define NDMaterial constitutive integration algorithm Forward_Euler;"})
             EXPECT_NE(out.find(part), std::string::npos) << part << "\n" << out;
+        EXPECT_EQ(out.find("::"), std::string::npos) << out;
     }
 }
 

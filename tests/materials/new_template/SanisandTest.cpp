@@ -331,7 +331,8 @@ TEST(NewTemplateSanisand, ExplicitSubIncrementsBeyondTheConeAreWarned) {
                 mat->commitState();
             }
             const std::string said = testing::internal::GetCapturedStderr();
-            const bool warned = said.find("WARNING: material 1") != std::string::npos;
+            // No statement made the material here: its class names it.
+            const bool warned = said.find("WARNING: NewTemplate3Dep material 1: an explicit step") != std::string::npos;
             EXPECT_EQ(warned, subincrements < needed) << said;
             if (warned) {
                 EXPECT_EQ(said.find("WARNING", said.find("WARNING") + 1), std::string::npos) << said;

@@ -37,7 +37,9 @@ namespace {
 constexpr double E = 2.0e8, nu = 0.25, G = E / (2.0 * (1.0 + nu)), k = 2.0e5, H = 2.0e7;
 const double kk = std::sqrt(2.0 / 3.0) * k;  // radius of the surface in |s|
 const double h = 2.0 / 3.0 * H;                // d kk / d lambda
-const char* const divergence = "Error, NewTemplate3Dep::Backward Agorithm, this->divergeOrnot = 1 !";
+// The line each diverged attempt printed, naming the class: a failed step is
+// said once, at its end, by the material's statement and number.
+const char* const divergence = "NewTemplate3Dep::";
 
 // The von Mises yield function of radius sqrt(2/3) q, q the store's internal
 // scalar, without a value beyond `reach`.
@@ -105,7 +107,7 @@ int count(const std::string& text, const std::string& what) {
 //   a = 10,  X = 12: N = 1 has 9              -> 1 attempt, 1 plastic step
 //   a = 10,  X = 3:  N = 1: 9, N = 2: 4 and 5; N = 4: 1.5 and 2.5 -> 3 attempts, 4 steps
 //   a = 10,  X = 2:  ... N = 4: 2.5; N = 8: 0.25 and 1.25         -> 4 attempts, 8 steps
-// Each diverged attempt prints the divergence message once; the stress is
+// A diverged attempt that a later one makes good says nothing; the stress is
 // the closed form; the tangent is that of the converged attempt's last
 // step: from |s0| and the radius r0 after the shear a (N - 1) / N, its
 // predictor |s_tr| = |s0| + a / N gives, across the shear plane (component
@@ -124,7 +126,7 @@ TEST(NewTemplateSubstepDoubling, TheAttemptThatConvergesAndItsSubsteps) {
         const int status = m->setTrialStrainTensor(shearOf(c.a));
         const std::string out = testing::internal::GetCapturedStdout();
         ASSERT_EQ(status, 0) << out;
-        EXPECT_EQ(count(out, divergence), c.attempts - 1) << out;
+        EXPECT_EQ(count(out, divergence), 0) << out;
         EXPECT_EQ(m->report().attempts, c.attempts);
         EXPECT_EQ(m->report().substeps, c.substeps);
         EXPECT_EQ(m->subincrements(), 1);
@@ -167,7 +169,7 @@ TEST(NewTemplateSubstepDoubling, EveryAttemptStartsFromTheStateTheCallBeganWith)
     const int status = doubling->setTrialStrainTensor(shearOf(12.0));
     const std::string out = testing::internal::GetCapturedStdout();
     ASSERT_EQ(status, 0) << out;
-    EXPECT_EQ(count(out, divergence), 3) << out;
+    EXPECT_EQ(count(out, divergence), 0) << out;
     EXPECT_EQ(doubling->report().attempts, 4);
     EXPECT_EQ(doubling->report().substeps, 8);
     ASSERT_EQ(eight->setTrialStrainTensor(shearOf(12.0)), 0);
@@ -187,8 +189,8 @@ TEST(NewTemplateSubstepDoubling, EveryAttemptStartsFromTheStateTheCallBeganWith)
 
 // An increment that no substep count integrates (the reach below zero: no
 // value anywhere past -kk/2, which every path to the surface crosses) is
-// tried in 1, 2, 4 ... 1024 steps, 11 attempts each saying so once, then
-// fails naming the bound: -1, the trial state back at the committed one,
+// tried in 1, 2, 4 ... 1024 steps, 11 attempts, then fails naming the bound
+// once, and the material (no statement made it: its class): -1, the trial state back at the committed one,
 // the tangent and the internal variable as they were. The material goes on:
 // a step inside the reach afterwards is integrated.
 TEST(NewTemplateSubstepDoubling, TheBoundOfTheDoublingNamesItselfAndTheStepFails) {
@@ -201,10 +203,11 @@ TEST(NewTemplateSubstepDoubling, TheBoundOfTheDoublingNamesItselfAndTheStepFails
     const int status = m->setTrialStrainTensor(shearOf(10.0));
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, -1);
-    EXPECT_EQ(count(out, divergence), 11) << out;
+    EXPECT_EQ(count(out, divergence), 0) << out;
     EXPECT_EQ(m->report().attempts, 11);
-    EXPECT_NE(out.find("diverges in 1, 2, 4, ... and 1024 equal sub-increments, the most this method takes"),
-              std::string::npos)
+    EXPECT_NE(out.find("NewTemplate3Dep material 1: the increment (largest strain component "), std::string::npos)
+        << out;
+    EXPECT_EQ(count(out, "diverges in 1, 2, 4, ... and 1024 equal sub-increments, the most this method takes"), 1)
         << out;
     EXPECT_NE(out.find("maximum_number_of_iterations (it is 40)"), std::string::npos) << out;
     EXPECT_EQ(m->subincrements(), 1);
@@ -398,7 +401,7 @@ TEST(NewTemplateSubstepDoubling, EveryModelTakesTheFirstDoublingThatTheImplicitM
         EXPECT_EQ(m->report().attempts, attempts);
         if (c.outcome == Case::Fails) {
             EXPECT_EQ(status, -1);
-            EXPECT_EQ(count(out, divergence), 11) << out;
+            EXPECT_EQ(count(out, divergence), 0) << out;
             EXPECT_NE(out.find("diverges in 1, 2, 4, ... and 1024 equal sub-increments"), std::string::npos) << out;
             for (int i = 0; i < 9; ++i) {
                 EXPECT_EQ(m->trialStrain()[i], 0.0) << i;
@@ -408,7 +411,7 @@ TEST(NewTemplateSubstepDoubling, EveryModelTakesTheFirstDoublingThatTheImplicitM
             continue;
         }
         ASSERT_EQ(status, 0) << out;
-        EXPECT_EQ(count(out, divergence), attempts - 1) << out;
+        EXPECT_EQ(count(out, divergence), 0) << out;
         EXPECT_EQ(m->report().substeps, oracle->report().substeps);
         double scale = 0.0;
         for (int i = 0; i < 9; ++i) scale = std::max(scale, std::fabs(oracle->trialStress()[i]));
