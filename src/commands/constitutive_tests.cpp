@@ -30,6 +30,7 @@
 #include "materials/cosserat/Cosserat3DMaterial.h"
 #include "materials/elastoplastic/ExplicitStepNotes.h"
 #include "materials/nd/NDMaterial.h"
+#include "materials/nd/MaterialStatementTypes.h"
 #include "materials/nd/NDMaterialLT.h"
 #include "materials/nd/NDMaterialST.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
@@ -65,6 +66,18 @@ std::string numberText(double x) {
     return s.str();
 }
 
+// The material's printout on `out`, its first line (the class's own name)
+// replaced by the statement's type and the material's number ("VonMises
+// material 1"), the rest as the material prints it.
+void printMaterial(NDMaterialLT& material, std::ostream& out) {
+    std::ostringstream printed;
+    material.Print(printed, 0);
+    const std::string text = printed.str();
+    const std::size_t end = text.find('\n');
+    out << materialStatementTypeOf(material.getTag(), material.getClassTag()) << " material " << material.getTag()
+        << (end == std::string::npos ? std::string("\n") : text.substr(end));
+}
+
 // The four result files of a path and the running energy sums.
 class PathFiles {
 public:
@@ -95,7 +108,7 @@ public:
     // The material before step `step`, when the verbose interval asks for it.
     void printBefore(NDMaterialLT& material, int step, int verbose, bool dashLineEnd) {
         if (verbose <= 0 || step % verbose != 0) return;
-        material.Print(printout, 0);
+        printMaterial(material, printout);
         printout << "\nStep = " << step << std::endl << "-----------------------------";
         if (dashLineEnd) printout << std::endl;
     }
@@ -553,7 +566,7 @@ int simulate_constitutive_testing_BardetLT_path(int MaterialNumber, int type, do
         }
         if (!files.record(bardetPath, *material, step, numberText(increment))) return finish(-1);
     }
-    material->Print(files.printout, 0);
+    printMaterial(*material, files.printout);
     return finish(0);
 }
 
@@ -602,7 +615,7 @@ int simulate_constitutive_testing_DirectStrain_path(int MaterialNumber, double s
         if (!files.record(directPath, *material, step, given)) return finish(-1);
     }
     std::cout << "Done! - Printing." << std::endl;
-    material->Print(files.printout, 0);
+    printMaterial(*material, files.printout);
     std::cout << "      - Closing files: ";
     files.stress.flush();
     std::cout << "1, ";

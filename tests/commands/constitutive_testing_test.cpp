@@ -865,3 +865,33 @@ TEST_F(MaterialPointTest, EveryTestAfterATestSaysItStartsFromTheStateLeft) {
         }
     }
 }
+
+// The printout a path test writes into "Material_Output.zuvoutput" begins with
+// the statement's type and the material's number, as the materials' messages
+// name them; the class's own name (ElasticIsotropic3D::) is not written.
+TEST_F(MaterialPointTest, MaterialPrintoutBeginsWithTheStatementsType) {
+    struct Case {
+        const char* name;
+        std::function<int()> path;
+    } cases[] = {
+        {"BardetLT path",
+         [] { return simulate_constitutive_testing_BardetLT_path(4, 2, 1e-5, "steps.txt", -1e5, -1e5, -1e5, 0, 0, 0, 1); }},
+        {"DirectStrain path",
+         [] { return simulate_constitutive_testing_DirectStrain_path(4, 1e-5, "strains.txt", -1e5, -1e5, -1e5, 0, 0, 0, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wipe_model();
+        writeFile("steps.txt", "1\n1\n");
+        writeFile("strains.txt", "1 0 0 0 0 0\n1 0 0 0 0 0\n");
+        ASSERT_EQ(add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d(4, 1e8, 0.25, 0.0), 0);
+        quiet([&] { EXPECT_EQ(c.path(), 0); });
+        std::ifstream printout("Material_Output.zuvoutput");
+        std::string first;
+        std::getline(printout, first);
+        EXPECT_EQ(first, "linear_elastic_isotropic_3d or linear_elastic_isotropic_3d_LT material 4");
+        const std::string rest((std::istreambuf_iterator<char>(printout)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(rest.find("ElasticIsotropic3D::"), std::string::npos) << rest;
+        EXPECT_NE(rest.find("\tTag: 4\n"), std::string::npos) << rest;
+    }
+}

@@ -207,9 +207,9 @@ TEST_F(SinglePrecisionBrick, MaterialCommandUsesTheSinglePrecisionStore) {
     EXPECT_EQ(theDomain.getNDMaterialST(5), nullptr);
 }
 
-// The element command: a material of the index-notation store is missing to
-// it (the three missing-material lines and one naming what the material is,
-// nothing added); a brick whose
+// The element command: a material of the index-notation store is refused
+// by one line naming what the material is (not the three lines that would
+// have it defined first: it is), nothing added; a brick whose
 // Jacobian is not positive (nodes in mirrored order) is refused.
 TEST_F(SinglePrecisionBrick, ElementCommandRefusesMaterialsOfTheOtherStoreAndInvertedBricks) {
     const double x[8][3] = {{1, 1, 1}, {0, 1, 1}, {0, 0, 1}, {1, 0, 1}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}};
@@ -219,9 +219,6 @@ TEST_F(SinglePrecisionBrick, ElementCommandRefusesMaterialsOfTheOtherStoreAndInv
     testing::internal::CaptureStderr();
     result = add_element_brick_st_8node(3, 1, 2, 3, 4, 5, 6, 7, 8, 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "User Input ERROR!!! (add_element_brick_st_8node) \n"
-              "Define Material #1 first before define Brick element # 3\n"
-              "The using material model is either not defined or not a 3D material.\n"
               "Error: (add_element_brick_st_8node) element # 3: material No 1 is a three-dimensional material of "
               "another interface, not one of the materials the element takes; the element is not made.\n");
     EXPECT_EQ(result, -1);
