@@ -159,12 +159,12 @@ int StaticAnalysis::analyze(int numSteps) {
 
         int res = step_timers::timed("Domain_Step", [this] { return theAnalysisModel->newStepDomain(0.0); });
         if (res < 0) {
-            reportFailure(i, numSteps, "The AnalysisModel failed at load factor ", false);
+            reportFailure(i, numSteps, "The step's loads could not be applied at load factor ", false);
             return -2;
         }
 
         if (takeDomainChange() && domainChanged() < 0) {
-            reportFailure(i, numSteps, "DomainChange FAILED at load factor", false);
+            reportFailure(i, numSteps, "The changed model could not be numbered at load factor ", false);
             return -1;
         }
 
@@ -179,7 +179,7 @@ int StaticAnalysis::analyze(int numSteps) {
             }
         }
         if (res < 0) {
-            reportFailure(i, numSteps, "The AnalysisModel failed with domain at load factor ", false);
+            reportFailure(i, numSteps, "The step could not be started at load factor ", false);
             // The integrator's solve for its prediction met a singular system.
             if (theSOE->getSingularEquation() >= 0) reportSingularEquation(*theAnalysisModel, theSOE->getSingularEquation());
             return -2;
@@ -201,7 +201,7 @@ int StaticAnalysis::analyze(int numSteps) {
             return theIntegrator->output_step();
         });
         if (res < 0) {
-            reportFailure(i, numSteps, "The AnalysisModel failed with domain at load factor ", true);
+            reportFailure(i, numSteps, "The step could not be committed and written at load factor ", true);
             return -4;
         }
     }

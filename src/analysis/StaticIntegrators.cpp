@@ -286,7 +286,8 @@ int DisplacementControl::domainChanged() {
     }
     Node* node = theDomain->getNode(controlNode);
     if (node == nullptr) {
-        std::cerr << "DisplacementControl::domainChanged() - no Node with tag " << controlNode << " in Domain\n";
+        std::cerr << "WARNING: " << statement() << ": node " << controlNode
+                  << ", whose DOF controls the step, does not exist: control a DOF of a node of the model\n";
         return -1;
     }
     DOF_Group* group = node->getDOF_GroupPtr();
@@ -299,7 +300,8 @@ int DisplacementControl::domainChanged() {
     const int index =
         controlDof >= 0 && controlDof < node->physicalDofs() ? node->meanTermDof(controlDof) : controlDof;
     if (index < 0 || index >= id.size()) {
-        std::cerr << "DisplacementControl::domainChanged() - not a valid dof " << controlDof << "\n";
+        std::cerr << "WARNING: " << statement() << ": node " << controlNode << " has no DOF " << controlDof + 1
+                  << " to control the step with\n";
         return -1;
     }
     controlEquation = id(index);
@@ -319,12 +321,12 @@ std::string dofName(int dof, int count) {
 }
 }  // namespace
 
-bool DisplacementControl::controlDofMoves(const char* step, double dUahat) const {
+bool DisplacementControl::controlDofMoves(const char*, double dUahat) const {
     const std::string name = dofName(controlDof, controlNodeDofs);
     const std::string dof = "node " + std::to_string(controlNode) + "'s " + name;
     const char* unit = name[0] == 'r' ? " rad" : name[0] == 'p' ? " Pa" : " m";
     if (controlEquation < 0) {
-        std::cerr << "WARNING DisplacementControl::" << step << "() - " << dof
+        std::cerr << "WARNING: " << statement() << ": " << dof
                   << ", which controls the step, is held by a support or a constraint: its displacement is not "
                      "free, and no load factor moves it. Control a DOF that is free.\n";
         return false;
@@ -332,7 +334,7 @@ bool DisplacementControl::controlDofMoves(const char* step, double dUahat) const
     double largest = 0.0;
     for (int i = 0; i < deltaUhat->size(); ++i) largest = std::max(largest, std::fabs((*deltaUhat)(i)));
     if (std::fabs(dUahat) > 1e-9 * largest) return true;
-    std::cerr << "WARNING DisplacementControl::" << step << "() - the step cannot be taken: the loads at a load "
+    std::cerr << "WARNING: " << statement() << ": the step cannot be taken: the loads at a load "
               << "factor of 1 move " << dof << ", which controls the step, by " << dUahat << unit
               << " in the tangent of the model as it stands, against " << largest
               << " for the largest of their displacements, so that no load factor gives it the increment asked ("
@@ -460,14 +462,16 @@ int ArcLength::update(const Vector& dU) {
     const double c = 2.0 * (ustep ^ ubar) + (ubar ^ ubar);
     const double b24ac = b * b - 4.0 * a * c;
     if (b24ac < 0.0) {
-        std::cerr << "ArcLength::update() - imaginary roots due to multiple instability"
-                  << " directions - initial load increment was too large\n"
-                  << "a: " << a << " b: " << b << " c: " << c << " b24ac: " << b24ac << "\n";
+        std::cerr << "WARNING: " << statement()
+                  << ": the arc of this step meets the line of the iteration nowhere (the path turns in more than "
+                     "one direction of instability, or the step's first load increment was too large): take a "
+                     "smaller arc_length\n";
         return -1;
     }
     const double a2 = 2.0 * a;
     if (a2 == 0.0) {
-        std::cerr << "ArcLength::update() - zero denominator" << " alpha was set to 0.0 and zero reference load\n";
+        std::cerr << "WARNING: " << statement()
+                  << ": the arc has no load factor to find (alpha = 0 and a reference load that moves nothing)\n";
         return -2;
     }
     const double root = std::sqrt(b24ac);

@@ -266,18 +266,18 @@ int DirectIntegrationAnalysis::runSteps(int numSteps, double dT, Loop loop) {
 
         int res = step_timers::timed("Domain_Step", [this, dT] { return theModel->newStepDomain(dT); });
         if (res < 0) {
-            reportFailure(i, numSteps, " Integration failed at time ", true, false);
+            reportFailure(i, numSteps, " The step's loads could not be applied at time ", true, false);
             return -2;
         }
 
         if (takeDomainChange() && domainChanged() < 0) {
-            reportFailure(i, numSteps, " Domain change failed ", false, false);
+            reportFailure(i, numSteps, " The changed model could not be numbered at time ", false, false);
             return -1;
         }
 
         res = step_timers::timed("Integrator_Step", [this, dT] { return theIntegrator->newStep(dT); });
         if (res < 0) {
-            reportFailure(i, numSteps, " Integrator failed at time ", true, false);
+            reportFailure(i, numSteps, " The step could not be started at time ", true, false);
             return -2;
         }
 
@@ -304,7 +304,7 @@ int DirectIntegrationAnalysis::runSteps(int numSteps, double dT, Loop loop) {
             return theIntegrator->output_step();
         });
         if (res < 0) {
-            reportFailure(i, numSteps, " Integrator failed at time ", true, true);
+            reportFailure(i, numSteps, " The step could not be committed and written at time ", true, true);
             return -4;
         }
         result = res;
@@ -518,7 +518,7 @@ void VariableTimeStepDirectIntegrationAnalysis::printAdaptiveStepHeader(int step
 
 int VariableTimeStepDirectIntegrationAnalysis::analyze(int numSteps, double dT, double dtMin, double dtMax,
                                                        int Jd) {
-    const char* prefix = "VariableTimeStepDirectIntegrationAnalysis::analyze() - ";
+    const char* prefix = "Error: simulate using variable transient algorithm: ";
     Domain* theDomain = getDomainPtr();
     EquiSolnAlgo* algorithm = getAlgorithm();
     TransientIntegrator* integrator = getIntegrator();
@@ -553,7 +553,7 @@ int VariableTimeStepDirectIntegrationAnalysis::analyze(int numSteps, double dT, 
         printAdaptiveStepHeader(converged + 1,
                                 progress(quantityText("t = ", theDomain->getcommittedTime() + dT, " s") + endText));
         if (checkDomainChange() != 0) {
-            std::cerr << prefix << "failed checkDomainChange\n";
+            std::cerr << prefix << "the changed model could not be numbered\n";
             return -1;
         }
         int code = 0;
@@ -564,7 +564,7 @@ int VariableTimeStepDirectIntegrationAnalysis::analyze(int numSteps, double dT, 
         } else if (integrator->commit() < 0) {
             code = -4;
         } else if (integrator->output_step() < 0) {
-            reportFailure(step, numSteps, " Integrator failed at time ", true, true);
+            reportFailure(step, numSteps, " The step could not be committed and written at time ", true, true);
             return -4;
         }
 
@@ -580,7 +580,7 @@ int VariableTimeStepDirectIntegrationAnalysis::analyze(int numSteps, double dT, 
         // A step that failed at the smallest size, or at a size that halving
         // can no longer make positive, ends the run.
         if (dT <= dtMin || !(dT > 0.0)) {
-            std::cerr << prefix << " failed at time " << theDomain->getCurrentTime() << "\n";
+            std::cerr << prefix << "the step at time " << theDomain->getCurrentTime() << " failed at the smallest time step; the run ends there\n";
             driver_support::revertWithLoads(*theDomain);
             ResultOutput* results = resultsOf(*integrator);
             driver_support::saveModel(*theDomain, results);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -9,8 +10,10 @@
 
 #include "ConsoleCapture.h"
 #include "analysis/AnalysisModel.h"
+#include "analysis/BFGS.h"
 #include "analysis/ConvergenceTests.h"
 #include "analysis/EquiSolnAlgo.h"
+#include "analysis/NewtonLineSearch.h"
 #include "analysis/StaticIntegrators.h"
 #include "numerics/ID.h"
 #include "numerics/LinearSOE.h"
@@ -352,7 +355,7 @@ public:
     }
     int update(const Vector&) override {
         log += "u ";
-        return 0;
+        return failUpdate ? -1 : 0;
     }
     int output_iteration(int n) override {
         log += "o" + std::to_string(n) + " ";
@@ -367,6 +370,7 @@ public:
     int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
     std::string log;
     int failUnbalanceAt = 0;  // the n-th formUnbalance call fails
+    bool failUpdate = false;  // every update fails
 };
 
 // Answers the scripted results, then converges.
@@ -461,4 +465,59 @@ TEST(Algorithms, LinearSolvesOnceWithTheCurrentTangentAndNeedsItsLinks) {
     linear.setLinks(run.model, run.integrator, run.soe);
     EXPECT_EQ(linear.solveCurrentStep(), 0);
     EXPECT_EQ(run.integrator.log, "K0 b u ");
+}
+
+// An iteration whose update fails (an element's material refused its strain)
+// is said once, by the statement that chose the algorithm, in plain words:
+// no class's method is named, and the test and the integrator add nothing.
+TEST(Algorithms, AFailedUpdateIsSaidOnceByTheAlgorithmsStatement) {
+    struct Case {
+        const char* statement;
+        std::function<EquiSolnAlgo*(ConvergenceTest&)> make;
+    };
+    const Case cases[] = {
+        {"define algorithm Newton", [](ConvergenceTest& t) { return new NewtonRaphson(t, 0); }},
+        {"define algorithm Newton_With_Subincrement",
+         [](ConvergenceTest& t) {
+             auto* algorithm = new NewtonRaphson(t, 0);
+             algorithm->setStatement("define algorithm Newton_With_Subincrement");
+             return algorithm;
+         }},
+        {"define algorithm Modified_Newton", [](ConvergenceTest& t) { return new ModifiedNewton(t, 0); }},
+        {"define algorithm NewtonLineSearch",
+         [](ConvergenceTest& t) { return new NewtonLineSearch(t, new InitialInterpolatedLineSearch(0.8, 10, 0.1, 10.0, 1)); }},
+        {"define algorithm NewtonBisectionLineSearch",
+         [](ConvergenceTest& t) { return new NewtonLineSearch(t, new BisectionLineSearch(0.8, 10, 0.1, 10.0, 1)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        ScriptedTest test({-1});
+        std::unique_ptr<EquiSolnAlgo> algorithm(c.make(test));
+        FixedSOE soe{1};
+        AnalysisModel model;
+        RecordingIntegrator integrator;
+        integrator.failUpdate = true;
+        algorithm->setLinks(model, integrator, soe);
+        ConsoleCapture console;
+        const int result = algorithm->solveCurrentStep();
+        console.finish();
+        EXPECT_EQ(result, -4);
+        const std::string said = console.out + console.err;
+        EXPECT_EQ(said, std::string("WARNING: ") + c.statement +
+                            ": the elements could not be updated to this iteration's solution\n");
+    }
+    // BFGS's first update comes after its first test: the step is not
+    // accepted at once.
+    ScriptedTest test({-1, -1});
+    BFGS bfgs(test);
+    FixedSOE soe{1};
+    AnalysisModel model;
+    RecordingIntegrator integrator;
+    integrator.failUpdate = true;
+    bfgs.setLinks(model, integrator, soe);
+    ConsoleCapture console;
+    EXPECT_EQ(bfgs.solveCurrentStep(), -4);
+    console.finish();
+    EXPECT_EQ(console.out + console.err,
+              "WARNING: define algorithm BFGS: the elements could not be updated to this iteration's solution\n");
 }

@@ -230,7 +230,7 @@ TEST(StaticAnalysis, FailureCodes) {
         {"an element uses a node that was removed from the model", [] { return new LoadControl(1.0, 1, 1.0, 1.0); },
          [](SpringChain& c, ResultOutput&) { delete c.domain.removeNode(2); }, 1e-10, -1, "element 1 uses node 2, which is not in the model"},
         {"control node missing", [] { return new DisplacementControl(9, 0, 0.1, 1, 0.1, 0.1); },
-         [](SpringChain&, ResultOutput&) {}, 1e-10, -1, "no Node with tag 9 in Domain"},
+         [](SpringChain&, ResultOutput&) {}, 1e-10, -1, "WARNING: define static integrator displacement_control: node 9, whose DOF controls the step, does not exist"},
         {"control DOF fixed: the step cannot be set up", [] { return new DisplacementControl(1, 0, 0.1, 1, 0.1, 0.1); },
          [](SpringChain&, ResultOutput&) {}, 1e-10, -2, "node 1's ux, which controls the step, is held by a support or a constraint"},
         {"the algorithm fails", [] { return new LoadControl(1.0, 1, 1.0, 1.0); },

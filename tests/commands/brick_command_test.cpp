@@ -195,16 +195,17 @@ TEST_F(BrickCommand, RefusesWhatTheClassCannotBeMadeOf) {
     expectEachRefusedLeaving(cases, [] { return theDomain.getElement(5) != nullptr; });
 }
 
-// A number taken is refused by the model, and the brick made first stays.
+// A number taken is refused by the model, once, and the brick made first
+// stays.
 TEST_F(BrickCommand, RefusesANumberTaken) {
     ASSERT_EQ(addExample(5, 1, 2, 3, 4, 5, 6, 7, 8, 1), 0);
     Element* first = theDomain.getElement(5);
     int result = 0;
     const std::string out = quiet([&] { result = addExampleOfOrder(5, 1, 1, 2, 3, 4, 5, 6, 7, 8, 1); });
     EXPECT_EQ(result, -1);
-    EXPECT_NE(out.find("WARNING: (add_example_brick_of_order) could not add element to the domain"),
-              std::string::npos)
-        << out;
+    // Said once, in the statements' words, without the command's trailer.
+    EXPECT_EQ(out, "Error: add element # 5 type ExampleBrickOrderOne: element 5 exists already (type "
+                   "ExampleBrickOrderTwo): give the element a number of its own; it is not added.\n");
     EXPECT_EQ(theDomain.getElement(5), first);
 }
 

@@ -106,15 +106,17 @@ TEST_F(ContactCommand, RefusesWhatTheClassCannotBeMadeOf) {
     expectEachRefusedLeaving(cases, [] { return theDomain.getElement(5) != nullptr; });
 }
 
-// A number taken is refused by the model, and the contact made first stays.
+// A number taken is refused by the model, once, and the contact made first
+// stays.
 TEST_F(ContactCommand, RefusesANumberTaken) {
     ASSERT_EQ(addExample(5, 1, 2, 1.0e9, 1.0e8, 0.0, 0.0, 1.0), 0);
     Element* first = theDomain.getElement(5);
     int result = 0;
     const std::string out = quiet([&] { result = addExample(5, 1, 2, 2.0e9, 1.0e8, 0.0, 0.0, 1.0); });
     EXPECT_EQ(result, -1);
-    EXPECT_NE(out.find("WARNING (add_example_contact) could not add element to the domain"), std::string::npos)
-        << out;
+    // Said once, in the statements' words, without the command's trailer.
+    EXPECT_EQ(out, "Error: add element # 5 type ForceBasedElasticContact: element 5 exists already (type "
+                   "ForceBasedElasticContact): give the element a number of its own; it is not added.\n");
     EXPECT_EQ(theDomain.getElement(5), first);
 }
 

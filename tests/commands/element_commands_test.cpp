@@ -102,7 +102,7 @@ TEST_F(ElementCommands, MissingMaterialIsReportedInEachCommandsWords) {
                                                  pm[8]);
          }},
     };
-    // Material 3 is a uniaxial material: a fourth line names it as such.
+    // Material 3 is a uniaxial material: one line names it as such.
     ASSERT_EQ(add_constitutive_model_uniaxial_elastic(3, 2e11, 0.0), 0);
     for (const auto& c : threeLines) {
         SCOPED_TRACE(c.command);
@@ -112,10 +112,8 @@ TEST_F(ElementCommands, MissingMaterialIsReportedInEachCommandsWords) {
         int result = 0;
         EXPECT_EQ(errorsOf([&] { return c.make(4, 9); }, result), lines);
         EXPECT_EQ(result, -1);
-        const std::string ofUniaxial = std::string("User Input ERROR!!! (") + c.command + ") \n" +
-                                       "Define Material #3 first before define Brick element # 5\n" +
-                                       "The using material model is either not defined or not a 3D material.\n" +
-                                       "Error: (" + c.command +
+        // Not the three lines that would have it defined first: it is.
+        const std::string ofUniaxial = std::string("Error: (") + c.command +
                                        ") element # 5: material No 3 is a uniaxial material, not one of the "
                                        "materials the element takes; the element is not made.\n";
         EXPECT_EQ(errorsOf([&] { return c.make(5, 3); }, result), ofUniaxial);

@@ -201,12 +201,14 @@ TEST_F(LegacyBrick, UpdateReportsAMaterialThatCannotFollowItsStrain) {
 // by substep doubling (method 2) with an iteration limit that the whole
 // increment exceeds. Under u = A x every one of the 27 Gauss points takes
 // the same strain increment sym(A), so each makes the attempts of one
-// material point given that increment and says so as often: 27 times the
-// point's messages, and every point's stress is the point's. With a limit
+// material point given that increment; an attempt that a later one makes
+// good says nothing (it printed a class-named line each), and every point's
+// stress is the point's. With a limit
 // of one iteration no count of steps integrates it: the update fails at its
 // first point, naming the bound, the point and the element.
 TEST_F(LegacyBrick, SubstepDoublingAtEveryGaussPoint) {
-    const char* const divergence = "Error, NewTemplate3Dep::Backward Agorithm, this->divergeOrnot = 1 !";
+    // The line a diverged attempt printed, naming the class.
+    const char* const divergence = "NewTemplate3Dep::";
     auto count = [](const std::string& text, const std::string& what) {
         int n = 0;
         for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
@@ -242,9 +244,9 @@ TEST_F(LegacyBrick, SubstepDoublingAtEveryGaussPoint) {
         if (iterations == 3) {
             ASSERT_EQ(pointStatus, 0) << alone;
             ASSERT_GT(point->report().attempts, 1) << "the whole increment must diverge";
-            EXPECT_EQ(count(alone, divergence), point->report().attempts - 1);
+            EXPECT_EQ(count(alone, divergence), 0) << alone;
             EXPECT_EQ(result, 0) << said;
-            EXPECT_EQ(count(said, divergence), 27 * (point->report().attempts - 1));
+            EXPECT_EQ(count(said, divergence), 0) << said;
             for (int g = 0; g < 27; ++g)
                 for (int i = 0; i < 3; ++i)
                     for (int j = 0; j < 3; ++j)

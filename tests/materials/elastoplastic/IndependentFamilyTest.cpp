@@ -44,10 +44,11 @@ TEST(IndependentFamily, MethodsFourAndFiveAreNotAvailableAndZeroIsNotSet) {
         IntegrationSettings s = settingsFor(method);
         std::unique_ptr<NDMaterialLT> m(nonlinearSteel(s));
         const std::string err = capturedErr([&] { EXPECT_EQ(m->setTrialStrainIncr(asDTensor(symmetricShear(1e-2))), -1); });
-        EXPECT_NE(err.find(method == 0 ? "ClassicElastoplasticMaterialIndependent::setTrialStrainIncr - Integration "
-                                         "method not set: "
-                                       : "ClassicElastoplasticMaterialIndependent::setTrialStrainIncr - Integration "
-                                         "method not available: "),
+        // Named by the statements' type and the number, not a class's method.
+        EXPECT_EQ(err.find("::"), std::string::npos) << err;
+        EXPECT_NE(err.find(method == 0 ? "VonMisesArmstrongFrederickIndependent material 1: Integration method not set: "
+                                       : "VonMisesArmstrongFrederickIndependent material 1: Integration method not "
+                                         "available: "),
                   std::string::npos)
             << method << ": " << err;
         EXPECT_NE(err.find("takes Forward_Euler, Backward_Euler and Backward_Euler_Subincrement"), std::string::npos)
