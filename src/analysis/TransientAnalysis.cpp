@@ -580,7 +580,8 @@ int VariableTimeStepDirectIntegrationAnalysis::analyze(int numSteps, double dT, 
         // A step that failed at the smallest size, or at a size that halving
         // can no longer make positive, ends the run.
         if (dT <= dtMin || !(dT > 0.0)) {
-            std::cerr << prefix << "the step at time " << theDomain->getCurrentTime() << " failed at the smallest time step; the run ends there\n";
+            std::cerr << prefix << "the step from time " << theDomain->getCurrentTime()
+                      << " failed at the smallest time step; the run ends there\n";
             driver_support::revertWithLoads(*theDomain);
             ResultOutput* results = resultsOf(*integrator);
             driver_support::saveModel(*theDomain, results);

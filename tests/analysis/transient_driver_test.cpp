@@ -238,7 +238,12 @@ TEST(VariableTimeStepDirectIntegrationAnalysis, FailureAtTheSmallestStepEndsTheR
     EXPECT_EQ(integrator->asked, (std::vector<double>{0.1, 0.05}));
     EXPECT_EQ(c.osc.domain.getcommittedTime(), 0.0);
     EXPECT_EQ(c.osc.node()->getTrialDisp()(0), 0.0);
-    EXPECT_NE(console.err.find(" failed at time "), std::string::npos);
+    // Said by the statement, not by the analysis class's method.
+    EXPECT_NE(console.err.find("Error: simulate using variable transient algorithm: the step from time 0 failed at the "
+                               "smallest time step; the run ends there\n"),
+              std::string::npos)
+        << console.err;
+    EXPECT_EQ(console.err.find("VariableTimeStepDirectIntegrationAnalysis::"), std::string::npos) << console.err;
 }
 
 TEST(VariableTimeStepDirectIntegrationAnalysis, ANonPositiveSmallestStepStillEndsAFailingRun) {
