@@ -1054,10 +1054,16 @@ HHT_alpha_method::HHT_alpha_method(double alpha, double beta, double gamma)
     : DirectIntegrator(classTag, "HHT_alpha_method"), alpha(alpha), gamma(gamma), beta(beta) {}
 
 int HHT_alpha_method::newStep(double dT) {
+    withinStep = false;
     if (beta == 0.0 || gamma == 0.0) return refuseParameters("HHT_alpha_method", " beta= ", gamma, beta);
     if (!nextStepFactors(dT, c1, c2, c3)) return refuseStepSize("HHT_alpha_method", dT);
     if (!requireSized()) return -3;
     saveStartOfStep();
+    const double start = getAnalysisModelPtr()->getCurrentDomainTime();
+    if (alpha != 0.0 && weighLoads(start, start + dT) < 0) {
+        std::cerr << "HHT::newStep() - failed to form the loads of the step's start and end\n";
+        return -4;
+    }
     predictNewmark(gamma, beta, dT);
     weightedDisp = lastDisp;
     weightedVel.addVector(0.0, trialVel, 1.0 + alpha);
@@ -1083,9 +1089,50 @@ int HHT_alpha_method::commit() {
         return -1;
     }
     // The model commits the step's end state, not the weighted one.
+    withinStep = false;
     model->setResponse(trialDisp, trialVel, trialAccel);
     model->updateDomain();
     return model->commitDomain();
+}
+
+int HHT_alpha_method::revertToLastStep() {
+    withinStep = false;
+    return DirectIntegrator::revertToLastStep();
+}
+
+int HHT_alpha_method::unbalanceAt(double time, Vector& result) {
+    Domain& domain = *getAnalysisModelPtr()->getDomainPtr();
+    domain.applyLoad(time);
+    // A motion imposed on a DOF writes its node's response at the time it is
+    // applied: the nodes are put back at the step's start, so that both sets
+    // of loads meet the same state and only the loads differ.
+    NodeIter& nodes = domain.getNodes();
+    while (Node* node = nodes()) node->revertToLastCommit();
+    if (IncrementalIntegrator::formUnbalance() < 0) return -1;
+    result = getLinearSOEptr()->getB();
+    return 0;
+}
+
+int HHT_alpha_method::weighLoads(double t0, double t1) {
+    // The unbalance is linear in the loads: at one state, the unbalances
+    // under the loads of t1 and of t0 differ by F(t1) - F(t0), whatever the
+    // loads are (a node's, an element's, a ground motion's inertia loads).
+    if (unbalanceAt(t0, startUnbalance) < 0 || unbalanceAt(t1, loadShift) < 0) return -1;
+    loadShift -= startUnbalance;
+    loadShift *= alpha;
+    getAnalysisModelPtr()->setCurrentDomainTime(t0);
+    withinStep = true;
+    return 0;
+}
+
+int HHT_alpha_method::formUnbalance() {
+    const int result = IncrementalIntegrator::formUnbalance();
+    if (result < 0 || !withinStep) return result;
+    LinearSOE& soe = *getLinearSOEptr();
+    if (loadShift.size() != soe.getNumEqn()) return result;
+    unbalance = soe.getB();
+    unbalance += loadShift;
+    return soe.setB(unbalance) < 0 ? -1 : 0;
 }
 
 bool HHT_alpha_method::nextStepFactors(double dT, double& k, double& c, double& m) const {

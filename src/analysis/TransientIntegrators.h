@@ -332,8 +332,11 @@ private:
 };
 
 // Hilber-Hughes-Taylor alpha method (alpha in [-1/3, 0] damps the high
-// modes): the model is evaluated at (1 + alpha) times the step's end state
-// minus alpha times its start state; the loads are those of the step's end.
+// modes): a step solves
+//   M a1 + (1 + alpha) (C v1 + R(u1)) - alpha (C v0 + R(u0))
+//     = (1 + alpha) F(t1) - alpha F(t0),
+// the model evaluated at (1 + alpha) times the step's end state minus alpha
+// times its start state, and the loads weighted as its forces are.
 class HHT_alpha_method : public DirectIntegrator {
 public:
     static const int classTag;
@@ -345,6 +348,10 @@ public:
     int newStep(double dT) override;
     int update(const Vector& dU) override;
     int commit() override;
+    int revertToLastStep() override;
+    // The model's unbalance at the trial state with the loads of the step's
+    // end, plus alpha (F(t1) - F(t0)) within a step.
+    int formUnbalance() override;
     // A Vector of the parameters.
     void recordParameters(RecordIO& r) override;
 
@@ -359,8 +366,18 @@ protected:
     Vector* extraVectors(int i) override { return i == 0 ? &weightedDisp : i == 1 ? &weightedVel : nullptr; }
 
 private:
+    // alpha (F(t1) - F(t0)) by equation, every load the unbalance holds
+    // (at nodes and on elements, the inertia loads of a ground motion
+    // included); the domain is left with the loads of t1 at the time t0.
+    // 0, or -1 when an unbalance cannot be formed.
+    int weighLoads(double t0, double t1);
+    // The unbalance of the model as it stands under the loads of `time`.
+    int unbalanceAt(double time, Vector& unbalance);
+
     double alpha, gamma, beta;
     Vector weightedDisp, weightedVel;
+    Vector loadShift, startUnbalance, unbalance;
+    bool withinStep = false;  // loadShift is the current step's
 };
 
 // Alternating trapezoidal and second-order backward-difference steps; a

@@ -471,7 +471,9 @@ constexpr double chainK = 1000.0, chainBeta = 0.01, chainA0 = 1.0, chainDt = 0.0
 // `scheme` (0 Newmark's average acceleration, 1 Hilber-Hughes-Taylor with
 // alpha = -0.3, 2 TR-BDF2: trapezoidal and backward-difference steps in
 // turn) on M u'' + C u' + K u = f, M = I, K = k [2 -1; -1 1], C = beta K +
-// a0 M, from rest; the force 10 N at node 3 from the first step on.
+// a0 M, from rest; the force 10 N at node 3 from the first step on (0 at
+// t = 0, the record's first value: HHT's first step takes (1 + alpha) 10 N,
+// the load weighted between the step's start and end as its forces are).
 struct ChainState {
     double u[2], v[2];
 };
@@ -506,7 +508,8 @@ std::vector<ChainState> chainRecursion(int scheme, int steps)
             for (int i = 0; i < 2; ++i) {
                 for (int j = 0; j < 2; ++j)
                     A[i][j] = (i == j ? 1.0 : 0.0) + (1.0 + alpha) * (gamma * dt * C[i][j] + beta * dt * dt * K[i][j]);
-                b[i] = f[i] - (1.0 + alpha) * (times(C, vHat, i) + times(K, uHat, i)) +
+                const double load = (1.0 + alpha) * f[i] - alpha * (n == 0 ? 0.0 : f[i]);
+                b[i] = load - (1.0 + alpha) * (times(C, vHat, i) + times(K, uHat, i)) +
                        alpha * (times(C, v, i) + times(K, u, i));
             }
             solve(A, b, an);
