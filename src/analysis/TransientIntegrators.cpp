@@ -876,6 +876,18 @@ void printAlphaForm(std::ostream& s, double alpha, double beta, double gamma, do
       << "  c1: " << c1 << " c2: " << c2 << " c3: " << c3 << "\n";
 }
 
+// Calls act(node, id) for the node of every DOF group that is not
+// transformed: its DOFs without an equation (id below 0) are the node's own
+// to write (a transformed group writes its constrained DOFs itself).
+template <class Act>
+void eachPlainNode(AnalysisModel& model, Act act) {
+    DOF_GrpIter& groups = model.getDOFs();
+    while (DOF_Group* group = groups()) {
+        Node* node = group->getNode();
+        if (node != nullptr && group->getT() == nullptr) act(node, group->getID());
+    }
+}
+
 }  // namespace
 
 // ---- Newmark -----------------------------------------------------------------
@@ -968,11 +980,7 @@ void Newmark::balanceAtNodalLoads() {
 }
 
 void Newmark::exchangeHeldResponse() {
-    DOF_GrpIter& groups = getAnalysisModelPtr()->getDOFs();
-    while (DOF_Group* group = groups()) {
-        Node* node = group->getNode();
-        if (node == nullptr || group->getT() != nullptr) continue;
-        const ID& id = group->getID();
+    eachPlainNode(*getAnalysisModelPtr(), [](Node* node, const ID& id) {
         // A node is written only where the trade changes a value (at a DOF
         // an imposed motion drives): a fixed DOF stays at 0.
         const Vector& vel = node->getTrialVel();
@@ -982,7 +990,7 @@ void Newmark::exchangeHeldResponse() {
         bool moved = false;
         for (int i = 0; i < id.size() && !moved; ++i)
             moved = id(i) < 0 && (vel(i) != committedVel(i) - vel(i) || accel(i) != committedAccel(i) - accel(i));
-        if (!moved) continue;
+        if (!moved) return;
         Vector v = vel, a = accel;
         for (int i = 0; i < id.size(); ++i)
             if (id(i) < 0) {
@@ -991,7 +999,7 @@ void Newmark::exchangeHeldResponse() {
             }
         node->setTrialVel(v);
         node->setTrialAccel(a);
-    }
+    });
 }
 
 int Newmark::formUnbalance() {
@@ -1061,15 +1069,56 @@ int HHT_alpha_method::newStep(double dT) {
     saveStartOfStep();
     const double start = getAnalysisModelPtr()->getCurrentDomainTime();
     if (alpha != 0.0 && weighLoads(start, start + dT) < 0) {
-        std::cerr << "HHT::newStep() - failed to form the loads of the step's start and end\n";
+        std::cerr << "WARNING: " << statement() << ": the loads of the step's start and end could not be formed\n";
         return -4;
     }
     predictNewmark(gamma, beta, dT);
     weightedDisp = lastDisp;
     weightedVel.addVector(0.0, trialVel, 1.0 + alpha);
     weightedVel.addVector(1.0, lastVel, -alpha);
-    getAnalysisModelPtr()->setResponse(weightedDisp, weightedVel, trialAccel);
-    return updateDomainAt(dT);
+    AnalysisModel* model = getAnalysisModelPtr();
+    model->setResponse(weightedDisp, weightedVel, trialAccel);
+    model->applyLoadKeepingElements(start + dT);
+    weighDrivenDofs();
+    if (model->updateDomain() < 0) {
+        std::cerr << "WARNING: " << statement() << ": the elements could not be updated to the step's prediction\n";
+        return -4;
+    }
+    return 0;
+}
+
+void HHT_alpha_method::weighDrivenDofs() {
+    driven.clear();
+    if (alpha == 0.0) return;
+    eachPlainNode(*getAnalysisModelPtr(), [this](Node* node, const ID& id) {
+        const Vector& disp = node->getTrialDisp();
+        const Vector& vel = node->getTrialVel();
+        const Vector& committedDisp = node->getDisp();
+        const Vector& committedVel = node->getVel();
+        auto moved = [&](int i) { return id(i) < 0 && (disp(i) != committedDisp(i) || vel(i) != committedVel(i)); };
+        std::size_t before = driven.size();
+        for (int i = 0; i < id.size(); ++i)
+            if (moved(i)) driven.push_back({node, i, disp(i), vel(i)});
+        if (driven.size() == before) return;
+        Vector d = disp, v = vel;
+        for (; before < driven.size(); ++before) {
+            const int i = driven[before].dof;
+            d(i) = (1.0 + alpha) * disp(i) - alpha * committedDisp(i);
+            v(i) = (1.0 + alpha) * vel(i) - alpha * committedVel(i);
+        }
+        node->setTrialDisp(d);
+        node->setTrialVel(v);
+    });
+}
+
+void HHT_alpha_method::restoreDrivenDofs() {
+    for (const Driven& dof : driven) {
+        dof.node->setTrialDisp(dof.disp, dof.dof);
+        Vector v = dof.node->getTrialVel();
+        v(dof.dof) = dof.vel;
+        dof.node->setTrialVel(v);
+    }
+    driven.clear();
 }
 
 int HHT_alpha_method::update(const Vector& dU) {
@@ -1090,6 +1139,7 @@ int HHT_alpha_method::commit() {
     }
     // The model commits the step's end state, not the weighted one.
     withinStep = false;
+    restoreDrivenDofs();
     model->setResponse(trialDisp, trialVel, trialAccel);
     model->updateDomain();
     return model->commitDomain();
@@ -1097,6 +1147,7 @@ int HHT_alpha_method::commit() {
 
 int HHT_alpha_method::revertToLastStep() {
     withinStep = false;
+    driven.clear();
     return DirectIntegrator::revertToLastStep();
 }
 

@@ -10,6 +10,8 @@
 #include "analysis/SparseInertia.h"
 #include "numerics/Vector.h"
 
+class Node;
+
 // Common state of the direct time integrators: the response of every
 // equation at the start of the step and its current trial value, and the
 // coefficients c1, c2, c3 of stiffness, damping and mass in the tangent.
@@ -336,7 +338,9 @@ private:
 //   M a1 + (1 + alpha) (C v1 + R(u1)) - alpha (C v0 + R(u0))
 //     = (1 + alpha) F(t1) - alpha F(t0),
 // the model evaluated at (1 + alpha) times the step's end state minus alpha
-// times its start state, and the loads weighted as its forces are.
+// times its start state (the DOFs without an equation that a motion, a
+// prescribed value or a tie to them drives too), and the loads weighted as
+// its forces are.
 class HHT_alpha_method : public DirectIntegrator {
 public:
     static const int classTag;
@@ -373,6 +377,19 @@ private:
     int weighLoads(double t0, double t1);
     // The unbalance of the model as it stands under the loads of `time`.
     int unbalanceAt(double time, Vector& unbalance);
+    // The DOFs without an equation that the loads of the step's end moved
+    // (an imposed motion, a prescribed value, a DOF tied to them) take
+    // (1 + alpha) times their displacement and velocity there minus alpha
+    // times the committed ones, their acceleration that of the step's end;
+    // restoreDrivenDofs gives them back the step's end at commit.
+    void weighDrivenDofs();
+    void restoreDrivenDofs();
+    struct Driven {
+        Node* node;
+        int dof;
+        double disp, vel;
+    };
+    std::vector<Driven> driven;
 
     double alpha, gamma, beta;
     Vector weightedDisp, weightedVel;

@@ -9,12 +9,16 @@
 // - a uniform ground acceleration 2 sin(6 pi t) m/s^2, whose inertia load
 //   -m a_g is the node's (node mass) or the element's (the truss's lumped
 //   mass);
+// - an imposed motion of the truss's other end, u_g = 2 sin(6 pi t) mm,
+//   which loads the mass by k u_g: the elements see the driven DOF weighted
+//   between the step's start and end as the free ones are;
 // - a force held from t = 0 (2 N), for which nothing of the weighting shows.
 // Each run is held to the exact solution of u'' + w^2 u = f(t) / m and to an
 // own recursion of the textbook scheme (the load at t_{n+1+alpha}). The
 // error against the exact solution falls as dt^2 (a quarter each halving);
 // taking the load of the step's end alone, F(t1), left it falling as dt
-// (1.2e-2, 6.4e-3, 3.2e-3 of the peak), and the ground motion the same.
+// (1.2e-2, 6.4e-3, 3.2e-3 of the peak), and the ground motion and the
+// imposed motion (the driven DOF at the step's end) the same.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,14 +49,15 @@ std::string number(double value)
     return text;
 }
 
-enum class Kind { nodeFactors, nodeTimeValues, groundNodeMass, groundElementMass, heldForce };
+enum class Kind { nodeFactors, nodeTimeValues, groundNodeMass, groundElementMass, imposedMotion, heldForce };
 
 struct Case {
     const char* name;
     Kind kind;
 };
 
-// The force on the mass per unit mass, f(t) / m: the load, or -a_g.
+// The force on the mass per unit mass, f(t) / m: the load, -a_g, or k u_g
+// / m with u_g = amplitude / k sin(omega t).
 double forcing(Kind kind, double t)
 {
     switch (kind) {
@@ -106,7 +111,7 @@ std::string script(Kind kind, double dt, int steps)
         "model name \"hht\";\n"
         "add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;\n"
         "add node No 2 at (1*m, 0*m, 0*m) with 3 dofs;\n"
-        "fix node No 1 dofs ux uy uz;\n"
+        "fix node No 1 dofs " + std::string(kind == Kind::imposedMotion ? "uy uz" : "ux uy uz") + ";\n"
         "fix node No 2 dofs uy uz;\n";
     // The truss lumps half of rho A L at each node: 1 kg with rho = 2.
     if (!elementMass)
@@ -124,6 +129,11 @@ std::string script(Kind kind, double dt, int steps)
     case Kind::nodeTimeValues:
         s += "add load No 1 to node No 2 type path_time_series Fx = 1*N series_file = \"f.txt\";\n";
         break;
+    case Kind::imposedMotion:
+        s += "add imposed motion No 1 to node No 1 dof ux time_step = " + number(sampling) +
+             "*s displacement_scale_unit = 1*m displacement_file = \"u.txt\" velocity_scale_unit = 1*m/s "
+             "velocity_file = \"v.txt\" acceleration_scale_unit = 1*m/s^2 acceleration_file = \"a.txt\";\n";
+        break;
     default:
         s += "add uniform acceleration No 1 to all nodes dof ux time_step = " + number(sampling) +
              "*s scale_factor = 1*m/s^2 initial_velocity = 0*m/s acceleration_file = \"f.txt\";\n";
@@ -137,13 +147,22 @@ std::string script(Kind kind, double dt, int steps)
     return s;
 }
 
-// The record, sampled past the run's end.
-std::string record(Kind kind)
+// The record, sampled past the run's end; derivative 1 and 2 of the
+// imposed displacement give its velocity and acceleration.
+std::string record(Kind kind, int derivative = 0)
 {
     std::string text;
     const int samples = static_cast<int>(std::lround(1.25 * duration / sampling));
     for (int i = 0; i <= samples; ++i) {
         const double t = i * sampling;
+        if (kind == Kind::imposedMotion) {
+            const double u = amplitude / k;
+            text += number(derivative == 0   ? u * std::sin(omega * t)
+                           : derivative == 1 ? u * omega * std::cos(omega * t)
+                                             : -u * omega * omega * std::sin(omega * t)) +
+                    "\n";
+            continue;
+        }
         const double value = kind == Kind::heldForce                                          ? amplitude
                              : kind == Kind::groundNodeMass || kind == Kind::groundElementMass ? -forcing(kind, t)
                                                                                                 : forcing(kind, t) * m;
@@ -152,6 +171,13 @@ std::string record(Kind kind)
         text += number(value) + "\n";
     }
     return text;
+}
+
+std::vector<InputFile> inputs(Kind kind)
+{
+    if (kind == Kind::imposedMotion)
+        return {{"u.txt", record(kind, 0)}, {"v.txt", record(kind, 1)}, {"a.txt", record(kind, 2)}};
+    return {{"f.txt", record(kind)}};
 }
 
 struct Measured {
@@ -163,7 +189,7 @@ Measured runCase(const Case& c, double dt)
     Measured out;
     const int steps = static_cast<int>(std::lround(duration / dt));
     const std::string name = std::string("hht_weighted_") + c.name + "_" + std::to_string(steps);
-    const VeskRun run = runVesk(name, script(c.kind, dt, steps), {{"f.txt", record(c.kind)}});
+    const VeskRun run = runVesk(name, script(c.kind, dt, steps), inputs(c.kind));
     EXPECT_EQ(run.status, 0) << run.output;
     const StageResults results(run.resultFile("hht", "s"));
     EXPECT_TRUE(results.ok());
@@ -229,6 +255,7 @@ INSTANTIATE_TEST_SUITE_P(Loads, HHTWeightedLoad,
                                            Case{"node_load_time_values", Kind::nodeTimeValues},
                                            Case{"ground_node_mass", Kind::groundNodeMass},
                                            Case{"ground_element_mass", Kind::groundElementMass},
+                                           Case{"imposed_motion", Kind::imposedMotion},
                                            Case{"held_force", Kind::heldForce}),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
@@ -321,5 +348,42 @@ TEST(HHTWeightedLoadRuns, TheRunTakenInTwoOrThroughARestartFileIsTheOneRun)
         EXPECT_NEAR(tail[std::size_t(i)], straight[std::size_t(half + i)], 1.5e-7 * peak) << "two runs, step " << half + i;
         EXPECT_NEAR(after[std::size_t(i)], straight[std::size_t(half + i)], 1.5e-7 * peak)
             << "read back, step " << half + i;
+    }
+}
+
+// Under the ground acceleration and the imposed motion too, two runs of a
+// stage are the one run: the driven DOF is committed at the step's end, not
+// at the weighted state the elements saw within the step.
+TEST(HHTWeightedLoadRuns, TwoRunsUnderAGroundOrAnImposedMotionAreTheOneRun)
+{
+    const double dt = 1e-3;
+    const int steps = 200, half = 100;
+    for (const Kind kind : {Kind::groundNodeMass, Kind::imposedMotion}) {
+        const std::string whole = script(kind, dt, steps);
+        const std::string once = "simulate " + std::to_string(steps) +
+                                 " steps using transient algorithm time_step = " + number(dt) + "*s;\nbye;\n";
+        const std::string run100 = "simulate " + std::to_string(half) +
+                                   " steps using transient algorithm time_step = " + number(dt) + "*s;\n";
+        const std::size_t cut = whole.find(once);
+        ASSERT_NE(cut, std::string::npos);
+        const VeskRun one = runVesk("hht_weighted_motion_one", whole, inputs(kind));
+        const VeskRun two = runVesk("hht_weighted_motion_two", whole.substr(0, cut) + run100 + run100 + "bye;\n",
+                                    inputs(kind));
+        ASSERT_EQ(one.status, 0) << one.output;
+        ASSERT_EQ(two.status, 0) << two.output;
+        const std::vector<double> straight = displacements(one, "s"), split = displacements(two, "s");
+        const std::vector<double> scheme = recursion(kind, dt, steps);
+        ASSERT_EQ(straight.size(), std::size_t(steps + 1));
+        ASSERT_GE(split.size(), std::size_t(steps + 1));
+        double peak = 0.0;
+        for (double u : scheme)
+            peak = std::max(peak, std::fabs(u));
+        const std::vector<double> tail(split.end() - (half + 1), split.end());
+        for (int i = 0; i <= half; ++i) {
+            EXPECT_NEAR(tail[std::size_t(i)], straight[std::size_t(half + i)], 1.5e-7 * peak)
+                << int(kind) << ", two runs, step " << half + i;
+            EXPECT_NEAR(tail[std::size_t(i)], scheme[std::size_t(half + i)], 1.5e-7 * peak)
+                << int(kind) << ", against the scheme, step " << half + i;
+        }
     }
 }
