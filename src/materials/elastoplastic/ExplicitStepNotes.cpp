@@ -55,8 +55,8 @@ bool warnExplicitError(int tag, const char* type, int method, double error) {
     std::cerr << "WARNING: " << (type != nullptr ? std::string(type) + " material " : std::string("material ")) << tag
               << ": " << (sub ? "a sub-step of Forward_Euler_Subincrement" : "a Forward_Euler step")
               << " integrates its plastic strain in one explicit step whose error is about " << 100.0 * error
-              << " % of its elastic stress increment (the continuum tangents at the step's start and end give its "
-                 "stress that far apart): a step far larger than the material's hardening resolves, whose stress "
+              << " % of the stress it ends at (the continuum tangents at the step's start and end give its stress "
+                 "that far apart): a step far larger than the material's hardening resolves, whose stress "
                  "and internal variables drift from the model's (beyond a hardening limit, a stress no equilibrium "
                  "of the model holds may be carried). Take smaller steps, "
               << (sub ? "more sub-increments" : "Forward_Euler_Subincrement with enough sub-increments")

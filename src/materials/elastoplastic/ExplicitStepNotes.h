@@ -27,7 +27,7 @@ double stableSize(double m, double p, double G);
 // Returns whether it warned.
 bool warn(int tag, double size, double limit, const std::string& remedy, const char* type = nullptr);
 
-// The share of an explicit step's elastic stress increment beyond which its
+// The share of the stress an explicit step ends at beyond which its
 // own error estimate (ReturnMapping's IntegrationReport::explicitError) is
 // told: a step that far from the trapezoidal step over the same strain is
 // larger than the hardening it integrates resolves.
@@ -36,7 +36,7 @@ inline constexpr double explicitErrorLimit = 0.05;
 // Warns on the error stream, once for material `tag` (of statement type
 // `type`) in this stage, that an explicit (sub-)step of its integration
 // method (1 Forward_Euler, 4 Forward_Euler_Subincrement) estimates its error
-// at `error` of its elastic stress increment, above explicitErrorLimit.
+// at `error` of the stress it ends at, above explicitErrorLimit.
 // Returns whether it warned.
 bool warnExplicitError(int tag, const char* type, int method, double error);
 

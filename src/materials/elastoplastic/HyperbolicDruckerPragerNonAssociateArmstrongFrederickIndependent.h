@@ -59,7 +59,7 @@ public:
     // An empty material for a restart record.
     HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent();
 
-    // The plastic free energy of the step being committed, scaled by its mean pressure.
+    // The plastic free energy of the step being committed: none (see the source).
     double plasticFreeEnergyIncrement() const;
 };
 

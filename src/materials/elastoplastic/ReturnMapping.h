@@ -245,10 +245,11 @@ struct IntegrationReport {
     int vertexRestarts = 0;    // implicit returns started again from a rounded cone's vertex
     // The explicit methods' estimate of their own error: half the stress
     // that the continuum tangents at the start and at the end of a plastic
-    // (sub-)step give apart over its strain, against its elastic predictor
-    // (the difference of the step from the trapezoidal step over the same
-    // strain), the largest of the step's sub-steps; 0 where a sub-step ended
-    // at an apex or on the tension branch (no tangent to compare there).
+    // (sub-)step give apart over its strain (the difference of the step from
+    // the trapezoidal step over the same strain), against the stress the
+    // (sub-)step ended at, the largest of the step's sub-steps; 0 where a
+    // sub-step ended at an apex or on the tension branch (no tangent to
+    // compare there).
     double explicitError = 0.0;
 };
 
@@ -604,30 +605,41 @@ private:
         out.tangent = Tensor4{};
         // Each sub-step's error: its tangent against the next one's (the
         // tangent at its end), the last one's against the tangent at the
-        // step's end.
+        // step's end, against the stress it ended at.
         Tensor4 before;
-        double largest = 0.0;
-        const double scale = norm(E * dSub);
+        double ended = 0.0, largest = 0.0;
+        const double floor = 1e-9 * norm(E * dSub);
         for (int step = 0; step < n; ++step) {
             Tensor4 D;
             double share = 1.0;
             if (plasticStep(dSub, atPredictor, fStart, fEnd, out, D, share) != 0) return -1;
             out.tangent = out.tangent + (share / n) * D;
-            if (step > 0 && scale > 0.0) largest = std::max(largest, 0.5 * norm((D - before) * dSub) / scale);
+            if (step > 0) largest = std::max(largest, relativeError(D - before, dSub, ended, floor));
             before = D;
+            ended = norm(out.stress);
         }
         if (!admissible(out.stress)) return -1;
         if (R.apexReturns == 0 && R.tensionCutOffs == 0)
-            R.explicitError = std::max(largest, explicitStepError(before, out.stress, dSub));
+            R.explicitError = std::max(largest, explicitStepError(before, out.stress, dSub, floor));
         return 0;
+    }
+
+    // Half the stress a change of tangent gives over the strain d, against
+    // the size of the stress the (sub-)step ended at (the relative stress
+    // error of explicit integrations with error control; beside a large
+    // elastic stiffness a hardening's error is small against the elastic
+    // predictor, not against the stress), not below `floor`.
+    static double relativeError(const Tensor4& change, const Tensor2& d, double ended, double floor) {
+        const double scale = std::max(ended, floor);
+        return scale > 0.0 ? 0.5 * norm(change * d) / scale : 0.0;
     }
 
     // Half the stress the continuum tangent `start` of an explicit step and
     // the one at its end (at `sigma`, with the internal values the step left)
-    // give apart over the step's plastic strain d, against the elastic
-    // predictor E d (see IntegrationReport::explicitError); 0 where the end
-    // has no tangent to compare (on a cone's axis, a vanishing denominator).
-    double explicitStepError(const Tensor4& start, const Tensor2& sigma, const Tensor2& d) const {
+    // give apart over the step's plastic strain d, against the stress it
+    // ended at (see IntegrationReport::explicitError); 0 where the end has no
+    // tangent to compare (on a cone's axis, a vanishing denominator).
+    double explicitStepError(const Tensor4& start, const Tensor2& sigma, const Tensor2& d, double floor) const {
         Tensor4 E;
         Tensor2 nGrad, m;
         Q nq, h;
@@ -641,9 +653,7 @@ private:
         const double den = dot(nGrad, Em) - dot(nq, h);
         if (!(std::fabs(den) >= eps)) return 0.0;
         const Tensor4 end = E - (1.0 / den) * outer(Em, nE);
-        const double scale = norm(E * d);
-        if (!(scale > 0.0)) return 0.0;
-        return 0.5 * norm((end - start) * d) / scale;
+        return relativeError(end - start, d, norm(sigma), floor);
     }
 
     // Method 4 with every sub-step a step of its own

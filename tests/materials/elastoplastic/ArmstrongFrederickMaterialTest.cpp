@@ -87,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(ArmstrongFrederick, EachAFMethod, testing::ValuesIn(imp
 // its start, without the recall), and is warned of, once however many steps
 // follow, naming the material and the remedies. Forward_Euler_Subincrement
 // warns of 5 sub-steps of that step and keeps quiet with 2000, which
-// saturate within 1 % of the span.
+// saturate within 1 % of the span. The error is told against the stress the
+// step ends at (against its elastic predictor, a stiff material's errors
+// would pass unseen).
 TEST(ExplicitSteps, ForwardEulerIsQuietInStepsTheLawResolvesAndWarnsOfOneItDoesNot) {
     const double ey = k0 / E;
     explicit_step_notes::newStage();
@@ -124,4 +126,22 @@ TEST(ExplicitSteps, ForwardEulerIsQuietInStepsTheLawResolvesAndWarnsOfOneItDoesN
     EXPECT_EQ(resolved.find("WARNING"), std::string::npos) << resolved;
     const double ep = enough.getPlasticStrainTensor()(0, 0);
     EXPECT_NEAR(stressOf(enough)[0], k0 + ha / cr * (1.0 - std::exp(-cr * ep)), 0.01 * ha / cr);
+
+    // A stiff steel (E 200 GPa, yield 250 MPa, ha 20 GPa, cr 100): one step
+    // of 1 % strain ends at 409 MPa where the law gives 360 MPa, 14 % over,
+    // an error small beside the step's elastic predictor (2 GPa) and large
+    // beside its stress: warned. In 50 steps it follows the law, quietly.
+    const double Es = 200e9, ks = 250e6, has = 20e9, crs = 100.0;
+    VonMisesArmstrongFrederick one(5, ks, has, crs, 0.0, Es, nu, 0.0, settingsFor(1)),
+        fifty(6, ks, has, crs, 0.0, Es, nu, 0.0, settingsFor(1));
+    const std::string stiff = capture([&] { ASSERT_TRUE(uniaxialStep(one, 0.01, ks)); });
+    const double eps1 = one.getPlasticStrainTensor()(0, 0);
+    EXPECT_GT(stressOf(one)[0], 1.1 * (ks + has / crs * (1.0 - std::exp(-crs * eps1))));
+    EXPECT_NE(stiff.find("material 5: a Forward_Euler step"), std::string::npos) << stiff;
+    const std::string steps = capture([&] {
+        for (int i = 0; i < 50; ++i) ASSERT_TRUE(uniaxialStep(fifty, 0.0002, ks));
+    });
+    EXPECT_EQ(steps.find("WARNING"), std::string::npos) << steps;
+    const double eps50 = fifty.getPlasticStrainTensor()(0, 0);
+    EXPECT_NEAR(stressOf(fifty)[0], ks + has / crs * (1.0 - std::exp(-crs * eps50)), 0.01 * has / crs);
 }

@@ -320,16 +320,16 @@ TEST(IndependentFamily, EnergyIncrementsOfTheStepBeingCommitted) {
          [&](double k, double kc, const Tensor2& a, const Tensor2& ac, double, double) {
              return 0.5 * (k - kc) * (k - kc) / Hk + kin(a, ac) / (2.0 * ha / 3.0);
          }},
-        // Scaled by the step's mean pressure, less its plastic volume work.
+        // The cone stores nothing: its whole plastic work is dissipated
+        // (its variables' energy scaled by the step's mean pressure, less
+        // its plastic volume work, stored a negative energy).
         {"hyperbolic Drucker-Prager",
          [&] {
              return new HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent(1, 0.0, 1e8, 0.3, 0.5, 1e4, 5e3, ha,
                                                                                          20.0, 1e4, 1e5, 0.8, 0.6,
                                                                                          settingsFor(2));
          },
-         [&](double k, double kc, const Tensor2& a, const Tensor2& ac, double p, double trEp) {
-             return p * (0.5 * (k - kc) * (k - kc) / 1e4 + 3.0 * pa / (2.0 * ha) * kin(a, ac) - trEp);
-         }},
+         [&](double, double, const Tensor2&, const Tensor2&, double, double) { return 0.0; }},
     };
     for (const Case& c : cases) {
         std::unique_ptr<NDMaterialLT> m(c.make());
@@ -352,7 +352,7 @@ TEST(IndependentFamily, EnergyIncrementsOfTheStepBeingCommitted) {
         EXPECT_NEAR(m->getEnergyDensity_SE_Incr(), elastoplastic::dot(mean, d - dep), 1e-12 * std::fabs(scale)) << c.name;
         const double pf = c.freeEnergy(k, kc, a, ac, -(elastoplastic::trace(s) + elastoplastic::trace(sc)) / 6.0,
                                        elastoplastic::trace(dep));
-        EXPECT_NE(pf, 0.0) << c.name;
+        if (std::string(c.name).find("Drucker") == std::string::npos) EXPECT_NE(pf, 0.0) << c.name;
         EXPECT_NEAR(m->getEnergyDensity_PF_Incr(), pf, 1e-9 * std::fabs(pf)) << c.name;
         EXPECT_NEAR(m->getEnergyDensity_SE_Incr() + m->getEnergyDensity_PF_Incr() + m->getEnergyDensity_PD_Incr(),
                     elastoplastic::dot(mean, d - dep) + elastoplastic::dot(s, dep), 1e-12 * std::fabs(scale))
