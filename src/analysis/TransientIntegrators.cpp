@@ -631,22 +631,26 @@ double DirectIntegrator::highestEigenvalue(int iterations) {
     return lambda;
 }
 
-void DirectIntegrator::restResidual(Vector& residual, Vector* size) { committedResidual(residual, size, true); }
+void DirectIntegrator::restResidual(Vector& residual, Vector* size) {
+    takeCommittedResponse();
+    trialResidual(residual, size, true, true);
+}
 
 void DirectIntegrator::committedResidual(Vector& residual, Vector* size, bool atRest) {
     takeCommittedResponse();
     trialResidual(residual, size, atRest);
 }
 
-void DirectIntegrator::trialResidual(Vector& residual, Vector* size, bool atRest) {
+void DirectIntegrator::trialResidual(Vector& residual, Vector* size, bool atRest, bool still) {
     AnalysisModel& model = *getAnalysisModelPtr();
     AssemblyWork& work = model.getAssemblyWork();
     const int n = model.getNumEqn();
     residual = Vector(n);
     if (size != nullptr) *size = Vector(n);
     if (atRest) {
+        // Still: the velocities' damping forces left out too.
         Vector zero(n);
-        model.setResponse(trialDisp, trialVel, zero);
+        model.setResponse(trialDisp, still ? zero : trialVel, zero);
     } else {
         model.setResponse(trialDisp, trialVel, trialAccel);
     }

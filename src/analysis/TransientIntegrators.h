@@ -53,9 +53,10 @@ public:
     // The diagonal of the model's mass matrix, elements' and nodes', on
     // every equation: the equations that carry mass are those above 0.
     void massDiagonal(Vector& mass);
-    // The model at its committed displacements and velocities, with the
-    // accelerations of its free DOFs zero, under the loads applied now:
-    // residual = F - C v - R on every equation, and `size` (when given) the
+    // The model at rest at its committed displacements (the velocities and
+    // accelerations of its free DOFs zero), under the loads applied now:
+    // residual = F - R on every equation, the static unbalance of the state
+    // (a starting velocity's damping forces are none), and `size` (when given) the
     // sum of the magnitudes of what makes it up there (each element's force
     // and each node's load), the size of the forces that meet at the
     // equation. The trial response is the committed one afterwards.
@@ -194,11 +195,12 @@ protected:
     // failed).
     int updateDomainWith(const Vector& disp, const Vector& vel);
     bool sized() const { return sizedOnce; }
-    // restResidual's residual at the committed response, with its
-    // accelerations (atRest: zero) and the loads applied now.
+    // The residual at the committed response, with its accelerations
+    // (atRest: zero) and the loads applied now: F - M a - C v - R.
     void committedResidual(Vector& residual, Vector* size, bool atRest);
-    // The same at the trial response as it stands.
-    void trialResidual(Vector& residual, Vector* size, bool atRest);
+    // The same at the trial response as it stands; `still` (with atRest)
+    // takes the velocities as zero too, F - R.
+    void trialResidual(Vector& residual, Vector* size, bool atRest, bool still = false);
 
     const std::string name;
     double c1 = 0.0, c2 = 0.0, c3 = 0.0;

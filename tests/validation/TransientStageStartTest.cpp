@@ -313,6 +313,10 @@ TEST(TransientStageStart, AStateThatNoRunBroughtToRestIsJudgedAgainstTheHeldLoad
     const std::string outOfBalance = "starts from a state out of balance with the loads that acted before it";
     const std::string stepForce = "add load No 1 to node No 5 type path_series Fz = 1*kN time_step = 0.01*s "
                                   "series_file = \"ones.txt\";\n";
+    const std::string damped = "add damping No 1 type Rayleigh with a0 = 2/s a1 = 0.002*s stiffness_to_use = "
+                               "Initial_Stiffness;\nadd damping No 1 to element No 1;\nadd damping No 1 to element No 2;\n";
+    const std::string moving = "add uniform acceleration No 2 to all nodes dof uz time_step = 0.01*s scale_factor = "
+                               "1*m/s^2 initial_velocity = 0.5*m/s acceleration_file = \"zero.txt\";\n";
     const struct {
         const char* name;
         std::string script;
@@ -331,9 +335,16 @@ TEST(TransientStageStart, AStateThatNoRunBroughtToRestIsJudgedAgainstTheHeldLoad
          false},
         // What the stage's own loads change at its start is no unbalance.
         {"own_step_force", presetColumn(fixedTop, shakeStage + stepForce + shake), false},
+        // The damping forces of a starting velocity are no unbalance of the
+        // state: the confined column set moving is in balance, and the open
+        // top's unbalance is the stress's 25 kN alone (before, C v0 was
+        // counted in: a column at rest under no load was warned of).
+        {"confined_moving_damped", presetColumn(fixedTop + damped, shakeStage + moving + shake), false},
+        {"open_top_moving_damped", presetColumn(damped, shakeStage + moving + shake), true},
     };
     for (const auto& c : cases) {
-        const VeskRun run = runVesk(std::string("stage_start_") + c.name, c.script, {{"ones.txt", "1\n1\n1\n1\n"}});
+        const VeskRun run = runVesk(std::string("stage_start_") + c.name, c.script,
+                                    {{"ones.txt", "1\n1\n1\n1\n"}, {"zero.txt", "0\n0\n0\n0\n0\n0\n0\n0\n"}});
         EXPECT_EQ(run.status, 0) << c.name << "\n" << run.output;
         const auto at = run.output.find(outOfBalance);
         EXPECT_EQ(at != std::string::npos, c.warned) << c.name << "\n" << run.output;
