@@ -431,37 +431,53 @@ std::string tagsNamed(const char* one, const char* many, const std::vector<int>&
     return text;
 }
 
-// A load of the stage that loads what held loads load, where other loads of
-// the stage go on from each of them already: it is a load of its own, and
-// acts by its series' value beside them, so that the load acts twice (or
-// more, with the copies of their own warned of before, copiesBefore). The
-// self weights and face pressures given twice are warned of as such (the
+// The loads of the stage that load what held loads load, where other loads
+// of the stage go on from each of them already: each is a load of its own,
+// acting by its series' value beside them, so that the load acts once more
+// for each. One warning names them all, with the number of times the load
+// acts: the held copies' loads that go on from them (`others`) and these.
+// The self weights and face pressures given twice are warned of as such (the
 // checks of loads given twice), not here.
-void warn_of_load_added_again_twice(const Growing& load, const std::vector<int>& held, const std::vector<int>& others,
-                                    int copiesBefore, double start)
+void warn_of_load_added_again_twice(const std::vector<Growing>& copies, const std::vector<int>& held,
+                                    const std::vector<int>& others, double start)
 {
+    const Growing& load = copies.front();
     bool weightsOrPressures = !load.parts.empty();
     for (const LoadPart& part : load.parts)
         weightsOrPressures = weightsOrPressures && (part.kind == ElementSelfWeight::classTag ||
                                                     part.kind == BrickSurfaceLoad::classTag);
     if (weightsOrPressures)
         return;
-    LoadPattern* pattern = theDomain.getLoadPattern(load.tag);
-    auto* history = dynamic_cast<ForceTimeHistory*>(pattern);
-    const double value = history != nullptr ? history->getFactor(start) : pattern->getTimeSeries()->getFactor(start);
+    const bool one = copies.size() == 1;
+    std::vector<int> tags;
+    std::string values, removals;
+    bool history = false;
+    for (const Growing& copy : copies) {
+        LoadPattern* pattern = theDomain.getLoadPattern(copy.tag);
+        auto* force = dynamic_cast<ForceTimeHistory*>(pattern);
+        history = history || force != nullptr;
+        const double value = force != nullptr ? force->getFactor(start) : pattern->getTimeSeries()->getFactor(start);
+        values += (tags.empty() ? "" : &copy == &copies.back() ? " and " : ", ") + number(value);
+        removals += std::string(tags.empty() ? "" : " ") + "remove load No " + std::to_string(copy.tag) + ";";
+        tags.push_back(copy.tag);
+    }
+    const std::string copyName = tagsNamed("load No ", "loads No ", tags);
     const std::string heldName = tagsNamed("load No ", "loads No ", held);
     const std::string otherName = tagsNamed("load No ", "loads No ", others);
-    std::cerr << "WARNING: " << described(load) << " loads what the held " << heldName
+    const std::size_t times = others.size() + copies.size();
+    std::string where = described(load);
+    where = copyName + where.substr(where.find(" ("));
+    std::cerr << "WARNING: " << where << (one ? " loads" : " load") << " what the held " << heldName
               << (held.size() == 1 ? " loads" : " load") << ", and " << otherName
               << (others.size() == 1 ? " of this stage goes" : " of this stage go") << " on from "
-              << (held.size() == 1 ? "it" : "them") << " already: load No " << load.tag
-              << " is a load of its own beside them, acting by its series' value (its "
-              << (history != nullptr ? "force" : "factor") << " is " << number(value) << " at the stage's start, t = "
-              << number(start) << " s), so the load acts "
-              << (others.size() + copiesBefore == 1 ? std::string("twice")
-                                                    : std::to_string(others.size() + copiesBefore + 1) + " times")
-              << ". To add it once, remove it (remove load No "
-              << load.tag << ";)." << std::endl;
+              << (held.size() == 1 ? "it" : "them") << " already: " << copyName
+              << (one ? " is a load of its own beside them, acting by its series' value (its "
+                      : " are loads of their own beside them, each acting by its series' value (their ")
+              << (history ? "force" : "factor") << (one ? " is " : "s are ") << values
+              << " at the stage's start, t = " << number(start) << " s), so the load acts "
+              << (times == 2 ? std::string("twice") : std::to_string(times) + " times") << ". To "
+              << (others.size() == 1 ? "add it once" : "have it act as the held copies did") << ", remove " << (one ? "it" : "them")
+              << " (" << removals << ")." << std::endl;
 }
 
 } // namespace
@@ -483,9 +499,8 @@ void choose_growth_of_stage_loads()
         LoadPattern* pattern = theDomain.getLoadPattern(load.tag);
         if (pattern == nullptr || !pattern->growsFromStageStart())
             continue;
-        for (const Growing& g : heldLoads)
-            if (sameLoad(g, load))
-                takenBy.emplace_back(g.tag, load.tag);
+        for (int held : pattern->getHeldCopies())
+            takenBy.emplace_back(held, load.tag);
     }
     auto taker = [&](int held) {
         for (const auto& [tag, by] : takenBy)
@@ -493,7 +508,13 @@ void choose_growth_of_stage_loads()
                 return by;
         return 0;
     };
-    std::vector<Growing> copies;  // the loads of their own beside those that go on, warned of
+    // The loads of their own beside those that go on, by the held copies
+    // they load what they load of: warned of together once all are known.
+    struct Copies {
+        std::vector<Growing> loads;
+        std::vector<int> held, others;
+    };
+    std::vector<Copies> copies;
     for (const Growing& load : growingOf(theDomain, true)) {
         LoadPattern* pattern = theDomain.getLoadPattern(load.tag);
         if (pattern == nullptr || pattern->getGrowth() != LoadPattern::Growth::undecided)
@@ -529,14 +550,17 @@ void choose_growth_of_stage_loads()
         if (from.empty()) {
             pattern->setGrowth(LoadPattern::Growth::whole);
             if (!goneOn.empty()) {
-                const auto before = std::count_if(copies.begin(), copies.end(),
-                                                  [&](const Growing& copy) { return sameLoad(copy, load); });
-                warn_of_load_added_again_twice(load, goneOn, others, static_cast<int>(before), start);
-                copies.push_back(load);
+                auto group = std::find_if(copies.begin(), copies.end(),
+                                          [&](const Copies& c) { return sameLoad(c.loads.front(), load); });
+                if (group == copies.end())
+                    copies.push_back({{load}, goneOn, others});
+                else
+                    group->loads.push_back(load);
             }
             continue;
         }
         pattern->setGrowth(LoadPattern::Growth::sinceStart);
+        pattern->setHeldCopies(from);
         for (int tag : from)
             takenBy.emplace_back(tag, load.tag);
         // What the rule leaves out of the load: its value at the start.
@@ -563,6 +587,8 @@ void choose_growth_of_stage_loads()
                   << ", remove " << (one ? "it" : "them") << " before the run (" << removals << "); to go on from "
                   << (one ? "it" : "them") << ", add it again with its own statement." << std::endl;
     }
+    for (const Copies& group : copies)
+        warn_of_load_added_again_twice(group.loads, group.held, group.others, start);
 }
 
 void check_continuation_of_restored_run(bool transient, double time_step, int nsteps, bool variableStep)
@@ -616,6 +642,15 @@ void check_continuation_of_restored_run(bool transient, double time_step, int ns
                       << statementFor(saved) << std::endl;
     }
     const std::vector<Growing> loads = growingOf(theDomain, true);
+    // The held loads that loads of this stage go on from. In a stage that
+    // starts at 0 nothing goes on from a held load (every load acts by its
+    // series' value, the start was warned of above): there a load of the
+    // stage alike a held one counts as adding it again.
+    std::vector<int> goneOn;
+    const bool fromStageStart = theDomain.getStageStartTime() != 0.0;
+    for (const Growing& g : loads)
+        if (LoadPattern* pattern = theDomain.getLoadPattern(g.tag); pattern != nullptr)
+            goneOn.insert(goneOn.end(), pattern->getHeldCopies().begin(), pattern->getHeldCopies().end());
     const double end = start + nsteps * time_step;
     // One message for every growing load the stage leaves held, naming each.
     std::vector<std::string> stopped;
@@ -626,7 +661,9 @@ void check_continuation_of_restored_run(bool transient, double time_step, int ns
         if (kept == nullptr || !isHeld(*kept))
             continue;
         const bool given =
-            std::any_of(loads.begin(), loads.end(), [&](const Growing& g) { return sameLoad(g, saved); });
+            fromStageStart
+                ? std::find(goneOn.begin(), goneOn.end(), saved.tag) != goneOn.end()
+                : std::any_of(loads.begin(), loads.end(), [&](const Growing& g) { return sameLoad(g, saved); });
         // A record that gives, over the whole run, the force it reached (a
         // step force held by a record of ones) acts as the held load does.
         auto* record = dynamic_cast<PathSeries_Force_TimeHistory*>(kept);
@@ -642,8 +679,8 @@ void check_continuation_of_restored_run(bool transient, double time_step, int ns
     for (std::size_t i = 0; i < stopped.size(); ++i)
         names += (i == 0 ? "" : i + 1 == stopped.size() ? " and " : ", ") + stopped[i];
     std::cerr << "WARNING: the model of \"" << r.file << "\" was saved in a stage whose " << names
-              << " grew with the time, and this stage does not add "
-              << (one ? "it" : "them") << " again: the restart file holds " << (one ? "it" : "each")
+              << " grew with the time, and no load of this stage goes on from "
+              << (one ? "it" : "them") << ": the restart file holds " << (one ? "it" : "each")
               << " at the value it reached, so " << (one ? "it stops" : "they stop")
               << " growing. To let " << (one ? "it" : "them") << " go on growing as in the saving stage, add "
               << (one ? "it" : "each") << " again in this stage with "

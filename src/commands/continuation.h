@@ -34,6 +34,9 @@ bool refused_run_before_stage_after_restart(const char* command);
 // method loadings and loads that grew with the time, when the stage does not
 // add them again); any run ends the watch. A run of the variable-step
 // driver, which takes no start time, is told how to start at the saved one.
+// A held load of the saving stage that no load of this stage goes on from
+// stops growing: each such held copy is named, once (also where other copies
+// alike go on in loads added again).
 void check_continuation_of_restored_run(bool transient, double time_step, int nsteps, bool variableStep = false);
 // Before a run of a stage that began later than 0 (a run given its start
 // time, restart_time): each load of the stage not yet decided is taken to go

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <optional>
@@ -40,13 +41,83 @@ namespace {
 
 using commands_detail::first_in_stage;
 
-// A self-weight load of a pattern: its acceleration and whether this stage
-// added it (a pattern of an earlier stage is held at its factor and goes on
-// acting).
+// The copies of loads: a held pattern that a later one goes on from (added
+// again to go on from it, in this stage or an earlier one) acts with it as
+// one load; every other pattern is a copy of its own. Each pattern's copy is
+// named by the pattern that took it last.
+class Copies {
+public:
+    Copies()
+    {
+        LoadPatternIter& patterns = theDomain.getLoadPatterns();
+        while (LoadPattern* pattern = patterns())
+            for (int held : pattern->getHeldCopies())
+                takenBy[held] = pattern->getTag();
+    }
+    int of(int tag) const
+    {
+        // A pattern goes on from earlier ones only: the chain ends.
+        for (std::size_t i = 0; i <= takenBy.size(); ++i) {
+            const auto by = takenBy.find(tag);
+            if (by == takenBy.end())
+                break;
+            tag = by->second;
+        }
+        return tag;
+    }
+    // The held patterns that act as one load with the copy `tag`.
+    std::vector<int> heldIn(int tag) const
+    {
+        std::vector<int> held;
+        for (const auto& [from, by] : takenBy)
+            if (of(from) == tag)
+                held.push_back(from);
+        return held;
+    }
+    // "load No 10 goes on from the held load No 1, and load No 11 from the
+    // held load No 2, each one load with it", of the copies that go on;
+    // empty when none does.
+    std::string goingOn(const std::vector<int>& copies) const
+    {
+        std::vector<std::string> parts;
+        bool severalHeld = false;
+        for (int copy : copies)
+            if (const std::vector<int> held = heldIn(copy); !held.empty()) {
+                severalHeld = severalHeld || held.size() > 1;
+                parts.push_back("load No " + std::to_string(copy) + (parts.empty() ? " goes on" : "") +
+                                " from the held " + (held.size() == 1 ? "load No " : "loads No ") + listed_tags(held));
+            }
+        std::string text;
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            text += (i == 0 ? "" : i + 1 == parts.size() ? ", and " : ", ") + parts[i];
+        if (text.empty())
+            return text;
+        return text + (parts.size() == 1 ? ", one load with " : ", each one load with ") + (severalHeld ? "them" : "it");
+    }
+    // The statements that remove every copy but the first, each with the
+    // held patterns it goes on from.
+    std::string removals(const std::vector<int>& copies) const
+    {
+        std::string text;
+        for (std::size_t i = 1; i < copies.size(); ++i) {
+            std::vector<int> tags{copies[i]};
+            for (int held : heldIn(copies[i]))
+                tags.push_back(held);
+            for (int tag : tags)
+                text += (text.empty() ? "" : " ") + std::string("remove load No ") + std::to_string(tag) + ";";
+        }
+        return text;
+    }
+
+private:
+    std::map<int, int> takenBy;  // held pattern -> the pattern that goes on from it
+};
+
+// A self-weight load of a copy: its acceleration and whether this stage
+// added it (a held copy of an earlier stage goes on acting).
 struct Weight {
-    int pattern;
+    int copy;
     bool thisStage;
-    bool goesOn;  // added again to go on from a held copy of itself
     Vector acceleration;
 };
 
@@ -66,36 +137,37 @@ std::string loads_named(const std::vector<int>& tags)
     return "loads No " + listed_tags(tags);
 }
 
-// The statements that remove every load but the first.
-std::string removals_of(const std::vector<int>& tags)
+bool live(int tag)
 {
-    std::string text;
-    for (std::size_t i = 1; i < tags.size(); ++i)
-        text += (i > 1 ? " " : "") + std::string("remove load No ") + std::to_string(tags[i]) + ";";
-    return text;
+    const LoadPattern* pattern = theDomain.getLoadPattern(tag);
+    return pattern != nullptr && !pattern->isLoadConstant();
 }
 
 void warn_of_weight_given_twice()
 {
-    std::map<int, std::vector<Weight>> weights;  // element tag -> its self-weight loads
+    const Copies copies;
+    std::map<int, std::vector<Weight>> weights;  // element tag -> the copies of self weight on it
     LoadPatternIter& patterns = theDomain.getLoadPatterns();
     while (LoadPattern* pattern = patterns()) {
-        const bool thisStage = !pattern->isLoadConstant();
+        const int copy = copies.of(pattern->getTag());
+        const bool thisStage = live(copy);
         ElementalLoadIter& loads = pattern->getElementalLoads();
         while (ElementalLoad* load = loads()) {
             auto* weight = dynamic_cast<ElementSelfWeight*>(load);
             if (weight == nullptr)
                 continue;
             const ID& tags = weight->getElementTags();
-            for (int i = 0; i < tags.size(); ++i)
-                weights[tags(i)].push_back(
-                    {pattern->getTag(), thisStage, pattern->growsFromStageStart(), weight->getAcceleration()});
+            for (int i = 0; i < tags.size(); ++i) {
+                std::vector<Weight>& list = weights[tags(i)];
+                // The held patterns of a copy weigh the element as it does.
+                if (std::ranges::none_of(list, [&](const Weight& w) { return w.copy == copy; }))
+                    list.push_back({copy, thisStage, weight->getAcceleration()});
+            }
         }
     }
-    // The elements of each set of loads that weigh them more than once: the
-    // loads of an element's pairs that weigh it twice, but those added again
-    // to go on from a held copy that the set holds (they are one load with
-    // it).
+    // The elements of each set of copies that weigh them more than once: the
+    // copies of an element's pairs that weigh it the same way, one of them
+    // of this stage.
     std::map<std::vector<int>, std::vector<int>> repeated;
     std::map<std::vector<int>, bool> earlier;
     for (const auto& [element, list] : weights) {
@@ -110,17 +182,13 @@ void warn_of_weight_given_twice()
                 if (!(list[i].thisStage || list[j].thisStage) ||
                     !sameWay(list[i].acceleration, list[j].acceleration))
                     continue;
-                // A weight added again to go on from its held copy adds only
-                // the growth since the stage's start to what the copy holds.
-                if (list[i].thisStage != list[j].thisStage && (list[i].goesOn || list[j].goesOn))
-                    continue;
                 counted[i] = counted[j] = 1;
                 held = held || !list[i].thisStage || !list[j].thisStage;
             }
         std::vector<int> loads;
         for (std::size_t i = 0; i < list.size(); ++i)
-            if (counted[i] && !(held && list[i].goesOn))
-                loads.push_back(list[i].pattern);
+            if (counted[i])
+                loads.push_back(list[i].copy);
         std::ranges::sort(loads);
         loads.erase(std::unique(loads.begin(), loads.end()), loads.end());
         if (loads.size() < 2)
@@ -136,43 +204,46 @@ void warn_of_weight_given_twice()
             continue;
         const bool one = elements.size() == 1, two = loads.size() == 2;
         const std::string times = two ? "twice" : std::to_string(loads.size()) + " times";
+        const std::string goingOn = copies.goingOn(loads);
         std::cerr << "WARNING: " << (one ? "element " : "elements ") << listed_tags(elements)
                   << (one ? " carries" : " carry") << " self weight " << times << ": "
                   << loads_named(loads) << " each put " << (one ? "its weight on it" : "their weight on them")
                   << ", along the same direction"
                   << (earlier.at(loads) ? (two ? " (one of them added in an earlier stage, whose loads go on acting, "
-                                                 "held at the factor they reached)"
+                                                 "held at the factor they reached"
                                                : " (some of them added in an earlier stage, whose loads go on "
-                                                 "acting, held at the factor they reached)")
-                                        : (two ? " (both in this stage)" : " (all in this stage)"))
+                                                 "acting, held at the factor they reached")
+                                        : (two ? " (both in this stage" : " (all in this stage"))
+                  << (goingOn.empty() ? "" : "; ") << goingOn << ")"
                   << ", so every force and stress of the weight is "
                   << (two ? "doubled" : std::to_string(loads.size()) + " times that of one")
                   << ". Gravity is given once: remove " << (two ? "the second" : "all but the first") << " ("
-                  << removals_of(loads) << ")." << std::endl;
+                  << copies.removals(loads) << ")." << std::endl;
     }
 }
 
 // A face pressure of this stage given twice to the same brick face, with the
-// same value at each face node: the pressure acts twice. (A second pressure
-// of another size is a load of its own, a surcharge beside a water level; one
+// same value at each face node: the pressure acts twice, and with it every
+// held copy of it an earlier stage left on the face. (A second pressure of
+// another size is a load of its own, a surcharge beside a water level; one
 // given again in a later stage adds to the stage's load.)
 void warn_of_face_pressure_given_twice()
 {
+    const Copies copies;
     struct Pressure {
-        int pattern;
+        int copy;
         std::vector<std::pair<int, double>> values;  // face node, pressure, by node
     };
     std::map<std::pair<int, std::vector<int>>, std::vector<Pressure>> faces;  // element, face nodes sorted
     LoadPatternIter& patterns = theDomain.getLoadPatterns();
     while (LoadPattern* pattern = patterns()) {
-        if (pattern->isLoadConstant())
-            continue;
+        const int copy = copies.of(pattern->getTag());
         ElementalLoadIter& loads = pattern->getElementalLoads();
         while (ElementalLoad* load = loads()) {
             auto* face = dynamic_cast<BrickSurfaceLoad*>(load);
             if (face == nullptr)
                 continue;
-            Pressure pressure{pattern->getTag(), {}};
+            Pressure pressure{copy, {}};
             std::vector<int> nodes;
             for (int i = 0; i < face->getFaceSize(); ++i) {
                 pressure.values.emplace_back(face->getFaceNodes()[i], face->getFaceValues()[i]);
@@ -199,8 +270,8 @@ void warn_of_face_pressure_given_twice()
         }
         return true;
     };
-    // The loads that put one pressure on a face more than once -> the
-    // elements, and the first such face's nodes.
+    // The copies that put one pressure on a face more than once, two of them
+    // at least of this stage -> the elements, and the first such face's nodes.
     std::map<std::vector<int>, std::vector<int>> repeated;
     std::map<std::vector<int>, std::vector<int>> firstFace;
     for (const auto& [face, list] : faces) {
@@ -208,15 +279,15 @@ void warn_of_face_pressure_given_twice()
         for (std::size_t i = 0; i < list.size(); ++i) {
             if (grouped[i])
                 continue;
-            std::vector<int> loads{list[i].pattern};
+            std::vector<int> loads{list[i].copy};
             for (std::size_t j = i + 1; j < list.size(); ++j)
                 if (!grouped[j] && same(list[i], list[j])) {
                     grouped[j] = 1;
-                    loads.push_back(list[j].pattern);
+                    loads.push_back(list[j].copy);
                 }
             std::ranges::sort(loads);
             loads.erase(std::unique(loads.begin(), loads.end()), loads.end());
-            if (loads.size() < 2)
+            if (std::ranges::count_if(loads, live) < 2)
                 continue;
             if (repeated[loads].empty())
                 firstFace[loads] = face.second;
@@ -231,15 +302,27 @@ void warn_of_face_pressure_given_twice()
         if (!first_in_stage(key))
             continue;
         const bool one = elements.size() == 1, two = loads.size() == 2;
+        std::vector<int> held;
+        std::ranges::copy_if(loads, std::back_inserter(held), [](int tag) { return !live(tag); });
+        std::vector<std::string> notes;
+        if (!held.empty())
+            notes.push_back((held.size() == 1 ? "load No " : "loads No ") + listed_tags(held) +
+                            " of an earlier stage, which " + (held.size() == 1 ? "goes" : "go") +
+                            " on acting, held at the factor " + (held.size() == 1 ? "it" : "they") + " reached");
+        if (const std::string goingOn = copies.goingOn(loads); !goingOn.empty())
+            notes.push_back(goingOn);
+        std::string when = held.empty() ? " in this stage" : " in this stage and before it";
+        for (std::size_t i = 0; i < notes.size(); ++i)
+            when += (i == 0 ? " (" : "; ") + notes[i] + (i + 1 == notes.size() ? ")" : "");
         std::cerr << "WARNING: " << loads_named(loads) << " put the same pressure on the same face of "
                   << (one ? "element " : "elements ") << listed_tags(elements) << " (the face of nodes "
-                  << listed_tags(firstFace.at(loads)) << (one ? "" : ", and others")
-                  << ") in this stage, so the face carries it "
+                  << listed_tags(firstFace.at(loads)) << (one ? "" : ", and others") << ")" << when
+                  << ", so the face carries it "
                   << (two ? "twice: every force and stress of it is doubled"
                           : std::to_string(loads.size()) + " times: every force and stress of it is " +
                                 std::to_string(loads.size()) + " times that of one")
                   << ". Where one pressure is meant, remove " << (two ? "the second" : "all but the first") << " ("
-                  << removals_of(loads) << ")." << std::endl;
+                  << copies.removals(loads) << ")." << std::endl;
     }
 }
 

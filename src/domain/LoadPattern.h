@@ -129,6 +129,11 @@ public:
     void setGrowth(Growth g) { growth = g; }
     Growth getGrowth() const { return growth; }
     bool growsFromStageStart() const { return growth == Growth::sinceStart; }
+    // The held patterns a `sinceStart` pattern goes on from (the copies of
+    // itself whose values it carries on), set with its growth; kept by no
+    // copy and no restart record.
+    void setHeldCopies(std::vector<int> tags) { heldCopies = std::move(tags); }
+    const std::vector<int>& getHeldCopies() const { return heldCopies; }
 
 protected:
     // The members' part of a record, the last of every pattern's record
@@ -152,6 +157,7 @@ protected:
 private:
     bool appliedByRun = false;
     Growth growth = Growth::undecided;
+    std::vector<int> heldCopies;
     template <class Member>
     bool addMember(ArrayOfTaggedObjects& storage, Member* member, const char* operation);
 

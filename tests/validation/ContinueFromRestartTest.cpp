@@ -211,6 +211,136 @@ TEST(ContinueFromRestart, ASelfWeightAddedAgainGoesOnQuietly) {
 
 namespace {
 
+// One brick of 1 m (rho = 3 kg/m^3, E = 1000 Pa, nu = 0) on a fixed base,
+// its top held across and tied along z to node 1: an oscillator of k = E A /
+// L = 1000 N/m and m = rho V / 3 = 1 kg (the top's share of the consistent
+// mass), whose top a self weight under az = -1 m/s^2 (half of rho V) or a
+// face pressure of 1.5 Pa pushes down by 1.5 N times the load's factor, the
+// time in seconds.
+std::string tiedBrick() {
+    const int corners[8][3] = {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    std::string s = "model name \"w\";\n";
+    for (int n = 0; n < 8; ++n)
+        s += "add node No " + std::to_string(n + 1) + " at (" + std::to_string(corners[n][0]) + "*m, " +
+             std::to_string(corners[n][1]) + "*m, " + std::to_string(corners[n][2]) + "*m) with 3 dofs;\n";
+    s += "add material No 1 type linear_elastic_isotropic_3d mass_density = 3*kg/m^3 elastic_modulus = 1000*Pa "
+         "poisson_ratio = 0.0;\n"
+         "add element No 1 type 8NodeBrick with nodes (1, 2, 3, 4, 5, 6, 7, 8) use material No 1;\n";
+    for (int n = 5; n <= 8; ++n) s += "fix node No " + std::to_string(n) + " dofs ux uy uz;\n";
+    for (int n = 1; n <= 4; ++n) s += "fix node No " + std::to_string(n) + " dofs ux uy;\n";
+    for (int n = 2; n <= 4; ++n)
+        s += "add constraint equal_dof with master node No 1 and slave node No " + std::to_string(n) +
+             " dof to constrain uz;\n";
+    return s + "add acceleration field No 1 ax = 0*m/s^2 ay = 0*m/s^2 az = -1*m/s^2;\n";
+}
+
+}  // namespace
+
+// Held copies of a self weight or a face pressure on a ramp (the saving
+// stage's 50 steps of 0.01 s), fewer or as many added again after the
+// restart at 0.5 s: each goes on in one held copy (by number), a held copy
+// that none takes stays at its value and is named once, and the loads given
+// twice are counted as every copy that acts, held ones included, a held copy
+// and the load that goes on from it as one (before, the held copy left over
+// was silent, and of three held weights and two added again the warning
+// counted two). Each against Newmark's rule on the oscillator, the start
+// solved again at 0.5 s, as a run that goes on after a change of its loads
+// starts.
+TEST(ContinueFromRestart, HeldCopiesOfWeightsAndPressuresLeftOverAreNamedAndCounted) {
+    const double dt = 0.01, T = 0.5, k = 1000.0, m = 1.0, w = 1.5;
+    const int n = 50;
+    const std::string weight = " to all elements type self_weight use acceleration field No 1;\n";
+    const std::string pressure = " to element No 1 type surface at nodes (1, 2, 3, 4) with magnitude -1.5*Pa;\n";
+    const std::string run = "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-10 "
+                            "maximum_iterations = 20;\ndefine algorithm Newton;\ndefine solver UMFPack;\n"
+                            "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+                            "simulate 50 steps using transient algorithm time_step = 0.01*s";
+    const std::string stops = " (on element 1) grew with the time, and no load of this stage goes on from it: the "
+                              "restart file holds it at the value it reached, so it stops growing.";
+    struct Case {
+        const char* name;
+        const std::string* load;
+        int held, again;
+        std::vector<std::string> told, notTold;
+    } const cases[] = {
+        {"two weights held, one added again", &weight, 2, 1,
+         {"saved in a stage whose load No 2" + stops,
+          "WARNING: element 1 carries self weight twice: load No 2 and load No 10 each put its weight on it, along the "
+          "same direction (one of them added in an earlier stage, whose loads go on acting, held at the factor they "
+          "reached; load No 10 goes on from the held load No 1, one load with it), so every force and stress of the "
+          "weight is doubled. Gravity is given once: remove the second (remove load No 10; remove load No 1;)."},
+         {"load No 1 (on"}},
+        {"three weights held, two added again", &weight, 3, 2,
+         {"saved in a stage whose load No 3" + stops,
+          "WARNING: element 1 carries self weight 3 times: loads No 3, 10 and 11 each put its weight on it",
+          "remove all but the first (remove load No 10; remove load No 1; remove load No 11; remove load No 2;)."},
+         {"load No 1 (on", "load No 2 (on", "self weight twice"}},
+        {"two weights held, both added again", &weight, 2, 2,
+         {"WARNING: element 1 carries self weight twice: load No 10 and load No 11 each put its weight on it",
+          "remove the second (remove load No 11; remove load No 2;)."},
+         {"grew with the time", "3 times"}},
+        {"three pressures held, two added again", &pressure, 3, 2,
+         {"saved in a stage whose load No 3" + stops,
+          "WARNING: loads No 3, 10 and 11 put the same pressure on the same face of element 1 (the face of nodes 1, 2, "
+          "3 and 4) in this stage and before it (load No 3 of an earlier stage, which goes on acting, held at the "
+          "factor it reached; load No 10 goes on from the held load No 1, and load No 11 from the held load No 2, "
+          "each one load with it), so the face carries it 3 times"},
+         {"load No 1 (on", "load No 2 (on", "load No 10 and load No 11 put"}},
+        // A held pressure beside one of this stage adds to it, as a pressure
+        // given again in a later stage does: not warned of as given twice.
+        {"two pressures held, one added again", &pressure, 2, 1,
+         {"saved in a stage whose load No 2" + stops}, {"load No 1 (on", "same pressure"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string held, again;
+        for (int i = 0; i < c.held; ++i) held += "add load No " + std::to_string(1 + i) + *c.load;
+        for (int i = 0; i < c.again; ++i) again += "add load No " + std::to_string(10 + i) + *c.load;
+        const VeskRun saving =
+            runVesk("held_copies_saving", tiedBrick() + "new loading stage \"s\";\n" + held + run + ";\nsave model;\nbye;\n");
+        ASSERT_EQ(saving.status, 0) << saving.output;
+        const std::string file = "w_s_at_time_0.5second_RESTART.vesk";
+        const std::string bytes = readFile(saving.folder / file);
+        ASSERT_FALSE(bytes.empty()) << saving.output;
+        const VeskRun continued =
+            runVesk("held_copies_continued",
+                    "restart model using file \"" + file + "\";\nnew loading stage \"t\";\n" + again + run +
+                        " restart_time = 0.5*s;\nbye;\n",
+                    {{file, bytes}});
+        ASSERT_EQ(continued.status, 0) << continued.output;
+        const std::string told = continued.output.substr(continued.output.find("Starting new stage: t"));
+        for (const std::string& text : c.told) EXPECT_NE(told.find(text), std::string::npos) << text << "\n" << told;
+        for (const std::string& text : c.notTold) EXPECT_EQ(told.find(text), std::string::npos) << text << "\n" << told;
+        // The force on the top: every held copy grows until 0.5 s; then those
+        // taken go on growing, those left over stay at w T, and a copy beyond
+        // the held ones acts by its own factor.
+        const int taken = std::min(c.held, c.again);
+        auto force = [&](double t) {
+            return t <= T + 1e-12 ? c.held * w * t : taken * w * t + (c.held - taken) * w * T + (c.again - taken) * w * t;
+        };
+        double u = 0.0, v = 0.0, a = 0.0;
+        std::vector<double> own{0.0};
+        for (int s = 1; s <= 2 * n; ++s) {
+            if (s == n + 1) a = (force(T + 1e-9) - k * u) / m;
+            const double t = s * dt, c1 = 4.0 / (dt * dt);
+            const double next = (force(t) + m * (c1 * u + 4.0 / dt * v + a)) / (k + m * c1);
+            const double an = c1 * (next - u) - 4.0 / dt * v - a;
+            v += dt / 2.0 * (a + an);
+            u = next;
+            a = an;
+            own.push_back(u);
+        }
+        const StageResults r(continued.resultFile("w", "t"));
+        ASSERT_TRUE(r.ok()) << continued.output;
+        ASSERT_EQ(r.steps(), n + 1);
+        const double peak = std::fabs(own.back());
+        for (int s = 0; s <= n; ++s)
+            EXPECT_NEAR(-r.displacement(1, 2, s), own[n + s], 1e-6 * peak) << "column " << s;
+    }
+}
+
+namespace {
+
 // The oscillator of 2 kg on k = 123.37 N/m (node 12 along x), its first
 // stage run 7 steps of 0.04 s from rest and saved at 0.28 s.
 constexpr double oscK = 123.37, oscM = 2.0, oscDt = 0.04;
@@ -278,6 +408,9 @@ TEST(ContinueFromRestart, ANewLoadActsByItsValueAndALoadAddedAgainGoesOn) {
         double (*savedForce)(double);
         double (*force)(double);
         std::vector<std::string> told, notTold;
+        // Told only where the model is read back from the file (a held load
+        // that stops growing is named there alone).
+        std::vector<std::string> toldFromFile = {};
     } const cases[] = {
         {"a new force on a record of ones", "",
          "add load No 9 to node No 12 type path_series Fx = 30*N" + record, [](double) { return 0.0; },
@@ -364,6 +497,29 @@ TEST(ContinueFromRestart, ANewLoadActsByItsValueAndALoadAddedAgainGoesOn) {
           "9 and 10 of this stage go on from them already: load No 11 is a load of its own beside them, acting by "
           "its series' value (its force is 8.4 at the stage's start, t = 0.28 s), so the load acts 3 times."},
          {"WARNING: load No 9", "WARNING: load No 10"}},
+        // Four copies for two held: the two beyond them are loads of their
+        // own, named in one warning that counts the four that act (before,
+        // one warning each, the first saying 3 times).
+        {"four forces of type linear added again for two held",
+         "add load No 5 to node No 12 type linear Fx = 30*N;\nadd load No 6 to node No 12 type linear Fx = 30*N;\n",
+         "add load No 9 to node No 12 type linear Fx = 30*N;\nadd load No 10 to node No 12 type linear Fx = 30*N;\n"
+         "add load No 11 to node No 12 type linear Fx = 30*N;\nadd load No 12 to node No 12 type linear Fx = 30*N;\n",
+         [](double t) { return 60.0 * t; }, [](double t) { return 120.0 * t; },
+         {"WARNING: loads No 11 and 12 (a force on node 12 along ux) load what the held loads No 5 and 6 load, and "
+          "loads No 9 and 10 of this stage go on from them already: loads No 11 and 12 are loads of their own beside "
+          "them, each acting by its series' value (their forces are 8.4 and 8.4 at the stage's start, t = 0.28 s), so "
+          "the load acts 4 times."},
+         {"WARNING: load No 11", "WARNING: load No 12", "3 times"}},
+        // One of two copies added again: it goes on from the first (9 from
+        // 5), and the other stays held at 8.4 N, named where the file is read
+        // back (before, silent there, as where none or another size is added
+        // again it is not).
+        {"one of two forces of type linear added again",
+         "add load No 5 to node No 12 type linear Fx = 30*N;\nadd load No 6 to node No 12 type linear Fx = 30*N;\n",
+         "add load No 9 to node No 12 type linear Fx = 30*N;\n", [](double t) { return 60.0 * t; },
+         [](double t) { return 30.0 * t + 8.4; }, {}, {"load No 5 (", "WARNING: load No 9", "Note:"},
+         {"was saved in a stage whose load No 6 (a force on node 12 along ux) grew with the time, and no load of this "
+          "stage goes on from it: the restart file holds it at the value it reached, so it stops growing."}},
         {"a held force removed",
          "add load No 5 to node No 12 type path_series Fx = 30*N" + record +
              "add load No 6 to node No 12 type path_series Fx = 10*N" + record,
@@ -395,6 +551,9 @@ TEST(ContinueFromRestart, ANewLoadActsByItsValueAndALoadAddedAgainGoesOn) {
             const std::string continued = run->output.substr(run->output.find("Starting new stage: t"));
             for (const std::string& text : c.told)
                 EXPECT_NE(continued.find(text), std::string::npos) << way << ": " << text << "\n" << continued;
+            for (const std::string& text : c.toldFromFile)
+                EXPECT_EQ(continued.find(text) != std::string::npos, run == &fromFile)
+                    << way << ": " << text << "\n" << continued;
             for (const std::string& text : c.notTold)
                 EXPECT_EQ(continued.find(text), std::string::npos) << way << ": " << text << "\n" << continued;
             const StageResults r(run->resultFile("b", "t"));

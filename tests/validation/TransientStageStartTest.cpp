@@ -204,7 +204,7 @@ TEST(TransientStageStart, GrowingLoadsAddedAgainInAContinuationAreNotNamed)
          continuation + "simulate 5 steps using transient algorithm time_step = 0.01*s restart_time = 0.05*s;\n",
          {"WARNING: load No 6" + growing, "Starting new stage: two",
           "WARNING: load No 17" + growing + "it is 0.05 at the start of the run (t = 0.05 s) and 0.1 at its end"},
-         {"load No 16", "grew with the time, and this stage does not add it again"}},
+         {"load No 16", "grew with the time, and no load of this stage goes on from it"}},
         // Started at 0, the continuation is told to start at the saved time,
         // and the loads it adds grow from 0: one message names both.
         {"continued_from_zero", "", "add load No 6 to node No 3 type self_weight use acceleration field No 1;\n",
