@@ -120,6 +120,7 @@ int simulate_using_static_multistep(int nsteps);
 int simulate_using_transient_multistep(double time_step, int nsteps);
 int simulate_using_transient_multistep_with_start_time(int nsteps, double time_step, double startTime);
 int simulate_using_transient_multistep_stochastic(double time_step, int nsteps);
+int simulate_using_transient_multistep_stochastic_with_start_time(int nsteps, double time_step, double startTime);
 int simulate_using_transient_multistep_SFI(double time_step, int nsteps);
 int simulate_using_transient_variable_multistep(double time_step, int nsteps, double minimum_time_step,
                                                 double maximum_time_step, int number_of_iterations);

@@ -410,8 +410,10 @@ bool refused_run_before_stage_after_restart(const char* command)
         for (const Motion& motion : r.motions)
             std::cerr << " Add the ground motion " << described(motion) << " again: " << statementFor(motion);
         std::cerr << " Define the algorithm, the solver and the dynamic integrator, then start the run at the saved "
-                     "time: simulate N steps using transient algorithm time_step = ... restart_time = "
-                  << number(r.time) << "*s;";
+                     "time: simulate N steps using "
+                  << (std::string(command).find("stochastic") != std::string::npos ? "stochastic transient"
+                                                                                      : "transient")
+                  << " algorithm time_step = ... restart_time = " << number(r.time) << "*s;";
     } else {
         std::cerr << " Add its loads (those of earlier stages, the file's own included, are held), define the "
                      "algorithm, the solver and the static integrator, then: simulate N steps using static "
@@ -591,7 +593,7 @@ void choose_growth_of_stage_loads()
         warn_of_load_added_again_twice(group.loads, group.held, group.others, start);
 }
 
-void check_continuation_of_restored_run(bool transient, double time_step, int nsteps, bool variableStep)
+void check_continuation_of_restored_run(bool transient, double time_step, int nsteps, ContinuedRun run)
 {
     if (!restored || !restored->stageBegun)
         return;
@@ -606,15 +608,17 @@ void check_continuation_of_restored_run(bool transient, double time_step, int ns
                   << "\" was saved at t = " << number(r.time)
                   << " s: to go on from the saved state in time (the ground motions read on from there, the loads "
                      "held at the values they reached), start the run at the saved time: ";
-        if (variableStep)
+        if (run == ContinuedRun::variableStep)
             std::cerr << "the variable-step run takes no restart_time and starts where the stage's time is, so "
                          "begin the stage with a fixed-step run at the saved time, simulate 1 steps using transient "
                          "algorithm time_step = "
                       << number(time_step) << "*s restart_time = " << number(r.time)
                       << "*s;, and let the variable-step run go on from where it ended." << std::endl;
         else
-            std::cerr << "simulate " << nsteps << " steps using transient algorithm time_step = " << number(time_step)
-                      << "*s restart_time = " << number(r.time) << "*s;" << std::endl;
+            std::cerr << "simulate " << nsteps << " steps using "
+                      << (run == ContinuedRun::stochastic ? "stochastic transient" : "transient")
+                      << " algorithm time_step = " << number(time_step) << "*s restart_time = " << number(r.time)
+                      << "*s;" << std::endl;
     }
     const std::vector<Motion> now = motionsOf(theDomain, true);
     for (const Motion& saved : r.motions) {

@@ -37,7 +37,9 @@ bool refused_run_before_stage_after_restart(const char* command);
 // A held load of the saving stage that no load of this stage goes on from
 // stops growing: each such held copy is named, once (also where other copies
 // alike go on in loads added again).
-void check_continuation_of_restored_run(bool transient, double time_step, int nsteps, bool variableStep = false);
+enum class ContinuedRun { fixedStep, variableStep, stochastic };
+void check_continuation_of_restored_run(bool transient, double time_step, int nsteps,
+                                        ContinuedRun run = ContinuedRun::fixedStep);
 // Before a run of a stage that began later than 0 (a run given its start
 // time, restart_time): each load of the stage not yet decided is taken to go
 // on from a held load (of an earlier stage, or of the restart file the model

@@ -110,7 +110,10 @@ bool refused_before_first_step(RunKind kind, const char* command, double step, i
     }
     const double start = theDomain.getCurrentTime();
     const double first = kind == RunKind::variableStep ? firstStep : step;
-    check_continuation_of_restored_run(true, first, nsteps, kind == RunKind::variableStep);
+    check_continuation_of_restored_run(true, first, nsteps,
+                                       kind == RunKind::variableStep ? ContinuedRun::variableStep
+                                       : kind == RunKind::stochastic ? ContinuedRun::stochastic
+                                                                     : ContinuedRun::fixedStep);
     warn_of_records_that_end_early(start, start + nsteps * first,
                                    kind == RunKind::variableStep ? RunSteps::variable : RunSteps::transient);
     warn_of_damping_given_to_nothing();

@@ -202,24 +202,46 @@ int simulate_using_transient_multistep(double time_step, int nsteps)
     return run_transient(time_step, nsteps, std::nullopt);
 }
 
+namespace {
+
+// A run's clock starts at 0 and goes forward: a start before 0 is no time a
+// stage or a restart file was at.
+bool refused_start_time(const char* command, double startTime)
+{
+    if (startTime >= 0.0 && std::isfinite(startTime))
+        return false;
+    std::cerr << "Error: (" << command << ") restart_time = " << startTime
+              << " s: the time the run starts at must be a number not below 0 (the time the restart file was "
+                 "saved at, which the file's name gives); nothing is run."
+              << std::endl;
+    return true;
+}
+
+int run_stochastic(double time_step, int nsteps, const std::optional<double>& start)
+{
+    std::cout << "\n Perform stochastic FEM analysis " << std::endl;
+    return run_fixed_steps("simulate_using_transient_multistep_stochastic", time_step, nsteps, true, start);
+}
+
+} // namespace
+
 int simulate_using_transient_multistep_with_start_time(int nsteps, double time_step, double startTime)
 {
-    // A run's clock starts at 0 and goes forward: a start before 0 is no
-    // time a stage or a restart file was at.
-    if (!(startTime >= 0.0) || !std::isfinite(startTime)) {
-        std::cerr << "Error: (simulate_using_transient_multistep) restart_time = " << startTime
-                  << " s: the time the run starts at must be a number not below 0 (the time the restart file was "
-                     "saved at, which the file's name gives); nothing is run."
-                  << std::endl;
+    if (refused_start_time("simulate_using_transient_multistep", startTime))
         return -1;
-    }
     return run_transient(time_step, nsteps, startTime);
 }
 
 int simulate_using_transient_multistep_stochastic(double time_step, int nsteps)
 {
-    std::cout << "\n Perform stochastic FEM analysis " << std::endl;
-    return run_fixed_steps("simulate_using_transient_multistep_stochastic", time_step, nsteps, true);
+    return run_stochastic(time_step, nsteps, std::nullopt);
+}
+
+int simulate_using_transient_multistep_stochastic_with_start_time(int nsteps, double time_step, double startTime)
+{
+    if (refused_start_time("simulate_using_transient_multistep_stochastic", startTime))
+        return -1;
+    return run_stochastic(time_step, nsteps, startTime);
 }
 
 int simulate_using_transient_multistep_SFI(double time_step, int nsteps)

@@ -13,9 +13,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "StageResults.h"
@@ -361,4 +364,74 @@ TEST(StochasticShearBeamStart, ASuddenForceSwingsTheTipToTwiceItsStaticDisplacem
     double peak = 0.0;
     for (int step = 0; step < r.steps(); ++step) peak = std::max(peak, r.displacement(2, 0, step));
     EXPECT_NEAR(peak, 2 * F / k, 1e-3 * 2 * F / k);
+}
+
+// A stochastic run read back from a restart file goes on at the saved time
+// with its own statement, given restart_time. The massed beam of all but no
+// spread (the mean term is the oscillator of m = rho A L / 3 and k = E0 A /
+// L) under a ramp of 10 kN a second, saved after 20 steps of 0.01 s, is
+// read back and the ramp added again: started at 0.2 s it goes on as
+// Newmark's rule over the 0.4 s. A run of the restored model before a stage
+// and one that starts at 0 are told the statement to write, the stochastic
+// one (before, they were told the plain transient statement, which runs
+// another analysis; the stochastic statement took no restart_time).
+TEST(StochasticShearBeamRestart, AStochasticRunReadBackGoesOnAtTheSavedTime) {
+    const double rho = 1000.0, m = rho * A * L / 3, k = E0 * A / L, dt = 0.01;
+    std::string model = beamModel(1, L, A, "1*MPa");
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"standard_deviation = 0.3", "standard_deviation = 0.000001"},
+                                   {"mass_density = 0*kg/m^3", "mass_density = 1000*kg/m^3"}}) {
+        const auto at = model.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        model.replace(at, from.size(), to);
+    }
+    const std::string pieces = "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n"
+                               "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n";
+    const std::string run = "simulate 20 steps using stochastic transient algorithm time_step = 0.01*s";
+    const VeskRun saving = runVesk("stochastic_beam_saving", model + "add load No 1 to node No 2 type linear Fx = 10*kN;\n" +
+                                                                 pieces + run + ";\nsave model;\nbye;\n");
+    ASSERT_EQ(saving.status, 0) << saving.output;
+    const std::string file = "bar_push_at_time_0.2second_RESTART.vesk";
+    std::ifstream in(saving.folder / file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty()) << saving.output;
+    const std::string restart = "restart model using file \"" + file + "\";\n";
+    const std::string stage = "new loading stage \"more\";\nadd load No 2 to node No 2 type linear Fx = 10*kN;\n";
+    const std::string advice = "simulate 20 steps using stochastic transient algorithm time_step = 0.01*s "
+                               "restart_time = 0.2*s;";
+
+    const VeskRun early = runVesk("stochastic_beam_before_stage", restart + pieces + run + ";\nbye;\n", {{file, bytes}});
+    EXPECT_NE(early.output.find("simulate N steps using stochastic transient algorithm time_step = ... restart_time = "
+                                "0.2*s;"),
+              std::string::npos)
+        << early.output;
+    const VeskRun atZero = runVesk("stochastic_beam_at_zero", restart + stage + pieces + run + ";\nbye;\n", {{file, bytes}});
+    ASSERT_EQ(atZero.status, 0) << atZero.output;
+    EXPECT_NE(atZero.output.find("start the run at the saved time: " + advice), std::string::npos) << atZero.output;
+    for (const VeskRun* told : {&early, &atZero})
+        EXPECT_EQ(told->output.find("using transient algorithm"), std::string::npos) << told->output;
+
+    const VeskRun goesOn = runVesk("stochastic_beam_goes_on", restart + stage + pieces + advice + "\nbye;\n", {{file, bytes}});
+    ASSERT_EQ(goesOn.status, 0) << goesOn.output;
+    EXPECT_EQ(goesOn.output.find("WARNING"), std::string::npos) << goesOn.output;
+    const StageResults r(goesOn.resultFile("bar", "more"));
+    ASSERT_TRUE(r.ok()) << goesOn.output;
+    ASSERT_EQ(r.steps(), 21);
+    // Newmark's average acceleration rule on m u'' + k u = 1e4 t from rest.
+    double u = 0.0, v = 0.0, a = 0.0;
+    std::vector<double> own{0.0};
+    for (int s = 1; s <= 40; ++s) {
+        const double c1 = 4.0 / (dt * dt);
+        const double next = (1e4 * s * dt + m * (c1 * u + 4.0 / dt * v + a)) / (k + m * c1);
+        const double an = c1 * (next - u) - 4.0 / dt * v - a;
+        v += dt / 2.0 * (a + an);
+        u = next;
+        a = an;
+        own.push_back(u);
+    }
+    double peak = 0.0;
+    for (double x : own) peak = std::max(peak, std::fabs(x));
+    for (int s = 0; s <= 20; ++s) {
+        EXPECT_NEAR(r.times()[s], 0.2 + s * dt, 1e-6);
+        EXPECT_NEAR(r.displacement(2, 0, s), own[20 + s], 1e-6 * peak) << "column " << s;
+    }
 }
