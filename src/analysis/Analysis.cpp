@@ -415,12 +415,16 @@ void Analysis::reportStalledNewton(EquiSolnAlgo& algorithm, ConvergenceTest& tes
         "a first unloading step that lowers the point's stress by less than 2 sigma_y H' / (3 G + H') (sigma_y "
         "the point's yield stress when the unloading starts: the initial one raised by its isotropic hardening) "
         "stays within the elastic range.\n";
-    if (interpolated) {
-        std::cerr << std::setprecision(5) << "NewtonLineSearch's iterations stalled: the measure of the convergence "
-                  << "test stayed between " << lastLow << " and " << lastHigh << " over the last " << n - n / 2
+    // What the iterations did, for the algorithm `who`.
+    auto stalled = [&](const char* who) {
+        std::cerr << std::setprecision(5) << who << "'s iterations stalled: the measure of the convergence test "
+                  << "stayed between " << lastLow << " and " << lastHigh << " over the last " << n - n / 2
                   << " iterations, no lower than the first " << n / 2 << " reached (" << firstLow
-                  << "): they swing between states, as where points of the material yield and unload in turn, and "
-                     "its search takes no less than a tenth of an increment. Where a yielded point with the "
+                  << "): they swing between states, as where points of the material yield and unload in turn";
+    };
+    if (interpolated) {
+        stalled("NewtonLineSearch");
+        std::cerr << ", and its search takes no less than a tenth of an increment. Where a yielded point with the "
                      "hardening modulus H' (G the shear modulus) unloads in one step, the step's first iteration "
                      "from its elastoplastic stiffness moves the point's stress by (3 G + H') / H' times the "
                      "unloading, past the reverse yield, and the increment needs about H' / (3 G + H') of itself: "
@@ -429,11 +433,8 @@ void Analysis::reportStalledNewton(EquiSolnAlgo& algorithm, ConvergenceTest& tes
                   << elasticUnloading;
         return;
     }
-    std::cerr << std::setprecision(5) << "Newton's iterations stalled: the measure of the convergence test stayed "
-              << "between " << lastLow << " and " << lastHigh << " over the last " << n - n / 2
-              << " iterations, no lower than the first " << n / 2 << " reached (" << firstLow
-              << "): they swing between states, as where points of the material yield and unload in turn. "
-                 "A line search in place of define algorithm Newton; scales each iteration's increment to lower "
+    stalled("Newton");
+    std::cerr << ". A line search in place of define algorithm Newton; scales each iteration's increment to lower "
                  "the unbalance along it and may carry the step on: define algorithm NewtonLineSearch; takes no "
                  "less than a tenth of an increment, define algorithm NewtonBisectionLineSearch; halves it as far "
                  "as the unbalance asks. Where a yielded point with the hardening modulus H' (G the shear "
