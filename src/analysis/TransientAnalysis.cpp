@@ -136,10 +136,18 @@ int DirectIntegrationAnalysis::measureRunEnd(NodeValues& defect) {
     if (direct == nullptr) return 0;
     theModel->applyLoadDomain(getDomainPtr()->getcommittedTime());
     // M a - (F - C v - R) is what the residual with the inertia forces
-    // leaves, with its sign turned.
-    Vector residual;
-    direct->committedResidual(residual);
-    residual *= -1.0;
+    // leaves, with its sign turned. Where it is below a hundred-millionth of
+    // the largest forces that meet at an equation of the model, it is the
+    // round-off of the iterations (of a converged step's solution, another
+    // on every machine): none, so that a file saved after a balanced run
+    // holds 0 there.
+    Vector residual, size;
+    direct->committedResidual(residual, size);
+    double largest = 0.0;
+    for (int e = 0; e < size.size(); ++e) largest = std::max(largest, size(e));
+    constexpr double roundOff = 1e-8;
+    for (int e = 0; e < residual.size(); ++e)
+        residual(e) = std::fabs(residual(e)) <= roundOff * largest ? 0.0 : -residual(e);
     direct->toNodes(residual, defect);
     return 0;
 }

@@ -69,6 +69,8 @@ public:
     // (the elements' forces are formed as the run's last iteration formed
     // them).
     void committedResidual(Vector& residual) { committedResidual(residual, nullptr, false); }
+    // The same, with `size` as restResidual gives it.
+    void committedResidual(Vector& residual, Vector& size) { committedResidual(residual, &size, false); }
     // The run starts at accelerations that satisfy its equation of motion,
     // M a0 = F - C v - R (the committed displacements and velocities, the
     // loads applied now), in the form the scheme's first step of dT can
