@@ -40,8 +40,11 @@ int BFGS::solveCurrentStep() {
     }
     dx = soe->getX();
 
+    // The first test counts as an iteration: a step that has used them all
+    // fails here, as every iterating algorithm fails at its limit (it went
+    // on to one iteration more, and said the failure twice).
     int result = theTest->test();
-    if (result > 0) return result;
+    if (result != -1) return stepResult(result);
 
     // The corrected inverse B^-1 = (I + w v^T) K0^-1 (I + v w^T) is applied
     // in product form: K0^-1 through the factors of the step's tangent, kept

@@ -133,6 +133,23 @@ TEST(BFGS, ConvergesInFewerIterationsThanOneTangentPerStep) {
     }
 }
 
+// A step takes no more iterations than its test allows, as Newton's: with
+// one, the stiffening spring fails after that one (it took one more, its
+// test saying the failure twice). The test's count stands one past its
+// last iteration after a failure.
+TEST(BFGS, FailsAtItsTestsIterationLimit) {
+    for (const int allowed : {1, 2, 3}) {
+        ConvergenceTest* test = new CTestNormUnbalance(1e-12, allowed, 0);
+        ConvergenceTest* newtonTest = new CTestNormUnbalance(1e-12, allowed, 0);
+        const Outcome bfgs = solveSpring(1.0, 0.1, 1.0, new BFGS(*test), test, true);
+        const Outcome newton = solveSpring(1.0, 0.1, 1.0, new NewtonRaphson(), newtonTest, true);
+        EXPECT_LT(bfgs.result, 0) << allowed;
+        EXPECT_LT(newton.result, 0) << allowed;
+        EXPECT_EQ(bfgs.iterations, allowed + 1);
+        EXPECT_EQ(newton.iterations, allowed + 1);
+    }
+}
+
 TEST(BFGS, TransientStepsAreJudgedByTheIncrementsApplied) {
     // Free vibration under Newmark's average-acceleration rule (u_n = u0
     // cos(n phi), tan(phi / 2) = omega dT / 2) solved by BFGS with a test on
