@@ -328,6 +328,10 @@ int add_face_load(const char* function, int number, int elementTag, const std::v
     return add_elemental_load(function, make(element), number);
 }
 
+// The face-pressure statements as their messages name them: one statement
+// of the language, whatever count of nodes (4, 8 or 9) it gives.
+constexpr const char* kSurfaceStatement = "add load to element type surface";
+
 template <class FaceLoad = BrickSurfaceLoad>
 int add_face_pressure(const char* function, int number, int elementTag, const std::vector<int>& faceNodes,
                       const std::vector<double>& pressures)
@@ -584,7 +588,7 @@ int add_load(int number, int node, double f1, double f2, double f3, double f4, d
 int add_load_constant_normal_pressure_to_8node_brick_surface(int number, int to_element, int node1, int node2,
                                                              int node3, int node4, double magnitude)
 {
-    return add_face_pressure("add_load_constant_normal_pressure_to_8node_brick_surface", number, to_element,
+    return add_face_pressure(kSurfaceStatement, number, to_element,
                              {node1, node2, node3, node4}, same(magnitude, 4));
 }
 
@@ -593,7 +597,7 @@ int add_load_different_normal_pressure_to_8node_brick_surface(int number, int to
                                                               double magnitude2, double magnitude3,
                                                               double magnitude4)
 {
-    return add_face_pressure("add_load_different_normal_pressure_to_8node_brick_surface", number, to_element,
+    return add_face_pressure(kSurfaceStatement, number, to_element,
                              {node1, node2, node3, node4}, {magnitude1, magnitude2, magnitude3, magnitude4});
 }
 
@@ -601,7 +605,7 @@ int add_load_constant_normal_pressure_to_20node_brick_surface(int number, int to
                                                               int node3, int node4, int node5, int node6,
                                                               int node7, int node8, double magnitude)
 {
-    return add_face_pressure("add_load_constant_normal_pressure_to_20node_brick_surface", number, to_element,
+    return add_face_pressure(kSurfaceStatement, number, to_element,
                              {node1, node2, node3, node4, node5, node6, node7, node8}, same(magnitude, 8));
 }
 
@@ -610,7 +614,7 @@ int add_load_different_normal_pressure_to_20node_brick_surface(
     int node8, double magnitude1, double magnitude2, double magnitude3, double magnitude4, double magnitude5,
     double magnitude6, double magnitude7, double magnitude8)
 {
-    return add_face_pressure("add_load_different_normal_pressure_to_20node_brick_surface", number, to_element,
+    return add_face_pressure(kSurfaceStatement, number, to_element,
                              {node1, node2, node3, node4, node5, node6, node7, node8},
                              {magnitude1, magnitude2, magnitude3, magnitude4, magnitude5, magnitude6, magnitude7,
                               magnitude8});
@@ -620,7 +624,7 @@ int add_load_constant_normal_pressure_to_27node_brick_surface(int number, int to
                                                               int node3, int node4, int node5, int node6,
                                                               int node7, int node8, int node9, double magnitude)
 {
-    return add_face_pressure("add_load_constant_normal_pressure_to_27node_brick_surface", number, to_element,
+    return add_face_pressure(kSurfaceStatement, number, to_element,
                              {node1, node2, node3, node4, node5, node6, node7, node8, node9}, same(magnitude, 9));
 }
 
@@ -629,7 +633,7 @@ int add_load_different_normal_pressure_to_27node_brick_surface(
     int node8, int node9, double magnitude1, double magnitude2, double magnitude3, double magnitude4,
     double magnitude5, double magnitude6, double magnitude7, double magnitude8, double magnitude9)
 {
-    return add_face_pressure("add_load_different_normal_pressure_to_27node_brick_surface", number, to_element,
+    return add_face_pressure(kSurfaceStatement, number, to_element,
                              {node1, node2, node3, node4, node5, node6, node7, node8, node9},
                              {magnitude1, magnitude2, magnitude3, magnitude4, magnitude5, magnitude6, magnitude7,
                               magnitude8, magnitude9});

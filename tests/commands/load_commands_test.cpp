@@ -282,7 +282,7 @@ TEST_F(LoadCommands, LoadsBeforeTheFirstStageAreRefusedNamingIt)
         std::function<int()> command;
     } const cases[] = {
         {"add_load", [] { return add_load(1, 1, 1.0, 0.0, 0.0); }},
-        {"add_load_constant_normal_pressure_to_8node_brick_surface",
+        {"add load to element type surface",
          [] { return add_load_constant_normal_pressure_to_8node_brick_surface(2, 10, 5, 6, 7, 8, 1e3); }},
         {"add_load_selfweight_to_element", [] { return add_load_selfweight_to_element(3, 10, 1); }},
         {"add_load_selfweight_to_all_elements", [] { return add_load_selfweight_to_all_elements(4, 1); }},

@@ -103,6 +103,10 @@ public:
     const char* dampingInPlaceOfFactors() const override { return Child::ownDamping; }
     void zeroLoad() override {}
     int addLoad(ElementalLoad*, double) override { return 0; }
+    // A contact takes no elemental load: a face pressure given to it is refused
+    // at its statement, naming its type. Its weight is none (it has no mass), so
+    // a self weight of it is taken and applies nothing.
+    bool takesLoad(ElementLoadKind kind) const override { return kind == ElementLoadKind::selfWeight; }
     int addInertiaLoadToUnbalance(const Vector&) override { return 0; }
 
     // Pairs the faces and makes the children, once (also when nothing

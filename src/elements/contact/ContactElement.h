@@ -178,6 +178,10 @@ public:
 
     void zeroLoad() override {}
     int addLoad(ElementalLoad*, double) override { return 0; }
+    // A contact takes no elemental load: a face pressure given to it is refused
+    // at its statement, naming its type. Its weight is none (it has no mass), so
+    // a self weight of it is taken and applies nothing.
+    bool takesLoad(ElementLoadKind kind) const override { return kind == ElementLoadKind::selfWeight; }
     int addInertiaLoadToUnbalance(const Vector&) override { return 0; }
 
     int CheckMesh(std::ostream& checkFile) override;
