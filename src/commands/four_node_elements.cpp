@@ -45,10 +45,20 @@ bool positiveThickness(const char* command, int number, double thickness) {
 
 // Both MITC4 commands once the material's constants are known: the elastic
 // membrane-plate section of the element's number into the model, then the
-// shell on it.
+// shell on it. The section shares the numbers of the sections' statements
+// (a restart file keeps it by that number): a section of the shell's number
+// refuses the shell, saying so, before the model's store is asked.
 template <class Shell>
-int addMITC4(const char* command, int number, const int (&nodes)[4], double thickness, int material, double E,
-             double nu, double rho) {
+int addMITC4(const char* command, const char* type, int number, const int (&nodes)[4], double thickness,
+             int material, double E, double nu, double rho) {
+    if (theDomain.getSection(number) != nullptr) {
+        std::cerr << "Error: (" << command << ") " << type << " element " << number
+                  << " keeps the elastic section it makes of material " << material << " and its thickness under "
+                  << "its own number, " << number << ", which section No " << number
+                  << " has already: give the shell a number that no section has, or give section No " << number
+                  << " another number; the element is not made." << std::endl;
+        return -1;
+    }
     auto owned = std::make_unique<ElasticMembranePlateSection>(number, E, nu, thickness, rho);
     if (theDomain.addSection(*owned) != 0) {
         std::cerr << "WARNING could not add section to the domain\n" << "Section number: " << number << "\n";
@@ -57,12 +67,20 @@ int addMITC4(const char* command, int number, const int (&nodes)[4], double thic
     ElasticMembranePlateSection& section = *owned.release();
     auto shell = std::make_unique<Shell>(number, nodes[0], nodes[1], nodes[2], nodes[3], section);
     shell->setMaterialTag(material);
-    const std::string label = std::string(command) + " element: ";
+    const std::string label = std::string(type) + " element: ";
+    // A shell that is not made takes its section out of the model again: the
+    // number stays free for the shell given again, or for a section.
     if (!shell->hasSections()) {
         std::cerr << "WARNING: (" << command << ") could not add element to the domain\n" << label << number << "\n";
+        shell.reset();
+        delete theDomain.removeSection(number);
         return -1;
     }
-    return addElement(std::move(shell), command, label);
+    if (addElement(std::move(shell), command, label) != 0) {
+        delete theDomain.removeSection(number);
+        return -1;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -94,7 +112,7 @@ int add_element_shell_MITC4(int number, int node1, int node2, int node3, int nod
         return -1;
     }
     if (!positiveThickness(command, number, thickness)) return -1;
-    return addMITC4<ShellMITC4>(command, number, {node1, node2, node3, node4}, thickness, material, E, nu, rho);
+    return addMITC4<ShellMITC4>(command, "4NodeShell_MITC4", number, {node1, node2, node3, node4}, thickness, material, E, nu, rho);
 }
 
 int add_element_shell_NewMITC4(int number, int node1, int node2, int node3, int node4, double thickness,
@@ -111,7 +129,7 @@ int add_element_shell_NewMITC4(int number, int node1, int node2, int node3, int 
         return -1;
     }
     if (!positiveThickness(command, number, thickness)) return -1;
-    return addMITC4<NewShellMITC4>(command, number, {node1, node2, node3, node4}, thickness, material,
+    return addMITC4<NewShellMITC4>(command, "4NodeShell_NewMITC4", number, {node1, node2, node3, node4}, thickness, material,
                                    elastic->getE(), elastic->getv(), elastic->getRho());
 }
 
@@ -161,7 +179,7 @@ int addQuad(const char* command, const char* type, int number, const int (&nodes
                                                thickness, 0.0, 0.0, 0.0, 0.0);
     quad->setMaterialTag(material);
     quad->setStatementType(type);
-    const std::string label = std::string(command) + " element: ";
+    const std::string label = std::string(type) + " element: ";
     if (!quad->isComplete()) {
         std::cerr << "WARNING: (" << command << ") could not add element to the domain\n" << label << number << "\n";
         return -1;

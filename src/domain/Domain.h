@@ -149,6 +149,8 @@ public:
     M* removeNDMaterialLT(int tag) { return static_cast<M*>(takeOut(NDMaterialLTs, tag)); }
     template <class M = NDMaterialST>
     M* removeNDMaterialST(int tag) { return static_cast<M*>(takeOut(NDMaterialSTs, tag)); }
+    template <class S = SectionForceDeformation>
+    S* removeSection(int tag) { return static_cast<S*>(takeOut(Sections, tag)); }
 
     // ---------------------------------------------------------- finding
     virtual Element* getElement(int tag);
