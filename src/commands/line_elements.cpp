@@ -33,7 +33,9 @@
 namespace {
 
 // How a command words its refusal: the head of the first line ("WARNING: ("
-// or "WARNING (") and the label before the element number on the second.
+// or "WARNING (") and the label before the element number on the second
+// (null: the statement's type, "beam_elastic element: ", where one class
+// serves several statements).
 struct Refusal {
     const char* head;
     const char* command;
@@ -49,9 +51,13 @@ int addLineElement(std::unique_ptr<TwoNodeElement> element, const Refusal& refus
     // A number taken is said whole by the model.
     const bool attached = element->attachNodes(&theDomain) == 0;
     if (!attached || !theDomain.addElement(element.get())) {
-        if (!attached || theDomain.getElement(number) == nullptr)
-            std::cerr << refusal.head << refusal.command << ") could not add element to the domain\n"
-                      << refusal.label << number << std::endl;
+        if (!attached || theDomain.getElement(number) == nullptr) {
+            std::cerr << refusal.head << refusal.command << ") could not add element to the domain\n";
+            if (refusal.label != nullptr)
+                std::cerr << refusal.label << number << std::endl;
+            else
+                std::cerr << element->statementType() << " element: " << number << std::endl;
+        }
         return -1;
     }
     element.release();
@@ -187,7 +193,7 @@ int addElasticBeam(const char* command, int number, const ElasticBeamConstants& 
                    const double (&vecxz)[3], const double (&offsetI)[3], const double (&offsetJ)[3]) {
     if (!Beam::acceptsConstants(c, command, number) || !elasticBeamPasses(command, number, c)) return -1;
     return addLineElement(std::make_unique<Beam>(number, c, node1, node2, vecxz, offsetI, offsetJ),
-                          {"WARNING: (", command, "elastic beam number: "});
+                          {"WARNING: (", command, nullptr});
 }
 
 }  // namespace
@@ -258,7 +264,7 @@ int add_element_BearingElastomericPlasticity3d(int number, int node1, int node2,
                                                double localYvector_X, double localYvector_Y, double localYvector_Z,
                                                double localZvector_X, double localZvector_Y, double localZvector_Z,
                                                double shear_length_ratio) {
-    const char* command = "add_element_BearingElastomericPlasticity3d";
+    const char* command = "add element type bearing_elastomeric_plasticity3d";
     UniaxialMaterial* axial = theDomain.getUniaxialMaterial(material);
     if (axial == nullptr) return missingMaterial(command, "bearing", number, MaterialStore::Uniaxial, material);
     // The shear force is (1 - alpha1) kInit u on an elastic-plastic part plus alpha1 kInit u and
@@ -307,7 +313,7 @@ int add_element_DispBeamColumn3d(int number, int node1, int node2, int number_of
                                  int section_number, double mass_density, double vecxzPlane_X, double vecxzPlane_Y,
                                  double vecxzPlane_Z, double jntOffsetI_X, double jntOffsetI_Y, double jntOffsetI_Z,
                                  double jntOffsetJ_X, double jntOffsetJ_Y, double jntOffsetJ_Z) {
-    return addBeamColumn("add_element_DispBeamColumn3d", false, number, node1, node2, number_of_integration_points,
+    return addBeamColumn("add element type BeamColumnDispFiber3d", false, number, node1, node2, number_of_integration_points,
                          section_number, mass_density, three(vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z),
                          three(jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z),
                          three(jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z));
@@ -318,11 +324,11 @@ int add_element_DispBeamColumn3d_corotational(int number, int node1, int node2, 
                                               double vecxzPlane_Y, double vecxzPlane_Z, double jntOffsetI_X,
                                               double jntOffsetI_Y, double jntOffsetI_Z, double jntOffsetJ_X,
                                               double jntOffsetJ_Y, double jntOffsetJ_Z) {
-    if (corotationalOffsetsRefused("add_element_DispBeamColumn3d_corotational", number,
+    if (corotationalOffsetsRefused("add element type BeamColumnDispFiber3d_Corotational", number,
                                    {jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z},
                                    {jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z}))
         return -1;
-    return addBeamColumn("add_element_DispBeamColumn3d_corotational", true, number, node1, node2,
+    return addBeamColumn("add element type BeamColumnDispFiber3d_Corotational", true, number, node1, node2,
                          number_of_integration_points, section_number, mass_density,
                          three(vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z),
                          three(jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z),
@@ -375,7 +381,7 @@ int add_element_beam_elastic_lumped_mass(int number, double cross_section, doubl
                               number, cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy,
                               bending_Iz, node1, node2, mass_density, 0, vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z,
                               jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z, jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z),
-                          {"WARNING: (", "add_element_beam_elastic_lumped_mass", "elastic beam number: "});
+                          {"WARNING: (", "add_element_beam_elastic_lumped_mass", nullptr});
 }
 
 int add_element_beam_elastic_timoshenko(int number, double cross_section, double elastic_modulus,

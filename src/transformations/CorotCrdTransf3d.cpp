@@ -135,10 +135,8 @@ int CorotCrdTransf3d::getLocalAxes(Vector& x, Vector& y, Vector& z) {
     for (int i = 0; i < 3; ++i)
         dx[i] = (xJ(i) + nodeJOffset[i]) - (xI(i) + nodeIOffset[i]) - initialDisp(0, i) + initialDisp(1, i);
     L = fixed3::norm(dx);
-    if (L == 0.0) {
-        std::cerr << "\n" << messageName << ": the element's ends coincide, so it has no length\n";
-        return -2;
-    }
+    // Ends that coincide give no length (-2): the element says so, naming itself.
+    if (L == 0.0) return -2;
     xAxis = dx / L;
     for (int i = 0; i < 3; ++i) x(i) = xAxis[i];
     Vec3 yAxis = cross(vAxis, xAxis);

@@ -115,10 +115,8 @@ int SmallDispCrdTransf3d<G>::computeElemtLengthAndOrient() {
     for (int i = 0; i < 3; ++i)
         d[i] = (xJ(i) + offset[1][i] + initialDisp(1, i)) - (xI(i) + offset[0][i] + initialDisp(0, i));
     L = fixed3::norm(d);
-    if (L == 0.0) {
-        std::cerr << "\nthe coordinate transformation: the element's ends coincide, so it has no length\n";
-        return -2;
-    }
+    // Ends that coincide give no length (-2): the element says so, naming itself.
+    if (L == 0.0) return -2;
     R.setRow(0, d / L);
     return 0;
 }

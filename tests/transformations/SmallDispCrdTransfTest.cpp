@@ -252,8 +252,8 @@ TYPED_TEST(SmallDispFamily, InitializeRefusesMissingNodesCoincidentEndsAndAParal
         BeamNodes same({1, 1, 1}, {1, 1, 1});
         TypeParam t(1, vec({1, 0, 0}));
         int code = 0;
-        EXPECT_EQ(errorsOf([&] { code = t.initialize(same.I.get(), same.J.get()); }),
-                  "\nthe coordinate transformation: the element's ends coincide, so it has no length\n");
+        // The element names itself and says why; the transformation adds no line.
+        EXPECT_EQ(errorsOf([&] { code = t.initialize(same.I.get(), same.J.get()); }), "");
         EXPECT_EQ(code, -2);
         EXPECT_EQ(t.getInitialLength(), 0.0);
     }

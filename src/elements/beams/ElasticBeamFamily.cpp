@@ -276,8 +276,8 @@ int ElasticBeamFamily<Kind>::attachNodes(Domain* domain) {
     if (refusedAtConstruction()) return -1;
     if (findBeamNodes(domain, dofsAtNodeI, nineDof, 6) != 0) return -1;
     if (const int code = initialize(); code != 0) {
-        // A plane vector along the member was named by initialize.
-        if (code != -3)
+        // A plane vector along the member, and ends that coincide, were named by initialize.
+        if (code != -3 && code != -2)
             std::cerr << statementType() << " element " << getTag() << ": its coordinate transformation cannot be set up"
                       << std::endl;
         detach();

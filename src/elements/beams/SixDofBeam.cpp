@@ -19,6 +19,9 @@ int SixDofBeam::initializeTransformation(CrdTransf& transformation, const char* 
     if (code == -3 && transformation.planeVectorAndAxis(v, axis))
         reportPlaneVectorAlongAxis(std::cerr, statementType().c_str(), getTag(), connectedExternalNodes(0),
                                    connectedExternalNodes(1), v, axis);
+    else if (code == -2)
+        std::cerr << statementType() << " element " << getTag() << " has zero length: its two ends coincide, so "
+                  << "its coordinate transformation cannot be set up" << std::endl;
     else
         std::cerr << statementType() << " element " << getTag() << ": " << what << std::endl;
     return code;
