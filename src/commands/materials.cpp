@@ -159,13 +159,13 @@ int add_material_of_class(MaterialStore store, const char* className, const char
 
 int add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d(int number, double elastic_modulus,
                                                                     double poisson_ratio, double mass_density) {
-    return addElasticIsotropic<ElasticIsotropic3DLT>("add_constitutive_model_NDMaterial_linear_elastic_isotropic_3d_LT",
+    return addElasticIsotropic<ElasticIsotropic3DLT>("add material type linear_elastic_isotropic_3d",
                                                      number, elastic_modulus, poisson_ratio, mass_density);
 }
 
 int add_constitutive_model_NDMaterialST_linear_elastic_isotropic_3d(int number, double elastic_modulus,
                                                                     double poisson_ratio, double mass_density) {
-    return addElasticIsotropic<ElasticIsotropic3DST>("add_constitutive_model_NDMaterial_linear_elastic_isotropic_3d_ST",
+    return addElasticIsotropic<ElasticIsotropic3DST>("add material type linear_elastic_isotropic_3d_ST",
                                                      number, elastic_modulus, poisson_ratio, mass_density);
 }
 

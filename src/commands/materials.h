@@ -7,6 +7,7 @@
 #include <string>
 
 #include "commands/class_command.h"
+#include "materials/nd/MaterialStatementTypes.h"
 
 // The command of every material class whose registration file enters a
 // statement maker (VESK_STATEMENT, domain/StatementMaker.h): the uniaxial
@@ -77,6 +78,7 @@ void note_statement_of_material(int number, const char* type);
 template <FixedText className, FixedText label, FixedText statement, class... Numbers>
 int add_nd_material_as(int number, Numbers... numbers)
 {
+    const MaterialStatementInProgress making(number, statement.text);
     const int result = add_material_in<MaterialStore::ThreeDimensional, className, label>(number, numbers...);
     if (result == 0)
         note_statement_of_material(number, statement.text);

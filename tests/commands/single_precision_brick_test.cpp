@@ -192,7 +192,7 @@ TEST_F(SinglePrecisionBrick, MaterialCommandUsesTheSinglePrecisionStore) {
     int result = 0;
     out = quiet([&] { result = add_constitutive_model_NDMaterialST_linear_elastic_isotropic_3d(4, 1e7, 0.3, 0.0); });
     EXPECT_EQ(result, -1);
-    EXPECT_NE(out.find("Error: (add_constitutive_model_NDMaterial_linear_elastic_isotropic_3d_ST) Material 4 could "
+    EXPECT_NE(out.find("Error: (add material type linear_elastic_isotropic_3d_ST) Material 4 could "
                        "not be added to the domain \n"),
               std::string::npos)
         << out;
@@ -200,7 +200,7 @@ TEST_F(SinglePrecisionBrick, MaterialCommandUsesTheSinglePrecisionStore) {
 
     out = quiet([&] { result = add_constitutive_model_NDMaterialST_linear_elastic_isotropic_3d(5, 1e7, 0.5, 0.0); });
     EXPECT_EQ(result, -1);
-    EXPECT_NE(out.find("Error: (add_constitutive_model_NDMaterial_linear_elastic_isotropic_3d_ST) Material 5: "
+    EXPECT_NE(out.find("Error: (add material type linear_elastic_isotropic_3d_ST) Material 5: "
                        "poisson_ratio must lie between -1 and 0.5"),
               std::string::npos)
         << out;

@@ -18,4 +18,20 @@ std::string materialStatementTypeOf(int tag, int classTag, const std::string& cl
 // class list by its class tag ("class tag N" where it is not listed).
 std::string materialStatementTypeOf(int tag, int classTag);
 
+// While a statement of type `type` (a string of static storage) makes
+// material `tag`, the messages of that material name `type`: a refusal at the
+// statement (constants, an integration algorithm it does not take) comes
+// before the material is noted as made.
+class MaterialStatementInProgress {
+public:
+    MaterialStatementInProgress(int tag, const char* type);
+    ~MaterialStatementInProgress();
+    MaterialStatementInProgress(const MaterialStatementInProgress&) = delete;
+    MaterialStatementInProgress& operator=(const MaterialStatementInProgress&) = delete;
+
+private:
+    int previousTag;
+    const char* previousType;
+};
+
 #endif

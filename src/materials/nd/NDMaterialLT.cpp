@@ -59,7 +59,6 @@ bool NDMaterialLT::set_constitutive_integration_method(int method, double f_tol,
     }
     IntegrationSettings::processDefault() = {method,      f_tol,        stress_tol, max_iterations, subincrement,
                                              ls_max_iter, ls_beta,      ls_eta};
-    std::cout << "Setting set_constitutive_integration_method = " << method << std::endl;
     return true;
 }
 
@@ -105,7 +104,25 @@ std::map<int, std::pair<int, const char*>>& statementNotes() {
 
 void noteMaterialStatement(int tag, int classTag, const char* type) { statementNotes()[tag] = {classTag, type}; }
 
+namespace {
+// The material a statement is making, and the statement's type.
+int makingTag = 0;
+const char* makingType = nullptr;
+}  // namespace
+
+MaterialStatementInProgress::MaterialStatementInProgress(int tag, const char* type)
+    : previousTag(makingTag), previousType(makingType) {
+    makingTag = tag;
+    makingType = type;
+}
+
+MaterialStatementInProgress::~MaterialStatementInProgress() {
+    makingTag = previousTag;
+    makingType = previousType;
+}
+
 std::string materialStatementTypeOf(int tag, int classTag, const std::string& className) {
+    if (makingType != nullptr && tag == makingTag) return makingType;
     const auto& notes = statementNotes();
     if (const auto found = notes.find(tag); found != notes.end() && found->second.first == classTag)
         return found->second.second;
