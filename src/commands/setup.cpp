@@ -136,10 +136,34 @@ int set_constitutive_integration(int method, double f_tol, double stress_tol, in
     if (refused_for_materials(candidate, "define NDMaterial constitutive integration algorithm",
                               "The integration algorithm stays as it was."))
         return -1;
-    return theDomain.setConstitutiveIntegrationMethod(method, f_tol, stress_tol, iterations, subincrement,
-                                                      line_search_iterations, beta, eta) == 0
-               ? 0
-               : -1;
+    if (theDomain.setConstitutiveIntegrationMethod(method, f_tol, stress_tol, iterations, subincrement,
+                                                   line_search_iterations, beta, eta) != 0)
+        return -1;
+    // One line a statement, in the statement's words: the algorithm and the
+    // settings it iterates with.
+    const char* name = IntegrationSettings::methodName(method);
+    std::cout << "Constitutive integration algorithm: " << (name != nullptr ? name : "none");
+    switch (method) {
+    case 2:
+    case 3:
+    case 5:
+        std::cout << " (yield_function_relative_tolerance = " << f_tol << ", stress_relative_tolerance = "
+                  << stress_tol << ", maximum_iterations = " << iterations;
+        if (method == 3)
+            std::cout << ", allowed_subincrement_strain = " << subincrement;
+        if (method == 5)
+            std::cout << ", line_search_max_iter = " << line_search_iterations << ", line_search_beta = " << beta
+                      << ", line_search_eta = " << eta;
+        std::cout << ")";
+        break;
+    case 4:
+        std::cout << " (number_of_subincrements = " << iterations << ")";
+        break;
+    default:
+        break;
+    }
+    std::cout << std::endl;
+    return 0;
 }
 
 // The settings of the statements that iterate: the iterations stop where
@@ -412,8 +436,6 @@ int define_NDMaterialLT_constitutive_integration_algorithm_Forward_Euler(int met
                                                     tolerance(now.stress_relative_tol), iterations,
                                                     now.allowed_subincrement, now.line_search_max_iter,
                                                     now.line_search_beta, now.line_search_eta);
-    if (result == 0)
-        std::cout << "    Set constitutive integration algorithm to forward Euler. " << std::endl;
     return result;
 }
 
@@ -424,9 +446,6 @@ int define_NDMaterialLT_constitutive_integration_algorithm_Forward_Euler_Subincr
                                                            number_of_subincrements, "must be at least 1")))
         return -1;
     const int result = set_constitutive_integration(method, 0.0, 0.0, number_of_subincrements, 0.0, 0, 0.0, 0.0);
-    if (result == 0)
-        std::cout << "    Set constitutive integration algorithm to forward Euler with Subincrements: " << std::endl
-                  << "      The number of subincrements = " << number_of_subincrements << std::endl;
     return result;
 }
 
@@ -461,12 +480,6 @@ int define_NDMaterialLT_constitutive_integration_algorithm_Backward_Subincrement
     const int result = set_constitutive_integration(method, yield_function_relative_tolerance,
                                                     stress_relative_tolerance, maximum_iterations,
                                                     allowed_subincrement_strain, 0, 0.0, 0.0);
-    if (result == 0)
-        std::cout << "    Set constitutive integration algorithm to backward Euler with Subincrements: " << std::endl
-                  << "      The yield_surface_relative_tolerance   = " << yield_function_relative_tolerance << std::endl
-                  << "      The stress_residual_relative_tolerance = " << stress_relative_tolerance << std::endl
-                  << "      The max_number_of_iterations           = " << maximum_iterations << std::endl
-                  << "      The allowed_subincrement               = " << allowed_subincrement_strain << std::endl;
     return result;
 }
 
@@ -498,14 +511,6 @@ int define_NDMaterialLT_constitutive_integration_algorithm_Backward_Line_Search(
     const int result = set_constitutive_integration(method, yield_function_relative_tolerance,
                                                     stress_relative_tolerance, maximum_iterations, 0.0,
                                                     line_search_max_iter, line_search_beta, line_search_eta);
-    if (result == 0)
-        std::cout << "    Set constitutive integration algorithm to backward Euler with Line Search: " << std::endl
-                  << "      The yield_surface_relative_tolerance   = " << yield_function_relative_tolerance << std::endl
-                  << "      The stress_residual_relative_tolerance = " << stress_relative_tolerance << std::endl
-                  << "      The max_number_of_iterations           = " << maximum_iterations << std::endl
-                  << "      The max_number_of_line_search_iteration= " << line_search_max_iter << std::endl
-                  << "      The line_search_beta                   = " << line_search_beta << std::endl
-                  << "      The line_search_eta                    = " << line_search_eta << std::endl;
     return result;
 }
 

@@ -87,8 +87,6 @@ void H5OutputWriter::initialize(std::string file, std::string model, std::string
     file_name = std::move(file);
     model_name = std::move(model);
     stage_name = std::move(stage);
-    std::cout << "changing previous_stage_name from " << previous_stage_name << " to " << stage_name
-              << std::endl;
     previous_stage_name = stage_name;
     number_of_time_steps = steps;
     run_failed = false;

@@ -233,7 +233,7 @@ TEST(NDMaterialST, IntegrationSettingsAreTheirOwn) {
     }
     testing::internal::CaptureStdout();
     EXPECT_TRUE(NDMaterialST::set_constitutive_integration_method(3, 1e-6, 1e-5, 30, 0.1, 12, 0.5, 0.25));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Setting set_constitutive_integration_method = 3\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // the statement, not the class, says what it set
     const IntegrationSettings& now = NDMaterialST::integrationSettings();
     EXPECT_EQ(now.method, 3);
     EXPECT_EQ(now.f_relative_tol, 1e-6);

@@ -35,7 +35,7 @@ TEST(NDMaterialLT, IntegrationSettingsStartValuesAcceptedAndRefusedMethods) {
     const IntegrationSettings chosen{5, 1e-6, 1e-5, 30, 0.1, 12, 0.5, 0.25};
     testing::internal::CaptureStdout();
     EXPECT_TRUE(set(chosen));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Setting set_constitutive_integration_method = 5\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // the statement, not the class, says what it set
     expectSettings(IntegrationSettings::processDefault(), chosen);
 
     for (int bad : {6, -1}) {
@@ -48,7 +48,7 @@ TEST(NDMaterialLT, IntegrationSettingsStartValuesAcceptedAndRefusedMethods) {
 
     testing::internal::CaptureStdout();
     EXPECT_TRUE(set(start));  // method 0 is accepted: "not set"
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Setting set_constitutive_integration_method = 0\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // the statement, not the class, says what it set
     expectSettings(IntegrationSettings::processDefault(), start);
 }
 

@@ -1002,7 +1002,7 @@ TEST_F(WriterTest, NewStageClosesThePreviousFileWithItsEndDate) {
     testing::internal::CaptureStdout();
     w->initialize("model_stage2.h5.zuvoutput", "model", "stage2", 1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Results written to model_stage1.h5.zuvoutput\nchanging previous_stage_name from stage1 to stage2\n");
+              "Results written to model_stage1.h5.zuvoutput\n");
     EXPECT_FALSE(w->isFileOpen());
     EXPECT_EQ(w->getPreviousStageName(), "stage2");
     EXPECT_EQ(w->getNumberOfEigenModes(), -1);

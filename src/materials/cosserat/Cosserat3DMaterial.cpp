@@ -43,7 +43,6 @@ int Cosserat3DMaterial::set_constitutive_integration_method(int method, double f
     stress_relative_tol = stress_tol;
     n_max_iterations = n_max;
     allowed_subincrement = subincrement;
-    std::cout << "Setting set_constitutive_integration_method = " << method << std::endl;
     return 1;
 }
 

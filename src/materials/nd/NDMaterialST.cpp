@@ -135,6 +135,5 @@ bool NDMaterialST::set_constitutive_integration_method(int method, double f_tol,
         return false;
     }
     integrationSettings() = {method, f_tol, stress_tol, max_iterations, subincrement, ls_max_iter, ls_beta, ls_eta};
-    std::cout << "Setting set_constitutive_integration_method = " << method << std::endl;
     return true;
 }
