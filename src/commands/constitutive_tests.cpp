@@ -32,6 +32,7 @@
 #include "materials/nd/NDMaterial.h"
 #include "materials/nd/MaterialStatementTypes.h"
 #include "materials/nd/NDMaterialLT.h"
+#include "materials/nd/MaterialStatementTypes.h"
 #include "materials/nd/NDMaterialST.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
 #include "numerics/RoundOff.h"
@@ -41,7 +42,8 @@ namespace {
 // ------------------------------------------------------------------------
 // Path-following commands
 
-constexpr const char* bardetPath = "simulate_constitutive_testing_BardetLT_path";
+// The statement as messages name it (its test name is its conditions).
+constexpr const char* bardetPath = "simulate constitutive testing with series_file";
 // What the path tests do from the state an earlier test left.
 constexpr const char* sigma0Imposed =
     "sigma0 takes the place of its stress, and its strain and internal variables go on from there";
@@ -194,8 +196,20 @@ bool readSeries(const char* command, const std::string& file, number_file::Resul
     return false;
 }
 
-int stepFailed(const char* command, int result) {
-    std::cerr << command << " - applyIncrement() failed with error code " << result << std::endl;
+// A step the test could not take, once, in the test's words: the step, the
+// material by number and its statement's type, and that the line before it
+// (the material's, or the test conditions' without a solution) says why.
+void stepNotTaken(const char* command, int step, const std::string& increment, const NDMaterialLT& material) {
+    std::cerr << command << " - step " << step << " (increment " << increment << ") of material "
+              << material.getTag() << " (type " << materialStatementTypeOf(material.getTag(), material.getClassTag())
+              << ") is not taken: the material could not integrate it, or the test's conditions have no solution "
+                 "with its tangent (the line above says why); the test stops, its files hold the steps before it."
+              << std::endl;
+}
+
+int stepFailed(const char* command, int step, const std::string& increment, const NDMaterialLT& material,
+               int result) {
+    stepNotTaken(command, step, increment, material);
     return finish(result);
 }
 
@@ -297,8 +311,11 @@ public:
                 return -1;
             }
             case BardetOlderDriver::Result::material:
-                std::cerr << test.name << " - setTrialStrain() failed with error code " << driver.materialCode()
-                          << "; the test stops." << std::endl;
+                std::cerr << test.name << " - step " << number << " (increment " << numberText(increment)
+                          << ") of material " << material.getTag()
+                          << " is not taken: the material could not integrate it (the line above says why); the "
+                             "test stops."
+                          << std::endl;
                 return -1;
             case BardetOlderDriver::Result::notConverged: break;
         }
@@ -335,10 +352,7 @@ public:
                 notConverged(test.name, number, increment, driver.failure());
                 return -1;
             }
-            std::cerr << test.name << " - the step failed with error code " << result
-                      << " (singular mixed-control conditions or a material that could not integrate it); the "
-                         "test stops."
-                      << std::endl;
+            stepNotTaken(test.name, number, numberText(increment), material);
             return -1;
         }
         read();
@@ -521,7 +535,7 @@ int simulate_constitutive_testing_BardetLT_path(int MaterialNumber, int type, do
                                                 std::string series_file, double sxx0, double syy0, double szz0,
                                                 double sxy0, double sxz0, double syz0, int verbose_out) {
     explicit_step_notes::newStage();
-    std::cout << "Bardet Constitutive Driver\n....... " << "Test condition is: ";
+    std::cout << "Test condition is: ";
     if (bardet::conditions(type) != nullptr) std::cout << testConditions[type];
     std::cout << std::flush;
 
@@ -560,7 +574,7 @@ int simulate_constitutive_testing_BardetLT_path(int MaterialNumber, int type, do
             std::cout << "Step = " << step << " increment = " << increment << std::endl;
         files.printBefore(*material, step, verbose_out, true);
         if (const int result = driver.applyIncrement(increment); result < 0) {
-            if (driver.failure().empty()) return stepFailed(bardetPath, result);
+            if (driver.failure().empty()) return stepFailed(bardetPath, step, numberText(increment), *material, result);
             notConverged(bardetPath, step, increment, driver.failure());
             return finish(result);
         }
@@ -608,10 +622,11 @@ int simulate_constitutive_testing_DirectStrain_path(int MaterialNumber, double s
         increment(0, 2) = increment(2, 0) = e[4];
         increment(1, 2) = increment(2, 1) = e[5];
         files.printBefore(*material, step, verbose_out, false);
-        if (const int result = driver.applyIncrement(increment); result < 0) return stepFailed(directPath, result);
-        files.printout << "!" << std::endl;
         const std::string given = "[" + numberText(e[0]) + ", " + numberText(e[1]) + ", " + numberText(e[2]) + ", " +
                                   numberText(e[3]) + ", " + numberText(e[4]) + ", " + numberText(e[5]) + "]";
+        if (const int result = driver.applyIncrement(increment); result < 0)
+            return stepFailed(directPath, step, given, *material, result);
+        files.printout << "!" << std::endl;
         if (!files.record(directPath, *material, step, given)) return finish(-1);
     }
     std::cout << "Done! - Printing." << std::endl;

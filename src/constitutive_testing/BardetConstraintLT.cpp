@@ -64,9 +64,6 @@ void BardetConstraintLT::fillSE(const double* s, const double* e) {
 
 
 int BardetConstraintLT::applyIncrement(double increment) {
-    // The tangent of the state that the previous increment left, in the
-    // six-component form, for the printout of a singular system.
-    TestPoint->tangent(CurrentStiffness.data());
     Y(5) = increment;
     switch (Control.step(*TestPoint, S.data(), E.data(), increment)) {
         case bardet::MixedControl::Outcome::committed: {
@@ -76,17 +73,8 @@ int BardetConstraintLT::applyIncrement(double increment) {
             return 0;
         }
         case bardet::MixedControl::Outcome::singular: {
-            DTensor2 M(6, 6, 0.0);
-            std::copy(Control.matrix(), Control.matrix() + 36, M.data());
-            DTensor1 d(6, 0.0);
-            std::cerr << "BardetConstraintLT::applyIncrement() -- Stiffness is not invertible.\n";
-            std::cout << "S = " << S << std::endl
-                      << "E = " << E << std::endl
-                      << "CurrentStiffness = " << CurrentStiffness << std::endl
-                      << "S_times_C_plus_E = " << M << std::endl
-                      << "Y = " << Y << std::endl
-                      << "d_epsilon = " << d << std::endl
-                      << "CM = " << TestMaterial->getTangentTensor() << std::endl;
+            // Said once, in the test's words: the conditions and the stress
+            // they have no solution at (the test names the step and material).
             double s[6];
             TestPoint->stress(s);
             std::cerr << bardet::singularState(s) << std::endl;

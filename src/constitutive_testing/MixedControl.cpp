@@ -132,7 +132,7 @@ bool ConditionSolver::solve(const double* S, const double* E, const double* K, c
             }
         }
         if (singular) {
-            std::cout << "WARNING: matrix is not invertible linear system can not be solved" << std::endl;
+            // The caller says so, in the test's words.
             std::fill(d, d + 6, 0.0);
             return false;
         }

@@ -425,8 +425,10 @@ TEST_F(MaterialPointTest, BardetPathStopsAtAFailingStep) {
     });
     EXPECT_EQ(result, -3);
     EXPECT_EQ(VESKGLOBAL_SIMULATE_RETURN_FLAG, -3);
-    EXPECT_NE(out.find("simulate_constitutive_testing_BardetLT_path - applyIncrement() failed with error code -3"),
-              std::string::npos);
+    // Once, in the test's words: the step, the material, no internal call.
+    EXPECT_NE(out.find("simulate constitutive testing with series_file - step 2 (increment "), std::string::npos) << out;
+    EXPECT_NE(out.find(") of material 1 ("), std::string::npos) << out;
+    EXPECT_EQ(out.find("applyIncrement()"), std::string::npos) << out;
     EXPECT_EQ(readRows("Stress.zuvoutput").size(), 3u);
     EXPECT_EQ(readRows("Energy.zuvoutput").size(), 3u);
     EXPECT_NEAR(m->getStrainTensor()(0, 0), 2e-4, 1e-16);
@@ -498,7 +500,7 @@ TEST_F(MaterialPointTest, PathRefusals) {
          "Error: (simulate_constitutive_testing_DirectStrain_path) material No 9 does not exist"},
         {"missing material of a path",
          [] { return simulate_constitutive_testing_BardetLT_path(9, 2, 1, "steps.txt", -1, -1, -1, 0, 0, 0, 0); },
-         "Error: (simulate_constitutive_testing_BardetLT_path) material No 9 does not exist"},
+         "Error: (simulate constitutive testing with series_file) material No 9 does not exist"},
         {"a material of the older interface",
          [] {
              theDomain.addNDMaterial(*new OlderProbeMaterial(4, E, nu));
@@ -645,7 +647,9 @@ TEST_F(MaterialPointTest, OlderTestRefusals) {
     const std::vector<Case> cases = {
         {"missing material", 9, -1, 1e-4,
          "Error: (simulate_constitutive_testing_for_undrained_triaxial) material No 9 does not exist"},
-        {"failing material", 3, 2, 1e-4, "setTrialStrain() failed with error code -2"},
+        {"failing material", 3, 2, 1e-4,
+         "simulate_constitutive_testing_for_undrained_triaxial - step 1 (increment 0.0001) of material 3 is not taken: "
+         "the material could not integrate it"},
         {"zero increment", 3, -1, 0.0,
          "Material 3: strain_increment_size must be a number other than 0 (each step moves the material by it) "
          "(strain_increment_size = 0)"},
@@ -831,7 +835,7 @@ TEST_F(MaterialPointTest, EveryTestAfterATestSaysItStartsFromTheStateLeft) {
         {"simulate_constitutive_testing_for_undrained_simple_shear",
          [] { return simulate_constitutive_testing_for_undrained_simple_shear(1e-4, 2.5e-4, 1, 1); },
          "Stress.zuvoutput", 0.0},
-        {"simulate_constitutive_testing_BardetLT_path",
+        {"simulate constitutive testing with series_file",
          [] { return simulate_constitutive_testing_BardetLT_path(1, 2, 1e-5, "steps.txt", -1e5, -1e5, -1e5, 0, 0, 0, 0); },
          "Stress.zuvoutput", 1e-5},
         {"simulate_constitutive_testing_DirectStrain_path",

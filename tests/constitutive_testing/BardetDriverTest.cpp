@@ -142,8 +142,10 @@ TEST(BardetConstraintLT, UnknownTypeIsSingularAndLeavesTheMaterial) {
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("Unknown test type"), std::string::npos);
-    EXPECT_NE(err.find("Stiffness is not invertible"), std::string::npos);
-    EXPECT_NE(out.find("S_times_C_plus_E = "), std::string::npos);
+    // Once, in plain words, with no dump of the matrices.
+    EXPECT_NE(err.find("The test's conditions have no solution with the material's tangent"), std::string::npos);
+    EXPECT_EQ(err.find("BardetConstraintLT"), std::string::npos);
+    EXPECT_EQ(out.find("S_times_C_plus_E = "), std::string::npos);
     EXPECT_EQ(m.calls, 0);
     EXPECT_EQ(m.getStrainTensor()(0, 0), 0.0);
 }

@@ -10,7 +10,6 @@
 
 #include "materials/elastoplastic/ClassicElastoplasticityGlobals.h"
 #include "materials/elastoplastic/LinearIsotropic3D_EL.h"
-#include "materials/nd/IntegrationPlace.h"
 
 class sanisand2004_e_EV;
 
@@ -87,7 +86,7 @@ public:
             *why << "CamClay: no elastic stiffness at the mean pressure p = " << p
                  << (p > 0.0 ? " (the specific volume 1 + e0 - kappa ln p is not positive there)"
                              : " (the Cam-Clay elasticity needs p > 0)")
-                 << "; the step is not integrated" << integrationPlaceText() << "." << std::endl;
+                 << "; the step is not integrated." << std::endl;
         return false;
     }
     // The specific volume 1 + e0 - kappa ln p at p > 0.

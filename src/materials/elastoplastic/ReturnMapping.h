@@ -871,14 +871,9 @@ private:
             D = E;
             return 0;
         }
-        if (!(std::fabs(den) >= eps)) {
-            std::cout << "CEP - den = 0" << std::endl;
-            ClassicElastoplasticityGlobals::printTensor("m", m);
-            ClassicElastoplasticityGlobals::printTensor("n", nGrad);
-            std::cout << "xi_star_h_star" << xi << std::endl << "den" << den << std::endl;
-            ClassicElastoplasticityGlobals::printTensor("depsilon_elpl", d);
-            return -1;
-        }
+        // A vanishing plastic denominator fails the step: the material says
+        // why, in its words, where it reports the failure.
+        if (!(std::fabs(den) >= eps)) return -1;
         double dLambda = dot(nE, d) / den;
         if (P.nonNegativeMultiplier && dLambda < 0.0) dLambda = 0.0;
         axpy(out.plasticStrain, dLambda, m);
@@ -1011,8 +1006,10 @@ private:
 
     void reportNotInvertible() const {
         if (quietAttempts) return;
-        std::cout << "C matrix is not invertible!" << std::endl
-                  << "The constitutive level cannot converge to the tolerance." << std::endl;
+        // One line: the material's line after it names the material and place.
+        std::cout << "The constitutive level cannot converge to the tolerance: the Jacobian of the return to the "
+                     "yield surface is singular."
+                  << std::endl;
     }
 
     // Method 3 by halving (ReturnMappingPolicy::Subincrements::Halving). The
