@@ -88,15 +88,17 @@ int StaticAnalysis::reportAlgorithmFailure(int, int) {
 
 int StaticAnalysis::splitStep(double d, int step, int numSteps) {
     Domain* theDomain = getDomainPtr();
-    const double lambda = theDomain->getCurrentTime();
-    std::cerr << "Simulation Time for Lambda= " << lambda << " with Load Factor Increment of " << d
-              << " did not converge \n";
-    std::cout << "\n\n" << std::string(76, '#') << "\n"
-              << "     Starting Sub-Increment with Load Factor Increment --> " << d / 2
-              << " for simulation Load Factor of " << lambda + d / 2 << "\n"
-              << std::string(75, '#') << "\n\n";
+    // The step went from the committed load factor by d: it is taken again
+    // from there in two halves, which end where it was to end.
     theDomain->revertToLastCommit();
     theIntegrator->revertToLastStep();
+    const double from = theDomain->getCurrentTime();
+    std::cerr << "The step from load factor " << from << " to " << from + d << " (increment " << d
+              << ") did not converge\n";
+    std::cout << "\n\n" << std::string(76, '#') << "\n"
+              << "     Starting Sub-Increment with Load Factor Increment --> " << d / 2 << ": two steps from load "
+              << "factor " << from << " to " << from + d << "\n"
+              << std::string(75, '#') << "\n\n";
     if (theIntegrator->getClassTag() != LoadControl::classTag) return reportAlgorithmFailure(step, numSteps);
 
     theDomain->setDeltaLambda(d / 2);

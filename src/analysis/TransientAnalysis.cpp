@@ -233,14 +233,17 @@ int DirectIntegrationAnalysis::writeInitialConditions(int numSteps) {
 
 int DirectIntegrationAnalysis::splitStep(double dT) {
     Domain* theDomain = getDomainPtr();
-    const double t = theDomain->getCurrentTime();
-    std::cerr << "Simulation Time for T= " << t << " with Time Step Increment of " << dT << " did not converge \n";
-    std::cout << "\n" << std::string(76, '#') << "\n"
-              << "     Starting Sub-Increment with Time-Step Increment of --> " << dT / 2
-              << " for simulation Time of " << t + dT / 2 << "\n"
-              << std::string(76, '#') << "\n\n";
+    // The step went from the committed time by dT: it is taken again from
+    // there in two halves, which end where it was to end.
     theDomain->revertToLastCommit();
     theIntegrator->revertToLastStep();
+    const double t = theDomain->getCurrentTime();
+    std::cerr << "The step from time " << t << " s to " << t + dT << " s (time step " << dT
+              << " s) did not converge\n";
+    std::cout << "\n" << std::string(76, '#') << "\n"
+              << "     Starting Sub-Increment with Time-Step Increment of --> " << dT / 2 << ": two steps from time "
+              << t << " s to " << t + dT << " s\n"
+              << std::string(76, '#') << "\n\n";
     return analyze(2, dT / 2);
 }
 

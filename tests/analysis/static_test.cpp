@@ -148,7 +148,12 @@ struct SubStepping {
 TEST(StaticAnalysis, LoadControlSplitsAFailingStepIntoHalfSteps) {
     SubStepping run(0.06, 0.1, 1);
     EXPECT_EQ(run.result, 0) << run.err;
-    EXPECT_NE(run.out.find("Starting Sub-Increment with Load Factor Increment --> 0.5"), std::string::npos);
+    // The line names the true increment and the load factors the two halves
+    // go from and to: the committed 0 and the failed step's end, 1.
+    EXPECT_NE(run.out.find("Starting Sub-Increment with Load Factor Increment --> 0.5: two steps from load factor 0 "
+                           "to 1\n"),
+              std::string::npos);
+    EXPECT_NE(run.err.find("The step from load factor 0 to 1 (increment 1) did not converge"), std::string::npos);
     // The half steps have headers of their own, steps 1 and 2 of 2.
     EXPECT_NE(run.out.find("Static Analysis: [    2/2    ] "), std::string::npos);
     EXPECT_NEAR(run.chain.domain.getcommittedTime(), 1.0, 1e-14);
