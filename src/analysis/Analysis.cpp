@@ -194,17 +194,20 @@ std::vector<int> spentElementsAt(Domain& domain, int nodeTag, int dof) {
 // order is below the full order of its node count (2 for 8 nodes, 3 for
 // more). Its tag, class, Gauss points a direction and nodes; tag 0 when
 // there is none.
-// - porous: a brick that carries the pore pressure (DOF 4): the lower rules
-//   leave pressure and fluid modes that nothing stiffens;
-// - else a displacement brick (no pore pressure) of 8 nodes or more: its
-//   zero-energy (hourglass) modes can make the mesh a mechanism (a 20-node
-//   brick at 2 x 2 x 2 points in a mesh one element across, a 27-node brick
-//   at 2 x 2 x 2 or an 8-node brick at one point in a mesh of any size).
+// - porous: a brick that carries the pore pressure (DOF 4), for a singular
+//   pore pressure or fluid displacement: the lower rules leave pressure (and,
+//   in a u-p-U brick, fluid) modes that nothing stiffens;
+// - else a brick of 8 nodes or more, for a singular displacement, whether it
+//   carries a pore pressure or not: its zero-energy (hourglass) modes of the
+//   solid can make the mesh a mechanism (a 20-node brick at 2 x 2 x 2 points
+//   in a mesh one element across, a 27-node brick at 2 x 2 x 2 or an 8-node
+//   brick at one point in a mesh of any size).
 struct ReducedRule {
     int tag = 0;
     std::string name;
     int order = 0;
     int nodes = 0;
+    bool fluid = false;  // the brick has pore fluid displacements (u-p-U)
 };
 
 ReducedRule reducedRuleAt(Domain& domain, int nodeTag, int dof, bool porous) {
@@ -215,14 +218,16 @@ ReducedRule reducedRuleAt(Domain& domain, int nodeTag, int dof, bool porous) {
         for (int a = 0; a < nodes.size() && !at; ++a) at = nodes(a) == nodeTag;
         if (!at || element->nodeDofName(dof) == nullptr) continue;
         const char* pressure = element->nodeDofName(3);
-        if (porous ? pressure == nullptr || std::string(pressure) != "p" : pressure != nullptr) continue;
+        if (porous && (pressure == nullptr || std::string(pressure) != "p")) continue;
         const int points = element->getGaussCoordinates().rowCount();
         const int order = static_cast<int>(std::lround(std::cbrt(static_cast<double>(points))));
         if (points < 1 || order * order * order != points) continue;
         const int count = element->getNumExternalNodes();
         if ((porous || count >= 8) && order < (count > 8 ? 3 : 2)) {
+            const char* fluid = element->nodeDofName(4);
             elements.reset();
-            return {element->getTag(), element->statementType(), order, count};
+            return {element->getTag(), element->statementType(), order, count,
+                    fluid != nullptr && fluid[0] == 'U'};
         }
     }
     return {};
@@ -464,13 +469,19 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation) {
                 // A node whose contacts are all open is held by none of them.
                 const std::string open = domain != nullptr ? contact_watch::openAt(*domain, node) : "";
                 const char* name = domain != nullptr ? dofNameAt(*domain, node, i) : nullptr;
-                const ReducedRule reduced = domain != nullptr ? reducedRuleAt(*domain, node, i, true) : ReducedRule{};
+                // A singular pore pressure or fluid displacement: the porous
+                // rows of a brick of a reduced rule; a singular displacement
+                // is told by the solid's (hourglass) modes below.
+                const bool porousRow = name != nullptr && (std::string(name) == "p" ||
+                                                           (name[0] == 'U' && name[1] != '\0' && name[2] == '\0'));
+                const ReducedRule reduced =
+                    domain != nullptr && porousRow ? reducedRuleAt(*domain, node, i, true) : ReducedRule{};
                 if (reduced.tag != 0)
                     std::cerr << " (" << (name != nullptr ? name : "?") << "). Element " << reduced.tag << " (" << reduced.name
                               << ") at that node integrates with Gauss order " << reduced.order << " ("
                               << reduced.order << (reduced.order == 1 ? " point" : " points")
-                              << " a direction), too few for the pore pressure's and the pore fluid's rows of a "
-                                 "brick of "
+                              << " a direction), too few for the pore pressure's "
+                              << (reduced.fluid ? "and the pore fluid's rows" : "rows") << " of a brick of "
                               << reduced.nodes << " nodes: they leave modes that nothing stiffens. Give it more points: "
                               << "type " << reduced.name << " using " << (reduced.nodes > 8 ? 3 : 2)
                               << " Gauss points each direction, or more";
