@@ -49,7 +49,9 @@ struct Kind {
     int recordCode;
     const char* recvTableFailure;
     const char* createName;  // "node with classTag "
-    const char* recvFailure;  // "Domain::recv - node with dbTag "
+    // The object in the words of a script ("node", "element", "support",
+    // "tie", "load"), for the line of a record that is refused.
+    const char* recvFailure;
     const char* recvFailureEnd;
     const char* addFailure;
     const char* addFailureEnd;
@@ -58,25 +60,25 @@ struct Kind {
 
 const Kind nodeKind{"Domain::send - channel failed to send the node ID\n", -2, "node with tag ", -7,
                     "Domain::recv - channel failed to recv the node ID\n", "node with classTag ",
-                    "Domain::recv - node with dbTag ", " failed in receiveSelf\n",
+                    "node", "",
                     "Domain::recv - could not add node with tag ", " into domain\n!", "node with tag "};
 const Kind elementKind{"Domain::send - channel failed to send the element ID\n", -3, "element with tag ", -8,
                        "Domain::recv - channel failed to recv the Ele ID\n", "element with classTag ",
-                       "Domain::recv - Ele with dbTag ", " failed in receiveSelf()\n",
+                       "element", "",
                        "Domain::recv - could not add Ele with tag ", " into domain!\n", "element with tag "};
 const Kind spKind{"Domain::send - channel failed to send the SP_Constraint ID\n", -4, "SP_Constraint with tag ", -9,
                   "Domain::recv - channel failed to recv the SP_Constraints ID\n", "SP_Constraint with classTag ",
-                  "Domain::recv - SP_Constraint with dbTag ", " failed in receiveSelf\n",
+                  "support", "",
                   "Domain::recv - could not add SP_Constraint with tag ", " into domain!\n",
                   "SP_Constraint with tag "};
 const Kind mpKind{"Domain::send - channel failed to send the MP_Constraint ID\n", -5, "MP_Constraint with tag ", -10,
                   "Domain::recv - channel failed to recv the MP_Constraints ID\n", "MP_Constraint with classTag ",
-                  "Domain::recv - MP_Constraint with dbTag ", " failed in receiveSelf\n",
+                  "tie", "",
                   "Domain::recv - could not add MP_Constraint with tag ", " into domain!\n",
                   "MP_Constraint with tag "};
 const Kind patternKind{"Domain::send - channel failed to send the LoadPattern ID\n", -6, "LoadPattern with tag ", -11,
                        "Domain::recv - channel failed to recv the LoadPattern ID\n", "LoadPattern with classTag ",
-                       "Domain::recv - LoadPattern with dbTag ", " failed in receiveSelf\n",
+                       "load", "",
                        "Domain::recv - could not add LoadPattern with tag ", " into the Domain\n",
                        "LoadPattern with tag"};
 
@@ -139,7 +141,15 @@ int receiveKind(int count, std::vector<std::unique_ptr<T>>& into, T* (FEM_Object
         object->setDbTag(dbTag);
         const int olderBefore = channel.olderPlasticEnergyRecords();
         if (object->receiveSelf(commitTag, channel, broker) < 0) {
-            std::cerr << kind.recvFailure << dbTag << kind.recvFailureEnd;
+            // The object named by its number where its record gave it, else
+            // by its place among the file's objects of its kind.
+            std::cerr << "The restart file's record of ";
+            if (object->getTag() != 0)
+                std::cerr << kind.recvFailure << " " << object->getTag();
+            else
+                std::cerr << "the " << kind.recvFailure << " at place " << i + 1 << " of its " << count << " "
+                          << kind.recvFailure << (count == 1 ? "" : "s");
+            std::cerr << " is refused (the line above says why)." << kind.recvFailureEnd << "\n";
             return -2;
         }
         if (olderPlasticEnergies != nullptr && channel.olderPlasticEnergyRecords() != olderBefore)

@@ -419,6 +419,22 @@ int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, 
          std::optional<std::vector<int>>* stagePatterns, std::optional<restart_trailer::NodeRows>* runDefect,
          std::optional<restart_trailer::SchemeHistory>* history) {
     try {
+        // A folder and an empty file open as files do, and fail at the first
+        // read with the library's words: they are told as what they are.
+        std::error_code error;
+        if (std::filesystem::is_directory(fileName, error)) {
+            std::cerr << "ERROR During Restart, " << fileName
+                      << " is a folder, not a restart file: give the name of a file written by save model; the "
+                         "model in use was left as it was.\n";
+            return -1;
+        }
+        if (std::filesystem::is_regular_file(fileName, error) && std::filesystem::file_size(fileName, error) == 0 &&
+            !error) {
+            std::cerr << "ERROR During Restart, the file " << fileName
+                      << " is empty: it is not a restart file (nothing was written to it); the model in use was "
+                         "left as it was.\n";
+            return -1;
+        }
         Serialization_input_Channel channel(fileName);
         if (!channel.isOpen()) {
             std::cerr << "ERROR During Restart, cannot open the file " << fileName
@@ -454,8 +470,15 @@ int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, 
             return -1;
         }
         if (type < 0 || type > 5) {
-            std::cerr << "ERROR During Restart, the analysis type " << type << " read from " << fileName
-                      << " is not one of 0 to 5: the file is damaged.\n";
+            // A file this program wrote begins with its head mark (or, written
+            // before the mark, with an analysis type of 0 to 5).
+            if (!restart_trailer::marked(fileName))
+                std::cerr << "ERROR During Restart, the file " << fileName
+                          << " is not a restart file of this program (it does not begin as one does); the model in "
+                             "use was left as it was.\n";
+            else
+                std::cerr << "ERROR During Restart, the analysis type " << type << " read from " << fileName
+                          << " is not one of 0 to 5: the file is damaged. The model in use was left as it was.\n";
             return -1;
         }
         Domain::Staged staged = domain.receiveStaged(channel, broker);

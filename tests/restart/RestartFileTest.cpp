@@ -759,13 +759,44 @@ TEST_F(DamagedRestart, WrongCountsAndUnknownClassTagsAreRefused) {
         {patched<std::uint64_t>(4, 24, false), "the header holds 24 entries"},
         {patched<std::uint64_t>(128, 5, false), "the table holds 5 entries where the header announces 3"},
         {patched<std::int32_t>(136, 77, false), "Domain::recv - cannot create node with classTag 77"},
-        {patched<std::int32_t>(0, 9, false), "the analysis type 9"},
+        {patched<std::int32_t>(0, 9, false), "is not a restart file of this program"},
         {patched<std::int32_t>(0, -1, false), "ERROR During Restart, cannot receive the analysis type!"},
     };
     for (const Case& c : cases) {
         const std::string messages = restartFrom(c.content);
         EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
     }
+}
+
+// What is not a restart file is told as what it is, naming it: an empty file,
+// a file of text, a folder (before, the reader's words: "Failed to read 4
+// bytes from input stream! Read 0", "the analysis type 1651663207 ... is not
+// one of 0 to 5", "basic_filebuf::underflow error reading the file: Is a
+// directory").
+TEST_F(DamagedRestart, WhatIsNotARestartFileIsToldAsWhatItIs) {
+    const std::string text = "bogus restart text\n";
+    struct Case {
+        std::vector<unsigned char> content;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{}, " is empty: it is not a restart file"},
+        {std::vector<unsigned char>(text.begin(), text.end()), " is not a restart file of this program"},
+    };
+    for (const Case& c : cases) {
+        const std::string messages = restartFrom(c.content);
+        EXPECT_NE(messages.find("the file " + file + c.message), std::string::npos) << messages;
+        EXPECT_EQ(messages.find("Failed to read"), std::string::npos) << messages;
+        EXPECT_EQ(messages.find("analysis type"), std::string::npos) << messages;
+    }
+    const std::string folder = path("a_folder");
+    std::filesystem::create_directories(folder);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(restart::read(inUse, folder, the_serialize_broker), -1);
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find(folder + " is a folder, not a restart file"), std::string::npos) << messages;
+    EXPECT_EQ(messages.find("basic_filebuf"), std::string::npos) << messages;
+    EXPECT_EQ(inUse.getNumNodes(), 1);
 }
 
 // A model name that holds a NUL byte, which no script can give (a script

@@ -755,7 +755,7 @@ void Cosserat_8node_brick::record(RecordIO& r) {
         } else {
             const std::string notMade =
                 warning("Broker could not create Cosserat3DMaterial of class type " + std::to_string(idData(1)));
-            r.failingWith(warning("material " + std::to_string(g) + "failed to recv itself"));
+            r.failingWith(warning("the record of the material at Gauss point # " + std::to_string(g) + " is refused"));
             r.part(read[g], idData(1), 0,
                    [](FEM_ObjectBroker& broker, int classTag) { return broker.getNewCosserat3DMaterial(classTag); },
                    notMade.c_str());

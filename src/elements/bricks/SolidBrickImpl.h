@@ -2436,10 +2436,20 @@ void VESK_BRICK::recordNodesMaterialsAndLoads(RecordIO& r, RecordState& state, c
         } else {
             const std::string notMade = recordWarning("Broker could not create ") + Precision::materialInterface +
                                         " of class type " + std::to_string(state.materialClass) + "\n";
-            r.failingWith(recordWarning(("material " + std::to_string(g) + "failed to recv itself\n").c_str()));
+            // The material's record says why it is refused; this line says
+            // whose it is: the element and its Gauss point, and the
+            // material's number where its record gave it.
+            r.failingWith("");
             r.part(state.materials[g], state.materialClass, 0,
                    [](FEM_ObjectBroker& broker, int classTag) { return Precision::newMaterial(broker, classTag); },
                    notMade.c_str());
+            if (!r.ok()) {
+                std::cerr << statementType() << " element " << state.tag << ": the record of its material at Gauss "
+                          << "point # " << g;
+                if (state.materials[g] && state.materials[g]->getTag() != 0)
+                    std::cerr << " (material " << state.materials[g]->getTag() << ")";
+                std::cerr << " is refused." << std::endl;
+            }
         }
     }
     if (sending) {
