@@ -32,6 +32,18 @@ void warn_unless_unconditionally_stable(const char* command, double gamma, doubl
                   << "; only a short enough time step stays stable." << std::endl;
 }
 
+// alpha, gamma and beta as messages write them: in its shortest round-trip digits, so that a
+// value beside a bound (one ulp below -1/3, 1e-300 above 0) reads apart from
+// it.
+struct Exact {
+    double x;
+};
+std::ostream& operator<<(std::ostream& out, Exact e)
+{
+    write_exact(out, e.x);
+    return out;
+}
+
 // What Newmark's rule here cannot run: it solves each step for the
 // displacement increment, dividing by beta and by gamma. A negative beta or
 // a negative gamma is unstable at every step (a negative gamma makes the
@@ -54,9 +66,9 @@ bool refused_newmark_parameters(const char* command, double gamma, double beta, 
         why = "gamma = 0 cannot be run: each step divides by gamma";
     if (why == nullptr)
         return false;
-    std::cerr << "Error: (" << command << ") " << why << " (gamma = " << gamma << ", beta = " << beta;
+    std::cerr << "Error: (" << command << ") " << why << " (gamma = " << Exact{gamma} << ", beta = " << Exact{beta};
     if (fromAlpha != nullptr)
-        std::cerr << ", which alpha = " << *fromAlpha
+        std::cerr << ", which alpha = " << Exact{*fromAlpha}
                   << " gives: gamma = 1/2 - alpha, beta = (1 - alpha)^2 / 4); the integrator is not defined. An "
                      "alpha from -1/3 to 0 is stable at every time step (-0.1 damps the highest modes a little)."
                   << std::endl;
@@ -65,18 +77,6 @@ bool refused_newmark_parameters(const char* command, double gamma, double beta, 
                      "acceleration, stable at every time step)."
                   << std::endl;
     return true;
-}
-
-// alpha as messages write it: in its shortest round-trip digits, so that a
-// value beside a bound (one ulp below -1/3, 1e-300 above 0) reads apart from
-// it.
-struct Exact {
-    double x;
-};
-std::ostream& operator<<(std::ostream& out, Exact e)
-{
-    write_exact(out, e.x);
-    return out;
 }
 
 // An alpha of -1 or below leaves the step's equation without its stiffness
