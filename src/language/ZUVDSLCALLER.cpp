@@ -15,7 +15,7 @@ bool ZuvDslCallerBase::dry_run = false;
 std::ofstream* ZuvDslCallerBase::cppfile = nullptr;
 
 namespace {
-[[noreturn]] void argumentError() { throw RunTimeException(" Argument error."); }
+[[noreturn]] void argumentError() { throw ArgumentRefused(); }
 } // namespace
 
 ZuvDslCallerBase::ZuvDslCallerBase(std::vector<Expression*> arguments, Signature signature, std::string name)

@@ -17,3 +17,12 @@ private:
     std::string message_;
     std::string what_;
 };
+
+// An argument refused by its unit check, whose line ("Error: elastic_modulus
+// should have unit of Pressure ...") has said what is wrong: the statement
+// loop adds only the statement that failed.
+class ArgumentRefused : public RunTimeException
+{
+public:
+    ArgumentRefused() : RunTimeException(" Argument error.") {}
+};

@@ -717,6 +717,11 @@ void run_statement(Expression* statement, bool first, const std::string& place, 
                       << std::endl;
             show_failed_statement(place, line);
             return_control_to_user();
+        } catch (const ArgumentRefused&) {
+            // The argument's own line named it and the unit it needs; the
+            // statement, in the script's words, is all that is left to say.
+            show_failed_statement(place, line);
+            return_control_to_user();
         } catch (const std::exception& e) {
             if (action) {
                 std::cout << e.what() << std::endl;
