@@ -10,6 +10,7 @@
 #include "commands/materials.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
+#include "domain/Element.h"
 #include "materials/sections/ElasticSection3d.h"
 #include "materials/sections/ElasticShearSection3d.h"
 #include "materials/sections/FiberSectionGJ.h"
@@ -39,6 +40,20 @@ bool positiveConstants(const char* label, int number, std::initializer_list<Cons
 }  // namespace
 
 int add_section_to_domain(std::unique_ptr<SectionForceDeformation> section) {
+    // A number a MITC4 shell holds is told in one line, naming the shell:
+    // the shell keeps the section it makes under its own number.
+    const int number = section->getTag();
+    if (theDomain.getSection(number) != nullptr) {
+        Element* element = theDomain.getElement(number);
+        const std::string type = element != nullptr ? element->statementType() : std::string();
+        if (type == "4NodeShell_MITC4" || type == "4NodeShell_NewMITC4") {
+            std::cerr << "Error: section No " << number << " exists already: the " << type << " element " << number
+                      << " keeps the elastic section it makes under its own number; give this section a number "
+                         "that no section has; the section is not made."
+                      << std::endl;
+            return -1;
+        }
+    }
     if (theDomain.addSection(*section) != 0) {
         std::cerr << "WARNING could not add section to the domain\n"
                   << "Section number: " << section->getTag() << "\n";
