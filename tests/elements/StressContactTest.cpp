@@ -456,10 +456,15 @@ struct SofteningSteps {
         d.tA = t;
         d.mu_p_commit = d.mu_peak_commit = 0.6;
     }
-    void step(const Vec3& delg) {
+    // A step of tangential gap increment delg (its normal part is set) that
+    // ends at the normal pressure sigma (the committed one by default).
+    void step(const Vec3& delg, double sigma = NAN) {
         Vec3 slip{};
         Mat3 C{};
-        HardSofteningShear::apply(d, 1e8, -1e5, delg, t, C, slip);
+        Vec3 g = delg;
+        if (!std::isnan(sigma)) g[2] = (-sigma - d.tA[2]) / 1e8;
+        const double p = std::isnan(sigma) ? -1e5 : -sigma;
+        HardSofteningShear::apply(d, 1e8, p, g, t, C, slip);
         d.Alpha = d.Trial_Alpha;
         d.tA = t;
         d.mu_p_commit = d.mu_p;
@@ -711,6 +716,138 @@ TEST(StressContactPeak, ASlideWithABackStressAcrossItOrTurnedBeforeThePeakHarden
                 }
                 EXPECT_TRUE(peakPassed);
             }
+        }
+    }
+}
+
+// The peak friction of the worked example's law at the pressure s:
+// P(s) = min(0.6, max(0.4, 0.6 - 0.1 ln(s / 1e5))).
+double peakAt(double s) { return std::min(0.6, std::max(0.4, 0.6 - 0.1 * std::log(s / 1e5))); }
+
+// The law moves the back stress with the slide alone: a step in which only
+// the normal pressure changes leaves it where it is, before the peak and
+// past it, at a peak that does not depend on the pressure (below 100 kPa:
+// 1e5 to 5e4 and back, three times, in steps of 5e3) and at one that does
+// (from 2e5 up to 3e5 and back, three times): there a rise that lowers the
+// softened bound r + (P(s) - r) (mu0 - r) / (P0 - r) below the back stress
+// puts it on the bound without softening, and the fall after leaves it
+// there. Before, every fall of a held slide's pressure counted the excess of
+// |trial| / sigma over the bound as softening (0.48586 held past the peak
+// lost 0.007 a cycle), and a rise turned the back stress against the slide.
+TEST(StressContactPeak, APressureChangeAloneMovesNoBackStress) {
+    for (double held : {1e-2, 5e-2}) {
+        SCOPED_TRACE("held at " + std::to_string(held));
+        SofteningSteps law;
+        for (int k = 0; k < 10; ++k) law.step({held / 10, 0, 0});
+        const Vec3 alpha = law.d.Alpha;
+        const bool before = law.d.pre_peak_commit;
+        EXPECT_EQ(before, held < 2.52631e-2);
+        for (int cycle = 0; cycle < 3; ++cycle)
+            for (int k = 1; k <= 20; ++k) {
+                const double sigma = 1e5 - 5e3 * (k <= 10 ? k : 20 - k);
+                law.step({0, 0, 0}, sigma);
+                EXPECT_NEAR(law.d.Alpha[0], alpha[0], 1e-14) << "cycle " << cycle << ", step " << k;
+                EXPECT_EQ(law.d.Alpha[1], 0.0);
+                EXPECT_NEAR(law.t[0], sigma * alpha[0], 1e-9 * sigma) << "the stress is sigma alpha";
+                EXPECT_EQ(law.d.pre_peak_commit, before);
+            }
+    }
+    {
+        // Past the peak at 2e5: straight, the peak P0 = P(2e5) met at the
+        // closed form's slide, then softening along P0 - (P0 - r) (2/pi)^2
+        // arctan(100 kappa)^2.
+        SofteningSteps law;
+        law.step({0, 0, 0}, 2e5);
+        for (int k = 0; k < 50; ++k) law.step({1e-3, 0, 0}, 2e5);
+        const double P0 = peakAt(2e5), toPeak = hardeningSlide(0.0, P0, P0 / 0.95);
+        const double mu0 = P0 - (P0 - 0.4) * (4.0 / (M_PI * M_PI)) * std::pow(std::atan(100.0 * (5e-2 - toPeak)), 2.0);
+        ASSERT_NEAR(law.d.Alpha[0], mu0, 1e-6);
+        const double start = law.d.Alpha[0];
+        double expected = start;
+        for (int cycle = 0; cycle < 3; ++cycle)
+            for (int k = 1; k <= 20; ++k) {
+                const double sigma = 2e5 + 1e4 * (k <= 10 ? k : 20 - k);
+                law.step({0, 0, 0}, sigma);
+                expected = std::min(expected, 0.4 + (peakAt(sigma) - 0.4) * (start - 0.4) / (P0 - 0.4));
+                EXPECT_NEAR(law.d.Alpha[0], expected, 1e-12) << "cycle " << cycle << ", step " << k;
+                EXPECT_FALSE(law.d.pre_peak_commit);
+            }
+        EXPECT_NEAR(expected, 0.4 + (peakAt(3e5) - 0.4) * (start - 0.4) / (P0 - 0.4), 1e-15);
+    }
+}
+
+// The slide of a step is its tangential gap increment, whatever the normal
+// pressure does in the step: below 100 kPa the law does not depend on the
+// pressure, so paths slid while it changes meet the law of a constant one
+// (lawAlongPath, to 1e-5 of the friction): straight, turned before the
+// peak (at 1e-2, by 90 degrees) and turned past it (the L of 0.1 along t1
+// and 0.1 along t2), in steps of 1e-4 and 1e-3 of gap strain, with the
+// pressure swinging by 1 % step to step and falling from 1e5 to 4e4 over
+// the path. Before, the step's slide was taken from the stress relative to
+// sigma alpha, which a change of pressure turns by (sigma_commit - sigma)
+// alpha: 1 % of a back stress of 0.5 turned a slide of 5e-5 around, and a
+// pressure rising by 3 in four steps of 1e-3 left the back stress at 0.388
+// where the law gives 0.414.
+TEST(StressContactPeak, ASlideWhileThePressureChangesFollowsTheLaw) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<Vec3, double>> legs;
+    } paths[] = {
+        {"straight", {{{1, 0, 0}, 0.06}}},
+        {"turned before the peak", {{{1, 0, 0}, 0.01}, {{0, 1, 0}, 0.05}}},
+        {"turned past the peak", {{{1, 0, 0}, 0.1}, {{0, 1, 0}, 0.1}}},
+    };
+    for (const auto& path : paths)
+        for (double dg : {1e-4, 1e-3}) {
+            std::vector<Vec3> points{Vec3{}};
+            for (const auto& [direction, length] : path.legs)
+                for (int k = 0, count = static_cast<int>(std::lround(length / dg)); k < count; ++k)
+                    points.push_back({points.back()[0] + dg * direction[0], points.back()[1] + dg * direction[1], 0});
+            const std::vector<Vec3> model = lawAlongPath(points);
+            for (const char* pressure : {"swinging", "falling"}) {
+                SCOPED_TRACE(std::string(path.name) + ", steps of " + std::to_string(dg) + ", the pressure " + pressure);
+                SofteningSteps law;
+                const std::size_t n = points.size() - 1;
+                double worst = 0.0;
+                for (std::size_t k = 1; k <= n; ++k) {
+                    const double sigma = std::string(pressure) == "swinging" ? 1e5 * (1.0 - 0.01 * (k % 2))
+                                                                             : 1e5 - 6e4 * static_cast<double>(k) / n;
+                    law.step({points[k][0] - points[k - 1][0], points[k][1] - points[k - 1][1], 0}, sigma);
+                    const Vec3& a = law.d.Alpha;
+                    worst = std::max(worst, std::hypot(a[0] - model[k][0], a[1] - model[k][1]));
+                    ASSERT_LT(worst, 1e-5) << "point " << k << ": (" << a[0] << ", " << a[1] << ") against ("
+                                           << model[k][0] << ", " << model[k][1] << ")";
+                    EXPECT_NEAR(law.t[0], sigma * a[0], 1e-9 * sigma);
+                }
+            }
+        }
+}
+
+// Past the peak, the softening goes on along the curve of the peak at the
+// pressure of the step, P(s) - (P(s) - r) (2/pi)^2 arctan(100 kappa)^2,
+// kappa the slide on the bound since the peak: a straight slide at 1.5e5 to
+// 4e-2 of gap strain, then the pressure raised to 3e5 in the next step or
+// over the next 20, sliding on to 6e-2 in steps of 1e-3. The bound falls all
+// the way, so the back stress stays on it: 0.42809 at 6e-2 whatever the
+// steps (the softening of the committed pressure's curve gave 0.43511 and
+// 0.43152).
+TEST(StressContactPeak, SofteningUnderARisingPressureFollowsTheCurveOfItsPeak) {
+    const double P0 = peakAt(1.5e5), toPeak = hardeningSlide(0.0, P0, P0 / 0.95);
+    auto onBound = [](double s, double kappa) {
+        return 0.4 + (peakAt(s) - 0.4) * (1.0 - (4.0 / (M_PI * M_PI)) * std::pow(std::atan(100.0 * kappa), 2.0));
+    };
+    EXPECT_NEAR(onBound(3e5, 6e-2 - toPeak), 0.42809, 1e-5);
+    for (int over : {1, 20}) {
+        SCOPED_TRACE("the rise over " + std::to_string(over) + " steps");
+        SofteningSteps law;
+        law.step({0, 0, 0}, 1.5e5);
+        for (int k = 0; k < 40; ++k) law.step({1e-3, 0, 0}, 1.5e5);
+        ASSERT_NEAR(law.d.Alpha[0], onBound(1.5e5, 4e-2 - toPeak), 1e-6);
+        for (int k = 1; k <= 20; ++k) {
+            const double sigma = 1.5e5 + 1.5e5 * std::min(1.0, static_cast<double>(k) / over);
+            law.step({1e-3, 0, 0}, sigma);
+            EXPECT_NEAR(law.d.Alpha[0], onBound(sigma, 4e-2 + k * 1e-3 - toPeak), 1e-6) << "step " << k;
+            EXPECT_NEAR(law.d.Alpha[1], 0.0, 1e-15);
         }
     }
 }

@@ -403,8 +403,14 @@ int HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const V
                 // The committed peak, scaled with the peak friction's change.
                 d.mu_p = d.mu_peak = d.mu_p_commit * now / before;
             } else {
-                // The softened friction's excess over mu_r scales with the peak's.
-                d.mu_peak = d.mu_peak_commit;
+                // The softened friction's excess over mu_r scales with the
+                // peak's, and the softening goes on along the curve of the
+                // peak of this pressure, P(sigma) - (P(sigma) - mu_r) D(kappa):
+                // the share of the drop, and so kappa, is that of the
+                // committed state. The committed pressure's peak there took
+                // the slide already softened from the other curve (0.435 at
+                // 0.6 mm where the law gives 0.428 after a rise from 150 to
+                // 300 kPa at 0.4 mm).
                 d.mu_p = std::max(mu_r, now + (now - mu_r) * (d.mu_p_commit - before) / (before - mu_r + tol));
             }
         }
@@ -494,10 +500,29 @@ int HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const V
         // leaves the bound. A single linear step met the peak of 0.6 at 0.12 mm
         // in steps of 0.2 mm, not at 0.253 mm; a single return from the bound
         // turned by a right angle was 0.08 off the law at steps of 0.1 mm.
+        //
+        // The step's slide is its tangential gap increment (beyond first
+        // yield): its direction is M, whatever the pressure does. The stress
+        // relative to the centre sigma alpha, from which M is formed above,
+        // carries (sigma_commit - sigma) alpha where the pressure changes:
+        // a rise turned the slide against the back stress, a fall counted
+        // the excess of |trial| / sigma over the bound as softening (a held
+        // slide lost friction to every fall of its pressure). A step of no
+        // slide (the pressure alone changes) moves nothing but a back stress
+        // above the bound, which a pressure that lowered it puts on it.
         const double bound = (1.0 - yield_ratio) * tempMu, sat = bound / 0.95;
-        const double along = delg[0] * M[0] + delg[1] * M[1];
-        if (sigma > tol && along > 0.0 && yf > Settings::entryTolerance) {
+        const double along = std::hypot(delg[0], delg[1]);
+        if (sigma > tol && yf > Settings::entryTolerance) {
             closed = true;
+            if (along > 0.0) M = {delg[0] / along, delg[1] / along, 0.0};
+            const double held = std::hypot(d.Trial_Alpha[0], d.Trial_Alpha[1]);
+            if (!(along > 0.0)) {
+                if (held > tempMu)
+                    for (int k = 0; k < 2; ++k) tempA[k] *= tempMu / held;
+                slip = Vec3{};
+            }
+        }
+        if (closed && along > 0.0) {
             // The back stress along M and across it, (-M1, M0); one beyond the
             // bound (a pressure that lowered it) starts on it, as a straight
             // slide from beyond it does.
