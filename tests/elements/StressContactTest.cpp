@@ -785,9 +785,9 @@ TEST(StressContactPeak, APressureChangeAloneMovesNoBackStress) {
 // pressure swinging by 1 % step to step and falling from 1e5 to 4e4 over
 // the path. Before, the step's slide was taken from the stress relative to
 // sigma alpha, which a change of pressure turns by (sigma_commit - sigma)
-// alpha: 1 % of a back stress of 0.5 turned a slide of 5e-5 around, and a
-// pressure rising by 3 in four steps of 1e-3 left the back stress at 0.388
-// where the law gives 0.414.
+// alpha: 1 % of a back stress of 0.5 turned a slide of 5e-5 around, and on
+// a block slid at 23.5 kPa a pressure rising threefold in four steps of
+// 1e-3 left the back stress at 0.388 where the law gives 0.414.
 TEST(StressContactPeak, ASlideWhileThePressureChangesFollowsTheLaw) {
     const struct {
         const char* name;
@@ -829,8 +829,8 @@ TEST(StressContactPeak, ASlideWhileThePressureChangesFollowsTheLaw) {
 // 4e-2 of gap strain, then the pressure raised to 3e5 in the next step or
 // over the next 20, sliding on to 6e-2 in steps of 1e-3. The bound falls all
 // the way, so the back stress stays on it: 0.42809 at 6e-2 whatever the
-// steps (the softening of the committed pressure's curve gave 0.43511 and
-// 0.43152).
+// steps (on a block, the softening along the committed pressure's curve
+// ended at 0.43511 and 0.43152).
 TEST(StressContactPeak, SofteningUnderARisingPressureFollowsTheCurveOfItsPeak) {
     const double P0 = peakAt(1.5e5), toPeak = hardeningSlide(0.0, P0, P0 / 0.95);
     auto onBound = [](double s, double kappa) {

@@ -279,8 +279,11 @@ using StressCoulombShear = CoulombShearOf<PressureShearStiffness>;
 // the hardening saturates at a twentieth above it, and once alpha would pass
 // it, |alpha| softens from the peak towards mu_r along D(kappa) = Sa
 // arctan(Sb kappa)^n, Sa = (mu_peak - mu_r) (2/pi)^n, alpha returned to the
-// softened bound along the trial stress. Every step follows the law
-// integrated along its slide (the flow direction fixed within the step): the
+// softened bound along the trial stress, on the softening curve of the
+// peak at the step's pressure. Every step follows the law integrated along
+// its slide, the tangential gap increment whatever the pressure does (the
+// flow direction fixed within the step; a step of no slide moves only a
+// back stress above a bound its pressure lowered, onto the bound): the
 // hardening within the bound in closed form, the slide on the bound in at
 // most 32 sub-steps, so that the peak is met at the slide the law meets it
 // whatever the step and whatever back stress lies across the slide, and a
