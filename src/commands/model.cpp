@@ -370,9 +370,12 @@ int add_node(int number, int dofs, double x, double y, double z)
     if (dof_count_refused("add_node", number, dofs))
         return -1;
     auto* node = new Node(number, dofs, x, y, z);
+    // A number taken is said whole by the model.
+    const bool taken = theDomain.getNode(number) != nullptr;
     if (!theDomain.addNode(node)) {
         delete node;
-        error_of("add_node") << "Node " << number << " could not be added to the domain " << std::endl;
+        if (!taken)
+            error_of("add_node") << "Node " << number << " could not be added to the domain " << std::endl;
         return -1;
     }
     return 0;
@@ -390,9 +393,12 @@ int add_node_PC_terms(int number, int dofs, int polynomial_chaos_terms, double x
         return -1;
     }
     auto* node = new Node(number, static_cast<int>(total), polynomial_chaos_terms, x, y, z);
+    // A number taken is said whole by the model.
+    const bool taken = theDomain.getNode(number) != nullptr;
     if (!theDomain.addNode(node)) {
         delete node;
-        error_of("add_node_PC_terms") << "Node " << number << " could not be added to the domain " << std::endl;
+        if (!taken)
+            error_of("add_node_PC_terms") << "Node " << number << " could not be added to the domain " << std::endl;
         return -1;
     }
     node->setNodal_mass_stiffness_status(2);

@@ -161,8 +161,13 @@ bool Domain::addElement(Element* element) {
 bool Domain::addNode(Node* node) {
     const int tag = node->getTag();
     if (tagTooLarge("node", tag, 4 * sizeof(int))) return false;
-    if (component(Nodes, tag) != nullptr) {
-        std::cerr << "Domain::addNode - node with tag " << tag << "already exists in model\n";
+    if (auto* taken = static_cast<Node*>(component(Nodes, tag)); taken != nullptr) {
+        // Said whole here, in the words of the statement: the commands add
+        // no line of their own for a number taken.
+        std::cerr << "Error: add node # " << tag << ": node " << tag << " exists already";
+        const Vector& at = taken->getCrds();
+        if (at.size() == 3) std::cerr << " (at (" << at(0) << ", " << at(1) << ", " << at(2) << "))";
+        std::cerr << ": give the node a number of its own; it is not added.\n";
         return false;
     }
     if (!containers[Nodes]->addComponent(node)) {

@@ -34,8 +34,11 @@ TEST_F(ModelCommands, SecondNodeWithATagIsRefusedAndTheFirstKept)
     ASSERT_EQ(add_node(1, 3, 1.0, 2.0, 3.0), 0);
     testing::internal::CaptureStderr();
     EXPECT_EQ(add_node(1, 6, 9.0, 9.0, 9.0), -1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: (add_node) Node 1 could not be added to the domain"),
-              std::string::npos);
+    // One line, in the statement's words (it took two: Domain::addNode's
+    // and the command's trailer).
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "Error: add node # 1: node 1 exists already (at (1, 2, 3)): give the node a number of its own; it "
+                    "is not added.\n");
     EXPECT_EQ(theDomain.getNode(1)->getNumberDOF(), 3);
     EXPECT_DOUBLE_EQ(theDomain.getNode(1)->getCrds()(2), 3.0);
     EXPECT_DOUBLE_EQ(get_nodal_coordinate(1, 2).Getvalue(), 2.0);

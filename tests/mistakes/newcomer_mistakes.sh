@@ -48,7 +48,7 @@ m16_nodes_twisted|s/nodes (8, 7, 5, 6, 4, 3, 1, 2)/nodes (8, 7, 6, 5, 4, 3, 2, 1
 m17_load_on_undefined_node|s/to node No 8 type linear/to node No 88 type linear/|1|names a node that does not exist (node 88
 m18_fix_p_on_3dof_node|s/^fix node No 4 dofs ux uy uz;/fix node No 4 dofs ux uy uz p;/|1|Node 4 has 3 DOFs (ux, uy, uz): it has no p
 m19_kPa_for_MPa|s/elastic_modulus = 50\*MPa/elastic_modulus = 50*kPa/|runs|-
-m20_duplicate_node|s/^add node No 8 at (1\*m, 1\*m, 1\*m)/add node No 7 at (1*m, 1*m, 1*m) with 3 dofs;\nadd node No 8 at (1*m, 1*m, 1*m)/|1|node with tag 7already exists in model
+m20_duplicate_node|s/^add node No 8 at (1\*m, 1\*m, 1\*m)/add node No 7 at (1*m, 1*m, 1*m) with 3 dofs;\nadd node No 8 at (1*m, 1*m, 1*m)/|1|Error: add node # 7: node 7 exists already (at (0, 1, 1)): give the node a number of its own; it is not added.
 m21_no_solver|/define solver UMFPack;/d|1|define it with: define solver UMFPack;
 m22_4dof_nodes_on_brick|s/with 3 dofs;/with 4 dofs;/|1|Node 1 has 4 DOFs, but its elements use only 3 at it, and no support holds DOF 4
 m23_reserved_word_var|s/^model name "cube";/model name "cube"; rho_s = 2*kg;/|255|"rho_s" is a reserved word of the language and cannot name a variable
