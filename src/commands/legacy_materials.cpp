@@ -25,11 +25,9 @@ int addModel(const char* label, int number, const std::string& fault, const std:
         return -1;
     }
     std::unique_ptr<NDMaterial> material(make());
-    if (theDomain.addNDMaterial(*material) != 0) {
-        std::cerr << "Error: (" << label << ") Material " << number << " could not be added to the domain "
-                  << std::endl;
+    // The model says why it refused (a number taken).
+    if (theDomain.addNDMaterial(*material) != 0)
         return -1;
-    }
     material.release();
     return 0;
 }

@@ -91,11 +91,9 @@ int addMaterial(const char* label, std::unique_ptr<M> material) {
         return -1;
     } else
         result = theDomain.addNDMaterialLT(*material);
-    if (result != 0) {
-        std::cerr << "Error: (" << label << ") Material " << material->getTag()
-                  << " could not be added to the domain " << std::endl;
+    // The model says why it refused (a number taken).
+    if (result != 0)
         return -1;
-    }
     refusedOf(std::is_base_of_v<UniaxialMaterial, M> ? MaterialStore::Uniaxial : MaterialStore::ThreeDimensional)
         .erase(material->getTag());
     material.release();

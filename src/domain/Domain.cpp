@@ -187,14 +187,17 @@ bool Domain::addNode(Node* node) {
     return true;
 }
 
-int Domain::addMaterialLike(Store store, TaggedObject* object, const char* prefix) {
+int Domain::addMaterialLike(Store store, TaggedObject* object, const char* kind) {
     const int tag = object->getTag();
     if (component(store, tag) != nullptr) {
-        std::cerr << prefix << tag << "already exists in model\n";
+        // Said whole here, in the words of the statement: the commands add
+        // no line of their own for a number taken.
+        std::cerr << "Error: add material # " << tag << ": a " << kind << " " << tag
+                  << " exists already: give the material a number of its own; it is not added.\n";
         return -1;
     }
     if (!containers[store]->addComponent(object)) {
-        std::cerr << prefix << tag << "could not be added to container\n";
+        std::cerr << "the " << kind << " " << tag << " could not be stored\n";
         return -1;
     }
     raiseMax(store, tag);

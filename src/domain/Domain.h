@@ -93,23 +93,23 @@ public:
     // container refuses the object (which then stays with the caller).
     template <class M>
     int addUniaxialMaterial(M& material) {
-        return addMaterialLike(UniaxialMaterials, &material, "Domain::addUniaxialMaterial - material with tag ");
+        return addMaterialLike(UniaxialMaterials, &material, "uniaxial material");
     }
     template <class M>
     int addNDMaterial(M& material) {
-        return addMaterialLike(NDMaterials, &material, "Domain::NDMaterial - material with tag ");
+        return addMaterialLike(NDMaterials, &material, "three-dimensional material");
     }
     template <class M>
     int addNDMaterialLT(M& material) {
-        return addMaterialLike(NDMaterialLTs, &material, "Domain::NDMaterialLT - material with tag ");
+        return addMaterialLike(NDMaterialLTs, &material, "three-dimensional material");
     }
     template <class M>
     int addNDMaterialST(M& material) {
-        return addMaterialLike(NDMaterialSTs, &material, "Domain::NDMaterialST - material with tag ");
+        return addMaterialLike(NDMaterialSTs, &material, "three-dimensional material");
     }
     template <class M>
     int addCosserat3DMaterial(M& material) {
-        return addMaterialLike(NDMaterialLTs, &material, "Domain::Cosserat3DMaterial - material with tag ");
+        return addMaterialLike(NDMaterialLTs, &material, "Cosserat material");
     }
     template <class S>
     int addSection(S& section) {
@@ -541,7 +541,8 @@ private:
         const char* refusedAfter;
     };
     bool addModelComponent(Store store, DomainComponent* object, const Messages& messages);
-    int addMaterialLike(Store store, TaggedObject* object, const char* prefix);
+    // `kind` names the store in a refusal ("uniaxial material").
+    int addMaterialLike(Store store, TaggedObject* object, const char* kind);
     int addToContainer(Store store, TaggedObject* object, const char* refusedMessage);
     TaggedObject* component(Store store, int tag);
     TaggedObject* takeOut(Store store, int tag);

@@ -321,8 +321,8 @@ TEST_F(ElementCommands, MaterialWhoseTagIsTakenIsRefusedAndTheFirstKept) {
     const std::string err = errorsOf(
         [] { return add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d(1, 5e9, 0.1, 10.0); }, result);
     EXPECT_EQ(result, -1);
-    EXPECT_NE(err.find("Error: (add material type linear_elastic_isotropic_3d) Material 1 could "
-                       "not be added to the domain \n"),
+    EXPECT_NE(err.find("Error: add material # 1: a three-dimensional material 1 exists already: give the material a "
+                       "number of its own; it is not added.\n"),
               std::string::npos);
     EXPECT_EQ(theDomain.getNDMaterialLT<ElasticIsotropic3DLT>(1)->getE(), 1e7);
 }

@@ -101,8 +101,8 @@ TEST_F(MaterialCommands, ATakenTagIsRefusedAndTheFirstMaterialKept) {
     const std::string err =
         quiet([&] { result = add_constitutive_model_NDMaterial_linear_elastic_isotropic_3d(4, 2e7, 0.25, 0); });
     EXPECT_EQ(result, -1);
-    EXPECT_NE(err.find("Error: (add_constitutive_model_NDMaterial_linear_elastic_isotropic_3d) Material 4 could not be "
-                       "added to the domain \n"),
+    EXPECT_NE(err.find("Error: add material # 4: a three-dimensional material 4 exists already: give the material a "
+                       "number of its own; it is not added.\n"),
               std::string::npos);
     EXPECT_EQ(theDomain.getNDMaterial(4)->getE(), 1e7);
 }

@@ -73,7 +73,7 @@ TEST_F(MaterialStatement, RefusesANumberTaken) {
     int result = 0;
     const std::string out = quiet([&] { result = addSpring(7, 3.0e9, 5.0e8); });
     EXPECT_EQ(result, -1);
-    EXPECT_NE(out.find("Error: (add_example_spring) Material 7 could not be added to the domain"), std::string::npos)
+    EXPECT_NE(out.find("Error: add material # 7: a uniaxial material 7 exists already"), std::string::npos)
         << out;
     EXPECT_EQ(theDomain.getUniaxialMaterial(7), first);
 }

@@ -251,6 +251,6 @@ TEST_F(NewTemplateCommands, ComponentModelsRefuseWhatTheirPartsCannotTake) {
                                                                                   1e-7, 1e-7);
     });
     EXPECT_EQ(again, -1);
-    EXPECT_NE(out.find("already exists"), std::string::npos) << out;
+    EXPECT_NE(out.find("exists already"), std::string::npos) << out;
     EXPECT_EQ(stored(2)->getRho(), 1800);
 }

@@ -79,7 +79,8 @@ TEST_F(SandMaterialCommands, EachCommandBuildsItsClass) {
         result = add_constitutive_model_NDMaterialLT_pisano(1, 1e5, 0.3, 1.2, 0.9, 0.7, 3, 2, 1800, 100, 1e-6);
     });
     EXPECT_EQ(result, -1);
-    EXPECT_NE(said.find("could not be added to the domain"), std::string::npos) << said;
+    EXPECT_NE(said.find("Error: add material # 1: a three-dimensional material 1 exists already"), std::string::npos)
+        << said;
     EXPECT_NE(dynamic_cast<SANISAND2004Independent*>(theDomain.getNDMaterialLT<NDMaterialLT>(1)), nullptr);
 }
 

@@ -192,8 +192,8 @@ TEST_F(SinglePrecisionBrick, MaterialCommandUsesTheSinglePrecisionStore) {
     int result = 0;
     out = quiet([&] { result = add_constitutive_model_NDMaterialST_linear_elastic_isotropic_3d(4, 1e7, 0.3, 0.0); });
     EXPECT_EQ(result, -1);
-    EXPECT_NE(out.find("Error: (add material type linear_elastic_isotropic_3d_ST) Material 4 could "
-                       "not be added to the domain \n"),
+    EXPECT_NE(out.find("Error: add material # 4: a three-dimensional material 4 exists already: give the material a "
+                       "number of its own; it is not added.\n"),
               std::string::npos)
         << out;
     EXPECT_EQ(theDomain.getNDMaterialST<ElasticIsotropic3DST>(4)->getE(), 2.5e7);

@@ -46,7 +46,8 @@ TEST_F(UniaxialCommands, TakenNumberKeepsTheFirstMaterial) {
     int result = 0;
     printed = quiet([&] { result = add_constitutive_model_uniaxial_steel01(7, 1e6, 1e9, 0.1, 0, 1, 0, 1); });
     EXPECT_EQ(result, -1);
-    EXPECT_NE(printed.find("Error: (add_constitutive_model_uniaxial_steel01) Material 7 could not be added to the domain"),
+    EXPECT_NE(printed.find("Error: add material # 7: a uniaxial material 7 exists already: give the material a number "
+                           "of its own; it is not added."),
               std::string::npos)
         << printed;
     EXPECT_EQ(theDomain.getUniaxialMaterial(7)->getClassTag(), ElasticMaterial::classTag);

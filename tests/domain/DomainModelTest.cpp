@@ -71,7 +71,8 @@ TEST_F(SpringChain, DuplicateMaterialTagIsRefusedAndTheFirstStays) {
     EXPECT_EQ(domain.addUniaxialMaterial(first), 0);
     testing::internal::CaptureStderr();
     EXPECT_EQ(domain.addUniaxialMaterial(second), -1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("already exists in model"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: add material # 5: a uniaxial material 5 exists already"),
+              std::string::npos);
     EXPECT_EQ(domain.getUniaxialMaterial<TestMaterial>(5), &first);
     EXPECT_EQ(domain.getMaxUniaxialMaterialsTag(), 5);
     // The Domain owns what it stores: hand both back before they go out of scope.
