@@ -235,7 +235,9 @@ const char* load_name(ElementLoadKind kind)
     return "a load";
 }
 
-std::string loads_taken(const Element& element)
+// The loads an element takes that act on it: self weight only where the
+// element has a mass (a contact takes it and it applies nothing).
+std::string loads_taken(Element& element)
 {
     const std::pair<ElementLoadKind, const char*> kinds[] = {
         {ElementLoadKind::selfWeight, "self weight"},
@@ -244,15 +246,22 @@ std::string loads_taken(const Element& element)
         {ElementLoadKind::fluidFace, "fluid face loads"},
     };
     std::vector<const char*> taken;
-    for (const auto& [kind, name] : kinds)
-        if (element.takesLoad(kind))
+    bool massless = false;
+    for (const auto& [kind, name] : kinds) {
+        if (!element.takesLoad(kind))
+            continue;
+        if (kind == ElementLoadKind::selfWeight && element.getMass().isZero())
+            massless = true;
+        else
             taken.push_back(name);
+    }
+    const char* const weightless = " (a self weight, without its mass, is nothing)";
     if (taken.empty())
-        return "no elemental load";
+        return massless ? std::string("no load that acts on it") + weightless : std::string("no elemental load");
     std::string text;
     for (std::size_t i = 0; i < taken.size(); ++i)
         text += std::string(i == 0 ? "" : i + 1 == taken.size() ? " and " : ", ") + taken[i];
-    return text;
+    return massless ? text + weightless : text;
 }
 
 // False, after a message naming the element, its class and what it takes,
