@@ -116,12 +116,6 @@ public:
     // The model's mass (elements' and nodes') times x, on every equation.
     void massTimes(const Vector& x, Vector& product);
 
-    // Whether the scheme's steps balance the model's forces weighted between
-    // the step's start and end (Hilber-Hughes-Taylor), so that its
-    // accelerations do not satisfy the plain equation of motion at a step's
-    // end as Newmark's rule and TR-BDF2 do.
-    bool weightsForces() const { return stiffnessWeight() != 1.0; }
-
     // The scheme's own history beyond the committed response of the nodes,
     // which a later run of the same scheme takes up so that the two go on
     // as one run: for TR-BDF2, the response at the start of the last step
