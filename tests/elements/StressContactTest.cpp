@@ -852,6 +852,69 @@ TEST(StressContactPeak, SofteningUnderARisingPressureFollowsTheCurveOfItsPeak) {
     }
 }
 
+// A straight slide past the peak while the pressure falls, the peak and the
+// softened bound rising with it: the law integrated in sub-steps of 1e-7 of
+// gap strain, the pressure linear along the slide. Each sub-step takes the
+// bound P(s) - (P(s) - r) (2/pi)^2 arctan(100 kappa)^2 of its end's pressure
+// with the committed kappa; a back stress above it is put on it, one below
+// it hardens towards it at the law's rate (dl ha (1 - a / sat), sat = bound /
+// 0.95) and the rest of the sub-step's slide, once on it, softens it (kappa
+// grows by that rest). Slid at s0 to 3e-2, the pressure moved to s1 over the
+// next 1.5e-2 and held to 6e-2, in steps of 5e-3, 1e-3 and 2e-4: each step's
+// end within the bound of its size of the law. A fall taken at the step's
+// end pressure for the whole slide raised the bound at the step's start and
+// hardened where the law softens, an error of the order of the step: at
+// worst 9.2e-3 at steps of 5e-3 (0.518 for 0.525 where the fall ends),
+// 3.0e-3 at 1e-3, 6.8e-4 at 2e-4 (now 7.5e-4, 1.4e-4, 6.8e-5). A rise lowers
+// the bound, which the back stress follows, and is exact.
+TEST(StressContactPeak, ASlideWhileThePressureFallsPastThePeakFollowsTheLaw) {
+    auto bound = [](double s, double kappa) {
+        return kappa < 0.0 ? peakAt(s)
+                           : 0.4 + (peakAt(s) - 0.4) * (1.0 - (4.0 / (M_PI * M_PI)) * std::pow(std::atan(100.0 * kappa), 2.0));
+    };
+    const struct {
+        double s0, s1;
+    } cases[] = {{1.5e5, 6e4}, {3e5, 1.5e5}, {6e4, 2.5e5}};
+    const struct {
+        double dg, within;
+    } steps[] = {{5e-3, 1.2e-3}, {1e-3, 2.5e-4}, {2e-4, 1e-4}};
+    for (const auto& c : cases) {
+        auto pressureAt = [&](double g) { return c.s0 + (c.s1 - c.s0) * std::clamp((g - 3e-2) / 1.5e-2, 0.0, 1.0); };
+        // The law at every 1e-4 of gap strain.
+        std::vector<double> model{0.0};
+        {
+            double a = 0.0, kappa = -1.0;
+            const double h = 1e-7;
+            for (int i = 1; i <= 600000; ++i) {
+                const double s = pressureAt(i * h), b = bound(s, kappa), sat = b / 0.95;
+                a = std::min(a, b);
+                const double N0 = 1.0 / std::sqrt(1.0 + a * a), rate = 100.0 * N0 * (1.0 - a / sat) / (N0 + 1.0 - a / sat);
+                if (a + rate * h < b) {
+                    a += rate * h;
+                } else {
+                    kappa = std::max(kappa, 0.0) + h - (b - a) / rate;
+                    a = bound(s, kappa);
+                }
+                if (i % 1000 == 0) model.push_back(a);
+            }
+        }
+        for (const auto& step : steps) {
+            SCOPED_TRACE("from " + std::to_string(c.s0) + " to " + std::to_string(c.s1) + " Pa, steps of " +
+                         std::to_string(step.dg));
+            SofteningSteps law;
+            law.step({0, 0, 0}, c.s0);
+            const int n = static_cast<int>(std::lround(6e-2 / step.dg)), every = static_cast<int>(std::lround(step.dg / 1e-4));
+            double worst = 0.0;
+            for (int k = 1; k <= n; ++k) {
+                law.step({step.dg, 0, 0}, pressureAt(k * step.dg));
+                worst = std::max(worst, std::fabs(law.d.Alpha[0] - model[k * every]));
+                EXPECT_NEAR(law.d.Alpha[1], 0.0, 1e-15);
+            }
+            EXPECT_LT(worst, step.within);
+        }
+    }
+}
+
 // A hardening-softening contact pressed at 1e5 Pa (peak friction 0.6, ha =
 // 100, Sb = 100, n = 2) slid along t1 from no shear, its peak at the slide
 // hardeningSlide(0, 0.6) = 2.52631e-2. The largest step that resolves the

@@ -298,6 +298,10 @@ double boundCrossing(double a0, double k, double bound, double sat) {
 // them stable at any length.
 constexpr int boundSubSteps = 32;
 
+// The change of ln sigma over which a step's slide takes one piece of its
+// own pressure (see below).
+constexpr double pressurePiece = 0.001;
+
 // A slide `rest` on the softened bound from theta, the angle of alpha from
 // M (within arccos 0.95, where the hardening rate points out of the bound):
 // the law's return to the bound along the trial alpha + ha du M turns alpha
@@ -510,7 +514,6 @@ int HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const V
         // slide lost friction to every fall of its pressure). A step of no
         // slide (the pressure alone changes) moves nothing but a back stress
         // above the bound, which a pressure that lowered it puts on it.
-        const double bound = (1.0 - yield_ratio) * tempMu, sat = bound / 0.95;
         const double along = std::hypot(delg[0], delg[1]);
         if (sigma > tol && yf > Settings::entryTolerance) {
             closed = true;
@@ -523,45 +526,103 @@ int HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const V
             }
         }
         if (closed && along > 0.0) {
-            // The back stress along M and across it, (-M1, M0); one beyond the
-            // bound (a pressure that lowered it) starts on it, as a straight
-            // slide from beyond it does.
-            double a0 = d.Trial_Alpha[0] * M[0] + d.Trial_Alpha[1] * M[1];
-            double p0 = d.Trial_Alpha[1] * M[0] - d.Trial_Alpha[0] * M[1];
-            const double r0 = std::hypot(a0, p0);
-            if (r0 > bound) {
-                a0 *= bound / r0;
-                p0 *= bound / r0;
+            // The pressure moves from the committed one to the step's along
+            // the slide, and the bound with it: a falling pressure raises the
+            // peak, and the back stress hardens up to the raised bound before
+            // it softens on. Taken at the step's pressure for the whole slide,
+            // the bound rose at the step's start and the slide hardened where
+            // the law softens, an error of the order of the step (0.518
+            // against 0.525 at steps of 0.05 mm with the pressure falling from
+            // 150 to 60 kPa over 0.15 mm). The slide is cut where ln sigma
+            // passes a multiple of pressurePiece (the pressure linear along
+            // it), each piece taken at its end's pressure: a cut appears at a
+            // piece's end, so that the force stays a continuous function of
+            // the gap for the tangent by differences. One piece where the
+            // pressure holds.
+            const double sigma0 = -d.tA[2];
+            std::array<double, boundSubSteps + 1> cutAt{}, cutSigma{};
+            int pieces = 0;
+            if (sigma0 > tol && sigma != sigma0) {
+                const double l0 = std::log(sigma0), l1 = std::log(sigma);
+                double q = pressurePiece;
+                while (std::fabs(l1 - l0) / q >= boundSubSteps) q *= 2.0;
+                const double lo = std::min(l0, l1), hi = std::max(l0, l1);
+                for (double m = std::floor(lo / q) + 1.0; m * q < hi && pieces < boundSubSteps; m += 1.0) {
+                    const double at = (std::exp(m * q) - sigma0) / (sigma - sigma0);
+                    cutAt[pieces] = at;
+                    cutSigma[pieces++] = std::exp(m * q);
+                }
+                if (l1 < l0) {
+                    std::reverse(cutAt.begin(), cutAt.begin() + pieces);
+                    std::reverse(cutSigma.begin(), cutSigma.begin() + pieces);
+                }
             }
-            const double k = p0 / (sat - a0);
-            const double crossing = boundCrossing(a0, k, bound, sat);
-            const double toBound =
-                std::max(0.0, hardeningSlide(crossing, sat, ha) - hardeningSlide(std::min(a0, crossing), sat, ha));
+            cutAt[pieces] = 1.0;
+            cutSigma[pieces++] = sigma;
+            // The friction of the committed state carried to a pressure,
+            // pieceMu at pressure pieceSigma: a peak scales with the pressure's
+            // peak; past it, the softened friction's excess over mu_r scales
+            // with the peak's (the share of the drop, and so kappa, held).
+            double pieceMu = d.mu_p_commit > 0.0 ? d.mu_p_commit : peakFriction(d, sigma0);
+            double piecePeak = peakFriction(d, sigma0);
+            bool piecePrePeak = d.mu_p_commit > 0.0 ? d.pre_peak_commit : true;
+            const double stepPeak = d.mu_peak;
             double Dlambda = 0.0;
-            if (along <= toBound) {
-                const double a1 = hardenedAlong(a0, along, crossing, sat, ha);
-                // The multiplier, the integral of da / (ha (1 - a / sat)).
-                Dlambda = (sat / ha) * std::log((1.0 - a0 / sat) / (1.0 - a1 / sat));
-                const double p1 = k * (sat - a1);
-                tempA = {a1 * M[0] - p1 * M[1], a1 * M[1] + p1 * M[0], 0.0};
-            } else {
-                // The rest of the slide on the bound, softening from its
-                // friction; the multiplier of that part at its rate there.
-                branch |= ShearBranch::PeakPassed;
-                d.pre_peak = false;
-                double theta = std::atan2(k * (sat - crossing), crossing);
-                const double rest = along - toBound;
-                const double nominal = d.softening_rate > 0.0 ? 0.05 / d.softening_rate : rest;
-                auto friction = [&](double slide) { return softenedFriction(d, tempMu, slide, softeningUnit); };
-                const double slid = slideOnBound(theta, rest, ha, nominal, friction);
-                const double a1 = friction(slid);
-                tempMu = a1;
-                branch |= a1 <= mu_r ? ShearBranch::ResidualReached : ShearBranch::SoftenedWhole;
-                const double c = std::cos(theta), s = std::sin(theta);
-                tempA = {a1 * (c * M[0] - s * M[1]), a1 * (c * M[1] + s * M[0]), 0.0};
-                const double N0 = 1.0 / std::sqrt(1.0 + bound * bound);
-                Dlambda = slid * N0 / (N0 + 0.05);
+            for (int j = 0; j < pieces; ++j) {
+                const double peakJ = peakFriction(d, cutSigma[j]);
+                if (pieces > 1) {
+                    tempMu = piecePrePeak ? pieceMu * peakJ / piecePeak
+                                          : std::max(mu_r, peakJ + (peakJ - mu_r) * (pieceMu - piecePeak) /
+                                                                     (piecePeak - mu_r + tol));
+                    d.mu_peak = piecePrePeak ? tempMu : peakJ;
+                }
+                const double bound = (1.0 - yield_ratio) * tempMu, sat = bound / 0.95;
+                const double slideJ = along * (cutAt[j] - (j > 0 ? cutAt[j - 1] : 0.0));
+                // The back stress along M and across it, (-M1, M0); one beyond
+                // the bound (a pressure that lowered it) starts on it, as a
+                // straight slide from beyond it does.
+                double a0 = tempA[0] * M[0] + tempA[1] * M[1];
+                double p0 = tempA[1] * M[0] - tempA[0] * M[1];
+                const double r0 = std::hypot(a0, p0);
+                if (r0 > bound) {
+                    a0 *= bound / r0;
+                    p0 *= bound / r0;
+                }
+                const double k = p0 / (sat - a0);
+                const double crossing = boundCrossing(a0, k, bound, sat);
+                const double toBound =
+                    std::max(0.0, hardeningSlide(crossing, sat, ha) - hardeningSlide(std::min(a0, crossing), sat, ha));
+                if (slideJ <= toBound) {
+                    const double a1 = hardenedAlong(a0, slideJ, crossing, sat, ha);
+                    // The multiplier, the integral of da / (ha (1 - a / sat)).
+                    Dlambda += (sat / ha) * std::log((1.0 - a0 / sat) / (1.0 - a1 / sat));
+                    const double p1 = k * (sat - a1);
+                    tempA = {a1 * M[0] - p1 * M[1], a1 * M[1] + p1 * M[0], 0.0};
+                } else {
+                    // The rest of the slide on the bound, softening from its
+                    // friction; the multiplier of that part at its rate there.
+                    branch |= ShearBranch::PeakPassed;
+                    d.pre_peak = false;
+                    double theta = std::atan2(k * (sat - crossing), crossing);
+                    const double rest = slideJ - toBound;
+                    const double nominal = d.softening_rate > 0.0 ? 0.05 / d.softening_rate : rest;
+                    auto friction = [&](double slide) { return softenedFriction(d, tempMu, slide, softeningUnit); };
+                    const double slid = slideOnBound(theta, rest, ha, nominal, friction);
+                    const double a1 = friction(slid);
+                    tempMu = a1;
+                    branch &= ~(ShearBranch::ResidualReached | ShearBranch::SoftenedWhole);
+                    branch |= a1 <= mu_r ? ShearBranch::ResidualReached : ShearBranch::SoftenedWhole;
+                    const double c = std::cos(theta), s = std::sin(theta);
+                    tempA = {a1 * (c * M[0] - s * M[1]), a1 * (c * M[1] + s * M[0]), 0.0};
+                    const double N0 = 1.0 / std::sqrt(1.0 + bound * bound);
+                    Dlambda += slid * N0 / (N0 + 0.05);
+                }
+                pieceMu = tempMu;
+                piecePeak = peakJ;
+                piecePrePeak = d.pre_peak;
             }
+            // The peak the softening started from, as the whole step's.
+            d.mu_peak = stepPeak;
             slip = {Dlambda * delg[0], Dlambda * delg[1], 0.0};
         }
     }
