@@ -1383,3 +1383,74 @@ TEST(StressContactEnergy, EachCommittedStepCountsOnceWhateverTheOutputAsks) {
 }  // namespace
 
 
+
+template <class Shear>
+struct HardeningSteps {
+    ContactData d;
+    Vec3 t{0, 0, -1e5};
+    HardeningSteps() {
+        d.axial_stiffness = 1e8;
+        d.shear_stiffness = 1e7;
+        d.friction_ratio = 0.4;
+        d.tA = t;
+    }
+    void step(const Vec3& delg, double sigma = NAN) {
+        Vec3 slip{};
+        Mat3 C{};
+        Vec3 g = delg;
+        if (!std::isnan(sigma)) g[2] = (-sigma - d.tA[2]) / 1e8;
+        const double p = std::isnan(sigma) ? -1e5 : -sigma;
+        Shear::apply(d, 1e8, p, g, t, C, slip);
+        d.Alpha = d.Trial_Alpha;
+        d.tA = t;
+    }
+};
+// The hardening-only laws do not depend on the normal pressure but through
+// the stress sigma alpha: the back stress's law (ha = kt / 1e5, saturation
+// at mu_r) is the same at every pressure. So a path slid while the pressure
+// changes ends where the same steps end at a held pressure: straight, and
+// turned by a right angle after 1e-2 along t1, in steps of 1e-3, with the
+// pressure held at 1e5, falling by half or rising threefold over the path,
+// for the hard, soft and the two coupled laws. Before, the step's slide was
+// taken from the stress relative to sigma alpha, which a change of pressure
+// moves by (sigma_commit - sigma) alpha: the turned slide ended at alpha_1 =
+// 0.081 with the pressure falling, 0.030 with it rising, for 0.055. (The
+// coupled hard law's further corrector passes take their directions from the
+// corrected stress, whose normal weighs the stress -(alpha . s) against the
+// ratio k_y, and so depend on the stress's scale, by some 3e-5 of the
+// friction at each step whatever the pressure does: it is not in the table.)
+template <class Shear>
+void hardeningIndependentOfThePressure(const char* name) {
+    const std::vector<Vec3> turned = [] {
+        std::vector<Vec3> v(10, Vec3{1e-3, 0, 0});
+        v.insert(v.end(), 10, Vec3{0, 1e-3, 0});
+        return v;
+    }();
+    const std::vector<Vec3> straight(20, Vec3{1e-3, 0, 0});
+    for (const auto* path : {&straight, &turned}) {
+        HardeningSteps<Shear> held;
+        std::vector<Vec3> reference;
+        for (const Vec3& dg : *path) {
+            held.step(dg);
+            reference.push_back(held.d.Alpha);
+        }
+        for (double end : {0.5e5, 3e5}) {
+            SCOPED_TRACE(std::string(name) + (path == &turned ? ", turned" : ", straight") + ", the pressure to " +
+                         std::to_string(end));
+            HardeningSteps<Shear> law;
+            for (std::size_t k = 0; k < path->size(); ++k) {
+                const double sigma = 1e5 + (end - 1e5) * static_cast<double>(k + 1) / path->size();
+                law.step((*path)[k], sigma);
+                for (int i = 0; i < 2; ++i) {
+                    EXPECT_NEAR(law.d.Alpha[i], reference[k][i], 1e-9) << "step " << k << ", component " << i;
+                    EXPECT_NEAR(law.t[i], sigma * law.d.Alpha[i], 1e-9 * sigma);
+                }
+            }
+        }
+    }
+}
+TEST(StressContactHardening, ASlideWhileThePressureChangesIsTheSlideAtAHeldPressure) {
+    hardeningIndependentOfThePressure<HardHardeningShear>("hard");
+    hardeningIndependentOfThePressure<SoftHardeningShear>("soft");
+    hardeningIndependentOfThePressure<CoupledSoftHardeningShear>("coupled soft");
+}

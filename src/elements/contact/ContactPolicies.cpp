@@ -475,6 +475,21 @@ int HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const V
         cross0 = -sigma * d.Alpha[0];
         cross1 = -sigma * d.Alpha[1];
     }
+    if constexpr (!Settings::softening) {
+        // The slide of a step is its tangential gap increment, whatever the
+        // pressure does, as for the softening laws below: the stress relative
+        // to the centre sigma alpha carries (sigma_commit - sigma) alpha where
+        // the pressure changes, which turned the flow towards the back stress
+        // under a falling pressure and against it under a rising one (a slide
+        // turned by a right angle after 1e-2 along t1 ended at alpha_1 =
+        // 0.081 with the pressure falling by half, 0.030 with it rising
+        // threefold, where the law, which does not depend on the pressure,
+        // gives 0.055 at a held one in the same steps).
+        if (sigma > tol && sigma != -d.tA[2] && (increment[0] != 0.0 || increment[1] != 0.0)) {
+            cross0 = increment[0];
+            cross1 = increment[1];
+        }
+    }
 
     int branch = ShearBranch::Plastic;
     Vec3 M, N;
