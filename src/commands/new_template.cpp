@@ -25,11 +25,8 @@ int addBuilt(const char* label, const char* type, int number, NewTemplate3Dep* b
                   << std::endl;
         return -1;
     }
-    if (theDomain.addNDMaterial(*material) != 0) {
-        std::cerr << "Error: (" << label << ") Material " << number << " could not be added to the domain "
-                  << std::endl;
-        return -1;
-    }
+    // The model says why it refused (a number taken).
+    if (theDomain.addNDMaterial(*material) != 0) return -1;
     // One class serves every statement: its messages name the statement's type.
     if (type != nullptr) noteMaterialStatement(number, material->getClassTag(), type);
     material.release();

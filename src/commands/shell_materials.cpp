@@ -68,12 +68,9 @@ ParameterChecks elasticChecks(double E, double nu) {
 
 // Hands a new material of the older interface to the model; a taken
 // number leaves the material stored earlier in place and frees the new one.
-int addMaterial(const char* label, std::unique_ptr<NDMaterial> material) {
-    if (theDomain.addNDMaterial(*material) != 0) {
-        std::cerr << "Error: (" << label << ") Material " << material->getTag() << " could not be added to the domain "
-                  << std::endl;
-        return -1;
-    }
+int addMaterial(std::unique_ptr<NDMaterial> material) {
+    // The model says why it refused (a number taken).
+    if (theDomain.addPlaneStressMaterial(*material) != 0) return -1;
     material.release();
     return 0;
 }
@@ -162,7 +159,7 @@ int add_constitutive_model_NDMaterial_PlasticDamageConcretePlaneStress(
         .notNegative("damage_parameter_An", damage_parameter_An)
         .notNegative("damage_parameter_Bn", damage_parameter_Bn);
     if (!checks.passed(label, number)) return -1;
-    return addMaterial(label, std::make_unique<PlasticDamageConcretePlaneStress>(
+    return addMaterial(std::make_unique<PlasticDamageConcretePlaneStress>(
                                   number, elastic_modulus, poisson_ratio, tensile_yield_strength,
                                   compressive_yield_strength, plastic_deformation_rate, damage_parameter_Ap,
                                   damage_parameter_An, damage_parameter_Bn));
@@ -175,8 +172,7 @@ int add_constitutive_model_NDMaterial_PlaneStressRebarMaterial(int number, int u
                   << std::endl;
         return -1;
     }
-    return addMaterial("add_constitutive_model_NDMaterial_PlaneStressRebarMaterial",
-                       std::make_unique<PlaneStressRebarMaterial>(number, *bar, angle));
+    return addMaterial(std::make_unique<PlaneStressRebarMaterial>(number, *bar, angle));
 }
 
 int add_constitutive_model_NDMaterial_PlaneStressLayeredMaterial(int number, int number_of_layers,
@@ -187,7 +183,7 @@ int add_constitutive_model_NDMaterial_PlaneStressLayeredMaterial(int number, int
     if (!readLayers(label, "Material", number, number_of_layers, thickness_array, thickness_scale_unit, material,
                     layers))
         return -1;
-    return addMaterial(label, std::make_unique<PlaneStressLayeredMaterial>(number, number_of_layers,
+    return addMaterial(std::make_unique<PlaneStressLayeredMaterial>(number, number_of_layers,
                                                                            layers.thickness.data(),
                                                                            layers.material.data()));
 }

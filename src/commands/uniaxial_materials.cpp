@@ -17,7 +17,7 @@ namespace {
 // they are built; one that misses any of them is refused (the Domain's
 // message or the material's own said what is missing).
 template <class M>
-int addStochastic(const char* label, const char* head, const char* tail, std::unique_ptr<M> material) {
+int addStochastic(const char* label, std::unique_ptr<M> material) {
     const int number = material->getTag();
     if (!material->isUsable()) {
         note_material_refused(MaterialStore::Uniaxial, number);
@@ -25,10 +25,8 @@ int addStochastic(const char* label, const char* head, const char* tail, std::un
                   << " is not created: its random variables or triple product data are missing" << std::endl;
         return -1;
     }
-    if (theDomain.addUniaxialMaterial(*material) != 0) {
-        std::cerr << "Error: (" << head << ") Material # " << number << tail << std::endl;
-        return -1;
-    }
+    // The model says why it refused (a number taken).
+    if (theDomain.addUniaxialMaterial(*material) != 0) return -1;
     material.release();
     return 0;
 }
@@ -82,7 +80,7 @@ int add_material_stochastic_uniaxial_elastic(int number, int uncertain_elastic_m
     const char* label = "add_material_stochastic_uniaxial_elastic";
     if (!scalePasses(label, number, "elastic_modulus_scale_factor", elastic_modulus_scale_factor)) return -1;
     if (random_variable_missing(label, uncertain_elastic_modulus_RV)) return -1;
-    return addStochastic(label, label, " could not be added to the domain ",
+    return addStochastic(label,
                          std::make_unique<StochasticElasticUniaxialMaterial>(
                              number, uncertain_elastic_modulus_RV, elastic_modulus_scale_factor, &theDomain, 0.0));
 }
@@ -95,7 +93,7 @@ int add_material_stochastic_uniaxial_elastic_viscosity(int number, int uncertain
                      viscoelastic_modulus))
         return -1;
     if (random_variable_missing(label, uncertain_elastic_modulus_RV)) return -1;
-    return addStochastic(label, label, " could not be added to the domain!",
+    return addStochastic(label,
                          std::make_unique<StochasticElasticUniaxialMaterial>(
                              number, uncertain_elastic_modulus_RV, elastic_modulus_scale_factor,
                              viscoelastic_modulus, &theDomain));
@@ -112,7 +110,7 @@ int add_material_stochastic_uniaxial_armstrong_frederick(int number, int constit
         random_variable_missing(label, armstrong_frederick_ha_RVtag) ||
         random_variable_missing(label, armstrong_frederick_cr_RVtag))
         return -1;
-    return addStochastic(label, label, " could not be added to the domain ",
+    return addStochastic(label,
                          std::make_unique<StochasticArmstrongFrederickUniaxialMaterial>(
                              number, constitutive_tripleproduct, armstrong_frederick_ha_RVtag,
                              armstrong_frederick_ha_scale_unit, armstrong_frederick_cr_RVtag,
@@ -130,7 +128,6 @@ int add_material_stochastic_uniaxial_armstrong_frederick_default(int number, int
         random_variable_missing(label, armstrong_frederick_cr_RVtag))
         return -1;
     return addStochastic(label,
-                         "add_material_stochastic_uniaxial_armstrong_frederick", " could not be added to the domain ",
                          std::make_unique<StochasticArmstrongFrederickUniaxialMaterial>(
                              number, constitutive_tripleproduct, armstrong_frederick_ha_RVtag,
                              armstrong_frederick_ha_scale_unit, armstrong_frederick_cr_RVtag, &theDomain));

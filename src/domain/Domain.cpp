@@ -189,10 +189,24 @@ bool Domain::addNode(Node* node) {
 
 int Domain::addMaterialLike(Store store, TaggedObject* object, const char* kind) {
     const int tag = object->getTag();
-    if (component(store, tag) != nullptr) {
+    TaggedObject* taken = component(store, tag);
+    // The stores of the older interface's materials (three-dimensional and
+    // plane-stress) and of the index-notation ones share their numbers: the
+    // elements of the older interface and the material-point tests find
+    // their material by the number alone, looking in the one and then the
+    // other, so a second material of a number in the other store was taken
+    // without a word and one of the two was driven where the script meant
+    // the other. (The single-precision bricks take their materials from a
+    // store of their own, and no other element or test looks there.)
+    if (taken == nullptr && (store == NDMaterials || store == NDMaterialLTs))
+        taken = component(store == NDMaterials ? NDMaterialLTs : NDMaterials, tag);
+    if (taken != nullptr) {
         // Said whole here, in the words of the statement: the commands add
-        // no line of their own for a number taken.
-        std::cerr << "Error: add material # " << tag << ": a " << kind << " " << tag
+        // no line of their own for a number taken. The kind is the one of
+        // the material that has the number.
+        const auto known = materialKinds.find(tag);
+        const std::string held = store != UniaxialMaterials && known != materialKinds.end() ? known->second : kind;
+        std::cerr << "Error: add material # " << tag << ": a " << held << " " << tag
                   << " exists already: give the material a number of its own; it is not added.\n";
         return -1;
     }
@@ -201,6 +215,7 @@ int Domain::addMaterialLike(Store store, TaggedObject* object, const char* kind)
         return -1;
     }
     raiseMax(store, tag);
+    if (store != UniaxialMaterials) materialKinds[tag] = kind;
     return 0;
 }
 

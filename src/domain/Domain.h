@@ -104,6 +104,10 @@ public:
         return addMaterialLike(NDMaterialLTs, &material, "three-dimensional material");
     }
     template <class M>
+    int addPlaneStressMaterial(M& material) {
+        return addMaterialLike(NDMaterials, &material, "plane-stress material");
+    }
+    template <class M>
     int addNDMaterialST(M& material) {
         return addMaterialLike(NDMaterialSTs, &material, "three-dimensional material");
     }
@@ -543,6 +547,9 @@ private:
     bool addModelComponent(Store store, DomainComponent* object, const Messages& messages);
     // `kind` names the store in a refusal ("uniaxial material").
     int addMaterialLike(Store store, TaggedObject* object, const char* kind);
+    // The kind of each three-dimensional or plane-stress material's number,
+    // as its refusal of a second material names it.
+    std::unordered_map<int, std::string> materialKinds;
     int addToContainer(Store store, TaggedObject* object, const char* refusedMessage);
     TaggedObject* component(Store store, int tag);
     TaggedObject* takeOut(Store store, int tag);
