@@ -173,7 +173,7 @@ void warn_of_weight_given_twice()
     for (const auto& [element, list] : weights) {
         // An element without mass weighs nothing, however often.
         Element* weighed = list.size() > 1 ? theDomain.getElement(element) : nullptr;
-        if (weighed == nullptr || weighed->getMass().isZero())
+        if (weighed == nullptr || !weighed->weighs())
             continue;
         std::vector<char> counted(list.size(), 0);
         bool held = false;

@@ -250,12 +250,16 @@ std::string loads_taken(Element& element)
     for (const auto& [kind, name] : kinds) {
         if (!element.takesLoad(kind))
             continue;
-        if (kind == ElementLoadKind::selfWeight && element.getMass().isZero())
+        if (kind == ElementLoadKind::selfWeight && !element.weighs())
             massless = true;
         else
             taken.push_back(name);
     }
-    const char* const weightless = " (a self weight, without its mass, is nothing)";
+    const char* const weightless =
+        element.getMass().isZero()
+            ? " (a self weight, without its mass, is nothing)"
+            : " (a self weight is nothing: its inertance acts on the relative acceleration of its nodes alone, "
+              "which a uniform field does not give)";
     if (taken.empty())
         return massless ? std::string("no load that acts on it") + weightless : std::string("no elemental load");
     std::string text;
@@ -273,7 +277,7 @@ bool takes_load(const char* function, Element& element, ElementLoadKind kind)
         return true;
     error_of(function) << "element " << element.getTag() << " (" << element_class_name(element) << ") does not take "
                        << load_name(kind) << ": it takes " << loads_taken(element)
-                       << (kind == ElementLoadKind::selfWeight && !element.getMass().isZero()
+                       << (kind == ElementLoadKind::selfWeight && element.weighs()
                                ? ", so its weight would be left out of every step. Give its weight as forces at its "
                                  "nodes (add load No N to node No M type linear Fz = ...;)"
                                : ", so the load would be left out of every step")
@@ -383,7 +387,7 @@ int add_selfweight_loads(const char* function, int number, const std::vector<int
         Element* element = existing_element(function, tag);
         if (element == nullptr)
             return -1;
-        if (leaveOutMassless && !element->takesLoad(ElementLoadKind::selfWeight) && element->getMass().isZero())
+        if (leaveOutMassless && !element->takesLoad(ElementLoadKind::selfWeight) && !element->weighs())
             continue;
         if (!takes_load(function, *element, ElementLoadKind::selfWeight))
             return -1;
@@ -396,17 +400,23 @@ int add_selfweight_loads(const char* function, int number, const std::vector<int
         return -1;
     // Elements none of which carries mass weigh nothing: the load applies
     // nothing (an element's mass is fixed when it is made).
-    const bool weighs = std::ranges::any_of(elements, [](int tag) {
-        return !theDomain.getElement(tag)->getMass().isZero();
-    });
+    const bool weighs = std::ranges::any_of(elements, [](int tag) { return theDomain.getElement(tag)->weighs(); });
     if (!elements.empty() && !weighs && !(acceleration->Norm() == 0.0)) {
         const bool one = elements.size() == 1;
+        // An inerter has an inertance, which a uniform field does not load.
+        const bool inertance = std::ranges::any_of(
+            elements, [](int tag) { return !theDomain.getElement(tag)->getMass().isZero(); });
         std::cerr << "WARNING: (" << function << ") " << (one ? "element " : "elements ") << listed_tags(elements)
-                  << (one ? " carries" : " carry") << " no mass, so the self weight of load No " << number
-                  << " is zero and applies nothing. An element's weight is its mass: give "
-                  << (one ? "it" : "them") << " a mass_density (the material's, or the element's own), or give "
-                     "the weight as forces at the nodes."
-                  << std::endl;
+                  << (inertance ? (one ? " weighs nothing (its inertance acts on the relative acceleration of its "
+                                         "nodes alone)"
+                                       : " weigh nothing (no mass, or an inertance, which acts on the relative "
+                                         "acceleration of the nodes alone)")
+                                : (one ? " carries no mass" : " carry no mass"))
+                  << ", so the self weight of load No " << number << " is zero and applies nothing. "
+                  << (inertance ? std::string("A weight ") + (one ? "it is" : "they are") + " to carry: give it"
+                                : std::string("An element's weight is its mass: give ") + (one ? "it" : "them") +
+                                      " a mass_density (the material's, or the element's own), or give the weight")
+                  << " as forces at the nodes." << std::endl;
     }
     for (int tag : elements) {
         ID list(1);

@@ -159,6 +159,10 @@ public:
     // is none); so does, by default, a class that does not say (the
     // contacts and links, which take no load and weigh nothing).
     virtual bool takesLoad(ElementLoadKind) const { return true; }
+    // Whether a uniform acceleration field loads the element: its mass times
+    // the field. An element without mass weighs nothing; nor does one whose
+    // inertia acts between its nodes alone (an inerter).
+    virtual bool weighs() { return !getMass().isZero(); }
     virtual int addInertiaLoadToUnbalance(const Vector& accel) = 0;
     // The DOF of each of this element's nodes at which its pore fluid moves
     // along the global axis `direction` (0, 1, 2), or -1 when the element

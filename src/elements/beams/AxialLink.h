@@ -64,6 +64,9 @@ public:
     // refused for what it takes, not as a wrong face. Self weight is taken
     // as before and applies nothing (the link's inertia is between its nodes).
     bool takesLoad(ElementLoadKind kind) const override { return kind == ElementLoadKind::selfWeight; }
+    // A dashpot has no mass, and an inertance acts on the relative
+    // acceleration of the nodes, which a uniform field does not give.
+    bool weighs() override { return false; }
     int addInertiaLoadToUnbalance(const Vector&) override { return 0; }
     int formResistingForce(Vector& out, ElementWork& work) override;
     int formResistingForceIncInertia(Vector& out, ElementWork& work) override;
