@@ -961,11 +961,21 @@ int Newmark::update(const Vector& dU) {
 
 int Newmark::startIncrementalForm() {
     if (!requireSized()) return -1;
+    balanceCommittedState();
+    return 0;
+}
+
+void Newmark::balanceCommittedState() {
+    // The committed state's forces in the model's ordinary form (the
+    // elements' own resisting forces, the nodes' penalties), whatever mode
+    // the run is in.
+    const bool stochastic = STOCHASTOC_ANALYSIS_TAG;
+    STOCHASTOC_ANALYSIS_TAG = false;
     Vector residual;
     committedResidual(residual, nullptr, false);
     balanceAtNodalLoads();
     balancedLoads -= residual;
-    return 0;
+    STOCHASTOC_ANALYSIS_TAG = stochastic;
 }
 
 void Newmark::balanceAtNodalLoads() {
@@ -1022,8 +1032,12 @@ int Newmark::formUnbalance() {
 
 int Newmark::commit() {
     const int result = DirectIntegrator::commit();
-    // The step's end balances the loads of its end.
-    if (result >= 0 && STOCHASTOC_ANALYSIS_TAG && sized()) balanceAtNodalLoads();
+    // The next step starts from the forces the step's end holds, as a run
+    // started from that state would: the step's one solve balances the loads
+    // of its end only as far as its tangent is the material's (an
+    // Armstrong-Frederick stress follows its own rule along the increment),
+    // and what it leaves is carried into the next step instead of being lost.
+    if (result >= 0 && STOCHASTOC_ANALYSIS_TAG && sized()) balanceCommittedState();
     return result;
 }
 

@@ -299,11 +299,13 @@ public:
     // equation takes, as a free one does, its committed velocity and
     // acceleration minus those of the step's end (those its motion imposes)
     // into the elements' inertia and damping.
-    // Before the run, with the model in its ordinary form and the loads of
-    // the start applied: those balanced loads are M a + C v + R(u) of the
-    // committed state less the stiffness forces the form takes from the
-    // elements, the start's own forces (what the start's accelerations leave
-    // unbalanced is the first step's to carry).
+    // Before the run and after each of its steps, with the model in its
+    // ordinary form and the loads of that time applied: those balanced loads
+    // are M a + C v + R(u) of the committed state less the stiffness forces
+    // the form takes from the elements, the state's own forces (what the
+    // start's accelerations leave unbalanced is the first step's to carry,
+    // what a step's one solve leaves, the next step's). So a run stopped and
+    // another started from its state step as the one run does.
     int startIncrementalForm();
     int formUnbalance() override;
     int commit() override;
@@ -325,6 +327,10 @@ private:
     // forces of the incremental form with the sign of a load (-X), at the
     // model's present state.
     void balanceAtNodalLoads();
+    // balancedLoads = M a + C v + R(u) of the committed state in the model's
+    // ordinary form less the elements' stiffness forces of the incremental
+    // form: what a run started from that state counts as balanced.
+    void balanceCommittedState();
     // Trades the trial velocity and acceleration of every DOF without an
     // equation for its committed value minus it: into the incremental form's
     // trial values at a step's start, and back once the step is solved.

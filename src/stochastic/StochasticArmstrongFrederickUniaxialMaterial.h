@@ -57,6 +57,15 @@ public:
     // not used).
     int strainTermsTaken() const { return numStrainTerms; }
     std::vector<double> getStress(int) override { return stressPCCoefficients; }
+    // The Galerkin force of stress term o on a unit area: S_o times the
+    // squared norm of term o (1 for the constant term), the share of the
+    // stress that term o of the displacements carries, as the tangent's
+    // stiffness gives it (0 past the M terms).
+    double stressForce(int o) const {
+        if (o < 0 || o >= numHaTerms || o >= static_cast<int>(stressPCCoefficients.size())) return 0.0;
+        const int norm = o < static_cast<int>(pc1Variances.size()) ? pc1Variances[o] : 1;
+        return stressPCCoefficients[o] * norm;
+    }
     using UniaxialMaterial::getInitialTangent;
     using UniaxialMaterial::getStrain;
     using UniaxialMaterial::getStress;

@@ -314,27 +314,31 @@ const Vector& StochasticTruss::getResistingForce() {
     if (material->getClassTag() == StochasticElasticUniaxialMaterial::classTag) {
         gather(&Node::getTrialDisp, work);
         forceVector.addMatrixVector(0.0, getTangentStiff(), work, 1.0);
-    } else {
-        // The same force A s_k in both local shear directions, with the
-        // trace of the stress path on standard output.
-        std::cout << "StochasticTruss::getResistingForce()- Line 1061 " << std::endl;
-        const std::vector<double> s = material->getStress(1);
-        std::cout << "stress PC is " << std::endl;
+    } else if (auto* af = dynamic_cast<StochasticArmstrongFrederickUniaxialMaterial*>(material.get())) {
+        // The stress acts across the axis in the one local direction the
+        // element shears in (the strain increments go to the material from
+        // that direction alone): the one its nodes have moved apart in, y
+        // when they have not. Term k of the force is A times the stress's
+        // Galerkin force of term k, as the stiffness of the increments gives
+        // it.
         const int P = numPCTerms;
         const int h = half();
+        const Vector& d1 = theNodes[0]->getTrialDisp();
+        const Vector& d2 = theNodes[1]->getTrialDisp();
+        double Sy = 0.0, Sz = 0.0;
         for (int k = 0; k < P; ++k) {
-            double f = 0.0;
-            if (k < static_cast<int>(s.size())) {
-                std::cout << s[k] << std::endl;
-                f = area * s[k];
-            }
+            const double v[3] = {d2(k) - d1(k), d2(P + k) - d1(P + k), d2(2 * P + k) - d1(2 * P + k)};
+            Sy += std::fabs(R[1][0] * v[0] + R[1][1] * v[1] + R[1][2] * v[2]);
+            Sz += std::fabs(R[2][0] * v[0] + R[2][1] * v[1] + R[2][2] * v[2]);
+        }
+        const double* axis = Sz > Sy ? R[2] : R[1];
+        for (int k = 0; k < P; ++k) {
+            const double f = area * af->stressForce(k);
             for (int d = 0; d < 3; ++d) {
-                const double g = R[1][d] * f + R[2][d] * f;
-                forceVector(d * P + k) = -g;
-                forceVector(h + d * P + k) = g;
+                forceVector(d * P + k) = -axis[d] * f;
+                forceVector(h + d * P + k) = axis[d] * f;
             }
         }
-        std::cout << "elemental resisting force " << std::endl << forceVector << std::endl;
     }
     forceVector -= elementLoad;
     return forceVector;

@@ -25,7 +25,8 @@
 //
 // The material is a copy of a stochastic uniaxial material: its modulus list
 // (getTangent(1)) gives the stiffness; an elastic one's resisting force is
-// K u, another one's comes from its stress list. Under the stochastic
+// K u, an Armstrong-Frederick one's comes from its stress list (each term's
+// Galerkin force, across the axis in the direction the element shears). Under the stochastic
 // transient analysis the resisting force is zero: that analysis works on
 // increments and takes the force of the step's increment (K du less the
 // element's loads, getIncrementResistingForce). A uniform ground

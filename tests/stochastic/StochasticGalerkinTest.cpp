@@ -597,9 +597,10 @@ TEST(StochasticRestart, ShearBeamRecordRebuildsTheSameStiffness) {
         }
 }
 
-TEST(StochasticTruss, ArmstrongFrederickForceActsInBothShearDirections) {
-    // Along x, the local shear axes are y and z: the stress coefficient s of
-    // the material gives A s on node 2 in both, minus that on node 1.
+TEST(StochasticTruss, ArmstrongFrederickForceActsInTheDirectionItShears) {
+    // Along x, the local shear axes are y and z: sheared in y, the stress
+    // coefficient s of the material gives A s on node 2 along y, minus that
+    // on node 1, and nothing along z, which did not move.
     Model model;
     model.variable(1, {1.0});
     model.variable(2, {10.0}, 10.0);
@@ -615,7 +616,7 @@ TEST(StochasticTruss, ArmstrongFrederickForceActsInBothShearDirections) {
     ASSERT_EQ(truss.update(), 0);
     Vector f;
     capturedOutput([&] { f = truss.getResistingForce(); });
-    const double want[6] = {0.0, -2.0, -2.0, 0.0, 2.0, 2.0};
+    const double want[6] = {0.0, -2.0, 0.0, 0.0, 2.0, 0.0};
     for (int k = 0; k < 6; ++k) EXPECT_NEAR(f(k), want[k], 1e-12) << k;
     // The stiffness uses the tangent coefficients of the last update (100).
     EXPECT_NEAR(truss.getTangentStiff()(4, 4), 100.0 * 2.0 / 0.5, 1e-9);
