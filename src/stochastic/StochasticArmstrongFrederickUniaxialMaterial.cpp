@@ -110,9 +110,10 @@ void StochasticArmstrongFrederickUniaxialMaterial::sizeLists() {
     strainPCCoefficients.assign(O, 0.0);
     committedStrainPCCoefficients.assign(O, 0.0);
     stressPCCoefficients.assign(M, 0.0);
-    tangentPCCoefficients.assign(M, 0.0);
     initialTangentPCCoefficients.assign(M, 0.0);
     for (int o = 0; o < M; ++o) initialTangentPCCoefficients[o] = entry(haPCCoefficients, o);
+    // Unstrained, the material is as stiff as Ha.
+    tangentPCCoefficients = initialTangentPCCoefficients;
 }
 
 bool StochasticArmstrongFrederickUniaxialMaterial::bindTable(Domain& domain) {

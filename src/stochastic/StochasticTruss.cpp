@@ -210,6 +210,13 @@ int StochasticTruss::update() {
                   << std::endl;
         return -1;
     }
+    // Where the nodes have not moved since the last commit (the start of a
+    // step) there is nothing to hand on: the stress stays, and the material
+    // keeps the tangent of its last increment, along the way the strain
+    // last went (an Armstrong-Frederick material given a zero increment
+    // would take the tangent of a decreasing strain, the unloading one of a
+    // beam pushed the other way).
+    if (std::ranges::all_of(increments, [](double e) { return e == 0.0; })) return 0;
     return material->setTrialStrainIncr(increments);
 }
 
