@@ -142,6 +142,8 @@ struct SplitCase {
     Damping damping;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.material.name << " " << c.damping.name; }
+
 class StochasticRunSplit : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(StochasticRunSplit, EachWayToGoOnIsTheOneRun) {
