@@ -222,11 +222,12 @@ void warn_of_weight_given_twice()
     }
 }
 
-// A face pressure of this stage given twice to the same brick face, with the
-// same value at each face node: the pressure acts twice, and with it every
-// held copy of it an earlier stage left on the face. (A second pressure of
-// another size is a load of its own, a surcharge beside a water level; one
-// given again in a later stage adds to the stage's load.)
+// A face pressure of this stage given again to a brick face that carries it
+// already, with the same value at each face node: given twice in the stage,
+// or once more where an earlier stage left it held on the face (the held
+// copy goes on acting at the factor it reached, as a held self weight does).
+// The pressure then acts once for every copy. (A second pressure of another
+// size is a load of its own, a surcharge beside a water level.)
 void warn_of_face_pressure_given_twice()
 {
     const Copies copies;
@@ -270,7 +271,7 @@ void warn_of_face_pressure_given_twice()
         }
         return true;
     };
-    // The copies that put one pressure on a face more than once, two of them
+    // The copies that put one pressure on a face more than once, one of them
     // at least of this stage -> the elements, and the first such face's nodes.
     std::map<std::vector<int>, std::vector<int>> repeated;
     std::map<std::vector<int>, std::vector<int>> firstFace;
@@ -287,7 +288,7 @@ void warn_of_face_pressure_given_twice()
                 }
             std::ranges::sort(loads);
             loads.erase(std::unique(loads.begin(), loads.end()), loads.end());
-            if (std::ranges::count_if(loads, live) < 2)
+            if (loads.size() < 2 || std::ranges::none_of(loads, live))
                 continue;
             if (repeated[loads].empty())
                 firstFace[loads] = face.second;

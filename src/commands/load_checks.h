@@ -12,7 +12,9 @@
 // - elements that carry two self-weight loads whose accelerations point the
 //   same way (one of them added in this stage): every stress of their weight
 //   would be doubled; the elements and the loads are named;
-// - the same pressure given twice to one brick face in this stage;
+// - the same pressure given to one brick face more than once, one of the
+//   loads of this stage (an earlier stage's held copy goes on acting): the
+//   loads and the face are named;
 // - a DRM load and a ground motion (a uniform acceleration, an imposed
 //   motion along a displacement or another DRM load) that this stage applies
 //   together, two uniform accelerations along one DOF, or an imposed motion

@@ -286,10 +286,16 @@ TEST(ContinueFromRestart, HeldCopiesOfWeightsAndPressuresLeftOverAreNamedAndCoun
           "factor it reached; load No 10 goes on from the held load No 1, and load No 11 from the held load No 2, "
           "each one load with it), so the face carries it 3 times"},
          {"load No 1 (on", "load No 2 (on", "load No 10 and load No 11 put"}},
-        // A held pressure beside one of this stage adds to it, as a pressure
-        // given again in a later stage does: not warned of as given twice.
+        // The held pressure left over and the one of this stage act as two,
+        // as the weights do (before, this went unwarned).
         {"two pressures held, one added again", &pressure, 2, 1,
-         {"saved in a stage whose load No 2" + stops}, {"load No 1 (on", "same pressure"}},
+         {"saved in a stage whose load No 2" + stops,
+          "WARNING: load No 2 and load No 10 put the same pressure on the same face of element 1 (the face of nodes 1, "
+          "2, 3 and 4) in this stage and before it (load No 2 of an earlier stage, which goes on acting, held at the "
+          "factor it reached; load No 10 goes on from the held load No 1, one load with it), so the face carries it "
+          "twice: every force and stress of it is doubled. Where one pressure is meant, remove the second (remove "
+          "load No 10; remove load No 1;)."},
+         {"load No 1 (on", "3 times"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
