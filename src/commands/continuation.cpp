@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iomanip>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <tuple>
@@ -493,6 +494,34 @@ void choose_growth_of_stage_loads()
     for (Growing& load : growingOf(theDomain, false))
         if (LoadPattern* pattern = theDomain.getLoadPattern(load.tag); pattern != nullptr && isHeld(*pattern))
             heldLoads.push_back(std::move(load));
+    // A held load that went on from held copies of itself (in an earlier
+    // stage, or in the stage that saved the restart file the model was read
+    // from) holds with them the value of one load: its pieces, in the order
+    // of their first, are taken together, so that a load added again stage
+    // after stage goes on from the pieces of one load and two loads given
+    // alike each from their own.
+    std::map<int, int> pieceOf;  // held copy -> the held load that went on from it
+    for (const Growing& g : heldLoads)
+        for (int copy : theDomain.getLoadPattern(g.tag)->getHeldCopies())
+            pieceOf[copy] = g.tag;
+    auto lastPiece = [&](int tag) {
+        // A load goes on from earlier ones only: the chain ends.
+        for (std::size_t i = 0; i <= pieceOf.size(); ++i) {
+            const auto by = pieceOf.find(tag);
+            if (by == pieceOf.end())
+                break;
+            tag = by->second;
+        }
+        return tag;
+    };
+    std::vector<std::vector<const Growing*>> heldUnits;
+    std::map<int, std::size_t> unitOf;  // last piece -> its unit
+    for (const Growing& g : heldLoads) {
+        const auto [at, fresh] = unitOf.emplace(lastPiece(g.tag), heldUnits.size());
+        if (fresh)
+            heldUnits.emplace_back();
+        heldUnits[at->second].push_back(&g);
+    }
     // Each held load goes on in one load of the stage: the first added again
     // (in the order of their numbers, where earlier runs of the stage did
     // not decide), and the stage's loads that went on from held ones before.
@@ -533,21 +562,28 @@ void choose_growth_of_stage_loads()
         // piece of it. Where they never hold it, it takes them all.
         auto* history = dynamic_cast<ForceTimeHistory*>(pattern);
         const double value = history != nullptr ? history->getFactor(start) : pattern->getTimeSeries()->getFactor(start);
-        for (const Growing& g : heldLoads) {
-            if (!sameLoad(g, load))
+        for (const std::vector<const Growing*>& unit : heldUnits) {
+            if (!sameLoad(*unit.front(), load))
                 continue;
             if (!from.empty() && close(value, kept))
                 break;
-            if (const int by = taker(g.tag); by != 0) {
-                goneOn.push_back(g.tag);
+            int by = 0;
+            for (const Growing* piece : unit)
+                if (by == 0)
+                    by = taker(piece->tag);
+            if (by != 0) {
+                for (const Growing* piece : unit)
+                    goneOn.push_back(piece->tag);
                 if (std::find(others.begin(), others.end(), by) == others.end())
                     others.push_back(by);
                 continue;
             }
-            from.push_back(g.tag);
-            LoadPattern* heldPattern = theDomain.getLoadPattern(g.tag);
-            auto* heldHistory = dynamic_cast<ForceTimeHistory*>(heldPattern);
-            kept += heldHistory != nullptr ? heldHistory->getLastFactor() : heldPattern->getLoadFactor();
+            for (const Growing* piece : unit) {
+                from.push_back(piece->tag);
+                LoadPattern* heldPattern = theDomain.getLoadPattern(piece->tag);
+                auto* heldHistory = dynamic_cast<ForceTimeHistory*>(heldPattern);
+                kept += heldHistory != nullptr ? heldHistory->getLastFactor() : heldPattern->getLoadFactor();
+            }
         }
         if (from.empty()) {
             pattern->setGrowth(LoadPattern::Growth::whole);

@@ -130,8 +130,9 @@ public:
     Growth getGrowth() const { return growth; }
     bool growsFromStageStart() const { return growth == Growth::sinceStart; }
     // The held patterns a `sinceStart` pattern goes on from (the copies of
-    // itself whose values it carries on), set with its growth; kept by no
-    // copy and no restart record.
+    // itself whose values it carries on), set with its growth and kept once
+    // it is held itself: with them it is one load. Kept by no copy; a
+    // restart file keeps them beside the records (its "HELDCOPY" section).
     void setHeldCopies(std::vector<int> tags) { heldCopies = std::move(tags); }
     const std::vector<int>& getHeldCopies() const { return heldCopies; }
 

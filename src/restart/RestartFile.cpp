@@ -140,7 +140,52 @@ restart_trailer::Contents trailerOf(Domain& domain, const std::string& model, co
     }
     std::sort(contents.products.begin(), contents.products.end(),
               [](const auto& a, const auto& b) { return a.tag < b.tag; });
+    // The held copies each load went on from (of those the model still
+    // holds), which the patterns' records leave out: with them the pieces of
+    // one load come back as one load.
+    LoadPatternIter& patterns = domain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns()) {
+        std::vector<int> copies;
+        for (int copy : pattern->getHeldCopies())
+            if (domain.getLoadPattern(copy) != nullptr) copies.push_back(copy);
+        if (copies.empty()) continue;
+        if (!contents.heldCopies) contents.heldCopies.emplace();
+        contents.heldCopies->emplace_back(pattern->getTag(), std::move(copies));
+    }
+    if (contents.heldCopies)
+        std::sort(contents.heldCopies->begin(), contents.heldCopies->end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
     return contents;
+}
+
+// The held copies the file keeps for its load patterns: each pattern that
+// went on from copies of itself is one load with them again. A pattern or a
+// copy the model holds no load pattern for (or a pattern named its own copy)
+// is told of and left out.
+void restoreHeldCopies(Domain& domain, const std::optional<std::vector<std::pair<int, std::vector<int>>>>& kept,
+                       const std::string& fileName) {
+    if (!kept) return;
+    for (const auto& [tag, copies] : *kept) {
+        LoadPattern* pattern = domain.getLoadPattern(tag);
+        if (pattern == nullptr) {
+            std::cerr << "WARNING During Restart, " << fileName << " keeps the held copies of load No " << tag
+                      << ", which its model holds no load pattern for; they are not used.\n";
+            continue;
+        }
+        std::vector<int> held;
+        for (int copy : copies) {
+            if (std::find(held.begin(), held.end(), copy) != held.end()) continue;
+            if (copy == tag || domain.getLoadPattern(copy) == nullptr) {
+                std::cerr << "WARNING During Restart, " << fileName << " keeps load No " << copy
+                          << " as a held copy of load No " << tag << ", "
+                          << (copy == tag ? "the load itself" : "which its model holds no load pattern for")
+                          << "; it is not used.\n";
+                continue;
+            }
+            held.push_back(copy);
+        }
+        pattern->setHeldCopies(std::move(held));
+    }
 }
 
 // The triple products the file brings join those the run declared, before
@@ -531,6 +576,7 @@ int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, 
         restoreElementDamping(domain, trailer.elementDamping, fileName);
         restoreCommittedStiffness(domain, trailer.committedStiffness, fileName);
         restoreInitialStiffness(domain, trailer.initialStiffness, fileName);
+        restoreHeldCopies(domain, trailer.heldCopies, fileName);
         addFields(domain, trailer.accelerationFields);
         restoreSettings(domain, trailer);
         noteOlderPlasticEnergies(olderEnergies, fileName);

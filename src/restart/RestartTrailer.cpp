@@ -27,6 +27,7 @@ constexpr Mark schemeHistoryMark = {'S', 'C', 'H', 'E', 'M', 'H', 'I', 'S'};
 constexpr Mark elementDampingMark = {'E', 'L', 'E', 'M', 'D', 'A', 'M', 'P'};
 constexpr Mark committedStiffnessMark = {'C', 'O', 'M', 'M', 'I', 'T', 'K', 'S'};
 constexpr Mark initialStiffnessMark = {'I', 'N', 'I', 'T', 'I', 'A', 'L', 'K'};
+constexpr Mark heldCopiesMark = {'H', 'E', 'L', 'D', 'C', 'O', 'P', 'Y'};
 constexpr Mark checksumMark = {'C', 'H', 'E', 'C', 'K', 'S', 'U', 'M'};
 constexpr Mark headMark = {'V', 'E', 'S', 'K', 'S', 'A', 'V', 'E'};
 static_assert(headMark.size() == headBytes);
@@ -313,6 +314,28 @@ bool readInts(const std::string& bytes, std::vector<int>& values) {
     return r.takeInts(values) && r.done();
 }
 
+std::string copiesPayload(const std::vector<std::pair<int, std::vector<int>>>& patterns) {
+    Payload p;
+    p.put(static_cast<std::uint32_t>(patterns.size()));
+    for (const auto& [tag, copies] : patterns) {
+        p.put(static_cast<std::int32_t>(tag));
+        p.putInts(copies);
+    }
+    return p.bytes;
+}
+
+bool readCopies(const std::string& bytes, std::vector<std::pair<int, std::vector<int>>>& patterns) {
+    PayloadReader r(bytes);
+    return takeCounted(r, [&] {
+               std::int32_t tag = 0;
+               std::vector<int> copies;
+               if (!r.take(tag) || !r.takeInts(copies)) return false;
+               patterns.emplace_back(tag, std::move(copies));
+               return true;
+           }) &&
+           r.done();
+}
+
 std::uint32_t crcOf(std::istream& in, std::uint64_t length) {
     boost::crc_32_type crc;
     std::vector<char> buffer(1 << 16);
@@ -356,6 +379,8 @@ bool write(Serialization_output_Channel& channel, const Contents& contents) {
         return false;
     if (contents.initialStiffness &&
         !writeSection(channel, initialStiffnessMark, rowsPayload(*contents.initialStiffness)))
+        return false;
+    if (contents.heldCopies && !writeSection(channel, heldCopiesMark, copiesPayload(*contents.heldCopies)))
         return false;
     channel.writeRaw(checksumMark.data(), checksumMark.size());
     channel.writeRaw(&checksumBytes, sizeof checksumBytes);
@@ -436,7 +461,7 @@ bool read(Serialization_input_Channel& channel, const std::string& fileName, boo
         if (!sealed && mark != nameMark) {
             if (mark == settingsMark || mark == productsMark || mark == fieldsMark || mark == stagePatternsMark ||
                 mark == runDefectMark || mark == schemeHistoryMark || mark == elementDampingMark ||
-                mark == committedStiffnessMark || mark == initialStiffnessMark)
+                mark == committedStiffnessMark || mark == initialStiffnessMark || mark == heldCopiesMark)
                 damaged(fileName, "the section \"" + name + "\" without the checksum that closes every file holding it");
             else
                 damaged(fileName, "bytes after the model that are no section of a restart file (\"" + name + "\")");
@@ -508,6 +533,13 @@ bool read(Serialization_input_Channel& channel, const std::string& fileName, boo
                 return false;
             }
             (committed ? contents.committedStiffness : contents.initialStiffness) = std::move(rows);
+        } else if (mark == heldCopiesMark) {
+            std::vector<std::pair<int, std::vector<int>>> patterns;
+            if (!readCopies(payload, patterns)) {
+                damaged(fileName, "the section of the loads' held copies does not hold whole load patterns");
+                return false;
+            }
+            contents.heldCopies = std::move(patterns);
         } else {
             std::cerr << "WARNING During Restart, the section \"" << name << "\" of " << fileName
                       << " is not known to this program; it is not used.\n";

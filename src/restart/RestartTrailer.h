@@ -70,6 +70,13 @@
 //               not at the run's start: laid out as "COMMITKS". A file
 //               written before it was kept has them form it again at the
 //               restored state;
+//   "HELDCOPY"  when load patterns of the model went on from held copies of
+//               themselves (a load added again in a stage that began later
+//               than 0): per such pattern the held copies it went on from,
+//               which hold with it the value of one load: uint32 count, then
+//               per pattern int32 tag, uint32 n and the n int32 tags of its
+//               copies, in tag order. A file written before it was kept
+//               brings the pieces of such a load back as loads of their own;
 //   "CHECKSUM"  4 bytes: the CRC-32 of every byte of the file before them.
 // The checksum is the last item of the file. Files written before it existed
 // end after the record or after their name; they are read unchecked. Files
@@ -137,6 +144,8 @@ struct Contents {
     std::optional<NodeRows> committedStiffness;
     // Per element tag, the initial stiffness it formed, row by row.
     std::optional<NodeRows> initialStiffness;
+    // Per load pattern tag, the held copies it went on from.
+    std::optional<std::vector<std::pair<int, std::vector<int>>>> heldCopies;
 };
 
 // Writes the sections and the head of the checksum section; the checksum

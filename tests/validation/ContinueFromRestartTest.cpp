@@ -345,6 +345,105 @@ TEST(ContinueFromRestart, HeldCopiesOfWeightsAndPressuresLeftOverAreNamedAndCoun
     }
 }
 
+// Two loads given alike on the ramp (saved at 0.5 s), added again after the
+// restart (each going on from its own held copy), run 10 steps and saved at
+// 0.6 s, then added again once more after that file (or in a next stage of
+// the same run, from 0.6 s): each goes on from the pieces of one load, its
+// held copy and the load that went on from it, and the oscillator follows
+// the ramp of both, as the run that went through (and Newmark's rule on the
+// force 2 w t). Before, the file did not keep which held copy a load took:
+// the first load added again took all four pieces, the second acted by its
+// whole factor beside them, and the top swung about 0.9 mm off (the step 2 w
+// 0.6 - 2 w 0.5 put on at 0.6 s); in the same run the held loads of two
+// stages were taken alike. For self weights, face pressures and forces of
+// type linear on the top.
+TEST(ContinueFromRestart, PiecesOfALoadAddedAgainTwiceStayOneLoadThroughARestartFile) {
+    const double dt = 0.01, k = 1000.0, m = 1.0, w = 1.5;
+    const std::string run = "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-10 "
+                            "maximum_iterations = 20;\ndefine algorithm Newton;\ndefine solver UMFPack;\n"
+                            "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n";
+    auto steps = [&](int n, const char* start) {
+        return run + "simulate " + std::to_string(n) + " steps using transient algorithm time_step = 0.01*s" + start +
+               ";\n";
+    };
+    struct Case {
+        const char* name;
+        std::string load;
+        const char* twice;  // the warning of the load given twice in the last stage, if any
+    } const cases[] = {
+        {"self weights", " to all elements type self_weight use acceleration field No 1;\n",
+         "WARNING: element 1 carries self weight twice: load No 20 and load No 21 each put its weight on it, along "
+         "the same direction (both in this stage; load No 20 goes on from the held loads No 1 and 10, and load No 21 "
+         "from the held loads No 2 and 11, each one load with them)"},
+        {"face pressures", " to element No 1 type surface at nodes (1, 2, 3, 4) with magnitude -1.5*Pa;\n",
+         "WARNING: load No 20 and load No 21 put the same pressure on the same face of element 1 (the face of nodes 1, "
+         "2, 3 and 4) in this stage (load No 20 goes on from the held loads No 1 and 10, and load No 21 from the held "
+         "loads No 2 and 11, each one load with them)"},
+        {"forces of type linear", " to node No 1 type linear Fz = -1.5*N;\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto loads = [&](int first) {
+            return "add load No " + std::to_string(first) + c.load + "add load No " + std::to_string(first + 1) + c.load;
+        };
+        const VeskRun saving =
+            runVesk("pieces_saving", tiedBrick() + "new loading stage \"s\";\n" + loads(1) + steps(50, "") + "save model;\nbye;\n");
+        ASSERT_EQ(saving.status, 0) << saving.output;
+        const std::string first = "w_s_at_time_0.5second_RESTART.vesk";
+        const std::string firstBytes = readFile(saving.folder / first);
+        ASSERT_FALSE(firstBytes.empty()) << saving.output;
+        const std::string again = "restart model using file \"" + first + "\";\nnew loading stage \"t\";\n" + loads(10);
+        const VeskRun through = runVesk("pieces_through", again + steps(50, " restart_time = 0.5*s") + "bye;\n",
+                                        {{first, firstBytes}});
+        ASSERT_EQ(through.status, 0) << through.output;
+        const VeskRun split = runVesk("pieces_split", again + steps(10, " restart_time = 0.5*s") + "save model;\nbye;\n",
+                                      {{first, firstBytes}});
+        ASSERT_EQ(split.status, 0) << split.output;
+        const std::string second = "w_t_at_time_0.6second_RESTART.vesk";
+        const std::string secondBytes = readFile(split.folder / second);
+        ASSERT_FALSE(secondBytes.empty()) << split.output;
+        // The held copies are kept in a section of their own, written only
+        // where a load went on from one (files without are as before).
+        EXPECT_EQ(firstBytes.find("HELDCOPY"), std::string::npos);
+        EXPECT_NE(secondBytes.find("HELDCOPY"), std::string::npos);
+        const std::string last = "new loading stage \"u\";\n" + loads(20) + steps(40, " restart_time = 0.6*s") + "bye;\n";
+        const VeskRun fromFile =
+            runVesk("pieces_from_file", "restart model using file \"" + second + "\";\n" + last, {{second, secondBytes}});
+        const VeskRun sameRun = runVesk("pieces_same_run", again + steps(10, " restart_time = 0.5*s") + last,
+                                        {{first, firstBytes}});
+        // Newmark's rule on m u'' + k u = 2 w t from rest, the start solved
+        // again at each stage's start.
+        std::vector<double> own{0.0};
+        double u = 0.0, v = 0.0, a = 0.0;
+        for (int s = 1; s <= 100; ++s) {
+            if (s == 51 || s == 61) a = (2.0 * w * (s - 1) * dt - k * u) / m;
+            const double t = s * dt, c1 = 4.0 / (dt * dt);
+            const double next = (2.0 * w * t + m * (c1 * u + 4.0 / dt * v + a)) / (k + m * c1);
+            const double an = c1 * (next - u) - 4.0 / dt * v - a;
+            v += dt / 2.0 * (a + an);
+            u = next;
+            a = an;
+            own.push_back(u);
+        }
+        const StageResults straight(through.resultFile("w", "t"));
+        ASSERT_TRUE(straight.ok()) << through.output;
+        for (const VeskRun* r : {&fromFile, &sameRun}) {
+            SCOPED_TRACE(r == &fromFile ? "from the file saved at 0.6 s" : "in a next stage of the same run");
+            ASSERT_EQ(r->status, 0) << r->output;
+            const std::string told = r->output.substr(r->output.find("Starting new stage: u"));
+            for (const char* wrong : {"loads what the held", "stops growing", "is a load of its own", "acts twice"})
+                EXPECT_EQ(told.find(wrong), std::string::npos) << wrong << "\n" << told;
+            if (c.twice != nullptr) EXPECT_NE(told.find(c.twice), std::string::npos) << told;
+            const StageResults continued(r->resultFile("w", "u"));
+            ASSERT_TRUE(continued.ok()) << r->output;
+            expectSameSteps(straight, continued, 10, {1, 2, 3, 4}, 3);
+            ASSERT_EQ(continued.steps(), 41);
+            for (int s = 0; s <= 40; ++s)
+                EXPECT_NEAR(-continued.displacement(1, 2, s), own[60 + s], 1e-6 * own.back()) << "column " << s;
+        }
+    }
+}
+
 namespace {
 
 // The oscillator of 2 kg on k = 123.37 N/m (node 12 along x), its first
