@@ -11,6 +11,7 @@
 
 #include "commands/analysis.h"
 #include "commands/session.h"
+#include "commands/stage_start.h"
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/LoadPattern.h"
@@ -281,51 +282,101 @@ void for_each_stage_record(const std::function<void(LoadPattern&, const RecordRe
             record = {found.kind, found.motion->getRecordTimeStep(), found.motion->recordAtEqualSteps(),
                       found.motion->getRecordEnd(),
                       uniform ? "the ground does not accelerate"
-                              : "the imposed displacement, velocity and acceleration are 0"};
+                              : "the imposed displacement, velocity and acceleration are 0",
+                      uniform ? "the ground does not accelerate"
+                              : "the imposed displacements, velocities and accelerations are 0"};
         } else if (auto* pairs = dynamic_cast<PathTimeSeries_Force_TimeHistory*>(pattern)) {
-            record = {"load", pairs->getRecordStep(), false, pairs->getRecordEnd(), "the load is 0"};
+            record = {"load", pairs->getRecordStep(), false, pairs->getRecordEnd(), "the load is 0", "the loads are 0"};
         } else if (auto* steps = dynamic_cast<PathSeries_Force_TimeHistory*>(pattern)) {
-            record = {"load", steps->getRecordStep(), true, steps->getRecordEnd(), "the load is 0"};
+            record = {"load", steps->getRecordStep(), true, steps->getRecordEnd(), "the load is 0", "the loads are 0"};
         } else if (auto* drm = dynamic_cast<DRMInputPattern*>(pattern)) {
             record = {"DRM load", drm->getRecordStep(), false, drm->getRecordEnd(),
-                      "the file gives no motion of its own, and the free field goes on from its last state"};
+                      "the file gives no motion of its own, and the free field goes on from its last state",
+                      "the files give no motion of their own, and the free fields go on from their last state"};
         } else if (TimeSeries* series = pattern->getTimeSeries()) {
             record = {"load", series->getRecordStep(), dynamic_cast<PathSeries*>(series) != nullptr,
-                      series->getRecordEnd(), "the load is 0"};
+                      series->getRecordEnd(), "the load is 0", "the loads are 0"};
         }
         if (record.kind != nullptr && record.step > 0.0)
             act(*pattern, record);
     }
 }
 
+namespace {
+
+// Records of one kind that a message tells alike, with the patterns that
+// read them, in the order of the patterns.
+struct RecordsAlike {
+    RecordRead record;
+    std::vector<int> tags;
+};
+
+void add_alike(std::vector<RecordsAlike>& groups, const RecordRead& record, int tag,
+               const std::function<bool(const RecordRead&, const RecordRead&)>& alike)
+{
+    for (RecordsAlike& group : groups)
+        if (std::string(group.record.kind) == record.kind && alike(group.record, record)) {
+            group.tags.push_back(tag);
+            return;
+        }
+    groups.push_back({record, {tag}});
+}
+
+// "record of load No 5", "records of loads No 5, 6 and 7".
+std::string records_of(const RecordsAlike& group)
+{
+    const bool one = group.tags.size() == 1;
+    return std::string(one ? "record of " : "records of ") + group.record.kind + (one ? " No " : "s No ") +
+           listed_tags(group.tags);
+}
+
+}  // namespace
+
 void warn_of_records_that_end_early(double start, double end, RunSteps steps)
 {
     if (!(end > start))
         return;
+    std::vector<RecordsAlike> groups;
     for_each_stage_record([&](LoadPattern& pattern, const RecordRead& record) {
         // A run that ends on the record's last time, up to the rounding of
         // its summed steps, reads the last value there (round_off::same, as
         // the records' lookups do): no overrun.
         if (!round_off::beyond(end, record.end))
             return;
+        add_alike(groups, record, pattern.getTag(), [](const RecordRead& a, const RecordRead& b) {
+            return a.end == b.end && std::string(a.afterEnd) == b.afterEnd;
+        });
+    });
+    for (const RecordsAlike& group : groups) {
+        const RecordRead& record = group.record;
+        const bool one = group.tags.size() == 1;
         std::cerr << "WARNING: this " << (steps == RunSteps::loadFactor ? "static " : "") << "run goes on to t = "
                   << end << " s";
         if (steps == RunSteps::loadFactor)
             std::cerr << " (its steps advance the time by the load factor increment)";
         std::cerr << ", past the end of the " << (std::string(record.kind) == "uniform acceleration" ? "acceleration " : "")
-                  << "record of " << record.kind << " No " << pattern.getTag() << ", which ends at t = " << record.end
-                  << " s; after it " << record.afterEnd << "." << std::endl;
-    });
+                  << records_of(group) << (one ? ", which ends at t = " : ", which end at t = ") << record.end
+                  << " s; after " << (one ? "it " : "them ") << (one ? record.afterEnd : record.afterEnds) << "."
+                  << std::endl;
+    }
 }
 
 void warn_of_records_read_at_longer_steps(double step, RunSteps steps)
 {
     if (!(step > 0.0) || !std::isfinite(step))
         return;
+    std::vector<RecordsAlike> groups;
     for_each_stage_record([&](LoadPattern& pattern, const RecordRead& record) {
         if (!(step > record.step * (1.0 + 1e-9)) ||
             !commands_detail::first_in_stage("record " + std::to_string(pattern.getTag())))
             return;
+        add_alike(groups, record, pattern.getTag(), [](const RecordRead& a, const RecordRead& b) {
+            return a.step == b.step && a.equalSteps == b.equalSteps;
+        });
+    });
+    for (const RecordsAlike& group : groups) {
+        const RecordRead& record = group.record;
+        const bool one = group.tags.size() == 1;
         // Record values strictly between two analysis steps: r - 1 for a
         // whole ratio r (the steps meet record values), else floor(r) or
         // ceil(r), as the steps fall.
@@ -352,10 +403,10 @@ void warn_of_records_read_at_longer_steps(double step, RunSteps steps)
                       << ", are longer than ";
             break;
         }
-        std::cerr << (record.equalSteps ? "the step of the record of " : "the shortest step between the times of the record of ")
-                  << record.kind << " No " << pattern.getTag() << " (" << record.step << " s): " << between
-                  << "record values fall between two analysis steps, and the run, which reads the record at its own "
-                     "steps, passes over them (with their peaks). ";
+        std::cerr << (record.equalSteps ? "the step of the " : "the shortest step between the times of the ")
+                  << records_of(group) << " (" << record.step << " s): " << between
+                  << "record values fall between two analysis steps, and the run, which reads "
+                  << (one ? "the record" : "each record") << " at its own steps, passes over them (with their peaks). ";
         switch (steps) {
         case RunSteps::transient:
             std::cerr << "Take a time_step of " << record.step << " s or less in the simulate statement.";
@@ -369,7 +420,7 @@ void warn_of_records_read_at_longer_steps(double step, RunSteps steps)
             break;
         }
         std::cerr << std::endl;
-    });
+    }
 }
 
 bool refused_as_time_value_pairs(const char* command, const std::string& file, double time_step,

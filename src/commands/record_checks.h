@@ -38,13 +38,15 @@ bool refused_for_ground_motions(const char* command);
 // it ("uniform acceleration", "imposed motion", "load", "DRM load"), the step
 // between its samples (the shortest, where they are uneven), whether they
 // are at equal steps, the time of its last sample (infinite where unknown)
-// and what the pattern gives after it.
+// and what the pattern gives after it (`afterEnds`: what several such
+// patterns give).
 struct RecordRead {
     const char* kind = nullptr;
     double step = 0.0;
     bool equalSteps = true;
     double end = std::numeric_limits<double>::infinity();
     const char* afterEnd = "";
+    const char* afterEnds = "";
 };
 
 // Calls act(pattern, record) for every record that a pattern applied in this
@@ -63,13 +65,17 @@ enum class RunSteps {
 // A warning, once a run for each record, when the run, from start to end
 // (its time, or the load factor of a static run), goes on past the end of a
 // record that the stage reads: the pattern then gives what it gives after
-// its record (no ground acceleration, no load), seldom what is meant.
+// its record (no ground acceleration, no load), seldom what is meant. The
+// records of one kind that end at the same time (loads that follow one
+// file) are told of in one warning, naming every pattern.
 void warn_of_records_that_end_early(double start, double end, RunSteps steps);
 
 // A warning, once a stage for each record, when `step` (the run's longest)
 // is longer than the step of a record that the stage reads: the record
 // values between two steps (how many, for a record at equal steps) are passed
 // over, with their peaks; it names the record, both steps and what to take.
+// The records of one kind at the same step (loads that follow one file) are
+// told of in one warning, naming every pattern.
 void warn_of_records_read_at_longer_steps(double step, RunSteps steps);
 
 // True, after a message, when `file`, which the statement `command` reads as

@@ -229,3 +229,58 @@ TEST(RunChecks, EveryKindOfRunMakesEachCheckOnceAndTheOthersRunAsBefore)
         }
     }
 }
+
+namespace {
+
+int occurrences(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+// Four loads that follow one record (a path_series of 50 values at 0.001 s,
+// ending at 0.049 s) and a fifth on the same file at 0.002 s (ending at
+// 0.098 s), run past both ends at steps longer than both records' steps:
+// one warning of the record's step names the four together and another
+// the fifth, and likewise of the records' ends (before, one warning a load:
+// four alike lines). In a transient run of 10 steps of 0.01 s (9 and 4
+// record values between two steps) and a static step of load factor 1.
+TEST(RunChecks, LoadsThatFollowOneRecordAreWarnedOfTogether)
+{
+    std::string loads;
+    for (int tag = 5; tag <= 8; ++tag)
+        loads += "add load No " + std::to_string(tag) +
+                 " to node No 2 type path_series Fx = 1*N time_step = 0.001*s series_file = \"steps.txt\";\n";
+    loads += "add load No 9 to node No 2 type path_series Fy = 1*N time_step = 0.002*s series_file = \"steps.txt\";\n";
+    struct Run {
+        const char* name;
+        std::string run, steps, beyond;
+    } const runs[] = {
+        {"transient", solver + newmark + "simulate 10 steps using transient algorithm time_step = 0.01*s;\n",
+         "WARNING: the analysis steps of 0.01 s are longer than the step of the records of loads No 5, 6, 7 and 8 "
+         "(0.001 s): 9 record values fall between two analysis steps, and the run, which reads each record at its own "
+         "steps, passes over them (with their peaks). Take a time_step of 0.001 s or less in the simulate statement.",
+         "WARNING: this run goes on to t = 0.1 s, past the end of the records of loads No 5, 6, 7 and 8, which end at "
+         "t = 0.049 s; after them the loads are 0."},
+        {"static", solver + "define load factor increment 1;\nsimulate 1 steps using static algorithm;\n",
+         "are longer than the step of the records of loads No 5, 6, 7 and 8 (0.001 s): 999 record values fall",
+         "past the end of the records of loads No 5, 6, 7 and 8, which end at t = 0.049 s; after them the loads are "
+         "0."},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        const VeskRun r = runVesk(std::string("records_alike_") + run.name, script("", loads, run.run),
+                                  {{"steps.txt", ones(50)}});
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(occurrences(r.output, run.steps), 1) << r.output;
+        EXPECT_EQ(occurrences(r.output, run.beyond), 1) << r.output;
+        EXPECT_EQ(occurrences(r.output, "the step of the record of load No 9 (0.002 s)"), 1) << r.output;
+        EXPECT_EQ(occurrences(r.output, "the record of load No 9, which ends at t = 0.098 s; after it the load is 0."), 1)
+            << r.output;
+        EXPECT_EQ(occurrences(r.output, "longer than the step of the record"), 2) << r.output;
+        EXPECT_EQ(occurrences(r.output, "past the end of the record"), 2) << r.output;
+    }
+}
