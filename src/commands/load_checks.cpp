@@ -52,7 +52,9 @@ public:
         LoadPatternIter& patterns = theDomain.getLoadPatterns();
         while (LoadPattern* pattern = patterns())
             for (int held : pattern->getHeldCopies())
-                takenBy[held] = pattern->getTag();
+                // A held copy removed since acts no more.
+                if (theDomain.getLoadPattern(held) != nullptr)
+                    takenBy[held] = pattern->getTag();
     }
     int of(int tag) const
     {
