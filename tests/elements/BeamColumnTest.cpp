@@ -23,6 +23,7 @@
 #include "elements/beams/DispBeamColumn3d.h"
 #include "elements/beams/ElasticBeam_Corotational.h"
 #include "materials/sections/ElasticSection3d.h"
+#include "materials/sections/ElasticShearSection3d.h"
 #include "materials/sections/FiberSectionGJ.h"
 #include "materials/sections/UniaxialFiber3d.h"
 #include "materials/uniaxial/ElasticMaterial.h"
@@ -92,6 +93,25 @@ std::unique_ptr<FiberSectionGJ> stripSection(UniaxialMaterial& material, int n, 
             EXPECT_EQ(section->addFiber(fibre), 0);
         }
     return section;
+}
+
+// Writes an element's restart record to a scratch file (named from stem)
+// and reads it into another element.
+void throughRecord(Element& sent, Element& received, const std::string& stem) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / (stem + std::to_string(::getpid()))).string();
+    {
+        Serialization_output_Channel out(path);
+        ASSERT_EQ(sent.sendSelf(0, out), 0);
+        out.close();
+    }
+    {
+        Serialization_input_Channel in(path);
+        FEM_ObjectBroker broker;
+        ASSERT_EQ(received.receiveSelf(0, in, broker), 0);
+        in.close();
+    }
+    std::filesystem::remove(path);
 }
 
 }  // namespace
@@ -374,22 +394,8 @@ TEST(CorotationalBeams, ARestoredBeamKeepsItsEndTriads) {
         line.commit();
     }
     const Vector before = line.elements[0]->getResistingForce();
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("vesk_corotational_beam_" + std::to_string(::getpid())))
-                                 .string();
-    {
-        Serialization_output_Channel out(path);
-        ASSERT_EQ(line.elements[0]->sendSelf(0, out), 0);
-        out.close();
-    }
     auto restored = std::make_unique<ElasticBeam_Corotational>();
-    {
-        Serialization_input_Channel in(path);
-        FEM_ObjectBroker broker;
-        ASSERT_EQ(restored->receiveSelf(0, in, broker), 0);
-        in.close();
-    }
-    std::filesystem::remove(path);
+    throughRecord(*line.elements[0], *restored, "vesk_corotational_beam_");
     ASSERT_EQ(restored->attachNodes(&line.domain), 0);
     ASSERT_EQ(restored->update(), 0);
     const Vector after = restored->getResistingForce();
@@ -447,4 +453,61 @@ TEST(DispBeamColumn3d, DampingWorkCountsOncePerCommittedStep) {
     EXPECT_EQ(energy[10], 0.0f);
     EXPECT_EQ(energy[11], 0.0f);
     EXPECT_EQ(e.getEnergyDensityElementOutput().size(), 12u);
+}
+
+// A cantilever of one beam-column on either elastic section, loaded at its
+// tip in two steps to an axial force N, a force P along local z and a
+// torque T, stores U = N^2 L / (2 E A) + P^2 L^3 / (6 E Iy) + T^2 L / (2 G J)
+// (the element's curvature is exact under a tip force and three Lobatto
+// points integrate its square exactly; the element gives the shear
+// responses no deformation, so the shear section stores no shear energy):
+// the strain energy row holds U, its increment the second step's 3/4 U, and
+// the density rows the same over the volume A L. The element's restart
+// record carries the total: read into a new element, it writes U again.
+// (Before, neither section gave an energy, and both rows were 0; the shear
+// section gave no area either, so its beam-columns had no volume or mass.)
+TEST(DispBeamColumn3d, AnElasticSectionStoresTheStrainEnergyOfItsDeformation) {
+    const double L = 3.0, N = 2.0e5, P = 1.0e4, T = 3.0e3;
+    const double U = N * N * L / (2.0 * E * A) + P * P * L * L * L / (6.0 * E * Iy) + T * T * L / (2.0 * G * J);
+    ElasticSection3d plain(1, E, A, Iz, Iy, G, J);
+    ElasticShearSection3d shear(1, E, A, Iz, Iy, G, J, 0.833);
+    const struct {
+        const char* name;
+        SectionForceDeformation& section;
+    } cases[] = {{"ElasticSection3d", plain}, {"ElasticShearSection3d", shear}};
+    const double along[3] = {1, 0, 0};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BeamLine line(1, L, along, [&](int tag, int i, int j) {
+            return beamColumn(tag, i, j, c.section, 3, Transf::linear, vec3(0, 0, 1));
+        });
+        for (double share : {0.5, 1.0}) {
+            Vector F(line.free());
+            F(0) = share * N, F(2) = share * P, F(3) = share * T;
+            ASSERT_TRUE(line.equilibrium(F)) << share;
+        }
+        SixDofBeam& beam = *line.elements[0];
+        const std::vector<float> density = beam.getEnergyDensityElementOutput();
+        const std::vector<float> energy = beam.getEnergyElementOutput();
+        EXPECT_NEAR(energy[3], U, 1e-6 * U);
+        EXPECT_NEAR(energy[2], 0.75 * U, 1e-6 * U);
+        EXPECT_NEAR(density[3], U / (A * L), 1e-6 * U / (A * L));
+        for (int k : {4, 5, 6, 7}) EXPECT_EQ(energy[k], 0.0f) << k;
+
+        auto restored = std::make_unique<DispBeamColumn3d>();
+        throughRecord(beam, *restored, "vesk_elastic_beam_energy_");
+        ASSERT_EQ(restored->attachNodes(&line.domain), 0);
+        restored->getEnergyDensityElementOutput();
+        EXPECT_NEAR(restored->getEnergyElementOutput()[3], U, 1e-6 * U) << "read back";
+        // A step back to the unloaded state gives it all back, from the
+        // committed deformation the sections' records hold.
+        Vector zero(6);
+        line.node(2).setTrialDisp(zero);
+        ASSERT_EQ(restored->update(), 0);
+        restored->commitState();
+        restored->getEnergyDensityElementOutput();
+        const std::vector<float> after = restored->getEnergyElementOutput();
+        EXPECT_NEAR(after[2], -U, 1e-6 * U) << "unloaded after the read";
+        EXPECT_NEAR(after[3], 0.0, 1e-6 * U) << "unloaded after the read";
+    }
 }

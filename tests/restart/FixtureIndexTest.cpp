@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,6 +17,8 @@
 #include "FixtureFiles.h"
 #include "domain/AccelerationField.h"
 #include "domain/Domain.h"
+#include "domain/Node.h"
+#include "elements/beams/DispBeamColumn3d.h"
 #include "restart/RestartFile.h"
 #include "shell/ClassReference.h"
 #include "shell/Startup.h"
@@ -246,6 +249,59 @@ TEST_F(FixtureIndex, AFileOfTheLayoutWithoutElementDampingNamesTheElementsItHold
                   std::string::npos)
             << said;
         EXPECT_EQ(said.find("without damping"), said.rfind("without damping")) << "said more than once:\n" << said;
+    }
+}
+
+}  // namespace
+}  // namespace restart_fixtures
+
+namespace restart_fixtures {
+namespace {
+
+// The beam-column on the elastic section (element 1601 of
+// make_line_elements.zuv, a cantilever pushed at its tip) read back from a
+// file of this layout writes, as its strain energy, 1/2 u' K u of the state
+// saved (the sum of its steps before the save); one of the layout before the
+// records kept the energies reads as before, its totals not known (NaN).
+// Either way the sections count the next step from the state saved: a
+// commit that moves nothing adds nothing (a section of the older layout,
+// which holds no committed deformation, takes the restored one).
+TEST_F(FixtureIndex, ABeamColumnReadBackKeepsItsEnergyTotalsWhereTheFileHoldsThem) {
+    ScratchFolder scratch("restart_fixture_beam_energies");
+    const struct {
+        const char* fixture;
+        bool totals;
+    } cases[] = {{"older/line_elements_before_beam_energies", false}, {"line_elements", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const std::filesystem::path file = scratch.path / "model.vesk";
+        writeBytes(file, gunzip(folder() / (std::string(c.fixture) + ".vesk.gz")));
+        Domain domain;
+        ASSERT_EQ(restart::read(domain, file.string(), the_serialize_broker), 0);
+        auto* beam = dynamic_cast<DispBeamColumn3d*>(domain.getElement(1601));
+        ASSERT_NE(beam, nullptr);
+        const Matrix K = beam->getTangentStiff();
+        double u[12];
+        for (int a = 0; a < 2; ++a) {
+            const Vector& d = domain.getNode(1601 + a)->getTrialDisp();
+            for (int k = 0; k < 6; ++k) u[6 * a + k] = d(k);
+        }
+        double U = 0.0;
+        for (int i = 0; i < 12; ++i)
+            for (int j = 0; j < 12; ++j) U += 0.5 * u[i] * K(i, j) * u[j];
+        ASSERT_GT(U, 0.0);
+        beam->getEnergyDensityElementOutput();
+        const std::vector<float> read = beam->getEnergyElementOutput();
+        if (c.totals) {
+            EXPECT_NEAR(read[3], U, 1e-5 * U);
+        } else {
+            EXPECT_TRUE(std::isnan(read[3])) << read[3];
+            EXPECT_TRUE(std::isnan(read[9])) << read[9];
+        }
+        ASSERT_EQ(beam->update(), 0);
+        beam->commitState();
+        beam->getEnergyDensityElementOutput();
+        EXPECT_NEAR(beam->getEnergyElementOutput()[2], 0.0, 1e-9 * U) << "a step that moves nothing";
     }
 }
 

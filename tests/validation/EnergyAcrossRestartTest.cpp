@@ -293,25 +293,35 @@ std::string rollerWall() {
            "add load No 1 to node No 3 type linear Fz = -10*kN;\nadd load No 2 to node No 4 type linear Fz = -10*kN;\n";
 }
 
-// A cantilever of one BeamColumnDispFiber3d, 3 m along z, on a section of
-// four elastic steel fibres of 25 cm^2 at (+-5 cm, +-5 cm): E I = 200 GPa x
-// 4 x 25e-4 x 0.05^2 = 5e6 N m^2 about either axis; 1 kN across its tip
-// stores W = P^2 L^3 / (6 E I), which its cubic displacements hold exactly.
-std::string fibreCantilever() {
-    std::string s = "model name \"energies\";\n"
-                    "add material No 1 type uniaxial_elastic elastic_modulus = 200*GPa viscoelastic_modulus = 0*Pa*s;\n"
+// A cantilever of one BeamColumnDispFiber3d, 3 m along z (local y along
+// global x, local z along global y), on section No 1 that the given
+// statements make, with the given load at its tip.
+std::string beamColumnCantilever(const std::string& section, const std::string& load) {
+    return "model name \"energies\";\n" + section +
+           "add node No 1 at (0*m, 0*m, 0*m) with 6 dofs;\nadd node No 2 at (0*m, 0*m, 3*m) with 6 dofs;\n"
+           "add element No 1 type BeamColumnDispFiber3d with nodes (1, 2) number_of_integration_points = 5 "
+           "section_number = 1 mass_density = 0*kg/m^3 xz_plane_vector = (0, 1, 0) joint_1_offset = (0*m, 0*m, "
+           "0*m) joint_2_offset = (0*m, 0*m, 0*m);\n"
+           "fix node No 1 dofs all;\nnew loading stage \"held\";\n"
+           "add load No 1 to node No 2 type linear " + load + ";\n";
+}
+
+// Four elastic steel fibres of 25 cm^2 at (+-5 cm, +-5 cm): E I = 200 GPa x
+// 4 x 25e-4 x 0.05^2 = 5e6 N m^2 about either axis, GJ = 1000 kN m^2.
+std::string fibreSection() {
+    std::string s = "add material No 1 type uniaxial_elastic elastic_modulus = 200*GPa viscoelastic_modulus = 0*Pa*s;\n"
                     "add section No 1 type FiberSection TorsionConstant_GJ = 1000*kN*m^2;\n";
     const char* at[] = {"(0.05*m, 0.05*m)", "(-0.05*m, 0.05*m)", "(0.05*m, -0.05*m)", "(-0.05*m, -0.05*m)"};
     for (int i = 0; i < 4; ++i)
         s += "add fiber No " + std::to_string(i + 1) +
              " using material No 1 to section No 1 fiber_cross_section = 0.0025*m^2 fiber_location = " + at[i] + ";\n";
-    return s + "add node No 1 at (0*m, 0*m, 0*m) with 6 dofs;\nadd node No 2 at (0*m, 0*m, 3*m) with 6 dofs;\n"
-               "add element No 1 type BeamColumnDispFiber3d with nodes (1, 2) number_of_integration_points = 5 "
-               "section_number = 1 mass_density = 0*kg/m^3 xz_plane_vector = (0, 1, 0) joint_1_offset = (0*m, 0*m, "
-               "0*m) joint_2_offset = (0*m, 0*m, 0*m);\n"
-               "fix node No 1 dofs all;\nnew loading stage \"held\";\n"
-               "add load No 1 to node No 2 type linear Fy = 1*kN;\n";
+    return s;
 }
+
+// E = 200 GPa, A = 0.01 m^2, Iz = 8e-5 m^4, Iy = 2e-5 m^4, G = 80 GPa, J = 3e-5 m^4.
+const char* const elasticSection =
+    "add section No 1 type elastic3d elastic_modulus = 200*GPa cross_section = 0.01*m^2 bending_Iz = 8e-5*m^4 "
+    "bending_Iy = 2e-5*m^4 shear_modulus = 80*GPa torsion_Jx = 3e-5*m^4;\n";
 
 // The load in four static steps of 0.25, written every second step.
 const char* const fourSteps =
@@ -320,30 +330,52 @@ const char* const fourSteps =
 
 }  // namespace
 
-// The plane quadrilateral and the displacement-based fibre beam count each
+// The plane quadrilateral and the displacement-based beam-column count each
 // committed step's energy once: the stage that loads them (four steps,
 // written every second one) writes the closed form W as the strain energy
 // and the input energy, the next stage (one step more, nothing added) W in
 // both its columns with no increment, and the same stage read back from a
-// restart file the same increments and input energy with its element's
-// totals not known (NaN: the element's restart record holds its state, not
-// the energies summed to it); an elastic load case of the model read back
-// counts from the unloaded model again, W. Before, both classes added the
-// last step's increments to their totals every time the outputs were
+// restart file the same increments and input energy; the beam-column's
+// record carries its totals (W), the quadrilateral's holds its state alone
+// (its totals are not known: NaN). An elastic load case of the model read
+// back counts from the unloaded model again, W. Before, both classes added
+// the last step's increments to their totals every time the outputs were
 // written: the totals skipped the steps between outputs, and the stage after
 // "held" wrote 2 W (the quad 0.0658 J for 0.0329 J, the beam 1.8 J for 0.9
 // J), the stage read back 0; the quad's energies were those of a 1 m thick
 // wall (its material's thickness, 1, for the element's 0.2 m) and took each
 // step at its end stress (1 W more from rest in one step).
+//
+// The beam-column on each section and load, W by hand (L = 3 m, 1 kN tip
+// force P, 100 kN axial force N, 1 kN m torque T): the fibre section bent,
+// P^2 L^3 / (6 E I) = 0.9 J (EI = 5e6 N m^2), and twisted, T^2 L / (2 GJ)
+// = 1.5 J (before, its elastic torsion stored nothing: 0 J); the elastic
+// section bent about local y, P^2 L^3 / (6 E Iy) = 1.125 J, pulled, N^2 L /
+// (2 E A) = 7.5 J, and twisted, T^2 L / (2 G J) = 0.625 J (before, the
+// elastic section computed no energy: 0 J in every row). The linear curvature
+// of the element is exact under a tip force, and five Lobatto points
+// integrate its square exactly.
 TEST(EnergyAcrossRestart, PlaneQuadAndFibreBeamCountEachCommittedStepOnce) {
-    const double p = 100e3, Ewall = 30e9, P = 1e3, L = 3.0, EI = 200e9 * 4 * 25e-4 * 0.05 * 0.05;
+    const double p = 100e3, Ewall = 30e9, P = 1e3, N = 1e5, T = 1e3, L = 3.0, EI = 200e9 * 4 * 25e-4 * 0.05 * 0.05,
+                 GJfibre = 1e6, E = 200e9, A = 0.01, Iy = 2e-5, G = 80e9, J = 3e-5;
     const struct {
         const char* name;
         std::string model;
         double stored;
         bool gaussPoints;
-    } cases[] = {{"ElasticFourNodeQuad", rollerWall(), p * p * 0.2 / (2.0 * Ewall), true},
-                 {"BeamColumnDispFiber3d", fibreCantilever(), P * P * L * L * L / (6.0 * EI), false}};
+        bool totalsCarried;  // by the element's restart record
+    } cases[] = {
+        {"ElasticFourNodeQuad", rollerWall(), p * p * 0.2 / (2.0 * Ewall), true, false},
+        {"BeamColumnDispFiber3d", beamColumnCantilever(fibreSection(), "Fy = 1*kN"), P * P * L * L * L / (6.0 * EI),
+         false, true},
+        {"fibre_torsion", beamColumnCantilever(fibreSection(), "Mz = 1*kN*m"), T * T * L / (2.0 * GJfibre), false,
+         true},
+        {"elastic3d_bending", beamColumnCantilever(elasticSection, "Fy = 1*kN"), P * P * L * L * L / (6.0 * E * Iy),
+         false, true},
+        {"elastic3d_axial", beamColumnCantilever(elasticSection, "Fz = 100*kN"), N * N * L / (2.0 * E * A), false,
+         true},
+        {"elastic3d_torsion", beamColumnCantilever(elasticSection, "Mz = 1*kN*m"), T * T * L / (2.0 * G * J), false,
+         true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const double W = c.stored, tol = 1e-4 * W;
@@ -391,7 +423,10 @@ TEST(EnergyAcrossRestart, PlaneQuadAndFibreBeamCountEachCommittedStepOnce) {
             EXPECT_NEAR(ea[2 * 2 + col], 0.0, tol) << "straight, increment";
             EXPECT_NEAR(ea[3 * 2 + col], W, tol) << "straight, total";
             EXPECT_NEAR(eb[2 * 2 + col], 0.0, tol) << "read back, increment";
-            EXPECT_TRUE(std::isnan(eb[3 * 2 + col])) << "read back, total " << eb[3 * 2 + col];
+            if (c.totalsCarried)
+                EXPECT_NEAR(eb[3 * 2 + col], W, tol) << "read back, total";
+            else
+                EXPECT_TRUE(std::isnan(eb[3 * 2 + col])) << "read back, total " << eb[3 * 2 + col];
             EXPECT_NEAR(inputAt(a, col), W, tol);
             EXPECT_NEAR(inputAt(b, col), W, tol);
         }

@@ -618,11 +618,15 @@ void DispBeamColumn3d::Print(std::ostream& s, int) {
 }
 
 // A Vector (tag, nodes, section count, the class and database tags of the
-// transformation and the rule, rho, the mass kind, the damping factors), the
+// transformation and the rule, rho, the mass kind, the damping factors, then
+// the running totals of the strain, plastic free and plastic dissipation
+// energy densities and of the damping work, and whether they are known), the
 // damping's stiffness and rule names, the records of the transformation and
 // the rule, an ID of the sections' class and database tags and the sections'
 // records. A record is read into values of its own and new parts, which the
-// element takes once it was read whole.
+// element takes once it was read whole. Files written before the record kept
+// the totals end the first Vector at the damping factors: an element read
+// from one does not know its totals.
 void DispBeamColumn3d::record(RecordIO& r) {
     const bool sending = r.sending();
     const char* const who = sending ? "DispBeamColumn3d::sendSelf() - " : "DispBeamColumn3d::receiveSelf() - ";
@@ -644,7 +648,16 @@ void DispBeamColumn3d::record(RecordIO& r) {
     DampingRecord damping;
     if (sending) damping = DampingRecord(*this);
     r.failingWith(std::string(who) + (sending ? "failed to send data Vector\n" : "failed to receive data Vector\n"));
-    r.doubles(Wrap::no, tag, nodes, count, transfClass, transfDb, ruleClass, ruleDb, density, massKind, damping.a);
+    double totals[4] = {densitySum[0], densitySum[1], densitySum[2], dampingWorkSum};
+    bool known = totalsKnown;
+    constexpr int olderSize = 14;
+    if (r.receiving() && r.ok() && r.channel().nextVectorSize() == olderSize) {
+        r.doubles(Wrap::no, tag, nodes, count, transfClass, transfDb, ruleClass, ruleDb, density, massKind, damping.a);
+        known = false;
+    } else {
+        r.doubles(Wrap::no, tag, nodes, count, transfClass, transfDb, ruleClass, ruleDb, density, massKind, damping.a,
+                  totals, known);
+    }
     if (r.receiving() && r.ok() && (count < 1 || count > maxSections)) {
         r.refuse(("DispBeamColumn3d::receiveSelf() - element " + std::to_string(tag) + ": the record holds " +
                   std::to_string(count) + " sections; a beam-column takes 1 to " + std::to_string(maxSections) +
@@ -703,9 +716,14 @@ void DispBeamColumn3d::record(RecordIO& r) {
     theSections = std::move(read);
     if (damping.given()) damping.give(*this);
     complete = true;
-    // The record holds the state, not the energies summed to it.
+    // The totals go on from those of the record; the increments of the step
+    // before it are not kept.
     keDensityLast = 0.0;
-    for (int k = 0; k < 3; ++k) stepDensity[k] = densitySum[k] = 0.0;
-    dampingWorkStep = dampingWorkSum = 0.0;
-    totalsKnown = false;
+    for (int k = 0; k < 3; ++k) {
+        stepDensity[k] = 0.0;
+        densitySum[k] = known ? totals[k] : 0.0;
+    }
+    dampingWorkStep = 0.0;
+    dampingWorkSum = known ? totals[3] : 0.0;
+    totalsKnown = known;
 }

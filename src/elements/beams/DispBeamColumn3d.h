@@ -137,9 +137,9 @@ private:
     double keDensityLast = 0.0;
     double dampingWorkStep = 0.0;  // of the current step, set by update
     double dampingWorkSum = 0.0;   // of the converged steps
-    // The restart record holds the state, not the energies summed to it: an
-    // element read back from one does not know its totals (written NaN)
-    // until it is set back to its start.
+    // The restart record carries the totals; an element read back from a
+    // record of an earlier layout, which holds none, does not know them
+    // (written NaN) until it is set back to its start.
     bool totalsKnown = true;
     // The sections' weighted energy-density increments of their last step.
     void readStepDensities();

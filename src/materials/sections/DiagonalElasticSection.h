@@ -13,6 +13,7 @@
 //
 //   static constexpr int codes[N]           its resultant codes, in order
 //   void stiffnesses(double (&k)[N]) const  the diagonal of its stiffness
+//   double area() const                     its cross-section area
 //   void record(RecordIO&)                  its restart record (one Vector,
 //                                           which a failed read leaves as it was)
 //   static constexpr const char *name, *sendFailure, *receiveFailure
@@ -22,15 +23,25 @@
 // storage of the section's own: stiffness and flexibility share one matrix,
 // so a tangent reference shows the flexibility after a later flexibility call
 // on the same section, and vice versa.
+//
+// The section keeps a committed deformation: a commit takes the trial one,
+// revertToLastCommit goes back to it, revertToStart zeroes both. Its strain energy per unit length is 1/2 e' D e; a commit gives
+// the change of that energy over the committed step as its strain-energy
+// (and input-work) density increment, per unit volume (over the area), the
+// form in which a beam-column sums the increments of its sections with its
+// rule's weights. It stores nothing plastically (the plastic increments are
+// 0).
 template <class Derived, int N>
 class DiagonalElasticSection : public Recorded<Derived, SectionForceDeformation> {
 public:
-    DiagonalElasticSection(int tag, int classTag) : Recorded<Derived, SectionForceDeformation>(tag, classTag), e(N) {
+    DiagonalElasticSection(int tag, int classTag)
+        : Recorded<Derived, SectionForceDeformation>(tag, classTag), e(N), committed(N) {
         code();
     }
 
     int setTrialSectionDeformation(const Vector& deformation) override {
         e = deformation;
+        if (!committedKnown) adoptCommitted(e);
         return 0;
     }
     const Vector& getSectionDeformation() override { return e; }
@@ -49,6 +60,39 @@ public:
     const ID& getType() override { return code(); }
     int getOrder() const override { return N; }
 
+    int commitState() override {
+        if (!committedKnown) adoptCommitted(e);
+        const double a = self().area();
+        stepEnergy = a != 0.0 ? (strainEnergy(e) - strainEnergy(committed)) / a : 0.0;
+        committed = e;
+        return 0;
+    }
+    int revertToLastCommit() override {
+        if (committedKnown) e = committed;
+        return 0;
+    }
+    // Back to the unloaded section: both deformations zero, so that its
+    // resultants are those of the unloaded model its element is set back to
+    // (a trial left as it was would give the first step after it the
+    // resisting force of the state before).
+    int revertToStart() override {
+        e.Zero();
+        committed.Zero();
+        committedKnown = true;
+        stepEnergy = 0.0;
+        return 0;
+    }
+
+    double getCrossSectionArea() override { return self().area(); }
+    bool givesCrossSectionArea() const override { return true; }
+    double getSectionEnergyDensity_SE_Incr() override { return stepEnergy; }
+    double getSectionEnergyDensity_PF_Incr() override { return 0.0; }
+    double getSectionEnergyDensity_PD_Incr() override { return 0.0; }
+    double getSectionEnergyDensity_IW_Incr() override { return stepEnergy; }
+    bool givesEnergyIncrements() const override { return true; }
+
+    const Vector& committedDeformation() const { return committed; }
+
     void Print(std::ostream& stream, int flag = 0) override {
         if (flag == 2) return;
         stream << Derived::name << ", tag: " << this->getTag() << "\n";
@@ -62,10 +106,35 @@ protected:
         for (const auto& [label, value] : lines) stream << label << value << "\n";
     }
 
-    Vector e;  // the trial deformation
+    // A copy's committed deformation is this section's; its trial one is 0.
+    void copyStateInto(DiagonalElasticSection& copy) const {
+        copy.committed = committed;
+        copy.committedKnown = committedKnown;
+    }
+    // A record of an earlier layout holds no committed deformation: the
+    // section takes the first trial deformation it is given (the restored
+    // model's, which its element sets when it joins the model) for it.
+    void committedFromNextTrial() { committedKnown = false; }
+
+    Vector e;          // the trial deformation
+    Vector committed;  // the committed deformation
 
 private:
     Derived& self() { return static_cast<Derived&>(*this); }
+    const Derived& self() const { return static_cast<const Derived&>(*this); }
+
+    void adoptCommitted(const Vector& deformation) {
+        committed = deformation;
+        committedKnown = true;
+    }
+    // 1/2 e' D e, per unit length.
+    double strainEnergy(const Vector& deformation) const {
+        double k[N];
+        self().stiffnesses(k);
+        double sum = 0.0;
+        for (int i = 0; i < N; ++i) sum += k[i] * deformation(i) * deformation(i);
+        return 0.5 * sum;
+    }
 
     // Writes the diagonal (or its reciprocals); the rest stays 0.
     const Matrix& diagonal(bool flexibility) {
@@ -87,6 +156,8 @@ private:
 
     Vector resultant{N};
     Matrix tangent{N, N};
+    bool committedKnown = true;
+    double stepEnergy = 0.0;  // the strain-energy density increment of the last commit
 };
 
 #endif

@@ -9,7 +9,20 @@ ElasticSection3d::ElasticSection3d(int tag, double E, double A, double Iz, doubl
 
 ElasticSection3d::ElasticSection3d() : DiagonalElasticSection(0, classTag) {}
 
-SectionForceDeformation* ElasticSection3d::getCopy() { return new ElasticSection3d(getTag(), E, A, Iz, Iy, G, J); }
+SectionForceDeformation* ElasticSection3d::getCopy() {
+    auto* copy = new ElasticSection3d(getTag(), E, A, Iz, Iy, G, J);
+    copyStateInto(*copy);
+    return copy;
+}
+
+void ElasticSection3d::record(RecordIO& r) {
+    if (r.receiving() && r.ok() && r.channel().nextVectorSize() == 7) {
+        r.doubles(Wrap::no, r.tag(*this), E, A, Iz, Iy, G, J);
+        if (r.ok()) committedFromNextTrial();
+        return;
+    }
+    r.doubles(Wrap::no, r.tag(*this), E, A, Iz, Iy, G, J, RecordIO::span(committed.getData(), 4));
+}
 
 void ElasticSection3d::stiffnesses(double (&k)[4]) const {
     k[0] = E * A;

@@ -5,9 +5,9 @@
 
 // The linear elastic section of a three-dimensional beam without shear
 // deformation: axial force E A e0, moments E Iz e1 and E Iy e2, torque
-// G J e3. It keeps no committed state: commit and the reverts do nothing.
-// The constants are taken as given (the command refuses those that are not
-// positive).
+// G J e3, and the committed deformation and strain energy of every elastic
+// section. The constants are taken as given (the command refuses those that
+// are not positive).
 class ElasticSection3d : public DiagonalElasticSection<ElasticSection3d, 4> {
 public:
     static const int classTag;
@@ -19,15 +19,14 @@ public:
     ElasticSection3d(int tag, double E, double A, double Iz, double Iy, double G, double J);
     ElasticSection3d();
 
-    int commitState() override { return 0; }
-    int revertToLastCommit() override { return 0; }
-    int revertToStart() override { return 0; }
     SectionForceDeformation* getCopy() override;
-    double getCrossSectionArea() override { return A; }
-    bool givesCrossSectionArea() const override { return true; }
 
     void stiffnesses(double (&k)[4]) const;
-    void record(RecordIO& r) { r.doubles(Wrap::no, r.tag(*this), E, A, Iz, Iy, G, J); }
+    double area() const { return A; }
+    // One Vector: tag, E, A, Iz, Iy, G, J, the committed deformation (4).
+    // Files written before the section kept its committed deformation hold
+    // the first seven alone.
+    void record(RecordIO& r);
     void printConstants(std::ostream& s) const;
 
 private:

@@ -22,24 +22,9 @@ ElasticShearSection3d::ElasticShearSection3d(int tag, double E, double A, double
 
 ElasticShearSection3d::ElasticShearSection3d() : DiagonalElasticSection(0, classTag) {}
 
-int ElasticShearSection3d::commitState() {
-    committed = e;
-    return 0;
-}
-
-int ElasticShearSection3d::revertToLastCommit() {
-    e = committed;
-    return 0;
-}
-
-int ElasticShearSection3d::revertToStart() {
-    committed.Zero();
-    return 0;
-}
-
 SectionForceDeformation* ElasticShearSection3d::getCopy() {
     auto* copy = new ElasticShearSection3d(getTag(), E, A, Iz, Iy, G, J, alpha);
-    copy->committed = committed;
+    copyStateInto(*copy);
     return copy;
 }
 

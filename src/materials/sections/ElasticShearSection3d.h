@@ -6,7 +6,8 @@
 // The linear elastic section of a three-dimensional beam with shear
 // deformation: six resultants (axial force, moment about z, shear along y,
 // moment about y, shear along z, torque), the two shears with the stiffness
-// G A alpha. It keeps a committed deformation. The full constructor replaces
+// G A alpha; the committed deformation and strain energy of every elastic
+// section. The full constructor replaces
 // each of E, A, Iz, Iy, G and J that is not positive by 1.0, with a message.
 class ElasticShearSection3d : public DiagonalElasticSection<ElasticShearSection3d, 6> {
 public:
@@ -20,19 +21,15 @@ public:
     ElasticShearSection3d(int tag, double E, double A, double Iz, double Iy, double G, double J, double alpha);
     ElasticShearSection3d();
 
-    int commitState() override;
-    int revertToLastCommit() override;
-    // Zeroes the committed deformation; the trial one stays.
-    int revertToStart() override;
     SectionForceDeformation* getCopy() override;
 
     void stiffnesses(double (&k)[6]) const;
+    double area() const { return A; }
     void record(RecordIO& r);
     void printConstants(std::ostream& s) const;
 
 private:
     double E = 0.0, A = 0.0, Iz = 0.0, Iy = 0.0, G = 0.0, J = 0.0, alpha = 0.0;
-    Vector committed{6};
 };
 
 #endif

@@ -111,6 +111,10 @@ int FiberSectionGJ::sweep(double e0, double e1, double e2) {
 
 int FiberSectionGJ::setTrialSectionDeformation(const Vector& deformation) {
     e = deformation;
+    if (!twistKnown) {
+        committedTwist = e(3);
+        twistKnown = true;
+    }
     return sweep<fibres::Sweep::Trial>(e(0), e(1), e(2));
 }
 
@@ -131,9 +135,24 @@ const Matrix& FiberSectionGJ::getInitialTangent() {
     return tangentOf(initialTangent, initial, GJ);
 }
 
-int FiberSectionGJ::commitState() { return fibres.commit(); }
+int FiberSectionGJ::commitState() {
+    // The elastic torsion's energy per unit length, 1/2 GJ e3^2, changes
+    // by this over the committed step.
+    if (!twistKnown) committedTwist = e(3), twistKnown = true;
+    torsionStep = 0.5 * GJ * (e(3) * e(3) - committedTwist * committedTwist);
+    committedTwist = e(3);
+    return fibres.commit();
+}
 int FiberSectionGJ::revertToLastCommit() { return sweep<fibres::Sweep::Revert>(0.0, 0.0, 0.0); }
-int FiberSectionGJ::revertToStart() { return sweep<fibres::Sweep::RevertToStart>(0.0, 0.0, 0.0); }
+// The unloaded section: its deformation too, whose twist gives the torque
+// (left as it was, the first step after it met the torque of the state
+// before).
+int FiberSectionGJ::revertToStart() {
+    e.Zero();
+    committedTwist = torsionStep = 0.0;
+    twistKnown = true;
+    return sweep<fibres::Sweep::RevertToStart>(0.0, 0.0, 0.0);
+}
 
 SectionForceDeformation* FiberSectionGJ::getCopy() {
     auto* copy = new FiberSectionGJ();
@@ -145,6 +164,8 @@ SectionForceDeformation* FiberSectionGJ::getCopy() {
     copy->e = e;
     copy->sums = sums;
     copy->GJ = GJ;
+    copy->committedTwist = committedTwist;
+    copy->twistKnown = twistKnown;
     return copy;
 }
 
@@ -165,8 +186,15 @@ double FiberSectionGJ::energyDensity(double& kept, Increment increment) {
     return kept;
 }
 
+double FiberSectionGJ::torsionDensity() {
+    const double area = getSectionArea();
+    return area != 0.0 ? torsionStep / area : 0.0;
+}
+
+// The fibres' strain energy and the elastic torsion's, both stored.
 double FiberSectionGJ::getSectionEnergyDensity_SE_Incr() {
-    return energyDensity(SE, [](UniaxialMaterial& m) { return m.getFiberEnergyDensity_SE_Incr(); });
+    energyDensity(SE, [](UniaxialMaterial& m) { return m.getFiberEnergyDensity_SE_Incr(); });
+    return SE += torsionDensity();
 }
 double FiberSectionGJ::getSectionEnergyDensity_PF_Incr() {
     return energyDensity(PF, [](UniaxialMaterial& m) { return m.getFiberEnergyDensity_PF_Incr(); });
@@ -175,7 +203,8 @@ double FiberSectionGJ::getSectionEnergyDensity_PD_Incr() {
     return energyDensity(PD, [](UniaxialMaterial& m) { return m.getFiberEnergyDensity_PD_Incr(); });
 }
 double FiberSectionGJ::getSectionEnergyDensity_IW_Incr() {
-    return energyDensity(IW, [](UniaxialMaterial& m) { return m.getFiberEnergyDensity_IW_Incr(); });
+    energyDensity(IW, [](UniaxialMaterial& m) { return m.getFiberEnergyDensity_IW_Incr(); });
+    return IW += torsionDensity();
 }
 
 // ---------------------------------------------------------------- fibre queries
@@ -230,21 +259,26 @@ void FiberSectionGJ::Print(std::ostream& out, int flag) {
 }
 
 // ---------------------------------------------------------------- restart record
-// Vector of 4: tag, fibre count n, GJ, 0; when n > 0 an ID of (class tag,
-// database tag) per material, a Vector of the 3n triples (-y, z, area), then
-// every material's record in fibre order.
 
-// A Vector (tag, n, GJ, 0); when n > 0 an ID of the fibres' (class tag,
-// database tag), a Vector of their (-y, z, area) triples, wrapping the
-// section's storage, and every fibre material's record. The fibres are read
-// into a new set, and a record refused or cut short changes nothing.
+// A Vector (tag, n, GJ, 0, the committed rate of twist); when n > 0 an ID of
+// the fibres' (class tag, database tag), a Vector of their (-y, z, area)
+// triples, wrapping the section's storage, and every fibre material's
+// record. The fibres are read into a new set, and a record refused or cut
+// short changes nothing. Files written before the section kept its
+// committed twist end the first Vector at the 0: the section takes the
+// first twist it is given (the restored model's) for it.
 void FiberSectionGJ::record(RecordIO& r) {
     const bool out = r.sending();
     int tag = getTag();
-    double count = fibres.size(), torsion = GJ;
+    double count = fibres.size(), torsion = GJ, twist = committedTwist;
+    const bool older = !out && r.ok() && r.channel().nextVectorSize() == 4;
     r.failingWith(out ? "FiberSectionGJ::sendSelf - failed to send ID data\n"
-                      : "FiberSectionGJ::receiveSelf - failed to receive ID data\n")
-        .doubles(Wrap::no, tag, count, torsion, RecordIO::computed([] { return 0.0; }, [](double) {}));
+                      : "FiberSectionGJ::receiveSelf - failed to receive ID data\n");
+    auto zero = RecordIO::computed([] { return 0.0; }, [](double) {});
+    if (older)
+        r.doubles(Wrap::no, tag, count, torsion, zero);
+    else
+        r.doubles(Wrap::no, tag, count, torsion, zero, twist);
     if (!r.ok()) return;
     if (!out && (!(count >= 0.0 && count <= 1e9) || !r.channel().canHoldDoubles(3, static_cast<std::int64_t>(count)))) {
         std::ostringstream why;
@@ -280,6 +314,9 @@ void FiberSectionGJ::record(RecordIO& r) {
     if (out || !r.ok()) return;
     setTag(tag);
     GJ = torsion;
+    committedTwist = older ? 0.0 : twist;
+    twistKnown = !older;
+    torsionStep = 0.0;
     read.recentre();
     fibres = std::move(read);
 }

@@ -48,7 +48,9 @@ public:
     int getOrder() const override { return 4; }
 
     double getSectionArea() override;
-    // Area-weighted means of the fibres' increments; 0 without fibres.
+    // Area-weighted means of the fibres' increments, per unit volume (the
+    // strain energy and the input work with the elastic torsion's, over the
+    // area); 0 without fibres.
     double getSectionEnergyDensity_SE_Incr() override;
     double getSectionEnergyDensity_PF_Incr() override;
     double getSectionEnergyDensity_PD_Incr() override;
@@ -88,6 +90,8 @@ private:
     int sweep(double e0, double e1, double e2);
     template <class Increment>
     double energyDensity(double& kept, Increment increment);
+    // The torsion's energy increment of the last commit, per unit volume.
+    double torsionDensity();
 
     fibres::FibreSet<fibres::StoredY::Negated> fibres;
     fibres::Sums sums;
@@ -99,6 +103,11 @@ private:
     bool used = false;
     double energyArea = 0.0;
     double SE = 0.0, PF = 0.0, PD = 0.0, IW = 0.0;
+    // The committed rate of twist, and the torsion's strain energy per unit
+    // length gained in the last commit; a record of an earlier layout holds
+    // no twist, which the next trial gives then.
+    double committedTwist = 0.0, torsionStep = 0.0;
+    bool twistKnown = true;
     Vector inertia{3};
 };
 

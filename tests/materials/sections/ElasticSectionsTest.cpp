@@ -1,5 +1,6 @@
 // The two linear elastic beam sections: resultants, stiffness and
-// flexibility by hand, their state, copies and restart records.
+// flexibility by hand, their state, copies, strain energies and restart
+// records.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -59,21 +60,9 @@ TEST(ElasticSections, DiagonalStiffnessFlexibilityAndResultants) {
     }
 }
 
-TEST(ElasticSections, ElasticSectionKeepsNoCommittedState) {
+TEST(ElasticSections, ElasticSectionGivesItsAreaAndPrintsItsConstants) {
     ElasticSection3d section(1, 2, 3, 4, 5, 1, 6);
-    Vector e(4);
-    e(1) = 0.5;
-    section.setTrialSectionDeformation(e);
-    section.commitState();
-    e(1) = 0.7;
-    section.setTrialSectionDeformation(e);
-    section.revertToLastCommit();
-    EXPECT_DOUBLE_EQ(section.getSectionDeformation()(1), 0.7);
-    std::unique_ptr<SectionForceDeformation> copy(section.getCopy());
-    EXPECT_EQ(copy->getSectionDeformation().Norm(), 0.0);
-    EXPECT_EQ(copy->getTag(), 1);
     EXPECT_DOUBLE_EQ(section.getCrossSectionArea(), 3.0);
-
     std::ostringstream quiet;
     section.Print(quiet, 2);
     EXPECT_TRUE(quiet.str().empty());
@@ -81,24 +70,77 @@ TEST(ElasticSections, ElasticSectionKeepsNoCommittedState) {
     EXPECT_EQ(quiet.str(), "ElasticSection3d, tag: 1\n\t E: 2\n\t A: 3\n\tIz: 4\n\tIy: 5\n\t G: 1\n\t J: 6\n");
 }
 
-TEST(ElasticSections, ShearSectionCommitsRevertsAndCopiesItsCommittedState) {
-    ElasticShearSection3d section(3, 2, 3, 4, 5, 1, 6, 0.5);
-    Vector e = ones(6);
-    section.setTrialSectionDeformation(e);
-    section.commitState();
-    section.setTrialSectionDeformation(2.0 * e);
-    std::unique_ptr<SectionForceDeformation> copy(section.getCopy());
-    EXPECT_EQ(copy->getSectionDeformation().Norm(), 0.0);  // a copy's trial starts at zero
-    copy->revertToLastCommit();
-    EXPECT_DOUBLE_EQ(copy->getSectionDeformation()(2), 1.0);
+// Both sections keep a committed deformation: revertToLastCommit goes back
+// to it, revertToStart zeroes it and the trial one, and a copy takes it with
+// a trial deformation of zero. (Before, revertToStart left the trial
+// deformation: an elastic load case's first step, from the unloaded model,
+// met the resultants of the state before it, and one Newton iteration took a
+// cantilever to -0.75 of its first step's deflection.)
+TEST(ElasticSections, EachSectionCommitsRevertsAndCopiesItsCommittedState) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<SectionForceDeformation> section(c.make());
+        const int n = section->getOrder();
+        const Vector e = ones(n);
+        section->setTrialSectionDeformation(e);
+        section->commitState();
+        section->setTrialSectionDeformation(2.0 * e);
+        std::unique_ptr<SectionForceDeformation> copy(section->getCopy());
+        EXPECT_EQ(copy->getTag(), 1);
+        EXPECT_EQ(copy->getSectionDeformation().Norm(), 0.0);  // a copy's trial starts at zero
+        copy->revertToLastCommit();
+        EXPECT_DOUBLE_EQ(copy->getSectionDeformation()(1), 1.0);
 
-    section.revertToLastCommit();
-    EXPECT_DOUBLE_EQ(section.getSectionDeformation()(4), 1.0);
-    section.revertToStart();  // zeroes the committed deformation only
-    EXPECT_DOUBLE_EQ(section.getSectionDeformation()(4), 1.0);
-    section.setTrialSectionDeformation(2.0 * e);
-    section.revertToLastCommit();
-    EXPECT_EQ(section.getSectionDeformation().Norm(), 0.0);
+        section->revertToLastCommit();
+        EXPECT_DOUBLE_EQ(section->getSectionDeformation()(n - 1), 1.0);
+        section->revertToStart();
+        EXPECT_EQ(section->getSectionDeformation().Norm(), 0.0);
+        EXPECT_EQ(section->getStressResultant().Norm(), 0.0);
+        section->setTrialSectionDeformation(2.0 * e);
+        section->revertToLastCommit();
+        EXPECT_EQ(section->getSectionDeformation().Norm(), 0.0);
+    }
+}
+
+// A commit gives the change of the strain energy 1/2 e' D e over the
+// committed step, per unit volume (over the area A = 3): from 0 to e = 1 in
+// every response it is 1/2 sum(k) / 3 (15 / 3 = 5 for the stiffnesses 6, 8,
+// 10, 6; 16.5 / 3 = 5.5 with the shears 1.5, 1.5), from 1 to 2 three times
+// that; a step reverted adds nothing, and after revertToStart the energy
+// counts from zero again. The input work is the same; nothing is plastic.
+TEST(ElasticSections, ACommitGivesTheStrainEnergyGainedOverTheStep) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<SectionForceDeformation> section(c.make());
+        const int n = section->getOrder();
+        double sumK = 0.0;
+        for (double k : c.diagonal) sumK += k;
+        const double first = 0.5 * sumK / 3.0;
+        ASSERT_TRUE(section->givesEnergyIncrements());
+        ASSERT_TRUE(section->givesCrossSectionArea());
+        EXPECT_DOUBLE_EQ(section->getCrossSectionArea(), 3.0);
+        const struct {
+            double to;
+            bool commit;
+            double se;
+        } steps[] = {{1.0, true, first}, {2.0, true, 3.0 * first}, {5.0, false, 3.0 * first}, {2.0, true, 0.0}};
+        for (const auto& step : steps) {
+            section->setTrialSectionDeformation(step.to * ones(n));
+            if (step.commit)
+                section->commitState();
+            else
+                section->revertToLastCommit();
+            EXPECT_NEAR(section->getSectionEnergyDensity_SE_Incr(), step.se, 1e-12 * first) << "to " << step.to;
+            EXPECT_NEAR(section->getSectionEnergyDensity_IW_Incr(), step.se, 1e-12 * first) << "to " << step.to;
+            EXPECT_EQ(section->getSectionEnergyDensity_PF_Incr(), 0.0);
+            EXPECT_EQ(section->getSectionEnergyDensity_PD_Incr(), 0.0);
+        }
+        section->revertToStart();
+        EXPECT_EQ(section->getSectionEnergyDensity_SE_Incr(), 0.0);
+        section->setTrialSectionDeformation(ones(n));
+        section->commitState();
+        EXPECT_NEAR(section->getSectionEnergyDensity_SE_Incr(), first, 1e-12 * first) << "after revertToStart";
+    }
 }
 
 TEST(ElasticSections, ShearSectionReplacesConstantsThatAreNotPositive) {
@@ -121,28 +163,62 @@ TEST(ElasticSections, TheBrokerMakesEachClassFromItsOwnTag) {
     EXPECT_NE(ElasticShearSection3d::classTag, ElasticSection3d::classTag);
 }
 
+// A record restores the constants and the committed deformation (tag, the
+// constants, then the deformation: 4 + 7 doubles, 6 + 8 with shear); the
+// received section's trial deformation stays zero, and its next commit
+// counts the energy from the committed deformation it read.
 TEST_F(ElasticRecords, RecordsRestoreConstantsAndCommittedDeformation) {
-    ElasticSection3d plain(7, 2, 3, 4, 5, 1, 6);
-    ElasticSection3d plainBack;
-    roundTrip(plain, plainBack);
-    EXPECT_EQ(plainBack.getTag(), 7);
-    plainBack.setTrialSectionDeformation(ones(4));
-    const Vector s = plainBack.getStressResultant();
-    EXPECT_DOUBLE_EQ(s(0), 6);
-    EXPECT_DOUBLE_EQ(s(3), 6);
-    EXPECT_EQ(bytes().size(), 8u + 7u * 8u);
+    const std::size_t sizes[] = {8u + 11u * 8u, 8u + 14u * 8u};
+    for (int k = 0; k < 2; ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<SectionForceDeformation> sent(c.make());
+        const int n = sent->getOrder();
+        Vector e(n);
+        for (int i = 0; i < n; ++i) e(i) = 0.1 * (i + 1);
+        sent->setTag(8);
+        sent->setTrialSectionDeformation(e);
+        sent->commitState();
+        std::unique_ptr<SectionForceDeformation> back(the_serialize_broker.getNewSection(sent->getClassTag()));
+        ASSERT_NE(back, nullptr);
+        roundTrip(*sent, *back);
+        EXPECT_EQ(bytes().size(), sizes[k]);
+        EXPECT_EQ(back->getTag(), 8);
+        EXPECT_EQ(back->getSectionDeformation().Norm(), 0.0);  // the trial stays
+        back->revertToLastCommit();
+        for (int i = 0; i < n; ++i) EXPECT_DOUBLE_EQ(back->getSectionDeformation()(i), e(i));
+        back->setTrialSectionDeformation(ones(n));
+        for (int i = 0; i < n; ++i) EXPECT_DOUBLE_EQ(back->getStressResultant()(i), c.diagonal[i]) << i;
+        back->commitState();
+        double gained = 0.0;
+        for (int i = 0; i < n; ++i) gained += 0.5 * c.diagonal[i] * (1.0 - e(i) * e(i));
+        EXPECT_NEAR(back->getSectionEnergyDensity_SE_Incr(), gained / 3.0, 1e-12 * gained);
+    }
+}
 
-    ElasticShearSection3d shear(8, 2, 3, 4, 5, 1, 6, 0.5);
-    Vector e(6);
-    for (int i = 0; i < 6; ++i) e(i) = 0.1 * (i + 1);
-    shear.setTrialSectionDeformation(e);
-    shear.commitState();
-    ElasticShearSection3d shearBack;
-    roundTrip(shear, shearBack);
-    EXPECT_EQ(shearBack.getTag(), 8);
-    EXPECT_EQ(shearBack.getSectionDeformation().Norm(), 0.0);  // the trial stays
-    shearBack.revertToLastCommit();
-    for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(shearBack.getSectionDeformation()(i), e(i));
-    shearBack.setTrialSectionDeformation(ones(6));
-    EXPECT_DOUBLE_EQ(shearBack.getStressResultant()(4), 1.5);
+// A record written before the section kept its committed deformation holds
+// the tag and the six constants alone. It still reads; the section takes the
+// first trial deformation it is given (the restored model's, which its
+// element sets when it joins the model) for the committed one, so that its
+// first step counts the energy from there, not from zero.
+TEST_F(ElasticRecords, ARecordWithoutTheCommittedDeformationTakesItFromTheFirstTrial) {
+    write([&](Channel& out) {
+        Vector older(7);
+        const double values[7] = {7, 2, 3, 4, 5, 1, 6};
+        for (int i = 0; i < 7; ++i) older(i) = values[i];
+        ASSERT_EQ(out.sendVector(0, 0, older), 0);
+    });
+    ElasticSection3d back;
+    read([&](Channel& in) { ASSERT_EQ(back.receiveSelf(0, in, the_serialize_broker), 0); });
+    EXPECT_EQ(back.getTag(), 7);
+    back.setTrialSectionDeformation(ones(4));  // the state the model was saved in
+    EXPECT_DOUBLE_EQ(back.getStressResultant()(2), 10.0);
+    Vector e = ones(4);
+    e(1) = 2.0;
+    back.setTrialSectionDeformation(e);
+    back.commitState();
+    // Only the curvature about z moved, from 1 to 2: 1/2 E Iz (4 - 1) / A.
+    EXPECT_NEAR(back.getSectionEnergyDensity_SE_Incr(), 0.5 * 8.0 * 3.0 / 3.0, 1e-12);
+    back.revertToLastCommit();
+    EXPECT_DOUBLE_EQ(back.getSectionDeformation()(1), 2.0);
 }

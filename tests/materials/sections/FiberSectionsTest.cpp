@@ -240,8 +240,10 @@ TEST(FiberSections, RevertKeepsTheDeformationAndRestoresTheMaterials) {
     section.revertToLastCommit();
     EXPECT_EQ(section.getSectionDeformation()(1), second(1));
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(section.getStressResultant()(i), committed(i), 1e-9 * std::abs(committed(1)));
+    // Back at the start the torque is 0 as well (before, it stayed GJ times
+    // the twist of the last trial, which the first step after it met).
     section.revertToStart();
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(section.getStressResultant()(i), 0.0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(section.getStressResultant()(i), 0.0) << i;
 }
 
 TEST(FiberSections, FibreQueriesAndEnergies) {
@@ -269,6 +271,18 @@ TEST(FiberSections, FibreQueriesAndEnergies) {
     (void)se;  // the fibres of the list are not those of the section: compare with the copies' own
     const double a = 0.5 * 100.0 * 0.007 * 0.007, c = 0.5 * 100.0 * 0.011 * 0.011;
     EXPECT_NEAR(section.getSectionEnergyDensity_SE_Incr(), (2.0 * a + 6.0 * c) / 8.0, 1e-15);
+
+    // The elastic torsion stores 1/2 GJ e3^2 per unit length: a twist of
+    // 0.02 on the fibres as they stand adds 1/2 x 5 x 0.02^2 = 1e-3, over
+    // the area, 8; untwisting gives it back; the input work is the same.
+    for (const double twist : {0.02, 0.0}) {
+        section.setTrialSectionDeformation(vec({0.01, 0.002, 0.0, twist}));
+        section.commitState();
+        const double torsion = (twist != 0.0 ? 1.0 : -1.0) * 1e-3 / 8.0;
+        EXPECT_NEAR(section.getSectionEnergyDensity_SE_Incr(), torsion, 1e-15) << twist;
+        EXPECT_NEAR(section.getSectionEnergyDensity_IW_Incr(), torsion, 1e-15) << twist;
+        EXPECT_EQ(section.getSectionEnergyDensity_PD_Incr(), 0.0);
+    }
 
     std::ostringstream printed;
     section.Print(printed, 0);
@@ -304,6 +318,7 @@ TEST_F(FibreSectionRecords, CycledSectionComesBackWithTheSameNextTrial) {
     scattered(list, steel);
     FiberSectionGJ section(6, list.size(), list.data(), 5.0);
     drive(section, cycle());
+    drive(section, {vec({0.0, 0.0, 0.0, 0.004})});  // committed twist 0.004
     FiberSectionGJ back;
     EXPECT_EQ(back.getTorsionalStiffness(), 1.0);
     roundTrip(section, back);
@@ -316,15 +331,17 @@ TEST_F(FibreSectionRecords, CycledSectionComesBackWithTheSameNextTrial) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(back.getStressResultant()(i), section.getStressResultant()(i)) << i;
     EXPECT_EQ(back.getFibersLocation(), section.getFibersLocation());
 
-    // The record keeps -y: the first triple follows the 4 doubles and the table.
+    // The record keeps the committed twist after (tag, n, GJ, 0), and -y:
+    // the first triple follows the 5 doubles and the table.
     const auto content = bytes();
     ByteReader r{content};
-    EXPECT_EQ(r.i32(), 4);
+    EXPECT_EQ(r.i32(), 5);
     r.i32();
     EXPECT_EQ(r.f64(), 6);
     EXPECT_EQ(r.f64(), list.size());
     EXPECT_EQ(r.f64(), 5.0);
     r.f64();
+    EXPECT_EQ(r.f64(), 0.004);
     EXPECT_EQ(r.u64(), 2u * list.size());
     for (int i = 0; i < 2 * list.size(); ++i) r.i32();
     EXPECT_EQ(r.i32(), 3 * list.size());
@@ -335,11 +352,11 @@ TEST_F(FibreSectionRecords, CycledSectionComesBackWithTheSameNextTrial) {
     EXPECT_EQ(r.f64(), z);
 }
 
-TEST_F(FibreSectionRecords, EmptySectionWritesFourDoubles) {
+TEST_F(FibreSectionRecords, EmptySectionWritesFiveDoubles) {
     FiberSectionGJ empty(3, 0, nullptr, 7.0);
     FiberSectionGJ back;
     roundTrip(empty, back);
-    EXPECT_EQ(bytes().size(), 8u + 4u * 8u);
+    EXPECT_EQ(bytes().size(), 8u + 5u * 8u);
     EXPECT_EQ(back.getTorsionalStiffness(), 7.0);
     EXPECT_EQ(back.getNumFibers(), 0);
 }
