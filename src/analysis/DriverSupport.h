@@ -1,6 +1,8 @@
 #ifndef VESK_ANALYSIS_DRIVERSUPPORT_H
 #define VESK_ANALYSIS_DRIVERSUPPORT_H
 
+#include <cmath>
+#include <iostream>
 #include <string>
 
 #include "domain/Domain.h"
@@ -29,6 +31,36 @@ inline void saveModel(Domain& d, const ResultOutput* results) {
         restart::save(d, results->currentModelName(), results->currentStageName());
     else
         restart::save(d, std::string(), std::string());
+}
+
+// Whether a step from `from` by `step` (a load factor increment, or a time
+// step in s) that did not converge is taken again in two halves:
+// sub-increments are on and the half is not below their smallest step, up
+// to the rounding of the halvings; a step of the smallest size is so the
+// last one tried, and none is smaller. Where sub-increments are on and the
+// half would be below the smallest step, says so once, naming the setting to
+// lower.
+struct StepKind {
+    const char* clock;  // "load factor " or "time "
+    const char* size;   // "increment" or "time step"
+    const char* unit;   // "" or " s"
+};
+inline constexpr StepKind loadStep{"load factor ", "increment", ""};
+inline constexpr StepKind timeStep{"time ", "time step", " s"};
+
+inline bool halvesFailedStep(ResultOutput* results, double from, double step, const StepKind& kind) {
+    if (results == nullptr || !results->whether_sub_stepping_is_enabled()) return false;
+    const double smallest = results->get_Minimum_SubStepping_Size();
+    const double half = std::fabs(step) / 2;
+    if (half >= smallest * (1.0 - 1e-9)) return true;
+    const char* u = kind.unit;
+    std::cerr << "The step from " << kind.clock << from << u << " to " << from + step << u << " (" << kind.size
+              << " " << step << u << ") did not converge, and its half, " << half << u
+              << ", would be below minimum_time_step = " << smallest << u
+              << ", the smallest step a failing step is cut to: the run ends at its last converged step (give a "
+                 "smaller minimum_time_step to cut the step further, where the model can take the load it was "
+                 "going to)\n";
+    return false;
 }
 
 // Puts piece in slot, deleting the piece it replaces: the driver owns its

@@ -189,9 +189,11 @@ int StaticAnalysis::analyze(int numSteps) {
 
         res = step_timers::timed("SOE_Solution", [this] { return solveStep(*theAlgorithm); });
         if (res < 0) {
-            ResultOutput* results = resultsOf(*theIntegrator);
-            if (results != nullptr && results->whether_sub_stepping_is_enabled() &&
-                increment > results->get_Minimum_SubStepping_Size()) {
+            // Load control halves a failed step (its size is known), down to
+            // the smallest step and no further.
+            if (theIntegrator->getClassTag() == LoadControl::classTag &&
+                driver_support::halvesFailedStep(resultsOf(*theIntegrator), theDomain->getcommittedTime(), increment,
+                                                 driver_support::loadStep)) {
                 if (splitStep(increment, i, numSteps) < 0) return -3;
                 continue;
             }

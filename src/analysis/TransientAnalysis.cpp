@@ -294,10 +294,9 @@ int DirectIntegrationAnalysis::runSteps(int numSteps, double dT, Loop loop) {
 
         res = step_timers::timed("SOE_Solution", [this] { return solveStep(*theAlgorithm); });
         if (res < 0) {
-            ResultOutput* results = resultsOf(*theIntegrator);
-            const bool split = results != nullptr && results->whether_sub_stepping_is_enabled() &&
-                               (ordinary ? dT / 2 > results->get_Minimum_SubStepping_Size()
-                                         : dT > results->get_Minimum_SubStepping_Size());
+            // Halved down to the smallest step and no further.
+            const bool split = driver_support::halvesFailedStep(
+                resultsOf(*theIntegrator), theDomain->getcommittedTime(), dT, driver_support::timeStep);
             if (!split) {
                 if (ordinary) stopped = true;
                 return reportAlgorithmFailure(i, numSteps, dT);
@@ -592,7 +591,8 @@ int VariableTimeStepDirectIntegrationAnalysis::analyze(int numSteps, double dT, 
         // can no longer make positive, ends the run.
         if (dT <= dtMin || !(dT > 0.0)) {
             std::cerr << prefix << "the step from time " << theDomain->getCurrentTime()
-                      << " failed at the smallest time step; the run ends there\n";
+                      << " failed at the smallest time step, minimum_time_step = " << dtMin
+                      << " s; the run ends there (give a smaller minimum_time_step to cut the step further)\n";
             driver_support::revertWithLoads(*theDomain);
             ResultOutput* results = resultsOf(*integrator);
             driver_support::saveModel(*theDomain, results);

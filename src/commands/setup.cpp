@@ -323,7 +323,7 @@ std::string seconds(double time)
     return text.str();
 }
 
-// A step that fails is halved while the half stays above the smallest
+// A step that fails is halved while the half is not below the smallest
 // sub-step: with a smallest one of 0 or below, or one that is no number, a
 // step that keeps failing would be halved down to nothing.
 bool refused_smallest_substep(const char* command, double minimum_time_step, const char* kept)
@@ -332,7 +332,7 @@ bool refused_smallest_substep(const char* command, double minimum_time_step, con
         return false;
     std::cerr << "Error: (" << command << ") minimum_time_step = " << minimum_time_step
               << ": the smallest step a failing step is cut down to must be a number above 0 (a step that does "
-                 "not converge is halved while its half stays above it: without it a step that keeps failing is "
+                 "not converge is halved while its half is not below it: without it a step that keeps failing is "
                  "halved a thousand times and more, each time iterated in full); "
               << kept << std::endl;
     return true;

@@ -86,8 +86,8 @@ TEST(DirectIntegrationAnalysis, FailuresEndTheRunWithTheirCode) {
         int code;
     };
     const std::vector<Case> cases = {
-        // dT / 2 is not above the minimum: no split, the run ends.
-        {"no split", 0.25, 0.0, -3},
+        // dT / 2 is below the minimum: no split, the run ends.
+        {"no split", 0.3, 0.0, -3},
         // The half step cannot be set up: the split's -2 ends the run at
         // once, and no later step runs.
         {"half step refused", 0.1, 0.3, -2},
@@ -149,21 +149,36 @@ TEST(DirectIntegrationAnalysis, NonConvergenceRestoresTheModelAndStopsTheDriver)
     }
 }
 
-TEST(DirectIntegrationAnalysis, SolidFluidLoopSplitsWhileTheFullStepExceedsTheMinimum) {
-    // Minimum sub-step 0.3: dT = 0.5 exceeds it, dT / 2 does not. The
-    // solid-fluid loop splits the failing steps, the ordinary loop does not.
-    for (bool solidFluid : {true, false}) {
-        SCOPED_TRACE(solidFluid ? "solid-fluid" : "ordinary");
-        StepLoadCase c;
-        RigResults results(c.osc.domain);
-        results.enable_SubStepping(true, 0.3);
-        TransientRig<> rig(c.osc.domain, new NewtonRaphson(), new Newmark(0.5, 0.25), tightTest());
-        results.attach(rig);
-        const int result =
-            quietly([&] { return solidFluid ? rig.analysis.analyzeSFI(4, 0.5) : rig.analysis.analyze(4, 0.5); });
-        EXPECT_EQ(result, solidFluid ? 0 : -3);
-        EXPECT_NEAR(c.osc.domain.getcommittedTime(), solidFluid ? 2.0 : 0.5, 1e-12);
-    }
+// Both loops split a failing step while its half is not below the smallest
+// sub-step, and no further: with 0.25 the halves of 0.5 are tried (and
+// carry the run to its end), with 0.3 they would be below it and the run
+// ends at the failing step, saying so. (Before, the solid-fluid loop split
+// while the full step exceeded the minimum, into halves below it, and the
+// ordinary loop only while the half was above it, so that a half equal to
+// the minimum was never tried.)
+TEST(DirectIntegrationAnalysis, BothLoopsSplitWhileTheHalfIsNotBelowTheMinimum) {
+    const struct {
+        double minimum;
+        int result;
+        double time;
+    } cases[] = {{0.25, 0, 2.0}, {0.3, -3, 0.5}};
+    for (const auto& k : cases)
+        for (bool solidFluid : {true, false}) {
+            SCOPED_TRACE(std::string(solidFluid ? "solid-fluid" : "ordinary") + ", minimum " +
+                         std::to_string(k.minimum));
+            StepLoadCase c;
+            RigResults results(c.osc.domain);
+            results.enable_SubStepping(true, k.minimum);
+            TransientRig<> rig(c.osc.domain, new NewtonRaphson(), new Newmark(0.5, 0.25), tightTest());
+            results.attach(rig);
+            ConsoleCapture console;
+            const int result = solidFluid ? rig.analysis.analyzeSFI(4, 0.5) : rig.analysis.analyze(4, 0.5);
+            console.finish();
+            EXPECT_EQ(result, k.result);
+            EXPECT_NEAR(c.osc.domain.getcommittedTime(), k.time, 1e-12);
+            const bool refused = console.err.find("would be below minimum_time_step = 0.3 s") != std::string::npos;
+            EXPECT_EQ(refused, k.result != 0) << console.err;
+        }
 }
 
 // A test that reports a fixed iteration count.
@@ -240,7 +255,8 @@ TEST(VariableTimeStepDirectIntegrationAnalysis, FailureAtTheSmallestStepEndsTheR
     EXPECT_EQ(c.osc.node()->getTrialDisp()(0), 0.0);
     // Said by the statement, not by the analysis class's method.
     EXPECT_NE(console.err.find("Error: simulate using variable transient algorithm: the step from time 0 failed at the "
-                               "smallest time step; the run ends there\n"),
+                               "smallest time step, minimum_time_step = 0.05 s; the run ends there (give a smaller "
+                               "minimum_time_step to cut the step further)\n"),
               std::string::npos)
         << console.err;
     EXPECT_EQ(console.err.find("VariableTimeStepDirectIntegrationAnalysis::"), std::string::npos) << console.err;
