@@ -439,22 +439,17 @@ TEST(StressContactWorkedExamples, HardeningSofteningCrossesThePeak) {
     EXPECT_NEAR(d.Trial_Alpha[0], further, 1e-9 * further);
 }
 
-// The hardening-softening law of the worked example (kt 1e7, Sb 100, n 2,
-// peak 0.6, mu_r 0.4) pressed at 1e5 Pa from no shear, stepped by gap
-// increments, each committed as the contact commits it.
-struct SofteningSteps {
+// A stress-based shear law pressed at 1e5 Pa from no shear (kt 1e7, mu_r
+// 0.4), stepped by gap increments, each committed as the contact commits it.
+template <class Shear>
+struct LawSteps {
     ContactData d;
     Vec3 t{0, 0, -1e5};
-    SofteningSteps() {
+    LawSteps() {
         d.axial_stiffness = 1e8;
         d.shear_stiffness = 1e7;
-        d.softening_rate = 100.0;
-        d.peak_plateau = 2.0;
-        d.mu_p_limit = 0.6;
-        d.mu_p_decay_rate = 0.1;
         d.friction_ratio = 0.4;
         d.tA = t;
-        d.mu_p_commit = d.mu_peak_commit = 0.6;
     }
     // A step of tangential gap increment delg (its normal part is set) that
     // ends at the normal pressure sigma (the committed one by default).
@@ -464,12 +459,24 @@ struct SofteningSteps {
         Vec3 g = delg;
         if (!std::isnan(sigma)) g[2] = (-sigma - d.tA[2]) / 1e8;
         const double p = std::isnan(sigma) ? -1e5 : -sigma;
-        HardSofteningShear::apply(d, 1e8, p, g, t, C, slip);
+        Shear::apply(d, 1e8, p, g, t, C, slip);
         d.Alpha = d.Trial_Alpha;
         d.tA = t;
         d.mu_p_commit = d.mu_p;
         d.mu_peak_commit = d.mu_peak;
         d.pre_peak_commit = d.pre_peak;
+    }
+};
+
+// The hardening-softening law of the worked example (kt 1e7, Sb 100, n 2,
+// peak 0.6, mu_r 0.4).
+struct SofteningSteps : LawSteps<HardSofteningShear> {
+    SofteningSteps() {
+        d.softening_rate = 100.0;
+        d.peak_plateau = 2.0;
+        d.mu_p_limit = 0.6;
+        d.mu_p_decay_rate = 0.1;
+        d.mu_p_commit = d.mu_peak_commit = 0.6;
     }
     // The law's friction kappa past the peak, and the kappa of a friction.
     static double softened(double kappa) { return 0.6 - 0.2 * (4.0 / (M_PI * M_PI)) * std::pow(std::atan(100.0 * kappa), 2.0); }
@@ -1382,29 +1389,6 @@ TEST(StressContactEnergy, EachCommittedStepCountsOnceWhateverTheOutputAsks) {
 
 }  // namespace
 
-
-
-template <class Shear>
-struct HardeningSteps {
-    ContactData d;
-    Vec3 t{0, 0, -1e5};
-    HardeningSteps() {
-        d.axial_stiffness = 1e8;
-        d.shear_stiffness = 1e7;
-        d.friction_ratio = 0.4;
-        d.tA = t;
-    }
-    void step(const Vec3& delg, double sigma = NAN) {
-        Vec3 slip{};
-        Mat3 C{};
-        Vec3 g = delg;
-        if (!std::isnan(sigma)) g[2] = (-sigma - d.tA[2]) / 1e8;
-        const double p = std::isnan(sigma) ? -1e5 : -sigma;
-        Shear::apply(d, 1e8, p, g, t, C, slip);
-        d.Alpha = d.Trial_Alpha;
-        d.tA = t;
-    }
-};
 // The hardening-only laws do not depend on the normal pressure but through
 // the stress sigma alpha: the back stress's law (ha = kt / 1e5, saturation
 // at mu_r) is the same at every pressure. So a path slid while the pressure
@@ -1428,7 +1412,7 @@ void hardeningIndependentOfThePressure(const char* name) {
     }();
     const std::vector<Vec3> straight(20, Vec3{1e-3, 0, 0});
     for (const auto* path : {&straight, &turned}) {
-        HardeningSteps<Shear> held;
+        LawSteps<Shear> held;
         std::vector<Vec3> reference;
         for (const Vec3& dg : *path) {
             held.step(dg);
@@ -1437,7 +1421,7 @@ void hardeningIndependentOfThePressure(const char* name) {
         for (double end : {0.5e5, 3e5}) {
             SCOPED_TRACE(std::string(name) + (path == &turned ? ", turned" : ", straight") + ", the pressure to " +
                          std::to_string(end));
-            HardeningSteps<Shear> law;
+            LawSteps<Shear> law;
             for (std::size_t k = 0; k < path->size(); ++k) {
                 const double sigma = 1e5 + (end - 1e5) * static_cast<double>(k + 1) / path->size();
                 law.step((*path)[k], sigma);
