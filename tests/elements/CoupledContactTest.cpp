@@ -670,11 +670,9 @@ TEST(CoupledSoftContact, RevertedStepRedoneEqualsTheDirectStep) {
 // The softening laws harden a straight slide by the rate's integral, dg = da
 // / ha (1 / (1 - a / sat) + sqrt(1 + a^2)), sat = 0.6 / 0.95: a back stress
 // of 0.0489881042394 for that slide (RK4 of the rate at 1e-8 steps:
-// 0.0489881042396), where the single linear step gives 0.05.
-// The coupled hard hardening law's further corrector passes (up to 100) move
-// its back stress by some 6e-4 of itself beyond the single pass's hand value:
-// for it the hand value holds to 1e-3, and every path its straight step to
-// round-off.
+// 0.0489881042396), and the hardening-only laws at sat = mu_r = 0.5 to
+// 0.0487203216551, where the single linear step gives 0.05 (and the coupled
+// hard law's further corrector passes moved it by some 6e-4 of itself more).
 TEST(CoupledContact, AStepCommitsTheStateOfItsGapWhateverItsIterations) {
     struct Case {
         const char* step;
@@ -711,11 +709,11 @@ TEST(CoupledContact, AStepCommitsTheStateOfItsGapWhateverItsIterations) {
                 Vec3 stress = hardening ? c.hardeningStress : c.coulombStress;
                 Vec3 alpha = c.alpha;
                 if constexpr (requires { Contact::ShearPolicy::softening; }) {
-                    if constexpr (Contact::ShearPolicy::softening) {
-                        constexpr double integrated = 0.0489881042394 / 0.05;
-                        stress[0] *= integrated;
-                        alpha[0] *= integrated;
-                    }
+                    // The rate's integral at the saturation of each law.
+                    constexpr double integrated =
+                        (Contact::ShearPolicy::softening ? 0.0489881042394 : 0.0487203216551) / 0.05;
+                    stress[0] *= integrated;
+                    alpha[0] *= integrated;
                 }
                 for (int k = 0; k < 3; ++k) {
                     EXPECT_NEAR(d.tA[k], stress[k], byHand * 1e4) << "stress " << k;
@@ -735,7 +733,7 @@ TEST(CoupledContact, AStepCommitsTheStateOfItsGapWhateverItsIterations) {
         }
     };
     check.template operator()<CoupledHardContact_LEPPSM>("CoupledHardContact_LEPPSM", 1e-7);
-    check.template operator()<CoupledHardContact_NLHPSM>("CoupledHardContact_NLHPSM", 1e-3 * 0.05);
+    check.template operator()<CoupledHardContact_NLHPSM>("CoupledHardContact_NLHPSM", 1e-7);
     check.template operator()<CoupledHardContact_NLHSPSM>("CoupledHardContact_NLHSPSM", 1e-7);
     check.template operator()<CoupledSoftContact_LEPPSM>("CoupledSoftContact_LEPPSM", 1e-7);
     check.template operator()<CoupledSoftContact_NLHPSM>("CoupledSoftContact_NLHPSM", 1e-7);

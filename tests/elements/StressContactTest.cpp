@@ -329,27 +329,34 @@ void expectTangent(const Mat3& C, const Mat3& expected, const std::string& what)
     for (int i = 0; i < 3; ++i) expectRow(C[i], expected[i], what + " row " + std::to_string(i), atFirstYield);
 }
 
+// The hardening law integrated along the slide (mu_r = 0.5, sat = mu_r):
+// the rate da/dg = ha (1 - a / sat) N0 / (N0 + 1 - a / sat), N0 = (1 +
+// a^2)^-1/2, by hand dg = da / ha (1 / (1 - a / sat) + sqrt(1 + a^2)), from 0
+// to a = 0.0487203216551 at dg = 1e-3 (RK4 of the rate at 1e-8 steps agrees
+// to 1e-15; the single linear step of the corrector gave 0.05) and to
+// 0.499935771401 at dg = 0.05 (the corrector's step passed mu_r and was cut
+// back to it). The slip is the gap increment less the back stress's change
+// over ha; the tangent: along the slide sigma da/dg at a, the secant sigma a
+// / dg across, -kn a against the normal gap.
 TEST(StressContactWorkedExamples, HardeningHardContact) {
     double numbers[HardContact_NLHPSM::numArguments] = {1e8, 1e7, 0.0, 0.0, 0.5, 1.0, 0.0, 0.0, 1.0};
     {
         StressPair<HardContact_NLHPSM> pair(numbers);
         const ContactData& d = pressed(pair, {1e-3, 0, -1e-3}).contact->data();
-        expectRow(d.tC, {5e3, 0, -1e5}, "tC");
-        expectRow(d.Trial_Alpha, {0.05, 0, 0}, "back stress");
-        expectRow(d.g_plastic_incr, {5e-4, 0, 0}, "slip");
-        expectTangent(d.C, hardeningFromNoShear, "C");
+        const double a = 0.0487203216551;
+        expectRow(d.tC, {1e5 * a, 0, -1e5}, "tC");
+        expectRow(d.Trial_Alpha, {a, 0, 0}, "back stress");
+        expectRow(d.g_plastic_incr, {1e-3 - a / 100.0, 0, 0}, "slip");
+        expectTangent(d.C, {Vec3{4741254.34, 0, -1e8 * a}, Vec3{0, 1e5 * a / 1e-3, 0}, Vec3{0, 0, 1e8}}, "C");
     }
     {
-        // The bound: a back stress of 2.5 would pass mu_r, a fifth of the
-        // step reaches it. Then t_s = mu_r sigma along delg_s: nothing in
-        // line, mu_r sigma / |delg_s| = 1e6 across, -mu_r kn = -5e7 against
-        // the normal gap.
         StressPair<HardContact_NLHPSM> pair(numbers);
         const ContactData& d = pressed(pair, {0.05, 0, -1e-3}).contact->data();
-        expectRow(d.tC, {5e4, 0, -1e5}, "tC");
-        expectRow(d.Trial_Alpha, {0.5, 0, 0}, "back stress");
-        expectRow(d.g_plastic_incr, {4.5e-2, 0, 0}, "slip");
-        expectTangent(d.C, {Vec3{0, 0, -5e7}, Vec3{0, 1e6, 0}, Vec3{0, 0, 1e8}}, "C");
+        const double a = 0.499935771401;
+        expectRow(d.tC, {1e5 * a, 0, -1e5}, "tC");
+        expectRow(d.Trial_Alpha, {a, 0, 0}, "back stress");
+        expectRow(d.g_plastic_incr, {0.05 - a / 100.0, 0, 0}, "slip");
+        expectTangent(d.C, {Vec3{1284.39, 0, -1e8 * a}, Vec3{0, 1e5 * a / 0.05, 0}, Vec3{0, 0, 1e8}}, "C");
     }
 }
 
@@ -1170,17 +1177,19 @@ TEST(StressContactMends, AnUpdateWithoutNumbersFailsWithoutEndingTheRun) {
 // the soft laws linear at kn0 = 1e8), each class steps to the same gap
 // straight and through such iterates, and commits the state of the gap
 // alone, by hand:
-//  - slid by 1e-3 from no shear: the hardening laws' back stress
-//    (kt / 1e5) 1e-3 / 2 = 0.05 and t_s = 1e5 x 0.05, the Coulomb law's
+//  - slid by 1e-3 from no shear: the hardening laws' back stress (the
+//    single linear step's (kt / 1e5) 1e-3 / 2 = 0.05, integrated below) and
+//    t_s = 1e5 times it, the Coulomb law's
 //    stick G 1e-3 = 1e4 Pa (G = 1e5 kt / 1e5 Pa), before the peak P(1e5) =
 //    0.6;
 //  - pressed to 1.2e5 Pa without a slide: no shear, before the peak P =
 //    0.6 - 0.1 ln 1.2;
 //  - opened after that slide: no stress, and the slide's back stress and
 //    peak kept, which the contact meets when it closes again.
-// The softening laws harden a straight slide by the rate's integral (see
+// The hardening laws harden a straight slide by the rate's integral (see
 // HardeningSofteningHardContactBeforeThePeak): 0.0489881042394 for that
-// slide, where the single linear step gives 0.05.
+// slide at the softening laws' saturation 0.6 / 0.95, 0.0483967072827 at the
+// hardening-only laws' mu_r = 0.4, where the single linear step gives 0.05.
 TEST(StressContactPath, AStepCommitsTheStateOfItsGapWhateverItsIterations) {
     struct Case {
         const char* step;
@@ -1216,11 +1225,11 @@ TEST(StressContactPath, AStepCommitsTheStateOfItsGapWhateverItsIterations) {
                 const ContactData& d = pair.contact->data();
                 Vec3 stress = hardening ? c.hardeningStress : c.coulombStress, alpha = c.alpha;
                 if constexpr (requires { Contact::ShearPolicy::softening; }) {
-                    if constexpr (Contact::ShearPolicy::softening) {
-                        constexpr double integrated = 0.0489881042394 / 0.05;
-                        stress[0] *= integrated;
-                        alpha[0] *= integrated;
-                    }
+                    // The rate's integral at the saturation of each law.
+                    constexpr double integrated =
+                        (Contact::ShearPolicy::softening ? 0.0489881042394 : 0.0483967072827) / 0.05;
+                    stress[0] *= integrated;
+                    alpha[0] *= integrated;
                 }
                 expectRow(d.tA, stress, "stress", 1e-9);
                 if constexpr (hardening) expectRow(d.Alpha, alpha, "back stress", 1e-9);
@@ -1398,11 +1407,7 @@ TEST(StressContactEnergy, EachCommittedStepCountsOnceWhateverTheOutputAsks) {
 // for the hard, soft and the two coupled laws. Before, the step's slide was
 // taken from the stress relative to sigma alpha, which a change of pressure
 // moves by (sigma_commit - sigma) alpha: the turned slide ended at alpha_1 =
-// 0.081 with the pressure falling, 0.030 with it rising, for 0.055. (The
-// coupled hard law's further corrector passes take their directions from the
-// corrected stress, whose normal weighs the stress -(alpha . s) against the
-// ratio k_y, and so depend on the stress's scale, by some 3e-5 of the
-// friction at each step whatever the pressure does: it is not in the table.)
+// 0.081 with the pressure falling, 0.030 with it rising, for 0.055.
 template <class Shear>
 void hardeningIndependentOfThePressure(const char* name) {
     const std::vector<Vec3> turned = [] {
@@ -1436,5 +1441,74 @@ void hardeningIndependentOfThePressure(const char* name) {
 TEST(StressContactHardening, ASlideWhileThePressureChangesIsTheSlideAtAHeldPressure) {
     hardeningIndependentOfThePressure<HardHardeningShear>("hard");
     hardeningIndependentOfThePressure<SoftHardeningShear>("soft");
+    hardeningIndependentOfThePressure<CoupledHardHardeningShear>("coupled hard");
     hardeningIndependentOfThePressure<CoupledSoftHardeningShear>("coupled soft");
+}
+
+// The hardening-only law along a path of straight legs, by RK4 in sub-steps
+// of 1e-6 of gap strain: d alpha / dg = dl ha (M - alpha / sat), dl = N0 /
+// (N0 + 1 - a / sat), a = alpha . M, N0 = (1 + a^2)^-1/2, ha = 100, sat = mu_r
+// = 0.4 (the rate of the point-sized surface, by hand from the corrector's
+// single pass, whose first step from no shear is dl(0) ha dg = 50 dg).
+Vec3 hardeningLawAlong(const std::vector<std::pair<Vec3, double>>& legs) {
+    Vec3 alpha{};
+    const double sat = 0.4;
+    for (const auto& [M, length] : legs) {
+        auto rate = [&](const Vec3& x) {
+            const double a = x[0] * M[0] + x[1] * M[1], N0 = 1.0 / std::sqrt(1.0 + a * a);
+            const double dl = N0 / (N0 + 1.0 - a / sat);
+            return Vec3{dl * 100.0 * (M[0] - x[0] / sat), dl * 100.0 * (M[1] - x[1] / sat), 0.0};
+        };
+        const int n = static_cast<int>(std::lround(length / 1e-6));
+        const double h = length / n;
+        for (int i = 0; i < n; ++i) {
+            auto at = [&](const Vec3& k, double f) { return Vec3{alpha[0] + f * k[0], alpha[1] + f * k[1], 0.0}; };
+            const Vec3 k1 = rate(alpha), k2 = rate(at(k1, h / 2)), k3 = rate(at(k2, h / 2)), k4 = rate(at(k3, h));
+            for (int c = 0; c < 2; ++c) alpha[c] += h / 6.0 * (k1[c] + 2.0 * k2[c] + 2.0 * k3[c] + k4[c]);
+        }
+    }
+    return alpha;
+}
+
+// A slide hardens by the law whatever the step's size: straight, and turned
+// by 90 and by 10 degrees after 2e-3 of gap strain along t1, in steps of
+// 2e-3, 5e-4 and 1e-4, for the hard, soft and both coupled laws, against
+// the law by RK4. Each step integrates the rate along its slide in closed
+// form (along the slide by the slide's integral, across it p / (sat - a)
+// held), so the answer is the law's to the yield surface's radius. Before, the single
+// corrector pass took one explicit step of the rate: 0.1000 / 0.0950 /
+// 0.0938 after a straight 2e-3 for the law's 0.0934; and the coupled hard
+// law's further passes, their directions from the corrected stress, held a
+// slide turned by 90 degrees where it was (0.095, 0 for 0.053, 0.176).
+template <class Shear>
+void hardeningFollowsTheLaw(const char* name) {
+    const double c10 = std::cos(10.0 * M_PI / 180.0), s10 = std::sin(10.0 * M_PI / 180.0);
+    const struct {
+        const char* name;
+        std::vector<std::pair<Vec3, double>> legs;
+    } paths[] = {
+        {"straight", {{{1, 0, 0}, 8e-3}}},
+        {"turned by 90 degrees", {{{1, 0, 0}, 2e-3}, {{0, 1, 0}, 4e-3}}},
+        {"turned by 10 degrees", {{{1, 0, 0}, 2e-3}, {{c10, s10, 0}, 4e-3}}},
+    };
+    for (const auto& path : paths) {
+        const Vec3 law = hardeningLawAlong(path.legs);
+        for (double dg : {2e-3, 5e-4, 1e-4}) {
+            SCOPED_TRACE(std::string(name) + ", " + path.name + ", steps of " + std::to_string(dg));
+            LawSteps<Shear> steps;
+            for (const auto& [M, length] : path.legs)
+                for (int k = 0, n = static_cast<int>(std::lround(length / dg)); k < n; ++k)
+                    steps.step({dg * M[0], dg * M[1], 0});
+            // To the yield surface's radius (1e-9 mu_r for the coupled hard
+            // law), which each step's elastic start takes from its slide.
+            EXPECT_NEAR(steps.d.Alpha[0], law[0], 2e-8);
+            EXPECT_NEAR(steps.d.Alpha[1], law[1], 2e-8);
+        }
+    }
+}
+TEST(StressContactHardening, ASlideHardensByTheLawWhateverTheStep) {
+    hardeningFollowsTheLaw<HardHardeningShear>("hard");
+    hardeningFollowsTheLaw<SoftHardeningShear>("soft");
+    hardeningFollowsTheLaw<CoupledHardHardeningShear>("coupled hard");
+    hardeningFollowsTheLaw<CoupledSoftHardeningShear>("coupled soft");
 }

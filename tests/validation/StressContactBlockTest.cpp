@@ -134,16 +134,14 @@ namespace {
 using namespace block_on_plane;
 
 // The friction at the ends of equal committed slide steps of gap strain dg
-// from no shear at a constant pressure. The hardening law's own rule step by
-// step: the point-sized surface's multiplier Dlambda = dg N0 / (N0 + 1 - a /
-// mu_r) (N0 = 1 / sqrt(1 + a^2), the shear modulus being the pressure times
-// ha), the hardening a += Dlambda ha (1 - a / mu_r), up to mu_r. The
-// softening law's curve at the slide g whatever the step: its rate da/dg =
-// ha (1 - a / sat) N0 / (N0 + 1 - a / sat), sat = peak / 0.95, integrated
-// by hand, g(a) = (-sat ln(1 - a / sat) + (a sqrt(1 + a^2) + asinh a) / 2)
-// / ha, up to the peak (solved for a by bisection), and past it peak - Sa
-// arctan(Sb kappa)^n, Sa = (peak - mu_r) (2/pi)^n, kappa the slide beyond
-// g(peak).
+// from no shear at a constant pressure, on each law's curve at the slide g
+// whatever the step: the rate da/dg = ha (1 - a / sat) N0 / (N0 + 1 - a /
+// sat) (N0 = 1 / sqrt(1 + a^2), the shear modulus being the pressure times
+// ha) integrated by hand, g(a) = (-sat ln(1 - a / sat) + (a sqrt(1 + a^2) +
+// asinh a) / 2) / ha, solved for a by bisection: the hardening law's with
+// sat = mu_r (which a never reaches), the softening law's with sat = peak /
+// 0.95 up to the peak, and past it peak - Sa arctan(Sb kappa)^n, Sa = (peak
+// - mu_r) (2/pi)^n, kappa the slide beyond g(peak).
 std::vector<double> lawFriction(bool softening, double dg, int steps, double mu_r, double peak, double Sb, double n) {
     constexpr double ha = 100.0;  // initial_shear_stiffness / 100 kPa
     std::vector<double> a{0.0};
@@ -164,10 +162,13 @@ std::vector<double> lawFriction(bool softening, double dg, int steps, double mu_
         }
         return a;
     }
-    for (int k = 0; k < steps; ++k) {
-        const double now = a.back();
-        const double N0 = 1.0 / std::sqrt(1.0 + now * now);
-        a.push_back(std::min(mu_r, now + dg * N0 / (N0 + 1.0 - now / mu_r) * ha * (1.0 - now / mu_r)));
+    auto slide = [&](double x) {
+        return (-mu_r * std::log1p(-x / mu_r) + 0.5 * (x * std::sqrt(1.0 + x * x) + std::asinh(x))) / ha;
+    };
+    for (int k = 1; k <= steps; ++k) {
+        double lower = 0.0, upper = mu_r;
+        for (int i = 0; i < 200; ++i) (slide(0.5 * (lower + upper)) < k * dg ? lower : upper) = 0.5 * (lower + upper);
+        a.push_back(0.5 * (lower + upper));
     }
     return a;
 }

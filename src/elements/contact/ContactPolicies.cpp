@@ -640,6 +640,44 @@ int HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const V
             d.mu_peak = stepPeak;
             slip = {Dlambda * delg[0], Dlambda * delg[1], 0.0};
         }
+    } else {
+        // The hardening-only law integrated along the step's slide (its
+        // direction M, the tangential gap increment, fixed within the step),
+        // as the softening laws' hardening within their bound, the
+        // saturation sat = mu_r taking the place of the bound, which the back
+        // stress never reaches: along M, a hardens by hardenedAlong; across
+        // it, p / (sat - a) holds. So the answer does not depend on the
+        // step's size: a single corrector pass took one explicit step of the
+        // rate, 0.1000 / 0.0950 / 0.0938 after a slide of 2e-3 in steps of
+        // 2e-3 / 5e-4 / 1e-4 for the law's 0.0934; and the coupled hard law's
+        // further passes, their directions taken from the corrected stress,
+        // held a slide turned by a right angle where it was.
+        const double along = std::hypot(delg[0], delg[1]);
+        if (sigma > tol && yf > Settings::entryTolerance) {
+            closed = true;
+            slip = Vec3{};
+            if (along > 0.0) {
+                M = {delg[0] / along, delg[1] / along, 0.0};
+                const double sat = (1.0 - yield_ratio) * mu_r;
+                const double a0 = d.Trial_Alpha[0] * M[0] + d.Trial_Alpha[1] * M[1];
+                const double p0 = d.Trial_Alpha[1] * M[0] - d.Trial_Alpha[0] * M[1];
+                if (a0 < sat) {
+                    const double k = p0 / (sat - a0);
+                    const double a1 = hardenedAlong(a0, along, sat, sat, ha);
+                    const double p1 = k * (sat - a1);
+                    tempA = {a1 * M[0] - p1 * M[1], a1 * M[1] + p1 * M[0], 0.0};
+                    // The multiplier, the integral of da / (ha (1 - a / sat)):
+                    // the slide less the part of the rate's second term, kept
+                    // finite where a reaches sat to round-off.
+                    auto second = [](double a) { return 0.5 * (a * std::sqrt(1.0 + a * a) + std::asinh(a)); };
+                    const double Dlambda = std::max(0.0, along - (second(a1) - second(a0)) / ha);
+                    if constexpr (Settings::slip == HardeningSlip::MultiplierDirection)
+                        slip = {Dlambda * M[0], Dlambda * M[1], 0.0};
+                    if constexpr (Settings::slip == HardeningSlip::MultiplierIncrement)
+                        slip = {Dlambda * delg[0], Dlambda * delg[1], 0.0};
+                }
+            }
+        }
     }
     // Each pass restarts from the trial state with the latest directions.
     while (!closed && yf > Settings::entryTolerance && passes < Settings::passes &&
