@@ -1370,7 +1370,8 @@ TEST(StressContactEnergy, AContactOpenedAgainHoldsNoEnergy) {
 }
 
 TEST(StressContactEnergy, EachCommittedStepCountsOnceWhateverTheOutputAsks) {
-    double numbers[SoftContact_LEPPSM::numArguments] = {1e8, 0.0, 1e9, 1e7, 0.0, 0.0, 0.4, 0.5, 0.0, 0.0, 1.0};
+    // A linear normal law (no stiffening, its cap at the initial stiffness).
+    double numbers[SoftContact_LEPPSM::numArguments] = {1e8, 0.0, 1e8, 1e7, 0.0, 0.0, 0.4, 0.5, 0.0, 0.0, 1.0};
     StressPair<SoftContact_LEPPSM> pair(numbers, 0.5);
     pair.move({0, 0, -5e-4});
     pair.commit();
