@@ -132,8 +132,7 @@ int addBeamColumn(const char* command, bool corotational, int number, int node1,
                   int sectionTag, double rho, const Vector& vecxz, const Vector& offsetI, const Vector& offsetJ) {
     SectionForceDeformation* section = theDomain.getSection(sectionTag);
     if (section == nullptr) {
-        std::cerr << "domain failed to get section: " << sectionTag << std::endl
-                  << "Error: (" << command << ") section # " << sectionTag << " is not defined; element # "
+        std::cerr << "Error: (" << command << ") section # " << sectionTag << " is not defined; element # "
                   << number << " is not created." << std::endl;
         return -1;
     }

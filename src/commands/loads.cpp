@@ -876,9 +876,9 @@ int add_load_to_node_from_reaction(int number, int to_node)
 int add_acceleration_field(int number, double ax, double ay, double az)
 {
     auto* field = new AccelerationField(number, ax, ay, az);
+    // The model says why it refuses a field (a number taken).
     if (theDomain.addAccelerationField(field) != 0) {
         delete field;
-        error_of("add_acceleration_field") << "theaccelerationfield could not be added to the domain " << std::endl;
         return -1;
     }
     // A field above 3 g is seldom meant, as a ground motion above 3 g: most

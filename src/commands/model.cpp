@@ -279,12 +279,12 @@ struct DampingUse {
 };
 std::map<int, DampingUse> damping_uses;
 
-int add_damping(Damping* damping, const char* function, const char* kind)
+int add_damping(Damping* damping, const char* kind)
 {
     const int number = damping->getTag();
+    // The model says why it refuses a damping (a number taken).
     if (theDomain.addDamping(damping) != 0) {
         delete damping;
-        error_of(function) << kind << " " << number << " could not be added to the domain " << std::endl;
         return -1;
     }
     damping_uses[number] = DampingUse{kind};
@@ -635,20 +635,17 @@ int add_damping_rayleigh(int number, double a0, double a1, std::string stiffness
              .notNegative("a1", a1, " s")
              .passed("add_damping_rayleigh", number, "Damping"))
         return -1;
-    return add_damping(new Rayleigh(number, a0, a1, element_stiffness_choice(stiffness_to_use)),
-                       "add_damping_rayleigh", "Rayleigh");
+    return add_damping(new Rayleigh(number, a0, a1, element_stiffness_choice(stiffness_to_use)), "Rayleigh");
 }
 
 int add_damping_caughey3rd(int number, double a0, double a1, double a2, std::string stiffness_to_use)
 {
-    return add_damping(new Caughey3rd(number, a0, a1, a2, element_stiffness_choice(stiffness_to_use)),
-                       "add_damping_caughey3rd", "Caughey3rd");
+    return add_damping(new Caughey3rd(number, a0, a1, a2, element_stiffness_choice(stiffness_to_use)), "Caughey3rd");
 }
 
 int add_damping_caughey4th(int number, double a0, double a1, double a2, double a3, std::string stiffness_to_use)
 {
-    return add_damping(new Caughey4th(number, a0, a1, a2, a3, element_stiffness_choice(stiffness_to_use)),
-                       "add_damping_caughey4th", "Caughey4th");
+    return add_damping(new Caughey4th(number, a0, a1, a2, a3, element_stiffness_choice(stiffness_to_use)), "Caughey4th");
 }
 
 int add_damping_to_element(int element_number, int damping_number)

@@ -229,12 +229,30 @@ int Domain::addToContainer(Store store, TaggedObject* object, const char* refuse
 }
 
 int Domain::addAccelerationField(AccelerationField* field) {
-    return addToContainer(AccelerationFields, field,
-                          "Domain::addAccelerationFields - failed to add theAccelerationField \n ");
+    const int tag = field->getTag();
+    if (auto* taken = static_cast<AccelerationField*>(component(AccelerationFields, tag)); taken != nullptr) {
+        // Said whole here, in the words of the statements: the command adds
+        // no line of its own for a number taken.
+        const Vector& a = taken->getAccelerationFieldVector();
+        std::cerr << "Error: add acceleration field # " << tag << ": acceleration field " << tag
+                  << " exists already (ax, ay, az = " << a(0) << ", " << a(1) << ", " << a(2)
+                  << " m/s^2): give the field a number of its own; it is not added.\n";
+        return -1;
+    }
+    return addToContainer(AccelerationFields, field, "Error: the acceleration field could not be stored.\n");
 }
 
 int Domain::addDamping(Damping* damping) {
-    return addToContainer(Dampings, damping, "Domain::addDamping - failed to add theDamping \n ");
+    const int tag = damping->getTag();
+    if (auto* taken = static_cast<Damping*>(component(Dampings, tag)); taken != nullptr) {
+        // Said whole here, in the words of the statements: the command adds
+        // no line of its own for a number taken.
+        std::cerr << "Error: add damping # " << tag << " type " << damping->return_dampingtype() << ": damping "
+                  << tag << " exists already (type " << taken->return_dampingtype()
+                  << "): give the damping a number of its own; it is not added.\n";
+        return -1;
+    }
+    return addToContainer(Dampings, damping, "Error: the damping could not be stored.\n");
 }
 
 bool Domain::addModelComponent(Store store, DomainComponent* object, const Messages& messages) {

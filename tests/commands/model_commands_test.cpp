@@ -236,7 +236,8 @@ TEST_F(ModelCommands, DampingSetsAndTheirStiffnessChoice)
     testing::internal::CaptureStderr();
     EXPECT_EQ(add_damping_rayleigh(1, 0.2, 0.004, "Initial_Stiffness"), -1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find(
-                  "Error: (add_damping_rayleigh) Rayleigh 1 could not be added to the domain"),
+                  "Error: add damping # 1 type Rayleigh: damping 1 exists already (type Rayleigh): give the damping a number of its "
+                  "own; it is not added."),
               std::string::npos);
     EXPECT_DOUBLE_EQ(theDomain.getDamping(1)->return_a0(), 0.1);
 
