@@ -6,6 +6,7 @@
 #include "commands/session.h"
 #include "commands/shell_elements.h"
 #include "domain/Domain.h"
+#include "domain/MissingTags.h"
 #include "elements/shells/FourNodeQuad.h"
 #include "elements/shells/NewShellMITC4.h"
 #include "elements/shells/ShellMITC4.h"
@@ -18,22 +19,34 @@
 
 namespace {
 
-// Attaches the element to its nodes (which reports a missing node, a node
-// without the element's DOFs and a bad geometry in the element's words) and
-// hands it to the model (which reports a taken tag). A refusal writes the
-// command's two lines (the second begins with `label`) and frees the element.
+// Attaches the element to its nodes and hands it to the model. A refusal
+// frees the element; the element has said why it does not attach (a missing
+// node, a node without the element's DOFs, a bad geometry) and the model why
+// it does not take it (a number taken), each in one line naming the
+// statement's type and the element's number, so the command adds none.
 template <class E>
-int addElement(std::unique_ptr<E> element, const char* command, const std::string& label) {
-    const int number = element->getTag();
-    // A number taken is said whole by the model.
-    const bool attached = element->attachNodes(&theDomain) == 0;
-    if (!attached || !theDomain.addElement(element.get())) {
-        if (!attached || theDomain.getElement(number) == nullptr)
-            std::cerr << "WARNING: (" << command << ") could not add element to the domain\n" << label << number << "\n";
-        return -1;
-    }
+int addElement(std::unique_ptr<E> element) {
+    if (element->attachNodes(&theDomain) != 0 || !theDomain.addElement(element.get())) return -1;
     element.release();
     return 0;
+}
+
+// The element's material, or section, copied to its Gauss points failed to
+// copy (the copy said why): the element is not made.
+int notCopied(const char* command, const char* type, int number, const char* what) {
+    std::cerr << "Error: (" << command << ") " << type << " # " << number << ": its " << what
+              << " could not be copied to its Gauss points; the element is not made." << std::endl;
+    return -1;
+}
+
+// The material of a MITC4 shell that is not the elastic isotropic material
+// the shell's section is made of: the element is not made.
+int notElasticIsotropic(const char* command, const char* type, int number, int material) {
+    std::cerr << "Error: (" << command << ") " << type << " # " << number << ": material No " << material
+              << " is not a linear_elastic_isotropic_3d material, of whose constants the shell makes its section; "
+                 "the element is not made."
+              << std::endl;
+    return -1;
 }
 
 bool positiveThickness(const char* command, int number, double thickness) {
@@ -60,23 +73,18 @@ int addMITC4(const char* command, const char* type, int number, const int (&node
         return -1;
     }
     auto owned = std::make_unique<ElasticMembranePlateSection>(number, E, nu, thickness, rho);
-    if (theDomain.addSection(*owned) != 0) {
-        std::cerr << "WARNING could not add section to the domain\n" << "Section number: " << number << "\n";
-        return -1;
-    }
+    if (theDomain.addSection(*owned) != 0) return -1;
     ElasticMembranePlateSection& section = *owned.release();
     auto shell = std::make_unique<Shell>(number, nodes[0], nodes[1], nodes[2], nodes[3], section);
     shell->setMaterialTag(material);
-    const std::string label = std::string(type) + " element: ";
     // A shell that is not made takes its section out of the model again: the
     // number stays free for the shell given again, or for a section.
     if (!shell->hasSections()) {
-        std::cerr << "WARNING: (" << command << ") could not add element to the domain\n" << label << number << "\n";
         shell.reset();
         delete theDomain.removeSection(number);
-        return -1;
+        return notCopied(command, type, number, "section");
     }
-    if (addElement(std::move(shell), command, label) != 0) {
+    if (addElement(std::move(shell)) != 0) {
         delete theDomain.removeSection(number);
         return -1;
     }
@@ -86,7 +94,7 @@ int addMITC4(const char* command, const char* type, int number, const int (&node
 }  // namespace
 
 int add_element_shell_MITC4(int number, int node1, int node2, int node3, int node4, double thickness, int material) {
-    const char* command = "add_element_shell_MITC4";
+    const char* command = "add element type 4NodeShell_MITC4";
     // The elastic isotropic material of the older interface, or, when that
     // store holds no material of the number, the one of the index-notation
     // interface (the material a script's linear_elastic_isotropic_3d makes).
@@ -103,42 +111,35 @@ int add_element_shell_MITC4(int number, int node1, int node2, int node3, int nod
             elastic = true;
         }
     } else {
-        std::cerr << "WARNING: (" << command << ") material not found!\n" << command << " material: " << material << "\n";
+        std::cerr << "Error: (" << command << ") 4NodeShell_MITC4 # " << number << ": "
+                  << missingSolidMaterialLine(theDomain, material) << "; the element is not made." << std::endl;
         return -1;
     }
-    if (!elastic) {
-        std::cerr << "WARNING: (" << command << ") material is not Elastic Isotropic 3D!\n"
-                  << command << " material: " << material << "\n";
-        return -1;
-    }
+    if (!elastic) return notElasticIsotropic(command, "4NodeShell_MITC4", number, material);
     if (!positiveThickness(command, number, thickness)) return -1;
     return addMITC4<ShellMITC4>(command, "4NodeShell_MITC4", number, {node1, node2, node3, node4}, thickness, material, E, nu, rho);
 }
 
 int add_element_shell_NewMITC4(int number, int node1, int node2, int node3, int node4, double thickness,
                                int material) {
-    const char* command = "add_element_shell_NewMITC4";
+    const char* command = "add element type 4NodeShell_NewMITC4";
     NDMaterialLT* found = shellMaterial(command, "4NodeShell_NewMITC4", number, material);
     if (found == nullptr) return -1;
     // The section is made of Young's modulus and Poisson's ratio, which only
     // the elastic isotropic material states.
     auto* elastic = dynamic_cast<ElasticIsotropic3DLT*>(found);
-    if (elastic == nullptr) {
-        std::cerr << "WARNING: (" << command << ") material is not Elastic Isotropic 3D!\n"
-                  << command << " material: " << material << "\n";
-        return -1;
-    }
+    if (elastic == nullptr) return notElasticIsotropic(command, "4NodeShell_NewMITC4", number, material);
     if (!positiveThickness(command, number, thickness)) return -1;
     return addMITC4<NewShellMITC4>(command, "4NodeShell_NewMITC4", number, {node1, node2, node3, node4}, thickness, material,
                                    elastic->getE(), elastic->getv(), elastic->getRho());
 }
 
 int add_element_shell_NLDKGQ(int number, int node1, int node2, int node3, int node4, int section_number) {
-    const char* command = "add_element_shell_NLDKGQ";
+    const char* command = "add element type 4NodeShell_NLDKGQ";
     SectionForceDeformation* section = theDomain.getSection(section_number);
     if (section == nullptr) {
-        std::cerr << "WARNING: (" << command << ") section not found\n"
-                  << "Section: " << section_number << "\n4NodeShell_NLDKGQ element: " << number << "\n";
+        std::cerr << "Error: (" << command << ") 4NodeShell_NLDKGQ # " << number << ": section No " << section_number
+                  << " is not defined; the element is not made." << std::endl;
         return -1;
     }
     // The element hands each section eight deformations and reads eight
@@ -151,12 +152,8 @@ int add_element_shell_NLDKGQ(int number, int node1, int node2, int node3, int no
     }
     auto shell = std::make_unique<ShellNLDKGQ>(number, node1, node2, node3, node4, *section);
     shell->setMaterialTag(section_number);
-    if (!shell->hasSections()) {
-        std::cerr << "WARNING: (" << command << ") could not add element to the domain\n"
-                  << "Element number: " << number << "\n";
-        return -1;
-    }
-    return addElement(std::move(shell), command, "Element number: ");
+    if (!shell->hasSections()) return notCopied(command, "4NodeShell_NLDKGQ", number, "section");
+    return addElement(std::move(shell));
 }
 
 namespace {
@@ -166,12 +163,15 @@ namespace {
 int addQuad(const char* command, const char* type, int number, const int (&nodes)[4], double thickness, int material) {
     NDMaterial* found = theDomain.getNDMaterial(material);
     if (found == nullptr) {
-        std::cerr << "WARNING: (" << command << " - material not found - tag: " << material << "\n";
+        std::cerr << "Error: (" << command << ") " << type << " # " << number << ": ";
         // A three-dimensional material of the other interface has the tag.
         if (theDomain.getNDMaterialLT(material) != nullptr)
-            std::cerr << "(" << command << ") material " << material
+            std::cerr << "material No " << material
                       << " is a three-dimensional material; the quadrilateral needs a plane-stress material such as "
-                         "PlasticDamageConcretePlaneStress or PlaneStressLayeredMaterial\n";
+                         "PlasticDamageConcretePlaneStress or PlaneStressLayeredMaterial";
+        else
+            std::cerr << missingMaterialLine(material);
+        std::cerr << "; the element is not made." << std::endl;
         return -1;
     }
     if (!positiveThickness(command, number, thickness)) return -1;
@@ -179,20 +179,16 @@ int addQuad(const char* command, const char* type, int number, const int (&nodes
                                                thickness, 0.0, 0.0, 0.0, 0.0);
     quad->setMaterialTag(material);
     quad->setStatementType(type);
-    const std::string label = std::string(type) + " element: ";
-    if (!quad->isComplete()) {
-        std::cerr << "WARNING: (" << command << ") could not add element to the domain\n" << label << number << "\n";
-        return -1;
-    }
-    return addElement(std::move(quad), command, label);
+    if (!quad->isComplete()) return notCopied(command, type, number, "material");
+    return addElement(std::move(quad));
 }
 
 }  // namespace
 
 int add_element_fourNodeQuad(int number, int node1, int node2, int node3, int node4, double thickness, int material) {
-    return addQuad("add_element_fourNodeQuad", "ElasticFourNodeQuad", number, {node1, node2, node3, node4}, thickness, material);
+    return addQuad("add element type ElasticFourNodeQuad", "ElasticFourNodeQuad", number, {node1, node2, node3, node4}, thickness, material);
 }
 
 int add_element_NonlinearFourNodeQuad(int number, int node1, int node2, int node3, int node4, int material) {
-    return addQuad("add_element_NonlinearFourNodeQuad", "NonlinearFourNodeQuad", number, {node1, node2, node3, node4}, 1.0, material);
+    return addQuad("add element type NonlinearFourNodeQuad", "NonlinearFourNodeQuad", number, {node1, node2, node3, node4}, 1.0, material);
 }

@@ -32,34 +32,13 @@
 
 namespace {
 
-// How a command words its refusal: the head of the first line ("WARNING: ("
-// or "WARNING (") and the label before the element number on the second
-// (null: the statement's type, "beam_elastic element: ", where one class
-// serves several statements).
-struct Refusal {
-    const char* head;
-    const char* command;
-    const char* label;
-};
-
-// Attaches the element to its nodes (which reports a missing node, too few
-// DOFs and bad geometry in the element's words) and hands it to the model
-// (which reports a taken tag). A refusal writes the command's lines and
-// frees the element.
-int addLineElement(std::unique_ptr<TwoNodeElement> element, const Refusal& refusal) {
-    const int number = element->getTag();
-    // A number taken is said whole by the model.
-    const bool attached = element->attachNodes(&theDomain) == 0;
-    if (!attached || !theDomain.addElement(element.get())) {
-        if (!attached || theDomain.getElement(number) == nullptr) {
-            std::cerr << refusal.head << refusal.command << ") could not add element to the domain\n";
-            if (refusal.label != nullptr)
-                std::cerr << refusal.label << number << std::endl;
-            else
-                std::cerr << element->statementType() << " element: " << number << std::endl;
-        }
-        return -1;
-    }
+// Attaches the element to its nodes and hands it to the model. A refusal
+// frees the element; the element has said why it does not attach (a missing
+// node, too few DOFs, a bad geometry) and the model why it does not take it
+// (a number taken), each in one line naming the statement's type and the
+// element's number, so the command adds none.
+int addLineElement(std::unique_ptr<TwoNodeElement> element) {
+    if (element->attachNodes(&theDomain) != 0 || !theDomain.addElement(element.get())) return -1;
     element.release();
     return 0;
 }
@@ -182,7 +161,7 @@ int addBeamColumn(const char* command, bool corotational, int number, int node1,
         std::cerr << "Error: (" << command << ") element # " << number << " is not created." << std::endl;
         return -1;
     }
-    return addLineElement(std::move(element), {"WARNING: (", command, "Element number: "});
+    return addLineElement(std::move(element));
 }
 
 // The elastic beams of the family: the constants checked for the class,
@@ -191,26 +170,25 @@ template <class Beam>
 int addElasticBeam(const char* command, int number, const ElasticBeamConstants& c, int node1, int node2,
                    const double (&vecxz)[3], const double (&offsetI)[3], const double (&offsetJ)[3]) {
     if (!Beam::acceptsConstants(c, command, number) || !elasticBeamPasses(command, number, c)) return -1;
-    return addLineElement(std::make_unique<Beam>(number, c, node1, node2, vecxz, offsetI, offsetJ),
-                          {"WARNING: (", command, nullptr});
+    return addLineElement(std::make_unique<Beam>(number, c, node1, node2, vecxz, offsetI, offsetJ));
 }
 
 }  // namespace
 
 int add_element_truss(int number, int node1, int node2, int material, double cross_section, double mass_density) {
-    const char* command = "add_element_truss";
+    const char* command = "add element type truss";
     if (!sectionPasses(command, number, cross_section, mass_density)) return -1;
     UniaxialMaterial* found = theDomain.getUniaxialMaterial(material);
     if (found == nullptr) return missingMaterial(command, "truss", number, MaterialStore::Uniaxial, material);
     auto truss = std::make_unique<Truss>(number, node1, node2, *found, cross_section, mass_density);
     if (!truss->hasMaterial()) return -1;
     truss->setMaterialTag(material);
-    return addLineElement(std::move(truss), {"WARNING: (", command, "truss element: "});
+    return addLineElement(std::move(truss));
 }
 
 int add_element_stochastic_truss(int number, int node1, int node2, int material, int tripleproduct_tag,
                                  double cross_section, double mass_density) {
-    const char* command = "add_element_stochastic_truss";
+    const char* command = "add element type stochastic_shear_beam";
     if (!sectionPasses(command, number, cross_section, mass_density)) return -1;
     UniaxialMaterial* found = theDomain.getUniaxialMaterial(material);
     if (found == nullptr)
@@ -220,18 +198,18 @@ int add_element_stochastic_truss(int number, int node1, int node2, int material,
     if (!truss->hasMaterial()) return -1;
     truss->setMaterialTag(material);
     if (found->getClassTag() == StochasticElasticUniaxialMaterial::classTag) truss->setElasticMaterialStatus(0);
-    return addLineElement(std::move(truss), {"WARNING: (", command, "stochastic_shear_beam element: "});
+    return addLineElement(std::move(truss));
 }
 
 int add_element_shear_beam(int number, int node1, int node2, double cross_section, int material) {
-    const char* command = "add_element_shear_beam";
+    const char* command = "add element type ShearBeam";
     if (!sectionPasses(command, number, cross_section)) return -1;
     NDMaterialLT* found = theDomain.getNDMaterialLT(material);
     if (found == nullptr)
         return missingMaterial(command, "shear beam", number, MaterialStore::ThreeDimensional, material);
     auto beam = std::make_unique<ShearBeam>(number, node1, node2, cross_section, found);
     if (!beam->hasMaterial()) return -1;
-    return addLineElement(std::move(beam), {"WARNING: (", command, "Element number: "});
+    return addLineElement(std::move(beam));
 }
 
 int add_element_dashpot_kelvin_voigt(int number, int node1, int node2, double axial_stiffness,
@@ -241,19 +219,17 @@ int add_element_dashpot_kelvin_voigt(int number, int node1, int node2, double ax
     if (!ParameterChecks()
              .notNegative("axial_stiffness", axial_stiffness, " N/m")
              .notNegative("axial_viscous_damping", axial_viscous_damping, " N*s/m")
-             .passed("add_element_dashpot_kelvin_voigt", number, "Element"))
+             .passed("add element type Kelvin_Voigt", number, "Element"))
         return -1;
     const double constants[2] = {axial_stiffness, axial_viscous_damping};
-    return addLineElement(std::make_unique<Dashpot_KelvinVoigt>(number, node1, node2, constants),
-                          {"WARNING (", "add_element_dashpot_kelvin_voigt", "Element Number: "});
+    return addLineElement(std::make_unique<Dashpot_KelvinVoigt>(number, node1, node2, constants));
 }
 
 int add_element_inerter(int number, int node1, int node2, double inertance) {
-    if (!ParameterChecks().notNegative("inertance", inertance, " kg").passed("add_element_inerter", number, "Element"))
+    if (!ParameterChecks().notNegative("inertance", inertance, " kg").passed("add element type Inerter", number, "Element"))
         return -1;
     const double constants[1] = {inertance};
-    return addLineElement(std::make_unique<Inerter>(number, node1, node2, constants),
-                          {"WARNING (", "add_element_inerter", "Element Number: "});
+    return addLineElement(std::make_unique<Inerter>(number, node1, node2, constants));
 }
 
 int add_element_BearingElastomericPlasticity3d(int number, int node1, int node2, int material, double mass,
@@ -304,8 +280,7 @@ int add_element_BearingElastomericPlasticity3d(int number, int node1, int node2,
         shear_length_ratio, 1, mass);
     if (!bearing->hasMaterials()) return -1;
     bearing->setMaterialTag(material);
-    return addLineElement(std::move(bearing),
-                          {"WARNING: (", command, "bearing_elastomeric_plasticity3d element: "});
+    return addLineElement(std::move(bearing));
 }
 
 int add_element_DispBeamColumn3d(int number, int node1, int node2, int number_of_integration_points,
@@ -340,18 +315,17 @@ int add_element_beam_elastic_corotational(int number, double cross_section, doub
                                           double vecxzPlane_X, double vecxzPlane_Y, double vecxzPlane_Z,
                                           double jntOffsetI_X, double jntOffsetI_Y, double jntOffsetI_Z,
                                           double jntOffsetJ_X, double jntOffsetJ_Y, double jntOffsetJ_Z) {
-    if (!elasticBeamPasses("add_element_beam_elastic_corotational", number,
+    if (!elasticBeamPasses("add element type beam_elastic_corotational", number,
                            {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz,
                             mass_density}) ||
-        corotationalOffsetsRefused("add_element_beam_elastic_corotational", number,
+        corotationalOffsetsRefused("add element type beam_elastic_corotational", number,
                                    {jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z},
                                    {jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z}))
         return -1;
     return addLineElement(std::make_unique<ElasticBeam_Corotational>(
                               number, cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy,
                               bending_Iz, node1, node2, mass_density, 0, vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z,
-                              jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z, jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z),
-                          {"WARNING: (", "add_element_beam_elastic_corotational", "beam_elastic_corotational element: "});
+                              jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z, jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z));
 }
 
 int add_element_beam_elastic(int number, double cross_section, double elastic_modulus, double shear_modulus,
@@ -360,7 +334,7 @@ int add_element_beam_elastic(int number, double cross_section, double elastic_mo
                              double jntOffsetI_X, double jntOffsetI_Y, double jntOffsetI_Z, double jntOffsetJ_X,
                              double jntOffsetJ_Y, double jntOffsetJ_Z) {
     return addElasticBeam<ElasticBeam>(
-        "add_element_beam_elastic", number,
+        "add element type beam_elastic", number,
         {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz, mass_density}, node1,
         node2, {vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z}, {jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z},
         {jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z});
@@ -372,15 +346,14 @@ int add_element_beam_elastic_lumped_mass(int number, double cross_section, doubl
                                          double vecxzPlane_X, double vecxzPlane_Y, double vecxzPlane_Z,
                                          double jntOffsetI_X, double jntOffsetI_Y, double jntOffsetI_Z,
                                          double jntOffsetJ_X, double jntOffsetJ_Y, double jntOffsetJ_Z) {
-    if (!elasticBeamPasses("add_element_beam_elastic_lumped_mass", number,
+    if (!elasticBeamPasses("add element type beam_elastic_lumped_mass", number,
                            {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz,
                             mass_density}))
         return -1;
     return addLineElement(std::make_unique<ElasticBeamLumpedMass>(
                               number, cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy,
                               bending_Iz, node1, node2, mass_density, 0, vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z,
-                              jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z, jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z),
-                          {"WARNING: (", "add_element_beam_elastic_lumped_mass", nullptr});
+                              jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z, jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z));
 }
 
 int add_element_beam_elastic_timoshenko(int number, double cross_section, double elastic_modulus,
@@ -392,7 +365,7 @@ int add_element_beam_elastic_timoshenko(int number, double cross_section, double
                                         double jntOffsetJ_Y, double jntOffsetJ_Z) {
     const double k = shear_correction_coefficient;
     return addElasticBeam<ElasticBeam_Timoshenko>(
-        "add_element_beam_elastic_timoshenko", number,
+        "add element type beam_elastic_Timoshenko", number,
         {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz, mass_density, k, k},
         node1, node2, {vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z}, {jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z},
         {jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z});
@@ -405,7 +378,7 @@ int add_element_beam_elastic_timoshenko_directional(
     double vecxzPlane_Y, double vecxzPlane_Z, double jntOffsetI_X, double jntOffsetI_Y, double jntOffsetI_Z,
     double jntOffsetJ_X, double jntOffsetJ_Y, double jntOffsetJ_Z) {
     return addElasticBeam<ElasticBeam_Timoshenko_Directional>(
-        "add_element_beam_elastic_timoshenko_directional", number,
+        "add element type beam_elastic_Timoshenko_directional", number,
         {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz, mass_density,
          shear_correction_coefficient_y, shear_correction_coefficient_z},
         node1, node2, {vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z}, {jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z},
@@ -418,7 +391,7 @@ int add_element_rank_one_deficient_elastic_pinned_fixed_beam(
     double vecxzPlane_Y, double vecxzPlane_Z, double jntOffsetI_X, double jntOffsetI_Y, double jntOffsetI_Z,
     double jntOffsetJ_X, double jntOffsetJ_Y, double jntOffsetJ_Z) {
     return addElasticBeam<rank_one_deficient_elastic_pinned_fixed_beam>(
-        "add_element_rank_one_deficient_elastic_pinned_fixed_beam", number,
+        "add element type beam_9dof_elastic", number,
         {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz, mass_density}, node1,
         node2, {vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z}, {jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z},
         {jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z});

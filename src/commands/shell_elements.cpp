@@ -23,7 +23,7 @@ namespace {
 
 // Makes the shell, attaches it to its nodes and hands it to the model; a
 // thickness that is not positive, a material copy the shell refuses, nodes
-// it cannot use and a tag already taken each end with the refusal lines.
+// it cannot use and a tag already taken each end with one refusal line.
 template <class Shell, class... Nodes>
 int addShell(const char* command, const char* word, int number, double thickness, int material, Nodes... nodes) {
     NDMaterialLT* found = shellMaterial(command, word, number, material);
@@ -41,22 +41,17 @@ int addShell(const char* command, const char* word, int number, double thickness
                   << std::endl;
         return -1;
     }
-    auto refuse = [&] {
-        std::cerr << "WARNING: (" << command << ") could not add element to the domain\n"
-                  << "Element number: " << number << std::endl;
-        return -1;
-    };
     if (!(thickness > 0.0)) {
         std::cerr << "Error: (" << command << ") " << word << " # " << number << ": thickness = " << thickness
-                  << " m must be positive" << std::endl;
-        return refuse();
+                  << " m must be positive; the element is not made." << std::endl;
+        return -1;
     }
+    // The shell says why it refuses its material copy or its nodes, and the
+    // model why it refuses the element (a number taken), each in one line
+    // naming the statement's type and the element's number.
     auto shell = std::make_unique<Shell>(number, nodes..., thickness, found);
-    if (!shell->hasMaterial() || shell->attachNodes(&theDomain) != 0)
-        return refuse();
-    // A number taken is said whole by the model.
-    if (!theDomain.addElement(shell.get()))
-        return theDomain.getElement(number) != nullptr ? -1 : refuse();
+    if (!shell->hasMaterial() || shell->attachNodes(&theDomain) != 0 || !theDomain.addElement(shell.get()))
+        return -1;
     shell.release();
     return 0;
 }
@@ -64,12 +59,12 @@ int addShell(const char* command, const char* word, int number, double thickness
 }  // namespace
 
 int add_element_shell_andes_3node(int number, int node1, int node2, int node3, double thickness, int material) {
-    return addShell<ThreeNodeAndesShell>("add_element_shell_andes_3node", "3NodeShell_ANDES", number, thickness,
+    return addShell<ThreeNodeAndesShell>("add element type 3NodeShell_ANDES", "3NodeShell_ANDES", number, thickness,
                                          material, node1, node2, node3);
 }
 
 int add_element_shell_andes_4node(int number, int node1, int node2, int node3, int node4, double thickness,
                                   int material) {
-    return addShell<FourNodeAndesShell>("add_element_shell_andes_4node", "4NodeShell_ANDES", number, thickness,
+    return addShell<FourNodeAndesShell>("add element type 4NodeShell_ANDES", "4NodeShell_ANDES", number, thickness,
                                         material, node1, node2, node3, node4);
 }

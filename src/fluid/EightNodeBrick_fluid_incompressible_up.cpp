@@ -38,10 +38,8 @@ int makeFluidBrick(Domain& domain, const brick_maker::Statement& s) {
                   << " must be a whole number, 0 (no trace) or more" << std::endl;
         valid = false;
     }
-    if (!valid) {
-        brick_maker::reportRefusal(s);
-        return -1;
-    }
+    // Each constant refused has said why, in a line naming the statement.
+    if (!valid) return -1;
     const int* n = s.nodes;
     auto brick = std::make_unique<FluidBrick>(s.number, n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], rho_w,
                                               rho_a, alpha);

@@ -86,12 +86,8 @@ int StochasticTruss::attachNodes(Domain* domain) {
     if (dofs != 3 * P) return refuse("its nodes must carry three translations per polynomial chaos term");
     if (!material) return refuse("it has no material");
     const ProductTable* table = domain->getTripleProduct(tripleProductTag);
-    if (table == nullptr) {
-        std::cerr << "StochasticTruss::setDomain()- failed to get triple product with tag " << tripleProductTag
-                  << std::endl;
-        detach();
-        return -1;
-    }
+    if (table == nullptr)
+        return refuse(("triple product No " + std::to_string(tripleProductTag) + " does not exist").c_str());
     if (auto* af = dynamic_cast<StochasticArmstrongFrederickUniaxialMaterial*>(material.get()))
         if (!af->bindTable(*domain)) return refuse("its material has no triple product table");
     const std::size_t moduli = material->getInitialTangent(1).size();

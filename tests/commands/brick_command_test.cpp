@@ -177,8 +177,7 @@ TEST_F(BrickCommand, RefusesWhatTheClassCannotBeMadeOf) {
          "K_s + porosity / K_f divides by it"},
         {[] { return addExample(5, 1, 2, 3, 4, 5, 6, 7, 99, 1); },
          "FATAL ERROR ExampleBrickOrderTwo (tag: 5), node not found in domain\n"
-         "element 5 names node 99, which does not exist: add the node before the element\n"
-         "WARNING: (add_example_brick) could not add element to the domain\nElement number: 5\n"},
+         "element 5 names node 99, which does not exist: add the node before the element\n"},
         // The top and bottom faces swapped: the brick is turned inside out.
         {[] { return addExample(5, 5, 6, 7, 8, 1, 2, 3, 4, 1); },
          "Error: (add_example_brick) element 5 has a Jacobian determinant that is not positive"},

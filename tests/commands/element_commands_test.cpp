@@ -57,45 +57,45 @@ TEST_F(ElementCommands, MissingMaterialIsReportedInEachCommandsWords) {
         const char* command;
         std::function<int(int, int)> make;
     } threeLines[] = {
-        {"add_element_brick_8node", [&](int e, int m) { return brick(e, m); }},
-        {"add_element_brick_st_8node",
+        {"add element type 8NodeBrick", [&](int e, int m) { return brick(e, m); }},
+        {"add element type 8NodeBrickST",
          [&](int e, int m) { return add_element_brick_st_8node(e, 1, 2, 3, 4, 5, 6, 7, 8, m); }},
-        {"add_element_brick_20node",
+        {"add element type 20NodeBrick",
          [&](int e, int m) {
              return add_element_brick_20node(e, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, m);
          }},
-        {"add_element_brick_27node",
+        {"add element type 27NodeBrick",
          [&](int e, int m) {
              return add_element_brick_27node(e, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n,
                                              n, n, n, m);
          }},
-        {"add_element_brick_8node_up",
+        {"add element type 8NodeBrick_up",
          [&](int e, int m) {
              return add_element_brick_8node_up(e, 1, 2, 3, 4, 5, 6, 7, 8, m, pm[0], pm[1], pm[2], pm[3], pm[4], pm[5],
                                                pm[6], pm[7], pm[8]);
          }},
-        {"add_element_brick_20node_up",
+        {"add element type 20NodeBrick_up",
          [&](int e, int m) {
              return add_element_brick_20node_up(e, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, m, pm[0],
                                                 pm[1], pm[2], pm[3], pm[4], pm[5], pm[6], pm[7], pm[8]);
          }},
-        {"add_element_brick_27node_up",
+        {"add element type 27NodeBrick_up",
          [&](int e, int m) {
              return add_element_brick_27node_up(e, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n,
                                                 n, n, n, n, m, pm[0], pm[1], pm[2], pm[3], pm[4], pm[5], pm[6], pm[7],
                                                 pm[8]);
          }},
-        {"add_element_brick_8node_upU",
+        {"add element type 8NodeBrick_upU",
          [&](int e, int m) {
              return add_element_brick_8node_upU(e, 1, 2, 3, 4, 5, 6, 7, 8, m, pm[0], pm[1], pm[2], pm[3], pm[4], pm[5],
                                                 pm[6], pm[7], pm[8]);
          }},
-        {"add_element_brick_20node_upU",
+        {"add element type 20NodeBrick_upU",
          [&](int e, int m) {
              return add_element_brick_20node_upU(e, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, m,
                                                  pm[0], pm[1], pm[2], pm[3], pm[4], pm[5], pm[6], pm[7], pm[8]);
          }},
-        {"add_element_brick_27node_upU",
+        {"add element type 27NodeBrick_upU",
          [&](int e, int m) {
              return add_element_brick_27node_upU(e, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n,
                                                  n, n, n, n, m, pm[0], pm[1], pm[2], pm[3], pm[4], pm[5], pm[6], pm[7],
@@ -123,7 +123,7 @@ TEST_F(ElementCommands, MissingMaterialIsReportedInEachCommandsWords) {
     // not examined when the material is missing.
     int result = 0;
     EXPECT_EQ(errorsOf([&] { return brickOfOrder(4, 7, 9); }, result),
-              "Error: (add_element_brick_8node_variable_number_of_gauss_points) element # 4: material No 9 does not "
+              "Error: (add element type 8NodeBrick) element # 4: material No 9 does not "
               "exist: add it (add material No 9 type ...) before the statement that uses it; the element is not "
               "made.\n");
     EXPECT_EQ(result, -1);
@@ -133,7 +133,7 @@ TEST_F(ElementCommands, MissingMaterialIsReportedInEachCommandsWords) {
 TEST_F(ElementCommands, GaussOrderOutsideOneToSixIsRefused) {
     cubeNodes();
     add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d(1, 1e7, 0.25, 0.0);
-    const std::string name = "add_element_brick_8node_variable_number_of_gauss_points";
+    const std::string name = "add element type 8NodeBrick";
     for (int order : {0, 7, -1}) {
         int result = 0;
         EXPECT_EQ(errorsOf([&] { return brickOfOrder(4, order, 1); }, result),
@@ -186,9 +186,8 @@ TEST_F(ElementCommands, BrickOnAMissingNodeOrATwoDofNodeIsRefusedAndNotKept) {
         if (!c.addNode8) delete theDomain.removeNode(8);
         add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d(1, 1e7, 0.25, 0.0);
         int result = 0;
-        EXPECT_EQ(errorsOf([&] { return brick(3, 1); }, result),
-                  std::string(c.brickMessage) +
-                      "WARNING: (add_element_brick_8node) could not add element to the domain\nElement number: 3\n");
+        // The brick's own lines say it all: no trailer of the command.
+        EXPECT_EQ(errorsOf([&] { return brick(3, 1); }, result), std::string(c.brickMessage));
         EXPECT_EQ(result, -1);
         EXPECT_EQ(theDomain.getElement(3), nullptr);
     }
@@ -242,28 +241,28 @@ TEST_F(ElementCommands, BrickTooDistortedToInvertIsRefusedByEveryBrickCommand) {
     };
     const int none = 0;
     const std::vector<Family> families = {
-        {"add_element_brick_8node", 3, [](int n) { return add_element_brick_8node(n, 1, 2, 3, 4, 5, 6, 7, 8, 1); }},
-        {"add_element_brick_8node_variable_number_of_gauss_points", 3,
+        {"add element type 8NodeBrick", 3, [](int n) { return add_element_brick_8node(n, 1, 2, 3, 4, 5, 6, 7, 8, 1); }},
+        {"add element type 8NodeBrick", 3,
          [](int n) { return add_element_brick_8node_variable_number_of_gauss_points(n, 3, 1, 2, 3, 4, 5, 6, 7, 8, 1); }},
-        {"add_element_brick_variable_node", 3,
+        {"add element type 8_27_NodeBrick", 3,
          [&](int n) {
              return add_element_brick_variable_node(n, 1, 2, 3, 4, 5, 6, 7, 8, none, none, none, none, none, none, none,
                                                     none, none, none, none, none, none, none, none, none, none, none,
                                                     none, 1);
          }},
-        {"add_element_brick_8node_up", 4,
+        {"add element type 8NodeBrick_up", 4,
          [](int n) {
              return add_element_brick_8node_up(n, 1, 2, 3, 4, 5, 6, 7, 8, 1, 0.4, 1, 2650, 1000, 1e-9, 1e-9, 1e-9,
                                                36e9, 2.2e9);
          }},
-        {"add_element_brick_8node_upU", 7,
+        {"add element type 8NodeBrick_upU", 7,
          [](int n) {
              return add_element_brick_8node_upU(n, 1, 2, 3, 4, 5, 6, 7, 8, 1, 0.4, 1, 2650, 1000, 1e-9, 1e-9, 1e-9,
                                                 36e9, 2.2e9);
          }},
-        {"add_element_brick_cosserat8node", 6,
+        {"add element type Cosserat8NodeBrick", 6,
          [](int n) { return add_element_brick_cosserat8node(n, 1, 2, 3, 4, 5, 6, 7, 8, 2); }},
-        {"add_element_brick_8node_fluid_incompressible_up", 4,
+        {"add element type 8NodeBrick_fluid_incompressible_up", 4,
          [](int n) { return add_element_brick_8node_fluid_incompressible_up(n, 1, 2, 3, 4, 5, 6, 7, 8, 1000, 1.2, 1); }},
     };
     // Corners in the local order (top face first); the geometries move some.
@@ -296,9 +295,7 @@ TEST_F(ElementCommands, BrickTooDistortedToInvertIsRefusedByEveryBrickCommand) {
                                "badly distorted"),
                       std::string::npos)
                 << err;
-            EXPECT_NE(err.find(std::string("WARNING: (") + f.command + ") could not add element to the domain"),
-                      std::string::npos)
-                << err;
+            EXPECT_EQ(err.find("could not add element to the domain"), std::string::npos) << err;
             EXPECT_EQ(query_domain_number_of_elements(), 0);
         }
         SCOPED_TRACE(std::string(f.command) + ", corners in place");
@@ -408,7 +405,7 @@ TEST_F(ElementCommands, UpBricksTakeTheirNineConstantsInOrder) {
         },
         result);
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(err, "Error: (add_element_brick_8node_up) Element 9: k_y must be positive: the pressure block is "
+    EXPECT_EQ(err, "Error: (add element type 8NodeBrick_up) Element 9: k_y must be positive: the pressure block is "
                    "singular without flow (a layer nearly impervious takes a small permeability) (k_y = 0 "
                    "m^3*s/kg); the element is not made.\n");
     EXPECT_EQ(theDomain.getElement(9), nullptr);

@@ -219,7 +219,7 @@ TEST_F(SinglePrecisionBrick, ElementCommandRefusesMaterialsOfTheOtherStoreAndInv
     testing::internal::CaptureStderr();
     result = add_element_brick_st_8node(3, 1, 2, 3, 4, 5, 6, 7, 8, 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Error: (add_element_brick_st_8node) element # 3: material No 1 is a three-dimensional material of "
+              "Error: (add element type 8NodeBrickST) element # 3: material No 1 is a three-dimensional material of "
               "another interface, not one of the materials the element takes; the element is not made.\n");
     EXPECT_EQ(result, -1);
     EXPECT_EQ(query_domain_number_of_elements(), 0);
@@ -227,11 +227,10 @@ TEST_F(SinglePrecisionBrick, ElementCommandRefusesMaterialsOfTheOtherStoreAndInv
     quiet([] { add_constitutive_model_NDMaterialST_linear_elastic_isotropic_3d(2, 1e7, 0.25, 0.0); });
     const std::string err = quiet([&] { result = add_element_brick_st_8node(3, 2, 1, 4, 3, 6, 5, 8, 7, 2); });
     EXPECT_EQ(result, -1);
-    EXPECT_NE(err.find("Error: (add_element_brick_st_8node) element 3 has a Jacobian determinant that is not positive"),
+    EXPECT_NE(err.find("Error: (add element type 8NodeBrickST) element 3 has a Jacobian determinant that is not positive"),
               std::string::npos)
         << err;
-    EXPECT_NE(err.find("WARNING: (add_element_brick_st_8node) could not add element to the domain\nElement number: 3"),
-              std::string::npos);
+    EXPECT_EQ(err.find("could not add element to the domain"), std::string::npos) << err;
     EXPECT_EQ(query_domain_number_of_elements(), 0);
     EXPECT_EQ(quiet_result([] { return add_element_brick_st_8node(3, 1, 2, 3, 4, 5, 6, 7, 8, 2); }), 0);
     EXPECT_EQ(query_domain_number_of_elements(), 1);

@@ -89,12 +89,6 @@ inline bool enter(const char* name, Shape shape, Make make) {
     return true;
 }
 
-// "could not add element to the domain", with the element's number.
-inline void reportRefusal(const Statement& s) {
-    std::cerr << "WARNING: (" << s.label << ") could not add element to the domain\n"
-              << "Element number: " << s.number << std::endl;
-}
-
 // The statement's node tags as the brick's constructor takes them.
 template <class Brick>
 std::array<int, Brick::NEN> nodesOf(const Statement& s) {
@@ -158,20 +152,13 @@ void warnCoincidentNodes(const char* label, Brick& brick) {
 
 // Attaches a made brick to its nodes and hands it to the model. A node that
 // is missing or has the wrong number of DOFs is reported by the brick, an
-// inverted or singular brick here, a number already taken by the model;
-// each refusal writes the command's message and deletes the brick. Answers
-// the brick the model now holds, or null.
+// inverted or singular brick here, a number already taken by the model, each
+// in one line naming the statement and the element; a refusal deletes the
+// brick. Answers the brick the model now holds, or null.
 template <class Brick>
 Brick* addToModel(Domain& domain, const Statement& s, std::unique_ptr<Brick> brick) {
-    if (brick->attachNodes(&domain) != 0 || inverted(s.label, *brick)) {
-        reportRefusal(s);
+    if (brick->attachNodes(&domain) != 0 || inverted(s.label, *brick) || !domain.addElement(brick.get()))
         return nullptr;
-    }
-    // A number taken is said whole by the model.
-    if (!domain.addElement(brick.get())) {
-        if (domain.getElement(s.number) == nullptr) reportRefusal(s);
-        return nullptr;
-    }
     warnCoincidentNodes(s.label, *brick);
     return brick.release();
 }
@@ -246,8 +233,8 @@ int place(Domain& domain, const Statement& s, typename Brick::Material* material
         if (Brick::lacksCorner(nodes)) {
             std::cerr << "Error: (" << s.label << ") element " << s.number
                       << " lacks a corner node: nodes 1 to 8, the corners, must all be given (0 marks an absent "
-                         "node only among nodes 9 to 27)\n";
-            reportRefusal(s);
+                         "node only among nodes 9 to 27); the element is not made."
+                      << std::endl;
             return -1;
         }
     }
@@ -321,10 +308,8 @@ int make(Domain& domain, const Statement& s) {
         if (!constants.checks().passed(s.label, s.number, "Element")) return -1;
         if constexpr (requires { constants.K_s; constants.K_f; })
             if (!porousModuliPass(s, constants, *material)) return -1;
-        if (Brick::constantsRefused(constants)) {
-            reportRefusal(s);
-            return -1;
-        }
+        // The class says why it refuses the constants.
+        if (Brick::constantsRefused(constants)) return -1;
         return place<Brick>(domain, s, material, constants);
     } else {
         return place<Brick>(domain, s, material);
