@@ -397,7 +397,7 @@ TEST(StochasticTruss, InconsistentModelsAreRefusedAtAttachment) {
         {"no PC terms", 0, 0, 3, 1, {1.0}, "no polynomial chaos terms"},
         {"different terms", 1, 2, 3, 1, {1.0, 1.0}, "have different PC expansion terms"},
         {"differing DOFs", 1, 1, 6, 1, {1.0}, "have differing dof"},
-        {"missing table", 1, 1, 3, 9, {1.0}, "failed to get triple product with tag 9"},
+        {"missing table", 1, 1, 3, 9, {1.0}, "truss 1: triple product No 9 does not exist"},
         {"short modulus", 2, 2, 6, 2, {1.0}, "leading dimension of PC triple product"},
     };
     for (const auto& c : cases) {

@@ -33,6 +33,7 @@
 #include <iostream>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <type_traits>
 
@@ -354,16 +355,22 @@ public:
         }
         elastoplastic::ComponentModel<EL, YF, PF, Vars> model{et, yf, pf, vars};
         elastoplastic::ReturnMapping engine(model, s, policy, report);
+        // The engine's report names no material and no place: in a run, one
+        // line names both with the engine's cause (a material-point test
+        // says where itself, after the engine's lines).
+        const bool inElement = IntegrationPlace::current().element >= 0;
+        std::ostringstream* cause = inElement ? &causeStream() : nullptr;
+        if (cause != nullptr) engine.sayTo(*cause, true);
         elastoplastic::TrialPoint out;
         if (engine.integrate(s.method, d, CommitStress, CommitPlastic_Strain, out) != 0) {
             revertTrialState();
             setElasticTangent(CommitStress);
-            // The engine's report names no material and no place: in a run,
-            // one line names both (a material-point test says it itself).
-            if (const std::string place = integrationPlaceText(); !place.empty())
-                std::cerr << materialStatementTypeOf(this->getTag(), this->getClassTag())
-                          << " material " << this->getTag() << ": the strain increment is not integrated" << place
-                          << "." << std::endl;
+            if (cause != nullptr) {
+                const std::string type = materialStatementTypeOf(this->getTag(), this->getClassTag());
+                const std::string why = causeClause(cause->str(), type);
+                std::cerr << type << " material " << this->getTag() << ": " << (why.empty() ? "" : why + "; ")
+                          << "the strain increment is not integrated" << integrationPlaceText() << "." << std::endl;
+            }
             return -1;
         }
         elastoplastic::store(CommitStrain + d, TrialStrain);

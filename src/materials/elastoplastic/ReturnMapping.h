@@ -479,7 +479,7 @@ public:
                 if (largest > S.allowed_subincrement) {
                     const double ratio = largest / S.allowed_subincrement;
                     if (!(ratio < P.maxSubincrements)) {
-                        std::cout << "Backward_Euler_Subincrement: the increment needs more than "
+                        *says << "Backward_Euler_Subincrement: the increment needs more than "
                                   << P.maxSubincrements << " sub-increments of " << S.allowed_subincrement << std::endl;
                         return -1;
                     }
@@ -496,6 +496,16 @@ public:
     // that tries the increment again in other sizes and reports the failure
     // in its own words (it stays set until changed).
     void quiet(bool q) { quietAttempts = q; }
+
+    // Where a failed integration says why: the output stream, or, for a
+    // material that names its element and Gauss point in one line with the
+    // cause, a text it reads after the failure. That caller's line says the
+    // increment is not integrated, so a bare non-convergence (its residuals)
+    // is not said to it.
+    void sayTo(std::ostream& s, bool inOneLine) {
+        says = &s;
+        causeInOneLine = inOneLine;
+    }
 
     // Brent's search for the fraction x in [0, 1] at which the straight
     // stress path from a to b crosses the yield surface; -1 when the yield
@@ -520,7 +530,7 @@ private:
         if constexpr (requires(const Model& model, const Tensor2& t, std::ostream* why) {
                           { model.admissible(t, why) } -> std::convertible_to<bool>;
                       })
-            return M.admissible(sigma, report && !quietAttempts ? &std::cout : nullptr);
+            return M.admissible(sigma, report && !quietAttempts ? says : nullptr);
         else
             return true;
     }
@@ -692,7 +702,7 @@ private:
     bool crossTo(const Tensor2& start, const Tensor2& predictor, const Tensor2& deps, Tensor2& sigmaI, Tensor2& rest) {
         const double x = crossing(start, predictor);
         if (x < 0.0) {
-            std::cout << " Root must be bracketed in ZBRENTstress " << std::endl;
+            *says << " Root must be bracketed in ZBRENTstress " << std::endl;
             return false;
         }
         R.crossing = x;
@@ -802,7 +812,7 @@ private:
         }
         if (!found) {
             if (!quietAttempts)
-                std::cout << "The constitutive level cannot find the apex of the yield surface." << std::endl;
+                *says << "The constitutive level cannot find the apex of the yield surface." << std::endl;
             return -1;
         }
         axpy(out.plasticStrain, 1.0, dep);
@@ -893,7 +903,7 @@ private:
         ++R.substeps;
         tellVolumeChange(VolumeChange::Plastic, out.stress, dLambda * trace(m), dLambda);
         if (!std::isfinite(dot(out.stress, out.stress))) {
-            std::cout << "Numeric error!" << std::endl
+            *says << "Numeric error!" << std::endl
                       << "yf_val_start = " << fStart << std::endl
                       << "yf_val_end = " << fEnd << std::endl
                       << "xi_star_h_star  = " << xi << std::endl
@@ -908,7 +918,7 @@ private:
     int implicitMethod(const Tensor2& depsilon, TrialPoint& out, int n, const ImplicitPolicy& pol, bool lineSearch,
                        const Tensor2& sigmaC) {
         if constexpr (!Model::implicitCapable) {
-            std::cout << "The implicit integrations need the derivatives of every internal variable's rate; "
+            *says << "The implicit integrations need the derivatives of every internal variable's rate; "
                          "this material has none."
                       << std::endl;
             return -1;
@@ -1007,7 +1017,7 @@ private:
     void reportNotInvertible() const {
         if (quietAttempts) return;
         // One line: the material's line after it names the material and place.
-        std::cout << "The constitutive level cannot converge to the tolerance: the Jacobian of the return to the "
+        *says << "The constitutive level cannot converge to the tolerance: the Jacobian of the return to the "
                      "yield surface is singular."
                   << std::endl;
     }
@@ -1052,15 +1062,15 @@ private:
         }
         quietAttempts = false;
         if (attempt == P.maxSubincrements)
-            std::cout << "Backward_Euler_Subincrement: the increment is not integrated in " << P.maxSubincrements
+            *says << "Backward_Euler_Subincrement: the increment is not integrated in " << P.maxSubincrements
                       << " attempts of halves no smaller than allowed_subincrement_strain = " << S.allowed_subincrement
                       << "; a larger allowed_subincrement_strain, or smaller load steps, take fewer" << std::endl;
         else
-            std::cout << "Backward_Euler_Subincrement: a part of the increment (largest strain component " << rejected
+            *says << "Backward_Euler_Subincrement: a part of the increment (largest strain component " << rejected
                       << ") does not converge, and its half is not above allowed_subincrement_strain = "
                       << S.allowed_subincrement
                       << "; a smaller allowed_subincrement_strain lets it be halved further" << std::endl;
-        std::cout << "The constitutive level cannot converge to the tolerance." << std::endl;
+        *says << "The constitutive level cannot converge to the tolerance." << std::endl;
         return -1;
     }
 
@@ -1095,7 +1105,7 @@ private:
             const double dl = fPred / den;
             if (!std::isfinite(dl)) {
                 if (!quietAttempts)
-                    std::cout << "The constitutive level cannot find a first estimate: den = " << den << std::endl;
+                    *says << "The constitutive level cannot find a first estimate: den = " << den << std::endl;
                 return false;
             }
             it.sigma = sigmaPred - dl * Em;
@@ -1143,8 +1153,8 @@ private:
                 return false;
             }
             if (iteration >= S.n_max_iterations || !std::isfinite(stressError) || !std::isfinite(it.f)) {
-                if (!quietAttempts)
-                    std::cout << "The constitutive level cannot converge to the tolerance. " << std::endl
+                if (!quietAttempts && !causeInOneLine)
+                    *says << "The constitutive level cannot converge to the tolerance. " << std::endl
                               << " stress_relative_error = " << stressError << std::endl
                               << " f_relative_error = " << fError << std::endl;
                 R.iterations = iteration;
@@ -1329,6 +1339,8 @@ private:
     IntegrationReport& R;
     // Attempts that method 3 may reject and halve report nothing.
     bool quietAttempts = false;
+    std::ostream* says = &std::cout;
+    bool causeInOneLine = false;
     // For an elasticity that keeps the stiffness of a step's start: that stiffness.
     Tensor4 stepStiffness;
     // For an elasticity that integrates its own stress: the start stress and

@@ -245,8 +245,7 @@ int SANISAND2004Independent::setTrialStrainIncr(const DTensor2& strainIncrement)
         rc = integrate(s.method, d);
     }
     if (rc != 0) {
-        std::cerr << "sanisand2004 material " << getTag() << ": the constitutive level cannot converge to the tolerance."
-                  << std::endl;
+        // One line says that the step is not integrated, and why.
         sayWhyNotIntegrated(NAN);
         failedStepTangent();
         restoreTrialFromCommitted();

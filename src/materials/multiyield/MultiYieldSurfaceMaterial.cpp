@@ -346,6 +346,10 @@ bool MultiYieldSurfaceMaterial::handOver(Substep& s, double fNext) {
 }
 
 void MultiYieldSurfaceMaterial::reportUnintegrated(const Tensor2& increment) const {
+    // In an element's update the refusal's line, naming the element and its
+    // Gauss point, says it alone: a mesh's points would each add this line
+    // of their strain. A material-point test shows it, for the one point.
+    if (IntegrationPlace::current().element >= 0) return;
     // xx, yy, zz, xy, yz, xz of a symmetric tensor, to the last digit.
     auto components = [](const Tensor2& t) {
         std::ostringstream s;

@@ -1,6 +1,7 @@
 #ifndef VESK_MATERIALS_ND_INTEGRATIONPLACE_H
 #define VESK_MATERIALS_ND_INTEGRATIONPLACE_H
 
+#include <sstream>
 #include <string>
 
 // The element and Gauss point whose material an element is integrating, for
@@ -39,5 +40,15 @@ private:
 // where no element asks: the caller (a material-point test) says what
 // follows itself.
 std::string integrationPlaceText();
+
+// The cause an integration engine wrote (in one or more lines) folded into
+// one clause: the lines joined, a leading "<model>: " that repeats the
+// material's type dropped, as is a closing "the step is not integrated" that
+// the line it goes into says itself. Empty when nothing was written.
+std::string causeClause(const std::string& written, const std::string& model);
+
+// A thread's stream for an engine's cause during an element's update, empty
+// at each call (so no text is made per Gauss point while nothing fails).
+std::ostringstream& causeStream();
 
 #endif
