@@ -205,8 +205,13 @@ int NormConvergenceTest::test() {
     }
     std::cerr << std::setprecision(5);
     writeHeader(std::cerr, "  ");
-    std::cerr << ")     !!!FAILED TO CONVERGE!!! [EXITING..]" << "\n";
-    writeNorms(std::cerr, norms);
+    // At verbose_level = 0 the failure is one line, with the norm tested.
+    if (quietAtLevelZero && printFlag == 0) {
+        std::cerr << ", reached " << v << ")     !!!FAILED TO CONVERGE!!! [EXITING..]" << "\n";
+    } else {
+        std::cerr << ")     !!!FAILED TO CONVERGE!!! [EXITING..]" << "\n";
+        writeNorms(std::cerr, norms);
+    }
     ++numTests;
     return -2;
 }
@@ -330,8 +335,14 @@ int EnergyConvergenceTest::test() {
         ++proceededSteps;
         return numTests;
     }
-    writeReport(std::cerr, relative ? prefix13 : prefix14, ")     !!!FAILED TO CONVERGE!!! [EXITING..]", value,
-                X.Norm(), B.Norm());
+    if (quietAtLevelZero && printFlag == 0) {
+        // At verbose_level = 0 the failure is one line, with the value tested.
+        writeHeader(std::cerr, "  ");
+        std::cerr << std::setprecision(5) << ", reached " << value << ")     !!!FAILED TO CONVERGE!!! [EXITING..]\n";
+    } else {
+        writeReport(std::cerr, relative ? prefix13 : prefix14, ")     !!!FAILED TO CONVERGE!!! [EXITING..]", value,
+                    X.Norm(), B.Norm());
+    }
     ++numTests;
     return -2;
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -135,10 +136,15 @@ TEST(ConvergenceTest, ReportsNameTheStatementAndVerboseLevelZeroReportsOnlyAFail
         const std::string title = std::string("Convergence Test: ") + c.statement + " (tol: 1e-06)";
         EXPECT_EQ(l.out.find(title) != std::string::npos, c.iterations) << l.out;
         EXPECT_EQ(l.out.find("Absolute Norm deltaF: 0.5") != std::string::npos, c.iterations) << l.out;
-        EXPECT_NE(l.err.find("[iteration     2/2    ]  " + title + "     !!!FAILED TO CONVERGE!!! [EXITING..]\n"),
-                  std::string::npos)
-            << l.err;
-        EXPECT_NE(l.err.find("Absolute Norm deltaF: 0.25"), std::string::npos) << l.err;
+        // At verbose_level = 0 the failure is one line, with the norm the
+        // test reached; otherwise the header and the norm block.
+        const bool quiet = c.verbose && c.level == 0;
+        const std::string failure = quiet ? std::string("Convergence Test: ") + c.statement +
+                                                " (tol: 1e-06, reached 0.25)     !!!FAILED TO CONVERGE!!! [EXITING..]\n"
+                                          : title + "     !!!FAILED TO CONVERGE!!! [EXITING..]\n";
+        EXPECT_NE(l.err.find("[iteration     2/2    ]  " + failure), std::string::npos) << l.err;
+        EXPECT_EQ(l.err.find("Absolute Norm deltaF: 0.25") != std::string::npos, !quiet) << l.err;
+        if (quiet) EXPECT_EQ(std::count(l.err.begin(), l.err.end(), '\n'), 1) << l.err;
         for (const char* internal : {"Absolute Norm Unbalanced Force", "::(tol", "CTest"}) {
             EXPECT_EQ(l.out.find(internal), std::string::npos) << l.out;
             EXPECT_EQ(l.err.find(internal), std::string::npos) << l.err;
