@@ -155,10 +155,29 @@ int add_material_of_class(MaterialStore store, const char* className, const char
     return addOfClass<NDMaterialLT>(className, label, number, numbers, count);
 }
 
+namespace {
+// The linear elastic isotropic material of either statement, named by its
+// type (`type`) in the messages of the material and of its tests.
+int addElasticIsotropic3D(const char* label, const char* type, int number, double elastic_modulus,
+                          double poisson_ratio, double mass_density) {
+    const MaterialStatementInProgress making(number, type);
+    const int result = addElasticIsotropic<ElasticIsotropic3DLT>(label, number, elastic_modulus, poisson_ratio,
+                                                                 mass_density);
+    if (result == 0) note_statement_of_material(number, type);
+    return result;
+}
+}  // namespace
+
 int add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d(int number, double elastic_modulus,
                                                                     double poisson_ratio, double mass_density) {
-    return addElasticIsotropic<ElasticIsotropic3DLT>("add material type linear_elastic_isotropic_3d",
-                                                     number, elastic_modulus, poisson_ratio, mass_density);
+    return addElasticIsotropic3D("add material type linear_elastic_isotropic_3d", "linear_elastic_isotropic_3d",
+                                 number, elastic_modulus, poisson_ratio, mass_density);
+}
+
+int add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d_LT(int number, double elastic_modulus,
+                                                                       double poisson_ratio, double mass_density) {
+    return addElasticIsotropic3D("add material type linear_elastic_isotropic_3d_LT", "linear_elastic_isotropic_3d_LT",
+                                 number, elastic_modulus, poisson_ratio, mass_density);
 }
 
 int add_constitutive_model_NDMaterialST_linear_elastic_isotropic_3d(int number, double elastic_modulus,

@@ -88,6 +88,10 @@ int add_nd_material_as(int number, Numbers... numbers)
 // On the index-notation tensors.
 int add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d(int number, double elastic_modulus,
                                                                     double poisson_ratio, double mass_density);
+// The same material, made by the statement of type
+// linear_elastic_isotropic_3d_LT, whose messages name that type.
+int add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d_LT(int number, double elastic_modulus,
+                                                                       double poisson_ratio, double mass_density);
 // In single precision: an ElasticIsotropic3DST in the store of the
 // single-precision interface, for the single-precision brick.
 int add_constitutive_model_NDMaterialST_linear_elastic_isotropic_3d(int number, double elastic_modulus,

@@ -883,19 +883,28 @@ TEST_F(MaterialPointTest, MaterialPrintoutBeginsWithTheStatementsType) {
         {"DirectStrain path",
          [] { return simulate_constitutive_testing_DirectStrain_path(4, 1e-5, "strains.txt", -1e5, -1e5, -1e5, 0, 0, 0, 1); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        wipe_model();
-        writeFile("steps.txt", "1\n1\n");
-        writeFile("strains.txt", "1 0 0 0 0 0\n1 0 0 0 0 0\n");
-        ASSERT_EQ(add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d(4, 1e8, 0.25, 0.0), 0);
-        quiet([&] { EXPECT_EQ(c.path(), 0); });
-        std::ifstream printout("Material_Output.zuvoutput");
-        std::string first;
-        std::getline(printout, first);
-        EXPECT_EQ(first, "linear_elastic_isotropic_3d or linear_elastic_isotropic_3d_LT material 4");
-        const std::string rest((std::istreambuf_iterator<char>(printout)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(rest.find("ElasticIsotropic3D::"), std::string::npos) << rest;
-        EXPECT_NE(rest.find("\tTag: 4\n"), std::string::npos) << rest;
-    }
+    // Both statements make the one class: the printout names the one given.
+    const struct {
+        const char* type;
+        int (*make)(int, double, double, double);
+    } statements[] = {
+        {"linear_elastic_isotropic_3d", add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d},
+        {"linear_elastic_isotropic_3d_LT", add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d_LT},
+    };
+    for (const auto& statement : statements)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + statement.type);
+            wipe_model();
+            writeFile("steps.txt", "1\n1\n");
+            writeFile("strains.txt", "1 0 0 0 0 0\n1 0 0 0 0 0\n");
+            ASSERT_EQ(statement.make(4, 1e8, 0.25, 0.0), 0);
+            quiet([&] { EXPECT_EQ(c.path(), 0); });
+            std::ifstream printout("Material_Output.zuvoutput");
+            std::string first;
+            std::getline(printout, first);
+            EXPECT_EQ(first, std::string(statement.type) + " material 4");
+            const std::string rest((std::istreambuf_iterator<char>(printout)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(rest.find("ElasticIsotropic3D::"), std::string::npos) << rest;
+            EXPECT_NE(rest.find("\tTag: 4\n"), std::string::npos) << rest;
+        }
 }
