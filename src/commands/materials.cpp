@@ -248,7 +248,7 @@ int add_constitutive_model_NDMaterialLT_vonmises_linear_hardening(int number, do
                                                                   double kinematic_hardening_rate,
                                                                   double isotropic_hardening_rate) {
     return add_nd_material<"VonMisesLinearHardeningIndependent",
-                           "add_constitutive_model_NDMaterialLT_vonmises_linear_hardening">(
+                           "add material type VonMises">(
         number, mass_density, elastic_modulus, poisson_ratio, von_mises_radius, kinematic_hardening_rate,
         isotropic_hardening_rate);
 }
@@ -269,7 +269,7 @@ int add_constitutive_model_NDMaterialLT_druckerprager_linear_hardening(int numbe
                                                                        double isotropic_hardening_rate,
                                                                        double initial_confining_stress) {
     return add_nd_material<"DruckerPragerAssociateLinearHardeningIndependent",
-                           "add_constitutive_model_NDMaterialLT_druckerprager_linear_hardening">(
+                           "add material type DruckerPrager">(
         number, mass_density, elastic_modulus, poisson_ratio, druckerprager_k, kinematic_hardening_rate,
         isotropic_hardening_rate, initial_confining_stress);
 }
@@ -279,7 +279,7 @@ int add_constitutive_model_NDMaterialLT_druckerprager_armstrong_frederick_le(
     double armstrong_frederick_ha, double armstrong_frederick_cr, double isotropic_hardening_rate,
     double initial_confining_stress) {
     return add_nd_material<"DruckerPragerAssociateArmstrongFrederickIndependent",
-                           "add_constitutive_model_NDMaterialLT_druckerprager_linear_hardening_le">(
+                           "add material type DruckerPragerArmstrongFrederickLE">(
         number, mass_density, elastic_modulus, poisson_ratio, druckerprager_k, armstrong_frederick_ha,
         armstrong_frederick_cr, isotropic_hardening_rate, initial_confining_stress);
 }
@@ -289,7 +289,7 @@ int add_constitutive_model_NDMaterialLT_druckerprager_armstrong_frederick_ne(
     double DuncanChang_sigma3_max, double DuncanChang_nu, double druckerprager_k, double armstrong_frederick_ha,
     double armstrong_frederick_cr, double isotropic_hardening_rate, double initial_confining_stress) {
     return add_nd_material<"DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent",
-                           "add_constitutive_model_NDMaterialLT_druckerprager_linear_hardening_ne">(
+                           "add material type DruckerPragerArmstrongFrederickNE">(
         number, mass_density, DuncanChang_K, DuncanChang_pa, DuncanChang_n, DuncanChang_sigma3_max, DuncanChang_nu,
         druckerprager_k, armstrong_frederick_ha, armstrong_frederick_cr, isotropic_hardening_rate,
         initial_confining_stress);
@@ -300,7 +300,7 @@ int add_constitutive_model_NDMaterialLT_druckerprager_non_associate_linear_harde
     double kinematic_hardening_rate, double isotropic_hardening_rate, double initial_confining_stress,
     double plastic_flow_xi, double plastic_flow_kd) {
     return add_nd_material<"DruckerPragerNonAssociateLinearHardeningIndependent",
-                           "add_constitutive_model_NDMaterialLT_druckerprager_non_associate_linear_hardening">(
+                           "add material type DruckerPragerNonAssociateLinearHardening">(
         number, mass_density, elastic_modulus, poisson_ratio, druckerprager_k, kinematic_hardening_rate,
         isotropic_hardening_rate, initial_confining_stress, plastic_flow_xi, plastic_flow_kd);
 }
@@ -310,7 +310,7 @@ int add_constitutive_model_NDMaterialLT_druckerprager_non_associate_armstrong_fr
     double armstrong_frederick_ha, double armstrong_frederick_cr, double isotropic_hardening_rate,
     double initial_confining_stress, double plastic_flow_xi, double plastic_flow_kd) {
     return add_nd_material<"DruckerPragerNonAssociateArmstrongFrederickIndependent",
-                           "add_constitutive_model_NDMaterialLT_druckerprager_non_associate_armstrong_frederick">(
+                           "add material type DruckerPragerNonAssociateArmstrongFrederick">(
         number, mass_density, elastic_modulus, poisson_ratio, druckerprager_k, armstrong_frederick_ha,
         armstrong_frederick_cr, isotropic_hardening_rate, initial_confining_stress, plastic_flow_xi,
         plastic_flow_kd);
@@ -321,7 +321,7 @@ int add_constitutive_model_NDMaterialLT_druckerprager_non_associate_armstrong_fr
     double armstrong_frederick_ha, double armstrong_frederick_cr, double isotropic_hardening_rate,
     double initial_confining_stress, double plastic_flow_xi, double plastic_flow_kd) {
     return add_nd_material<"DruckerPragerNonAssociateArmstrongFrederickIndependent",
-                           "add_constitutive_model_NDMaterialLT_druckerprager_non_associate_armstrong_frederick_independent">(
+                           "add material type DruckerPragerNonAssociateArmstrongFrederickIndependent">(
         number, mass_density, elastic_modulus, poisson_ratio, druckerprager_k, armstrong_frederick_ha,
         armstrong_frederick_cr, isotropic_hardening_rate, initial_confining_stress, plastic_flow_xi,
         plastic_flow_kd);
@@ -333,7 +333,7 @@ int add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_ar
     double isotropic_hardening_rate, double initial_confining_stress, double plastic_flow_xi,
     double plastic_flow_kd) {
     return add_nd_material<"HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent",
-                           "add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_armstrong_frederick_independent">(
+                           "add material type HyperbolicDruckerPragerNonAssociateArmstrongFrederick">(
         number, mass_density, elastic_modulus, poisson_ratio, friction_angle, cohesion, rounded_distance,
         armstrong_frederick_ha, armstrong_frederick_cr, isotropic_hardening_rate, initial_confining_stress,
         plastic_flow_xi, plastic_flow_kd);
@@ -344,7 +344,7 @@ int add_constitutive_model_NDMaterialLT_roundedMohrCoulomb(int number, double ma
                                                            double RMC_pc, double RMC_e, double RMC_Heta,
                                                            double RMC_eta0, double initial_confining_stress) {
     return add_nd_material<"RoundedMohrCoulombIndependent",
-                           "add_constitutive_model_NDMaterialLT_roundedMohrCoulomb">(
+                           "add material type roundedMohrCoulomb">(
         number, mass_density, elastic_modulus, poisson_ratio, RMC_m, RMC_qa, RMC_pc, RMC_e, RMC_Heta, RMC_eta0,
         initial_confining_stress);
 }
@@ -356,7 +356,7 @@ int add_constitutive_model_NDMaterialLT_sanisand_2004(
     double sanisand2004_nb, double sanisand2004_A0, double sanisand2004_cz, double sanisand2004_z_max,
     double sanisand2004_nd, double sanisand2004_m, double e0, double sanisand2004_p_cut) {
     return add_nd_material<"SANISAND2004Independent",
-                           "add_constitutive_model_NDMaterialLT_sanisand_2004">(
+                           "add material type sanisand2004">(
         number, mass_density, initial_confining_stress, sanisand2004_G0, sanisand2004_Pat, poisson_ratio,
         sanisand2004_h0, sanisand2004_ch, sanisand2004_c, sanisand2004_Mc, sanisand2004_ec_ref,
         sanisand2004_lambda_c, sanisand2004_xi, sanisand2004_nb, sanisand2004_A0, sanisand2004_cz,
@@ -368,7 +368,7 @@ int add_constitutive_model_NDMaterialLT_New_Pisano(int number, double mass_densi
                                                    double h_in, double m_in, double initial_confining_stress,
                                                    double n_in, double a_in, double eplcum_cr_in) {
     return add_nd_material<"NewPisanoLT",
-                           "add_constitutive_model_NDMaterialLT_New_Pisano">(
+                           "add material type Pisano">(
         number, mass_density, elastic_modulus, poisson_ratio, M_in, kd_in, xi_in, h_in, m_in,
         initial_confining_stress, n_in, a_in, eplcum_cr_in);
 }
@@ -438,7 +438,7 @@ int add_constitutive_model_NDMaterialLT_TsinghuaLiquefactionModelCirclePiPlane(
     double liquefaction_dre1, double liquefaction_Dre2, double liquefaction_Dir, double liquefaction_Alpha,
     double liquefaction_gamar, double liquefaction_pa, double liquefaction_pmin) {
     return addLiquefaction<TsinghuaLiquefactionModelCirclePiPlane>(
-        "add_constitutive_model_NDMaterialLT_TsinghuaLiquefactionModelCirclePiPlane", number, mass_density,
+        "add material type TsinghuaLiquefactionModel", number, mass_density,
         poisson_ratio, initial_confining_stress, liquefaction_G0, liquefaction_EXPN, liquefaction_c_h0,
         liquefaction_mfc, liquefaction_mdc, liquefaction_dre1, liquefaction_Dre2, liquefaction_Dir,
         liquefaction_Alpha, liquefaction_gamar, liquefaction_pa, liquefaction_pmin);
@@ -450,7 +450,7 @@ int add_constitutive_model_NDMaterialLT_TsinghuaLiquefactionModelNonCirclePiPlan
     double liquefaction_dre1, double liquefaction_Dre2, double liquefaction_Dir, double liquefaction_Alpha,
     double liquefaction_gamar, double liquefaction_pa, double liquefaction_pmin) {
     return addLiquefaction<TsinghuaLiquefactionModelNonCirclePiPlane>(
-        "add_constitutive_model_NDMaterialLT_TsinghuaLiquefactionModelNonCirclePiPlane", number, mass_density,
+        "add material type TsinghuaLiquefactionModelNonCirclePiPlane", number, mass_density,
         poisson_ratio, initial_confining_stress, liquefaction_G0, liquefaction_EXPN, liquefaction_c_h0,
         liquefaction_mfc, liquefaction_mdc, liquefaction_dre1, liquefaction_Dre2, liquefaction_Dir,
         liquefaction_Alpha, liquefaction_gamar, liquefaction_pa, liquefaction_pmin);
@@ -461,7 +461,7 @@ int add_constitutive_model_NDMaterialLT_faria_concrete_damage(
     double plastic_rate_intensity_beta, double compressive_K, double initial_damage_radius_tensile,
     double initial_damage_radius_compressive, double mesh_objective_tensile_A, double mesh_objective_compressive_A,
     double mesh_objective_compressive_B) {
-    const char* label = "add_constitutive_model_NDMaterialLT_faria_concrete_damage";
+    const char* label = "add material type Faria_Oliver_Cervera_Concrete_3D_Model";
     std::string fault = elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density);
     // The damage laws divide by both initial radii.
     if (fault.empty() && !(initial_damage_radius_tensile > 0.0 && initial_damage_radius_compressive > 0.0)) {
@@ -553,7 +553,7 @@ std::string pressureDependenceFault(double reference_pressure, double pressure_e
 
 const char* const kVonMisesLabel = "add_constitutive_model_vonMisesMultipleYieldSurface";
 const char* const kDruckerPragerCurveLabel =
-    "add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface_by_GGmax";
+    "add material type DruckerPragerMultipleYieldSurfaceGoverGmax";
 
 }  // namespace
 
@@ -624,7 +624,7 @@ int add_constitutive_model_NDMaterialLT_RoundedMohrCoulombMultipleYieldSurface(
     double dilation_angle_eta, double dilation_scale, int total_number_of_yield_surface,
     std::string sizes_of_yield_surfaces, double yield_surface_scale_unit,
     std::string hardening_parameters_of_yield_surfaces, double hardening_parameters_scale_unit) {
-    const char* label = "add_constitutive_model_NDMaterialLT_RoundedMohrCoulombMultipleYieldSurface";
+    const char* label = "add material type RoundedMohrCoulombMultipleYieldSurface";
     std::vector<double> sizes, hardening;
     ParameterChecks section;
     if (!constantsValid(label, number, pressureDependenceFault(reference_pressure, pressure_exponential_n)) ||
@@ -646,7 +646,7 @@ int add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface(
     double dilation_scale, int total_number_of_yield_surface, std::string sizes_of_yield_surfaces,
     double yield_surface_scale_unit, std::string hardening_parameters_of_yield_surfaces,
     double hardening_parameters_scale_unit) {
-    const char* label = "add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface";
+    const char* label = "add material type DruckerPragerMultipleYieldSurface";
     std::vector<double> sizes, hardening;
     if (!constantsValid(label, number, pressureDependenceFault(reference_pressure, pressure_exponential_n)) ||
         !listSurfaces(label, number, elastic_modulus, poisson_ratio, mass_density, total_number_of_yield_surface,
@@ -746,7 +746,7 @@ int add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_linear_hardening
     double cohesion, double rounded_distance, double kinematic_hardening_rate, double isotropic_hardening_rate,
     double initial_confining_stress) {
     return add_nd_material<"HyperbolicDruckerPragerLinearHardening",
-                           "add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_linear_hardening">(
+                           "add material type HyperbolicDruckerPragerLinearHardening">(
         number, mass_density, elastic_modulus, poisson_ratio, friction_angle, cohesion, rounded_distance,
         kinematic_hardening_rate, isotropic_hardening_rate, initial_confining_stress);
 }
@@ -756,7 +756,7 @@ int add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_armstrong_freder
     double cohesion, double rounded_distance, double armstrong_frederick_ha, double armstrong_frederick_cr,
     double isotropic_hardening_rate, double initial_confining_stress) {
     return add_nd_material<"HyperbolicDruckerPragerArmstrongFrederick",
-                           "add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_armstrong_frederick">(
+                           "add material type HyperbolicDruckerPragerArmstrongFrederick">(
         number, mass_density, elastic_modulus, poisson_ratio, friction_angle, cohesion, rounded_distance,
         armstrong_frederick_ha, armstrong_frederick_cr, isotropic_hardening_rate, initial_confining_stress);
 }
@@ -766,7 +766,7 @@ int add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_li
     double cohesion, double rounded_distance, double dilatancy_angle, double kinematic_hardening_rate,
     double isotropic_hardening_rate, double initial_confining_stress) {
     return add_nd_material<"HyperbolicDruckerPragerNonAssociateLinearHardening",
-                           "add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_linear_hardening">(
+                           "add material type HyperbolicDruckerPragerNonAssociateLinearHardening">(
         number, mass_density, elastic_modulus, poisson_ratio, friction_angle, cohesion, rounded_distance,
         dilatancy_angle, kinematic_hardening_rate, isotropic_hardening_rate, initial_confining_stress);
 }
@@ -777,7 +777,7 @@ int add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_ar
     double armstrong_frederick_cr, double isotropic_hardening_rate, double initial_confining_stress) {
     return add_nd_material<
         "HyperbolicDruckerPragerNonAssociateArmstrongFrederick",
-        "add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_armstrong_frederick">(
+        "add material type HyperbolicDruckerPragerNonAssociateArmstrongFrederick">(
         number, mass_density, elastic_modulus, poisson_ratio, friction_angle, cohesion, rounded_distance,
         dilatancy_angle, armstrong_frederick_ha, armstrong_frederick_cr, isotropic_hardening_rate,
         initial_confining_stress);
@@ -786,6 +786,6 @@ int add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_ar
 int add_constitutive_model_NDMaterialLT_camclay(int number, double mass_density, double M, double lambda,
                                                 double kappa, double e0, double p0, double poisson_ratio,
                                                 double initial_confining_stress) {
-    return add_nd_material<"CamClayLT", "add_constitutive_model_NDMaterialLT_camclay">(
+    return add_nd_material<"CamClayLT", "add material type CamClay">(
         number, mass_density, M, lambda, kappa, e0, p0, poisson_ratio, initial_confining_stress);
 }

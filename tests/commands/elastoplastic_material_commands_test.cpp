@@ -97,7 +97,7 @@ TEST_F(ElastoplasticMaterialCommands, EachCommandBuildsItsClassWithItsConstants)
 TEST_F(ElastoplasticMaterialCommands, ElasticConstantsThatCannotBeAreRefused) {
     const RefusedCommand cases[] = {
         {[] { return add_constitutive_model_NDMaterialLT_vonmises_linear_hardening(1, 7800, 0.0, 0.3, 2.5e8, 0, 0); },
-         "Error: (add_constitutive_model_NDMaterialLT_vonmises_linear_hardening) Material 1: elastic_modulus must be "
+         "Error: (add material type VonMises) Material 1: elastic_modulus must be "
          "positive (elastic_modulus = 0 Pa); the material is not made."},
         {[] {
              return add_constitutive_model_NDMaterialLT_druckerprager_non_associate_armstrong_frederick_independent(
@@ -109,7 +109,7 @@ TEST_F(ElastoplasticMaterialCommands, ElasticConstantsThatCannotBeAreRefused) {
                                                                                            -1e4, 0.5, 0.8, 1e6, 10, 4e3,
                                                                                            1e5);
          },
-         "Error: (add_constitutive_model_NDMaterialLT_druckerprager_linear_hardening_ne) Material 1: DuncanChang_nu "
+         "Error: (add material type DruckerPragerArmstrongFrederickNE) Material 1: DuncanChang_nu "
          "must lie between -1 and 0.5"},
         {[] {
              return add_constitutive_model_NDMaterialLT_druckerprager_armstrong_frederick_ne(1, 2000, 1000, 0.0, 0.5,
@@ -121,7 +121,7 @@ TEST_F(ElastoplasticMaterialCommands, ElasticConstantsThatCannotBeAreRefused) {
              return add_constitutive_model_NDMaterialLT_roundedMohrCoulomb(1, -1.0, 1e8, 0.25, 0.3, 2e5, -1e4, 0.7, 5e3,
                                                                            1.2, 1e5);
          },
-         "Error: (add_constitutive_model_NDMaterialLT_roundedMohrCoulomb) Material 1: mass_density must not be negative"},
+         "Error: (add material type roundedMohrCoulomb) Material 1: mass_density must not be negative"},
     };
     expectEachRefused(cases);
 }

@@ -97,7 +97,7 @@ TEST_F(TemplateSoilCommands, CamClayAndVonMisesArmstrongFrederickCommands) {
 }
 
 TEST_F(TemplateSoilCommands, ConstantsThatCannotBeAreRefused) {
-    const char* camclay = "Error: (add_constitutive_model_NDMaterialLT_camclay) Material 1: ";
+    const char* camclay = "Error: (add material type CamClay) Material 1: ";
     const RefusedCommand cases[] = {
         {[] { return add_constitutive_model_NDMaterialLT_camclay(1, 1800, 0.0, 0.2, 0.04, 1.2, 2e5, 0.3, 1e5); },
          std::string(camclay) + "M must be positive (M = 0); the material is not made."},
@@ -128,7 +128,7 @@ TEST_F(TemplateSoilCommands, ConstantsThatCannotBeAreRefused) {
              return add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_linear_hardening(1, 2000, -1e8, 0.25, 0.5,
                                                                                                  0, 0, 0, 0, 0);
          },
-         "Error: (add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_linear_hardening) Material 1: "
+         "Error: (add material type HyperbolicDruckerPragerLinearHardening) Material 1: "
          "elastic_modulus must be positive"},
         // No friction and no cohesion: no strength (a step would divide by it).
         {[] {
