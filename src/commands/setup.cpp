@@ -63,11 +63,11 @@ int set_test(const char* command, double tolerance, int maximum_iterations, Conv
 
 // The test an algorithm is built on, or null after a refusal that names the
 // statement, its line and the order the statements take.
-ConvergenceTest* test_for_algorithm(const char* command, const char* algorithm)
+ConvergenceTest* test_for_algorithm(const char* algorithm)
 {
     if (theConvergenceTest == nullptr) {
         const std::string place = running_statement_place();
-        std::cerr << "Error: (" << command << ") " << algorithm
+        std::cerr << "Error: (define algorithm " << algorithm << ") " << algorithm
                   << " iterates each step until a convergence test holds, and this stage has none yet"
                   << (place.empty() ? std::string() : " at " + place)
                   << ": write define convergence test ...; before define algorithm " << algorithm
@@ -79,9 +79,9 @@ ConvergenceTest* test_for_algorithm(const char* command, const char* algorithm)
 // The algorithm make builds on the stage's convergence test, with
 // sub-stepping off; -1 after the refusal without a test.
 template <class Make>
-int define_algorithm_on_test(const char* command, const char* algorithm, Make make)
+int define_algorithm_on_test(const char* algorithm, Make make)
 {
-    ConvergenceTest* test = test_for_algorithm(command, algorithm);
+    ConvergenceTest* test = test_for_algorithm(algorithm);
     if (test == nullptr)
         return -1;
     theResults.enable_SubStepping(false, -1.0);
@@ -91,18 +91,18 @@ int define_algorithm_on_test(const char* command, const char* algorithm, Make ma
 }
 
 template <class Algorithm>
-int define_iterating_algorithm(const char* command, const char* algorithm)
+int define_iterating_algorithm(const char* algorithm)
 {
-    return define_algorithm_on_test(command, algorithm,
+    return define_algorithm_on_test(algorithm,
                                     [](ConvergenceTest& test) { return new Algorithm(test, 0); });
 }
 
 // Newton with a line search of tolerance 0.8, at most 10 iterations, step
 // factors between 0.1 and 10, printing its iterations.
 template <class Search>
-int define_line_search_algorithm(const char* command, const char* algorithm)
+int define_line_search_algorithm(const char* algorithm)
 {
-    return define_algorithm_on_test(command, algorithm, [](ConvergenceTest& test) {
+    return define_algorithm_on_test(algorithm, [](ConvergenceTest& test) {
         return new NewtonLineSearch(test, new Search(0.8, 10, 0.1, 10.0, 1));
     });
 }
@@ -179,6 +179,20 @@ ParameterChecks iteration_checks(double f_tol, double stress_tol, int iterations
         .require(std::isfinite(stress_tol) && stress_tol > 0.0, "stress_relative_tolerance", stress_tol,
                  "must be positive")
         .require(iterations >= 1, "maximum_iterations", iterations, "must be at least 1");
+}
+
+// The statement that chooses integration method `method`, as its
+// refusals name it.
+const char* integration_statement(int method)
+{
+    switch (method) {
+    case 1: return "define NDMaterial constitutive integration algorithm Forward_Euler";
+    case 2: return "define NDMaterial constitutive integration algorithm Backward_Euler";
+    case 3: return "define NDMaterial constitutive integration algorithm Backward_Euler_Subincrement";
+    case 4: return "define NDMaterial constitutive integration algorithm Forward_Euler_Subincrement";
+    case 5: return "define NDMaterial constitutive integration algorithm Backward_Euler_LineSearch";
+    default: return "define NDMaterial constitutive integration algorithm";
+    }
 }
 
 bool settings_pass(const char* command, const ParameterChecks& checks)
@@ -290,27 +304,27 @@ int define_algorithm_with_no_convergence_check_for_analysis()
 
 int define_algorithm_newton_for_analysis()
 {
-    return define_iterating_algorithm<NewtonRaphson>(__func__, "Newton");
+    return define_iterating_algorithm<NewtonRaphson>("Newton");
 }
 
 int define_algorithm_modifiednewton_for_analysis()
 {
-    return define_iterating_algorithm<ModifiedNewton>(__func__, "Modified_Newton");
+    return define_iterating_algorithm<ModifiedNewton>("Modified_Newton");
 }
 
 int define_algorithm_newtonlinesearch_for_analysis()
 {
-    return define_line_search_algorithm<InitialInterpolatedLineSearch>(__func__, "NewtonLineSearch");
+    return define_line_search_algorithm<InitialInterpolatedLineSearch>("NewtonLineSearch");
 }
 
 int define_algorithm_newtonBisectionlinesearch_for_analysis()
 {
-    return define_line_search_algorithm<BisectionLineSearch>(__func__, "NewtonBisectionLineSearch");
+    return define_line_search_algorithm<BisectionLineSearch>("NewtonBisectionLineSearch");
 }
 
 int define_algorithm_BFGS_for_analysis()
 {
-    return define_iterating_algorithm<BFGS>(__func__, "BFGS");
+    return define_iterating_algorithm<BFGS>("BFGS");
 }
 
 namespace {
@@ -345,7 +359,7 @@ int enable_newton_with_subincrement(double minimum_time_step)
     if (refused_smallest_substep("enable_newton_with_subincrement", minimum_time_step,
                                  "the algorithm is not defined."))
         return -1;
-    ConvergenceTest* test = test_for_algorithm(__func__, "Newton_With_Subincrement");
+    ConvergenceTest* test = test_for_algorithm("Newton_With_Subincrement");
     if (test == nullptr)
         return -1;
     auto* algorithm = new NewtonRaphson(*test, 0);
@@ -442,7 +456,7 @@ int define_NDMaterialLT_constitutive_integration_algorithm_Forward_Euler(int met
 int define_NDMaterialLT_constitutive_integration_algorithm_Forward_Euler_Subincrement(int method,
                                                                                       int number_of_subincrements)
 {
-    if (!settings_pass(__func__, ParameterChecks().require(number_of_subincrements >= 1, "number_of_subincrements",
+    if (!settings_pass(integration_statement(method), ParameterChecks().require(number_of_subincrements >= 1, "number_of_subincrements",
                                                            number_of_subincrements, "must be at least 1")))
         return -1;
     const int result = set_constitutive_integration(method, 0.0, 0.0, number_of_subincrements, 0.0, 0, 0.0, 0.0);
@@ -454,7 +468,7 @@ int define_NDMaterialLT_constitutive_integration_algorithm_Backward(int method,
                                                                     double stress_relative_tolerance,
                                                                     int maximum_iterations)
 {
-    if (!settings_pass(__func__,
+    if (!settings_pass(integration_statement(method),
                        iteration_checks(yield_function_relative_tolerance, stress_relative_tolerance,
                                         maximum_iterations)))
         return -1;
@@ -469,7 +483,7 @@ int define_NDMaterialLT_constitutive_integration_algorithm_Backward_Subincrement
     // A strain: the hand-derived models halve a step only while the half's
     // largest component is above it, the others cut a step into equal pieces
     // below it.
-    if (!settings_pass(__func__,
+    if (!settings_pass(integration_statement(method),
                        iteration_checks(yield_function_relative_tolerance, stress_relative_tolerance,
                                         maximum_iterations)
                            .require(std::isfinite(allowed_subincrement_strain) && allowed_subincrement_strain > 0.0,
@@ -493,7 +507,7 @@ int define_NDMaterialLT_constitutive_integration_algorithm_Backward_Line_Search(
     // eta times the one before: eta of 0 or less is no floor (a factor may
     // shrink towards 0), and of 1 or more keeps every trial at the full step.
     // A line search of 0 trials takes every step whole.
-    if (!settings_pass(__func__,
+    if (!settings_pass(integration_statement(method),
                        iteration_checks(yield_function_relative_tolerance, stress_relative_tolerance,
                                         maximum_iterations)
                            .require(line_search_max_iter >= 0, "line_search_max_iter", line_search_max_iter,

@@ -201,7 +201,7 @@ TEST_F(StageCommands, AlgorithmBeforeItsTestIsRefused)
     int result = 0;
     out = quiet([&] { result = define_algorithm_newton_for_analysis(); });
     EXPECT_EQ(result, -1);
-    EXPECT_NE(out.find("Error: (define_algorithm_newton_for_analysis) Newton iterates each step until a convergence "
+    EXPECT_NE(out.find("Error: (define algorithm Newton) Newton iterates each step until a convergence "
                        "test holds, and this stage has none yet"),
               std::string::npos)
         << out;
