@@ -45,6 +45,7 @@ const std::set<std::string> succeed_in_an_empty_model = {
     "add_random_field_gaussian", "add_random_field_triangular", "add_random_field_exponential_damped_cosine",
     "add_random_field_uncorrelated", "add_random_field_with_dimension_order",
     "add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d",
+    "add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d_LT",
     "add_constitutive_model_NDMaterial_linear_elastic_crossanisotropic",
     "add_constitutive_model_NDMaterialLT_Duncan_Chang_nonlinear_elastic_isotropic_3d",
     "add_constitutive_model_NDMaterial_Cosserat_linear_elastic_isotropic_3d",
