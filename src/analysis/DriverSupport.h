@@ -54,12 +54,16 @@ inline bool halvesFailedStep(ResultOutput* results, double from, double step, co
     const double half = std::fabs(step) / 2;
     if (half >= smallest * (1.0 - 1e-9)) return true;
     const char* u = kind.unit;
+    // The convergence tests' lines leave the stream at 5 digits: a load
+    // factor of 0.390625 is told whole.
+    const std::streamsize kept = std::cerr.precision(10);
     std::cerr << "The step from " << kind.clock << from << u << " to " << from + step << u << " (" << kind.size
               << " " << step << u << ") did not converge, and its half, " << half << u
               << ", would be below minimum_time_step = " << smallest << u
               << ", the smallest step a failing step is cut to: the run ends at its last converged step (give a "
                  "smaller minimum_time_step to cut the step further, where the model can take the load it was "
                  "going to)\n";
+    std::cerr.precision(kept);
     return false;
 }
 

@@ -75,7 +75,11 @@ void StaticAnalysis::reportFailure(int step, int numSteps, const char* message, 
 
 int StaticAnalysis::reportAlgorithmFailure(int, int) {
     Domain* theDomain = getDomainPtr();
-    std::cerr << "The Algorithm failed at load factor " << theDomain->getCurrentTime() << "\n";
+    {
+        const std::streamsize kept = std::cerr.precision(10);
+        std::cerr << "The Algorithm failed at load factor " << theDomain->getCurrentTime() << "\n";
+        std::cerr.precision(kept);
+    }
     return endAtDivergedStep(*theIntegrator, *theAlgorithm, [this, theDomain] {
         theIntegrator->newStep();
         theAlgorithm->solveCurrentStep();

@@ -136,8 +136,8 @@ bool nodesUsable(const char* command, int number, int node1, int node2) {
     if (pairKey(nodes(0), nodes(1)) != found->first) return true;
     std::cerr << "WARNING (" << command << ") nodes " << node1 << " and " << node2
               << " are joined already by element " << found->second
-              << ": a second contact on one pair of nodes adds its springs to the first's, and the pair carries "
-                 "twice the forces; keep one of them\n";
+              << ": a second contact on one pair of nodes would add its springs to the first's, and the pair "
+                 "would carry twice the forces; it is not added (one contact joins a pair)\n";
     reportRefusal(command, number);
     return false;
 }

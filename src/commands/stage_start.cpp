@@ -242,6 +242,16 @@ bool load_of_zero(LoadPattern& pattern)
     ElementalLoadIter& elemental = pattern.getElementalLoads();
     while (ElementalLoad* load = elemental()) {
         if (auto* weight = dynamic_cast<ElementSelfWeight*>(load)) {
+            // On elements that weigh nothing (without mass, or an inerter's
+            // inertance alone) a weight is none, whatever the field.
+            const ID& tags = weight->getElementTags();
+            bool weighs = false;
+            for (int i = 0; i < tags.size() && !weighs; ++i) {
+                Element* element = theDomain.getElement(tags(i));
+                weighs = element == nullptr || element->weighs();
+            }
+            if (!weighs)
+                continue;
             const Vector& a = weight->getAcceleration();
             for (int i = 0; i < a.size(); ++i)
                 if (a(i) != 0.0)

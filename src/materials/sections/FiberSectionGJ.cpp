@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstdint>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -177,11 +178,21 @@ double FiberSectionGJ::getSectionArea() {
     return energyArea;
 }
 
+// A fibre of a material that counts no energies makes the section's
+// energies unknown (NaN), as the truss's on such a material: summed as 0,
+// the section told its torsion's energy alone, the bending's left out.
 template <class Increment>
 double FiberSectionGJ::energyDensity(double& kept, Increment increment) {
     const double area = getSectionArea();
     double sum = 0.0;
-    for (int i = 0; i < fibres.size(); ++i) sum += increment(*fibres.material(i)) * fibres.area(i);
+    for (int i = 0; i < fibres.size(); ++i) {
+        UniaxialMaterial& material = *fibres.material(i);
+        if (!material.countsFiberEnergy()) {
+            kept = std::numeric_limits<double>::quiet_NaN();
+            return kept;
+        }
+        sum += increment(material) * fibres.area(i);
+    }
     kept = area != 0.0 ? sum / area : 0.0;
     return kept;
 }

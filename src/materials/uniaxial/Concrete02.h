@@ -23,6 +23,7 @@ class Concrete02 : public uniaxial::UniaxialLaw<Concrete02, uniaxial::Concrete02
 public:
     static const int classTag;
     static constexpr bool copyStartsVirgin = true;
+    static constexpr bool countsEnergy = true;
     static constexpr const char* sendFailure = "Concrete02::sendSelf() - failed to sendSelf\n";
     static constexpr const char* receiveFailure = "Concrete02::receiveSelf() - failed to receiveSelf\n";
 

@@ -17,6 +17,7 @@ class ElasticMaterial : public uniaxial::UniaxialLaw<ElasticMaterial, uniaxial::
 public:
     static const int classTag;
     static constexpr bool copyStartsVirgin = false;
+    static constexpr bool countsEnergy = true;
     static constexpr const char* sendFailure = "ElasticMaterial::sendSelf() - failed to send data\n";
     static constexpr const char* receiveFailure = "ElasticMaterial::receiveSelf() - failed to receive data\n";
 

@@ -32,6 +32,7 @@ class Steel02 : public uniaxial::UniaxialLaw<Steel02, uniaxial::Steel02State> {
 public:
     static const int classTag;
     static constexpr bool copyStartsVirgin = true;
+    static constexpr bool countsEnergy = true;
     static constexpr const char* sendFailure = "Steel02::sendSelf() - failed to sendSelf\n";
     static constexpr const char* receiveFailure = "Steel02::receiveSelf() - failed to receiveSelf\n";
 

@@ -135,6 +135,14 @@ public:
         return copy;
     }
 
+    // A law that counts its energies when a step is accepted says so
+    // (static constexpr bool countsEnergy = true).
+    bool countsFiberEnergy() const override {
+        if constexpr (requires { Derived::countsEnergy; })
+            return Derived::countsEnergy;
+        else
+            return false;
+    }
     double getFiberEnergyDensity_SE_Incr() override { return energy.SE; }
     double getFiberEnergyDensity_PF_Incr() override { return energy.PF; }
     double getFiberEnergyDensity_PD_Incr() override { return energy.PD; }

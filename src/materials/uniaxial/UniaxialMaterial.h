@@ -62,6 +62,10 @@ public:
     // NaN for a material that does not know it.
     virtual double getStoredEnergyDensity() { return std::numeric_limits<double>::quiet_NaN(); }
 
+    // The energy increments of the last committed step per unit volume, for
+    // the fibres of a section; whether the material counts them (a material
+    // that does not answers 0, which a section must not sum as an energy).
+    virtual bool countsFiberEnergy() const { return false; }
     virtual double getFiberEnergyDensity_SE_Incr() { return 0.0; }
     virtual double getFiberEnergyDensity_PF_Incr() { return 0.0; }
     virtual double getFiberEnergyDensity_PD_Incr() { return 0.0; }

@@ -290,6 +290,28 @@ TEST(FiberSections, FibreQueriesAndEnergies) {
     EXPECT_NE(printed.str().find("\tSection code: 2 1 4 6 \n"), std::string::npos) << printed.str();
 }
 
+// A fibre of a material that counts no energies (steel01) makes the
+// section's energies unknown, NaN, as a truss of that material writes them:
+// summed as 0, a cantilever of steel01 fibres under a tip force and a torque
+// told 1.5 J, the torsion's alone, where the bending stores 56.25 J more. A
+// section whose every fibre counts them is unchanged (above).
+TEST(FiberSections, AFibreThatCountsNoEnergyLeavesTheSectionsEnergiesUnknown) {
+    ElasticMaterial elastic(1, 100.0, 0.0);
+    Steel01 steel(2, 250e6, 200e9, 0.01, 0.0, 1.0, 0.0, 1.0);
+    EXPECT_TRUE(elastic.countsFiberEnergy());
+    EXPECT_FALSE(steel.countsFiberEnergy());
+    FibreList list;
+    list.add(elastic, 2.0, 0.5, -0.25);
+    list.add(steel, 6.0, -1.5, 0.75);
+    FiberSectionGJ section(1, list.size(), list.data(), 5.0);
+    section.setTrialSectionDeformation(vec({1e-4, 2e-5, 0.0, 0.02}));
+    section.commitState();
+    EXPECT_TRUE(std::isnan(section.getSectionEnergyDensity_SE_Incr()));
+    EXPECT_TRUE(std::isnan(section.getSectionEnergyDensity_IW_Incr()));
+    EXPECT_TRUE(std::isnan(section.getSectionEnergyDensity_PF_Incr()));
+    EXPECT_TRUE(std::isnan(section.getSectionEnergyDensity_PD_Incr()));
+}
+
 // A copy has materials of its own: driving it leaves the original where it
 // was (each material's copy starts as the material's class says).
 TEST(FiberSections, CopyIsIndependent) {
