@@ -106,6 +106,8 @@ int simulate_stochastic_constitutive_testing_material(int material_number, std::
         }
         stresses.push_back(material->getStress(1));
         tangents.push_back(material->getTangent(1));
+        // Each increment is a step of its own: the next goes on from it.
+        material->commitState();
     }
     const std::size_t n = stresses.empty() ? 0 : stresses.front().size();
     writeLines(stressFile, stresses, n);

@@ -1,6 +1,7 @@
 #include "stochastic/StochasticArmstrongFrederickUniaxialMaterial.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 
 #include "domain/Channel.h"
@@ -16,7 +17,53 @@ using stochastic_uniaxial::entry;
 
 namespace {
 const char* const prefix = "StochasticArmstrongFrederickUniaxialMaterial - material ";
+
+// out = exp(A) for the n x n matrix A (row by row): scaling until the norm is
+// at most 1/4, a Taylor series to round-off, squaring back. work holds 2 n^2.
+void exponential(const double* A, int n, double* out, double* work) {
+    const int nn = n * n;
+    double norm = 0.0;
+    for (int r = 0; r < n; ++r) {
+        double row = 0.0;
+        for (int c = 0; c < n; ++c) row += std::fabs(A[r * n + c]);
+        norm = std::max(norm, row);
+    }
+    int squarings = 0;
+    double scale = 1.0;
+    while (norm * scale > 0.25 && squarings < 64) {
+        scale *= 0.5;
+        ++squarings;
+    }
+    double* term = work;
+    double* product = work + nn;
+    std::fill(out, out + nn, 0.0);
+    std::fill(term, term + nn, 0.0);
+    for (int r = 0; r < n; ++r) out[r * n + r] = term[r * n + r] = 1.0;
+    for (int k = 1; k <= 30; ++k) {
+        double largest = 0.0;
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c) {
+                double v = 0.0;
+                for (int m = 0; m < n; ++m) v += term[r * n + m] * A[m * n + c];
+                product[r * n + c] = v * scale / k;
+                largest = std::max(largest, std::fabs(product[r * n + c]));
+            }
+        std::copy(product, product + nn, term);
+        for (int i = 0; i < nn; ++i) out[i] += term[i];
+        if (largest <= 1e-18) break;
+    }
+    for (int q = 0; q < squarings; ++q) {
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c) {
+                double v = 0.0;
+                for (int m = 0; m < n; ++m) v += out[r * n + m] * out[m * n + c];
+                product[r * n + c] = v;
+            }
+        std::copy(product, product + nn, out);
+    }
 }
+
+}  // namespace
 
 StochasticArmstrongFrederickUniaxialMaterial::StochasticArmstrongFrederickUniaxialMaterial(
     int tag, int tripleProductTag, int haVariableTag, double haScale, int crVariableTag, int numHaTerms,
@@ -110,14 +157,71 @@ void StochasticArmstrongFrederickUniaxialMaterial::sizeLists() {
     strainPCCoefficients.assign(O, 0.0);
     committedStrainPCCoefficients.assign(O, 0.0);
     stressPCCoefficients.assign(M, 0.0);
+    committedStressPCCoefficients.assign(M, 0.0);
     initialTangentPCCoefficients.assign(M, 0.0);
     for (int o = 0; o < M; ++o) initialTangentPCCoefficients[o] = entry(haPCCoefficients, o);
+    derivative.assign(static_cast<std::size_t>(M) * O, 0.0);
+    // The update's matrices: A_e and C_j (M^2 each), the augmented matrix
+    // and its direction (n^2 each, n = M + 1), the block matrix of the
+    // derivative and its exponential (4 n^2 each), the exponential's work
+    // (8 n^2).
+    const std::size_t n = static_cast<std::size_t>(M) + 1;
+    scratch.assign(2 * static_cast<std::size_t>(M) * M + 2 * n * n + 16 * n * n, 0.0);
+    branch = committedBranch = 1.0;
     // Unstrained, the material is as stiff as Ha.
     tangentPCCoefficients = initialTangentPCCoefficients;
+    if (tripleProduct != nullptr && usable) takeCommitted();
+}
+
+void StochasticArmstrongFrederickUniaxialMaterial::projection(const std::vector<double>& e, int onlyTerm,
+                                                              double* out) const {
+    const int M = numHaTerms;
+    const int O = numStrainTerms;
+    std::fill(out, out + static_cast<std::size_t>(M) * M, 0.0);
+    for (int o = 0; o < M; ++o) {
+        auto found = tripleProduct->find(o);
+        if (found == tripleProduct->end()) continue;
+        const std::vector<int>& triplets = found->second;
+        for (std::size_t t = 0; t + 2 < triplets.size(); t += 3) {
+            const int i = triplets[t];
+            const int j = triplets[t + 1];
+            if (i < 0 || i >= M || j < 0 || j >= O) continue;
+            const double w = onlyTerm < 0 ? entry(e, j) : (j == onlyTerm ? 1.0 : 0.0);
+            out[o * M + i] += triplets[t + 2] * w / termNorm(o);
+        }
+    }
+}
+
+void StochasticArmstrongFrederickUniaxialMaterial::takeCommitted() {
+    const int M = numHaTerms;
+    const int O = numStrainTerms;
+    stressPCCoefficients = committedStressPCCoefficients;
+    branch = committedBranch;
+    const double s = branch;
+    std::vector<double>& h = tangentPCCoefficients;
+    for (int o = 0; o < M; ++o) h[o] = entry(haPCCoefficients, o) - s * cr * stressPCCoefficients[o];
+    // With no increment the derivative is the rule's own factor: dS_o/de_j =
+    // sum of c (Ha_i - s Cr S_i) / norm_o over key o's triplets (i, j).
+    std::fill(derivative.begin(), derivative.end(), 0.0);
+    if (tripleProduct == nullptr) return;
+    for (int o = 0; o < M; ++o) {
+        auto found = tripleProduct->find(o);
+        if (found == tripleProduct->end()) continue;
+        const std::vector<int>& triplets = found->second;
+        for (std::size_t t = 0; t + 2 < triplets.size(); t += 3) {
+            const int i = triplets[t];
+            const int j = triplets[t + 1];
+            if (i < 0 || i >= M || j < 0 || j >= O) continue;
+            derivative[static_cast<std::size_t>(o) * O + j] += triplets[t + 2] * h[i] / termNorm(o);
+        }
+    }
 }
 
 bool StochasticArmstrongFrederickUniaxialMaterial::bindTable(Domain& domain) {
-    if (tripleProduct == nullptr) tripleProduct = domain.getTripleProduct(tripleProductTag);
+    if (tripleProduct == nullptr) {
+        tripleProduct = domain.getTripleProduct(tripleProductTag);
+        if (tripleProduct != nullptr) takeCommitted();
+    }
     return tripleProduct != nullptr;
 }
 
@@ -139,40 +243,86 @@ int StochasticArmstrongFrederickUniaxialMaterial::setTrialStrainIncr(const std::
         std::cerr << "The constitutive PC term of Ha parameter should not be greater than input PC term of Ha "
                      "parameter!"
                   << std::endl;
-    // The sign of the mean increment chooses the branch for every term.
-    const double sign = e[0] > 0.0 ? -1.0 : 1.0;
+    const bool still = std::all_of(e.begin(), e.begin() + std::min<std::size_t>(e.size(), O),
+                                   [](double x) { return x == 0.0; });
+    if (still) {
+        takeCommitted();
+        return 0;
+    }
+    // The sign of the mean increment chooses the branch for every term; with
+    // none, the committed branch goes on.
+    const double s = e[0] > 0.0 ? 1.0 : e[0] < 0.0 ? -1.0 : committedBranch;
+    branch = s;
+    const int n = M + 1;
+    double* Ae = scratch.data();
+    double* Cj = Ae + M * M;
+    double* aug = Cj + M * M;
+    double* direction = aug + n * n;
+    double* block = direction + n * n;
+    double* blockExp = block + 4 * n * n;
+    double* work = blockExp + 4 * n * n;
+    const std::vector<double>& Sc = committedStressPCCoefficients;
+    // h = Ha - s Cr S_c; the augmented matrix [[X, A_e h], [0, 0]], X = -s Cr
+    // A_e, whose exponential's last column holds phi(X) A_e h.
+    auto h = [&](int i) { return entry(haPCCoefficients, i) - s * cr * Sc[i]; };
+    auto augmented = [&](const double* A, double* out) {
+        std::fill(out, out + n * n, 0.0);
+        for (int o = 0; o < M; ++o) {
+            double last = 0.0;
+            for (int i = 0; i < M; ++i) {
+                out[o * n + i] = -s * cr * A[o * M + i];
+                last += A[o * M + i] * h(i);
+            }
+            out[o * n + M] = last;
+        }
+    };
+    projection(e, -1, Ae);
+    augmented(Ae, aug);
+    exponential(aug, n, blockExp, work);
     std::vector<double>& S = stressPCCoefficients;
     for (int o = 0; o < M; ++o) {
-        tangentPCCoefficients[o] = entry(haPCCoefficients, o) + sign * cr * S[o];
-        double dS = 0.0;
-        auto found = tripleProduct->find(o);
-        if (found != tripleProduct->end()) {
-            const std::vector<int>& triplets = found->second;
-            for (std::size_t t = 0; t + 2 < triplets.size(); t += 3) {
-                const int i = triplets[t];
-                const int j = triplets[t + 1];
-                if (i < 0 || i >= M || j < 0 || j >= O) continue;
-                const double ej = entry(e, j);
-                dS += triplets[t + 2] * (entry(haPCCoefficients, i) * ej + sign * cr * S[i] * ej);
+        S[o] = Sc[o] + blockExp[o * n + M];
+        tangentPCCoefficients[o] = entry(haPCCoefficients, o) - s * cr * S[o];
+    }
+    // The derivative along term j of the increment: the exponential's
+    // derivative in the direction of the augmented matrix of C_j, the upper
+    // right block of exp([[Aug, dAug], [0, Aug]]).
+    const int b = 2 * n;
+    for (int j = 0; j < O; ++j) {
+        projection(e, j, Cj);
+        augmented(Cj, direction);
+        std::fill(block, block + b * b, 0.0);
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c) {
+                block[r * b + c] = block[(n + r) * b + n + c] = aug[r * n + c];
+                block[r * b + n + c] = direction[r * n + c];
             }
-        }
-        S[o] += dS / pc1Variances[o];
+        exponential(block, b, blockExp, work);
+        for (int o = 0; o < M; ++o) derivative[static_cast<std::size_t>(o) * O + j] = blockExp[o * b + n + M];
     }
     return 0;
 }
 
 int StochasticArmstrongFrederickUniaxialMaterial::commitState() {
     committedStrainPCCoefficients = strainPCCoefficients;
+    committedStressPCCoefficients = stressPCCoefficients;
+    committedBranch = branch;
+    takeCommitted();
     return 0;
 }
 
 int StochasticArmstrongFrederickUniaxialMaterial::revertToLastCommit() {
     strainPCCoefficients = committedStrainPCCoefficients;
+    takeCommitted();
     return 0;
 }
 
 int StochasticArmstrongFrederickUniaxialMaterial::revertToStart() {
     strainPCCoefficients.assign(strainPCCoefficients.size(), 0.0);
+    committedStrainPCCoefficients.assign(committedStrainPCCoefficients.size(), 0.0);
+    committedStressPCCoefficients.assign(committedStressPCCoefficients.size(), 0.0);
+    committedBranch = 1.0;
+    takeCommitted();
     return 0;
 }
 
@@ -208,5 +358,16 @@ void StochasticArmstrongFrederickUniaxialMaterial::record(RecordIO& r) {
     }
     pc1Variances.assign(variances.begin(), variances.end());
     for (int o = 0; o < numHaTerms; ++o) initialTangentPCCoefficients[o] = entry(haPCCoefficients, o);
+    // The record is of a committed state; its tangent list Ha - s Cr S
+    // carries the branch it was on.
+    committedStressPCCoefficients = stressPCCoefficients;
+    committedBranch = 1.0;
+    for (int o = 0; o < numHaTerms; ++o)
+        if (cr * stressPCCoefficients[o] != 0.0) {
+            const double s = (entry(haPCCoefficients, o) - tangentPCCoefficients[o]) / (cr * stressPCCoefficients[o]);
+            committedBranch = s < 0.0 ? -1.0 : 1.0;
+            break;
+        }
+    branch = committedBranch;
     tripleProduct = nullptr;
 }

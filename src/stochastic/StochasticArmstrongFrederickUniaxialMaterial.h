@@ -13,13 +13,23 @@ class Domain;
 // uncertain hardening modulus Ha (the polynomial-chaos coefficients of a
 // random variable times a scale) and a deterministic Cr (the mean of a second
 // random variable). Stress and strain increments are lists of PC
-// coefficients; each increment updates the stress by the Galerkin projection
-// of the rule on every stress term o, over the stored triplets (i, j, c) of
-// key o of the model's triple-product table (c = E[Psi1_o Psi2_i Psi3_j], i a
-// term of Ha, j of the strain), divided by the squared norm of term o. The
-// sign of the mean increment alone chooses the branch. The stress changes
-// only through increments: commit and revert handle the (unchanging) strain
-// lists only. Copies share the table and start from zero stress.
+// coefficients. The rule is projected on every stress term o over the stored
+// triplets (i, j, c) of key o of the model's triple-product table (c =
+// E[Psi1_o Psi2_i Psi3_j], i a term of Ha, j of the strain), divided by the
+// squared norm of term o; the sign s of the mean increment chooses the branch
+// (a zero mean increment goes on along the branch of the last commit). Along
+// a step's increment e, taken as the straight path lambda e (lambda 0 to 1),
+// the projected rule is the linear system dS/dlambda = A_e (Ha - s Cr S),
+// (A_e)_oi = sum_j c e_j / norm_o, integrated exactly: S = S_c + phi(X) A_e
+// (Ha - s Cr S_c), X = -s Cr A_e, phi(X) = (exp(X) - I) / X (for one term,
+// S = s Ha / Cr + (S_c - s Ha / Cr) exp(-Cr |e|)), so that a monotonic path
+// gives the same stress in any number of steps. Every update starts from the
+// committed stress with the whole increment since the commit (an iteration
+// of a step replaces the last one's trial state), and gives the derivative
+// of its stress by the increment, which the shear beam's stiffness takes:
+// Newton's iterations converge to the stress the rule gives. Commit keeps
+// the trial stress and branch; revert goes back to them. Copies share the
+// table and start from zero stress.
 class StochasticArmstrongFrederickUniaxialMaterial
     : public Recorded<StochasticArmstrongFrederickUniaxialMaterial, UniaxialMaterial> {
 public:
@@ -49,13 +59,21 @@ public:
 
     std::vector<double> getTangent(int) override { return tangentPCCoefficients; }
     std::vector<double> getInitialTangent(int) override { return initialTangentPCCoefficients; }
-    // The Galerkin update; -1 after a message for an empty increment list or
-    // a material without its table.
+    // The trial state of the increment since the last commit; -1 after a
+    // message for an empty increment list or a material without its table.
     int setTrialStrainIncr(const std::vector<double>& increments) override;
+    // dS_o / de_j of the last trial state (row o of M, column j of O, row by
+    // row): along the branch of that state, the derivative of the stress the
+    // update gave by the increment it was given.
+    const std::vector<double>& stressDerivative() const { return derivative; }
     std::vector<double> getStrain(int) override { return strainPCCoefficients; }
     // O: the strain-increment coefficients an update reads (the others are
     // not used).
     int strainTermsTaken() const { return numStrainTerms; }
+    // M: the stress terms.
+    int stressTerms() const { return numHaTerms; }
+    // The squared norm of stress term o (1 for the constant term).
+    double termNorm(int o) const { return o < static_cast<int>(pc1Variances.size()) ? pc1Variances[o] : 1; }
     std::vector<double> getStress(int) override { return stressPCCoefficients; }
     // The Galerkin force of stress term o on a unit area: S_o times the
     // squared norm of term o (1 for the constant term), the share of the
@@ -90,6 +108,12 @@ public:
 
 private:
     void sizeLists();
+    // The trial state of the committed stress and branch with no increment:
+    // its tangent list and derivative along that branch.
+    void takeCommitted();
+    // (A_e)_oi for the increment e (or C_j, the increment the unit vector of
+    // term j) into the M x M matrix out.
+    void projection(const std::vector<double>& e, int onlyTerm, double* out) const;
     // Ha's coefficients and Cr; usable false after the Domain's message.
     void takeVariables(Domain* domain, int haVariableTag, double haScale, int crVariableTag);
     void takeTable(Domain* domain);
@@ -101,6 +125,12 @@ private:
     std::vector<double> tangentPCCoefficients;
     std::vector<double> initialTangentPCCoefficients;
     std::vector<double> stressPCCoefficients;
+    std::vector<double> committedStressPCCoefficients;
+    std::vector<double> derivative;  // M x O
+    // Scratch of the update's exponentials (sized once).
+    std::vector<double> scratch;
+    double branch = 1.0;           // the sign of the trial state's mean increment
+    double committedBranch = 1.0;  // and of the committed one's
     const ProductTable* tripleProduct = nullptr;
     std::vector<int> pc1Variances;
     double cr = 0.0;

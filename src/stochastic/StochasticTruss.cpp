@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <sstream>
+#include <string>
 
 #include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
@@ -160,12 +162,37 @@ void StochasticTruss::formRotation(const double d[3]) {
 int StochasticTruss::commitState() {
     const int res = Element::commitState();
     if (res != 0) std::cerr << "StochasticTruss::commitState () - failed in base class";
+    // The material's trial state (that of the step's whole increment) is
+    // the next step's start.
+    if (material) material->commitState();
     return res;
 }
 
 int StochasticTruss::revertToLastCommit() { return material ? material->revertToLastCommit() : 0; }
 
 int StochasticTruss::revertToStart() { return material ? material->revertToStart() : 0; }
+
+void StochasticTruss::relativeMotion(const Vector& (Node::*get)(), double& Sy, double& Sz,
+                                     std::vector<double>* y, std::vector<double>* z) const {
+    const int P = numPCTerms;
+    const Vector& d1 = (theNodes[0]->*get)();
+    const Vector& d2 = (theNodes[1]->*get)();
+    Sy = Sz = 0.0;
+    for (int k = 0; k < P; ++k) {
+        const double v[3] = {d2(k) - d1(k), d2(P + k) - d1(P + k), d2(2 * P + k) - d1(2 * P + k)};
+        const double w1 = R[1][0] * v[0] + R[1][1] * v[1] + R[1][2] * v[2];
+        const double w2 = R[2][0] * v[0] + R[2][1] * v[1] + R[2][2] * v[2];
+        if (y != nullptr) (*y)[k] = w1 / length;
+        if (z != nullptr) (*z)[k] = w2 / length;
+        Sy += std::fabs(w1);
+        Sz += std::fabs(w2);
+    }
+}
+
+namespace {
+// A direction shears when the relative motion across it reaches 1e-15 m.
+constexpr double shears = 1e-15;
+}  // namespace
 
 const std::vector<double>& StochasticTruss::computeCurrentStrainIncr() {
     const int P = numPCTerms;
@@ -174,45 +201,62 @@ const std::vector<double>& StochasticTruss::computeCurrentStrainIncr() {
     y.assign(static_cast<std::size_t>(P), 0.0);
     z.assign(static_cast<std::size_t>(P), 0.0);
     if (!attached() || length == 0.0) return y;
-    const Vector& d1 = theNodes[0]->getIncrDisp();
-    const Vector& d2 = theNodes[1]->getIncrDisp();
     double Sy = 0.0, Sz = 0.0;
-    for (int k = 0; k < P; ++k) {
-        const double v[3] = {d2(k) - d1(k), d2(P + k) - d1(P + k), d2(2 * P + k) - d1(2 * P + k)};
-        const double w1 = R[1][0] * v[0] + R[1][1] * v[1] + R[1][2] * v[2];
-        const double w2 = R[2][0] * v[0] + R[2][1] * v[1] + R[2][2] * v[2];
-        y[k] = w1 / length;
-        z[k] = w2 / length;
-        Sy += std::fabs(w1);
-        Sz += std::fabs(w2);
-    }
-    // A direction shears when its relative motion reaches 1e-15 m; below
-    // that in both, the increments are round-off and the larger is taken
-    // (so that a beam held in one direction never counts as shearing in it).
-    constexpr double shears = 1e-15;
+    relativeMotion(&Node::getIncrDisp, Sy, Sz, &y, &z);
+    // Below 1e-15 m in both, the increments are round-off and the larger is
+    // taken (so that a beam held in one direction never counts as shearing
+    // in it).
     if (Sy < shears && Sz < shears) return Sz > Sy ? z : y;
     if (Sz < shears) return y;
     if (Sy < shears) return z;
-    std::cerr << "WARNING StochasticTruss::computeCurrentStrainIncr() - shearing behavior in both directions of shear "
-                 "beam\n";
     return noStrainIncr;
 }
+
+namespace {
+// A local axis by the global one it lies along, or by its components.
+std::string axisName(const double (&a)[3]) {
+    for (int d = 0; d < 3; ++d)
+        if (std::fabs(std::fabs(a[d]) - 1.0) < 1e-12) return std::string(1, "xyz"[d]);
+    std::ostringstream s;
+    s << "(" << a[0] << ", " << a[1] << ", " << a[2] << ")";
+    return s.str();
+}
+}  // namespace
 
 int StochasticTruss::update() {
     if (!attached() || !material) return 0;
     const std::vector<double>& increments = computeCurrentStrainIncr();
-    if (increments.empty()) {
-        std::cerr << "StochasticTruss::update() - truss " << getTag() << " cannot hand its strain to its material"
-                  << std::endl;
+    auto* af = dynamic_cast<StochasticArmstrongFrederickUniaxialMaterial*>(material.get());
+    // An elastic beam's force is its stiffness times the displacements, in
+    // both directions across its axis (its material's copy keeps no strain):
+    // it shears in both as the sum of the two. An Armstrong-Frederick
+    // material holds the stress of one direction: the beam shears in the one
+    // its nodes have moved apart in, the increments of the step and the
+    // motion since the start alike.
+    bool both = increments.empty();
+    if (af != nullptr && !both) {
+        double Sy = 0.0, Sz = 0.0;
+        relativeMotion(&Node::getTrialDisp, Sy, Sz, nullptr, nullptr);
+        both = Sy >= shears && Sz >= shears;
+    }
+    if (both) {
+        if (af == nullptr) return 0;
+        if (!refusedShearingBothWays)
+            std::cerr << "Error: stochastic shear beam No " << getTag() << " (nodes " << connectedExternalNodes(0)
+                      << " and " << connectedExternalNodes(1) << ") is sheared across its axis along "
+                      << axisName(R[1]) << " and along " << axisName(R[2])
+                      << " together, and its Armstrong-Frederick material holds the stress of one direction: "
+                         "hold the relative motion of its nodes along one of them ("
+                      << (axisName(R[1]).size() == 1
+                              ? "for example fix node No " + std::to_string(connectedExternalNodes(1)) +
+                                    " stochastic dofs u" + axisName(R[1]) + ";"
+                              : std::string("a support across one of them"))
+                      << " or loads along one only), or give it a stochastic_uniaxial_elastic material, whose "
+                         "beam shears in both. The step is not taken."
+                      << std::endl;
+        refusedShearingBothWays = true;
         return -1;
     }
-    // Where the nodes have not moved since the last commit (the start of a
-    // step) there is nothing to hand on: the stress stays, and the material
-    // keeps the tangent of its last increment, along the way the strain
-    // last went (an Armstrong-Frederick material given a zero increment
-    // would take the tangent of a decreasing strain, the unloading one of a
-    // beam pushed the other way).
-    if (std::ranges::all_of(increments, [](double e) { return e == 0.0; })) return 0;
     return material->setTrialStrainIncr(increments);
 }
 
@@ -249,7 +293,29 @@ const Matrix& StochasticTruss::stiffness(const std::vector<double>& E) {
 }
 
 const Matrix& StochasticTruss::getTangentStiff() {
-    return stiffness(material ? material->getTangent(1) : std::vector<double>{});
+    if (!material) return stiffness({});
+    stiffness(material->getTangent(1));
+    auto* af = dynamic_cast<StochasticArmstrongFrederickUniaxialMaterial*>(material.get());
+    if (af == nullptr || !attached() || length == 0.0) return stiffnessMatrix;
+    // The blocks of the stress terms and the strain terms the material
+    // takes: the derivative of the stress force, A norm_r dS_r/de_j / L, for
+    // each relative motion across the axis (the update's own derivative, so
+    // that Newton's iterations converge to the stress the material gives).
+    // At no increment it is the rule's factor, the modulus list's blocks.
+    const int P = numPCTerms;
+    const int M = std::min(af->stressTerms(), P);
+    const int O = af->strainTermsTaken();
+    const std::vector<double>& D = af->stressDerivative();
+    double Sg[6][6];
+    shearKernel(R, Sg);
+    for (int r = 0; r < M; ++r)
+        for (int j = 0; j < std::min(O, P); ++j) {
+            const double value = area / length * af->termNorm(r) * D[static_cast<std::size_t>(r) * O + j];
+            for (int a = 0; a < 6; ++a)
+                for (int b = 0; b < 6; ++b) stiffnessMatrix(a * P + r, b * P + j) = value * Sg[a][b];
+        }
+    stiffnessFormed = false;  // no longer the modulus list's matrix
+    return stiffnessMatrix;
 }
 
 const Matrix& StochasticTruss::getInitialStiff() {

@@ -53,8 +53,9 @@ public:
     int commitState() override;
     int revertToLastCommit() override;
     int revertToStart() override;
-    // The PC strain increments to the material; -1 after a message when the
-    // element shears in both local directions or the material refuses them.
+    // The PC strain increments to the material; -1 after a message when an
+    // Armstrong-Frederick element shears in both local directions (an
+    // elastic one shears in both) or the material refuses them.
     int update() override;
 
     const Matrix& getTangentStiff() override;
@@ -78,8 +79,8 @@ public:
     const std::vector<float>& getElementOutput() override;
 
     // The strain increments of the current trial (one per PC term), or an
-    // empty list after the message of shearing in both directions; the lists
-    // are the element's own, valid until the next call.
+    // empty list where they shear in both directions; the lists are the
+    // element's own, valid until the next call.
     const std::vector<double>& computeCurrentStrainIncr();
     int getNumPCTerms() const { return numPCTerms; }
     const double (&getRotation() const)[3][3] { return R; }
@@ -98,6 +99,11 @@ private:
     const Matrix& stiffness(const std::vector<double>& E);
     // Trial displacements (or accelerations) of both nodes in element order.
     void gather(const Vector& (Node::*get)(), Vector& out) const;
+    // The sums over the PC terms of the nodes' relative motion (of the
+    // getter's values) across the axis in local y and z, and the strains
+    // (relative motion over L) into y and z where given.
+    void relativeMotion(const Vector& (Node::*get)(), double& Sy, double& Sz, std::vector<double>* y,
+                        std::vector<double>* z) const;
     int half() const { return numDOF / 2; }
 
     std::unique_ptr<UniaxialMaterial> material;
@@ -113,6 +119,7 @@ private:
     double R[3][3] = {{0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}};
     bool massFormed = false;
     bool stiffnessFormed = false;
+    bool refusedShearingBothWays = false;  // told once
     std::vector<double> formedModulus;  // the coefficients stiffnessMatrix was formed with
     // The strain increments across the axis in local y and z, one per PC term
     // (kept, so that an update allocates nothing), and the empty list.

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -178,41 +179,82 @@ TEST(StochasticArmstrongFrederickUniaxialMaterial, OneTermStepsMatchHandComputat
     StochasticArmstrongFrederickUniaxialMaterial m(1, 5, 1, 100.0, 2, 1, 1, 1, &model.domain);
     ASSERT_TRUE(m.isUsable());
     EXPECT_EQ(m.getClassTag(), 40002);
-    // dS = (Ha - sign(de) Cr S) de: 0 + 100*0.01 = 1; 1 + (100 - 10)*0.01 = 1.9;
-    // 1.9 + (100 + 10*1.9)*(-0.01) = 0.71; the tangent is the factor used.
-    const struct { double de, stress, tangent; } steps[] = {{0.01, 1.0, 100.0}, {0.01, 1.9, 90.0}, {-0.01, 0.71, 119.0}};
+    // dS = (Ha - s Cr S) de, s = sign(de), over an increment from S0: S = s
+    // Ha / Cr + (S0 - s Ha / Cr) exp(-Cr |de|), tangent dS/de = Ha - s Cr S.
+    // Steps of 0.01, 0.01 and -0.01, each committed.
+    const double x = std::exp(-0.1);
+    const double S1 = 10.0 * (1.0 - x), S2 = 10.0 + (S1 - 10.0) * x, S3 = -10.0 + (S2 + 10.0) * x;
+    const struct { double de, stress, tangent; } steps[] = {
+        {0.01, S1, 100.0 - 10.0 * S1}, {0.01, S2, 100.0 - 10.0 * S2}, {-0.01, S3, 100.0 + 10.0 * S3}};
     for (const auto& step : steps) {
+        // An iteration's trial state replaces the last one's: an increment
+        // given twice (or after another) before the commit gives its stress
+        // once, from the committed one.
+        EXPECT_EQ(m.setTrialStrainIncr({3.0 * step.de}), 0);
+        EXPECT_EQ(m.setTrialStrainIncr({step.de}), 0);
         EXPECT_EQ(m.setTrialStrainIncr({step.de}), 0);
         expectList(m.getStress(1), {step.stress});
         expectList(m.getTangent(1), {step.tangent});
+        expectList(m.stressDerivative(), {step.tangent});
+        m.commitState();
     }
+    // The same path in one increment of 0.02 gives the stress of two of 0.01.
+    StochasticArmstrongFrederickUniaxialMaterial once(1, 5, 1, 100.0, 2, 1, 1, 1, &model.domain);
+    once.setTrialStrainIncr({0.02});
+    expectList(once.getStress(1), {S2});
+    // Revert goes back to the committed state, and a zero increment goes on
+    // along the committed (unloading) branch: the tangent is Ha + Cr S.
+    m.setTrialStrainIncr({0.05});
     m.revertToLastCommit();
-    expectList(m.getStress(1), {0.71});
+    expectList(m.getStress(1), {S3});
     expectList(m.getStrain(1), {0.0});
     expectList(m.getInitialTangent(1), {100.0});
-    // A zero mean increment takes the unloading branch: the tangent is Ha + Cr S.
     m.setTrialStrainIncr({0.0});
-    expectList(m.getTangent(1), {100.0 + 10.0 * 0.71});
+    expectList(m.getStress(1), {S3});
+    expectList(m.getTangent(1), {100.0 + 10.0 * S3});
     std::unique_ptr<UniaxialMaterial> copy(m.getCopy());
     expectList(copy->getStress(1), {0.0});
     expectList(copy->getInitialTangent(1), {100.0});
+    m.revertToStart();
+    expectList(m.getStress(1), {0.0});
 }
 
-TEST(StochasticArmstrongFrederickUniaxialMaterial, LaterTermsSeeEarlierTermsUpdatedInTheSameCall) {
-    // Two terms of one dimension (He_0, He_1) for stress and Ha, the strain
-    // deterministic: E[Psi_o Psi_i Psi_0] = delta_oi ||Psi_o||^2. Key 1 also
-    // couples to stress term 0 through a made-up entry (1, 0, 1) to show the
-    // in-place update: dS1 = [1 * (Ha1 - Cr S1) + 1 * (Ha0 - Cr S0)] e0 / 1.
+TEST(StochasticArmstrongFrederickUniaxialMaterial, TwoTermsFollowTheirModesExactlyWithTheirDerivative) {
+    // One Hermite dimension, terms He_0 = 1 and He_1 = xi (norms 1): E[Psi_o
+    // Psi_i Psi_j] is 1 where o + i + j is even and the three are (0, 0, 0)
+    // or a permutation of (0, 1, 1). The projected rule dS_o = sum c (Ha_i -
+    // s Cr S_i) e_j splits into the modes S+- = S0 +- S1 along e+- = e0 +- e1
+    // with Ha+- = Ha0 +- Ha1, both on the branch s of the mean increment e0:
+    // S+- = s Ha+- / Cr + (Sc+- - s Ha+- / Cr) exp(-s Cr e+-), dS+-/de+- =
+    // Ha+- - s Cr S+-. Ha = (100, 20), Cr = 10.
     Model model;
-    model.variable(1, {1.0, 0.5});
+    model.variable(1, {1.0, 0.2});
     model.variable(2, {0.0}, 10.0);
-    model.table(3, {{0, {0, 0, 1}}, {1, {1, 0, 1, 0, 0, 1}}}, {0, 1});
-    StochasticArmstrongFrederickUniaxialMaterial m(1, 3, 1, 100.0, 2, 2, 1, 1, &model.domain);
+    model.table(3, {{0, {0, 0, 1, 1, 1, 1}}, {1, {0, 1, 1, 1, 0, 1}}}, {0, 1});
+    StochasticArmstrongFrederickUniaxialMaterial m(1, 3, 1, 100.0, 2, 2, 1, 2, &model.domain);
     ASSERT_TRUE(m.isUsable());
-    m.setTrialStrainIncr({0.01});
-    const double S0 = 100.0 * 0.01;
-    const double S1 = (50.0 + (100.0 - 10.0 * S0)) * 0.01;
-    expectList(m.getStress(1), {S0, S1});
+    const double Ha[2] = {120.0, 80.0}, Cr = 10.0;
+    double Sc[2] = {0.0, 0.0};
+    // Loading, then back with a random part that turns one mode the other way.
+    const struct { double e0, e1; } steps[] = {{0.01, 0.004}, {-0.005, 0.008}};
+    for (const auto& step : steps) {
+        const double s = step.e0 > 0.0 ? 1.0 : -1.0;
+        const double e[2] = {step.e0 + step.e1, step.e0 - step.e1};
+        double S[2], D[2];
+        for (int k = 0; k < 2; ++k) {
+            const double saturated = s * Ha[k] / Cr;
+            S[k] = saturated + (Sc[k] - saturated) * std::exp(-s * Cr * e[k]);
+            D[k] = Ha[k] - s * Cr * S[k];
+        }
+        ASSERT_EQ(m.setTrialStrainIncr({step.e0, step.e1}), 0);
+        expectList(m.getStress(1), {(S[0] + S[1]) / 2.0, (S[0] - S[1]) / 2.0}, 1e-11);
+        // dS_o/de_j, row by row: (D+ + D-)/2 on the diagonal, (D+ - D-)/2 off it.
+        const double even = (D[0] + D[1]) / 2.0, odd = (D[0] - D[1]) / 2.0;
+        expectList(m.stressDerivative(), {even, odd, odd, even}, 1e-9);
+        m.commitState();
+        Sc[0] = S[0];
+        Sc[1] = S[1];
+    }
 }
 
 TEST(StochasticArmstrongFrederickUniaxialMaterial, DefaultCountsComeFromBaseSizes) {
@@ -358,6 +400,10 @@ TEST(StochasticTruss, StrainIncrementChoosesTheShearedDirection) {
     // direction shears from 1e-15 m of relative motion on; below that in
     // both, the larger is taken (5e-16 m along one direction alone, between
     // the old thresholds of 1e-16 and 1e-15, is a shear in it, not in both).
+    // Sheared in both, the elastic beam takes it (its force is K u in both),
+    // and the Armstrong-Frederick one, whose material holds the stress of
+    // one direction, refuses the step in one line naming the beam, the two
+    // directions and what to change.
     const struct { double ux, uy; bool refused; double y, z; } cases[] = {
         {0.0, 5e-16, false, 2.5e-16, 0}, {5e-16, 0.0, false, 0, -2.5e-16}, {0.0, 5e-17, false, 2.5e-17, 0},
         {2e-16, 6e-16, false, 3e-16, 0}, {8e-16, 2e-16, false, 0, -4e-16}, {0.0, 0.004, false, 0.002, 0},
@@ -377,8 +423,21 @@ TEST(StochasticTruss, StrainIncrementChoosesTheShearedDirection) {
         const std::string out = capturedOutput([&] { e = truss.computeCurrentStrainIncr(); });
         if (c.refused) {
             EXPECT_TRUE(e.empty());
-            EXPECT_NE(out.find("shearing behavior in both directions"), std::string::npos);
-            EXPECT_EQ(capturedOutput([&] { EXPECT_EQ(truss.update(), -1); }).empty(), false);
+            EXPECT_EQ(capturedOutput([&] { EXPECT_EQ(truss.update(), 0); }), "");
+            model.variable(2, {1.0});
+            model.variable(3, {0.0}, 100.0);
+            StochasticArmstrongFrederickUniaxialMaterial af(2, 1, 2, 1e6, 3, 1, 1, 1, &model.domain);
+            StochasticTruss afBeam(2, 1, 2, af, 1.0, 0.0, 1);
+            ASSERT_EQ(afBeam.attachNodes(&model.domain), 0);
+            const std::string refusal = capturedOutput([&] { EXPECT_EQ(afBeam.update(), -1); });
+            EXPECT_NE(refusal.find("stochastic shear beam No 2 (nodes 1 and 2) is sheared across its axis along y "
+                                   "and along x together"),
+                      std::string::npos)
+                << refusal;
+            EXPECT_NE(refusal.find("fix node No 2 stochastic dofs uy;"), std::string::npos) << refusal;
+            EXPECT_EQ(std::count(refusal.begin(), refusal.end(), '\n'), 1) << refusal;
+            // Told once, however often the step is tried.
+            EXPECT_EQ(capturedOutput([&] { EXPECT_EQ(afBeam.update(), -1); }), "");
         } else {
             ASSERT_EQ(e.size(), 1u);
             EXPECT_DOUBLE_EQ(e[0], c.y != 0.0 ? c.y : c.z) << c.ux << " " << c.uy;
@@ -489,21 +548,30 @@ TEST(StochasticRestart, ArmstrongFrederickRecordResumesTheSameNextStep) {
     model.variable(2, {10.0}, 10.0);
     model.table(5, {{0, {0, 0, 1}}}, {0});
     StochasticArmstrongFrederickUniaxialMaterial m(3, 5, 1, 100.0, 2, 1, 1, 1, &model.domain);
-    m.setTrialStrainIncr({0.01});
-    m.setTrialStrainIncr({0.01});
+    // Two committed steps of 0.01 (Ha = 100, Cr = 10): S = 10 (1 - exp(-0.2)),
+    // tangent Ha - Cr S.
+    for (int step = 0; step < 2; ++step) {
+        m.setTrialStrainIncr({0.01});
+        m.commitState();
+    }
+    const double S2 = 10.0 * (1.0 - std::exp(-0.2));
     StochasticArmstrongFrederickUniaxialMaterial read;
     roundTrip(
         "af", [&](Channel& c) { return m.sendSelf(0, c); },
         [&](Channel& c, FEM_ObjectBroker& b) { return read.receiveSelf(0, c, b); });
     EXPECT_EQ(read.getTag(), 3);
-    expectList(read.getStress(1), {1.9});
-    expectList(read.getTangent(1), {90.0});
+    expectList(read.getStress(1), {S2});
+    expectList(read.getTangent(1), {100.0 - 10.0 * S2});
     expectList(read.getInitialTangent(1), {100.0});
     ASSERT_TRUE(read.bindTable(model.domain));
+    // It goes on along the loading branch it was on (a zero increment keeps
+    // the tangent Ha - Cr S), and from its stress.
+    read.setTrialStrainIncr({0.0});
+    expectList(read.getTangent(1), {100.0 - 10.0 * S2});
     m.setTrialStrainIncr({-0.01});
     read.setTrialStrainIncr({-0.01});
     expectList(read.getStress(1), m.getStress(1));
-    expectList(read.getStress(1), {0.71});
+    expectList(read.getStress(1), {-10.0 + (S2 + 10.0) * std::exp(-0.1)});
 }
 
 TEST(StochasticRestart, ElasticRecordKeepsModulusStressAndMode) {
@@ -611,15 +679,26 @@ TEST(StochasticTruss, ArmstrongFrederickForceActsInTheDirectionItShears) {
     StochasticTruss truss(1, 1, 2, material, 2.0, 0.0, 5);
     ASSERT_EQ(truss.attachNodes(&model.domain), 0);
     Vector u(3);
-    u(1) = 0.005;  // strain increment 0.005 / 0.5 = 0.01 across the axis: stress 1
+    // Strain increment 0.005 / 0.5 = 0.01 across the axis: stress S = 10 (1 -
+    // exp(-0.1)) (Ha = 100, Cr = 10), its derivative Ha - Cr S.
+    u(1) = 0.005;
     end->setTrialDisp(u);
     ASSERT_EQ(truss.update(), 0);
     Vector f;
     capturedOutput([&] { f = truss.getResistingForce(); });
-    const double want[6] = {0.0, -2.0, 0.0, 0.0, 2.0, 0.0};
+    const double S = 10.0 * (1.0 - std::exp(-0.1));
+    const double want[6] = {0.0, -2.0 * S, 0.0, 0.0, 2.0 * S, 0.0};
     for (int k = 0; k < 6; ++k) EXPECT_NEAR(f(k), want[k], 1e-12) << k;
-    // The stiffness uses the tangent coefficients of the last update (100).
-    EXPECT_NEAR(truss.getTangentStiff()(4, 4), 100.0 * 2.0 / 0.5, 1e-9);
+    // The stiffness is the derivative of that force: A (Ha - Cr S) / L.
+    EXPECT_NEAR(truss.getTangentStiff()(4, 4), (100.0 - 10.0 * S) * 2.0 / 0.5, 1e-9);
+    // Against a difference of the force over a small further motion.
+    const double h = 1e-7;
+    u(1) = 0.005 + h;
+    end->setTrialDisp(u);
+    ASSERT_EQ(truss.update(), 0);
+    double moved = 0.0;
+    capturedOutput([&] { moved = truss.getResistingForce()(4); });
+    EXPECT_NEAR((moved - 2.0 * S) / h, (100.0 - 10.0 * S) * 2.0 / 0.5, 1e-3);
 }
 
 TEST(StochasticTruss, ForceLayoutMeshCheckAndLoadsAreReportedNotFatal) {

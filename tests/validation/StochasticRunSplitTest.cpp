@@ -243,11 +243,14 @@ TEST(StochasticRunSplitLaw, ArmstrongFrederickWithoutCrIsTheElasticBeam) {
 // the stress integrated exactly over the step's increment de (one sign
 // along it): S1 = s Ha / Cr + (S0 - s Ha / Cr) exp(-Cr |de|), s = sign(de).
 // The run solves each step once with the tangent of its start and carries
-// what that leaves into the next step: it lags the converged rule by a
-// first-order term in dt, 0.98 % of the peak at 1 ms and 0.48 % at 0.5 ms
-// (held below 1.5 %, and the gap to halve with the step). The runs used to stay
-// 22 % off at every step size (the tip did not ratchet back once the
-// strain turned). Pushed along y with x free, the beam is the same
+// what that leaves into the next step; its material integrates the rule
+// exactly over the step's increment, as the recursion does: it lags the
+// converged rule by a second-order term in dt, 2.1e-4 of the peak at 1 ms
+// and 5.2e-5 at 0.5 ms (held below 5e-4, and the gap to fall to at most 0.35
+// of itself with the step). A material stepping the rule with its factor at
+// the step's start, S0 + (Ha - s Cr S0) de, lagged by a first-order term,
+// 0.98 % at 1 ms. The runs used to stay 22 % off at every step size (the
+// tip did not ratchet back once the strain turned). Pushed along y with x free, the beam is the same
 // oscillator (the law is odd in the strain) and x stays at 0. A stress
 // force across both directions would move x once each step's end is
 // balanced with it (the run ends on shearing in both), and a step stiffness
@@ -325,9 +328,8 @@ TEST(StochasticRunSplitLaw, TheMeanOnlyBeamFollowsTheConvergedArmstrongFrederick
         SCOPED_TRACE(alongY ? "pushed along y, x free" : "pushed along x");
         const double coarse = gapFromConverged(0.001, 600, alongY);
         const double fine = gapFromConverged(0.0005, 1200, alongY);
-        EXPECT_LT(coarse, 0.015);
-        EXPECT_LT(fine, 0.6 * coarse);
-        EXPECT_GT(fine, 0.4 * coarse);
+        EXPECT_LT(coarse, 5e-4);
+        EXPECT_LT(fine, 0.35 * coarse);
     }
 }
 
