@@ -251,7 +251,7 @@ int StochasticTruss::update() {
                               ? "for example fix node No " + std::to_string(connectedExternalNodes(1)) +
                                     " stochastic dofs u" + axisName(R[1]) + ";"
                               : std::string("a support across one of them"))
-                      << " or loads along one only), or give it a stochastic_uniaxial_elastic material, whose "
+                      << ") or load it along one only, or give it a stochastic_uniaxial_elastic material, whose "
                          "beam shears in both. The step is not taken."
                       << std::endl;
         refusedShearingBothWays = true;

@@ -1,0 +1,300 @@
+// The stochastic shear beam on the Armstrong-Frederick material under the
+// plain runs, whose steps Newton's iterations solve: every step they accept
+// is an equilibrium of the model. The beam: vertical, L = 2 m, A = 0.5 m^2,
+// base fixed, tip held across the direction it is not pushed in; Ha a
+// Gaussian of mean 1 MPa and standard deviation 0.1 MPa in one Hermite
+// dimension, Cr = 100 (a saturation force A Ha / Cr of 5 kN on the mean),
+// pushed by 4 kN.
+//
+// Own answers, derived by hand. At order 1 (terms 1 and xi, both of norm 1)
+// the projected rule dS_o = sum E[Psi_o Psi_i Psi_j] (Ha_i - s Cr S_i) de_j
+// splits into the modes S+- = S0 +- S1 of the strains e+- = e0 +- e1 with
+// Ha+- = Ha0 +- Ha1 = 1.1 and 0.9 MPa, on the branch s of the mean
+// increment; the mass (rho A L / 3 on each term) and the load (F on the
+// mean, so F on each mode) split alike. So each mode is the one-term beam
+// with its own Ha, the two tied only by the branch: the tip (strain e = -u /
+// L) of a mode of modulus H under the load F, integrated exactly over an
+// increment de from S0 (one sign along it), S = s H / Cr + (S0 - s H / Cr)
+// exp(-Cr |de|), tangent dS/de = H - s Cr S.
+// - Static, a monotonic push: A S = -F at u = -L ln(1 - Cr F / (A H)) / Cr
+//   (3.2189e-2 m on the mean, the same in any number of steps).
+// - Transient, the 4 kN step from t = 0 with the tip mass m = rho A L / 3:
+//   Newmark's average acceleration rule with the law above, each step
+//   solved by Newton's iterations to round-off (the branch from the mean
+//   increment of the iterate).
+// Results are written in single precision: every PC term is held to 1e-6 of
+// its peak. The runs used to part from these by 51 % of the peak (order 0,
+// transient, status 0) or stop as "Newton's iterations stalled" (the static
+// push from step 2 on, the transient one under a tighter test): the
+// material added each iteration's increment to the stress of the last one,
+// its stress stepped by the factor of the increment's start, and the
+// stiffness was not the derivative of the force.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "StageResults.h"
+#include "VeskRun.h"
+
+namespace {
+
+constexpr double A = 0.5, L = 2.0, rho = 1000.0, F = 4000.0, Ha = 1.0e6, HaSd = 0.1e6, Cr = 100.0;
+
+std::string beam(int order, double density, bool alongY) {
+    const int P = order + 1;
+    std::ostringstream s;
+    s << "model name \"beam\";\n"
+      << "add random variable No 1 with Gaussian distribution mean = 1 standard_deviation = 0.1;\n"
+      << "Hermite polynomial chaos expansion to random variable No 1 with order " << order << ";\n"
+      << "add random variable No 2 with Gaussian distribution mean = " << Cr << " standard_deviation = 1;\n"
+      << "add random field No 1 with Hermite polynomial chaos dimension 1 order " << order << ";\n"
+      << "add triple product No 1 with Hermite polynomial chaos from random field (1, 1, 1);\n"
+      << "add material No 1 type stochastic_uniaxial_Armstrong_Frederick constitutive triple product No 1 "
+         "armstrong_frederick_ha = random variable No 1 armstrong_frederick_ha_scale_unit = 1*MPa "
+         "armstrong_frederick_cr = random variable No 2 Polynomial_chaos_terms_ha = "
+      << P << " polynomial_chaos_terms_cr = 1 polynomial_chaos_terms_incremental_strain = " << P << ";\n"
+      << "add node No 1 at (0*m, 0*m, 0*m) with 3 dofs polynomial_chaos_terms = " << P << ";\n"
+      << "add node No 2 at (0*m, 0*m, " << L << "*m) with 3 dofs polynomial_chaos_terms = " << P << ";\n"
+      << "add element No 1 type stochastic_shear_beam with nodes (1, 2) use material No 1 triple product No 1 "
+      << "cross_section = " << A << "*m^2 mass_density = " << density << "*kg/m^3;\n"
+      << "fix node No 1 dofs all;\n"
+      << "fix node No 2 stochastic dofs " << (alongY ? "ux uz" : "uy uz") << ";\n";
+    return s.str();
+}
+
+// The moduli of the modes: the mean alone at order 0, Ha +- its second
+// coefficient at order 1.
+std::vector<double> modes(int order) {
+    if (order == 0) return {Ha};
+    return {Ha + HaSd, Ha - HaSd};
+}
+
+// PC terms of the tip from the modes' displacements.
+std::vector<double> terms(const std::vector<double>& mode) {
+    if (mode.size() == 1) return mode;
+    return {(mode[0] + mode[1]) / 2.0, (mode[0] - mode[1]) / 2.0};
+}
+
+std::vector<double> staticPush(int order) {
+    std::vector<double> u;
+    for (double H : modes(order)) u.push_back(-L * std::log(1.0 - Cr * F / (A * H)) / Cr);
+    return terms(u);
+}
+
+// [record][term] of the tip under the step load, from rest.
+std::vector<std::vector<double>> newmarkHistory(int order, double dt, int n) {
+    const std::vector<double> H = modes(order);
+    const std::size_t k = H.size();
+    const double m = rho * A * L / 3.0, beta = 0.25, gamma = 0.5, c = 1.0 / (beta * dt * dt);
+    std::vector<double> u(k, 0.0), v(k, 0.0), a(k, F / m), S(k, 0.0), du(k), S1(k), tangent(k);
+    std::vector<std::vector<double>> history{terms(u)};
+    auto stressOf = [&](const std::vector<double>& step) {
+        double mean = 0.0;
+        for (double x : step) mean += -x / L / static_cast<double>(k);
+        const double s = mean > 0.0 ? 1.0 : -1.0;
+        for (std::size_t i = 0; i < k; ++i) {
+            const double de = -step[i] / L, saturated = s * H[i] / Cr;
+            S1[i] = saturated + (S[i] - saturated) * std::exp(-s * Cr * de);
+            tangent[i] = H[i] - s * Cr * S1[i];
+        }
+    };
+    for (int step = 0; step < n; ++step) {
+        std::fill(du.begin(), du.end(), 0.0);
+        for (int it = 0; it < 100; ++it) {
+            stressOf(du);
+            double largest = 0.0;
+            for (std::size_t i = 0; i < k; ++i) {
+                const double a1 = c * (du[i] - dt * v[i]) - (1.0 / (2.0 * beta) - 1.0) * a[i];
+                const double d = (F - m * a1 + A * S1[i]) / (A / L * tangent[i] + c * m);
+                du[i] += d;
+                largest = std::max(largest, std::fabs(d));
+            }
+            if (largest < 1e-16) break;
+        }
+        stressOf(du);
+        for (std::size_t i = 0; i < k; ++i) {
+            const double a1 = c * (du[i] - dt * v[i]) - (1.0 / (2.0 * beta) - 1.0) * a[i];
+            v[i] += dt * ((1.0 - gamma) * a[i] + gamma * a1);
+            a[i] = a1;
+            u[i] += du[i];
+            S[i] = S1[i];
+        }
+        history.push_back(terms(u));
+    }
+    return history;
+}
+
+struct RunKind {
+    const char* name;
+    bool transient;
+    const char* test;  // the convergence test
+    int steps;
+};
+
+struct Case {
+    RunKind kind;
+    int order;
+    bool alongY;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.kind.name << " order " << c.order << (c.alongY ? " along y" : " along x");
+}
+
+class StochasticNewton : public testing::TestWithParam<Case> {};
+
+TEST_P(StochasticNewton, EveryAcceptedStepIsTheRulesEquilibrium) {
+    const Case& c = GetParam();
+    const int P = c.order + 1;
+    const double dt = 0.001;
+    std::ostringstream s;
+    s << beam(c.order, c.kind.transient ? rho : 0.0, c.alongY) << "new loading stage \"s\";\n";
+    const char* force = c.alongY ? "Fy" : "Fx";
+    if (c.kind.transient)
+        s << "add load No 1 to node No 2 type path_time_series " << force << " = 4*kN series_file = \"one.txt\";\n";
+    else
+        s << "add load No 1 to node No 2 type linear " << force << " = 4*kN;\n";
+    s << "define solver UMFPack;\ndefine convergence test " << c.kind.test
+      << " maximum_iterations = 50 verbose_level = 0;\ndefine algorithm Newton;\n";
+    if (c.kind.transient)
+        s << "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\nsimulate " << c.kind.steps
+          << " steps using transient algorithm time_step = " << dt << "*s;\n";
+    else
+        s << "define load factor increment " << 1.0 / c.kind.steps << ";\nsimulate " << c.kind.steps
+          << " steps using static algorithm;\n";
+    s << "bye;\n";
+    std::ostringstream name;
+    name << "newton_" << c.kind.name << "_" << c.order << (c.alongY ? "_y" : "_x");
+    const VeskRun run = runVesk(name.str(), s.str(), {{"one.txt", "0 1\n100 1\n"}});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("stalled"), std::string::npos) << run.output;
+    const StageResults r(run.resultFile("beam", "s"));
+    ASSERT_TRUE(r.ok()) << run.output;
+    ASSERT_EQ(r.steps(), c.kind.steps + 1);
+    const int first = (c.alongY ? 1 : 0) * P;
+    if (!c.kind.transient) {
+        const std::vector<double> want = staticPush(c.order);
+        for (int k = 0; k < P; ++k)
+            EXPECT_NEAR(r.displacement(2, first + k, c.kind.steps), want[k], 1e-6 * want[0]) << "term " << k;
+        return;
+    }
+    const std::vector<std::vector<double>> own = newmarkHistory(c.order, dt, c.kind.steps);
+    for (int k = 0; k < P; ++k) {
+        double peak = 0.0;
+        for (const auto& record : own) peak = std::max(peak, std::fabs(record[k]));
+        ASSERT_GT(peak, 1e-3) << "term " << k;
+        for (int step = 0; step <= c.kind.steps; ++step)
+            ASSERT_NEAR(r.displacement(2, first + k, step), own[step][k], 1e-6 * peak)
+                << "term " << k << " record " << step;
+    }
+}
+
+const RunKind transientIncrement{"transient_displacement_increment", true,
+                                 "Norm_Displacement_Increment tolerance = 1e-8", 300};
+const RunKind transientUnbalance{"transient_unbalance", true, "Norm_Unbalance tolerance = 1e-3", 300};
+const RunKind staticOne{"static_1_step", false, "Norm_Displacement_Increment tolerance = 1e-10", 1};
+const RunKind staticTen{"static_10_steps", false, "Norm_Displacement_Increment tolerance = 1e-10", 10};
+const RunKind staticForty{"static_40_steps", false, "Norm_Unbalance tolerance = 1e-6", 40};
+
+std::vector<Case> cases() {
+    std::vector<Case> all;
+    for (const RunKind& kind : {transientIncrement, transientUnbalance, staticOne, staticTen, staticForty})
+        for (int order : {0, 1}) all.push_back({kind, order, false});
+    // Pushed along y (x held): the same beam.
+    all.push_back({transientIncrement, 1, true});
+    all.push_back({staticTen, 1, true});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(RunKindsAndOrders, StochasticNewton, testing::ValuesIn(cases()),
+                         [](const testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.kind.name) + "_order_" +
+                                    std::to_string(info.param.order) + (info.param.alongY ? "_along_y" : "");
+                         });
+
+// Pushed along x and y together (4 kN and -2.5 kN from t = 0, Newmark's
+// average acceleration rule, the stochastic transient run): the elastic beam
+// shears in both directions, each the linear beam of its own load (its force
+// is K u across the axis), so each mode of each direction is the oscillator
+// m u'' + A E+- / L u = F (E+- = 1.1 and 0.9 MPa, the moduli of the modes as
+// above), stepped by an own linear Newmark recursion. The Armstrong-Frederick
+// beam holds the stress of one direction: its first step is refused in one
+// line naming the beam and the two directions and what to change (it used
+// to stop on a warning of the element's internals and a line that it
+// "cannot hand its strain to its material").
+std::string bothWays(const char* material) {
+    std::string s = beam(1, rho, false);
+    s.replace(s.find("fix node No 2 stochastic dofs uy uz;"), 36, "fix node No 2 stochastic dofs uz;");
+    if (std::string(material) == "elastic") {
+        const std::size_t at = s.find("add material No 1");
+        s.replace(at, s.find('\n', at) - at,
+                  "add material No 1 type stochastic_uniaxial_elastic uncertain_elastic_modulus = random variable No 1 "
+                  "elastic_modulus_scale_factor = 1*MPa;");
+    }
+    return s + "new loading stage \"s\";\n"
+               "add load No 1 to node No 2 type path_time_series Fx = 4*kN series_file = \"one.txt\";\n"
+               "add load No 2 to node No 2 type path_time_series Fy = -2.5*kN series_file = \"one.txt\";\n"
+               "define solver UMFPack;\ndefine algorithm With_no_convergence_check;\n"
+               "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+               "simulate 200 steps using stochastic transient algorithm time_step = 0.001*s;\nbye;\n";
+}
+
+TEST(StochasticShearBothWays, TheElasticBeamIsTheSumOfItsTwoDirectionsAndTheArmstrongFrederickOneIsRefused) {
+    const double dt = 0.001, m = rho * A * L / 3.0, beta = 0.25, gamma = 0.5;
+    const int n = 200;
+    const VeskRun el = runVesk("both_ways_elastic", bothWays("elastic"), {{"one.txt", "0 1\n100 1\n"}});
+    ASSERT_EQ(el.status, 0) << el.output;
+    EXPECT_EQ(el.output.find("both directions"), std::string::npos) << el.output;
+    const StageResults r(el.resultFile("beam", "s"));
+    ASSERT_TRUE(r.ok()) << el.output;
+    ASSERT_EQ(r.steps(), n + 1);
+    const double loads[2] = {4000.0, -2500.0};
+    for (int direction = 0; direction < 2; ++direction) {
+        std::vector<std::array<double, 2>> mode(n + 1);
+        const std::vector<double> E = modes(1);
+        for (int i = 0; i < 2; ++i) {
+            const double k = A * E[i] / L, f = loads[direction];
+            double u = 0.0, v = 0.0, a = f / m;
+            mode[0][i] = 0.0;
+            for (int step = 1; step <= n; ++step) {
+                // Newmark's effective stiffness and load of the step.
+                const double c = 1.0 / (beta * dt * dt);
+                const double un = (f + m * (c * u + v / (beta * dt) + (0.5 / beta - 1.0) * a)) / (k + c * m);
+                const double an = c * (un - u) - v / (beta * dt) - (0.5 / beta - 1.0) * a;
+                v += dt * ((1.0 - gamma) * a + gamma * an);
+                u = un;
+                a = an;
+                mode[step][i] = u;
+            }
+        }
+        for (int term = 0; term < 2; ++term) {
+            double peak = 0.0;
+            for (const auto& x : mode) peak = std::max(peak, std::fabs(terms({x[0], x[1]})[term]));
+            ASSERT_GT(peak, 1e-4);
+            for (int step = 0; step <= n; ++step)
+                ASSERT_NEAR(r.displacement(2, direction * 2 + term, step), terms({mode[step][0], mode[step][1]})[term],
+                            1e-6 * peak)
+                    << "direction " << direction << " term " << term << " record " << step;
+        }
+    }
+
+    const VeskRun af = runVesk("both_ways_armstrong_frederick", bothWays("af"), {{"one.txt", "0 1\n100 1\n"}});
+    EXPECT_NE(af.status, 0);
+    const std::string refusal =
+        "Error: stochastic shear beam No 1 (nodes 1 and 2) is sheared across its axis along y and along x together, "
+        "and its Armstrong-Frederick material holds the stress of one direction: hold the relative motion of its "
+        "nodes along one of them (for example fix node No 2 stochastic dofs uy;) or load it along one only, or give "
+        "it a stochastic_uniaxial_elastic material, whose beam shears in both. The step is not taken.";
+    const std::size_t at = af.output.find(refusal);
+    EXPECT_NE(at, std::string::npos) << af.output;
+    if (at != std::string::npos) EXPECT_EQ(af.output.find(refusal, at + 1), std::string::npos) << af.output;
+    EXPECT_EQ(af.output.find("cannot hand its strain"), std::string::npos) << af.output;
+    EXPECT_EQ(af.output.find("shearing behavior"), std::string::npos) << af.output;
+}
+
+}  // namespace
