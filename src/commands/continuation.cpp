@@ -20,6 +20,7 @@
 #include "domain/ElementalLoad.h"
 #include "domain/LoadPattern.h"
 #include "domain/NodalLoad.h"
+#include "domain/Node.h"
 #include "domain/SP_Constraint.h"
 #include "domain/patterns/ConstantSeries.h"
 #include "domain/patterns/DRMInputPattern.h"
@@ -301,8 +302,17 @@ std::string listed(const std::vector<int>& tags)
 std::string described(const Growing& load)
 {
     std::string text = "load No " + std::to_string(load.tag);
-    if (load.history)
+    if (load.history) {
+        // A node of a stochastic model carries P polynomial-chaos terms of
+        // each translation (its DOFs the terms of ux, then uy, then uz).
+        const Node* node = theDomain.getNode(load.node);
+        const int P = node != nullptr ? node->getPolynomial_Chaos_Terms() : 0;
+        if (P > 1)
+            return text + " (a force on node " + std::to_string(load.node) + " along " +
+                   dofName((load.dof - 1) / P) + ", on its polynomial-chaos term " +
+                   std::to_string((load.dof - 1) % P) + " of 0.." + std::to_string(P - 1) + ", 0 the mean)";
         return text + " (a force on node " + std::to_string(load.node) + " along " + dofName(load.dof - 1) + ")";
+    }
     text += " (on ";
     if (!load.elements.empty())
         text += (load.elements.size() == 1 ? "element " : "elements ") + listed(load.elements);
@@ -601,12 +611,20 @@ void choose_growth_of_stage_loads()
         pattern->setHeldCopies(from);
         for (int tag : from)
             takenBy.emplace_back(tag, load.tag);
-        // What the rule leaves out of the load: its value at the start.
-        if (!(std::fabs(value) > 1e-12 * std::max(1.0, std::fabs(start))))
+        // What the rule leaves out of the load: its value at the start. A
+        // force history's value is judged against the largest force of its
+        // record (an imposed motion's penalty times its motion): a force
+        // that is round-off beside it leaves out nothing.
+        const double scale =
+            history != nullptr ? (dynamic_cast<PathSeries_Force_TimeHistory*>(history) != nullptr
+                                      ? dynamic_cast<PathSeries_Force_TimeHistory*>(history)->peakForce()
+                                      : 0.0)
+                               : 0.0;
+        if (!(std::fabs(value) > std::max(1e-12 * std::max(1.0, std::fabs(start)), 1e-9 * scale)))
             continue;
         // The load added again goes on from the value its held copies
         // keep: nothing to tell.
-        if (close(value, kept))
+        if (close(value, kept) || std::fabs(value - kept) <= 1e-9 * scale)
             continue;
         const char* const what = history != nullptr ? "force" : "factor";
         const bool one = from.size() == 1;

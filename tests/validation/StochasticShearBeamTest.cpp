@@ -435,3 +435,107 @@ TEST(StochasticShearBeamRestart, AStochasticRunReadBackGoesOnAtTheSavedTime) {
         EXPECT_NEAR(r.displacement(2, 0, s), own[20 + s], 1e-6 * peak) << "column " << s;
     }
 }
+
+// An imposed random motion of the massed beam's tip (three PC terms, the
+// paths sin(2 pi t / 0.15), 0.1 sin(2 pi t / 0.1) and 0.02 t / 0.5 mm at
+// steps of 1 ms, penalty 1e12 N/m: forces of up to 1e9 N), saved at 0.15 s,
+// read back and added again with the same files under a new number: it goes
+// on from the held one, as the straight run does, and nothing is warned
+// (the forces at 0.15 s, 1e9 N times a sine at a whole period, are
+// round-off: -2.4e-7 N beside 4.5e-6 N held, which used to be warned of per
+// term, naming term 1 of ux "a force along uy"). The tip follows the paths
+// to the penalty's share, the inertia's stiffness rho A L / 3 / (dt^2 / 4)
+// over the penalty (1.3e-3). Added again with term 1's path raised by 0.5
+// mm, that term is told of, once, by its direction and term.
+TEST(StochasticShearBeamRestart, AnImposedRandomMotionAddedAgainGoesOnFromTheHeldOne) {
+    std::string model = beamModel(2, L, A, "1*MPa");
+    const std::string from = "mass_density = 0*kg/m^3", to = "mass_density = 1000*kg/m^3";
+    model.replace(model.find(from), from.size(), to);
+    const double dt = 0.001;
+    const int n = 150;
+    auto paths = [&](double raise) {
+        std::ostringstream s;
+        s.precision(12);
+        for (int term = 0; term < 3; ++term) {
+            for (int i = 0; i <= 500; ++i) {
+                const double t = i * dt;
+                const double v = term == 0   ? std::sin(2.0 * M_PI * t / 0.15)
+                                 : term == 1 ? 0.1 * std::sin(2.0 * M_PI * t / 0.1) + raise
+                                             : 0.02 * t / 0.5;
+                s << (i == 0 ? "" : " ") << v;
+            }
+            s << "\n";
+        }
+        return s.str();
+    };
+    std::string zeros;
+    for (int term = 0; term < 3; ++term) {
+        for (int i = 0; i <= 500; ++i) zeros += i == 0 ? "0" : " 0";
+        zeros += "\n";
+    }
+    auto motion = [](int number, const char* file) {
+        return "add load No " + std::to_string(number) +
+               " type imposed random motion to node No 2 dof ux time_step = 0.001*s displacement_scale_unit = 1*mm "
+               "displacement_file = \"" +
+               file +
+               "\" velocity_scale_unit = 1*m/s velocity_file = \"z.txt\" acceleration_scale_unit = 1*m/s^2 "
+               "acceleration_file = \"z.txt\" using DOUBLE product No 1;\n";
+    };
+    const std::string pieces = "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n"
+                               "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n";
+    auto steps = [](int count, const char* more) {
+        return "simulate " + std::to_string(count) + " steps using stochastic transient algorithm time_step = 0.001*s" +
+               more + ";\n";
+    };
+    const std::vector<InputFile> files{{"u.txt", paths(0.0)}, {"raised.txt", paths(0.5)}, {"z.txt", zeros}};
+    const VeskRun straight = runVesk("imposed_random_straight", model + motion(1, "u.txt") + pieces + steps(2 * n, "") + "bye;\n", files);
+    ASSERT_EQ(straight.status, 0) << straight.output;
+    const VeskRun saving = runVesk("imposed_random_saving",
+                                   model + motion(1, "u.txt") + pieces + steps(n, "") + "save model;\nbye;\n", files);
+    ASSERT_EQ(saving.status, 0) << saving.output;
+    const std::string file = "bar_push_at_time_0.15second_RESTART.vesk";
+    std::ifstream in(saving.folder / file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty()) << saving.output;
+    std::vector<InputFile> withFile = files;
+    withFile.push_back({file, bytes});
+    auto readBack = [&](const char* name, const char* displacements) {
+        return runVesk(name,
+                       "restart model using file \"" + file +
+                           "\";\n"
+                           // The file holds the triple product the beam uses, not the double product.
+                           "add random field No 1 with Hermite polynomial chaos dimension 1 order 2;\n"
+                           "add double product No 1 with Hermite polynomial chaos from random field (1, 1);\n"
+                           "new loading stage \"more\";\n" +
+                           motion(10, displacements) + pieces + steps(n, " restart_time = 0.15*s") + "bye;\n",
+                       withFile);
+    };
+    const VeskRun again = readBack("imposed_random_again", "u.txt");
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(again.output.find("WARNING"), std::string::npos) << again.output;
+    const StageResults one(straight.resultFile("bar", "push"));
+    const StageResults two(again.resultFile("bar", "more"));
+    ASSERT_TRUE(one.ok()) << straight.output;
+    ASSERT_TRUE(two.ok()) << again.output;
+    ASSERT_EQ(one.steps(), 2 * n + 1);
+    ASSERT_EQ(two.steps(), n + 1);
+    for (int term = 0; term < 3; ++term)
+        for (int s = 0; s <= n; ++s) {
+            const double t = (n + s) * dt;
+            const double path = term == 0   ? std::sin(2.0 * M_PI * t / 0.15)
+                                : term == 1 ? 0.1 * std::sin(2.0 * M_PI * t / 0.1)
+                                            : 0.02 * t / 0.5;
+            EXPECT_NEAR(two.displacement(2, term, s), one.displacement(2, term, n + s), 1e-6 * 1e-3)
+                << "term " << term << " record " << s;
+            EXPECT_NEAR(two.displacement(2, term, s), path * 1e-3, 2e-3 * 1e-3) << "term " << term << " record " << s;
+        }
+
+    const VeskRun raised = readBack("imposed_random_raised", "raised.txt");
+    ASSERT_EQ(raised.status, 0) << raised.output;
+    const std::string told = "WARNING: load No 11 (a force on node 2 along ux, on its polynomial-chaos term 1 of 0..2, "
+                             "0 the mean) loads what the held load No 2 loads";
+    const std::size_t at = raised.output.find(told);
+    EXPECT_NE(at, std::string::npos) << raised.output;
+    EXPECT_EQ(raised.output.find("WARNING"), at) << raised.output;
+    if (at != std::string::npos) EXPECT_EQ(raised.output.find("WARNING", at + 1), std::string::npos) << raised.output;
+}

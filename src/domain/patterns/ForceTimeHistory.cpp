@@ -278,6 +278,14 @@ double PathSeries_Force_TimeHistory::getRecordEnd() const
     return theTime.size() > 0 ? theTime[theTime.size() - 1] : (thePath.size() - 1) * timeStep;
 }
 
+double PathSeries_Force_TimeHistory::peakForce() const
+{
+    double largest = 0.0;
+    for (int i = 0; i < thePath.size(); ++i)
+        largest = std::max(largest, std::fabs(cFactor * thePath[i]));
+    return largest;
+}
+
 bool PathSeries_Force_TimeHistory::keepsLastForceOver(double from, double to) const
 {
     if (thePath.size() == 0 || !(to >= from))

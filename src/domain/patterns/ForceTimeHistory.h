@@ -130,6 +130,9 @@ public:
     // last gave, up to rounding: a history held at that force then acts as
     // the record would have.
     bool keepsLastForceOver(double from, double to) const;
+    // The largest force of its record (the scale times its largest value);
+    // 0 without values.
+    double peakForce() const;
 
     // Record: an ID (lookup index, node, DOF, constant flag, value count, tag
     // and, for the step-based class, 1 when times follow), a Vector of 3
