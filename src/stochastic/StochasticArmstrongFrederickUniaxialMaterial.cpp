@@ -40,7 +40,8 @@ void exponential(const double* A, int n, double* out, double* work) {
     std::fill(term, term + nn, 0.0);
     for (int r = 0; r < n; ++r) out[r * n + r] = term[r * n + r] = 1.0;
     for (int k = 1; k <= 30; ++k) {
-        double largest = 0.0;
+        double largest = 0.0, whole = 0.0;
+        for (int i = 0; i < nn; ++i) whole = std::max(whole, std::fabs(out[i]));
         for (int r = 0; r < n; ++r)
             for (int c = 0; c < n; ++c) {
                 double v = 0.0;
@@ -50,7 +51,7 @@ void exponential(const double* A, int n, double* out, double* work) {
             }
         std::copy(product, product + nn, term);
         for (int i = 0; i < nn; ++i) out[i] += term[i];
-        if (largest <= 1e-18) break;
+        if (largest <= 1e-18 * whole) break;
     }
     for (int q = 0; q < squarings; ++q) {
         for (int r = 0; r < n; ++r)
@@ -200,6 +201,7 @@ void StochasticArmstrongFrederickUniaxialMaterial::takeCommitted() {
     const double s = branch;
     std::vector<double>& h = tangentPCCoefficients;
     for (int o = 0; o < M; ++o) h[o] = entry(haPCCoefficients, o) - s * cr * stressPCCoefficients[o];
+    derivativeDue = false;
     // With no increment the derivative is the rule's own factor: dS_o/de_j =
     // sum of c (Ha_i - s Cr S_i) / norm_o over key o's triplets (i, j).
     std::fill(derivative.begin(), derivative.end(), 0.0);
@@ -284,13 +286,43 @@ int StochasticArmstrongFrederickUniaxialMaterial::setTrialStrainIncr(const std::
         S[o] = Sc[o] + blockExp[o * n + M];
         tangentPCCoefficients[o] = entry(haPCCoefficients, o) - s * cr * S[o];
     }
+    // Its derivative is formed when asked for (a stiffness), from the
+    // augmented matrix kept in the scratch.
+    derivativeDue = true;
+    return 0;
+}
+
+const std::vector<double>& StochasticArmstrongFrederickUniaxialMaterial::stressDerivative() const {
+    if (!derivativeDue) return derivative;
+    derivativeDue = false;
     // The derivative along term j of the increment: the exponential's
-    // derivative in the direction of the augmented matrix of C_j, the upper
-    // right block of exp([[Aug, dAug], [0, Aug]]).
+    // derivative in the direction of the augmented matrix of C_j (the
+    // increment's derivative by e_j), the upper right block of exp([[Aug,
+    // dAug], [0, Aug]]).
+    const int M = numHaTerms;
+    const int O = numStrainTerms;
+    const int n = M + 1;
+    const double s = branch;
+    double* Ae = scratch.data();
+    double* Cj = Ae + M * M;
+    const double* aug = Cj + M * M;
+    double* direction = Cj + M * M + n * n;
+    double* block = direction + n * n;
+    double* blockExp = block + 4 * n * n;
+    double* work = blockExp + 4 * n * n;
+    const std::vector<double>& Sc = committedStressPCCoefficients;
     const int b = 2 * n;
     for (int j = 0; j < O; ++j) {
-        projection(e, j, Cj);
-        augmented(Cj, direction);
+        projection({}, j, Cj);
+        std::fill(direction, direction + n * n, 0.0);
+        for (int o = 0; o < M; ++o) {
+            double last = 0.0;
+            for (int i = 0; i < M; ++i) {
+                direction[o * n + i] = -s * cr * Cj[o * M + i];
+                last += Cj[o * M + i] * (entry(haPCCoefficients, i) - s * cr * Sc[i]);
+            }
+            direction[o * n + M] = last;
+        }
         std::fill(block, block + b * b, 0.0);
         for (int r = 0; r < n; ++r)
             for (int c = 0; c < n; ++c) {
@@ -300,7 +332,7 @@ int StochasticArmstrongFrederickUniaxialMaterial::setTrialStrainIncr(const std::
         exponential(block, b, blockExp, work);
         for (int o = 0; o < M; ++o) derivative[static_cast<std::size_t>(o) * O + j] = blockExp[o * b + n + M];
     }
-    return 0;
+    return derivative;
 }
 
 int StochasticArmstrongFrederickUniaxialMaterial::commitState() {

@@ -65,7 +65,7 @@ public:
     // dS_o / de_j of the last trial state (row o of M, column j of O, row by
     // row): along the branch of that state, the derivative of the stress the
     // update gave by the increment it was given.
-    const std::vector<double>& stressDerivative() const { return derivative; }
+    const std::vector<double>& stressDerivative() const;
     std::vector<double> getStrain(int) override { return strainPCCoefficients; }
     // O: the strain-increment coefficients an update reads (the others are
     // not used).
@@ -126,9 +126,13 @@ private:
     std::vector<double> initialTangentPCCoefficients;
     std::vector<double> stressPCCoefficients;
     std::vector<double> committedStressPCCoefficients;
-    std::vector<double> derivative;  // M x O
-    // Scratch of the update's exponentials (sized once).
-    std::vector<double> scratch;
+    // M x O, formed when first asked for after an update (its exponentials
+    // cost O times the stress's).
+    mutable std::vector<double> derivative;
+    mutable bool derivativeDue = false;
+    // Scratch of the update's exponentials (sized once); the update's
+    // augmented matrix stays in it for the derivative.
+    mutable std::vector<double> scratch;
     double branch = 1.0;           // the sign of the trial state's mean increment
     double committedBranch = 1.0;  // and of the committed one's
     const ProductTable* tripleProduct = nullptr;

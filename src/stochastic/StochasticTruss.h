@@ -25,8 +25,12 @@
 //
 // The material is a copy of a stochastic uniaxial material: its modulus list
 // (getTangent(1)) gives the stiffness; an elastic one's resisting force is
-// K u, an Armstrong-Frederick one's comes from its stress list (each term's
-// Galerkin force, across the axis in the direction the element shears). Under the stochastic
+// K u (in both directions across the axis), an Armstrong-Frederick one's
+// comes from its stress list (each term's Galerkin force, across the axis in
+// the one direction the element shears), and the stiffness blocks of its
+// stress terms are the derivative of that force (the material's derivative
+// of its stress by the step's increment). The element commits its material
+// with itself: each update hands the increment since that commit. Under the stochastic
 // transient analysis the resisting force is zero: that analysis works on
 // increments and takes the force of the step's increment (K du less the
 // element's loads, getIncrementResistingForce). A uniform ground
