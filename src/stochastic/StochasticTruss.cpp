@@ -232,12 +232,13 @@ int StochasticTruss::update() {
     // it shears in both as the sum of the two. An Armstrong-Frederick
     // material holds the stress of one direction: the beam shears in the one
     // its nodes have moved apart in, the increments of the step and the
-    // motion since the start alike.
+    // motion since the start alike (the latter beyond the round-off of the
+    // larger one, 1e-9 of it).
     bool both = increments.empty();
     if (af != nullptr && !both) {
         double Sy = 0.0, Sz = 0.0;
         relativeMotion(&Node::getTrialDisp, Sy, Sz, nullptr, nullptr);
-        both = Sy >= shears && Sz >= shears;
+        both = std::min(Sy, Sz) >= std::max(shears, 1e-9 * std::max(Sy, Sz));
     }
     if (both) {
         if (af == nullptr) return 0;

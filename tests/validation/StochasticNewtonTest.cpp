@@ -295,6 +295,27 @@ TEST(StochasticShearBothWays, TheElasticBeamIsTheSumOfItsTwoDirectionsAndTheArms
     if (at != std::string::npos) EXPECT_EQ(af.output.find(refusal, at + 1), std::string::npos) << af.output;
     EXPECT_EQ(af.output.find("cannot hand its strain"), std::string::npos) << af.output;
     EXPECT_EQ(af.output.find("shearing behavior"), std::string::npos) << af.output;
+
+    // Pushed along x in one static stage, then along y in the next: the
+    // second stage's increments are along y alone, but the stress the
+    // material holds is that of x (it used to be taken on as the stress
+    // along y). The first stage runs; the second is refused the same way.
+    std::string staged = beam(1, 0.0, false);
+    staged.replace(staged.find("fix node No 2 stochastic dofs uy uz;"), 36, "fix node No 2 stochastic dofs uz;");
+    const char* const push = "define solver UMFPack;\ndefine convergence test Norm_Unbalance tolerance = 1e-6 "
+                             "maximum_iterations = 50 verbose_level = 0;\ndefine algorithm Newton;\n"
+                             "define load factor increment 0.5;\nsimulate 2 steps using static algorithm;\n";
+    const VeskRun stages = runVesk("both_ways_in_stages",
+                                   staged + "new loading stage \"x\";\nadd load No 1 to node No 2 type linear Fx = 4*kN;\n" +
+                                       push + "new loading stage \"y\";\nadd load No 2 to node No 2 type linear Fy = 1*kN;\n" +
+                                       push + "bye;\n");
+    EXPECT_NE(stages.status, 0);
+    const std::size_t told = stages.output.find(refusal);
+    EXPECT_NE(told, std::string::npos) << stages.output;
+    const StageResults x(stages.resultFile("beam", "x"));
+    ASSERT_TRUE(x.ok()) << stages.output;
+    const std::vector<double> want = staticPush(1);
+    for (int k = 0; k < 2; ++k) EXPECT_NEAR(x.displacement(2, k, 2), want[k], 1e-6 * want[0]) << "term " << k;
 }
 
 }  // namespace
