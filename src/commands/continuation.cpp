@@ -560,23 +560,19 @@ void choose_growth_of_stage_loads()
         LoadPattern* pattern = theDomain.getLoadPattern(load.tag);
         if (pattern == nullptr || pattern->getGrowth() != LoadPattern::Growth::undecided)
             continue;
-        // The held loads it goes on from (more than one where it went on
-        // before, stage after stage) and the value they hold together; those
-        // another load of the stage goes on from already.
+        // The held load it goes on from: the first alike one (by number)
+        // that no load of the stage takes yet, with every piece of it (the
+        // held copies of one statement, stage after stage), so that each of
+        // two loads given alike goes on from one of them, whatever value
+        // the held pieces reached (a stage between that did not add it again
+        // held them). The value they hold together is what it goes on from.
         std::vector<int> from, goneOn, others;
         double kept = 0.0;
-        // Its value at the start, which the held copies it goes on from hold
-        // together: it goes on from them (by number) until they hold it, so
-        // that each of two loads given alike goes on from one of their held
-        // copies, and a load added again stage after stage from every held
-        // piece of it. Where they never hold it, it takes them all.
         auto* history = dynamic_cast<ForceTimeHistory*>(pattern);
         const double value = history != nullptr ? history->getFactor(start) : pattern->getTimeSeries()->getFactor(start);
         for (const std::vector<const Growing*>& unit : heldUnits) {
             if (!sameLoad(*unit.front(), load))
                 continue;
-            if (!from.empty() && close(value, kept))
-                break;
             int by = 0;
             for (const Growing* piece : unit)
                 if (by == 0)
@@ -594,6 +590,7 @@ void choose_growth_of_stage_loads()
                 auto* heldHistory = dynamic_cast<ForceTimeHistory*>(heldPattern);
                 kept += heldHistory != nullptr ? heldHistory->getLastFactor() : heldPattern->getLoadFactor();
             }
+            break;
         }
         if (from.empty()) {
             pattern->setGrowth(LoadPattern::Growth::whole);
@@ -640,8 +637,8 @@ void choose_growth_of_stage_loads()
                   << " s, and it adds only the growth of its series since then, without its " << what << " there ("
                   << number(value) << "), while " << heldName << (one ? " holds " : " hold ")
                   << number(kept) << ". To have it act at its whole value in place of " << heldName
-                  << ", remove " << (one ? "it" : "them") << " before the run (" << removals << "); to go on from "
-                  << (one ? "it" : "them") << ", add it again with its own statement." << std::endl;
+                  << ", remove " << (one ? "it" : "them") << " before the run (" << removals << "); as given, it goes on from the "
+                  << number(kept) << " " << (one ? "it holds" : "they hold") << "." << std::endl;
     }
     for (const Copies& group : copies)
         warn_of_load_added_again_twice(group.loads, group.held, group.others, start);

@@ -542,18 +542,22 @@ TEST(ContinueFromRestart, ANewLoadActsByItsValueAndALoadAddedAgainGoesOn) {
          "add load No 9 to node No 12 type path_series Fx = 30*N" + record, [](double t) { return 30.0 * t; },
          [](double) { return 8.4 + 30.0; }, {}, {"load No 9", "Note:", "taken to go on"}},
         // Two held copies of the load, and the load added again on a record
-        // that has another value at 0.28 s: it goes on from both, and the
-        // warning names both and how to remove each.
+        // that has another value at 0.28 s: it goes on from the first (one
+        // load added again goes on from one held copy, whatever value they
+        // hold), the other stays held beside it (a record of ones, which
+        // keeps its force: nothing stops growing), and the warning names the
+        // copy it goes on from and how to remove it.
         {"a load added again on another record, two held copies",
          "add load No 5 to node No 12 type path_series Fx = 30*N" + record +
              "add load No 6 to node No 12 type path_series Fx = 30*N" + record,
          "add load No 9 to node No 12 type path_series Fx = 30*N time_step = 0.04*s series_file = \"ramp.txt\";\n",
          [](double) { return 60.0; }, [](double t) { return 60.0 + 30.0 * (t - 0.28); },
-         {"WARNING: load No 9 (a force on node 12 along ux) loads what the held loads No 5 and 6 load, and is taken "
-          "to go on from them: this stage starts at t = 0.28 s, and it adds only the growth of its series since "
-          "then, without its force there (8.4), while loads No 5 and 6 hold 60. To have it act at its whole value "
-          "in place of loads No 5 and 6, remove them before the run (remove load No 5; remove load No 6;)"},
-         {"Note:"}},
+         {"WARNING: load No 9 (a force on node 12 along ux) loads what the held load No 5 loads, and is taken "
+          "to go on from it: this stage starts at t = 0.28 s, and it adds only the growth of its series since "
+          "then, without its force there (8.4), while load No 5 holds 30. To have it act at its whole value "
+          "in place of load No 5, remove it before the run (remove load No 5;); as given, it goes on from the 30 "
+          "it holds."},
+         {"Note:", "load No 6", "loads No 5"}},
         // The load added again twice: the first goes on from the held copy,
         // the second is a load of its own beside them, acting by its
         // series' value, and the warning names it (before, both went on
