@@ -385,6 +385,10 @@ void note_model_restored(const std::string& file, const std::optional<std::vecto
     r.time = theDomain.getcommittedTime();
     const int type = theDomain.get_analysis_type();
     r.transient = type == 2 || type == 5;
+    if (stagePatterns)
+        for (int tag : *stagePatterns)
+            if (LoadPattern* pattern = theDomain.getLoadPattern(tag))
+                pattern->noteHeldAfterTransient(r.transient);
     r.motions = motionsOf(theDomain, false, stagePatterns);
     r.reductions = reductionsOf(theDomain, false, stagePatterns);
     r.growing = growingOf(theDomain, false, stagePatterns);

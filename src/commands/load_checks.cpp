@@ -33,6 +33,7 @@
 #include "domain/patterns/DRMInputPattern.h"
 #include "domain/patterns/EarthquakePattern.h"
 #include "domain/patterns/ForceTimeHistory.h"
+#include "domain/patterns/LinearSeries.h"
 #include "elements/beams/AxialLink.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
@@ -115,6 +116,118 @@ private:
     std::map<int, int> takenBy;  // held pattern -> the pattern that goes on from it
 };
 
+// The factor a held copy acts at: what it and the held patterns it went on
+// from reached together.
+double held_factor(const Copies& copies, int copy)
+{
+    std::vector<int> pieces = copies.heldIn(copy);
+    pieces.push_back(copy);
+    double factor = 0.0;
+    for (int tag : pieces)
+        if (LoadPattern* pattern = theDomain.getLoadPattern(tag))
+            factor += pattern->getLoadFactor();
+    return factor;
+}
+
+std::string factor_text(double value)
+{
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+bool live(int tag);
+
+// The copies of one load put on a place more than once, parted into those
+// held from earlier stages (each at the factor it reached) and those of this
+// stage, which act by their factors.
+struct HeldAndLive {
+    std::vector<int> held, live;
+    std::vector<double> factors;  // of the held ones
+    double sum = 0.0;             // of the held factors
+    // Every held copy acts at its whole size: the load acts once for each.
+    bool whole() const
+    {
+        return std::ranges::all_of(factors, [](double f) { return std::fabs(f - 1.0) <= 1e-9; });
+    }
+};
+
+HeldAndLive held_and_live(const Copies& copies, const std::vector<int>& loads)
+{
+    HeldAndLive parted;
+    for (int tag : loads) {
+        if (live(tag)) {
+            parted.live.push_back(tag);
+            continue;
+        }
+        parted.held.push_back(tag);
+        parted.factors.push_back(held_factor(copies, tag));
+        parted.sum += parted.factors.back();
+    }
+    return parted;
+}
+
+// A held copy and one load of this stage that is the load going on in time:
+// a transient run from t = 0 of a stage after one that ended in a transient
+// run, the held copy's factor and the new one's both following the time at
+// the same rate, so that the held factor F plus the new one's (0 at the
+// start) is the factor the load would have had had it run on through.
+bool goes_on_in_time(const Copies& copies, const HeldAndLive& parted, bool transientRun)
+{
+    if (!transientRun || theDomain.getStageStartTime() != 0.0 || theDomain.getCurrentTime() != 0.0 ||
+        parted.held.size() != 1 || parted.live.size() != 1 || !copies.heldIn(parted.live.front()).empty())
+        return false;
+    LoadPattern* held = theDomain.getLoadPattern(parted.held.front());
+    LoadPattern* added = theDomain.getLoadPattern(parted.live.front());
+    if (held == nullptr || added == nullptr || !held->wasHeldAfterTransient())
+        return false;
+    auto* a = dynamic_cast<LinearSeries*>(held->getTimeSeries());
+    auto* b = dynamic_cast<LinearSeries*>(added->getTimeSeries());
+    return a != nullptr && b != nullptr && a->getPeakFactor() == b->getPeakFactor();
+}
+
+// What the held copies and the loads of this stage do where a held copy is
+// not at its whole size, and the removals that leave one load: "load No 1 of
+// an earlier stage goes on acting, held at the factor it reached, 0.04, and
+// load No 2 of this stage adds its own by its factor, so the held copy adds
+// 0.04 times the <what> to what this stage gives. For one <what>, remove the
+// held copy (remove load No 1;) ...".
+std::string held_part_told(const Copies& copies, const HeldAndLive& parted, const std::string& what)
+{
+    const bool oneHeld = parted.held.size() == 1, oneLive = parted.live.size() == 1;
+    std::string factors;
+    for (std::size_t i = 0; i < parted.factors.size(); ++i)
+        factors += (i == 0 ? "" : i + 1 == parted.factors.size() ? " and " : ", ") + factor_text(parted.factors[i]);
+    std::string text = (oneHeld ? "load No " : "loads No ") + listed_tags(parted.held) +
+                       (oneHeld ? " of an earlier stage goes on acting, held at the factor it reached, "
+                                : " of earlier stages go on acting, held at the factors they reached, ") +
+                       factors + ", and " + (oneLive ? "load No " : "loads No ") + listed_tags(parted.live) +
+                       (oneLive ? " of this stage adds its own by its factor" : " of this stage add theirs, each by its factor");
+    if (const std::string goingOn = copies.goingOn(parted.live); !goingOn.empty())
+        text += " (" + goingOn + ")";
+    text += ", so the held " + std::string(oneHeld ? "copy adds " : "copies add ") + factor_text(parted.sum) +
+            " times the " + what + " to what this stage gives";
+    // Each copy goes with the held patterns it went on from.
+    auto removals = [&](const std::vector<int>& of) {
+        std::string statements;
+        for (int copy : of) {
+            std::vector<int> tags{copy};
+            for (int piece : copies.heldIn(copy))
+                tags.push_back(piece);
+            for (int tag : tags)
+                statements += (statements.empty() ? "" : " ") + std::string("remove load No ") + std::to_string(tag) + ";";
+        }
+        return statements;
+    };
+    text += ". For one " + what + ", remove the held " + (oneHeld ? "copy" : "copies") + " (" + removals(parted.held) + ")";
+    if (!oneLive)
+        text += " and all of this stage's but the first (" + copies.removals(parted.live) + ")";
+    text += ", and load No " + std::to_string(parted.live.front()) + " acts alone; removing this stage's " +
+            (oneLive ? "load" : "loads") + " instead (" + removals(parted.live) + ") leaves the held " +
+            (oneHeld ? "copy" : "copies") + " alone, at " + factor_text(parted.sum) + " times the " + what + ".";
+    return text;
+}
+
 // A self-weight load of a copy: its acceleration and whether this stage
 // added it (a held copy of an earlier stage goes on acting).
 struct Weight {
@@ -145,7 +258,7 @@ bool live(int tag)
     return pattern != nullptr && !pattern->isLoadConstant();
 }
 
-void warn_of_weight_given_twice()
+void warn_of_weight_given_twice(bool transientRun)
 {
     const Copies copies;
     std::map<int, std::vector<Weight>> weights;  // element tag -> the copies of self weight on it
@@ -205,6 +318,15 @@ void warn_of_weight_given_twice()
         if (!first_in_stage(key))
             continue;
         const bool one = elements.size() == 1, two = loads.size() == 2;
+        const HeldAndLive parted = held_and_live(copies, loads);
+        if (goes_on_in_time(copies, parted, transientRun))
+            continue;
+        if (!parted.whole()) {
+            std::cerr << "WARNING: " << (one ? "element " : "elements ") << listed_tags(elements)
+                      << (one ? " carries" : " carry") << " self weight more than once, along the same direction: "
+                      << held_part_told(copies, parted, "weight") << std::endl;
+            continue;
+        }
         const std::string times = two ? "twice" : std::to_string(loads.size()) + " times";
         const std::string goingOn = copies.goingOn(loads);
         std::cerr << "WARNING: " << (one ? "element " : "elements ") << listed_tags(elements)
@@ -230,7 +352,7 @@ void warn_of_weight_given_twice()
 // copy goes on acting at the factor it reached, as a held self weight does).
 // The pressure then acts once for every copy. (A second pressure of another
 // size is a load of its own, a surcharge beside a water level.)
-void warn_of_face_pressure_given_twice()
+void warn_of_face_pressure_given_twice(bool transientRun)
 {
     const Copies copies;
     struct Pressure {
@@ -305,8 +427,18 @@ void warn_of_face_pressure_given_twice()
         if (!first_in_stage(key))
             continue;
         const bool one = elements.size() == 1, two = loads.size() == 2;
-        std::vector<int> held;
-        std::ranges::copy_if(loads, std::back_inserter(held), [](int tag) { return !live(tag); });
+        const HeldAndLive parted = held_and_live(copies, loads);
+        if (goes_on_in_time(copies, parted, transientRun))
+            continue;
+        if (!parted.whole()) {
+            std::cerr << "WARNING: " << loads_named(loads) << " put the same pressure on the same face of "
+                      << (one ? "element " : "elements ") << listed_tags(elements) << " (the face of nodes "
+                      << listed_tags(firstFace.at(loads)) << (one ? "" : ", and others")
+                      << ") in this stage and before it: " << held_part_told(copies, parted, "pressure")
+                      << std::endl;
+            continue;
+        }
+        const std::vector<int>& held = parted.held;
         std::vector<std::string> notes;
         if (!held.empty())
             notes.push_back((held.size() == 1 ? "load No " : "loads No ") + listed_tags(held) +
@@ -535,10 +667,10 @@ std::vector<int> dofs_a_face_load_moves(const BrickFaceLoad& face)
 
 } // namespace
 
-void warn_of_loads_given_twice()
+void warn_of_loads_given_twice(bool transientRun)
 {
-    warn_of_weight_given_twice();
-    warn_of_face_pressure_given_twice();
+    warn_of_weight_given_twice(transientRun);
+    warn_of_face_pressure_given_twice(transientRun);
     warn_of_ground_shaken_twice();
 }
 

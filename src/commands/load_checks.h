@@ -15,11 +15,16 @@
 // - the same pressure given to one brick face more than once, one of the
 //   loads of this stage (an earlier stage's held copy goes on acting): the
 //   loads and the face are named;
+//   where a held copy acts at a factor other than 1 (it grew in time), the
+//   warning gives each held copy's factor and the removals that leave one
+//   load, and is quiet where the held copy and the new load are the load
+//   going on in time (a transient run from t = 0 after a stage that ended in
+//   one, both factors following the time at one rate);
 // - a DRM load and a ground motion (a uniform acceleration, an imposed
 //   motion along a displacement or another DRM load) that this stage applies
 //   together, two uniform accelerations along one DOF, or an imposed motion
 //   and a uniform acceleration along one DOF: the model is shaken by both.
-void warn_of_loads_given_twice();
+void warn_of_loads_given_twice(bool transientRun);
 
 // A dashpot (Kelvin_Voigt) or an inerter whose damping or inertance acts
 // only on DOFs that supports hold: it damps nothing.

@@ -102,7 +102,7 @@ bool refused_before_first_step(RunKind kind, const char* command, double step, i
         warn_of_static_run_after_transient(start, start + nsteps * static_increment());
         warn_of_records_that_end_early(start, start + nsteps * static_step(), RunSteps::loadFactor);
         warn_of_records_read_at_longer_steps(static_step(), RunSteps::loadFactor);
-        warn_of_loads_given_twice();
+        warn_of_loads_given_twice(false);
         warn_of_loads_on_held_dofs();
         note_loads_of_run();
         watch_fluid_tension();
@@ -121,7 +121,7 @@ bool refused_before_first_step(RunKind kind, const char* command, double step, i
     check_at_transient_run_start(start, start + nsteps * first);
     warn_of_records_read_at_longer_steps(step, kind == RunKind::variableStep ? RunSteps::variable
                                                                               : RunSteps::transient);
-    warn_of_loads_given_twice();
+    warn_of_loads_given_twice(true);
     warn_of_loads_on_held_dofs();
     warn_of_dashpots_held_at_both_ends();
     warn_of_damping_left_out();

@@ -497,6 +497,15 @@ int start_new_stage(std::string name)
     warn_of_loads_no_run_applied(StageName, name, LoadsHeldBy::nextStage);
     StageName = name;
     theResults.new_stage(ModelName, StageName);
+    {
+        // The loads the stage holds: whether they reached their factor in
+        // time (the stage ended in a transient run).
+        const int type = theDomain.get_analysis_type();
+        LoadPatternIter& patterns = theDomain.getLoadPatterns();
+        while (LoadPattern* pattern = patterns())
+            if (!pattern->isLoadConstant())
+                pattern->noteHeldAfterTransient(type == 2 || type == 5);
+    }
     theDomain.setLoadConstant();
     warn_of_output_switches_set_back("start_new_stage", name);
     theResults.resetOutputOptions();

@@ -135,6 +135,12 @@ public:
     // restart file keeps them beside the records (its "HELDCOPY" section).
     void setHeldCopies(std::vector<int> tags) { heldCopies = std::move(tags); }
     const std::vector<int>& getHeldCopies() const { return heldCopies; }
+    // Whether the stage that held the pattern ended in a transient run, so
+    // that a factor following the time reached its value on that run's clock
+    // (set at the stage's end, or for the saving stage's patterns when a
+    // restart file is read). Kept by no copy and no restart record.
+    void noteHeldAfterTransient(bool transient) { heldAfterTransient = transient; }
+    bool wasHeldAfterTransient() const { return heldAfterTransient; }
 
 protected:
     // The members' part of a record, the last of every pattern's record
@@ -159,6 +165,7 @@ private:
     bool appliedByRun = false;
     Growth growth = Growth::undecided;
     std::vector<int> heldCopies;
+    bool heldAfterTransient = false;
     template <class Member>
     bool addMember(ArrayOfTaggedObjects& storage, Member* member, const char* operation);
 

@@ -243,7 +243,9 @@ std::string tiedBrick() {
 // twice are counted as every copy that acts, held ones included, a held copy
 // and the load that goes on from it as one (before, the held copy left over
 // was silent, and of three held weights and two added again the warning
-// counted two). Each against Newmark's rule on the oscillator, the start
+// counted two; and they were said to double the load and told to remove
+// the load of this stage, where the held copy acts at 0.5, which left it at
+// half its size). Each against Newmark's rule on the oscillator, the start
 // solved again at 0.5 s, as a run that goes on after a change of its loads
 // starts.
 TEST(ContinueFromRestart, HeldCopiesOfWeightsAndPressuresLeftOverAreNamedAndCounted) {
@@ -265,16 +267,22 @@ TEST(ContinueFromRestart, HeldCopiesOfWeightsAndPressuresLeftOverAreNamedAndCoun
     } const cases[] = {
         {"two weights held, one added again", &weight, 2, 1,
          {"saved in a stage whose load No 2" + stops,
-          "WARNING: element 1 carries self weight twice: load No 2 and load No 10 each put its weight on it, along the "
-          "same direction (one of them added in an earlier stage, whose loads go on acting, held at the factor they "
-          "reached; load No 10 goes on from the held load No 1, one load with it), so every force and stress of the "
-          "weight is doubled. Gravity is given once: remove the second (remove load No 10; remove load No 1;)."},
+          "WARNING: element 1 carries self weight more than once, along the same direction: load No 2 of an earlier "
+          "stage goes on acting, held at the factor it reached, 0.5, and load No 10 of this stage adds its own by its "
+          "factor (load No 10 goes on from the held load No 1, one load with it), so the held copy adds 0.5 times the "
+          "weight to what this stage gives. For one weight, remove the held copy (remove load No 2;), and load No 10 "
+          "acts alone; removing this stage's load instead (remove load No 10; remove load No 1;) leaves the held copy "
+          "alone, at 0.5 times the weight."},
          {"load No 1 (on"}},
         {"three weights held, two added again", &weight, 3, 2,
          {"saved in a stage whose load No 3" + stops,
-          "WARNING: element 1 carries self weight 3 times: loads No 3, 10 and 11 each put its weight on it",
-          "remove all but the first (remove load No 10; remove load No 1; remove load No 11; remove load No 2;)."},
-         {"load No 1 (on", "load No 2 (on", "self weight twice"}},
+          "WARNING: element 1 carries self weight more than once, along the same direction: load No 3 of an earlier "
+          "stage goes on acting, held at the factor it reached, 0.5, and loads No 10 and 11 of this stage add theirs, "
+          "each by its factor (load No 10 goes on from the held load No 1, and load No 11 from the held load No 2, "
+          "each one load with it), so the held copy adds 0.5 times the weight to what this stage gives.",
+          "For one weight, remove the held copy (remove load No 3;) and all of this stage's but the first (remove "
+          "load No 11; remove load No 2;), and load No 10 acts alone"},
+         {"load No 1 (on", "load No 2 (on", "self weight twice", "3 times"}},
         {"two weights held, both added again", &weight, 2, 2,
          {"WARNING: element 1 carries self weight twice: load No 10 and load No 11 each put its weight on it",
           "remove the second (remove load No 11; remove load No 2;)."},
@@ -282,19 +290,22 @@ TEST(ContinueFromRestart, HeldCopiesOfWeightsAndPressuresLeftOverAreNamedAndCoun
         {"three pressures held, two added again", &pressure, 3, 2,
          {"saved in a stage whose load No 3" + stops,
           "WARNING: loads No 3, 10 and 11 put the same pressure on the same face of element 1 (the face of nodes 1, 2, "
-          "3 and 4) in this stage and before it (load No 3 of an earlier stage, which goes on acting, held at the "
-          "factor it reached; load No 10 goes on from the held load No 1, and load No 11 from the held load No 2, "
-          "each one load with it), so the face carries it 3 times"},
+          "3 and 4) in this stage and before it: load No 3 of an earlier stage goes on acting, held at the factor it "
+          "reached, 0.5, and loads No 10 and 11 of this stage add theirs, each by its factor (load No 10 goes on from "
+          "the held load No 1, and load No 11 from the held load No 2, each one load with it), so the held copy adds "
+          "0.5 times the pressure to what this stage gives."},
          {"load No 1 (on", "load No 2 (on", "load No 10 and load No 11 put"}},
         // The held pressure left over and the one of this stage act as two,
         // as the weights do (before, this went unwarned).
         {"two pressures held, one added again", &pressure, 2, 1,
          {"saved in a stage whose load No 2" + stops,
           "WARNING: load No 2 and load No 10 put the same pressure on the same face of element 1 (the face of nodes 1, "
-          "2, 3 and 4) in this stage and before it (load No 2 of an earlier stage, which goes on acting, held at the "
-          "factor it reached; load No 10 goes on from the held load No 1, one load with it), so the face carries it "
-          "twice: every force and stress of it is doubled. Where one pressure is meant, remove the second (remove "
-          "load No 10; remove load No 1;)."},
+          "2, 3 and 4) in this stage and before it: load No 2 of an earlier stage goes on acting, held at the factor "
+          "it reached, 0.5, and load No 10 of this stage adds its own by its factor (load No 10 goes on from the held "
+          "load No 1, one load with it), so the held copy adds 0.5 times the pressure to what this stage gives. For "
+          "one pressure, remove the held copy (remove load No 2;), and load No 10 acts alone; removing this stage's "
+          "load instead (remove load No 10; remove load No 1;) leaves the held copy alone, at 0.5 times the "
+          "pressure."},
          {"load No 1 (on", "3 times"}},
     };
     for (const Case& c : cases) {
