@@ -457,6 +457,204 @@ TEST(ContinueFromRestart, PiecesOfALoadAddedAgainTwiceStayOneLoadThroughARestart
 
 namespace {
 
+// Newmark's average acceleration on the tied brick's oscillator (m = 1 kg,
+// k = 1000 N/m) from rest at t = 0 in steps of dt, under the force f(t) on
+// the top, the acceleration solved again from the force at the start of
+// each stage (every `stage` steps), as a run that begins a stage does: u at
+// every step, u(0) first.
+std::vector<double> tiedBrickNewmark(double (*f)(double), int steps, int stage, double dt) {
+    const double k = 1000.0, m = 1.0, c1 = 4.0 / (dt * dt);
+    std::vector<double> own{0.0};
+    double u = 0.0, v = 0.0, a = 0.0;
+    for (int s = 1; s <= steps; ++s) {
+        // The force just after the stage's start time.
+        if ((s - 1) % stage == 0) a = (f((s - 1) * dt + 1e-9) - k * u) / m;
+        const double next = (f(s * dt) + m * (c1 * u + 4.0 / dt * v + a)) / (k + m * c1);
+        const double an = c1 * (next - u) - 4.0 / dt * v - a;
+        v += dt / 2.0 * (a + an);
+        u = next;
+        a = an;
+        own.push_back(u);
+    }
+    return own;
+}
+
+// The folder's restart file of stage `stage` of model "w", its name and bytes.
+InputFile restartFileOf(const VeskRun& run, const std::string& stage) {
+    for (const auto& entry : std::filesystem::directory_iterator(run.folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("w_" + stage + "_at_time_", 0) == 0 && name.find("_RESTART.vesk") != std::string::npos)
+            return {name, readFile(entry.path())};
+    }
+    return {};
+}
+
+}  // namespace
+
+// The recursion above against the closed form of the undamped oscillator
+// under the ramp w t from rest, u = (w / k) (t - sin(omega t) / omega): at a
+// step small beside the period (2 pi / omega = 0.199 s) it follows it.
+TEST(ContinueFromRestart, TheTiedBricksNewmarkRecursionFollowsTheClosedFormOfARamp) {
+    const double dt = 1e-4, w = 1.5, k = 1000.0, omega = std::sqrt(k / 1.0);
+    const std::vector<double> own = tiedBrickNewmark([](double t) { return 1.5 * t; }, 4000, 1000, dt);
+    double peak = 0.0;
+    for (int s = 0; s <= 4000; ++s) {
+        const double t = s * dt, exact = w / k * (t - std::sin(omega * t) / omega);
+        peak = std::max(peak, std::fabs(exact));
+        EXPECT_NEAR(own[static_cast<std::size_t>(s)], exact, 1e-6 * 6e-4) << "step " << s;
+    }
+    EXPECT_GT(peak, 5e-4);
+}
+
+// Two statements given alike (or one) in a first transient stage of 0.1 s
+// and added again, or not, in stages after it, each begun at restart_time =
+// the time the one before ended: each load added again goes on from the
+// held copies of one statement (its held copy and the loads that went on
+// from it, stage after stage), one chain each for loads given alike, in
+// every way a run goes from one stage to the next: in one run, in one run
+// that saves a restart file after each stage, and in a run per stage that
+// reads the file the one before saved. For self weights, face pressures,
+// forces of type linear and forces on a record of the time, each against
+// Newmark's rule on the oscillator under the force the rule gives. Before,
+// where a stage between added nothing again, the first load added again
+// after it went on from the held copies of both statements (they held
+// together the value its series had at the stage's start) and the second
+// acted by its whole factor beside them: 2 w (T + t) in place of 2 w T plus
+// the growth (about a quarter too much at the end, with no word).
+TEST(ContinueFromRestart, EachLoadAddedAgainGoesOnFromTheHeldCopiesOfOneStatement) {
+    const double dt = 0.01;
+    const int perStage = 10;
+    std::string ramp;
+    for (int i = 0; i < 100; ++i) ramp += std::to_string(0.01 * i) + "\n";
+    const std::vector<InputFile> record = {{"ramp.txt", ramp}};
+    const std::string run = "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-10 "
+                            "maximum_iterations = 20;\ndefine algorithm Newton;\ndefine solver UMFPack;\n"
+                            "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n";
+    struct Class {
+        const char* name;
+        const char* load;
+        // How the second load of a stage given once before, a load of its
+        // own beside the one that goes on, is told of.
+        const char* beyond;
+    } const classes[] = {
+        {"self weights", " to all elements type self_weight use acceleration field No 1;\n",
+         "load No 3 and load No 4 each put its weight on it, along the same direction (both in this stage; load No 3 "
+         "goes on from the held load No 1, one load with it), so every force and stress of the weight is doubled"},
+        {"face pressures", " to element No 1 type surface at nodes (1, 2, 3, 4) with magnitude -1.5*Pa;\n",
+         "in this stage (load No 3 goes on from the held load No 1, one load with it), so the face carries it twice"},
+        {"forces of type linear", " to node No 1 type linear Fz = -1.5*N;\n",
+         "load No 4 (a force on node 1 along uz) loads what the held load No 1 loads, and load No 3 of this stage "
+         "goes on from it already: load No 4 is a load of its own beside them"},
+        {"forces on a record of the time",
+         " to node No 1 type path_series Fz = -1.5*N time_step = 0.01*s series_file = \"ramp.txt\";\n",
+         "load No 4 (a force on node 1 along uz) loads what the held load No 1 loads, and load No 3 of this stage "
+         "goes on from it already: load No 4 is a load of its own beside them"},
+    };
+    // The force on the top (w = 1.5 N a second for each load): the stages
+    // begin at 0, 0.1, 0.2 and 0.3 s. Where a load goes on from held copies
+    // that a stage between held, the held value it goes on from is less than
+    // its series' value at the start, which the run tells (`told`, in the
+    // last stage).
+    struct Sequence {
+        const char* name;
+        std::vector<std::vector<int>> stages;  // the loads each stage adds
+        double (*force)(double);
+        std::vector<std::string> told;
+        bool beyond;  // stage 2 adds a load beyond the held ones
+    } const sequences[] = {
+        // 5 goes on from 1 and 3, 6 from 2 and 4; the stage between held them.
+        {"two alike, added again, a stage without them, added again", {{1, 2}, {3, 4}, {}, {5, 6}},
+         [](double t) { return t <= 0.2 + 1e-12 ? 3.0 * t : t <= 0.3 + 1e-12 ? 3.0 * 0.2 : 3.0 * (0.2 + t - 0.3); },
+         {"loads what the held loads No 1 and 3 load, and is taken to go on from them",
+          "loads what the held loads No 2 and 4 load, and is taken to go on from them"},
+         false},
+        // 5 goes on from 1, 6 from 2, each from the 0.1 s it holds.
+        {"two alike, a stage without them, added again", {{1, 2}, {}, {5, 6}},
+         [](double t) { return t <= 0.1 + 1e-12 ? 3.0 * t : t <= 0.2 + 1e-12 ? 3.0 * 0.1 : 3.0 * (0.1 + t - 0.2); },
+         {"loads what the held load No 1 loads, and is taken to go on from it",
+          "loads what the held load No 2 loads, and is taken to go on from it"},
+         false},
+        {"one, added again stage after stage", {{1}, {3}, {5}}, [](double t) { return 1.5 * t; }, {}, false},
+        // 3 goes on from 1 and 2 stays held at 0.1 s; then 5 goes on from 1
+        // and 3, and 6 from 2.
+        {"two alike, one added again, then both", {{1, 2}, {3}, {5, 6}},
+         [](double t) { return t <= 0.1 + 1e-12 ? 3.0 * t : t <= 0.2 + 1e-12 ? 1.5 * t + 0.15 : 1.5 * t + 1.5 * (t - 0.1); },
+         {"loads what the held load No 2 loads, and is taken to go on from it"}, false},
+        // 3 goes on from 1 and 4 acts by its whole factor, a load of its own
+        // (told of); then 5 goes on from 1 and 3, and 6 from 4.
+        {"one, added again twice, then twice again", {{1}, {3, 4}, {5, 6}},
+         [](double t) { return t <= 0.1 + 1e-12 ? 1.5 * t : 3.0 * t; }, {}, true},
+    };
+    for (const Class& c : classes) {
+        const std::string load = c.load;
+        for (const Sequence& q : sequences) {
+            SCOPED_TRACE(std::string(c.name) + ": " + q.name);
+            const int n = static_cast<int>(q.stages.size());
+            auto stage = [&](int i, bool save) {
+                std::string text = "new loading stage \"s" + std::to_string(i + 1) + "\";\n";
+                for (int tag : q.stages[static_cast<std::size_t>(i)]) text += "add load No " + std::to_string(tag) + load;
+                text += run + "simulate " + std::to_string(perStage) + " steps using transient algorithm time_step = 0.01*s";
+                if (i > 0) text += " restart_time = " + std::to_string(0.1 * i) + "*s";
+                return text + ";\n" + (save ? "save model;\n" : "");
+            };
+            std::string through = tiedBrick(), saving = tiedBrick();
+            for (int i = 0; i < n; ++i) {
+                through += stage(i, false);
+                saving += stage(i, true);
+            }
+            std::vector<VeskRun> runs = {runVesk("chains_one_run", through + "bye;\n", record),
+                                         runVesk("chains_one_run_saving", saving + "bye;\n", record)};
+            // A run per stage, each from the file the one before saved.
+            std::vector<VeskRun> perStageRuns;
+            for (int i = 0; i < n; ++i) {
+                std::vector<InputFile> files = record;
+                std::string script = tiedBrick();
+                if (i > 0) {
+                    const InputFile file = restartFileOf(perStageRuns.back(), "s" + std::to_string(i));
+                    ASSERT_FALSE(file.second.empty()) << perStageRuns.back().output;
+                    files.push_back(file);
+                    script = "restart model using file \"" + file.first + "\";\n";
+                }
+                perStageRuns.push_back(runVesk("chains_stage_" + std::to_string(i + 1), script + stage(i, true) + "bye;\n", files));
+                ASSERT_EQ(perStageRuns.back().status, 0) << perStageRuns.back().output;
+            }
+            const std::vector<double> own = tiedBrickNewmark(q.force, n * perStage, perStage, dt);
+            const double peak = std::fabs(own.back());
+            const char* const ways[] = {"in one run", "in one run saving each stage", "a run per stage"};
+            for (int way = 0; way < 3; ++way) {
+                SCOPED_TRACE(ways[way]);
+                const VeskRun* last = way < 2 ? &runs[static_cast<std::size_t>(way)] : &perStageRuns.back();
+                ASSERT_EQ(last->status, 0) << last->output;
+                const std::string lastStage = "Starting new stage: s" + std::to_string(n);
+                const std::string told = last->output.substr(std::min(last->output.find(lastStage), last->output.size()));
+                for (const std::string& text : q.told) EXPECT_NE(told.find(text), std::string::npos) << text << "\n" << told;
+                if (q.told.empty()) EXPECT_EQ(told.find("taken to go on"), std::string::npos) << told;
+                // (Two loads given alike and added again are warned of as
+                // given twice, where the check counts them: true.)
+                for (const char* wrong : {"of its own", "of their own", "more than once", "stops growing"})
+                    EXPECT_EQ(told.find(wrong), std::string::npos) << wrong << "\n" << told;
+                // The second stage's load beyond the held one is told of there.
+                const VeskRun& second = way < 2 ? *last : perStageRuns[1];
+                const std::string secondTold = second.output.substr(
+                    std::min(second.output.find("Starting new stage: s2"), second.output.size()));
+                EXPECT_EQ(secondTold.substr(0, secondTold.find("Starting new stage: s3")).find(c.beyond) != std::string::npos,
+                          q.beyond) << secondTold;
+                for (int i = 0; i < n; ++i) {
+                    const VeskRun& r = way < 2 ? runs[static_cast<std::size_t>(way)] : perStageRuns[static_cast<std::size_t>(i)];
+                    const StageResults results(r.resultFile("w", "s" + std::to_string(i + 1)));
+                    ASSERT_TRUE(results.ok()) << r.output;
+                    ASSERT_EQ(results.steps(), perStage + 1);
+                    for (int s = 0; s <= perStage; ++s)
+                        EXPECT_NEAR(-results.displacement(1, 2, s), own[static_cast<std::size_t>(i * perStage + s)], 1e-6 * peak)
+                            << "stage " << i + 1 << ", column " << s;
+                }
+            }
+        }
+    }
+}
+
+namespace {
+
 // The oscillator of 2 kg on k = 123.37 N/m (node 12 along x), its first
 // stage run 7 steps of 0.04 s from rest and saved at 0.28 s.
 constexpr double oscK = 123.37, oscM = 2.0, oscDt = 0.04;
