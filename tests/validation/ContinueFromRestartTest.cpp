@@ -653,6 +653,107 @@ TEST(ContinueFromRestart, EachLoadAddedAgainGoesOnFromTheHeldCopiesOfOneStatemen
     }
 }
 
+// A self weight or face pressure of a transient stage (its factor follows
+// the time: 0.1 at its end) held by the next stage, which gives it again.
+// The held copy acts at 0.1, not at its whole size: a static stage after it
+// carries 1.1 times the load (u = 1.1 w / k), which the warning tells with
+// the held factor and the removals that leave one load, each of them doing
+// what it says (the held copy removed: w / k; the new one: 0.1 w / k).
+// Before, it said the load was doubled and told to remove the new one,
+// which left a tenth of it. A transient stage from t = 0 after it is the load
+// going on in time (0.1 + t, as the run that went through), without a word;
+// a held copy of a static stage (at its whole size) given again in a
+// transient stage is still the load given twice.
+TEST(ContinueFromRestart, AHeldCopyBelowItsWholeSizeGivenAgainIsToldAtTheFactorItReached) {
+    const double w = 1.5, k = 1000.0;
+    const std::string transient = "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-10 "
+                                  "maximum_iterations = 20;\ndefine algorithm Newton;\ndefine solver UMFPack;\n"
+                                  "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+                                  "simulate 10 steps using transient algorithm time_step = 0.01*s;\n";
+    const std::string statics = "define load factor increment 1;\ndefine algorithm With_no_convergence_check;\n"
+                                "define solver UMFPack;\nsimulate 1 steps using static algorithm;\n";
+    struct Class {
+        const char* name;
+        const char* load;
+        const char* told;
+    } const classes[] = {
+        {"self weight", " to all elements type self_weight use acceleration field No 1;\n",
+         "WARNING: element 1 carries self weight more than once, along the same direction: load No 1 of an earlier "
+         "stage goes on acting, held at the factor it reached, 0.1, and load No 2 of this stage adds its own by its "
+         "factor, so the held copy adds 0.1 times the weight to what this stage gives. For one weight, remove the "
+         "held copy (remove load No 1;), and load No 2 acts alone; removing this stage's load instead (remove load "
+         "No 2;) leaves the held copy alone, at 0.1 times the weight."},
+        {"face pressure", " to element No 1 type surface at nodes (1, 2, 3, 4) with magnitude -1.5*Pa;\n",
+         "WARNING: load No 1 and load No 2 put the same pressure on the same face of element 1 (the face of nodes 1, "
+         "2, 3 and 4) in this stage and before it: load No 1 of an earlier stage goes on acting, held at the factor "
+         "it reached, 0.1, and load No 2 of this stage adds its own by its factor, so the held copy adds 0.1 times "
+         "the pressure to what this stage gives. For one pressure, remove the held copy (remove load No 1;), and "
+         "load No 2 acts alone; removing this stage's load instead (remove load No 2;) leaves the held copy alone, "
+         "at 0.1 times the pressure."},
+    };
+    for (const Class& c : classes) {
+        SCOPED_TRACE(c.name);
+        const std::string first = tiedBrick() + "new loading stage \"s\";\nadd load No 1" + c.load + transient +
+                                  "new loading stage \"t\";\nadd load No 2" + c.load;
+        struct Next {
+            const char* name;
+            std::string script;
+            double top;  // the static top's settlement, u
+            bool told;
+        } const nexts[] = {
+            {"a static stage", first + statics, 1.1 * w / k, true},
+            {"the held copy removed", first + "remove load No 1;\n" + statics, w / k, false},
+            {"the new load removed", first + "remove load No 2;\n" + statics, 0.1 * w / k, false},
+        };
+        for (const Next& next : nexts) {
+            SCOPED_TRACE(next.name);
+            const VeskRun r = runVesk("held_fraction", next.script + "bye;\n");
+            ASSERT_EQ(r.status, 0) << r.output;
+            const std::string told = r.output.substr(r.output.find("Starting new stage: t"));
+            EXPECT_EQ(told.find(c.told) != std::string::npos, next.told) << told;
+            for (const char* wrong : {"doubled", "twice"}) EXPECT_EQ(told.find(wrong), std::string::npos) << wrong << "\n" << told;
+            const StageResults results(r.resultFile("w", "t"));
+            ASSERT_TRUE(results.ok()) << r.output;
+            EXPECT_NEAR(-results.displacement(1, 2), next.top, 1e-6 * w / k);
+        }
+        // A transient stage from t = 0: the held 0.1 and the new load's t
+        // are the ramp going on, Newmark's rule on w t over the two stages;
+        // in one run, and from the restart file of the first stage.
+        const VeskRun saving = runVesk("held_fraction_saving", tiedBrick() + "new loading stage \"s\";\nadd load No 1" +
+                                                                   c.load + transient + "save model;\nbye;\n");
+        ASSERT_EQ(saving.status, 0) << saving.output;
+        const InputFile file = restartFileOf(saving, "s");
+        ASSERT_FALSE(file.second.empty()) << saving.output;
+        const VeskRun inTime[] = {
+            runVesk("held_fraction_in_time", first + transient + "bye;\n"),
+            runVesk("held_fraction_in_time_from_file",
+                    "restart model using file \"" + file.first + "\";\nnew loading stage \"t\";\nadd load No 2" + c.load +
+                        transient + "bye;\n",
+                    {file})};
+        const std::vector<double> own = tiedBrickNewmark([](double t) { return 1.5 * t; }, 20, 10, 0.01);
+        for (const VeskRun& r : inTime) {
+            SCOPED_TRACE(&r == &inTime[0] ? "in one run" : "from the restart file");
+            ASSERT_EQ(r.status, 0) << r.output;
+            const std::string told = r.output.substr(r.output.find("Starting new stage: t"));
+            for (const char* wrong : {"more than once", "twice", "same pressure"})
+                EXPECT_EQ(told.find(wrong), std::string::npos) << wrong << "\n" << told;
+            const StageResults results(r.resultFile("w", "t"));
+            ASSERT_TRUE(results.ok()) << r.output;
+            ASSERT_EQ(results.steps(), 11);
+            for (int s = 0; s <= 10; ++s)
+                EXPECT_NEAR(-results.displacement(1, 2, s), own[static_cast<std::size_t>(10 + s)], 1e-6 * own.back())
+                    << "column " << s;
+        }
+        // Held at its whole size by a static stage, given again in a
+        // transient one: given twice.
+        const VeskRun whole = runVesk("held_whole_in_time", tiedBrick() + "new loading stage \"s\";\nadd load No 1" + c.load +
+                                                                statics + "new loading stage \"t\";\nadd load No 2" +
+                                                                c.load + transient + "bye;\n");
+        ASSERT_EQ(whole.status, 0) << whole.output;
+        EXPECT_NE(whole.output.find("twice"), std::string::npos) << whole.output;
+    }
+}
+
 namespace {
 
 // The oscillator of 2 kg on k = 123.37 N/m (node 12 along x), its first
