@@ -167,6 +167,16 @@ HeldAndLive held_and_live(const Copies& copies, const std::vector<int>& loads)
     return parted;
 }
 
+// The copies that act: a held copy at the factor 0 (held before any run
+// applied it) loads nothing, and a load given again beside it acts once.
+std::vector<int> acting_copies(const Copies& copies, const std::vector<int>& loads)
+{
+    std::vector<int> acting;
+    std::ranges::copy_if(loads, std::back_inserter(acting),
+                         [&](int tag) { return live(tag) || held_factor(copies, tag) != 0.0; });
+    return acting;
+}
+
 // A held copy and one load of this stage that is the load going on in time:
 // a transient run from t = 0 of a stage after one that ended in a transient
 // run, the held copy's factor and the new one's both following the time at
@@ -311,11 +321,12 @@ void warn_of_weight_given_twice(bool transientRun)
         repeated[loads].push_back(element);
         earlier[loads] = held;
     }
-    for (const auto& [loads, elements] : repeated) {
+    for (const auto& [given, elements] : repeated) {
         std::string key = "weight";
-        for (int tag : loads)
+        for (int tag : given)
             key += " " + std::to_string(tag);
-        if (!first_in_stage(key))
+        const std::vector<int> loads = acting_copies(copies, given);
+        if (loads.size() < 2 || !first_in_stage(key))
             continue;
         const bool one = elements.size() == 1, two = loads.size() == 2;
         const HeldAndLive parted = held_and_live(copies, loads);
@@ -420,11 +431,12 @@ void warn_of_face_pressure_given_twice(bool transientRun)
                 repeated[loads].push_back(face.first);
         }
     }
-    for (const auto& [loads, elements] : repeated) {
+    for (const auto& [given, elements] : repeated) {
         std::string key = "pressure";
-        for (int tag : loads)
+        for (int tag : given)
             key += " " + std::to_string(tag);
-        if (!first_in_stage(key))
+        const std::vector<int> loads = acting_copies(copies, given);
+        if (loads.size() < 2 || !first_in_stage(key))
             continue;
         const bool one = elements.size() == 1, two = loads.size() == 2;
         const HeldAndLive parted = held_and_live(copies, loads);
@@ -433,7 +445,7 @@ void warn_of_face_pressure_given_twice(bool transientRun)
         if (!parted.whole()) {
             std::cerr << "WARNING: " << loads_named(loads) << " put the same pressure on the same face of "
                       << (one ? "element " : "elements ") << listed_tags(elements) << " (the face of nodes "
-                      << listed_tags(firstFace.at(loads)) << (one ? "" : ", and others")
+                      << listed_tags(firstFace.at(given)) << (one ? "" : ", and others")
                       << ") in this stage and before it: " << held_part_told(copies, parted, "pressure")
                       << std::endl;
             continue;
@@ -451,7 +463,7 @@ void warn_of_face_pressure_given_twice(bool transientRun)
             when += (i == 0 ? " (" : "; ") + notes[i] + (i + 1 == notes.size() ? ")" : "");
         std::cerr << "WARNING: " << loads_named(loads) << " put the same pressure on the same face of "
                   << (one ? "element " : "elements ") << listed_tags(elements) << " (the face of nodes "
-                  << listed_tags(firstFace.at(loads)) << (one ? "" : ", and others") << ")" << when
+                  << listed_tags(firstFace.at(given)) << (one ? "" : ", and others") << ")" << when
                   << ", so the face carries it "
                   << (two ? "twice: every force and stress of it is doubled"
                           : std::to_string(loads.size()) + " times: every force and stress of it is " +

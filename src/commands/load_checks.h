@@ -19,7 +19,9 @@
 //   warning gives each held copy's factor and the removals that leave one
 //   load, and is quiet where the held copy and the new load are the load
 //   going on in time (a transient run from t = 0 after a stage that ended in
-//   one, both factors following the time at one rate);
+//   one, both factors following the time at one rate); a held copy at the
+//   factor 0 (held before any run applied it) loads nothing and is not
+//   counted;
 // - a DRM load and a ground motion (a uniform acceleration, an imposed
 //   motion along a displacement or another DRM load) that this stage applies
 //   together, two uniform accelerations along one DOF, or an imposed motion

@@ -663,7 +663,8 @@ TEST(ContinueFromRestart, EachLoadAddedAgainGoesOnFromTheHeldCopiesOfOneStatemen
 // which left a tenth of it. A transient stage from t = 0 after it is the load
 // going on in time (0.1 + t, as the run that went through), without a word;
 // a held copy of a static stage (at its whole size) given again in a
-// transient stage is still the load given twice.
+// transient stage is still the load given twice; one held at 0 (added after
+// its stage's run) and given again acts once and is not counted.
 TEST(ContinueFromRestart, AHeldCopyBelowItsWholeSizeGivenAgainIsToldAtTheFactorItReached) {
     const double w = 1.5, k = 1000.0;
     const std::string transient = "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-10 "
@@ -744,6 +745,19 @@ TEST(ContinueFromRestart, AHeldCopyBelowItsWholeSizeGivenAgainIsToldAtTheFactorI
                 EXPECT_NEAR(-results.displacement(1, 2, s), own[static_cast<std::size_t>(10 + s)], 1e-6 * own.back())
                     << "column " << s;
         }
+        // Added after the first stage's run, held at the factor 0 (no run
+        // applied it), and given again as that stage's warning asks: one
+        // load acts, u = w / k, without a word of it given twice.
+        const VeskRun zero = runVesk("held_at_zero", tiedBrick() + "new loading stage \"s\";\n" + transient +
+                                                         "add load No 1" + c.load + "new loading stage \"t\";\nadd load No 2" +
+                                                         c.load + statics + "bye;\n");
+        ASSERT_EQ(zero.status, 0) << zero.output;
+        const std::string zeroTold = zero.output.substr(zero.output.find("Starting new stage: t"));
+        for (const char* wrong : {"more than once", "twice", "same pressure"})
+            EXPECT_EQ(zeroTold.find(wrong), std::string::npos) << wrong << "\n" << zeroTold;
+        const StageResults zeroResults(zero.resultFile("w", "t"));
+        ASSERT_TRUE(zeroResults.ok()) << zero.output;
+        EXPECT_NEAR(-zeroResults.displacement(1, 2), w / k, 1e-6 * w / k);
         // Held at its whole size by a static stage, given again in a
         // transient one: given twice.
         const VeskRun whole = runVesk("held_whole_in_time", tiedBrick() + "new loading stage \"s\";\nadd load No 1" + c.load +
