@@ -497,6 +497,62 @@ void warn_of_load_added_again_twice(const std::vector<Growing>& copies, const st
               << " (" << removals << ")." << std::endl;
 }
 
+// A load of the stage taken to go on from held copies of itself that hold
+// another value than its series has at the stage's start (another record,
+// or a stage between that held them without adding the load again).
+struct GoneOnFrom {
+    Growing load;
+    std::vector<int> from;
+    double value = 0.0, kept = 0.0;
+    bool history = false;
+};
+
+// One warning for every such load of the stage: each adds only the growth
+// of its series since the start, on the value its held copies keep.
+void warn_of_held_values_gone_on_from(const std::vector<GoneOnFrom>& loads, double start)
+{
+    if (loads.empty())
+        return;
+    auto removals = [](const std::vector<int>& tags) {
+        std::string text;
+        for (int tag : tags)
+            text += std::string(text.empty() ? "" : " ") + "remove load No " + std::to_string(tag) + ";";
+        return text;
+    };
+    if (loads.size() == 1) {
+        const GoneOnFrom& g = loads.front();
+        const bool one = g.from.size() == 1;
+        const std::string heldName = tagsNamed("load No ", "loads No ", g.from);
+        std::cerr << "WARNING: " << described(g.load) << " loads what the held " << heldName
+                  << (one ? " loads" : " load") << ", and is taken to go on from " << (one ? "it" : "them")
+                  << ": this stage starts at t = " << number(start)
+                  << " s, and it adds only the growth of its series since then, without its "
+                  << (g.history ? "force" : "factor") << " there (" << number(g.value) << "), while " << heldName
+                  << (one ? " holds " : " hold ") << number(g.kept) << ". To have it act at its whole value in place of "
+                  << heldName << ", remove " << (one ? "it" : "them") << " before the run (" << removals(g.from)
+                  << "); as given, it goes on from the " << number(g.kept) << " " << (one ? "it holds" : "they hold")
+                  << "." << std::endl;
+        return;
+    }
+    std::vector<int> tags;
+    std::string each, removal;
+    for (const GoneOnFrom& g : loads) {
+        tags.push_back(g.load.tag);
+        each += std::string(each.empty() ? "" : "; ") + described(g.load) + " from the " + number(g.kept) +
+                " the held " + tagsNamed("load No ", "loads No ", g.from) + (g.from.size() == 1 ? " holds" : " hold") +
+                ", where its " + (g.history ? "force" : "factor") + " is " + number(g.value);
+        removal += std::string(removal.empty() ? "" : " ") + "for load No " + std::to_string(g.load.tag) + ": " +
+                   removals(g.from);
+    }
+    std::cerr << "WARNING: " << tagsNamed("load No ", "loads No ", tags)
+              << " are taken to go on from held copies of themselves that hold other values than their series have "
+                 "at this stage's start, t = "
+              << number(start) << " s: each adds only the growth of its series since then, on what its held copies keep ("
+              << each << "). To have one act at its whole value in place of the copies it goes on from, remove them "
+                         "before the run ("
+              << removal << ")." << std::endl;
+}
+
 } // namespace
 
 void choose_growth_of_stage_loads()
@@ -560,6 +616,7 @@ void choose_growth_of_stage_loads()
         std::vector<int> held, others;
     };
     std::vector<Copies> copies;
+    std::vector<GoneOnFrom> shortfalls;
     for (const Growing& load : growingOf(theDomain, true)) {
         LoadPattern* pattern = theDomain.getLoadPattern(load.tag);
         if (pattern == nullptr || pattern->getGrowth() != LoadPattern::Growth::undecided)
@@ -627,23 +684,9 @@ void choose_growth_of_stage_loads()
         // keep: nothing to tell.
         if (close(value, kept) || std::fabs(value - kept) <= 1e-9 * scale)
             continue;
-        const char* const what = history != nullptr ? "force" : "factor";
-        const bool one = from.size() == 1;
-        std::string heldName = one ? "load No " : "loads No ";
-        for (std::size_t i = 0; i < from.size(); ++i)
-            heldName += (i == 0 ? "" : i + 1 == from.size() ? " and " : ", ") + std::to_string(from[i]);
-        std::string removals;
-        for (int tag : from)
-            removals += std::string(removals.empty() ? "" : " ") + "remove load No " + std::to_string(tag) + ";";
-        std::cerr << "WARNING: " << described(load) << " loads what the held " << heldName
-                  << (one ? " loads" : " load") << ", and is taken to go on from " << (one ? "it" : "them")
-                  << ": this stage starts at t = " << number(start)
-                  << " s, and it adds only the growth of its series since then, without its " << what << " there ("
-                  << number(value) << "), while " << heldName << (one ? " holds " : " hold ")
-                  << number(kept) << ". To have it act at its whole value in place of " << heldName
-                  << ", remove " << (one ? "it" : "them") << " before the run (" << removals << "); as given, it goes on from the "
-                  << number(kept) << " " << (one ? "it holds" : "they hold") << "." << std::endl;
+        shortfalls.push_back({load, from, value, kept, history != nullptr});
     }
+    warn_of_held_values_gone_on_from(shortfalls, start);
     for (const Copies& group : copies)
         warn_of_load_added_again_twice(group.loads, group.held, group.others, start);
 }

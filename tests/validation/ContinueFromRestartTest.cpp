@@ -565,14 +565,18 @@ TEST(ContinueFromRestart, EachLoadAddedAgainGoesOnFromTheHeldCopiesOfOneStatemen
         // 5 goes on from 1 and 3, 6 from 2 and 4; the stage between held them.
         {"two alike, added again, a stage without them, added again", {{1, 2}, {3, 4}, {}, {5, 6}},
          [](double t) { return t <= 0.2 + 1e-12 ? 3.0 * t : t <= 0.3 + 1e-12 ? 3.0 * 0.2 : 3.0 * (0.2 + t - 0.3); },
-         {"loads what the held loads No 1 and 3 load, and is taken to go on from them",
-          "loads what the held loads No 2 and 4 load, and is taken to go on from them"},
+         {"WARNING: loads No 5 and 6 are taken to go on from held copies of themselves that hold other values than "
+          "their series have at this stage's start, t = 0.3 s: each adds only the growth of its series since then, on "
+          "what its held copies keep (load No 5 (",
+          " the held loads No 1 and 3 hold, where its", " the held loads No 2 and 4 hold, where its",
+          "(for load No 5: remove load No 1; remove load No 3; for load No 6: remove load No 2; remove load No 4;)."},
          false},
         // 5 goes on from 1, 6 from 2, each from the 0.1 s it holds.
         {"two alike, a stage without them, added again", {{1, 2}, {}, {5, 6}},
          [](double t) { return t <= 0.1 + 1e-12 ? 3.0 * t : t <= 0.2 + 1e-12 ? 3.0 * 0.1 : 3.0 * (0.1 + t - 0.2); },
-         {"loads what the held load No 1 loads, and is taken to go on from it",
-          "loads what the held load No 2 loads, and is taken to go on from it"},
+         {"WARNING: loads No 5 and 6 are taken to go on from held copies of themselves",
+          " the held load No 1 holds, where its", " the held load No 2 holds, where its",
+          "(for load No 5: remove load No 1; for load No 6: remove load No 2;)."},
          false},
         {"one, added again stage after stage", {{1}, {3}, {5}}, [](double t) { return 1.5 * t; }, {}, false},
         // 3 goes on from 1 and 2 stays held at 0.1 s; then 5 goes on from 1
@@ -629,6 +633,8 @@ TEST(ContinueFromRestart, EachLoadAddedAgainGoesOnFromTheHeldCopiesOfOneStatemen
                 const std::string told = last->output.substr(std::min(last->output.find(lastStage), last->output.size()));
                 for (const std::string& text : q.told) EXPECT_NE(told.find(text), std::string::npos) << text << "\n" << told;
                 if (q.told.empty()) EXPECT_EQ(told.find("taken to go on"), std::string::npos) << told;
+                // One warning for the loads that go on from held values.
+                if (!q.told.empty()) EXPECT_EQ(told.find("taken to go on", told.find("taken to go on") + 1), std::string::npos) << told;
                 // (Two loads given alike and added again are warned of as
                 // given twice, where the check counts them: true.)
                 for (const char* wrong : {"of its own", "of their own", "more than once", "stops growing"})
