@@ -64,6 +64,10 @@ bool positiveThickness(const char* command, int number, double thickness) {
 template <class Shell>
 int addMITC4(const char* command, const char* type, int number, const int (&nodes)[4], double thickness,
              int material, double E, double nu, double rho) {
+    // An element of the number refuses the shell as it refuses any element;
+    // its section (a shell's own, when the element is such a shell) is not
+    // the fault.
+    if (theDomain.refusesTakenElementNumber(number, type)) return -1;
     if (theDomain.getSection(number) != nullptr) {
         std::cerr << "Error: (" << command << ") " << type << " element " << number
                   << " keeps the elastic section it makes of material " << material << " and its thickness under "
@@ -73,6 +77,7 @@ int addMITC4(const char* command, const char* type, int number, const int (&node
         return -1;
     }
     auto owned = std::make_unique<ElasticMembranePlateSection>(number, E, nu, thickness, rho);
+    // The model says why it refused (the number is free of sections here).
     if (theDomain.addSection(*owned) != 0) return -1;
     ElasticMembranePlateSection& section = *owned.release();
     auto shell = std::make_unique<Shell>(number, nodes[0], nodes[1], nodes[2], nodes[3], section);

@@ -54,11 +54,8 @@ int add_section_to_domain(std::unique_ptr<SectionForceDeformation> section) {
             return -1;
         }
     }
-    if (theDomain.addSection(*section) != 0) {
-        std::cerr << "WARNING could not add section to the domain\n"
-                  << "Section number: " << section->getTag() << "\n";
-        return -1;
-    }
+    // The model says why it refused (a number taken).
+    if (theDomain.addSection(*section) != 0) return -1;
     section.release();
     return 0;
 }
@@ -93,13 +90,7 @@ int add_section_to_model(int section_number, double TorsionConstant_GJ) {
                   << " N*m^2); the section is not made." << std::endl;
         return -1;
     }
-    auto section = std::make_unique<FiberSectionGJ>(section_number, 0, nullptr, TorsionConstant_GJ);
-    if (theDomain.addSection(*section) != 0) {
-        std::cerr << "WARNING: (" << label << ") - cannot add section\n";
-        return -1;
-    }
-    section.release();
-    return 0;
+    return add_section_to_domain(std::make_unique<FiberSectionGJ>(section_number, 0, nullptr, TorsionConstant_GJ));
 }
 
 int add_single_fiber_to_section(int number, int section_number, int material_number, double fiber_cross_section,
@@ -302,14 +293,8 @@ int add_build_section(int section_number, int, int GJ) {
     std::vector<Fiber*> all;
     std::vector<std::unique_ptr<UniaxialFiber3d>> made;
     if (!fibresOf(*repr, buildWithGJ, all, made)) return -1;
-    auto section = std::make_unique<FiberSectionGJ>(section_number, static_cast<int>(all.size()), all.data(),
-                                                    static_cast<double>(GJ));
-    if (theDomain.addSection(*section) != 0) {
-        std::cerr << "WARNING: (add_build_section) - cannot add section\n";
-        return -1;
-    }
-    section.release();
-    return 0;
+    return add_section_to_domain(std::make_unique<FiberSectionGJ>(section_number, static_cast<int>(all.size()),
+                                                                  all.data(), static_cast<double>(GJ)));
 }
 
 int add_build_section(int section_number, int) {

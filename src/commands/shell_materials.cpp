@@ -132,14 +132,8 @@ int add_section_layered_shell_fiber(int number, int number_of_layers, std::strin
     if (!readLayers(label, "Section", number, number_of_layers, thickness_array, thickness_scale_unit, material,
                     layers))
         return -1;
-    auto section = std::make_unique<LayeredShellFiberSection>(number, number_of_layers, layers.thickness.data(),
-                                                              outofplane_shear_modulus, layers.material.data());
-    if (theDomain.addSection(*section) != 0) {
-        std::cerr << "Error: (" << label << ") Section " << number << " could not be added to the domain " << std::endl;
-        return -1;
-    }
-    section.release();
-    return 0;
+    return add_section_to_domain(std::make_unique<LayeredShellFiberSection>(
+        number, number_of_layers, layers.thickness.data(), outofplane_shear_modulus, layers.material.data()));
 }
 
 // ---------------------------------------------------------------- plane-stress materials

@@ -124,17 +124,20 @@ bool tagTooLarge(const char* what, int tag, double bytesPerTag) {
 
 }  // namespace
 
+bool Domain::refusesTakenElementNumber(int tag, const std::string& type) {
+    auto* taken = static_cast<Element*>(component(Elements, tag));
+    if (taken == nullptr) return false;
+    // Said whole here, in the words of the statements: the commands add no
+    // line of their own for a number taken.
+    std::cerr << "Error: add element # " << tag << " type " << type << ": element " << tag << " exists already (type "
+              << taken->statementType() << "): give the element a number of its own; it is not added.\n";
+    return true;
+}
+
 bool Domain::addElement(Element* element) {
     const int tag = element->getTag();
     if (tagTooLarge("element", tag, 11 * sizeof(int))) return false;
-    if (auto* taken = static_cast<Element*>(component(Elements, tag)); taken != nullptr) {
-        // Said whole here, in the words of the statements: the commands
-        // add no line of their own for a number taken.
-        std::cerr << "Error: add element # " << tag << " type " << element->statementType() << ": element " << tag
-                  << " exists already (type " << taken->statementType()
-                  << "): give the element a number of its own; it is not added.\n";
-        return false;
-    }
+    if (refusesTakenElementNumber(tag, element->statementType())) return false;
     // Every node must exist before the element looks its nodes up, so that no
     // element class ever meets a missing node.
     const ID& nodeTags = element->getExternalNodes();
@@ -187,7 +190,7 @@ bool Domain::addNode(Node* node) {
     return true;
 }
 
-int Domain::addMaterialLike(Store store, TaggedObject* object, const char* kind) {
+int Domain::addMaterialLike(Store store, TaggedObject* object, const char* what, const char* kind) {
     const int tag = object->getTag();
     TaggedObject* taken = component(store, tag);
     // The stores of the older interface's materials (three-dimensional and
@@ -202,12 +205,13 @@ int Domain::addMaterialLike(Store store, TaggedObject* object, const char* kind)
         taken = component(store == NDMaterials ? NDMaterialLTs : NDMaterials, tag);
     if (taken != nullptr) {
         // Said whole here, in the words of the statement: the commands add
-        // no line of their own for a number taken. The kind is the one of
-        // the material that has the number.
+        // no line of their own for a number taken. The kind of a material is
+        // the one of the material that has the number.
         const auto known = materialKinds.find(tag);
-        const std::string held = store != UniaxialMaterials && known != materialKinds.end() ? known->second : kind;
-        std::cerr << "Error: add material # " << tag << ": a " << held << " " << tag
-                  << " exists already: give the material a number of its own; it is not added.\n";
+        const bool material = store == NDMaterials || store == NDMaterialLTs || store == NDMaterialSTs;
+        const std::string held = material && known != materialKinds.end() ? known->second : kind;
+        std::cerr << "Error: add " << what << " # " << tag << ": a " << held << " " << tag << " exists already: give the "
+                  << what << " a number of its own; it is not added.\n";
         return -1;
     }
     if (!containers[store]->addComponent(object)) {
@@ -215,7 +219,7 @@ int Domain::addMaterialLike(Store store, TaggedObject* object, const char* kind)
         return -1;
     }
     raiseMax(store, tag);
-    if (store != UniaxialMaterials) materialKinds[tag] = kind;
+    if (store == NDMaterials || store == NDMaterialLTs || store == NDMaterialSTs) materialKinds[tag] = kind;
     return 0;
 }
 

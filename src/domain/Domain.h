@@ -77,6 +77,10 @@ public:
 
     // ---------------------------------------------------------- adding
     virtual bool addElement(Element* element);
+    // True, after the refusal addElement gives, when an element has the
+    // number: for a command that would make parts of the element (a shell's
+    // section) before it has the element to add. `type` is the statement's.
+    bool refusesTakenElementNumber(int tag, const std::string& type);
     virtual bool addNode(Node* node);
     virtual bool addSP_Constraint(SP_Constraint* sp);
     virtual bool addMP_Constraint(MP_Constraint* mp);
@@ -93,31 +97,31 @@ public:
     // container refuses the object (which then stays with the caller).
     template <class M>
     int addUniaxialMaterial(M& material) {
-        return addMaterialLike(UniaxialMaterials, &material, "uniaxial material");
+        return addMaterialLike(UniaxialMaterials, &material, "material", "uniaxial material");
     }
     template <class M>
     int addNDMaterial(M& material) {
-        return addMaterialLike(NDMaterials, &material, "three-dimensional material");
+        return addMaterialLike(NDMaterials, &material, "material", "three-dimensional material");
     }
     template <class M>
     int addNDMaterialLT(M& material) {
-        return addMaterialLike(NDMaterialLTs, &material, "three-dimensional material");
+        return addMaterialLike(NDMaterialLTs, &material, "material", "three-dimensional material");
     }
     template <class M>
     int addPlaneStressMaterial(M& material) {
-        return addMaterialLike(NDMaterials, &material, "plane-stress material");
+        return addMaterialLike(NDMaterials, &material, "material", "plane-stress material");
     }
     template <class M>
     int addNDMaterialST(M& material) {
-        return addMaterialLike(NDMaterialSTs, &material, "three-dimensional material");
+        return addMaterialLike(NDMaterialSTs, &material, "material", "three-dimensional material");
     }
     template <class M>
     int addCosserat3DMaterial(M& material) {
-        return addMaterialLike(NDMaterialLTs, &material, "Cosserat material");
+        return addMaterialLike(NDMaterialLTs, &material, "material", "Cosserat material");
     }
     template <class S>
     int addSection(S& section) {
-        return addToContainer(Sections, &section, "Domain::addSection - failed to add section:\n ");
+        return addMaterialLike(Sections, &section, "section", "section");
     }
     template <class S>
     int addSectionRepres(S& repres) {
@@ -545,8 +549,10 @@ private:
         const char* refusedAfter;
     };
     bool addModelComponent(Store store, DomainComponent* object, const Messages& messages);
-    // `kind` names the store in a refusal ("uniaxial material").
-    int addMaterialLike(Store store, TaggedObject* object, const char* kind);
+    // A material or a section: a number taken is refused in the words of
+    // the statement (`what`, "material"), naming the store (`kind`,
+    // "uniaxial material").
+    int addMaterialLike(Store store, TaggedObject* object, const char* what, const char* kind);
     // The kind of each three-dimensional or plane-stress material's number,
     // as its refusal of a second material names it.
     std::unordered_map<int, std::string> materialKinds;

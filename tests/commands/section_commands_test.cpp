@@ -73,9 +73,12 @@ TEST_F(SectionCommands, RefusalsNameTheirCauseAndChangeNothing) {
          [] { return add_single_fiber_to_section(1, 17, 1, 1e-4, 0, 0); }},
         {"fiber 1 of section # 11: section # 11 is not a fiber section",
          [] { return add_single_fiber_to_section(1, 11, 1, 1e-4, 0, 0); }},
-        {"WARNING could not add section to the domain\nSection number: 12\n",
+        {"Error: add section # 12: a section 12 exists already: give the section a number of its own; it is not "
+         "added.\n",
          [] { return add_section_elastic_to_beam(12, 200e9, 0.01, 8e-6, 4e-6, 80e9, 1e-5); }},
-        {"WARNING: (add_section_to_model) - cannot add section\n", [] { return add_section_to_model(11, 1e6); }},
+        {"Error: add section # 11: a section 11 exists already: give the section a number of its own; it is not "
+         "added.\n",
+         [] { return add_section_to_model(11, 1e6); }},
         {"Section 13: TorsionConstant_GJ must not be negative (TorsionConstant_GJ = -5 N*m^2)",
          [] { return add_section_to_model(13, -5.0); }},
         {"Section 14: elastic_modulus must be positive (elastic_modulus = 0 Pa)",

@@ -131,9 +131,11 @@ TEST_F(ShellMaterialCommands, RefusalsNameTheirCauseAndMakeNothing) {
         {"User Input ERROR!!! UniaxialMaterial # 77 is not defined yet!",
          [] { return add_constitutive_model_NDMaterial_PlaneStressRebarMaterial(20, 77, 0.0); }},
         // A number already taken.
-        {"WARNING could not add section to the domain\nSection number: 111\n",
+        {"Error: add section # 111: a section 111 exists already: give the section a number of its own; it is not "
+         "added.\n",
          [] { return add_section_elastic_membrane_plate_to_shell(111, 30e9, 0.2, 0.2, 2500.0); }},
-        {"Error: (add_section_layered_shell_fiber) Section 111 could not be added to the domain",
+        {"Error: add section # 111: a section 111 exists already: give the section a number of its own; it is not "
+         "added.\n",
          [] { return add_section_layered_shell_fiber(111, 1, "0.1", "1", 1.0, 4e9); }},
     };
     ASSERT_EQ(add_section_elastic_membrane_plate_to_shell(111, 20e9, 0.2, 0.1, 0.0), 0);
