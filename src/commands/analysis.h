@@ -102,6 +102,13 @@ int end_of_analysis_run();
 // the first stage would hold a load added now at zero for good. Every
 // command that adds a load pattern asks it first.
 bool refused_before_loading_stage(const char* command, int load_number);
+// The first half of it: true, after its message, before the first stage.
+bool refused_before_first_loading_stage(const char* command, int load_number);
+// True, after a message naming the statement (its words, "add load # 10 to
+// node # 13 type stochastic path_series") and the numbers it needs, when a
+// load holds one of the `count` numbers upward from `first` that a statement
+// adding as many `pieces` ("force histories") would take.
+bool refused_for_load_numbers_taken(const std::string& statement, int first, int count, const char* pieces);
 // The model was cleared or restored: loads wait for the next stage start.
 void close_loading_stage();
 

@@ -216,7 +216,11 @@ std::string holder_of_number(LoadPattern& pattern)
              << (dof >= 0 && dof < 3 ? axes[dof] : "?") << ")";
     } else if (dynamic_cast<DRMInputPattern*>(&pattern) != nullptr) {
         text << "DRM load No " << number << " (add load No " << number << " type domain reduction method ...)";
-    } else if (auto* history = dynamic_cast<ForceTimeHistory*>(&pattern)) {
+    } else if (auto* history = dynamic_cast<ForceTimeHistory*>(&pattern); history != nullptr &&
+                                                                          !history->getStatement().empty()) {
+        // One of the histories of a statement that adds several.
+        text << history->getStatement();
+    } else if (history != nullptr) {
         text << "load No " << number << " (add load No " << number << " to node No " << history->getNodeTag()
              << " type ...)";
     } else {
@@ -255,16 +259,39 @@ bool refused_for_load_number_taken(const char* command, int number)
 
 } // namespace
 
+bool refused_before_first_loading_stage(const char* command, int load_number)
+{
+    if (loading_stage_open)
+        return false;
+    std::cerr << "Error: (" << command << ") load # " << load_number
+              << " comes before the first loading stage, whose start would hold it at zero for good; nothing is "
+                 "added. Start the stage with \"new loading stage\" and add its loads after it."
+              << std::endl;
+    return true;
+}
+
 bool refused_before_loading_stage(const char* command, int load_number)
 {
-    if (!loading_stage_open) {
-        std::cerr << "Error: (" << command << ") load # " << load_number
-                  << " comes before the first loading stage, whose start would hold it at zero for good; nothing is "
-                     "added. Start the stage with \"new loading stage\" and add its loads after it."
-                  << std::endl;
+    return refused_before_first_loading_stage(command, load_number) ||
+           refused_for_load_number_taken(command, load_number);
+}
+
+bool refused_for_load_numbers_taken(const std::string& statement, int first, int count, const char* pieces)
+{
+    for (int number = first; number < first + count; ++number) {
+        LoadPattern* taken = theDomain.getLoadPattern(number);
+        if (taken == nullptr)
+            continue;
+        std::cerr << "Error: " << statement << ": its " << count << " " << pieces << " take the numbers " << first
+                  << " to " << first + count - 1 << ", and number " << number << " is taken by "
+                  << holder_of_number(*taken)
+                  << ": loads, imposed motions, uniform accelerations and DRM loads share their numbers, and a "
+                     "number names one of them. Nothing is added: give this load a number N such that none of "
+                     "them has a number from N to N + "
+                  << count - 1 << "." << std::endl;
         return true;
     }
-    return refused_for_load_number_taken(command, load_number);
+    return false;
 }
 
 void close_loading_stage()

@@ -32,10 +32,23 @@ struct RandomLoad {
     double scale;        // S
     double penalty;      // K
     const char* startLine;  // printed with the node and P, or null
-    bool namesTag = true;   // the refused pattern's number in its message
 };
 
 std::ostream& error(const char* command) { return std::cerr << "Error: (" << command << ") "; }
+
+// The statement's words, as a message names it: "add load # 10 to node # 13
+// type stochastic path_series", "add load # 10 type imposed random motion to
+// node # 13 dof ux" (`sign` "No" in place of "#"); `dof` 1-based among the
+// node's `dofs` physical DOFs.
+std::string statementWords(const RandomLoad& load, int number, int to_node, int dofs, int dof,
+                           const char* sign = "#") {
+    const std::string n = std::string(" ") + sign + " ";
+    if (load.imposed)
+        return "add load" + n + std::to_string(number) + " type imposed random motion to node" + n +
+               std::to_string(to_node) + " dof " + dof_name(dof - 1, dofs);
+    return "add load" + n + std::to_string(number) + " to node" + n + std::to_string(to_node) +
+           " type stochastic path_series";
+}
 
 bool readPaths(const char* command, const std::string& file, double time_step, Paths& paths) {
     if (refused_as_time_value_pairs(command, file, time_step,
@@ -56,7 +69,8 @@ bool readPaths(const char* command, const std::string& file, double time_step, P
 int applyRandomLoad(const RandomLoad& load, int number, int to_node, int dof, double time_step,
                     int double_product_tag, const Paths& paths) {
     const char* command = load.command;
-    if (refused_before_loading_stage(command, number)) return -1;
+    // The numbers the load takes are checked once its histories are counted.
+    if (refused_before_first_loading_stage(command, number)) return -1;
     Domain::ProductTable* table = theDomain.getDoubleProduct(double_product_tag);
     if (table == nullptr) {
         error(command) << "there is no double product number " << double_product_tag << "; no load is added"
@@ -117,14 +131,26 @@ int applyRandomLoad(const RandomLoad& load, int number, int to_node, int dof, do
     }
     std::sort(keys.begin(), keys.end());
 
+    // One history a term, numbered upward from the load's number: every
+    // number is free before the first history goes in, so that a refused
+    // statement leaves nothing behind.
+    const int count = static_cast<int>(keys.size());
+    const std::string words = statementWords(load, number, to_node, node->getNumberDOF() / P, dof);
+    if (refused_for_load_numbers_taken(words, number, count, "force histories")) return -1;
+    const std::string holder = "load No " + std::to_string(number) + " (" + statementWords(load, number, to_node,
+                               node->getNumberDOF() / P, dof, "No") + " ...), whose " + std::to_string(count) +
+                               " force histories take the numbers " + std::to_string(number) + " to " +
+                               std::to_string(number + count - 1);
     int tag = number;
     for (int j : keys) {
         const std::vector<int>& pair = table->at(j);
         auto pattern = std::make_unique<PathSeries_Force_TimeHistory>(
             tag, to_node, (dof - 1) * P + j + 1, time_step, pair[1] * load.scale, paths[pair[0]]);
+        pattern->setStatement(holder);
         if (!theDomain.addLoadPattern(pattern.get())) {
-            error(command) << "could not add load pattern " << (load.namesTag ? std::to_string(tag) + " " : "")
-                           << "to the domain " << std::endl;
+            // The store refused after its own message: the histories added
+            // are taken out again.
+            for (int added = number; added < tag; ++added) delete theDomain.removeLoadPattern(added);
             return -1;
         }
         pattern.release();
@@ -150,7 +176,7 @@ int imposed_random_motion_series_default_penalty(int number, int to_node, int do
                                                  double displacement_scale_unit, int double_product_tag,
                                                  std::string series_file) {
     const RandomLoad load{"imposed_random_motion_series_default_penalty", true,
-                          displacement_scale_unit * defaultPenalty, defaultPenalty, "Nodal PC term for Node # ", false};
+                          displacement_scale_unit * defaultPenalty, defaultPenalty, "Nodal PC term for Node # "};
     Paths paths;
     if (!readPaths(load.command, series_file, time_step, paths)) return -1;
     return applyRandomLoad(load, number, to_node, dof, time_step, double_product_tag, paths);
