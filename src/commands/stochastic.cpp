@@ -20,24 +20,16 @@
 
 namespace {
 
-// What a creating command says: its progress line before the variable goes
-// to the model, and its refusal when the model has the number already.
+// What a creating command says once the variable is in the model.
 struct Wording {
     const char* progress;
-    const char* refusal;
-    const char* ending;
 };
 
-constexpr Wording gaussianLocated{"Add Gaussian random variable #  ",
-                                  "WARNING: (add_random_variable) could not add random variable # ", " to the domain"};
-constexpr Wording gaussianPlain{"Add Gaussian random variable #  ",
-                                "Error: (add_random_variable) could not add random variable # ", " to the domain"};
-constexpr Wording lognormal{"Add lognormal random variable #  ",
-                            "Error: (add_random_variable) could not add random variable # ", " to the domain. "};
-constexpr Wording gammaWording{"Add Gamma random variable #  ", "Error: (add_random_variable) could not add random variable # ",
-                        " to the domain. "};
-constexpr Wording weibull{"Add Weibull random variable # ",
-                          "Error: (add_random_variable) could not add random variable # ", " to the domain. "};
+constexpr Wording gaussianLocated{"Add Gaussian random variable #  "};
+constexpr Wording gaussianPlain{"Add Gaussian random variable #  "};
+constexpr Wording lognormal{"Add lognormal random variable #  "};
+constexpr Wording gammaWording{"Add Gamma random variable #  "};
+constexpr Wording weibull{"Add Weibull random variable # "};
 
 // The numbers of the random variables and fields whose creating statement
 // was refused in this run (and not made since): a later statement that names
@@ -79,6 +71,18 @@ std::string missing(const char* kind, const std::set<int>& refused, int tag) {
 std::string missingVariable(int tag) { return missing("variable", refusedVariables(), tag); }
 std::string missingField(int tag) { return missing("field", refusedFields(), tag); }
 
+// True, after the refusal in the words of the statement, when the model has
+// a `what` ("random variable") of the number already: said once, before the
+// statement makes anything. `statement` is the statement's words before the
+// number, "add random variable" when null.
+bool refusedTakenNumber(const char* what, int tag, bool taken, const char* statement = nullptr) {
+    if (!taken) return false;
+    std::cerr << "Error: " << (statement != nullptr ? statement : std::string("add ") + what) << " # " << tag
+              << ": a " << what << " " << tag << " exists already: give the " << what
+              << " a number of its own; it is not added." << std::endl;
+    return true;
+}
+
 // A count that a statement takes (an order, a dimension, a number of nodes
 // or terms) as a whole number; false after a message naming it and the value.
 bool wholeNumber(const char* command, const char* what, double value, int& count) {
@@ -94,14 +98,12 @@ bool wholeNumber(const char* command, const char* what, double value, int& count
 int addVariable(RandomVariable* made, const Wording& w) {
     std::unique_ptr<RandomVariable> variable(made);
     const int tag = variable->get_tag();
+    if (refusedTakenNumber("random variable", tag, findRandomVariable(tag) != nullptr)) return -1;
+    if (theDomain.addRandomVariable(tag, variable.get()) != 1) return -1;
+    variable.release();  // the model owns it now
+    refusedVariables().erase(tag);
     std::cout << w.progress << tag << "." << std::endl;
-    if (theDomain.addRandomVariable(tag, variable.get()) == 1) {
-        variable.release();  // the model owns it now
-        refusedVariables().erase(tag);
-        return 0;
-    }
-    std::cerr << w.refusal << tag << w.ending << std::endl;
-    return -1;
+    return 0;
 }
 
 // The variable of a number, or null after a message that says why it is
@@ -264,25 +266,22 @@ int generate_Hermite_polynomial_chaos_expansion_file_random_variable_order(int t
 
 namespace {
 
-// Hands a new field to the model; when the model refuses it (the number is
-// taken), the field is destroyed and false returned.
-bool handOver(std::unique_ptr<RandomField>& field) {
-    const int tag = field->get_tag();
-    if (theDomain.addRandomField(tag, field.get()) == 1) {
-        field.release();  // the model owns it now
-        refusedFields().erase(tag);
-        return true;
-    }
-    field.reset();
-    return false;
+// True, after the refusal, when the model has a random field of the number.
+bool refusedTakenField(int tag, const char* statement = nullptr) {
+    return refusedTakenNumber("random field", tag, findRandomField(tag) != nullptr, statement);
 }
 
-// The same with the refusal "<refusal><tag> to the domain".
-bool handOver(std::unique_ptr<RandomField>& field, const char* refusal) {
+// Hands a new field to the model; when the number is taken, the field is
+// destroyed and false returned after the refusal.
+bool handOver(std::unique_ptr<RandomField>& field) {
     const int tag = field->get_tag();
-    if (handOver(field)) return true;
-    std::cerr << refusal << tag << " to the domain" << std::endl;
-    return false;
+    if (refusedTakenField(tag) || theDomain.addRandomField(tag, field.get()) != 1) {
+        field.reset();
+        return false;
+    }
+    field.release();  // the model owns it now
+    refusedFields().erase(tag);
+    return true;
 }
 
 // A kernel field of a length above 0 (every kernel divides by it).
@@ -294,9 +293,10 @@ int addKernelField(int tag, double length, const char* structure) {
         refusedFields().insert(tag);
         return -1;
     }
+    if (refusedTakenField(tag)) return -1;
     std::cout << "Add random field #  " << tag << " with " << structure << std::endl;
     std::unique_ptr<RandomField> field = std::make_unique<Kernel>(tag, length);
-    return handOver(field, "WARNING: (add_random_field) could not add random field # ") ? 0 : -1;
+    return handOver(field) ? 0 : -1;
 }
 
 // The field of a number, or null after the model's message and the
@@ -316,10 +316,7 @@ RandomField* findField(int tag, const char* refusal = nullptr) {
 RandomField* addPlainField(int tag) {
     std::unique_ptr<RandomField> field = std::make_unique<RandomField>(tag);
     RandomField* kept = field.get();
-    if (handOver(field)) return kept;
-    std::cerr << "Error: (add_random_field) random field # " << tag
-              << " already exists; the statement that was to make it again is refused" << std::endl;
-    return nullptr;
+    return handOver(field) ? kept : nullptr;
 }
 
 void expansionFailed(int tag) {
@@ -359,13 +356,15 @@ int expandFieldFromFile(const char* command, int tag, double dimension_given, do
     int counts[4];
     if (!expansionCounts(command, dimension_given, order_given, inverse_order_given, fe_nodes_given, counts)) return -1;
     const int dimension = counts[0], order = counts[1], inverse_order = counts[2], fe_nodes = counts[3];
+    // The statement makes a new field of the number from the file.
+    if (refusedTakenField(tag, "Hermite polynomial chaos karhunen Loeve expansion to random field")) return -1;
     std::unique_ptr<RandomField> field = std::make_unique<RandomField>(tag);
     if (field->Hermite_PC_Karhunen_Loeve_expansion_hdf5input(dimension, order, &theDomain, file, inverse_order,
                                                              fe_nodes, 0.05) != 1) {
         expansionFailed(tag);
         return -1;
     }
-    return handOver(field, "WARNING: (add_random_field) Could not add random field # ") ? 0 : -1;
+    return handOver(field) ? 0 : -1;
 }
 
 // The numbers of a text file: a list per data line (lines whose first or
@@ -450,9 +449,10 @@ int add_random_field_exponential_damped_cosine(int tag, double length) {
         tag, length, "exponentially damped cosine correlation structure.");
 }
 int add_random_field_uncorrelated(int tag) {
+    if (refusedTakenField(tag)) return -1;
     std::cout << "Add random field #  " << tag << " with zero correlation structure. " << std::endl;
     std::unique_ptr<RandomField> field = std::make_unique<RandomFieldUncorrelated>(tag);
-    return handOver(field, "WARNING: (add_random_field) could not add random field # ") ? 0 : -1;
+    return handOver(field) ? 0 : -1;
 }
 
 int add_random_field_with_dimension_order(int tag, double dimension_given, double order_given) {
@@ -463,7 +463,7 @@ int add_random_field_with_dimension_order(int tag, double dimension_given, doubl
         return -1;
     if (RandomField::num_PCterms(dimension, order) < 0) return -1;
     std::unique_ptr<RandomField> field = std::make_unique<RandomField>(tag, dimension, order);
-    return handOver(field, "WARNING: (add_random_field) Could not add random field # ") ? 0 : -1;
+    return handOver(field) ? 0 : -1;
 }
 
 int add_random_field_with_Hermite_polynomial_chaos_Karhunen_Loeve_expansion_hdf5_file(int tag, std::string file) {
@@ -669,6 +669,21 @@ std::unique_ptr<Domain::ProductTable> doubleTable(const std::vector<DoubleProduc
     return table;
 }
 
+// True, after the refusal, when the model has a triple (double) product of
+// the number in any of the stores its statement fills: a statement on a
+// number taken adds none of its tables.
+bool refusedTakenTripleProduct(int tag) {
+    return refusedTakenNumber("triple product", tag,
+                              theDomain.getTripleProducts()->count(tag) != 0 ||
+                                  theDomain.getTripleProducts_PC1Variances()->count(tag) != 0 ||
+                                  theDomain.getTripleProducts_basesizes()->count(tag) != 0);
+}
+bool refusedTakenDoubleProduct(int tag) {
+    return refusedTakenNumber("double product", tag,
+                              theDomain.getDoubleProducts()->count(tag) != 0 ||
+                                  theDomain.getResponsePCSelfDoubleProducts()->count(tag) != 0);
+}
+
 // Hands a table to one of the model's stores (addTripleProduct or
 // addDoubleProduct); a refused table is destroyed after the refusal line.
 bool storeTable(int (Domain::*add)(int, Domain::ProductTable*), int tag, std::unique_ptr<Domain::ProductTable> table,
@@ -692,6 +707,7 @@ bool storeList(int (Domain::*add)(int, std::vector<int>&), int tag, std::vector<
 
 int add_triple_product_Hermite_polynomial_chaos(int tag, int tag1, int tag2, int tag3) {
     constexpr const char* command = "add_triple_product_Hermite_polynomial_chaos";
+    if (refusedTakenTripleProduct(tag)) return -1;
     RandomField* fields[3];
     if (!productFields({tag1, tag2, tag3}, fields)) return -1;
     PCBasis bases[3];
@@ -716,6 +732,7 @@ int add_triple_product_Hermite_polynomial_chaos(int tag, int tag1, int tag2, int
 
 int add_double_product_Hermite_polynomial_chaos(int tag, int tag1, int tag2) {
     constexpr const char* command = "add_double_product_Hermite_polynomial_chaos";
+    if (refusedTakenDoubleProduct(tag)) return -1;
     RandomField* fields[2];
     if (!productFields({tag1, tag2}, fields)) return -1;
     PCBasis pc1, pc2;
@@ -781,6 +798,7 @@ int generate_triple_product_Hermite_polynomial_chaos_hdf5_sparse_representation(
 }
 
 int add_triple_product_from_hdf5_file(int tag, std::string file) {
+    if (refusedTakenTripleProduct(tag)) return -1;
     TripleProducts products;
     if (!readDenseTripleProductFile(file, products)) return -1;
     return storeTable(&Domain::addTripleProduct, tag, tripleTable(products, true),
@@ -791,6 +809,7 @@ int add_triple_product_from_hdf5_file(int tag, std::string file) {
 }
 
 int add_triple_product_from_hdf5_file_sparse_representation(int tag, std::string file) {
+    if (refusedTakenTripleProduct(tag)) return -1;
     TripleProducts products;
     std::vector<int> variance, sizes;
     if (!readSparseTripleProductFile(file, products, variance, sizes)) return -1;
@@ -828,6 +847,7 @@ int generate_double_product_Hermite_polynomial_chaos_hdf5(int tag1, int tag2, st
 }
 
 int add_double_product_from_hdf5_file(int tag, std::string file) {
+    if (refusedTakenDoubleProduct(tag)) return -1;
     std::vector<DoubleProduct> matches;
     std::vector<int> self;
     if (!readDoubleProductFile(file, matches, self)) return -1;

@@ -1,5 +1,6 @@
 #include "domain/Physical_Group_Container.h"
 
+#include <cctype>
 #include <iostream>
 
 
@@ -34,9 +35,16 @@ bool Physical_Group_Container::definePhysicalGroup(std::string name) {
                   << std::endl;
         return false;
     }
-    if (!physicalGroupMap.emplace(name, std::set<int>{}).second) {
-        std::cout << "WARNING:: Physical Group \"" << name << "\" already exists " << std::endl;
-        return false;
+    // A name defined already keeps its group and its items: the statement
+    // changes nothing, which it says, and succeeds.
+    const auto [group, added] = physicalGroupMap.emplace(name, std::set<int>{});
+    if (!added) {
+        std::string kind = groupType;
+        for (char& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::cout << "WARNING: the physical " << (kind.empty() ? "" : kind + " ") << "group \"" << name
+                  << "\" is defined already (with " << group->second.size() << " item"
+                  << (group->second.size() == 1 ? "" : "s") << "); it keeps them, and this statement changes nothing."
+                  << std::endl;
     }
     return true;
 }

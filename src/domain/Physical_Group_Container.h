@@ -14,7 +14,8 @@ public:
     explicit Physical_Group_Container(std::string type) : groupType(std::move(type)) {}
 
     // Each answers false after its message when it does nothing: a name that
-    // is taken or cannot name a result dataset, a group that does not exist.
+    // cannot name a result dataset, a group that does not exist. A name
+    // defined already is warned of and keeps its group: true.
     bool definePhysicalGroup(std::string name);
     bool addToPhysicalGroup(std::string name, std::vector<int> tags);
     bool addToPhysicalGroup(std::string name, std::set<int> tags);

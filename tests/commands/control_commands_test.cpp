@@ -400,9 +400,10 @@ TEST_F(ControlCommands, SolidFluidInterfaceCommandsNameTheCouplersFiles)
     EXPECT_EQ(OPENFOAM_SOURCE_GLOBAL, "/opt/fluid/OpenFOAM-v1612+/etc/bashrc");
 }
 
-// A group statement that does nothing fails: a name that is taken or cannot
-// name a result dataset, a group that does not exist, a kind that is neither
-// node nor element. Each empties the group state all the same.
+// A group statement that does nothing fails: a name that cannot name a
+// result dataset, a group that does not exist, a kind that is neither node
+// nor element. A group defined again keeps its items, says so once and
+// succeeds. Each empties the group state all the same.
 TEST_F(ControlCommands, GroupCommandsThatDoNothingFail)
 {
     auto group = [](int (*command)(), const char* name, const char* kind, std::vector<int> items = {}) {
@@ -415,10 +416,16 @@ TEST_F(ControlCommands, GroupCommandsThatDoNothingFail)
         return result;
     };
     EXPECT_EQ(group(define_physical_group, "base", "node"), 0);
-    EXPECT_EQ(group(define_physical_group, "base", "node"), -1);
     EXPECT_EQ(group(define_physical_group, "a/b", "node"), -1);
     EXPECT_EQ(group(define_physical_group, "base", "beam"), -1);
     EXPECT_EQ(group(add_items_to_physical_group, "base", "node", {1, 2}), 0);
+    PhyGrpName = "base";
+    PhyGrpType = "node";
+    int again = -1;
+    const std::string said = quiet([&] { again = define_physical_group(); });
+    EXPECT_EQ(again, 0);
+    EXPECT_EQ(said, "WARNING: the physical node group \"base\" is defined already (with 2 items); it keeps them, and "
+                    "this statement changes nothing.\n");
     EXPECT_EQ(group(add_items_to_physical_group, "top", "node", {1}), -1);
     EXPECT_EQ(group(print_physical_group, "top", "node"), -1);
     EXPECT_EQ(group(remove_physical_group, "top", "node"), -1);

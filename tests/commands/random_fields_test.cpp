@@ -270,6 +270,17 @@ TEST_F(RandomFieldCommands, FilesThatBreakTheLayoutAreRefused) {
     quiet([] { EXPECT_EQ(add_random_field_with_Hermite_polynomial_chaos_Karhunen_Loeve_expansion_hdf5_file(4, "good.h5"), 0); });
     EXPECT_EQ(theDomain.getRandomVariable(1)->get_multidim_PC_coeff(), (std::vector<double>{1, 0.5, 0.1}));
     EXPECT_EQ(theDomain.getRandomVariable(1)->get_distribution_class_tag(), 2);
+    // The expansion makes a new field of its number from the file: a field
+    // of the number refuses it before the file is read, and makes nothing.
+    {
+        const std::size_t variables = theDomain.getRandomVariables()->size();
+        const std::string said =
+            quiet([] { EXPECT_EQ(Hermite_polynomial_chaos_Karhunen_Loeve_expansion_hdf5_input(4, 1, 2, "good.h5"), -1); });
+        EXPECT_NE(said.find("a random field 4 exists already"), std::string::npos) << said;
+        EXPECT_EQ(said.find("Hermite PC-KL expansion"), std::string::npos) << said;
+        EXPECT_EQ(theDomain.getRandomVariables()->size(), variables);
+    }
+    quiet([] { remove_random_field(4); });
     // The expansion from the same file checks tag, order and dimension.
     struct Mismatch {
         int tag, dimension, order, fe_nodes;
