@@ -386,8 +386,8 @@ std::vector<double> allNumbers(const std::string& path, bool& opened) {
     return numbers;
 }
 
-int fieldFromMarginalFiles(const char* command, int class_tag, int tag, const std::string& means_file,
-                           const std::string& deviations_file, const std::string& correlation_file) {
+int fillMarginals(const char* command, int class_tag, int tag, const std::string& means_file,
+                  const std::string& deviations_file, const std::string& correlation_file) {
     RandomField* field = addPlainField(tag);
     if (field == nullptr) return -1;
     bool opened = true;
@@ -417,6 +417,18 @@ int fieldFromMarginalFiles(const char* command, int class_tag, int tag, const st
     const std::vector<int> classes(means.size(), class_tag);
     if (field->set_marginal_and_correlation_info(classes, means, variances, correlation, &theDomain) == 1) return 0;
     std::cerr << "Error: (" << command << ") fail to set up random field # " << tag << "!" << std::endl;
+    return -1;
+}
+
+// A new field of marginals and correlations from three text files; a
+// refused statement leaves no field of its number behind.
+int fieldFromMarginalFiles(const char* command, int class_tag, int tag, const std::string& means_file,
+                           const std::string& deviations_file, const std::string& correlation_file) {
+    if (refusedTakenField(tag)) return -1;
+    if (fillMarginals(command, class_tag, tag, means_file, deviations_file, correlation_file) == 0) return 0;
+    std::unique_ptr<RandomField> dropped(theDomain.getRandomFields()->count(tag) != 0 ? theDomain.removeRandomField(tag)
+                                                                                      : nullptr);
+    refusedFields().insert(tag);
     return -1;
 }
 

@@ -126,7 +126,10 @@ TEST_F(ProductCommands, RefusalsLeaveTheStoresAsTheyWere) {
     const Domain::ProductTable first = *theDomain.getTripleProduct(1);
 
     std::string said = quiet([] { EXPECT_EQ(add_triple_product_Hermite_polynomial_chaos(1, 1, 1, 1), -1); });
-    EXPECT_NE(said.find("fail to add PC1 variance of triple products!"), std::string::npos) << said;
+    EXPECT_NE(said.find("Error: add triple product # 1: a triple product 1 exists already: give the triple product a "
+                        "number of its own; it is not added."),
+              std::string::npos)
+        << said;
     EXPECT_EQ(*theDomain.getTripleProduct(1), first);
 
     said = quiet([] { EXPECT_EQ(add_triple_product_Hermite_polynomial_chaos(2, 1, 8, 9), -1); });
@@ -189,7 +192,8 @@ TEST_F(ProductCommands, DoubleProductOfATruncatedResponseNamesTheTermsLeftOut) {
     EXPECT_EQ(theDomain.getResponsePCSelfDoubleProduct(1), (std::vector<int>{1, 1, 2, 6}));
     // A second product under the same tag is refused; the first stays.
     const std::string again = quiet([] { EXPECT_EQ(add_double_product_Hermite_polynomial_chaos(1, 2, 2), -1); });
-    EXPECT_NE(again.find("fail to add double product of Hermite PCs for random fields!"), std::string::npos);
+    EXPECT_NE(again.find("Error: add double product # 1: a double product 1 exists already"), std::string::npos)
+        << again;
     EXPECT_EQ(theDomain.getDoubleProduct(1)->size(), 2u);
 }
 
@@ -247,13 +251,12 @@ TEST_F(ProductFiles, DenseAndSparseFilesReadBackToTheComputedTable) {
     EXPECT_EQ(theDomain.getTripleProduct_basesize(3), (std::vector<int>{6, 4, 3}));
     quiet([] { EXPECT_TRUE(theDomain.getTripleProduct_basesize(2).empty()); });
 
-    // Computing under the tag of the dense file's table: the variance is
-    // stored, the table refused, the sizes never reached.
+    // Computing under the tag of the dense file's table is refused before
+    // anything is stored: no variance or sizes join the file's table.
     said = quiet([] { EXPECT_EQ(add_triple_product_Hermite_polynomial_chaos(2, 1, 2, 3), -1); });
-    EXPECT_NE(said.find("(add_triple_product_Hermite_polynomial_chaos) fail to add triple product of Hermite PCs"),
-              std::string::npos)
+    EXPECT_NE(said.find("Error: add triple product # 2: a triple product 2 exists already"), std::string::npos)
         << said;
-    EXPECT_EQ(theDomain.getTripleProduct_PC1Variance(2), theDomain.getTripleProduct_PC1Variance(1));
+    quiet([] { EXPECT_TRUE(theDomain.getTripleProduct_PC1Variance(2).empty()); });
     quiet([] { EXPECT_TRUE(theDomain.getTripleProduct_basesize(2).empty()); });
     EXPECT_EQ(*theDomain.getTripleProduct(2), direct);
 
