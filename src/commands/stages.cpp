@@ -276,19 +276,31 @@ bool refused_before_loading_stage(const char* command, int load_number)
            refused_for_load_number_taken(command, load_number);
 }
 
+// The numbers a statement of `count` pieces takes, as its refusal says them.
+static std::string load_numbers_taken(int first, int count, const char* pieces)
+{
+    if (count == 1)
+        return "it takes the number " + std::to_string(first);
+    return "its " + std::to_string(count) + " " + pieces + " take the numbers " + std::to_string(first) + " to " +
+           std::to_string(first + count - 1);
+}
+
 bool refused_for_load_numbers_taken(const std::string& statement, int first, int count, const char* pieces)
 {
     for (int number = first; number < first + count; ++number) {
         LoadPattern* taken = theDomain.getLoadPattern(number);
         if (taken == nullptr)
             continue;
-        std::cerr << "Error: " << statement << ": its " << count << " " << pieces << " take the numbers " << first
-                  << " to " << first + count - 1 << ", and number " << number << " is taken by "
+        std::cerr << "Error: " << statement << ": " << load_numbers_taken(first, count, pieces) << ", and number "
+                  << number << " is taken by "
                   << holder_of_number(*taken)
                   << ": loads, imposed motions, uniform accelerations and DRM loads share their numbers, and a "
-                     "number names one of them. Nothing is added: give this load a number N such that none of "
-                     "them has a number from N to N + "
-                  << count - 1 << "." << std::endl;
+                     "number names one of them. Nothing is added: give this load ";
+        if (count == 1)
+            std::cerr << "a number that none of them has." << std::endl;
+        else
+            std::cerr << "a number N such that none of them has a number from N to N + " << count - 1 << "."
+                      << std::endl;
         return true;
     }
     return false;

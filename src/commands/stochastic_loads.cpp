@@ -137,10 +137,11 @@ int applyRandomLoad(const RandomLoad& load, int number, int to_node, int dof, do
     const int count = static_cast<int>(keys.size());
     const std::string words = statementWords(load, number, to_node, node->getNumberDOF() / P, dof);
     if (refused_for_load_numbers_taken(words, number, count, "force histories")) return -1;
-    const std::string holder = "load No " + std::to_string(number) + " (" + statementWords(load, number, to_node,
-                               node->getNumberDOF() / P, dof, "No") + " ...), whose " + std::to_string(count) +
-                               " force histories take the numbers " + std::to_string(number) + " to " +
-                               std::to_string(number + count - 1);
+    std::string holder = "load No " + std::to_string(number) + " (" +
+                         statementWords(load, number, to_node, node->getNumberDOF() / P, dof, "No") + " ...)";
+    if (count > 1)
+        holder += ", whose " + std::to_string(count) + " force histories take the numbers " + std::to_string(number) +
+                  " to " + std::to_string(number + count - 1);
     int tag = number;
     for (int j : keys) {
         const std::vector<int>& pair = table->at(j);

@@ -41,10 +41,14 @@ bool Physical_Group_Container::definePhysicalGroup(std::string name) {
     if (!added) {
         std::string kind = groupType;
         for (char& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::size_t items = group->second.size();
         std::cout << "WARNING: the physical " << (kind.empty() ? "" : kind + " ") << "group \"" << name
-                  << "\" is defined already (with " << group->second.size() << " item"
-                  << (group->second.size() == 1 ? "" : "s") << "); it keeps them, and this statement changes nothing."
-                  << std::endl;
+                  << "\" is defined already ";
+        if (items == 0)
+            std::cout << "(empty)";
+        else
+            std::cout << "(with " << items << (items == 1 ? " item); it keeps it" : " items); it keeps them");
+        std::cout << ", and this statement changes nothing." << std::endl;
     }
     return true;
 }
