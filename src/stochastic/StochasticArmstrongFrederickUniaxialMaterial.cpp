@@ -174,11 +174,10 @@ void StochasticArmstrongFrederickUniaxialMaterial::sizeLists() {
     if (tripleProduct != nullptr && usable) takeCommitted();
 }
 
-void StochasticArmstrongFrederickUniaxialMaterial::projection(const std::vector<double>& e, int onlyTerm,
-                                                              double* out) const {
+template <class F>
+void StochasticArmstrongFrederickUniaxialMaterial::forEachTriplet(F&& f) const {
     const int M = numHaTerms;
     const int O = numStrainTerms;
-    std::fill(out, out + static_cast<std::size_t>(M) * M, 0.0);
     for (int o = 0; o < M; ++o) {
         auto found = tripleProduct->find(o);
         if (found == tripleProduct->end()) continue;
@@ -187,10 +186,19 @@ void StochasticArmstrongFrederickUniaxialMaterial::projection(const std::vector<
             const int i = triplets[t];
             const int j = triplets[t + 1];
             if (i < 0 || i >= M || j < 0 || j >= O) continue;
-            const double w = onlyTerm < 0 ? entry(e, j) : (j == onlyTerm ? 1.0 : 0.0);
-            out[o * M + i] += triplets[t + 2] * w / termNorm(o);
+            f(o, i, j, triplets[t + 2]);
         }
     }
+}
+
+void StochasticArmstrongFrederickUniaxialMaterial::projection(const std::vector<double>& e, int onlyTerm,
+                                                              double* out) const {
+    const int M = numHaTerms;
+    std::fill(out, out + static_cast<std::size_t>(M) * M, 0.0);
+    forEachTriplet([&](int o, int i, int j, double c) {
+        const double w = onlyTerm < 0 ? entry(e, j) : (j == onlyTerm ? 1.0 : 0.0);
+        out[o * M + i] += c * w / termNorm(o);
+    });
 }
 
 void StochasticArmstrongFrederickUniaxialMaterial::takeCommitted() {
@@ -206,17 +214,9 @@ void StochasticArmstrongFrederickUniaxialMaterial::takeCommitted() {
     // sum of c (Ha_i - s Cr S_i) / norm_o over key o's triplets (i, j).
     std::fill(derivative.begin(), derivative.end(), 0.0);
     if (tripleProduct == nullptr) return;
-    for (int o = 0; o < M; ++o) {
-        auto found = tripleProduct->find(o);
-        if (found == tripleProduct->end()) continue;
-        const std::vector<int>& triplets = found->second;
-        for (std::size_t t = 0; t + 2 < triplets.size(); t += 3) {
-            const int i = triplets[t];
-            const int j = triplets[t + 1];
-            if (i < 0 || i >= M || j < 0 || j >= O) continue;
-            derivative[static_cast<std::size_t>(o) * O + j] += triplets[t + 2] * h[i] / termNorm(o);
-        }
-    }
+    forEachTriplet([&](int o, int i, int j, double c) {
+        derivative[static_cast<std::size_t>(o) * O + j] += c * h[i] / termNorm(o);
+    });
 }
 
 bool StochasticArmstrongFrederickUniaxialMaterial::bindTable(Domain& domain) {

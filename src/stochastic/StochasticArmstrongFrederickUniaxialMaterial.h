@@ -114,6 +114,10 @@ private:
     // (A_e)_oi for the increment e (or C_j, the increment the unit vector of
     // term j) into the M x M matrix out.
     void projection(const std::vector<double>& e, int onlyTerm, double* out) const;
+    // Calls f(o, i, j, c) for every triplet (i, j, c) of key o of the triple
+    // product within the Ha terms (i) and strain terms (j) the material has.
+    template <class F>
+    void forEachTriplet(F&& f) const;
     // Ha's coefficients and Cr; usable false after the Domain's message.
     void takeVariables(Domain* domain, int haVariableTag, double haScale, int crVariableTag);
     void takeTable(Domain* domain);
