@@ -1033,13 +1033,37 @@ int add_imposed_motion(int number, int node, int dof, double displacement_scale_
 
 int remove_load(int number)
 {
-    LoadPattern* pattern = theDomain.getLoadPattern(number) != nullptr ? theDomain.removeLoadPattern(number) : nullptr;
-    if (pattern == nullptr) {
+    LoadPattern* found = theDomain.getLoadPattern(number);
+    if (found == nullptr) {
         error_of("remove_load") << "load No " << number << " does not exist; nothing was removed" << std::endl;
         return -1;
     }
-    pattern->clearAll();
-    delete pattern;
+    // A stochastic load is one statement of several force histories (one a
+    // polynomial-chaos term, numbered upward from its own number): it goes
+    // whole, by its own number; one of its histories alone would leave the
+    // load with some of its terms (half a random load, at status 0).
+    std::vector<int> pieces{number};
+    if (auto* history = dynamic_cast<ForceTimeHistory*>(found); history != nullptr && !history->getStatement().empty()) {
+        const std::string& statement = history->getStatement();
+        pieces.clear();
+        LoadPatternIter& patterns = theDomain.getLoadPatterns();
+        while (LoadPattern* pattern = patterns())
+            if (auto* other = dynamic_cast<ForceTimeHistory*>(pattern); other != nullptr && other->getStatement() == statement)
+                pieces.push_back(pattern->getTag());
+        std::sort(pieces.begin(), pieces.end());
+        if (pieces.front() != number) {
+            error_of("remove_load") << "load No " << number << " is one of the force histories of " << statement
+                                    << ": remove that load whole (remove load No " << pieces.front()
+                                    << ";); nothing was removed" << std::endl;
+            return -1;
+        }
+    }
+    for (int tag : pieces) {
+        LoadPattern* pattern = theDomain.removeLoadPattern(tag);
+        if (pattern == nullptr) continue;
+        pattern->clearAll();
+        delete pattern;
+    }
     return 0;
 }
 
