@@ -17,6 +17,7 @@
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/FolderCheck.h"
 #include "domain/LoadPattern.h"
+#include "domain/Node.h"
 #include "domain/Serialization_Channel.h"
 #include "restart/RestartTrailer.h"
 
@@ -155,7 +156,42 @@ restart_trailer::Contents trailerOf(Domain& domain, const std::string& model, co
     if (contents.heldCopies)
         std::sort(contents.heldCopies->begin(), contents.heldCopies->end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The penalty springs of the nodes (an imposed random motion's), which
+    // the nodes' records leave out: without them the motion's force, which
+    // its load keeps, would act with nothing to balance it.
+    NodeIter& nodes = domain.getNodes();
+    while (Node* node = nodes()) {
+        const Matrix& K = node->getStiffness();
+        std::vector<double> diagonal(static_cast<std::size_t>(K.rowCount()), 0.0);
+        bool any = false;
+        for (int i = 0; i < K.rowCount(); ++i) any = (diagonal[static_cast<std::size_t>(i)] = K(i, i)) != 0.0 || any;
+        if (!any) continue;
+        if (!contents.nodePenalties) contents.nodePenalties.emplace();
+        contents.nodePenalties->emplace_back(node->getTag(), std::move(diagonal));
+    }
+    if (contents.nodePenalties)
+        std::sort(contents.nodePenalties->begin(), contents.nodePenalties->end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
     return contents;
+}
+
+// The penalty springs the file keeps for its nodes: each goes back on its
+// DOF. A node the model does not hold, or one of another DOF count, is told
+// of and left out.
+void restoreNodePenalties(Domain& domain, const std::optional<restart_trailer::NodeRows>& kept,
+                          const std::string& fileName) {
+    if (!kept) return;
+    for (const auto& [tag, diagonal] : *kept) {
+        Node* node = domain.getNode(tag);
+        if (node == nullptr || static_cast<std::size_t>(node->getNumberDOF()) != diagonal.size()) {
+            std::cerr << "WARNING During Restart, " << fileName << " keeps a penalty stiffness for node " << tag
+                      << ", which its model holds no " << (node == nullptr ? "node" : "node of that DOF count")
+                      << " for; it is not used.\n";
+            continue;
+        }
+        for (std::size_t i = 0; i < diagonal.size(); ++i)
+            if (diagonal[i] != 0.0) node->addNodalPenaltyStiffness(diagonal[i], static_cast<int>(i));
+    }
 }
 
 // The held copies the file keeps for its load patterns: each pattern that
@@ -577,6 +613,7 @@ int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, 
         restoreCommittedStiffness(domain, trailer.committedStiffness, fileName);
         restoreInitialStiffness(domain, trailer.initialStiffness, fileName);
         restoreHeldCopies(domain, trailer.heldCopies, fileName);
+        restoreNodePenalties(domain, trailer.nodePenalties, fileName);
         addFields(domain, trailer.accelerationFields);
         restoreSettings(domain, trailer);
         noteOlderPlasticEnergies(olderEnergies, fileName);

@@ -28,6 +28,7 @@ constexpr Mark elementDampingMark = {'E', 'L', 'E', 'M', 'D', 'A', 'M', 'P'};
 constexpr Mark committedStiffnessMark = {'C', 'O', 'M', 'M', 'I', 'T', 'K', 'S'};
 constexpr Mark initialStiffnessMark = {'I', 'N', 'I', 'T', 'I', 'A', 'L', 'K'};
 constexpr Mark heldCopiesMark = {'H', 'E', 'L', 'D', 'C', 'O', 'P', 'Y'};
+constexpr Mark nodePenaltiesMark = {'N', 'O', 'D', 'E', 'P', 'E', 'N', 'K'};
 constexpr Mark checksumMark = {'C', 'H', 'E', 'C', 'K', 'S', 'U', 'M'};
 constexpr Mark headMark = {'V', 'E', 'S', 'K', 'S', 'A', 'V', 'E'};
 static_assert(headMark.size() == headBytes);
@@ -382,6 +383,8 @@ bool write(Serialization_output_Channel& channel, const Contents& contents) {
         return false;
     if (contents.heldCopies && !writeSection(channel, heldCopiesMark, copiesPayload(*contents.heldCopies)))
         return false;
+    if (contents.nodePenalties && !writeSection(channel, nodePenaltiesMark, rowsPayload(*contents.nodePenalties)))
+        return false;
     channel.writeRaw(checksumMark.data(), checksumMark.size());
     channel.writeRaw(&checksumBytes, sizeof checksumBytes);
     return true;
@@ -461,7 +464,8 @@ bool read(Serialization_input_Channel& channel, const std::string& fileName, boo
         if (!sealed && mark != nameMark) {
             if (mark == settingsMark || mark == productsMark || mark == fieldsMark || mark == stagePatternsMark ||
                 mark == runDefectMark || mark == schemeHistoryMark || mark == elementDampingMark ||
-                mark == committedStiffnessMark || mark == initialStiffnessMark || mark == heldCopiesMark)
+                mark == committedStiffnessMark || mark == initialStiffnessMark || mark == heldCopiesMark ||
+                mark == nodePenaltiesMark)
                 damaged(fileName, "the section \"" + name + "\" without the checksum that closes every file holding it");
             else
                 damaged(fileName, "bytes after the model that are no section of a restart file (\"" + name + "\")");
@@ -540,6 +544,13 @@ bool read(Serialization_input_Channel& channel, const std::string& fileName, boo
                 return false;
             }
             contents.heldCopies = std::move(patterns);
+        } else if (mark == nodePenaltiesMark) {
+            NodeRows rows;
+            if (!readRows(payload, rows)) {
+                damaged(fileName, "the section of the nodes' penalty stiffness does not hold whole nodes");
+                return false;
+            }
+            contents.nodePenalties = std::move(rows);
         } else {
             std::cerr << "WARNING During Restart, the section \"" << name << "\" of " << fileName
                       << " is not known to this program; it is not used.\n";

@@ -77,6 +77,14 @@
 //               per pattern int32 tag, uint32 n and the n int32 tags of its
 //               copies, in tag order. A file written before it was kept
 //               brings the pieces of such a load back as loads of their own;
+//   "NODEPENK"  when nodes of the model carry a penalty stiffness (the
+//               springs an imposed random motion puts on its DOFs): per
+//               such node the diagonal of that stiffness: laid out as
+//               "COMMITKS" (uint32 count, then per node int32 tag, uint32 n
+//               and the n float64, in tag order). A file written before it
+//               was kept brings the nodes back without their springs, which
+//               leaves an imposed motion's force without the spring that
+//               balances it;
 //   "CHECKSUM"  4 bytes: the CRC-32 of every byte of the file before them.
 // The checksum is the last item of the file. Files written before it existed
 // end after the record or after their name; they are read unchecked. Files
@@ -146,6 +154,8 @@ struct Contents {
     std::optional<NodeRows> initialStiffness;
     // Per load pattern tag, the held copies it went on from.
     std::optional<std::vector<std::pair<int, std::vector<int>>>> heldCopies;
+    // Per node tag, the diagonal of its penalty stiffness.
+    std::optional<NodeRows> nodePenalties;
 };
 
 // Writes the sections and the head of the checksum section; the checksum
