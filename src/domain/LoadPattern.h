@@ -135,6 +135,14 @@ public:
     // restart file keeps them beside the records (its "HELDCOPY" section).
     void setHeldCopies(std::vector<int> tags) { heldCopies = std::move(tags); }
     const std::vector<int>& getHeldCopies() const { return heldCopies; }
+    // The statement that added the history where one statement adds several
+    // (a stochastic load adds one for each polynomial-chaos term it reaches,
+    // numbered upward from its own number), as messages name it: "load No 1
+    // (add load No 1 to node No 13 type stochastic path_series ...), whose 2
+    // force histories take the numbers 1 to 2". Empty for a history that is
+    // its statement's whole. Kept by no copy; a restart file keeps it beside the records.
+    void setStatement(std::string words) { statement = std::move(words); }
+    const std::string& getStatement() const { return statement; }
     // Whether the stage that held the pattern ended in a transient run, so
     // that a factor following the time reached its value on that run's clock
     // (set at the stage's end, or for the saving stage's patterns when a
@@ -164,6 +172,7 @@ protected:
 private:
     bool appliedByRun = false;
     Growth growth = Growth::undecided;
+    std::string statement;
     std::vector<int> heldCopies;
     bool heldAfterTransient = false;
     template <class Member>

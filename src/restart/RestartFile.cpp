@@ -172,7 +172,35 @@ restart_trailer::Contents trailerOf(Domain& domain, const std::string& model, co
     if (contents.nodePenalties)
         std::sort(contents.nodePenalties->begin(), contents.nodePenalties->end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The statement each piece of a stochastic load belongs to, which the
+    // histories' records leave out: with it the load is removed and named
+    // whole after the file is read.
+    LoadPatternIter& histories = domain.getLoadPatterns();
+    while (LoadPattern* pattern = histories()) {
+        if (pattern->getStatement().empty()) continue;
+        if (!contents.historyStatements) contents.historyStatements.emplace();
+        contents.historyStatements->emplace_back(pattern->getTag(), pattern->getStatement());
+    }
+    if (contents.historyStatements)
+        std::sort(contents.historyStatements->begin(), contents.historyStatements->end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
     return contents;
+}
+
+// The statements the file keeps for its force histories. A history the
+// model does not hold is told of and left out.
+void restoreHistoryStatements(Domain& domain, const std::optional<std::vector<std::pair<int, std::string>>>& kept,
+                              const std::string& fileName) {
+    if (!kept) return;
+    for (const auto& [tag, words] : *kept) {
+        LoadPattern* history = domain.getLoadPattern(tag);
+        if (history == nullptr) {
+            std::cerr << "WARNING During Restart, " << fileName << " keeps the statement of load No " << tag
+                      << ", which its model holds no force history for; it is not used.\n";
+            continue;
+        }
+        history->setStatement(words);
+    }
 }
 
 // The penalty springs the file keeps for its nodes: each goes back on its
@@ -614,6 +642,7 @@ int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, 
         restoreInitialStiffness(domain, trailer.initialStiffness, fileName);
         restoreHeldCopies(domain, trailer.heldCopies, fileName);
         restoreNodePenalties(domain, trailer.nodePenalties, fileName);
+        restoreHistoryStatements(domain, trailer.historyStatements, fileName);
         addFields(domain, trailer.accelerationFields);
         restoreSettings(domain, trailer);
         noteOlderPlasticEnergies(olderEnergies, fileName);

@@ -29,6 +29,7 @@ constexpr Mark committedStiffnessMark = {'C', 'O', 'M', 'M', 'I', 'T', 'K', 'S'}
 constexpr Mark initialStiffnessMark = {'I', 'N', 'I', 'T', 'I', 'A', 'L', 'K'};
 constexpr Mark heldCopiesMark = {'H', 'E', 'L', 'D', 'C', 'O', 'P', 'Y'};
 constexpr Mark nodePenaltiesMark = {'N', 'O', 'D', 'E', 'P', 'E', 'N', 'K'};
+constexpr Mark historyStatementsMark = {'H', 'I', 'S', 'T', 'S', 'T', 'M', 'T'};
 constexpr Mark checksumMark = {'C', 'H', 'E', 'C', 'K', 'S', 'U', 'M'};
 constexpr Mark headMark = {'V', 'E', 'S', 'K', 'S', 'A', 'V', 'E'};
 static_assert(headMark.size() == headBytes);
@@ -315,6 +316,29 @@ bool readInts(const std::string& bytes, std::vector<int>& values) {
     return r.takeInts(values) && r.done();
 }
 
+std::string statementsPayload(const std::vector<std::pair<int, std::string>>& histories) {
+    Payload p;
+    p.put(static_cast<std::uint32_t>(histories.size()));
+    for (const auto& [tag, words] : histories) {
+        p.put(static_cast<std::int32_t>(tag));
+        p.put(static_cast<std::uint32_t>(words.size()));
+        p.bytes += words;
+    }
+    return p.bytes;
+}
+
+bool readStatements(const std::string& bytes, std::vector<std::pair<int, std::string>>& histories) {
+    PayloadReader r(bytes);
+    return takeCounted(r, [&] {
+               std::int32_t tag = 0;
+               std::string words;
+               if (!r.take(tag) || !r.takeText(words)) return false;
+               histories.emplace_back(tag, std::move(words));
+               return true;
+           }) &&
+           r.done();
+}
+
 std::string copiesPayload(const std::vector<std::pair<int, std::vector<int>>>& patterns) {
     Payload p;
     p.put(static_cast<std::uint32_t>(patterns.size()));
@@ -384,6 +408,9 @@ bool write(Serialization_output_Channel& channel, const Contents& contents) {
     if (contents.heldCopies && !writeSection(channel, heldCopiesMark, copiesPayload(*contents.heldCopies)))
         return false;
     if (contents.nodePenalties && !writeSection(channel, nodePenaltiesMark, rowsPayload(*contents.nodePenalties)))
+        return false;
+    if (contents.historyStatements &&
+        !writeSection(channel, historyStatementsMark, statementsPayload(*contents.historyStatements)))
         return false;
     channel.writeRaw(checksumMark.data(), checksumMark.size());
     channel.writeRaw(&checksumBytes, sizeof checksumBytes);
@@ -465,7 +492,7 @@ bool read(Serialization_input_Channel& channel, const std::string& fileName, boo
             if (mark == settingsMark || mark == productsMark || mark == fieldsMark || mark == stagePatternsMark ||
                 mark == runDefectMark || mark == schemeHistoryMark || mark == elementDampingMark ||
                 mark == committedStiffnessMark || mark == initialStiffnessMark || mark == heldCopiesMark ||
-                mark == nodePenaltiesMark)
+                mark == nodePenaltiesMark || mark == historyStatementsMark)
                 damaged(fileName, "the section \"" + name + "\" without the checksum that closes every file holding it");
             else
                 damaged(fileName, "bytes after the model that are no section of a restart file (\"" + name + "\")");
@@ -551,6 +578,13 @@ bool read(Serialization_input_Channel& channel, const std::string& fileName, boo
                 return false;
             }
             contents.nodePenalties = std::move(rows);
+        } else if (mark == historyStatementsMark) {
+            std::vector<std::pair<int, std::string>> histories;
+            if (!readStatements(payload, histories)) {
+                damaged(fileName, "the section of the force histories' statements does not hold whole histories");
+                return false;
+            }
+            contents.historyStatements = std::move(histories);
         } else {
             std::cerr << "WARNING During Restart, the section \"" << name << "\" of " << fileName
                       << " is not known to this program; it is not used.\n";

@@ -85,6 +85,13 @@
 //               was kept brings the nodes back without their springs, which
 //               leaves an imposed motion's force without the spring that
 //               balances it;
+//   "HISTSTMT"  when force histories of the model are pieces of one statement
+//               (a stochastic load: one history a polynomial-chaos term):
+//               per such history int32 tag, uint32 n and the n bytes of the
+//               statement's words, in tag order, so that the load is
+//               removed and named whole after the file is read. A file
+//               written before it was kept brings the histories back as
+//               loads of their own;
 //   "CHECKSUM"  4 bytes: the CRC-32 of every byte of the file before them.
 // The checksum is the last item of the file. Files written before it existed
 // end after the record or after their name; they are read unchecked. Files
@@ -156,6 +163,9 @@ struct Contents {
     std::optional<std::vector<std::pair<int, std::vector<int>>>> heldCopies;
     // Per node tag, the diagonal of its penalty stiffness.
     std::optional<NodeRows> nodePenalties;
+    // Per load pattern tag, the statement of the several force histories it
+    // is one of (a stochastic load's), as messages name it.
+    std::optional<std::vector<std::pair<int, std::string>>> historyStatements;
 };
 
 // Writes the sections and the head of the checksum section; the checksum

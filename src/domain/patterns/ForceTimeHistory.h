@@ -47,14 +47,6 @@ public:
     // the scale of a record.
     virtual double getSize() const = 0;
 
-    // The statement that added the history where one statement adds several
-    // (a stochastic load adds one for each polynomial-chaos term it reaches,
-    // numbered upward from its own number), as messages name it: "load No 1
-    // (add load No 1 to node No 13 type stochastic path_series ...), whose 2
-    // force histories take the numbers 1 to 2". Empty for a history that is
-    // its statement's whole. Kept by no copy and no restart record.
-    void setStatement(std::string words) { statement = std::move(words); }
-    const std::string& getStatement() const { return statement; }
 
 protected:
     ForceTimeHistory(int tag, int classTag, int nodeTag, int dofNumber)
@@ -65,7 +57,6 @@ protected:
 
     int nodeTag;
     int dofNumber;
-    std::string statement;
     double lastFactor = 0.0;
     int isLoadConstant = 0;
     // The pattern's flag set where the history's own is (a record read, a
