@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <type_traits>
 
 #include "domain/Element.h"
 #include "domain/Serialization_Channel.h"
@@ -54,6 +55,11 @@ public:
     void putInts(const std::vector<int>& values) {
         put(static_cast<std::uint32_t>(values.size()));
         for (int v : values) put(static_cast<std::int32_t>(v));
+    }
+    // A uint32 length and that many bytes (PayloadReader::takeText).
+    void putText(const std::string& text) {
+        put(static_cast<std::uint32_t>(text.size()));
+        bytes += text;
     }
     std::string bytes;
 };
@@ -280,10 +286,7 @@ std::string dampingPayload(const std::vector<ElementDamping>& elements) {
     for (const ElementDamping& e : elements) {
         p.put(static_cast<std::int32_t>(e.tag));
         for (double a : e.a) p.put(a);
-        for (const std::string* name : {&e.stiffnessType, &e.dampingType}) {
-            p.put(static_cast<std::uint32_t>(name->size()));
-            p.bytes += *name;
-        }
+        for (const std::string* name : {&e.stiffnessType, &e.dampingType}) p.putText(*name);
     }
     return p.bytes;
 }
@@ -321,8 +324,7 @@ std::string statementsPayload(const std::vector<std::pair<int, std::string>>& hi
     p.put(static_cast<std::uint32_t>(histories.size()));
     for (const auto& [tag, words] : histories) {
         p.put(static_cast<std::int32_t>(tag));
-        p.put(static_cast<std::uint32_t>(words.size()));
-        p.bytes += words;
+        p.putText(words);
     }
     return p.bytes;
 }
@@ -500,6 +502,17 @@ bool read(Serialization_input_Channel& channel, const std::string& fileName, boo
         }
         std::string payload(length, '\0');
         if (length > 0) channel.readRaw(payload.data(), length);
+        // A section read whole into its place in the contents, or the file
+        // told of as damaged by what it lacks.
+        const auto section = [&](auto read, auto& into, const std::string& lacks) {
+            typename std::remove_reference_t<decltype(into)>::value_type value{};
+            if (!read(payload, value)) {
+                damaged(fileName, lacks);
+                return false;
+            }
+            into = std::move(value);
+            return true;
+        };
         if (mark == nameMark) {
             contents.modelName = payload;
         } else if (mark == settingsMark) {
@@ -520,26 +533,16 @@ bool read(Serialization_input_Channel& channel, const std::string& fileName, boo
                 return false;
             }
         } else if (mark == stagePatternsMark) {
-            std::vector<int> tags;
-            if (!readInts(payload, tags)) {
-                damaged(fileName, "the section of the saving stage's load patterns does not hold whole tags");
+            if (!section(readInts, contents.stagePatterns,
+                         "the section of the saving stage's load patterns does not hold whole tags"))
                 return false;
-            }
-            contents.stagePatterns = std::move(tags);
         } else if (mark == runDefectMark) {
-            NodeRows rows;
-            if (!readRows(payload, rows)) {
-                damaged(fileName, "the section of the saving run's end does not hold whole nodes");
+            if (!section(readRows, contents.runDefect, "the section of the saving run's end does not hold whole nodes"))
                 return false;
-            }
-            contents.runDefect = std::move(rows);
         } else if (mark == schemeHistoryMark) {
-            SchemeHistory history;
-            if (!readHistory(payload, history)) {
-                damaged(fileName, "the section of the saving run's scheme history does not hold whole nodes");
+            if (!section(readHistory, contents.schemeHistory,
+                         "the section of the saving run's scheme history does not hold whole nodes"))
                 return false;
-            }
-            contents.schemeHistory = std::move(history);
         } else if (mark == elementDampingMark) {
             std::vector<ElementDamping> elements;
             if (!readDamping(payload, elements)) {
@@ -557,34 +560,22 @@ bool read(Serialization_input_Channel& channel, const std::string& fileName, boo
             contents.elementDamping = std::move(elements);
         } else if (mark == committedStiffnessMark || mark == initialStiffnessMark) {
             const bool committed = mark == committedStiffnessMark;
-            NodeRows rows;
-            if (!readRows(payload, rows)) {
-                damaged(fileName, std::string("the section of the elements' ") + (committed ? "committed" : "initial") +
-                                      " stiffness does not hold whole elements");
+            if (!section(readRows, committed ? contents.committedStiffness : contents.initialStiffness,
+                         std::string("the section of the elements' ") + (committed ? "committed" : "initial") +
+                             " stiffness does not hold whole elements"))
                 return false;
-            }
-            (committed ? contents.committedStiffness : contents.initialStiffness) = std::move(rows);
         } else if (mark == heldCopiesMark) {
-            std::vector<std::pair<int, std::vector<int>>> patterns;
-            if (!readCopies(payload, patterns)) {
-                damaged(fileName, "the section of the loads' held copies does not hold whole load patterns");
+            if (!section(readCopies, contents.heldCopies,
+                         "the section of the loads' held copies does not hold whole load patterns"))
                 return false;
-            }
-            contents.heldCopies = std::move(patterns);
         } else if (mark == nodePenaltiesMark) {
-            NodeRows rows;
-            if (!readRows(payload, rows)) {
-                damaged(fileName, "the section of the nodes' penalty stiffness does not hold whole nodes");
+            if (!section(readRows, contents.nodePenalties,
+                         "the section of the nodes' penalty stiffness does not hold whole nodes"))
                 return false;
-            }
-            contents.nodePenalties = std::move(rows);
         } else if (mark == historyStatementsMark) {
-            std::vector<std::pair<int, std::string>> histories;
-            if (!readStatements(payload, histories)) {
-                damaged(fileName, "the section of the force histories' statements does not hold whole histories");
+            if (!section(readStatements, contents.historyStatements,
+                         "the section of the force histories' statements does not hold whole histories"))
                 return false;
-            }
-            contents.historyStatements = std::move(histories);
         } else {
             std::cerr << "WARNING During Restart, the section \"" << name << "\" of " << fileName
                       << " is not known to this program; it is not used.\n";

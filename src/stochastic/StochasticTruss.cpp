@@ -238,27 +238,21 @@ int StochasticTruss::update() {
     // an Armstrong-Frederick beam's area times Ha / Cr) moves its nodes by a
     // motion that is not a number, which no direction is: said as such, not
     // as shearing both ways.
-    {
-        double Sy = 0.0, Sz = 0.0;
-        relativeMotion(&Node::getTrialDisp, Sy, Sz, nullptr, nullptr);
-        if (!std::isfinite(Sy) || !std::isfinite(Sz)) {
-            if (!refusedShearingBothWays)
-                std::cerr << "Error: stochastic shear beam No " << getTag() << " (nodes " << connectedExternalNodes(0)
-                          << " and " << connectedExternalNodes(1)
-                          << "): the iteration moved its nodes by a motion that is not a number: no state of the beam "
-                             "carries the load (an Armstrong-Frederick beam carries at most its cross_section times "
-                             "Ha / Cr across its axis). The step is not taken."
-                          << std::endl;
-            refusedShearingBothWays = true;
-            return -1;
-        }
+    double Sy = 0.0, Sz = 0.0;
+    relativeMotion(&Node::getTrialDisp, Sy, Sz, nullptr, nullptr);
+    if (!std::isfinite(Sy) || !std::isfinite(Sz)) {
+        if (!refusedShearingBothWays)
+            std::cerr << "Error: stochastic shear beam No " << getTag() << " (nodes " << connectedExternalNodes(0)
+                      << " and " << connectedExternalNodes(1)
+                      << "): the iteration moved its nodes by a motion that is not a number: no state of the beam "
+                         "carries the load (an Armstrong-Frederick beam carries at most its cross_section times "
+                         "Ha / Cr across its axis). The step is not taken."
+                      << std::endl;
+        refusedShearingBothWays = true;
+        return -1;
     }
     bool both = increments.empty();
-    if (af != nullptr && !both) {
-        double Sy = 0.0, Sz = 0.0;
-        relativeMotion(&Node::getTrialDisp, Sy, Sz, nullptr, nullptr);
-        both = std::min(Sy, Sz) >= std::max(shears, 1e-9 * std::max(Sy, Sz));
-    }
+    if (af != nullptr && !both) both = std::min(Sy, Sz) >= std::max(shears, 1e-9 * std::max(Sy, Sz));
     if (both) {
         if (af == nullptr) return 0;
         if (!refusedShearingBothWays)
