@@ -503,6 +503,11 @@ void warn_of_load_added_again_twice(const std::vector<Growing>& copies, const st
 struct GoneOnFrom {
     Growing load;
     std::vector<int> from;
+    // The pieces of the held loads alike it, after `from`, that no load of
+    // the stage took before it: removed alone, `from` only hands the load
+    // on to the next of them, so a removal that has it act at its whole
+    // value removes these too.
+    std::vector<int> next;
     double value = 0.0, kept = 0.0;
     bool history = false;
 };
@@ -523,14 +528,21 @@ void warn_of_held_values_gone_on_from(const std::vector<GoneOnFrom>& loads, doub
         const GoneOnFrom& g = loads.front();
         const bool one = g.from.size() == 1;
         const std::string heldName = tagsNamed("load No ", "loads No ", g.from);
+        std::vector<int> all = g.from;
+        all.insert(all.end(), g.next.begin(), g.next.end());
         std::cerr << "WARNING: " << described(g.load) << " loads what the held " << heldName
                   << (one ? " loads" : " load") << ", and is taken to go on from " << (one ? "it" : "them")
                   << ": this stage starts at t = " << number(start)
                   << " s, and it adds only the growth of its series since then, without its "
                   << (g.history ? "force" : "factor") << " there (" << number(g.value) << "), while " << heldName
                   << (one ? " holds " : " hold ") << number(g.kept) << ". To have it act at its whole value in place of "
-                  << heldName << ", remove " << (one ? "it" : "them") << " before the run (" << removals(g.from)
-                  << "); as given, it goes on from the " << number(g.kept) << " " << (one ? "it holds" : "they hold")
+                  << tagsNamed("load No ", "loads No ", all) << ", remove " << (all.size() == 1 ? "it" : "them")
+                  << " before the run (" << removals(all) << ")";
+        if (!g.next.empty())
+            std::cerr << " (with " << heldName << " removed alone, it would go on from the held "
+                      << tagsNamed("load No ", "loads No ", g.next) << " alike it instead, which no load of this stage "
+                      << "goes on from now)";
+        std::cerr << "; as given, it goes on from the " << number(g.kept) << " " << (one ? "it holds" : "they hold")
                   << "." << std::endl;
         return;
     }
@@ -541,15 +553,18 @@ void warn_of_held_values_gone_on_from(const std::vector<GoneOnFrom>& loads, doub
         each += std::string(each.empty() ? "" : "; ") + described(g.load) + " from the " + number(g.kept) +
                 " the held " + tagsNamed("load No ", "loads No ", g.from) + (g.from.size() == 1 ? " holds" : " hold") +
                 ", where its " + (g.history ? "force" : "factor") + " is " + number(g.value);
+        std::vector<int> all = g.from;
+        all.insert(all.end(), g.next.begin(), g.next.end());
         removal += std::string(removal.empty() ? "" : " ") + "for load No " + std::to_string(g.load.tag) + ": " +
-                   removals(g.from);
+                   removals(all);
     }
     std::cerr << "WARNING: " << tagsNamed("load No ", "loads No ", tags)
               << " are taken to go on from held copies of themselves that hold other values than their series have "
                  "at this stage's start, t = "
               << number(start) << " s: each adds only the growth of its series since then, on what its held copies keep ("
-              << each << "). To have one act at its whole value in place of the copies it goes on from, remove them "
-                         "before the run ("
+              << each << "). To have one act at its whole value, remove before the run the copies it goes on from, with the "
+                         "held copies alike it that no load of this stage goes on from, where there are such (which "
+                         "it would go on from next, were its own removed alone) ("
               << removal << ")." << std::endl;
 }
 
@@ -609,6 +624,16 @@ void choose_growth_of_stage_loads()
                 return by;
         return 0;
     };
+    // The value the pieces of a held load hold together.
+    auto heldValue = [&](const std::vector<const Growing*>& unit) {
+        double held = 0.0;
+        for (const Growing* piece : unit) {
+            LoadPattern* heldPattern = theDomain.getLoadPattern(piece->tag);
+            auto* heldHistory = dynamic_cast<ForceTimeHistory*>(heldPattern);
+            held += heldHistory != nullptr ? heldHistory->getLastFactor() : heldPattern->getLoadFactor();
+        }
+        return held;
+    };
     // The loads of their own beside those that go on, by the held copies
     // they load what they load of: warned of together once all are known.
     struct Copies {
@@ -645,12 +670,15 @@ void choose_growth_of_stage_loads()
                     others.push_back(by);
                 continue;
             }
-            for (const Growing* piece : unit) {
+            const double held = heldValue(unit);
+            // A held load at the value 0 (held before a run applied it, or
+            // where its series was 0) carries nothing to go on from: the
+            // load acts by its series' value beside it.
+            if (held == 0.0)
+                continue;
+            for (const Growing* piece : unit)
                 from.push_back(piece->tag);
-                LoadPattern* heldPattern = theDomain.getLoadPattern(piece->tag);
-                auto* heldHistory = dynamic_cast<ForceTimeHistory*>(heldPattern);
-                kept += heldHistory != nullptr ? heldHistory->getLastFactor() : heldPattern->getLoadFactor();
-            }
+            kept = held;
             break;
         }
         if (from.empty()) {
@@ -684,8 +712,21 @@ void choose_growth_of_stage_loads()
         // keep: nothing to tell.
         if (close(value, kept) || std::fabs(value - kept) <= 1e-9 * scale)
             continue;
-        shortfalls.push_back({load, from, value, kept, history != nullptr});
+        shortfalls.push_back({load, from, {}, value, kept, history != nullptr});
     }
+    // The held loads alike each that no load of the stage goes on from (and
+    // that hold a value): with its own held copies removed alone, the
+    // stage's loads alike it would go on from these in turn, so the removal
+    // that has it act at its whole value removes them too.
+    for (GoneOnFrom& g : shortfalls)
+        for (const std::vector<const Growing*>& unit : heldUnits) {
+            if (!sameLoad(*unit.front(), g.load))
+                continue;
+            const bool taken = std::any_of(unit.begin(), unit.end(), [&](const Growing* piece) { return taker(piece->tag) != 0; });
+            if (!taken && heldValue(unit) != 0.0)
+                for (const Growing* piece : unit)
+                    g.next.push_back(piece->tag);
+        }
     warn_of_held_values_gone_on_from(shortfalls, start);
     for (const Copies& group : copies)
         warn_of_load_added_again_twice(group.loads, group.held, group.others, start);

@@ -177,7 +177,8 @@ std::vector<int> acting_copies(const Copies& copies, const std::vector<int>& loa
     return acting;
 }
 
-// A held copy and one load of this stage that is the load going on in time:
+// A held copy and one load of this stage that is the load going on in time
+// (then joined as one load):
 // a transient run from t = 0 of a stage after one that ended in a transient
 // run, the held copy's factor and the new one's both following the time at
 // the same rate, so that the held factor F plus the new one's (0 at the
@@ -193,7 +194,16 @@ bool goes_on_in_time(const Copies& copies, const HeldAndLive& parted, bool trans
         return false;
     auto* a = dynamic_cast<LinearSeries*>(held->getTimeSeries());
     auto* b = dynamic_cast<LinearSeries*>(added->getTimeSeries());
-    return a != nullptr && b != nullptr && a->getPeakFactor() == b->getPeakFactor();
+    if (a == nullptr || b == nullptr || a->getPeakFactor() != b->getPeakFactor())
+        return false;
+    // The new load carries the held copy on: with the held patterns it went
+    // on from, they are one load, which a later stage that gives it again
+    // from t = 0 goes on with likewise (and a restart file keeps so).
+    std::vector<int> pieces{parted.held.front()};
+    for (int piece : copies.heldIn(parted.held.front()))
+        pieces.push_back(piece);
+    added->setHeldCopies(std::move(pieces));
+    return true;
 }
 
 // What the held copies and the loads of this stage do where a held copy is

@@ -659,6 +659,108 @@ TEST(ContinueFromRestart, EachLoadAddedAgainGoesOnFromTheHeldCopiesOfOneStatemen
     }
 }
 
+// The advice of the warning of a load added again that goes on from a held
+// value other than its series' is what the removals it names do, and a held
+// load at the value 0 is not gone on from. Two forces of type linear alike
+// (w = 1.5 N a second each) in a stage of 0.1 s, a stage that holds them, and
+// one added again at 0.2 s: it goes on from load No 1, and removing load No 1
+// alone hands it on to load No 2, so the advice that has it act at its whole
+// value removes both. A force added after its stage's run is held at 0 and
+// the force given again beside it acts by its whole value (1.5 t from 0.04 s,
+// before: 1.5 (t - 0.04)). Each against Newmark's rule on the tied brick.
+TEST(ContinueFromRestart, TheRemovalsAHeldValueWarningAdvisesDoWhatItSays) {
+    const double dt = 0.01;
+    const std::string run = "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-10 "
+                            "maximum_iterations = 20;\ndefine algorithm Newton;\ndefine solver UMFPack;\n"
+                            "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n";
+    const std::string force = " to node No 1 type linear Fz = -1.5*N;\n";
+    auto simulate = [&](int steps, double from) {
+        return run + "simulate " + std::to_string(steps) + " steps using transient algorithm time_step = 0.01*s" +
+               (from > 0.0 ? " restart_time = " + std::to_string(from) + "*s" : std::string()) + ";\n";
+    };
+    const std::string twoHeld = "new loading stage \"s1\";\nadd load No 1" + force + "add load No 2" + force +
+                                simulate(10, 0.0) + "new loading stage \"s2\";\n" + simulate(10, 0.1) +
+                                "new loading stage \"s3\";\n";
+    struct Case {
+        const char* name;
+        std::string script;
+        int steps, perStage;
+        double (*force)(double);
+        std::vector<std::string> told;
+        bool quiet;  // no load is taken to go on from another value
+        const char* last = "s3";  // the stage checked: the last
+    } const cases[] = {
+        {"as given", twoHeld + "add load No 5" + force + simulate(10, 0.2), 30, 10,
+         [](double t) { return t <= 0.1 + 1e-12 ? 3.0 * t : t <= 0.2 + 1e-12 ? 0.3 : 0.3 + 1.5 * (t - 0.2); },
+         {"while load No 1 holds -0.15. To have it act at its whole value in place of loads No 1 and 2, remove them "
+          "before the run (remove load No 1; remove load No 2;) (with load No 1 removed alone, it would go on from "
+          "the held load No 2 alike it instead, which no load of this stage goes on from now); as given, it goes on from "
+          "the -0.15 it holds."},
+         false},
+        {"the advice followed", twoHeld + "remove load No 1;\nremove load No 2;\nadd load No 5" + force + simulate(10, 0.2),
+         30, 10, [](double t) { return t <= 0.1 + 1e-12 ? 3.0 * t : t <= 0.2 + 1e-12 ? 0.3 : 1.5 * t; }, {}, true},
+        {"load No 1 removed alone", twoHeld + "remove load No 1;\nadd load No 5" + force + simulate(10, 0.2), 30, 10,
+         [](double t) { return t <= 0.1 + 1e-12 ? 3.0 * t : t <= 0.2 + 1e-12 ? 0.3 : 0.15 + 1.5 * (t - 0.2); },
+         {"loads what the held load No 2 loads, and is taken to go on from it", "in place of load No 2, remove it "
+          "before the run (remove load No 2;); as given"},
+         false},
+        {"held at 0", "new loading stage \"s1\";\n" + simulate(4, 0.0) + "add load No 1" + force +
+                          "new loading stage \"s2\";\nadd load No 5" + force + simulate(6, 0.04),
+         10, 4, [](double t) { return t <= 0.04 + 1e-12 ? 0.0 : 1.5 * t; }, {}, true, "s2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VeskRun r = runVesk("held_value_advice", tiedBrick() + c.script + "bye;\n");
+        ASSERT_EQ(r.status, 0) << r.output;
+        for (const std::string& text : c.told) EXPECT_NE(r.output.find(text), std::string::npos) << text << "\n" << r.output;
+        if (c.quiet) EXPECT_EQ(r.output.find("taken to go on"), std::string::npos) << r.output;
+        // The recursion solves the acceleration again at each stage's start,
+        // as the run does; stages of unequal length are cut at the first.
+        const std::vector<double> own = tiedBrickNewmark(c.force, c.steps, c.perStage, dt);
+        double peak = 0.0;
+        for (double u : own) peak = std::max(peak, std::fabs(u));
+        const StageResults results(r.resultFile("w", c.last));
+        ASSERT_TRUE(results.ok()) << r.output;
+        const int first = c.steps - (results.steps() - 1);
+        for (int s = 0; s < results.steps(); ++s)
+            EXPECT_NEAR(-results.displacement(1, 2, s), own[static_cast<std::size_t>(first + s)], 1e-6 * peak)
+                << "column " << s;
+    }
+}
+
+// A self weight or face pressure carried on in time stage after stage (each
+// stage a transient run from t = 0 that gives it again, the held copies at
+// the factors they reached) is the load going on, as the run that went
+// through: no stage warns of it as given more than once (before, the third
+// stage did, counting the first two held copies as two loads). Against
+// Newmark's rule of the ramp 1.5 t over the four stages.
+TEST(ContinueFromRestart, ALoadCarriedOnInTimeStageAfterStageIsOneLoad) {
+    const std::string run = "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-10 "
+                            "maximum_iterations = 20;\ndefine algorithm Newton;\ndefine solver UMFPack;\n"
+                            "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+                            "simulate 10 steps using transient algorithm time_step = 0.01*s;\n";
+    const char* const loads[] = {" to all elements type self_weight use acceleration field No 1;\n",
+                                 " to element No 1 type surface at nodes (1, 2, 3, 4) with magnitude -1.5*Pa;\n"};
+    const std::vector<double> own = tiedBrickNewmark([](double t) { return 1.5 * t; }, 40, 10, 0.01);
+    for (const char* load : loads) {
+        SCOPED_TRACE(load);
+        std::string script = tiedBrick();
+        for (int i = 1; i <= 4; ++i)
+            script += "new loading stage \"s" + std::to_string(i) + "\";\nadd load No " + std::to_string(i) + load + run;
+        const VeskRun r = runVesk("carried_on_in_time", script + "bye;\n");
+        ASSERT_EQ(r.status, 0) << r.output;
+        for (const char* wrong : {"more than once", "twice", "the same pressure on the same face"})
+            EXPECT_EQ(r.output.find(wrong), std::string::npos) << wrong << "\n" << r.output;
+        for (int i = 0; i < 4; ++i) {
+            const StageResults results(r.resultFile("w", "s" + std::to_string(i + 1)));
+            ASSERT_TRUE(results.ok()) << r.output;
+            for (int s = 0; s <= 10; ++s)
+                EXPECT_NEAR(-results.displacement(1, 2, s), own[static_cast<std::size_t>(10 * i + s)], 1e-6 * std::fabs(own.back()))
+                    << "stage " << i + 1 << ", column " << s;
+        }
+    }
+}
+
 // A self weight or face pressure of a transient stage (its factor follows
 // the time: 0.1 at its end) held by the next stage, which gives it again.
 // The held copy acts at 0.1, not at its whole size: a static stage after it
@@ -876,7 +978,9 @@ TEST(ContinueFromRestart, ANewLoadActsByItsValueAndALoadAddedAgainGoesOn) {
         // load added again goes on from one held copy, whatever value they
         // hold), the other stays held beside it (a record of ones, which
         // keeps its force: nothing stops growing), and the warning names the
-        // copy it goes on from and how to remove it.
+        // copy it goes on from and the removals that have it act at its
+        // whole value: both copies (before, it advised removing load No 5
+        // alone, with which load No 9 goes on from load No 6).
         {"a load added again on another record, two held copies",
          "add load No 5 to node No 12 type path_series Fx = 30*N" + record +
              "add load No 6 to node No 12 type path_series Fx = 30*N" + record,
@@ -885,9 +989,10 @@ TEST(ContinueFromRestart, ANewLoadActsByItsValueAndALoadAddedAgainGoesOn) {
          {"WARNING: load No 9 (a force on node 12 along ux) loads what the held load No 5 loads, and is taken "
           "to go on from it: this stage starts at t = 0.28 s, and it adds only the growth of its series since "
           "then, without its force there (8.4), while load No 5 holds 30. To have it act at its whole value "
-          "in place of load No 5, remove it before the run (remove load No 5;); as given, it goes on from the 30 "
-          "it holds."},
-         {"Note:", "load No 6", "loads No 5"}},
+          "in place of loads No 5 and 6, remove them before the run (remove load No 5; remove load No 6;) (with "
+          "load No 5 removed alone, it would go on from the held load No 6 alike it instead, which no load of this "
+          "stage goes on from now); as given, it goes on from the 30 it holds."},
+         {"Note:", "stops growing"}},
         // The load added again twice: the first goes on from the held copy,
         // the second is a load of its own beside them, acting by its
         // series' value, and the warning names it (before, both went on
