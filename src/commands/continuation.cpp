@@ -6,6 +6,7 @@
 #include <iomanip>
 #include <iostream>
 #include <map>
+#include <set>
 #include <optional>
 #include <sstream>
 #include <tuple>
@@ -503,11 +504,13 @@ void warn_of_load_added_again_twice(const std::vector<Growing>& copies, const st
 struct GoneOnFrom {
     Growing load;
     std::vector<int> from;
-    // The pieces of the held loads alike it, after `from`, that no load of
-    // the stage took before it: removed alone, `from` only hands the load
-    // on to the next of them, so a removal that has it act at its whole
-    // value removes these too.
-    std::vector<int> next;
+    // The pieces of the held loads alike it after `from` that no load of
+    // the stage took before it (in the order they are taken): removed
+    // alone, `from` hands the load on to the first of them, and each load
+    // alike it after it to the next, so the removal that has it act at its
+    // whole value removes these too, and has the loads of the stage that
+    // took them (`alsoWhole`) act at their whole values as well.
+    std::vector<int> next, nextFirst, alsoWhole;
     double value = 0.0, kept = 0.0;
     bool history = false;
 };
@@ -538,10 +541,13 @@ void warn_of_held_values_gone_on_from(const std::vector<GoneOnFrom>& loads, doub
                   << (one ? " holds " : " hold ") << number(g.kept) << ". To have it act at its whole value in place of "
                   << tagsNamed("load No ", "loads No ", all) << ", remove " << (all.size() == 1 ? "it" : "them")
                   << " before the run (" << removals(all) << ")";
-        if (!g.next.empty())
-            std::cerr << " (with " << heldName << " removed alone, it would go on from the held "
-                      << tagsNamed("load No ", "loads No ", g.next) << " alike it instead, which no load of this stage "
-                      << "goes on from now)";
+        if (!g.alsoWhole.empty())
+            std::cerr << ", and " << tagsNamed("load No ", "loads No ", g.alsoWhole) << " of this stage, alike it, "
+                      << (g.alsoWhole.size() == 1 ? "acts" : "act") << " at "
+                      << (g.alsoWhole.size() == 1 ? "its" : "their") << " whole value too";
+        if (!g.nextFirst.empty())
+            std::cerr << " (" << heldName << " removed alone would hand it on to the held "
+                      << tagsNamed("load No ", "loads No ", g.nextFirst) << " alike it)";
         std::cerr << "; as given, it goes on from the " << number(g.kept) << " " << (one ? "it holds" : "they hold")
                   << "." << std::endl;
         return;
@@ -557,14 +563,17 @@ void warn_of_held_values_gone_on_from(const std::vector<GoneOnFrom>& loads, doub
         all.insert(all.end(), g.next.begin(), g.next.end());
         removal += std::string(removal.empty() ? "" : " ") + "for load No " + std::to_string(g.load.tag) + ": " +
                    removals(all);
+        if (!g.alsoWhole.empty())
+            removal += std::string(" (then ") + tagsNamed("load No ", "loads No ", g.alsoWhole) + " of this stage " +
+                       (g.alsoWhole.size() == 1 ? "acts" : "act") + " at " +
+                       (g.alsoWhole.size() == 1 ? "its" : "their") + " whole value too);";
     }
     std::cerr << "WARNING: " << tagsNamed("load No ", "loads No ", tags)
               << " are taken to go on from held copies of themselves that hold other values than their series have "
                  "at this stage's start, t = "
               << number(start) << " s: each adds only the growth of its series since then, on what its held copies keep ("
               << each << "). To have one act at its whole value, remove before the run the copies it goes on from, with the "
-                         "held copies alike it that no load of this stage goes on from, where there are such (which "
-                         "it would go on from next, were its own removed alone) ("
+                         "held copies alike it that it would go on from next, were its own removed alone ("
               << removal << ")." << std::endl;
 }
 
@@ -642,6 +651,7 @@ void choose_growth_of_stage_loads()
     };
     std::vector<Copies> copies;
     std::vector<GoneOnFrom> shortfalls;
+    std::set<int> chosenNow;  // the loads that go on from held ones, chosen here
     for (const Growing& load : growingOf(theDomain, true)) {
         LoadPattern* pattern = theDomain.getLoadPattern(load.tag);
         if (pattern == nullptr || pattern->getGrowth() != LoadPattern::Growth::undecided)
@@ -695,6 +705,7 @@ void choose_growth_of_stage_loads()
         }
         pattern->setGrowth(LoadPattern::Growth::sinceStart);
         pattern->setHeldCopies(from);
+        chosenNow.insert(load.tag);
         for (int tag : from)
             takenBy.emplace_back(tag, load.tag);
         // What the rule leaves out of the load: its value at the start. A
@@ -709,24 +720,52 @@ void choose_growth_of_stage_loads()
         if (!(std::fabs(value) > std::max(1e-12 * std::max(1.0, std::fabs(start)), 1e-9 * scale)))
             continue;
         // The load added again goes on from the value its held copies
-        // keep: nothing to tell.
-        if (close(value, kept) || std::fabs(value - kept) <= 1e-9 * scale)
+        // keep: nothing to tell. Nor where its value is the one the last of
+        // the pieces reached in its own run: a load carried on in time from
+        // t = 0 with the pieces before it, which the run the stage goes on
+        // from left there.
+        LoadPattern* head = theDomain.getLoadPattern(lastPiece(from.front()));
+        auto* headHistory = dynamic_cast<ForceTimeHistory*>(head);
+        const double headValue = head == nullptr ? kept
+                                 : headHistory != nullptr ? headHistory->getLastFactor()
+                                                          : head->getLoadFactor();
+        if (close(value, kept) || std::fabs(value - kept) <= 1e-9 * scale ||
+            (from.size() > 1 && (close(value, headValue) || std::fabs(value - headValue) <= 1e-9 * scale)))
             continue;
-        shortfalls.push_back({load, from, {}, value, kept, history != nullptr});
+        shortfalls.push_back({load, from, {}, {}, {}, value, kept, history != nullptr});
     }
     // The held loads alike each that no load of the stage goes on from (and
     // that hold a value): with its own held copies removed alone, the
     // stage's loads alike it would go on from these in turn, so the removal
     // that has it act at its whole value removes them too.
-    for (GoneOnFrom& g : shortfalls)
+    for (GoneOnFrom& g : shortfalls) {
+        bool after = false;
         for (const std::vector<const Growing*>& unit : heldUnits) {
             if (!sameLoad(*unit.front(), g.load))
                 continue;
-            const bool taken = std::any_of(unit.begin(), unit.end(), [&](const Growing* piece) { return taker(piece->tag) != 0; });
-            if (!taken && heldValue(unit) != 0.0)
-                for (const Growing* piece : unit)
-                    g.next.push_back(piece->tag);
+            if (unit.front()->tag == g.from.front()) {
+                after = true;
+                continue;
+            }
+            if (!after || heldValue(unit) == 0.0)
+                continue;
+            int by = 0;
+            for (const Growing* piece : unit)
+                if (by == 0)
+                    by = taker(piece->tag);
+            // A load of an earlier run of the stage keeps what it took.
+            if (by != 0 && chosenNow.count(by) == 0)
+                continue;
+            const bool first = g.next.empty();
+            for (const Growing* piece : unit) {
+                g.next.push_back(piece->tag);
+                if (first)
+                    g.nextFirst.push_back(piece->tag);
+            }
+            if (by != 0 && std::find(g.alsoWhole.begin(), g.alsoWhole.end(), by) == g.alsoWhole.end())
+                g.alsoWhole.push_back(by);
         }
+    }
     warn_of_held_values_gone_on_from(shortfalls, start);
     for (const Copies& group : copies)
         warn_of_load_added_again_twice(group.loads, group.held, group.others, start);
@@ -803,8 +842,12 @@ void check_continuation_of_restored_run(bool transient, double time_step, int ns
         LoadPattern* kept = theDomain.getLoadPattern(saved.tag);
         if (kept == nullptr || !isHeld(*kept))
             continue;
+        // One held at the value 0 is not gone on from: a load alike it
+        // acts by its series' value, which gives it again.
+        auto* keptHistory = dynamic_cast<ForceTimeHistory*>(kept);
+        const bool atZero = (keptHistory != nullptr ? keptHistory->getLastFactor() : kept->getLoadFactor()) == 0.0;
         const bool given =
-            fromStageStart
+            fromStageStart && !atZero
                 ? std::find(goneOn.begin(), goneOn.end(), saved.tag) != goneOn.end()
                 : std::any_of(loads.begin(), loads.end(), [&](const Growing& g) { return sameLoad(g, saved); });
         // A record that gives, over the whole run, the force it reached (a

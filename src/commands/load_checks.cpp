@@ -304,21 +304,18 @@ void warn_of_weight_given_twice(bool transientRun)
     // copies of an element's pairs that weigh it the same way, one of them
     // of this stage.
     std::map<std::vector<int>, std::vector<int>> repeated;
-    std::map<std::vector<int>, bool> earlier;
     for (const auto& [element, list] : weights) {
         // An element without mass weighs nothing, however often.
         Element* weighed = list.size() > 1 ? theDomain.getElement(element) : nullptr;
         if (weighed == nullptr || !weighed->weighs())
             continue;
         std::vector<char> counted(list.size(), 0);
-        bool held = false;
         for (std::size_t i = 0; i < list.size(); ++i)
             for (std::size_t j = i + 1; j < list.size(); ++j) {
                 if (!(list[i].thisStage || list[j].thisStage) ||
                     !sameWay(list[i].acceleration, list[j].acceleration))
                     continue;
                 counted[i] = counted[j] = 1;
-                held = held || !list[i].thisStage || !list[j].thisStage;
             }
         std::vector<int> loads;
         for (std::size_t i = 0; i < list.size(); ++i)
@@ -329,7 +326,6 @@ void warn_of_weight_given_twice(bool transientRun)
         if (loads.size() < 2)
             continue;
         repeated[loads].push_back(element);
-        earlier[loads] = held;
     }
     for (const auto& [given, elements] : repeated) {
         std::string key = "weight";
@@ -354,7 +350,7 @@ void warn_of_weight_given_twice(bool transientRun)
                   << (one ? " carries" : " carry") << " self weight " << times << ": "
                   << loads_named(loads) << " each put " << (one ? "its weight on it" : "their weight on them")
                   << ", along the same direction"
-                  << (earlier.at(loads) ? (two ? " (one of them added in an earlier stage, whose loads go on acting, "
+                  << (!parted.held.empty() ? (two ? " (one of them added in an earlier stage, whose loads go on acting, "
                                                  "held at the factor they reached"
                                                : " (some of them added in an earlier stage, whose loads go on "
                                                  "acting, held at the factor they reached")

@@ -569,14 +569,16 @@ TEST(ContinueFromRestart, EachLoadAddedAgainGoesOnFromTheHeldCopiesOfOneStatemen
           "their series have at this stage's start, t = 0.3 s: each adds only the growth of its series since then, on "
           "what its held copies keep (load No 5 (",
           " the held loads No 1 and 3 hold, where its", " the held loads No 2 and 4 hold, where its",
-          "(for load No 5: remove load No 1; remove load No 3; for load No 6: remove load No 2; remove load No 4;)."},
+          "(for load No 5: remove load No 1; remove load No 3; remove load No 2; remove load No 4; (then load No 6 "
+          "of this stage acts at its whole value too); for load No 6: remove load No 2; remove load No 4;)."},
          false},
         // 5 goes on from 1, 6 from 2, each from the 0.1 s it holds.
         {"two alike, a stage without them, added again", {{1, 2}, {}, {5, 6}},
          [](double t) { return t <= 0.1 + 1e-12 ? 3.0 * t : t <= 0.2 + 1e-12 ? 3.0 * 0.1 : 3.0 * (0.1 + t - 0.2); },
          {"WARNING: loads No 5 and 6 are taken to go on from held copies of themselves",
           " the held load No 1 holds, where its", " the held load No 2 holds, where its",
-          "(for load No 5: remove load No 1; for load No 6: remove load No 2;)."},
+          "(for load No 5: remove load No 1; remove load No 2; (then load No 6 of this stage acts at its whole value "
+          "too); for load No 6: remove load No 2;)."},
          false},
         {"one, added again stage after stage", {{1}, {3}, {5}}, [](double t) { return 1.5 * t; }, {}, false},
         // 3 goes on from 1 and 2 stays held at 0.1 s; then 5 goes on from 1
@@ -674,6 +676,7 @@ TEST(ContinueFromRestart, TheRemovalsAHeldValueWarningAdvisesDoWhatItSays) {
                             "maximum_iterations = 20;\ndefine algorithm Newton;\ndefine solver UMFPack;\n"
                             "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n";
     const std::string force = " to node No 1 type linear Fz = -1.5*N;\n";
+    const std::string weight = " to all elements type self_weight use acceleration field No 1;\n";
     auto simulate = [&](int steps, double from) {
         return run + "simulate " + std::to_string(steps) + " steps using transient algorithm time_step = 0.01*s" +
                (from > 0.0 ? " restart_time = " + std::to_string(from) + "*s" : std::string()) + ";\n";
@@ -693,9 +696,8 @@ TEST(ContinueFromRestart, TheRemovalsAHeldValueWarningAdvisesDoWhatItSays) {
         {"as given", twoHeld + "add load No 5" + force + simulate(10, 0.2), 30, 10,
          [](double t) { return t <= 0.1 + 1e-12 ? 3.0 * t : t <= 0.2 + 1e-12 ? 0.3 : 0.3 + 1.5 * (t - 0.2); },
          {"while load No 1 holds -0.15. To have it act at its whole value in place of loads No 1 and 2, remove them "
-          "before the run (remove load No 1; remove load No 2;) (with load No 1 removed alone, it would go on from "
-          "the held load No 2 alike it instead, which no load of this stage goes on from now); as given, it goes on from "
-          "the -0.15 it holds."},
+          "before the run (remove load No 1; remove load No 2;) (load No 1 removed alone would hand it on to the held "
+          "load No 2 alike it); as given, it goes on from the -0.15 it holds."},
          false},
         {"the advice followed", twoHeld + "remove load No 1;\nremove load No 2;\nadd load No 5" + force + simulate(10, 0.2),
          30, 10, [](double t) { return t <= 0.1 + 1e-12 ? 3.0 * t : t <= 0.2 + 1e-12 ? 0.3 : 1.5 * t; }, {}, true},
@@ -707,6 +709,12 @@ TEST(ContinueFromRestart, TheRemovalsAHeldValueWarningAdvisesDoWhatItSays) {
         {"held at 0", "new loading stage \"s1\";\n" + simulate(4, 0.0) + "add load No 1" + force +
                           "new loading stage \"s2\";\nadd load No 5" + force + simulate(6, 0.04),
          10, 4, [](double t) { return t <= 0.04 + 1e-12 ? 0.0 : 1.5 * t; }, {}, true, "s2"},
+        // Two self weights over one held at 0, each by its whole value, the
+        // weight given twice told (before, the check of weights given twice
+        // failed the run on the held copy it leaves out: "map::at").
+        {"two weights over one held at 0", "new loading stage \"s1\";\n" + simulate(4, 0.0) + "add load No 1" + weight +
+                          "new loading stage \"s2\";\nadd load No 5" + weight + "add load No 6" + weight + simulate(6, 0.04),
+         10, 4, [](double t) { return t <= 0.04 + 1e-12 ? 0.0 : 3.0 * t; }, {"carries self weight twice"}, true, "s2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -726,14 +734,36 @@ TEST(ContinueFromRestart, TheRemovalsAHeldValueWarningAdvisesDoWhatItSays) {
             EXPECT_NEAR(-results.displacement(1, 2, s), own[static_cast<std::size_t>(first + s)], 1e-6 * peak)
                 << "column " << s;
     }
+    // The load held at 0 read back from a restart file and given again acts
+    // by its whole value without a word (before, the run said it was saved
+    // growing and that no load of the stage went on from it).
+    const VeskRun saving = runVesk("held_value_advice_saving", tiedBrick() + "new loading stage \"s1\";\n" +
+                                                                  simulate(4, 0.0) + "add load No 1" + force + "save model;\nbye;\n");
+    const InputFile file = restartFileOf(saving, "s1");
+    ASSERT_FALSE(file.second.empty()) << saving.output;
+    const VeskRun read = runVesk("held_value_advice_read",
+                                 "restart model using file \"" + file.first + "\";\nnew loading stage \"s2\";\nadd load No 5" +
+                                     force + simulate(6, 0.04) + "bye;\n",
+                                 {file});
+    ASSERT_EQ(read.status, 0) << read.output;
+    for (const char* wrong : {"taken to go on", "stops growing"})
+        EXPECT_EQ(read.output.find(wrong), std::string::npos) << wrong << "\n" << read.output;
+    const std::vector<double> own = tiedBrickNewmark([](double t) { return t <= 0.04 + 1e-12 ? 0.0 : 1.5 * t; }, 10, 4, dt);
+    const StageResults results(read.resultFile("w", "s2"));
+    ASSERT_TRUE(results.ok()) << read.output;
+    for (int s = 0; s < results.steps(); ++s)
+        EXPECT_NEAR(-results.displacement(1, 2, s), own[static_cast<std::size_t>(4 + s)], 1e-6 * std::fabs(own.back()))
+            << "column " << s;
 }
 
 // A self weight or face pressure carried on in time stage after stage (each
 // stage a transient run from t = 0 that gives it again, the held copies at
 // the factors they reached) is the load going on, as the run that went
 // through: no stage warns of it as given more than once (before, the third
-// stage did, counting the first two held copies as two loads). Against
-// Newmark's rule of the ramp 1.5 t over the four stages.
+// stage did, counting the first two held copies as two loads), and a stage
+// that goes on at restart_time from one that carried it on so is quiet too
+// (it was told it goes on from the 0.3 its copies hold, its factor being
+// 0.1). Against Newmark's rule of the ramp 1.5 t over the four stages.
 TEST(ContinueFromRestart, ALoadCarriedOnInTimeStageAfterStageIsOneLoad) {
     const std::string run = "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-10 "
                             "maximum_iterations = 20;\ndefine algorithm Newton;\ndefine solver UMFPack;\n"
@@ -742,14 +772,20 @@ TEST(ContinueFromRestart, ALoadCarriedOnInTimeStageAfterStageIsOneLoad) {
     const char* const loads[] = {" to all elements type self_weight use acceleration field No 1;\n",
                                  " to element No 1 type surface at nodes (1, 2, 3, 4) with magnitude -1.5*Pa;\n"};
     const std::vector<double> own = tiedBrickNewmark([](double t) { return 1.5 * t; }, 40, 10, 0.01);
+    // Every stage from t = 0, or each second one going on at restart_time
+    // = 0.1 s from the stage before (that one's end).
+    for (const bool alternate : {false, true})
     for (const char* load : loads) {
-        SCOPED_TRACE(load);
+        SCOPED_TRACE(std::string(load) + (alternate ? ", every second stage at restart_time" : ""));
         std::string script = tiedBrick();
-        for (int i = 1; i <= 4; ++i)
-            script += "new loading stage \"s" + std::to_string(i) + "\";\nadd load No " + std::to_string(i) + load + run;
+        for (int i = 1; i <= 4; ++i) {
+            std::string stage = run;
+            if (alternate && i % 2 == 0) stage.insert(stage.find(";\n", stage.find("simulate")), " restart_time = 0.1*s");
+            script += "new loading stage \"s" + std::to_string(i) + "\";\nadd load No " + std::to_string(i) + load + stage;
+        }
         const VeskRun r = runVesk("carried_on_in_time", script + "bye;\n");
         ASSERT_EQ(r.status, 0) << r.output;
-        for (const char* wrong : {"more than once", "twice", "the same pressure on the same face"})
+        for (const char* wrong : {"more than once", "twice", "the same pressure on the same face", "taken to go on"})
             EXPECT_EQ(r.output.find(wrong), std::string::npos) << wrong << "\n" << r.output;
         for (int i = 0; i < 4; ++i) {
             const StageResults results(r.resultFile("w", "s" + std::to_string(i + 1)));
@@ -989,9 +1025,9 @@ TEST(ContinueFromRestart, ANewLoadActsByItsValueAndALoadAddedAgainGoesOn) {
          {"WARNING: load No 9 (a force on node 12 along ux) loads what the held load No 5 loads, and is taken "
           "to go on from it: this stage starts at t = 0.28 s, and it adds only the growth of its series since "
           "then, without its force there (8.4), while load No 5 holds 30. To have it act at its whole value "
-          "in place of loads No 5 and 6, remove them before the run (remove load No 5; remove load No 6;) (with "
-          "load No 5 removed alone, it would go on from the held load No 6 alike it instead, which no load of this "
-          "stage goes on from now); as given, it goes on from the 30 it holds."},
+          "in place of loads No 5 and 6, remove them before the run (remove load No 5; remove load No 6;) (load No 5 "
+          "removed alone would hand it on to the held load No 6 alike it); as given, it goes on from the 30 it "
+          "holds."},
          {"Note:", "stops growing"}},
         // The load added again twice: the first goes on from the held copy,
         // the second is a load of its own beside them, acting by its
