@@ -608,6 +608,21 @@ int Analysis::solveStep(EquiSolnAlgo& algorithm) {
     return result;
 }
 
+void Analysis::noteUnbalanceLeft(EquiSolnAlgo& algorithm, IncrementalIntegrator& integrator) {
+    auto* linear = dynamic_cast<Linear*>(&algorithm);
+    LinearSOE* soe = integrator.getLinearSOEptr();
+    if (linear == nullptr || soe == nullptr || integrator.formUnbalance() < 0) return;
+    const double left = soe->getB().Norm(), solved = linear->unbalanceSolved();
+    if (!(left > 1e-3 * solved)) return;
+    std::ostringstream share;
+    share << std::setprecision(3) << 100.0 * left / solved;
+    std::cout << "Note: define algorithm With_no_convergence_check solves each step once and checks no balance: the "
+                 "run's last step leaves an unbalanced force of norm "
+              << left << " (" << share.str()
+              << " % of the step's unbalance before its solve), which the state this run ends in does not carry. "
+                 "For a balanced state, iterate each step: define a convergence test, then define algorithm Newton;\n";
+}
+
 int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo& algorithm,
                                 const std::function<void()>& rerunStep) {
     LinearSOE* soe = integrator.getLinearSOEptr();

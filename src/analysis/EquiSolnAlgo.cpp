@@ -73,6 +73,7 @@ int Linear::solveCurrentStep() {
         std::cerr << prefix << "the unbalanced forces could not be formed\n";
         return -2;
     }
+    solved = soe->getB().Norm();
     if (solveTimed() < 0) {
         // A singular system is named by the analysis, with its node and DOF.
         if (soe->getSingularEquation() < 0) std::cerr << prefix << "the system of equations could not be solved\n";

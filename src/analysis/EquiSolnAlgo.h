@@ -82,6 +82,8 @@ public:
 
     Linear() : EquiSolnAlgo(classTag) {}
     int solveCurrentStep() override;
+    // The norm of the last step's unbalance before its solve.
+    double unbalanceSolved() const { return solved; }
     int setConvergenceTest(ConvergenceTest*) override { return 0; }
     ConvergenceTest* getConvergenceTest() override { return nullptr; }
     void switchOutputIterationOption(bool) override {}
@@ -95,6 +97,7 @@ public:
 private:
     enum class AdjointStep { Last, Middle, First };
     int solveAdjointStep(AdjointStep which);
+    double solved = 0.0;
 };
 
 // Common state of the iterating algorithms: the test (not owned), the tangent

@@ -203,6 +203,7 @@ int StaticAnalysis::analyze(int numSteps) {
             }
             return reportAlgorithmFailure(i, numSteps);
         }
+        if (i == numSteps) noteUnbalanceLeft(*theAlgorithm, *theIntegrator);
 
         res = step_timers::timed("Output", [this] {
             theIntegrator->commit();

@@ -91,6 +91,13 @@ protected:
     // trial displacement, velocity or acceleration is not a finite number.
     // The algorithm's own result otherwise.
     int solveStep(EquiSolnAlgo& algorithm);
+    // After the last step of a run solved by one linear solve a step
+    // (define algorithm With_no_convergence_check), before its commit: the
+    // unbalanced force that solve leaves, which no later step of the run
+    // takes up, on the output stream once where it is more than a thousandth
+    // of the step's unbalance before its solve (a nonlinear model; a linear
+    // one leaves round-off).
+    void noteUnbalanceLeft(EquiSolnAlgo& algorithm, IncrementalIntegrator& integrator);
     // Where the integrator's analysis model writes its results; null when it
     // writes none (then no step is split into sub-steps and no restart file
     // is named).

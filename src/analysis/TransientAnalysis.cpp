@@ -308,6 +308,7 @@ int DirectIntegrationAnalysis::runSteps(int numSteps, double dT, Loop loop) {
             if (result < 0 && (i < numSteps || !ordinary)) return result;
             continue;
         }
+        if (i == numSteps && ordinary) noteUnbalanceLeft(*theAlgorithm, *theIntegrator);
 
         res = step_timers::timed("Output", [this] {
             theIntegrator->commit();

@@ -1,0 +1,94 @@
+// A run that solves each step once (define algorithm With_no_convergence_check)
+// says, after its last step, what unbalanced force that solve left where a
+// nonlinear model leaves more than a thousandth of the step's unbalance: the
+// user's choice goes on, and the log shows its effect. A one-brick column
+// under a top force in oedometric compression (1 m^2, the top's four nodes
+// tied along z): the force left is the applied force less the brick's
+// stress times the area, read from the result file; a linear material leaves
+// round-off and is quiet, as is an iterating algorithm.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "StageResults.h"
+#include "VeskRun.h"
+
+namespace {
+
+std::string column(const std::string& material) {
+    const int corners[8][3] = {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    std::string s = "model name \"w\";\n";
+    for (int n = 0; n < 8; ++n)
+        s += "add node No " + std::to_string(n + 1) + " at (" + std::to_string(corners[n][0]) + "*m, " +
+             std::to_string(corners[n][1]) + "*m, " + std::to_string(corners[n][2]) + "*m) with 3 dofs;\n";
+    s += "add material No 1 type " + material + ";\n"
+         "add element No 1 type 8NodeBrick with nodes (1, 2, 3, 4, 5, 6, 7, 8) use material No 1;\n";
+    for (int n = 5; n <= 8; ++n) s += "fix node No " + std::to_string(n) + " dofs ux uy uz;\n";
+    for (int n = 1; n <= 4; ++n) s += "fix node No " + std::to_string(n) + " dofs ux uy;\n";
+    for (int n = 2; n <= 4; ++n)
+        s += "add constraint equal_dof with master node No 1 and slave node No " + std::to_string(n) +
+             " dof to constrain uz;\n";
+    return s;
+}
+
+// The norm the note gives, or -1 where there is no note.
+double noted(const std::string& output) {
+    const std::string mark = "leaves an unbalanced force of norm ";
+    const std::size_t at = output.find(mark);
+    if (at == std::string::npos) return -1.0;
+    EXPECT_EQ(output.find(mark, at + 1), std::string::npos) << "told twice\n" << output;
+    return std::strtod(output.c_str() + at + mark.size(), nullptr);
+}
+
+}  // namespace
+
+TEST(UnbalanceLeftNote, AOneSolveRunSaysWhatItsLastStepLeaves) {
+    const std::string frederick = "VonMisesArmstrongFrederick mass_density = 2000*kg/m^3 elastic_modulus = 100*MPa "
+                                  "poisson_ratio = 0.3 von_mises_radius = 100*kPa armstrong_frederick_ha = 20*MPa "
+                                  "armstrong_frederick_cr = 50 isotropic_hardening_rate = 0*Pa";
+    const std::string elastic =
+        "linear_elastic_isotropic_3d mass_density = 2000*kg/m^3 elastic_modulus = 100*MPa poisson_ratio = 0.3";
+    const std::string integration = "define NDMaterial constitutive integration algorithm Backward_Euler "
+                                    "yield_function_relative_tolerance = 1e-8 stress_relative_tolerance = 1e-8 "
+                                    "maximum_iterations = 50;\n";
+    const std::string load = "add load No 1 to node No 1 type linear Fz = -1000*kN;\n";
+    const std::string statics = "define load factor increment 0.5;\ndefine solver UMFPack;\n" + integration;
+    const std::string transient = "define solver UMFPack;\n" + integration +
+                                  "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n";
+    struct Case {
+        const char* name;
+        std::string material, run;
+        bool told;
+        bool byEquilibrium;  // the noted force checked against F - sigma A
+    } const cases[] = {
+        {"static, yielding", frederick,
+         statics + "define algorithm With_no_convergence_check;\nsimulate 2 steps using static algorithm;\n", true, true},
+        {"transient, yielding", frederick,
+         transient + "define algorithm With_no_convergence_check;\n"
+                     "simulate 2 steps using transient algorithm time_step = 0.5*s;\n",
+         true, false},
+        {"static, linear", elastic,
+         statics + "define algorithm With_no_convergence_check;\nsimulate 2 steps using static algorithm;\n", false, false},
+        {"static, yielding, Newton", frederick,
+         statics + "define convergence test Norm_Unbalance tolerance = 1e-6 maximum_iterations = 30 verbose_level = 0;\n"
+                   "define algorithm Newton;\nsimulate 2 steps using static algorithm;\n",
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VeskRun r = runVesk("unbalance_left", column(c.material) + "new loading stage \"s1\";\n" + load + c.run + "bye;\n");
+        ASSERT_EQ(r.status, 0) << r.output;
+        const double left = noted(r.output);
+        EXPECT_EQ(left >= 0.0, c.told) << r.output;
+        if (!c.byEquilibrium) continue;
+        // The brick's stress is uniform: the tied top carries sigma_zz A.
+        const StageResults results(r.resultFile("w", "s1"));
+        ASSERT_TRUE(results.ok()) << r.output;
+        const double carried = -results.stress(1, 0, 2);
+        EXPECT_GT(carried, 0.9e6);
+        // The file holds the stress in single precision.
+        EXPECT_NEAR(left, 1e6 - carried, 1e-6 * 1e6) << r.output;
+    }
+}
