@@ -1300,8 +1300,10 @@ double softWork(double a, double b) {
 
 // The elastic energy is the law's work to the state (the normal law's, and
 // |t_s|^2 / 2G of the shear at the pressure's modulus G = kt p / 1e5 Pa), the
-// stored energy |p alpha|^2 / 2G of the back stress, the plastic work the
-// input less the elastic change, the dissipation that less the stored change.
+// stored energy |p alpha|^2 / 2G of the back stress, the input work the
+// normal law's work over the step and, these steps carrying no update's path,
+// the mean tangential stress's; the plastic work the input less the elastic
+// change, the dissipation that less the stored change.
 TEST(StressContactEnergy, TheStepsAgainstTheStatesEnergies) {
     const double n1 = softStress(-0.01), n2 = softStress(-0.02);
     struct Case {
@@ -1309,15 +1311,17 @@ TEST(StressContactEnergy, TheStepsAgainstTheStatesEnergies) {
         ContactData d;
         double elastic, stored, input;
     } cases[] = {
-        // Normal closure: the law's work from -0.01 to -0.02.
+        // Normal closure: the law's work from -0.01 to -0.02, put in and
+        // stored (the step's mean stress would put in 1.2 % more).
         {"closure", stepOf({0, 0, n1}, {0, 0, n2}, {0, 0, -0.01}, {0, 0, -0.02}, 1e6), softWork(-0.01, -0.02), 0.0,
-         0.5 * (n1 + n2) * -0.01},
+         softWork(-0.01, -0.02)},
         // Shear 10 -> 30 Pa at 100 Pa (G = 1000 Pa): 800 / 2000 stored in the
         // spring of the 20 x 0.5 put in.
         {"shear", stepOf({10, 0, -100}, {30, 0, -100}, {0, 0, -0.01}, {0.5, 0, -0.01}, 1e6), 0.4, 0.0, 10.0},
-        // A sheared contact opens: its whole elastic energy is released.
+        // A sheared contact opens: its whole elastic energy is released, the
+        // normal law's given back as its work, the shear's dissipated.
         {"opening", stepOf({30, 0, n1}, {0, 0, 0}, {0, 0, -0.01}, {0, 0, 0.01}, 1e6),
-         -(softWork(0.0, -0.01) + 900.0 / (2.0 * 1e6 * -n1 / 1e5)), 0.0, 0.5 * n1 * 0.02},
+         -(softWork(0.0, -0.01) + 900.0 / (2.0 * 1e6 * -n1 / 1e5)), 0.0, -softWork(0.0, -0.01)},
         // No pressure at either end: nothing stored.
         {"no pressure", stepOf({0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0.5, 0, 0}, 1e6), 0.0, 0.0, 0.0},
         // No shear stiffness (frictionless): numbers, not NaN.
@@ -1330,7 +1334,7 @@ TEST(StressContactEnergy, TheStepsAgainstTheStatesEnergies) {
         accountStressEnergy<StressEnergySplit::BackStress>(c.d);
         const auto& e = c.d.energy_incr;
         EXPECT_NEAR(e[ElasticEnergy], c.elastic, 1e-9 * std::max(1.0, std::fabs(c.elastic))) << c.what;
-        EXPECT_NEAR(e[InputWork], c.input, 1e-12) << c.what;
+        EXPECT_NEAR(e[InputWork], c.input, 1e-9 * std::max(1.0, std::fabs(c.input))) << c.what;
         EXPECT_NEAR(e[HardeningEnergy], c.stored, 1e-12) << c.what;
         EXPECT_NEAR(e[PlasticWork], e[InputWork] - e[ElasticEnergy], 1e-12) << c.what;
         EXPECT_NEAR(e[Dissipation], e[PlasticWork] - e[HardeningEnergy], 1e-12) << c.what;
@@ -1395,6 +1399,173 @@ TEST(StressContactEnergy, EachCommittedStepCountsOnceWhateverTheOutputAsks) {
     for (int i = 0; i < 10; ++i) EXPECT_FLOAT_EQ(energy[i], static_cast<float>(0.25 * density[i])) << i;
     EXPECT_EQ(energy[10], 0.0f);
     EXPECT_EQ(energy[11], 0.0f);
+}
+
+// The work of the soft hardening laws along a straight slide at 1e5 Pa (ha
+// = 100, the typical contact's kt 1e7 on a shear zone of 1), integrated by
+// hand: sigma b dg with the back stress b along the slide, in the variable b
+// where it hardens within a bound (dg / db = (1 / (1 - b / sat) + sqrt(1 +
+// b^2)) / 100, the rate of the point-sized surface), by Simpson's rule; on a
+// softening bound, sigma times the friction over the slide. The slide to
+// harden from b0 to b1 is returned in `slide`.
+double hardeningLegWork(double b0, double b1, double sat, double& slide) {
+    const int n = 200000;
+    const double h = (b1 - b0) / n;
+    auto dg = [sat](double b) { return (1.0 / (1.0 - b / sat) + std::sqrt(1.0 + b * b)) / 100.0; };
+    double work = 0.0;
+    slide = 0.0;
+    for (int i = 0; i <= n; ++i) {
+        const double b = b0 + i * h, w = (i == 0 || i == n) ? 1.0 : (i % 2 == 1 ? 4.0 : 2.0);
+        work += w * 1e5 * b * dg(b);
+        slide += w * dg(b);
+    }
+    slide *= h / 3.0;
+    return work * h / 3.0;
+}
+
+// The hardening-only law's back stress after a slide `length` in direction s
+// (+-1) from a, by RK4 in steps of 1e-7 on (b, work), b = s a; the work at a
+// pressure moving from p0 to p1 in proportion to the slide (the law of the
+// back stress does not depend on it).
+double hardeningOnlyLeg(double& a, double s, double length, double p0 = 1e5, double p1 = 1e5) {
+    const double sat = 0.4 * (1.0 - 1e-12);
+    auto rate = [sat](double b) {
+        const double N0 = 1.0 / std::sqrt(1.0 + b * b);
+        return 100.0 * (1.0 - b / sat) * N0 / (N0 + 1.0 - b / sat);
+    };
+    const int n = static_cast<int>(std::lround(length / 1e-7));
+    const double h = length / n;
+    double b = s * a, work = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double k1 = rate(b), k2 = rate(b + h / 2 * k1), k3 = rate(b + h / 2 * k2), k4 = rate(b + h * k3);
+        auto p = [&](double f) { return p0 + (p1 - p0) * (i + f) / n; };
+        const double mid = 2.0 * p(0.5) * ((b + h / 2 * k1) + (b + h / 2 * k2));
+        work += h / 6.0 * (p(0.0) * b + mid + p(1.0) * (b + h * k3));
+        b += h / 6.0 * (k1 + 2.0 * k2 + 2.0 * k3 + k4);
+    }
+    a = s * b;
+    return work;
+}
+
+// The typical softening contact's friction (peak 0.6, mu_r 0.4, Sb 100, n 2)
+// after a slide kappa on the bound, and the work 1e5 Pa times its integral
+// from kappa0 over `length` (Simpson).
+double softenedAt(double kappa) { return 0.6 - 0.2 * (4.0 / (M_PI * M_PI)) * std::pow(std::atan(100.0 * kappa), 2.0); }
+double softeningWork(double kappa0, double length) {
+    const int n = 20000;
+    const double h = length / n;
+    double sum = 0.0;
+    for (int i = 0; i <= n; ++i)
+        sum += ((i == 0 || i == n) ? 1.0 : (i % 2 == 1 ? 4.0 : 2.0)) * softenedAt(kappa0 + i * h);
+    return 1e5 * sum * h / 3.0;
+}
+
+// The energies of a step are the law's along the path the step's update
+// takes: the input work of the slides is the law's work (against the law
+// integrated by hand above), whether a leg takes 1 step or 50, a reversal
+// within one step, or cycles; the dissipation never falls at a held
+// pressure; elastic + stored + dissipated = input at every step. The mean
+// stress's work (the trapezoid) booked the reversal of alpha 0.393 to -0.363
+// in one step as -7.2 J/m^3 of dissipation where the law dissipates 198.8,
+// and a push of 2e-2 in one step as 392.6 J/m^3 of work for the law's 561.9.
+TEST(StressContactEnergy, TheWorkOfEachStepIsTheLawsAlongItsSlide) {
+    struct Leg {
+        double to;  // the tangential gap strain the leg ends at
+        int steps;
+        double closure = 1e-3;  // the normal gap strain (of 1e5 Pa per 1e-3) it ends at
+    };
+    const struct {
+        const char* name;
+        bool softening;
+        std::vector<Leg> legs;
+    } cases[] = {
+        {"a push in one step", false, {{2e-3, 1}}},
+        {"a push near saturation in one step", false, {{2e-2, 1}}},
+        {"a push in 50 steps", false, {{2e-3, 50}}},
+        {"a reversal within one step", false, {{2e-2, 10}, {0.0, 1}}},
+        {"cycles", false, {{4e-3, 20}, {-4e-3, 7}, {4e-3, 40}, {-4e-3, 3}, {0.0, 20}}},
+        {"a push while the pressure doubles, in one step", false, {{1e-2, 1, 2e-3}}},
+        {"a push while the pressure doubles, in 50 steps", false, {{1e-2, 50, 2e-3}}},
+        {"through the peak in one step", true, {{0.04, 1}}},
+        {"through the peak in 50 steps", true, {{0.04, 50}}},
+        {"past the peak, reversed in one step", true, {{0.04, 20}, {-0.01, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The law's work and end state.
+        double law = 0.0, a = 0.0, from = 0.0, kappa = 0.0, closure = 1e-3;
+        if (!c.softening) {
+            for (const Leg& leg : c.legs) {
+                law += hardeningOnlyLeg(a, leg.to > from ? 1.0 : -1.0, std::fabs(leg.to - from), 1e8 * closure,
+                                        1e8 * leg.closure);
+                from = leg.to;
+                closure = leg.closure;
+            }
+            // The normal law's work, 1e8 g^2 / 2.
+            law += 0.5e8 * (closure * closure - 1e-6);
+        } else {
+            // Straight to the peak (the bound 0.6, saturation 0.6 / 0.95),
+            // softening on it; reversed, hardening from the softened
+            // friction back to it on the other side (saturation mu / 0.95),
+            // then softening on from the kappa already softened.
+            const double peak = 0.6 * (1.0 - 1e-12);
+            double toPeak = 0.0;
+            law = hardeningLegWork(0.0, peak, peak / 0.95, toPeak);
+            kappa = c.legs[0].to - toPeak;
+            ASSERT_GT(kappa, 0.0);
+            law += softeningWork(0.0, kappa);
+            a = softenedAt(kappa);
+            if (c.legs.size() > 1) {
+                const double mu = a * (1.0 - 1e-12);
+                double across = 0.0;
+                law += hardeningLegWork(-mu, mu, mu / 0.95, across);
+                const double rest = c.legs[0].to - c.legs[1].to - across;
+                ASSERT_GT(rest, 0.0);
+                law += softeningWork(kappa, rest);
+                kappa += rest;
+                a = -softenedAt(kappa);
+            }
+        }
+        auto check = [&]<class Contact>(const typename StressPair<Contact>::Numbers& numbers) {
+            StressPair<Contact> pair(numbers);
+            pair.move({0, 0, -1e-3});
+            pair.commit();
+            const ContactData& d = pair.contact->data();
+            const auto closed = d.energy_cumu;
+            double at = 0.0, closedBy = 1e-3;
+            for (const Leg& leg : c.legs) {
+                for (int k = 1; k <= leg.steps; ++k) {
+                    const double dissipated = d.energy_cumu[Dissipation];
+                    const double f = static_cast<double>(k) / leg.steps;
+                    pair.move({at + (leg.to - at) * f, 0, -(closedBy + (leg.closure - closedBy) * f)});
+                    pair.commit();
+                    const auto& e = d.energy_cumu;
+                    const double scale = std::max(1.0, std::fabs(e[InputWork]));
+                    if (leg.closure == closedBy) EXPECT_GE(e[Dissipation], dissipated - 1e-9 * scale);
+                    EXPECT_NEAR(e[ElasticEnergy] + e[HardeningEnergy] + e[Dissipation], e[InputWork], 1e-11 * scale);
+                }
+                at = leg.to;
+                closedBy = leg.closure;
+            }
+            const double input = d.energy_cumu[InputWork] - closed[InputWork];
+            EXPECT_NEAR(d.Alpha[0], a, 1e-8);
+            EXPECT_NEAR(input, law, 1e-7 * std::fabs(law));
+            // The shear's elastic and stored energies are both p alpha^2 /
+            // 200, the normal law's 1e8 g^2 / 2, and the law dissipates the
+            // rest.
+            const double held = 1e8 * closedBy * a * a / 200.0;
+            const double normal = 0.5e8 * (closedBy * closedBy - 1e-6);
+            EXPECT_NEAR(d.energy_cumu[Dissipation] - closed[Dissipation], law - 2.0 * held - normal,
+                        1e-7 * std::fabs(law));
+        };
+        // A linear normal law (no stiffening, the cap at kn0): 1e5 Pa at a
+        // closure of 1e-3.
+        if (c.softening)
+            check.template operator()<SoftContact_NLHSPSM>(
+                {1e8, 0.0, 1e8, 1e7, 100.0, 2.0, 0.0, 0.0, 0.6, 0.1, 0.4, 1.0, 0.0, 0.0, 1.0});
+        else
+            check.template operator()<SoftContact_NLHPSM>({1e8, 0.0, 1e8, 1e7, 0.0, 0.0, 0.4, 1.0, 0.0, 0.0, 1.0});
+    }
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 // kn0 d / t), sheared by +-U and back (a full friction loop), slid on while
 // the closure doubles, and lifted off again. The work done on the contacts is
 // the driving force (the base reactions' opposite) times the motion, summed
-// by the trapezoid rule step by step as the contacts sum theirs:
-//  - the input work the contacts count is that work;
+// by the trapezoid rule step by step:
+//  - the input work the contacts count is that work, to the trapezoid's
+//    error where the force curves (the contacts count the work of their
+//    laws along each step's path);
 //  - the elastic and stored energies, 0 where the contacts are open, are 0
 //    at the end, and all the work is dissipated;
 //  - the dissipation never falls;
@@ -15,6 +17,7 @@
 //    stiffness of a contact at the pressure p, G = kt p / 100 kPa.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -130,15 +133,29 @@ TEST(SoftContactEnergy, TheEnergiesOfEachSoftContactBalanceTheWorkDoneOnIt) {
         const int last = r.steps() - 1;
         const double total = work[last];
         ASSERT_GT(total, 0.1) << law;
+        // The trapezoid's error, summed: a step of force increments dF_s
+        // misses about |dF_s+1 - dF_s| |du_s| / 12 of the work of a force
+        // that curves (the contacts count the work along the law's path).
+        std::vector<double> missed(r.steps(), 0.0);
+        for (int s = 1; s < r.steps(); ++s) {
+            missed[s] = missed[s - 1];
+            for (int dof : {0, 2}) {
+                const std::vector<double>& u = dof == 0 ? p.ux : p.uz;
+                auto force = [&](int k) { return r.reactionSum(dof, std::clamp(k, 0, last), block); };
+                const double bend = std::max(std::fabs(force(s + 1) - 2.0 * force(s) + force(s - 1)),
+                                             std::fabs(force(s) - 2.0 * force(s - 1) + force(s - 2)));
+                missed[s] += bend * std::fabs(u[s] - u[s - 1]) / 12.0;
+            }
+        }
         // Rows 1, 3, 5, 7, 9: the running sums of the elastic and stored
         // energies, the plastic work, the dissipation and the input work,
         // written in single precision.
         for (int s = 1; s < r.steps(); ++s)
-            EXPECT_NEAR(energy(9, s), work[s], 1e-5 * total) << law << " step " << s;
+            EXPECT_NEAR(energy(9, s), work[s], 1e-5 * total + 2.0 * missed[s]) << law << " step " << s;
         EXPECT_NEAR(energy(1, last), 0.0, 1e-6 * total) << law;
         EXPECT_NEAR(energy(3, last), 0.0, 1e-6 * total) << law;
-        EXPECT_NEAR(energy(5, last), total, 1e-5 * total) << law;
-        EXPECT_NEAR(energy(7, last), total, 1e-5 * total) << law;
+        EXPECT_NEAR(energy(5, last), total, 1e-5 * total + 2.0 * missed[last]) << law;
+        EXPECT_NEAR(energy(7, last), total, 1e-5 * total + 2.0 * missed[last]) << law;
         for (int s = 1; s < r.steps(); ++s)
             EXPECT_GE(energy(7, s), energy(7, s - 1) - 1e-6 * total) << law << " step " << s;
         // Closed without shear, the contacts hold all the work put in.

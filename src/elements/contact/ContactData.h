@@ -69,6 +69,13 @@ struct ContactData {
     double mu_peak = 0.0;   // the peak the softening started from
     bool pre_peak = true;   // not yet past the peak
     Vec3 viscous_force{};   // the dashpots' force in the frame, of the latest velocity
+    // The tangential work of the latest update's path (the stress along the
+    // slide the shear law integrated), per volume of the shear zone: formed
+    // only by an update asked for it (path_wanted), which the commit of a
+    // step runs once for its energy account; path_known says it was formed.
+    bool path_wanted = false;
+    bool path_known = false;
+    double path_work = 0.0;
 
     // ---------------------------------------------------------------- committed state
     Vec3 g_commit{};

@@ -243,7 +243,21 @@ VESK_CONTACT_TEMPLATE
 void VESK_CONTACT::commitTrial(bool countEnergy) {
     if constexpr (Traits::energy == ContactEnergy::StressWork) {
         // The step's split and energies; the restored or initial state's
-        // commit keeps the last step's.
+        // commit keeps the last step's. A shear law that forms the work of
+        // its path runs the step's update once more, on a copy, asked for
+        // it: the iterations and the tangent's differences need none.
+        if constexpr (requires { ShearLaw::pathWork; }) {
+            d.path_known = false;
+            if (countEnergy && !(NormalLaw::opens && !d.in_contact)) {
+                ContactData w = d;
+                w.path_wanted = true;
+                Vec3 t{}, slip{};
+                Mat3 C{};
+                closedLaw(w, d.g, t, C, slip);
+                d.path_known = w.path_known;
+                d.path_work = w.path_work;
+            }
+        }
         if (countEnergy) accountStressEnergy<Traits::energySplit>(d);
     } else {
         for (int k = 0; k < 3; ++k) {

@@ -275,6 +275,64 @@ double hardenedAlong(double a0, double s, double bound, double sat, double ha) {
     return a;
 }
 
+// The integral of sqrt(1 + a^2), the part of the slide's rate that is not
+// the multiplier's.
+double rootIntegral(double a) { return 0.5 * (a * std::sqrt(1.0 + a * a) + std::asinh(a)); }
+
+// The work per unit pressure, the integral of a dg, of a straight slide of
+// length `slide` over which the back stress along it hardens from a0 to a1:
+// with dg = da / ha (1 / (1 - a / sat) + sqrt(1 + a^2)), the multiplier part
+// da / (ha (1 - a / sat)) = dl gives a dl = sat dl - sat da / ha, and the
+// rest a sqrt(1 + a^2) da / ha = d((1 + a^2)^3/2) / (3 ha). The multiplier is
+// taken as the slide less the rest's share (finite where a1 reaches sat to
+// round-off, whose logarithm is not), the cubes' difference as (x1 - x0)
+// (x1^2 + x1 x0 + x0^2), x = sqrt(1 + a^2), so that a short slide keeps its
+// digits.
+double hardeningWork(double a0, double a1, double slide, double sat, double ha) {
+    const double dl = std::max(0.0, slide - (rootIntegral(a1) - rootIntegral(a0)) / ha);
+    const double x0 = std::sqrt(1.0 + a0 * a0), x1 = std::sqrt(1.0 + a1 * a1);
+    const double cubes = (a1 - a0) * (a1 + a0) / (x1 + x0) * (x1 * x1 + x1 * x0 + x0 * x0);
+    return sat * dl - sat * (a1 - a0) / ha + cubes / (3.0 * ha);
+}
+
+// The integral of f over [0, length], by five-point Gauss-Legendre on eight
+// panels of k = length s^2 (s from 0 to 1), which gathers the points towards
+// 0, where the softening curve arctan(Sb kappa)^n of a plateau n below 1
+// starts steeply.
+template <class F>
+double gradedIntegral(const F& f, double length) {
+    if (!(length > 0.0)) return 0.0;
+    static constexpr double x[5] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
+                                    0.9061798459386640};
+    static constexpr double w[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889, 0.4786286704993665,
+                                    0.2369268850561891};
+    constexpr int panels = 8;
+    double sum = 0.0;
+    for (int i = 0; i < panels; ++i) {
+        const double mid = (i + 0.5) / panels, half = 0.5 / panels;
+        for (int q = 0; q < 5; ++q) {
+            const double u = mid + half * x[q];
+            sum += w[q] * half * f(length * u * u) * 2.0 * length * u;
+        }
+    }
+    return sum;
+}
+
+// The work of a straight slide of length `slide` over which the back stress
+// along it hardens from a0 (within bound) to a1, the pressure moving from s0
+// to s1 in proportion to the slide, as the gap does in a step: at a held
+// pressure in closed form (hardeningWork), else that at s0 and (s1 - s0) /
+// slide times the integral of u a(u) over the slide, a(u) the back stress
+// after a slide u (hardenedAlong).
+double hardeningWorkAlong(double a0, double a1, double slide, double bound, double sat, double ha, double s0,
+                          double s1) {
+    const double held = hardeningWork(a0, a1, slide, sat, ha);
+    if (s0 == s1 || !(slide > 0.0)) return s1 * held;
+    const double moment =
+        gradedIntegral([&](double u) { return u * hardenedAlong(a0, u, bound, sat, ha); }, slide);
+    return s0 * held + (s1 - s0) / slide * moment;
+}
+
 // The law's hardening within the bound along a slide of fixed direction M
 // is the straight slide's and a decay across it: with a = alpha.M and p =
 // alpha.(-M1, M0) the rate d alpha = dl ha (M - alpha / sat) (dl = N0 / (N0
@@ -437,16 +495,26 @@ int HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const V
     double yf = valueAt(offset0 + G * delg[0], offset1 + G * delg[1]);
     slip = Vec3{};
     t = trial;
+    // The tangential work of the step's path, when asked: a stress linear in
+    // the gap from tA over the share `share` of the increment delg, then the
+    // stress of the slide (added below).
+    auto elasticWork = [&](const Vec3& increment, double share) {
+        return share * (d.tA[0] * increment[0] + d.tA[1] * increment[1]) +
+               0.5 * share * share * G * (increment[0] * increment[0] + increment[1] * increment[1]);
+    };
+    double work = 0.0;
+    d.path_known = d.path_wanted;
     if (yf <= tol) {
         // Elastic: the committed phase holds.
         if constexpr (Settings::softening) d.pre_peak = d.pre_peak_commit;
+        if (d.path_wanted) d.path_work = elasticWork(delg, 1.0);
         return ShearBranch::Elastic;
     }
 
     // First yield: bisection for the fraction of the stress increment at
     // which the surface is reached, when the step starts inside it; only the
     // rest of the increment drives the correction.
-    double LAMBDA = 1.0, lower = 0.0, upper = 1.0;
+    double LAMBDA = 1.0, lower = 0.0, upper = 1.0, elasticShare = 0.0;
     const Vec3 increment{G * delg[0], G * delg[1], kn * delg[2]};
     // Where the flow starts, relative to sigma alpha: the trial stress.
     double cross0 = offset0 + increment[0], cross1 = offset1 + increment[1];
@@ -468,6 +536,8 @@ int HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const V
         // sigma alpha; a normal strain of 1e-13 turned the flow by 6e-4 and
         // the stress across the slide by 7 Pa per 1e-10 of gap strain.
         yf = valueAt(offset0 + G * delg[0], offset1 + G * delg[1]);
+        elasticShare = LAMBDA;
+        if (d.path_wanted) work = elasticWork(delg, LAMBDA);
         for (double& x : delg) x *= 1.0 - LAMBDA;
     }
     // Without pressure the flow starts from a stress of zero.
@@ -585,6 +655,9 @@ int HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const V
             double Dlambda = 0.0;
             for (int j = 0; j < pieces; ++j) {
                 const double peakJ = peakFriction(d, cutSigma[j]);
+                // The pressure at the piece's start, from which it moves to
+                // cutSigma[j] along the piece (for its work).
+                const double pieceStart = j > 0 ? cutSigma[j - 1] : std::max(0.0, sigma0);
                 if (pieces > 1) {
                     tempMu = piecePrePeak ? pieceMu * peakJ / piecePeak
                                           : std::max(mu_r, peakJ + (peakJ - mu_r) * (pieceMu - piecePeak) /
@@ -607,12 +680,18 @@ int HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const V
                 const double crossing = boundCrossing(a0, k, bound, sat);
                 const double toBound =
                     std::max(0.0, hardeningSlide(crossing, sat, ha) - hardeningSlide(std::min(a0, crossing), sat, ha));
+                // The stress of the piece is its pressure's, cutSigma[j] alpha:
+                // where the pressure steps between pieces, or a back stress
+                // beyond the bound is put on it, the stress moves without
+                // slide and does no work.
                 if (slideJ <= toBound) {
                     const double a1 = hardenedAlong(a0, slideJ, crossing, sat, ha);
                     // The multiplier, the integral of da / (ha (1 - a / sat)).
                     Dlambda += (sat / ha) * std::log((1.0 - a0 / sat) / (1.0 - a1 / sat));
                     const double p1 = k * (sat - a1);
                     tempA = {a1 * M[0] - p1 * M[1], a1 * M[1] + p1 * M[0], 0.0};
+                    if (d.path_wanted)
+                        work += hardeningWorkAlong(a0, a1, slideJ, crossing, sat, ha, pieceStart, cutSigma[j]);
                 } else {
                     // The rest of the slide on the bound, softening from its
                     // friction; the multiplier of that part at its rate there.
@@ -624,6 +703,19 @@ int HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const V
                     auto friction = [&](double slide) { return softenedFriction(d, tempMu, slide, softeningUnit); };
                     const double slid = slideOnBound(theta, rest, ha, nominal, friction);
                     const double a1 = friction(slid);
+                    // On the bound the stress along the slide is sigma mu cos
+                    // theta, and dkappa = cos theta du: its work is the integral
+                    // of sigma mu over kappa, the pressure taken as moving
+                    // with kappa from the crossing's to the piece's end's.
+                    if (d.path_wanted) {
+                        const double atBound = pieceStart + (cutSigma[j] - pieceStart) * toBound / slideJ;
+                        work += hardeningWorkAlong(std::min(a0, crossing), crossing, toBound, crossing, sat, ha,
+                                                   pieceStart, atBound);
+                        auto stress = [&](double kappa) {
+                            return (atBound + (cutSigma[j] - atBound) * kappa / slid) * friction(kappa);
+                        };
+                        work += gradedIntegral(stress, slid);
+                    }
                     tempMu = a1;
                     branch &= ~(ShearBranch::ResidualReached | ShearBranch::SoftenedWhole);
                     branch |= a1 <= mu_r ? ShearBranch::ResidualReached : ShearBranch::SoftenedWhole;
@@ -669,12 +761,16 @@ int HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const V
                     // The multiplier, the integral of da / (ha (1 - a / sat)):
                     // the slide less the part of the rate's second term, kept
                     // finite where a reaches sat to round-off.
-                    auto second = [](double a) { return 0.5 * (a * std::sqrt(1.0 + a * a) + std::asinh(a)); };
-                    const double Dlambda = std::max(0.0, along - (second(a1) - second(a0)) / ha);
+                    const double Dlambda = std::max(0.0, along - (rootIntegral(a1) - rootIntegral(a0)) / ha);
                     if constexpr (Settings::slip == HardeningSlip::MultiplierDirection)
                         slip = {Dlambda * M[0], Dlambda * M[1], 0.0};
                     if constexpr (Settings::slip == HardeningSlip::MultiplierIncrement)
                         slip = {Dlambda * delg[0], Dlambda * delg[1], 0.0};
+                    if (d.path_wanted)
+                        work += hardeningWorkAlong(a0, a1, along, sat, sat, ha, std::max(0.0, -d.tA[2]), sigma);
+                } else if (d.path_wanted) {
+                    // Saturated: the back stress holds along the slide.
+                    work += 0.5 * (std::max(0.0, -d.tA[2]) + sigma) * a0 * along;
                 }
             }
         }
@@ -774,6 +870,14 @@ int HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const V
     d.Trial_Alpha = tempA;
     if constexpr (Settings::softening) d.mu_p = tempMu;
     t = {sigma * tempA[0], sigma * tempA[1], -sigma};
+    if (d.path_wanted) {
+        // The corrector's passes (a slide without pressure, whose stress is
+        // about 0) take the mean of the stresses at the slide's ends.
+        if (!closed)
+            work += 0.5 * ((d.tA[0] + elasticShare * increment[0] + t[0]) * delg[0] +
+                           (d.tA[1] + elasticShare * increment[1] + t[1]) * delg[1]);
+        d.path_work = work;
+    }
     if constexpr (Settings::slip == HardeningSlip::BackStressChange)
         for (int k = 0; k < 3; ++k)
             slip[k] = delg[k] - (tempA[k] - d.Alpha[k]) * contact::reference_pressure / kt;
@@ -837,6 +941,12 @@ void accountStressEnergy(ContactData& d) {
         d.g_incr[k] = d.g[k] - d.g_commit[k];
         d.t_avg[k] = 0.5 * (d.tC[k] + d.tA[k]);
     }
+    // The normal law's work over the step (it depends on the normal gap
+    // alone, 0 while open); the tangential work of the path the shear law
+    // took where the update formed it, else the mean stress's.
+    const double normalWork = SoftNormalLaw::energy(d, d.g[2]) - SoftNormalLaw::energy(d, d.g_commit[2]);
+    const double tangentialWork = d.path_known ? d.path_work : d.t_avg[0] * d.g_incr[0] + d.t_avg[1] * d.g_incr[1];
+    d.path_known = false;
     if constexpr (split == StressEnergySplit::BackStress) {
         for (int k = 0; k < 3; ++k) {
             d.Alpha_incr[k] = d.Trial_Alpha[k] - d.Alpha[k];
@@ -861,7 +971,7 @@ void accountStressEnergy(ContactData& d) {
     e = {};
     e[ElasticEnergy] = elasticEnergy(d, d.tC, d.g[2]) - elasticEnergy(d, d.tA, d.g_commit[2]);
     e[HardeningEnergy] = backStressEnergy(d, d.Trial_Alpha, d.tC[2]) - backStressEnergy(d, d.Alpha, d.tA[2]);
-    e[InputWork] = contact::dot(d.t_avg, d.g_incr);
+    e[InputWork] = normalWork + tangentialWork;
     e[PlasticWork] = e[InputWork] - e[ElasticEnergy];
     e[Dissipation] = e[PlasticWork] - e[HardeningEnergy];
     for (int term : {ElasticEnergy, HardeningEnergy, PlasticWork, Dissipation, InputWork}) d.energy_cumu[term] += e[term];

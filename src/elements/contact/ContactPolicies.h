@@ -315,6 +315,8 @@ struct HardeningShear {
     // A peak friction that the back stress softens from.
     static constexpr bool softening = Settings::softening;
     static constexpr bool checksCompatibility = false;
+    // Forms the tangential work of its path when asked (ContactData::path_wanted).
+    static constexpr bool pathWork = true;
     // Writes t, slip, the trial back stress and peak, C = diag(G, G, kn);
     // returns the branch.
     static int apply(ContactData& d, double kn, double p, const Vec3& delg, Vec3& t, Mat3& C, Vec3& slip);
@@ -391,11 +393,23 @@ using SoftSofteningShear = HardeningShear<SoftSofteningSettings>;
 // (SoftNormalLaw::energy) and |t_s|^2 / (2 G) of the shear stress at the
 // shear modulus G = kt p / p_ref of the pressure p; |p alpha|^2 / (2 G) of the
 // back stress p alpha. So both are 0 when the contact is open. The input work
-// is the step's mean stress times its gap increment; the plastic work the
-// input less the change of the elastic energy, the dissipation that less the
-// change of the stored energy: what a loaded contact's opening releases, and
-// what a change of pressure changes of |t_s|^2 / (2 G) without work, count in
-// the dissipation, so that the energies add up to the work put in.
+// is the work of the laws along the step's path: the normal law's (its energy
+// change, the law depending on the normal gap alone) and the tangential
+// stress's along the path the shear law took, where the law forms it
+// (HardeningShear: the elastic part of the step, then the slide, over which
+// the back stress follows the law as the update integrated it, in closed form
+// within a bound and by quadrature of the friction on a softening bound, the
+// pressure moving along the slide, or along each of its pressure pieces, in
+// proportion to it, as the gap does over the step); else,
+// and for a step that ends open, the step's mean tangential stress times its
+// tangential gap increment. The plastic work is the input less the change of
+// the elastic energy, the dissipation that less the change of the stored
+// energy. At a held pressure the plastic work is the slide's and the
+// dissipation of the hardening laws is never negative, however large the step
+// and whether or not it reverses the slide. What a loaded contact's opening
+// releases, and what a change of pressure changes of |t_s|^2 / (2 G) and
+// |p alpha|^2 / (2 G) without work, count in the dissipation, so that the
+// energies add up to the work put in.
 // The split of the step's gap increment into elastic and plastic parts (kept
 // for the output and the restart record):
 //   BackStress:      the elastic shear increment is the stress increment over
