@@ -279,6 +279,13 @@ public:
     // give a kinetic energy (the line elements, the plane quadrilateral)
     // form it from the nodes' velocities at each output, the start's too.
     virtual void energiesOfStart() {}
+    // The element's energies were just written (all of its energy outputs
+    // of one column): an element that sums its increments over the steps
+    // it commits starts them again, so that every increment it writes is
+    // the change since its previous written output, whatever the output
+    // frequency. Nothing for those that form their increments from the
+    // energies of their previous output.
+    virtual void energiesWritten() {}
 
     int sendSelf(int commitTag, Channel& channel) override;
     int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;

@@ -581,6 +581,8 @@ int ResultOutput::output_step() {
                 if (initialState)
                     for (std::vector<float>* energies : {&out.densityGP, &out.densityElement, &out.energyElement})
                         for (std::size_t i = 0; i < energies->size(); i += 2) (*energies)[i] = 0.0f;
+                // The next column's increments count from this one.
+                element.energiesWritten();
             }
         };
         auto write = [&](const Element& element, const ElementClassInfo& info, const HandedOver& out) {

@@ -485,6 +485,8 @@ TEST(DispBeamColumn3d, AnElasticSectionStoresTheStrainEnergyOfItsDeformation) {
             Vector F(line.free());
             F(0) = share * N, F(2) = share * P, F(3) = share * T;
             ASSERT_TRUE(line.equilibrium(F)) << share;
+            // Written after the first step: the next increment counts from it.
+            if (share == 0.5) line.elements[0]->energiesWritten();
         }
         SixDofBeam& beam = *line.elements[0];
         const std::vector<float> density = beam.getEnergyDensityElementOutput();

@@ -311,6 +311,7 @@ TEST(ContactStickLaw, PenaltyOnTheRelativePositionAndItsWork) {
     // The work of the spring: counted at the commits, the running sum of the
     // mean-force term is the spring energy k |u|^2 / 2.
     pair.commit();
+    pair.contact->energiesWritten();  // written: the increments count from here
     pair.move({1, 0, -2});
     pair.commit();
     const std::vector<float>& e = pair.contact->getEnergyDensityElementOutput();

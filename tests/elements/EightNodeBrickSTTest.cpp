@@ -307,6 +307,7 @@ TEST(EightNodeBrickST, StrainEnergyAndExternalWorkOfTwoSteps) {
     EXPECT_NEAR(element[2], work1, 1e-5 * work1);  // the strain energy is the work done
     EXPECT_NEAR(element[10], work1, 1e-5 * work1);
     EXPECT_NEAR(element[11], work1, 1e-5 * work1);
+    m.brick->energiesWritten();  // written: the increments count from here
 
     // Node displacements are measured from the start: the increment of the
     // second step is u2 - u1.

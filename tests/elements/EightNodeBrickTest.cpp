@@ -594,6 +594,7 @@ TEST(EightNodeBrick, InertiaAndKineticEnergyOfARigidMotion) {
     }
     const std::vector<float> el = m.brick->getEnergyElementOutput();
     EXPECT_NEAR(el[1], 0.5 * mass * v2, 1e-5 * mass * v2);
+    m.brick->energiesWritten();  // written: the increments count from here
     m.brick->commitState();  // same velocity: no kinetic increment
     EXPECT_NEAR(m.brick->getEnergyDensityGPOutput()[0], 0.0, 1e-4);
 }

@@ -1386,6 +1386,7 @@ TEST(StressContactEnergy, EachCommittedStepCountsOnceWhateverTheOutputAsks) {
     pair.commit();
     const float once = pair.contact->getEnergyDensityElementOutput()[5];
     EXPECT_EQ(pair.contact->getEnergyDensityElementOutput()[5], once);
+    pair.contact->energiesWritten();  // written: the increments count from here
     pair.move({2e-2, 0, -5e-4});
     pair.commit();
     const std::vector<float> density = pair.contact->getEnergyDensityElementOutput();

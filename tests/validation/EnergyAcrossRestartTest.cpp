@@ -333,12 +333,14 @@ const char* const fourSteps =
 // The plane quadrilateral and the displacement-based beam-column count each
 // committed step's energy once: the stage that loads them (four steps,
 // written every second one) writes the closed form W as the strain energy
-// and the input energy, the next stage (one step more, nothing added) W in
-// both its columns with no increment, and the same stage read back from a
-// restart file the same increments and input energy; the beam-column's
-// record carries its totals (W), the quadrilateral's holds its state alone
-// (its totals are not known: NaN). An elastic load case of the model read
-// back counts from the unloaded model again, W. Before, both classes added
+// and the input energy, W / 4 after two steps, and as increments the changes
+// from the column before, W / 4 and 3 W / 4 (before, the last step's alone:
+// W / 16 - 0 and W - 9 W / 16 = 7 W / 16); the next stage (one step more,
+// nothing added) W in both its columns with no increment, and the same stage
+// read back from a restart file the same; both records carry the totals (W;
+// before, the quadrilateral's held its state alone and wrote NaN). An
+// elastic load case of the model read back counts from the unloaded model
+// again, W. Before, both classes added
 // the last step's increments to their totals every time the outputs were
 // written: the totals skipped the steps between outputs, and the stage after
 // "held" wrote 2 W (the quad 0.0658 J for 0.0329 J, the beam 1.8 J for 0.9
@@ -363,19 +365,16 @@ TEST(EnergyAcrossRestart, PlaneQuadAndFibreBeamCountEachCommittedStepOnce) {
         std::string model;
         double stored;
         bool gaussPoints;
-        bool totalsCarried;  // by the element's restart record
     } cases[] = {
-        {"ElasticFourNodeQuad", rollerWall(), p * p * 0.2 / (2.0 * Ewall), true, false},
+        {"ElasticFourNodeQuad", rollerWall(), p * p * 0.2 / (2.0 * Ewall), true},
         {"BeamColumnDispFiber3d", beamColumnCantilever(fibreSection(), "Fy = 1*kN"), P * P * L * L * L / (6.0 * EI),
-         false, true},
-        {"fibre_torsion", beamColumnCantilever(fibreSection(), "Mz = 1*kN*m"), T * T * L / (2.0 * GJfibre), false,
-         true},
+         false},
+        {"fibre_torsion", beamColumnCantilever(fibreSection(), "Mz = 1*kN*m"), T * T * L / (2.0 * GJfibre), false},
         {"elastic3d_bending", beamColumnCantilever(elasticSection, "Fy = 1*kN"), P * P * L * L * L / (6.0 * E * Iy),
-         false, true},
-        {"elastic3d_axial", beamColumnCantilever(elasticSection, "Fz = 100*kN"), N * N * L / (2.0 * E * A), false,
-         true},
-        {"elastic3d_torsion", beamColumnCantilever(elasticSection, "Mz = 1*kN*m"), T * T * L / (2.0 * G * J), false,
-         true}};
+         false},
+        {"elastic3d_axial", beamColumnCantilever(elasticSection, "Fz = 100*kN"), N * N * L / (2.0 * E * A), false},
+        {"elastic3d_torsion", beamColumnCantilever(elasticSection, "Mz = 1*kN*m"), T * T * L / (2.0 * G * J),
+         false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const double W = c.stored, tol = 1e-4 * W;
@@ -403,12 +402,16 @@ TEST(EnergyAcrossRestart, PlaneQuadAndFibreBeamCountEachCommittedStepOnce) {
         const std::vector<float> h = held.file.floats("Energy/Energy_Element");
         EXPECT_NEAR(h[3 * 3 + 2], W, tol) << "strain energy after four steps";
         EXPECT_NEAR(h[3 * 3 + 1], W / 4, tol) << "strain energy after two steps";
+        EXPECT_NEAR(h[2 * 3 + 1], W / 4, tol) << "its increment, from the start";
+        EXPECT_NEAR(h[2 * 3 + 2], 0.75 * W, tol) << "the increment of the last two steps";
         EXPECT_NEAR(inputAt(held, 2), W, tol);
         if (c.gaussPoints) {
             const std::vector<float> g = held.file.floats("Energy/Energy_Density_GP");
             ASSERT_EQ(g.size(), 48u * 3);
-            for (int point = 0; point < 4; ++point)
+            for (int point = 0; point < 4; ++point) {
                 EXPECT_NEAR(g[(12 * point + 3) * 3 + 2], W / 0.2, 1e-4 * W / 0.2) << "Gauss point " << point;
+                EXPECT_NEAR(g[(12 * point + 2) * 3 + 2], 0.75 * W / 0.2, 1e-4 * W / 0.2) << "Gauss point " << point;
+            }
         }
 
         const StageResults a(straight.resultFile("energies", "free")), b(continued.resultFile("energies", "free"));
@@ -423,10 +426,7 @@ TEST(EnergyAcrossRestart, PlaneQuadAndFibreBeamCountEachCommittedStepOnce) {
             EXPECT_NEAR(ea[2 * 2 + col], 0.0, tol) << "straight, increment";
             EXPECT_NEAR(ea[3 * 2 + col], W, tol) << "straight, total";
             EXPECT_NEAR(eb[2 * 2 + col], 0.0, tol) << "read back, increment";
-            if (c.totalsCarried)
-                EXPECT_NEAR(eb[3 * 2 + col], W, tol) << "read back, total";
-            else
-                EXPECT_TRUE(std::isnan(eb[3 * 2 + col])) << "read back, total " << eb[3 * 2 + col];
+            EXPECT_NEAR(eb[3 * 2 + col], W, tol) << "read back, total";
             EXPECT_NEAR(inputAt(a, col), W, tol);
             EXPECT_NEAR(inputAt(b, col), W, tol);
         }
@@ -443,5 +443,107 @@ TEST(EnergyAcrossRestart, PlaneQuadAndFibreBeamCountEachCommittedStepOnce) {
         const std::vector<float> e = r.file.floats("Energy/Energy_Element");
         EXPECT_NEAR(e[3 * 3 + 2], W, tol) << "the load case's strain energy";
         EXPECT_NEAR(inputAt(r, 2), W, tol);
+    }
+}
+
+namespace {
+
+// The load in six static steps of 1/6, written every third step, Newton
+// iterating to equilibrium (the steel law is not linear below its yield).
+const char* const sixSteps =
+    "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-7 maximum_iterations = 50;\n"
+    "define algorithm Newton;\ndefine solver UMFPack;\ndefine load factor increment 0.16666666666666666;\n"
+    "output every 3 steps;\nsimulate 6 steps using static algorithm;\n";
+
+// A truss as trussModel() on uniaxial_steel02 (yield 250 MPa): 10 kN is
+// 100 MPa, 20 kN 200 MPa, below its yield.
+std::string steelTrussModel() {
+    std::string model = trussModel();
+    const std::string elastic = "type uniaxial_elastic elastic_modulus = 200*GPa viscoelastic_modulus = 0*Pa*s";
+    model.replace(model.find(elastic), elastic.size(),
+                  "type uniaxial_steel02 yield_strength = 250*MPa elastic_modulus = 200*GPa "
+                  "strain_hardening_ratio = 0.01 R0 = 18 cR1 = 0.925 cR2 = 0.15 a1 = 0 a2 = 1 a3 = 0 a4 = 1");
+    return model;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+}  // namespace
+
+// With the output every third step, every class writes as an energy's
+// increment its change since the column before: the stage "held" loads an
+// elastic model from 0 to P in six steps (columns at 0, P / 2, P), the
+// stage "more" adds as much again (columns at P, 3 P / 2, 2 P), once in one
+// script and once continued from the restart file saved after "held". The
+// stored energy goes as the square of the load, W(s P) = s^2 W: the strain
+// energy increments are W / 4 and 3 W / 4 in "held", 0 (the start's column),
+// 5 W / 4 and 7 W / 4 in "more". W by hand as in the tests above; the steel
+// truss stores the elastic energy of its stress sigma = N / A, sigma^2 / (2
+// E) a unit volume, whatever its curve below yield. Before, the
+// displacement-based beam-columns (the corotational one too), the
+// quadrilateral and the bricks wrote the last step's increment (W / 36 -
+// 4 W / 36 ... of the squares of the last two loads), the trusses and the
+// elastic beams the change since their previous output already.
+TEST(EnergyAcrossRestart, EveryClassWritesTheChangeSinceThePreviousColumnAsItsIncrement) {
+    const double P = 1e3, L = 3.0, E = 200e9, I = 2e-5, p = 100e3, Ebrick = 60e6, Ewall = 30e9,
+                 EI = 200e9 * 4 * 25e-4 * 0.05 * 0.05;
+    const std::string fibreBeam = beamColumnCantilever(fibreSection(), "Fy = 1*kN");
+    const struct {
+        const char* name;
+        std::string model;  // with the stage "held" and its loads
+        double W;
+    } cases[] = {
+        {"truss", trussModel() + "new loading stage \"held\";\n" + trussLoad(10), 1e4 * 1e4 * 1.0 / (2.0 * E * 1e-4)},
+        {"truss_steel02", steelTrussModel() + "new loading stage \"held\";\n" + trussLoad(10),
+         1e4 * 1e4 * 1.0 / (2.0 * E * 1e-4)},
+        {"beam_elastic", cantileverModel() + "new loading stage \"held\";\n" + cantileverLoad(1),
+         P * P * L * L * L / (6.0 * E * I)},
+        {"8NodeBrick", cubeModel() + "new loading stage \"held\";\n" + cubeLoad(25), p * p / (2.0 * Ebrick)},
+        {"ElasticFourNodeQuad", rollerWall(), p * p * 0.2 / (2.0 * Ewall)},
+        {"BeamColumnDispFiber3d", fibreBeam, P * P * L * L * L / (6.0 * EI)},
+        {"BeamColumnDispFiber3d_Corotational",
+         replaced(fibreBeam, "type BeamColumnDispFiber3d ", "type BeamColumnDispFiber3d_Corotational "),
+         P * P * L * L * L / (6.0 * EI)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double W = c.W, tol = 1e-4 * W;
+        const std::string loads = c.model.substr(c.model.find("add load No 1"));
+        const std::string more =
+            "new loading stage \"more\";\n" + replaced(loads, "add load No ", "add load No 1") + sixSteps + "bye;\n";
+        const std::string tag = std::string("energy_increments_") + c.name;
+        const VeskRun straight = runVesk(tag + "_straight", c.model + sixSteps + more);
+        ASSERT_EQ(straight.status, 0) << straight.output;
+        const VeskRun saving = runVesk(tag + "_saving", c.model + sixSteps + "save model;\nbye;\n");
+        ASSERT_EQ(saving.status, 0) << saving.output;
+        const std::string saved = restartFileOf(saving);
+        ASSERT_FALSE(saved.empty()) << saving.output;
+        const VeskRun continued = runVesk(tag + "_continued", "restart model using file \"" + saved + "\";\n" + more,
+                                          {{saved, readFile(saving.folder / saved)}});
+        ASSERT_EQ(continued.status, 0) << continued.output;
+
+        const struct {
+            const char* what;
+            StageResults results;
+            double totals[3];  // in units of W, at the three columns
+        } stages[] = {{"held", StageResults(straight.resultFile("energies", "held")), {0.0, 0.25, 1.0}},
+                      {"more", StageResults(straight.resultFile("energies", "more")), {1.0, 2.25, 4.0}},
+                      {"more, continued", StageResults(continued.resultFile("energies", "more")), {1.0, 2.25, 4.0}}};
+        for (const auto& s : stages) {
+            SCOPED_TRACE(s.what);
+            ASSERT_TRUE(s.results.ok()) << continued.output;
+            ASSERT_EQ(s.results.steps(), 3);
+            const std::vector<float> e = s.results.file.floats("Energy/Energy_Element");
+            ASSERT_EQ(e.size(), 36u);
+            for (int col = 0; col < 3; ++col) {
+                SCOPED_TRACE("column " + std::to_string(col));
+                const double increment = col == 0 ? 0.0 : s.totals[col] - s.totals[col - 1];
+                EXPECT_NEAR(e[3 * 3 + col], s.totals[col] * W, tol) << "strain energy";
+                EXPECT_NEAR(e[2 * 3 + col], increment * W, tol) << "its increment";
+            }
+        }
     }
 }

@@ -148,22 +148,32 @@ int DispBeamColumn3d::commitState() {
     for (int i = 0; i < numSections; ++i) result += theSections[i]->commitState();
     if (crdTransf) result += crdTransf->commitState();
     dampingWorkSum += dampingWorkStep;
+    dampingWorkSinceOutput += dampingWorkStep;
     // The step's energy increments, read once the sections took the step.
-    readStepDensities();
-    for (int k = 0; k < 3; ++k) densitySum[k] += stepDensity[k];
+    double step[3];
+    readStepDensities(step);
+    for (int k = 0; k < 3; ++k) {
+        densitySum[k] += step[k];
+        densitySinceOutput[k] += step[k];
+    }
     return result;
 }
 
-void DispBeamColumn3d::readStepDensities() {
-    for (double& d : stepDensity) d = 0.0;
+void DispBeamColumn3d::readStepDensities(double (&step)[3]) {
+    for (double& d : step) d = 0.0;
     if (!active() || !theSections[0]->givesEnergyIncrements()) return;
     double wt[maxSections], xi[maxSections];
     locationsAndWeights(xi, wt);
     for (int i = 0; i < numSections; ++i) {
-        stepDensity[0] += wt[i] * theSections[i]->getSectionEnergyDensity_SE_Incr();
-        stepDensity[1] += wt[i] * theSections[i]->getSectionEnergyDensity_PF_Incr();
-        stepDensity[2] += wt[i] * theSections[i]->getSectionEnergyDensity_PD_Incr();
+        step[0] += wt[i] * theSections[i]->getSectionEnergyDensity_SE_Incr();
+        step[1] += wt[i] * theSections[i]->getSectionEnergyDensity_PF_Incr();
+        step[2] += wt[i] * theSections[i]->getSectionEnergyDensity_PD_Incr();
     }
+}
+
+void DispBeamColumn3d::energiesWritten() {
+    for (double& d : densitySinceOutput) d = 0.0;
+    dampingWorkSinceOutput = 0.0;
 }
 
 int DispBeamColumn3d::revertToLastCommit() {
@@ -178,8 +188,8 @@ int DispBeamColumn3d::revertToStart() {
     // Back at the start the running energies are 0 (an elastic load case
     // counts from the unloaded element).
     keDensityLast = 0.0;
-    for (int k = 0; k < 3; ++k) stepDensity[k] = densitySum[k] = 0.0;
-    dampingWorkStep = dampingWorkSum = 0.0;
+    for (int k = 0; k < 3; ++k) densitySinceOutput[k] = densitySum[k] = 0.0;
+    dampingWorkStep = dampingWorkSinceOutput = dampingWorkSum = 0.0;
     totalsKnown = true;
     int result = 0;
     for (int i = 0; i < numSections; ++i) result += theSections[i]->revertToStart();
@@ -476,11 +486,12 @@ const std::vector<float>& DispBeamColumn3d::getEnergyDensityElementOutput() {
     const double A = first.givesCrossSectionArea() ? first.getCrossSectionArea() : 0.0;
     const double V = L * A;
 
-    // The increments of the last committed step, and the totals of the
-    // committed steps (sections that keep no energies give none).
+    // The increments of the steps committed since the previous output, and
+    // the totals of the committed steps (sections that keep no energies
+    // give none).
     const float unknown = std::numeric_limits<float>::quiet_NaN();
     for (int k = 0; k < 3; ++k) {
-        D[2 + 2 * k] = static_cast<float>(stepDensity[k]);
+        D[2 + 2 * k] = static_cast<float>(densitySinceOutput[k]);
         D[3 + 2 * k] = totalsKnown ? static_cast<float>(densitySum[k]) : unknown;
     }
 
@@ -513,7 +524,7 @@ const std::vector<float>& DispBeamColumn3d::getEnergyElementOutput() {
     const double A = first.givesCrossSectionArea() ? first.getCrossSectionArea() : 0.0;
     const double V = crdTransf->getInitialLength() * A;
     for (int k = 0; k < 8; ++k) E[k] = static_cast<float>(s.energyDensity[k] * V);
-    E[8] = static_cast<float>(dampingWorkStep);
+    E[8] = static_cast<float>(dampingWorkSinceOutput);
     E[9] = totalsKnown ? static_cast<float>(dampingWorkSum) : std::numeric_limits<float>::quiet_NaN();
     return E;
 }
@@ -716,14 +727,14 @@ void DispBeamColumn3d::record(RecordIO& r) {
     theSections = std::move(read);
     if (damping.given()) damping.give(*this);
     complete = true;
-    // The totals go on from those of the record; the increments of the step
-    // before it are not kept.
+    // The totals go on from those of the record; the increments of the
+    // steps before it are not kept.
     keDensityLast = 0.0;
     for (int k = 0; k < 3; ++k) {
-        stepDensity[k] = 0.0;
+        densitySinceOutput[k] = 0.0;
         densitySum[k] = known ? totals[k] : 0.0;
     }
-    dampingWorkStep = 0.0;
+    dampingWorkStep = dampingWorkSinceOutput = 0.0;
     dampingWorkSum = known ? totals[3] : 0.0;
     totalsKnown = known;
 }

@@ -87,6 +87,7 @@ public:
     const std::vector<float>& getEnergyDensityElementOutput() override;
     const std::vector<float>& getEnergyElementOutput() override;
     const std::vector<float>& getEnergyTotalOutput() override;
+    void energiesWritten() override;
     int CheckMesh(std::ostream& checkFile) override;
 
     // The first section's area.
@@ -128,21 +129,23 @@ private:
     double q0[5] = {};  // basic fixed-end forces of member loads
     double p0[5] = {};  // end reactions of member loads
     // The sections' strain, plastic free and plastic dissipation energy
-    // densities (weighted over the sections): the increments of the last
-    // committed step and their running totals, summed when a step is
-    // committed, so that every step counts once whatever the output
-    // frequency and however often the outputs are asked for.
-    double stepDensity[3] = {};
+    // densities (weighted over the sections): their increments since the
+    // element's previous written output and their running totals, both
+    // summed when a step is committed, so that every step counts once
+    // whatever the output frequency and however often the outputs are
+    // asked for.
+    double densitySinceOutput[3] = {};
     double densitySum[3] = {};
     double keDensityLast = 0.0;
-    double dampingWorkStep = 0.0;  // of the current step, set by update
-    double dampingWorkSum = 0.0;   // of the converged steps
+    double dampingWorkStep = 0.0;         // of the current step, set by update
+    double dampingWorkSinceOutput = 0.0;  // of the steps committed since the previous output
+    double dampingWorkSum = 0.0;          // of the converged steps
     // The restart record carries the totals; an element read back from a
     // record of an earlier layout, which holds none, does not know them
     // (written NaN) until it is set back to its start.
     bool totalsKnown = true;
     // The sections' weighted energy-density increments of their last step.
-    void readStepDensities();
+    void readStepDensities(double (&step)[3]);
 };
 
 #endif

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <limits>
 
 #include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
@@ -75,20 +76,52 @@ int Truss::commitState() {
     int result = 0;
     if (Element::commitState() != 0) std::cerr << "Truss::commitState () - failed in base class";
     if (theMaterial) result = theMaterial->commitState();
+    // The step's energy increments, read once the material took the step.
+    if (active() && sumsEnergies()) {
+        const double V = A * length;
+        energySums[0] += V * theMaterial->getFiberEnergyDensity_SE_Incr();
+        energySums[1] += V * theMaterial->getFiberEnergyDensity_PF_Incr();
+        energySums[2] += V * theMaterial->getFiberEnergyDensity_PD_Incr();
+    }
     return result;
 }
 
 int Truss::revertToLastCommit() { return theMaterial ? theMaterial->revertToLastCommit() : 0; }
 int Truss::revertToStart() {
+    // Back at the start nothing is stored or dissipated (an elastic load
+    // case counts from the unloaded model).
     forgetEnergyOutputs();
+    for (double& e : energySums) e = 0.0;
+    sumsKnown = true;
     return theMaterial ? theMaterial->revertToStart() : 0;
+}
+
+bool Truss::sumsEnergies() const {
+    return theMaterial && theMaterial->countsFiberEnergy() && std::isnan(theMaterial->getStoredEnergyDensity());
 }
 
 bool Truss::stateEnergies(double& kinetic, double& strain) {
     if (!theMaterial || !active()) return false;
     kinetic = 0.25 * rho * A * length * translationalSpeedsSquared();
-    strain = theMaterial->getStoredEnergyDensity() * A * length;
+    const double unknown = std::numeric_limits<double>::quiet_NaN();
+    if (sumsEnergies())
+        strain = sumsKnown ? energySums[0] : unknown;
+    else
+        strain = theMaterial->getStoredEnergyDensity() * A * length;
     return true;
+}
+
+// A material whose stored energy is that of its state (elastic, viscous)
+// stores no plastic energies; one that knows neither its stored energy nor
+// its increments gives none (NaN).
+void Truss::plasticEnergies(double& free, double& dissipated) {
+    const double unknown = std::numeric_limits<double>::quiet_NaN();
+    if (sumsEnergies()) {
+        free = sumsKnown ? energySums[1] : unknown;
+        dissipated = sumsKnown ? energySums[2] : unknown;
+    } else {
+        free = dissipated = std::isnan(theMaterial->getStoredEnergyDensity()) ? unknown : 0.0;
+    }
 }
 
 int Truss::update() {
@@ -253,10 +286,13 @@ void Truss::Print(std::ostream& s, int flag) {
     }
 }
 
-// A Vector (tag, numDOF, A, the material's class and database tags, rho),
-// the node tags and the material's own record. A record is read into values
-// of its own and a new material, which the element takes once it was read
-// whole.
+// A Vector (tag, numDOF, A, the material's class and database tags, rho,
+// then, where the truss sums its material's energies, the three sums and
+// whether they are known), the node tags and the material's own record. A
+// record is read into values of its own and a new material, which the
+// element takes once it was read whole. A record of a truss that sums its
+// energies written before the records kept the sums ends the Vector at rho:
+// the truss read from it does not know them.
 void Truss::record(RecordIO& r) {
     const bool sending = r.sending();
     const std::string who = sending ? "WARNING Truss::sendSelf() - " : "WARNING Truss::receiveSelf() - ";
@@ -271,7 +307,15 @@ void Truss::record(RecordIO& r) {
         materialDb = part_records::dbTagOf(r.channel(), *theMaterial);
     }
     r.failingWith(sending ? who + std::to_string(tag) + " failed to send Vector\n" : who + "failed to receive Vector\n");
-    r.doubles(Wrap::no, tag, dofs, area, materialClass, materialDb, density);
+    double sums[3] = {energySums[0], energySums[1], energySums[2]};
+    bool known = sumsKnown;
+    constexpr int shortSize = 6;
+    const bool withSums =
+        sending ? sumsEnergies() : r.ok() && r.channel().nextVectorSize() != shortSize;
+    if (withSums)
+        r.doubles(Wrap::no, tag, dofs, area, materialClass, materialDb, density, sums, known);
+    else
+        r.doubles(Wrap::no, tag, dofs, area, materialClass, materialDb, density);
     ID nodes;
     recordNodes(r, nodes, who + std::to_string(tag) + (sending ? " failed to send ID\n" : " failed to receive ID\n"));
     std::unique_ptr<UniaxialMaterial> read;
@@ -288,4 +332,6 @@ void Truss::record(RecordIO& r) {
     rho = density;
     connectedExternalNodes = nodes;
     theMaterial = std::move(read);
+    for (int k = 0; k < 3; ++k) energySums[k] = withSums && known ? sums[k] : 0.0;
+    sumsKnown = withSums ? known : !sumsEnergies();
 }

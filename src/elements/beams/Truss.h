@@ -18,7 +18,11 @@
 // model with zero matrices and forces (its material sees zero strain).
 // Outputs: the elongation and the axial force. Energies: the kinetic energy
 // of the lumped mass and the strain energy A L times the material's stored
-// energy density (NaN for a material that does not know it).
+// energy density. A material that gives no stored energy of its state but
+// counts its energies step by step (as a fibre's does) gives the strain,
+// plastic free and plastic dissipation energies summed over the committed
+// steps, A L times its increments; one that does neither gives NaN for all
+// three. Its restart record carries those sums.
 class Truss : public TwoNodeElement {
 public:
     static const int classTag;
@@ -68,6 +72,7 @@ public:
 
 protected:
     bool stateEnergies(double& kinetic, double& strain) override;
+    void plasticEnergies(double& free, double& dissipated) override;
     double energyVolume() override { return A * length; }
 
 private:
@@ -79,7 +84,17 @@ private:
     const double* cosX() const { return T[2]; }
     int half() const { return numDOF / 2; }
 
+    // Whether the material counts its energies step by step and gives no
+    // stored energy of its state: the truss sums them.
+    bool sumsEnergies() const;
+
     std::unique_ptr<UniaxialMaterial> theMaterial;
+    // The strain, plastic free and plastic dissipation energies (J) summed
+    // over the committed steps (sumsEnergies); not known (written NaN) after
+    // a record written before the records kept them, until the truss is set
+    // back to its start.
+    double energySums[3] = {};
+    bool sumsKnown = true;
     int numDOF = 0;
     Vector theLoad;
     double A = 0.0;

@@ -50,13 +50,14 @@ const std::vector<float>& TwoNodeElement::energyOutput(int which) {
     thread_local std::vector<float> rows[2] = {std::vector<float>(12, 0.0f), std::vector<float>(12, 0.0f)};
     std::vector<float>& out = rows[which];
     std::fill(out.begin(), out.end(), 0.0f);
-    double now[2] = {0.0, 0.0};
+    double now[4] = {0.0, 0.0, 0.0, 0.0};
     if (!attached() || !stateEnergies(now[0], now[1])) return out;
+    plasticEnergies(now[2], now[3]);
     const double volume = which == 0 ? 1.0 : energyVolume();
     // An element without volume (a link) has no energy densities.
     if (!(volume > 0.0)) return out;
     for (double& e : now) e /= volume;
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < 4; ++k) {
         out[2 * k] = static_cast<float>(now[k] - previousEnergy[which][k]);
         out[2 * k + 1] = static_cast<float>(now[k]);
         previousEnergy[which][k] = now[k];
@@ -83,7 +84,7 @@ double TwoNodeElement::translationalSpeedsSquared() const {
 }
 
 void TwoNodeElement::forgetEnergyOutputs() {
-    for (auto& energies : previousEnergy) energies[0] = energies[1] = 0.0;
+    for (auto& energies : previousEnergy) std::fill(std::begin(energies), std::end(energies), 0.0);
 }
 
 void TwoNodeElement::markAttached(Domain* domain) {

@@ -46,11 +46,13 @@ public:
     virtual int attachNodes(Domain* domain) = 0;
 
     // The energies of a class that gives them from its state
-    // (stateEnergies): 0 and 1 the kinetic energy's increment since the
-    // element's previous output of the same kind and the energy itself, 2
-    // and 3 the strain energy's, the other eight zero; per unit volume for
-    // the densities. Zeros for a class that gives none, or an element not
-    // attached. Each answer is kept per thread until the next one there.
+    // (stateEnergies, plasticEnergies): 0 and 1 the kinetic energy's
+    // increment since the element's previous output of the same kind and the
+    // energy itself, 2 and 3 the strain energy's, 4 and 5 the plastic free
+    // energy's, 6 and 7 the plastic dissipation's (zeros for a class that
+    // gives none), the other four zero; per unit volume for the densities.
+    // Zeros for a class that gives none, or an element not attached. Each
+    // answer is kept per thread until the next one there.
     const std::vector<float>& getEnergyElementOutput() override;
     const std::vector<float>& getEnergyDensityElementOutput() override;
     // The kinetic and strain energies of the restored state are those of
@@ -62,6 +64,10 @@ protected:
     // the references: false, both left alone, for a class that gives none
     // (the default) or an element not attached.
     virtual bool stateEnergies(double& /*kinetic*/, double& /*strain*/) { return false; }
+    // The plastic free energy and the plastic dissipation (J) summed to the
+    // element's committed state, for a class whose stateEnergies gives its
+    // energies: both 0 by default.
+    virtual void plasticEnergies(double& free, double& dissipated) { free = dissipated = 0.0; }
     // The volume the energy densities divide by (none, the densities zeros,
     // for an element without volume).
     virtual double energyVolume() { return 0.0; }
@@ -124,9 +130,10 @@ protected:
 
 private:
     const std::vector<float>& energyOutput(int which);
-    // The kinetic and strain energy of the element's previous energy output
-    // (row 0) and energy density output (row 1).
-    double previousEnergy[2][2] = {};
+    // The kinetic, strain, plastic free and plastic dissipation energies of
+    // the element's previous energy output (row 0) and energy density output
+    // (row 1).
+    double previousEnergy[2][4] = {};
 };
 
 #endif

@@ -407,6 +407,7 @@ public:
     const std::vector<float>& getEnergyDensityElementOutput() override;
     const std::vector<float>& getEnergyElementOutput() override;
     void energiesOfStart() override;
+    void energiesWritten() override;
     const std::vector<float>& getEnergyTotalOutput() override;
 
     void record(RecordIO& r) override;
@@ -546,8 +547,9 @@ private:
     // The energy densities of a point, kept by the classes with energy
     // output.
     struct PointEnergies {
-        // Of the last committed step, as the result file holds them (single
-        // precision); the running totals are summed in double.
+        // Summed over the steps committed since the brick's previous written
+        // output, as the result file holds them (single precision); the
+        // running totals are summed in double.
         float increment[EnergyKinds] = {};
         double total[EnergyKinds] = {};
     };
@@ -736,8 +738,9 @@ private:
     void kineticDensities(double (&kinetic)[NGP]) const;
     double stepDampingWork(const Real (&u)[NEN][3]);
     // The work of the external forces over the step just committed, from
-    // what update kept of it (precisions that compute it).
-    void commitExternalWork();
+    // what update kept of it (precisions that compute it), added to the
+    // sums; returns it.
+    double commitExternalWork();
     void fillEnergyDensityGP();
     void fillEnergyDensityElement();
     void fillEnergyElement();
@@ -812,7 +815,11 @@ private:
         const std::size_t at = static_cast<std::size_t>(3 * a + i);
         return at < fluidKept.size() && fluidKept[at];
     }
+    // The damping work of the step so far (set by update) and of the steps
+    // committed since the previous written output, and its running total;
+    // the external work since the previous written output and its total.
     double damping_energy_incr = 0.0;
+    double damping_energy_since_output = 0.0;
     double damping_energy_cumu = 0.0;
     double external_work_incr = 0.0;
     double external_work_cumu = 0.0;

@@ -798,11 +798,13 @@ void VESK_BRICK::commitEnergies(const double (*stepEnergy)[3]) {
         const double w = Rule::weight(g);
         for (int e = 0; e < EnergyKinds; ++e) {
             stepDensity[e] += w * increment[e];
-            energy.increment[e] = static_cast<float>(increment[e]);
+            energy.increment[e] = static_cast<float>(static_cast<double>(energy.increment[e]) + increment[e]);
         }
     }
     damping_energy_cumu += damping_energy_incr;
-    if constexpr (Precision::externalWork) commitExternalWork();
+    damping_energy_since_output += damping_energy_incr;
+    double externalWork = 0.0;
+    if constexpr (Precision::externalWork) externalWork = commitExternalWork();
 
     if (attached) {
         if (!is_volume_computed) {
@@ -817,15 +819,25 @@ void VESK_BRICK::commitEnergies(const double (*stepEnergy)[3]) {
         };
         for (int k = 0; k < EnergyKinds; ++k) addToTotal(k, stepDensity[k] * 0.125 * volume);
         addToTotal(4, damping_energy_incr);
-        addToTotal(5, external_work_incr);
+        addToTotal(5, externalWork);
+    }
+}
+
+// The increments written count from this output on.
+VESK_BRICK_TEMPLATE
+void VESK_BRICK::energiesWritten() {
+    if constexpr (Traits::energyOutput) {
+        if (energies)
+            for (int g = 0; g < NGP; ++g) std::fill(std::begin(energies[g].increment), std::end(energies[g].increment), 0.0f);
+        damping_energy_since_output = 0.0;
+        external_work_incr = 0.0;
     }
 }
 
 VESK_BRICK_TEMPLATE
-void VESK_BRICK::commitExternalWork() {
-    external_work_incr = 0.0;
+double VESK_BRICK::commitExternalWork() {
     if constexpr (Precision::externalWork) {
-        if (!attached || faultPoint >= 0) return;
+        if (!attached || faultPoint >= 0) return 0.0;
         const int n = nodeCount();
         Real force[NDOF] = {};
         PointWork pointWork(*this);
@@ -868,9 +880,11 @@ void VESK_BRICK::commitExternalWork() {
                 for (int k = 0; k < 3; ++k)
                     work += stepMotion.disp_incr[a][k] * damping(dof(a, BrickField::Displacement, k));
         }
-        external_work_incr = work;
+        external_work_incr += work;
         external_work_cumu += work;
+        return work;
     }
+    return 0.0;
 }
 
 VESK_BRICK_TEMPLATE
@@ -892,7 +906,7 @@ int VESK_BRICK::revertToStart() {
     if constexpr (Traits::energyOutput)
         if (energies)
             for (int g = 0; g < NGP; ++g) energies[g] = PointEnergies{};
-    damping_energy_incr = damping_energy_cumu = 0.0;
+    damping_energy_incr = damping_energy_since_output = damping_energy_cumu = 0.0;
     external_work_incr = external_work_cumu = 0.0;
     drainedWater = Vector();
     int result = 0;
@@ -2145,7 +2159,7 @@ void VESK_BRICK::fillEnergyElement() {
     }
     for (int i = 0; i < 8; ++i)
         Energy_Element_Output_Vector[i] = static_cast<float>(Energy_Density_Element_Output_Vector[i] * volume);
-    Energy_Element_Output_Vector[8] = static_cast<float>(damping_energy_incr);
+    Energy_Element_Output_Vector[8] = static_cast<float>(damping_energy_since_output);
     Energy_Element_Output_Vector[9] = static_cast<float>(damping_energy_cumu);
     Energy_Element_Output_Vector[10] = static_cast<float>(external_work_incr);
     Energy_Element_Output_Vector[11] = static_cast<float>(external_work_cumu);
@@ -2575,6 +2589,8 @@ void VESK_BRICK::takeRecord(RecordIO& r, RecordState& state) {
         if (!state.damping.dampingType.empty() && state.damping.give(*this) != 0)
             r.refuse(recordWarning("failed to restore its damping\n").c_str());
     }
+    // The increments of the steps before the record are not kept.
+    energiesWritten();
 }
 
 #undef VESK_BRICK

@@ -95,11 +95,13 @@ struct ContactData {
     Vec3 Alpha_avg{};
 
     // ---------------------------------------------------------------- energies
-    // Friction work of the last committed step and its running sum.
+    // Friction work of the steps committed since the element's previous
+    // written output and its running sum.
     double dissipation_incr = 0.0;
     double dissipation_cumu = 0.0;
-    // Work terms as (increment, running sum): a stick's five terms (0 to 4);
-    // a stress-based contact's energy densities, indexed by StressEnergyTerm.
+    // Work terms as (increment since the previous written output, running
+    // sum): a stick's five terms (0 to 4); a stress-based contact's energy
+    // densities, indexed by StressEnergyTerm.
     std::array<double, 6> energy_incr{};
     std::array<double, 6> energy_cumu{};
 

@@ -33,8 +33,9 @@ enum class ContactOutput {
 };
 
 // The energies a contact keeps. Each is counted once per committed step, when
-// the step is committed, whatever the output asks or how often; the result
-// file's vectors hold 12 entries, the unused ones 0.
+// the step is committed, whatever the output asks or how often; an increment
+// is the sum over the steps committed since the element's previous written
+// output. The result file's vectors hold 12 entries, the unused ones 0.
 enum class ContactEnergy {
     None,
     // Friction work of the step: committed tangential force times the slip of
@@ -196,6 +197,7 @@ public:
     const std::vector<float>& getEnergyDensityElementOutput() override;
     const std::vector<float>& getEnergyElementOutput() override;
     const std::vector<float>& getEnergyTotalOutput() override;
+    void energiesWritten() override;
 
     int sendSelf(int commitTag, Channel& channel) override;
     int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;

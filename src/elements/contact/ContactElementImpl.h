@@ -267,15 +267,18 @@ void VESK_CONTACT::commitTrial(bool countEnergy) {
     }
     if (countEnergy) {
         if constexpr (Traits::energy == ContactEnergy::FrictionWork) {
-            d.dissipation_incr = d.tC[0] * d.g_plastic_incr[0] + d.tC[1] * d.g_plastic_incr[1];
-            d.dissipation_cumu += d.dissipation_incr;
+            const double work = d.tC[0] * d.g_plastic_incr[0] + d.tC[1] * d.g_plastic_incr[1];
+            d.dissipation_incr += work;
+            d.dissipation_cumu += work;
         } else if constexpr (Traits::energy == ContactEnergy::StickWork) {
             const Vec3 step = contact::minus(d.g, d.g_commit);
             const Vec3 mean{0.5 * (d.tC[0] + d.tA[0]), 0.5 * (d.tC[1] + d.tA[1]), 0.5 * (d.tC[2] + d.tA[2])};
-            d.energy_incr = {};
-            d.energy_incr[0] = contact::dot(d.tA, step);
-            d.energy_incr[4] = contact::dot(mean, step);
-            for (int i = 0; i < 5; ++i) d.energy_cumu[i] = (i == 0 || i == 4) ? d.energy_cumu[i] + d.energy_incr[i] : 0.0;
+            const double committedForceWork = contact::dot(d.tA, step), meanForceWork = contact::dot(mean, step);
+            for (int i = 0; i < 5; ++i) {
+                const double work = i == 0 ? committedForceWork : i == 4 ? meanForceWork : 0.0;
+                d.energy_incr[i] = i == 0 || i == 4 ? d.energy_incr[i] + work : 0.0;
+                d.energy_cumu[i] = i == 0 || i == 4 ? d.energy_cumu[i] + work : 0.0;
+            }
         }
     }
     d.tA = d.tC;
@@ -615,6 +618,13 @@ const std::vector<float>& VESK_CONTACT::getEnergyElementOutput() {
     } else {
         return Element::getEnergyElementOutput();
     }
+}
+
+// The increments written count from this output on.
+VESK_CONTACT_TEMPLATE
+void VESK_CONTACT::energiesWritten() {
+    d.dissipation_incr = 0.0;
+    d.energy_incr.fill(0.0);
 }
 
 // The class-wide totals gather the element energy vector as last written, at

@@ -967,14 +967,16 @@ void accountStressEnergy(ContactData& d) {
         }
         d.g_elastic_incr = {d.g_incr[0] - d.g_plastic_incr[0], d.g_incr[1] - d.g_plastic_incr[1], d.g_incr[2]};
     }
-    std::array<double, 6>& e = d.energy_incr;
-    e = {};
+    std::array<double, 6> e{};
     e[ElasticEnergy] = elasticEnergy(d, d.tC, d.g[2]) - elasticEnergy(d, d.tA, d.g_commit[2]);
     e[HardeningEnergy] = backStressEnergy(d, d.Trial_Alpha, d.tC[2]) - backStressEnergy(d, d.Alpha, d.tA[2]);
     e[InputWork] = normalWork + tangentialWork;
     e[PlasticWork] = e[InputWork] - e[ElasticEnergy];
     e[Dissipation] = e[PlasticWork] - e[HardeningEnergy];
-    for (int term : {ElasticEnergy, HardeningEnergy, PlasticWork, Dissipation, InputWork}) d.energy_cumu[term] += e[term];
+    for (int term : {ElasticEnergy, HardeningEnergy, PlasticWork, Dissipation, InputWork}) {
+        d.energy_incr[term] += e[term];
+        d.energy_cumu[term] += e[term];
+    }
 }
 
 template void accountStressEnergy<StressEnergySplit::BackStress>(ContactData&);

@@ -239,19 +239,23 @@ int FourNodeQuad::commitState() {
         if (m != nullptr) result += m->commitState();
     // The step's energy increments, read once the materials took the step.
     if (isComplete())
-        for (int g = 0; g < 4; ++g) {
-            readStepDensities(g);
-            for (int k = 0; k < 4; ++k) pointTotals[g][k] += stepDensities[g][k];
-        }
+        for (int g = 0; g < 4; ++g) addStepDensities(g);
     return result;
 }
 
-void FourNodeQuad::readStepDensities(int g) {
+void FourNodeQuad::addStepDensities(int g) {
     NDMaterial& m = *materials[g];
-    stepDensities[g][0] = m.getEnergyDensity_SE_Incr();
-    stepDensities[g][1] = m.getEnergyDensity_PF_Incr();
-    stepDensities[g][2] = m.getEnergyDensity_PD_Incr();
-    stepDensities[g][3] = m.getEnergyDensity_IW_Incr();
+    const double step[4] = {m.getEnergyDensity_SE_Incr(), m.getEnergyDensity_PF_Incr(), m.getEnergyDensity_PD_Incr(),
+                            m.getEnergyDensity_IW_Incr()};
+    for (int k = 0; k < 4; ++k) {
+        densitiesSinceOutput[g][k] += step[k];
+        pointTotals[g][k] += step[k];
+    }
+}
+
+void FourNodeQuad::energiesWritten() {
+    for (auto& point : densitiesSinceOutput)
+        for (double& d : point) d = 0.0;
 }
 
 int FourNodeQuad::revertToLastCommit() {
@@ -265,7 +269,7 @@ int FourNodeQuad::revertToStart() {
     // Back at the start the running energies are 0 (an elastic load case
     // counts from the unloaded element).
     for (int g = 0; g < 4; ++g)
-        for (int k = 0; k < 4; ++k) stepDensities[g][k] = pointTotals[g][k] = 0.0;
+        for (int k = 0; k < 4; ++k) densitiesSinceOutput[g][k] = pointTotals[g][k] = 0.0;
     totalsKnown = true;
     lastKinetic = 0.0;
     std::fill(std::begin(lastDensities), std::end(lastDensities), 0.0f);
@@ -518,7 +522,7 @@ const std::vector<float>& FourNodeQuad::getGaussOutput() {
 }
 
 // Each point's row: the kinetic density (not kept per point: 0), then the
-// increment over the last committed step and the running total of the
+// increment since the previous output and the running total of the
 // strain, plastic free, plastic dissipation energy densities and the input
 // work; the totals NaN where the element does not know them.
 const std::vector<float>& FourNodeQuad::getEnergyDensityGPOutput() {
@@ -529,7 +533,7 @@ const std::vector<float>& FourNodeQuad::getEnergyDensityGPOutput() {
     for (int g = 0; g < 4; ++g) {
         float* row = out.data() + energyValuesPerPoint * g;
         for (int k = 0; k < 4; ++k) {
-            row[2 + 2 * k] = static_cast<float>(stepDensities[g][k]);
+            row[2 + 2 * k] = static_cast<float>(densitiesSinceOutput[g][k]);
             row[3 + 2 * k] = totalsKnown ? static_cast<float>(pointTotals[g][k]) : unknown;
         }
     }
@@ -543,7 +547,7 @@ const std::vector<float>& FourNodeQuad::getEnergyDensityElementOutput() {
     double increments[4] = {}, totals[4] = {};
     for (int g = 0; g < 4; ++g)
         for (int k = 0; k < 4; ++k) {
-            increments[k] += 0.25 * stepDensities[g][k];
+            increments[k] += 0.25 * densitiesSinceOutput[g][k];
             totals[k] += 0.25 * pointTotals[g][k];
         }
     const float unknown = std::numeric_limits<float>::quiet_NaN();
@@ -645,7 +649,17 @@ void FourNodeQuad::record(RecordIO& r) {
     double damping[4] = {getDamping_a0(), getDamping_a1(), getDamping_a2(), getDamping_a3()};
     r.failingWith(sending ? warning + std::to_string(tag) + " failed to send Vector\n"
                           : warning + "failed to receive Vector\n");
-    r.doubles(Wrap::no, tag, t, density, b, p, damping);
+    double totals[16];
+    for (int g = 0; g < 4; ++g)
+        for (int k = 0; k < 4; ++k) totals[4 * g + k] = pointTotals[g][k];
+    bool known = totalsKnown;
+    constexpr int olderSize = 10;
+    if (r.receiving() && r.ok() && r.channel().nextVectorSize() == olderSize) {
+        r.doubles(Wrap::no, tag, t, density, b, p, damping);
+        known = false;
+    } else {
+        r.doubles(Wrap::no, tag, t, density, b, p, damping, totals, known);
+    }
     // The materials' class tags (0 to 3) and database tags (4 to 7), the
     // node tags.
     ID idData(12);
@@ -696,10 +710,14 @@ void FourNodeQuad::record(RecordIO& r) {
         delete materials[g];
         materials[g] = read[g].release();
     }
-    // The record holds the state, not the energies summed to it.
+    // The totals go on from those of the record (an older record holds
+    // none); the increments of the steps before it are not kept.
     for (int g = 0; g < 4; ++g)
-        for (int k = 0; k < 4; ++k) stepDensities[g][k] = pointTotals[g][k] = 0.0;
-    totalsKnown = false;
+        for (int k = 0; k < 4; ++k) {
+            densitiesSinceOutput[g][k] = 0.0;
+            pointTotals[g][k] = known ? totals[4 * g + k] : 0.0;
+        }
+    totalsKnown = known;
     lastKinetic = 0.0;
     if (damping[0] != 0.0 || damping[1] != 0.0 || damping[2] != 0.0 || damping[3] != 0.0 || !dampingType.empty())
         if (setDampingFactors(damping[0], damping[1], damping[2], damping[3], stiffnessType, dampingType) != 0)

@@ -101,11 +101,14 @@ public:
     const std::vector<float>& getEnergyDensityElementOutput() override;
     const std::vector<float>& getEnergyElementOutput() override;
     const std::vector<float>& getEnergyTotalOutput() override;
+    void energiesWritten() override;
 
     // The restart record (sendSelf and receiveSelf of RecordedElement):
-    // Vector of 10 (tag, thickness, density, b1, b2, pressure, a0 to a3), ID
-    // of 12 (the materials' class and database tags, the node tags), the
-    // materials' records, the damping types.
+    // Vector of 27 (tag, thickness, density, b1, b2, pressure, a0 to a3, the
+    // four energy totals of each Gauss point in turn, whether they are
+    // known), ID of 12 (the materials' class and database tags, the node
+    // tags), the materials' records, the damping types. A record written
+    // before it kept the totals has a Vector of 10, ending at a3.
     void record(RecordIO& r) override;
     void Print(std::ostream& s, int flag = 0) override;
     std::string getElementName() const override { return "FourNodeQuad"; }
@@ -150,13 +153,14 @@ private:
     int constantAxis = -1, planeAxis1 = 0, planeAxis2 = 1;
     bool attached = false;
     // The energy densities of the Gauss points (strain, plastic free, plastic
-    // dissipation, input work): each point's increments over the last
-    // committed step, and its running totals, summed when a step is
-    // committed, so that every step counts once whatever the output
+    // dissipation, input work): each point's increments since the element's
+    // previous written output, and its running totals, both summed when a
+    // step is committed, so that every step counts once whatever the output
     // frequency and however often the outputs are asked for. The restart
-    // record holds no totals: an element read back from one does not know
-    // them (totalsKnown false, written NaN) until it is set back to its start.
-    double stepDensities[4][4] = {};
+    // record carries the totals; a record written before it kept them holds
+    // none: an element read back from one does not know them (totalsKnown
+    // false, written NaN) until it is set back to its start.
+    double densitiesSinceOutput[4][4] = {};
     double pointTotals[4][4] = {};
     bool totalsKnown = true;
     // The kinetic energy density of the last element output, from which the
@@ -164,8 +168,9 @@ private:
     // output (for the element energies).
     double lastKinetic = 0.0;
     float lastDensities[10] = {};
-    // The material's energy increments at Gauss point g.
-    void readStepDensities(int g);
+    // Adds the material's energy increments of its last step at Gauss
+    // point g to the point's increments and totals.
+    void addStepDensities(int g);
 };
 
 #endif
