@@ -19,6 +19,8 @@
 #include "domain/Domain.h"
 #include "domain/Node.h"
 #include "elements/beams/DispBeamColumn3d.h"
+#include "elements/beams/Truss.h"
+#include "elements/shells/FourNodeQuad.h"
 #include "restart/RestartFile.h"
 #include "shell/ClassReference.h"
 #include "shell/Startup.h"
@@ -302,6 +304,86 @@ TEST_F(FixtureIndex, ABeamColumnReadBackKeepsItsEnergyTotalsWhereTheFileHoldsThe
         beam->commitState();
         beam->getEnergyDensityElementOutput();
         EXPECT_NEAR(beam->getEnergyElementOutput()[2], 0.0, 1e-9 * U) << "a step that moves nothing";
+    }
+}
+
+}  // namespace
+}  // namespace restart_fixtures
+
+namespace restart_fixtures {
+namespace {
+
+// Read back from a file of this layout, the plane quadrilateral (element 601
+// of make_shells.zuv, a wall pushed within its elastic range) writes as its
+// strain energy 1/2 u' K u of the state saved, and the truss of
+// uniaxial_steel02 (element 201 of make_line_elements.zuv, 2 m) A L s^2 / (2 E0)
+// of the stress s of its material, the elastic energy its law stores; the
+// truss of uniaxial_concrete02 (element 301) writes its sums (numbers). Read
+// from a file of the layout before their records kept the totals, each reads
+// as before: its totals are not known (NaN). A commit that moves nothing
+// adds nothing.
+TEST_F(FixtureIndex, QuadAndCountingTrussReadBackKeepTheirEnergyTotalsWhereTheFileHoldsThem) {
+    ScratchFolder scratch("restart_fixture_quad_truss_energies");
+    enum Kind { quad, steelTruss, concreteTruss };
+    const struct {
+        const char* fixture;
+        int element;
+        Kind kind;
+        bool totals;
+    } cases[] = {{"older/shells_before_quad_energies", 601, quad, false},
+                 {"shells", 601, quad, true},
+                 {"older/line_elements_before_beam_energies", 201, steelTruss, false},
+                 {"line_elements", 201, steelTruss, true},
+                 {"older/line_elements_before_beam_energies", 301, concreteTruss, false},
+                 {"line_elements", 301, concreteTruss, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + ", element " + std::to_string(c.element));
+        const std::filesystem::path file = scratch.path / "model.vesk";
+        writeBytes(file, gunzip(folder() / (std::string(c.fixture) + ".vesk.gz")));
+        Domain domain;
+        ASSERT_EQ(restart::read(domain, file.string(), the_serialize_broker), 0);
+        Element* element = domain.getElement(c.element);
+        ASSERT_NE(element, nullptr);
+        double U = 0.0;
+        if (c.kind == quad) {
+            ASSERT_NE(dynamic_cast<FourNodeQuad*>(element), nullptr);
+            const Matrix K = element->getTangentStiff();
+            const ID& nodes = element->getExternalNodes();
+            std::vector<double> u;
+            for (int a = 0; a < nodes.size(); ++a) {
+                const Vector& d = domain.getNode(nodes(a))->getTrialDisp();
+                for (int k = 0; k < d.size(); ++k) u.push_back(d(k));
+            }
+            ASSERT_EQ(static_cast<int>(u.size()), K.rowCount());
+            for (std::size_t i = 0; i < u.size(); ++i)
+                for (std::size_t j = 0; j < u.size(); ++j) U += 0.5 * u[i] * K(i, j) * u[j];
+        } else if (c.kind == steelTruss) {
+            ASSERT_NE(dynamic_cast<Truss*>(element), nullptr);
+            const ID& nodes = element->getExternalNodes();
+            const Vector& x1 = domain.getNode(nodes(0))->getCrds();
+            const Vector& x2 = domain.getNode(nodes(1))->getCrds();
+            double L2 = 0.0;
+            for (int k = 0; k < 3; ++k) L2 += (x2(k) - x1(k)) * (x2(k) - x1(k));
+            const double A = 1e-4, L = std::sqrt(L2), E0 = 200e9;
+            const double s = element->getElementOutput()[1] / A;
+            U = A * L * s * s / (2.0 * E0);
+        }
+        element->getEnergyDensityElementOutput();
+        const std::vector<float> read = element->getEnergyElementOutput();
+        if (!c.totals) {
+            for (int row : {3, 5, 7}) EXPECT_TRUE(std::isnan(read[row])) << "row " << row << ": " << read[row];
+        } else if (c.kind == concreteTruss) {
+            for (int row : {3, 5, 7}) EXPECT_FALSE(std::isnan(read[row])) << "row " << row;
+            EXPECT_GT(read[3], 0.0);
+        } else {
+            ASSERT_GT(U, 0.0);
+            EXPECT_NEAR(read[3], U, 1e-5 * U);
+        }
+        element->energiesWritten();
+        ASSERT_EQ(element->update(), 0);
+        element->commitState();
+        element->getEnergyDensityElementOutput();
+        EXPECT_NEAR(element->getEnergyElementOutput()[2], 0.0, 1e-9 * std::max(U, 1.0)) << "a step that moves nothing";
     }
 }
 

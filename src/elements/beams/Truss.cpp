@@ -103,9 +103,8 @@ bool Truss::sumsEnergies() const {
 bool Truss::stateEnergies(double& kinetic, double& strain) {
     if (!theMaterial || !active()) return false;
     kinetic = 0.25 * rho * A * length * translationalSpeedsSquared();
-    const double unknown = std::numeric_limits<double>::quiet_NaN();
     if (sumsEnergies())
-        strain = sumsKnown ? energySums[0] : unknown;
+        strain = energySums[0];
     else
         strain = theMaterial->getStoredEnergyDensity() * A * length;
     return true;
@@ -117,8 +116,8 @@ bool Truss::stateEnergies(double& kinetic, double& strain) {
 void Truss::plasticEnergies(double& free, double& dissipated) {
     const double unknown = std::numeric_limits<double>::quiet_NaN();
     if (sumsEnergies()) {
-        free = sumsKnown ? energySums[1] : unknown;
-        dissipated = sumsKnown ? energySums[2] : unknown;
+        free = energySums[1];
+        dissipated = energySums[2];
     } else {
         free = dissipated = std::isnan(theMaterial->getStoredEnergyDensity()) ? unknown : 0.0;
     }

@@ -73,6 +73,7 @@ public:
 protected:
     bool stateEnergies(double& kinetic, double& strain) override;
     void plasticEnergies(double& free, double& dissipated) override;
+    bool energyTotalsKnown() const override { return sumsKnown || !sumsEnergies(); }
     double energyVolume() override { return A * length; }
 
 private:
@@ -90,9 +91,10 @@ private:
 
     std::unique_ptr<UniaxialMaterial> theMaterial;
     // The strain, plastic free and plastic dissipation energies (J) summed
-    // over the committed steps (sumsEnergies); not known (written NaN) after
-    // a record written before the records kept them, until the truss is set
-    // back to its start.
+    // over the committed steps (sumsEnergies). After a record written before
+    // the records kept them they count from the state read, whose own are
+    // not known: the totals are written NaN (the increments are known) until
+    // the truss is set back to its start.
     double energySums[3] = {};
     bool sumsKnown = true;
     int numDOF = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <limits>
 
 #include "domain/Domain.h"
 #include "domain/Node.h"
@@ -57,9 +58,10 @@ const std::vector<float>& TwoNodeElement::energyOutput(int which) {
     // An element without volume (a link) has no energy densities.
     if (!(volume > 0.0)) return out;
     for (double& e : now) e /= volume;
+    const bool known = energyTotalsKnown();
     for (int k = 0; k < 4; ++k) {
         out[2 * k] = static_cast<float>(now[k] - previousEnergy[which][k]);
-        out[2 * k + 1] = static_cast<float>(now[k]);
+        out[2 * k + 1] = k == 0 || known ? static_cast<float>(now[k]) : std::numeric_limits<float>::quiet_NaN();
         previousEnergy[which][k] = now[k];
     }
     return out;

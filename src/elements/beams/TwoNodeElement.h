@@ -68,6 +68,10 @@ protected:
     // element's committed state, for a class whose stateEnergies gives its
     // energies: both 0 by default.
     virtual void plasticEnergies(double& free, double& dissipated) { free = dissipated = 0.0; }
+    // False where the strain and plastic energies given are sums counted
+    // from a state whose own sums are not known (a record that kept none):
+    // their increments are written, their totals NaN.
+    virtual bool energyTotalsKnown() const { return true; }
     // The volume the energy densities divide by (none, the densities zeros,
     // for an element without volume).
     virtual double energyVolume() { return 0.0; }
