@@ -15,6 +15,9 @@
 // started with, and no step's damping work is negative either.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,4 +117,48 @@ TEST(DampingEnergy, InitialVelocityRelativeToTheGroundIsDampedWithoutNegativeWor
         EXPECT_EQ(shaken.displacement(1, 0), 0.0) << name;
         EXPECT_NE(shaken.displacement(9, 0), 0.0) << name;
     }
+}
+
+// Written every fourth step, the shaking column's energies are those of the
+// run written at every step: each total that of the step written, each
+// increment (kinetic, strain, damping) the sum of the four steps' since the
+// column before, the change of its total (before, the bricks wrote the last
+// step's increments alone).
+TEST(DampingEnergy, AnOutputEveryFourthStepWritesTheIncrementsOfTheFourSteps) {
+    std::string zeros;
+    for (int i = 0; i < 41; ++i) zeros += "0\n";
+    const std::string script = column("define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;", false);
+    std::string sparse = script;
+    sparse.insert(sparse.find("simulate 40 steps"), "output every 4 steps;\n");
+    const VeskRun every = runVesk("damping_energy_every_step", script, {{"zero.txt", zeros}});
+    const VeskRun fourth = runVesk("damping_energy_every_fourth_step", sparse, {{"zero.txt", zeros}});
+    ASSERT_EQ(every.status, 0) << every.output;
+    ASSERT_EQ(fourth.status, 0) << fourth.output;
+    const StageResults a(every.resultFile("column", "shake")), b(fourth.resultFile("column", "shake"));
+    ASSERT_TRUE(a.ok() && b.ok());
+    ASSERT_EQ(a.steps(), 41);
+    ASSERT_EQ(b.steps(), 11);
+    const std::vector<float> ea = a.file.floats("Energy/Energy_Element"), eb = b.file.floats("Energy/Energy_Element");
+    ASSERT_EQ(ea.size(), 24u * 41);
+    ASSERT_EQ(eb.size(), 24u * 11);
+    for (int element = 0; element < 2; ++element)
+        for (int row : {0, 2, 8}) {
+            SCOPED_TRACE("element " + std::to_string(element + 1) + ", row " + std::to_string(row));
+            auto at = [](const std::vector<float>& e, int columns, int r, int col) {
+                return double(e[static_cast<std::size_t>(r * columns + col)]);
+            };
+            const int inc = 12 * element + row, total = inc + 1;
+            double scale = 0.0;
+            for (int col = 0; col < 41; ++col) scale = std::max(scale, std::fabs(at(ea, 41, total, col)));
+            ASSERT_GT(scale, 0.0);
+            const double tol = 1e-5 * scale;
+            for (int col = 1; col < 11; ++col) {
+                double sum = 0.0;
+                for (int step = 4 * col - 3; step <= 4 * col; ++step) sum += at(ea, 41, inc, step);
+                EXPECT_NEAR(at(eb, 11, total, col), at(ea, 41, total, 4 * col), tol) << "total, column " << col;
+                EXPECT_NEAR(at(eb, 11, inc, col), sum, tol) << "increment, column " << col;
+                EXPECT_NEAR(at(eb, 11, inc, col), at(eb, 11, total, col) - at(eb, 11, total, col - 1), tol)
+                    << "increment, column " << col;
+            }
+        }
 }
