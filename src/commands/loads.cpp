@@ -22,6 +22,7 @@
 #include "domain/AccelerationField.h"
 #include "domain/BrickSurfaceLoad.h"
 #include "domain/Domain.h"
+#include "domain/patterns/NumberFile.h"
 #include "domain/Element.h"
 #include "domain/ElementSelfWeight.h"
 #include "domain/Gravity.h"
@@ -506,8 +507,9 @@ int imposed_motion(int number, int node, int dof, double time_step, bool equal_s
         {"Displacements", &displacement_file}, {"Velocities", &velocity_file}, {"Accelerations", &acceleration_file}};
     for (const auto& [kind, file] : files) {
         if (!readable(*file)) {
-            std::cerr << "Error: (add_imposed_motion) : " << kind << " file \"" << *file
-                      << "\" not found or not readable.\n";
+            std::cerr << "Error: add imposed motion No " << number << ": the " << static_cast<char>(std::tolower(kind[0]))
+                      << (kind + 1) << " file \"" << *file
+                      << "\" cannot be opened (not found, or not readable); the motion is not added.\n";
             return -1;
         }
     }
@@ -911,12 +913,37 @@ int add_drm_pattern(const char* function, DRMInputPattern* pattern)
     return 0;
 }
 
+// A series of a load that cannot be used is told once, in the statement's
+// words, before the load is made: a time step that is not positive, a file
+// that cannot be opened or does not hold numbers alone (the history's own
+// reader would tell it under its class's name, and the statement again).
+bool refused_series(int number, const char* type, const std::string& file, const double* time_step)
+{
+    const std::string statement = "Error: add load No " + std::to_string(number) + " (type " + type + "): ";
+    if (time_step != nullptr && !(*time_step > 0.0)) {
+        std::cerr << statement << "time_step = " << *time_step
+                  << " s is not positive: give the time between the series' values; the load is not added."
+                  << std::endl;
+        return true;
+    }
+    const number_file::Result found = number_file::read(file);
+    if (found.status == number_file::Status::ok)
+        return false;
+    std::cerr << statement
+              << (found.status == number_file::Status::cannotOpen
+                      ? "the series file \"" + file + "\" cannot be opened (not found, or not readable)"
+                      : "the series file: " + number_file::describe(found, file))
+              << "; the load is not added." << std::endl;
+    return true;
+}
+
 int add_force_history(const char* function, ForceTimeHistory* history)
 {
     const int number = history->getTag();
     if (auto* path = dynamic_cast<PathSeries_Force_TimeHistory*>(history); path && path->inputFailed()) {
         delete history;
-        std::cerr << "WARNING: (" << function << ") the series file could not be used " << std::endl;
+        std::cerr << "Error: (" << function << ") the load's series could not be made (the line above says why); "
+                     "the load is not added." << std::endl;
         return -1;
     }
     if (add_own_pattern("WARNING:", function, history) != 0)
@@ -958,6 +985,8 @@ int add_force_time_history_linear(int number, int to_node, int dof, double force
 int add_force_time_history_path_series(int number, int to_node, int dof, double time_step, double force_value,
                                        std::string series_file)
 {
+    if (refused_series(number, "path_series", series_file, &time_step))
+        return -1;
     if (refused_as_time_value_pairs("add_force_time_history_path_series", series_file, time_step,
                                     "one series of load factors",
                                     "Use type path_time_series, which reads (time, factor) pairs: add load No N to "
@@ -976,6 +1005,8 @@ int add_force_time_history_path_time_series(int number, int to_node, int dof, do
                                             std::string series_file)
 {
     const char* function = "add_force_time_history_path_time_series";
+    if (refused_series(number, "path_time_series", series_file, nullptr))
+        return -1;
     const int loaded = loaded_dof(function, to_node, dof);
     if (loaded < 0)
         return -1;

@@ -206,11 +206,12 @@ TEST_F(LoadCommands, ImposedMotionReportsTheFirstUnreadableFileAndBuildsNothing)
     write("a.txt", "0 1 2\n");
     const std::string err = errors(
         [] { return add_imposed_motion(3, 12, 1, 0.01, 1.0, "d.txt", 1.0, "v.txt", 1.0, "a.txt"); }, -1);
-    EXPECT_NE(err.find("Error: (add_imposed_motion) : Velocities file \"v.txt\" not found or not readable."),
+    EXPECT_NE(err.find("Error: add imposed motion No 3: the velocities file \"v.txt\" cannot be opened (not found, or "
+                       "not readable); the motion is not added."),
               std::string::npos);
     EXPECT_EQ(query_domain_number_of_loads(), 0);
     EXPECT_NE(errors([] { return add_imposed_motion(3, 12, 1, 0.01, 1.0, "x.txt", 1.0, "v.txt", 1.0, "a.txt"); }, -1)
-                  .find("Displacements file \"x.txt\""),
+                  .find("displacements file \"x.txt\""),
               std::string::npos);
 
     write("v.txt", "0 1 0\n");
