@@ -728,3 +728,101 @@ TEST(SaturatedStaticStage, WaterAtNodesOfADryContactMovesWithTheSkeleton) {
         EXPECT_NEAR(r.displacement(a + 4, 6), r.displacement(a + 4, 2), 1e-9 * std::fabs(top)) << "node " << a + 4;
     }
 }
+
+namespace {
+
+// A column 1 m x 1 m x 2 m under its self weight, drained (p = 0) at its four
+// sides and its top with the water's displacement free there, its base
+// impervious (uz and Uz held), the skeleton on rollers at the sides. Water
+// enters at the top and leaves through the lower sides. The head's Laplace
+// problem gives p = rho_f g phi with phi = 0 on the drained faces and
+// d phi / dz = -1 at the base, where no water crosses:
+//   phi = sum over odd m, n of 16 / (pi^2 m n kappa) sin(m pi x) sin(n pi y)
+//         sinh(kappa (H - z)) / cosh(kappa H),   kappa = pi sqrt(m^2 + n^2).
+double seepageAtBaseCentre() {
+    double phi = 0.0;
+    for (int m = 1; m < 4000; m += 2)
+        for (int l = 1; l < 4000; l += 2) {
+            const double kappa = M_PI * std::hypot(m, l);
+            const double sign = ((m + l) / 2) % 2 ? 1.0 : -1.0;  // sin(m pi / 2) sin(l pi / 2)
+            phi += sign * 16.0 / (M_PI * M_PI * m * l * kappa) * std::tanh(kappa * H);
+        }
+    return rho_f * g * phi;
+}
+
+std::string seepingColumn(const BrickBlock& block) {
+    std::ostringstream s;
+    s << "model name \"column\";\nnew loading stage \"gravity\";\n"
+         "add material number 1 type linear_elastic_isotropic_3d mass_density = 2000*kg/m^3 elastic_modulus = "
+      << exact(E) << "*Pa poisson_ratio = " << exact(nu) << ";\n";
+    block.writeNodes(s, 7);
+    block.writeBricks(s, 1, "_upU", constants(1e20, 0.0, 1e-7));
+    const int ni = block.step() * block.nx, nj = block.step() * block.ny, nk = block.step() * block.nz;
+    for (int kk = 0; kk <= nk; ++kk)
+        for (int j = 0; j <= nj; ++j)
+            for (int i = 0; i <= ni; ++i) {
+                if (!block.exists(i, j, kk)) continue;
+                std::string dofs;
+                if (i == 0 || i == ni) dofs += " ux";
+                if (j == 0 || j == nj) dofs += " uy";
+                if (kk == 0) dofs += " uz Uz";
+                if (i == 0 || i == ni || j == 0 || j == nj || kk == nk) dofs += " p";
+                if (!dofs.empty()) s << "fix node number " << block.node(i, j, kk) << " dofs" << dofs << ";\n";
+            }
+    s << selfWeight << oneStaticStep;
+    return s.str();
+}
+
+} // namespace
+
+// The static stage's steady flow is the head's Galerkin problem on the
+// bricks' pressure field (the series above at the base centre, 2848.30 Pa,
+// within the mesh's error: 0.13 % with three 27-node bricks across). A
+// transient stage after it goes over to the steady flow of the u-p-U
+// equations, which carry the flow through the water's displacements: with
+// the skeleton at rest and w = n dU/dt steady, M w / k = G p + rho_f B on the
+// free water displacements and G^T w = 0 on the free pressures, G = int
+// grad N_a N_b. On a coarse mesh the two differ by far more than either's
+// distance from the series: both stages' values at the base centre are those
+// of an own tensor-product model of the two discrete problems on the same
+// mesh (exact 1-D integrals), 3148.31 and 2412.67 Pa on one 27-node brick
+// across, 3678.75 and 3311.42 Pa on two 8-node bricks across.
+TEST(SaturatedStaticStage, SteadySeepageOfAStaticStageIsTheHeadsAndATransientStageGoesToItsOwn) {
+    const double truth = seepageAtBaseCentre();
+    EXPECT_NEAR(truth, 2848.30, 0.01);
+    {
+        const BrickBlock fine(3, 3, 6, 1.0, 1.0, 2.0, 27);
+        const VeskRun run = runVesk("seepage_static_27_fine", seepingColumn(fine) + "bye;\n");
+        ASSERT_EQ(run.status, 0) << run.output;
+        const StageResults r(run.resultFile("column", "gravity"));
+        ASSERT_TRUE(r.ok()) << run.output;
+        EXPECT_NEAR(r.displacement(fine.node(3, 3, 0), 3), truth, 3e-3 * truth);
+    }
+    struct Case {
+        const char* label;
+        BrickBlock block;
+        double staticFlow, transientFlow;
+    } cases[] = {
+        {"27", BrickBlock(1, 1, 2, 1.0, 1.0, 2.0, 27), 3148.307832, 2412.671768},
+        {"8", BrickBlock(2, 2, 4, 1.0, 1.0, 2.0, 8), 3678.75, 3311.422412},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const VeskRun run = runVesk(std::string("seepage_static_then_transient_") + c.label,
+                                    seepingColumn(c.block) + "new loading stage \"flow\";\n" + solveTransient +
+                                        "define dynamic integrator Newmark with gamma = 0.6 beta = 0.3025;\n"
+                                        "simulate 80 steps using transient algorithm time_step = 0.005*s;\nbye;\n");
+        ASSERT_EQ(run.status, 0) << run.output;
+        const StageResults gravity(run.resultFile("column", "gravity"));
+        const StageResults flow(run.resultFile("column", "flow"));
+        ASSERT_TRUE(gravity.ok() && flow.ok()) << run.output;
+        const int centre = c.block.node(c.block.step() * c.block.nx / 2, c.block.step() * c.block.ny / 2, 0);
+        EXPECT_NEAR(gravity.displacement(centre, 3), c.staticFlow, 1e-6 * c.staticFlow);
+        // The transient stage's steady flow, reached within 0.4 s (c_v = k
+        // E_oed = 2.7 m^2/s; at k = 1e-6 the water still sways then, its drag
+        // too weak): its last two steps agree to 1e-5 of it.
+        EXPECT_NEAR(flow.displacement(centre, 3), c.transientFlow, 1e-4 * c.transientFlow);
+        EXPECT_NEAR(flow.displacement(centre, 3), flow.displacement(centre, 3, flow.steps() - 2),
+                    1e-5 * c.transientFlow);
+    }
+}
