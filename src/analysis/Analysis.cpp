@@ -611,9 +611,19 @@ int Analysis::solveStep(EquiSolnAlgo& algorithm) {
 void Analysis::noteUnbalanceLeft(EquiSolnAlgo& algorithm, IncrementalIntegrator& integrator) {
     auto* linear = dynamic_cast<Linear*>(&algorithm);
     LinearSOE* soe = integrator.getLinearSOEptr();
-    if (linear == nullptr || soe == nullptr || integrator.formUnbalance() < 0) return;
+    // A stochastic run's unbalance is formed against the loads its state
+    // balanced at the step's start, not the model's forces.
+    if (linear == nullptr || soe == nullptr || STOCHASTOC_ANALYSIS_TAG || integrator.formUnbalance() < 0) return;
     const double left = soe->getB().Norm(), solved = linear->unbalanceSolved();
     if (!(left > 1e-3 * solved)) return;
+    // Round-off of the forces the model carries is no unbalance (a balanced
+    // state's step solves round-off and leaves round-off).
+    double forces = 0.0;
+    ElementIter& elements = theDomain->getElements();
+    while (Element* element = elements()) forces = std::max(forces, element->getResistingForce().Norm());
+    NodeIter& nodes = theDomain->getNodes();
+    while (Node* node = nodes()) forces = std::max(forces, node->getUnbalancedLoad().Norm());
+    if (!(left > 1e-9 * forces)) return;
     std::ostringstream share;
     share << std::setprecision(3) << 100.0 * left / solved;
     std::cout << "Note: define algorithm With_no_convergence_check solves each step once and checks no balance: the "

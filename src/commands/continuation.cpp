@@ -577,12 +577,53 @@ void warn_of_held_values_gone_on_from(const std::vector<GoneOnFrom>& loads, doub
               << removal << ")." << std::endl;
 }
 
+// A force of type linear added in a transient run from t = 0 after a stage
+// that ended in a transient run, alike one held load of it (the one load of
+// the stage so, beside the one held load): the load going on in time (the
+// held value plus the new one's, 0 at the start, is what the load would
+// have had had it run on through), one load with the held copies, as a self
+// weight or face pressure carried on so is (the load checks join those): a
+// later stage that goes on at restart_time, in this run or from a restart
+// file, goes on from all of them.
+void join_forces_carried_on_in_time(const std::vector<std::vector<const Growing*>>& heldUnits)
+{
+    const std::vector<Growing> live = growingOf(theDomain, true);
+    for (const Growing& load : live) {
+        auto* added = dynamic_cast<Linear_Force_TimeHistory*>(theDomain.getLoadPattern(load.tag));
+        if (added == nullptr || !added->getHeldCopies().empty() ||
+            std::count_if(live.begin(), live.end(), [&](const Growing& g) { return sameLoad(g, load); }) != 1)
+            continue;
+        const std::vector<const Growing*>* only = nullptr;
+        int alike = 0;
+        for (const std::vector<const Growing*>& unit : heldUnits)
+            if (sameLoad(*unit.front(), load)) {
+                only = &unit;
+                ++alike;
+            }
+        if (alike != 1)
+            continue;
+        // Forces of type linear all, the last of them held by the start of a
+        // stage after a transient run (a restart file knows that of the
+        // saving stage's loads alone).
+        std::vector<int> pieces;
+        bool linear = true, afterTransient = false;
+        for (const Growing* piece : *only) {
+            LoadPattern* held = theDomain.getLoadPattern(piece->tag);
+            linear = linear && dynamic_cast<Linear_Force_TimeHistory*>(held) != nullptr;
+            afterTransient = afterTransient || held->wasHeldAfterTransient();
+            pieces.push_back(piece->tag);
+        }
+        if (linear && afterTransient)
+            added->setHeldCopies(std::move(pieces));
+    }
+}
+
 } // namespace
 
-void choose_growth_of_stage_loads()
+void choose_growth_of_stage_loads(bool transient)
 {
     const double start = theDomain.getStageStartTime();
-    if (start == 0.0)
+    if (start == 0.0 && !transient)
         return;
     std::vector<Growing> heldLoads;
     for (Growing& load : growingOf(theDomain, false))
@@ -615,6 +656,10 @@ void choose_growth_of_stage_loads()
         if (fresh)
             heldUnits.emplace_back();
         heldUnits[at->second].push_back(&g);
+    }
+    if (start == 0.0) {
+        join_forces_carried_on_in_time(heldUnits);
+        return;
     }
     // Each held load goes on in one load of the stage: the first added again
     // (in the order of their numbers, where earlier runs of the stage did

@@ -53,5 +53,7 @@ void check_continuation_of_restored_run(bool transient, double time_step, int ns
 // names (the load acts once more); every other load acts by
 // its series' value, as in any stage. Where that leaves out a value the load has at the start, the run
 // says so, naming both loads: as a note where the held load holds that same
-// value (the load added again to go on), else as a warning.
-void choose_growth_of_stage_loads();
+// value (the load added again to go on), else as a warning. In a transient
+// run from t = 0, a force of type linear alike one held load is joined to it
+// as the load going on in time (see load_checks for weights and pressures).
+void choose_growth_of_stage_loads(bool transient);

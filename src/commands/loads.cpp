@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <utility>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "commands/analysis.h"
@@ -1062,10 +1063,52 @@ int add_imposed_motion(int number, int node, int dof, double displacement_scale_
                           velocity_scale_unit, velocity_file, acceleration_scale_unit, acceleration_file);
 }
 
+namespace {
+
+// The loads removed with another one as one load with it (the held copies a
+// load went on from), by number, with the load named in the removal: the
+// removals a warning names for such a load, one statement a piece, stay
+// quiet once the first has taken them all. Forgotten with the model.
+std::map<int, int> removedWith;
+
+// The load of `number` with the held copies it went on from and the loads
+// that went on from it, stage after stage: one load, in ascending order.
+std::vector<int> oneLoadWith(int number)
+{
+    std::set<int> chain{number};
+    for (bool grown = true; grown;) {
+        grown = false;
+        LoadPatternIter& patterns = theDomain.getLoadPatterns();
+        while (LoadPattern* pattern = patterns()) {
+            const std::vector<int>& held = pattern->getHeldCopies();
+            const bool linked = chain.count(pattern->getTag()) != 0 ||
+                                std::any_of(held.begin(), held.end(), [&](int tag) { return chain.count(tag) != 0; });
+            if (!linked)
+                continue;
+            for (int tag : held)
+                if (theDomain.getLoadPattern(tag) != nullptr)
+                    grown = chain.insert(tag).second || grown;
+            grown = chain.insert(pattern->getTag()).second || grown;
+        }
+    }
+    return {chain.begin(), chain.end()};
+}
+
+} // namespace
+
+void forget_loads_removed_together() { removedWith.clear(); }
+
 int remove_load(int number)
 {
     LoadPattern* found = theDomain.getLoadPattern(number);
+    if (found != nullptr)
+        removedWith.erase(number);
     if (found == nullptr) {
+        if (const auto with = removedWith.find(number); with != removedWith.end()) {
+            std::cout << "Note: load No " << number << " was removed already, with load No " << with->second
+                      << ", one load with it." << std::endl;
+            return 0;
+        }
         error_of("remove_load") << "load No " << number << " does not exist; nothing was removed" << std::endl;
         return -1;
     }
@@ -1087,6 +1130,26 @@ int remove_load(int number)
                                     << ": remove that load whole (remove load No " << pieces.front()
                                     << ";); nothing was removed" << std::endl;
             return -1;
+        }
+    }
+    // A load that went on from held copies of itself, or that a later load
+    // went on from, is one load with them: it goes whole (one piece alone
+    // left the others acting, part of the load, without a word).
+    if (pieces.size() == 1) {
+        pieces = oneLoadWith(number);
+        if (pieces.size() > 1) {
+            std::vector<int> others;
+            for (int tag : pieces)
+                if (tag != number) {
+                    others.push_back(tag);
+                    removedWith[tag] = number;
+                }
+            std::cout << "Note: load No " << number << " and " << (others.size() == 1 ? "load No " : "loads No ");
+            for (std::size_t i = 0; i < others.size(); ++i)
+                std::cout << (i == 0 ? "" : i + 1 == others.size() ? " and " : ", ") << others[i];
+            std::cout << " are one load (a load added again that went on from held copies of itself): they are "
+                         "removed together."
+                      << std::endl;
         }
     }
     for (int tag : pieces) {

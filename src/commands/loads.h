@@ -113,6 +113,9 @@ int add_imposed_motion(int number, int node, int dof, double displacement_scale_
 
 // Removes load pattern `number` with everything it holds.
 int remove_load(int number);
+// Forgets which loads remove_load took together with another (when the model
+// is cleared).
+void forget_loads_removed_together();
 
 int query_domain_number_of_loads();
 

@@ -94,7 +94,7 @@ bool refused_before_first_step(RunKind kind, const char* command, double step, i
     }
 
     // What the run would treat otherwise than the script seems to mean.
-    choose_growth_of_stage_loads();
+    choose_growth_of_stage_loads(kind != RunKind::staticRun);
     if (kind == RunKind::staticRun) {
         check_continuation_of_restored_run(false, 0.0, nsteps);
         check_at_run_start();

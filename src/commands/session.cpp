@@ -1,3 +1,4 @@
+#include "commands/loads.h"
 #include "commands/session.h"
 
 #include <iostream>
@@ -53,6 +54,7 @@ void clear_model(Objects objects)
     close_loading_stage();
     note_model_cleared();
     forget_restored_model();
+    forget_loads_removed_together();
     forget_refused_materials();
     forget_integration_settings();
     reset_equaldof_tags();

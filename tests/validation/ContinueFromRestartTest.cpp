@@ -756,6 +756,42 @@ TEST(ContinueFromRestart, TheRemovalsAHeldValueWarningAdvisesDoWhatItSays) {
             << "column " << s;
 }
 
+// A load that went on from a held copy of itself is one load with it: remove
+// load given either number takes both, says so, and the other's removal that
+// follows is quiet (before, either removal left the other piece acting, 0.15
+// N of the load, without a word). The force of type linear in a stage of
+// 0.1 s, added again at restart_time = 0.1 s, then removed at 0.2 s: 0 after
+// it, against Newmark's rule on the tied brick.
+TEST(ContinueFromRestart, ALoadThatWentOnFromAHeldCopyIsRemovedWhole) {
+    const std::string run = "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-10 "
+                            "maximum_iterations = 20;\ndefine algorithm Newton;\ndefine solver UMFPack;\n"
+                            "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n";
+    const std::string force = " to node No 1 type linear Fz = -1.5*N;\n";
+    for (const char* removals : {"remove load No 2;\nremove load No 1;\n", "remove load No 1;\n"}) {
+        SCOPED_TRACE(removals);
+        const std::string script =
+            tiedBrick() + "new loading stage \"s1\";\nadd load No 1" + force + run +
+            "simulate 10 steps using transient algorithm time_step = 0.01*s;\nnew loading stage \"s2\";\nadd load No 2" +
+            force + run + "simulate 10 steps using transient algorithm time_step = 0.01*s restart_time = 0.1*s;\n"
+            "new loading stage \"s3\";\n" + removals + run +
+            "simulate 10 steps using transient algorithm time_step = 0.01*s restart_time = 0.2*s;\nbye;\n";
+        const VeskRun r = runVesk("removed_whole", script);
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find("are one load (a load added again that went on from held copies of itself): they are "
+                                "removed together."),
+                  std::string::npos)
+            << r.output;
+        const std::vector<double> own =
+            tiedBrickNewmark([](double t) { return t <= 0.2 + 1e-12 ? 1.5 * t : 0.0; }, 30, 10, 0.01);
+        double peak = 0.0;
+        for (double u : own) peak = std::max(peak, std::fabs(u));
+        const StageResults results(r.resultFile("w", "s3"));
+        ASSERT_TRUE(results.ok()) << r.output;
+        for (int s = 0; s <= 10; ++s)
+            EXPECT_NEAR(-results.displacement(1, 2, s), own[static_cast<std::size_t>(20 + s)], 1e-6 * peak) << "column " << s;
+    }
+}
+
 // A self weight or face pressure carried on in time stage after stage (each
 // stage a transient run from t = 0 that gives it again, the held copies at
 // the factors they reached) is the load going on, as the run that went
@@ -770,7 +806,8 @@ TEST(ContinueFromRestart, ALoadCarriedOnInTimeStageAfterStageIsOneLoad) {
                             "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
                             "simulate 10 steps using transient algorithm time_step = 0.01*s;\n";
     const char* const loads[] = {" to all elements type self_weight use acceleration field No 1;\n",
-                                 " to element No 1 type surface at nodes (1, 2, 3, 4) with magnitude -1.5*Pa;\n"};
+                                 " to element No 1 type surface at nodes (1, 2, 3, 4) with magnitude -1.5*Pa;\n",
+                                 " to node No 1 type linear Fz = -1.5*N;\n"};
     const std::vector<double> own = tiedBrickNewmark([](double t) { return 1.5 * t; }, 40, 10, 0.01);
     // Every stage from t = 0, or each second one going on at restart_time
     // = 0.1 s from the stage before (that one's end).
@@ -785,9 +822,36 @@ TEST(ContinueFromRestart, ALoadCarriedOnInTimeStageAfterStageIsOneLoad) {
         }
         const VeskRun r = runVesk("carried_on_in_time", script + "bye;\n");
         ASSERT_EQ(r.status, 0) << r.output;
-        for (const char* wrong : {"more than once", "twice", "the same pressure on the same face", "taken to go on"})
-            EXPECT_EQ(r.output.find(wrong), std::string::npos) << wrong << "\n" << r.output;
+        // And a run per stage, each from the file the one before saved (a
+        // force of type linear carried on was taken for a load of its own
+        // there: the file's next stage said it stopped growing, and advised
+        // adding it again, which doubled its growth).
+        std::vector<VeskRun> perStage;
+        for (int i = 1; i <= 4; ++i) {
+            std::string stage = run;
+            if (alternate && i % 2 == 0) stage.insert(stage.find(";\n", stage.find("simulate")), " restart_time = 0.1*s");
+            stage = "new loading stage \"s" + std::to_string(i) + "\";\nadd load No " + std::to_string(i) + load + stage +
+                    "save model;\nbye;\n";
+            std::vector<InputFile> files;
+            std::string head = tiedBrick();
+            if (i > 1) {
+                files.push_back(restartFileOf(perStage.back(), "s" + std::to_string(i - 1)));
+                ASSERT_FALSE(files.back().second.empty()) << perStage.back().output;
+                head = "restart model using file \"" + files.back().first + "\";\n";
+            }
+            perStage.push_back(runVesk("carried_on_in_time_" + std::to_string(i), head + stage, files));
+            ASSERT_EQ(perStage.back().status, 0) << perStage.back().output;
+        }
+        for (const VeskRun* way : std::vector<const VeskRun*>{&r, &perStage[0], &perStage[1], &perStage[2], &perStage[3]})
+            for (const char* wrong : {"more than once", "twice", "the same pressure on the same face", "taken to go on",
+                                      "stops growing"})
+                EXPECT_EQ(way->output.find(wrong), std::string::npos) << wrong << "\n" << way->output;
         for (int i = 0; i < 4; ++i) {
+            const StageResults fromFile(perStage[static_cast<std::size_t>(i)].resultFile("w", "s" + std::to_string(i + 1)));
+            ASSERT_TRUE(fromFile.ok());
+            for (int s = 0; s <= 10; ++s)
+                EXPECT_NEAR(-fromFile.displacement(1, 2, s), own[static_cast<std::size_t>(10 * i + s)], 1e-6 * std::fabs(own.back()))
+                    << "from the file, stage " << i + 1 << ", column " << s;
             const StageResults results(r.resultFile("w", "s" + std::to_string(i + 1)));
             ASSERT_TRUE(results.ok()) << r.output;
             for (int s = 0; s <= 10; ++s)

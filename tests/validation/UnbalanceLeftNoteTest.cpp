@@ -5,7 +5,11 @@
 // under a top force in oedometric compression (1 m^2, the top's four nodes
 // tied along z): the force left is the applied force less the brick's
 // stress times the area, read from the result file; a linear material leaves
-// round-off and is quiet, as is an iterating algorithm.
+// round-off and is quiet, as are an iterating algorithm, steps on a balanced
+// state that add nothing (round-off before and after the solve: it was told
+// as 100 % of the step's unbalance) and a stochastic run (its unbalance is
+// formed against the loads its state balanced, not the model's forces: a
+// linear stochastic shear beam with mass was told 1.67 %).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -71,11 +75,41 @@ TEST(UnbalanceLeftNote, AOneSolveRunSaysWhatItsLastStepLeaves) {
          true, false},
         {"static, linear", elastic,
          statics + "define algorithm With_no_convergence_check;\nsimulate 2 steps using static algorithm;\n", false, false},
+        // Balanced by Newton first, then steps that add nothing: the one
+        // solve a step meets round-off and leaves round-off.
+        {"balanced, then steps adding nothing", frederick,
+         statics + "define convergence test Norm_Unbalance tolerance = 1e-9 maximum_iterations = 30 verbose_level = 0;\n"
+                   "define algorithm Newton;\nsimulate 2 steps using static algorithm;\nnew loading stage \"s2\";\n"
+                   "define load factor increment 0.5;\ndefine solver UMFPack;\n"
+                   "define algorithm With_no_convergence_check;\nsimulate 3 steps using static algorithm;\n",
+         false, false},
         {"static, yielding, Newton", frederick,
          statics + "define convergence test Norm_Unbalance tolerance = 1e-6 maximum_iterations = 30 verbose_level = 0;\n"
                    "define algorithm Newton;\nsimulate 2 steps using static algorithm;\n",
          false, false},
     };
+    {
+        // A linear stochastic shear beam with mass, pushed in a stochastic
+        // transient run.
+        const std::string beam =
+            "model name \"sb\";\nadd random variable No 1 with Lognormal distribution mean = 1 standard_deviation = 0.3;\n"
+            "Hermite polynomial chaos expansion to random variable No 1 with order 4;\n"
+            "add random field No 1 with Hermite polynomial chaos dimension 1 order 4;\n"
+            "add triple product No 1 with Hermite polynomial chaos from random field (1, 1, 1);\n"
+            "add material No 1 type stochastic_uniaxial_elastic uncertain_elastic_modulus = random variable No 1 "
+            "elastic_modulus_scale_factor = 1*MPa;\n"
+            "add node No 1 at (0*m, 0*m, 0*m) with 3 dofs polynomial_chaos_terms = 5;\n"
+            "add node No 2 at (0*m, 0*m, 2*m) with 3 dofs polynomial_chaos_terms = 5;\n"
+            "add element No 1 type stochastic_shear_beam with nodes (1, 2) use material No 1 triple product No 1 "
+            "cross_section = 0.5*m^2 mass_density = 1*kg/m^3;\n"
+            "fix node No 1 dofs all;\nfix node No 2 stochastic dofs uy uz;\nnew loading stage \"push\";\n"
+            "add load No 1 to node No 2 type linear Fx = 10*kN;\ndefine algorithm With_no_convergence_check;\n"
+            "define solver UMFPack;\ndefine dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+            "simulate 10 steps using stochastic transient algorithm time_step = 0.1*s;\nbye;\n";
+        const VeskRun r = runVesk("unbalance_left_stochastic", beam);
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_LT(noted(r.output), 0.0) << r.output;
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const VeskRun r = runVesk("unbalance_left", column(c.material) + "new loading stage \"s1\";\n" + load + c.run + "bye;\n");
