@@ -78,7 +78,7 @@ bool refused_before_first_step(RunKind kind, const char* command, double step, i
         warn_of_pore_pressure_held_at_impervious_faces();
         return false;
     }
-    if (refused_for_loads_off_the_model(command) ||
+    if (refused_for_loads_off_the_model(command) || refused_for_beams_sheared_both_ways(command) ||
         (kind == RunKind::staticRun && refused_static_drained_upU(command)) ||
         (transientKind(kind) && refused_for_ground_motions(command)) ||
         (kind == RunKind::stochastic && refused_for_stochastic_run(command)))

@@ -20,6 +20,8 @@
 //     of tied DOFs (refusal)
 //   contacts without faces, wrong normals   x      x         x        x        x     -
 //   loads on nodes off the model            x      x         x        x        -     -
+//   an Armstrong-Frederick stochastic       x      x         x        x        -     -
+//     beam loaded across both directions
 //   a static reference load                 x      -         -        -        -     -
 //   ground motions moving no mass           -      x         x        x        -     -
 //   a uniform acceleration on stochastic    -      x         x        x        -     -

@@ -1,6 +1,9 @@
 #include "commands/stochastic_loads.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -14,8 +17,11 @@
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "domain/LoadPattern.h"
+#include "domain/NodalLoad.h"
+#include "domain/Element.h"
 #include "domain/Node.h"
 #include "domain/patterns/ForceTimeHistory.h"
+#include "stochastic/StochasticTruss.h"
 #include "stochastic/NumberLines.h"
 #include "stochastic/RandomField.h"
 
@@ -241,6 +247,62 @@ bool refused_for_stochastic_run(const char* command) {
                           "iterations to converge): define algorithm With_no_convergence_check; nothing is run."
                        << std::endl;
         return true;
+    }
+    return false;
+}
+
+bool refused_for_beams_sheared_both_ways(const char* command) {
+    std::vector<StochasticTruss*> beams;
+    ElementIter& elements = theDomain.getElements();
+    while (Element* element = elements())
+        if (auto* beam = dynamic_cast<StochasticTruss*>(element); beam != nullptr && beam->shearsOneWayOnly())
+            beams.push_back(beam);
+    if (beams.empty()) return false;
+    // The forces on the nodes' free DOFs (node tag, 0-based DOF): nodal
+    // loads and force histories, of this stage and held from earlier ones.
+    // A force on a held DOF goes into the support and moves nothing.
+    const std::set<std::pair<int, int>> held = held_dofs();
+    std::map<int, std::set<int>> loaded;
+    auto add = [&](int node, int dof) {
+        if (held.count({node, dof}) == 0) loaded[node].insert(dof);
+    };
+    LoadPatternIter& patterns = theDomain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns()) {
+        if (auto* history = dynamic_cast<ForceTimeHistory*>(pattern)) {
+            add(history->getNodeTag(), history->getDofNumber() - 1);
+            continue;
+        }
+        NodalLoadIter& loads = pattern->getNodalLoads();
+        while (NodalLoad* load = loads()) {
+            const Vector* force = load->getLoad();
+            if (force == nullptr) continue;
+            for (int i = 0; i < force->size(); ++i)
+                if ((*force)(i) != 0.0) add(load->getNodeTag(), i);
+        }
+    }
+    // A beam whose own node is loaded along both directions across its axis,
+    // neither held there, shears along both at the first step that loads them.
+    for (StochasticTruss* beam : beams) {
+        const auto& R = beam->getRotation();
+        const ID& ends = beam->getExternalNodes();
+        bool along[2] = {false, false};
+        for (int e = 0; e < 2; ++e) {
+            const auto found = loaded.find(ends(e));
+            const Node* node = theDomain.getNode(ends(e));
+            if (found == loaded.end() || node == nullptr) continue;
+            const int terms = node->termsPerDof();
+            for (int dof : found->second) {
+                const int direction = dof / terms;
+                if (direction > 2) continue;
+                for (int a = 0; a < 2; ++a)
+                    if (std::fabs(R[1 + a][direction]) > 1e-12) along[a] = true;
+            }
+        }
+        if (along[0] && along[1]) {
+            (void)command;
+            beam->sayShearedBothWays(std::cerr, "would be sheared by the loads on its free nodes", "Nothing is run.");
+            return true;
+        }
     }
     return false;
 }

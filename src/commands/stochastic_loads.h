@@ -38,3 +38,10 @@ int imposed_random_motion_process_usr_specified_penalty(int number, int to_node,
 // cannot take its incremental form: it steps by Newmark's rule in
 // displacements, one solve a step (the algorithm with no convergence check).
 bool refused_for_stochastic_run(const char* command);
+
+// Before every run that steps: true, after its message, when a stochastic
+// shear beam of an Armstrong-Frederick material (which holds the stress of
+// one direction across its axis) has a node loaded along both directions
+// across its axis, free along both there: its first loaded step would shear
+// it along both.
+bool refused_for_beams_sheared_both_ways(const char* command);

@@ -74,6 +74,7 @@ StochasticArmstrongFrederickUniaxialMaterial::StochasticArmstrongFrederickUniaxi
     takeVariables(domain, haVariableTag, haScale, crVariableTag);
     if (usable) takeTable(domain);
     if (usable) usable = checkCounts();
+    if (usable) warnOfCrMeanTaken(domain, crVariableTag, numCrTerms);
     sizeLists();
 }
 
@@ -94,6 +95,8 @@ StochasticArmstrongFrederickUniaxialMaterial::StochasticArmstrongFrederickUniaxi
     numCrTerms = sizes[1];
     numStrainTerms = sizes[2];
     usable = checkCounts();
+    // Here the number of Cr terms is the table's, not asked for.
+    if (usable) warnOfCrMeanTaken(domain, crVariableTag, 1);
     sizeLists();
 }
 
@@ -117,6 +120,30 @@ void StochasticArmstrongFrederickUniaxialMaterial::takeVariables(Domain* domain,
         usable = false;
     else
         cr = crVariable->get_marginal_mean();
+}
+
+void StochasticArmstrongFrederickUniaxialMaterial::warnOfCrMeanTaken(Domain* domain, int crVariableTag,
+                                                                     int askedCrTerms) const {
+    RandomVariable* variable = domain->getRandomVariable(crVariableTag);
+    if (variable == nullptr) return;
+    // The spread of an expansion of Cr's variable: its terms past the mean.
+    bool expanded = false;
+    if (variable->multidimensionalCoefficientsSet() || variable->marginalCoefficientsComputed()) {
+        const std::vector<double>& terms = variable->get_multidim_PC_coeff();
+        expanded = std::any_of(terms.begin() + std::min<std::size_t>(terms.size(), 1), terms.end(),
+                               [](double c) { return c != 0.0; });
+    }
+    if (askedCrTerms <= 1 && !expanded) return;
+    std::cerr << "WARNING: stochastic_uniaxial_Armstrong_Frederick material No " << getTag()
+              << ": Cr is deterministic in this material, taken as the mean of random variable No " << crVariableTag
+              << " (" << cr << "); its spread is not used, ";
+    if (askedCrTerms > 1) std::cerr << "nor the polynomial_chaos_terms_cr = " << askedCrTerms << " asked for, ";
+    std::cerr << "so the response carries no uncertainty of Cr. To say Cr is deterministic, give "
+              << (askedCrTerms > 1 ? "polynomial_chaos_terms_cr = 1" : "")
+              << (askedCrTerms > 1 && expanded ? " and " : "")
+              << (expanded ? "no polynomial chaos expansion to random variable No " + std::to_string(crVariableTag)
+                           : std::string())
+              << "." << std::endl;
 }
 
 void StochasticArmstrongFrederickUniaxialMaterial::takeTable(Domain* domain) {

@@ -121,6 +121,10 @@ private:
     // Ha's coefficients and Cr; usable false after the Domain's message.
     void takeVariables(Domain* domain, int haVariableTag, double haScale, int crVariableTag);
     void takeTable(Domain* domain);
+    // Cr is taken as its variable's mean: a warning where the statement
+    // asks for more (askedCrTerms above 1) or the variable was expanded with
+    // a spread.
+    void warnOfCrMeanTaken(Domain* domain, int crVariableTag, int askedCrTerms) const;
     bool checkCounts();
 
     std::vector<double> strainPCCoefficients;

@@ -99,6 +99,26 @@ int StochasticTruss::attachNodes(Domain* domain) {
                   << std::endl;
         return refuse("its material has fewer modulus coefficients than the triple product table has keys");
     }
+    // An Armstrong-Frederick material reads the first O terms of the strain
+    // increments the beam hands it. With fewer than the nodes' P terms its
+    // stress ignores the others, while the beam's stiffness couples them
+    // through the material's tangent: the two disagree, and the answer is
+    // wrong. With more, the terms past P are never given.
+    if (auto* af = dynamic_cast<StochasticArmstrongFrederickUniaxialMaterial*>(material.get());
+        af != nullptr && af->strainTermsTaken() != P) {
+        const int O = af->strainTermsTaken();
+        std::cerr << "Error: stochastic shear beam No " << getTag() << " (nodes " << connectedExternalNodes(0)
+                  << " and " << connectedExternalNodes(1) << ") is not added: its material No " << material->getTag()
+                  << " (stochastic_uniaxial_Armstrong_Frederick) takes " << O
+                  << " polynomial-chaos terms of the strain increment (polynomial_chaos_terms_incremental_strain = "
+                  << O << ") where the beam's nodes carry " << P << " (polynomial_chaos_terms = " << P << "): "
+                  << (O < P ? "its stress would leave out the strain's terms past the first " + std::to_string(O) +
+                                  ", which the beam's stiffness takes, and the answer would be wrong"
+                            : std::string("the terms past the nodes' are never given"))
+                  << "; give the material polynomial_chaos_terms_incremental_strain = " << P << "." << std::endl;
+        detach();
+        return -1;
+    }
 
     const Vector& X1 = theNodes[0]->getCrds();
     const Vector& X2 = theNodes[1]->getCrds();
@@ -255,23 +275,29 @@ int StochasticTruss::update() {
     if (af != nullptr && !both) both = std::min(Sy, Sz) >= std::max(shears, 1e-9 * std::max(Sy, Sz));
     if (both) {
         if (af == nullptr) return 0;
-        if (!refusedShearingBothWays)
-            std::cerr << "Error: stochastic shear beam No " << getTag() << " (nodes " << connectedExternalNodes(0)
-                      << " and " << connectedExternalNodes(1) << ") is sheared across its axis along "
-                      << axisName(R[1]) << " and along " << axisName(R[2])
-                      << " together, and its Armstrong-Frederick material holds the stress of one direction: "
-                         "hold the relative motion of its nodes along one of them ("
-                      << (axisName(R[1]).size() == 1
-                              ? "for example fix node No " + std::to_string(connectedExternalNodes(1)) +
-                                    " stochastic dofs u" + axisName(R[1]) + ";"
-                              : std::string("a support across one of them"))
-                      << ") or load it along one only, or give it a stochastic_uniaxial_elastic material, whose "
-                         "beam shears in both. The step is not taken."
-                      << std::endl;
+        if (!refusedShearingBothWays) sayShearedBothWays(std::cerr, "is sheared", "The step is not taken.");
         refusedShearingBothWays = true;
         return -1;
     }
     return material->setTrialStrainIncr(increments);
+}
+
+bool StochasticTruss::shearsOneWayOnly() const {
+    return dynamic_cast<const StochasticArmstrongFrederickUniaxialMaterial*>(material.get()) != nullptr;
+}
+
+void StochasticTruss::sayShearedBothWays(std::ostream& s, const char* what, const char* ending) const {
+    s << "Error: stochastic shear beam No " << getTag() << " (nodes " << connectedExternalNodes(0) << " and "
+      << connectedExternalNodes(1) << ") " << what << " across its axis along " << axisName(R[1]) << " and along "
+      << axisName(R[2])
+      << " together, and its Armstrong-Frederick material holds the stress of one direction: hold the relative "
+         "motion of its nodes along one of them ("
+      << (axisName(R[1]).size() == 1 ? "for example fix node No " + std::to_string(connectedExternalNodes(1)) +
+                                           " stochastic dofs u" + axisName(R[1]) + ";"
+                                     : std::string("a support across one of them"))
+      << ") or load it along one only, or give it a stochastic_uniaxial_elastic material, whose beam shears in "
+         "both. "
+      << ending << std::endl;
 }
 
 const Matrix& StochasticTruss::stiffness(const std::vector<double>& E) {

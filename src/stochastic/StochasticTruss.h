@@ -87,6 +87,14 @@ public:
     // element's own, valid until the next call.
     const std::vector<double>& computeCurrentStrainIncr();
     int getNumPCTerms() const { return numPCTerms; }
+    // True for an Armstrong-Frederick material, which holds the stress of
+    // one direction across the axis.
+    bool shearsOneWayOnly() const;
+    // The line refusing a beam of such a material sheared along both
+    // directions across its axis: "Error: stochastic shear beam No n (nodes
+    // a and b) <what> across its axis along .. and along ..", the remedies,
+    // then `ending`.
+    void sayShearedBothWays(std::ostream& s, const char* what, const char* ending) const;
     const double (&getRotation() const)[3][3] { return R; }
 
     // Record: a Vector (tag, numDOF, A, material class tag, material database
