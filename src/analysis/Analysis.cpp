@@ -25,6 +25,7 @@
 #include "domain/Element.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
+#include "domain/StepRefusal.h"
 #include "output/ResultOutput.h"
 #include "numerics/FreshArrays.h"
 #include "numerics/LinearSOE.h"
@@ -122,7 +123,11 @@ int Analysis::writeInitialState(IncrementalIntegrator& integrator) {
 }
 
 Analysis::RunClock::RunClock(Analysis& analysis) : analysis(analysis) {
-    if (analysis.runDepth++ == 0) analysis.runStart = std::chrono::steady_clock::now();
+    if (analysis.runDepth++ == 0) {
+        analysis.runStart = std::chrono::steady_clock::now();
+        analysis.runStartCommittedTime = analysis.theDomain->getcommittedTime();
+        step_refusal::clear();
+    }
 }
 
 Analysis::RunClock::~RunClock() { --analysis.runDepth; }
@@ -635,6 +640,22 @@ void Analysis::noteUnbalanceLeft(EquiSolnAlgo& algorithm, IncrementalIntegrator&
 
 int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo& algorithm,
                                 const std::function<void()>& rerunStep) {
+    if (step_refusal::noted()) {
+        // Its line said why; the model goes back to where the step began.
+        ResultOutput* results = resultsOf(integrator);
+        const bool stepTaken = theDomain->getcommittedTime() != runStartCommittedTime;
+        driver_support::revertWithLoads(*theDomain);
+        integrator.revertToLastStep();
+        if (stepTaken) {
+            std::cerr << bar << " Saving the last converged commit step for restart ...\n";
+            driver_support::saveModel(*theDomain, results);
+            std::cerr << bar << " Saved the last converged commit step.\n" << bar;
+        }
+        if (results == nullptr) return -3;
+        results->noteFailedRun();
+        if (results->getAsyncOutputSwitchStatus()) results->cutAsyncOutputStep();
+        return -3;
+    }
     LinearSOE* soe = integrator.getLinearSOEptr();
     if (soe != nullptr && soe->getSingularEquation() >= 0 && integrator.getAnalysisModelPtr() != nullptr) {
         reportSingularEquation(*integrator.getAnalysisModelPtr(), soe->getSingularEquation());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "domain/Domain.h"
+#include "domain/StepRefusal.h"
 #include "output/ResultOutput.h"
 #include "restart/RestartFile.h"
 
@@ -49,6 +50,8 @@ inline constexpr StepKind loadStep{"load factor ", "increment", ""};
 inline constexpr StepKind timeStep{"time ", "time step", " s"};
 
 inline bool halvesFailedStep(ResultOutput* results, double from, double step, const StepKind& kind) {
+    // A step the model refused is refused in halves too.
+    if (step_refusal::noted()) return false;
     if (results == nullptr || !results->whether_sub_stepping_is_enabled()) return false;
     const double smallest = results->get_Minimum_SubStepping_Size();
     const double half = std::fabs(step) / 2;

@@ -7,6 +7,7 @@
 #include "numerics/StepTimers.h"
 #include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
+#include "domain/StepRefusal.h"
 #include "numerics/ID.h"
 #include "numerics/LinearSOE.h"
 
@@ -80,7 +81,7 @@ int Linear::solveCurrentStep() {
         return -3;
     }
     if (updateTimed(soe->getX()) < 0) {
-        std::cerr << prefix << "the model could not be updated to the solution\n";
+        if (!step_refusal::noted()) std::cerr << prefix << "the model could not be updated to the solution\n";
         return -4;
     }
     return 0;
@@ -162,6 +163,7 @@ bool IteratingAlgo::readyToSolve(std::ostream& messages) const {
 int IteratingAlgo::stepResult(int result) { return result == -2 ? -3 : result; }
 
 void IteratingAlgo::reportFailure(std::ostream& messages, const char* what) const {
+    if (step_refusal::noted()) return;  // the refusal said why
     messages << "WARNING: " << (statement.empty() ? classStatement() : statement.c_str()) << ": " << what << "\n";
 }
 

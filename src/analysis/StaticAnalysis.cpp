@@ -17,6 +17,7 @@
 #include "numerics/StopRequest.h"
 #include "domain/Domain.h"
 #include "domain/Node.h"
+#include "domain/StepRefusal.h"
 #include "output/ResultOutput.h"
 #include "numerics/LinearSOE.h"
 
@@ -75,7 +76,7 @@ void StaticAnalysis::reportFailure(int step, int numSteps, const char* message, 
 
 int StaticAnalysis::reportAlgorithmFailure(int, int) {
     Domain* theDomain = getDomainPtr();
-    {
+    if (!step_refusal::noted()) {
         const std::streamsize kept = std::cerr.precision(10);
         std::cerr << "The Algorithm failed at load factor " << theDomain->getCurrentTime() << "\n";
         std::cerr.precision(kept);

@@ -58,7 +58,9 @@ protected:
     // back at the last converged step, the restart file of that state
     // written, and, when the domain asks for the iterations of failed
     // steps, rerunStep called with the algorithm's iteration output on.
-    // Returns -3.
+    // Where a part of the model refused the step, saying why
+    // (step_refusal), the model goes back without lines of its own, and a
+    // run that took no step writes no restart file. Returns -3.
     int endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo& algorithm,
                           const std::function<void()>& rerunStep);
     // Names the DOF and node of an equation at which the system was found
@@ -131,6 +133,9 @@ private:
     Domain* theDomain;
     int runDepth = 0;
     std::chrono::steady_clock::time_point runStart;
+    // The committed time (or load factor) the outermost run started from: a
+    // run still there at its failure took no step.
+    double runStartCommittedTime = 0.0;
 };
 
 // Runs a static analysis of a number of load steps. Results: 0 when every

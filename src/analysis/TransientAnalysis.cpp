@@ -23,6 +23,7 @@
 #include "domain/Domain.h"
 #include "domain/LoadPattern.h"
 #include "domain/Node.h"
+#include "domain/StepRefusal.h"
 #include "output/ResultOutput.h"
 #include "numerics/EigenSOE.h"
 #include "numerics/LinearSOE.h"
@@ -209,8 +210,10 @@ void DirectIntegrationAnalysis::reportFailure(int step, int numSteps, const char
 
 int DirectIntegrationAnalysis::reportAlgorithmFailure(int step, int numSteps, double dT) {
     Domain* theDomain = getDomainPtr();
-    printStepHeader(failureLabel, step, numSteps);
-    std::cerr << " Algorithm failed at time " << theDomain->getCurrentTime() << "\n";
+    if (!step_refusal::noted()) {
+        printStepHeader(failureLabel, step, numSteps);
+        std::cerr << " Algorithm failed at time " << theDomain->getCurrentTime() << "\n";
+    }
     return endAtDivergedStep(*theIntegrator, *theAlgorithm, [this, theDomain, dT] {
         theIntegrator->newStep(dT);
         theAlgorithm->solveCurrentStep();

@@ -12,6 +12,7 @@
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
 #include "domain/PartRecords.h"
+#include "domain/StepRefusal.h"
 #include "output/ElementClassTable.h"
 #include "stochastic/StochasticArmstrongFrederickUniaxialMaterial.h"
 #include "stochastic/StochasticElasticUniaxialMaterial.h"
@@ -261,22 +262,24 @@ int StochasticTruss::update() {
     double Sy = 0.0, Sz = 0.0;
     relativeMotion(&Node::getTrialDisp, Sy, Sz, nullptr, nullptr);
     if (!std::isfinite(Sy) || !std::isfinite(Sz)) {
-        if (!refusedShearingBothWays)
+        if (!saidNoStateCarries)
             std::cerr << "Error: stochastic shear beam No " << getTag() << " (nodes " << connectedExternalNodes(0)
                       << " and " << connectedExternalNodes(1)
                       << "): the iteration moved its nodes by a motion that is not a number: no state of the beam "
                          "carries the load (an Armstrong-Frederick beam carries at most its cross_section times "
                          "Ha / Cr across its axis). The step is not taken."
                       << std::endl;
-        refusedShearingBothWays = true;
+        saidNoStateCarries = true;
         return -1;
     }
     bool both = increments.empty();
     if (af != nullptr && !both) both = std::min(Sy, Sz) >= std::max(shears, 1e-9 * std::max(Sy, Sz));
     if (both) {
         if (af == nullptr) return 0;
-        if (!refusedShearingBothWays) sayShearedBothWays(std::cerr, "is sheared", "The step is not taken.");
-        refusedShearingBothWays = true;
+        // Not a step too large: the model cannot go on as given, and the
+        // line says why (once a run: the run ends at this step).
+        if (!step_refusal::noted()) sayShearedBothWays(std::cerr, "is sheared", "The step is not taken.");
+        step_refusal::note();
         return -1;
     }
     return material->setTrialStrainIncr(increments);

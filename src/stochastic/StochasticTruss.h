@@ -131,7 +131,7 @@ private:
     double R[3][3] = {{0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}};
     bool massFormed = false;
     bool stiffnessFormed = false;
-    bool refusedShearingBothWays = false;  // told once
+    bool saidNoStateCarries = false;  // that no state carries the load: told once
     std::vector<double> formedModulus;  // the coefficients stiffnessMatrix was formed with
     // The strain increments across the axis in local y and z, one per PC term
     // (kept, so that an update allocates nothing), and the empty list.

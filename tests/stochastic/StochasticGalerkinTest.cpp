@@ -22,6 +22,7 @@
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
 #include "domain/Serialization_Channel.h"
+#include "domain/StepRefusal.h"
 #include "stochastic/RandomVariables.h"
 #include "stochastic/StochasticArmstrongFrederickUniaxialMaterial.h"
 #include "stochastic/StochasticElasticUniaxialMaterial.h"
@@ -429,6 +430,7 @@ TEST(StochasticTruss, StrainIncrementChoosesTheShearedDirection) {
             StochasticArmstrongFrederickUniaxialMaterial af(2, 1, 2, 1e6, 3, 1, 1, 1, &model.domain);
             StochasticTruss afBeam(2, 1, 2, af, 1.0, 0.0, 1);
             ASSERT_EQ(afBeam.attachNodes(&model.domain), 0);
+            step_refusal::clear();  // as each run starts
             const std::string refusal = capturedOutput([&] { EXPECT_EQ(afBeam.update(), -1); });
             EXPECT_NE(refusal.find("stochastic shear beam No 2 (nodes 1 and 2) is sheared across its axis along y "
                                    "and along x together"),
@@ -436,8 +438,11 @@ TEST(StochasticTruss, StrainIncrementChoosesTheShearedDirection) {
                 << refusal;
             EXPECT_NE(refusal.find("fix node No 2 stochastic dofs uy;"), std::string::npos) << refusal;
             EXPECT_EQ(std::count(refusal.begin(), refusal.end(), '\n'), 1) << refusal;
-            // Told once, however often the step is tried.
+            // Told once a run, however often the step is tried; the
+            // analysis adds no failure lines of its own.
+            EXPECT_TRUE(step_refusal::noted());
             EXPECT_EQ(capturedOutput([&] { EXPECT_EQ(afBeam.update(), -1); }), "");
+            step_refusal::clear();
         } else {
             ASSERT_EQ(e.size(), 1u);
             EXPECT_DOUBLE_EQ(e[0], c.y != 0.0 ? c.y : c.z) << c.ux << " " << c.uy;

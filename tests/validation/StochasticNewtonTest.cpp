@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -223,10 +224,12 @@ INSTANTIATE_TEST_SUITE_P(RunKindsAndOrders, StochasticNewton, testing::ValuesIn(
 // is K u across the axis), so each mode of each direction is the oscillator
 // m u'' + A E+- / L u = F (E+- = 1.1 and 0.9 MPa, the moduli of the modes as
 // above), stepped by an own linear Newmark recursion. The Armstrong-Frederick
-// beam holds the stress of one direction: its first step is refused in one
-// line naming the beam and the two directions and what to change (it used
-// to stop on a warning of the element's internals and a line that it
-// "cannot hand its strain to its material").
+// beam holds the stress of one direction: loaded along both at its tip, its
+// run is refused as it is set up, in one line naming the beam and the two
+// directions and what to change (it used to stop on a warning of the
+// element's internals and a line that it "cannot hand its strain to its
+// material", then at its first step, with the algorithm's failure after it
+// and a restart file of time 0).
 std::string bothWays(const char* material) {
     std::string s = beam(1, rho, false);
     s.replace(s.find("fix node No 2 stochastic dofs uy uz;"), 36, "fix node No 2 stochastic dofs uz;");
@@ -283,23 +286,35 @@ TEST(StochasticShearBothWays, TheElasticBeamIsTheSumOfItsTwoDirectionsAndTheArms
         }
     }
 
-    const VeskRun af = runVesk("both_ways_armstrong_frederick", bothWays("af"), {{"one.txt", "0 1\n100 1\n"}});
-    EXPECT_NE(af.status, 0);
+    // Both loads act on the tip, free along both: the run is refused as it
+    // is set up, in one line, with no failure block after it, no restart
+    // file and no result file. Pushed along x in one static stage, then
+    // along y in the next, the second stage is refused the same way: the
+    // load held from the first acts along x (the stress the material holds
+    // is that of x; it used to be taken on as the stress along y). The first
+    // stage runs.
     const std::string refusal =
-        "Error: stochastic shear beam No 1 (nodes 1 and 2) is sheared across its axis along y and along x together, "
-        "and its Armstrong-Frederick material holds the stress of one direction: hold the relative motion of its "
-        "nodes along one of them (for example fix node No 2 stochastic dofs uy;) or load it along one only, or give "
-        "it a stochastic_uniaxial_elastic material, whose beam shears in both. The step is not taken.";
-    const std::size_t at = af.output.find(refusal);
-    EXPECT_NE(at, std::string::npos) << af.output;
-    if (at != std::string::npos) EXPECT_EQ(af.output.find(refusal, at + 1), std::string::npos) << af.output;
-    EXPECT_EQ(af.output.find("cannot hand its strain"), std::string::npos) << af.output;
-    EXPECT_EQ(af.output.find("shearing behavior"), std::string::npos) << af.output;
+        "Error: stochastic shear beam No 1 (nodes 1 and 2) would be sheared by the loads on its free nodes across "
+        "its axis along y and along x together, and its Armstrong-Frederick material holds the stress of one "
+        "direction: hold the relative motion of its nodes along one of them (for example fix node No 2 stochastic "
+        "dofs uy;) or load it along one only, or give it a stochastic_uniaxial_elastic material, whose beam shears "
+        "in both. Nothing is run.";
+    auto refusedAlone = [&](const VeskRun& run, const char* stage) {
+        EXPECT_NE(run.status, 0);
+        const std::size_t at = run.output.find(refusal);
+        EXPECT_NE(at, std::string::npos) << run.output;
+        if (at != std::string::npos) EXPECT_EQ(run.output.find(refusal, at + 1), std::string::npos) << run.output;
+        for (const char* notThere : {"Algorithm failed", "Reverting to last commit", "RESTART", "shearing behavior",
+                                     "cannot hand its strain", "is sheared across"})
+            EXPECT_EQ(run.output.find(notThere), std::string::npos) << notThere << "\n" << run.output;
+        for (const auto& file : std::filesystem::directory_iterator(run.folder)) {
+            const std::string name = file.path().filename().string();
+            EXPECT_EQ(name.find("RESTART"), std::string::npos) << name;
+            EXPECT_EQ(name.find(std::string("_") + stage + ".h5"), std::string::npos) << name;
+        }
+    };
+    refusedAlone(runVesk("both_ways_armstrong_frederick", bothWays("af"), {{"one.txt", "0 1\n100 1\n"}}), "s");
 
-    // Pushed along x in one static stage, then along y in the next: the
-    // second stage's increments are along y alone, but the stress the
-    // material holds is that of x (it used to be taken on as the stress
-    // along y). The first stage runs; the second is refused the same way.
     std::string staged = beam(1, 0.0, false);
     staged.replace(staged.find("fix node No 2 stochastic dofs uy uz;"), 36, "fix node No 2 stochastic dofs uz;");
     const char* const push = "define solver UMFPack;\ndefine convergence test Norm_Unbalance tolerance = 1e-6 "
@@ -309,13 +324,149 @@ TEST(StochasticShearBothWays, TheElasticBeamIsTheSumOfItsTwoDirectionsAndTheArms
                                    staged + "new loading stage \"x\";\nadd load No 1 to node No 2 type linear Fx = 4*kN;\n" +
                                        push + "new loading stage \"y\";\nadd load No 2 to node No 2 type linear Fy = 1*kN;\n" +
                                        push + "bye;\n");
-    EXPECT_NE(stages.status, 0);
-    const std::size_t told = stages.output.find(refusal);
-    EXPECT_NE(told, std::string::npos) << stages.output;
+    refusedAlone(stages, "y");
     const StageResults x(stages.resultFile("beam", "x"));
     ASSERT_TRUE(x.ok()) << stages.output;
     const std::vector<double> want = staticPush(1);
     for (int k = 0; k < 2; ++k) EXPECT_NEAR(x.displacement(2, k, 2), want[k], 1e-6 * want[0]) << "term " << k;
+}
+
+// The tip pushed statically along x by 4 kN in two steps (uy held): the
+// material's numbers of terms set against the beam's. A material that takes
+// another number of strain terms than the nodes carry is refused as the
+// beam is added, naming both counts and the one to give: with fewer, its
+// stress left out the strain's other terms while the beam's stiffness took
+// them (an answer 18 % off at status 0 under the stochastic transient run,
+// no convergence under Newton's). Cr is taken as the mean of its variable:
+// a material asked for more terms of Cr, or whose Cr variable is expanded,
+// says so once, and the answer is that of Cr at its mean. With the counts
+// equal and one term of Cr the run is quiet.
+std::string staticPushScript(int strainTerms, int crTerms, bool crExpanded) {
+    std::string s = beam(1, 0.0, false);
+    auto set = [&](const std::string& from, const std::string& to) { s.replace(s.find(from), from.size(), to); };
+    set("polynomial_chaos_terms_incremental_strain = 2", "polynomial_chaos_terms_incremental_strain = " +
+                                                             std::to_string(strainTerms));
+    set("polynomial_chaos_terms_cr = 1", "polynomial_chaos_terms_cr = " + std::to_string(crTerms));
+    if (crExpanded)
+        set("add random field No 1", "Hermite polynomial chaos expansion to random variable No 2 with order 1;\n"
+                                     "add random field No 1");
+    return s + "new loading stage \"x\";\nadd load No 1 to node No 2 type linear Fx = 4*kN;\n"
+               "define solver UMFPack;\ndefine convergence test Norm_Unbalance tolerance = 1e-6 "
+               "maximum_iterations = 50 verbose_level = 0;\ndefine algorithm Newton;\n"
+               "define load factor increment 0.5;\nsimulate 2 steps using static algorithm;\nbye;\n";
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+TEST(StochasticShearBeamTerms, StrainTermsOtherThanTheNodesAreRefusedAndCrIsSaidToBeItsMean) {
+    for (int strainTerms : {1, 3}) {
+        const VeskRun run = runVesk("strain_terms_" + std::to_string(strainTerms), staticPushScript(strainTerms, 1, false));
+        EXPECT_NE(run.status, 0) << run.output;
+        const std::string said =
+            "Error: stochastic shear beam No 1 (nodes 1 and 2) is not added: its material No 1 "
+            "(stochastic_uniaxial_Armstrong_Frederick) takes " +
+            std::to_string(strainTerms) +
+            " polynomial-chaos terms of the strain increment (polynomial_chaos_terms_incremental_strain = " +
+            std::to_string(strainTerms) + ") where the beam's nodes carry 2 (polynomial_chaos_terms = 2)";
+        EXPECT_EQ(occurrences(run.output, said), 1u) << run.output;
+        EXPECT_EQ(occurrences(run.output, "give the material polynomial_chaos_terms_incremental_strain = 2."), 1u)
+            << run.output;
+    }
+    const std::vector<double> want = staticPush(1);
+    const struct {
+        int crTerms;
+        bool expanded;
+        const char* said;  // null: the run is quiet
+    } cases[] = {
+        {1, false, nullptr},
+        {2, false, "nor the polynomial_chaos_terms_cr = 2 asked for, so the response carries no uncertainty of Cr. "
+                   "To say Cr is deterministic, give polynomial_chaos_terms_cr = 1."},
+        {1, true, "its spread is not used, so the response carries no uncertainty of Cr. To say Cr is "
+                  "deterministic, give no polynomial chaos expansion to random variable No 2."},
+    };
+    for (const auto& c : cases) {
+        const VeskRun run = runVesk("cr_terms_" + std::to_string(c.crTerms) + (c.expanded ? "_expanded" : ""),
+                                    staticPushScript(2, c.crTerms, c.expanded));
+        ASSERT_EQ(run.status, 0) << run.output;
+        const std::string warning = "WARNING: stochastic_uniaxial_Armstrong_Frederick material No 1: Cr is "
+                                    "deterministic in this material, taken as the mean of random variable No 2 (100)";
+        if (c.said == nullptr) {
+            EXPECT_EQ(run.output.find("WARNING"), std::string::npos) << run.output;
+            EXPECT_EQ(run.output.find("Error"), std::string::npos) << run.output;
+        } else {
+            EXPECT_EQ(occurrences(run.output, warning), 1u) << run.output;
+            EXPECT_EQ(occurrences(run.output, c.said), 1u) << run.output;
+        }
+        const StageResults x(run.resultFile("beam", "x"));
+        ASSERT_TRUE(x.ok()) << run.output;
+        for (int k = 0; k < 2; ++k) EXPECT_NEAR(x.displacement(2, k, 2), want[k], 1e-6 * want[0]) << "term " << k;
+    }
+}
+
+// A column: the Armstrong-Frederick beam 1 (nodes 1 and 2) under an elastic
+// beam 2 (nodes 2 and 3), the loads on node 3 along x and y, both free at
+// every node: that beam 1 shears along both shows only at a step. The step
+// is refused in its one line: no failure block of the algorithm after it.
+// Refused at the run's first step, the run wrote no restart file (the model
+// is as it was before the run); refused after steps (the load along y
+// starting at 5 ms), the restart file of the last converged step is
+// written, as for any failed run.
+TEST(StochasticShearBothWays, RefusedAtAStepInOneLineAndARestartFileOnlyWhereStepsWereTaken) {
+    std::string s = beam(1, rho, false);
+    s.replace(s.find("fix node No 2 stochastic dofs uy uz;"), 36,
+              "fix node No 2 stochastic dofs uz;\n"
+              "add material No 2 type stochastic_uniaxial_elastic uncertain_elastic_modulus = random variable No 1 "
+              "elastic_modulus_scale_factor = 1*MPa;\n"
+              "add node No 3 at (0*m, 0*m, 4*m) with 3 dofs polynomial_chaos_terms = 2;\n"
+              "add element No 2 type stochastic_shear_beam with nodes (2, 3) use material No 2 triple product No 1 "
+              "cross_section = 0.5*m^2 mass_density = 1000*kg/m^3;\n"
+              "fix node No 3 stochastic dofs uz;");
+    const std::string refusal =
+        "Error: stochastic shear beam No 1 (nodes 1 and 2) is sheared across its axis along y and along x together, "
+        "and its Armstrong-Frederick material holds the stress of one direction: hold the relative motion of its "
+        "nodes along one of them (for example fix node No 2 stochastic dofs uy;) or load it along one only, or give "
+        "it a stochastic_uniaxial_elastic material, whose beam shears in both. The step is not taken.";
+    const struct {
+        const char* name;
+        const char* algorithm;
+        const char* run;
+        const char* series;  // of the load along y
+        const char* restart;  // the restart file's time, null: none
+    } cases[] = {
+        {"first_step_stochastic", "With_no_convergence_check", "stochastic transient", "0 1\n1 1\n", nullptr},
+        {"first_step_newton", "Newton", "transient", "0 1\n1 1\n", nullptr},
+        {"later_step_stochastic", "With_no_convergence_check", "stochastic transient", "0 0\n0.0045 0\n0.0055 1\n1 1\n",
+         "_at_time_0.004second_RESTART"},
+    };
+    for (const auto& c : cases) {
+        const std::string script =
+            s + "new loading stage \"s\";\n"
+                "add load No 1 to node No 3 type path_time_series Fx = 1*kN series_file = \"one.txt\";\n"
+                "add load No 2 to node No 3 type path_time_series Fy = 1*kN series_file = \"y.txt\";\n"
+                "define solver UMFPack;\n"
+                "define convergence test Norm_Displacement_Increment tolerance = 1e-12 maximum_iterations = 50 "
+                "verbose_level = 0;\n"
+                "define algorithm " + c.algorithm + ";\ndefine dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+                "simulate 20 steps using " + c.run + " algorithm time_step = 0.001*s;\nbye;\n";
+        const VeskRun run = runVesk(std::string("at_a_step_") + c.name, script,
+                                    {{"one.txt", "0 1\n1 1\n"}, {"y.txt", c.series}});
+        EXPECT_NE(run.status, 0) << c.name << "\n" << run.output;
+        EXPECT_EQ(occurrences(run.output, refusal), 1u) << c.name << "\n" << run.output;
+        for (const char* notThere : {"Algorithm failed", "could not be updated", "Reverting to last commit"})
+            EXPECT_EQ(run.output.find(notThere), std::string::npos) << c.name << ": " << notThere << "\n" << run.output;
+        int restartFiles = 0;
+        for (const auto& file : std::filesystem::directory_iterator(run.folder)) {
+            const std::string name = file.path().filename().string();
+            if (name.find("RESTART") == std::string::npos) continue;
+            ++restartFiles;
+            EXPECT_TRUE(c.restart != nullptr && name.find(c.restart) != std::string::npos) << c.name << ": " << name;
+        }
+        EXPECT_EQ(restartFiles, c.restart != nullptr ? 1 : 0) << c.name << "\n" << run.output;
+    }
 }
 
 }  // namespace
