@@ -38,8 +38,9 @@
 // its direction at both nodes. Every inconsistency of the model is refused when the element
 // is attached: missing nodes or table, nodes of other DOF or PC counts, nodes
 // without PC terms or without three translations per term, a material whose
-// modulus list is shorter than the table's keys, and with mass a key-0 list
-// that is short or off the diagonal.
+// modulus list is shorter than the table's keys, an Armstrong-Frederick
+// material that takes another number of strain terms than the nodes carry,
+// and with mass a key-0 list that is short or off the diagonal.
 class StochasticTruss : public TwoNodeElement {
 public:
     static const int classTag;
