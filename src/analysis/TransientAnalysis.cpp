@@ -589,6 +589,9 @@ int VariableTimeStepDirectIntegrationAnalysis::analyze(int numSteps, double dT, 
             continue;
         }
 
+        // A step the model refused is not tried again smaller: the run ends
+        // at it, as a run of fixed steps does.
+        if (step_refusal::noted()) return endAtDivergedStep(*integrator, *algorithm, [] {});
         theDomain->revertToLastCommit();
         integrator->revertToLastStep();
         // A step that failed at the smallest size, or at a size that halving

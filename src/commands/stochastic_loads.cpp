@@ -20,6 +20,7 @@
 #include "domain/NodalLoad.h"
 #include "domain/Element.h"
 #include "domain/Node.h"
+#include "domain/patterns/ConstantSeries.h"
 #include "domain/patterns/ForceTimeHistory.h"
 #include "stochastic/StochasticTruss.h"
 #include "stochastic/NumberLines.h"
@@ -251,6 +252,110 @@ bool refused_for_stochastic_run(const char* command) {
     return false;
 }
 
+namespace {
+
+// The force the loads of a run put on one DOF: c + r t over the run's time
+// (or load factor) t from the loads whose factor is known before the run (a
+// held load's, a constant or a linear one's), beside the loads that follow a
+// record, whose values over the run are not.
+struct DofForce {
+    double constant = 0.0, rate = 0.0;
+    double constantSize = 0.0, rateSize = 0.0;  // the sums of the terms' sizes
+    int records = 0;                             // loads of a record, not 0 throughout
+    void add(double c, double r) {
+        constant += c;
+        rate += r;
+        constantSize += std::fabs(c);
+        rateSize += std::fabs(r);
+    }
+    // Whether the force surely acts in the run. The known part acts unless
+    // its terms cancel (to their round-off): at a time, or growing with it.
+    // A load of a record acts alone; beside other loads it may cancel them,
+    // which only the run's steps show.
+    bool acts() const {
+        const bool known = std::fabs(constant) > 1e-12 * constantSize || std::fabs(rate) > 1e-12 * rateSize;
+        return records == 0 ? known : records == 1 && !known;
+    }
+};
+
+// A factor c + r t of a load not held, as the run applies it: in a stage
+// that began later than 0 (a run given its start time), a load that goes on
+// from a held copy of itself counts from that start, r (t - start). False
+// while it is not decided whether it does (at the stage's first run).
+bool as_applied(const LoadPattern& pattern, double& c, double r) {
+    const double start = theDomain.getStageStartTime();
+    if (start == 0.0) return true;
+    if (pattern.getGrowth() == LoadPattern::Growth::undecided) return false;
+    if (pattern.growsFromStageStart()) c = -r * start;
+    return true;
+}
+
+// What the loads of the run put on the free DOFs of the nodes (node tag,
+// 0-based DOF): nodal loads and force histories, of this stage and held
+// from earlier ones, each at its factor. A force on a held DOF goes into
+// the support and moves nothing.
+std::map<std::pair<int, int>, DofForce> forces_of_the_run() {
+    const std::set<std::pair<int, int>> held = held_dofs();
+    std::map<std::pair<int, int>, DofForce> forces;
+    LoadPatternIter& patterns = theDomain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns()) {
+        if (auto* history = dynamic_cast<ForceTimeHistory*>(pattern)) {
+            const std::pair<int, int> at{history->getNodeTag(), history->getDofNumber() - 1};
+            if (held.count(at) != 0) continue;
+            // A held history keeps the force it last gave; a linear one
+            // grows by its size a unit of time.
+            double c = 0.0;
+            if (history->LoadPattern::isLoadConstant())
+                forces[at].add(history->getLastFactor(), 0.0);
+            else if (auto* path = dynamic_cast<PathSeries_Force_TimeHistory*>(history))
+                forces[at].records += path->peakForce() != 0.0 ? 1 : 0;
+            else if (history->getSize() == 0.0)
+                continue;
+            else if (as_applied(*history, c, history->getSize()))
+                forces[at].add(c, history->getSize());
+            else
+                ++forces[at].records;
+            continue;
+        }
+        // The pattern's loads on each DOF, summed: one factor scales them.
+        std::map<std::pair<int, int>, double> scaled, unscaled;
+        NodalLoadIter& loads = pattern->getNodalLoads();
+        while (NodalLoad* load = loads()) {
+            const Vector* force = load->getLoad();
+            if (force == nullptr) continue;
+            for (int i = 0; i < force->size(); ++i)
+                if ((*force)(i) != 0.0 && held.count({load->getNodeTag(), i}) == 0)
+                    (load->isConstant() ? unscaled : scaled)[{load->getNodeTag(), i}] += (*force)(i);
+        }
+        for (const auto& [at, value] : unscaled) forces[at].add(value, 0.0);
+        if (scaled.empty()) continue;
+        TimeSeries* series = pattern->getTimeSeries();
+        double c = 0.0, r = 0.0;
+        bool known = true;
+        if (pattern->isLoadConstant()) {
+            c = pattern->getLoadFactor();
+        } else if (series == nullptr) {
+            continue;
+        } else if (dynamic_cast<FactorSeries*>(series) != nullptr) {
+            // A constant or a linear factor: read at two times.
+            c = series->getFactor(0.0);
+            r = series->getFactor(1.0) - c;
+            known = as_applied(*pattern, c, r);
+        } else {
+            known = false;
+        }
+        for (const auto& [at, value] : scaled) {
+            if (known)
+                forces[at].add(c * value, r * value);
+            else
+                ++forces[at].records;
+        }
+    }
+    return forces;
+}
+
+}  // namespace
+
 bool refused_for_beams_sheared_both_ways(const char* command) {
     std::vector<StochasticTruss*> beams;
     ElementIter& elements = theDomain.getElements();
@@ -258,28 +363,9 @@ bool refused_for_beams_sheared_both_ways(const char* command) {
         if (auto* beam = dynamic_cast<StochasticTruss*>(element); beam != nullptr && beam->shearsOneWayOnly())
             beams.push_back(beam);
     if (beams.empty()) return false;
-    // The forces on the nodes' free DOFs (node tag, 0-based DOF): nodal
-    // loads and force histories, of this stage and held from earlier ones.
-    // A force on a held DOF goes into the support and moves nothing.
-    const std::set<std::pair<int, int>> held = held_dofs();
     std::map<int, std::set<int>> loaded;
-    auto add = [&](int node, int dof) {
-        if (held.count({node, dof}) == 0) loaded[node].insert(dof);
-    };
-    LoadPatternIter& patterns = theDomain.getLoadPatterns();
-    while (LoadPattern* pattern = patterns()) {
-        if (auto* history = dynamic_cast<ForceTimeHistory*>(pattern)) {
-            add(history->getNodeTag(), history->getDofNumber() - 1);
-            continue;
-        }
-        NodalLoadIter& loads = pattern->getNodalLoads();
-        while (NodalLoad* load = loads()) {
-            const Vector* force = load->getLoad();
-            if (force == nullptr) continue;
-            for (int i = 0; i < force->size(); ++i)
-                if ((*force)(i) != 0.0) add(load->getNodeTag(), i);
-        }
-    }
+    for (const auto& [at, force] : forces_of_the_run())
+        if (force.acts()) loaded[at.first].insert(at.second);
     // A beam whose own node is loaded along both directions across its axis,
     // neither held there, shears along both at the first step that loads them.
     for (StochasticTruss* beam : beams) {

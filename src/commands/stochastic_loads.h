@@ -41,7 +41,10 @@ bool refused_for_stochastic_run(const char* command);
 
 // Before every run that steps: true, after its message, when a stochastic
 // shear beam of an Armstrong-Frederick material (which holds the stress of
-// one direction across its axis) has a node loaded along both directions
-// across its axis, free along both there: its first loaded step would shear
-// it along both.
+// one direction across its axis) has a node on which the run's loads surely
+// act along both directions across its axis, free along both there: its
+// first loaded step would shear it along both. A load acts by the net force
+// of the loads on its DOF at their factors: one held at 0, of size 0, or
+// cancelled by others of the same factor does not; where loads of a record
+// meet others, which may cancel, it is left to the step's own check.
 bool refused_for_beams_sheared_both_ways(const char* command);

@@ -414,7 +414,10 @@ TEST(StochasticShearBeamTerms, StrainTermsOtherThanTheNodesAreRefusedAndCrIsSaid
 // Refused at the run's first step, the run wrote no restart file (the model
 // is as it was before the run); refused after steps (the load along y
 // starting at 5 ms), the restart file of the last converged step is
-// written, as for any failed run.
+// written, as for any failed run. The variable-step run does the same: the
+// refused step is not tried again at half its size (it used to be halved
+// down to minimum_time_step, then said to fail at the smallest time step,
+// with a restart file of time 0 where no step was taken).
 TEST(StochasticShearBothWays, RefusedAtAStepInOneLineAndARestartFileOnlyWhereStepsWereTaken) {
     std::string s = beam(1, rho, false);
     s.replace(s.find("fix node No 2 stochastic dofs uy uz;"), 36,
@@ -430,17 +433,24 @@ TEST(StochasticShearBothWays, RefusedAtAStepInOneLineAndARestartFileOnlyWhereSte
         "and its Armstrong-Frederick material holds the stress of one direction: hold the relative motion of its "
         "nodes along one of them (for example fix node No 2 stochastic dofs uy;) or load it along one only, or give "
         "it a stochastic_uniaxial_elastic material, whose beam shears in both. The step is not taken.";
+    const char* const variableSteps = "variable transient algorithm time_step = 0.001*s minimum_time_step = "
+                                      "0.0001*s maximum_time_step = 0.001*s number_of_iterations = 10";
     const struct {
         const char* name;
         const char* algorithm;
         const char* run;
         const char* series;  // of the load along y
         const char* restart;  // the restart file's time, null: none
+        int tried;            // the steps tried: those taken and the refused one
     } cases[] = {
-        {"first_step_stochastic", "With_no_convergence_check", "stochastic transient", "0 1\n1 1\n", nullptr},
-        {"first_step_newton", "Newton", "transient", "0 1\n1 1\n", nullptr},
-        {"later_step_stochastic", "With_no_convergence_check", "stochastic transient", "0 0\n0.0045 0\n0.0055 1\n1 1\n",
-         "_at_time_0.004second_RESTART"},
+        {"first_step_stochastic", "With_no_convergence_check", "stochastic transient algorithm time_step = 0.001*s",
+         "0 1\n1 1\n", nullptr, 1},
+        {"first_step_newton", "Newton", "transient algorithm time_step = 0.001*s", "0 1\n1 1\n", nullptr, 1},
+        {"later_step_stochastic", "With_no_convergence_check", "stochastic transient algorithm time_step = 0.001*s",
+         "0 0\n0.0045 0\n0.0055 1\n1 1\n", "_at_time_0.004second_RESTART", 5},
+        {"first_step_variable", "Newton", variableSteps, "0 1\n1 1\n", nullptr, 1},
+        {"later_step_variable", "Newton", variableSteps, "0 0\n0.0045 0\n0.0055 1\n1 1\n",
+         "_at_time_0.004second_RESTART", 5},
     };
     for (const auto& c : cases) {
         const std::string script =
@@ -451,13 +461,16 @@ TEST(StochasticShearBothWays, RefusedAtAStepInOneLineAndARestartFileOnlyWhereSte
                 "define convergence test Norm_Displacement_Increment tolerance = 1e-12 maximum_iterations = 50 "
                 "verbose_level = 0;\n"
                 "define algorithm " + c.algorithm + ";\ndefine dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
-                "simulate 20 steps using " + c.run + " algorithm time_step = 0.001*s;\nbye;\n";
+                "simulate 20 steps using " + c.run + ";\nbye;\n";
         const VeskRun run = runVesk(std::string("at_a_step_") + c.name, script,
                                     {{"one.txt", "0 1\n1 1\n"}, {"y.txt", c.series}});
         EXPECT_NE(run.status, 0) << c.name << "\n" << run.output;
         EXPECT_EQ(occurrences(run.output, refusal), 1u) << c.name << "\n" << run.output;
-        for (const char* notThere : {"Algorithm failed", "could not be updated", "Reverting to last commit"})
+        for (const char* notThere : {"Algorithm failed", "could not be updated", "Reverting to last commit",
+                                     "failed at the smallest time step"})
             EXPECT_EQ(run.output.find(notThere), std::string::npos) << c.name << ": " << notThere << "\n" << run.output;
+        EXPECT_EQ(occurrences(run.output, "Transient Analysis: ["), static_cast<std::size_t>(c.tried))
+            << c.name << "\n" << run.output;
         int restartFiles = 0;
         for (const auto& file : std::filesystem::directory_iterator(run.folder)) {
             const std::string name = file.path().filename().string();
@@ -470,3 +483,125 @@ TEST(StochasticShearBothWays, RefusedAtAStepInOneLineAndARestartFileOnlyWhereSte
 }
 
 }  // namespace
+
+namespace {
+
+// The tip free along x and y (order 1), pushed along x by 4 kN in static
+// steps, with loads along y at the tip whose net force there is 0 at every
+// step: one of size 0, two that cancel, one added after a stage's last run
+// (the next stage holds it at the factor 0 it reached: stage "s" pushes
+// 2 kN, stage "t" 2 kN more), a record that a linear load cancels (which
+// only the steps show). Each run goes (they used to be refused before the
+// run as sheared both ways, the load statements counted), the tip's x
+// terms are the closed form of the 4 kN push (the modes' u = -L ln(1 - Cr
+// F / (A H)) / Cr) and it does not move along y. Loads along y whose net
+// force is not 0 are refused: before the run where it is known (a linear
+// load less than cancelled), at the first step where a record meets a
+// linear load (its one line, then no restart file: no step was taken).
+const char* const pushStatically = "define solver UMFPack;\ndefine convergence test Norm_Displacement_Increment "
+                                   "tolerance = 1e-12 maximum_iterations = 50 verbose_level = 0;\ndefine algorithm "
+                                   "Newton;\ndefine load factor increment 0.5;\nsimulate 2 steps using static "
+                                   "algorithm;\n";
+
+std::string tipFreeAcross() {
+    std::string s = beam(1, 0.0, false);
+    s.replace(s.find("fix node No 2 stochastic dofs uy uz;"), 36, "fix node No 2 stochastic dofs uz;");
+    return s;
+}
+
+std::string linearLoad(int number, const char* force, const char* value) {
+    return "add load No " + std::to_string(number) + " to node No 2 type linear " + force + " = " + value + ";\n";
+}
+
+// The tip's x terms are the 4 kN push and its y terms 0, at the last step
+// of the stage.
+void pushedAlongXOnly(const VeskRun& run, const char* stage, const std::string& name) {
+    const StageResults r(run.resultFile("beam", stage));
+    ASSERT_TRUE(r.ok()) << name << "\n" << run.output;
+    const int last = r.steps() - 1;
+    const std::vector<double> want = staticPush(1);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_NEAR(r.displacement(2, k, last), want[k], 1e-6 * want[0]) << name << ": x term " << k;
+        EXPECT_EQ(r.displacement(2, 2 + k, last), 0.0) << name << ": y term " << k;
+    }
+}
+
+}  // namespace
+
+TEST(StochasticShearBothWays, LoadsOfNoNetForceAcrossDoNotCountAndTheOthersAreRefused) {
+    const std::string stageS = "new loading stage \"s\";\n";
+    const char* const byNow = "Nothing is run.";
+    const char* const atTheStep = "is sheared across its axis along y and along x together";
+    const struct {
+        const char* name;
+        std::string loads;     // after the beam, the runs included
+        const char* stage;     // the last stage, whose last step is the 4 kN push
+        const char* refusal;   // null: it runs
+    } cases[] = {
+        {"size_0", stageS + linearLoad(1, "Fx", "4*kN") + linearLoad(2, "Fy", "0*N") + pushStatically, "s", nullptr},
+        {"size_0_record",
+         stageS + linearLoad(1, "Fx", "4*kN") +
+             "add load No 2 to node No 2 type path_time_series Fy = 0*N series_file = \"ramp.txt\";\n" +
+             pushStatically,
+         "s", nullptr},
+        {"cancelled", stageS + linearLoad(1, "Fx", "4*kN") + linearLoad(2, "Fy", "1*kN") + linearLoad(3, "Fy", "-1*kN") +
+                          pushStatically,
+         "s", nullptr},
+        {"held_at_0", stageS + linearLoad(1, "Fx", "2*kN") + pushStatically + linearLoad(2, "Fy", "1*kN") +
+                          "new loading stage \"t\";\n" + linearLoad(3, "Fx", "2*kN") + pushStatically,
+         "t", nullptr},
+        {"record_cancelled",
+         stageS + linearLoad(1, "Fx", "4*kN") + linearLoad(2, "Fy", "1*kN") +
+             "add load No 3 to node No 2 type path_time_series Fy = -1*kN series_file = \"ramp.txt\";\n" +
+             pushStatically,
+         "s", nullptr},
+        {"less_than_cancelled",
+         stageS + linearLoad(1, "Fx", "4*kN") + linearLoad(2, "Fy", "1*kN") + linearLoad(3, "Fy", "-0.5*kN") +
+             pushStatically,
+         "s", byNow},
+        {"record_less_than_cancelled",
+         stageS + linearLoad(1, "Fx", "4*kN") + linearLoad(2, "Fy", "1*kN") +
+             "add load No 3 to node No 2 type path_time_series Fy = -1*kN series_file = \"half.txt\";\n" +
+             pushStatically,
+         "s", atTheStep},
+    };
+    for (const auto& c : cases) {
+        const VeskRun run = runVesk(std::string("no_net_force_") + c.name, tipFreeAcross() + c.loads + "bye;\n",
+                                    {{"ramp.txt", "0 0\n1 1\n"}, {"half.txt", "0 0\n1 0.5\n"}});
+        if (c.refusal == nullptr) {
+            EXPECT_EQ(run.status, 0) << c.name << "\n" << run.output;
+            if (run.status != 0) continue;
+            EXPECT_EQ(run.output.find("sheared"), std::string::npos) << c.name << "\n" << run.output;
+            pushedAlongXOnly(run, c.stage, c.name);
+            continue;
+        }
+        EXPECT_NE(run.status, 0) << c.name << "\n" << run.output;
+        EXPECT_EQ(occurrences(run.output, "Error: stochastic shear beam No 1 (nodes 1 and 2)"), 1u)
+            << c.name << "\n" << run.output;
+        EXPECT_EQ(occurrences(run.output, c.refusal), 1u) << c.name << "\n" << run.output;
+        for (const auto& file : std::filesystem::directory_iterator(run.folder))
+            EXPECT_EQ(file.path().filename().string().find("RESTART"), std::string::npos)
+                << c.name << ": " << file.path().filename();
+    }
+}
+
+// The load along y added after the stage's last run, the model saved then
+// and read back: the file holds the load at the factor 0 it reached, and
+// the next stage, pushing along x by 2 kN more, runs to the closed form of
+// the 4 kN push (it used to be refused as sheared both ways).
+TEST(StochasticShearBothWays, ALoadHeldAtFactor0ThroughARestartFileDoesNotCount) {
+    const VeskRun saved = runVesk("held_at_0_saved", tipFreeAcross() + "new loading stage \"s\";\n" +
+                                                         linearLoad(1, "Fx", "2*kN") + pushStatically +
+                                                         linearLoad(2, "Fy", "1*kN") + "save model;\nbye;\n");
+    ASSERT_EQ(saved.status, 0) << saved.output;
+    std::string file;
+    for (const auto& entry : std::filesystem::directory_iterator(saved.folder))
+        if (entry.path().string().ends_with("_RESTART.vesk")) file = entry.path().string();
+    ASSERT_FALSE(file.empty()) << saved.output;
+    const VeskRun read = runVesk("held_at_0_read_back", "restart model using file \"" + file +
+                                                            "\";\nnew loading stage \"t\";\n" +
+                                                            linearLoad(3, "Fx", "2*kN") + pushStatically + "bye;\n");
+    ASSERT_EQ(read.status, 0) << read.output;
+    EXPECT_EQ(read.output.find("sheared"), std::string::npos) << read.output;
+    pushedAlongXOnly(read, "t", "read back");
+}
