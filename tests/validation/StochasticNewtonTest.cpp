@@ -387,6 +387,9 @@ TEST(StochasticShearBeamTerms, StrainTermsOtherThanTheNodesAreRefusedAndCrIsSaid
                    "To say Cr is deterministic, give polynomial_chaos_terms_cr = 1."},
         {1, true, "its spread is not used, so the response carries no uncertainty of Cr. To say Cr is "
                   "deterministic, give no polynomial chaos expansion to random variable No 2."},
+        {2, true, "nor the polynomial_chaos_terms_cr = 2 asked for, so the response carries no uncertainty of Cr. "
+                  "To say Cr is deterministic, give polynomial_chaos_terms_cr = 1 and no polynomial chaos expansion "
+                  "to random variable No 2."},
     };
     for (const auto& c : cases) {
         const VeskRun run = runVesk("cr_terms_" + std::to_string(c.crTerms) + (c.expanded ? "_expanded" : ""),
