@@ -639,7 +639,9 @@ TEST(StressContactPeak, PathsTurnedPastThePeakFollowTheLawWhateverTheStep) {
                     EXPECT_TRUE(now < before || std::fabs(now) <= 1e-15) << "point " << at << ": " << now << " after " << before;
                     before = now;
                 }
-                if (turned) EXPECT_LT(before, 1e-3 * std::hypot(law.d.Alpha[0], law.d.Alpha[1]));
+                if (turned) {
+                    EXPECT_LT(before, 1e-3 * std::hypot(law.d.Alpha[0], law.d.Alpha[1]));
+                }
             }
             EXPECT_EQ(at, points.size() - 1);
         }
@@ -1461,41 +1463,83 @@ double softeningWork(double kappa0, double length) {
     return 1e5 * sum * h / 3.0;
 }
 
+// The elastic-perfectly-plastic shear of the typical soft contact over a
+// leg of the tangential gap strain `length` from the shear stress t, in
+// closed form, the pressure moving from sigma0 to sigma1 along it (a held
+// pressure, or a leg of one step, whose shear modulus is G = 100 sigma1):
+// the stress t + G s length (s from 0 to 1) up to the bound 0.4 sigma(s),
+// which it meets at s = (0.4 sigma0 - t) / (G length - 0.4 (sigma1 -
+// sigma0)) (signs along the leg), then 0.4 sigma(s) over the rest.
+double coulombLeg(double& t, double length, double sigma0, double sigma1) {
+    const double G = 100.0 * sigma1, sign = std::copysign(1.0, length);
+    const double meets = (0.4 * sigma0 * sign - t) / (G * length - 0.4 * (sigma1 - sigma0) * sign);
+    if (!(meets < 1.0)) {
+        const double work = t * length + 0.5 * G * length * length;
+        t += G * length;
+        return work;
+    }
+    const double atBound = sigma0 + meets * (sigma1 - sigma0);
+    const double work = meets * t * length + 0.5 * G * meets * meets * length * length +
+                        0.4 * 0.5 * (atBound + sigma1) * (1.0 - meets) * std::fabs(length);
+    t = 0.4 * sigma1 * sign;
+    return work;
+}
+
 // The energies of a step are the law's along the path the step's update
 // takes: the input work of the slides is the law's work (against the law
-// integrated by hand above), whether a leg takes 1 step or 50, a reversal
-// within one step, or cycles; the dissipation never falls at a held
-// pressure; elastic + stored + dissipated = input at every step. The mean
-// stress's work (the trapezoid) booked the reversal of alpha 0.393 to -0.363
-// in one step as -7.2 J/m^3 of dissipation where the law dissipates 198.8,
-// and a push of 2e-2 in one step as 392.6 J/m^3 of work for the law's 561.9.
+// integrated by hand above, or in closed form), whether a leg takes 1 step
+// or 50, a reversal within one step, or cycles; the dissipation never falls
+// at a held pressure; elastic + stored + dissipated = input at every step.
+// The mean stress's work (the trapezoid) booked the reversal of alpha 0.393
+// to -0.363 in one step as -7.2 J/m^3 of dissipation where the law
+// dissipates 198.8, and a push of 2e-2 in one step as 392.6 J/m^3 of work
+// for the law's 561.9; of the elastic-perfectly-plastic shear, a reversal
+// from the bound over 2e-2 in one step as 0 where the law puts in 480, a
+// push of 2e-2 from rest as 400 for the law's 720.
 TEST(StressContactEnergy, TheWorkOfEachStepIsTheLawsAlongItsSlide) {
     struct Leg {
         double to;  // the tangential gap strain the leg ends at
         int steps;
         double closure = 1e-3;  // the normal gap strain (of 1e5 Pa per 1e-3) it ends at
     };
+    enum Law { Hardening, Softening, Coulomb };
     const struct {
         const char* name;
-        bool softening;
+        Law shear;
         std::vector<Leg> legs;
     } cases[] = {
-        {"a push in one step", false, {{2e-3, 1}}},
-        {"a push near saturation in one step", false, {{2e-2, 1}}},
-        {"a push in 50 steps", false, {{2e-3, 50}}},
-        {"a reversal within one step", false, {{2e-2, 10}, {0.0, 1}}},
-        {"cycles", false, {{4e-3, 20}, {-4e-3, 7}, {4e-3, 40}, {-4e-3, 3}, {0.0, 20}}},
-        {"a push while the pressure doubles, in one step", false, {{1e-2, 1, 2e-3}}},
-        {"a push while the pressure doubles, in 50 steps", false, {{1e-2, 50, 2e-3}}},
-        {"through the peak in one step", true, {{0.04, 1}}},
-        {"through the peak in 50 steps", true, {{0.04, 50}}},
-        {"past the peak, reversed in one step", true, {{0.04, 20}, {-0.01, 1}}},
+        {"a push in one step", Hardening, {{2e-3, 1}}},
+        {"a push near saturation in one step", Hardening, {{2e-2, 1}}},
+        {"a push in 50 steps", Hardening, {{2e-3, 50}}},
+        {"a reversal within one step", Hardening, {{2e-2, 10}, {0.0, 1}}},
+        {"cycles", Hardening, {{4e-3, 20}, {-4e-3, 7}, {4e-3, 40}, {-4e-3, 3}, {0.0, 20}}},
+        {"a push while the pressure doubles, in one step", Hardening, {{1e-2, 1, 2e-3}}},
+        {"a push while the pressure doubles, in 50 steps", Hardening, {{1e-2, 50, 2e-3}}},
+        {"through the peak in one step", Softening, {{0.04, 1}}},
+        {"through the peak in 50 steps", Softening, {{0.04, 50}}},
+        {"past the peak, reversed in one step", Softening, {{0.04, 20}, {-0.01, 1}}},
+        {"Coulomb: a push from rest in one step", Coulomb, {{2e-2, 1}}},
+        {"Coulomb: a push from rest in 50 steps", Coulomb, {{2e-2, 50}}},
+        {"Coulomb: a push within the bound in one step", Coulomb, {{3e-3, 1}}},
+        {"Coulomb: a reversal within one step", Coulomb, {{2e-2, 10}, {0.0, 1}}},
+        {"Coulomb: a reversal in 30 steps", Coulomb, {{2e-2, 10}, {0.0, 30}}},
+        {"Coulomb: cycles", Coulomb, {{1e-2, 1}, {-1e-2, 7}, {1e-2, 1}, {-5e-3, 3}, {6e-3, 1}}},
+        // The bound met a quarter of the way (G = 2e7: 550 J/m^3 of shear).
+        {"Coulomb: a push while the pressure doubles, in one step", Coulomb, {{1e-2, 1, 2e-3}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // The law's work and end state.
-        double law = 0.0, a = 0.0, from = 0.0, kappa = 0.0, closure = 1e-3;
-        if (!c.softening) {
+        // The law's work and end state (the back stress ratio a; the
+        // Coulomb shear's stress t).
+        double law = 0.0, a = 0.0, t = 0.0, from = 0.0, kappa = 0.0, closure = 1e-3;
+        if (c.shear == Coulomb) {
+            for (const Leg& leg : c.legs) {
+                law += coulombLeg(t, leg.to - from, 1e8 * closure, 1e8 * leg.closure);
+                from = leg.to;
+                closure = leg.closure;
+            }
+            law += 0.5e8 * (closure * closure - 1e-6);
+        } else if (c.shear == Hardening) {
             for (const Leg& leg : c.legs) {
                 law += hardeningOnlyLeg(a, leg.to > from ? 1.0 : -1.0, std::fabs(leg.to - from), 1e8 * closure,
                                         1e8 * leg.closure);
@@ -1542,30 +1586,40 @@ TEST(StressContactEnergy, TheWorkOfEachStepIsTheLawsAlongItsSlide) {
                     pair.commit();
                     const auto& e = d.energy_cumu;
                     const double scale = std::max(1.0, std::fabs(e[InputWork]));
-                    if (leg.closure == closedBy) EXPECT_GE(e[Dissipation], dissipated - 1e-9 * scale);
+                    if (leg.closure == closedBy) {
+                        EXPECT_GE(e[Dissipation], dissipated - 1e-9 * scale);
+                    }
                     EXPECT_NEAR(e[ElasticEnergy] + e[HardeningEnergy] + e[Dissipation], e[InputWork], 1e-11 * scale);
                 }
                 at = leg.to;
                 closedBy = leg.closure;
             }
             const double input = d.energy_cumu[InputWork] - closed[InputWork];
-            EXPECT_NEAR(d.Alpha[0], a, 1e-8);
             EXPECT_NEAR(input, law, 1e-7 * std::fabs(law));
-            // The shear's elastic and stored energies are both p alpha^2 /
-            // 200, the normal law's 1e8 g^2 / 2, and the law dissipates the
-            // rest.
-            const double held = 1e8 * closedBy * a * a / 200.0;
+            // The hardening shears' elastic and stored energies are both p
+            // alpha^2 / 200, the Coulomb shear's elastic energy t^2 / 200 p;
+            // the normal law's 1e8 g^2 / 2, and the law dissipates the rest.
+            const double p = 1e8 * closedBy;
+            double held = 0.0;
+            if (c.shear == Coulomb) {
+                EXPECT_NEAR(d.tA[0], t, 1e-9 * p);
+                held = t * t / (200.0 * p);
+            } else {
+                EXPECT_NEAR(d.Alpha[0], a, 1e-8);
+                held = 2.0 * p * a * a / 200.0;
+            }
             const double normal = 0.5e8 * (closedBy * closedBy - 1e-6);
-            EXPECT_NEAR(d.energy_cumu[Dissipation] - closed[Dissipation], law - 2.0 * held - normal,
-                        1e-7 * std::fabs(law));
+            EXPECT_NEAR(d.energy_cumu[Dissipation] - closed[Dissipation], law - held - normal, 1e-7 * std::fabs(law));
         };
         // A linear normal law (no stiffening, the cap at kn0): 1e5 Pa at a
         // closure of 1e-3.
-        if (c.softening)
+        if (c.shear == Softening)
             check.template operator()<SoftContact_NLHSPSM>(
                 {1e8, 0.0, 1e8, 1e7, 100.0, 2.0, 0.0, 0.0, 0.6, 0.1, 0.4, 1.0, 0.0, 0.0, 1.0});
-        else
+        else if (c.shear == Hardening)
             check.template operator()<SoftContact_NLHPSM>({1e8, 0.0, 1e8, 1e7, 0.0, 0.0, 0.4, 1.0, 0.0, 0.0, 1.0});
+        else
+            check.template operator()<SoftContact_LEPPSM>({1e8, 0.0, 1e8, 1e7, 0.0, 0.0, 0.4, 1.0, 0.0, 0.0, 1.0});
     }
 }
 

@@ -203,6 +203,53 @@ int coulombReturn(const ContactData& d, double kt, double kn, double p, const Ve
     return ShearBranch::Plastic;
 }
 
+bool coulombPathWork(const ContactData& d, double kt, double p, const Vec3& delg, const Vec3& t, int branch,
+                     double& work) {
+    const double alongStart = d.tA[0] * delg[0] + d.tA[1] * delg[1];
+    const double step2 = delg[0] * delg[0] + delg[1] * delg[1];
+    // The stress along the path, tA + s kt delg for s from 0 to 1, and its
+    // work up to s.
+    auto elastic = [&](double s) { return s * alongStart + 0.5 * s * s * kt * step2; };
+    if (branch == ShearBranch::Elastic) {
+        work = elastic(1.0);
+        return true;
+    }
+    const double returned = std::hypot(t[0], t[1]);
+    if (branch != ShearBranch::Plastic || !(returned > 0.0)) return false;
+    // The bound mu sigma(s), sigma(s) = s0 + s (s1 - s0), met where
+    // |tA + s kt delg|^2 = mu^2 sigma(s)^2: the last root of that quadratic
+    // in [0, 1] (beyond it the trial stress stays outside the bound, which
+    // the step's end lies beyond), 0 where there is none.
+    const double mu = d.friction_ratio;
+    const double s0 = std::max(0.0, -d.tA[2]), s1 = -p, ds = s1 - s0;
+    const double A = kt * kt * step2 - mu * mu * ds * ds;
+    const double B = 2.0 * (kt * alongStart - mu * mu * s0 * ds);
+    const double C = d.tA[0] * d.tA[0] + d.tA[1] * d.tA[1] - mu * mu * s0 * s0;
+    double meets = 0.0;
+    auto consider = [&](double root) {
+        if (root >= 0.0 && root <= 1.0 && root > meets) meets = root;
+    };
+    if (A != 0.0) {
+        const double discriminant = B * B - 4.0 * A * C;
+        if (discriminant >= 0.0) {
+            // The roots as q / A and C / q, neither losing digits to the other.
+            const double q = -0.5 * (B + std::copysign(std::sqrt(discriminant), B));
+            if (q != 0.0) {
+                consider(q / A);
+                consider(C / q);
+            }
+        }
+    } else if (B != 0.0) {
+        consider(-C / B);
+    }
+    // On the bound the stress is mu sigma along the returned stress: its work
+    // over the rest of the increment, sigma linear in s.
+    const double along = (t[0] * delg[0] + t[1] * delg[1]) / returned;
+    const double meanBound = mu * 0.5 * (s0 + meets * ds + s1);
+    work = elastic(meets) + meanBound * (1.0 - meets) * along;
+    return true;
+}
+
 // ============================================================ hardening shear
 
 namespace {

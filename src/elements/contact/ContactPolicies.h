@@ -250,6 +250,17 @@ struct PressureShearStiffness {
 int coulombReturn(const ContactData& d, double kt, double kn, double p, const Vec3& delg, Vec3& t, Mat3& C,
                   Vec3& slip);
 
+// The tangential work, per volume of the shear zone, of the path a Coulomb
+// return of the branch `branch` stands for, from the committed stress d.tA
+// over the gap increment delg to the returned force t: the stress linear in
+// the gap with kt (the predictor's) up to the bound mu sigma, then the slide
+// on the bound along the returned stress's direction, the pressure sigma
+// moving from the committed one to -p in proportion to the increment, as
+// the gap does. False where the return stands for no path (no normal force
+// to carry friction, nothing tangential to return along).
+bool coulombPathWork(const ContactData& d, double kt, double p, const Vec3& delg, const Vec3& t, int branch,
+                     double& work);
+
 template <class ShearStiffness>
 struct CoulombShearOf {
     static constexpr bool incremental = true;
@@ -258,8 +269,13 @@ struct CoulombShearOf {
     // which the return's own tangent leaves out: that force is differentiated.
     static constexpr bool tangentByDifferences = ShearStiffness::followsPressure;
     static constexpr bool checksCompatibility = true;
-    static int apply(const ContactData& d, double kn, double p, const Vec3& delg, Vec3& t, Mat3& C, Vec3& slip) {
-        return coulombReturn(d, ShearStiffness::of(d, kn, delg), kn, p, delg, t, C, slip);
+    // Forms the tangential work of its path when asked (ContactData::path_wanted).
+    static constexpr bool pathWork = true;
+    static int apply(ContactData& d, double kn, double p, const Vec3& delg, Vec3& t, Mat3& C, Vec3& slip) {
+        const double kt = ShearStiffness::of(d, kn, delg);
+        const int branch = coulombReturn(d, kt, kn, p, delg, t, C, slip);
+        d.path_known = d.path_wanted && coulombPathWork(d, kt, p, delg, t, branch, d.path_work);
+        return branch;
     }
 };
 using CoulombShear = CoulombShearOf<ConstantShearStiffness>;
@@ -400,16 +416,18 @@ using SoftSofteningShear = HardeningShear<SoftSofteningSettings>;
 // the back stress follows the law as the update integrated it, in closed form
 // within a bound and by quadrature of the friction on a softening bound, the
 // pressure moving along the slide, or along each of its pressure pieces, in
-// proportion to it, as the gap does over the step); else,
-// and for a step that ends open, the step's mean tangential stress times its
-// tangential gap increment. The plastic work is the input less the change of
-// the elastic energy, the dissipation that less the change of the stored
-// energy. At a held pressure the plastic work is the slide's and the
-// dissipation of the hardening laws is never negative, however large the step
-// and whether or not it reverses the slide. What a loaded contact's opening
-// releases, and what a change of pressure changes of |t_s|^2 / (2 G) and
-// |p alpha|^2 / (2 G) without work, count in the dissipation, so that the
-// energies add up to the work put in.
+// proportion to it, as the gap does over the step; the Coulomb shear: the
+// elastic part up to the bound, then the slide on the bound mu sigma, the
+// pressure moving as the gap does); else, and for a step that ends open, the
+// step's mean tangential stress times its tangential gap increment. The
+// plastic work is the input less the change of the elastic energy, the
+// dissipation that less the change of the stored energy. At a held pressure
+// the plastic work is the slide's and the dissipation is never negative,
+// however large the step and whether or not it reverses the slide. What a
+// loaded contact's opening releases, and what a change of pressure changes of
+// |t_s|^2 / (2 G) and |p alpha|^2 / (2 G) without work, count in the
+// dissipation, so that the energies add up to the work put in (a compression
+// at a held slide and friction ratio raises them, and the dissipation falls).
 // The split of the step's gap increment into elastic and plastic parts (kept
 // for the output and the restart record):
 //   BackStress:      the elastic shear increment is the stress increment over
