@@ -83,4 +83,70 @@ TEST(SlidingBlock, HoldsBelowTheFrictionAndFailsAbove) {
     EXPECT_NE(above.output.find("1 statement failed"), std::string::npos) << above.output;
 }
 
+// Slid at a steady rate v by its bottom nodes in a transient run, the block
+// drags each contact's shear dashpot along with its friction: the base
+// reactions hold mu W and the dashpots' force, 4 ct v of the force-based
+// contact (ct in N s/m), 4 eta (v / L) A of a stress-based one (eta in Pa s,
+// the gap strain's rate v / L on the shear zone L, the area A = 1/4 m^2 of
+// each contact), whatever the scheme. Before, the reactions of a transient
+// run left the contacts' dashpots out: a slide at 1e-5 m/s against eta =
+// 1e6 Pa s wrote mu W alone, 1000 N short.
+TEST(SlidingBlock, ASteadySlideHoldsTheFrictionAndTheDashpotsInItsReactions) {
+    constexpr double v = 1e-5, dt = 1.0, eta = 1e6, L = 0.01, A = 0.25, ct = 1e8;
+    constexpr int slideSteps = 20;
+    const struct {
+        const char* name;
+        std::string contact;
+        double friction, dashpots;
+    } contacts[] = {
+        {"force-based hard contact",
+         "ForceBasedHardContact with nodes (@, #) axial_stiffness = 1e10*N/m shear_stiffness = 1e9*N/m "
+         "axial_viscous_damping = 0*N*s/m shear_viscous_damping = 1e8*N*s/m friction_ratio = 0.3",
+         0.3 * W, 4.0 * ct * v},
+        {"stress-based hard contact",
+         "StressBasedHardContact_ElPPlShear with nodes (@, #) axial_stiffness = 1e9*Pa initial_shear_stiffness = "
+         "1e7*Pa axial_viscous_damping = 0*Pa*s shear_viscous_damping = 1e6*Pa*s residual_friction_coefficient = 0.4 "
+         "shear_zone_thickness = 0.01*m",
+         0.4 * W, 4.0 * eta * v / L * A},
+        {"stress-based soft contact",
+         "StressBasedSoftContact_ElPPlShear with nodes (@, #) initial_axial_stiffness = 1e8*Pa stiffning_rate = 10 "
+         "max_axial_stiffness = 1e9*Pa initial_shear_stiffness = 1e7*Pa axial_viscous_damping = 0*Pa*s "
+         "shear_viscous_damping = 1e6*Pa*s residual_friction_coefficient = 0.4 shear_zone_thickness = 0.01*m",
+         0.4 * W, 4.0 * eta * v / L * A},
+    };
+    const char* const schemes[] = {"Newmark with gamma = 0.5 beta = 0.25", "Hilber_Hughes_Taylor with alpha = -0.1",
+                                   "TRBDF2"};
+    std::ostringstream push, rate, zero;
+    for (int i = 0; i <= slideSteps; ++i) {
+        push << v * dt * i << "\n";
+        rate << v << "\n";
+        zero << "0\n";
+    }
+    for (const auto& c : contacts)
+        for (const char* scheme : schemes) {
+            SCOPED_TRACE(std::string(c.name) + ", " + scheme);
+            std::ostringstream s;
+            s << underGravity(c.contact) << "new loading stage \"push\";\n";
+            for (int a = 0; a < 4; ++a)
+                s << "add imposed motion # " << 11 + a << " to node # " << 5 + a
+                  << " dof ux time_step = 1*s displacement_scale_unit = 1*m displacement_file = \"push.txt\" "
+                     "velocity_scale_unit = 1*m/s velocity_file = \"rate.txt\" acceleration_scale_unit = 1*m/s^2 "
+                     "acceleration_file = \"zero.txt\";\n";
+            s << "output support reactions;\n"
+              << newtonAnalysis(1e-5) << "define dynamic integrator " << scheme << ";\nsimulate " << slideSteps
+              << " steps using transient algorithm time_step = 1*s;\nbye;\n";
+            const VeskRun run = runVesk("sliding_block_dashpots", s.str(),
+                                        {{"push.txt", push.str()}, {"rate.txt", rate.str()}, {"zero.txt", zero.str()}});
+            ASSERT_EQ(run.status, 0) << run.output;
+            const StageResults r(run.resultFile("block", "push"));
+            ASSERT_TRUE(r.ok()) << run.output;
+            ASSERT_EQ(r.steps(), slideSteps + 1);
+            // Sliding from the step that passes the springs' reach (a few
+            // tenths of the way) on.
+            for (int step = slideSteps / 2; step <= slideSteps; ++step)
+                EXPECT_NEAR(-r.reactionSum(0, step, baseNodes), c.friction + c.dashpots, 1e-4 * c.friction)
+                    << "step " << step;
+        }
+}
+
 }  // namespace

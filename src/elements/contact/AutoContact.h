@@ -99,8 +99,13 @@ public:
     int formDamping(Matrix& out, ElementWork& work) override;
     int formResistingForce(Vector& out, ElementWork& work) override;
     int formResistingForceIncInertia(Vector& out, ElementWork& work) override;
-    // The damping of the contacts it pairs: their dashpots'.
+    // The damping of the contacts it pairs: their dashpots', whose forces
+    // act from node to node (the reactions of a transient run take them).
     const char* dampingInPlaceOfFactors() const override { return Child::ownDamping; }
+    int addDampingThroughElement(Vector& force) override {
+        for (auto& c : children) c->addDampingThroughElement(force);
+        return 0;
+    }
     void zeroLoad() override {}
     int addLoad(ElementalLoad*, double) override { return 0; }
     // A contact takes no elemental load: a face pressure given to it is refused

@@ -171,6 +171,9 @@ public:
     int formDamping(Matrix& out, ElementWork& work) override;
     int formResistingForce(Vector& out, ElementWork& work) override;
     int formResistingForceIncInertia(Vector& out, ElementWork& work) override;
+    // The dashpots' force on the nodes' relative trial velocity, which acts
+    // from node to node: the reactions of a transient run take it.
+    int addDampingThroughElement(Vector& force) override;
     // A contact's damping is its dashpots' alone.
     static constexpr const char* ownDamping =
         Traits::dashpots ? "its own dashpots (shear_viscous_damping, axial_viscous_damping) alone"
@@ -224,6 +227,9 @@ private:
     // passed the peak and fell beyond it by more than it resolves is kept
     // (the worst since the record was last taken).
     void notePeakPassage();
+    // The dashpots' force in the frame on the nodes' relative trial velocity
+    // (of a class with dashpots, attached).
+    Vec3 dashpotForce() const;
     // Writes a local 3 x 3 block (in the frame), scaled by factor, over K.
     void assembleLocal(const Mat3& local, double factor, Matrix& K);
     // Adds the coupled contacts' fluid penalty block to a stiffness.

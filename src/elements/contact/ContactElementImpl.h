@@ -461,14 +461,26 @@ int VESK_CONTACT::formResistingForceIncInertia(Vector& out, ElementWork& work) {
     formResistingForce(out, work);
     if constexpr (Traits::dashpots) {
         if (!attached) return 0;
-        const Vec3 v = contact::times(d.L, Coupling::relativeVelocity(nodes));
-        const double factor = Measure::dampingFactor(d);
-        const Vec3 local{factor * d.shear_viscous_damping * v[0], factor * d.shear_viscous_damping * v[1],
-                         factor * d.axial_viscous_damping * v[2]};
-        d.viscous_force = local;
-        Coupling::addForce(contact::timesTransposed(d.L, local), out);
+        d.viscous_force = dashpotForce();
+        Coupling::addForce(contact::timesTransposed(d.L, d.viscous_force), out);
     }
     return 0;
+}
+
+VESK_CONTACT_TEMPLATE
+int VESK_CONTACT::addDampingThroughElement(Vector& force) {
+    if constexpr (Traits::dashpots) {
+        if (attached) Coupling::addForce(contact::timesTransposed(d.L, dashpotForce()), force);
+    }
+    return 0;
+}
+
+VESK_CONTACT_TEMPLATE
+Vec3 VESK_CONTACT::dashpotForce() const {
+    const Vec3 v = contact::times(d.L, Coupling::relativeVelocity(nodes));
+    const double factor = Measure::dampingFactor(d);
+    return {factor * d.shear_viscous_damping * v[0], factor * d.shear_viscous_damping * v[1],
+            factor * d.axial_viscous_damping * v[2]};
 }
 
 // ------------------------------------------------------------ checks and output
