@@ -298,6 +298,43 @@ TEST(AutoContact, SameAsTheContactsMadeByHand) {
     });
 }
 
+// The dashpots' force through a container is its contacts': at the middle
+// node of the plane (four contacts, 1 m^2 in all, shear zone 0.01 m), node
+// 2 moving at v = (1e-3, 0, -2e-4) m/s relative to node 1 against eta_t =
+// 1e6 and eta_n = 2e6 Pa s, eta v / 0.01 m over 1 m^2: (1e5, 0, -4e4) N on
+// node 2 and the opposite on node 1, the force the reactions of a
+// transient run take through it.
+TEST(AutoContact, TheDashpotsForceThroughAContainerIsItsContacts) {
+    auto check = []<class Auto>(const char* name) {
+        using Child = typename Auto::ChildClass;
+        TwoMeshes m(2, false);
+        double numbers[Auto::numParameters];
+        for (int k = 0; k < Auto::numParameters; ++k) numbers[k] = Typical<Auto>::numbers[k];
+        for (int i = 0; i < Child::numConstants; ++i) {
+            if (Child::ClassTraits::constants[i] == &ContactData::shear_viscous_damping) numbers[i] = 1e6;
+            if (Child::ClassTraits::constants[i] == &ContactData::axial_viscous_damping) numbers[i] = 2e6;
+        }
+        const auto [node1, node2] = m.pairAt(1, 1);
+        auto* container = new Auto(100, node1, node2, numbers);
+        ASSERT_TRUE(m.domain.addElement(container)) << name;
+        container->getTangentStiff();
+        ASSERT_EQ(container->numContactElements(), 4) << name;
+        Vector v(3);
+        v(0) = 1e-3;
+        v(2) = -2e-4;
+        m.domain.getNode(node2)->setTrialVel(v);
+        Vector force(Auto::NDOF);
+        EXPECT_EQ(container->addDampingThroughElement(force), 0) << name;
+        const double want[3] = {1e5, 0.0, -4e4};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(force(3 + k), want[k], 1e-9 * 1e5) << name << " node 2, " << k;
+            EXPECT_NEAR(force(k), -want[k], 1e-9 * 1e5) << name << " node 1, " << k;
+        }
+    };
+    check.template operator()<Auto_HardContact_LEPPSM>("Auto_HardContact_LEPPSM");
+    check.template operator()<Auto_SoftContact_NLHPSM>("Auto_SoftContact_NLHPSM");
+}
+
 // A step that fails, is reverted and is redone with half the increment
 // ends as the half step taken directly; nodes brought back to the
 // committed place after a revert give the committed force.
