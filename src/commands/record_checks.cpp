@@ -171,17 +171,34 @@ MassLoads mass_loads(const std::vector<UniformExcitation*>& excitations)
 // stage's first run.
 bool stage_warned = false;
 
+// Whether an element damps: its damping matrix is not zero (a node damps
+// only through its mass).
+bool any_element_damping()
+{
+    ElementIter& elements = theDomain.getElements();
+    while (Element* element = elements())
+        if (!element->getDamp().isZero())
+            return true;
+    return false;
+}
+
 void warn_once_a_stage(bool anyMass)
 {
     if (stage_warned)
         return;
     stage_warned = true;
     commands_detail::stage_releases().push_back([] { stage_warned = false; });
-    if (!anyMass)
-        std::cerr << "WARNING: no node or element of the model carries mass, so this transient run has no inertia: "
-                     "it solves the static problem at each step, and a ground motion moves nothing. Give the "
-                     "elements a mass_density, or the nodes their masses (add mass to node No N mx = ...;)."
-                  << std::endl;
+    if (anyMass)
+        return;
+    // Without mass a damped model still moves in time: its steps solve the
+    // first-order problem of its damping and stiffness.
+    const bool damped = any_element_damping();
+    std::cerr << "WARNING: no node or element of the model carries mass, so this transient run has no inertia: "
+              << (damped ? "it solves K u + C v = f, the damped problem without inertia, at each step"
+                         : "it solves the static problem at each step")
+              << ", and a ground motion moves nothing. Give the elements a mass_density, or the nodes their masses "
+                 "(add mass to node No N mx = ...;)."
+              << std::endl;
 }
 
 // The ground motion of a uniform excitation or an imposed motion, and the
