@@ -320,8 +320,11 @@ namespace {
 // of the stress s of its material, the elastic energy its law stores; the
 // truss of uniaxial_concrete02 (element 301) writes its sums (numbers). Read
 // from a file of the layout before their records kept the totals, each reads
-// as before: its totals are not known (NaN). A commit that moves nothing
-// adds nothing.
+// as before: its totals are not known (NaN). The quadrilateral read from a
+// file of the layout before its record kept its damping work knows its
+// strain energy and not its damping work (NaN; that record's fourth total
+// of a point is its material's input work, which is no damping work). A
+// commit that moves nothing adds nothing.
 TEST_F(FixtureIndex, QuadAndCountingTrussReadBackKeepTheirEnergyTotalsWhereTheFileHoldsThem) {
     ScratchFolder scratch("restart_fixture_quad_truss_energies");
     enum Kind { quad, steelTruss, concreteTruss };
@@ -330,12 +333,14 @@ TEST_F(FixtureIndex, QuadAndCountingTrussReadBackKeepTheirEnergyTotalsWhereTheFi
         int element;
         Kind kind;
         bool totals;
-    } cases[] = {{"older/shells_before_quad_energies", 601, quad, false},
-                 {"shells", 601, quad, true},
-                 {"older/line_elements_before_beam_energies", 201, steelTruss, false},
-                 {"line_elements", 201, steelTruss, true},
-                 {"older/line_elements_before_beam_energies", 301, concreteTruss, false},
-                 {"line_elements", 301, concreteTruss, true}};
+        bool dampingWork;  // whether its damping work's total is known
+    } cases[] = {{"older/shells_before_quad_energies", 601, quad, false, false},
+                 {"older/shells_before_quad_damping", 601, quad, true, false},
+                 {"shells", 601, quad, true, true},
+                 {"older/line_elements_before_beam_energies", 201, steelTruss, false, true},
+                 {"line_elements", 201, steelTruss, true, true},
+                 {"older/line_elements_before_beam_energies", 301, concreteTruss, false, true},
+                 {"line_elements", 301, concreteTruss, true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.fixture) + ", element " + std::to_string(c.element));
         const std::filesystem::path file = scratch.path / "model.vesk";
@@ -379,6 +384,11 @@ TEST_F(FixtureIndex, QuadAndCountingTrussReadBackKeepTheirEnergyTotalsWhereTheFi
             ASSERT_GT(U, 0.0);
             EXPECT_NEAR(read[3], U, 1e-5 * U);
         }
+        // The wall is not damped: a damping work it knows is 0.
+        if (c.dampingWork)
+            EXPECT_EQ(read[9], 0.0f);
+        else
+            EXPECT_TRUE(std::isnan(read[9])) << read[9];
         element->energiesWritten();
         ASSERT_EQ(element->update(), 0);
         element->commitState();

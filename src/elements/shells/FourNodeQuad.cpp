@@ -240,14 +240,20 @@ int FourNodeQuad::commitState() {
     // The step's energy increments, read once the materials took the step.
     if (isComplete())
         for (int g = 0; g < 4; ++g) addStepDensities(g);
+    dampingWorkSum += dampingWorkStep;
+    dampingWorkSinceOutput += dampingWorkStep;
+    dampingWorkStep = 0.0;
     return result;
+}
+
+bool FourNodeQuad::damped() {
+    return getDamping_a0() != 0.0 || getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0;
 }
 
 void FourNodeQuad::addStepDensities(int g) {
     NDMaterial& m = *materials[g];
-    const double step[4] = {m.getEnergyDensity_SE_Incr(), m.getEnergyDensity_PF_Incr(), m.getEnergyDensity_PD_Incr(),
-                            m.getEnergyDensity_IW_Incr()};
-    for (int k = 0; k < 4; ++k) {
+    const double step[3] = {m.getEnergyDensity_SE_Incr(), m.getEnergyDensity_PF_Incr(), m.getEnergyDensity_PD_Incr()};
+    for (int k = 0; k < 3; ++k) {
         densitiesSinceOutput[g][k] += step[k];
         pointTotals[g][k] += step[k];
     }
@@ -256,12 +262,14 @@ void FourNodeQuad::addStepDensities(int g) {
 void FourNodeQuad::energiesWritten() {
     for (auto& point : densitiesSinceOutput)
         for (double& d : point) d = 0.0;
+    dampingWorkSinceOutput = 0.0;
 }
 
 int FourNodeQuad::revertToLastCommit() {
     int result = 0;
     for (NDMaterial* m : materials)
         if (m != nullptr) result += m->revertToLastCommit();
+    dampingWorkStep = 0.0;
     return result;
 }
 
@@ -269,8 +277,10 @@ int FourNodeQuad::revertToStart() {
     // Back at the start the running energies are 0 (an elastic load case
     // counts from the unloaded element).
     for (int g = 0; g < 4; ++g)
-        for (int k = 0; k < 4; ++k) densitiesSinceOutput[g][k] = pointTotals[g][k] = 0.0;
+        for (int k = 0; k < 3; ++k) densitiesSinceOutput[g][k] = pointTotals[g][k] = 0.0;
     totalsKnown = true;
+    dampingWorkStep = dampingWorkSinceOutput = dampingWorkSum = 0.0;
+    dampingKnown = true;
     lastKinetic = 0.0;
     std::fill(std::begin(lastDensities), std::end(lastDensities), 0.0f);
     int result = 0;
@@ -300,6 +310,9 @@ int FourNodeQuad::update() {
         }
         result += materials[g]->setTrialStrain(eps);
     }
+    // Work of the damping forces over the step's displacement increment so
+    // far; it joins the sums when the step is committed.
+    dampingWorkStep = damped() ? stepDampingWork() : 0.0;
     return result;
 }
 
@@ -523,8 +536,8 @@ const std::vector<float>& FourNodeQuad::getGaussOutput() {
 
 // Each point's row: the kinetic density (not kept per point: 0), then the
 // increment since the previous output and the running total of the
-// strain, plastic free, plastic dissipation energy densities and the input
-// work; the totals NaN where the element does not know them.
+// strain, plastic free and plastic dissipation energy densities, then zeros;
+// the totals NaN where the element does not know them.
 const std::vector<float>& FourNodeQuad::getEnergyDensityGPOutput() {
     std::vector<float>& out = buffer(energyGP);
     std::fill(out.begin(), out.end(), 0.0f);
@@ -532,7 +545,7 @@ const std::vector<float>& FourNodeQuad::getEnergyDensityGPOutput() {
     const float unknown = std::numeric_limits<float>::quiet_NaN();
     for (int g = 0; g < 4; ++g) {
         float* row = out.data() + energyValuesPerPoint * g;
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < 3; ++k) {
             row[2 + 2 * k] = static_cast<float>(densitiesSinceOutput[g][k]);
             row[3 + 2 * k] = totalsKnown ? static_cast<float>(pointTotals[g][k]) : unknown;
         }
@@ -544,14 +557,14 @@ const std::vector<float>& FourNodeQuad::getEnergyDensityElementOutput() {
     std::vector<float>& out = buffer(energyDensityElement);
     std::fill(out.begin(), out.end(), 0.0f);
     if (!attached) return out;
-    double increments[4] = {}, totals[4] = {};
+    double increments[3] = {}, totals[3] = {};
     for (int g = 0; g < 4; ++g)
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < 3; ++k) {
             increments[k] += 0.25 * densitiesSinceOutput[g][k];
             totals[k] += 0.25 * pointTotals[g][k];
         }
     const float unknown = std::numeric_limits<float>::quiet_NaN();
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 3; ++k) {
         out[2 + 2 * k] = static_cast<float>(increments[k]);
         out[3 + 2 * k] = totalsKnown ? static_cast<float>(totals[k]) : unknown;
     }
@@ -568,7 +581,7 @@ const std::vector<float>& FourNodeQuad::getEnergyDensityElementOutput() {
     out[0] = static_cast<float>(kinetic / V - lastKinetic);
     out[1] = static_cast<float>(kinetic / V);
     lastKinetic = kinetic / V;
-    for (int k = 0; k < 10; ++k) lastDensities[k] = out[k];
+    for (int k = 0; k < 8; ++k) lastDensities[k] = out[k];
     return out;
 }
 
@@ -577,23 +590,27 @@ const std::vector<float>& FourNodeQuad::getEnergyElementOutput() {
     std::fill(out.begin(), out.end(), 0.0f);
     if (!attached) return out;
     const double V = getElementVolume();
-    for (int k = 0; k < 10; ++k) out[k] = static_cast<float>(lastDensities[k] * V);
+    for (int k = 0; k < 8; ++k) out[k] = static_cast<float>(lastDensities[k] * V);
+    out[8] = static_cast<float>(dampingWorkSinceOutput);
+    out[9] = dampingKnown ? static_cast<float>(dampingWorkSum) : std::numeric_limits<float>::quiet_NaN();
     return out;
 }
 
 // The element's totals of the kinetic, strain, plastic free, plastic
-// dissipation energies and the input work (J).
+// dissipation energies and the damping work (J).
 const std::vector<float>& FourNodeQuad::getEnergyTotalOutput() {
     std::vector<float>& out = buffer(energyTotal);
     std::fill(out.begin(), out.end(), 0.0f);
     if (!attached) return out;
     const double V = getElementVolume();
     out[0] = static_cast<float>(lastKinetic * V);
-    for (int k = 0; k < 4; ++k) {
+    const float unknown = std::numeric_limits<float>::quiet_NaN();
+    for (int k = 0; k < 3; ++k) {
         double total = 0.0;
         for (int g = 0; g < 4; ++g) total += 0.25 * pointTotals[g][k];
-        out[1 + k] = totalsKnown ? static_cast<float>(total * V) : std::numeric_limits<float>::quiet_NaN();
+        out[1 + k] = totalsKnown ? static_cast<float>(total * V) : unknown;
     }
+    out[4] = dampingKnown ? static_cast<float>(dampingWorkSum) : unknown;
     return out;
 }
 
@@ -649,16 +666,27 @@ void FourNodeQuad::record(RecordIO& r) {
     double damping[4] = {getDamping_a0(), getDamping_a1(), getDamping_a2(), getDamping_a3()};
     r.failingWith(sending ? warning + std::to_string(tag) + " failed to send Vector\n"
                           : warning + "failed to receive Vector\n");
-    double totals[16];
+    double totals[12];
     for (int g = 0; g < 4; ++g)
-        for (int k = 0; k < 4; ++k) totals[4 * g + k] = pointTotals[g][k];
-    bool known = totalsKnown;
-    constexpr int olderSize = 10;
-    if (r.receiving() && r.ok() && r.channel().nextVectorSize() == olderSize) {
+        for (int k = 0; k < 3; ++k) totals[3 * g + k] = pointTotals[g][k];
+    double dampingTotal = dampingWorkSum;
+    bool known = totalsKnown, knownDamping = dampingKnown;
+    // The layouts before this one: without the totals, and with four totals
+    // a point (the fourth the material's input work, not kept now) and no
+    // damping work.
+    constexpr int withoutTotals = 10, withoutDampingWork = 27;
+    const int size = r.receiving() && r.ok() ? r.channel().nextVectorSize() : 0;
+    if (size == withoutTotals) {
         r.doubles(Wrap::no, tag, t, density, b, p, damping);
-        known = false;
+        known = knownDamping = false;
+    } else if (size == withoutDampingWork) {
+        double four[16];
+        r.doubles(Wrap::no, tag, t, density, b, p, damping, four, known);
+        for (int g = 0; g < 4; ++g)
+            for (int k = 0; k < 3; ++k) totals[3 * g + k] = four[4 * g + k];
+        knownDamping = false;
     } else {
-        r.doubles(Wrap::no, tag, t, density, b, p, damping, totals, known);
+        r.doubles(Wrap::no, tag, t, density, b, p, damping, totals, dampingTotal, knownDamping, known);
     }
     // The materials' class tags (0 to 3) and database tags (4 to 7), the
     // node tags.
@@ -713,11 +741,14 @@ void FourNodeQuad::record(RecordIO& r) {
     // The totals go on from those of the record (an older record holds
     // none); the increments of the steps before it are not kept.
     for (int g = 0; g < 4; ++g)
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < 3; ++k) {
             densitiesSinceOutput[g][k] = 0.0;
-            pointTotals[g][k] = known ? totals[4 * g + k] : 0.0;
+            pointTotals[g][k] = known ? totals[3 * g + k] : 0.0;
         }
     totalsKnown = known;
+    dampingKnown = knownDamping;
+    dampingWorkStep = dampingWorkSinceOutput = 0.0;
+    dampingWorkSum = knownDamping ? dampingTotal : 0.0;
     lastKinetic = 0.0;
     if (damping[0] != 0.0 || damping[1] != 0.0 || damping[2] != 0.0 || damping[3] != 0.0 || !dampingType.empty())
         if (setDampingFactors(damping[0], damping[1], damping[2], damping[3], stiffnessType, dampingType) != 0)

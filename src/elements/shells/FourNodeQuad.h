@@ -94,7 +94,8 @@ public:
     // six damage indices (missing ones 0), six stresses over the material's
     // thickness, strains and stresses in the slots xx, yy, zz, xy, xz, yz of
     // their global axes. Energies: 12 values per Gauss point and per element
-    // (10 and 11 are 0), the running totals kept by each element.
+    // (a point's 8 to 11 are 0; the element's 8 and 9 its damping work, 10
+    // and 11 0), the running totals kept by each element.
     const std::vector<float>& getElementOutput() override;
     const std::vector<float>& getGaussOutput() override;
     const std::vector<float>& getEnergyDensityGPOutput() override;
@@ -104,11 +105,14 @@ public:
     void energiesWritten() override;
 
     // The restart record (sendSelf and receiveSelf of RecordedElement):
-    // Vector of 27 (tag, thickness, density, b1, b2, pressure, a0 to a3, the
-    // four energy totals of each Gauss point in turn, whether they are
-    // known), ID of 12 (the materials' class and database tags, the node
-    // tags), the materials' records, the damping types. A record written
-    // before it kept the totals has a Vector of 10, ending at a3.
+    // Vector of 25 (tag, thickness, density, b1, b2, pressure, a0 to a3, the
+    // three energy totals of each Gauss point in turn, the damping work's
+    // total, whether it is known, whether the points' totals are known), ID of 12 (the materials' class and
+    // database tags, the node tags), the materials' records, the damping
+    // types. A record written before it kept the totals has a Vector of 10,
+    // ending at a3; one written before it kept the damping work a Vector of
+    // 27 (four totals a point, the fourth the material's input work, and no
+    // damping work).
     void record(RecordIO& r) override;
     void Print(std::ostream& s, int flag = 0) override;
     std::string getElementName() const override { return "FourNodeQuad"; }
@@ -153,21 +157,30 @@ private:
     int constantAxis = -1, planeAxis1 = 0, planeAxis2 = 1;
     bool attached = false;
     // The energy densities of the Gauss points (strain, plastic free, plastic
-    // dissipation, input work): each point's increments since the element's
+    // dissipation): each point's increments since the element's
     // previous written output, and its running totals, both summed when a
     // step is committed, so that every step counts once whatever the output
     // frequency and however often the outputs are asked for. The restart
     // record carries the totals; a record written before it kept them holds
     // none: an element read back from one does not know them (totalsKnown
     // false, written NaN) until it is set back to its start.
-    double densitiesSinceOutput[4][4] = {};
-    double pointTotals[4][4] = {};
+    double densitiesSinceOutput[4][3] = {};
+    double pointTotals[4][3] = {};
     bool totalsKnown = true;
+    // The work of the damping forces (J): that of the step being taken (its
+    // displacement increment so far times the damping forces on the mean of
+    // the velocities at its start and at the trial state), and its sums since
+    // the previous written output and since the start, summed when a step is
+    // committed. A record of the layout before it kept the damping work does
+    // not know its total (dampingKnown false, written NaN).
+    double dampingWorkStep = 0.0, dampingWorkSinceOutput = 0.0, dampingWorkSum = 0.0;
+    bool dampingKnown = true;
+    bool damped();
     // The kinetic energy density of the last element output, from which the
     // next one's increment is counted; the densities of the last element
     // output (for the element energies).
     double lastKinetic = 0.0;
-    float lastDensities[10] = {};
+    float lastDensities[8] = {};
     // Adds the material's energy increments of its last step at Gauss
     // point g to the point's increments and totals.
     void addStepDensities(int g);
