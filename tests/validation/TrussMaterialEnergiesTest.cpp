@@ -99,8 +99,12 @@ double branchStrain(double s, double lo, double hi, double er, double sr, double
 // R = R0 (1 - cR1 xi / (cR2 + xi)) of its distance xi in yield strains from
 // the negative yield strain), and the work A L sum (s_k + s_k+1) / 2 (e_k+1 -
 // e_k) of the steps (a step's input work, as a fibre counts it). The strain
-// energy is A L s^2 / (2 E0), 0 once released; the plastic free energy and
-// the dissipation add up to the work put in, the area of the loop (by the
+// energy is A L s^2 / (2 E0), 0 once released; the plastic free energy is
+// what the kinematic hardening stores, A L H ep^2 / 2 of the plastic strain
+// ep = e - s / E0 (H = b E0 / (1 - b), the hardening line's slope b E0 in
+// strain; before, it was the triangle s ep / 2, which counts the yield
+// stress's work as stored), and the dissipation the rest of the work put
+// in, never negative: together they hold the area of the loop (by the
 // trapezoids of the steps) once released. The beam-column whose four fibres of
 // A / 4 carry the same stress writes the same three energies: the truss
 // splits them as a fibre does. The released truss has dissipated energy,
@@ -108,7 +112,7 @@ double branchStrain(double s, double lo, double hi, double er, double sr, double
 // before.
 TEST(TrussMaterialEnergies, SteelTrussCountsItsLoopAsItsFibresDo) {
     const double fy = 250e6, E0 = 200e9, b = 0.01, R0 = 18.0, cR1 = 0.925, cR2 = 0.15, A = 1e-4, L = 1.0, F = 26e3;
-    const double ey = fy / E0, Esh = b * E0;
+    const double ey = fy / E0, Esh = b * E0, H = Esh / (1.0 - b);
     // The law by hand at the stresses of the steps.
     std::vector<double> stress, strain;
     for (int k = 0; k <= 10; ++k) {
@@ -156,6 +160,9 @@ TEST(TrussMaterialEnergies, SteelTrussCountsItsLoopAsItsFibresDo) {
             EXPECT_NEAR(r.displacement(2, 0, col), strain[k] * L, 1e-5 * er * L) << "the law's strain";
             EXPECT_NEAR(at(0, 3), stored, tol) << "strain energy";
             EXPECT_NEAR(at(0, 3) + at(0, 5) + at(0, 7), work, tol) << "the work put in";
+            const double ep = strain[k] - stress[k] / E0;
+            EXPECT_NEAR(at(0, 5), A * L * H * ep * ep / 2.0, tol) << "what the hardening stores";
+            EXPECT_GE(at(0, 7), -tol) << "dissipation";
             for (int row : {3, 5, 7}) {
                 EXPECT_NEAR(at(1, row), at(0, row), tol) << "as the fibres count it, row " << row;
                 const double increment = col == 0 ? 0.0 : at(0, row) - previous[row / 2 - 1];
@@ -169,6 +176,52 @@ TEST(TrussMaterialEnergies, SteelTrussCountsItsLoopAsItsFibresDo) {
     EXPECT_NEAR(e[3 * 3 + 2], 0.0, 1e-6 * loop) << "released: nothing stored";
     EXPECT_NEAR(e[5 * 3 + 2] + e[7 * 3 + 2], loop, 1e-4 * loop);
     EXPECT_GT(e[7 * 3 + 2], 0.0) << "dissipated";
+}
+
+// The stored part of a loop by the rule of its hardening, on two hardening
+// ratios (R0 = 18, cR1 = 0, so that the release branch keeps R0): steel02 of
+// fy = 400 MPa, E0 = 200 GPa pulled to 440 MPa with b = 0.02 and to 404 MPa
+// with b = 0.001, on A = 1e-4 m^2, L = 1 m, and released. By hand, the
+// strain ez the release branch leaves at zero stress, the plastic strain
+// then, and the stored energy A L H ez^2 / 2 with H = b E0 / (1 - b): 19.60 J
+// and 3.996 J (an own integration of the same law over 2 m gives 39.20 J
+// and 7.992 J, of loop works 822.4 J and 1606 J). Before, the truss wrote
+// 215.6 J stored on the first (s ep / 2 at the peak, the yield stress's work
+// counted as stored) and its dissipation half the loop's. Truss and fibres
+// alike; the dissipation is the loop's work less the stored part.
+TEST(TrussMaterialEnergies, SteelStoresWhatItsHardeningStores) {
+    const double fy = 400e6, E0 = 200e9, R0 = 18.0, A = 1e-4, L = 1.0, ey = fy / E0;
+    const struct {
+        double b, peak;  // hardening ratio, peak stress (Pa)
+        double stored;   // J, from an own integration of the law
+    } cases[] = {{0.02, 440e6, 19.60}, {0.001, 404e6, 3.996}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("b = " + std::to_string(c.b));
+        const double Esh = c.b * E0, H = Esh / (1.0 - c.b);
+        const double er = branchStrain(c.peak, 0.0, 0.1, 0.0, 0.0, ey, fy, c.b, R0);
+        const double e0 = (-fy + Esh * ey - c.peak + E0 * er) / (E0 - Esh), s0 = -fy + Esh * (e0 + ey);
+        const double ez = branchStrain(0.0, er - 2.0 * c.peak / E0, er, er, c.peak, e0, s0, c.b, R0);
+        const double stored = A * L * H * ez * ez / 2.0;
+        EXPECT_NEAR(stored, c.stored, 2e-3 * c.stored) << "the hand value against the own integration";
+        const std::string material =
+            "type uniaxial_steel02 yield_strength = 400*MPa elastic_modulus = 200*GPa strain_hardening_ratio = " +
+            std::to_string(c.b) + " R0 = 18 cR1 = 0 cR2 = 0.15 a1 = 0 a2 = 1 a3 = 0 a4 = 1";
+        const VeskRun run = runVesk("truss_energies_stored_" + std::to_string(c.b),
+                                    trussAndFibreBeam(material.c_str(), A, c.peak * A));
+        ASSERT_EQ(run.status, 0) << run.output;
+        const StageResults r(run.resultFile("truss_energies", "release"));
+        ASSERT_TRUE(r.ok()) << run.output;
+        const std::vector<float> e = r.file.floats("Energy/Energy_Element");
+        ASSERT_EQ(e.size(), 72u);
+        EXPECT_NEAR(r.displacement(2, 0, 2), ez * L, 1e-5 * er * L) << "the strain left";
+        for (int element : {0, 1}) {
+            SCOPED_TRACE("element " + std::to_string(element + 1));
+            auto last = [&](int row) { return double(e[(12 * element + row) * 3 + 2]); };
+            const double loop = last(3) + last(5) + last(7);
+            EXPECT_NEAR(last(5), stored, 1e-4 * loop) << "plastic free energy";
+            EXPECT_GT(last(7), 0.9 * loop) << "dissipation";
+        }
+    }
 }
 
 // Concrete02 (f'c = 30 MPa at 0.2 %) on A = 0.01 m^2, L = 1 m, pressed to

@@ -116,23 +116,26 @@ int Steel02::setTrialStrain(double strain, double) {
     return 0;
 }
 
-// From the committed point P1 to the trial point P2 on the branch that starts
-// at P0, with the elastic unloading points P5 and P6 on the strain axis.
+// From the committed point P1 to the trial point P2: the input work (the
+// trapezoid under the step), the change of the elastic energy s^2 / (2 E0),
+// the change of what the hardening stores and, as the dissipation, the rest.
+// Every branch heads for the hardening line sigma = +-fy shift + H ep of its
+// direction, ep = strain - stress / E0 the plastic strain and H = b E0 /
+// (1 - b) the modulus that gives the line its slope b E0 in strain: the
+// yield surface's centre, the back stress, is H ep, as in linear kinematic
+// hardening, and it stores H ep^2 / 2, a function of the state alone (0
+// whenever the plastic strain is). The shift's growth of the yield stress
+// with the strain range (a1, a3) has no measure in the state that would
+// give it an energy: its work is counted as dissipated. A ratio b of 0 or
+// below stores nothing.
 void Steel02::energyIncrements() {
-    using uniaxial::polygonSum;
-    const uniaxial::Point P0{trial.reversalStrain, trial.reversalStress};
-    const uniaxial::Point P1{committed.strain, committed.stress};
-    const uniaxial::Point P2{trial.strain, trial.stress};
-    const uniaxial::Point P3{committed.strain, 0.0};
-    const uniaxial::Point P4{trial.strain, 0.0};
-    const double compliance = 1.0 / E0;
-    const uniaxial::Point P5{committed.strain - committed.stress * compliance, 0.0};
-    const uniaxial::Point P6{trial.strain - trial.stress * compliance, 0.0};
-    const uniaxial::Point P7{0.0, 0.0};
-    energy.SE = 0.5 * (polygonSum(P2, P4, P6) - polygonSum(P1, P3, P5));
-    energy.PF = 0.5 * (polygonSum(P7, P0, P2, P6) - polygonSum(P7, P0, P1, P5));
-    energy.PD = 0.5 * polygonSum(P0, P1, P2);
-    energy.IW = 0.5 * polygonSum(P1, P2, P4, P3);
+    const double H = b > 0.0 ? b * E0 / (1.0 - b) : 0.0;
+    const double committedPlastic = committed.strain - committed.stress / E0;
+    const double trialPlastic = trial.strain - trial.stress / E0;
+    energy.IW = 0.5 * (committed.stress + trial.stress) * (trial.strain - committed.strain);
+    energy.SE = 0.5 * (trial.stress * trial.stress - committed.stress * committed.stress) / E0;
+    energy.PF = 0.5 * H * (trialPlastic * trialPlastic - committedPlastic * committedPlastic);
+    energy.PD = energy.IW - energy.SE - energy.PF;
 }
 
 void Steel02::record(RecordIO& r) {

@@ -26,8 +26,9 @@ struct Steel02State {
 // shifted yield point of its direction. The curve's sharpness R falls with
 // the plastic excursion of the previous branch (R0, cR1, cR2); the yield
 // points shift outwards with the strain range (a1 to a4). The four energy
-// increments are recomputed at every trial, from the committed state; they
-// carry the sign of the polygons they come from. A copy starts virgin.
+// increments are recomputed at every trial, from the committed state: the
+// stored part is that of the kinematic hardening (energyIncrements). A copy
+// starts virgin.
 class Steel02 : public uniaxial::UniaxialLaw<Steel02, uniaxial::Steel02State> {
 public:
     static const int classTag;
