@@ -16,6 +16,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -142,4 +145,67 @@ TEST(QuadDampingEnergy, TheDampingRowsHoldTheWorkOfTheDampingForces) {
     }
     EXPECT_NEAR(e[9 * n + n - 1], 0.01883, 1e-5);
     EXPECT_NEAR(damped.displacement(3, 2, 1), -1.883e-6, 1e-9);
+}
+
+namespace {
+
+std::string dampedStage(const char* name, int steps) {
+    return std::string("new loading stage \"") + name +
+           "\";\n"
+           "define convergence test Norm_Displacement_Increment tolerance = 1e-12 maximum_iterations = 20 "
+           "verbose_level = 0;\n"
+           "define algorithm Newton;\ndefine solver UMFPack;\n"
+           "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+           "simulate " + std::to_string(steps) + " steps using transient algorithm time_step = 0.001*s;\n";
+}
+
+}  // namespace
+
+// The damping work goes on through a restart file: the wall damped over six
+// steps of the ramp (stage "ramp"), then ten more steps under the whole load
+// (stage "more"), straight through and continued from the file saved after
+// "ramp", writes in "more" the recursion's damping work after steps 6 to 16
+// (0.018008 to 0.018827 J) in both runs.
+TEST(QuadDampingEnergy, TheDampingWorkGoesOnThroughARestart) {
+    const double p = 100e3, E = 30e9, V = 0.2, W = p * p * V / (2.0 * E);
+    const std::string ramped = std::string(wall) +
+                               "new loading stage \"ramp\";\nadd damping No 1 to element No 1;\n"
+                               "add load No 1 to node No 3 type path_time_series Fz = -10*kN series_file = "
+                               "\"ramp.txt\";\n"
+                               "add load No 2 to node No 4 type path_time_series Fz = -10*kN series_file = "
+                               "\"ramp.txt\";\n"
+                               "define convergence test Norm_Displacement_Increment tolerance = 1e-12 "
+                               "maximum_iterations = 20 verbose_level = 0;\n"
+                               "define algorithm Newton;\ndefine solver UMFPack;\n"
+                               "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+                               "simulate 6 steps using transient algorithm time_step = 0.001*s;\n";
+    const VeskRun straight =
+        runVesk("quad_damping_straight", ramped + dampedStage("more", 10) + "bye;\n", {{"ramp.txt", ramp}});
+    ASSERT_EQ(straight.status, 0) << straight.output;
+    const VeskRun saving = runVesk("quad_damping_saving", ramped + "save model;\nbye;\n", {{"ramp.txt", ramp}});
+    ASSERT_EQ(saving.status, 0) << saving.output;
+    std::string saved;
+    for (const auto& entry : std::filesystem::directory_iterator(saving.folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with("_RESTART.vesk")) saved = name;
+    }
+    ASSERT_FALSE(saved.empty()) << saving.output;
+    std::ifstream in(saving.folder / saved, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const VeskRun continued =
+        runVesk("quad_damping_continued",
+                "restart model using file \"" + saved + "\";\n" + dampedStage("more", 10) + "bye;\n",
+                {{saved, bytes}, {"ramp.txt", ramp}});
+    ASSERT_EQ(continued.status, 0) << continued.output;
+    const Recursion own = recursion(0.002, 0.001, 16);
+    for (const VeskRun* run : {&straight, &continued}) {
+        SCOPED_TRACE(run == &straight ? "straight" : "continued");
+        const StageResults r(run->resultFile("q", "more"));
+        ASSERT_TRUE(r.ok()) << run->output;
+        const int n = r.steps();
+        ASSERT_EQ(n, 11);
+        const std::vector<float> e = r.file.floats("Energy/Energy_Element");
+        for (int col = 0; col < n; ++col)
+            EXPECT_NEAR(e[9 * n + col], 2.0 * W * own.damping[6 + col], 2e-4 * W) << "column " << col;
+    }
 }
