@@ -891,6 +891,16 @@ void check_continuation_of_restored_run(bool transient, double time_step, int ns
         // acts by its series' value, which gives it again.
         auto* keptHistory = dynamic_cast<ForceTimeHistory*>(kept);
         const bool atZero = (keptHistory != nullptr ? keptHistory->getLastFactor() : kept->getLoadFactor()) == 0.0;
+        // One held at 0 where its series was not 0 at the save was added
+        // after the saving stage's last run: no run applied it, it never
+        // grew (the save said so), and nothing of it stops.
+        if (atZero) {
+            const double series = keptHistory != nullptr ? keptHistory->seriesFactor(r.time)
+                                  : kept->getTimeSeries() != nullptr ? kept->getTimeSeries()->getFactor(r.time)
+                                                                      : 0.0;
+            if (series != 0.0)
+                continue;
+        }
         const bool given =
             fromStageStart && !atZero
                 ? std::find(goneOn.begin(), goneOn.end(), saved.tag) != goneOn.end()

@@ -748,6 +748,15 @@ TEST(ContinueFromRestart, TheRemovalsAHeldValueWarningAdvisesDoWhatItSays) {
     ASSERT_EQ(read.status, 0) << read.output;
     for (const char* wrong : {"taken to go on", "stops growing"})
         EXPECT_EQ(read.output.find(wrong), std::string::npos) << wrong << "\n" << read.output;
+    // Not given again, it is not named as a load that grew and stops
+    // growing: no run applied it (before, the run said so and advised adding
+    // it again to go on growing).
+    const VeskRun notGiven = runVesk("held_value_advice_not_given",
+                                     "restart model using file \"" + file.first + "\";\nnew loading stage \"s2\";\n" +
+                                         simulate(6, 0.04) + "bye;\n",
+                                     {file});
+    ASSERT_EQ(notGiven.status, 0) << notGiven.output;
+    EXPECT_EQ(notGiven.output.find("stops growing"), std::string::npos) << notGiven.output;
     const std::vector<double> own = tiedBrickNewmark([](double t) { return t <= 0.04 + 1e-12 ? 0.0 : 1.5 * t; }, 10, 4, dt);
     const StageResults results(read.resultFile("w", "s2"));
     ASSERT_TRUE(results.ok()) << read.output;

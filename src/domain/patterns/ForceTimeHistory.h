@@ -40,6 +40,18 @@ public:
     // that does not exist" and the like; null when the node has the DOF.
     const char* missingTarget();
 
+    // The force its series gives at time t whether or not a stage start holds
+    // it (the held factor and the lookup state are kept).
+    double seriesFactor(double time) {
+        const int held = isLoadConstant;
+        const double last = lastFactor;
+        isLoadConstant = 0;
+        const double value = getFactor(time);
+        isLoadConstant = held;
+        lastFactor = last;
+        return value;
+    }
+
     int getNodeTag() const { return nodeTag; }
     int getDofNumber() const { return dofNumber; }
     double getLastFactor() const { return lastFactor; }
