@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "SmallModels.h"
 #include "StageResults.h"
 #include "TiedShearCube.h"
 #include "VeskRun.h"
@@ -218,20 +219,9 @@ namespace {
 // face pressure of 1.5 Pa pushes down by 1.5 N times the load's factor, the
 // time in seconds.
 std::string tiedBrick() {
-    const int corners[8][3] = {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-    std::string s = "model name \"w\";\n";
-    for (int n = 0; n < 8; ++n)
-        s += "add node No " + std::to_string(n + 1) + " at (" + std::to_string(corners[n][0]) + "*m, " +
-             std::to_string(corners[n][1]) + "*m, " + std::to_string(corners[n][2]) + "*m) with 3 dofs;\n";
-    s += "add material No 1 type linear_elastic_isotropic_3d mass_density = 3*kg/m^3 elastic_modulus = 1000*Pa "
-         "poisson_ratio = 0.0;\n"
-         "add element No 1 type 8NodeBrick with nodes (1, 2, 3, 4, 5, 6, 7, 8) use material No 1;\n";
-    for (int n = 5; n <= 8; ++n) s += "fix node No " + std::to_string(n) + " dofs ux uy uz;\n";
-    for (int n = 1; n <= 4; ++n) s += "fix node No " + std::to_string(n) + " dofs ux uy;\n";
-    for (int n = 2; n <= 4; ++n)
-        s += "add constraint equal_dof with master node No 1 and slave node No " + std::to_string(n) +
-             " dof to constrain uz;\n";
-    return s + "add acceleration field No 1 ax = 0*m/s^2 ay = 0*m/s^2 az = -1*m/s^2;\n";
+    return small_models::tiedBrick("linear_elastic_isotropic_3d mass_density = 3*kg/m^3 elastic_modulus = 1000*Pa "
+                                   "poisson_ratio = 0.0") +
+           "add acceleration field No 1 ax = 0*m/s^2 ay = 0*m/s^2 az = -1*m/s^2;\n";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "StageResults.h"
+#include "SmallModels.h"
 #include "VeskRun.h"
 
 namespace {
@@ -57,20 +58,7 @@ const char* const kMultiYieldNext =
     "bye;\n";
 
 // The stochastic shear beam of the examples, pushed and saved.
-const char* const kBeamSave =
-    "model name \"sb\";\n"
-    "add random variable No 1 with Lognormal distribution mean = 1 standard_deviation = 0.3;\n"
-    "Hermite polynomial chaos expansion to random variable No 1 with order 4;\n"
-    "add random field No 1 with Hermite polynomial chaos dimension 1 order 4;\n"
-    "add triple product No 1 with Hermite polynomial chaos from random field (1, 1, 1);\n"
-    "add material No 1 type stochastic_uniaxial_elastic uncertain_elastic_modulus = random variable No 1 "
-    "elastic_modulus_scale_factor = 1*MPa;\n"
-    "add node No 1 at (0*m, 0*m, 0*m) with 3 dofs polynomial_chaos_terms = 5;\n"
-    "add node No 2 at (0*m, 0*m, 2*m) with 3 dofs polynomial_chaos_terms = 5;\n"
-    "add element No 1 type stochastic_shear_beam with nodes (1, 2) use material No 1 triple product No 1 "
-    "cross_section = 0.5*m^2 mass_density = 0*kg/m^3;\n"
-    "fix node No 1 dofs all;\n"
-    "fix node No 2 stochastic dofs uy uz;\n"
+const std::string kBeamSave = small_models::stochasticShearBeam("0*kg/m^3") +
     "new loading stage \"push\";\n"
     "add load No 1 to node No 2 type linear Fx = 10*kN;\n"
     "define algorithm With_no_convergence_check;\n"

@@ -1,6 +1,8 @@
 #ifndef VESK_TESTS_VALIDATION_SMALLMODELS_H
 #define VESK_TESTS_VALIDATION_SMALLMODELS_H
 
+#include <string>
+
 // The smallest dynamic models of the validation tests, as the script lines
 // that build them (no stage begun): their closed forms are known exactly.
 namespace small_models {
@@ -48,6 +50,46 @@ fix node No 1 dofs all;
 fix node No 2 dofs ux uy rx rz;
 add mass to node No 2 mx = 100*kg my = 100*kg mz = 100*kg Imx = 0*kg*m^2 Imy = 0*kg*m^2 Imz = 0*kg*m^2;
 )";
+
+// Model "w": one 1 m 8NodeBrick of `material` (its statement after "type")
+// on a held base, its top's four nodes held across and tied along z to node
+// 1: under E = 1000 Pa, poisson 0 and 3 kg/m^3 the top's uz is an
+// oscillator of k = 1000 N/m and m = 1 kg (a top force, face pressure or
+// self weight acts on it alone).
+inline std::string tiedBrick(const std::string& material) {
+    const int corners[8][3] = {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    std::string s = "model name \"w\";\n";
+    for (int n = 0; n < 8; ++n)
+        s += "add node No " + std::to_string(n + 1) + " at (" + std::to_string(corners[n][0]) + "*m, " +
+             std::to_string(corners[n][1]) + "*m, " + std::to_string(corners[n][2]) + "*m) with 3 dofs;\n";
+    s += "add material No 1 type " + material + ";\n"
+         "add element No 1 type 8NodeBrick with nodes (1, 2, 3, 4, 5, 6, 7, 8) use material No 1;\n";
+    for (int n = 5; n <= 8; ++n) s += "fix node No " + std::to_string(n) + " dofs ux uy uz;\n";
+    for (int n = 1; n <= 4; ++n) s += "fix node No " + std::to_string(n) + " dofs ux uy;\n";
+    for (int n = 2; n <= 4; ++n)
+        s += "add constraint equal_dof with master node No 1 and slave node No " + std::to_string(n) +
+             " dof to constrain uz;\n";
+    return s;
+}
+
+// Model "sb": the stochastic shear beam of the examples, 2 m along z on a
+// lognormal elastic material (mean 1 MPa, 0.3 standard deviation, order 4),
+// node 1 held, node 2 free along x, with the given mass density; no stage.
+inline std::string stochasticShearBeam(const std::string& massDensity) {
+    return "model name \"sb\";\n"
+           "add random variable No 1 with Lognormal distribution mean = 1 standard_deviation = 0.3;\n"
+           "Hermite polynomial chaos expansion to random variable No 1 with order 4;\n"
+           "add random field No 1 with Hermite polynomial chaos dimension 1 order 4;\n"
+           "add triple product No 1 with Hermite polynomial chaos from random field (1, 1, 1);\n"
+           "add material No 1 type stochastic_uniaxial_elastic uncertain_elastic_modulus = random variable No 1 "
+           "elastic_modulus_scale_factor = 1*MPa;\n"
+           "add node No 1 at (0*m, 0*m, 0*m) with 3 dofs polynomial_chaos_terms = 5;\n"
+           "add node No 2 at (0*m, 0*m, 2*m) with 3 dofs polynomial_chaos_terms = 5;\n"
+           "add element No 1 type stochastic_shear_beam with nodes (1, 2) use material No 1 triple product No 1 "
+           "cross_section = 0.5*m^2 mass_density = " + massDensity + ";\n"
+           "fix node No 1 dofs all;\n"
+           "fix node No 2 stochastic dofs uy uz;\n";
+}
 
 }  // namespace small_models
 
