@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <sstream>
 #include <memory>
+#include <string>
 #include <type_traits>
 
 #include "domain/ParameterChecks.h"
@@ -29,8 +31,14 @@ using Maker = int (*)(const char* command, int number, int node1, int node2, con
 // entered before keeps its first maker. Answers true.
 bool add(const char* className, std::size_t count, Maker make);
 
-// "could not add element to the domain" with the element's number.
-void reportRefusal(const char* command, int number);
+// The one line of a refusal: "Error: (command) Element N: <cause>; the
+// element is not made."
+void refuse(const char* command, int number, const std::string& cause);
+
+// The contact's two nodes exist and have the DOFs it acts on (needs[a] at
+// node a + 1); false after the refusal. Checked before the element is made,
+// so that the refusal is said once, in the statement's words.
+bool nodesPresent(const char* command, int number, int node1, int node2, const int (&needs)[2]);
 
 // The name a statement gives a constant of a contact that cannot be
 // negative: a stiffness or damping (stress-based laws call their shear
@@ -195,21 +203,21 @@ int make(const char* command, int number, int node1, int node2, const double* gi
         return -1;
 
     auto contact = std::make_unique<Contact>(number, node1, node2, numbers);
-    bool refused = !contact->hasLaw();
+    // A law whose constants reach no stiffness cap has said so itself.
+    if (!contact->hasLaw()) return -1;
     if (!contact->hasFrame()) {
         const Vec3& v = contact->data().normal_vector;
-        std::cerr << "WARNING (" << command << ") contact_plane_vector = (" << v[0] << ", " << v[1] << ", " << v[2]
-                  << ") has no direction: the contact needs its normal\n";
-        refused = true;
-    }
-    refused = refused || contact->attachNodes(&theDomain) != 0;
-    if (refused) {
-        reportRefusal(command, number);
+        std::ostringstream cause;
+        cause << "contact_plane_vector = (" << v[0] << ", " << v[1] << ", " << v[2]
+              << ") has no direction: the contact needs its normal";
+        refuse(command, number, cause.str());
         return -1;
     }
+    if (!nodesPresent(command, number, node1, node2, Contact::CouplingPolicy::dofsAtNode)) return -1;
+    if (contact->attachNodes(&theDomain) != 0) return -1;
     // A number taken is said whole by the model.
     if (!addToModel(std::move(contact))) {
-        if (theDomain.getElement(number) == nullptr) reportRefusal(command, number);
+        if (theDomain.getElement(number) == nullptr) refuse(command, number, "the model does not take it");
         return -1;
     }
     notePair(number, node1, node2);
@@ -236,21 +244,23 @@ int makeContainer(const char* command, int number, int node1, int node2, const d
                       "faces of two blocks pair with each other")
              .passed(command, number, "Element"))
         return -1;
-    if (!nodesUsable(command, number, node1, node2)) return -1;
+    if (!nodesUsable(command, number, node1, node2) ||
+        !nodesPresent(command, number, node1, node2, Child::CouplingPolicy::dofsAtNode))
+        return -1;
     double numbers[Auto::numParameters];
     std::copy_n(given, Auto::numParameters, numbers);
     auto container = std::make_unique<Auto>(number, node1, node2, numbers);
     const Auto* made = container.get();
     if (!addToModel(std::move(container))) {
         // A number taken is said whole by the model.
-        if (theDomain.getElement(number) == nullptr) reportRefusal(command, number);
+        if (theDomain.getElement(number) == nullptr) refuse(command, number, "the model does not take it");
         return -1;
     }
-    // A container whose nodes lack the DOFs of its children (setDomain said
-    // which) would never pair and carry nothing: it leaves the model.
+    // A container whose nodes lack the DOFs of its children would never pair
+    // and carry nothing (checked above; setDomain tells any other cause): it
+    // leaves the model.
     if (!made->isConnected()) {
         delete theDomain.removeElement(number);
-        reportRefusal(command, number);
         return -1;
     }
     notePair(number, node1, node2);

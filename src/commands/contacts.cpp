@@ -5,6 +5,7 @@
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "domain/ContactWatch.h"
 #include "domain/Domain.h"
 #include "domain/Element.h"
+#include "domain/Node.h"
 #include "numerics/ID.h"
 
 namespace contact_command {
@@ -52,9 +54,40 @@ bool add(const char* className, std::size_t count, Maker make) {
     return true;
 }
 
-void reportRefusal(const char* command, int number) {
-    std::cerr << "WARNING (" << command << ") could not add element to the domain\n"
-              << "Element Number: " << number << "\n";
+void refuse(const char* command, int number, const std::string& cause) {
+    std::cerr << "Error: (" << command << ") Element " << number << ": " << cause << "; the element is not made."
+              << std::endl;
+}
+
+bool nodesPresent(const char* command, int number, int node1, int node2, const int (&needs)[2]) {
+    const int tags[2] = {node1, node2};
+    Node* found[2] = {theDomain.getNode(node1), theDomain.getNode(node2)};
+    if (found[0] == nullptr || found[1] == nullptr) {
+        std::ostringstream cause;
+        if (found[0] == nullptr && found[1] == nullptr && node1 != node2)
+            cause << "nodes " << node1 << " and " << node2 << " do not exist";
+        else
+            cause << "node " << (found[0] == nullptr ? node1 : node2) << " does not exist";
+        cause << ": add the node before the element";
+        refuse(command, number, cause.str());
+        return false;
+    }
+    for (int a = 0; a < 2; ++a) {
+        if (found[a]->getNumberDOF() >= needs[a]) continue;
+        std::ostringstream cause;
+        cause << "its node " << a + 1 << " (node " << tags[a] << ") has " << found[a]->getNumberDOF()
+              << " DOFs, where it needs " << needs[a];
+        if (needs[0] == 7)
+            cause << ": a coupled contact joins a node of a u-p-U brick (node 1: 7 DOFs, the skeleton's "
+                     "displacements, the pore pressure and the fluid's displacements) to a solid node (node 2); "
+                     "no contact joins the pore pressure of a u-p brick (4 DOFs a node), and a dry contact "
+                     "(ForceBasedHardContact and the others) joins its displacements";
+        else
+            cause << ", the three displacements the contact acts on";
+        refuse(command, number, cause.str());
+        return false;
+    }
+    return true;
 }
 
 const char* notNegativeConstantName(RecordConstant field, bool stressBased) {
@@ -82,25 +115,25 @@ const char* notNegativeConstantName(RecordConstant field, bool stressBased) {
 }
 
 bool stressLawUsable(const char* command, int number, const StressLawConstants& c) {
-    bool usable = true;
-    auto refuse = [&](const auto&... words) {
-        std::cerr << "WARNING (" << command << ") ";
-        (std::cerr << ... << words) << "\n";
-        usable = false;
+    // Every fault is told, in one line.
+    std::ostringstream faults;
+    auto fault = [&](const auto&... words) {
+        if (faults.tellp() > 0) faults << "; ";
+        (faults << ... << words);
     };
     if (!(c.shear_zone > 0.0))
-        refuse("shear_zone_thickness = ", c.shear_zone, " m is not positive: the contact divides its gaps by it");
+        fault("shear_zone_thickness = ", c.shear_zone, " m is not positive: the contact divides its gaps by it");
     if (!(c.initial_axial_stiffness > 0.0))
-        refuse("initial_axial_stiffness = ", c.initial_axial_stiffness,
-               " Pa is not positive: the normal stiffness grows from it");
+        fault("initial_axial_stiffness = ", c.initial_axial_stiffness,
+              " Pa is not positive: the normal stiffness grows from it");
     if (c.size_of_peak_plateau < 1)
-        refuse("size_of_peak_plateau = ", c.size_of_peak_plateau,
-               " is below 1: the softening rate has no value there");
+        fault("size_of_peak_plateau = ", c.size_of_peak_plateau, " is below 1: the softening rate has no value there");
     if (c.peak_limit < c.residual)
-        refuse("peak_friction_coefficient_limit = ", c.peak_limit, " is below residual_friction_coefficient = ",
-               c.residual, ": the friction cannot soften from the peak to the residual value");
-    if (!usable) reportRefusal(command, number);
-    return usable;
+        fault("peak_friction_coefficient_limit = ", c.peak_limit, " is below residual_friction_coefficient = ",
+              c.residual, ": the friction cannot soften from the peak to the residual value");
+    if (faults.tellp() == 0) return true;
+    refuse(command, number, faults.str());
+    return false;
 }
 
 namespace {
@@ -119,10 +152,10 @@ std::pair<int, int> pairKey(int node1, int node2) { return {std::min(node1, node
 
 bool nodesUsable(const char* command, int number, int node1, int node2) {
     if (node1 == node2) {
-        std::cerr << "WARNING (" << command << ") the contact joins node " << node1
-                  << " to itself: a contact joins two nodes, one on each body it holds apart (node 1's, then node "
-                     "2's), and a contact from a node to itself carries nothing\n";
-        reportRefusal(command, number);
+        refuse(command, number,
+               "the contact joins node " + std::to_string(node1) +
+                   " to itself: a contact joins two nodes, one on each body it holds apart (node 1's, then node "
+                   "2's), and a contact from a node to itself carries nothing");
         return false;
     }
     // A number taken already is refused as such when the contact joins.
@@ -134,11 +167,11 @@ bool nodesUsable(const char* command, int number, int node1, int node2) {
         return true;
     const ID& nodes = other->getExternalNodes();
     if (pairKey(nodes(0), nodes(1)) != found->first) return true;
-    std::cerr << "WARNING (" << command << ") nodes " << node1 << " and " << node2
-              << " are joined already by element " << found->second
-              << ": a second contact on one pair of nodes would add its springs to the first's, and the pair "
-                 "would carry twice the forces; it is not added (one contact joins a pair)\n";
-    reportRefusal(command, number);
+    refuse(command, number,
+           "nodes " + std::to_string(node1) + " and " + std::to_string(node2) + " are joined already by element " +
+               std::to_string(found->second) +
+               ": a second contact on one pair of nodes would add its springs to the first's, and the pair "
+               "would carry twice the forces (one contact joins a pair)");
     return false;
 }
 
@@ -180,9 +213,9 @@ int add_contact_element(const char* className, const char* command, int number, 
                         const double* numbers, std::size_t count) {
     const contact_command::Entry* entry = contact_command::find(className);
     if (entry == nullptr || entry->count != count) {
-        std::cerr << "WARNING (" << command << ") no contact class " << className << " takes " << count
-                  << " numbers\n";
-        contact_command::reportRefusal(command, number);
+        contact_command::refuse(command, number,
+                                std::string("no contact class ") + className + " takes " + std::to_string(count) +
+                                    " numbers");
         return -1;
     }
     return entry->make(command, number, node1, node2, numbers);

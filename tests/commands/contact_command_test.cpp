@@ -93,15 +93,18 @@ TEST_F(ContactCommand, RefusesWhatTheClassCannotBeMadeOf) {
         {[] { return addExample(5, 1, 2, 1.0e9, -1.0e8, 0.0, 0.0, 1.0); },
          "Error: (add_example_contact) Element 5: shear_stiffness must not be negative"},
         {[] { return addExample(5, 1, 2, 1.0e9, 1.0e8, 0.0, 0.0, 0.0); },
-         "WARNING (add_example_contact) contact_plane_vector = (0, 0, 0) has no direction"},
+         "Error: (add_example_contact) Element 5: contact_plane_vector = (0, 0, 0) has no direction: the contact "
+         "needs its normal; the element is not made.\n"},
         {[] { return addExample(5, 1, 3, 1.0e9, 1.0e8, 0.0, 0.0, 1.0); },
-         "WARNING (add_example_contact) could not add element to the domain"},
+         "Error: (add_example_contact) Element 5: node 3 does not exist: add the node before the element; the "
+         "element is not made.\n"},
         {[] { return addExample(5, 2, 2, 1.0e9, 1.0e8, 0.0, 0.0, 1.0); },
-         "WARNING (add_example_contact) the contact joins node 2 to itself"},
+         "Error: (add_example_contact) Element 5: the contact joins node 2 to itself"},
         {[] { return add_contact<"NoSuchContact", "add_nothing", double>(5, 1, 2, 1.0); },
-         "WARNING (add_nothing) no contact class NoSuchContact takes 1 numbers"},
+         "Error: (add_nothing) Element 5: no contact class NoSuchContact takes 1 numbers; the element is not "
+         "made.\n"},
         {[] { return add_contact<"ExampleElasticContact", "add_example_contact", double, double>(5, 1, 2, 1.0, 1.0); },
-         "WARNING (add_example_contact) no contact class ExampleElasticContact takes 2 numbers"},
+         "Error: (add_example_contact) Element 5: no contact class ExampleElasticContact takes 2 numbers"},
     };
     expectEachRefusedLeaving(cases, [] { return theDomain.getElement(5) != nullptr; });
 }
