@@ -729,7 +729,7 @@ int add_load_normal_pressure_to_27node_brick_surface_from_coupled_contact_elemen
 int add_fluid_deforming_motion_to_8node_brick_surface(int number, int to_element, int node1, int node2, int node3,
                                                       int node4)
 {
-    return add_face_load("add_fluid_deforming_motion_to_8node_brick_surface", number, to_element,
+    return add_face_load("add load to element type fluid surface deforming motion", number, to_element,
                                {node1, node2, node3, node4}, ElementLoadKind::fluidFace, [&](const ID& element) {
                                    return new BrickSurfaceLoadFluidDeformingMotion(number, element, node1, node2,
                                                                                    node3, node4);
@@ -746,7 +746,7 @@ int add_fluid_deforming_motion_to_8node_brick_surface(int number, int to_element
     const std::array<int, 12> motions{motionxnode1, motionynode1, motionznode1, motionxnode2,
                                       motionynode2, motionznode2, motionxnode3, motionynode3,
                                       motionznode3, motionxnode4, motionynode4, motionznode4};
-    return add_face_load("add_fluid_deforming_motion_to_8node_brick_surface", number, to_element,
+    return add_face_load("add load to element type fluid surface deforming motion", number, to_element,
                                {node1, node2, node3, node4}, ElementLoadKind::fluidFace, [&](const ID& element) {
                                    return new BrickSurfaceLoadFluidDeformingMotion(number, element, node1, node2,
                                                                                    node3, node4, motions);
@@ -756,7 +756,7 @@ int add_fluid_deforming_motion_to_8node_brick_surface(int number, int to_element
 int add_solid_fluid_interface_to_8node_brick_surface(int number, int to_element, int node1, int node2, int node3,
                                                      int node4)
 {
-    return add_face_load("add_solid_fluid_interface_to_8node_brick_surface", number, to_element,
+    return add_face_load("add solid fluid interface load", number, to_element,
                                {node1, node2, node3, node4}, ElementLoadKind::fluidFace, [&](const ID& element) {
                                    return new BrickSurfaceLoadImplicitSolidFluidInterface(number, element, node1,
                                                                                           node2, node3, node4);
@@ -765,13 +765,13 @@ int add_solid_fluid_interface_to_8node_brick_surface(int number, int to_element,
 
 int add_load_selfweight_to_element(int number, int to_element, int accelerationfieldnumber)
 {
-    return add_selfweight_loads("add_load_selfweight_to_element", number, {to_element}, accelerationfieldnumber,
+    return add_selfweight_loads("add load to element type self_weight", number, {to_element}, accelerationfieldnumber,
                                 false);
 }
 
 int add_load_selfweight_to_elements(int number, std::vector<int>& elements, int accelerationfieldnumber)
 {
-    return add_selfweight_loads("add_load_selfweight_to_elements", number, elements, accelerationfieldnumber, true);
+    return add_selfweight_loads("add load to elements type self_weight", number, elements, accelerationfieldnumber, true);
 }
 
 int add_load_selfweight_to_all_elements(int number, int accelerationfieldnumber)
@@ -780,16 +780,16 @@ int add_load_selfweight_to_all_elements(int number, int accelerationfieldnumber)
     ElementIter& all = theDomain.getElements();
     while (Element* element = all())
         elements.push_back(element->getTag());
-    return add_selfweight_loads("add_load_selfweight_to_all_elements", number, elements, accelerationfieldnumber,
+    return add_selfweight_loads("add load to all elements type self_weight", number, elements, accelerationfieldnumber,
                                 true);
 }
 
 int add_load_selfweight_to_node(int number, int to_node, int accelerationfieldnumber)
 {
-    const char* function = "add_load_selfweight_to_node";
+    const char* function = "add load to node type self_weight";
     Node* node = theDomain.getNode(to_node);
     if (node == nullptr) {
-        error_of(function) << "Node with tag " << to_node << " not found" << std::endl;
+        error_of(function) << "Node with tag " << to_node << " not found; no load is added" << std::endl;
         return -1;
     }
     const Vector* acceleration = acceleration_of(function, accelerationfieldnumber);
@@ -797,7 +797,10 @@ int add_load_selfweight_to_node(int number, int to_node, int accelerationfieldnu
         return -1;
     const int n = node->getNumberDOF();
     if (n != 3 && n != 6) {
-        error_of(function) << "Case for numDOFS = " << n << " not implemented." << std::endl;
+        error_of(function) << "node " << to_node << " has " << n
+                           << " DOFs: a node's self weight loads the translations of a node of 3 or 6 DOFs; no "
+                              "load is added"
+                           << std::endl;
         return -1;
     }
     if (!add_pattern(function, number, new LinearSeries(1.0)))
@@ -843,9 +846,10 @@ Vector reaction_load(Node& node, const std::map<int, std::vector<int>>& heldDofs
 
 int add_load_to_node_from_reaction(int number, int to_node)
 {
-    const char* function = "add_load_to_node_from_reaction";
+    const char* function = to_node >= 1 ? "add load to node type from_reactions"
+                                        : "add load to all nodes type from_reactions";
     if (to_node >= 1 && theDomain.getNode(to_node) == nullptr) {
-        error_of(function) << "Node with tag " << to_node << " not found" << std::endl;
+        error_of(function) << "Node with tag " << to_node << " not found; no load is added" << std::endl;
         return -1;
     }
     std::map<int, std::vector<int>> held;

@@ -158,7 +158,8 @@ TEST_F(LoadCommands, NodeSelfWeightIsMassTimesAcceleration)
 
     add_node(2, 4, 0, 0, 0);
     EXPECT_NE(errors([] { return add_load_selfweight_to_node(2, 2, 3); }, -1)
-                  .find("Error: (add_load_selfweight_to_node) Case for numDOFS = 4 not implemented."),
+                  .find("Error: (add load to node type self_weight) node 2 has 4 DOFs: a node's self weight loads the "
+                        "translations of a node of 3 or 6 DOFs; no load is added\n"),
               std::string::npos);
     EXPECT_NE(errors([] { return add_load_selfweight_to_node(5, 77, 3); }, -1).find("Node with tag 77 not found"),
               std::string::npos);
@@ -285,10 +286,10 @@ TEST_F(LoadCommands, LoadsBeforeTheFirstStageAreRefusedNamingIt)
         {"add_load", [] { return add_load(1, 1, 1.0, 0.0, 0.0); }},
         {"add load to element type surface",
          [] { return add_load_constant_normal_pressure_to_8node_brick_surface(2, 10, 5, 6, 7, 8, 1e3); }},
-        {"add_load_selfweight_to_element", [] { return add_load_selfweight_to_element(3, 10, 1); }},
-        {"add_load_selfweight_to_all_elements", [] { return add_load_selfweight_to_all_elements(4, 1); }},
-        {"add_load_selfweight_to_node", [] { return add_load_selfweight_to_node(5, 1, 1); }},
-        {"add_load_to_node_from_reaction", [] { return add_load_to_node_from_reaction(6, -1); }},
+        {"add load to element type self_weight", [] { return add_load_selfweight_to_element(3, 10, 1); }},
+        {"add load to all elements type self_weight", [] { return add_load_selfweight_to_all_elements(4, 1); }},
+        {"add load to node type self_weight", [] { return add_load_selfweight_to_node(5, 1, 1); }},
+        {"add load to all nodes type from_reactions", [] { return add_load_to_node_from_reaction(6, -1); }},
         {"add_force_time_history_linear", [] { return add_force_time_history_linear(7, 1, 1, 1.0); }},
         {"add_force_time_history_path_series",
          [] { return add_force_time_history_path_series(8, 1, 1, 0.01, 1.0, "f.txt"); }},
