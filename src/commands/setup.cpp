@@ -386,7 +386,7 @@ int enable_simulation_subincrement(double minimum_time_step)
 
 int define_static_solution_advancement_integrator_load_control(double factor)
 {
-    if (refused_step_size("define_static_solution_advancement_integrator_load_control", "factor", factor,
+    if (refused_step_size("define load factor increment", "factor", factor,
                           "a load factor increment must be a number other than 0 (each step adds that fraction "
                           "of the loads: 0 adds none)"))
         return -1;
@@ -400,7 +400,7 @@ void define_integrator_loadcontrol_for_static_analysis(double factor)
 
 int define_static_solution_advancement_integrator_displacement_control(int node, int dof, double increment)
 {
-    if (refused_step_size("define_static_solution_advancement_integrator_displacement_control", "increment",
+    if (refused_step_size("define static integrator displacement_control", "increment",
                           increment,
                           "a displacement increment must be a number other than 0 (each step moves the DOF by it: 0 "
                           "moves nothing)"))
@@ -409,7 +409,7 @@ int define_static_solution_advancement_integrator_displacement_control(int node,
     // its rx); a node added later is checked when the run starts.
     int place = dof_place(dof) - 1;
     if (Node* controlled = theDomain.getNode(node); controlled != nullptr)
-        place = named_dof("define_static_solution_advancement_integrator_displacement_control", *controlled, dof);
+        place = named_dof("define static integrator displacement_control", *controlled, dof);
     if (place < 0)
         return -1;
     return set_static_integrator(new DisplacementControl(node, place, increment, 1, increment, increment));
@@ -417,10 +417,10 @@ int define_static_solution_advancement_integrator_displacement_control(int node,
 
 int define_static_solution_advancement_integrator_arc_length(double length, double alpha)
 {
-    if (refused_step_size("define_static_solution_advancement_integrator_arc_length", "arc_length", length,
+    if (refused_step_size("define static integrator arclength_control", "arc_length", length,
                           "an arc length must be a length other than 0 (each step goes that far along the path: 0 "
                           "goes nowhere)") ||
-        refused_step_size("define_static_solution_advancement_integrator_arc_length", "alpha",
+        refused_step_size("define static integrator arclength_control", "alpha",
                           std::isfinite(alpha) ? 1.0 : alpha, "alpha must be a number"))
         return -1;
     return set_static_integrator(new ArcLength(length, alpha));

@@ -142,15 +142,16 @@ void warn_unless_hht_alpha_in_range(const char* command, double alpha, bool gamm
 
 int define_dynamic_solution_advancement_integrator_newmark(double gamma, double beta)
 {
-    if (refused_newmark_parameters("define_dynamic_solution_advancement_integrator_newmark", gamma, beta))
+    const char* command = "define dynamic integrator Newmark";
+    if (refused_newmark_parameters(command, gamma, beta))
         return -1;
-    warn_unless_unconditionally_stable("define_dynamic_solution_advancement_integrator_newmark", gamma, beta);
+    warn_unless_unconditionally_stable(command, gamma, beta);
     return set_transient_integrator(new Newmark(gamma, beta, true));
 }
 
 int define_dynamic_solution_advancement_integrator_hilber_hughes_taylor(double alpha)
 {
-    const char* command = "define_dynamic_solution_advancement_integrator_hilber_hughes_taylor";
+    const char* command = "define dynamic integrator Hilber_Hughes_Taylor";
     // The Newmark parameters this alpha gives: alpha = 1 gives beta = 0,
     // above 1/2 gamma is negative.
     if (refused_hht_alpha(command, alpha) ||
@@ -162,7 +163,7 @@ int define_dynamic_solution_advancement_integrator_hilber_hughes_taylor(double a
 
 int define_dynamic_solution_advancement_integrator_hilber_hughes_taylor(double alpha, double beta, double gamma)
 {
-    const char* command = "define_dynamic_solution_advancement_integrator_hilber_hughes_taylor";
+    const char* command = "define dynamic integrator Hilber_Hughes_Taylor";
     if (refused_hht_alpha(command, alpha) || refused_newmark_parameters(command, gamma, beta))
         return -1;
     warn_unless_hht_alpha_in_range(command, alpha, false);
