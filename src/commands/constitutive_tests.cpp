@@ -47,7 +47,7 @@ constexpr const char* bardetPath = "simulate constitutive testing with series_fi
 // What the path tests do from the state an earlier test left.
 constexpr const char* sigma0Imposed =
     "sigma0 takes the place of its stress, and its strain and internal variables go on from there";
-constexpr const char* directPath = "simulate_constitutive_testing_DirectStrain_path";
+constexpr const char* directPath = "simulate constitutive testing DIRECT_STRAIN";
 
 // Whether sigma0 lies outside the material's yield surface, said: asked
 // before the test names the state an earlier test left, so that a test not
@@ -240,15 +240,15 @@ struct OlderTest {
     int limitRow, limitColumn;
 };
 
-constexpr OlderTest constantP{"simulate_constitutive_testing_for_constant_p_triaxial",
+constexpr OlderTest constantP{"simulate constitutive testing constant mean pressure triaxial strain control",
                               "Test condition is: Constant P triaxial loading (strain control) \n", 1, 1, 1};
-constexpr OlderTest drained{"simulate_constitutive_testing_for_drained_triaxial",
+constexpr OlderTest drained{"simulate constitutive testing drained triaxial strain control",
                             "Test condition is: Drained Triaxial \n", 2, 1, 1};
-constexpr OlderTest undrained{"simulate_constitutive_testing_for_undrained_triaxial",
+constexpr OlderTest undrained{"simulate constitutive testing undrained triaxial strain control",
                               "Test condition is: Undrained Triaxial \n", 3, 1, 1};
-constexpr OlderTest undrainedStress{"simulate_constitutive_testing_for_undrained_triaxial_stress_control",
+constexpr OlderTest undrainedStress{"simulate constitutive testing undrained triaxial stress control",
                                     "Test condition is: Undrained Triaxial \n", 4, 1, 1};
-constexpr OlderTest simpleShear{"simulate_constitutive_testing_for_undrained_simple_shear",
+constexpr OlderTest simpleShear{"simulate constitutive testing undrained simple shear strain control",
                                 "Test condition is: Undrained Simple Shear \n", 5, 1, 2};
 
 // Writes values separated by two blanks, the line ended by a line feed.

@@ -65,7 +65,7 @@ bool takesEveryCoefficient(const char* command, UniaxialMaterial& material, int 
 }  // namespace
 
 int simulate_stochastic_constitutive_testing_material(int material_number, std::string inc_strain_series_file) {
-    const char* command = "simulate_stochastic_constitutive_testing_material";
+    const char* command = "simulate stochastic constitutive testing";
     UniaxialMaterial* material = theDomain.getUniaxialMaterial(material_number);
     if (material == nullptr) {
         std::cerr << "Error: (" << command << ") there is no uniaxial material number " << material_number

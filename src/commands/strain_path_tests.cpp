@@ -50,12 +50,11 @@ struct Branch {
 };
 
 struct PathTest {
-    const char* name;  // the command function's own name
+    const char* name;  // the statement, as its messages name it
     const char* increment;  // the statement's names of the increment and of the branch's end
     const char* maximum;
     const char* title;
     ArgumentLine lines[4];
-    const char* errorName;  // named in the missing-material line
     bool confined;
     Moving moving;
     Recorded recorded;
@@ -68,96 +67,94 @@ struct PathTest {
     bool printMaterial;   // "material_number=" before the lookup
 };
 
-constexpr const char* pureShearStrain = "simulate_constitutive_testing_for_pure_shear_with_strain_control";
-
 // The rows. Paths under a running count (and the stress-controlled one) close
 // and reopen their files after the first branch, as do the cyclic ones.
 constexpr PathTest pureShearWithStrainControl{
-    pureShearStrain,
+    "simulate constitutive testing strain control pure shear",
     "strain_increment_size", "maximum_strain",
     "Test condition: Pure Shear with Strain Control\n",
     {{"confine_strain    = %f \n", Field::Confine},
      {"strain_incr    = %f \n", Field::Increment},
      {"max_strain     = %f \n", Field::Maximum},
      {"number_of_incr = %f \n", Field::Count}},
-    pureShearStrain, true, Moving::Shear, Recorded::Shear, Bound::RunningCount,
+    true, Moving::Shear, Recorded::Shear, Bound::RunningCount,
     {1.0, 1}, {{-1.0, 2}, {1.0, 2}}, 2, false, false, false};
 
 constexpr PathTest pureShearWithStressControl{
-    "simulate_constitutive_testing_for_pure_shear_with_stress_control",
+    "simulate constitutive testing stress control pure shear",
     "stress_increment_size", "maximum_stress",
     "Test condition: Pure Shear with Strain Control\n",
     {{"confine_strain    = %f \n", Field::Confine},
      {"stress_incr    = %f \n", Field::Increment},
      {"max_stress     = %f \n", Field::Maximum},
      {"number_of_incr = %f \n", Field::Count}},
-    pureShearStrain, true, Moving::Shear, Recorded::Shear, Bound::RunningCount,
+    true, Moving::Shear, Recorded::Shear, Bound::RunningCount,
     {1.0, 1}, {{-1.0, 2}, {1.0, 2}}, 2, true, false, false};
 
 constexpr PathTest uniaxialStrain{
-    "simulate_constitutive_testing_for_uniaxial_strain",
+    "simulate constitutive testing strain control uniaxial loading",
     "strain_increment_size", "maximum_strain",
     "Test condition: Uniaxial Strain\n",
     {{"confine_strain    = %f \n", Field::Confine},
      {"strain_incr    = %f \n", Field::Increment},
      {"max_strain     = %f \n", Field::Maximum},
      {"number_of_incr = %f \n", Field::Count}},
-    "simulate_constitutive_testing_for_uniaxial_strain", true, Moving::Axial, Recorded::AxialMinusLateral,
+    true, Moving::Axial, Recorded::AxialMinusLateral,
     Bound::RunningCount, {1.0, 1}, {{-1.0, 2}, {1.0, 2}}, 2, false, false, false};
 
 constexpr PathTest triaxialUniformLoading{
-    "simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control",
+    "simulate constitutive testing strain control triaxial confinement loading",
     "strain_increment_size", "maximum_strain",
     "Test condition: Triaxial Strain\n",
     {{"strain_incr    = %f \n", Field::Increment},
      {"max_strain     = %f \n", Field::Maximum},
      {"number_of_incr = %f \n", Field::Count},
      {nullptr, Field::Count}},
-    "simulate_constitutive_testing_for_triaxial_loading_with_strain_control", false, Moving::Normals, Recorded::Axial,
+    false, Moving::Normals, Recorded::Axial,
     Bound::RunningCount, {-1.0, 1}, {{1.0, 1}, {-1.0, 1}}, 2, false, true, false};
 
 constexpr PathTest pureShearMonotonic{
-    "simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control",
+    "simulate constitutive testing strain control pure shear monotonic loading",
     "strain_increment_size", nullptr,
     "Test condition: Pure Shear with Strain Control\n",
     {{"confine_strain = %f \n", Field::Confine},
      {"strain_incr    = %f \n", Field::Increment},
      {"number_of_incr = %f \n", Field::Count},
      {nullptr, Field::Count}},
-    "simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control", true, Moving::Shear, Recorded::Shear,
+    true, Moving::Shear, Recorded::Shear,
     Bound::Monotonic, {1.0, 1}, {{0.0, 0}, {0.0, 0}}, 0, false, false, false};
 
 constexpr PathTest pureShearCyclic{
-    "simulate_constitutive_testing_for_pure_shear_cyclic_with_strain_control",
+    "simulate constitutive testing strain control pure shear cyclic loading",
     "strain_increment_size", "maximum_strain",
     "Test condition: Pure Shear with Strain Control\n",
     {{"confine_strain    = %f \n", Field::Confine},
      {"strain_incr    = %f \n", Field::Increment},
      {"max_strain     = %f \n", Field::Maximum},
      {"number_of_cycles = %f \n", Field::Count}},
-    "simulate_constitutive_testing_for_pure_shear_cyclic_with_strain_control", true, Moving::Shear, Recorded::Shear,
+    true, Moving::Shear, Recorded::Shear,
     Bound::Cycles, {1.0, 1}, {{-1.0, 2}, {1.0, 2}}, 0, false, false, true};
 
 constexpr PathTest uniaxialMonotonic{
-    "simulate_constitutive_testing_for_uniaxial_monotonic_strain",
+    "simulate constitutive testing strain control uniaxial monotonic loading",
     "strain_increment_size", nullptr,
     "Test condition: Uniaxial Strain\n",
     {{"confine_strain    = %f \n", Field::Confine},
      {"strain_incr    = %f \n", Field::Increment},
      {"number_of_incr = %f \n", Field::Count},
      {nullptr, Field::Count}},
-    "simulate_constitutive_testing_for_uniaxial_strain", true, Moving::Axial, Recorded::AxialMinusLateral,
+    true, Moving::Axial, Recorded::AxialMinusLateral,
     Bound::Monotonic, {1.0, 1}, {{0.0, 0}, {0.0, 0}}, 0, false, false, false};
 
 constexpr PathTest uniaxialCyclic{
-    "simulate_constitutive_testing_for_uniaxial_cyclic_strain",
+    "simulate constitutive testing strain control uniaxial cyclic loading",
     "strain_increment_size", "maximum_strain",
     "Test condition: Uniaxial Strain\n",
     {{"confine_strain   = %f \n", Field::Confine},
      {"strain_incr      = %f \n", Field::Increment},
      {"max_strain       = %f \n", Field::Maximum},
      {"number_of_cycles = %f \n", Field::Count}},
-    "simulate_constitutive_testing_for_uniaxial_cyclic_strain", true, Moving::Axial, Recorded::AxialMinusLateral,
+    true, Moving::Axial, Recorded::AxialMinusLateral,
     Bound::Cycles, {1.0, 1}, {{-1.0, 2}, {1.0, 2}}, 0, false, false, false};
 
 struct Values {
@@ -463,7 +460,7 @@ int runPathTest(const PathTest& t, const Values& v) {
 
     NDMaterialLT* material = theDomain.getNDMaterialLT(v.tag);
     if (material == nullptr) {
-        std::cerr << "Error: (" << t.errorName << ") " << index_notation_material_missing(v.tag) << std::endl;
+        std::cerr << "Error: (" << t.name << ") " << index_notation_material_missing(v.tag) << std::endl;
         return -1;
     }
     if (checkBranchLengths(t, v) != 0 || refused_before_material_point_test(t.name, material)) return -1;

@@ -247,7 +247,7 @@ TEST_F(MaterialPointTest, FailingIncrementStopsThePath) {
     const std::string out =
         quiet([&] { result = simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(1, 1e-4, 1e-3, 100); });
     EXPECT_EQ(result, -3);
-    EXPECT_NE(out.find("simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control - "
+    EXPECT_NE(out.find("simulate constitutive testing strain control triaxial confinement loading - "
                        "applyIncrement() failed with error code -3"),
               std::string::npos);
     EXPECT_EQ(readColumn("stress.zuvoutput").size(), 4u);
@@ -279,12 +279,12 @@ TEST_F(MaterialPointTest, StrainPathRefusals) {
     const std::vector<Case> cases = {
         {"missing material", [] {},
          [] { return simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control(9, 0.001, 1e-4, 5); },
-         "Error: (simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control) material No 9 does "
+         "Error: (simulate constitutive testing strain control pure shear monotonic loading) material No 9 does "
          "not exist",
          0, false},
-        {"error name of the stress-controlled test", [] {},
+        {"the stress-controlled test names its own statement", [] {},
          [] { return simulate_constitutive_testing_for_pure_shear_with_stress_control(9, 0.001, 1e3, 1e4, 5); },
-         "Error: (simulate_constitutive_testing_for_pure_shear_with_strain_control) material No 9 does not exist", 0,
+         "Error: (simulate constitutive testing stress control pure shear) material No 9 does not exist", 0,
          false},
         {"2N beyond 32 bits", [] {},
          [] { return simulate_constitutive_testing_for_uniaxial_cyclic_strain(1, 0.001, 1.0, 1073741824.0, 1); },
@@ -296,13 +296,13 @@ TEST_F(MaterialPointTest, StrainPathRefusals) {
         // would write its start alone and end as if it had run.
         {"branch below one increment", [] {},
          [] { return simulate_constitutive_testing_for_uniaxial_strain(1, 0.001, 2e-3, 1e-3, 100); },
-         "Error: (simulate_constitutive_testing_for_uniaxial_strain) maximum_strain = 0.001 and "
+         "Error: (simulate constitutive testing strain control uniaxial loading) maximum_strain = 0.001 and "
          "strain_increment_size = 0.002: each branch of the path takes maximum_strain / strain_increment_size "
          "increments, truncated to a whole number, and 0.5 gives none",
          0, false},
         {"zero increment", [] {},
          [] { return simulate_constitutive_testing_for_uniaxial_strain(1, 0.001, 0, 1e-3, 100); },
-         "Error: (simulate_constitutive_testing_for_uniaxial_strain) strain_increment_size = 0: each increment of "
+         "Error: (simulate constitutive testing strain control uniaxial loading) strain_increment_size = 0: each increment of "
          "the path moves the material by it, so it must be a number other than 0; the test is not run.",
          0, false},
         {"cyclic, zero maximum", [] {},
@@ -325,7 +325,7 @@ TEST_F(MaterialPointTest, StrainPathRefusals) {
          "maximum_strain = nan and strain_increment_size = 0.0001", 0, false},
         {"stress control, zero increment", [] {},
          [] { return simulate_constitutive_testing_for_pure_shear_with_stress_control(1, 0.001, 0, 1e4, 5); },
-         "Error: (simulate_constitutive_testing_for_pure_shear_with_stress_control) stress_increment_size = 0 Pa:",
+         "Error: (simulate constitutive testing stress control pure shear) stress_increment_size = 0 Pa:",
          0, false},
         {"stress control, zero maximum", [] {},
          [] { return simulate_constitutive_testing_for_pure_shear_with_stress_control(1, 0.001, 1e3, 0, 5); },
@@ -497,7 +497,7 @@ TEST_F(MaterialPointTest, PathRefusals) {
         // each test names itself
         {"missing material",
          [] { return simulate_constitutive_testing_DirectStrain_path(9, 1, "steps.txt", -1, -1, -1, 0, 0, 0, 0); },
-         "Error: (simulate_constitutive_testing_DirectStrain_path) material No 9 does not exist"},
+         "Error: (simulate constitutive testing DIRECT_STRAIN) material No 9 does not exist"},
         {"missing material of a path",
          [] { return simulate_constitutive_testing_BardetLT_path(9, 2, 1, "steps.txt", -1, -1, -1, 0, 0, 0, 0); },
          "Error: (simulate constitutive testing with series_file) material No 9 does not exist"},
@@ -646,9 +646,9 @@ TEST_F(MaterialPointTest, OlderTestRefusals) {
     const char* const notRun = "; the test is not run.";
     const std::vector<Case> cases = {
         {"missing material", 9, -1, 1e-4,
-         "Error: (simulate_constitutive_testing_for_undrained_triaxial) material No 9 does not exist"},
+         "Error: (simulate constitutive testing undrained triaxial strain control) material No 9 does not exist"},
         {"failing material", 3, 2, 1e-4,
-         "simulate_constitutive_testing_for_undrained_triaxial - step 1 (increment 0.0001) of material 3 is not taken: "
+         "simulate constitutive testing undrained triaxial strain control - step 1 (increment 0.0001) of material 3 is not taken: "
          "the material could not integrate it"},
         {"zero increment", 3, -1, 0.0,
          "Material 3: strain_increment_size must be a number other than 0 (each step moves the material by it) "
@@ -738,12 +738,12 @@ TEST_F(MaterialPointTest, OlderTestsRefuseMaterialsTheyCannotDrive) {
         const char* message;
     };
     const Case cases[] = {
-        {1, "Error: (simulate_constitutive_testing_for_drained_triaxial) material 1 is a plane-stress material; this "
+        {1, "Error: (simulate constitutive testing drained triaxial strain control) material 1 is a plane-stress material; this "
             "test drives a three-dimensional material: sanisand2004_legacy, sanisand2008 or one of the index-notation "
             "types (linear_elastic_isotropic_3d,"},
         {2, "material 2 is a Cosserat material; this test drives a three-dimensional material"},
         {3, "material 3 is a uniaxial material; this test drives a three-dimensional material"},
-        {4, "Error: (simulate_constitutive_testing_for_drained_triaxial) material No 4 does not exist"},
+        {4, "Error: (simulate constitutive testing drained triaxial strain control) material No 4 does not exist"},
     };
     for (const Case& c : cases) {
         int result = 0;
@@ -775,7 +775,7 @@ TEST_F(MaterialPointTest, BackAndForthTestAfterATestGoesOnFromItsStateAndRunsIts
         std::string out = quiet([&] { EXPECT_EQ(simulate_constitutive_testing_for_drained_triaxial(x, 2.5 * x, 1, 3), 0); });
         EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
         out = quiet([&] { EXPECT_EQ(simulate_constitutive_testing_for_drained_triaxial(x, 2.5 * x, 1, 3), 0); });
-        EXPECT_NE(out.find("WARNING: (simulate_constitutive_testing_for_drained_triaxial) material 3 was driven by an "
+        EXPECT_NE(out.find("WARNING: (simulate constitutive testing drained triaxial strain control) material 3 was driven by an "
                            "earlier material-point test of this model and keeps the state it left: this test starts "
                            "from stress (xx, yy, zz, xy, xz, yz) = (780"),
                   std::string::npos)
@@ -814,31 +814,31 @@ TEST_F(MaterialPointTest, EveryTestAfterATestSaysItStartsFromTheStateLeft) {
         double imposed;    // for the paths that impose sigma0: the axial strain of their first step; else 0
     };
     const std::vector<Case> cases = {
-        {"simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control",
+        {"simulate constitutive testing strain control pure shear monotonic loading",
          [] { return simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control(1, 0.0, 1e-4, 3); },
          "stress.zuvoutput", 0.0},
-        {"simulate_constitutive_testing_for_pure_shear_with_strain_control",
+        {"simulate constitutive testing strain control pure shear",
          [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0.0, 1e-4, 2e-4, 100); },
          "stress.zuvoutput", 0.0},
-        {"simulate_constitutive_testing_for_pure_shear_with_stress_control",
+        {"simulate constitutive testing stress control pure shear",
          [] { return simulate_constitutive_testing_for_pure_shear_with_stress_control(1, 0.0, 100, 200, 100); },
          "stress.zuvoutput", 0.0},
-        {"simulate_constitutive_testing_for_uniaxial_monotonic_strain",
+        {"simulate constitutive testing strain control uniaxial monotonic loading",
          [] { return simulate_constitutive_testing_for_uniaxial_monotonic_strain(1, 0.0, 1e-4, 3); },
          "stress.zuvoutput", 0.0},
-        {"simulate_constitutive_testing_for_uniaxial_cyclic_strain",
+        {"simulate constitutive testing strain control uniaxial cyclic loading",
          [] { return simulate_constitutive_testing_for_uniaxial_cyclic_strain(1, 0.0, 1e-4, 3e-4, 1); },
          "stress.zuvoutput", 0.0},
-        {"simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control",
+        {"simulate constitutive testing strain control triaxial confinement loading",
          [] { return simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(1, 1e-4, 3e-4, 2); },
          "stress.zuvoutput", 0.0},
-        {"simulate_constitutive_testing_for_undrained_simple_shear",
+        {"simulate constitutive testing undrained simple shear strain control",
          [] { return simulate_constitutive_testing_for_undrained_simple_shear(1e-4, 2.5e-4, 1, 1); },
          "Stress.zuvoutput", 0.0},
         {"simulate constitutive testing with series_file",
          [] { return simulate_constitutive_testing_BardetLT_path(1, 2, 1e-5, "steps.txt", -1e5, -1e5, -1e5, 0, 0, 0, 0); },
          "Stress.zuvoutput", 1e-5},
-        {"simulate_constitutive_testing_DirectStrain_path",
+        {"simulate constitutive testing DIRECT_STRAIN",
          [] { return simulate_constitutive_testing_DirectStrain_path(1, 1.0, "strains.txt", -1e5, -1e5, -1e5, 0, 0, 0, 0); },
          "Stress.zuvoutput", 1e-4},
     };
