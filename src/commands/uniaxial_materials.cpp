@@ -48,21 +48,21 @@ bool scalePasses(const char* label, int number, const char* name, double scale, 
 }  // namespace
 
 int add_constitutive_model_uniaxial_elastic(int number, double elastic_modulus, double viscoelastic_modulus) {
-    return add_uniaxial_material<"ElasticMaterial", "add_constitutive_model_uniaxial_elastic">(
+    return add_uniaxial_material<"ElasticMaterial", "add material type uniaxial_elastic">(
         number, elastic_modulus, viscoelastic_modulus);
 }
 
 int add_constitutive_model_uniaxial_steel01(int number, double yield_strength, double elastic_modulus,
                                             double strain_hardening_ratio, double a1, double a2, double a3,
                                             double a4) {
-    return add_uniaxial_material<"Steel01", "add_constitutive_model_uniaxial_steel01">(
+    return add_uniaxial_material<"Steel01", "add material type uniaxial_steel01">(
         number, yield_strength, elastic_modulus, strain_hardening_ratio, a1, a2, a3, a4);
 }
 
 int add_constitutive_model_uniaxial_steel02(int number, double yield_strength, double elastic_modulus,
                                             double strain_hardening_ratio, double R0, double cR1, double cR2,
                                             double a1, double a2, double a3, double a4) {
-    return add_uniaxial_material<"Steel02", "add_constitutive_model_uniaxial_steel02">(
+    return add_uniaxial_material<"Steel02", "add material type uniaxial_steel02">(
         number, yield_strength, elastic_modulus, strain_hardening_ratio, R0, cR1, cR2, a1, a2, a3, a4);
 }
 
@@ -70,14 +70,14 @@ int add_constitutive_model_uniaxial_concrete02(int number, double compressive_st
                                                double strain_at_compressive_strength, double crushing_strength,
                                                double strain_at_crushing_strength, double lambda,
                                                double tensile_strength, double tension_softening_stiffness) {
-    return add_uniaxial_material<"Concrete02", "add_constitutive_model_uniaxial_concrete02">(
+    return add_uniaxial_material<"Concrete02", "add material type uniaxial_concrete02">(
         number, compressive_strength, strain_at_compressive_strength, crushing_strength,
         strain_at_crushing_strength, lambda, tensile_strength, tension_softening_stiffness);
 }
 
 int add_material_stochastic_uniaxial_elastic(int number, int uncertain_elastic_modulus_RV,
                                              double elastic_modulus_scale_factor) {
-    const char* label = "add_material_stochastic_uniaxial_elastic";
+    const char* label = "add material type stochastic_uniaxial_elastic";
     if (!scalePasses(label, number, "elastic_modulus_scale_factor", elastic_modulus_scale_factor)) return -1;
     if (random_variable_missing(label, uncertain_elastic_modulus_RV)) return -1;
     return addStochastic(label,
@@ -88,7 +88,7 @@ int add_material_stochastic_uniaxial_elastic(int number, int uncertain_elastic_m
 int add_material_stochastic_uniaxial_elastic_viscosity(int number, int uncertain_elastic_modulus_RV,
                                                        double elastic_modulus_scale_factor,
                                                        double viscoelastic_modulus) {
-    const char* label = "add_material_stochastic_uniaxial_elastic_viscosity";
+    const char* label = "add material type stochastic_uniaxial_elastic";
     if (!scalePasses(label, number, "elastic_modulus_scale_factor", elastic_modulus_scale_factor,
                      viscoelastic_modulus))
         return -1;
@@ -105,7 +105,7 @@ int add_material_stochastic_uniaxial_armstrong_frederick(int number, int constit
                                                          int armstrong_frederick_cr_RVtag,
                                                          int polynomial_chaos_terms_ha, int polynomial_chaos_terms_cr,
                                                          int polynomial_chaos_terms_incremental_strain) {
-    const char* label = "add_material_stochastic_uniaxial_armstrong_frederick";
+    const char* label = "add material type stochastic_uniaxial_Armstrong_Frederick";
     if (!scalePasses(label, number, "armstrong_frederick_ha_scale_unit", armstrong_frederick_ha_scale_unit) ||
         random_variable_missing(label, armstrong_frederick_ha_RVtag) ||
         random_variable_missing(label, armstrong_frederick_cr_RVtag))
@@ -122,7 +122,7 @@ int add_material_stochastic_uniaxial_armstrong_frederick_default(int number, int
                                                                  int armstrong_frederick_ha_RVtag,
                                                                  double armstrong_frederick_ha_scale_unit,
                                                                  int armstrong_frederick_cr_RVtag) {
-    const char* label = "add_material_stochastic_uniaxial_armstrong_frederick_default";
+    const char* label = "add material type stochastic_uniaxial_Armstrong_Frederick";
     if (!scalePasses(label, number, "armstrong_frederick_ha_scale_unit", armstrong_frederick_ha_scale_unit) ||
         random_variable_missing(label, armstrong_frederick_ha_RVtag) ||
         random_variable_missing(label, armstrong_frederick_cr_RVtag))
