@@ -10,6 +10,7 @@
 #include "domain/ParameterChecks.h"
 #include "stochastic/StochasticArmstrongFrederickUniaxialMaterial.h"
 #include "stochastic/StochasticElasticUniaxialMaterial.h"
+#include "stochastic/StochasticUniaxial.h"
 
 namespace {
 
@@ -43,6 +44,18 @@ bool scalePasses(const char* label, int number, const char* name, double scale, 
         .passed(label, number);
     if (!passed) note_material_refused(MaterialStore::Uniaxial, number);
     return passed;
+}
+
+// The triple product an Armstrong-Frederick material couples its terms
+// through: false, after the refusal, where the model has none of that
+// number.
+bool tripleProductPresent(const char* label, int number, int tripleProductTag) {
+    if (stochastic_uniaxial::tripleProduct(theDomain, tripleProductTag) != nullptr) return true;
+    note_material_refused(MaterialStore::Uniaxial, number);
+    std::cerr << "Error: (" << label << ") Material " << number << ": triple product No " << tripleProductTag
+              << " does not exist: add it (add triple product No " << tripleProductTag
+              << " ...) before the material; the material is not made." << std::endl;
+    return false;
 }
 
 }  // namespace
@@ -108,7 +121,8 @@ int add_material_stochastic_uniaxial_armstrong_frederick(int number, int constit
     const char* label = "add material type stochastic_uniaxial_Armstrong_Frederick";
     if (!scalePasses(label, number, "armstrong_frederick_ha_scale_unit", armstrong_frederick_ha_scale_unit) ||
         random_variable_missing(label, armstrong_frederick_ha_RVtag) ||
-        random_variable_missing(label, armstrong_frederick_cr_RVtag))
+        random_variable_missing(label, armstrong_frederick_cr_RVtag) ||
+        !tripleProductPresent(label, number, constitutive_tripleproduct))
         return -1;
     return addStochastic(label,
                          std::make_unique<StochasticArmstrongFrederickUniaxialMaterial>(
@@ -125,7 +139,8 @@ int add_material_stochastic_uniaxial_armstrong_frederick_default(int number, int
     const char* label = "add material type stochastic_uniaxial_Armstrong_Frederick";
     if (!scalePasses(label, number, "armstrong_frederick_ha_scale_unit", armstrong_frederick_ha_scale_unit) ||
         random_variable_missing(label, armstrong_frederick_ha_RVtag) ||
-        random_variable_missing(label, armstrong_frederick_cr_RVtag))
+        random_variable_missing(label, armstrong_frederick_cr_RVtag) ||
+        !tripleProductPresent(label, number, constitutive_tripleproduct))
         return -1;
     return addStochastic(label,
                          std::make_unique<StochasticArmstrongFrederickUniaxialMaterial>(

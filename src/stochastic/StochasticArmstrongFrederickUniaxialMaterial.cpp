@@ -147,8 +147,10 @@ void StochasticArmstrongFrederickUniaxialMaterial::warnOfCrMeanTaken(Domain* dom
 }
 
 void StochasticArmstrongFrederickUniaxialMaterial::takeTable(Domain* domain) {
-    tripleProduct = domain->getTripleProduct(tripleProductTag);
-    pc1Variances = domain->getTripleProduct_PC1Variance(tripleProductTag);
+    tripleProduct = stochastic_uniaxial::tripleProduct(*domain, tripleProductTag);
+    const auto* variances = domain->getTripleProducts_PC1Variances();
+    const auto found = variances->find(tripleProductTag);
+    pc1Variances = found != variances->end() ? found->second : std::vector<int>();
     if (tripleProduct == nullptr || pc1Variances.empty()) {
         usable = false;
         return;
@@ -248,7 +250,7 @@ void StochasticArmstrongFrederickUniaxialMaterial::takeCommitted() {
 
 bool StochasticArmstrongFrederickUniaxialMaterial::bindTable(Domain& domain) {
     if (tripleProduct == nullptr) {
-        tripleProduct = domain.getTripleProduct(tripleProductTag);
+        tripleProduct = stochastic_uniaxial::tripleProduct(domain, tripleProductTag);
         if (tripleProduct != nullptr) takeCommitted();
     }
     return tripleProduct != nullptr;

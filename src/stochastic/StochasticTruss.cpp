@@ -16,6 +16,7 @@
 #include "output/ElementClassTable.h"
 #include "stochastic/StochasticArmstrongFrederickUniaxialMaterial.h"
 #include "stochastic/StochasticElasticUniaxialMaterial.h"
+#include "stochastic/StochasticUniaxial.h"
 
 // In the result file a line element of two nodes with three translations each
 // (the first PC term's), without Gauss-point or element outputs.
@@ -37,7 +38,8 @@ void shearKernel(const double R[3][3], double K6[6][6]) {
         }
 }
 
-const char* const attachPrefix = "StochasticTruss::setDomain() - truss ";
+// The statement the element's refusals name, as the user writes it.
+const char* const statement = "add element type stochastic_shear_beam";
 
 }  // namespace
 
@@ -54,8 +56,9 @@ StochasticTruss::StochasticTruss() : TwoNodeElement(0, classTag, 0, 0, 0) {}
 
 StochasticTruss::~StochasticTruss() = default;
 
-int StochasticTruss::refuse(const char* what) {
-    std::cerr << attachPrefix << getTag() << ": " << what << std::endl;
+int StochasticTruss::refuse(const std::string& what) {
+    std::cerr << "Error: (" << statement << ") Element " << getTag() << ": " << what << "; the element is not made."
+              << std::endl;
     detach();
     return -1;
 }
@@ -65,60 +68,55 @@ int StochasticTruss::attachNodes(Domain* domain) {
     const Found found = findNodes(*domain);
     if (found != Found::both) {
         const int which = found == Found::missingFirst ? 0 : 1;
-        std::cerr << attachPrefix << getTag() << " node " << connectedExternalNodes(which)
-                  << " does not exist in the model\n";
-        detach();
-        return -1;
+        return refuse("node " + std::to_string(connectedExternalNodes(which)) +
+                      " does not exist: add the node before the element");
     }
     const int dofs = dofsOfNode(0);
     if (dofsOfNode(1) != dofs) {
-        std::cerr << "WARNING StochasticTruss::setDomain(): nodes " << connectedExternalNodes(0) << " and "
-                  << connectedExternalNodes(1) << " have differing dof at ends for truss " << getTag() << "\n";
-        detach();
-        return -1;
+        return refuse("its nodes " + std::to_string(connectedExternalNodes(0)) + " and " +
+                      std::to_string(connectedExternalNodes(1)) + " have different numbers of DOFs");
     }
     const int P = theNodes[0]->getPolynomial_Chaos_Terms();
     if (theNodes[1]->getPolynomial_Chaos_Terms() != P) {
-        std::cerr << "WARNING StochasticTruss::setDomain(): nodes " << connectedExternalNodes(0) << " and "
-                  << connectedExternalNodes(1) << " have different PC expansion terms at ends for truss " << getTag()
-                  << "\n";
-        detach();
-        return -1;
+        return refuse("its nodes " + std::to_string(connectedExternalNodes(0)) + " and " +
+                      std::to_string(connectedExternalNodes(1)) + " carry different numbers of polynomial-chaos terms");
     }
     if (P < 1) return refuse("its nodes carry no polynomial chaos terms (add them with PC terms)");
     if (dofs != 3 * P) return refuse("its nodes must carry three translations per polynomial chaos term");
     if (!material) return refuse("it has no material");
-    const ProductTable* table = domain->getTripleProduct(tripleProductTag);
+    const ProductTable* table = stochastic_uniaxial::tripleProduct(*domain, tripleProductTag);
     if (table == nullptr)
-        return refuse(("triple product No " + std::to_string(tripleProductTag) + " does not exist").c_str());
-    if (auto* af = dynamic_cast<StochasticArmstrongFrederickUniaxialMaterial*>(material.get()))
-        if (!af->bindTable(*domain)) return refuse("its material has no triple product table");
+        return refuse("triple product No " + std::to_string(tripleProductTag) +
+                      " does not exist: add it (add triple product No " + std::to_string(tripleProductTag) +
+                      " ...) before the element");
+    // Only a stochastic material has modulus coefficients of polynomial-chaos
+    // terms; a deterministic one has none to couple through the table.
+    auto* af = dynamic_cast<StochasticArmstrongFrederickUniaxialMaterial*>(material.get());
+    if (af == nullptr && dynamic_cast<StochasticElasticUniaxialMaterial*>(material.get()) == nullptr)
+        return refuse("its material is a deterministic uniaxial material, without modulus coefficients of "
+                      "polynomial-chaos terms: give it a stochastic_uniaxial_elastic or "
+                      "stochastic_uniaxial_Armstrong_Frederick material");
+    if (af != nullptr && !af->bindTable(*domain)) return refuse("its material has no triple product table");
     const std::size_t moduli = material->getInitialTangent(1).size();
-    if (moduli < table->size()) {
-        std::cerr << "Error:: StochasticTruss::getTangentStiff() - The size of multi-dimensional Hermite PC coeffs "
-                     "does not match the leading dimension of PC triple product!!"
-                  << std::endl;
+    if (moduli < table->size())
         return refuse("its material has fewer modulus coefficients than the triple product table has keys");
-    }
     // An Armstrong-Frederick material reads the first O terms of the strain
     // increments the beam hands it. With fewer than the nodes' P terms its
     // stress ignores the others, while the beam's stiffness couples them
     // through the material's tangent: the two disagree, and the answer is
     // wrong. With more, the terms past P are never given.
-    if (auto* af = dynamic_cast<StochasticArmstrongFrederickUniaxialMaterial*>(material.get());
-        af != nullptr && af->strainTermsTaken() != P) {
+    if (af != nullptr && af->strainTermsTaken() != P) {
         const int O = af->strainTermsTaken();
-        std::cerr << "Error: stochastic shear beam No " << getTag() << " (nodes " << connectedExternalNodes(0)
-                  << " and " << connectedExternalNodes(1) << ") is not added: its material No " << material->getTag()
-                  << " (stochastic_uniaxial_Armstrong_Frederick) takes " << O
-                  << " polynomial-chaos terms of the strain increment (polynomial_chaos_terms_incremental_strain = "
-                  << O << ") where the beam's nodes carry " << P << " (polynomial_chaos_terms = " << P << "): "
-                  << (O < P ? "its stress would leave out the strain's terms past the first " + std::to_string(O) +
-                                  ", which the beam's stiffness takes, and the answer would be wrong"
-                            : std::string("the terms past the nodes' are never given"))
-                  << "; give the material polynomial_chaos_terms_incremental_strain = " << P << "." << std::endl;
-        detach();
-        return -1;
+        return refuse("its material No " + std::to_string(material->getTag()) +
+                      " (stochastic_uniaxial_Armstrong_Frederick) takes " + std::to_string(O) +
+                      " polynomial-chaos terms of the strain increment (polynomial_chaos_terms_incremental_strain = " +
+                      std::to_string(O) + ") where the beam's nodes " + std::to_string(connectedExternalNodes(0)) +
+                      " and " + std::to_string(connectedExternalNodes(1)) + " carry " + std::to_string(P) +
+                      " (polynomial_chaos_terms = " + std::to_string(P) + "): " +
+                      (O < P ? "its stress would leave out the strain's terms past the first " + std::to_string(O) +
+                                   ", which the beam's stiffness takes, and the answer would be wrong"
+                             : std::string("the terms past the nodes' are never given")) +
+                      "; give the material polynomial_chaos_terms_incremental_strain = " + std::to_string(P));
     }
 
     const Vector& X1 = theNodes[0]->getCrds();
@@ -127,19 +125,13 @@ int StochasticTruss::attachNodes(Domain* domain) {
     const double L = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     if (L != 0.0 && massDensity != 0.0) {
         auto key0 = table->find(0);
-        if (key0 == table->end() || static_cast<int>(key0->second.size() / 3) < P) {
-            std::cerr << "Error:: StochasticTruss::getMass() - The number of nodal PC expansion terms should not "
-                         "exceed double product of PC basis!!"
-                      << std::endl;
-            return refuse("the triple product table has too few key 0 terms for its mass");
-        }
+        if (key0 == table->end() || static_cast<int>(key0->second.size() / 3) < P)
+            return refuse("the triple product table has too few key 0 terms for its mass (its nodes carry more "
+                          "polynomial-chaos terms than the table's key 0 reaches)");
         for (std::size_t t = 0; t + 2 < key0->second.size(); t += 3)
-            if (key0->second[t] != key0->second[t + 1]) {
-                std::cerr << "Error:: StochasticTruss::getMass() - Stochastic mass matrix should be constructed with "
-                             "diagonal triple product PC terms!!"
-                          << std::endl;
-                return refuse("the key 0 terms of its triple product table are not diagonal");
-            }
+            if (key0->second[t] != key0->second[t + 1])
+                return refuse("the key 0 terms of its triple product table are not diagonal (the mass is formed "
+                              "of diagonal terms)");
     }
 
     tripleProduct = table;
@@ -157,7 +149,8 @@ int StochasticTruss::attachNodes(Domain* domain) {
     stiffnessFormed = false;
     length = L;
     if (L == 0.0)
-        std::cerr << "WARNING StochasticTruss::setDomain() - truss " << getTag() << " has zero length\n";
+        std::cerr << "WARNING: (" << statement << ") element " << getTag()
+                  << " has zero length: its two nodes are at one place\n";
     else
         formRotation(d);
     markAttached(domain);

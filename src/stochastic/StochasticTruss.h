@@ -3,6 +3,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -107,7 +108,7 @@ public:
     std::string getElementName() const override { return "StochasticTruss"; }
 
 private:
-    int refuse(const char* what);
+    int refuse(const std::string& what);
     void formRotation(const double d[3]);
     const Matrix& stiffness(const std::vector<double>& E);
     // Trial displacements (or accelerations) of both nodes in element order.

@@ -13,4 +13,10 @@ bool scaledCoefficients(Domain* domain, int variableTag, double scale, std::vect
     return true;
 }
 
+const std::unordered_map<int, std::vector<int>>* tripleProduct(Domain& domain, int tag) {
+    const auto* tables = domain.getTripleProducts();
+    const auto found = tables->find(tag);
+    return found == tables->end() ? nullptr : found->second;
+}
+
 }  // namespace stochastic_uniaxial

@@ -2,6 +2,7 @@
 #define VESK_STOCHASTIC_STOCHASTICUNIAXIAL_H
 
 #include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 class Domain;
@@ -15,6 +16,11 @@ namespace stochastic_uniaxial {
 // False, out untouched, after the Domain's message when there is no such
 // variable.
 bool scaledCoefficients(Domain* domain, int variableTag, double scale, std::vector<double>& out);
+
+// The triple product table numbered tag (its keys and their index
+// triplets), or null when the model has none, without a message: the
+// statement or element that needs it says so in its own words.
+const std::unordered_map<int, std::vector<int>>* tripleProduct(Domain& domain, int tag);
 
 // Entry i of a list, 0 past its end: the updates read lists that may be
 // shorter than the counts they were built for (each is warned about).

@@ -279,8 +279,10 @@ TEST(StochasticArmstrongFrederickUniaxialMaterial, MissingPiecesAreRefusedNotFat
     } cases[] = {
         {"no Ha variable", true, true, true, false, true, 1, "failed to get RandomVariable # 1"},
         {"no Cr variable", true, true, true, true, false, 1, "failed to get RandomVariable # 2"},
-        {"no table", false, true, true, true, true, 1, "failed to get TripleProduct # 4"},
-        {"no variances", true, false, true, true, true, 1, "TripleProduct_PC1Variance # 4"},
+        // A missing table is the statement's to name (in its own words): the
+        // material is refused without a line of its own.
+        {"no table", false, true, true, true, true, 1, nullptr},
+        {"no variances", true, false, true, true, true, 1, nullptr},
         {"no base sizes", true, true, false, true, true, 0, "no base sizes"},
         {"more terms than variances", true, true, true, true, true, 3, "variances for 1 terms"},
     };
@@ -301,7 +303,10 @@ TEST(StochasticArmstrongFrederickUniaxialMaterial, MissingPiecesAreRefusedNotFat
                                                                                    &model.domain);
         });
         EXPECT_FALSE(m->isUsable()) << c.what;
-        EXPECT_NE(out.find(c.message), std::string::npos) << c.what << ": " << out;
+        if (c.message == nullptr)
+            EXPECT_EQ(out, "") << c.what;
+        else
+            EXPECT_NE(out.find(c.message), std::string::npos) << c.what << ": " << out;
     }
 }
 
@@ -457,12 +462,23 @@ TEST(StochasticTruss, InconsistentModelsAreRefusedAtAttachment) {
         List modulus;
         const char* message;
     } cases[] = {
-        {"missing node", 1, -1, 3, 1, {1.0}, "node 2 does not exist"},
-        {"no PC terms", 0, 0, 3, 1, {1.0}, "no polynomial chaos terms"},
-        {"different terms", 1, 2, 3, 1, {1.0, 1.0}, "have different PC expansion terms"},
-        {"differing DOFs", 1, 1, 6, 1, {1.0}, "have differing dof"},
-        {"missing table", 1, 1, 3, 9, {1.0}, "truss 1: triple product No 9 does not exist"},
-        {"short modulus", 2, 2, 6, 2, {1.0}, "leading dimension of PC triple product"},
+        {"missing node", 1, -1, 3, 1, {1.0},
+         "Error: (add element type stochastic_shear_beam) Element 1: node 2 does not exist: add the node before the "
+         "element; the element is not made.\n"},
+        {"no PC terms", 0, 0, 3, 1, {1.0},
+         "Error: (add element type stochastic_shear_beam) Element 1: its nodes carry no polynomial chaos terms"},
+        {"different terms", 1, 2, 3, 1, {1.0, 1.0},
+         "Error: (add element type stochastic_shear_beam) Element 1: its nodes 1 and 2 carry different numbers of "
+         "polynomial-chaos terms; the element is not made.\n"},
+        {"differing DOFs", 1, 1, 6, 1, {1.0},
+         "Error: (add element type stochastic_shear_beam) Element 1: its nodes 1 and 2 have different numbers of "
+         "DOFs; the element is not made.\n"},
+        {"missing table", 1, 1, 3, 9, {1.0},
+         "Error: (add element type stochastic_shear_beam) Element 1: triple product No 9 does not exist: add it (add "
+         "triple product No 9 ...) before the element; the element is not made.\n"},
+        {"short modulus", 2, 2, 6, 2, {1.0},
+         "Error: (add element type stochastic_shear_beam) Element 1: its material has fewer modulus coefficients "
+         "than the triple product table has keys; the element is not made.\n"},
     };
     for (const auto& c : cases) {
         Model model;
@@ -476,6 +492,8 @@ TEST(StochasticTruss, InconsistentModelsAreRefusedAtAttachment) {
         const std::string out = capturedOutput([&] { result = truss.attachNodes(&model.domain); });
         EXPECT_EQ(result, -1) << c.what;
         EXPECT_NE(out.find(c.message), std::string::npos) << c.what << ": " << out;
+        // One line, the refusal's own.
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.what << ": " << out;
     }
 }
 

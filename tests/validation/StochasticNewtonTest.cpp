@@ -367,13 +367,15 @@ TEST(StochasticShearBeamTerms, StrainTermsOtherThanTheNodesAreRefusedAndCrIsSaid
         const VeskRun run = runVesk("strain_terms_" + std::to_string(strainTerms), staticPushScript(strainTerms, 1, false));
         EXPECT_NE(run.status, 0) << run.output;
         const std::string said =
-            "Error: stochastic shear beam No 1 (nodes 1 and 2) is not added: its material No 1 "
+            "Error: (add element type stochastic_shear_beam) Element 1: its material No 1 "
             "(stochastic_uniaxial_Armstrong_Frederick) takes " +
             std::to_string(strainTerms) +
             " polynomial-chaos terms of the strain increment (polynomial_chaos_terms_incremental_strain = " +
-            std::to_string(strainTerms) + ") where the beam's nodes carry 2 (polynomial_chaos_terms = 2)";
+            std::to_string(strainTerms) + ") where the beam's nodes 1 and 2 carry 2 (polynomial_chaos_terms = 2)";
         EXPECT_EQ(occurrences(run.output, said), 1u) << run.output;
-        EXPECT_EQ(occurrences(run.output, "give the material polynomial_chaos_terms_incremental_strain = 2."), 1u)
+        EXPECT_EQ(occurrences(run.output, "give the material polynomial_chaos_terms_incremental_strain = 2; the "
+                                          "element is not made."),
+                  1u)
             << run.output;
     }
     const std::vector<double> want = staticPush(1);
