@@ -69,7 +69,7 @@ int notStored(const char* command, int number)
 
 // The amplitudes of a field whose incidence was set up; a field whose
 // matrices have no inverse is not stored. Otherwise the model takes the
-// field: a number in use is reported there and the stored field stays. A
+// field (a number in use was refused before anything was read). A
 // field whose profile or incidence could not be set up is stored all the
 // same (using it says what it lacks), but the statement fails.
 int computeAndStore(const char* command, int number, int profile, int incidence,
@@ -77,11 +77,7 @@ int computeAndStore(const char* command, int number, int profile, int incidence,
 {
     if (incidence > 0 && field->computation_amplitude() < 0)
         return notStored(command, number);
-    if (theDomain.addInclineWaveField(number, field) < 0) {
-        std::cerr << "Error: (" << command << ") inclined wave field # " << number
-                  << " is not stored: the number is in use (the stored field stays)" << std::endl;
-        return -1;
-    }
+    if (theDomain.addInclineWaveField(number, field) < 0) return -1;
     if (profile < 0 || incidence < 0) {
         std::cerr << "Error: (" << command << ") inclined wave field # " << number
                   << " is stored, but its input above could not be used; a command that uses it will say what "
@@ -98,7 +94,8 @@ int add_harmonic(bool sv, const char* command, int number, int anticlockwise_ang
                  int soil_surface_axis, double soil_surface_axis_exp, double unit_of_vs_and_vp, double unit_rho,
                  double unit_damp, double unit_thickness)
 {
-    if (!axesAccepted(command, anticlockwise_angle_from_axis, soil_surface_axis) ||
+    if (refused_wave_field_number(command, number, theDomain.getInclineWaveFields()->count(number) != 0) ||
+        !axesAccepted(command, anticlockwise_angle_from_axis, soil_surface_axis) ||
         !angleAccepted(command, sv, angle))
         return -1;
     Domain::Owned<InclinePlaneWaveField> field =
@@ -121,7 +118,8 @@ int add_input_signal(bool sv, const char* command, int number, int anticlockwise
                      int soil_surface_axis, double soil_surface_axis_exp, double unit_of_vs_and_vp, double unit_rho,
                      double unit_damp, double unit_thickness)
 {
-    if (!axesAccepted(command, anticlockwise_angle_from_axis, soil_surface_axis) ||
+    if (refused_wave_field_number(command, number, theDomain.getInclineWaveFields()->count(number) != 0) ||
+        !axesAccepted(command, anticlockwise_angle_from_axis, soil_surface_axis) ||
         !angleAccepted(command, sv, angle))
         return -1;
     if (!(add_compensation_time >= 0.0)) {
@@ -307,7 +305,7 @@ int add_wave_field_inclined_plane_wave(int number, int anticlockwise_angle_from_
                                        int soil_surface_axis, double soil_surface_axis_exp, double unit_of_vs_and_vp,
                                        double unit_rho, double unit_damp, double unit_thickness)
 {
-    return add_harmonic(true, "add_wave_field_inclined_plane_wave", number, anticlockwise_angle_from_axis,
+    return add_harmonic(true, "add wave field type Inclined_Plane_Wave", number, anticlockwise_angle_from_axis,
                         anticlockwise_angle_from_axis_angle, sv_incident_magnitude, sv_incident_angle,
                         sv_incident_frequency, motion_time_step, No_time_step, soil_profile_filename,
                         soil_surface_axis, soil_surface_axis_exp, unit_of_vs_and_vp, unit_rho, unit_damp,
@@ -321,7 +319,7 @@ int add_wave_field_inclined_plane_waveP(int number, int anticlockwise_angle_from
                                         double soil_surface_axis_exp, double unit_of_vs_and_vp, double unit_rho,
                                         double unit_damp, double unit_thickness)
 {
-    return add_harmonic(false, "add_wave_field_inclined_plane_waveP", number, anticlockwise_angle_from_axis,
+    return add_harmonic(false, "add wave field type Inclined_Plane_Wave", number, anticlockwise_angle_from_axis,
                         anticlockwise_angle_from_axis_angle, p_incident_magnitude, p_incident_angle,
                         p_incident_frequency, motion_time_step, No_time_step, soil_profile_filename,
                         soil_surface_axis, soil_surface_axis_exp, unit_of_vs_and_vp, unit_rho, unit_damp,
@@ -335,7 +333,7 @@ int add_wave_field_inclined_plane_wave_input_signal(
     double source_global_y, double source_global_z, std::string soil_profile_filename, int soil_surface_axis,
     double soil_surface_axis_exp, double unit_of_vs_and_vp, double unit_rho, double unit_damp, double unit_thickness)
 {
-    return add_input_signal(true, "add_wave_field_inclined_plane_wave_input_signal", number,
+    return add_input_signal(true, "add wave field type Inclined_Plane_Wave", number,
                             anticlockwise_angle_from_axis, anticlockwise_angle_from_axis_angle, acceleration_filename,
                             unit_of_acceleration, displacement_filename, unit_of_displacement, sv_incident_angle,
                             add_compensation_time, {source_global_x, source_global_y, source_global_z},
@@ -350,7 +348,7 @@ int add_wave_field_inclined_plane_P_wave_input_signal(
     double source_global_y, double source_global_z, std::string soil_profile_filename, int soil_surface_axis,
     double soil_surface_axis_exp, double unit_of_vs_and_vp, double unit_rho, double unit_damp, double unit_thickness)
 {
-    return add_input_signal(false, "add_wave_field_inclined_plane_P_wave_input_signal", number,
+    return add_input_signal(false, "add wave field type Inclined_Plane_Wave", number,
                             anticlockwise_angle_from_axis, anticlockwise_angle_from_axis_angle, acceleration_filename,
                             unit_of_acceleration, displacement_filename, unit_of_displacement, p_incident_angle,
                             add_compensation_time, {source_global_x, source_global_y, source_global_z},

@@ -19,6 +19,10 @@ int add_wave_field_from_files(bool withVp, int number, const std::string& accele
                               double unit_of_displacement, double add_compensation_time, double acceleration_depth,
                               int within_soil_layer, const std::string& soil_profile_filename, double unit_of_Vs,
                               double unit_rho, double unit_damp, double unit_thickness) {
+    const char* command = withVp ? "add wave field type Wave1C" : "add wave field";
+    // A number taken is refused before the inputs are read: the stored field
+    // stays, and nothing else is said.
+    if (refused_wave_field_number(command, number, theDomain.getWaveFields()->count(number) != 0)) return -1;
     Domain::Owned<WaveField> field = WaveField::create(number);
     // Each set-up step reports what it cannot use; the field is stored all
     // the same (using it then says what it lacks), but the statement fails.
@@ -34,7 +38,7 @@ int add_wave_field_from_files(bool withVp, int number, const std::string& accele
     // An outcrop record is the motion at its depth below the free surface of
     // a half-space of the bedrock; at depth 0 it is the usual outcrop motion.
     if (within_soil_layer == 1 && acceleration_depth > 1e-5)
-        std::cerr << "WARNING!!! (" << (withVp ? "add_wave_field_1C" : "add_wave_field") << ") wave field # " << number
+        std::cerr << "WARNING!!! (" << command << ") wave field # " << number
                   << ": an equivalent_rock_outcropping record at acceleration_depth = " << acceleration_depth
                   << " m is read as the motion " << acceleration_depth
                   << " m below the free surface of a half-space of the bedrock (a borehole record in outcropping "
@@ -48,12 +52,7 @@ int add_wave_field_from_files(bool withVp, int number, const std::string& accele
         (hasMotion || !(add_compensation_time >= 0.0)))
         return -1;
     if (within_soil_layer == 1) field->deconvolution2bedrock();
-    const char* command = withVp ? "add_wave_field_1C" : "add_wave_field";
-    if (theDomain.addWaveField(number, field) < 0) {
-        std::cerr << "Error: (" << command << ") wave field # " << number
-                  << " is not stored: the number is in use (the stored field stays)" << std::endl;
-        return -1;
-    }
+    if (theDomain.addWaveField(number, field) < 0) return -1;
     if (!usable) {
         std::cerr << "Error: (" << command << ") wave field # " << number
                   << " is stored, but its input above could not be used; a command that uses it will say what "
@@ -84,6 +83,14 @@ int add_wave_field_1C(int number, std::string acceleration_filename, double unit
                                      displacement_filename, unit_of_displacement, add_compensation_time,
                                      acceleration_depth, within_soil_layer, soil_profile_filename, unit_of_Vs,
                                      unit_rho, unit_damp, unit_thickness);
+}
+
+bool refused_wave_field_number(const char* command, int number, bool taken) {
+    if (!taken) return false;
+    std::cerr << "Error: " << command << " # " << number << ": a wave field " << number
+              << " exists already: give the field a number of its own; it is not added (the stored field stays)."
+              << std::endl;
+    return true;
 }
 
 int remove_wave_field(int number) {

@@ -14,9 +14,12 @@
 // equivalent_rock_outcropping) to the top of the half-space, and stores the
 // field under `number`. A file that cannot be
 // read is reported and the field is stored all the same (its computation
-// then reports what it lacks); a tag in use is reported and the model keeps
-// the field it had. Both return 0, except that a negative compensation time
+// then reports what it lacks); a number in use is refused before the files
+// are read, and the model keeps the field it had. Both return 0, except that a negative compensation time
 // is refused with -1 and nothing stored.
+// True, after "Error: <command> # N: a wave field N exists already: ...",
+// where `taken`: the refusal of a wave field statement on a number in use.
+bool refused_wave_field_number(const char* command, int number, bool taken);
 int add_wave_field(int number, std::string acceleration_filename, double unit_of_acceleration,
                    std::string displacement_filename, double unit_of_displacement, double add_compensation_time,
                    double acceleration_depth, int within_soil_layer, std::string soil_profile_filename,
