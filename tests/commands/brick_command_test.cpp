@@ -150,8 +150,8 @@ TEST_F(BrickCommand, RefusesWhatTheClassCannotBeMadeOf) {
     };
     const RefusedCommand cases[] = {
         {[] { return addExample(5, 1, 2, 3, 4, 5, 6, 7, 8, 9); },
-         "User Input ERROR!!! (add_example_brick) \nDefine Material #9 first before define Brick element # 5\nThe "
-         "using material model is either not defined or not a 3D material.\n"},
+         "Error: (add_example_brick) element # 5: material No 9 does not exist: add it (add material No 9 type ...) "
+         "before the statement that uses it; the element is not made.\n"},
         {[] { return addExampleOfOrder(5, 2, 1, 2, 3, 4, 5, 6, 7, 8, 9); },
          "Error: (add_example_brick_of_order) element # 5: material No 9 does not exist"},
         {[] { return addExampleOfOrder(5, 7, 1, 2, 3, 4, 5, 6, 7, 8, 1); },

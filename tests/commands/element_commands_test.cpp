@@ -49,14 +49,14 @@ protected:
 TEST_F(ElementCommands, MissingMaterialIsReportedInEachCommandsWords) {
     cubeNodes();
     // The statements of the 8-, 20- and 27-node bricks of every formulation
-    // and of the single-precision brick: three lines, in the command's name;
+    // and of the single-precision brick: one line, in the statement's words;
     // nothing is made. The nodes are not looked at before the material.
     const int n = 1;
     const double pm[9] = {0.4, 1.0, 2700.0, 1000.0, 1e-7, 1e-7, 1e-7, 1e12, 2.2e9};
     const struct {
         const char* command;
         std::function<int(int, int)> make;
-    } threeLines[] = {
+    } plainStatements[] = {
         {"add element type 8NodeBrick", [&](int e, int m) { return brick(e, m); }},
         {"add element type 8NodeBrickST",
          [&](int e, int m) { return add_element_brick_st_8node(e, 1, 2, 3, 4, 5, 6, 7, 8, m); }},
@@ -104,15 +104,16 @@ TEST_F(ElementCommands, MissingMaterialIsReportedInEachCommandsWords) {
     };
     // Material 3 is a uniaxial material: one line names it as such.
     ASSERT_EQ(add_constitutive_model_uniaxial_elastic(3, 2e11, 0.0), 0);
-    for (const auto& c : threeLines) {
+    for (const auto& c : plainStatements) {
         SCOPED_TRACE(c.command);
-        const std::string lines = std::string("User Input ERROR!!! (") + c.command + ") \n" +
-                                  "Define Material #9 first before define Brick element # 4\n" +
-                                  "The using material model is either not defined or not a 3D material.\n";
+        // One line, as the statements of a Gauss order write it.
+        const std::string lines = std::string("Error: (") + c.command +
+                                  ") element # 4: material No 9 does not exist: add it (add material No 9 type ...) "
+                                  "before the statement that uses it; the element is not made.\n";
         int result = 0;
         EXPECT_EQ(errorsOf([&] { return c.make(4, 9); }, result), lines);
         EXPECT_EQ(result, -1);
-        // Not the three lines that would have it defined first: it is.
+        // Not the line that would have it defined first: it is.
         const std::string ofUniaxial = std::string("Error: (") + c.command +
                                        ") element # 5: material No 3 is a uniaxial material, not one of the "
                                        "materials the element takes; the element is not made.\n";

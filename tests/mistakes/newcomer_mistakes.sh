@@ -36,7 +36,7 @@ m04_misspelled_argument|s/elastic_modulus = 50\*MPa/elastic_modulos = 50*MPa/|25
 m05_misspelled_statement|s/^fix node No 4 dofs ux uy uz;/fixx node No 4 dofs ux uy uz;/|255|`fixx` is not a word of the language here; did you mean `fix`?
 m06_missing_semicolon|s/^fix node No 2 dofs ux uy uz;/fix node No 2 dofs ux uy uz/|255|`fix` does not fit here: the statement that ends on line 16 lacks its `;`
 m07_undefined_node|s/nodes (8, 7, 5, 6, 4, 3, 1, 2)/nodes (8, 7, 5, 6, 4, 3, 1, 99)/|1|element 1 names node 99, which does not exist
-m08_undefined_material|s/use material No 1;/use material No 5;/|1|Define Material #5 first before define Brick element # 1
+m08_undefined_material|s/use material No 1;/use material No 5;/|1|element # 1: material No 5 does not exist: add it (add material No 5 type ...) before the statement that uses it; the element is not made.
 m09_fix_undefined_node|s/^fix node No 4 dofs ux uy uz;/fix node No 44 dofs ux uy uz;/|1|Node with tag 44 not found
 m10_negative_density|s/mass_density = 2000\*kg\/m^3/mass_density = -2000*kg\/m^3/|1|mass_density must not be negative
 m11_poisson_06|s/poisson_ratio = 0.3/poisson_ratio = 0.6/|1|poisson_ratio must lie between -1 and 0.5, both excluded (poisson_ratio = 0.6)

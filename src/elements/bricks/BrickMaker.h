@@ -163,34 +163,15 @@ Brick* addToModel(Domain& domain, const Statement& s, std::unique_ptr<Brick> bri
     return brick.release();
 }
 
-// The material of a brick statement from a store, or null after the
-// messages saying that it is missing. The statements of the 8-, 20- and
-// 27-node bricks without a Gauss order write the three lines of their
-// command ("User Input ERROR!!! (add_element_brick_8node) ", "Define
-// Material #7 first before define Brick element # 1", "The using material
-// model is either not defined or not a 3D material."), or, when the model
-// holds one of that number of another kind, one line naming what it is in
-// their place; the others write one line naming the element (by the statement's
-// word `word` for a variable-node class) and why the material is missing.
+// The material of a brick statement from a store, or null after the one
+// line that names the element (by the statement's word `word` for a
+// variable-node class) and says why the material is missing: none of that
+// number, or one of another kind.
 template <class Material>
 Material* materialOf(Domain& domain, Material* found, const Statement& s, const char* word) {
     if (found != nullptr) return found;
-    if (!s.givesOrder && word == nullptr) {
-        // A material of that number of another kind exists: its line alone
-        // says so (the command's three lines would have it defined first).
-        if (const std::string kind = otherKindMaterialLine(domain, s.material); !kind.empty())
-            std::cerr << "Error: (" << s.label << ") element # " << s.number << ": " << kind
-                      << "; the element is not made." << std::endl;
-        else
-            std::cerr << "User Input ERROR!!! (" << s.label << ") " << std::endl
-                      << "Define Material #" << s.material << " first before define Brick element # " << s.number
-                      << std::endl
-                      << "The using material model is either not defined or not a 3D material." << std::endl;
-    } else {
-        std::cerr << "Error: (" << s.label << ") " << (word != nullptr ? word : "element") << " # " << s.number
-                  << ": " << missingSolidMaterialLine(domain, s.material) << "; the element is not made."
-                  << std::endl;
-    }
+    std::cerr << "Error: (" << s.label << ") " << (word != nullptr ? word : "element") << " # " << s.number << ": "
+              << missingSolidMaterialLine(domain, s.material) << "; the element is not made." << std::endl;
     return nullptr;
 }
 
