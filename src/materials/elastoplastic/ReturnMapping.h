@@ -1157,6 +1157,16 @@ private:
                     *says << "The constitutive level cannot converge to the tolerance. " << std::endl
                               << " stress_relative_error = " << stressError << std::endl
                               << " f_relative_error = " << fError << std::endl;
+                // The caller's one line takes the cause as a clause.
+                else if (!quietAttempts && std::isfinite(stressError) && std::isfinite(it.f))
+                    *says << "the return to the yield surface does not converge in " << S.n_max_iterations
+                          << " iterations (maximum_iterations): the relative residual of the stress is "
+                          << stressError << " and of the yield function " << fError << ", where the tolerances are "
+                          << S.stress_relative_tol << " and " << S.f_relative_tol << std::endl;
+                else if (!quietAttempts)
+                    *says << "the return to the yield surface reaches a stress or a yield value that is not a "
+                             "number"
+                          << std::endl;
                 R.iterations = iteration;
                 return false;
             }
