@@ -108,7 +108,7 @@ int add_support(const char* function, int node, int dof, double value, bool tota
 
 int set_diagonal_mass(int number, std::initializer_list<double> masses)
 {
-    Node* node = existing_node("add_mass_to_node", number);
+    Node* node = existing_node("add mass to node", number);
     if (node == nullptr)
         return -1;
     // A lumped mass or inertia of zero is none; a negative one would turn
@@ -124,13 +124,13 @@ int set_diagonal_mass(int number, std::initializer_list<double> masses)
         checks.notNegative(byPlace ? placed[k] : named[k], m, !byPlace && k >= 3 ? " kg*m^2" : " kg");
         ++k;
     }
-    if (!checks.passed("add_mass_to_node", number, "Node", "no mass is added to it"))
+    if (!checks.passed("add mass to node", number, "Node", "no mass is added to it"))
         return -1;
     // On a node of polynomial-chaos terms a mass acts on every term of its
     // direction, by each term's norm E[Psi_i^2], which the node does not
     // know (the stochastic shear beam takes it from its triple product).
     if (node->termsPerDof() > 1) {
-        error_of("add_mass_to_node") << "Node " << number << " carries " << node->termsPerDof()
+        error_of("add mass to node") << "Node " << number << " carries " << node->termsPerDof()
                                      << " polynomial-chaos terms of each DOF, whose mass is the mass times each "
                                         "term's norm E[Psi_i^2], which a node does not know; give it through the "
                                         "mass_density of the stochastic shear beams at the node. No mass is added "
@@ -147,7 +147,7 @@ int set_diagonal_mass(int number, std::initializer_list<double> masses)
     const int order = node->getNumberDOF();
     const bool translations = given == 3 && (order == 4 || order == 6 || order == 7);
     if (order != given && !translations) {
-        std::cerr << "Error: (add_mass_to_node) Node " << number << ": it has " << order << " DOFs, and ";
+        std::cerr << "Error: (add mass to node) Node " << number << ": it has " << order << " DOFs, and ";
         if (given == 6)
             std::cerr << "the six values mx my mz Imx Imy Imz are for a node of six (a beam's or a shell's); give "
                          "its mass as mx my mz";
@@ -165,7 +165,7 @@ int set_diagonal_mass(int number, std::initializer_list<double> masses)
         ++i;
     }
     if (node->setMass(mass) != 0) {
-        error_of("add_mass_to_node") << "Mass could not be added to the node " << std::endl;
+        error_of("add mass to node") << "Mass could not be added to the node " << std::endl;
         return -1;
     }
     return 0;
@@ -367,7 +367,7 @@ bool dof_count_refused(const char* function, int number, int dofs)
 
 int add_node(int number, int dofs, double x, double y, double z)
 {
-    if (dof_count_refused("add_node", number, dofs))
+    if (dof_count_refused("add node", number, dofs))
         return -1;
     auto* node = new Node(number, dofs, x, y, z);
     // A number taken is said whole by the model.
@@ -375,7 +375,7 @@ int add_node(int number, int dofs, double x, double y, double z)
     if (!theDomain.addNode(node)) {
         delete node;
         if (!taken)
-            error_of("add_node") << "Node " << number << " could not be added to the domain " << std::endl;
+            error_of("add node") << "Node " << number << " could not be added to the domain " << std::endl;
         return -1;
     }
     return 0;
@@ -383,11 +383,11 @@ int add_node(int number, int dofs, double x, double y, double z)
 
 int add_node_PC_terms(int number, int dofs, int polynomial_chaos_terms, double x, double y, double z)
 {
-    if (dof_count_refused("add_node_PC_terms", number, dofs))
+    if (dof_count_refused("add node", number, dofs))
         return -1;
     const long long total = static_cast<long long>(dofs) * polynomial_chaos_terms;
     if (polynomial_chaos_terms < 1 || total > most_chaos_dofs) {
-        error_of("add_node_PC_terms") << "Node " << number << " cannot have " << polynomial_chaos_terms
+        error_of("add node") << "Node " << number << " cannot have " << polynomial_chaos_terms
                                       << " polynomial chaos terms of " << dofs << " DOFs (at least 1 term, at most "
                                       << most_chaos_dofs << " DOFs in all)" << std::endl;
         return -1;
@@ -398,7 +398,7 @@ int add_node_PC_terms(int number, int dofs, int polynomial_chaos_terms, double x
     if (!theDomain.addNode(node)) {
         delete node;
         if (!taken)
-            error_of("add_node_PC_terms") << "Node " << number << " could not be added to the domain " << std::endl;
+            error_of("add node") << "Node " << number << " could not be added to the domain " << std::endl;
         return -1;
     }
     node->setNodal_mass_stiffness_status(2);

@@ -53,7 +53,7 @@ TEST_F(ModelCommands, MassReplacesAndMustMatchTheNodeOrder)
     testing::internal::CaptureStderr();
     EXPECT_EQ(add_mass_to_node(99, 7, 7, 7), -1);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Error: (add_mass_to_node) Node with tag 99 not found"), std::string::npos);
+    EXPECT_NE(err.find("Error: (add mass to node) Node with tag 99 not found"), std::string::npos);
     EXPECT_DOUBLE_EQ(theDomain.getNode(1)->getMass()(0, 0), 10.0);
 }
 
@@ -91,7 +91,7 @@ TEST_F(ModelCommands, ThreeMassesAreAPointMassOnEveryKindOfNode)
         testing::internal::CaptureStderr();
         EXPECT_EQ(c.add(), -1) << c.message;
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find(std::string("Error: (add_mass_to_node) ") + c.message), std::string::npos) << err;
+        EXPECT_NE(err.find(std::string("Error: (add mass to node) ") + c.message), std::string::npos) << err;
         if (c.node != 5)
             EXPECT_DOUBLE_EQ(theDomain.getNode(c.node)->getMass()(0, 0), 1.0) << c.message;
     }
