@@ -291,21 +291,22 @@ StressPair<Contact>& pressed(StressPair<Contact>& pair, Vec3 trial) {
 TEST(StressContactWorkedExamples, ElasticPerfectlyPlasticHardContact) {
     double numbers[HardContact_LEPPSM::numArguments] = {1e8, 1e7, 0.0, 0.0, 0.3, 1.0, 0.0, 0.0, 1.0};
     {
-        // Pure normal closure: predicted pressure 2e5, shear modulus 2e7
-        // (the tangent, formed by differences, to some 1e-10 of itself).
+        // Pure normal closure from 1e5 to 2e5: the shear modulus moves from
+        // 1e7 to 2e7 along the step, the stress with the mean 1.5e7 (the
+        // tangent, formed by differences, to some 1e-10 of itself).
         StressPair<HardContact_LEPPSM> pair(numbers);
         const ContactData& d = pressed(pair, {0, 0, -2e-3}).contact->data();
         expectRow(d.tC, {0, 0, -2e5}, "tC");
-        expectRow(d.C[0], {2e7, 0, 0}, "C row 0", 1e-9);
+        expectRow(d.C[0], {1.5e7, 0, 0}, "C row 0", 1e-9);
         expectRow(d.C[2], {0, 0, 1e8}, "C row 2", 1e-9);
     }
     {
-        // Slip: the predictor 1e6 exceeds 0.3 x 2e5; the multiplier is
-        // (1e6 - 6e4) / 2e7.
+        // Slip: the predictor 1.5e7 x 0.05 = 7.5e5 exceeds 0.3 x 2e5; the
+        // multiplier is (7.5e5 - 6e4) / 1.5e7.
         StressPair<HardContact_LEPPSM> pair(numbers);
         const ContactData& d = pressed(pair, {0.05, 0, -2e-3}).contact->data();
         expectRow(d.tC, {6e4, 0, -2e5}, "tC");
-        expectRow(d.g_plastic_incr, {4.7e-2, 0, 0}, "slip");
+        expectRow(d.g_plastic_incr, {4.6e-2, 0, 0}, "slip");
         // On the cone: no compatibility warning.
         EXPECT_NEAR(std::hypot(d.tC[0], d.tC[1]), 0.3 * 2e5, 1e-10 * 2e5);
     }
@@ -1465,22 +1466,34 @@ double softeningWork(double kappa0, double length) {
 
 // The elastic-perfectly-plastic shear of the typical soft contact over a
 // leg of the tangential gap strain `length` from the shear stress t, in
-// closed form, the pressure moving from sigma0 to sigma1 along it (a held
-// pressure, or a leg of one step, whose shear modulus is G = 100 sigma1):
-// the stress t + G s length (s from 0 to 1) up to the bound 0.4 sigma(s),
-// which it meets at s = (0.4 sigma0 - t) / (G length - 0.4 (sigma1 -
-// sigma0)) (signs along the leg), then 0.4 sigma(s) over the rest.
+// closed form, the pressure moving linearly from sigma0 to sigma1 along it
+// and the shear modulus with it, G(s) = 100 sigma(s): the stress t + length
+// (100 sigma0 s + 50 (sigma1 - sigma0) s^2) (s from 0 to 1) up to the bound
+// 0.4 sigma(s), which it meets at the first root in [0, 1] of that less the
+// bound (signs along the leg), then 0.4 sigma(s) over the rest.
 double coulombLeg(double& t, double length, double sigma0, double sigma1) {
-    const double G = 100.0 * sigma1, sign = std::copysign(1.0, length);
-    const double meets = (0.4 * sigma0 * sign - t) / (G * length - 0.4 * (sigma1 - sigma0) * sign);
-    if (!(meets < 1.0)) {
-        const double work = t * length + 0.5 * G * length * length;
-        t += G * length;
+    const double ds = sigma1 - sigma0, sign = std::copysign(1.0, length), l = std::fabs(length);
+    // sign t(s) - 0.4 sigma(s) = a2 s^2 + a1 s + a0
+    const double a2 = 50.0 * l * ds, a1 = 100.0 * l * sigma0 - 0.4 * ds, a0 = sign * t - 0.4 * sigma0;
+    double meets = 2.0;
+    if (std::fabs(a2) < 1e-12 * std::fabs(a1)) {
+        meets = -a0 / a1;
+    } else {
+        const double disc = a1 * a1 - 4.0 * a2 * a0;
+        if (disc >= 0.0) {
+            for (double r : {(-a1 - std::sqrt(disc)) / (2.0 * a2), (-a1 + std::sqrt(disc)) / (2.0 * a2)})
+                if (r >= 0.0 && r < meets) meets = r;
+        }
+    }
+    auto rise = [&](double s) { return length * (100.0 * sigma0 * s + 50.0 * ds * s * s); };
+    auto riseWork = [&](double s) { return length * length * (50.0 * sigma0 * s * s + 50.0 / 3.0 * ds * s * s * s); };
+    if (!(meets >= 0.0 && meets < 1.0)) {
+        const double work = t * length + riseWork(1.0);
+        t += rise(1.0);
         return work;
     }
-    const double atBound = sigma0 + meets * (sigma1 - sigma0);
-    const double work = meets * t * length + 0.5 * G * meets * meets * length * length +
-                        0.4 * 0.5 * (atBound + sigma1) * (1.0 - meets) * std::fabs(length);
+    const double atBound = sigma0 + meets * ds;
+    const double work = meets * t * length + riseWork(meets) + 0.4 * 0.5 * (atBound + sigma1) * (1.0 - meets) * l;
     t = 0.4 * sigma1 * sign;
     return work;
 }
@@ -1524,8 +1537,15 @@ TEST(StressContactEnergy, TheWorkOfEachStepIsTheLawsAlongItsSlide) {
         {"Coulomb: a reversal within one step", Coulomb, {{2e-2, 10}, {0.0, 1}}},
         {"Coulomb: a reversal in 30 steps", Coulomb, {{2e-2, 10}, {0.0, 30}}},
         {"Coulomb: cycles", Coulomb, {{1e-2, 1}, {-1e-2, 7}, {1e-2, 1}, {-5e-3, 3}, {6e-3, 1}}},
-        // The bound met a quarter of the way (G = 2e7: 550 J/m^3 of shear).
+        // The bound met at s = 0.477 of the way, G rising from 1e7 to 2e7
+        // along it; the update of the step follows the same path as 50 steps.
         {"Coulomb: a push while the pressure doubles, in one step", Coulomb, {{1e-2, 1, 2e-3}}},
+        {"Coulomb: a push while the pressure doubles, in 50 steps", Coulomb, {{1e-2, 50, 2e-3}}},
+        // Back from the bound while the pressure doubles: elastic throughout
+        // in one step, t0 - the integral of G over the gap.
+        {"Coulomb: a back-off while the pressure doubles, in one step", Coulomb, {{2e-2, 10}, {1.6e-2, 1, 2e-3}}},
+        {"Coulomb: a reversal while the pressure doubles, in one step", Coulomb, {{2e-2, 10}, {-1e-2, 1, 2e-3}}},
+        {"Coulomb: a reversal while the pressure halves, in 3 steps", Coulomb, {{2e-2, 10}, {-1e-2, 3, 0.5e-3}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -203,13 +203,15 @@ int coulombReturn(const ContactData& d, double kt, double kn, double p, const Ve
     return ShearBranch::Plastic;
 }
 
-bool coulombPathWork(const ContactData& d, double kt, double p, const Vec3& delg, const Vec3& t, int branch,
+bool coulombPathWork(const ContactData& d, double G0, double G1, double p, const Vec3& delg, const Vec3& t, int branch,
                      double& work) {
     const double alongStart = d.tA[0] * delg[0] + d.tA[1] * delg[1];
     const double step2 = delg[0] * delg[0] + delg[1] * delg[1];
-    // The stress along the path, tA + s kt delg for s from 0 to 1, and its
-    // work up to s.
-    auto elastic = [&](double s) { return s * alongStart + 0.5 * s * s * kt * step2; };
+    // The stress along the path, tA + u(s) delg for s from 0 to 1, with u(s)
+    // = G0 s + (G1 - G0) s^2 / 2 the integral of the stiffness along it, and
+    // its work up to s.
+    const double dG = G1 - G0;
+    auto elastic = [&](double s) { return s * alongStart + step2 * s * s * (0.5 * G0 + dG * s / 6.0); };
     if (branch == ShearBranch::Elastic) {
         work = elastic(1.0);
         return true;
@@ -217,17 +219,27 @@ bool coulombPathWork(const ContactData& d, double kt, double p, const Vec3& delg
     const double returned = std::hypot(t[0], t[1]);
     if (branch != ShearBranch::Plastic || !(returned > 0.0)) return false;
     // The bound mu sigma(s), sigma(s) = s0 + s (s1 - s0), met where
-    // |tA + s kt delg|^2 = mu^2 sigma(s)^2: the last root of that quadratic
-    // in [0, 1] (beyond it the trial stress stays outside the bound, which
-    // the step's end lies beyond), 0 where there is none.
+    // |tA + u delg|^2 = mu^2 sigma^2, in u a quadratic: sigma^2 = s0^2 +
+    // 2 ds^2 u / dG for a stiffness in proportion to the pressure, sigma =
+    // s0 + ds u / G0 for a constant one. The last root of it in [0, u(1)]
+    // (beyond it the trial stress stays outside the bound, which the step's
+    // end lies beyond), 0 where there is none.
     const double mu = d.friction_ratio;
     const double s0 = std::max(0.0, -d.tA[2]), s1 = -p, ds = s1 - s0;
-    const double A = kt * kt * step2 - mu * mu * ds * ds;
-    const double B = 2.0 * (kt * alongStart - mu * mu * s0 * ds);
+    const double uEnd = 0.5 * (G0 + G1);
+    double P1 = 0.0, P2 = 0.0;  // sigma^2 = s0^2 + P1 u + P2 u^2
+    if (dG != 0.0) {
+        P1 = 2.0 * ds * ds / dG;
+    } else if (G0 > 0.0) {
+        P1 = 2.0 * s0 * ds / G0;
+        P2 = ds * ds / (G0 * G0);
+    }
+    const double A = step2 - mu * mu * P2;
+    const double B = 2.0 * alongStart - mu * mu * P1;
     const double C = d.tA[0] * d.tA[0] + d.tA[1] * d.tA[1] - mu * mu * s0 * s0;
-    double meets = 0.0;
+    double meetsU = 0.0;
     auto consider = [&](double root) {
-        if (root >= 0.0 && root <= 1.0 && root > meets) meets = root;
+        if (root >= 0.0 && root <= uEnd && root > meetsU) meetsU = root;
     };
     if (A != 0.0) {
         const double discriminant = B * B - 4.0 * A * C;
@@ -241,6 +253,17 @@ bool coulombPathWork(const ContactData& d, double kt, double p, const Vec3& delg
         }
     } else if (B != 0.0) {
         consider(-C / B);
+    }
+    // Where along the step that is: u = s (G0 + G(s)) / 2.
+    double meets = 0.0;
+    if (meetsU > 0.0) {
+        if (dG != 0.0) {
+            const double sigma = std::sqrt(std::max(0.0, s0 * s0 + P1 * meetsU));
+            meets = ds != 0.0 ? (sigma - s0) / ds : meetsU / G0;
+        } else {
+            meets = meetsU / G0;
+        }
+        meets = std::clamp(meets, 0.0, 1.0);
     }
     // On the bound the stress is mu sigma along the returned stress: its work
     // over the rest of the increment, sigma linear in s.

@@ -1,6 +1,7 @@
 #ifndef VESK_ELEMENTS_CONTACT_CONTACTPOLICIES_H
 #define VESK_ELEMENTS_CONTACT_CONTACTPOLICIES_H
 
+#include <algorithm>
 #include <cmath>
 
 #include "elements/contact/ContactData.h"
@@ -228,17 +229,23 @@ inline constexpr int Open = 16;
 // C and answers which branch of its corrector it took; the element
 // differentiates the law's force over the gap (ContactElement::update).
 
-// The shear stiffness of a Coulomb law: a constant kt, or kt times the
-// normal pressure predicted from the committed stress and the step's normal
-// gap increment (-(kn delg_n + tA_n)) over the reference pressure.
+// The shear stiffness of a Coulomb law at the start and at the end of a
+// step: a constant kt, or kt times the normal pressure over the reference
+// pressure, the committed pressure at the start and the normal law's at the
+// end. Along the step the pressure moves linearly between the two, as the
+// gap does, and so does a stiffness that follows it.
 struct ConstantShearStiffness {
     static constexpr bool followsPressure = false;
-    static double of(const ContactData& d, double, const Vec3&) { return d.shear_stiffness; }
+    static double atStart(const ContactData& d) { return d.shear_stiffness; }
+    static double atEnd(const ContactData& d, double) { return d.shear_stiffness; }
 };
 struct PressureShearStiffness {
     static constexpr bool followsPressure = true;
-    static double of(const ContactData& d, double kn, const Vec3& delg) {
-        return -(kn * delg[2] + d.tA[2]) * d.shear_stiffness / contact::reference_pressure;
+    static double atStart(const ContactData& d) {
+        return std::max(0.0, -d.tA[2]) * d.shear_stiffness / contact::reference_pressure;
+    }
+    static double atEnd(const ContactData& d, double p) {
+        return std::max(0.0, -p) * d.shear_stiffness / contact::reference_pressure;
     }
 };
 
@@ -252,13 +259,14 @@ int coulombReturn(const ContactData& d, double kt, double kn, double p, const Ve
 
 // The tangential work, per volume of the shear zone, of the path a Coulomb
 // return of the branch `branch` stands for, from the committed stress d.tA
-// over the gap increment delg to the returned force t: the stress linear in
-// the gap with kt (the predictor's) up to the bound mu sigma, then the slide
-// on the bound along the returned stress's direction, the pressure sigma
-// moving from the committed one to -p in proportion to the increment, as
-// the gap does. False where the return stands for no path (no normal force
-// to carry friction, nothing tangential to return along).
-bool coulombPathWork(const ContactData& d, double kt, double p, const Vec3& delg, const Vec3& t, int branch,
+// over the gap increment delg to the returned force t: the stress moving
+// with the gap at the shear stiffness of the path, G0 at the start to G1 at
+// the end linearly along it, up to the bound mu sigma, then the slide on the
+// bound along the returned stress's direction, the pressure sigma moving
+// from the committed one to -p in proportion to the increment, as the gap
+// does. False where the return stands for no path (no normal force to carry
+// friction, nothing tangential to return along).
+bool coulombPathWork(const ContactData& d, double G0, double G1, double p, const Vec3& delg, const Vec3& t, int branch,
                      double& work);
 
 template <class ShearStiffness>
@@ -272,9 +280,14 @@ struct CoulombShearOf {
     // Forms the tangential work of its path when asked (ContactData::path_wanted).
     static constexpr bool pathWork = true;
     static int apply(ContactData& d, double kn, double p, const Vec3& delg, Vec3& t, Mat3& C, Vec3& slip) {
-        const double kt = ShearStiffness::of(d, kn, delg);
+        // The elastic stress change is the integral of the shear stiffness
+        // over the gap increment: the mean of its ends for a stiffness linear
+        // along the step. The return meets the bound where that path does
+        // and ends, as the slide on it, at mu |p| along the predictor.
+        const double G0 = ShearStiffness::atStart(d), G1 = ShearStiffness::atEnd(d, p);
+        const double kt = 0.5 * (G0 + G1);
         const int branch = coulombReturn(d, kt, kn, p, delg, t, C, slip);
-        d.path_known = d.path_wanted && coulombPathWork(d, kt, p, delg, t, branch, d.path_work);
+        d.path_known = d.path_wanted && coulombPathWork(d, G0, G1, p, delg, t, branch, d.path_work);
         return branch;
     }
 };
