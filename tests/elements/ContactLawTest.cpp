@@ -371,31 +371,45 @@ namespace {
 
 // ------------------------------------------------------------------ dashpots
 
-TEST(ContactDashpots, ForceIncludingInertiaAddsTheDampingMatrixTimesTheVelocities) {
-    // Open (nodes 1 m apart along the normal): the dashpots act all the same.
+// Closed, the dashpots' force is the damping matrix times the velocities,
+// 300 N s/m along the normal and 20 across it on the relative velocity; the
+// reactions take the same force. Open (the nodes 1 m apart along the normal,
+// as placed), the dashpots neither push nor pull: no force, no damping.
+TEST(ContactDashpots, ForceIncludingInertiaAddsTheDampingMatrixTimesTheVelocitiesWhileClosed) {
     const Vec3 n{1.0 / 3, 2.0 / 3, 2.0 / 3};
-    ContactPair<HardContact> pair(n, kn, kt, 300.0, 20.0, 0.4, n[0], n[1], n[2]);
-    Vector v1(3), v2(3);
-    v1(0) = 0.5, v1(1) = -1.0, v1(2) = 2.0;
-    v2(0) = -1.5, v2(1) = 0.25, v2(2) = 1.0;
-    pair.domain.getNode(1)->setTrialVel(v1);
-    pair.domain.getNode(2)->setTrialVel(v2);
-    pair.contact->update();
-    const Vector elastic = pair.force();
-    const Vector withDashpots = pair.contact->getResistingForceIncInertia();
-    const Matrix& C = pair.contact->getDamp();
-    Vector v(6);
-    for (int k = 0; k < 3; ++k) v(k) = v1(k), v(k + 3) = v2(k);
-    // The relative velocity, in the frame: normal part 300 N s/m, the rest 20.
-    Vec3 rel{}, expected{};
-    for (int k = 0; k < 3; ++k) rel[k] = v2(k) - v1(k);
-    const double along = contact::dot(rel, n);
-    for (int k = 0; k < 3; ++k) expected[k] = 300.0 * along * n[k] + 20.0 * (rel[k] - along * n[k]);
-    for (int i = 0; i < 6; ++i) {
-        double Cv = 0.0;
-        for (int j = 0; j < 6; ++j) Cv += C(i, j) * v(j);
-        EXPECT_NEAR(withDashpots(i) - elastic(i), Cv, 1e-9);
-        EXPECT_NEAR(withDashpots(i) - elastic(i), (i < 3 ? -1.0 : 1.0) * expected[i % 3], 1e-9);
+    for (const bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "closed" : "open");
+        ContactPair<HardContact> pair(n, kn, kt, 300.0, 20.0, 0.4, n[0], n[1], n[2]);
+        // Closed: node 2 moved 1.001 m back along the normal, a gap of -1 mm.
+        if (closed) pair.move({-1.001 * n[0], -1.001 * n[1], -1.001 * n[2]});
+        Vector v1(3), v2(3);
+        v1(0) = 0.5, v1(1) = -1.0, v1(2) = 2.0;
+        v2(0) = -1.5, v2(1) = 0.25, v2(2) = 1.0;
+        pair.domain.getNode(1)->setTrialVel(v1);
+        pair.domain.getNode(2)->setTrialVel(v2);
+        pair.contact->update();
+        const Vector elastic = pair.force();
+        const Vector withDashpots = pair.contact->getResistingForceIncInertia();
+        const Matrix& C = pair.contact->getDamp();
+        Vector through(6);
+        pair.contact->addDampingThroughElement(through);
+        Vector v(6);
+        for (int k = 0; k < 3; ++k) v(k) = v1(k), v(k + 3) = v2(k);
+        Vec3 rel{}, expected{};
+        for (int k = 0; k < 3; ++k) rel[k] = v2(k) - v1(k);
+        const double along = contact::dot(rel, n);
+        for (int k = 0; k < 3; ++k)
+            expected[k] = closed ? 300.0 * along * n[k] + 20.0 * (rel[k] - along * n[k]) : 0.0;
+        for (int i = 0; i < 6; ++i) {
+            double Cv = 0.0;
+            for (int j = 0; j < 6; ++j) {
+                Cv += C(i, j) * v(j);
+                if (!closed) EXPECT_EQ(C(i, j), 0.0) << i << ", " << j;
+            }
+            EXPECT_NEAR(withDashpots(i) - elastic(i), Cv, 1e-9);
+            EXPECT_NEAR(withDashpots(i) - elastic(i), (i < 3 ? -1.0 : 1.0) * expected[i % 3], 1e-9);
+            EXPECT_NEAR(through(i), withDashpots(i) - elastic(i), 1e-9);
+        }
     }
 }
 

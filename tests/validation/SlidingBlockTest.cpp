@@ -149,4 +149,85 @@ TEST(SlidingBlock, ASteadySlideHoldsTheFrictionAndTheDashpotsInItsReactions) {
         }
 }
 
+// Lifted by upward forces on its top nodes growing as 20 W t, the block
+// leaves its plane at about t = 0.07 s; from then on its contacts carry
+// nothing, their dashpots (eta = 1e6 Pa s along and across the normal, or
+// eta A / L of the force-based contact) included, and the block flies freely:
+// z'' = g (20 t - 1), so from the first two open steps on, z(t) = z0 + v0 tau +
+// g (10 (t^3 - t0^3) / 3 - 10 t0^2 tau - tau^2 / 2), tau = t - t0, v0 from
+// the first open step. The schemes' error on that cubic is some 1e-6 m over
+// the flight. Before, an open contact's normal dashpot went on pulling: the
+// supports held the whole net lift down and the block rose 4 um where it
+// flies 2.9 mm by 0.1 s.
+TEST(LiftedBlock, ItsDashpotsLetItGoOnceItsContactsOpen) {
+    constexpr double dt = 1e-3, eta = 1e6, L = 0.01, A = 0.25;
+    constexpr int liftSteps = 100;
+    const std::string stressDashpots = " axial_viscous_damping = 1e6*Pa*s shear_viscous_damping = 1e6*Pa*s ";
+    const struct {
+        const char* name;
+        std::string contact;
+    } contacts[] = {
+        {"force-based hard contact",
+         "ForceBasedHardContact with nodes (@, #) axial_stiffness = 1e10*N/m shear_stiffness = 1e9*N/m "
+         "axial_viscous_damping = " +
+             std::to_string(eta * A / L) + "*N*s/m shear_viscous_damping = " + std::to_string(eta * A / L) +
+             "*N*s/m friction_ratio = 0.3"},
+        {"stress-based hard contact",
+         "StressBasedHardContact_ElPPlShear with nodes (@, #) axial_stiffness = 1e9*Pa initial_shear_stiffness = "
+         "1e7*Pa" +
+             stressDashpots + "residual_friction_coefficient = 0.4 shear_zone_thickness = 0.01*m"},
+        {"stress-based soft contact",
+         "StressBasedSoftContact_ElPPlShear with nodes (@, #) initial_axial_stiffness = 1e8*Pa stiffning_rate = 10 "
+         "max_axial_stiffness = 1e9*Pa initial_shear_stiffness = 1e7*Pa" +
+             stressDashpots + "residual_friction_coefficient = 0.4 shear_zone_thickness = 0.01*m"},
+        {"stress-based soft hardening contact",
+         "StressBasedSoftContact_NonLinHardShear with nodes (@, #) initial_axial_stiffness = 1e8*Pa stiffning_rate = "
+         "10 max_axial_stiffness = 1e9*Pa initial_shear_stiffness = 1e7*Pa" +
+             stressDashpots + "residual_friction_coefficient = 0.4 shear_zone_thickness = 0.01*m"},
+    };
+    const char* const schemes[] = {"Newmark with gamma = 0.5 beta = 0.25", "TRBDF2"};
+    for (const auto& c : contacts)
+        for (const char* scheme : schemes) {
+            SCOPED_TRACE(std::string(c.name) + ", " + scheme);
+            std::ostringstream s;
+            s << underGravity(c.contact) << "new loading stage \"lift\";\n";
+            for (int n = 1; n <= 4; ++n)
+                s << "add load # " << 70 + n << " to node # " << n << " type linear Fz = " << 20.0 * W / 4.0
+                  << "*N;\n";
+            s << "output support reactions;\n"
+              << newtonAnalysis(1e-5) << "define dynamic integrator " << scheme << ";\nsimulate " << liftSteps
+              << " steps using transient algorithm time_step = 0.001*s;\nbye;\n";
+            const VeskRun run = runVesk("lifted_block_dashpots", s.str());
+            ASSERT_EQ(run.status, 0) << run.output;
+            const StageResults r(run.resultFile("block", "lift"));
+            ASSERT_TRUE(r.ok()) << run.output;
+            ASSERT_EQ(r.steps(), liftSteps + 1);
+            auto z = [&](int step) { return r.displacement(5, 2, step); };
+            auto open = [&](int step) {
+                for (int n = 5; n <= 8; ++n)
+                    if (!(r.displacement(n, 2, step) > 0.0)) return false;
+                return true;
+            };
+            int first = 0;
+            while (first <= liftSteps && !open(first)) ++first;
+            ASSERT_LT(first, 80) << "the block never left its plane: z = " << z(liftSteps);
+            for (int step = first; step <= liftSteps; ++step) {
+                ASSERT_TRUE(open(step)) << "step " << step;
+                EXPECT_NEAR(r.reactionSum(2, step, baseNodes), 0.0, 1e-6 * W) << "step " << step;
+                EXPECT_NEAR(r.reactionSum(0, step, baseNodes), 0.0, 1e-6 * W) << "step " << step;
+            }
+            // Free flight from the first two open steps.
+            const double t0 = dt * first, t1 = dt * (first + 1);
+            auto flight = [&](double v0, double t) {
+                const double tau = t - t0;
+                return z(first) + v0 * tau +
+                       g * (10.0 * (t * t * t - t0 * t0 * t0) / 3.0 - 10.0 * t0 * t0 * tau - 0.5 * tau * tau);
+            };
+            const double v0 = (z(first + 1) - flight(0.0, t1)) / dt;
+            for (int step = first + 2; step <= liftSteps; ++step)
+                EXPECT_NEAR(z(step), flight(v0, dt * step), 1e-5) << "step " << step;
+            EXPECT_GT(z(liftSteps), 2e-3);
+        }
+}
+
 }  // namespace

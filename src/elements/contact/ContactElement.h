@@ -162,7 +162,8 @@ public:
     void layout(std::vector<ContactLayout>& out) override;
 
     // Each overwrites out (NDOF x NDOF, or NDOF) and returns 0. The damping
-    // is the dashpots' alone (zero for a class without them), the mass zero;
+    // is the dashpots' alone (zero for a class without them and while the
+    // contact is open), the mass zero;
     // the force with inertia adds the dashpots' force on the nodes' relative
     // trial velocity to the resisting force.
     int formTangent(Matrix& out, ElementWork& work) override;
@@ -228,7 +229,7 @@ private:
     // (the worst since the record was last taken).
     void notePeakPassage();
     // The dashpots' force in the frame on the nodes' relative trial velocity
-    // (of a class with dashpots, attached).
+    // (of a class with dashpots, attached); zero while the contact is open.
     Vec3 dashpotForce() const;
     // Writes a local 3 x 3 block (in the frame), scaled by factor, over K.
     void assembleLocal(const Mat3& local, double factor, Matrix& K);

@@ -428,8 +428,14 @@ int VESK_CONTACT::formDamping(Matrix& out, ElementWork&) {
         out.Zero();
     } else {
         UpdateElement();
-        assembleLocal(contact::diagonal(d.shear_viscous_damping, d.shear_viscous_damping, d.axial_viscous_damping),
-                      Measure::dampingFactor(d), out);
+        // The dashpots act across a closed contact only: an open one neither
+        // pushes nor pulls.
+        if (NormalLaw::opens && !d.in_contact)
+            out.Zero();
+        else
+            assembleLocal(
+                contact::diagonal(d.shear_viscous_damping, d.shear_viscous_damping, d.axial_viscous_damping),
+                Measure::dampingFactor(d), out);
     }
     return 0;
 }
@@ -477,6 +483,7 @@ int VESK_CONTACT::addDampingThroughElement(Vector& force) {
 
 VESK_CONTACT_TEMPLATE
 Vec3 VESK_CONTACT::dashpotForce() const {
+    if (NormalLaw::opens && !d.in_contact) return Vec3{};
     const Vec3 v = contact::times(d.L, Coupling::relativeVelocity(nodes));
     const double factor = Measure::dampingFactor(d);
     return {factor * d.shear_viscous_damping * v[0], factor * d.shear_viscous_damping * v[1],
