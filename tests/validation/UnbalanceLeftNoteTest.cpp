@@ -16,26 +16,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "SmallModels.h"
 #include "StageResults.h"
 #include "VeskRun.h"
 
 namespace {
 
-std::string column(const std::string& material) {
-    const int corners[8][3] = {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-    std::string s = "model name \"w\";\n";
-    for (int n = 0; n < 8; ++n)
-        s += "add node No " + std::to_string(n + 1) + " at (" + std::to_string(corners[n][0]) + "*m, " +
-             std::to_string(corners[n][1]) + "*m, " + std::to_string(corners[n][2]) + "*m) with 3 dofs;\n";
-    s += "add material No 1 type " + material + ";\n"
-         "add element No 1 type 8NodeBrick with nodes (1, 2, 3, 4, 5, 6, 7, 8) use material No 1;\n";
-    for (int n = 5; n <= 8; ++n) s += "fix node No " + std::to_string(n) + " dofs ux uy uz;\n";
-    for (int n = 1; n <= 4; ++n) s += "fix node No " + std::to_string(n) + " dofs ux uy;\n";
-    for (int n = 2; n <= 4; ++n)
-        s += "add constraint equal_dof with master node No 1 and slave node No " + std::to_string(n) +
-             " dof to constrain uz;\n";
-    return s;
-}
+std::string column(const std::string& material) { return small_models::tiedBrick(material); }
 
 // The norm the note gives, or -1 where there is no note.
 double noted(const std::string& output) {
@@ -92,17 +79,7 @@ TEST(UnbalanceLeftNote, AOneSolveRunSaysWhatItsLastStepLeaves) {
         // A linear stochastic shear beam with mass, pushed in a stochastic
         // transient run.
         const std::string beam =
-            "model name \"sb\";\nadd random variable No 1 with Lognormal distribution mean = 1 standard_deviation = 0.3;\n"
-            "Hermite polynomial chaos expansion to random variable No 1 with order 4;\n"
-            "add random field No 1 with Hermite polynomial chaos dimension 1 order 4;\n"
-            "add triple product No 1 with Hermite polynomial chaos from random field (1, 1, 1);\n"
-            "add material No 1 type stochastic_uniaxial_elastic uncertain_elastic_modulus = random variable No 1 "
-            "elastic_modulus_scale_factor = 1*MPa;\n"
-            "add node No 1 at (0*m, 0*m, 0*m) with 3 dofs polynomial_chaos_terms = 5;\n"
-            "add node No 2 at (0*m, 0*m, 2*m) with 3 dofs polynomial_chaos_terms = 5;\n"
-            "add element No 1 type stochastic_shear_beam with nodes (1, 2) use material No 1 triple product No 1 "
-            "cross_section = 0.5*m^2 mass_density = 1*kg/m^3;\n"
-            "fix node No 1 dofs all;\nfix node No 2 stochastic dofs uy uz;\nnew loading stage \"push\";\n"
+            small_models::stochasticShearBeam("1*kg/m^3") + "new loading stage \"push\";\n"
             "add load No 1 to node No 2 type linear Fx = 10*kN;\ndefine algorithm With_no_convergence_check;\n"
             "define solver UMFPack;\ndefine dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
             "simulate 10 steps using stochastic transient algorithm time_step = 0.1*s;\nbye;\n";
