@@ -94,7 +94,7 @@ int add_harmonic(bool sv, const char* command, int number, int anticlockwise_ang
                  int soil_surface_axis, double soil_surface_axis_exp, double unit_of_vs_and_vp, double unit_rho,
                  double unit_damp, double unit_thickness)
 {
-    if (refused_wave_field_number(command, number, theDomain.getInclineWaveFields()->count(number) != 0) ||
+    if (refused_wave_field_number(command, number, true) ||
         !axesAccepted(command, anticlockwise_angle_from_axis, soil_surface_axis) ||
         !angleAccepted(command, sv, angle))
         return -1;
@@ -118,7 +118,7 @@ int add_input_signal(bool sv, const char* command, int number, int anticlockwise
                      int soil_surface_axis, double soil_surface_axis_exp, double unit_of_vs_and_vp, double unit_rho,
                      double unit_damp, double unit_thickness)
 {
-    if (refused_wave_field_number(command, number, theDomain.getInclineWaveFields()->count(number) != 0) ||
+    if (refused_wave_field_number(command, number, true) ||
         !axesAccepted(command, anticlockwise_angle_from_axis, soil_surface_axis) ||
         !angleAccepted(command, sv, angle))
         return -1;

@@ -22,7 +22,7 @@ int add_wave_field_from_files(bool withVp, int number, const std::string& accele
     const char* command = withVp ? "add wave field type Wave1C" : "add wave field";
     // A number taken is refused before the inputs are read: the stored field
     // stays, and nothing else is said.
-    if (refused_wave_field_number(command, number, theDomain.getWaveFields()->count(number) != 0)) return -1;
+    if (refused_wave_field_number(command, number, false)) return -1;
     Domain::Owned<WaveField> field = WaveField::create(number);
     // Each set-up step reports what it cannot use; the field is stored all
     // the same (using it then says what it lacks), but the statement fails.
@@ -85,9 +85,16 @@ int add_wave_field_1C(int number, std::string acceleration_filename, double unit
                                      unit_rho, unit_damp, unit_thickness);
 }
 
-bool refused_wave_field_number(const char* command, int number, bool taken) {
-    if (!taken) return false;
-    std::cerr << "Error: " << command << " # " << number << ": a wave field " << number
+bool refused_wave_field_number(const char* command, int number, bool inclined) {
+    // Both kinds of wave field share one set of numbers: a statement names a
+    // wave field by its number alone.
+    const bool taken_1d = theDomain.getWaveFields()->count(number) != 0;
+    const bool taken_inclined = theDomain.getInclineWaveFields()->count(number) != 0;
+    if (!taken_1d && !taken_inclined) return false;
+    const char* kind = (taken_inclined == inclined) ? "a wave field "
+                       : taken_inclined            ? "an inclined plane wave field (type Inclined_Plane_Wave) "
+                                                   : "a one-dimensional wave field (add wave field) ";
+    std::cerr << "Error: " << command << " # " << number << ": " << kind << number
               << " exists already: give the field a number of its own; it is not added (the stored field stays)."
               << std::endl;
     return true;

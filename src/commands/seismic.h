@@ -18,8 +18,10 @@
 // are read, and the model keeps the field it had. Both return 0, except that a negative compensation time
 // is refused with -1 and nothing stored.
 // True, after "Error: <command> # N: a wave field N exists already: ...",
-// where `taken`: the refusal of a wave field statement on a number in use.
-bool refused_wave_field_number(const char* command, int number, bool taken);
+// when a wave field of either kind has the number (the line names the other
+// kind when that one has it); `inclined`: the statement adds an inclined
+// plane wave field.
+bool refused_wave_field_number(const char* command, int number, bool inclined);
 int add_wave_field(int number, std::string acceleration_filename, double unit_of_acceleration,
                    std::string displacement_filename, double unit_of_displacement, double add_compensation_time,
                    double acceleration_depth, int within_soil_layer, std::string soil_profile_filename,
