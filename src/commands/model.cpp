@@ -354,10 +354,12 @@ constexpr long long most_chaos_dofs = 46340;
 
 bool dof_count_refused(const char* function, int number, int dofs)
 {
-    if (dofs >= 0 && dofs <= most_dofs_any_element_uses)
+    if (dofs >= 1 && dofs <= most_dofs_any_element_uses)
         return false;
     error_of(function) << "Node " << number << " cannot have " << dofs << " DOFs ";
-    if (dofs > most_dofs_any_element_uses)
+    if (dofs < 1)
+        std::cerr << "(a node has at least 1 DOF: 3 for a solid, 6 for a beam or a shell) ";
+    else
         std::cerr << "(no element uses more than " << most_dofs_any_element_uses << " DOFs at a node) ";
     std::cerr << std::endl;
     return true;
