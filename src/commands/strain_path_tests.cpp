@@ -15,6 +15,7 @@
 #include "commands/constitutive_testing.h"
 #include "commands/helpers.h"
 #include "commands/run_checks.h"
+#include "domain/ParameterChecks.h"
 #include "commands/material_point_materials.h"
 #include "commands/session.h"
 #include "constitutive_testing/DirectStrainConstitutiveDriver.h"
@@ -415,6 +416,12 @@ int checkBranchLengths(const PathTest& t, const Values& v) {
                   << std::endl;
         return -1;
     }
+    // A count below one applies no increment (or no cycle): the test would
+    // write its start alone and end as if it had run.
+    const char* count = t.bound == Bound::Cycles ? "number_of_cycles" : "number_of_increment";
+    ParameterChecks checks;
+    checks.require(ceilCount(v.count) >= 1.0, count, v.count, "must be at least 1");
+    if (!checks.passed(t.name, v.tag, "Material", "the test is not run")) return -1;
     if (t.bound != Bound::Monotonic) {
         const double q = v.maximum / v.increment;
         if (!std::isfinite(q) || q < 1.0) {

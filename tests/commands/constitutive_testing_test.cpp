@@ -142,13 +142,9 @@ TEST_F(MaterialPointTest, RecordCounts) {
     const std::vector<Case> cases = {
         {"triaxial N=4 n=10", [] { return simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(1, 0.25e-3, 1e-3, 10); }, 12},
         {"triaxial N=4 n=100", [] { return simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(1, 0.25e-3, 1e-3, 100); }, 21},
-        {"triaxial n=-1", [] { return simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(1, 0.25e-3, 1e-3, -1); }, 1},
         {"pure shear n=4.5", [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0, 1e-4, 1e-3, 4.5); }, 6},
-        {"pure shear n=0", [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0, 1e-4, 1e-3, 0); }, 2},
         {"pure shear N=3", [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0, 0.003, 0.01, 1e6); }, 28},
         {"monotonic n=2.5", [] { return simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control(1, 0, 1e-4, 2.5); }, 4},
-        {"monotonic n=0", [] { return simulate_constitutive_testing_for_uniaxial_monotonic_strain(1, 0, 1e-4, 0); }, 1},
-        {"cyclic c=0", [] { return simulate_constitutive_testing_for_pure_shear_cyclic_with_strain_control(1, 0, 0.25e-3, 1e-3, 0); }, 5},
         {"cyclic c=1.5", [] { return simulate_constitutive_testing_for_uniaxial_cyclic_strain(1, 0, 0.25e-3, 1e-3, 1.5); }, 37},
         // a path that starts the other way: both of one sign below 0, N = 4
         {"cyclic both below 0", [] { return simulate_constitutive_testing_for_uniaxial_cyclic_strain(1, 0, -0.25e-3, -1e-3, 1); }, 21},
@@ -330,6 +326,37 @@ TEST_F(MaterialPointTest, StrainPathRefusals) {
         {"stress control, zero maximum", [] {},
          [] { return simulate_constitutive_testing_for_pure_shear_with_stress_control(1, 0.001, 1e3, 0, 5); },
          "maximum_stress = 0 Pa and stress_increment_size = 1000 Pa: each branch", 0, false},
+        // A count below one: no increment, no cycle (or, where the path runs
+        // one increment past it, a path the count does not describe).
+        {"triaxial, count -1", [] {},
+         [] { return simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(1, 0.25e-3, 1e-3, -1); },
+         "Error: (simulate constitutive testing strain control triaxial confinement loading) Material 1: "
+         "number_of_increment must be at least 1 (number_of_increment = -1); the test is not run.",
+         0, false},
+        {"pure shear, count 0", [] {},
+         [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0, 1e-4, 1e-3, 0); },
+         "Material 1: number_of_increment must be at least 1 (number_of_increment = 0)", 0, false},
+        {"monotonic, count 0", [] {},
+         [] { return simulate_constitutive_testing_for_uniaxial_monotonic_strain(1, 0, 1e-4, 0); },
+         "Error: (simulate constitutive testing strain control uniaxial monotonic loading) Material 1: "
+         "number_of_increment must be at least 1 (number_of_increment = 0); the test is not run.",
+         0, false},
+        {"monotonic, count -5", [] {},
+         [] { return simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control(1, 0, 1e-4, -5); },
+         "Material 1: number_of_increment must be at least 1 (number_of_increment = -5)", 0, false},
+        {"cyclic, no cycle", [] {},
+         [] { return simulate_constitutive_testing_for_pure_shear_cyclic_with_strain_control(1, 0, 0.25e-3, 1e-3, 0); },
+         "Error: (simulate constitutive testing strain control pure shear cyclic loading) Material 1: "
+         "number_of_cycles must be at least 1 (number_of_cycles = 0); the test is not run.",
+         0, false},
+        {"cyclic, count -1", [] {},
+         [] { return simulate_constitutive_testing_for_uniaxial_cyclic_strain(1, 0, 0.25e-3, 1e-3, -1); },
+         "Material 1: number_of_cycles must be at least 1 (number_of_cycles = -1)", 0, false},
+        {"stress control, count 0", [] {},
+         [] { return simulate_constitutive_testing_for_pure_shear_with_stress_control(1, 0.001, 1e3, 1e4, 0); },
+         "Error: (simulate constitutive testing stress control pure shear) Material 1: number_of_increment must "
+         "be at least 1 (number_of_increment = 0)",
+         0, false},
         {"monotonic, zero increment", [] {},
          [] { return simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control(1, 0.001, 0, 5); },
          "strain_increment_size = 0: each increment", 0, false},
