@@ -221,12 +221,22 @@ bool refused_for_contacts(const char* command)
         refused = true;
     }
     if (!contacts.unpaired.empty()) {
+        std::string nodes;
+        if (Element* first = theDomain.getElement(contacts.unpaired.front())) {
+            const ID& ends = first->getExternalNodes();
+            if (ends.size() >= 2)
+                nodes = std::string(contacts.unpaired.size() == 1 ? " (on nodes " : " (the first on nodes ") +
+                        std::to_string(ends(0)) + " and " + std::to_string(ends(1)) + ")";
+        }
         std::cerr << "Error: (" << command << ") "
                   << plural(contacts.unpaired.size(), "pairing container ", "pairing containers ")
                   << listed(contacts.unpaired) << " found no pair of brick faces at "
                   << plural(contacts.unpaired.size(), "its", "their")
-                  << " nodes that look at each other, so nothing was made to carry the interface; a container needs a brick face at each of its two nodes, "
-                     "the faces facing each other with equal areas within its tolerance. Nothing is run."
+                  << " nodes that look at each other" << nodes
+                  << ", so nothing was made to carry the interface; a container needs a brick face at each of its two nodes, "
+                     "the faces facing each other with equal areas within its tolerance, and node 1 on the outer "
+                     "side of node 2's face (give it two nodes where the bodies meet: coincident nodes, or nodes "
+                     "across a gap, not faces turned away from each other). Nothing is run."
                   << std::endl;
         refused = true;
     }

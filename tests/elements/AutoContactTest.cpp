@@ -4,6 +4,7 @@
 // contacts made by hand with the paired normals and areas, reverted steps,
 // and restarts before and after pairing.
 
+#include <array>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -53,6 +54,25 @@ TEST(AutoContactPairing, TheRuleCaseByCase) {
         {"an incomplete record is ignored", {0, 0, 1, 1}, {0, 0, -1, 1, 0, 0}, 0.01, {0}},
     };
     for (const Case& c : cases) EXPECT_EQ(pairExposedFaces(c.faces1, c.faces2, c.tolerance), c.paired) << c.what;
+}
+
+// With the nodes' offset (node 1 less node 2): faces at coincident nodes or
+// across a gap pair; faces back to back, each turned away from the other
+// node (the bottom of the lower block and the top of the upper one), do not.
+TEST(AutoContactPairing, FacesBackToBackDoNotPair) {
+    struct Case {
+        const char* what;
+        std::vector<double> faces1, faces2;
+        std::array<double, 3> offset;
+        std::vector<int> paired;
+    } cases[] = {
+        {"coincident nodes", {0, 0, 1, 0.25}, {0, 0, -1, 0.25}, {0, 0, 0}, {0}},
+        {"a gap between facing faces", {0, 0, 1, 0.25}, {0, 0, -1, 0.25}, {0, 0, -0.1}, {0}},
+        {"back to back, 2 m apart", {0, 0, -1, 0.25}, {0, 0, 1, 0.25}, {0, 0, -2}, {}},
+        {"side by side along the faces", {0, 0, 1, 0.25}, {0, 0, -1, 0.25}, {1, 0, 0}, {0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pairExposedFaces(c.faces1, c.faces2, 0.01, c.offset.data()), c.paired) << c.what;
 }
 
 // ------------------------------------------------------------------ two meshes

@@ -18,8 +18,10 @@
 #include "output/ElementClassTable.h"
 
 std::vector<int> pairExposedFaces(const std::vector<double>& faces1, const std::vector<double>& faces2,
-                                  double tolerance) {
+                                  double tolerance, const double* offset) {
     const std::size_t n1 = faces1.size() / 4, n2 = faces2.size() / 4;
+    const double apart =
+        offset == nullptr ? 0.0 : std::sqrt(offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2]);
     std::vector<int> selected;
     std::vector<bool> taken(n2, false);
     for (std::size_t i = 0; i < n1; ++i) {
@@ -31,6 +33,8 @@ std::vector<int> pairExposedFaces(const std::vector<double>& faces1, const std::
             if (!(tolerance >= std::fabs(facing))) continue;
             const double areaRatio = std::fabs(a[3] - b[3]) / b[3];
             if (!(tolerance >= areaRatio)) continue;
+            if (offset != nullptr && !(offset[0] * b[0] + offset[1] * b[1] + offset[2] * b[2] >= -tolerance * apart))
+                continue;
             taken[j] = true;
             selected.push_back(static_cast<int>(j));
         }
@@ -276,7 +280,10 @@ void VESK_AUTO::UpdateElement() {
     if (domain == nullptr) return;
     const std::vector<double> faces1 = exposedFacesAt(*domain, *nodes[0]);
     const std::vector<double> faces2 = exposedFacesAt(*domain, *nodes[1]);
-    const std::vector<int> selected = pairExposedFaces(faces1, faces2, tolerance());
+    const Vector& x1 = nodes[0]->getCrds();
+    const Vector& x2 = nodes[1]->getCrds();
+    const double offset[3] = {x1(0) - x2(0), x1(1) - x2(1), x1(2) - x2(2)};
+    const std::vector<int> selected = pairExposedFaces(faces1, faces2, tolerance(), offset);
     double numbers[Child::numArguments];
     for (int i = 0; i < Child::numConstants; ++i) numbers[i] = parameters[i];
     children.reserve(selected.size());

@@ -30,9 +30,12 @@ class RecordIO;
 // order, each against the node-2 records not yet paired, in list order; a
 // pair needs 1 + n1.n2 and |A1 - A2| / A2 both within the tolerance (a value
 // without a number never passes). Trailing values of an incomplete record
-// are ignored.
+// are ignored. With `offset`, node 1's position less node 2's, a node-2
+// face also needs node 1 on its outer side, offset.n2 no less than
+// -tolerance |offset|: faces of equal size and opposite normals that lie
+// back to back (each turned away from the other node) do not meet.
 std::vector<int> pairExposedFaces(const std::vector<double>& faces1, const std::vector<double>& faces2,
-                                  double tolerance);
+                                  double tolerance, const double* offset = nullptr);
 
 // The exposed solid faces at a node of the domain: the records every element
 // sharing the node reports, in the node's list order. The nodes' element
