@@ -141,6 +141,14 @@ std::vector<Motion> motionsOf(Domain& domain, bool live, const std::optional<std
     return motions;
 }
 
+
+// The value a held pattern holds: a force history's last force, another
+// pattern's load factor.
+double heldValueOf(LoadPattern& pattern)
+{
+    auto* history = dynamic_cast<ForceTimeHistory*>(&pattern);
+    return history != nullptr ? history->getLastFactor() : pattern.getLoadFactor();
+}
 // A pattern that a stage start (or a save) holds at the value it reached.
 bool isHeld(LoadPattern& pattern)
 {
@@ -681,11 +689,8 @@ void choose_growth_of_stage_loads(bool transient)
     // The value the pieces of a held load hold together.
     auto heldValue = [&](const std::vector<const Growing*>& unit) {
         double held = 0.0;
-        for (const Growing* piece : unit) {
-            LoadPattern* heldPattern = theDomain.getLoadPattern(piece->tag);
-            auto* heldHistory = dynamic_cast<ForceTimeHistory*>(heldPattern);
-            held += heldHistory != nullptr ? heldHistory->getLastFactor() : heldPattern->getLoadFactor();
-        }
+        for (const Growing* piece : unit)
+            held += heldValueOf(*theDomain.getLoadPattern(piece->tag));
         return held;
     };
     // The loads of their own beside those that go on, by the held copies
@@ -770,10 +775,7 @@ void choose_growth_of_stage_loads(bool transient)
         // t = 0 with the pieces before it, which the run the stage goes on
         // from left there.
         LoadPattern* head = theDomain.getLoadPattern(lastPiece(from.front()));
-        auto* headHistory = dynamic_cast<ForceTimeHistory*>(head);
-        const double headValue = head == nullptr ? kept
-                                 : headHistory != nullptr ? headHistory->getLastFactor()
-                                                          : head->getLoadFactor();
+        const double headValue = head == nullptr ? kept : heldValueOf(*head);
         if (close(value, kept) || std::fabs(value - kept) <= 1e-9 * scale ||
             (from.size() > 1 && (close(value, headValue) || std::fabs(value - headValue) <= 1e-9 * scale)))
             continue;
@@ -890,7 +892,7 @@ void check_continuation_of_restored_run(bool transient, double time_step, int ns
         // One held at the value 0 is not gone on from: a load alike it
         // acts by its series' value, which gives it again.
         auto* keptHistory = dynamic_cast<ForceTimeHistory*>(kept);
-        const bool atZero = (keptHistory != nullptr ? keptHistory->getLastFactor() : kept->getLoadFactor()) == 0.0;
+        const bool atZero = heldValueOf(*kept) == 0.0;
         // One held at 0 where its series was not 0 at the save was added
         // after the saving stage's last run: no run applied it, it never
         // grew (the save said so), and nothing of it stops.

@@ -3,6 +3,7 @@
 #include "restart/RestartFile.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +25,13 @@
 namespace restart {
 
 namespace {
+
+// The rows of a section, (tag, values) pairs, in tag order, where the model
+// has any.
+template <class Rows>
+void sortByTag(std::optional<Rows>& rows) {
+    if (rows) std::sort(rows->begin(), rows->end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
 
 // Freezes every load pattern of a Domain for as long as it lives, and then
 // gives each back what freezing changed, however the save that needs it ends.
@@ -125,9 +133,8 @@ restart_trailer::Contents trailerOf(Domain& domain, const std::string& model, co
     if (contents.elementDamping)
         std::sort(contents.elementDamping->begin(), contents.elementDamping->end(),
                   [](const auto& a, const auto& b) { return a.tag < b.tag; });
-    for (auto* rows : {&contents.committedStiffness, &contents.initialStiffness})
-        if (*rows)
-            std::sort((*rows)->begin(), (*rows)->end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    sortByTag(contents.committedStiffness);
+    sortByTag(contents.initialStiffness);
     const Domain::ProductTable& variances = *domain.getTripleProducts_PC1Variances();
     const Domain::ProductTable& baseSizes = *domain.getTripleProducts_basesizes();
     for (const auto& [tag, table] : *domain.getTripleProducts()) {
@@ -153,9 +160,7 @@ restart_trailer::Contents trailerOf(Domain& domain, const std::string& model, co
         if (!contents.heldCopies) contents.heldCopies.emplace();
         contents.heldCopies->emplace_back(pattern->getTag(), std::move(copies));
     }
-    if (contents.heldCopies)
-        std::sort(contents.heldCopies->begin(), contents.heldCopies->end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
+    sortByTag(contents.heldCopies);
     // The penalty springs of the nodes (an imposed random motion's), which
     // the nodes' records leave out: without them the motion's force, which
     // its load keeps, would act with nothing to balance it.
@@ -169,9 +174,7 @@ restart_trailer::Contents trailerOf(Domain& domain, const std::string& model, co
         if (!contents.nodePenalties) contents.nodePenalties.emplace();
         contents.nodePenalties->emplace_back(node->getTag(), std::move(diagonal));
     }
-    if (contents.nodePenalties)
-        std::sort(contents.nodePenalties->begin(), contents.nodePenalties->end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
+    sortByTag(contents.nodePenalties);
     // The statement each piece of a stochastic load belongs to, which the
     // histories' records leave out: with it the load is removed and named
     // whole after the file is read.
@@ -181,9 +184,7 @@ restart_trailer::Contents trailerOf(Domain& domain, const std::string& model, co
         if (!contents.historyStatements) contents.historyStatements.emplace();
         contents.historyStatements->emplace_back(pattern->getTag(), pattern->getStatement());
     }
-    if (contents.historyStatements)
-        std::sort(contents.historyStatements->begin(), contents.historyStatements->end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
+    sortByTag(contents.historyStatements);
     return contents;
 }
 
