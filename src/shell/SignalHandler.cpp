@@ -287,13 +287,19 @@ volatile std::sig_atomic_t reporting = 0;
 // anyway (the result files are being completed, the model cleared): the
 // report, and the signal's number as status. Runs after every other handler
 // of the process's end; past it nothing is left to complete, and a request
-// ends the process as the signal does by default.
+// ends the process as the signal does by default. A process that ends for a
+// request keeps its handlers to the last: a repeat of the request (the
+// second of two senders, however late the machine delivers it) is let pass
+// and another ends the process with _exit, both safe whatever the end has
+// torn down, so the status stays the signal's number.
 void end_for_late_request()
 {
-    if (stop_request::pending == 0 || reporting) {
+    if (reporting)
+        return;
+    if (stop_request::pending == 0) {
         for (int signum : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
             std::signal(signum, SIG_DFL);
-        if (stop_request::pending == 0 || reporting)
+        if (stop_request::pending == 0)
             return;
     }
     const int signum = stop_request::pending;

@@ -144,6 +144,33 @@ TEST(SignalHandler, ARequestAfterTheLastSafePointStillEndsWithTheSignalsStatus)
     EXPECT_NE(out.find("Caught SIGTERM! Program ending.\n"), std::string::npos);
 }
 
+namespace {
+
+// Registered before the handlers, so that it runs after their own handler
+// of the process's end: the second of two senders, delivered that late.
+void second_sender_at_the_very_end()
+{
+    signal_as_sent_by(4343, SIGTERM);
+    usleep(10000);
+}
+
+} // namespace
+
+TEST(SignalHandler, ARepeatedRequestAtTheVeryEndKeepsTheSignalsStatus)
+{
+    auto [out, status] = run_in_child([] {
+        std::atexit(second_sender_at_the_very_end);
+        install_signal_handlers();
+        signal_as_sent_by(4242, SIGTERM);
+        stop_request::honour();
+    });
+    // Not killed by the signal's default action: the status is the first
+    // request's, with its report and no call stack.
+    EXPECT_EQ(status, SIGTERM);
+    EXPECT_NE(out.find("Caught SIGTERM! Program ending.\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Stack Trace"), std::string::npos) << out;
+}
+
 TEST(SignalHandler, ARequestEndsAWaitForInput)
 {
     int never_written[2];
