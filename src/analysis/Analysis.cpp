@@ -620,15 +620,18 @@ void Analysis::noteUnbalanceLeft(EquiSolnAlgo& algorithm, IncrementalIntegrator&
     // balanced at the step's start, not the model's forces.
     if (linear == nullptr || soe == nullptr || STOCHASTOC_ANALYSIS_TAG || integrator.formUnbalance() < 0) return;
     const double left = soe->getB().Norm(), solved = linear->unbalanceSolved();
-    if (!(left > 1e-3 * solved)) return;
     // Round-off of the forces the model carries is no unbalance (a balanced
-    // state's step solves round-off and leaves round-off).
+    // state's step solves round-off and leaves round-off). What is left is
+    // told where it is more than a thousandth of what the step solved, or,
+    // however well the solve did beside a large step, more than a millionth
+    // of the forces the model carries: a convergence test a user would give
+    // a nonlinear model (1e-6 .. 1e-4 of its forces) would not pass it.
     double forces = 0.0;
     ElementIter& elements = theDomain->getElements();
     while (Element* element = elements()) forces = std::max(forces, element->getResistingForce().Norm());
     NodeIter& nodes = theDomain->getNodes();
     while (Node* node = nodes()) forces = std::max(forces, node->getUnbalancedLoad().Norm());
-    if (!(left > 1e-9 * forces)) return;
+    if (!(left > 1e-9 * forces) || !(left > 1e-3 * solved || left > 1e-6 * forces)) return;
     std::ostringstream share;
     share << std::setprecision(3) << 100.0 * left / solved;
     std::cout << "Note: define algorithm With_no_convergence_check solves each step once and checks no balance: the "

@@ -1,6 +1,7 @@
 // A run that solves each step once (define algorithm With_no_convergence_check)
 // says, after its last step, what unbalanced force that solve left where a
-// nonlinear model leaves more than a thousandth of the step's unbalance: the
+// nonlinear model leaves more than a thousandth of the step's unbalance, or
+// more than a millionth of the forces the model carries: the
 // user's choice goes on, and the log shows its effect. A one-brick column
 // under a top force in oedometric compression (1 m^2, the top's four nodes
 // tied along z): the force left is the applied force less the brick's
@@ -56,6 +57,12 @@ TEST(UnbalanceLeftNote, AOneSolveRunSaysWhatItsLastStepLeaves) {
     } const cases[] = {
         {"static, yielding", frederick,
          statics + "define algorithm With_no_convergence_check;\nsimulate 2 steps using static algorithm;\n", true, true},
+        // Smaller steps: the solve leaves less than a thousandth of what the
+        // step solved, and still a force a convergence test would not pass.
+        {"static, yielding, three steps", frederick,
+         integration + "define load factor increment 0.3333333333333333;\ndefine solver UMFPack;\n"
+                       "define algorithm With_no_convergence_check;\nsimulate 3 steps using static algorithm;\n",
+         true, true},
         {"transient, yielding", frederick,
          transient + "define algorithm With_no_convergence_check;\n"
                      "simulate 2 steps using transient algorithm time_step = 0.5*s;\n",
@@ -99,7 +106,8 @@ TEST(UnbalanceLeftNote, AOneSolveRunSaysWhatItsLastStepLeaves) {
         ASSERT_TRUE(results.ok()) << r.output;
         const double carried = -results.stress(1, 0, 2);
         EXPECT_GT(carried, 0.9e6);
-        // The file holds the stress in single precision.
-        EXPECT_NEAR(left, 1e6 - carried, 1e-6 * 1e6) << r.output;
+        // The file holds the stress in single precision; the note gives the
+        // norm (the smaller steps' state carries more than the load).
+        EXPECT_NEAR(left, std::fabs(1e6 - carried), 1e-6 * 1e6) << r.output;
     }
 }
