@@ -315,6 +315,8 @@ int end_of_analysis_run()
 {
     note_output_switches_used();
     theResults.flushResults();
+    if (const std::string unwritten = theResults.takeLastStepNotWritten(); !unwritten.empty())
+        std::cout << unwritten << std::endl;
     check_at_run_end();
     // Every contact's record of a friction peak passed within a step is
     // taken; the first that a stage meets is told.

@@ -396,6 +396,23 @@ void ResultOutput::flushResults() {
     if (outputWriter) outputWriter->flush();
 }
 
+std::string ResultOutput::takeLastStepNotWritten() {
+    const RunOutputSteps run = std::exchange(runOutputSteps, RunOutputSteps{});
+    // Output switched off is the user's choice, and says so itself.
+    if (!run.any || run.lastWritten || !output_is_enabled || output_every_nsteps <= 1) return {};
+    std::ostringstream s;
+    s << "Note: output every " << output_every_nsteps << " steps: the state this run ended in (time "
+      << run.lastTime << ") is not in the result file, ";
+    if (run.anyWritten)
+        s << "whose last column written by the run holds time " << run.lastWrittenTime;
+    else
+        s << "to which the run wrote no column";
+    s << " (one in every " << output_every_nsteps
+      << " output steps of the stage is written, counted from its first column). To have the end written, give "
+         "the run a number of steps that ends on a written one, or give output every 1 steps; before the run.";
+    return s.str();
+}
+
 std::string ResultOutput::takeNewValuesBeyondFloatRange() {
     if (!outputWriter || !outputWriter->takeNewValuesBeyondFloatRange()) return {};
     return outputWriter->beyondFloatRangeText();
@@ -483,6 +500,13 @@ int ResultOutput::writeMeshIfDue() {
 
 int ResultOutput::output_step() {
     H5OutputWriter& w = writer();
+    // The run's record of its output steps: this one is written where it
+    // passes the gate below.
+    if (!model_check_in_progress) {
+        runOutputSteps.any = true;
+        runOutputSteps.lastWritten = false;
+        runOutputSteps.lastTime = domain.getCurrentTime();
+    }
 
     // Gate: output every N-th call; a model check always writes the mesh and the time.
     auto advanceCountdown = [this] {
@@ -517,6 +541,10 @@ int ResultOutput::output_step() {
         else
             --countdown_til_output;
         return 0;
+    }
+    if (!model_check_in_progress) {
+        runOutputSteps.lastWritten = runOutputSteps.anyWritten = true;
+        runOutputSteps.lastWrittenTime = domain.getCurrentTime();
     }
 
     // The writer gathers each history's columns in memory and writes them to

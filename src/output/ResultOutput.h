@@ -109,6 +109,11 @@ public:
     // single-precision range (stored as an infinity): what it holds, in a
     // sentence; empty otherwise. The run that wrote it has failed.
     std::string takeNewValuesBeyondFloatRange();
+    // At the end of a run: where the run's last output step fell between
+    // two written ones (output every N steps), a note that the state it
+    // ended in is not in the result file, with the time of the last column
+    // written; empty otherwise. Starts the record of the next run.
+    std::string takeLastStepNotWritten();
     int output_iteration(int iteration);
     int set_Number_of_Eigen_Modes(int modes);
     int Output_Eigen_Analysis();
@@ -209,6 +214,12 @@ private:
     bool disp_output_is_enabled = false;
     bool model_check_in_progress = false;
     bool initial_column_alone = false;
+    // The output steps of the run so far: whether there was one, whether
+    // the last was written, the times of the last and of the last written.
+    struct RunOutputSteps {
+        bool any = false, lastWritten = false, anyWritten = false;
+        double lastTime = 0.0, lastWrittenTime = 0.0;
+    } runOutputSteps;
     double Minimum_SubStepping_Size = 0.0;
     bool libScotchPartitionEnabled = false;
     bool dynamicDomainPartitionEnabled = false;
