@@ -625,7 +625,11 @@ void Analysis::noteUnbalanceLeft(EquiSolnAlgo& algorithm, IncrementalIntegrator&
     // told where it is more than a thousandth of what the step solved, or,
     // however well the solve did beside a large step, more than a millionth
     // of the forces the model carries: a convergence test a user would give
-    // a nonlinear model (1e-6 .. 1e-4 of its forces) would not pass it.
+    // a nonlinear model (1e-6 .. 1e-4 of its forces) would not pass it. A
+    // solve that left less than a millionth of what it solved is taken as
+    // balanced without a pass over the elements (the forces a model carries
+    // are seldom below one step's unbalance), as every linear model's is.
+    if (!(left > 1e-6 * solved)) return;
     double forces = 0.0;
     ElementIter& elements = theDomain->getElements();
     while (Element* element = elements()) forces = std::max(forces, element->getResistingForce().Norm());
