@@ -78,7 +78,11 @@ bool refused_before_first_step(RunKind kind, const char* command, double step, i
         warn_of_pore_pressure_held_at_impervious_faces();
         return false;
     }
-    if (refused_for_loads_off_the_model(command) || refused_for_beams_sheared_both_ways(command) ||
+    // A stochastic shear beam's loads are judged once the run has chosen how
+    // each of them grows (a load given again at a run's start time goes on
+    // from its held copy): an inverse motion chooses none.
+    if (refused_for_loads_off_the_model(command) ||
+        (kind == RunKind::inverseMotion && refused_for_beams_sheared_both_ways(command)) ||
         (kind == RunKind::staticRun && refused_static_drained_upU(command)) ||
         (transientKind(kind) && refused_for_ground_motions(command)) ||
         (kind == RunKind::stochastic && refused_for_stochastic_run(command)))
@@ -95,6 +99,8 @@ bool refused_before_first_step(RunKind kind, const char* command, double step, i
 
     // What the run would treat otherwise than the script seems to mean.
     choose_growth_of_stage_loads(kind != RunKind::staticRun);
+    if (refused_for_beams_sheared_both_ways(command))
+        return true;
     if (kind == RunKind::staticRun) {
         check_continuation_of_restored_run(false, 0.0, nsteps);
         check_at_run_start();

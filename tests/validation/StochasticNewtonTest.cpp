@@ -325,6 +325,23 @@ TEST(StochasticShearBothWays, TheElasticBeamIsTheSumOfItsTwoDirectionsAndTheArms
                                        push + "new loading stage \"y\";\nadd load No 2 to node No 2 type linear Fy = 1*kN;\n" +
                                        push + "bye;\n");
     refusedAlone(stages, "y");
+    // Shaken along x, then along y at the first stage's end time with the x
+    // load given again (it goes on from its held copy): refused as the run
+    // is set up as well, not at its first step (the load given again was
+    // not judged before the run chose how it grows).
+    std::string timed = beam(1, rho, false);
+    timed.replace(timed.find("fix node No 2 stochastic dofs uy uz;"), 36, "fix node No 2 stochastic dofs uz;");
+    const char* const shake = "define solver UMFPack;\ndefine algorithm With_no_convergence_check;\n"
+                              "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n";
+    refusedAlone(runVesk("both_ways_at_restart_time",
+                         timed + "new loading stage \"x\";\nadd load No 1 to node No 2 type linear Fx = 4*kN;\n" + shake +
+                             "simulate 10 steps using stochastic transient algorithm time_step = 0.001*s;\n"
+                             "new loading stage \"y\";\nadd load No 3 to node No 2 type linear Fx = 4*kN;\n"
+                             "add load No 2 to node No 2 type linear Fy = 1*kN;\n" +
+                             shake +
+                             "simulate 10 steps using stochastic transient algorithm time_step = 0.001*s "
+                             "restart_time = 0.01*s;\nbye;\n"),
+                 "y");
     const StageResults x(stages.resultFile("beam", "x"));
     ASSERT_TRUE(x.ok()) << stages.output;
     const std::vector<double> want = staticPush(1);
