@@ -8,6 +8,7 @@
 #include "commands/stochastic.h"
 #include "domain/Domain.h"
 #include "domain/ParameterChecks.h"
+#include "stochastic/RandomVariable.h"
 #include "stochastic/StochasticArmstrongFrederickUniaxialMaterial.h"
 #include "stochastic/StochasticElasticUniaxialMaterial.h"
 #include "stochastic/StochasticUniaxial.h"
@@ -58,6 +59,23 @@ bool tripleProductPresent(const char* label, int number, int tripleProductTag) {
     return false;
 }
 
+// The random variable a stochastic material's constant is the expansion of:
+// false, after the refusal, where the variable is not expanded yet (its
+// expansion statement comes after the material's). The material would take
+// no terms of it: a stiffness or a hardening of 0, which the run met as a
+// singular system.
+bool expansionPresent(const char* label, int number, int variableTag, const char* parameter) {
+    const RandomVariable* variable = theDomain.getRandomVariable(variableTag);
+    if (variable == nullptr || variable->multidimensionalCoefficientsSet() || variable->marginalCoefficientsComputed())
+        return true;
+    note_material_refused(MaterialStore::Uniaxial, number);
+    std::cerr << "Error: (" << label << ") Material " << number << ": " << parameter
+              << " is the polynomial chaos expansion of random variable No " << variableTag
+              << ", which has none yet: give Hermite polynomial chaos expansion to random variable No " << variableTag
+              << " with order ...; before the material; the material is not made." << std::endl;
+    return false;
+}
+
 }  // namespace
 
 int add_constitutive_model_uniaxial_elastic(int number, double elastic_modulus, double viscoelastic_modulus) {
@@ -92,7 +110,9 @@ int add_material_stochastic_uniaxial_elastic(int number, int uncertain_elastic_m
                                              double elastic_modulus_scale_factor) {
     const char* label = "add material type stochastic_uniaxial_elastic";
     if (!scalePasses(label, number, "elastic_modulus_scale_factor", elastic_modulus_scale_factor)) return -1;
-    if (random_variable_missing(label, uncertain_elastic_modulus_RV)) return -1;
+    if (random_variable_missing(label, uncertain_elastic_modulus_RV) ||
+        !expansionPresent(label, number, uncertain_elastic_modulus_RV, "uncertain_elastic_modulus"))
+        return -1;
     return addStochastic(label,
                          std::make_unique<StochasticElasticUniaxialMaterial>(
                              number, uncertain_elastic_modulus_RV, elastic_modulus_scale_factor, &theDomain, 0.0));
@@ -105,7 +125,9 @@ int add_material_stochastic_uniaxial_elastic_viscosity(int number, int uncertain
     if (!scalePasses(label, number, "elastic_modulus_scale_factor", elastic_modulus_scale_factor,
                      viscoelastic_modulus))
         return -1;
-    if (random_variable_missing(label, uncertain_elastic_modulus_RV)) return -1;
+    if (random_variable_missing(label, uncertain_elastic_modulus_RV) ||
+        !expansionPresent(label, number, uncertain_elastic_modulus_RV, "uncertain_elastic_modulus"))
+        return -1;
     return addStochastic(label,
                          std::make_unique<StochasticElasticUniaxialMaterial>(
                              number, uncertain_elastic_modulus_RV, elastic_modulus_scale_factor,
@@ -122,6 +144,7 @@ int add_material_stochastic_uniaxial_armstrong_frederick(int number, int constit
     if (!scalePasses(label, number, "armstrong_frederick_ha_scale_unit", armstrong_frederick_ha_scale_unit) ||
         random_variable_missing(label, armstrong_frederick_ha_RVtag) ||
         random_variable_missing(label, armstrong_frederick_cr_RVtag) ||
+        !expansionPresent(label, number, armstrong_frederick_ha_RVtag, "armstrong_frederick_ha") ||
         !tripleProductPresent(label, number, constitutive_tripleproduct))
         return -1;
     return addStochastic(label,
@@ -140,6 +163,7 @@ int add_material_stochastic_uniaxial_armstrong_frederick_default(int number, int
     if (!scalePasses(label, number, "armstrong_frederick_ha_scale_unit", armstrong_frederick_ha_scale_unit) ||
         random_variable_missing(label, armstrong_frederick_ha_RVtag) ||
         random_variable_missing(label, armstrong_frederick_cr_RVtag) ||
+        !expansionPresent(label, number, armstrong_frederick_ha_RVtag, "armstrong_frederick_ha") ||
         !tripleProductPresent(label, number, constitutive_tripleproduct))
         return -1;
     return addStochastic(label,
