@@ -620,22 +620,38 @@ void Analysis::noteUnbalanceLeft(EquiSolnAlgo& algorithm, IncrementalIntegrator&
     // balanced at the step's start, not the model's forces.
     if (linear == nullptr || soe == nullptr || STOCHASTOC_ANALYSIS_TAG || integrator.formUnbalance() < 0) return;
     const double left = soe->getB().Norm(), solved = linear->unbalanceSolved();
-    // Round-off of the forces the model carries is no unbalance (a balanced
-    // state's step solves round-off and leaves round-off). What is left is
-    // told where it is more than a thousandth of what the step solved, or,
-    // however well the solve did beside a large step, more than a millionth
-    // of the forces the model carries: a convergence test a user would give
-    // a nonlinear model (1e-6 .. 1e-4 of its forces) would not pass it. A
-    // solve that left less than a millionth of what it solved is taken as
-    // balanced without a pass over the elements (the forces a model carries
-    // are seldom below one step's unbalance), as every linear model's is.
+    // What is left is told where it is more than a thousandth of what the
+    // step solved, or, however well the solve did beside a large step, more
+    // than a millionth of the forces the model carries: a convergence test a
+    // user would give a nonlinear model (1e-6 .. 1e-4 of its forces) would
+    // not pass it. A solve that left less than a millionth of what it solved
+    // is taken as balanced without a pass over the elements.
     if (!(left > 1e-6 * solved)) return;
-    double forces = 0.0;
+    // Round-off is no unbalance: a linear model's one solve leaves the
+    // round-off of its forces, and of the terms they are sums of, which a
+    // very stiff part beside a very soft one (a penalty tie, a stiff bar)
+    // makes far larger than the forces (K u of the stiff part, of 1e13 N
+    // terms, carrying 100 kN). Its floor: the largest element force, and the
+    // largest product of an element's stiffness and its nodes' motion, each
+    // at a multiple of the precision of doubles.
+    double forces = 0.0, terms = 0.0;
     ElementIter& elements = theDomain->getElements();
-    while (Element* element = elements()) forces = std::max(forces, element->getResistingForce().Norm());
+    while (Element* element = elements()) {
+        forces = std::max(forces, element->getResistingForce().Norm());
+        const Matrix& K = element->getTangentStiff();
+        const double* k = K.getData();
+        double stiffness = 0.0;
+        for (long i = 0, n = static_cast<long>(K.rowCount()) * K.columnCount(); i < n; ++i)
+            stiffness += k[i] * k[i];
+        double motion = 0.0;
+        Node** ends = element->getNodePtrs();
+        for (int i = 0; ends != nullptr && i < element->getNumExternalNodes(); ++i)
+            if (ends[i] != nullptr) motion += std::pow(ends[i]->getTrialDisp().Norm(), 2);
+        terms = std::max(terms, std::sqrt(stiffness * motion));
+    }
     NodeIter& nodes = theDomain->getNodes();
     while (Node* node = nodes()) forces = std::max(forces, node->getUnbalancedLoad().Norm());
-    if (!(left > 1e-9 * forces) || !(left > 1e-3 * solved || left > 1e-6 * forces)) return;
+    if (!(left > std::max(1e-9 * forces, 1e-12 * terms)) || !(left > 1e-3 * solved || left > 1e-6 * forces)) return;
     std::ostringstream share;
     share << std::setprecision(3) << 100.0 * left / solved;
     std::cout << "Note: define algorithm With_no_convergence_check solves each step once and checks no balance: the "

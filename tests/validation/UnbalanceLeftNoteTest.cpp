@@ -111,3 +111,57 @@ TEST(UnbalanceLeftNote, AOneSolveRunSaysWhatItsLastStepLeaves) {
         EXPECT_NEAR(left, std::fabs(1e6 - carried), 1e-6 * 1e6) << r.output;
     }
 }
+
+// A linear model of a very stiff part beside a very soft one (a soft truss,
+// EA / L = 1e4 N/m, tied to its loaded node by a BondedContact of 1e13 N/m,
+// or joined to a bar of 1e17 Pa) carrying 100 kN: one solve is its answer,
+// and what it leaves is the round-off of the stiff part's terms (K u of
+// 1e14 N), some 1e-8 .. 1e-5 of the load; a second stage that adds nothing
+// solves round-off and leaves round-off. Neither is an unbalance to tell
+// (both were told, as up to 88 % of the step's unbalance).
+TEST(UnbalanceLeftNote, ALinearModelOfVeryStiffAndVerySoftPartsIsQuiet) {
+    const std::string soft =
+        "model name \"w\";\nnew loading stage \"s1\";\n"
+        "add material No 1 type uniaxial_elastic elastic_modulus = 1e6*Pa viscoelastic_modulus = 0*Pa*s;\n"
+        "add material No 2 type uniaxial_elastic elastic_modulus = 1e17*Pa viscoelastic_modulus = 0*Pa*s;\n"
+        "add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;\nadd node No 2 at (1*m, 0*m, 0*m) with 3 dofs;\n"
+        "fix node No 1 dofs ux uy uz;\nfix node No 2 dofs uy uz;\n"
+        "add element No 1 type truss with nodes (1, 2) use material No 1 cross_section = 1e-2*m^2 "
+        "mass_density = 2000*kg/m^3;\n";
+    const std::string tie = "add node No 3 at (1*m, 0*m, 0*m) with 3 dofs;\n"
+                            "add element No 2 type BondedContact with nodes (2, 3) penalty_stiffness = 1e13*N/m;\n"
+                            "add mass to node No 3 mx = 100*kg my = 100*kg mz = 100*kg;\n";
+    const std::string bar = "add node No 3 at (2*m, 0*m, 0*m) with 3 dofs;\n"
+                            "add element No 2 type truss with nodes (2, 3) use material No 2 cross_section = 1e-2*m^2 "
+                            "mass_density = 2000*kg/m^3;\n";
+    const std::string load = "fix node No 3 dofs uy uz;\nadd load No 1 to node No 3 type linear Fx = 100*kN;\n";
+    auto statics = [](const char* increment, int steps) {
+        return std::string("define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n"
+                           "define load factor increment ") +
+               increment + ";\nsimulate " + std::to_string(steps) + " steps using static algorithm;\n";
+    };
+    const std::string shake = "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n"
+                              "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+                              "simulate 5 steps using transient algorithm time_step = 0.01*s;\n";
+    struct Case {
+        const char* name;
+        std::string script;
+    } const cases[] = {
+        {"tied, then a static stage adding nothing",
+         soft + tie + load + statics("1", 1) + "new loading stage \"s2\";\n" + statics("1", 1)},
+        {"tied, then a shaking stage adding nothing", soft + tie + load + statics("1", 1) + "new loading stage \"s2\";\n" + shake},
+        {"a stiff bar, three steps", soft + bar + load + statics("0.3333333333333333", 3)},
+        {"a stiff bar, one step", soft + bar + load + statics("1", 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VeskRun r = runVesk("unbalance_left_stiff_and_soft", c.script + "bye;\n");
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_LT(noted(r.output), 0.0) << r.output;
+        // The soft truss carries the load: u = F L / (E A) = 10 m, to the
+        // solve's round-off at a stiffness ratio of up to 1e11 (some 1e-5).
+        const StageResults results(r.resultFile("w", "s1"));
+        ASSERT_TRUE(results.ok());
+        EXPECT_NEAR(results.displacement(2, 0, results.steps() - 1), 10.0, 1e-3);
+    }
+}
