@@ -467,6 +467,9 @@ const Matrix& DispBeamColumn3d::getGaussCoordinates() {
 
 const std::vector<float>& DispBeamColumn3d::getElementOutput() {
     std::vector<float>& out = shared().output;
+    // The end forces of the sections' state as it is: a run that solves a
+    // step once updates the sections after it last formed the forces.
+    if (active()) sweepSections(nullptr, false);
     const double L = crdTransf ? crdTransf->getInitialLength() : 0.0;
     const double Vy = L != 0.0 ? (q[1] + q[2]) / L : 0.0;
     const double Vz = L != 0.0 ? (q[3] + q[4]) / L : 0.0;

@@ -462,10 +462,12 @@ const std::vector<float>& ElasticBeamFamily<Kind>::getElementOutput() {
         return out;
     }
     if constexpr (nineDof) {
-        // The last resisting force over twelve places: node I's moments are 0.
+        // The resisting force of the state as it is over twelve places: node
+        // I's moments are 0.
         const int place[9] = {0, 1, 2, 6, 7, 8, 9, 10, 11};
         std::fill(out.begin(), out.end(), 0.0f);
-        for (int i = 0; i < 9; ++i) out[place[i]] = static_cast<float>(P(i));
+        const Vector& force = getResistingForce();
+        for (int i = 0; i < 9; ++i) out[place[i]] = static_cast<float>(force(i));
     } else {
         double u[N], local[N], p[N];
         gather(&Node::getTrialDisp, u);
