@@ -339,12 +339,15 @@ private:
 
 // Hilber-Hughes-Taylor alpha method (alpha in [-1/3, 0] damps the high
 // modes): a step solves
-//   M a1 + (1 + alpha) (C v1 + R(u1)) - alpha (C v0 + R(u0))
-//     = (1 + alpha) F(t1) - alpha F(t0),
-// the model evaluated at (1 + alpha) times the step's end state minus alpha
-// times its start state (the DOFs without an equation that a motion, a
-// prescribed value or a tie to them drives too), and the loads weighted as
-// its forces are.
+//   M a1 + C va + R(ua) = (1 + alpha) F(t1) - alpha F(t0),
+// the model's damping and internal forces evaluated at the weighted state
+// ua = (1 + alpha) u1 - alpha u0, va = (1 + alpha) v1 - alpha v0 (the DOFs
+// without an equation that a motion, a prescribed value or a tie to them
+// drives too), and the loads weighted as the state is. For a linear model
+// the forces are (1 + alpha) (C v1 + K u1) - alpha (C v0 + K u0); where the
+// model is not linear they are those of the weighted state: a contact closed
+// at one end of the step and open at the other acts, spring and dashpot, as
+// it is at ua. The step's end state is committed.
 class HHT_alpha_method : public DirectIntegrator {
 public:
     static const int classTag;

@@ -27,7 +27,7 @@ std::string underGravity(const std::string& contact, double tolerance, const Blo
         s << "fix node # " << a + 15 << " dofs ux uy uz;\n";
     }
     s << "add material # 1 type linear_elastic_isotropic_3d mass_density = " << rho
-      << "*kg/m^3 elastic_modulus = 10*GPa poisson_ratio = 0;\n"
+      << "*kg/m^3 elastic_modulus = " << block.modulus << " poisson_ratio = 0;\n"
       << "add element # 1 type " << block.element << ";\n"
       << block.fixes;
     for (int a = 0; a < 4; ++a) {

@@ -23,13 +23,15 @@ inline const std::vector<int> baseNodes = {15, 16, 17, 18};
 
 // What the block is: its nodes' DOF count, the element statement after
 // "type", statements fixing some of its DOFs, and the contact-plane vector
-// of the contacts. The default is the solid brick on contacts whose normal
-// points up (from the base, node 1, to the block).
+// of the contacts, and the Young's modulus of the block's material. The
+// default is the solid brick of 10 GPa on contacts whose normal points up
+// (from the base, node 1, to the block).
 struct Block {
     int dofs = 3;
     std::string element = "8NodeBrick with nodes (1, 2, 3, 4, 5, 6, 7, 8) use material # 1";
     std::string fixes;
     std::string normal = "(0, 0, 1)";
+    std::string modulus = "10*GPa";
 };
 
 // The statements of a Newton analysis whose iterations end below
