@@ -39,10 +39,13 @@ Test* named(Test* test, const char* statement, bool verbose)
 // A test that allows no iteration fails every step, and one whose tolerance
 // is 0 or below (or a floor of the relative tests below 0) is never met:
 // refused, naming the setting; the test in force stays.
-int set_test(const char* command, double tolerance, int maximum_iterations, ConvergenceTest* made,
+int set_test(double tolerance, int maximum_iterations, HistoryConvergenceTest* made,
              double minimum_absolute_tolerance = 0.0)
 {
-    std::unique_ptr<ConvergenceTest> test(made);
+    std::unique_ptr<HistoryConvergenceTest> test(made);
+    // The statement as the script writes it: "define convergence test
+    // Norm_Unbalance".
+    const std::string command = "define convergence test " + test->statementName();
     const ParameterChecks checks =
         ParameterChecks()
             .require(std::isfinite(tolerance) && tolerance > 0.0, "tolerance", tolerance,
@@ -208,57 +211,57 @@ bool settings_pass(const char* command, const ParameterChecks& checks)
 
 int define_convergence_test_energyincrement_for_analysis(double tolerance, int maximum_iterations, int verbose_level)
 {
-    return set_test(__func__, tolerance, maximum_iterations,
+    return set_test(tolerance, maximum_iterations,
                     named(new CTestEnergyIncr(tolerance, maximum_iterations, verbose_level), "Energy_Increment", true));
 }
 
 int define_convergence_test_normdisplacementincrement_for_analysis(double tolerance, int maximum_iterations,
                                                                    int verbose_level)
 {
-    return set_test(__func__, tolerance, maximum_iterations,
+    return set_test(tolerance, maximum_iterations,
                     named(new CTestNormDispIncr(tolerance, maximum_iterations, verbose_level), "Norm_Displacement_Increment", true));
 }
 
 int define_convergence_test_Absolute_Norm_Displacement_Increment(double tolerance, int maximum_iterations)
 {
-    return set_test(__func__, tolerance, maximum_iterations, named(new CTestNormDispIncr(tolerance, maximum_iterations, 0), "Absolute_Norm_Displacement_Increment", false));
+    return set_test(tolerance, maximum_iterations, named(new CTestNormDispIncr(tolerance, maximum_iterations, 0), "Absolute_Norm_Displacement_Increment", false));
 }
 
 int define_convergence_test_normunbalance_for_analysis(double tolerance, int maximum_iterations, int verbose_level)
 {
-    return set_test(__func__, tolerance, maximum_iterations,
+    return set_test(tolerance, maximum_iterations,
                     named(new CTestNormUnbalance(tolerance, maximum_iterations, verbose_level), "Norm_Unbalance", true));
 }
 
 int define_convergence_test_Absolute_Norm_Unbalanced_Force(double tolerance, int maximum_iterations)
 {
-    return set_test(__func__, tolerance, maximum_iterations, named(new CTestNormUnbalance(tolerance, maximum_iterations, 0), "Absolute_Norm_Unbalanced_Force", false));
+    return set_test(tolerance, maximum_iterations, named(new CTestNormUnbalance(tolerance, maximum_iterations, 0), "Absolute_Norm_Unbalanced_Force", false));
 }
 
 int define_convergence_test_RelativeEnergyincrement_for_analysis(double tolerance, int maximum_iterations,
                                                                  int verbose_level)
 {
-    return set_test(__func__, tolerance, maximum_iterations,
+    return set_test(tolerance, maximum_iterations,
                     named(new CTestRelativeEnergyIncr(tolerance, maximum_iterations, verbose_level), "Relative_Energy_Increment", true));
 }
 
 int define_convergence_test_RelativeNormdisplacementincrement_for_analysis(double tolerance, int maximum_iterations,
                                                                            int verbose_level)
 {
-    return set_test(__func__, tolerance, maximum_iterations,
+    return set_test(tolerance, maximum_iterations,
                     named(new CTestRelativeNormDispIncr(tolerance, maximum_iterations, verbose_level, 0.0), "Relative_Norm_Displacement_Increment", true));
 }
 
 int define_convergence_test_Relative_Norm_Displacement_Increment(double tolerance, int maximum_iterations)
 {
-    return set_test(__func__, tolerance, maximum_iterations,
+    return set_test(tolerance, maximum_iterations,
                     named(new CTestRelativeNormDispIncr(tolerance, maximum_iterations, 0, 0.0), "Relative_Norm_Displacement_Increment", false));
 }
 
 int define_convergence_test_Relative_Norm_Displacement_Increment(double tolerance, int maximum_iterations,
                                                                  double minimum_absolute_tolerance)
 {
-    return set_test(__func__, tolerance, maximum_iterations,
+    return set_test(tolerance, maximum_iterations,
                     named(new CTestRelativeNormDispIncr(tolerance, maximum_iterations, 0, minimum_absolute_tolerance), "Relative_Norm_Displacement_Increment", false),
                     minimum_absolute_tolerance);
 }
@@ -266,33 +269,33 @@ int define_convergence_test_Relative_Norm_Displacement_Increment(double toleranc
 int define_convergence_test_RelativeNormunbalance_for_analysis(double tolerance, int maximum_iterations,
                                                                int verbose_level)
 {
-    return set_test(__func__, tolerance, maximum_iterations,
+    return set_test(tolerance, maximum_iterations,
                     named(new CTestRelativeNormUnbalance(tolerance, maximum_iterations, verbose_level, 0.0), "Relative_Norm_Unbalance", true));
 }
 
 int define_convergence_test_Relative_Norm_Unbalanced_Force(double tolerance, int maximum_iterations)
 {
-    return set_test(__func__, tolerance, maximum_iterations,
+    return set_test(tolerance, maximum_iterations,
                     named(new CTestRelativeNormUnbalance(tolerance, maximum_iterations, 0, 0.0), "Relative_Norm_Unbalanced_Force", false));
 }
 
 int define_convergence_test_Relative_Norm_Unbalanced_Force(double tolerance, int maximum_iterations,
                                                            double minimum_absolute_tolerance)
 {
-    return set_test(__func__, tolerance, maximum_iterations,
+    return set_test(tolerance, maximum_iterations,
                     named(new CTestRelativeNormUnbalance(tolerance, maximum_iterations, 0, minimum_absolute_tolerance), "Relative_Norm_Unbalanced_Force", false),
                     minimum_absolute_tolerance);
 }
 
 int define_convergence_test_Average_Norm_Unbalanced_Force(double tolerance, int maximum_iterations)
 {
-    return set_test(__func__, tolerance, maximum_iterations,
+    return set_test(tolerance, maximum_iterations,
                     named(new CTestAverageNormUnbalance(tolerance, maximum_iterations, 1), "Average_Norm_Unbalanced_Force", false));
 }
 
 int define_convergence_test_Average_Norm_Displacement_Increment(double tolerance, int maximum_iterations)
 {
-    return set_test(__func__, tolerance, maximum_iterations,
+    return set_test(tolerance, maximum_iterations,
                     named(new CTestAverageNormDispIncr(tolerance, maximum_iterations, 1), "Average_Norm_Displacement_Increment", false));
 }
 

@@ -600,7 +600,7 @@ int simulate_using_static_multistep(int nsteps)
     std::cout << "\n"
               << "Starting sequential static multistep analysis\n"
               << std::string(100, '=') << "\n";
-    const char* command = "simulate_using_static_multistep";
+    const char* command = "simulate steps using static algorithm";
     if (refused_when_asked(RunKind::staticRun, command) || refused_negative_steps(command, nsteps))
         return -1;
     check_line("Creating analysis model");

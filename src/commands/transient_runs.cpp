@@ -192,7 +192,7 @@ int run_transient(double time_step, int nsteps, const std::optional<double>& sta
     std::cout << "\n"
               << "Starting sequential transient multistep analysis\n"
               << std::string(100, '=') << "\n";
-    return run_fixed_steps("simulate_using_transient_multistep", time_step, nsteps, false, start);
+    return run_fixed_steps("simulate steps using transient algorithm", time_step, nsteps, false, start);
 }
 
 } // namespace
@@ -220,14 +220,14 @@ bool refused_start_time(const char* command, double startTime)
 int run_stochastic(double time_step, int nsteps, const std::optional<double>& start)
 {
     std::cout << "\n Perform stochastic FEM analysis " << std::endl;
-    return run_fixed_steps("simulate_using_transient_multistep_stochastic", time_step, nsteps, true, start);
+    return run_fixed_steps("simulate steps using stochastic transient algorithm", time_step, nsteps, true, start);
 }
 
 } // namespace
 
 int simulate_using_transient_multistep_with_start_time(int nsteps, double time_step, double startTime)
 {
-    if (refused_start_time("simulate_using_transient_multistep", startTime))
+    if (refused_start_time("simulate steps using transient algorithm", startTime))
         return -1;
     return run_transient(time_step, nsteps, startTime);
 }
@@ -239,14 +239,14 @@ int simulate_using_transient_multistep_stochastic(double time_step, int nsteps)
 
 int simulate_using_transient_multistep_stochastic_with_start_time(int nsteps, double time_step, double startTime)
 {
-    if (refused_start_time("simulate_using_transient_multistep_stochastic", startTime))
+    if (refused_start_time("simulate steps using stochastic transient algorithm", startTime))
         return -1;
     return run_stochastic(time_step, nsteps, startTime);
 }
 
 int simulate_using_transient_multistep_SFI(double time_step, int nsteps)
 {
-    const char* command = "simulate_using_transient_multistep_SFI";
+    const char* command = "simulate steps using solid fluid interaction transient algorithm";
     if (refused_when_asked(RunKind::transient, command) || refused_negative_steps(command, nsteps) ||
         refused_time_step(command, time_step, nsteps))
         return -1;
@@ -266,7 +266,7 @@ int simulate_using_transient_multistep_SFI(double time_step, int nsteps)
 int simulate_using_transient_variable_multistep(double time_step, int nsteps, double minimum_time_step,
                                                 double maximum_time_step, int number_of_iterations)
 {
-    const char* command = "simulate_using_transient_variable_multistep";
+    const char* command = "simulate steps using variable transient algorithm";
     if (refused_when_asked(RunKind::variableStep, command) || refused_negative_steps(command, nsteps))
         return -1;
     // Bounds that leave the step size nowhere to go would run without end
@@ -384,7 +384,7 @@ private:
 
 int simulate_using_eigen_analysis(int number_of_modes)
 {
-    const char* command = "simulate_using_eigen_analysis";
+    const char* command = "simulate using eigen algorithm";
     if (number_of_modes < 1) {
         std::cerr << "Error: (" << command << ") number_of_modes = " << number_of_modes
                   << ": an eigen analysis finds one mode or more; give number_of_modes = 1 or more. Nothing is run."
@@ -457,7 +457,7 @@ int simulate_using_eigen_analysis(int number_of_modes)
     written = written && theResults.Output_Eigen_Analysis() >= 0;
     theResults.set_Number_of_Eigen_Modes(0);
     if (!written) {
-        std::cerr << "   ERROR!! (simulate_using_eigen_analysis) the modes could not be written to the result file.\n";
+        std::cerr << "   ERROR!! (simulate using eigen algorithm) the modes could not be written to the result file.\n";
         return -1;
     }
     if (end_of_analysis_run() < 0)

@@ -103,11 +103,11 @@ TEST_F(DynamicRuns, TimeStepsTooSmallForTheIntegrationOrTheClockAreRefused)
         const char* message;  // nullptr: the run goes
     } const cases[] = {
         {0.0, 1e-320,
-         "Error: (simulate_using_transient_multistep) the time step is too small for the dynamic integrators, which "
+         "Error: (simulate steps using transient algorithm) the time step is too small for the dynamic integrators, which "
          "divide by its square: 1/dt^2 = inf passes the largest number a double holds (1.8e308)"},
         {0.0, 1e-160, "1/dt^2 = inf"},
         {1e6, 1e-12,
-         "Error: (simulate_using_transient_multistep) the time step is too small for the clock: at the run's end, "
+         "Error: (simulate steps using transient algorithm) the time step is too small for the clock: at the run's end, "
          "t = 1e+06 s, a step of that size leaves the time as it is (time_step = 1e-12 s given); nothing is run."},
         {0.0, 1e-150, nullptr},
         {1e6, 1e-9, nullptr},

@@ -20,8 +20,9 @@ FAILED=0
 # before its analysis with the folder and WHY named, and ends with status 1.
 check() {
   local folder=$1 why=$2 user=${3:-} example command status
-  for case in static_brick:simulate_using_static_multistep transient_brick:simulate_using_transient_multistep \
-              eigen_brick:simulate_using_eigen_analysis; do
+  for case in "static_brick:simulate steps using static algorithm" \
+              "transient_brick:simulate steps using transient algorithm" \
+              "eigen_brick:simulate using eigen algorithm"; do
     example=${case%%:*}
     command=${case#*:}
     if [ -n "$user" ]; then

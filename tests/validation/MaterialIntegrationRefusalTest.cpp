@@ -67,11 +67,11 @@ TEST(MaterialIntegrationRefusal, NoAlgorithmRefusesTheAnalysisOnceBeforeItsFirst
                                             backwardEuler + runTwoSteps));
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_EQ(occurrences(r.output, "Integration method not set"), 2) << r.output;
-    EXPECT_EQ(occurrences(r.output, "Error: (simulate_using_static_multistep) material 1 "
+    EXPECT_EQ(occurrences(r.output, "Error: (simulate steps using static algorithm) material 1 "
                                     "(type VonMises): Integration method not set"),
               1)
         << r.output;
-    EXPECT_EQ(occurrences(r.output, "Error: (simulate_using_transient_multistep) material 1"), 1) << r.output;
+    EXPECT_EQ(occurrences(r.output, "Error: (simulate steps using transient algorithm) material 1"), 1) << r.output;
     EXPECT_NE(r.output.find("define NDMaterial constitutive integration algorithm ..., for example: define NDMaterial "
                             "constitutive integration algorithm Forward_Euler"),
               std::string::npos);
