@@ -119,6 +119,11 @@ public:
     int update(const Vector& deltaU) override;
     int newStep() override;
 
+    // The node whose DOF controls the steps, and that DOF (0-based, among
+    // the node's physical DOFs).
+    int controlledNode() const { return controlNode; }
+    int controlledDof() const { return controlDof; }
+
 private:
     // deltaUhat at the control equation; 0 for a constrained control DOF.
     double controlComponent(const Vector& v) const;

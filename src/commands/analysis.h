@@ -88,6 +88,14 @@ bool refused_time_step(const char* command, double time_step, int nsteps);
 // arc-length control and the stage adds no load of its own for it to scale
 // (the loads of earlier stages are held at the factor they reached).
 bool refused_without_reference_load(const char* command);
+// True, after one line naming define static integrator displacement_control,
+// when the static integrator is displacement control and the DOF it
+// controls cannot be moved by a load factor: its node does not exist, lacks
+// a DOF of the name the statement gave, or the DOF is held (a support, a
+// single point constraint, an imposed motion, or a tie to such a DOF). The
+// node may be added after the statement, so this is checked as a run
+// starts.
+bool refused_for_control_dof();
 void set_up_timing_report();
 // After an analysis run: the stage's result file brought up to date on disk,
 // and a warning that counts the steps accepted without convergence (print

@@ -43,7 +43,8 @@ Node* existing_node(const char* function, int tag)
     return node;
 }
 
-// The names of the DOFs a node of `count` DOFs has: "ux, uy, uz".
+} // namespace
+
 std::string dof_names(int count)
 {
     std::string names;
@@ -51,8 +52,6 @@ std::string dof_names(int count)
         names += (d > 0 ? ", " : "") + std::string(dof_name(d, count));
     return names;
 }
-
-} // namespace
 
 int named_dof(const char* function, Node& node, int number, const char* loadedBy)
 {

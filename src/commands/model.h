@@ -32,6 +32,8 @@ int add_single_point_constraint_to_node(int number, int dof, double value);
 // write it: ux uy uz (rx ry rz), p as the fourth of four, ux uy uz p Ux Uy
 // Uz of seven; "?" beyond.
 const char* dof_name(int dof, int count);
+// The names of the DOFs a node of `count` DOFs has: "ux, uy, uz".
+std::string dof_names(int count);
 // The 0-based place at the node of the DOF a statement named (`number`, of
 // dof2number), or -1 after "Error: (function) Node N has 6 DOFs (ux, uy, uz,
 // rx, ry, rz): it has no p; ...": a name the node lacks is refused, not

@@ -67,7 +67,7 @@ bool refused_before_first_step(RunKind kind, const char* command, double step, i
     // The model as it is: refused before anything runs.
     if (kind != RunKind::eigen) {
         if (refused_for_model_without_nodes(command) || refused_unsymmetric_for_profile_solver(command) ||
-            (kind == RunKind::staticRun && refused_without_reference_load(command)) ||
+            (kind == RunKind::staticRun && (refused_for_control_dof() || refused_without_reference_load(command))) ||
             refused_for_material_integration(command))
             return true;
     }

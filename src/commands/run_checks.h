@@ -23,6 +23,8 @@
 //   an Armstrong-Frederick stochastic       x      x         x        x        -     -
 //     beam loaded across both directions
 //   a static reference load                 x      -         -        -        -     -
+//   a displacement-controlled DOF that      x      -         -        -        -     -
+//     exists and is free (refusal)
 //   ground motions moving no mass           -      x         x        x        -     -
 //   a uniform acceleration on stochastic    -      x         x        x        -     -
 //     elements

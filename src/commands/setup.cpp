@@ -13,6 +13,7 @@
 #include "commands/control.h"
 #include "commands/model.h"
 #include "commands/material_integration.h"
+#include "commands/record_checks.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "domain/Node.h"
@@ -401,6 +402,13 @@ void define_integrator_loadcontrol_for_static_analysis(double factor)
     define_static_solution_advancement_integrator_load_control(factor);
 }
 
+namespace {
+// The DOF the displacement-controlled integrator in force was given, by the
+// name its statement used (a number of dof2number): the run checks the name
+// against the node, which may be added after the statement.
+int controlDofNamed = 0;
+} // namespace
+
 int define_static_solution_advancement_integrator_displacement_control(int node, int dof, double increment)
 {
     if (refused_step_size("define static integrator displacement_control", "increment",
@@ -415,7 +423,37 @@ int define_static_solution_advancement_integrator_displacement_control(int node,
         place = named_dof("define static integrator displacement_control", *controlled, dof);
     if (place < 0)
         return -1;
+    controlDofNamed = dof;
     return set_static_integrator(new DisplacementControl(node, place, increment, 1, increment, increment));
+}
+
+bool refused_for_control_dof()
+{
+    const auto* control = dynamic_cast<const DisplacementControl*>(theStaticIntegrator);
+    if (control == nullptr)
+        return false;
+    const int tag = control->controlledNode();
+    const int place = control->controlledDof();
+    const char* given = dof_number_name(controlDofNamed);
+    const std::string name = given != nullptr ? given : "DOF " + std::to_string(place + 1);
+    const std::string nodeNo = std::to_string(tag);
+    std::string why;
+    if (const Node* node = theDomain.getNode(tag); node == nullptr) {
+        why = "node " + nodeNo + ", whose " + name + " controls the steps, does not exist: add the node, or control " +
+              "a DOF of a node of the model";
+    } else if (const int count = node->physicalDofs(); place >= count || name != dof_name(place, count)) {
+        why = "node " + nodeNo + " has " + std::to_string(count) + " DOFs (" + dof_names(count) + "): it has no " +
+              name + " to control the steps by: control a DOF the node has";
+    } else if (held_dofs().count({tag, node->meanTermDof(place)}) != 0) {
+        why = "node " + nodeNo + "'s " + name + ", which controls the steps, is held by a support, a single " +
+              "point constraint or an imposed motion (or tied to a DOF so held), so no load factor moves it: " +
+              "control a DOF that is free";
+    }
+    if (why.empty())
+        return false;
+    std::cerr << "Error: (define static integrator displacement_control) " << why << "; nothing is run."
+              << std::endl;
+    return true;
 }
 
 int define_static_solution_advancement_integrator_arc_length(double length, double alpha)
