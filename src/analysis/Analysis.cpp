@@ -11,6 +11,7 @@
 #include "analysis/AnalysisModel.h"
 #include "analysis/ConstraintHandler.h"
 #include "analysis/ConvergenceTest.h"
+#include "analysis/ConvergenceTests.h"
 #include "analysis/DOF_Graph.h"
 #include "analysis/DOF_Group.h"
 #include "analysis/DOF_Numberer.h"
@@ -662,7 +663,7 @@ void Analysis::noteUnbalanceLeft(EquiSolnAlgo& algorithm, IncrementalIntegrator&
 }
 
 int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo& algorithm,
-                                const std::function<void()>& rerunStep) {
+                                const std::function<void()>& rerunStep, const StepAccount& account) {
     if (step_refusal::noted()) {
         // Its line said why; the model goes back to where the step began.
         ResultOutput* results = resultsOf(integrator);
@@ -679,13 +680,18 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
         if (results->getAsyncOutputSwitchStatus()) results->cutAsyncOutputStep();
         return -3;
     }
+    FailedStep failed;
     LinearSOE* soe = integrator.getLinearSOEptr();
     if (soe != nullptr && soe->getSingularEquation() >= 0 && integrator.getAnalysisModelPtr() != nullptr) {
         reportSingularEquation(*integrator.getAnalysisModelPtr(), soe->getSingularEquation());
+        failed.kind = StepFailure::singular;
     } else if (soe != nullptr && integrator.getAnalysisModelPtr() != nullptr) {
         // Iterations that ran out: where the model is farthest from balance.
         ConvergenceTest* test = algorithm.getConvergenceTest();
         if (test != nullptr && test->getNumTests() >= test->getMaxNumTests()) {
+            failed.kind = StepFailure::iterations;
+            failed.iterations = test->getMaxNumTests();
+            if (const auto* named = dynamic_cast<const HistoryConvergenceTest*>(test)) failed.test = named->statementName();
             reportLargestUnbalance(*integrator.getAnalysisModelPtr(), soe->getB());
             // Iterations that move the model by its round-off do not stall:
             // their test cannot be met at the model's scale.
@@ -725,14 +731,21 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     ElementIter& elements = theDomain->getElements();
     for (Element* element = elements(); element != nullptr && noted < shown; element = elements())
         noted += element->noteTrialStates(std::cerr, shown - noted);
-    std::cerr << bar << " Reverting to last commit ...\n";
-    driver_support::revertWithLoads(*theDomain);
-    integrator.revertToLastStep();
-    std::cerr << bar << " Reverted to last commit at load factor: " << theDomain->getCurrentTime() << "\n"
-              << bar << " Saving the last converged commit step for restart ...\n";
     ResultOutput* results = resultsOf(integrator);
-    driver_support::saveModel(*theDomain, results);
-    std::cerr << bar << " Saved the last converged commit step.\n" << bar;
+    if (account) {
+        driver_support::revertWithLoads(*theDomain);
+        integrator.revertToLastStep();
+        account(failed);
+        driver_support::saveModel(*theDomain, results);
+    } else {
+        std::cerr << bar << " Reverting to last commit ...\n";
+        driver_support::revertWithLoads(*theDomain);
+        integrator.revertToLastStep();
+        std::cerr << bar << " Reverted to last commit at load factor: " << theDomain->getCurrentTime() << "\n"
+                  << bar << " Saving the last converged commit step for restart ...\n";
+        driver_support::saveModel(*theDomain, results);
+        std::cerr << bar << " Saved the last converged commit step.\n" << bar;
+    }
     if (results == nullptr) return -3;
     results->noteFailedRun();
     if (results->whether_non_converged_iterations_output_is_enabled()) {

@@ -39,7 +39,8 @@ inline void saveModel(Domain& d, const ResultOutput* results) {
 // sub-increments are on and the half is not below their smallest step, up
 // to the rounding of the halvings; a step of the smallest size is so the
 // last one tried, and none is smaller. Where sub-increments are on and the
-// half would be below the smallest step, says so once, naming the setting to
+// half would be below the smallest step, says so once (with `tell`: a run
+// that tells its failed step whole says it there), naming the setting to
 // lower.
 struct StepKind {
     const char* clock;  // "load factor " or "time "
@@ -49,13 +50,15 @@ struct StepKind {
 inline constexpr StepKind loadStep{"load factor ", "increment", ""};
 inline constexpr StepKind timeStep{"time ", "time step", " s"};
 
-inline bool halvesFailedStep(ResultOutput* results, double from, double step, const StepKind& kind) {
+inline bool halvesFailedStep(ResultOutput* results, double from, double step, const StepKind& kind,
+                             bool tell = true) {
     // A step the model refused is refused in halves too.
     if (step_refusal::noted()) return false;
     if (results == nullptr || !results->whether_sub_stepping_is_enabled()) return false;
     const double smallest = results->get_Minimum_SubStepping_Size();
     const double half = std::fabs(step) / 2;
     if (half >= smallest * (1.0 - 1e-9)) return true;
+    if (!tell) return false;
     const char* u = kind.unit;
     // The convergence tests' lines leave the stream at 5 digits: a load
     // factor of 0.390625 is told whole.

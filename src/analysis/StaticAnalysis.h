@@ -61,8 +61,21 @@ protected:
     // Where a part of the model refused the step, saying why
     // (step_refusal), the model goes back without lines of its own, and a
     // run that took no step writes no restart file. Returns -3.
+    // With `account`, the run tells the step's end in a line of its own:
+    // in place of the lines on the revert, account is called once the model
+    // is back, with what failed (the lines before it name the node and DOF,
+    // the material, the unbalance); the restart file's own lines follow.
+    enum class StepFailure { singular, iterations, other };
+    struct FailedStep {
+        StepFailure kind = StepFailure::other;
+        // For iterations that ran out: the test's statement name and its
+        // iteration limit.
+        std::string test;
+        int iterations = 0;
+    };
+    using StepAccount = std::function<void(const FailedStep&)>;
     int endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo& algorithm,
-                          const std::function<void()>& rerunStep);
+                          const std::function<void()>& rerunStep, const StepAccount& account = {});
     // Names the DOF and node of an equation at which the system was found
     // singular, on the error stream.
     static void reportSingularEquation(AnalysisModel& model, int equation);

@@ -34,7 +34,7 @@
 namespace {
 
 constexpr int transientAnalysisType = 2;
-const char* const failureLabel = "DirectIntegrationAnalysis Analysis";
+const char* const failureLabel = "Transient Analysis";
 
 }  // namespace
 
@@ -208,20 +208,62 @@ void DirectIntegrationAnalysis::reportFailure(int step, int numSteps, const char
     if (revertIntegrator) theIntegrator->revertToLastStep();
 }
 
-int DirectIntegrationAnalysis::reportAlgorithmFailure(int step, int numSteps, double dT) {
+int DirectIntegrationAnalysis::reportAlgorithmFailure(int, int, double dT) {
     Domain* theDomain = getDomainPtr();
-    if (!step_refusal::noted()) {
-        printStepHeader(failureLabel, step, numSteps);
-        std::cerr << " Algorithm failed at time " << theDomain->getCurrentTime() << "\n";
+    return endAtDivergedStep(
+        *theIntegrator, *theAlgorithm,
+        [this, theDomain, dT] {
+            theIntegrator->newStep(dT);
+            theAlgorithm->solveCurrentStep();
+            // The rerun only writes the iterations: the model goes back to the
+            // state the restart file holds, its loads too.
+            driver_support::revertWithLoads(*theDomain);
+            theIntegrator->revertToLastStep();
+        },
+        [this, dT](const FailedStep& failed) { tellFailedStep(failed, dT); });
+}
+
+void DirectIntegrationAnalysis::tellFailedStep(const FailedStep& failed, double dT) const {
+    // The model is back at the last converged step: the failed step began
+    // at its time.
+    const double from = getDomainPtr()->getcommittedTime();
+    const std::streamsize kept = std::cerr.precision(10);
+    std::cerr << "Error: the transient run's step " << runStep << " of " << runStepCount << ", from t = " << from
+              << " s to " << from + dT << " s (time step " << dT << " s";
+    if (splitDepth > 0) std::cerr << ", cut in halves from the run's " << runStepSize << " s";
+    std::cerr << "), failed";
+    switch (failed.kind) {
+        case StepFailure::singular:
+            std::cerr << ": its system of equations is singular at the node and DOF named above";
+            break;
+        case StepFailure::iterations:
+            std::cerr << ": its iterations did not meet the convergence test"
+                      << (failed.test.empty() ? "" : " " + failed.test) << " within maximum_iterations = "
+                      << failed.iterations;
+            break;
+        case StepFailure::other: std::cerr << " (the lines above say why)"; break;
     }
-    return endAtDivergedStep(*theIntegrator, *theAlgorithm, [this, theDomain, dT] {
-        theIntegrator->newStep(dT);
-        theAlgorithm->solveCurrentStep();
-        // The rerun only writes the iterations: the model goes back to the
-        // state the restart file holds, its loads too.
-        driver_support::revertWithLoads(*theDomain);
-        theIntegrator->revertToLastStep();
-    });
+    std::cerr << ". The run ends at its last converged step, t = " << from << " s, which the restart file below keeps. ";
+    const char* iterations = failed.kind == StepFailure::iterations
+                                 ? "allow more iterations or a looser tolerance (define convergence test ...)"
+                                 : nullptr;
+    ResultOutput* results = resultsOf(*theIntegrator);
+    if (failed.kind == StepFailure::singular)
+        std::cerr << "Hold that DOF (a support) or connect it to an element that gives it stiffness or mass";
+    else if (results != nullptr && results->whether_sub_stepping_is_enabled())
+        std::cerr << "The step was cut as far as it goes: its half, " << dT / 2
+                  << " s, would be below minimum_time_step = "
+                  << results->get_Minimum_SubStepping_Size()
+                  << " s, the smallest step a failing step is cut to: give a smaller minimum_time_step to cut it "
+                     "further"
+                  << (iterations != nullptr ? ", or " : "") << (iterations != nullptr ? iterations : "");
+    else
+        std::cerr << (iterations != nullptr ? "Allow more iterations or a looser tolerance (define convergence test "
+                                              "...), take a smaller time_step"
+                                            : "Take a smaller time_step")
+                  << ", or enable subincrement using minimum_time_step = ...; to take a failing step again in halves";
+    std::cerr << ".\n";
+    std::cerr.precision(kept);
 }
 
 int DirectIntegrationAnalysis::writeInitialConditions(int numSteps) {
@@ -247,7 +289,10 @@ int DirectIntegrationAnalysis::splitStep(double dT) {
               << "     Starting Sub-Increment with Time-Step Increment of --> " << dT / 2 << ": two steps from time "
               << t << " s to " << t + dT << " s\n"
               << std::string(76, '#') << "\n\n";
-    return analyze(2, dT / 2);
+    ++splitDepth;
+    const int result = analyze(2, dT / 2);
+    --splitDepth;
+    return result;
 }
 
 int DirectIntegrationAnalysis::analyze(int numSteps, double dT) { return runSteps(numSteps, dT, Loop::Ordinary); }
@@ -268,6 +313,11 @@ int DirectIntegrationAnalysis::runSteps(int numSteps, double dT, Loop loop) {
     if (result < 0) return result;
 
     for (int i = 1; i <= numSteps; ++i) {
+        if (splitDepth == 0) {
+            runStep = i;
+            runStepCount = numSteps;
+            runStepSize = dT;
+        }
         // Between steps (the last one committed and written) a run asked to
         // end by a signal ends.
         stop_request::honour();
@@ -298,8 +348,9 @@ int DirectIntegrationAnalysis::runSteps(int numSteps, double dT, Loop loop) {
         res = step_timers::timed("SOE_Solution", [this] { return solveStep(*theAlgorithm); });
         if (res < 0) {
             // Halved down to the smallest step and no further.
+            // The line that ends the run says where halving stopped.
             const bool split = driver_support::halvesFailedStep(
-                resultsOf(*theIntegrator), theDomain->getcommittedTime(), dT, driver_support::timeStep);
+                resultsOf(*theIntegrator), theDomain->getcommittedTime(), dT, driver_support::timeStep, false);
             if (!split) {
                 if (ordinary) stopped = true;
                 return reportAlgorithmFailure(i, numSteps, dT);

@@ -137,6 +137,10 @@ private:
     enum class Loop { Ordinary, SolidFluid };
     int runSteps(int numSteps, double dT, Loop loop);
     int splitStep(double dT);
+    // The line that ends a run at a step that failed (from the committed
+    // time, by dT): the run's step and its times, what failed, where the run
+    // ends and what the script can change.
+    void tellFailedStep(const FailedStep& failed, double dT) const;
 
     ConstraintHandler* theHandler;
     DOF_Numberer* theNumberer;
@@ -147,6 +151,12 @@ private:
     ConvergenceTest* theTest;
     EigenSOE* theEigenSOE = nullptr;
     bool stopped = false;
+    // The step of the run being taken (its number, the run's count of steps
+    // and its size), which a failed step's halves keep; the halvings deep.
+    int runStep = 0;
+    int runStepCount = 0;
+    double runStepSize = 0.0;
+    int splitDepth = 0;
 };
 
 // A transient analysis over a total time whose step size follows the number

@@ -132,8 +132,14 @@ TEST(DirectIntegrationAnalysis, NonConvergenceRestoresTheModelAndStopsTheDriver)
         EXPECT_EQ(first, 0);
         EXPECT_EQ(failing, -3);
         EXPECT_EQ(after, -3);
-        EXPECT_NE(console.err.find(" Algorithm failed at time 1"), std::string::npos) << console.err;
-        EXPECT_NE(console.err.find(" Reverted to last commit at load factor: 0.5"), std::string::npos);
+        // One line tells the step that failed and where the run ends (not a
+        // load factor: the revert's own lines are not given).
+        EXPECT_NE(console.err.find("Error: the transient run's step 1 of 2, from t = 0.5 s to 1 s (time step 0.5 s), "
+                                   "failed (the lines above say why)."),
+                  std::string::npos)
+            << console.err;
+        EXPECT_NE(console.err.find("The run ends at its last converged step, t = 0.5 s"), std::string::npos);
+        EXPECT_EQ(console.err.find("load factor"), std::string::npos) << console.err;
         EXPECT_EQ(console.out.find("Started Writing Iteration Output") != std::string::npos, iterationOutput);
         // The model is left at the converged state the restart file holds,
         // also after the rerun that writes the iterations.
