@@ -32,6 +32,7 @@
 #include "materials/nd/NDMaterial.h"
 #include "materials/nd/MaterialStatementTypes.h"
 #include "materials/nd/NDMaterialLT.h"
+#include "materials/nd/IntegrationPlace.h"
 #include "materials/nd/MaterialStatementTypes.h"
 #include "materials/nd/NDMaterialST.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
@@ -178,7 +179,10 @@ NDMaterialLT* pathMaterial(const char* command, int tag) {
 }
 
 void cannotRead(const char* command, const std::string& file) {
-    std::cerr << command << " - cannot read the series file \"" << file << "\"; the test is not run." << std::endl;
+    std::cerr << "Error: (" << command << ") cannot read the series file \"" << file
+              << "\": give series_file the name of a file that exists and can be read (a name without a folder is "
+                 "looked for in the folder vesk runs in); the test is not run."
+              << std::endl;
 }
 
 // The numbers of a series file, read whole before the test starts; false
@@ -192,19 +196,18 @@ bool readSeries(const char* command, const std::string& file, number_file::Resul
     if (series.status == number_file::Status::cannotOpen)
         cannotRead(command, file);
     else
-        std::cerr << command << " - " << number_file::describe(series, file) << "; the test is not run." << std::endl;
+        std::cerr << "Error: (" << command << ") " << number_file::describe(series, file) << "; the test is not run."
+                  << std::endl;
     return false;
 }
 
-// A step the test could not take, once, in the test's words: the step, the
-// material by number and its statement's type, and that the line before it
-// (the material's, or the test conditions' without a solution) says why.
+// A step the test could not take, once, in the test's words (see
+// tell_step_not_taken): the cause the material left, or that the line before
+// it (the material's, or the test conditions' without a solution) says why.
 void stepNotTaken(const char* command, int step, const std::string& increment, const NDMaterialLT& material) {
-    std::cerr << command << " - step " << step << " (increment " << increment << ") of material "
-              << material.getTag() << " (type " << materialStatementTypeOf(material.getTag(), material.getClassTag())
-              << ") is not taken: the material could not integrate it, or the test's conditions have no solution "
-                 "with its tangent (the line above says why); the test stops, its files hold the steps before it."
-              << std::endl;
+    tell_step_not_taken(command, material, "step " + std::to_string(step) + " (increment " + increment + ")",
+                        "the material could not integrate it, or the test's conditions have no solution with its "
+                        "tangent (the line above says why)");
 }
 
 int stepFailed(const char* command, int step, const std::string& increment, const NDMaterialLT& material,
@@ -404,6 +407,7 @@ int runOlderTest(const OlderTest& t, double strain_increment_size, double maximu
     std::cout << t.firstLine << std::flush;
     // Each test is a stage of its own for the warnings of its materials.
     explicit_step_notes::newStage();
+    const MaterialPointCause pointCause;
     const std::unique_ptr<TestPoint> point = testPoint(t, tag);
     if (!point || refused_before_material_point_test(t.name, theDomain.getNDMaterialLT(tag))) return -1;
     // The path reverses where the magnitude of the driven strain reaches
@@ -453,6 +457,7 @@ int runOlderTest(const OlderTest& t, double strain_increment_size, double maximu
     // start at or beyond maximum_strain whose first increment points further
     // out would turn at its first step and end there: its path begins the
     // other way, back through the range.
+    tell_before_material_point_test();
     const int row = t.limitRow - 1, column = t.limitColumn - 1;
     const double start = point->strain(row, column);
     double increment = strain_increment_size;
@@ -505,6 +510,16 @@ int runOlderTest(const OlderTest& t, double strain_increment_size, double maximu
 
 }  // namespace
 
+void tell_step_not_taken(const char* command, const NDMaterialLT& material, const std::string& step,
+                         const char* otherwise) {
+    MaterialPointCause* open = MaterialPointCause::open();
+    const std::string cause = open != nullptr ? open->take() : std::string();
+    std::cerr << "Error: (" << command << ") material " << material.getTag() << " (type "
+              << materialStatementTypeOf(material.getTag(), material.getClassTag()) << "): " << step
+              << " is not taken: " << (cause.empty() ? std::string(otherwise) : cause)
+              << "; the test stops, its files hold the steps before it." << std::endl;
+}
+
 std::string material_point_kind(int tag) {
     if (theDomain.getNDMaterialLT(tag) != nullptr) return "";
     if (NDMaterial* older = theDomain.getNDMaterial(tag)) {
@@ -535,6 +550,7 @@ int simulate_constitutive_testing_BardetLT_path(int MaterialNumber, int type, do
                                                 std::string series_file, double sxx0, double syy0, double szz0,
                                                 double sxy0, double sxz0, double syz0, int verbose_out) {
     explicit_step_notes::newStage();
+    const MaterialPointCause pointCause;
     std::cout << "Test condition is: ";
     if (bardet::conditions(type) != nullptr) std::cout << testConditions[type];
     std::cout << std::flush;
@@ -560,6 +576,7 @@ int simulate_constitutive_testing_BardetLT_path(int MaterialNumber, int type, do
     }
     const DTensor2 sigma0 = initialStress(sxx0, syy0, szz0, sxy0, sxz0, syz0);
     if (refusedStart(bardetPath, *material, sigma0)) return finish(-1);
+    tell_before_material_point_test();
     warn_of_material_point_start(bardetPath, material, MaterialNumber, material_point_state(*material), sigma0Imposed);
     PathFiles files;
     if (!files.begin(bardetPath, *material, sigma0)) return finish(-1);
@@ -588,6 +605,7 @@ int simulate_constitutive_testing_DirectStrain_path(int MaterialNumber, double s
                                                     double sxx0, double syy0, double szz0, double sxy0, double sxz0,
                                                     double syz0, int verbose_out) {
     explicit_step_notes::newStage();
+    const MaterialPointCause pointCause;
     NDMaterialLT* material = pathMaterial(directPath, MaterialNumber);
     if (material == nullptr || refused_before_material_point_test(directPath, material)) return finish(-1);
     // Six strains a line, each line a step: a line of another count (a step
@@ -595,12 +613,13 @@ int simulate_constitutive_testing_DirectStrain_path(int MaterialNumber, double s
     // every strain after it into another component.
     number_file::Result series;
     if (!readSeries(directPath, series_file, series)) return finish(-1);
-    if (!number_file::linesHold(series, 6, series_file, directPath,
+    if (!number_file::linesHold(series, 6, series_file, "Error: (simulate constitutive testing DIRECT_STRAIN)",
                                 "the six strain increments of a step, (0,0) (1,1) (2,2) (0,1) (0,2) (1,2); the test "
                                 "is not run"))
         return finish(-1);
     const DTensor2 sigma0 = initialStress(sxx0, syy0, szz0, sxy0, sxz0, syz0);
     if (refusedStart(directPath, *material, sigma0)) return finish(-1);
+    tell_before_material_point_test();
     warn_of_material_point_start(directPath, material, MaterialNumber, material_point_state(*material), sigma0Imposed);
     PathFiles files;
     if (!files.begin(directPath, *material, sigma0)) return finish(-1);

@@ -29,3 +29,11 @@ std::string material_point_state(const double stress[6], const double strain[6])
 // The same for a material of the index-notation interface.
 class NDMaterialLT;
 std::string material_point_state(const NDMaterialLT& material);
+
+// A step that the material refused in a material-point test, in one line:
+// "Error: (command) material N (type T): STEP is not taken: CAUSE; the test
+// stops, its files hold the steps before it." CAUSE is what the material
+// left for the test (MaterialPointCause, open while the test drives it), or
+// `otherwise` where it left none (its own line, above, says why).
+void tell_step_not_taken(const char* command, const NDMaterialLT& material, const std::string& step,
+                         const char* otherwise);

@@ -138,6 +138,10 @@ bool refused_before_first_step(RunKind kind, const char* command, double step, i
 
 bool refused_before_material_point_test(const char* command, const NDMaterialLT* material)
 {
-    check_at_run_start("this material-point test");
     return material != nullptr && refused_material_for_test(*material, command);
+}
+
+void tell_before_material_point_test()
+{
+    check_at_run_start("this material-point test");
 }

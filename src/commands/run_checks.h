@@ -80,8 +80,11 @@ bool refused_before_first_step(RunKind kind, const char* command, double step = 
 
 // Before a material-point test of `material` (null for a material of
 // another interface): true, after its message, when the material cannot
-// integrate with the settings it reads; the statements of the script that
-// failed before the test are told of first.
+// integrate with the settings it reads.
 bool refused_before_material_point_test(const char* command, const NDMaterialLT* material);
+// As a material-point test starts to drive its material, every refusal of
+// it past: the statements of the script that failed before it are told of
+// (once a script), a test that is refused is not one that runs after them.
+void tell_before_material_point_test();
 
 #endif

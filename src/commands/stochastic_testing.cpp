@@ -84,7 +84,7 @@ int simulate_stochastic_constitutive_testing_material(int material_number, std::
     }
     if (!takesEveryCoefficient(command, *material, material_number, increments))
         return -1;
-    refused_before_material_point_test(command, nullptr);
+    tell_before_material_point_test();
     {
         std::ostringstream state;
         state << "stress coefficients (";

@@ -23,6 +23,7 @@
 #include "domain/MissingTags.h"
 #include "materials/elastoplastic/ExplicitStepNotes.h"
 #include "materials/nd/NDMaterialLT.h"
+#include "materials/nd/IntegrationPlace.h"
 #include "numerics/RoundOff.h"
 
 namespace {
@@ -270,7 +271,8 @@ public:
     int apply() {
         const int result = applyAndCommit(material, increment);
         if (result != 0)
-            std::cerr << test.name << " - applyIncrement() failed with error code " << result << std::endl;
+            tell_step_not_taken(test.name, material, "an increment of the path",
+                                "the material could not integrate it (the line above says why)");
         return result;
     }
 
@@ -417,10 +419,13 @@ int checkBranchLengths(const PathTest& t, const Values& v) {
         return -1;
     }
     // A count below one applies no increment (or no cycle): the test would
-    // write its start alone and end as if it had run.
+    // write its start alone and end as if it had run. A fraction below one
+    // is refused as such, though the count a valid one bounds is rounded up
+    // (4.5 increments are 5): 0.5 would run one increment or cycle, which
+    // the count does not describe.
     const char* count = t.bound == Bound::Cycles ? "number_of_cycles" : "number_of_increment";
     ParameterChecks checks;
-    checks.require(ceilCount(v.count) >= 1.0, count, v.count, "must be at least 1");
+    checks.require(round_off::whole(v.count) >= 1.0, count, v.count, "must be at least 1");
     if (!checks.passed(t.name, v.tag, "Material", "the test is not run")) return -1;
     if (t.bound != Bound::Monotonic) {
         const double q = v.maximum / v.increment;
@@ -459,6 +464,7 @@ int checkBranchLengths(const PathTest& t, const Values& v) {
 // The common frame of every strain-path test.
 int runPathTest(const PathTest& t, const Values& v) {
     explicit_step_notes::newStage();
+    const MaterialPointCause pointCause;
     std::cout << "\n***  Constitutive Testing ***" << "\n" << t.title << std::flush;
     for (const ArgumentLine& line : t.lines)
         if (line.format != nullptr) std::printf(line.format, v.of(line.field));
@@ -474,6 +480,7 @@ int runPathTest(const PathTest& t, const Values& v) {
 
     PathRun run(t, *material);
     if (run.openFiles(std::ios::trunc, "the test is not run.") != 0) return -1;
+    tell_before_material_point_test();
     warn_of_material_point_start(t.name, material, v.tag, material_point_state(*material),
                                  t.confined ? "its confinement and its path are added to it"
                                             : "its path is added to it");

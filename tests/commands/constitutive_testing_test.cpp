@@ -243,9 +243,16 @@ TEST_F(MaterialPointTest, FailingIncrementStopsThePath) {
     const std::string out =
         quiet([&] { result = simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(1, 1e-4, 1e-3, 100); });
     EXPECT_EQ(result, -3);
-    EXPECT_NE(out.find("simulate constitutive testing strain control triaxial confinement loading - "
-                       "applyIncrement() failed with error code -3"),
-              std::string::npos);
+    // One line in the statement's words, no internal call or code.
+    EXPECT_NE(out.find("Error: (simulate constitutive testing strain control triaxial confinement loading) material 1 "
+                       "(type "),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("): an increment of the path is not taken: the material could not integrate it (the line above "
+                       "says why); the test stops, its files hold the steps before it."),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("applyIncrement()"), std::string::npos) << out;
     EXPECT_EQ(readColumn("stress.zuvoutput").size(), 4u);
     EXPECT_NEAR(m->getStrainTensor()(0, 0), -3e-4, 1e-16);
     EXPECT_NEAR(m->getStressTensor()(0, 0), -3e-4 * 3 * K, 1e-6);
@@ -352,6 +359,21 @@ TEST_F(MaterialPointTest, StrainPathRefusals) {
         {"cyclic, count -1", [] {},
          [] { return simulate_constitutive_testing_for_uniaxial_cyclic_strain(1, 0, 0.25e-3, 1e-3, -1); },
          "Material 1: number_of_cycles must be at least 1 (number_of_cycles = -1)", 0, false},
+        // A fraction below one is below one: it ran one increment or cycle
+        // (the count of a valid one is rounded up, 2.5 increments are 3).
+        {"monotonic, count 0.5", [] {},
+         [] { return simulate_constitutive_testing_for_uniaxial_monotonic_strain(1, 0, 1e-4, 0.5); },
+         "Error: (simulate constitutive testing strain control uniaxial monotonic loading) Material 1: "
+         "number_of_increment must be at least 1 (number_of_increment = 0.5); the test is not run.",
+         0, false},
+        {"pure shear, count 0.999", [] {},
+         [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0, 1e-4, 1e-3, 0.999); },
+         "Material 1: number_of_increment must be at least 1 (number_of_increment = 0.999)", 0, false},
+        {"cyclic, count 0.5", [] {},
+         [] { return simulate_constitutive_testing_for_pure_shear_cyclic_with_strain_control(1, 0, 0.25e-3, 1e-3, 0.5); },
+         "Error: (simulate constitutive testing strain control pure shear cyclic loading) Material 1: "
+         "number_of_cycles must be at least 1 (number_of_cycles = 0.5); the test is not run.",
+         0, false},
         {"stress control, count 0", [] {},
          [] { return simulate_constitutive_testing_for_pure_shear_with_stress_control(1, 0.001, 1e3, 1e4, 0); },
          "Error: (simulate constitutive testing stress control pure shear) Material 1: number_of_increment must "
@@ -453,8 +475,9 @@ TEST_F(MaterialPointTest, BardetPathStopsAtAFailingStep) {
     EXPECT_EQ(result, -3);
     EXPECT_EQ(VESKGLOBAL_SIMULATE_RETURN_FLAG, -3);
     // Once, in the test's words: the step, the material, no internal call.
-    EXPECT_NE(out.find("simulate constitutive testing with series_file - step 2 (increment "), std::string::npos) << out;
-    EXPECT_NE(out.find(") of material 1 ("), std::string::npos) << out;
+    EXPECT_NE(out.find("Error: (simulate constitutive testing with series_file) material 1 (type "), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("): step 2 (increment 0.0001) is not taken: "), std::string::npos) << out;
     EXPECT_EQ(out.find("applyIncrement()"), std::string::npos) << out;
     EXPECT_EQ(readRows("Stress.zuvoutput").size(), 3u);
     EXPECT_EQ(readRows("Energy.zuvoutput").size(), 3u);

@@ -233,7 +233,7 @@ bool linesHold(const Result& result, int count, const std::string& fileName, con
     for (const LineCount& line : lineCounts(result.lines)) {
         if (line.count == count)
             continue;
-        std::cerr << errorPrefix << " - file \"" << fileName << "\", line " << line.line << " holds " << line.count
+        std::cerr << errorPrefix << " file \"" << fileName << "\", line " << line.line << " holds " << line.count
                   << (line.count == 1 ? " number" : " numbers") << ", where " << count << " are read from each line: "
                   << layout << std::endl;
         return false;
@@ -270,7 +270,7 @@ bool readPairs(const std::string& fileName, std::vector<double>& times, std::vec
     for (const LineCount& line : counts) {
         if (line.count % 2 == 0)
             continue;
-        std::cerr << errorPrefix << " - file \"" << fileName << "\", line " << line.line << " holds " << line.count
+        std::cerr << errorPrefix << " file \"" << fileName << "\", line " << line.line << " holds " << line.count
                   << (line.count == 1 ? " number" : " numbers")
                   << ", an odd count, where (time, value) pairs are read, a time and its value on each line (or "
                      "several pairs)"

@@ -84,7 +84,8 @@ struct LineCount {
 std::vector<LineCount> lineCounts(const std::vector<int>& lines);
 
 // True when every line of the file that holds numbers holds `count` of them;
-// otherwise prints, prefixed by errorPrefix, the file, the first line that
+// otherwise prints, after errorPrefix ("Error: (statement)") and a blank,
+// the file, the first line that
 // does not, how many it holds, and `layout` (what a line holds), and returns
 // false.
 bool linesHold(const Result& result, int count, const std::string& fileName, const char* errorPrefix,

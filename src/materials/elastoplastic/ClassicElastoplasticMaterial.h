@@ -356,10 +356,11 @@ public:
         elastoplastic::ComponentModel<EL, YF, PF, Vars> model{et, yf, pf, vars};
         elastoplastic::ReturnMapping engine(model, s, policy, report);
         // The engine's report names no material and no place: in a run, one
-        // line names both with the engine's cause (a material-point test
-        // says where itself, after the engine's lines).
+        // line names both with the engine's cause; a material-point test
+        // that takes the cause tells it in its own line.
         const bool inElement = IntegrationPlace::current().element >= 0;
-        std::ostringstream* cause = inElement ? &causeStream() : nullptr;
+        MaterialPointCause* test = inElement ? nullptr : MaterialPointCause::open();
+        std::ostringstream* cause = inElement || test != nullptr ? &causeStream() : nullptr;
         if (cause != nullptr) engine.sayTo(*cause, true);
         elastoplastic::TrialPoint out;
         if (engine.integrate(s.method, d, CommitStress, CommitPlastic_Strain, out) != 0) {
@@ -368,8 +369,12 @@ public:
             if (cause != nullptr) {
                 const std::string type = materialStatementTypeOf(this->getTag(), this->getClassTag());
                 const std::string why = causeClause(cause->str(), type);
-                std::cerr << type << " material " << this->getTag() << ": " << (why.empty() ? "" : why + "; ")
-                          << "the strain increment is not integrated" << integrationPlaceText() << "." << std::endl;
+                if (test != nullptr)
+                    test->cause = why;
+                else
+                    std::cerr << type << " material " << this->getTag() << ": " << (why.empty() ? "" : why + "; ")
+                              << "the strain increment is not integrated" << integrationPlaceText() << "."
+                              << std::endl;
             }
             return -1;
         }

@@ -3,6 +3,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 
 // The element and Gauss point whose material an element is integrating, for
 // the message of a material that cannot integrate an increment: element -1
@@ -50,5 +51,31 @@ std::string causeClause(const std::string& written, const std::string& model);
 // A thread's stream for an engine's cause during an element's update, empty
 // at each call (so no text is made per Gauss point while nothing fails).
 std::ostringstream& causeStream();
+
+// A material-point test that tells a step its material refused in one line
+// of its own: while one is open on the thread, a material that folds its
+// engine's cause into one clause (causeClause) leaves the clause here, in
+// place of its own lines (which name no test). The innermost one is open.
+class MaterialPointCause {
+public:
+    MaterialPointCause() : before(openOne()) { openOne() = this; }
+    ~MaterialPointCause() { openOne() = before; }
+    MaterialPointCause(const MaterialPointCause&) = delete;
+    MaterialPointCause& operator=(const MaterialPointCause&) = delete;
+
+    // The one open on this thread, or null.
+    static MaterialPointCause* open() { return openOne(); }
+    // The cause of the last refusal (empty where none was left); taken, it
+    // is cleared.
+    std::string take() { return std::exchange(cause, std::string()); }
+    std::string cause;
+
+private:
+    static MaterialPointCause*& openOne() {
+        static thread_local MaterialPointCause* one = nullptr;
+        return one;
+    }
+    MaterialPointCause* before;
+};
 
 #endif
