@@ -129,18 +129,33 @@ void note_wave_field_not_restored(int number) {
 }
 
 int generate_wave_propagation_results_at_depth(int number, double depth, std::string filename) {
-    WaveField* field = theDomain.getWaveField(number);
+    const char* command = "generate wave propagation results";
+    // Looked up without the stores' own lines, which name the store.
+    const bool plain = theDomain.getWaveFields()->count(number) != 0;
+    WaveField* field = plain ? theDomain.getWaveField(number) : nullptr;
+    // Inclined plane wave fields share the numbers of the others, and their
+    // motion changes along the surface as well as with depth: no motion of
+    // a depth alone is theirs to write.
+    if (!plain && theDomain.getInclineWaveFields()->count(number) != 0) {
+        std::cerr << "Error: (" << command << ") wave field No " << number
+                  << " is an inclined plane wave field (type Inclined_Plane_Wave), whose motion changes along the "
+                     "surface as well as with depth: this statement writes the motion at a depth of a vertically "
+                     "travelling wave field (add wave field ..., or type Wave1C). Write an inclined field's motions "
+                     "at the nodes of a DRM layer: generate domain reduction method motion file from inclined wave "
+                     "field No "
+                  << number << " ...; no file is written." << std::endl;
+        return -1;
+    }
     if (field == nullptr) {
-        std::cerr << " ERROR!!! cannot retrieve wave field # " << number << "\n"
-                  << " the wave field is not defined yet! " << std::endl;
+        std::cerr << "Error: (" << command << ") wave field No " << number << " does not exist: add it (add wave "
+                  << "field No " << number << " ...) before this statement; no file is written." << std::endl;
         note_wave_field_not_restored(number);
         return -1;
     }
     if (depth < -1e-5) {
-        std::cerr << "ERROR!!! (generate_wave_propagation_results_at_depth) the depth " << depth
-                  << " m lies above the soil surface of wave field # " << number
-                  << ": depths are measured down from the surface (0) and are not negative; no file written"
-                  << std::endl;
+        std::cerr << "Error: (" << command << ") depth = " << depth << " m lies above the soil surface of wave field No "
+                  << number << ": depths are measured down from the surface (0) and are not negative; give a "
+                  << "depth of 0 or more; no file is written." << std::endl;
         return -1;
     }
     const double d = std::fabs(depth);

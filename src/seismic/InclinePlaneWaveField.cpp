@@ -431,10 +431,11 @@ int InclinePlaneWaveField::set_motions_input_potential(const std::vector<double>
         return -1;
     }
 
-    // The frequency grid: bins 0 .. h of the transform.
+    // The frequency grid: bins 0 .. h of the transform, n / (N dt) for a
+    // count of samples of either parity (the real transforms take both; an
+    // even count's bin h is the Nyquist frequency), so the parity is nothing
+    // to tell.
     const int N = _Ntime, h = N / 2;
-    std::cout << (N % 2 == 1 ? "Number of time step is odd number" : "Number of time step is even number")
-              << std::endl;
     freqs.resize(static_cast<std::size_t>(h) + 1);
     omegas.clear();
     for (int n = 0; n <= h; ++n) {
