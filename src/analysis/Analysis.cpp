@@ -363,20 +363,21 @@ bool equationOwner(AnalysisModel& model, int equation, int& node, int& dof) {
 
 }  // namespace
 
-void Analysis::reportLargestUnbalance(AnalysisModel& model, const Vector& unbalance) {
+int Analysis::reportLargestUnbalance(AnalysisModel& model, const Vector& unbalance) {
     int largest = -1;
     for (int k = 0; k < unbalance.size(); ++k)
         if (largest < 0 || std::fabs(unbalance(k)) > std::fabs(unbalance(largest))) largest = k;
     int node = 0, dof = 0;
-    if (largest < 0 || !equationOwner(model, largest, node, dof)) return;
+    if (largest < 0 || !equationOwner(model, largest, node, dof)) return 0;
     const char* name = model.getDomainPtr() != nullptr ? dofNameAt(*model.getDomainPtr(), node, dof) : nullptr;
     std::cerr << "The largest unbalance of the last iteration, " << unbalance(largest) << ", is at node " << node
               << ", DOF " << dof + 1;
     if (name != nullptr) std::cerr << " (" << name << ")";
     std::cerr << ".\n";
+    return node;
 }
 
-void Analysis::reportStalledNewton(EquiSolnAlgo& algorithm, ConvergenceTest& test) {
+void Analysis::reportStalledNewton(EquiSolnAlgo& algorithm, ConvergenceTest& test, Domain* domain, int node) {
     const bool modified = dynamic_cast<ModifiedNewton*>(&algorithm) != nullptr;
     // NewtonLineSearch's interpolated search (the bisection search halves
     // as far as it needs, and is told of nothing).
@@ -426,13 +427,27 @@ void Analysis::reportStalledNewton(EquiSolnAlgo& algorithm, ConvergenceTest& tes
         "a first unloading step that lowers the point's stress by less than 2 sigma_y H' / (3 G + H') (sigma_y "
         "the point's yield stress when the unloading starts: the initial one raised by its isotropic hardening) "
         "stays within the elastic range.\n";
+    // Contacts at the node farthest from balance that the iterations turned
+    // open and closed and back: the swing is theirs.
+    const std::string swinging = domain != nullptr && node > 0 ? contact_watch::swingingAt(*domain, node) : "";
     // What the iterations did, for the algorithm `who`.
     auto stalled = [&](const char* who) {
         std::cerr << std::setprecision(5) << who << "'s iterations stalled: the measure of the convergence test "
                   << "stayed between " << lastLow << " and " << lastHigh << " over the last " << n - n / 2
                   << " iterations, no lower than the first " << n / 2 << " reached (" << firstLow
-                  << "): they swing between states, as where points of the material yield and unload in turn";
+                  << "): they swing between states, as "
+                  << (swinging.empty() ? "where points of the material yield and unload in turn" : swinging);
     };
+    if (!swinging.empty()) {
+        stalled(interpolated ? "NewtonLineSearch" : "Newton");
+        std::cerr << ". A contact's force jumps where it closes: by its dashpot's force (axial_viscous_damping "
+                     "times the closing speed) where it has one, and the step may have no state that balances it; "
+                     "a smaller axial_viscous_damping, or another time_step, carries the step past its closing. A "
+                     "contact spring much stiffer than the elements beside it swings the iterations too: give it "
+                     "a stiffness near theirs, or iterate with a line search (define algorithm "
+                     "NewtonLineSearch;).\n";
+        return;
+    }
     if (interpolated) {
         stalled("NewtonLineSearch");
         std::cerr << ", and its search takes no less than a tenth of an increment. Where a yielded point with the "
@@ -692,7 +707,7 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
             failed.kind = StepFailure::iterations;
             failed.iterations = test->getMaxNumTests();
             if (const auto* named = dynamic_cast<const HistoryConvergenceTest*>(test)) failed.test = named->statementName();
-            reportLargestUnbalance(*integrator.getAnalysisModelPtr(), soe->getB());
+            const int farthest = reportLargestUnbalance(*integrator.getAnalysisModelPtr(), soe->getB());
             // Iterations that move the model by its round-off do not stall:
             // their test cannot be met at the model's scale.
             double moved = 0.0, low[3] = {0.0, 0.0, 0.0}, high[3] = {0.0, 0.0, 0.0};
@@ -712,7 +727,7 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                                           (high[2] - low[2]) * (high[2] - low[2]));
             const double increment = soe->getX().Norm();
             if (increment > 1e-12 * std::max(moved, span)) {
-                reportStalledNewton(algorithm, *test);
+                reportStalledNewton(algorithm, *test, theDomain, farthest);
             } else if (increment > 0.0) {
                 // Elements that form their strains from the nodes' positions
                 // (the nonlinear shell, the corotational beams) carry forces

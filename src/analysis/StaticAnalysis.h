@@ -80,8 +80,8 @@ protected:
     // singular, on the error stream.
     static void reportSingularEquation(AnalysisModel& model, int equation);
     // Names the node and DOF of the largest entry of the unbalance of the
-    // last iteration, on the error stream.
-    static void reportLargestUnbalance(AnalysisModel& model, const Vector& unbalance);
+    // last iteration, on the error stream; returns the node (0: none).
+    static int reportLargestUnbalance(AnalysisModel& model, const Vector& unbalance);
     // When plain Newton's iterations ran out without their measure falling
     // (the last half of them no lower than half of the lowest of the first
     // half, and not growing away tenfold either: they swing or stall where
@@ -97,8 +97,12 @@ protected:
     // 2 sigma_y H' / (3G + H') (the elastic range is at least 2 sigma_y
     // wide). The increment then needs about the fraction H' / (3G + H'),
     // which the bisection search reaches and the interpolated one, held to a
-    // tenth at least, does not where it is below a tenth.
-    static void reportStalledNewton(EquiSolnAlgo& algorithm, ConvergenceTest& test);
+    // tenth at least, does not where it is below a tenth. Where contacts at
+    // `node` (the one farthest from balance) were turned open and closed and
+    // back by the step's iterations, the line names them and what makes a
+    // contact's force jump as it closes in place of the material's advice.
+    static void reportStalledNewton(EquiSolnAlgo& algorithm, ConvergenceTest& test, Domain* domain = nullptr,
+                                    int node = 0);
     // Solves the current step with the algorithm. A step whose solution is
     // not finite at some node (a load or a stiffness that overflowed, also
     // under an algorithm that checks no convergence) fails as one that did

@@ -175,4 +175,27 @@ std::string openAt(Domain& domain, int node) {
     return text.str();
 }
 
+std::string swingingAt(Domain& domain, int node) {
+    std::vector<int> atNode;
+    int most = 0;
+    for (Element* element : domain.elementsInOrder()) {
+        const auto* contact = dynamic_cast<const ContactWatch*>(element);
+        // Turned and turned back: once is a contact that opens or closes.
+        if (contact == nullptr || contact->stepSwings() < 2) continue;
+        const ID& nodes = element->getExternalNodes();
+        for (int a = 0; a < nodes.size(); ++a)
+            if (nodes(a) == node) {
+                atNode.push_back(element->getTag());
+                most = std::max(most, contact->stepSwings());
+                break;
+            }
+    }
+    if (atNode.empty()) return {};
+    std::ostringstream text;
+    text << plural(atNode.size(), "contact ", "contacts ") << tagList(atNode) << " at node " << node << " "
+         << plural(atNode.size(), "does", "do") << ", turned between open and closed " << most
+         << " times by this step's iterations";
+    return text.str();
+}
+
 }  // namespace contact_watch

@@ -120,6 +120,10 @@ public:
     // True when the contact's latest update found it open (a law that opens,
     // its normal gap positive): it holds nothing.
     virtual bool open() const = 0;
+    // How many times the iterations of the latest step turned the contact
+    // between open and closed (a pairing container: the most of its
+    // contacts); 0 for a contact that cannot open.
+    virtual int stepSwings() const { return 0; }
     // The committed step since the last call that passed the friction's
     // peak furthest beyond what it resolves (a pairing container: of its
     // contacts), and forgets it; nothing passed for a contact without a
@@ -164,6 +168,11 @@ std::string slidingAt(Domain& domain, int node);
 // the iterations of a step swing them open (it starts with ". "); empty
 // otherwise.
 std::string openAt(Domain& domain, int node);
+
+// When `node` is a node of contacts that the iterations of the latest step
+// turned between open and closed and back: the words that name them, for
+// "they swing between states, as ..." (empty otherwise).
+std::string swingingAt(Domain& domain, int node);
 
 }  // namespace contact_watch
 

@@ -194,6 +194,12 @@ bool VESK_AUTO::open() const {
     return !children.empty();
 }
 VESK_AUTO_TEMPLATE
+int VESK_AUTO::stepSwings() const {
+    int most = 0;
+    for (const auto& c : children) most = std::max(most, c->stepSwings());
+    return most;
+}
+VESK_AUTO_TEMPLATE
 void VESK_AUTO::layout(std::vector<ContactLayout>& out) {
     UpdateElement();
     for (auto& c : children) c->layout(out);

@@ -69,6 +69,10 @@ struct ContactData {
     double mu_peak = 0.0;   // the peak the softening started from
     bool pre_peak = true;   // not yet past the peak
     Vec3 viscous_force{};   // the dashpots' force in the frame, of the latest velocity
+    // Open or closed in the latest iteration of the step, and how many times
+    // the step's iterations turned it between the two.
+    bool iteration_in_contact = false;
+    int step_swings = 0;
     // The tangential work of the latest update's path (the stress along the
     // slide the shear law integrated), per volume of the shear zone: formed
     // only by an update asked for it (path_wanted), which the commit of a

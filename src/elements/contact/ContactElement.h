@@ -157,6 +157,7 @@ public:
     ContactStatusChanges statusChanges() const override { return statusCount.counted(); }
     bool slides() const override;
     bool open() const override { return NormalLaw::opens && attached && !d.in_contact; }
+    int stepSwings() const override { return NormalLaw::opens ? d.step_swings : 0; }
     FrictionPeakPassage takePeakPassage() override { return std::exchange(peakPassage, {}); }
     // Fixes a stress-based contact's area first.
     void layout(std::vector<ContactLayout>& out) override;

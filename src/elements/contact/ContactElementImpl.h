@@ -121,6 +121,10 @@ VESK_CONTACT_TEMPLATE
 int VESK_CONTACT::update() {
     if (!attached) return -1;
     computeGap();
+    if (d.in_contact != d.iteration_in_contact) {
+        d.iteration_in_contact = d.in_contact;
+        ++d.step_swings;
+    }
     constexpr bool history = NormalLaw::incremental || ShearLaw::incremental;
     if constexpr (history) {
         // The gap has not moved since the last evaluation: it stands, slip
@@ -285,6 +289,8 @@ void VESK_CONTACT::commitTrial(bool countEnergy) {
     d.g_commit = d.g;
     d.C_commit = d.C;
     d.committed_in_contact = d.in_contact;
+    d.iteration_in_contact = d.in_contact;
+    d.step_swings = 0;
     d.Alpha = d.Trial_Alpha;
     d.mu_p_commit = d.mu_p;
     d.mu_peak_commit = d.mu_peak;
@@ -359,7 +365,8 @@ int VESK_CONTACT::revertToLastCommit() {
     d.g_prev = d.g_commit;
     d.C = d.C_commit;
     d.g_plastic_incr = Vec3{};
-    d.in_contact = d.committed_in_contact;
+    d.in_contact = d.iteration_in_contact = d.committed_in_contact;
+    d.step_swings = 0;
     restoreCommittedHistory();
     return 0;
 }
