@@ -23,8 +23,11 @@ int addStochastic(const char* label, std::unique_ptr<M> material) {
     const int number = material->getTag();
     if (!material->isUsable()) {
         note_material_refused(MaterialStore::Uniaxial, number);
-        std::cerr << "Error: (" << label << ") Material # " << number
-                  << " is not created: its random variables or triple product data are missing" << std::endl;
+        std::string why;
+        if constexpr (requires { material->whyUnusable(); }) why = material->whyUnusable();
+        std::cerr << "Error: (" << label << ") Material " << number << ": "
+                  << (why.empty() ? "its random variables or triple product data are missing" : why)
+                  << "; the material is not made." << std::endl;
         return -1;
     }
     // The model says why it refused (a number taken).

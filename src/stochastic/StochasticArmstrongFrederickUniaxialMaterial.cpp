@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <sstream>
+#include <string>
 
 #include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
@@ -86,8 +88,9 @@ StochasticArmstrongFrederickUniaxialMaterial::StochasticArmstrongFrederickUniaxi
     if (!usable) return;
     const std::vector<int> sizes = domain->getTripleProduct_basesize(tripleProductTag);
     if (sizes.size() != 3) {
-        std::cerr << prefix << tag << ": the triple product " << tripleProductTag
-                  << " has no base sizes (P1, P2, P3) to take the numbers of terms from" << std::endl;
+        unusableWhy = "triple product No " + std::to_string(tripleProductTag) +
+                   " has no base sizes (P1, P2, P3) to take the numbers of terms from: give the numbers of terms "
+                   "(Polynomial_chaos_terms_ha, polynomial_chaos_terms_cr, polynomial_chaos_terms_incremental_strain)";
         usable = false;
         return;
     }
@@ -159,26 +162,26 @@ void StochasticArmstrongFrederickUniaxialMaterial::takeTable(Domain* domain) {
 }
 
 bool StochasticArmstrongFrederickUniaxialMaterial::checkCounts() {
+    std::ostringstream why;
     if (numHaTerms < 1 || numStrainTerms < 1 || numCrTerms < 0) {
-        std::cerr << prefix << getTag() << ": the numbers of PC terms of Ha (" << numHaTerms
-                  << ") and of the strain increment (" << numStrainTerms << ") must be at least 1" << std::endl;
-        return false;
+        why << "the numbers of polynomial chaos terms of Ha (" << numHaTerms << ") and of the strain increment ("
+            << numStrainTerms << ") must be at least 1";
+    } else if (static_cast<int>(pc1Variances.size()) < numHaTerms) {
+        why << "Polynomial_chaos_terms_ha = " << numHaTerms << " terms of Ha and the stress, but triple product No "
+            << tripleProductTag << " has variances for " << pc1Variances.size()
+            << " terms only: give at most that many, or a triple product of a higher order";
+    } else {
+        for (int o = 0; o < numHaTerms; ++o)
+            if (pc1Variances[o] <= 0) {
+                why << "the variance of polynomial chaos term " << o << " of triple product No " << tripleProductTag
+                    << " is " << pc1Variances[o] << "; it must be above 0";
+                break;
+            }
     }
-    if (static_cast<int>(pc1Variances.size()) < numHaTerms) {
-        std::cerr << prefix << getTag() << ": " << numHaTerms << " PC terms of Ha and stress, but the triple product "
-                  << tripleProductTag << " has variances for " << pc1Variances.size() << " terms only" << std::endl;
-        return false;
-    }
-    for (int o = 0; o < numHaTerms; ++o)
-        if (pc1Variances[o] <= 0) {
-            std::cerr << prefix << getTag() << ": the variance of PC term " << o << " of the triple product "
-                      << tripleProductTag << " is " << pc1Variances[o] << "; it must be above 0" << std::endl;
-            return false;
-        }
-    if (static_cast<int>(haPCCoefficients.size()) < numHaTerms)
-        std::cerr << "The specified number of PC terms of Ha should not be greater than that of the input parameter Ha."
-                  << std::endl;
-    return true;
+    // Terms of Ha past those its expansion has are 0 (an expansion of a
+    // lower order is that expansion with zeros after it).
+    unusableWhy = why.str();
+    return unusableWhy.empty();
 }
 
 void StochasticArmstrongFrederickUniaxialMaterial::sizeLists() {

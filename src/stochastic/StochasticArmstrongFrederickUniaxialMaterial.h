@@ -1,6 +1,7 @@
 #ifndef VESK_STOCHASTIC_STOCHASTICARMSTRONGFREDERICKUNIAXIALMATERIAL_H
 #define VESK_STOCHASTIC_STOCHASTICARMSTRONGFREDERICKUNIAXIALMATERIAL_H
 
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -53,6 +54,9 @@ public:
     // default counts) its base sizes were missing, or the counts are unfit;
     // the reason has been printed.
     bool isUsable() const { return usable; }
+    // Why the material cannot be used, in a clause (empty where it can, or
+    // where the model's own message said why).
+    const std::string& whyUnusable() const { return unusableWhy; }
     // Finds the table under the material's triple-product number again (a
     // material read from a restart record); false after the Domain's message.
     bool bindTable(Domain& domain);
@@ -151,6 +155,7 @@ private:
     int numStrainTerms = 0;
     int tripleProductTag = 0;
     bool usable = true;
+    std::string unusableWhy;
 };
 
 #endif

@@ -303,10 +303,13 @@ TEST(StochasticArmstrongFrederickUniaxialMaterial, MissingPiecesAreRefusedNotFat
                                                                                    &model.domain);
         });
         EXPECT_FALSE(m->isUsable()) << c.what;
+        // The material's own reason goes to its statement's one line (the
+        // model's lookups say theirs).
+        const std::string told = out + m->whyUnusable();
         if (c.message == nullptr)
-            EXPECT_EQ(out, "") << c.what;
+            EXPECT_EQ(told, "") << c.what;
         else
-            EXPECT_NE(out.find(c.message), std::string::npos) << c.what << ": " << out;
+            EXPECT_NE(told.find(c.message), std::string::npos) << c.what << ": " << told;
     }
 }
 
