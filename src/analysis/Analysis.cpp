@@ -661,15 +661,26 @@ void Analysis::noteUnbalanceLeft(EquiSolnAlgo& algorithm, IncrementalIntegrator&
         double stiffness = 0.0;
         for (long i = 0, n = static_cast<long>(K.rowCount()) * K.columnCount(); i < n; ++i)
             stiffness += k[i] * k[i];
+        // A contact forms its gap from the nodes' positions, and carries
+        // their round-off (a tie 500 km from the origin, that of 5e5 m); the
+        // other elements form their strains from the motion.
+        const bool positions = dynamic_cast<const ContactWatch*>(element) != nullptr;
         double motion = 0.0;
         Node** ends = element->getNodePtrs();
-        for (int i = 0; ends != nullptr && i < element->getNumExternalNodes(); ++i)
-            if (ends[i] != nullptr) motion += std::pow(ends[i]->getTrialDisp().Norm(), 2);
+        for (int i = 0; ends != nullptr && i < element->getNumExternalNodes(); ++i) {
+            if (ends[i] == nullptr) continue;
+            const Vector& u = ends[i]->getTrialDisp();
+            const Vector& x = ends[i]->getCrds();
+            for (int k = 0; k < u.size(); ++k) {
+                const double at = u(k) + (positions && k < x.size() ? x(k) : 0.0);
+                motion += at * at;
+            }
+        }
         terms = std::max(terms, std::sqrt(stiffness * motion));
     }
     NodeIter& nodes = theDomain->getNodes();
     while (Node* node = nodes()) forces = std::max(forces, node->getUnbalancedLoad().Norm());
-    if (!(left > std::max(1e-9 * forces, 1e-12 * terms)) || !(left > 1e-3 * solved || left > 1e-6 * forces)) return;
+    if (!(left > std::max(1e-9 * forces, 5e-15 * terms)) || !(left > 1e-3 * solved || left > 1e-6 * forces)) return;
     std::ostringstream share;
     share << std::setprecision(3) << 100.0 * left / solved;
     std::cout << "Note: define algorithm With_no_convergence_check solves each step once and checks no balance: the "
@@ -712,12 +723,15 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
             const int farthest = reportLargestUnbalance(*integrator.getAnalysisModelPtr(), soe->getB());
             // Iterations that move the model by its round-off do not stall:
             // their test cannot be met at the model's scale.
-            double moved = 0.0, low[3] = {0.0, 0.0, 0.0}, high[3] = {0.0, 0.0, 0.0};
+            // Positions far from the origin (survey coordinates) carry the
+            // round-off of their size, whatever the model spans.
+            double moved = 0.0, far = 0.0, low[3] = {0.0, 0.0, 0.0}, high[3] = {0.0, 0.0, 0.0};
             bool first = true;
             NodeIter& nodes = theDomain->getNodes();
             while (Node* node = nodes()) {
                 moved = std::max(moved, node->getTrialDisp().Norm());
                 const Vector& at = node->getCrds();
+                far = std::max(far, at.Norm());
                 for (int a = 0; a < 3 && a < at.size(); ++a) {
                     low[a] = first ? at(a) : std::min(low[a], at(a));
                     high[a] = first ? at(a) : std::max(high[a], at(a));
@@ -728,15 +742,16 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                                           (high[1] - low[1]) * (high[1] - low[1]) +
                                           (high[2] - low[2]) * (high[2] - low[2]));
             const double increment = soe->getX().Norm();
-            if (increment > 1e-12 * std::max(moved, span)) {
+            if (increment > 1e-12 * std::max({moved, span, far})) {
                 reportStalledNewton(algorithm, *test, theDomain, farthest);
             } else if (increment > 0.0) {
                 // Elements that form their strains from the nodes' positions
                 // (the nonlinear shell, the corotational beams) carry forces
                 // to the round-off of those positions times their stiffness.
                 std::cerr << std::setprecision(3) << "The iterations' increments (" << increment
-                          << ") are at the round-off of the nodes' positions (the model spans " << span
-                          << " m): the unbalance left is what the model's forces can be computed to, and the "
+                          << ") are at the round-off of the nodes' positions (the model spans " << span << " m";
+                if (far > 2.0 * span) std::cerr << ", " << far << " m from the origin at its farthest";
+                std::cerr << "): the unbalance left is what the model's forces can be computed to, and the "
                              "test's tolerance is below it. Loosen the tolerance, or use a relative test "
                              "(Relative_Norm_Unbalanced_Force).\n";
             }

@@ -118,19 +118,30 @@ TEST(UnbalanceLeftNote, AOneSolveRunSaysWhatItsLastStepLeaves) {
 // and what it leaves is the round-off of the stiff part's terms (K u of
 // 1e14 N), some 1e-8 .. 1e-5 of the load; a second stage that adds nothing
 // solves round-off and leaves round-off. Neither is an unbalance to tell
-// (both were told, as up to 88 % of the step's unbalance).
+// (both were told, as up to 88 % of the step's unbalance). A tie 500 km from
+// the origin (survey coordinates) forms its gap to the round-off of those
+// positions: 0.9 .. 143 N of penalty force were told. A yielding truss tied
+// the same way is told what its one solve leaves: from its elastic tangent
+// (EA / L = 2e9 N/m) the 100 kN stretch it 0.05 mm, where steel01 (9.9 MPa,
+// b = 0.01, A = 0.01 m^2) carries 9.9 MPa + 0.01 E (5e-5 - 4.95e-5), 99,010
+// N: 990 N left.
 TEST(UnbalanceLeftNote, ALinearModelOfVeryStiffAndVerySoftPartsIsQuiet) {
-    const std::string soft =
-        "model name \"w\";\nnew loading stage \"s1\";\n"
-        "add material No 1 type uniaxial_elastic elastic_modulus = 1e6*Pa viscoelastic_modulus = 0*Pa*s;\n"
-        "add material No 2 type uniaxial_elastic elastic_modulus = 1e17*Pa viscoelastic_modulus = 0*Pa*s;\n"
-        "add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;\nadd node No 2 at (1*m, 0*m, 0*m) with 3 dofs;\n"
-        "fix node No 1 dofs ux uy uz;\nfix node No 2 dofs uy uz;\n"
-        "add element No 1 type truss with nodes (1, 2) use material No 1 cross_section = 1e-2*m^2 "
-        "mass_density = 2000*kg/m^3;\n";
-    const std::string tie = "add node No 3 at (1*m, 0*m, 0*m) with 3 dofs;\n"
-                            "add element No 2 type BondedContact with nodes (2, 3) penalty_stiffness = 1e13*N/m;\n"
-                            "add mass to node No 3 mx = 100*kg my = 100*kg mz = 100*kg;\n";
+    auto soft = [](const std::string& x0, const char* material) {
+        return "model name \"w\";\nnew loading stage \"s1\";\n"
+               "add material No 1 type " + std::string(material) + ";\n"
+               "add material No 2 type uniaxial_elastic elastic_modulus = 1e17*Pa viscoelastic_modulus = 0*Pa*s;\n"
+               "add node No 1 at (" + x0 + "*m, 0*m, 0*m) with 3 dofs;\nadd node No 2 at (" + x0 +
+               "*m + 1*m, 0*m, 0*m) with 3 dofs;\n"
+               "fix node No 1 dofs ux uy uz;\nfix node No 2 dofs uy uz;\n"
+               "add element No 1 type truss with nodes (1, 2) use material No 1 cross_section = 1e-2*m^2 "
+               "mass_density = 2000*kg/m^3;\n";
+    };
+    const char* const elastic = "uniaxial_elastic elastic_modulus = 1e6*Pa viscoelastic_modulus = 0*Pa*s";
+    auto tie = [](const std::string& x0, const char* penalty) {
+        return "add node No 3 at (" + x0 + "*m + 1*m, 0*m, 0*m) with 3 dofs;\n"
+               "add element No 2 type BondedContact with nodes (2, 3) penalty_stiffness = " + std::string(penalty) +
+               "*N/m;\nadd mass to node No 3 mx = 100*kg my = 100*kg mz = 100*kg;\n";
+    };
     const std::string bar = "add node No 3 at (2*m, 0*m, 0*m) with 3 dofs;\n"
                             "add element No 2 type truss with nodes (2, 3) use material No 2 cross_section = 1e-2*m^2 "
                             "mass_density = 2000*kg/m^3;\n";
@@ -148,20 +159,35 @@ TEST(UnbalanceLeftNote, ALinearModelOfVeryStiffAndVerySoftPartsIsQuiet) {
         std::string script;
     } const cases[] = {
         {"tied, then a static stage adding nothing",
-         soft + tie + load + statics("1", 1) + "new loading stage \"s2\";\n" + statics("1", 1)},
-        {"tied, then a shaking stage adding nothing", soft + tie + load + statics("1", 1) + "new loading stage \"s2\";\n" + shake},
-        {"a stiff bar, three steps", soft + bar + load + statics("0.3333333333333333", 3)},
-        {"a stiff bar, one step", soft + bar + load + statics("1", 1)},
+         soft("0", elastic) + tie("0", "1e13") + load + statics("1", 1) + "new loading stage \"s2\";\n" + statics("1", 1)},
+        {"tied, then a shaking stage adding nothing",
+         soft("0", elastic) + tie("0", "1e13") + load + statics("1", 1) + "new loading stage \"s2\";\n" + shake},
+        {"a stiff bar, three steps", soft("0", elastic) + bar + load + statics("0.3333333333333333", 3)},
+        {"a stiff bar, one step", soft("0", elastic) + bar + load + statics("1", 1)},
+        {"tied 500 km out, one step", soft("5e5", elastic) + tie("5e5", "1e12") + load + statics("1", 1)},
+        {"tied 500 km out, shaken", soft("5e5", elastic) + tie("5e5", "1e12") + load + shake},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const VeskRun r = runVesk("unbalance_left_stiff_and_soft", c.script + "bye;\n");
         ASSERT_EQ(r.status, 0) << r.output;
         EXPECT_LT(noted(r.output), 0.0) << r.output;
+        if (c.script.find("transient") != std::string::npos && c.script.find("s2") == std::string::npos) continue;
         // The soft truss carries the load: u = F L / (E A) = 10 m, to the
         // solve's round-off at a stiffness ratio of up to 1e11 (some 1e-5).
         const StageResults results(r.resultFile("w", "s1"));
         ASSERT_TRUE(results.ok());
         EXPECT_NEAR(results.displacement(2, 0, results.steps() - 1), 10.0, 1e-3);
+    }
+    for (const char* penalty : {"1e12", "1e15"}) {
+        SCOPED_TRACE(penalty);
+        const VeskRun r = runVesk("unbalance_left_yielding_tied",
+                                  soft("0", "uniaxial_steel01 yield_strength = 9.9*MPa elastic_modulus = 200*GPa "
+                                            "strain_hardening_ratio = 0.01 a1 = 0 a2 = 1 a3 = 0 a4 = 1") +
+                                      tie("0", penalty) +
+                                      "fix node No 3 dofs uy uz;\nadd load No 1 to node No 3 type linear Fx = 100*kN;\n" +
+                                      statics("1", 1) + "bye;\n");
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_NEAR(noted(r.output), 990.0, 0.5) << r.output;
     }
 }
