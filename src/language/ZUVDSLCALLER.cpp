@@ -102,13 +102,15 @@ int ZuvDslCallerBase::argumentAs<int>(std::size_t i)
     // a number or is infinite is out of range too.
     double const whole = std::round(v);
     // The argument's name and its value to all the digits that tell it from
-    // the whole number next to it (1.000001, not the 1 of six digits).
+    // the whole number next to it (1.000001, not the 1 of six digits); the
+    // statement is quoted by the failure's next line, in the user's words.
     std::string const argument = i < signature.size() ? signature[i].first : std::string("argument");
     char digits[32];
     std::string const value(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
     if (!(whole >= -2147483648.0 && whole <= 2147483647.0)) {
-        std::cout << "\n\n     Error: " << argument << " = " << value << " cannot be passed as an integer argument: "
-                  << name << " takes a whole number from -2147483648 to 2147483647 there." << std::endl;
+        std::cout << "\n\n     Error: " << argument << " = " << value
+                  << " cannot be taken as a whole number: give one from -2147483648 to 2147483647 there."
+                  << std::endl;
         argumentError();
     }
     // A count, a number of an object or a choice is a whole number: 2.5
@@ -116,16 +118,17 @@ int ZuvDslCallerBase::argumentAs<int>(std::size_t i)
     // is that number; the tolerance stays far below a half however large
     // the value, so that 600000000.5 is refused, not rounded.
     if (std::fabs(v - whole) > std::min(1e-9 * std::max(1.0, std::fabs(v)), 1e-6)) {
-        std::cout << "\n\n     Error: " << argument << " = " << value << " is not a whole number: " << name
-                  << " takes a whole number there." << std::endl;
+        std::cout << "\n\n     Error: " << argument << " = " << value
+                  << " is not a whole number: give a whole number there." << std::endl;
         argumentError();
     }
     // The number of an object of the model (a node, an element, a material,
     // a load...) is 0 or more: the stores of the model take no other, and
     // refused one with a message of their own that named no cause.
     if (argument == "number" && whole < 0.0) {
-        std::cout << "\n\n     Error: number = " << value << " is below 0: " << name
-                  << " takes the number of an object of the model there, a whole number from 0 up." << std::endl;
+        std::cout << "\n\n     Error: number = " << value
+                  << " is below 0: give the number of an object of the model there, a whole number from 0 up."
+                  << std::endl;
         argumentError();
     }
     return static_cast<int>(whole);

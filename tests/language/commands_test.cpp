@@ -135,7 +135,7 @@ TEST_F(Commands, IntegerArgumentsTakeWholeNumbersOnly)
         EXPECT_THROW(cmd.value(), RunTimeException) << c.written;
         EXPECT_TRUE(received.empty()) << c.written;
         EXPECT_NE(out.text().find(std::string("Error: nsteps = ") + c.written +
-                                  " is not a whole number: take_int takes a whole number there."),
+                                  " is not a whole number: give a whole number there."),
                   std::string::npos)
             << out.text();
     }
@@ -152,8 +152,7 @@ TEST_F(Commands, IntegerArgumentsTakeWholeNumbersOnly)
         EXPECT_THROW(cmd.value(), RunTimeException) << c.written;
         EXPECT_TRUE(received.empty()) << c.written;
         EXPECT_NE(out.text().find(std::string("Error: nsteps = ") + c.written +
-                                  " cannot be passed as an integer argument: take_int takes a whole number from "
-                                  "-2147483648 to 2147483647 there."),
+                                  " cannot be taken as a whole number: give one from -2147483648 to 2147483647 there."),
                   std::string::npos)
             << out.text();
     }

@@ -51,7 +51,7 @@ add nodes (99) to physical_node_group "g";	Node Tag 99 Not Found
 fix node No never_made dofs ux uy;	'never_made' not found
 fix node No 77 dofs ux uy;	Node with tag 77 not found
 add node No 1 at (0, 0*m, 0*m) with 3 dofs;	should have unit of Length
-add node No (3e9) at (0*m, 0*m, 0*m) with 3 dofs;	cannot be passed as an integer argument
+add node No (3e9) at (0*m, 0*m, 0*m) with 3 dofs;	cannot be taken as a whole number
 add node No (1/0) at (0*m, 0*m, 0*m) with 3 dofs;	a division by 0 has no value
 vv = 1*m in kPa;	cannot be expressed in kPa
 vv = sqrt(1*m);	not supported for non-adimensional units
