@@ -361,9 +361,9 @@ int check_physical_group_item(std::string type, int tag)
 int add_element_beam_displacement_based(int number, int, int, int, int, double, std::string, double, double,
                                         double, double, double, double, double, double, double)
 {
-    std::cerr << "Error: (add_element_beam_displacement_based) the beam_displacement_based element is not available; "
-                 "element # "
-              << number << " is not created. Use BeamColumnDispFiber3d or BeamColumnDispFiber3d_Corotational."
+    std::cerr << "Error: (add element type beam_displacement_based) Element " << number
+              << ": the beam_displacement_based element is not available: use BeamColumnDispFiber3d or "
+                 "BeamColumnDispFiber3d_Corotational; the element is not made."
               << std::endl;
     return -1;
 }

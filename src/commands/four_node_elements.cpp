@@ -34,7 +34,8 @@ int addElement(std::unique_ptr<E> element) {
 // The element's material, or section, copied to its Gauss points failed to
 // copy (the copy said why): the element is not made.
 int notCopied(const char* command, const char* type, int number, const char* what) {
-    std::cerr << "Error: (" << command << ") " << type << " # " << number << ": its " << what
+    (void)type;  // the statement's type is in the bracket
+    std::cerr << "Error: (" << command << ") Element " << number << ": its " << what
               << " could not be copied to its Gauss points; the element is not made." << std::endl;
     return -1;
 }
@@ -42,7 +43,8 @@ int notCopied(const char* command, const char* type, int number, const char* wha
 // The material of a MITC4 shell that is not the elastic isotropic material
 // the shell's section is made of: the element is not made.
 int notElasticIsotropic(const char* command, const char* type, int number, int material) {
-    std::cerr << "Error: (" << command << ") " << type << " # " << number << ": material No " << material
+    (void)type;  // the statement's type is in the bracket
+    std::cerr << "Error: (" << command << ") Element " << number << ": material No " << material
               << " is not a linear_elastic_isotropic_3d material, of whose constants the shell makes its section; "
                  "the element is not made."
               << std::endl;
@@ -116,7 +118,7 @@ int add_element_shell_MITC4(int number, int node1, int node2, int node3, int nod
             elastic = true;
         }
     } else {
-        std::cerr << "Error: (" << command << ") 4NodeShell_MITC4 # " << number << ": "
+        std::cerr << "Error: (" << command << ") Element " << number << ": "
                   << missingSolidMaterialLine(theDomain, material) << "; the element is not made." << std::endl;
         return -1;
     }
@@ -143,7 +145,7 @@ int add_element_shell_NLDKGQ(int number, int node1, int node2, int node3, int no
     const char* command = "add element type 4NodeShell_NLDKGQ";
     SectionForceDeformation* section = theDomain.getSection(section_number);
     if (section == nullptr) {
-        std::cerr << "Error: (" << command << ") 4NodeShell_NLDKGQ # " << number << ": section No " << section_number
+        std::cerr << "Error: (" << command << ") Element " << number << ": section No " << section_number
                   << " is not defined; the element is not made." << std::endl;
         return -1;
     }
@@ -168,7 +170,7 @@ namespace {
 int addQuad(const char* command, const char* type, int number, const int (&nodes)[4], double thickness, int material) {
     NDMaterial* found = theDomain.getNDMaterial(material);
     if (found == nullptr) {
-        std::cerr << "Error: (" << command << ") " << type << " # " << number << ": ";
+        std::cerr << "Error: (" << command << ") Element " << number << ": ";
         // A three-dimensional material of the other interface has the tag.
         if (theDomain.getNDMaterialLT(material) != nullptr)
             std::cerr << "material No " << material

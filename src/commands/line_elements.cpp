@@ -47,7 +47,8 @@ int addLineElement(std::unique_ptr<TwoNodeElement> element) {
 // it is of the other family, none is defined), and that the element is not
 // made.
 int missingMaterial(const char* command, const char* element, int number, MaterialStore wanted, int material) {
-    std::cerr << "Error: (" << command << ") " << element << " # " << number << ": "
+    (void)element;  // the statement's type is in the bracket
+    std::cerr << "Error: (" << command << ") Element " << number << ": "
               << missing_material(wanted, material) << "; the element is not made." << std::endl;
     return -1;
 }
@@ -86,13 +87,13 @@ bool corotationalOffsetsRefused(const char* command, int number, const double (&
     for (int end = 0; end < 2; ++end) {
         const double* o = given[end];
         if (o[0] == 0.0 && o[1] == 0.0 && o[2] == 0.0) continue;
-        std::cerr << "Error: (" << command << ") element # " << number << ": joint_" << end + 1 << "_offset = ("
+        std::cerr << "Error: (" << command << ") Element " << number << ": joint_" << end + 1 << "_offset = ("
                   << o[0] << ", " << o[1] << ", " << o[2]
                   << ") m: the corotational beams take no joint offsets (their frame follows the chord between "
                      "the nodes). Give (0*m, 0*m, 0*m) and model the rigid end zone as an element of its own (a "
                      "short, stiff beam_elastic_corotational from the node to the member's end), or use a beam "
-                     "of small displacements, which takes offsets; element # "
-                  << number << " is not created." << std::endl;
+                     "of small displacements, which takes offsets; the element is not made."
+                  << std::endl;
         return true;
     }
     return false;
@@ -111,19 +112,19 @@ int addBeamColumn(const char* command, bool corotational, int number, int node1,
                   int sectionTag, double rho, const Vector& vecxz, const Vector& offsetI, const Vector& offsetJ) {
     SectionForceDeformation* section = theDomain.getSection(sectionTag);
     if (section == nullptr) {
-        std::cerr << "Error: (" << command << ") section # " << sectionTag << " is not defined; element # "
-                  << number << " is not created." << std::endl;
+        std::cerr << "Error: (" << command << ") Element " << number << ": section No " << sectionTag
+                  << " does not exist: add it (add section No " << sectionTag
+                  << " ...) before the element that takes it; the element is not made." << std::endl;
         return -1;
     }
     // The element copies the section as it stands: a fibre section that has
     // no fibres yet would give it no axial or bending stiffness at all.
     if (section->getClassTag() == FiberSectionGJ::classTag && section->getNumFibers() == 0) {
-        std::cerr << "Error: (" << command << ") element # " << number << " takes section # " << sectionTag
+        std::cerr << "Error: (" << command << ") Element " << number << ": it takes section No " << sectionTag
                   << ", a fibre section that has no fibres: it has only its torsion constant GJ and would carry "
                      "no axial force and no bending. Add its fibres (add fiber No ... using material No ... to "
                      "section No "
-                  << sectionTag << " ...) before the element that takes it; element # " << number
-                  << " is not created." << std::endl;
+                  << sectionTag << " ...) before the element that takes it; the element is not made." << std::endl;
         return -1;
     }
     if (!ParameterChecks().notNegative("mass_density", rho, " kg/m^3").passed(command, number, "Element")) return -1;
@@ -141,7 +142,7 @@ int addBeamColumn(const char* command, bool corotational, int number, int node1,
     // says it alone.
     std::ostringstream ruleSays;
     if (!rule.acceptsSectionCount(points, ruleSays)) {
-        std::cerr << "Error: (" << command << ") element # " << number << ": number_of_integration_points = "
+        std::cerr << "Error: (" << command << ") Element " << number << ": number_of_integration_points = "
                   << points << " is not a count of Lobatto points (" << rule.getMinSections() << " to "
                   << rule.getMaxSections() << ")." << std::endl;
         return -1;
@@ -158,7 +159,7 @@ int addBeamColumn(const char* command, bool corotational, int number, int node1,
     // Both statements make the class: its messages name the statement's type.
     element->setStatementType(corotational ? "BeamColumnDispFiber3d_Corotational" : "BeamColumnDispFiber3d");
     if (!element->isComplete()) {
-        std::cerr << "Error: (" << command << ") element # " << number << " is not created." << std::endl;
+        std::cerr << "Error: (" << command << ") Element " << number << ": the element is not made." << std::endl;
         return -1;
     }
     return addLineElement(std::move(element));
@@ -263,7 +264,7 @@ int add_element_BearingElastomericPlasticity3d(int number, int node1, int node2,
         return -1;
     // The yield force divides the strength by the initial stiffness.
     if (!(initial_elastic_modulus > 0.0)) {
-        std::cerr << "Error: (" << command << ") bearing # " << number
+        std::cerr << "Error: (" << command << ") Element " << number
                   << ": initial_elastic_modulus must be positive (initial_elastic_modulus = "
                   << initial_elastic_modulus << " N/m)" << std::endl;
         return -1;

@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <map>
@@ -119,14 +120,13 @@ int add_elemental_load(const char* function, ElementalLoad* load, int number)
 // The node DOF (1-based) that the DOF a load names (its number, dof2number)
 // stands for: on a node of polynomial-chaos terms the mean term of that
 // direction, which a deterministic force loads; elsewhere the DOF itself.
-// -1 after an error where the node lacks the DOF (F_fluid_x on a beam's
-// node). A node that does not exist keeps the place, for the check that
-// names it.
-int loaded_dof(const char* function, int node, int dof)
+// -1 after the refusal where the node does not exist or lacks the DOF
+// (F_fluid_x on a beam's node), before the load is made.
+int loaded_dof(const char* function, int number, int node, int dof)
 {
-    Node* target = theDomain.getNode(node);
+    Node* target = existing_node(function, node, "the load is not added", "Load " + std::to_string(number));
     if (target == nullptr)
-        return dof_place(dof);
+        return -1;
     // The force's name, as the statement wrote it, by the DOF it loads.
     static const char* const forces[] = {"Fx", "Fy", "Fz", "Mx", "My", "Mz"};
     static const char* const fluid[] = {"F_fluid_x", "F_fluid_y", "F_fluid_z"};
@@ -166,13 +166,14 @@ constexpr std::array<std::array<int, 4>, 6> hexFaces{{
     {0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7},
 }};
 
-// The element, or null after "Error: (function) Element with tag N not
-// found" (the model would drop a load on it without a word).
-Element* existing_element(const char* function, int elementTag)
+// The element, or null after "Error: (function) Load N: element M does not
+// exist: ..." (the model would drop a load on it without a word).
+Element* existing_element(const char* function, int number, int elementTag)
 {
     Element* element = theDomain.getElement(elementTag);
     if (element == nullptr)
-        error_of(function) << "Element with tag " << elementTag << " not found; no load is added" << std::endl;
+        error_of(function) << "Load " << number << ": element " << elementTag << " does not exist: add it (add element No "
+                           << elementTag << " ...) before the load on it; the load is not added." << std::endl;
     return element;
 }
 
@@ -180,9 +181,9 @@ Element* existing_element(const char* function, int elementTag)
 // the corners of one face of the element (its first eight nodes) and the
 // others are further nodes of the element; false after a message otherwise,
 // and when the element is absent.
-bool is_face_of_element(const char* function, int elementTag, const std::vector<int>& faceNodes)
+bool is_face_of_element(const char* function, int number, int elementTag, const std::vector<int>& faceNodes)
 {
-    Element* element = existing_element(function, elementTag);
+    Element* element = existing_element(function, number, elementTag);
     if (element == nullptr)
         return false;
     const ID& nodes = element->getExternalNodes();
@@ -215,7 +216,8 @@ bool is_face_of_element(const char* function, int elementTag, const std::vector<
         error_of(function) << "Nodes (";
         for (std::size_t i = 0; i < faceNodes.size(); ++i)
             std::cerr << (i ? ", " : "") << faceNodes[i];
-        std::cerr << ") are not the nodes of one face of element " << elementTag << std::endl;
+        std::cerr << ") are not the nodes of one face of element " << elementTag
+                  << ": give the nodes of one of its faces; the load is not added." << std::endl;
     }
     return isFace;
 }
@@ -333,7 +335,7 @@ int add_face_load(const char* function, int number, int elementTag, const std::v
 {
     Element* const loaded = theDomain.getElement(elementTag);
     if ((loaded != nullptr && !takes_load(function, *loaded, kind)) ||
-        !is_face_of_element(function, elementTag, faceNodes) ||
+        !is_face_of_element(function, number, elementTag, faceNodes) ||
         !face_of_brick_size(function, *theDomain.getElement(elementTag), faceNodes.size()))
         return -1;
     if (!add_pattern(function, number, new LinearSeries(1.0)))
@@ -386,7 +388,7 @@ int add_selfweight_loads(const char* function, int number, const std::vector<int
 {
     std::vector<int> elements;
     for (int tag : listed) {
-        Element* element = existing_element(function, tag);
+        Element* element = existing_element(function, number, tag);
         if (element == nullptr)
             return -1;
         if (leaveOutMassless && !element->takesLoad(ElementLoadKind::selfWeight) && !element->weighs())
@@ -501,9 +503,16 @@ int imposed_motion(int number, int node, int dof, double time_step, bool equal_s
                    const std::string& displacement_file, double velocity_scale, const std::string& velocity_file,
                    double acceleration_scale, const std::string& acceleration_file)
 {
-    const char* function = "add_imposed_motion";
+    const char* function = "add imposed motion";
     if (refused_before_loading_stage(function, number))
         return -1;
+    if (equal_steps && !(time_step > 0.0)) {
+        error_of(function) << "Imposed motion " << number << ": time_step = " << time_step
+                           << " s is not positive: give the time between the records' values; the motion is not "
+                              "added."
+                           << std::endl;
+        return -1;
+    }
     const std::pair<const char*, const std::string*> files[] = {
         {"Displacements", &displacement_file}, {"Velocities", &velocity_file}, {"Accelerations", &acceleration_file}};
     for (const auto& [kind, file] : files) {
@@ -511,6 +520,14 @@ int imposed_motion(int number, int node, int dof, double time_step, bool equal_s
             std::cerr << "Error: add imposed motion No " << number << ": the " << static_cast<char>(std::tolower(kind[0]))
                       << (kind + 1) << " file \"" << *file
                       << "\" cannot be opened (not found, or not readable); the motion is not added.\n";
+            return -1;
+        }
+        // A file of other words than numbers is told in the statement's
+        // words, before the series reads it under its class's name.
+        if (const number_file::Result read = number_file::read(*file); read.status != number_file::Status::ok) {
+            std::cerr << "Error: add imposed motion No " << number << ": the " << static_cast<char>(std::tolower(kind[0]))
+                      << (kind + 1) << " file: " << number_file::describe(read, *file)
+                      << ": give its values as numbers alone; the motion is not added.\n";
             return -1;
         }
     }
@@ -521,11 +538,10 @@ int imposed_motion(int number, int node, int dof, double time_step, bool equal_s
                     "Leave out time_step: add imposed motion ... without time_step reads files of (time, value) "
                     "pairs; or give the values alone"))
                 return -1;
-    Node* target = theDomain.getNode(node);
-    if (target == nullptr) {
-        error_of(function) << "Node with tag " << node << " not found" << std::endl;
+    Node* target =
+        existing_node(function, node, "the motion is not added", "Imposed motion " + std::to_string(number));
+    if (target == nullptr)
         return -1;
-    }
     // On a node of polynomial-chaos terms the motion moves the mean term of
     // its direction; a deterministic motion holds the others at 0.
     const int terms = target->termsPerDof();
@@ -538,17 +554,26 @@ int imposed_motion(int number, int node, int dof, double time_step, bool equal_s
     for (int i = 0; i < 3; ++i) {
         const std::string& file = *files[i].second;
         bool failed;
-        if (equal_steps) {
-            auto* path = new PathSeries(file, time_step, scales[i]);
-            failed = path->inputFailed();
-            series[i].reset(path);
-        } else {
-            auto* path = new PathTimeSeries(file, scales[i]);
-            failed = path->inputFailed();
-            series[i].reset(path);
+        std::string reason;
+        {
+            const number_file::KeptReason kept;
+            if (equal_steps) {
+                auto* path = new PathSeries(file, time_step, scales[i]);
+                failed = path->inputFailed();
+                series[i].reset(path);
+            } else {
+                auto* path = new PathTimeSeries(file, scales[i]);
+                failed = path->inputFailed();
+                series[i].reset(path);
+            }
+            reason = kept.text();
         }
         if (failed) {
-            error_of(function) << files[i].first << " file \"" << file << "\" could not be used." << std::endl;
+            error_of(function) << "Imposed motion " << number << ": the "
+                               << static_cast<char>(std::tolower(files[i].first[0])) << (files[i].first + 1)
+                               << " file cannot be used"
+                               << (reason.empty() ? " (\"" + file + "\")" : " (" + reason + ")")
+                               << ": give the file as the statement reads it; the motion is not added." << std::endl;
             return -1;
         }
     }
@@ -572,7 +597,8 @@ int imposed_motion(int number, int node, int dof, double time_step, bool equal_s
     }
     if (!theDomain.addLoadPattern(pattern)) {
         delete pattern;
-        error_of(function) << "theMultiSupportPattern could not be added to the domain " << std::endl;
+        error_of(function) << "Imposed motion " << number << ": the model does not take it; the motion is not added."
+                           << std::endl;
         return -1;
     }
     if (sp->addImposedMotionToNode(number) != 0)
@@ -787,11 +813,9 @@ int add_load_selfweight_to_all_elements(int number, int accelerationfieldnumber)
 int add_load_selfweight_to_node(int number, int to_node, int accelerationfieldnumber)
 {
     const char* function = "add load to node type self_weight";
-    Node* node = theDomain.getNode(to_node);
-    if (node == nullptr) {
-        error_of(function) << "Node with tag " << to_node << " not found; no load is added" << std::endl;
+    Node* node = existing_node(function, to_node, "the load is not added", "Load " + std::to_string(number));
+    if (node == nullptr)
         return -1;
-    }
     const Vector* acceleration = acceleration_of(function, accelerationfieldnumber);
     if (acceleration == nullptr)
         return -1;
@@ -848,10 +872,9 @@ int add_load_to_node_from_reaction(int number, int to_node)
 {
     const char* function = to_node >= 1 ? "add load to node type from_reactions"
                                         : "add load to all nodes type from_reactions";
-    if (to_node >= 1 && theDomain.getNode(to_node) == nullptr) {
-        error_of(function) << "Node with tag " << to_node << " not found; no load is added" << std::endl;
+    if (to_node >= 1 &&
+        existing_node(function, to_node, "the load is not added", "Load " + std::to_string(number)) == nullptr)
         return -1;
-    }
     std::map<int, std::vector<int>> held;
     for (const auto& [tag, dof] : theDomain.getReactionDofs())
         held[tag].push_back(dof);
@@ -910,9 +933,20 @@ int add_drm_pattern(const char* function, DRMInputPattern* pattern)
     const int number = pattern->getTag();
     if (add_own_pattern("Error:", function, pattern) != 0)
         return -1;
-    if (pattern->intitialize() != 0) {
-        error_of(function) << "the DRM input file \"" << pattern->getFileName()
-                           << "\" cannot be used; the load pattern is not added" << std::endl;
+    // The file's fault is told in the statement's one line.
+    pattern->keepReasons(true);
+    const int read = pattern->intitialize();
+    pattern->keepReasons(false);
+    if (read != 0) {
+        error_of(function) << "Load " << number << ": the DRM input file \"" << pattern->getFileName()
+                           << "\" cannot be used";
+        std::string why = pattern->firstReason();
+        if (!why.empty() && why.back() == '.')
+            why.pop_back();
+        if (!why.empty())
+            std::cerr << " (" << why << ")";
+        std::cerr << ": give the file of the model's DRM elements and their loads; the load is not added."
+                  << std::endl;
         return withdraw_pattern(number);
     }
     return 0;
@@ -942,13 +976,17 @@ bool refused_series(int number, const char* type, const std::string& file, const
     return true;
 }
 
-int add_force_history(const char* function, ForceTimeHistory* history)
+// `reason`: what the history's reader said of its file, kept for this one
+// line where the series could not be made.
+int add_force_history(const char* function, ForceTimeHistory* history, const std::string& reason = {})
 {
     const int number = history->getTag();
     if (auto* path = dynamic_cast<PathSeries_Force_TimeHistory*>(history); path && path->inputFailed()) {
         delete history;
-        std::cerr << "Error: (" << function << ") the load's series could not be made (the line above says why); "
-                     "the load is not added." << std::endl;
+        error_of(function) << "Load " << number << ": the series file cannot be used"
+                           << (reason.empty() ? std::string() : " (" + reason + ")")
+                           << ": give its series file as the statement reads it; the load is not added."
+                           << std::endl;
         return -1;
     }
     if (add_own_pattern("WARNING:", function, history) != 0)
@@ -967,21 +1005,21 @@ int add_load_pattern_domain_reduction_method_hdf5(int pattern_number, std::strin
 
 int add_load_pattern_domain_reduction_method_hdf5(int pattern_number, std::string hdf5_file, double scale_factor)
 {
-    return add_drm_pattern("add_load_pattern_domain_reduction_method_hdf5",
+    return add_drm_pattern("add load type domain reduction method",
                            new Domain_Reduction_Method_HDF5_input(pattern_number, hdf5_file, scale_factor));
 }
 
 int add_load_pattern_domain_reduction_method_force_hdf5(int pattern_number, std::string hdf5_file,
                                                         double scale_factor)
 {
-    return add_drm_pattern("add_load_pattern_domain_reduction_method_force_hdf5",
+    return add_drm_pattern("add load type domain reduction method force",
                            new Domain_Reduction_Method_Force_HDF5_input(pattern_number, hdf5_file, scale_factor));
 }
 
 int add_force_time_history_linear(int number, int to_node, int dof, double force_value)
 {
-    const char* function = "add_force_time_history_linear";
-    const int loaded = loaded_dof(function, to_node, dof);
+    const char* function = "add load to node type linear";
+    const int loaded = loaded_dof(function, number, to_node, dof);
     if (loaded < 0)
         return -1;
     return add_force_history(function, new Linear_Force_TimeHistory(number, to_node, loaded, force_value));
@@ -992,31 +1030,43 @@ int add_force_time_history_path_series(int number, int to_node, int dof, double 
 {
     if (refused_series(number, "path_series", series_file, &time_step))
         return -1;
-    if (refused_as_time_value_pairs("add_force_time_history_path_series", series_file, time_step,
+    const char* function = "add load to node type path_series";
+    if (refused_as_time_value_pairs(function, series_file, time_step,
                                     "one series of load factors",
                                     "Use type path_time_series, which reads (time, factor) pairs: add load No N to "
                                     "node No N type path_time_series Fx = ... series_file = \"" +
                                         series_file + "\"; or give the factors alone"))
         return -1;
-    const int loaded = loaded_dof("add_force_time_history_path_series", to_node, dof);
+    const int loaded = loaded_dof(function, number, to_node, dof);
     if (loaded < 0)
         return -1;
-    return add_force_history(
-        "add_force_time_history_path_series",
-        new PathSeries_Force_TimeHistory(number, to_node, loaded, time_step, force_value, series_file));
+    ForceTimeHistory* history = nullptr;
+    std::string reason;
+    {
+        const number_file::KeptReason kept;
+        history = new PathSeries_Force_TimeHistory(number, to_node, loaded, time_step, force_value, series_file);
+        reason = kept.text();
+    }
+    return add_force_history(function, history, reason);
 }
 
 int add_force_time_history_path_time_series(int number, int to_node, int dof, double force_value,
                                             std::string series_file)
 {
-    const char* function = "add_force_time_history_path_time_series";
+    const char* function = "add load to node type path_time_series";
     if (refused_series(number, "path_time_series", series_file, nullptr))
         return -1;
-    const int loaded = loaded_dof(function, to_node, dof);
+    const int loaded = loaded_dof(function, number, to_node, dof);
     if (loaded < 0)
         return -1;
-    return add_force_history(function,
-                             new PathTimeSeries_Force_TimeHistory(number, to_node, loaded, force_value, series_file));
+    ForceTimeHistory* history = nullptr;
+    std::string reason;
+    {
+        const number_file::KeptReason kept;
+        history = new PathTimeSeries_Force_TimeHistory(number, to_node, loaded, force_value, series_file);
+        reason = kept.text();
+    }
+    return add_force_history(function, history, reason);
 }
 
 int add_time_history_of_ground_motion_for_uniform_excitation(int number, double time_step, double scale_factor,
@@ -1102,8 +1152,13 @@ std::vector<int> oneLoadWith(int number)
 
 void forget_loads_removed_together() { removedWith.clear(); }
 
-int remove_load(int number)
+namespace {
+
+// remove load and remove imposed motion, named in their refusals by
+// `statement`: one series of numbers holds both.
+int remove_load_as(const char* statement, int number)
 {
+    const bool motion = std::string_view(statement).find("imposed") != std::string_view::npos;
     LoadPattern* found = theDomain.getLoadPattern(number);
     if (found != nullptr)
         removedWith.erase(number);
@@ -1113,7 +1168,9 @@ int remove_load(int number)
                       << ", one load with it." << std::endl;
             return 0;
         }
-        error_of("remove_load") << "load No " << number << " does not exist; nothing was removed" << std::endl;
+        error_of(statement) << (motion ? "imposed motion No " : "load No ") << number
+                            << " does not exist: give the number of " << (motion ? "an imposed motion" : "a load")
+                            << " of the model; nothing is removed." << std::endl;
         return -1;
     }
     // A stochastic load is one statement of several force histories (one a
@@ -1122,17 +1179,17 @@ int remove_load(int number)
     // load with some of its terms (half a random load, at status 0).
     std::vector<int> pieces{number};
     if (auto* history = dynamic_cast<ForceTimeHistory*>(found); history != nullptr && !history->getStatement().empty()) {
-        const std::string& statement = history->getStatement();
+        const std::string& holder = history->getStatement();
         pieces.clear();
         LoadPatternIter& patterns = theDomain.getLoadPatterns();
         while (LoadPattern* pattern = patterns())
-            if (auto* other = dynamic_cast<ForceTimeHistory*>(pattern); other != nullptr && other->getStatement() == statement)
+            if (auto* other = dynamic_cast<ForceTimeHistory*>(pattern); other != nullptr && other->getStatement() == holder)
                 pieces.push_back(pattern->getTag());
         std::sort(pieces.begin(), pieces.end());
         if (pieces.front() != number) {
-            error_of("remove_load") << "load No " << number << " is one of the force histories of " << statement
-                                    << ": remove that load whole (remove load No " << pieces.front()
-                                    << ";); nothing was removed" << std::endl;
+            error_of(statement) << "load No " << number << " is one of the force histories of " << holder
+                                << ": remove that load whole (remove load No " << pieces.front()
+                                << ";); nothing is removed." << std::endl;
             return -1;
         }
     }
@@ -1163,6 +1220,18 @@ int remove_load(int number)
         delete pattern;
     }
     return 0;
+}
+
+} // namespace
+
+int remove_load(int number)
+{
+    return remove_load_as("remove load", number);
+}
+
+int remove_imposed_motion(int number)
+{
+    return remove_load_as("remove imposed motion", number);
 }
 
 int query_domain_number_of_loads()

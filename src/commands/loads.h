@@ -113,6 +113,8 @@ int add_imposed_motion(int number, int node, int dof, double displacement_scale_
 
 // Removes load pattern `number` with everything it holds.
 int remove_load(int number);
+// remove imposed motion: remove_load, in the words of its statement.
+int remove_imposed_motion(int number);
 // Forgets which loads remove_load took together with another (when the model
 // is cleared).
 void forget_loads_removed_together();

@@ -29,19 +29,15 @@ namespace {
 
 int equaldof_counter = 0;
 
+// The statements as the user writes them, which their refusals name.
+const char* const fixNode = "fix node";
+const char* const tieStatement = "add constraint equal_dof";
+
 std::ostream& error_of(const char* function)
 {
     return std::cerr << "Error: (" << function << ") ";
 }
 
-// The node, or null after "Error: (function) Node with tag N not found".
-Node* existing_node(const char* function, int tag)
-{
-    Node* node = theDomain.getNode(tag);
-    if (node == nullptr)
-        error_of(function) << "Node with tag " << tag << " not found" << std::endl;
-    return node;
-}
 
 } // namespace
 
@@ -51,6 +47,16 @@ std::string dof_names(int count)
     for (int d = 0; d < count; ++d)
         names += (d > 0 ? ", " : "") + std::string(dof_name(d, count));
     return names;
+}
+
+Node* existing_node(const char* statement, int tag, const char* outcome, const std::string& subject)
+{
+    Node* node = theDomain.getNode(tag);
+    if (node == nullptr)
+        error_of(statement) << (subject.empty() ? "" : subject + ": ") << "node " << tag
+                            << " does not exist: add it (add node No " << tag
+                            << " ...) before the statement that uses it; " << outcome << "." << std::endl;
+    return node;
 }
 
 int named_dof(const char* function, Node& node, int number, const char* loadedBy)
@@ -66,7 +72,7 @@ int named_dof(const char* function, Node& node, int number, const char* loadedBy
     std::cerr << ": it has no " << (name != nullptr ? std::string(name) : "DOF " + std::to_string(number));
     if (loadedBy != nullptr)
         std::cerr << ", which " << loadedBy << " loads";
-    std::cerr << "; the statement is not taken" << std::endl;
+    std::cerr << ": name one of its DOFs; the statement is not taken." << std::endl;
     return -1;
 }
 
@@ -107,7 +113,7 @@ int add_support(const char* function, int node, int dof, double value, bool tota
 
 int set_diagonal_mass(int number, std::initializer_list<double> masses)
 {
-    Node* node = existing_node("add mass to node", number);
+    Node* node = existing_node("add mass to node", number, "no mass is added");
     if (node == nullptr)
         return -1;
     // A lumped mass or inertia of zero is none; a negative one would turn
@@ -175,8 +181,8 @@ int add_tie(const char* function, int master, int slave, const Matrix& constrain
 {
     // A tie to a node that does not exist would hold the other node's DOFs
     // at zero without a word.
-    Node* masterNode = existing_node(function, master);
-    Node* slaveNode = existing_node(function, slave);
+    Node* masterNode = existing_node(function, master, "no tie is added");
+    Node* slaveNode = masterNode != nullptr ? existing_node(function, slave, "no tie is added") : nullptr;
     if (masterNode == nullptr || slaveNode == nullptr)
         return -1;
     for (int k = 0; k < constrained.size(); ++k)
@@ -200,8 +206,8 @@ int add_tie(const char* function, int master, int slave, const Matrix& constrain
 // term by term.
 int tie_dofs(const char* function, int master, int slave, const std::vector<std::pair<int, int>>& pairs)
 {
-    Node* masterNode = existing_node(function, master);
-    Node* slaveNode = existing_node(function, slave);
+    Node* masterNode = existing_node(function, master, "no tie is added");
+    Node* slaveNode = masterNode != nullptr ? existing_node(function, slave, "no tie is added") : nullptr;
     if (masterNode == nullptr || slaveNode == nullptr)
         return -1;
     const int terms = masterNode->termsPerDof();
@@ -249,7 +255,7 @@ void warn_of_tie_to_itself(const char* function, int node, const std::string& st
 int add_equaldof(int master, int slave, std::initializer_list<int> dofs)
 {
     if (master == slave) {
-        warn_of_tie_to_itself("add_equaldof_to_two_nodes", master,
+        warn_of_tie_to_itself(tieStatement, master,
                               "add constraint equal_dof with master node No " + std::to_string(master) +
                                   " and slave node No " + std::to_string(slave) + " ...");
         return 0;
@@ -257,7 +263,7 @@ int add_equaldof(int master, int slave, std::initializer_list<int> dofs)
     std::vector<std::pair<int, int>> pairs;
     for (int dof : dofs)
         pairs.emplace_back(dof, dof);
-    return tie_dofs("add_equaldof_to_two_nodes", master, slave, pairs);
+    return tie_dofs(tieStatement, master, slave, pairs);
 }
 
 // The element's spelling of a stiffness choice of the input language.
@@ -298,34 +304,46 @@ void note_damping_given(int number, bool toElement)
     }
 }
 
-// What still refers to the node, or null when nothing does.
-const char* user_of_node(int tag)
+// What still refers to the node, with the statement that takes it out of
+// the model ("load No 4 (remove load No 4;)"), or empty when nothing does.
+std::string user_of_node(int tag)
 {
     ElementIter& elements = theDomain.getElements();
     while (Element* element = elements()) {
         const ID& nodes = element->getExternalNodes();
         for (int i = 0; i < nodes.size(); ++i)
             if (nodes(i) == tag)
-                return "an element";
+                return "element " + std::to_string(element->getTag()) + " (remove element No " +
+                       std::to_string(element->getTag()) + ";)";
     }
     SP_ConstraintIter& sps = theDomain.getDomainAndLoadPatternSPs();
     while (SP_Constraint* sp = sps())
-        if (sp->getNodeTag() == tag)
-            return "a constraint";
+        if (sp->getNodeTag() == tag) {
+            Node* node = theDomain.getNode(tag);
+            const int dof = sp->getDOF_Number();
+            const int terms = node != nullptr ? node->termsPerDof() : 1;
+            const int count = node != nullptr ? node->physicalDofs() : 0;
+            return "a support of its DOF " + std::string(dof_name(dof / terms, count)) + " (free node No " +
+                   std::to_string(tag) + " dofs " + dof_name(dof / terms, count) + ";)";
+        }
     MP_ConstraintIter& mps = theDomain.getMPs();
     while (MP_Constraint* mp = mps())
         if (mp->getNodeRetained() == tag || mp->getNodeConstrained() == tag)
-            return "a constraint";
+            return "a tie of equal DOFs (remove constraint equal_dof node No " +
+                   std::to_string(mp->getNodeConstrained()) + ";)";
     LoadPatternIter& patterns = theDomain.getLoadPatterns();
     while (LoadPattern* pattern = patterns()) {
+        bool loads = false;
         if (auto* history = dynamic_cast<ForceTimeHistory*>(pattern); history && history->getNodeTag() == tag)
-            return "a load";
-        NodalLoadIter& loads = pattern->getNodalLoads();
-        while (NodalLoad* load = loads())
-            if (load->getNodeTag() == tag)
-                return "a load";
+            loads = true;
+        NodalLoadIter& nodal = pattern->getNodalLoads();
+        while (NodalLoad* load = nodal())
+            loads = loads || load->getNodeTag() == tag;
+        if (loads)
+            return "load No " + std::to_string(pattern->getTag()) + " (remove load No " +
+                   std::to_string(pattern->getTag()) + ";)";
     }
-    return nullptr;
+    return {};
 }
 
 } // namespace
@@ -357,10 +375,10 @@ bool dof_count_refused(const char* function, int number, int dofs)
         return false;
     error_of(function) << "Node " << number << " cannot have " << dofs << " DOFs ";
     if (dofs < 1)
-        std::cerr << "(a node has at least 1 DOF: 3 for a solid, 6 for a beam or a shell) ";
+        std::cerr << "(a node has at least 1 DOF: 3 for a solid, 6 for a beam or a shell)";
     else
-        std::cerr << "(no element uses more than " << most_dofs_any_element_uses << " DOFs at a node) ";
-    std::cerr << std::endl;
+        std::cerr << "(no element uses more than " << most_dofs_any_element_uses << " DOFs at a node)";
+    std::cerr << ": give it the DOFs of the elements on it; the node is not added." << std::endl;
     return true;
 }
 
@@ -390,7 +408,7 @@ int add_node_PC_terms(int number, int dofs, int polynomial_chaos_terms, double x
     if (polynomial_chaos_terms < 1 || total > most_chaos_dofs) {
         error_of("add node") << "Node " << number << " cannot have " << polynomial_chaos_terms
                                       << " polynomial chaos terms of " << dofs << " DOFs (at least 1 term, at most "
-                                      << most_chaos_dofs << " DOFs in all)" << std::endl;
+                                      << most_chaos_dofs << " DOFs in all); the node is not added." << std::endl;
         return -1;
     }
     auto* node = new Node(number, static_cast<int>(total), polynomial_chaos_terms, x, y, z);
@@ -473,8 +491,8 @@ const char* dof_unit(int dof, int count)
 
 int add_single_point_constraint_to_node(int number, int dof, double value)
 {
-    const char* function = "add_single_point_constraint_to_node";
-    Node* node = existing_node(function, number);
+    const char* function = "add single point constraint to node";
+    Node* node = existing_node(function, number, "nothing is held");
     const int place = node != nullptr ? named_dof(function, *node, dof) : -1;
     if (place < 0)
         return -1;
@@ -516,8 +534,8 @@ int add_single_point_constraint_to_node(int number, int dof, double value)
 
 int add_support_to_node(int number, int dof, double value)
 {
-    Node* node = existing_node("add_support_to_node", number);
-    const int place = node != nullptr ? named_dof("add_support_to_node", *node, dof) : -1;
+    Node* node = existing_node(fixNode, number, "nothing is held");
+    const int place = node != nullptr ? named_dof(fixNode, *node, dof) : -1;
     if (place < 0)
         return -1;
     // On a node of polynomial-chaos terms every term of the DOF is held (the
@@ -525,7 +543,7 @@ int add_support_to_node(int number, int dof, double value)
     const int first = node->meanTermDof(place);
     for (int t = 0; t < node->termsPerDof(); ++t)
         if (support_at(number, first + t) == nullptr &&
-            add_support("add_support_to_node", number, first + t, t == 0 ? value : 0.0) != 0)
+            add_support(fixNode, number, first + t, t == 0 ? value : 0.0) != 0)
             return -1;
     return 0;
 }
@@ -537,12 +555,12 @@ int add_support_to_node(int number, int dof)
 
 int add_support_to_all_dofs_of_node(int number)
 {
-    Node* node = existing_node("add_support_to_all_dofs_of_node", number);
+    Node* node = existing_node(fixNode, number, "nothing is held");
     if (node == nullptr)
         return -1;
     const int n = node->getNumberDOF();
     for (int d = 0; d < n; ++d)
-        if (support_at(number, d) == nullptr && add_support("add_support_to_all_dofs_of_node", number, d, 0.0) != 0)
+        if (support_at(number, d) == nullptr && add_support(fixNode, number, d, 0.0) != 0)
             return -1;
     return 0;
 }
@@ -554,22 +572,22 @@ int add_support_to_all_dofs_of_node_stochastic(int number)
 
 int add_support_to_node_stochastic(int number, int dof)
 {
-    Node* node = existing_node("add_support_to_node_stochastic", number);
+    Node* node = existing_node(fixNode, number, "nothing is held");
     if (node == nullptr)
         return -1;
     const int p = node->getPolynomial_Chaos_Terms();
     if (p < 1)
         return 0;
-    const int place = named_dof("add_support_to_node_stochastic", *node, dof);
+    const int place = named_dof(fixNode, *node, dof);
     if (place < 0)
         return -1;
     const int first = place * p;
-    if (!has_dof("add_support_to_node_stochastic", *node, first + p - 1))
+    if (!has_dof(fixNode, *node, first + p - 1))
         return -1;
     if (support_at(number, first) != nullptr)
         return 0;
     for (int d = first; d < first + p; ++d)
-        if (add_support("add_support_to_node_stochastic", number, d, 0.0) != 0)
+        if (add_support(fixNode, number, d, 0.0) != 0)
             return -1;
     return 0;
 }
@@ -609,12 +627,12 @@ int add_equaldof_to_two_nodes_two_dofs(int master, int slave, int masterdof, int
     if (master == slave && masterdof == slavedof) {
         const char* known = dof_number_name(masterdof);
         const std::string name = known != nullptr ? known : "DOF " + std::to_string(masterdof);
-        warn_of_tie_to_itself("add_equaldof_to_two_nodes_two_dofs", master,
+        warn_of_tie_to_itself(tieStatement, master,
                               "add constraint equal_dof with node No " + std::to_string(master) + " dof " + name +
                                   " master and node No " + std::to_string(slave) + " dof " + name + " slave");
         return 0;
     }
-    return tie_dofs("add_equaldof_to_two_nodes_two_dofs", master, slave, {{masterdof, slavedof}});
+    return tie_dofs(tieStatement, master, slave, {{masterdof, slavedof}});
 }
 
 int query_domain_number_of_mp_constraints()
@@ -649,25 +667,51 @@ int add_damping_caughey4th(int number, double a0, double a1, double a2, double a
     return add_damping(new Caughey4th(number, a0, a1, a2, a3, element_stiffness_choice(stiffness_to_use)), "Caughey4th");
 }
 
+namespace {
+
+// The damping of a number, or null after the refusal of `statement`.
+Damping* existing_damping(const char* statement, int number)
+{
+    Damping* damping = theDomain.getDamping(number);
+    if (damping == nullptr)
+        error_of(statement) << "damping No " << number << " does not exist: add it (add damping No " << number
+                            << " type ...) before the statement that gives it; no damping is given." << std::endl;
+    return damping;
+}
+
+} // namespace
+
 int add_damping_to_element(int element_number, int damping_number)
 {
+    const char* statement = "add damping to element";
+    if (theDomain.getElement(element_number) == nullptr) {
+        error_of(statement) << "element " << element_number << " does not exist: add it (add element No "
+                            << element_number << " ...) before its damping; no damping is given." << std::endl;
+        return -1;
+    }
+    if (existing_damping(statement, damping_number) == nullptr)
+        return -1;
     if (theDomain.setDampingFactorsforElement(element_number, damping_number) == 0) {
         note_damping_given(damping_number, true);
         return 0;
     }
-    error_of("add_damping_to_element") << "Damping factors for element " << element_number
-                                       << " could not be assigned " << std::endl;
+    error_of(statement) << "element " << element_number << " does not take damping No " << damping_number
+                        << "; no damping is given." << std::endl;
     return -1;
 }
 
 int add_damping_to_node(int node_number, int damping_number)
 {
+    const char* statement = "add damping to node";
+    if (existing_node(statement, node_number, "no damping is given") == nullptr ||
+        existing_damping(statement, damping_number) == nullptr)
+        return -1;
     if (theDomain.setDampingFactorsforNode(node_number, damping_number) == 0) {
         note_damping_given(damping_number, false);
         return 0;
     }
-    error_of("add_damping_to_node") << "Damping factors for node " << node_number << " could not be assigned "
-                                    << std::endl;
+    error_of(statement) << "node " << node_number << " does not take damping No " << damping_number
+                        << "; no damping is given." << std::endl;
     return -1;
 }
 
@@ -698,7 +742,9 @@ int remove_element(int number)
 {
     Element* element = theDomain.removeElement(number);
     if (element == nullptr) {
-        error_of("remove_element") << "Element with tag " << number << " not found; nothing was removed"
+        error_of("remove element") << "element " << number
+                                   << " does not exist: give the number of an element of the model; nothing is "
+                                      "removed."
                                    << std::endl;
         return -1;
     }
@@ -721,12 +767,14 @@ int remove_element(int number)
 int remove_node(int number)
 {
     if (theDomain.getNode(number) == nullptr) {
-        error_of("remove_node") << "node No " << number << " does not exist; nothing was removed" << std::endl;
+        error_of("remove node") << "node " << number
+                                << " does not exist: give the number of a node of the model; nothing is removed."
+                                << std::endl;
         return -1;
     }
-    if (const char* user = user_of_node(number)) {
-        error_of("remove_node") << "Node " << number << " is still used by " << user
-                                << "; remove that first." << std::endl;
+    if (const std::string user = user_of_node(number); !user.empty()) {
+        error_of("remove node") << "node " << number << " is still used by " << user
+                                << ": remove that first; the node is not removed." << std::endl;
         return -1;
     }
     delete theDomain.removeNode(number);
@@ -736,8 +784,8 @@ int remove_node(int number)
 int remove_support_from_node(int number, int dof)
 {
     // On a node of polynomial-chaos terms every term of the DOF is freed.
-    Node* node = existing_node("remove_support_from_node", number);
-    const int place = node != nullptr ? named_dof("remove_support_from_node", *node, dof) : -1;
+    Node* node = existing_node("free node", number, "nothing is freed");
+    const int place = node != nullptr ? named_dof("free node", *node, dof) : -1;
     if (place < 0)
         return -1;
     const char* name = dof_name(place, node->physicalDofs());
@@ -748,10 +796,8 @@ int remove_support_from_node(int number, int dof)
         if (SP_Constraint* sp = support_at(number, first + t)) {
             SP_Constraint* removed = theDomain.removeSP_Constraint(sp->getTag());
             if (removed == nullptr) {
-                error_of("remove_support_from_node") << "the support of node " << number << " on its DOF " << name
-                                                     << " could not be taken from the model; nothing more was "
-                                                        "removed"
-                                                     << std::endl;
+                error_of("free node") << "the support of node " << number << " on its DOF " << name
+                                      << " could not be taken from the model; nothing more is freed." << std::endl;
                 return -1;
             }
             delete removed;
@@ -759,8 +805,10 @@ int remove_support_from_node(int number, int dof)
         }
     if (removedAny)
         return 0;
-    error_of("remove_support_from_node") << "Node " << number << " has no support on its DOF " << name
-                                         << "; nothing was removed" << std::endl;
+    error_of("free node") << "node " << number << " has no support on its DOF " << name
+                          << " to free: name a DOF that fix node or add single point constraint holds; nothing is "
+                             "freed."
+                          << std::endl;
     return -1;
 }
 
@@ -772,9 +820,11 @@ int remove_equaldof_from_node(int number)
         if (mp->getNodeConstrained() == number)
             ++ties;
     if (ties == 0) {
-        error_of("remove_equaldof_from_node") << "Node " << number
-                                              << " is the constrained node of no equal-DOF tie; nothing was removed"
-                                              << std::endl;
+        error_of("remove constraint equal_dof")
+            << "node " << number
+            << " is the slave node of no tie of equal DOFs: give the slave node of the tie to remove; nothing is "
+               "removed."
+            << std::endl;
         return -1;
     }
     theDomain.removeMP_Constraints(number);
@@ -783,10 +833,24 @@ int remove_equaldof_from_node(int number)
 
 int remove_strain_from_element(int number)
 {
+    if (theDomain.getElement(number) == nullptr) {
+        error_of("remove strain from element") << "element " << number
+                                               << " does not exist: give the number of an element of the model; "
+                                                  "nothing is removed."
+                                               << std::endl;
+        return -1;
+    }
     return theDomain.removeStrainFromElement(number) < 0 ? -1 : 0;
 }
 
 int remove_displacement_from_node(int number)
 {
+    if (theDomain.getNode(number) == nullptr) {
+        error_of("remove displacement from node") << "node " << number
+                                                  << " does not exist: give the number of a node of the model; "
+                                                     "nothing is removed."
+                                                  << std::endl;
+        return -1;
+    }
     return theDomain.removeDisplacementFromNode(number) < 0 ? -1 : 0;
 }

@@ -34,9 +34,15 @@ int add_single_point_constraint_to_node(int number, int dof, double value);
 const char* dof_name(int dof, int count);
 // The names of the DOFs a node of `count` DOFs has: "ux, uy, uz".
 std::string dof_names(int count);
+// The node, or null after the one line of its refusal: "Error: (statement)
+// [subject: ]node N does not exist: add it (add node No N ...) before the
+// statement that uses it; <outcome>." (`statement` as the user writes it:
+// "fix node"; `subject` what the statement makes: "Load 4").
+Node* existing_node(const char* statement, int tag, const char* outcome = "the statement is not taken",
+                    const std::string& subject = {});
 // The 0-based place at the node of the DOF a statement named (`number`, of
 // dof2number), or -1 after "Error: (function) Node N has 6 DOFs (ux, uy, uz,
-// rx, ry, rz): it has no p; ...": a name the node lacks is refused, not
+// rx, ry, rz): it has no p: name one of its DOFs; ...": a name the node lacks is refused, not
 // taken as the DOF in its place. On a node of polynomial-chaos terms the
 // place among its physical DOFs. `loadedBy`: the force a load statement
 // named (F_fluid_x), told beside the DOF it loads.

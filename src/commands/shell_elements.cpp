@@ -11,10 +11,10 @@
 #include "materials/nd/MaterialStatementTypes.h"
 #include "materials/nd/NDMaterialLT.h"
 
-NDMaterialLT* shellMaterial(const char* command, const char* word, int number, int material) {
+NDMaterialLT* shellMaterial(const char* command, const char*, int number, int material) {
     NDMaterialLT* found = theDomain.getNDMaterialLT(material);
     if (found == nullptr)
-        std::cerr << "Error: (" << command << ") " << word << " # " << number << ": "
+        std::cerr << "Error: (" << command << ") Element " << number << ": "
                   << missingSolidMaterialLine(theDomain, material) << "; the element is not made." << std::endl;
     return found;
 }
@@ -33,7 +33,7 @@ int addShell(const char* command, const char* word, int number, double thickness
     // material that yields or follows its stress would be run as the
     // elastic one it starts as, without a word.
     if (!found->isLinearElastic()) {
-        std::cerr << "Error: (" << command << ") " << word << " # " << number << ": material No " << material
+        std::cerr << "Error: (" << command << ") Element " << number << ": material No " << material
                   << " (type " << materialStatementTypeOf(material, found->getClassTag())
                   << ") is not linear elastic, and this shell is: it would keep the material's stiffness at the "
                      "start and never yield nor follow its stress. Give it a linear_elastic_isotropic_3d or "
@@ -42,7 +42,7 @@ int addShell(const char* command, const char* word, int number, double thickness
         return -1;
     }
     if (!(thickness > 0.0)) {
-        std::cerr << "Error: (" << command << ") " << word << " # " << number << ": thickness = " << thickness
+        std::cerr << "Error: (" << command << ") Element " << number << ": thickness = " << thickness
                   << " m must be positive; the element is not made." << std::endl;
         return -1;
     }

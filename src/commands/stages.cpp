@@ -186,7 +186,8 @@ std::string added_kind(std::string_view command)
         return "imposed motion";
     if (command.find("uniform_excitation") != std::string_view::npos)
         return "uniform acceleration";
-    if (command.find("domain_reduction") != std::string_view::npos || command.find("DRM") != std::string_view::npos ||
+    if (command.find("domain_reduction") != std::string_view::npos ||
+        command.find("domain reduction") != std::string_view::npos || command.find("DRM") != std::string_view::npos ||
         command.find("drm") != std::string_view::npos)
         return "DRM load";
     return "load";

@@ -31,6 +31,12 @@ constexpr Wording lognormal{"Add lognormal random variable #  "};
 constexpr Wording gammaWording{"Add Gamma random variable #  "};
 constexpr Wording weibull{"Add Weibull random variable # "};
 
+// The statements as the user writes them, which their refusals name.
+constexpr const char* gaussianStatement = "add random variable with Gaussian distribution";
+constexpr const char* lognormalStatement = "add random variable with Lognormal distribution";
+constexpr const char* gammaStatement = "add random variable with gamma distribution";
+constexpr const char* weibullStatement = "add random variable with Weibull distribution";
+
 // The numbers of the random variables and fields whose creating statement
 // was refused in this run (and not made since): a later statement that names
 // one says why it is missing.
@@ -91,7 +97,7 @@ bool wholeNumber(const char* command, const char* what, double value, int& count
         return true;
     }
     std::cerr << "Error: (" << command << ") the " << what << " must be a whole number, not " << value
-              << "; nothing is done." << std::endl;
+              << ": give a whole number; nothing is done." << std::endl;
     return false;
 }
 
@@ -166,73 +172,76 @@ bool random_variable_missing(const char* command, int tag) {
 }
 
 int add_random_variable_gaussian(int tag, double mean, double std, double x, double y, double z) {
-    if (!standardDeviationHolds("add_random_variable_gaussian", tag, "standard_deviation", std)) return -1;
+    if (!standardDeviationHolds(gaussianStatement, tag, "standard_deviation", std)) return -1;
     return addVariable(new RandomVariableGaussian(tag, mean, std, x, y, z), gaussianLocated);
 }
 int add_random_variable_gaussian_plain(int tag, double mean, double std) {
-    if (!standardDeviationHolds("add_random_variable_gaussian_plain", tag, "standard_deviation", std)) return -1;
+    if (!standardDeviationHolds(gaussianStatement, tag, "standard_deviation", std)) return -1;
     return addVariable(new RandomVariableGaussian(tag, mean, std), gaussianPlain);
 }
 int add_random_variable_lognormal(int tag, double mean, double std, double x, double y, double z) {
-    if (!positiveMeanAndDeviation("add_random_variable_lognormal", tag, mean, std)) return -1;
+    if (!positiveMeanAndDeviation(lognormalStatement, tag, mean, std)) return -1;
     return addVariable(new RandomVariableLognormal(tag, mean, std, x, y, z), lognormal);
 }
 int add_random_variable_lognormal_plain(int tag, double mean, double std) {
-    if (!positiveMeanAndDeviation("add_random_variable_lognormal_plain", tag, mean, std)) return -1;
+    if (!positiveMeanAndDeviation(lognormalStatement, tag, mean, std)) return -1;
     return addVariable(new RandomVariableLognormal(tag, mean, std), lognormal);
 }
 int add_random_variable_lognormal_lognormalpara(int tag, double mu, double sigma, double x, double y, double z) {
-    if (!standardDeviationHolds("add_random_variable_lognormal_lognormalpara", tag, "lognormal_standard_deviation",
+    if (!standardDeviationHolds(lognormalStatement, tag, "lognormal_standard_deviation",
                                 sigma))
         return -1;
     return addVariable(new RandomVariableLognormal(tag, mu, sigma, x, y, z, 1), lognormal);
 }
 int add_random_variable_lognormal_lognormalpara_plain(int tag, double mu, double sigma) {
-    if (!standardDeviationHolds("add_random_variable_lognormal_lognormalpara_plain", tag,
+    if (!standardDeviationHolds(lognormalStatement, tag,
                                 "lognormal_standard_deviation", sigma))
         return -1;
     return addVariable(new RandomVariableLognormal(tag, mu, sigma, 1), lognormal);
 }
 int add_random_variable_gamma_marginal_mean_variance_parameter(int tag, double mean, double std, double x, double y,
                                                                double z) {
-    if (!positiveMeanAndDeviation("add_random_variable_gamma_marginal_mean_variance_parameter", tag, mean, std))
+    if (!positiveMeanAndDeviation(gammaStatement, tag, mean, std))
         return -1;
     return addVariable(new RandomVariableGamma(tag, mean, std, x, y, z, 1), gammaWording);
 }
 int add_random_variable_gamma_marginal_mean_variance_parameter_plain(int tag, double mean, double std) {
-    if (!positiveMeanAndDeviation("add_random_variable_gamma_marginal_mean_variance_parameter_plain", tag, mean, std))
+    if (!positiveMeanAndDeviation(gammaStatement, tag, mean, std))
         return -1;
     return addVariable(new RandomVariableGamma(tag, mean, std, 1), gammaWording);
 }
 int add_random_variable_gamma_shape_scale_parameter(int tag, double shape, double scale, double x, double y,
                                                     double z) {
-    if (!positiveShapeAndScale("add_random_variable_gamma_shape_scale_parameter", tag, shape, scale)) return -1;
+    if (!positiveShapeAndScale(gammaStatement, tag, shape, scale)) return -1;
     return addVariable(new RandomVariableGamma(tag, shape, scale, x, y, z), gammaWording);
 }
 int add_random_variable_gamma_shape_scale_parameter_plain(int tag, double shape, double scale) {
-    if (!positiveShapeAndScale("add_random_variable_gamma_shape_scale_parameter_plain", tag, shape, scale)) return -1;
+    if (!positiveShapeAndScale(gammaStatement, tag, shape, scale)) return -1;
     return addVariable(new RandomVariableGamma(tag, shape, scale), gammaWording);
 }
 int add_random_variable_weibull(int tag, double shape, double scale, double x, double y, double z) {
-    if (!positiveShapeAndScale("add_random_variable_weibull", tag, shape, scale)) return -1;
+    if (!positiveShapeAndScale(weibullStatement, tag, shape, scale)) return -1;
     return addVariable(new RandomVariableWeibull(tag, shape, scale, x, y, z), weibull);
 }
 int add_random_variable_weibull_plain(int tag, double shape, double scale) {
-    if (!positiveShapeAndScale("add_random_variable_weibull_plain", tag, shape, scale)) return -1;
+    if (!positiveShapeAndScale(weibullStatement, tag, shape, scale)) return -1;
     return addVariable(new RandomVariableWeibull(tag, shape, scale), weibull);
 }
 
 int remove_random_variable(int tag) {
-    std::cout << "Remove random variable #  " << tag << " . " << std::endl;
+    if (findRandomVariable(tag) == nullptr) {
+        std::cerr << "Error: (remove random variable) random variable No " << tag
+                  << " does not exist: give the number of a random variable of the model; nothing is removed."
+                  << std::endl;
+        return -1;
+    }
     std::unique_ptr<RandomVariable> removed(theDomain.removeRandomVariable(tag));
-    if (removed != nullptr) return 0;
-    std::cerr << "WARNING: (remove_random_variable) could not remove random variable # " << tag << " to the domain"
-              << std::endl;
-    return -1;
+    std::cout << "Remove random variable #  " << tag << " . " << std::endl;
+    return 0;
 }
 
 int Hermite_polynomial_chaos_expansion_random_variable(int tag, double order_given) {
-    const char* command = "Hermite_polynomial_chaos_expansion_random_variable";
+    const char* command = "Hermite polynomial chaos expansion to random variable";
     int order = 0;
     if (!wholeNumber(command, "order", order_given, order)) return -1;
     RandomVariable* variable = find(command, tag);
@@ -299,17 +308,12 @@ int addKernelField(int tag, double length, const char* structure) {
     return handOver(field) ? 0 : -1;
 }
 
-// The field of a number, or null after the model's message and the
-// command's: `refusal` when given, else the usual one naming the number.
-RandomField* findField(int tag, const char* refusal = nullptr) {
+// The field of a number, or null after the one line of the refusal in the
+// words of `statement` ("add random variable to random field").
+RandomField* findField(const char* statement, int tag) {
     RandomField* field = findRandomField(tag);
-    if (field != nullptr) return field;
-    if (refusal != nullptr)
-        std::cerr << refusal << std::endl << missingField(tag) << std::endl;
-    else
-        std::cerr << "Error: Could not find random field # " << tag << " in the domain: " << missingField(tag) << "."
-                  << std::endl;
-    return nullptr;
+    if (field == nullptr) std::cerr << "Error: (" << statement << ") " << missingField(tag) << "." << std::endl;
+    return field;
 }
 
 // A plain field put into the model before it is filled from a file.
@@ -339,7 +343,7 @@ int expandField(const char* command, int tag, double dimension_given, double ord
     int counts[4];
     if (!expansionCounts(command, dimension_given, order_given, inverse_order_given, fe_nodes_given, counts)) return -1;
     const int dimension = counts[0], order = counts[1], inverse_order = counts[2], fe_nodes = counts[3];
-    RandomField* field = findField(tag, "Error: (add_random_field) the field to expand is missing:");
+    RandomField* field = findField("Hermite polynomial chaos karhunen Loeve expansion to random field", tag);
     if (field == nullptr) return -1;
     std::cout << "Perform Hermite polynomial chaos Karhunen Loeve expansion to random field #  " << tag
               << " with dimension " << dimension << orderWord << order << "." << std::endl;
@@ -434,12 +438,11 @@ int fieldFromMarginalFiles(const char* command, int class_tag, int tag, const st
 
 // The field and the variable of a membership command, or false after the
 // messages.
-bool fieldAndVariable(int variable_tag, int field_tag, RandomField*& field) {
-    field = findField(field_tag);
+bool fieldAndVariable(const char* statement, int variable_tag, int field_tag, RandomField*& field) {
+    field = findField(statement, field_tag);
     if (field == nullptr) return false;
     if (findRandomVariable(variable_tag) == nullptr) {
-        std::cerr << "Error: Could not find random variable # " << variable_tag << " in the domain: "
-                  << missingVariable(variable_tag) << "." << std::endl;
+        std::cerr << "Error: (" << statement << ") " << missingVariable(variable_tag) << "." << std::endl;
         return false;
     }
     return true;
@@ -513,25 +516,28 @@ int add_random_field_gamma_marginal_and_correlation_input(int tag, std::string m
 }
 
 int remove_random_field(int tag) {
-    std::cout << "Remove random field #  " << tag << " . " << std::endl;
+    if (findRandomField(tag) == nullptr) {
+        std::cerr << "Error: (remove random field) random field No " << tag
+                  << " does not exist: give the number of a random field of the model; nothing is removed."
+                  << std::endl;
+        return -1;
+    }
     std::unique_ptr<RandomField> removed(theDomain.removeRandomField(tag));
-    if (removed != nullptr) return 0;
-    std::cerr << "WARNING: (remove_random_field) could not remove random field # " << tag << " from the domain"
-              << std::endl;
-    return -1;
+    std::cout << "Remove random field #  " << tag << " . " << std::endl;
+    return 0;
 }
 
 int add_random_variable_to_random_field(int variable_tag, int field_tag) {
     RandomField* field = nullptr;
-    if (!fieldAndVariable(variable_tag, field_tag, field)) return -1;
+    if (!fieldAndVariable("add random variable to random field", variable_tag, field_tag, field)) return -1;
     // A variable listed twice would stand twice in the correlation matrix,
     // fully correlated with itself: the matrix is singular, and the variable
     // takes two shares of the expansion's modes.
     const std::vector<int>& listed = field->get_random_variable_tags();
     if (std::find(listed.begin(), listed.end(), variable_tag) != listed.end()) {
-        std::cerr << "Error: (add_random_variable_to_random_field) random variable # " << variable_tag
-                  << " is in random field # " << field_tag << " already; a variable stands once in a field. "
-                  << "Nothing is added." << std::endl;
+        std::cerr << "Error: (add random variable to random field) random variable No " << variable_tag
+                  << " is in random field No " << field_tag << " already: a variable stands once in a field; "
+                  << "nothing is added." << std::endl;
         return -1;
     }
     if (field->add_random_variable(variable_tag) == 1) return 0;
@@ -541,11 +547,20 @@ int add_random_variable_to_random_field(int variable_tag, int field_tag) {
 }
 
 int remove_random_variable_from_random_field(int variable_tag, int field_tag) {
+    const char* statement = "remove random variable from random field";
     RandomField* field = nullptr;
-    if (!fieldAndVariable(variable_tag, field_tag, field)) return -1;
+    if (!fieldAndVariable(statement, variable_tag, field_tag, field)) return -1;
+    const std::vector<int>& listed = field->get_random_variable_tags();
+    if (std::find(listed.begin(), listed.end(), variable_tag) == listed.end()) {
+        std::cerr << "Error: (" << statement << ") random variable No " << variable_tag
+                  << " is not in random field No " << field_tag
+                  << ": name a variable the field holds (add random variable No N to random field No " << field_tag
+                  << "); nothing is removed." << std::endl;
+        return -1;
+    }
     if (field->remove_random_variable(variable_tag) == 1) return 0;
-    std::cerr << "Error: RandomField:remove_random_variable() Could not remove random variable # " << variable_tag
-              << " from random field # " << field_tag << " !" << std::endl;
+    std::cerr << "Error: (" << statement << ") random variable No " << variable_tag
+              << " could not be taken out of random field No " << field_tag << "; nothing is removed." << std::endl;
     return -1;
 }
 
@@ -583,7 +598,7 @@ int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order_hdf5_input_F
 }
 
 int define_random_field_Karhunen_Loeve_dimension_as_global_dimension(int tag, int local, int global) {
-    RandomField* field = findField(tag);
+    RandomField* field = findField("define random field", tag);
     if (field == nullptr) return -1;
     if (field->set_KL_dimension_global_index(local, global) == 1) return 0;
     std::cerr << "Error: RandomField::set_KL_dimension_global_index()!" << std::endl;
@@ -591,7 +606,7 @@ int define_random_field_Karhunen_Loeve_dimension_as_global_dimension(int tag, in
 }
 
 int define_random_field_Karhunen_Loeve_dimension_from_file(int tag, std::string file) {
-    RandomField* field = findField(tag);
+    RandomField* field = findField("define random field", tag);
     if (field == nullptr) return -1;
     if (field->set_KL_dimension_global_index_from_file(file) == 1) return 0;
     std::cerr << "Error: RandomField::set_KL_dimension_global_index_from_file()!" << std::endl;
@@ -599,7 +614,7 @@ int define_random_field_Karhunen_Loeve_dimension_from_file(int tag, std::string 
 }
 
 int generate_Hermite_polynomial_chaos_karhunen_loeve_expansion_file_random_field(int tag, std::string file) {
-    RandomField* field = findField(tag, "Error: (get_random_field) the field to write is missing:");
+    RandomField* field = findField("generate Hermite polynomial chaos karhunen Loeve expansion file", tag);
     if (field == nullptr) return -1;
     if (!field->get_Is_PC_KL_computed()) {
         std::cerr << "Error: Hermite PC-KL coefficients for random field # " << tag << " is not computed yet!"
@@ -615,7 +630,7 @@ int generate_Hermite_polynomial_chaos_karhunen_loeve_expansion_file_random_field
 int set_random_field_polynomial_chaos_terms(int tag, double terms_given) {
     int terms = 0;
     if (!wholeNumber("set_random_field_polynomial_chaos_terms", "number of terms", terms_given, terms)) return -1;
-    RandomField* field = findField(tag);
+    RandomField* field = findField("set random field", tag);
     if (field == nullptr) return -1;
     if (field->set_num_PCterms_truncation(terms) == 1) return 0;
     std::cerr << "Error: set_random_field_polynomial_chaos_terms()!" << std::endl;
@@ -623,8 +638,12 @@ int set_random_field_polynomial_chaos_terms(int tag, double terms_given) {
 }
 
 int add_node_PC_terms_from_random_field(int number, int dofs, int field_tag, double x, double y, double z) {
-    RandomField* field = findField(field_tag);
-    if (field == nullptr) return -1;
+    RandomField* field = findRandomField(field_tag);
+    if (field == nullptr) {
+        std::cerr << "Error: (add node) Node " << number << ": " << missingField(field_tag)
+                  << ", whose terms the node takes; the node is not added." << std::endl;
+        return -1;
+    }
     // The node command refuses a count below 1 and a node too large.
     return add_node_PC_terms(number, dofs, field->get_num_PCterms(), x, y, z);
 }
@@ -636,13 +655,11 @@ namespace {
 // The fields of the tags, all looked up (the model names each absent one);
 // false after the refusal naming the first absent tag.
 template <std::size_t N>
-bool productFields(const int (&tags)[N], RandomField* (&fields)[N]) {
-    for (std::size_t f = 0; f < N; ++f) fields[f] = theDomain.getRandomField(tags[f]);
-    for (std::size_t f = 0; f < N; ++f)
-        if (fields[f] == nullptr) {
-            std::cerr << "Error: (get_random_field) " << missingField(tags[f]) << std::endl;
-            return false;
-        }
+bool productFields(const char* statement, const int (&tags)[N], RandomField* (&fields)[N]) {
+    for (std::size_t f = 0; f < N; ++f) {
+        fields[f] = findField(statement, tags[f]);
+        if (fields[f] == nullptr) return false;
+    }
     return true;
 }
 
@@ -721,7 +738,7 @@ int add_triple_product_Hermite_polynomial_chaos(int tag, int tag1, int tag2, int
     constexpr const char* command = "add_triple_product_Hermite_polynomial_chaos";
     if (refusedTakenTripleProduct(tag)) return -1;
     RandomField* fields[3];
-    if (!productFields({tag1, tag2, tag3}, fields)) return -1;
+    if (!productFields("add triple product", {tag1, tag2, tag3}, fields)) return -1;
     PCBasis bases[3];
     for (int f = 0; f < 3; ++f)
         if (!storedBasis(command, *fields[f], fields[f]->get_num_PCterms(), bases[f])) return -1;
@@ -746,7 +763,7 @@ int add_double_product_Hermite_polynomial_chaos(int tag, int tag1, int tag2) {
     constexpr const char* command = "add_double_product_Hermite_polynomial_chaos";
     if (refusedTakenDoubleProduct(tag)) return -1;
     RandomField* fields[2];
-    if (!productFields({tag1, tag2}, fields)) return -1;
+    if (!productFields("add double product", {tag1, tag2}, fields)) return -1;
     PCBasis pc1, pc2;
     if (!storedBasis(command, *fields[0], fields[0]->get_num_PCterms(), pc1) ||
         !storedBasis(command, *fields[1], fields[1]->get_num_PCterms(), pc2))
@@ -781,7 +798,7 @@ int add_double_product_Hermite_polynomial_chaos(int tag, int tag1, int tag2) {
 
 int generate_triple_product_Hermite_polynomial_chaos_hdf5(int tag1, int tag2, int tag3, std::string file) {
     RandomField* fields[3];
-    if (!productFields({tag1, tag2, tag3}, fields)) return -1;
+    if (!productFields("generate triple product", {tag1, tag2, tag3}, fields)) return -1;
     if (RandomField::generate_hdf5_triple_product(
             fields[0]->get_KL_dimension_global_index(), fields[1]->get_KL_dimension_global_index(),
             fields[2]->get_KL_dimension_global_index(), fields[0]->get_marginal_order(),
@@ -797,7 +814,7 @@ int generate_triple_product_Hermite_polynomial_chaos_hdf5_sparse_representation(
                                                                                 std::string file) {
     constexpr const char* command = "generate_triple_product_Hermite_polynomial_chaos_hdf5_sparse_representation";
     RandomField* fields[3];
-    if (!productFields({tag1, tag2, tag3}, fields)) return -1;
+    if (!productFields("generate triple product", {tag1, tag2, tag3}, fields)) return -1;
     PCBasis bases[3];
     std::vector<double> variances[3];
     for (int f = 0; f < 3; ++f) {
@@ -841,7 +858,7 @@ int add_triple_product_from_hdf5_file_sparse_representation(int tag, std::string
 int generate_double_product_Hermite_polynomial_chaos_hdf5(int tag1, int tag2, std::string file) {
     constexpr const char* command = "generate_double_product_Hermite_polynomial_chaos_hdf5";
     RandomField* fields[2];
-    if (!productFields({tag1, tag2}, fields)) return -1;
+    if (!productFields("generate double product", {tag1, tag2}, fields)) return -1;
     PCBasis pc1, pc2;
     if (!storedBasis(command, *fields[0], -1, pc1) || !storedBasis(command, *fields[1], -1, pc2)) return -1;
     const std::vector<double>& variance1 = fields[0]->get_PC_basis_variance();

@@ -43,6 +43,13 @@ struct RandomLoad {
 
 std::ostream& error(const char* command) { return std::cerr << "Error: (" << command << ") "; }
 
+// The head of a refusal of load `number`: "Error: (command) Load N: ".
+std::ostream& refusal(const char* command, int number) { return error(command) << "Load " << number << ": "; }
+
+// The statements as the user writes them, which their refusals name.
+constexpr const char* randomForceStatement = "add load to node type stochastic path_series";
+constexpr const char* randomMotionStatement = "add load type imposed random motion";
+
 // The statement's words, as a message names it: "add load # 10 to node # 13
 // type stochastic path_series", "add load # 10 type imposed random motion to
 // node # 13 dof ux" (`sign` "No" in place of "#"); `dof` 1-based among the
@@ -57,7 +64,7 @@ std::string statementWords(const RandomLoad& load, int number, int to_node, int 
            " type stochastic path_series";
 }
 
-bool readPaths(const char* command, const std::string& file, double time_step, Paths& paths) {
+bool readPaths(const char* command, int number, const std::string& file, double time_step, Paths& paths) {
     if (refused_as_time_value_pairs(command, file, time_step,
                                     "paths of two values, one a line, a polynomial-chaos coefficient each",
                                     "Give each coefficient's path on a line of its own, its values at equal steps "
@@ -67,9 +74,12 @@ bool readPaths(const char* command, const std::string& file, double time_step, P
     std::string problem;
     if (readNumberLines(file, paths, false, &problem)) return true;
     if (problem.empty())
-        error(command) << "cannot open the series file \"" << file << "\"; no load is added" << std::endl;
+        refusal(command, number) << "the series file \"" << file
+                                 << "\" cannot be opened (not found, or not readable); the load is not added."
+                                 << std::endl;
     else
-        error(command) << problem << "; no load is added" << std::endl;
+        refusal(command, number) << problem << ": give the paths as numbers alone; the load is not added."
+                                 << std::endl;
     return false;
 }
 
@@ -78,38 +88,45 @@ int applyRandomLoad(const RandomLoad& load, int number, int to_node, int dof, do
     const char* command = load.command;
     // The numbers the load takes are checked once its histories are counted.
     if (refused_before_first_loading_stage(command, number)) return -1;
-    Domain::ProductTable* table = theDomain.getDoubleProduct(double_product_tag);
-    if (table == nullptr) {
-        error(command) << "there is no double product number " << double_product_tag << "; no load is added"
-                       << std::endl;
+    const auto* tables = theDomain.getDoubleProducts();
+    const auto stored = tables->find(double_product_tag);
+    if (stored == tables->end() || stored->second == nullptr) {
+        refusal(command, number) << "double product No " << double_product_tag
+                                 << " does not exist: add it (add double product No " << double_product_tag
+                                 << " ...) before the load; the load is not added." << std::endl;
         return -1;
     }
-    Node* node = theDomain.getNode(to_node);
-    if (node == nullptr) {
-        error(command) << "there is no node number " << to_node << "; no load is added" << std::endl;
-        return -1;
-    }
+    Domain::ProductTable* table = stored->second;
+    Node* node = existing_node(command, to_node, "the load is not added", "Load " + std::to_string(number));
+    if (node == nullptr) return -1;
     const int P = node->getPolynomial_Chaos_Terms();
-    if (load.startLine != nullptr) std::cout << load.startLine << to_node << " is: " << P << std::endl;
     if (P < 1) {
-        error(command) << "node " << to_node << " carries no polynomial chaos terms; no load is added" << std::endl;
+        refusal(command, number) << "node " << to_node
+                                 << " carries no polynomial-chaos terms: give the load to a node of a stochastic "
+                                    "model (add node ... polynomial_chaos_terms = ...); the load is not added."
+                                 << std::endl;
         return -1;
     }
     const int place = named_dof(command, *node, dof);
     if (place < 0) return -1;
     dof = place + 1;
     if (!(time_step > 0.0)) {
-        error(command) << "the time step must be above 0 (it is " << time_step << " s); no load is added"
-                       << std::endl;
+        refusal(command, number) << "time_step = " << time_step
+                                 << " s is not positive: give the time between the paths' values; the load is not "
+                                    "added."
+                                 << std::endl;
         return -1;
     }
     std::vector<int> selfProducts;
     if (load.imposed) {
-        selfProducts = theDomain.getResponsePCSelfDoubleProduct(double_product_tag);
+        const auto* selves = theDomain.getResponsePCSelfDoubleProducts();
+        if (const auto found = selves->find(double_product_tag); found != selves->end()) selfProducts = found->second;
         if (static_cast<int>(selfProducts.size()) < P) {
-            std::cerr << "Error:: " << command << "() - Dimension does not match!" << std::endl;
-            error(command) << "the response self double products of number " << double_product_tag << " hold " << selfProducts.size() << " terms, node " << to_node
-                           << " has " << P << "; no load is added" << std::endl;
+            refusal(command, number) << "the response self double products of double product No "
+                                     << double_product_tag << " hold " << selfProducts.size() << " terms, and node "
+                                     << to_node << " has " << P
+                                     << ": give a double product of the node's terms; the load is not added."
+                                     << std::endl;
             return -1;
         }
     }
@@ -118,20 +135,27 @@ int applyRandomLoad(const RandomLoad& load, int number, int to_node, int dof, do
     std::vector<int> keys;
     for (const auto& [j, pair] : *table) {
         if (pair.size() != 2) {
-            std::cerr << "Double product pair for forming stochastic force vector should be of size 2!" << std::endl;
-            std::cout << "Current size for doubleproduct_pair is: " << pair.size() << std::endl;
+            refusal(command, number) << "double product No " << double_product_tag << " holds " << pair.size()
+                                     << " numbers for response term " << j
+                                     << ", where a double product holds an input term and its product: give a "
+                                        "double product of two fields; the load is not added."
+                                     << std::endl;
             return -1;
         }
         if (load.imposed && j >= P) continue;
         if (j < 0 || (dof - 1) * P + j >= node->getNumberDOF()) {
-            error(command) << "the double product " << double_product_tag << " has response term " << j
-                           << ", beyond the DOFs of node " << to_node << "; no load is added" << std::endl;
+            refusal(command, number) << "double product No " << double_product_tag << " has response term " << j
+                                     << ", beyond the DOFs of node " << to_node
+                                     << ": give a double product of the node's terms; the load is not added."
+                                     << std::endl;
             return -1;
         }
         if (pair[0] < 0 || pair[0] >= static_cast<int>(paths.size())) {
-            error(command) << "the double product " << double_product_tag << " names input term " << pair[0]
-                           << " but there are " << paths.size() << " coefficient paths; no load is added"
-                           << std::endl;
+            refusal(command, number) << "double product No " << double_product_tag << " names input term "
+                                     << pair[0] << " but there are " << paths.size()
+                                     << " coefficient paths: give a path for each input term; the load is not "
+                                        "added."
+                                     << std::endl;
             return -1;
         }
         keys.push_back(j);
@@ -166,6 +190,7 @@ int applyRandomLoad(const RandomLoad& load, int number, int to_node, int dof, do
     }
     if (load.imposed)
         for (int k = 0; k < P; ++k) node->addNodalPenaltyStiffness(selfProducts[k] * load.penalty, (dof - 1) * P + k);
+    if (load.startLine != nullptr) std::cout << load.startLine << to_node << " is: " << P << std::endl;
     return 0;
 }
 
@@ -174,30 +199,29 @@ int applyRandomLoad(const RandomLoad& load, int number, int to_node, int dof, do
 int add_stochastic_force_time_history_path_series(int number, int to_node, int dof, double time_step,
                                                   double force_value, int double_product_tag,
                                                   std::string series_file) {
-    const RandomLoad load{"add_stochastic_force_time_history_path_series", false, force_value, 0.0, nullptr};
+    const RandomLoad load{randomForceStatement, false, force_value, 0.0, nullptr};
     Paths paths;
-    if (!readPaths(load.command, series_file, time_step, paths)) return -1;
+    if (!readPaths(load.command, number, series_file, time_step, paths)) return -1;
     return applyRandomLoad(load, number, to_node, dof, time_step, double_product_tag, paths);
 }
 
 int imposed_random_motion_series_default_penalty(int number, int to_node, int dof, double time_step,
                                                  double displacement_scale_unit, int double_product_tag,
                                                  std::string series_file) {
-    const RandomLoad load{"imposed_random_motion_series_default_penalty", true,
-                          displacement_scale_unit * defaultPenalty, defaultPenalty, "Nodal PC term for Node # "};
+    const RandomLoad load{randomMotionStatement, true, displacement_scale_unit * defaultPenalty, defaultPenalty,
+                          "Nodal PC term for Node # "};
     Paths paths;
-    if (!readPaths(load.command, series_file, time_step, paths)) return -1;
+    if (!readPaths(load.command, number, series_file, time_step, paths)) return -1;
     return applyRandomLoad(load, number, to_node, dof, time_step, double_product_tag, paths);
 }
 
 int imposed_random_motion_series_usr_specified_penalty(int number, int to_node, int dof, double time_step,
                                                        double displacement_scale_unit, double penalty_stiffness,
                                                        int double_product_tag, std::string series_file) {
-    const RandomLoad load{"imposed_random_motion_series_usr_specified_penalty", true,
-                          displacement_scale_unit * penalty_stiffness, penalty_stiffness,
-                          "Imposed Random Motion Nodal PC term for Node # "};
+    const RandomLoad load{randomMotionStatement, true, displacement_scale_unit * penalty_stiffness,
+                          penalty_stiffness, "Imposed Random Motion Nodal PC term for Node # "};
     Paths paths;
-    if (!readPaths(load.command, series_file, time_step, paths)) return -1;
+    if (!readPaths(load.command, number, series_file, time_step, paths)) return -1;
     return applyRandomLoad(load, number, to_node, dof, time_step, double_product_tag, paths);
 }
 
@@ -205,32 +229,35 @@ int imposed_random_motion_process_usr_specified_penalty(int number, int to_node,
                                                         double displacement_scale_unit,
                                                         int displacement_random_field_number,
                                                         double penalty_stiffness, int double_product_tag) {
-    const RandomLoad load{"imposed_random_motion_process_usr_specified_penalty", true,
-                          displacement_scale_unit * penalty_stiffness, penalty_stiffness, nullptr};
-    RandomField* field = theDomain.getRandomField(displacement_random_field_number);
-    if (field == nullptr) {
-        error(load.command) << "there is no random field number " << displacement_random_field_number
-                            << "; no load is added" << std::endl;
+    const RandomLoad load{randomMotionStatement, true, displacement_scale_unit * penalty_stiffness,
+                          penalty_stiffness, nullptr};
+    const auto* fields = theDomain.getRandomFields();
+    const auto stored = fields->find(displacement_random_field_number);
+    if (stored == fields->end() || stored->second == nullptr) {
+        refusal(load.command, number) << "random field No " << displacement_random_field_number
+                                      << " does not exist: add it (add random field No "
+                                      << displacement_random_field_number
+                                      << " ...) before the load; the load is not added." << std::endl;
         return -1;
     }
+    RandomField* field = stored->second;
     const int T = field->get_num_PCterms();
     const int R = field->get_num_RVs();
     const std::vector<double>& C = field->get_total_PC_coeff();
-    const long long needed = static_cast<long long>(std::max(T, 0)) * std::max(R, 0);
-    if (needed != static_cast<long long>(C.size())) {
-        std::cerr << "imposed_random_motion_process_usr_specified_penalty() - Input displacement random field size is "
-                     "not consistent!"
-                  << std::endl;
-        if (needed > static_cast<long long>(C.size())) {
-            error(load.command) << "random field " << displacement_random_field_number << " holds " << C.size()
-                                << " coefficients, fewer than its " << T << " terms times " << R
-                                << " variables; no load is added" << std::endl;
-            return -1;
-        }
+    // Each variable's block of coefficients holds the field's whole
+    // expansion, also after its terms were truncated to T (set random field
+    // ... polynomial_chaos_terms): term t of variable r is C[r * block + t].
+    const std::size_t block = R > 0 ? C.size() / static_cast<std::size_t>(R) : 0;
+    if (R > 0 && (block < static_cast<std::size_t>(std::max(T, 0)) || C.size() % static_cast<std::size_t>(R) != 0)) {
+        refusal(load.command, number) << "random field No " << displacement_random_field_number << " holds "
+                                      << C.size() << " coefficients, not " << T << " terms or more for each of its "
+                                      << R << " variables: expand the field before the load; the load is not added."
+                                      << std::endl;
+        return -1;
     }
     Paths paths(std::max(T, 0), std::vector<double>(std::max(R, 0)));
     for (int t = 0; t < T; ++t)
-        for (int r = 0; r < R; ++r) paths[t][r] = C[static_cast<std::size_t>(r) * T + t];
+        for (int r = 0; r < R; ++r) paths[t][r] = C[static_cast<std::size_t>(r) * block + t];
     return applyRandomLoad(load, number, to_node, dof, time_step, double_product_tag, paths);
 }
 

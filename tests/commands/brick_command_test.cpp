@@ -150,10 +150,10 @@ TEST_F(BrickCommand, RefusesWhatTheClassCannotBeMadeOf) {
     };
     const RefusedCommand cases[] = {
         {[] { return addExample(5, 1, 2, 3, 4, 5, 6, 7, 8, 9); },
-         "Error: (add_example_brick) element # 5: material No 9 does not exist: add it (add material No 9 type ...) "
+         "Error: (add_example_brick) Element 5: material No 9 does not exist: add it (add material No 9 type ...) "
          "before the statement that uses it; the element is not made.\n"},
         {[] { return addExampleOfOrder(5, 2, 1, 2, 3, 4, 5, 6, 7, 8, 9); },
-         "Error: (add_example_brick_of_order) element # 5: material No 9 does not exist"},
+         "Error: (add_example_brick_of_order) Element 5: material No 9 does not exist"},
         {[] { return addExampleOfOrder(5, 7, 1, 2, 3, 4, 5, 6, 7, 8, 1); },
          "Error: (add_example_brick_of_order) number_of_gauss_points should be between 1-6!"},
         {[] { return addExampleOfOrder(5, 0, 1, 2, 3, 4, 5, 6, 7, 8, 1); },

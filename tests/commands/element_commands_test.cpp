@@ -108,14 +108,14 @@ TEST_F(ElementCommands, MissingMaterialIsReportedInEachCommandsWords) {
         SCOPED_TRACE(c.command);
         // One line, as the statements of a Gauss order write it.
         const std::string lines = std::string("Error: (") + c.command +
-                                  ") element # 4: material No 9 does not exist: add it (add material No 9 type ...) "
+                                  ") Element 4: material No 9 does not exist: add it (add material No 9 type ...) "
                                   "before the statement that uses it; the element is not made.\n";
         int result = 0;
         EXPECT_EQ(errorsOf([&] { return c.make(4, 9); }, result), lines);
         EXPECT_EQ(result, -1);
         // Not the line that would have it defined first: it is.
         const std::string ofUniaxial = std::string("Error: (") + c.command +
-                                       ") element # 5: material No 3 is a uniaxial material, not one of the "
+                                       ") Element 5: material No 3 is a uniaxial material, not one of the "
                                        "materials the element takes; the element is not made.\n";
         EXPECT_EQ(errorsOf([&] { return c.make(5, 3); }, result), ofUniaxial);
         EXPECT_EQ(result, -1);
@@ -124,7 +124,7 @@ TEST_F(ElementCommands, MissingMaterialIsReportedInEachCommandsWords) {
     // not examined when the material is missing.
     int result = 0;
     EXPECT_EQ(errorsOf([&] { return brickOfOrder(4, 7, 9); }, result),
-              "Error: (add element type 8NodeBrick) element # 4: material No 9 does not "
+              "Error: (add element type 8NodeBrick) Element 4: material No 9 does not "
               "exist: add it (add material No 9 type ...) before the statement that uses it; the element is not "
               "made.\n");
     EXPECT_EQ(result, -1);

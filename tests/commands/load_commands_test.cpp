@@ -72,7 +72,8 @@ TEST_F(LoadCommands, ALoadNumberNamesOnePatternUntilItIsRemoved)
                         "imposed motions, uniform accelerations and DRM loads share their numbers"),
               std::string::npos);
     EXPECT_EQ(remove_load(1), 0);
-    EXPECT_NE(errors([] { return remove_load(1); }, -1).find("Error: (remove_load) load No 1 does not exist; nothing was removed"),
+    EXPECT_NE(errors([] { return remove_load(1); }, -1).find("Error: (remove load) load No 1 does not exist: give the number of a load of the model; "
+                                                      "nothing is removed."),
               std::string::npos);
     EXPECT_EQ(add_load(1, 1, 4.0, 5.0, 6.0), 0);
     EXPECT_DOUBLE_EQ((*only_nodal_load(1)->getLoad())(2), 6.0);
@@ -161,7 +162,7 @@ TEST_F(LoadCommands, NodeSelfWeightIsMassTimesAcceleration)
                   .find("Error: (add load to node type self_weight) node 2 has 4 DOFs: a node's self weight loads the "
                         "translations of a node of 3 or 6 DOFs; no load is added\n"),
               std::string::npos);
-    EXPECT_NE(errors([] { return add_load_selfweight_to_node(5, 77, 3); }, -1).find("Node with tag 77 not found"),
+    EXPECT_NE(errors([] { return add_load_selfweight_to_node(5, 77, 3); }, -1).find("Error: (add load to node type self_weight) Load 5: node 77 does not exist: add it (add node No 77 ...) before the statement that uses it; the load is not added."),
               std::string::npos);
     EXPECT_EQ(theDomain.getLoadPattern(5), nullptr);
     EXPECT_NE(errors([] { return add_load_selfweight_to_node(6, 1, 99); }, -1)
@@ -195,7 +196,7 @@ TEST_F(LoadCommands, ReactionLoadsOfEveryNode)
     while (loads())
         ++count;
     EXPECT_EQ(count, 3);
-    EXPECT_NE(errors([] { return add_load_to_node_from_reaction(8, 12); }, -1).find("Node with tag 12 not found"),
+    EXPECT_NE(errors([] { return add_load_to_node_from_reaction(8, 12); }, -1).find("Error: (add load to node type from_reactions) Load 8: node 12 does not exist: add it (add node No 12 ...) before the statement that uses it; the load is not added."),
               std::string::npos);
     EXPECT_EQ(theDomain.getLoadPattern(8), nullptr);
 }
@@ -217,7 +218,8 @@ TEST_F(LoadCommands, ImposedMotionReportsTheFirstUnreadableFileAndBuildsNothing)
 
     write("v.txt", "0 1 0\n");
     EXPECT_NE(errors([] { return add_imposed_motion(3, 99, 1, 0.01, 1.0, "d.txt", 1.0, "v.txt", 1.0, "a.txt"); }, -1)
-                  .find("Error: (add_imposed_motion) Node with tag 99 not found"),
+                  .find("Error: (add imposed motion) Imposed motion 3: node 99 does not exist: add it (add node No 99 ...) "
+                        "before the statement that uses it; the motion is not added."),
               std::string::npos);
     EXPECT_EQ(query_domain_number_of_loads(), 0);
     ASSERT_EQ(add_imposed_motion(3, 12, 1, 0.01, 1.0, "d.txt", 1.0, "v.txt", 1.0, "a.txt"), 0);
@@ -236,7 +238,7 @@ TEST_F(LoadCommands, ImposedMotionReportsTheFirstUnreadableFileAndBuildsNothing)
     // earlier one (held), is refused likewise, naming the load's statement.
     ASSERT_EQ(add_load(4, 12, 1.0, 0.0, 0.0), 0);
     EXPECT_NE(errors([] { return add_imposed_motion(4, 12, 1, 0.01, 1.0, "d.txt", 1.0, "v.txt", 1.0, "a.txt"); }, -1)
-                  .find("Error: (add_imposed_motion) number 4 is taken by load No 4 (add load No 4 to node No 12 ...): "
+                  .find("Error: (add imposed motion) number 4 is taken by load No 4 (add load No 4 to node No 12 ...): "
                         "loads, imposed motions, uniform accelerations and DRM loads share their numbers, and a number "
                         "names one of them. Nothing is added: give this imposed motion a number that none of them "
                         "has."),
@@ -290,12 +292,12 @@ TEST_F(LoadCommands, LoadsBeforeTheFirstStageAreRefusedNamingIt)
         {"add load to all elements type self_weight", [] { return add_load_selfweight_to_all_elements(4, 1); }},
         {"add load to node type self_weight", [] { return add_load_selfweight_to_node(5, 1, 1); }},
         {"add load to all nodes type from_reactions", [] { return add_load_to_node_from_reaction(6, -1); }},
-        {"add_force_time_history_linear", [] { return add_force_time_history_linear(7, 1, 1, 1.0); }},
-        {"add_force_time_history_path_series",
+        {"add load to node type linear", [] { return add_force_time_history_linear(7, 1, 1, 1.0); }},
+        {"add load to node type path_series",
          [] { return add_force_time_history_path_series(8, 1, 1, 0.01, 1.0, "f.txt"); }},
         {"add_time_history_of_ground_motion_for_uniform_excitation",
          [] { return add_time_history_of_ground_motion_for_uniform_excitation(9, 0.01, 1.0, 0.0, "a.txt", 1); }},
-        {"add_imposed_motion",
+        {"add imposed motion",
          [] { return add_imposed_motion(10, 1, 1, 0.01, 1.0, "d.txt", 1.0, "v.txt", 1.0, "a.txt"); }},
     };
     auto build = [] {
@@ -337,7 +339,9 @@ TEST_F(LoadCommands, LoadsOnAnAbsentElementAreRefused)
         [] { return add_load_selfweight_to_element(3, 99, 1); },
     };
     for (const auto& command : commands)
-        EXPECT_NE(errors(command, -1).find("Element with tag 99 not found"), std::string::npos);
+        EXPECT_NE(errors(command, -1).find(": element 99 does not exist: add it (add element No 99 ...) before the load on it; "
+                                           "the load is not added."),
+                  std::string::npos);
     EXPECT_EQ(query_domain_number_of_loads(), 0);
 }
 

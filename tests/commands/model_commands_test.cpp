@@ -53,7 +53,8 @@ TEST_F(ModelCommands, MassReplacesAndMustMatchTheNodeOrder)
     testing::internal::CaptureStderr();
     EXPECT_EQ(add_mass_to_node(99, 7, 7, 7), -1);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Error: (add mass to node) Node with tag 99 not found"), std::string::npos);
+    EXPECT_NE(err.find("Error: (add mass to node) node 99 does not exist: add it (add node No 99 ...) before the "
+                       "statement that uses it; no mass is added."), std::string::npos);
     EXPECT_DOUBLE_EQ(theDomain.getNode(1)->getMass()(0, 0), 10.0);
 }
 
@@ -110,7 +111,7 @@ TEST_F(ModelCommands, SupportsAreAddedOnceAndAHeldDofTakesNoSecondValue)
     EXPECT_EQ(add_single_point_constraint_to_node(5, 3, 0.25), -1);
     EXPECT_EQ(add_single_point_constraint_to_node(5, 2, 0.25), -1);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Error: (add_single_point_constraint_to_node) node 5 DOF uz is already held by a single point "
+    EXPECT_NE(err.find("Error: (add single point constraint to node) node 5 DOF uz is already held by a single point "
                        "constraint of value 0.5 m; the new value 0.25 m is not taken. Free it first (free node No 5 "
                        "dofs uz;), then give its value."),
               std::string::npos)
@@ -134,7 +135,8 @@ TEST_F(ModelCommands, SupportsOnAMissingNodeAreRefused)
     EXPECT_EQ(add_single_point_constraint_to_node(8, 1, 0.0), -1);
     EXPECT_EQ(add_support_to_all_dofs_of_node(8), -1);
     EXPECT_EQ(add_support_to_node_stochastic(8, 1), -1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: (add_support_to_node) Node with tag 8 not found"),
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: (fix node) node 8 does not exist: add it (add node No 8 ...) "
+                                                          "before the statement that uses it; nothing is held."),
               std::string::npos);
     EXPECT_EQ(theDomain.getNumSPs(), 0);
 }
@@ -172,7 +174,7 @@ TEST_F(ModelCommands, TiesOfANodeToItself)
     testing::internal::CaptureStdout();
     EXPECT_EQ(add_equaldof_to_two_nodes(3, 3, 1), 0);
     const std::string warned = testing::internal::GetCapturedStdout();
-    EXPECT_NE(warned.find("Warning: (add_equaldof_to_two_nodes) Skipping Equal_Dof constraint applied to the same "
+    EXPECT_NE(warned.find("Warning: (add constraint equal_dof) Skipping Equal_Dof constraint applied to the same "
                           "node: add constraint equal_dof with master node No 3 and slave node No 3 ... ties node 3 "
                           "to itself"),
               std::string::npos)
@@ -201,7 +203,8 @@ TEST_F(ModelCommands, ANodeInUseCannotBeRemoved)
     testing::internal::CaptureStderr();
     for (int n : {1, 2, 3, 4})
         EXPECT_EQ(remove_node(n), -1) << n;
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: (remove_node) Node 1 is still used by an element"),
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: (remove node) node 1 is still used by element 1 (remove "
+                                                          "element No 1;): remove that first; the node is not removed."),
               std::string::npos);
     EXPECT_EQ(theDomain.getNumNodes(), 4);
 
@@ -256,10 +259,16 @@ TEST_F(ModelCommands, DampingOnAMissingElementOrNodeIsAnError)
     EXPECT_EQ(add_damping_to_node(42, 1), -1);
     EXPECT_EQ(add_damping_to_node(1, 9), -1);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Error: (add_damping_to_element) Damping factors for element 42 could not be assigned"),
+    EXPECT_NE(err.find("Error: (add damping to element) element 42 does not exist: add it (add element No 42 ...) "
+                       "before its damping; no damping is given."),
               std::string::npos);
-    EXPECT_NE(err.find("Error: (add_damping_to_node) Damping factors for node 1 could not be assigned"),
+    EXPECT_NE(err.find("Error: (add damping to node) node 42 does not exist: add it (add node No 42 ...) before the "
+                       "statement that uses it; no damping is given."),
               std::string::npos);
+    EXPECT_NE(err.find("Error: (add damping to node) damping No 9 does not exist: add it (add damping No 9 type ...) "
+                       "before the statement that gives it; no damping is given."),
+              std::string::npos);
+    EXPECT_EQ(err.find("Domain::"), std::string::npos) << err;
     EXPECT_EQ(add_damping_to_node(1, 1), 0);
 }
 
@@ -275,14 +284,22 @@ TEST_F(ModelCommands, RemovalsOfWhatIsNotThereFail)
         std::function<int()> command;
         const char* message;
     } const cases[] = {
-        {[] { return remove_element(9); }, "Error: (remove_element) Element with tag 9 not found"},
-        {[] { return remove_support_from_node(1, 2); }, "Error: (remove_support_from_node) Node 1 has no support on its DOF uy"},
-        {[] { return remove_support_from_node(9, 1); }, "Error: (remove_support_from_node) Node with tag 9 not found"},
+        {[] { return remove_element(9); },
+         "Error: (remove element) element 9 does not exist: give the number of an element of the model; nothing is "
+         "removed."},
+        {[] { return remove_support_from_node(1, 2); }, "Error: (free node) node 1 has no support on its DOF uy to free"},
+        {[] { return remove_support_from_node(9, 1); },
+         "Error: (free node) node 9 does not exist: add it (add node No 9 ...) before the statement that uses it; "
+         "nothing is freed."},
         {[] { return remove_equaldof_from_node(1); },
-         "Error: (remove_equaldof_from_node) Node 1 is the constrained node of no equal-DOF tie"},
-        {[] { return remove_strain_from_element(9); }, "Domain::removeStrainFromElement - element tag = 9 not found!"},
+         "Error: (remove constraint equal_dof) node 1 is the slave node of no tie of equal DOFs: give the slave node "
+         "of the tie to remove; nothing is removed."},
+        {[] { return remove_strain_from_element(9); },
+         "Error: (remove strain from element) element 9 does not exist: give the number of an element of the model; "
+         "nothing is removed."},
         {[] { return remove_displacement_from_node(9); },
-         "Domain::removeDisplacementFromNode - node tag = 9 not found!"},
+         "Error: (remove displacement from node) node 9 does not exist: give the number of a node of the model; "
+         "nothing is removed."},
     };
     for (const Case& c : cases) {
         int result = 0;

@@ -133,13 +133,15 @@ TEST_F(ProductCommands, RefusalsLeaveTheStoresAsTheyWere) {
     EXPECT_EQ(*theDomain.getTripleProduct(1), first);
 
     said = quiet([] { EXPECT_EQ(add_triple_product_Hermite_polynomial_chaos(2, 1, 8, 9), -1); });
-    EXPECT_NE(said.find("failed to get RandomField # 8"), std::string::npos) << said;
-    EXPECT_NE(said.find("failed to get RandomField # 9"), std::string::npos) << said;
-    EXPECT_NE(said.find("Error: (get_random_field) random field No 8 does not exist"), std::string::npos) << said;
+    EXPECT_EQ(said.find("failed to get RandomField"), std::string::npos) << said;
+    EXPECT_NE(said.find("Error: (add triple product) random field No 8 does not exist: define it first with add "
+                        "random field No 8."),
+              std::string::npos)
+        << said;
     EXPECT_EQ(said.find("random field No 9 does not exist"), std::string::npos) << said;
 
     said = quiet([] { EXPECT_EQ(add_double_product_Hermite_polynomial_chaos(2, 1, 7), -1); });
-    EXPECT_NE(said.find("Error: (get_random_field) random field No 7 does not exist"), std::string::npos) << said;
+    EXPECT_NE(said.find("Error: (add double product) random field No 7 does not exist"), std::string::npos) << said;
     quiet([] { EXPECT_EQ(theDomain.getTripleProduct(2), nullptr); EXPECT_EQ(theDomain.getDoubleProduct(2), nullptr); });
 
     // A field never given a dimension has no basis.

@@ -219,7 +219,7 @@ TEST_F(SinglePrecisionBrick, ElementCommandRefusesMaterialsOfTheOtherStoreAndInv
     testing::internal::CaptureStderr();
     result = add_element_brick_st_8node(3, 1, 2, 3, 4, 5, 6, 7, 8, 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Error: (add element type 8NodeBrickST) element # 3: material No 1 is a three-dimensional material of "
+              "Error: (add element type 8NodeBrickST) Element 3: material No 1 is a three-dimensional material of "
               "another interface, not one of the materials the element takes; the element is not made.\n");
     EXPECT_EQ(result, -1);
     EXPECT_EQ(query_domain_number_of_elements(), 0);

@@ -36,8 +36,8 @@ m04_misspelled_argument|s/elastic_modulus = 50\*MPa/elastic_modulos = 50*MPa/|25
 m05_misspelled_statement|s/^fix node No 4 dofs ux uy uz;/fixx node No 4 dofs ux uy uz;/|255|`fixx` is not a word of the language here; did you mean `fix`?
 m06_missing_semicolon|s/^fix node No 2 dofs ux uy uz;/fix node No 2 dofs ux uy uz/|255|`fix` does not fit here: the statement that ends on line 16 lacks its `;`
 m07_undefined_node|s/nodes (8, 7, 5, 6, 4, 3, 1, 2)/nodes (8, 7, 5, 6, 4, 3, 1, 99)/|1|element 1 names node 99, which does not exist
-m08_undefined_material|s/use material No 1;/use material No 5;/|1|element # 1: material No 5 does not exist: add it (add material No 5 type ...) before the statement that uses it; the element is not made.
-m09_fix_undefined_node|s/^fix node No 4 dofs ux uy uz;/fix node No 44 dofs ux uy uz;/|1|Node with tag 44 not found
+m08_undefined_material|s/use material No 1;/use material No 5;/|1|Element 1: material No 5 does not exist: add it (add material No 5 type ...) before the statement that uses it; the element is not made.
+m09_fix_undefined_node|s/^fix node No 4 dofs ux uy uz;/fix node No 44 dofs ux uy uz;/|1|node 44 does not exist: add it (add node No 44 ...) before the statement that uses it
 m10_negative_density|s/mass_density = 2000\*kg\/m^3/mass_density = -2000*kg\/m^3/|1|mass_density must not be negative
 m11_poisson_06|s/poisson_ratio = 0.3/poisson_ratio = 0.6/|1|poisson_ratio must lie between -1 and 0.5, both excluded (poisson_ratio = 0.6)
 m12_poisson_05|s/poisson_ratio = 0.3/poisson_ratio = 0.5/|1|poisson_ratio must lie between -1 and 0.5, both excluded (poisson_ratio = 0.5)
@@ -45,7 +45,7 @@ m13_negative_modulus|s/elastic_modulus = 50\*MPa/elastic_modulus = -50*MPa/|1|el
 m14_nodes_upside_down|s/nodes (8, 7, 5, 6, 4, 3, 1, 2)/nodes (4, 3, 1, 2, 8, 7, 5, 6)/|1|its nodes are not in the brick's order
 m15_nodes_clockwise|s/nodes (8, 7, 5, 6, 4, 3, 1, 2)/nodes (8, 6, 5, 7, 4, 2, 1, 3)/|1|its nodes are not in the brick's order
 m16_nodes_twisted|s/nodes (8, 7, 5, 6, 4, 3, 1, 2)/nodes (8, 7, 6, 5, 4, 3, 2, 1)/|1|its nodes are not in the brick's order
-m17_load_on_undefined_node|s/to node No 8 type linear/to node No 88 type linear/|1|names a node that does not exist (node 88
+m17_load_on_undefined_node|s/to node No 8 type linear/to node No 88 type linear/|1|node 88 does not exist: add it (add node No 88 ...) before the statement that uses it; the load is not added.
 m18_fix_p_on_3dof_node|s/^fix node No 4 dofs ux uy uz;/fix node No 4 dofs ux uy uz p;/|1|Node 4 has 3 DOFs (ux, uy, uz): it has no p
 m19_kPa_for_MPa|s/elastic_modulus = 50\*MPa/elastic_modulus = 50*kPa/|runs|-
 m20_duplicate_node|s/^add node No 8 at (1\*m, 1\*m, 1\*m)/add node No 7 at (1*m, 1*m, 1*m) with 3 dofs;\nadd node No 8 at (1*m, 1*m, 1*m)/|1|Error: add node # 7: node 7 exists already (at (0, 1, 1)): give the node a number of its own; it is not added.
@@ -68,7 +68,7 @@ m36_unit_typo_Mpa|s/elastic_modulus = 50\*MPa/elastic_modulus = 50*Mpa/|1|Variab
 m37_result_of_add_statement|s/^add load No 4 /r4 = add load No 4 /|255|`add` begins a statement that gives no value
 m38_number_glued_to_type|s/type 8NodeBrick /type 8NodeBrik /|255|`8NodeBrik` is not a word of the language here; did you mean `8NodeBrick`?
 m39_block_pushed_past_plateau|file|1|Contacts 2, 3, 4 and 5 slide (node
-m40_fibre_section_without_fibres|file|1|element # 1 takes section # 1, a fibre section that has no fibres
+m40_fibre_section_without_fibres|file|1|Element 1: it takes section No 1, a fibre section that has no fibres
 m41_plane_vector_along_axis|file|1|element 1: its xz_plane_vector (0, 0, 1) lies along the member's axis: the axis runs from node 1 to node 2 along (0, 0, 1)
 m42_more_modes_than_the_mass_has|file|1|the mass on the model's 6 free DOFs has rank 3 (3 DOFs carry mass), so the model has 3 modes of finite frequency: at most 2 modes can be found. The eigen analysis is not run
 m43_inertia_without_unit|file|1|bending_Iy should have unit of Area Moment of Inertia

@@ -85,8 +85,8 @@ TEST(DRMLayerGap, ALayerWithABrickLeftOutIsRefusedNamingTheBrickAndABoundaryNode
         EXPECT_NE(std::find(c.boundaryNodes.begin(), c.boundaryNodes.end(), node), c.boundaryNodes.end()) << node;
         // The DRM loading's line after the refusal is an error too: the
         // statement fails.
-        EXPECT_NE(run.output.find("Error: (add_load_pattern_domain_reduction_method_hdf5) the DRM input file "
-                                  "\"box.h5\" cannot be used; the load pattern is not added"),
+        EXPECT_NE(run.output.find("Error: (add load type domain reduction method) Load 2: the DRM input file "
+                                  "\"box.h5\" cannot be used (\"box.h5\": the DRM layer does not close"),
                   std::string::npos)
             << run.output;
         EXPECT_EQ(run.output.find("WARNING: (add_load_pattern"), std::string::npos) << run.output;

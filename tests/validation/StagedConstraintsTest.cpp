@@ -151,7 +151,7 @@ TEST(StagedConstraints, HeldDofTakesANewValueOnlyOnceFreed) {
         ASSERT_TRUE(r.ok()) << run.output;
         if (!freed) {
             EXPECT_EQ(run.status, 1) << run.output;
-            EXPECT_NE(run.output.find("Error: (add_single_point_constraint_to_node) node 41 DOF p is already held by "
+            EXPECT_NE(run.output.find("Error: (add single point constraint to node) node 41 DOF p is already held by "
                                       "fix; the new value 10000 Pa is not taken. Free it first (free node No 41 dofs "
                                       "p;), then give its value."),
                       std::string::npos)

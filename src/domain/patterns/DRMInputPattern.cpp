@@ -66,6 +66,10 @@ DRMInputPattern::~DRMInputPattern()
 
 void DRMInputPattern::error(const std::string& text) const
 {
+    if (keepingReasons) {
+        if (reason.empty()) reason = text;
+        return;
+    }
     std::cerr << messageTag() << "(" << 0 << ") - ERROR: " << text << std::endl;
 }
 
@@ -106,7 +110,7 @@ int DRMInputPattern::openAndRead(bool writable)
         id_file = H5Fopen(HDF5filename.c_str(), writable ? H5F_ACC_RDWR : H5F_ACC_RDONLY, access);
     }
     if (id_file < 0) {
-        error("Unable to open file: " + HDF5filename);
+        error("\"" + HDF5filename + "\" cannot be opened: not found, not readable or not an HDF5 file");
         return -1;
     }
 
@@ -338,8 +342,7 @@ bool DRMInputPattern::openLoadDatasets()
     for (auto& data : loadData) {
         data.dataset = openDataset(id_file, data.name.c_str());
         if (data.dataset < 0) {
-            std::cerr << "DRMHDF5(" << 0 << ") - ERROR: " << "Could not open \"" << data.name
-                      << "\" array!\n " << std::endl;
+            error("Could not open \"" + data.name + "\" array");
             return false;
         }
         data.dataspace = H5Dget_space(data.dataset);

@@ -53,6 +53,11 @@ public:
     void clean_all_data();
 
     const std::string& getFileName() const { return HDF5filename; }
+    // While on, the reasons the file cannot be used are kept (the first, in
+    // firstReason) in place of printed, for a statement that tells them in
+    // its own one line; off, they are printed as they arise.
+    void keepReasons(bool on) { keepingReasons = on; if (on) reason.clear(); }
+    const std::string& firstReason() const { return reason; }
     double getFactor() const { return cFactor; }
     bool isInitialized() const { return is_initialized; }
     // The nodes of the DRM layer, which its forces load: the "DRM Nodes" of
@@ -109,6 +114,8 @@ protected:
     // Prints "DRMHDF5(0) - ERROR: " (with the pattern's own word) and the text
     // on the error stream.
     void error(const std::string& text) const;
+    bool keepingReasons = false;
+    mutable std::string reason;
     // False, after an error naming the dataset and the file, when the file
     // does not hold the data the dataset declares (see datasetWritten).
     bool written(hid_t dataset, const char* name) const;

@@ -28,6 +28,14 @@ const char* historyName(int classTag)
     return "PathTimeSeries_Force_TimeHistory";
 }
 
+// The type its statement gives: add load No N to node No M type linear.
+const char* statementType(int classTag)
+{
+    if (classTag == Linear_Force_TimeHistory::classTag) return "linear";
+    if (classTag == PathSeries_Force_TimeHistory::classTag) return "path_series";
+    return "path_time_series";
+}
+
 }  // namespace
 
 // ---- shared application --------------------------------------------------
@@ -53,11 +61,18 @@ Node* ForceTimeHistory::target(bool report)
     if (problem == nullptr)
         return node;
     if (report) {
-        std::cerr << "ERROR: " << historyName(getClassTag()) << " " << getTag() << " " << problem
-                  << " (node " << nodeTag << ", DOF " << dofNumber;
+        // Named by its statement, as the user wrote it.
+        std::cerr << "ERROR: ";
+        if (!getStatement().empty())
+            std::cerr << getStatement();
+        else
+            std::cerr << "load No " << getTag() << " (add load No " << getTag() << " to node No " << nodeTag
+                      << " type " << statementType(getClassTag()) << " ...)";
+        std::cerr << " " << problem << " (node " << nodeTag << ", DOF " << dofNumber;
         if (node != nullptr)
             std::cerr << " of " << node->getNumberDOF();
-        std::cerr << "): no force is applied\n";
+        std::cerr << "): no force is applied; add the node, or remove the load (remove load No " << getTag()
+                  << ";)\n";
     }
     return nullptr;
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string_view>
 #include <utility>
 
@@ -189,15 +190,45 @@ std::string describe(const Result& result, const std::string& fileName)
     }
 }
 
+namespace {
+thread_local KeptReason* keeping = nullptr;
+}  // namespace
+
+KeptReason::KeptReason() : outer(keeping) { keeping = this; }
+
+KeptReason::~KeptReason() { keeping = outer; }
+
+std::string KeptReason::text() const
+{
+    std::string kept = first.str();
+    while (!kept.empty() && (kept.back() == '\n' || kept.back() == '\r'))
+        kept.pop_back();
+    return kept;
+}
+
+std::ostream& sink(const char* prefix, const char* separator)
+{
+    if (keeping == nullptr)
+        return std::cerr << prefix << separator;
+    if (!keeping->told) {
+        keeping->told = true;
+        return keeping->first;
+    }
+    // Only the first message is kept: the others follow from it.
+    static thread_local std::ostringstream rest;
+    rest.str({});
+    return rest;
+}
+
 bool report(const Result& result, const std::string& fileName,
             const char* warningPrefix, const char* errorPrefix)
 {
     if (result.status == Status::ok)
         return true;
     if (result.status == Status::cannotOpen)
-        std::cerr << warningPrefix << " - could not open file " << fileName << std::endl;
+        sink(warningPrefix) << "could not open file " << fileName << std::endl;
     else
-        std::cerr << errorPrefix << " - " << describe(result, fileName) << std::endl;
+        sink(errorPrefix) << describe(result, fileName) << std::endl;
     return false;
 }
 
@@ -233,7 +264,7 @@ bool linesHold(const Result& result, int count, const std::string& fileName, con
     for (const LineCount& line : lineCounts(result.lines)) {
         if (line.count == count)
             continue;
-        std::cerr << errorPrefix << " file \"" << fileName << "\", line " << line.line << " holds " << line.count
+        sink(errorPrefix, " ") << "file \"" << fileName << "\", line " << line.line << " holds " << line.count
                   << (line.count == 1 ? " number" : " numbers") << ", where " << count << " are read from each line: "
                   << layout << std::endl;
         return false;
@@ -256,21 +287,21 @@ bool readPairs(const std::string& fileName, std::vector<double>& times, std::vec
     const std::size_t n = result.values.size();
     if (counts.size() >= 2 &&
         std::all_of(counts.begin(), counts.end(), [](const LineCount& c) { return c.count == 1; })) {
-        std::cerr << errorPrefix << " - file \"" << fileName << "\" holds one number a line (" << counts.size()
+        sink(errorPrefix) << "file \"" << fileName << "\" holds one number a line (" << counts.size()
                   << " lines): values without their times, where (time, value) pairs are read, a time and its "
                      "value on each line (the forms with a time_step read values at equal steps)"
                   << std::endl;
         return false;
     }
     if (n % 2 != 0) {
-        std::cerr << errorPrefix << " - file \"" << fileName << "\" holds " << n
+        sink(errorPrefix) << "file \"" << fileName << "\" holds " << n
                   << " numbers, an odd count: every time needs its value" << std::endl;
         return false;
     }
     for (const LineCount& line : counts) {
         if (line.count % 2 == 0)
             continue;
-        std::cerr << errorPrefix << " file \"" << fileName << "\", line " << line.line << " holds " << line.count
+        sink(errorPrefix, " ") << "file \"" << fileName << "\", line " << line.line << " holds " << line.count
                   << (line.count == 1 ? " number" : " numbers")
                   << ", an odd count, where (time, value) pairs are read, a time and its value on each line (or "
                      "several pairs)"
@@ -300,7 +331,7 @@ bool timesInOrder(const std::vector<double>& times, const std::vector<int>& line
     auto lineOf = [&](std::size_t i) { return i < lines.size() ? lines[i] : 0; };
     for (std::size_t i = 1; i < times.size(); ++i) {
         if (times[i] < times[i - 1]) {
-            std::cerr << errorPrefix << " - file \"" << fileName << "\", line " << lineOf(i) << ": the time "
+            sink(errorPrefix) << "file \"" << fileName << "\", line " << lineOf(i) << ": the time "
                       << times[i] << " is before the time " << times[i - 1]
                       << " listed ahead of it; times must not go back" << std::endl;
             return false;
@@ -308,7 +339,7 @@ bool timesInOrder(const std::vector<double>& times, const std::vector<int>& line
         // Two equal times are a jump: the value before it and the value
         // after. A third at the same time would be a value at no time.
         if (i >= 2 && times[i] == times[i - 1] && times[i - 1] == times[i - 2]) {
-            std::cerr << errorPrefix << " - file \"" << fileName << "\", line " << lineOf(i) << ": the time "
+            sink(errorPrefix) << "file \"" << fileName << "\", line " << lineOf(i) << ": the time "
                       << times[i] << " is the time of the two pairs before it as well (lines " << lineOf(i - 2)
                       << " and " << lineOf(i - 1)
                       << "); times must increase from pair to pair (two equal times make a jump, the value before "

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,29 @@ Result read(std::istream& in);
 // One line, without line end, that says what is wrong with the file; empty for ok.
 // cannotOpen is not described here: callers keep their own open warning.
 std::string describe(const Result& result, const std::string& fileName);
+
+// While one lives (on its thread), the readers below keep the first message
+// they would print (its text without its prefix), in place of printing it,
+// for a statement that tells it in its own one line.
+class KeptReason {
+public:
+    KeptReason();
+    ~KeptReason();
+    KeptReason(const KeptReason&) = delete;
+    KeptReason& operator=(const KeptReason&) = delete;
+    // The first message kept, without its line end; empty when none.
+    std::string text() const;
+
+private:
+    friend std::ostream& sink(const char* prefix, const char* separator);
+    KeptReason* outer;
+    std::ostringstream first;
+    bool told = false;
+};
+
+// Where a reader's message goes: the error stream, after "<prefix> - " (or
+// the separator given), or the KeptReason that lives.
+std::ostream& sink(const char* prefix, const char* separator = " - ");
 
 // Prints the open warning "<warningPrefix> - could not open file <name>" or the
 // description of the other errors, prefixed by errorPrefix, on the error stream.

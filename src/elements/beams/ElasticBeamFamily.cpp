@@ -219,14 +219,14 @@ bool ElasticBeamFamily<Kind>::acceptsConstants(const ElasticBeamConstants& k, co
         return true;
     } else {
         if (k.ky > 0.0 && k.kz > 0.0 && k.G > 0.0 && k.A > 0.0) return true;
-        std::cerr << "Error: (" << command << ") element # " << number << ": ";
+        std::cerr << "Error: (" << command << ") Element " << number << ": ";
         if (Kind::coefficients == 1)
             std::cerr << "shear_correction_coefficient = " << k.ky;
         else
             std::cerr << "shear_correction_coefficient_y = " << k.ky << ", shear_correction_coefficient_z = " << k.kz;
         std::cerr << ", shear_modulus = " << k.G << " Pa and cross_section = " << k.A
                   << " m^2 must all be positive (the shear deformation of the beam divides by their product); the "
-                     "element is not created."
+                     "element is not made."
                   << std::endl;
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <string>
 #include <limits>
 
 #include "domain/Channel.h"
@@ -28,35 +29,43 @@ Truss::Truss() : TwoNodeElement(0, classTag, 0, 0, 3) {}
 
 Truss::~Truss() = default;
 
+namespace {
+
+// The one line of a refusal of the truss's statement, as the user writes it.
+void refuseTruss(int tag, const std::string& cause) {
+    std::cerr << "Error: (add element type truss) Element " << tag << ": " << cause << "; the element is not made."
+              << std::endl;
+}
+
+}  // namespace
+
 int Truss::attachNodes(Domain* domain) {
     const int tag = getTag();
     const Found found = findNodes(*domain);
     if (found != Found::both) {
         const int missing = connectedExternalNodes(found == Found::missingFirst ? 0 : 1);
-        std::cerr << "truss element " << tag << ": node " << missing << " does not exist in the model\n";
+        refuseTruss(tag, "node " + std::to_string(missing) + " does not exist: add the node before the element");
         detach();
         return -1;
     }
     const int d1 = dofsOfNode(0), d2 = dofsOfNode(1);
+    const std::string n1 = std::to_string(connectedExternalNodes(0)), n2 = std::to_string(connectedExternalNodes(1));
     if (d1 < 3 || d2 < 3) {
-        std::cerr << "WARNING truss element " << tag << ": nodes " << connectedExternalNodes(0) << " and "
-                  << connectedExternalNodes(1) << " have " << d1 << " and " << d2
-                  << " DOFs; a truss needs at least 3 at each\n";
+        refuseTruss(tag, "nodes " + n1 + " and " + n2 + " have " + std::to_string(d1) + " and " + std::to_string(d2) +
+                             " DOFs; a truss needs at least 3 at each: give its nodes 3 DOFs (or 6)");
         detach();
         return -1;
     }
     if (d1 != 3 && d1 != 6) {
-        std::cerr << "WARNING truss element " << tag << ": node " << connectedExternalNodes(0) << " has " << d1
-                  << " DOFs; a truss takes nodes of 3 or 6\n";
+        refuseTruss(tag, "node " + n1 + " has " + std::to_string(d1) + " DOFs; a truss takes nodes of 3 or 6");
         detach();
         return -1;
     }
     // Each node contributes as many DOFs as node 1 has: a second node with
     // fewer than a six-DOF first node cannot give them.
     if (d1 == 6 && d2 < 6) {
-        std::cerr << "WARNING truss element " << tag << ": node " << connectedExternalNodes(0) << " has 6 DOFs but node "
-                  << connectedExternalNodes(1) << " has " << d2 << ": a truss on a six-DOF node needs six DOFs at "
-                  << "its other node too\n";
+        refuseTruss(tag, "node " + n1 + " has 6 DOFs but node " + n2 + " has " + std::to_string(d2) +
+                             ": a truss on a six-DOF node needs six DOFs at its other node too");
         detach();
         return -1;
     }

@@ -170,7 +170,8 @@ Brick* addToModel(Domain& domain, const Statement& s, std::unique_ptr<Brick> bri
 template <class Material>
 Material* materialOf(Domain& domain, Material* found, const Statement& s, const char* word) {
     if (found != nullptr) return found;
-    std::cerr << "Error: (" << s.label << ") " << (word != nullptr ? word : "element") << " # " << s.number << ": "
+    (void)word;  // the statement's type is in the bracket
+    std::cerr << "Error: (" << s.label << ") Element " << s.number << ": "
               << missingSolidMaterialLine(domain, s.material) << "; the element is not made." << std::endl;
     return nullptr;
 }

@@ -34,7 +34,7 @@ namespace {
 int makeCosseratBrick(Domain& domain, const brick_maker::Statement& s) {
     Cosserat3DMaterial* found = domain.getCosserat3DMaterial(s.material);
     if (found == nullptr) {
-        std::cerr << "Error: (" << s.label << ") element # " << s.number << ": material " << s.material
+        std::cerr << "Error: (" << s.label << ") Element " << s.number << ": material " << s.material
                   << " is not defined or is not a Cosserat material (Cosserat_linear_elastic_isotropic_3d, "
                      "Cosserat_von_Mises)"
                   << std::endl;

@@ -377,7 +377,7 @@ TEST_F(DRM, UnreadableFileFailsTheCommandCheck)
     pattern.setDomain(&domain);
     testing::internal::CaptureStderr();
     EXPECT_EQ(pattern.intitialize(), -1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("DRMHDF5(0) - ERROR: Unable to open file: "),
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("absent.h5\" cannot be opened: not found, not readable or not an HDF5 file"),
               std::string::npos);
 }
 

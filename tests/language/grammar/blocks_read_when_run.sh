@@ -49,7 +49,7 @@ vv = vector("t", 1);	is given where a number is expected
 add nodes (never_made) to physical_node_group "g";	'never_made' not found
 add nodes (99) to physical_node_group "g";	Node Tag 99 Not Found
 fix node No never_made dofs ux uy;	'never_made' not found
-fix node No 77 dofs ux uy;	Node with tag 77 not found
+fix node No 77 dofs ux uy;	node 77 does not exist: add it (add node No 77 ...) before the statement that uses it; nothing is held.
 add node No 1 at (0, 0*m, 0*m) with 3 dofs;	should have unit of Length
 add node No (3e9) at (0*m, 0*m, 0*m) with 3 dofs;	cannot be taken as a whole number
 add node No (1/0) at (0*m, 0*m, 0*m) with 3 dofs;	a division by 0 has no value
