@@ -181,21 +181,16 @@ INSTANTIATE_TEST_SUITE_P(Penalties, StochasticShearBeamImposedMotion,
                              return std::string(*info.param != '\0' ? "user" : "default");
                          });
 
-TEST(StochasticShearBeamProcess, TipFollowsTheFieldsCoefficientPaths) {
-    // A displacement process of two fully correlated Gaussian variables, one
-    // per time step (means 0 and 2, sd 0.5 each, in mm): its expansion in one
-    // dimension is X_r = m_r + 0.5 xi (the sign of xi aside), so the path of
-    // term 0 is (0, 2) and that of term 1 (0.5, 0.5). At the first step the
-    // tip takes the imposed coefficients, 2 mm in term 0 and 0.5 mm in term
-    // 1 (the spread the motion has from t = 0 on, which the run dropped when
-    // it took the paths' increments alone).
-    const VeskRun run = runVesk(
-        "stochastic_beam_process",
+// The beam's tip driven by an imposed random motion of the displacement
+// process of field 2, expanded by `expansion` (the statements after the
+// field's), after one step.
+VeskRun processRun(const char* name, const std::string& expansion) {
+    return runVesk(
+        name,
         beamModel(1, 1.0, 1.0, "100*kPa") +
             "add random field No 2 with Gaussian distribution marginal_mean_file = \"means.txt\" "
-            "marginal_standard_deviation_file = \"sd.txt\" correlation_file = \"correlation.txt\";\n"
-            "Hermite polynomial chaos karhunen Loeve expansion to random field No 2 with Hermite polynomial chaos "
-            "dimension 1 order 1;\n"
+            "marginal_standard_deviation_file = \"sd.txt\" correlation_file = \"correlation.txt\";\n" +
+            expansion +
             "add double product No 2 with Hermite polynomial chaos from random field (1, 2);\n"
             "add load No 1 type imposed random motion to node No 2 dof ux time_step = 0.1*s "
             "displacement_scale_unit = 1*mm uncertain_displacement = random field No 2 penalty_stiffness = 1e12*N/m "
@@ -204,6 +199,37 @@ TEST(StochasticShearBeamProcess, TipFollowsTheFieldsCoefficientPaths) {
             "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
             "simulate 1 steps using stochastic transient algorithm time_step = 0.1*s;\nbye;\n",
         {{"means.txt", "0 2\n"}, {"sd.txt", "0.5 0.5\n"}, {"correlation.txt", "1 1\n1 1\n"}});
+}
+
+TEST(StochasticShearBeamProcess, TipFollowsTheFieldsCoefficientPaths) {
+    // A displacement process of two fully correlated Gaussian variables, one
+    // per time step (means 0 and 2, sd 0.5 each, in mm): its expansion in one
+    // dimension is X_r = m_r + 0.5 xi (the sign of xi aside), so the path of
+    // term 0 is (0, 2) and that of term 1 (0.5, 0.5). At the first step the
+    // tip takes the imposed coefficients, 2 mm in term 0 and 0.5 mm in term
+    // 1 (the spread the motion has from t = 0 on, which the run dropped when
+    // it took the paths' increments alone).
+    const VeskRun run = processRun("stochastic_beam_process",
+                                   "Hermite polynomial chaos karhunen Loeve expansion to random field No 2 with "
+                                   "Hermite polynomial chaos dimension 1 order 1;\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<double> c = tipCoefficients(run, 2);
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_NEAR(c[0], 2e-3, 1e-6 * 2e-3);
+    EXPECT_NEAR(c[1], 0.5e-3, 1e-6 * 2e-3);
+}
+
+TEST(StochasticShearBeamProcess, ATruncatedFieldGivesTheTermsItKeeps) {
+    // The same process expanded to order 2 (terms 1, xi, xi^2 - 1; a Gaussian
+    // variable's coefficients are m_r, 0.5 and 0), its terms truncated to the
+    // first two: each variable keeps its block of three coefficients, and
+    // the motion takes the first two of each block, the paths (0, 2) and
+    // (0.5, 0.5) of the order-1 expansion. Read as blocks of two, the paths
+    // were (0, 0) and (0.5, 2): the tip took 0 and 2 mm.
+    const VeskRun run = processRun("stochastic_beam_process_truncated",
+                                   "Hermite polynomial chaos karhunen Loeve expansion to random field No 2 with "
+                                   "Hermite polynomial chaos dimension 1 order 2;\n"
+                                   "set random field No 2 polynomial_chaos_terms = 2;\n");
     ASSERT_EQ(run.status, 0) << run.output;
     const std::vector<double> c = tipCoefficients(run, 2);
     ASSERT_EQ(c.size(), 2u);
