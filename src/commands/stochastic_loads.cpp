@@ -241,6 +241,14 @@ int imposed_random_motion_process_usr_specified_penalty(int number, int to_node,
         return -1;
     }
     RandomField* field = stored->second;
+    if (!field->get_Is_PC_KL_computed()) {
+        refusal(load.command, number) << "random field No " << displacement_random_field_number
+                                      << " has no coefficients yet: expand it (Hermite polynomial chaos karhunen "
+                                         "Loeve expansion to random field No "
+                                      << displacement_random_field_number
+                                      << " ...) before the load; the load is not added." << std::endl;
+        return -1;
+    }
     const int T = field->get_num_PCterms();
     const int R = field->get_num_RVs();
     const std::vector<double>& C = field->get_total_PC_coeff();
