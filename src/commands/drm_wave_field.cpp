@@ -49,14 +49,15 @@ bool argumentsAccepted(const char* command, const std::vector<FieldArgument>& fi
 {
     for (const FieldArgument& field : fields) {
         if (field.direction < 1 || field.direction > 3) {
-            std::cerr << "User Input ERROR!!! (" << command << ") the direction of wave field # " << field.tag
-                      << " must be ux, uy or uz: a wave field moves the soil in one of the three directions"
+            std::cerr << "Error: (" << command << ") the direction of wave field No " << field.tag
+                      << " must be ux, uy or uz: a wave field moves the soil in one of the three directions; "
+                         "nothing is done."
                       << std::endl;
             return false;
         }
     }
     if (normal < 1 || normal > 3) {
-        std::cerr << "User Input ERROR!!! (" << command << ") the soil surface normal must be the axis x, y or z"
+        std::cerr << "Error: (" << command << ") the soil surface normal must be the axis x, y or z; nothing is done."
                   << std::endl;
         return false;
     }
@@ -98,27 +99,62 @@ bool attach(DRM_load_from_wave_field& pattern, const std::vector<FieldArgument>&
     return true;
 }
 
-// The four load commands; `name` ends their header and refusal lines.
-int add_load(const char* command, const char* name, int pattern_number, const std::vector<FieldArgument>& fields,
-             int normal, double location, const std::string& file, double scale)
+// Whether the file opens as an HDF5 file, without a word.
+bool opensAsHDF5(const std::string& file)
 {
-    if (!argumentsAccepted(command, fields, normal) || refused_before_loading_stage(command, pattern_number))
+    const hid_t access = H5Pcreate(H5P_FILE_ACCESS);
+    H5Pset_fclose_degree(access, H5F_CLOSE_STRONG);
+    hid_t id = -1;
+    H5E_BEGIN_TRY { id = H5Fopen(file.c_str(), H5F_ACC_RDONLY, access); }
+    H5E_END_TRY;
+    H5Pclose(access);
+    if (id < 0)
+        return false;
+    H5Fclose(id);
+    return true;
+}
+
+// The four load commands, of one statement: each refusal is its one line.
+int add_load(const char*, const char*, int pattern_number, const std::vector<FieldArgument>& fields, int normal,
+             double location, const std::string& file, double scale)
+{
+    const char* statement = "add load type domain reduction method from wave field";
+    if (!argumentsAccepted(statement, fields, normal) || refused_before_loading_stage(statement, pattern_number))
         return -1;
-    const std::string header = std::string(" ERROR!!! ") + name + "  \n";
-    if (check_HDF5_file_exist(file) == 0) {
-        notice_missing_HDF5_file(header, file);
+    auto refuse = [&](const std::string& cause) {
+        std::cerr << "Error: (" << statement << ") Load " << pattern_number << ": " << cause
+                  << "; the load is not added." << std::endl;
         return -1;
-    }
+    };
+    if (!opensAsHDF5(file))
+        return refuse("the DRM file \"" + file +
+                      "\" cannot be opened (not found, not readable or not an HDF5 file): give the file of the "
+                      "model's DRM elements and nodes");
+    const auto* stored = theDomain.getWaveFields();
     std::vector<WaveField*> found;
-    if (!lookUp(fields, [&](std::size_t) { return header; }, found))
-        return -1;
+    for (const FieldArgument& field : fields) {
+        const auto at = stored->find(field.tag);
+        if (at == stored->end() || at->second == nullptr) {
+            refuse("wave field No " + std::to_string(field.tag) + " does not exist: add it (add wave field No " +
+                   std::to_string(field.tag) + " ...) before the load");
+            // After a restart, why: the file does not carry wave fields.
+            note_wave_field_not_restored(field.tag);
+            return -1;
+        }
+        found.push_back(at->second.get());
+    }
+    static const char* const directions[] = {"ux", "uy", "uz"};
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (fields[i].direction == fields[j].direction)
+                return refuse("wave fields No " + std::to_string(fields[j].tag) + " and No " +
+                              std::to_string(fields[i].tag) + " both move the soil along " +
+                              directions[fields[i].direction - 1] + ": give each direction one wave field");
     auto pattern = std::make_unique<DRM_load_from_wave_field>(pattern_number, normal - 1, location, file, scale);
     if (!attach(*pattern, fields, found, pattern_number))
         return -1;
-    if (!theDomain.addLoadPattern(pattern.get())) {
-        std::cerr << "Error: (" << name << ") could not add load pattern to the domain " << std::endl;
-        return -1;
-    }
+    if (!theDomain.addLoadPattern(pattern.get()))
+        return refuse("the model does not take it");
     pattern.release();  // the model owns it
     return 1;
 }
