@@ -600,17 +600,14 @@ int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order_hdf5_input_F
 int define_random_field_Karhunen_Loeve_dimension_as_global_dimension(int tag, int local, int global) {
     RandomField* field = findField("define random field", tag);
     if (field == nullptr) return -1;
-    if (field->set_KL_dimension_global_index(local, global) == 1) return 0;
-    std::cerr << "Error: RandomField::set_KL_dimension_global_index()!" << std::endl;
-    return -1;
+    // The field's refusal is the statement's one line.
+    return field->set_KL_dimension_global_index(local, global) == 1 ? 0 : -1;
 }
 
 int define_random_field_Karhunen_Loeve_dimension_from_file(int tag, std::string file) {
     RandomField* field = findField("define random field", tag);
     if (field == nullptr) return -1;
-    if (field->set_KL_dimension_global_index_from_file(file) == 1) return 0;
-    std::cerr << "Error: RandomField::set_KL_dimension_global_index_from_file()!" << std::endl;
-    return -1;
+    return field->set_KL_dimension_global_index_from_file(file) == 1 ? 0 : -1;
 }
 
 int generate_Hermite_polynomial_chaos_karhunen_loeve_expansion_file_random_field(int tag, std::string file) {
@@ -632,9 +629,7 @@ int set_random_field_polynomial_chaos_terms(int tag, double terms_given) {
     if (!wholeNumber("set_random_field_polynomial_chaos_terms", "number of terms", terms_given, terms)) return -1;
     RandomField* field = findField("set random field", tag);
     if (field == nullptr) return -1;
-    if (field->set_num_PCterms_truncation(terms) == 1) return 0;
-    std::cerr << "Error: set_random_field_polynomial_chaos_terms()!" << std::endl;
-    return -1;
+    return field->set_num_PCterms_truncation(terms) == 1 ? 0 : -1;
 }
 
 int add_node_PC_terms_from_random_field(int number, int dofs, int field_tag, double x, double y, double z) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <string>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -101,20 +102,29 @@ int RandomField::remove_random_variable(int variable) {
 
 namespace {
 
-const char* const mappingNotInitialized =
-    "Error:: RandomField::set_KL_dimension_global_index() - global dimension index of random field # ";
+// The statement that maps a field's dimensions, as its refusals name it.
+const char* const defineStatement = "Error: (define random field) ";
 
-// The mapping entry of a local dimension, or null after a message when the
-// mapping has no such entry (never written outside the list).
-int* mappingEntry(std::vector<int>& mapping, int local, int field) {
+// The refusal of a field whose mapping is empty: it has no dimensions yet.
+void sayNoDimensions(int field) {
+    std::cerr << defineStatement << "random field No " << field
+              << " has no Karhunen Loeve dimensions yet (its global dimension index is not properly initialized): "
+                 "give it a dimension first (Hermite polynomial chaos karhunen Loeve expansion to random field No "
+              << field << " ...); nothing is changed." << std::endl;
+}
+
+// The mapping entry of a local dimension, or null (after the refusal where
+// `say`) when the mapping has no such entry (never written outside the list).
+int* mappingEntry(std::vector<int>& mapping, int local, int field, bool say = true) {
     if (mapping.empty()) {
-        std::cerr << mappingNotInitialized << field << " is not properly initialized!!" << std::endl;
+        if (say) sayNoDimensions(field);
         return nullptr;
     }
     if (local < 1 || local > static_cast<int>(mapping.size())) {
-        std::cerr << "Error:: RandomField::set_KL_dimension_global_index() - local dimension " << local
-                  << " is not one of the " << mapping.size() << " Karhunen Loeve dimensions of random field # "
-                  << field << "!" << std::endl;
+        if (say)
+            std::cerr << defineStatement << "local dimension " << local << " is not one of the " << mapping.size()
+                      << " Karhunen Loeve dimensions of random field No " << field << ": give one from 1 to "
+                      << mapping.size() << "; nothing is changed." << std::endl;
         return nullptr;
     }
     return &mapping[static_cast<std::size_t>(local - 1)];
@@ -133,16 +143,16 @@ int RandomField::set_KL_dimension_global_index(int local, int global) {
 int RandomField::set_KL_dimension_global_index_from_file(const std::string& path) {
     std::cout << "Define global Hermite polynomial chaos dimension information for random field # " << tag << "."
               << std::endl;
-    const char* const head = "Error:: RandomField::set_KL_dimension_global_index_from_file() - ";
+    const char* const head = defineStatement;
     if (KL_dimension_global_index.empty()) {
-        std::cerr << mappingNotInitialized << tag << " is not properly initialized!! (give it a dimension first); "
-                  << path << " is not read." << std::endl;
+        sayNoDimensions(tag);
         return -1;
     }
     std::ifstream in(path);
     if (!in) {
-        std::cerr << head << "cannot open the dimension file \"" << path << "\"; the dimensions of random field # "
-                  << tag << " are not changed." << std::endl;
+        std::cerr << head << "the dimension file \"" << path
+                  << "\" cannot be opened (not found, or not readable); the dimensions of random field No " << tag
+                  << " are not changed." << std::endl;
         return -1;
     }
     // Every line is checked before the mapping changes: a file with a line
@@ -156,15 +166,18 @@ int RandomField::set_KL_dimension_global_index_from_file(const std::string& path
         if (!(tokens >> first)) continue;  // a blank line
         const auto refused = [&](const char* why) {
             std::cerr << head << "line " << number << " of " << path << " (\"" << line << "\") " << why
-                      << "; the dimensions of random field # " << tag << " are not changed." << std::endl;
+                      << "; the dimensions of random field No " << tag << " are not changed." << std::endl;
             return -1;
         };
         if (!(tokens >> second)) return refused("does not hold a local and a global dimension");
         // Non-numbers end the statement with the conversion's error.
         const int local = std::stoi(first);
         const int global = std::stoi(second);
-        int* entry = mappingEntry(mapping, local, tag);
-        if (entry == nullptr) return refused("names a local dimension outside the field");
+        int* entry = mappingEntry(mapping, local, tag, false);
+        if (entry == nullptr)
+            return refused(("names a local dimension outside the field's " + std::to_string(mapping.size()) + " dimensions" +
+                            ": give one from 1 to " + std::to_string(mapping.size()))
+                               .c_str());
         *entry = global;
     }
     KL_dimension_global_index = std::move(mapping);
@@ -284,15 +297,10 @@ int RandomField::set_num_PCterms(int n, int p) {
 
 int RandomField::set_num_PCterms_truncation(int m) {
     const int full = num_PCterms(dimension_num, marginal_order);
-    if (m > full) {
-        std::cerr << "RandomField::set_num_PCterms_truncation - The specified number of truncated PC terms is too large!!"
-                  << std::endl;
-        return -1;
-    }
-    if (m < 1) {
-        std::cerr << "RandomField::set_num_PCterms_truncation - The specified number of truncated PC terms must be at "
-                     "least 1!!"
-                  << std::endl;
+    if (m > full || m < 1) {
+        std::cerr << "Error: (set random field) random field No " << tag << " cannot keep " << m
+                  << " polynomial-chaos terms: its expansion has " << full << "; give from 1 to " << full
+                  << "; nothing is changed." << std::endl;
         return -1;
     }
     num_PCterms_in_use = m;

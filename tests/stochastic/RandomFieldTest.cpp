@@ -165,7 +165,10 @@ TEST(PolynomialChaosBasis, TruncationKeepsOneToTheFullCount) {
     EXPECT_EQ(field.get_num_PCterms(), 4);
     for (int refused : {11, 0, -3}) {
         const std::string said = capturedOutput([&] { EXPECT_EQ(field.set_num_PCterms_truncation(refused), -1); });
-        EXPECT_NE(said.find("RandomField::set_num_PCterms_truncation"), std::string::npos);
+        EXPECT_NE(said.find("Error: (set random field) random field No 7 cannot keep " + std::to_string(refused) +
+                            " polynomial-chaos terms: its expansion has 10; give from 1 to 10; nothing is changed."),
+                  std::string::npos)
+            << said;
         EXPECT_EQ(field.get_num_PCterms(), 4);
     }
 }
@@ -183,7 +186,7 @@ TEST(RandomFieldMapping, LocalDimensionsMapToGlobalOnesWithinTheMapping) {
     EXPECT_EQ(field.get_KL_dimension_global_index(), (std::vector<int>{1, 9, 3}));
     RandomField empty(8);
     const std::string said = capturedOutput([&] { EXPECT_EQ(empty.set_KL_dimension_global_index(1, 2), -1); });
-    EXPECT_NE(said.find("is not properly initialized!!"), std::string::npos);
+    EXPECT_NE(said.find("random field No 8 has no Karhunen Loeve dimensions yet"), std::string::npos) << said;
     EXPECT_TRUE(empty.get_KL_dimension_global_index().empty());
 }
 
@@ -215,11 +218,11 @@ TEST(RandomFieldMapping, IndexFileSkipsCommentsAndRefusesWholeAFileWithABadLine)
     }
     const std::string missing = capturedOutput(
         [&] { EXPECT_EQ(field.set_KL_dimension_global_index_from_file((folder / "none.txt").string()), -1); });
-    EXPECT_NE(missing.find("cannot open the dimension file"), std::string::npos) << missing;
+    EXPECT_NE(missing.find("none.txt\" cannot be opened (not found, or not readable)"), std::string::npos) << missing;
     RandomField empty(8);
     const std::string unset =
         capturedOutput([&] { EXPECT_EQ(empty.set_KL_dimension_global_index_from_file(path), -1); });
-    EXPECT_NE(unset.find("is not properly initialized!!"), std::string::npos) << unset;
+    EXPECT_NE(unset.find("random field No 8 has no Karhunen Loeve dimensions yet"), std::string::npos) << unset;
     EXPECT_TRUE(empty.get_KL_dimension_global_index().empty());
     std::filesystem::remove_all(folder);
 }
