@@ -264,9 +264,9 @@ bool refused_before_first_loading_stage(const char* command, int load_number)
 {
     if (loading_stage_open)
         return false;
-    std::cerr << "Error: (" << command << ") load # " << load_number
-              << " comes before the first loading stage, whose start would hold it at zero for good; nothing is "
-                 "added. Start the stage with \"new loading stage\" and add its loads after it."
+    std::cerr << "Error: (" << command << ") Load " << load_number
+              << ": it comes before the first loading stage, whose start would hold it at zero for good: start the "
+                 "stage with \"new loading stage\" and add its loads after it; the load is not added."
               << std::endl;
     return true;
 }
