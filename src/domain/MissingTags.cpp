@@ -1,6 +1,7 @@
 #include "domain/MissingTags.h"
 
 #include <algorithm>
+#include <iostream>
 #include <vector>
 
 #include "domain/Domain.h"
@@ -19,6 +20,26 @@ std::string missingNodesLine(Domain& domain, int elementTag, const int* nodeTags
     }
     return line + (missing.size() > 1 ? ", which do not exist" : ", which does not exist") +
            ": add the node before the element";
+}
+
+bool nodesExistOrRefuse(Domain& domain, const std::string& statementType, int elementTag, const int* nodeTags,
+                        int count) {
+    std::vector<int> missing;
+    for (int a = 0; a < count; ++a)
+        if (domain.getNode(nodeTags[a]) == nullptr &&
+            std::find(missing.begin(), missing.end(), nodeTags[a]) == missing.end())
+            missing.push_back(nodeTags[a]);
+    if (missing.empty()) return true;
+    std::string list;
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        if (i > 0) list += i + 1 == missing.size() ? " and " : ", ";
+        list += std::to_string(missing[i]);
+    }
+    std::cerr << "Error: (add element type " << statementType << ") Element " << elementTag << ": "
+              << (missing.size() > 1 ? "nodes " + list + " do not exist: add the nodes"
+                                     : "node " + list + " does not exist: add the node")
+              << " before the element; the element is not made." << std::endl;
+    return false;
 }
 
 std::string missingMaterialLine(int materialTag) {

@@ -10,6 +10,13 @@ class Domain;
 // element"); empty when all exist.
 std::string missingNodesLine(Domain& domain, int elementTag, const int* nodeTags, int count);
 
+// The one line of the refusal of an element statement whose nodes do not all
+// exist: "Error: (add element type TYPE) Element N: nodes 4 and 5 do not
+// exist: add the nodes before the element; the element is not made." False
+// after it; true when all exist.
+bool nodesExistOrRefuse(Domain& domain, const std::string& statementType, int elementTag, const int* nodeTags,
+                        int count);
+
 // "material No 7 does not exist: add it (add material No 7 type ...) before
 // the statement that uses it".
 std::string missingMaterialLine(int materialTag);

@@ -176,8 +176,8 @@ TEST_F(BrickCommand, RefusesWhatTheClassCannotBeMadeOf) {
          "Error: (add_example_up_brick) Element 5: K_f must be positive: the storage coefficient (alpha - porosity) / "
          "K_s + porosity / K_f divides by it"},
         {[] { return addExample(5, 1, 2, 3, 4, 5, 6, 7, 99, 1); },
-         "FATAL ERROR ExampleBrickOrderTwo (tag: 5), node not found in domain\n"
-         "element 5 names node 99, which does not exist: add the node before the element\n"},
+         "Error: (add element type ExampleBrickOrderTwo) Element 5: node 99 does not exist: add the node before the "
+         "element; the element is not made.\n"},
         // The top and bottom faces swapped: the brick is turned inside out.
         {[] { return addExample(5, 5, 6, 7, 8, 1, 2, 3, 4, 1); },
          "Error: (add_example_brick) element 5 has a Jacobian determinant that is not positive"},

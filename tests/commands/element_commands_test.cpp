@@ -176,8 +176,8 @@ TEST_F(ElementCommands, BrickOnAMissingNodeOrATwoDofNodeIsRefusedAndNotKept) {
         int dofsOfNode5;
         const char* brickMessage;
     } cases[] = {{false, 3,
-                  "FATAL ERROR 8NodeBrick (tag: 3), node not found in domain\n"
-                  "element 3 names node 8, which does not exist: add the node before the element\n"},
+                  "Error: (add element type 8NodeBrick) Element 3: node 8 does not exist: add the node before the "
+                  "element; the element is not made.\n"},
                  {true, 2,
                   "FATAL ERROR 8NodeBrick (tag: 3), has differing number of DOFs at its nodes\n"
                   "node 5 has 2 DOFs; the element needs at least 3 at each node\n"}};

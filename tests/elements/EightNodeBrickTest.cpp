@@ -316,7 +316,10 @@ TEST(EightNodeBrick, MissingNodeOrTooFewDofsIsRefusedAndLeavesTheBrickDetached) 
         bool addNode5;
         const char* message;
         int result;
-    } cases[] = {{3, false, "node not found in domain", -1},
+    } cases[] = {{3, false,
+                  "Error: (add element type 8NodeBrick) Element 7: node 105 does not exist: add the node before the "
+                  "element; the element is not made.",
+                  -1},
                  {2, true, "has differing number of DOFs at its nodes", -1},
                  {6, true, "", 0}};
     for (const Case& c : cases) {
@@ -333,7 +336,8 @@ TEST(EightNodeBrick, MissingNodeOrTooFewDofsIsRefusedAndLeavesTheBrickDetached) 
         EXPECT_NE(err.find(c.message), std::string::npos);
         EXPECT_EQ(brick.isAttached(), c.result == 0);
         if (c.result != 0) {
-            EXPECT_NE(err.find("8NodeBrick (tag: 7)"), std::string::npos);
+            EXPECT_NE(err.find("8NodeBrick"), std::string::npos);
+            EXPECT_NE(err.find("7"), std::string::npos);
             testing::internal::CaptureStderr();
             EXPECT_EQ(brick.update(), -1);
             testing::internal::GetCapturedStderr();

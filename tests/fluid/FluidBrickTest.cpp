@@ -334,7 +334,7 @@ TEST(FluidBrick, MissingNodesAndNodesWithoutFourDofsAreRefusedWithoutEndingTheRu
         bool missing;
         const char* message;
     };
-    for (const Case& c : {Case{"missing node", 4, true, "node not found in domain"},
+    for (const Case& c : {Case{"missing node", 4, true, "node 6 does not exist: add the node before the element; the element is not made."},
                           Case{"three-DOF nodes", 3, false, "has differing number of DOFs at its nodes"}}) {
         SCOPED_TRACE(c.name);
         Domain domain;

@@ -35,7 +35,7 @@ m03_coords_no_unit|s/add node No 8 at (1\*m, 1\*m, 1\*m)/add node No 8 at (1, 1,
 m04_misspelled_argument|s/elastic_modulus = 50\*MPa/elastic_modulos = 50*MPa/|255|`elastic_modulos` is not a word of the language here; did you mean `elastic_modulus`?
 m05_misspelled_statement|s/^fix node No 4 dofs ux uy uz;/fixx node No 4 dofs ux uy uz;/|255|`fixx` is not a word of the language here; did you mean `fix`?
 m06_missing_semicolon|s/^fix node No 2 dofs ux uy uz;/fix node No 2 dofs ux uy uz/|255|`fix` does not fit here: the statement that ends on line 16 lacks its `;`
-m07_undefined_node|s/nodes (8, 7, 5, 6, 4, 3, 1, 2)/nodes (8, 7, 5, 6, 4, 3, 1, 99)/|1|element 1 names node 99, which does not exist
+m07_undefined_node|s/nodes (8, 7, 5, 6, 4, 3, 1, 2)/nodes (8, 7, 5, 6, 4, 3, 1, 99)/|1|Element 1: node 99 does not exist: add the node before the element; the element is not made.
 m08_undefined_material|s/use material No 1;/use material No 5;/|1|Element 1: material No 5 does not exist: add it (add material No 5 type ...) before the statement that uses it; the element is not made.
 m09_fix_undefined_node|s/^fix node No 4 dofs ux uy uz;/fix node No 44 dofs ux uy uz;/|1|node 44 does not exist: add it (add node No 44 ...) before the statement that uses it
 m10_negative_density|s/mass_density = 2000\*kg\/m^3/mass_density = -2000*kg\/m^3/|1|mass_density must not be negative

@@ -37,9 +37,7 @@ int AxialLink<Law>::attachNodes(Domain* domain) {
     const Found found = findNodes(*domain);
     if (found != Found::both) {
         const int tags[2] = {getExternalNodes()(0), getExternalNodes()(1)};
-        std::cerr << "FATAL ERROR " << statementType() << " (tag: " << getTag() << "), node not found in domain"
-                  << std::endl
-                  << missingNodesLine(*domain, getTag(), tags, 2) << std::endl;
+        nodesExistOrRefuse(*domain, statementType(), getTag(), tags, 2);
         detach();
         return -1;
     }

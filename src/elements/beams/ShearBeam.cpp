@@ -47,8 +47,7 @@ ShearBeam::~ShearBeam() = default;
 int ShearBeam::attachNodes(Domain* domain) {
     if (findNodes(*domain) != Found::both) {
         const int tags[2] = {getExternalNodes()(0), getExternalNodes()(1)};
-        std::cerr << "FATAL ERROR ShearBeam (tag: " << getTag() << "), node not found in domain\n"
-                  << missingNodesLine(*domain, getTag(), tags, 2) << "\n";
+        nodesExistOrRefuse(*domain, "ShearBeam", getTag(), tags, 2);
         detach();
         return -1;
     }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "domain/Domain.h"
+#include "domain/MissingTags.h"
 #include "domain/Node.h"
 
 TwoNodeElement::TwoNodeElement(int tag, int classTag, int node1, int node2, int dofsPerNode)
@@ -26,9 +27,8 @@ TwoNodeElement::Found TwoNodeElement::findNodes(Domain& domain) {
 int TwoNodeElement::findBeamNodes(Domain* domain, int dofsI, bool moreAtI, int dofsJ) {
     const Found found = findNodes(*domain);
     if (found != Found::both) {
-        const int which = found == Found::missingFirst ? 0 : 1;
-        std::cerr << statementType() << " element " << getTag() << ": node " << connectedExternalNodes(which)
-                  << " does not exist" << std::endl;
+        const int tags[2] = {connectedExternalNodes(0), connectedExternalNodes(1)};
+        nodesExistOrRefuse(*domain, statementType(), getTag(), tags, 2);
         detach();
         return -1;
     }

@@ -21,8 +21,7 @@ bool findBrickNodes(Domain& domain, int n, TagOf tagOf, int ndf, bool exact, con
         if (found[a] == nullptr) {
             std::vector<int> tags(static_cast<std::size_t>(n));
             for (int b = 0; b < n; ++b) tags[static_cast<std::size_t>(b)] = tagOf(b);
-            std::cerr << "FATAL ERROR " << name << " (tag: " << tag << "), node not found in domain\n"
-                      << missingNodesLine(domain, tag, tags.data(), n) << "\n";
+            nodesExistOrRefuse(domain, name, tag, tags.data(), n);
             return false;
         }
     }

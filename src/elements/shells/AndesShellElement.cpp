@@ -86,12 +86,14 @@ int AndesShellElement<NEN>::attachNodes(Domain* domain) {
         else if (nodes[i]->getNumberDOF() != 6)
             wrongDofs = true;
     }
-    const char* problem = missing     ? "), node not found in domain\n"
-                          : wrongDofs ? "), has differing number of DOFs at its nodes\n"
-                                      : nullptr;
-    if (problem != nullptr) {
-        std::cerr << "FATAL ERROR " << statementType() << " (" << tagLabel() << getTag() << problem;
-        if (missing) std::cerr << missingNodesLine(*domain, getTag(), &nodeTags(0), NEN) << "\n";
+    if (missing) {
+        nodesExistOrRefuse(*domain, statementType(), getTag(), &nodeTags(0), NEN);
+        for (Node*& n : nodes) n = nullptr;
+        return -1;
+    }
+    if (wrongDofs) {
+        std::cerr << "FATAL ERROR " << statementType() << " (" << tagLabel() << getTag()
+                  << "), has differing number of DOFs at its nodes\n";
         for (Node*& n : nodes) n = nullptr;
         return -1;
     }
