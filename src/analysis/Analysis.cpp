@@ -446,8 +446,8 @@ void Analysis::reportStalledNewton(EquiSolnAlgo& algorithm, ConvergenceTest& tes
                      "times the closing speed) where it has one, and the step may have no state that balances it; "
                      "a smaller axial_viscous_damping, or another time_step, carries the step past its closing. A "
                      "contact spring much stiffer than the elements beside it swings the iterations too: give it "
-                     "a stiffness near theirs, or iterate with a line search (define algorithm "
-                     "NewtonLineSearch;).\n";
+                     "a stiffness near theirs"
+                  << (interpolated ? ".\n" : ", or iterate with a line search (define algorithm NewtonLineSearch;).\n");
         return;
     }
     if (interpolated) {
@@ -638,20 +638,21 @@ void Analysis::noteUnbalanceLeft(EquiSolnAlgo& algorithm, IncrementalIntegrator&
     // balanced at the step's start, not the model's forces.
     if (linear == nullptr || soe == nullptr || STOCHASTOC_ANALYSIS_TAG || integrator.formUnbalance() < 0) return;
     const double left = soe->getB().Norm(), solved = linear->unbalanceSolved();
-    // What is left is told where it is more than a thousandth of what the
-    // step solved, or, however well the solve did beside a large step, more
-    // than a millionth of the forces the model carries: a convergence test a
-    // user would give a nonlinear model (1e-6 .. 1e-4 of its forces) would
-    // not pass it. A solve that left less than a millionth of what it solved
-    // is taken as balanced without a pass over the elements.
+    // What is left is told where it is more than a millionth of the forces
+    // the model carries: a convergence test a user would give a nonlinear
+    // model (1e-6 .. 1e-4 of its forces) would not pass it, where a step that
+    // met a nearly balanced state may leave many times the little it solved
+    // and still nothing to tell (6e-8 of the load). A solve that left less
+    // than a millionth of what it solved is taken as balanced without a pass
+    // over the elements.
     if (!(left > 1e-6 * solved)) return;
     // Round-off is no unbalance: a linear model's one solve leaves the
     // round-off of its forces, and of the terms they are sums of, which a
     // very stiff part beside a very soft one (a penalty tie, a stiff bar)
     // makes far larger than the forces (K u of the stiff part, of 1e13 N
-    // terms, carrying 100 kN). Its floor: the largest element force, and the
-    // largest product of an element's stiffness and its nodes' motion, each
-    // at a multiple of the precision of doubles.
+    // terms, carrying 100 kN). Its floor: the largest product of an
+    // element's stiffness and its nodes' motion, at some five times the
+    // precision of doubles (the round-off measured is below half of it).
     double forces = 0.0, terms = 0.0;
     ElementIter& elements = theDomain->getElements();
     while (Element* element = elements()) {
@@ -680,7 +681,7 @@ void Analysis::noteUnbalanceLeft(EquiSolnAlgo& algorithm, IncrementalIntegrator&
     }
     NodeIter& nodes = theDomain->getNodes();
     while (Node* node = nodes()) forces = std::max(forces, node->getUnbalancedLoad().Norm());
-    if (!(left > std::max(1e-9 * forces, 5e-15 * terms)) || !(left > 1e-3 * solved || left > 1e-6 * forces)) return;
+    if (!(left > std::max(1e-6 * forces, 1e-15 * terms))) return;
     std::ostringstream share;
     share << std::setprecision(3) << 100.0 * left / solved;
     std::cout << "Note: define algorithm With_no_convergence_check solves each step once and checks no balance: the "
@@ -751,9 +752,20 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                 std::cerr << std::setprecision(3) << "The iterations' increments (" << increment
                           << ") are at the round-off of the nodes' positions (the model spans " << span << " m";
                 if (far > 2.0 * span) std::cerr << ", " << far << " m from the origin at its farthest";
-                std::cerr << "): the unbalance left is what the model's forces can be computed to, and the "
-                             "test's tolerance is below it. Loosen the tolerance, or use a relative test "
-                             "(Relative_Norm_Unbalanced_Force).\n";
+                // What the test measures, and whether it is relative already.
+                const auto* named = dynamic_cast<const HistoryConvergenceTest*>(test);
+                const std::string measure = named != nullptr ? named->statementName() : "";
+                if (measure.find("Displacement_Increment") != std::string::npos ||
+                    measure.find("Energy_Increment") != std::string::npos)
+                    std::cerr << "): the increments left are what the nodes' positions can be computed to, and "
+                                 "the test's tolerance is below them. Loosen the tolerance.\n";
+                else if (measure.find("Relative") != std::string::npos)
+                    std::cerr << "): the unbalance left is what the model's forces can be computed to, and the "
+                                 "test's tolerance is below it. Loosen the tolerance.\n";
+                else
+                    std::cerr << "): the unbalance left is what the model's forces can be computed to, and the "
+                                 "test's tolerance is below it. Loosen the tolerance, or use a relative test "
+                                 "(Relative_Norm_Unbalanced_Force).\n";
             }
         }
     }

@@ -194,7 +194,7 @@ std::string swingingAt(Domain& domain, int node) {
     std::ostringstream text;
     text << plural(atNode.size(), "contact ", "contacts ") << tagList(atNode) << " at node " << node << " "
          << plural(atNode.size(), "does", "do") << ", turned between open and closed " << most
-         << " times by this step's iterations";
+         << " times in this step's trial states";
     return text.str();
 }
 

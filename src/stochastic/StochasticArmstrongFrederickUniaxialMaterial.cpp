@@ -155,6 +155,15 @@ void StochasticArmstrongFrederickUniaxialMaterial::takeTable(Domain* domain) {
     const auto found = variances->find(tripleProductTag);
     pc1Variances = found != variances->end() ? found->second : std::vector<int>();
     if (tripleProduct == nullptr || pc1Variances.empty()) {
+        // A missing table is the statement's to name; a table read in full
+        // representation keeps its products alone.
+        if (tripleProduct != nullptr)
+            unusableWhy = "triple product No " + std::to_string(tripleProductTag) +
+                          " holds no variances of its first basis (a triple product read in full representation "
+                          "keeps its products alone), which the material projects its stress with: give it a "
+                          "triple product made from random fields (add triple product No ... with Hermite "
+                          "polynomial chaos from random field (...)) or read from a sparse file (add triple "
+                          "product No ... from hdf5_file = ...)";
         usable = false;
         return;
     }
@@ -267,16 +276,9 @@ int StochasticArmstrongFrederickUniaxialMaterial::setTrialStrainIncr(const std::
                   << "; the stress is not updated" << std::endl;
         return -1;
     }
+    // Terms past those the increment or Ha's expansion has are 0 (entry()).
     const int M = numHaTerms;
     const int O = numStrainTerms;
-    if (O > static_cast<int>(e.size()))
-        std::cerr << "The constitutive PC term of incremental strain should not be greater than PC term of global "
-                     "displacement!"
-                  << std::endl;
-    if (M > static_cast<int>(haPCCoefficients.size()))
-        std::cerr << "The constitutive PC term of Ha parameter should not be greater than input PC term of Ha "
-                     "parameter!"
-                  << std::endl;
     const bool still = std::all_of(e.begin(), e.begin() + std::min<std::size_t>(e.size(), O),
                                    [](double x) { return x == 0.0; });
     if (still) {

@@ -282,7 +282,7 @@ TEST(StochasticArmstrongFrederickUniaxialMaterial, MissingPiecesAreRefusedNotFat
         // A missing table is the statement's to name (in its own words): the
         // material is refused without a line of its own.
         {"no table", false, true, true, true, true, 1, nullptr},
-        {"no variances", true, false, true, true, true, 1, nullptr},
+        {"no variances", true, false, true, true, true, 1, "holds no variances of its first basis"},
         {"no base sizes", true, true, false, true, true, 0, "no base sizes"},
         {"more terms than variances", true, true, true, true, true, 3, "variances for 1 terms"},
     };
