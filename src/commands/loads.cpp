@@ -1073,7 +1073,7 @@ int add_time_history_of_ground_motion_for_uniform_excitation(int number, double 
                                                              double initial_velocity,
                                                              std::string acceleration_file, int dof)
 {
-    const char* function = "add_time_history_of_ground_motion_for_uniform_excitation";
+    const char* function = "add uniform acceleration";
     if (refused_before_loading_stage(function, number) ||
         refused_as_time_value_pairs(function, acceleration_file, time_step, "one series of accelerations",
                                     "Give the accelerations alone (the second column), one or several a line, "
@@ -1081,10 +1081,27 @@ int add_time_history_of_ground_motion_for_uniform_excitation(int number, double 
                                     "add imposed motion ... without time_step and add load ... type "
                                     "path_time_series"))
         return -1;
-    auto* record = new PathSeries(acceleration_file, time_step, scale_factor);
+    if (!(time_step > 0.0)) {
+        error_of(function) << "Load " << number << ": time_step = " << time_step
+                           << " s: the record's values are time_step apart, so it must be above 0: give the "
+                              "record's time step; the load is not added."
+                           << std::endl;
+        return -1;
+    }
+    PathSeries* record = nullptr;
+    std::string reason;
+    {
+        const number_file::KeptReason kept;
+        record = new PathSeries(acceleration_file, time_step, scale_factor);
+        reason = kept.text();
+    }
     if (record->inputFailed()) {
         delete record;
-        error_of(function) << "acceleration file \"" << acceleration_file << "\" could not be used " << std::endl;
+        error_of(function) << "Load " << number << ": the acceleration file \"" << acceleration_file
+                           << "\" cannot be used" << (reason.empty() ? "" : " (" + reason + ")")
+                           << ": give a file of accelerations, one or several numbers a line, value i at i "
+                              "time_step; the load is not added."
+                           << std::endl;
         return -1;
     }
     auto motion = std::make_unique<GroundMotion>(nullptr, nullptr, record, nullptr, 0.01);

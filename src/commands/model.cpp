@@ -652,7 +652,7 @@ int add_damping_rayleigh(int number, double a0, double a1, std::string stiffness
     if (!ParameterChecks()
              .notNegative("a0", a0, " 1/s")
              .notNegative("a1", a1, " s")
-             .passed("add_damping_rayleigh", number, "Damping"))
+             .passed("add damping type Rayleigh", number, "Damping"))
         return -1;
     return add_damping(new Rayleigh(number, a0, a1, element_stiffness_choice(stiffness_to_use)), "Rayleigh");
 }

@@ -360,7 +360,7 @@ bool refused_smallest_substep(const char* command, double minimum_time_step, con
 
 int enable_newton_with_subincrement(double minimum_time_step)
 {
-    if (refused_smallest_substep("enable_newton_with_subincrement", minimum_time_step,
+    if (refused_smallest_substep("define algorithm Newton_With_Subincrement", minimum_time_step,
                                  "the algorithm is not defined."))
         return -1;
     ConvergenceTest* test = test_for_algorithm("Newton_With_Subincrement");
@@ -378,7 +378,7 @@ int enable_newton_with_subincrement(double minimum_time_step)
 
 int enable_simulation_subincrement(double minimum_time_step)
 {
-    if (refused_smallest_substep("enable_simulation_subincrement", minimum_time_step,
+    if (refused_smallest_substep("enable subincrement", minimum_time_step,
                                  "the sub-increments are not switched on."))
         return -1;
     note_output_switch("the sub-increments", false,

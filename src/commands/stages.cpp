@@ -184,7 +184,7 @@ std::string added_kind(std::string_view command)
 {
     if (command.find("imposed") != std::string_view::npos)
         return "imposed motion";
-    if (command.find("uniform_excitation") != std::string_view::npos)
+    if (command.find("uniform_excitation") != std::string_view::npos || command.find("uniform acceleration") != std::string_view::npos)
         return "uniform acceleration";
     if (command.find("domain_reduction") != std::string_view::npos ||
         command.find("domain reduction") != std::string_view::npos || command.find("DRM") != std::string_view::npos ||

@@ -626,7 +626,7 @@ int generate_Hermite_polynomial_chaos_karhunen_loeve_expansion_file_random_field
 
 int set_random_field_polynomial_chaos_terms(int tag, double terms_given) {
     int terms = 0;
-    if (!wholeNumber("set_random_field_polynomial_chaos_terms", "number of terms", terms_given, terms)) return -1;
+    if (!wholeNumber("set random field polynomial_chaos_terms", "number of terms", terms_given, terms)) return -1;
     RandomField* field = findField("set random field", tag);
     if (field == nullptr) return -1;
     return field->set_num_PCterms_truncation(terms) == 1 ? 0 : -1;

@@ -228,7 +228,7 @@ TEST_F(LoadCommands, ImposedMotionReportsTheFirstUnreadableFileAndBuildsNothing)
     // The same number for a uniform excitation is refused, naming the
     // motion's statement; the motion stays.
     EXPECT_NE(errors([] { return add_time_history_of_ground_motion_for_uniform_excitation(3, 0.01, 1.0, 0.0, "a.txt", 1); }, -1)
-                  .find("Error: (add_time_history_of_ground_motion_for_uniform_excitation) number 3 is taken by "
+                  .find("Error: (add uniform acceleration) number 3 is taken by "
                         "imposed motion No 3 (to node No 12 dof ux): loads, imposed "
                         "motions, uniform accelerations and DRM loads share their numbers, and a number names one of "
                         "them. Nothing is added: give this uniform acceleration a number that none of them has."),
@@ -295,7 +295,7 @@ TEST_F(LoadCommands, LoadsBeforeTheFirstStageAreRefusedNamingIt)
         {"add load to node type linear", [] { return add_force_time_history_linear(7, 1, 1, 1.0); }},
         {"add load to node type path_series",
          [] { return add_force_time_history_path_series(8, 1, 1, 0.01, 1.0, "f.txt"); }},
-        {"add_time_history_of_ground_motion_for_uniform_excitation",
+        {"add uniform acceleration",
          [] { return add_time_history_of_ground_motion_for_uniform_excitation(9, 0.01, 1.0, 0.0, "a.txt", 1); }},
         {"add imposed motion",
          [] { return add_imposed_motion(10, 1, 1, 0.01, 1.0, "d.txt", 1.0, "v.txt", 1.0, "a.txt"); }},

@@ -318,7 +318,9 @@ TEST(LineElements, ZeroLengthTrussHandsItsMaterialZeroStrain) {
     ElasticMaterial material(1, 100.0, 0.0);
     testing::internal::CaptureStderr();
     ASSERT_EQ(m.add(new Truss(7, 1, 2, material, 1.0, 100.0)), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "WARNING truss element 7 has zero length\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "WARNING: (add element type truss) Element 7: its nodes 1 and 2 are at one place, so it has no axis and "
+              "carries nothing: give its nodes apart, or tie them (add constraint equal_dof ...).\n");
     m.state(2, vec({1.0, 0.0, 0.0}), vec({1.0, 0.0, 0.0}), vec({0.0, 0.0, 0.0}));
     ASSERT_EQ(m.element->update(), 0);
     const std::vector<float>& out = m.element->getElementOutput();

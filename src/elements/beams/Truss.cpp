@@ -77,7 +77,13 @@ int Truss::attachNodes(Domain* domain) {
         theLoad.resize(numDOF);
         theLoad.Zero();
     }
-    if (!formAxes()) std::cerr << "WARNING truss element " << tag << " has zero length\n";
+    // A truss strains by the change of its length over its length: one of
+    // zero length has neither, and stays with zero matrices and forces.
+    if (!formAxes())
+        std::cerr << "WARNING: (add element type truss) Element " << tag << ": its nodes " << n1 << " and " << n2
+                  << " are at one place, so it has no axis and carries nothing: give its nodes apart, or tie them "
+                     "(add constraint equal_dof ...)."
+                  << std::endl;
     return 0;
 }
 

@@ -39,7 +39,7 @@ fail() {
 [ "$status" = 1 ] || fail "status $status, expected 1 (124: still reading after 400 s)"
 grep -q 'file "endless_pipe", line 50000001: the file holds more than 50000000 numbers, the most a number file may hold; it is not read further' out.txt ||
   fail "no message at the bound"
-grep -q 'acceleration file "endless_pipe" could not be used' out.txt || fail "the statement does not say that the file is not used"
+grep -q 'the acceleration file "endless_pipe" cannot be used' out.txt || fail "the statement does not say that the file is not used"
 grep -q '^after$' out.txt || fail "the script did not go on"
 grep -q '1 statement failed; the first at line 3' out.txt || fail "the statement is not counted as failed"
 grep -q "needs more memory" out.txt && fail "the file was read until memory ran out"
