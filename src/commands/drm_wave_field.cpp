@@ -99,21 +99,6 @@ bool attach(DRM_load_from_wave_field& pattern, const std::vector<FieldArgument>&
     return true;
 }
 
-// Whether the file opens as an HDF5 file, without a word.
-bool opensAsHDF5(const std::string& file)
-{
-    const hid_t access = H5Pcreate(H5P_FILE_ACCESS);
-    H5Pset_fclose_degree(access, H5F_CLOSE_STRONG);
-    hid_t id = -1;
-    H5E_BEGIN_TRY { id = H5Fopen(file.c_str(), H5F_ACC_RDONLY, access); }
-    H5E_END_TRY;
-    H5Pclose(access);
-    if (id < 0)
-        return false;
-    H5Fclose(id);
-    return true;
-}
-
 // The four load commands, of one statement: each refusal is its one line.
 int add_load(const char*, const char*, int pattern_number, const std::vector<FieldArgument>& fields, int normal,
              double location, const std::string& file, double scale)
@@ -126,7 +111,7 @@ int add_load(const char*, const char*, int pattern_number, const std::vector<Fie
                   << "; the load is not added." << std::endl;
         return -1;
     };
-    if (!opensAsHDF5(file))
+    if (!opens_as_HDF5(file))
         return refuse("the DRM file \"" + file +
                       "\" cannot be opened (not found, not readable or not an HDF5 file): give the file of the "
                       "model's DRM elements and nodes");

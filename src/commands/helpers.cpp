@@ -118,7 +118,7 @@ std::vector<int> splitIntString2vector(std::string text) { return split<int>(std
 std::vector<std::string> h5cxx::splitString2string(std::string text) { return split<std::string>(std::move(text)); }
 std::vector<float> h5cxx::splitString2float(std::string text) { return split<float>(std::move(text)); }
 
-int check_if_HDF5_file_exist(const std::string& file, const char* command)
+bool opens_as_HDF5(const std::string& file)
 {
     const hid_t access = H5Pcreate(H5P_FILE_ACCESS);
     H5Pset_fclose_degree(access, H5F_CLOSE_STRONG);
@@ -126,10 +126,16 @@ int check_if_HDF5_file_exist(const std::string& file, const char* command)
     H5E_BEGIN_TRY { id = H5Fopen(file.c_str(), H5F_ACC_RDONLY, access); }
     H5E_END_TRY;
     H5Pclose(access);
-    if (id >= 0) {
-        H5Fclose(id);
+    if (id < 0)
+        return false;
+    H5Fclose(id);
+    return true;
+}
+
+int check_if_HDF5_file_exist(const std::string& file, const char* command)
+{
+    if (opens_as_HDF5(file))
         return 1;
-    }
     std::cerr << "\nERROR!!! " << command << ": Unable to open HDF5 file: " << file << std::endl;
     return 0;
 }
