@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <string_view>
 
 #include "analysis/StaticIntegrators.h"
 #include "commands/analysis.h"
@@ -47,11 +48,28 @@ double static_step()
     return std::fabs(static_increment());
 }
 
+// The run's name in the block that refuses a run after a failed stage,
+// whose text is kept as it always read ("can NOT simulate_using_static_multistep !").
+const char* failed_stage_name(RunKind kind, const char* command)
+{
+    switch (kind) {
+    case RunKind::staticRun: return "simulate_using_static_multistep";
+    case RunKind::variableStep: return "simulate_using_transient_variable_multistep";
+    case RunKind::stochastic: return "simulate_using_transient_multistep_stochastic";
+    case RunKind::eigen: return "simulate_using_eigen_analysis";
+    case RunKind::inverseMotion: return "generate_DRM_motion_file_from_inversed_motion";
+    case RunKind::transient: break;
+    }
+    return std::string_view(command).find("solid fluid") != std::string_view::npos
+               ? "simulate_using_transient_multistep_SFI"
+               : "simulate_using_transient_multistep";
+}
+
 } // namespace
 
 bool refused_when_asked(RunKind kind, const char* command)
 {
-    if (refused_after_failed_stage(command, kind == RunKind::eigen ? " " : "   "))
+    if (refused_after_failed_stage(failed_stage_name(kind, command), kind == RunKind::eigen ? " " : "   "))
         return true;
     // The eigen analysis makes its default pieces next: a model without
     // nodes is refused before them.

@@ -158,7 +158,7 @@ TEST_F(StageCommands, RunBeforeAnyStageFailsAndBlocksTheNextStage)
     EXPECT_NE(out.find("can NOT start_new_stage !"), std::string::npos);
     EXPECT_TRUE(StageName.empty());
     out = quiet([&] { result = simulate_using_static_multistep(1); });
-    EXPECT_NE(out.find("can NOT simulate steps using static algorithm !"), std::string::npos);
+    EXPECT_NE(out.find("can NOT simulate_using_static_multistep !"), std::string::npos);
 }
 
 TEST_F(StageCommands, EachMissingPieceIsNamedByItsCheckLine)

@@ -1253,7 +1253,7 @@ TEST(RunAfterRun, ALoadCaseAWipeOrARestartFileRunsAfterEveryKindOfFailedRun)
         {"the wipe", "restart\ncleared = 1;\nmodel name \"f\";\n" + model + "new loading stage \"c2\";\n", true, ""},
         {"a restart file read back",
          "restart model using file \"f_s1_at_load_factor_1._RESTART.vesk\";\nnew loading stage \"c2\";\n", true, ""},
-        {"the same stage", "", false, "can NOT simulate steps using static algorithm"},
+        {"the same stage", "", false, "can NOT simulate_using_static_multistep"},
         {"a new stage", "new loading stage \"c2\";\n", false, "can NOT start_new_stage"},
     };
     for (const Failure& failure : failures)
