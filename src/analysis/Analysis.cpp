@@ -369,8 +369,15 @@ int Analysis::reportLargestUnbalance(AnalysisModel& model, const Vector& unbalan
         if (largest < 0 || std::fabs(unbalance(k)) > std::fabs(unbalance(largest))) largest = k;
     int node = 0, dof = 0;
     // No unbalance is at no node (a test of the increments that the
-    // iterations did not meet, on a balanced state).
-    if (largest < 0 || !(std::fabs(unbalance(largest)) > 0.0) || !equationOwner(model, largest, node, dof)) return 0;
+    // iterations did not meet, on a balanced state), nor is the round-off of
+    // the loads the nodes carry.
+    double loads = 0.0;
+    if (Domain* domain = model.getDomainPtr()) {
+        NodeIter& nodes = domain->getNodes();
+        while (Node* n = nodes()) loads = std::max(loads, n->getUnbalancedLoad().Norm());
+    }
+    if (largest < 0 || !(std::fabs(unbalance(largest)) > 1e-12 * loads) || !equationOwner(model, largest, node, dof))
+        return 0;
     const char* name = model.getDomainPtr() != nullptr ? dofNameAt(*model.getDomainPtr(), node, dof) : nullptr;
     std::cerr << "The largest unbalance of the last iteration, " << unbalance(largest) << ", is at node " << node
               << ", DOF " << dof + 1;
