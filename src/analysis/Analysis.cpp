@@ -759,20 +759,18 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                 std::cerr << std::setprecision(3) << "The iterations' increments (" << increment
                           << ") are at the round-off of the nodes' positions (the model spans " << span << " m";
                 if (far > 2.0 * span) std::cerr << ", " << far << " m from the origin at its farthest";
-                // What the test measures, and whether it is relative already.
-                const auto* named = dynamic_cast<const HistoryConvergenceTest*>(test);
-                const std::string measure = named != nullptr ? named->statementName() : "";
-                if (measure.find("Displacement_Increment") != std::string::npos ||
-                    measure.find("Energy_Increment") != std::string::npos)
-                    std::cerr << "): the increments left are what the nodes' positions can be computed to, and "
-                                 "the test's tolerance is below them. Loosen the tolerance.\n";
-                else if (measure.find("Relative") != std::string::npos)
-                    std::cerr << "): the unbalance left is what the model's forces can be computed to, and the "
-                                 "test's tolerance is below it. Loosen the tolerance.\n";
-                else
-                    std::cerr << "): the unbalance left is what the model's forces can be computed to, and the "
-                                 "test's tolerance is below it. Loosen the tolerance, or use a relative test "
-                                 "(Relative_Norm_Unbalanced_Force).\n";
+                // What the test measures (its statement's name, taken for the
+                // failed step above), and whether it is relative already.
+                const bool increments = failed.test.find("Displacement_Increment") != std::string::npos ||
+                                        failed.test.find("Energy_Increment") != std::string::npos;
+                const bool relative = failed.test.find("Relative") != std::string::npos;
+                std::cerr << (increments ? "): the increments left are what the nodes' positions can be computed "
+                                           "to, and the test's tolerance is below them"
+                                         : "): the unbalance left is what the model's forces can be computed to, "
+                                           "and the test's tolerance is below it")
+                          << ". Loosen the tolerance"
+                          << (increments || relative ? "" : ", or use a relative test (Relative_Norm_Unbalanced_Force)")
+                          << ".\n";
             }
         }
     }
