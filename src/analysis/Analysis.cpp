@@ -346,6 +346,47 @@ bool heldByElementsAtStart(Domain& domain, int nodeTag, int dof) {
 }
 
 // Node and DOF (from 0) of an equation; false when no DOF group has it.
+// The scales of the forces a model carries, whose round-off a state's
+// unbalance carries too: the largest load on a node or force of an element,
+// and the largest product of an element's stiffness and its nodes' motion,
+// which a very stiff part beside a very soft one makes far larger than the
+// forces (K u of a stiff part, of 1e13 N terms, carrying 100 kN). A contact
+// forms its gap from the nodes' positions, and carries their round-off (a
+// tie 500 km from the origin, that of 5e5 m); the other elements form their
+// strains from the motion.
+struct ForceScales {
+    double forces = 0.0, terms = 0.0;
+};
+
+ForceScales forceScales(Domain& domain) {
+    ForceScales scales;
+    ElementIter& elements = domain.getElements();
+    while (Element* element = elements()) {
+        scales.forces = std::max(scales.forces, element->getResistingForce().Norm());
+        const Matrix& K = element->getTangentStiff();
+        const double* k = K.getData();
+        double stiffness = 0.0;
+        for (long i = 0, n = static_cast<long>(K.rowCount()) * K.columnCount(); i < n; ++i)
+            stiffness += k[i] * k[i];
+        const bool positions = dynamic_cast<const ContactWatch*>(element) != nullptr;
+        double motion = 0.0;
+        Node** ends = element->getNodePtrs();
+        for (int i = 0; ends != nullptr && i < element->getNumExternalNodes(); ++i) {
+            if (ends[i] == nullptr) continue;
+            const Vector& u = ends[i]->getTrialDisp();
+            const Vector& x = ends[i]->getCrds();
+            for (int c = 0; c < u.size(); ++c) {
+                const double at = u(c) + (positions && c < x.size() ? x(c) : 0.0);
+                motion += at * at;
+            }
+        }
+        scales.terms = std::max(scales.terms, std::sqrt(stiffness * motion));
+    }
+    NodeIter& nodes = domain.getNodes();
+    while (Node* node = nodes()) scales.forces = std::max(scales.forces, node->getUnbalancedLoad().Norm());
+    return scales;
+}
+
 bool equationOwner(AnalysisModel& model, int equation, int& node, int& dof) {
     DOF_GrpIter& groups = model.getDOFs();
     while (DOF_Group* group = groups()) {
@@ -370,13 +411,14 @@ int Analysis::reportLargestUnbalance(AnalysisModel& model, const Vector& unbalan
     int node = 0, dof = 0;
     // No unbalance is at no node (a test of the increments that the
     // iterations did not meet, on a balanced state), nor is the round-off of
-    // the loads the nodes carry.
-    double loads = 0.0;
+    // the forces the model carries (a model driven by an imposed motion has
+    // no loads; one moved rigidly, no element forces).
+    double roundOff = 0.0;
     if (Domain* domain = model.getDomainPtr()) {
-        NodeIter& nodes = domain->getNodes();
-        while (Node* n = nodes()) loads = std::max(loads, n->getUnbalancedLoad().Norm());
+        const ForceScales scales = forceScales(*domain);
+        roundOff = std::max(1e-12 * scales.forces, 1e-15 * scales.terms);
     }
-    if (largest < 0 || !(std::fabs(unbalance(largest)) > 1e-12 * loads) || !equationOwner(model, largest, node, dof))
+    if (largest < 0 || !(std::fabs(unbalance(largest)) > roundOff) || !equationOwner(model, largest, node, dof))
         return 0;
     const char* name = model.getDomainPtr() != nullptr ? dofNameAt(*model.getDomainPtr(), node, dof) : nullptr;
     std::cerr << "The largest unbalance of the last iteration, " << unbalance(largest) << ", is at node " << node
@@ -654,40 +696,12 @@ void Analysis::noteUnbalanceLeft(EquiSolnAlgo& algorithm, IncrementalIntegrator&
     // over the elements.
     if (!(left > 1e-6 * solved)) return;
     // Round-off is no unbalance: a linear model's one solve leaves the
-    // round-off of its forces, and of the terms they are sums of, which a
-    // very stiff part beside a very soft one (a penalty tie, a stiff bar)
-    // makes far larger than the forces (K u of the stiff part, of 1e13 N
-    // terms, carrying 100 kN). Its floor: the largest product of an
-    // element's stiffness and its nodes' motion, at some five times the
-    // precision of doubles (the round-off measured is below half of it).
-    double forces = 0.0, terms = 0.0;
-    ElementIter& elements = theDomain->getElements();
-    while (Element* element = elements()) {
-        forces = std::max(forces, element->getResistingForce().Norm());
-        const Matrix& K = element->getTangentStiff();
-        const double* k = K.getData();
-        double stiffness = 0.0;
-        for (long i = 0, n = static_cast<long>(K.rowCount()) * K.columnCount(); i < n; ++i)
-            stiffness += k[i] * k[i];
-        // A contact forms its gap from the nodes' positions, and carries
-        // their round-off (a tie 500 km from the origin, that of 5e5 m); the
-        // other elements form their strains from the motion.
-        const bool positions = dynamic_cast<const ContactWatch*>(element) != nullptr;
-        double motion = 0.0;
-        Node** ends = element->getNodePtrs();
-        for (int i = 0; ends != nullptr && i < element->getNumExternalNodes(); ++i) {
-            if (ends[i] == nullptr) continue;
-            const Vector& u = ends[i]->getTrialDisp();
-            const Vector& x = ends[i]->getCrds();
-            for (int k = 0; k < u.size(); ++k) {
-                const double at = u(k) + (positions && k < x.size() ? x(k) : 0.0);
-                motion += at * at;
-            }
-        }
-        terms = std::max(terms, std::sqrt(stiffness * motion));
-    }
-    NodeIter& nodes = theDomain->getNodes();
-    while (Node* node = nodes()) forces = std::max(forces, node->getUnbalancedLoad().Norm());
+    // round-off of its forces and of the terms they are sums of. Its floor:
+    // the largest product of an element's stiffness and its nodes' motion,
+    // at some five times the precision of doubles (the round-off measured is
+    // below half of it).
+    const ForceScales scales = forceScales(*theDomain);
+    const double forces = scales.forces, terms = scales.terms;
     if (!(left > std::max(1e-6 * forces, 1e-15 * terms))) return;
     std::ostringstream share;
     share << std::setprecision(3) << 100.0 * left / solved;
