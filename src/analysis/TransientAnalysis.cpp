@@ -223,15 +223,18 @@ int DirectIntegrationAnalysis::reportAlgorithmFailure(int, int, double dT) {
         [this, dT](const FailedStep& failed) { tellFailedStep(failed, dT); });
 }
 
-void DirectIntegrationAnalysis::tellFailedStep(const FailedStep& failed, double dT) const {
+void DirectIntegrationAnalysis::tellFailedStep(const FailedStep& failed, double dT, double smallest) const {
     // The model is back at the last converged step: the failed step began
     // at its time.
     const double from = getDomainPtr()->getcommittedTime();
     const std::streamsize kept = std::cerr.precision(10);
-    std::cerr << "Error: the transient run's step " << runStep << " of " << runStepCount << ", from t = " << from
-              << " s to " << from + dT << " s (time step " << dT << " s";
+    const bool variable = smallest > 0.0;
+    std::cerr << "Error: the " << (variable ? "variable-step " : "") << "transient run's step " << runStep;
+    if (!variable) std::cerr << " of " << runStepCount;
+    std::cerr << ", from t = " << from << " s to " << from + dT << " s (time step " << dT << " s";
     if (splitDepth > 0) std::cerr << ", cut in halves from the run's " << runStepSize << " s";
     std::cerr << "), failed";
+    if (variable) std::cerr << " at the smallest time step, minimum_time_step = " << smallest << " s";
     switch (failed.kind) {
         case StepFailure::singular:
             std::cerr << ": its system of equations is singular at the node and DOF named above";
@@ -250,6 +253,9 @@ void DirectIntegrationAnalysis::tellFailedStep(const FailedStep& failed, double 
     ResultOutput* results = resultsOf(*theIntegrator);
     if (failed.kind == StepFailure::singular)
         std::cerr << "Hold that DOF (a support) or connect it to an element that gives it stiffness or mass";
+    else if (variable)
+        std::cerr << "Give a smaller minimum_time_step to cut the step further" << (iterations != nullptr ? ", or " : "")
+                  << (iterations != nullptr ? iterations : "");
     else if (results != nullptr && results->whether_sub_stepping_is_enabled())
         std::cerr << "The step was cut as far as it goes: its half, " << dT / 2
                   << " s, would be below minimum_time_step = "
@@ -643,11 +649,28 @@ int VariableTimeStepDirectIntegrationAnalysis::analyze(int numSteps, double dT, 
         // A step the model refused is not tried again smaller: the run ends
         // at it, as a run of fixed steps does.
         if (step_refusal::noted()) return endAtDivergedStep(*integrator, *algorithm, [] {});
-        theDomain->revertToLastCommit();
-        integrator->revertToLastStep();
         // A step that failed at the smallest size, or at a size that halving
         // can no longer make positive, ends the run.
-        if (dT <= dtMin || !(dT > 0.0)) {
+        const bool smallest = dT <= dtMin || !(dT > 0.0);
+        if (smallest && code == -3) {
+            // Its iterations are told as a fixed step's are (where the model
+            // is farthest from balance, what failed, what to change), before
+            // the model goes back to the last converged step.
+            runStep = converged + 1;
+            const double size = dT;
+            return endAtDivergedStep(
+                *integrator, *algorithm,
+                [this, theDomain, integrator, algorithm, size] {
+                    integrator->newStep(size);
+                    algorithm->solveCurrentStep();
+                    driver_support::revertWithLoads(*theDomain);
+                    integrator->revertToLastStep();
+                },
+                [this, size, dtMin](const FailedStep& failed) { tellFailedStep(failed, size, dtMin); });
+        }
+        theDomain->revertToLastCommit();
+        integrator->revertToLastStep();
+        if (smallest) {
             std::cerr << prefix << "the step from time " << theDomain->getCurrentTime()
                       << " failed at the smallest time step, minimum_time_step = " << dtMin
                       << " s; the run ends there (give a smaller minimum_time_step to cut the step further)\n";

@@ -127,6 +127,11 @@ protected:
     // The run ends at a step that did not converge: revert, restart file,
     // optional rerun with iteration output. Returns -3.
     int reportAlgorithmFailure(int step, int numSteps, double dT);
+    // The line that ends a run at a step that failed (from the committed
+    // time, by dT): the run's step and its times, what failed, where the run
+    // ends and what the script can change. A variable-step run gives the
+    // smallest step it takes, which the failed step was.
+    void tellFailedStep(const FailedStep& failed, double dT, double smallest = 0.0) const;
 
 private:
     // The DOF mapping and the eigen system's size for an eigen analysis,
@@ -137,10 +142,6 @@ private:
     enum class Loop { Ordinary, SolidFluid };
     int runSteps(int numSteps, double dT, Loop loop);
     int splitStep(double dT);
-    // The line that ends a run at a step that failed (from the committed
-    // time, by dT): the run's step and its times, what failed, where the run
-    // ends and what the script can change.
-    void tellFailedStep(const FailedStep& failed, double dT) const;
 
     ConstraintHandler* theHandler;
     DOF_Numberer* theNumberer;
@@ -151,6 +152,7 @@ private:
     ConvergenceTest* theTest;
     EigenSOE* theEigenSOE = nullptr;
     bool stopped = false;
+protected:
     // The step of the run being taken (its number, the run's count of steps
     // and its size), which a failed step's halves keep; the halvings deep.
     int runStep = 0;

@@ -259,10 +259,11 @@ TEST(VariableTimeStepDirectIntegrationAnalysis, FailureAtTheSmallestStepEndsTheR
     EXPECT_EQ(integrator->asked, (std::vector<double>{0.1, 0.05}));
     EXPECT_EQ(c.osc.domain.getcommittedTime(), 0.0);
     EXPECT_EQ(c.osc.node()->getTrialDisp()(0), 0.0);
-    // Said by the statement, not by the analysis class's method.
-    EXPECT_NE(console.err.find("Error: simulate using variable transient algorithm: the step from time 0 failed at the "
-                               "smallest time step, minimum_time_step = 0.05 s; the run ends there (give a smaller "
-                               "minimum_time_step to cut the step further)\n"),
+    // Told in the run's words (its step, the smallest step), not under the
+    // analysis class's method name.
+    EXPECT_NE(console.err.find("Error: the variable-step transient run's step 1, from t = 0 s to 0.05 s (time step "
+                               "0.05 s), failed at the smallest time step, minimum_time_step = 0.05 s (the lines above "
+                               "say why). The run ends at its last converged step, t = 0 s"),
               std::string::npos)
         << console.err;
     EXPECT_EQ(console.err.find("VariableTimeStepDirectIntegrationAnalysis::"), std::string::npos) << console.err;

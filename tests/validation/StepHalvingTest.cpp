@@ -130,7 +130,7 @@ TEST(StepHalving, AFailingStepIsHalvedDownToTheSmallestStepAndNoFurther) {
          pulledCones("simulate 2 steps using variable transient algorithm time_step = 0.01*s minimum_time_step = "
                      "0.004*s maximum_time_step = 0.02*s number_of_iterations = 10;\n"),
          variableSteps, 0.004, 0.01, 0.004,
-         "failed at the smallest time step, minimum_time_step = 0.004 s; the run ends there"},
+         "failed at the smallest time step, minimum_time_step = 0.004 s (the lines above say why). The run ends at its last converged step"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
