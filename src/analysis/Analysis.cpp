@@ -592,13 +592,15 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation) {
                               << " no stiffness there: the tangent of " << (spent.size() == 1 ? "its" : "their")
                               << " material is zero (a concrete cracked through in tension, a material crushed or "
                                  "softened to nothing), and nothing else holds the DOF";
-                } else if (const OverTurned turned = domain != nullptr && i >= 3 && id.size() >= 6
+                } else if (const OverTurned turned = domain != nullptr && id.size() >= 6
                                                          ? overTurnedAt(*domain, node)
                                                          : OverTurned{};
                            turned.tag != 0) {
-                    // A rotation of a shell node whose element the step
-                    // turns further than its strains can follow.
-                    std::cerr << ", a rotation. Element " << turned.tag << " (" << turned.name
+                    // A DOF of a shell node whose element the step turns
+                    // further than its strains can follow (its rotations
+                    // first; its translations go with them).
+                    std::cerr << (i >= 3 ? ", a rotation" : ", a translation") << ". Element " << turned.tag << " ("
+                              << turned.name
                               << ") at that node turns through " << turned.angle
                               << " rad in this step, and its nodes turn against it by more than a step of it can "
                                  "take (its strains grow linearly with those rotations within a step): the shell's "

@@ -715,7 +715,7 @@ TEST(FourNodeShellsValidation, NonlinearShellRollsUpIntoACircleAndNamesAStepTooL
     }
     const StripRun once = strip("shell_roll_1", false, 1, loads);
     EXPECT_NE(once.run.status, 0);
-    EXPECT_NE(once.run.output.find("(ShellNLDKGQ)"), std::string::npos) << once.run.output;
+    EXPECT_NE(once.run.output.find("(4NodeShell_NLDKGQ) turns through"), std::string::npos) << once.run.output;
     EXPECT_NE(once.run.output.find("rad in this step"), std::string::npos) << once.run.output;
     EXPECT_NE(once.run.output.find("smaller steps"), std::string::npos) << once.run.output;
     EXPECT_EQ(once.run.output.find("missing support"), std::string::npos) << once.run.output;

@@ -457,7 +457,7 @@ void ShellNLDKGQ::record(RecordIO& r) {
 
 int ShellNLDKGQ::noteTrialStates(std::ostream& out, int room) {
     if (room <= 0 || !stepRotationTooLarge()) return 0;
-    out << "Element " << getTag() << " (ShellNLDKGQ) turns through " << stepRotation()
+    out << "Element " << getTag() << " (" << statementType() << ") turns through " << stepRotation()
         << " rad in this step, and a node of it by " << stepDeformationalRotation()
         << " rad against it, more than the " << stepRotationLimit
         << " rad a step of the element can take (its strains grow linearly with the rotations against it "
