@@ -30,6 +30,7 @@
 #include "domain/Gravity.h"
 #include "domain/LoadPattern.h"
 #include "domain/NodalLoad.h"
+#include "domain/RemovedLoads.h"
 #include "domain/Node.h"
 #include "domain/patterns/ConstantSeries.h"
 #include "domain/patterns/DRMInputPattern.h"
@@ -1136,11 +1137,6 @@ int add_imposed_motion(int number, int node, int dof, double displacement_scale_
 
 namespace {
 
-// The loads removed with another one as one load with it (the held copies a
-// load went on from), by number, with the load named in the removal: the
-// removals a warning names for such a load, one statement a piece, stay
-// quiet once the first has taken them all. Forgotten with the model.
-std::map<int, int> removedWith;
 
 // The load of `number` with the held copies it went on from and the loads
 // that went on from it, stage after stage: one load, in ascending order.
@@ -1167,7 +1163,7 @@ std::vector<int> oneLoadWith(int number)
 
 } // namespace
 
-void forget_loads_removed_together() { removedWith.clear(); }
+void forget_loads_removed_together() { removed_loads::together().clear(); }
 
 namespace {
 
@@ -1177,6 +1173,7 @@ int remove_load_as(const char* statement, int number)
 {
     const bool motion = std::string_view(statement).find("imposed") != std::string_view::npos;
     LoadPattern* found = theDomain.getLoadPattern(number);
+    std::map<int, int>& removedWith = removed_loads::together();
     if (found != nullptr)
         removedWith.erase(number);
     if (found == nullptr) {

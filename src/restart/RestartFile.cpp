@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "domain/FolderCheck.h"
 #include "domain/LoadPattern.h"
 #include "domain/Node.h"
+#include "domain/RemovedLoads.h"
 #include "domain/Serialization_Channel.h"
 #include "restart/RestartTrailer.h"
 
@@ -161,6 +163,15 @@ restart_trailer::Contents trailerOf(Domain& domain, const std::string& model, co
         contents.heldCopies->emplace_back(pattern->getTag(), std::move(copies));
     }
     sortByTag(contents.heldCopies);
+    // The pieces of loads removed whole (of the numbers no load holds now):
+    // read back, the model knows them as removed already.
+    std::map<int, std::vector<int>> removedWith;
+    for (const auto& [piece, with] : removed_loads::together())
+        if (domain.getLoadPattern(piece) == nullptr) removedWith[with].push_back(piece);
+    for (auto& [with, pieces] : removedWith) {
+        if (!contents.removedTogether) contents.removedTogether.emplace();
+        contents.removedTogether->emplace_back(with, std::move(pieces));
+    }
     // The penalty springs of the nodes (an imposed random motion's), which
     // the nodes' records leave out: without them the motion's force, which
     // its load keeps, would act with nothing to balance it.
@@ -642,6 +653,10 @@ int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, 
         restoreCommittedStiffness(domain, trailer.committedStiffness, fileName);
         restoreInitialStiffness(domain, trailer.initialStiffness, fileName);
         restoreHeldCopies(domain, trailer.heldCopies, fileName);
+        if (trailer.removedTogether)
+            for (const auto& [with, pieces] : *trailer.removedTogether)
+                for (int piece : pieces)
+                    if (domain.getLoadPattern(piece) == nullptr) removed_loads::together()[piece] = with;
         restoreNodePenalties(domain, trailer.nodePenalties, fileName);
         restoreHistoryStatements(domain, trailer.historyStatements, fileName);
         addFields(domain, trailer.accelerationFields);

@@ -29,6 +29,7 @@ constexpr Mark elementDampingMark = {'E', 'L', 'E', 'M', 'D', 'A', 'M', 'P'};
 constexpr Mark committedStiffnessMark = {'C', 'O', 'M', 'M', 'I', 'T', 'K', 'S'};
 constexpr Mark initialStiffnessMark = {'I', 'N', 'I', 'T', 'I', 'A', 'L', 'K'};
 constexpr Mark heldCopiesMark = {'H', 'E', 'L', 'D', 'C', 'O', 'P', 'Y'};
+constexpr Mark removedTogetherMark = {'R', 'E', 'M', 'O', 'V', 'E', 'D', 'L'};
 constexpr Mark nodePenaltiesMark = {'N', 'O', 'D', 'E', 'P', 'E', 'N', 'K'};
 constexpr Mark historyStatementsMark = {'H', 'I', 'S', 'T', 'S', 'T', 'M', 'T'};
 constexpr Mark checksumMark = {'C', 'H', 'E', 'C', 'K', 'S', 'U', 'M'};
@@ -409,6 +410,9 @@ bool write(Serialization_output_Channel& channel, const Contents& contents) {
         return false;
     if (contents.heldCopies && !writeSection(channel, heldCopiesMark, copiesPayload(*contents.heldCopies)))
         return false;
+    if (contents.removedTogether &&
+        !writeSection(channel, removedTogetherMark, copiesPayload(*contents.removedTogether)))
+        return false;
     if (contents.nodePenalties && !writeSection(channel, nodePenaltiesMark, rowsPayload(*contents.nodePenalties)))
         return false;
     if (contents.historyStatements &&
@@ -494,7 +498,7 @@ bool read(Serialization_input_Channel& channel, const std::string& fileName, boo
             if (mark == settingsMark || mark == productsMark || mark == fieldsMark || mark == stagePatternsMark ||
                 mark == runDefectMark || mark == schemeHistoryMark || mark == elementDampingMark ||
                 mark == committedStiffnessMark || mark == initialStiffnessMark || mark == heldCopiesMark ||
-                mark == nodePenaltiesMark || mark == historyStatementsMark)
+                mark == removedTogetherMark || mark == nodePenaltiesMark || mark == historyStatementsMark)
                 damaged(fileName, "the section \"" + name + "\" without the checksum that closes every file holding it");
             else
                 damaged(fileName, "bytes after the model that are no section of a restart file (\"" + name + "\")");
@@ -567,6 +571,10 @@ bool read(Serialization_input_Channel& channel, const std::string& fileName, boo
         } else if (mark == heldCopiesMark) {
             if (!section(readCopies, contents.heldCopies,
                          "the section of the loads' held copies does not hold whole load patterns"))
+                return false;
+        } else if (mark == removedTogetherMark) {
+            if (!section(readCopies, contents.removedTogether,
+                         "the section of the loads removed together does not hold whole loads"))
                 return false;
         } else if (mark == nodePenaltiesMark) {
             if (!section(readRows, contents.nodePenalties,

@@ -161,6 +161,8 @@ struct Contents {
     std::optional<NodeRows> initialStiffness;
     // Per load pattern tag, the held copies it went on from.
     std::optional<std::vector<std::pair<int, std::vector<int>>>> heldCopies;
+    // Per number of a load removed whole, the pieces of it removed with it.
+    std::optional<std::vector<std::pair<int, std::vector<int>>>> removedTogether;
     // Per node tag, the diagonal of its penalty stiffness.
     std::optional<NodeRows> nodePenalties;
     // Per load pattern tag, the statement of the several force histories it

@@ -789,6 +789,36 @@ TEST(ContinueFromRestart, ALoadThatWentOnFromAHeldCopyIsRemovedWhole) {
         for (int s = 0; s <= 10; ++s)
             EXPECT_NEAR(-results.displacement(1, 2, s), own[static_cast<std::size_t>(20 + s)], 1e-6 * peak) << "column " << s;
     }
+    // The same across a restart file written after the first removal: the
+    // model read back knows load No 2 went with load No 1, and its removal
+    // is the note again (before, an error, status 1, where the one run took
+    // it quietly), the brick going on with no load.
+    const std::string script =
+        tiedBrick() + "new loading stage \"s1\";\nadd load No 1" + force + run +
+        "simulate 10 steps using transient algorithm time_step = 0.01*s;\nnew loading stage \"s2\";\nadd load No 2" +
+        force + run + "simulate 10 steps using transient algorithm time_step = 0.01*s restart_time = 0.1*s;\n"
+        "new loading stage \"s3\";\nremove load No 1;\n" + run +
+        "simulate 10 steps using transient algorithm time_step = 0.01*s restart_time = 0.2*s;\nsave model;\nbye;\n";
+    const VeskRun saved = runVesk("removed_whole_saved", script);
+    ASSERT_EQ(saved.status, 0) << saved.output;
+    const InputFile file = restartFileOf(saved, "s3");
+    ASSERT_FALSE(file.second.empty()) << saved.output;
+    const VeskRun read = runVesk("removed_whole_read",
+                                 "restart model using file \"" + file.first + "\";\nnew loading stage \"s4\";\n"
+                                 "remove load No 2;\n" + run +
+                                     "simulate 10 steps using transient algorithm time_step = 0.01*s restart_time = "
+                                     "0.3*s;\nbye;\n",
+                                 {file});
+    ASSERT_EQ(read.status, 0) << read.output;
+    EXPECT_NE(read.output.find("Note: load No 2 was removed already, with load No 1"), std::string::npos) << read.output;
+    const std::vector<double> own =
+        tiedBrickNewmark([](double t) { return t <= 0.2 + 1e-12 ? 1.5 * t : 0.0; }, 40, 10, 0.01);
+    double peak = 0.0;
+    for (double u : own) peak = std::max(peak, std::fabs(u));
+    const StageResults results(read.resultFile("w", "s4"));
+    ASSERT_TRUE(results.ok()) << read.output;
+    for (int s = 0; s <= 10; ++s)
+        EXPECT_NEAR(-results.displacement(1, 2, s), own[static_cast<std::size_t>(30 + s)], 1e-6 * peak) << "column " << s;
 }
 
 // A self weight or face pressure carried on in time stage after stage (each
