@@ -604,7 +604,9 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation) {
                               << ") at that node turns through " << turned.angle
                               << " rad in this step, and its nodes turn against it by more than a step of it can "
                                  "take (its strains grow linearly with those rotations within a step): the shell's "
-                                 "rotation is past what its step can take. Take the load in smaller steps";
+                                 "rotation is past what its step can take. Take the load in smaller steps; if the "
+                                 "step fails so in small steps too, the model is a mechanism there (a missing "
+                                 "support)";
                 } else if (const DrivenNeighbour driven =
                                domain != nullptr ? drivenNeighbourOf(*domain, node) : DrivenNeighbour{};
                            driven.node != 0 && heldByElementsAtStart(*domain, node, i)) {
@@ -724,7 +726,7 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
         integrator.revertToLastStep();
         if (stepTaken) {
             std::cerr << bar << " Saving the last converged commit step for restart ...\n";
-            driver_support::saveModel(*theDomain, results);
+            saveLastConverged(results);
             std::cerr << bar << " Saved the last converged commit step.\n" << bar;
         }
         if (results == nullptr) return -3;
@@ -796,19 +798,32 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     ElementIter& elements = theDomain->getElements();
     for (Element* element = elements(); element != nullptr && noted < shown; element = elements())
         noted += element->noteTrialStates(std::cerr, shown - noted);
+    // Shells turned past what a step of them takes by full Newton
+    // increments: a line search shortens an increment that would raise the
+    // unbalance, and so often takes the step at its size.
+    if (dynamic_cast<NewtonLineSearch*>(&algorithm) == nullptr) {
+        bool turned = false;
+        ElementIter& all = theDomain->getElements();
+        for (Element* element = all(); element != nullptr; element = all())
+            turned = turned || element->stepRotationTooLarge();
+        if (turned)
+            std::cerr << "Those turns came from the iterations' full increments: with define algorithm "
+                         "NewtonLineSearch; each increment that would raise the unbalance is shortened, which often "
+                         "takes such a step at its size.\n";
+    }
     ResultOutput* results = resultsOf(integrator);
     if (account) {
         driver_support::revertWithLoads(*theDomain);
         integrator.revertToLastStep();
         account(failed);
-        driver_support::saveModel(*theDomain, results);
+        saveLastConverged(results);
     } else {
         std::cerr << bar << " Reverting to last commit ...\n";
         driver_support::revertWithLoads(*theDomain);
         integrator.revertToLastStep();
         std::cerr << bar << " Reverted to last commit at load factor: " << theDomain->getCurrentTime() << "\n"
                   << bar << " Saving the last converged commit step for restart ...\n";
-        driver_support::saveModel(*theDomain, results);
+        saveLastConverged(results);
         std::cerr << bar << " Saved the last converged commit step.\n" << bar;
     }
     if (results == nullptr) return -3;
@@ -821,6 +836,8 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     if (results->getAsyncOutputSwitchStatus()) results->cutAsyncOutputStep();
     return -3;
 }
+
+void Analysis::saveLastConverged(ResultOutput* results) { driver_support::saveModel(*theDomain, results); }
 
 ResultOutput* Analysis::resultsOf(IncrementalIntegrator& integrator) {
     AnalysisModel* model = integrator.getAnalysisModelPtr();

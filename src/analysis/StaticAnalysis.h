@@ -121,6 +121,10 @@ protected:
     // writes none (then no step is split into sub-steps and no restart file
     // is named).
     static ResultOutput* resultsOf(IncrementalIntegrator& integrator);
+    // Writes the restart file of the last converged state a failed run went
+    // back to, as a save after the run would (a transient run's adds what
+    // its end left of the equation of motion and its scheme's history).
+    virtual void saveLastConverged(ResultOutput* results);
 
     // The wall clock of a run: the outermost analyze call starts it, and
     // the sub-steps of a split step, which run inside that call, keep it.

@@ -153,6 +153,51 @@ int DirectIntegrationAnalysis::measureRunEnd(NodeValues& defect) {
     return 0;
 }
 
+restart_trailer::NodeRows DirectIntegrationAnalysis::rowsOf(const NodeValues& values) {
+    restart_trailer::NodeRows rows;
+    for (const auto& [tag, node] : values) rows.emplace_back(tag, std::vector<double>(node.getData(), node.getData() + node.size()));
+    std::ranges::sort(rows, {}, &std::pair<int, std::vector<double>>::first);
+    return rows;
+}
+
+bool DirectIntegrationAnalysis::schemeHistoryOf(const DirectIntegrator::History& h,
+                                                restart_trailer::SchemeHistory& history) {
+    history = {};
+    if (h.kind < 0) return false;
+    history.scheme = h.scheme;
+    history.kind = h.kind;
+    history.step = h.step;
+    for (const auto& [tag, disp] : h.disp) {
+        const auto vel = h.vel.find(tag);
+        if (vel == h.vel.end() || vel->second.size() != disp.size()) continue;
+        history.tags.push_back(tag);
+    }
+    std::ranges::sort(history.tags);
+    for (int tag : history.tags) {
+        const Vector& d = h.disp.at(tag);
+        const Vector& v = h.vel.at(tag);
+        history.disp.emplace_back(d.getData(), d.getData() + d.size());
+        history.vel.emplace_back(v.getData(), v.getData() + v.size());
+    }
+    return true;
+}
+
+void DirectIntegrationAnalysis::saveLastConverged(ResultOutput* results) {
+    // A stochastic run's file holds no defect nor history (its next run
+    // starts from its state), as its saves after the run do.
+    auto* direct = dynamic_cast<DirectIntegrator*>(theIntegrator);
+    NodeValues defect;
+    if (STOCHASTOC_ANALYSIS_TAG || direct == nullptr || measureRunEnd(defect) != 0) {
+        Analysis::saveLastConverged(results);
+        return;
+    }
+    const restart_trailer::NodeRows rows = rowsOf(defect);
+    restart_trailer::SchemeHistory history;
+    const bool kept = schemeHistoryOf(direct->history(), history);
+    restart::save(*getDomainPtr(), results != nullptr ? results->currentModelName() : std::string(),
+                  results != nullptr ? results->currentStageName() : std::string(), &rows, kept ? &history : nullptr);
+}
+
 int DirectIntegrationAnalysis::startIncrementalForm() {
     if (checkDomainChange() < 0) return -1;
     auto* newmark = dynamic_cast<Newmark*>(theIntegrator);
@@ -234,7 +279,13 @@ void DirectIntegrationAnalysis::tellFailedStep(const FailedStep& failed, double 
     std::cerr << ", from t = " << from << " s to " << from + dT << " s (time step " << dT << " s";
     if (splitDepth > 0) std::cerr << ", cut in halves from the run's " << runStepSize << " s";
     std::cerr << "), failed";
-    if (variable) std::cerr << " at the smallest time step, minimum_time_step = " << smallest << " s";
+    // A variable-step run cuts its last step to end at its length, which
+    // can take it below the smallest step; it is not cut further either.
+    if (variable && dT < smallest * (1.0 - 1e-12))
+        std::cerr << " below the smallest time step, minimum_time_step = " << smallest
+                  << " s, as the run's last step, cut to end the run at its length";
+    else if (variable)
+        std::cerr << " at the smallest time step, minimum_time_step = " << smallest << " s";
     switch (failed.kind) {
         case StepFailure::singular:
             std::cerr << ": its system of equations is singular at the node and DOF named above";
@@ -676,7 +727,7 @@ int VariableTimeStepDirectIntegrationAnalysis::analyze(int numSteps, double dT, 
                       << " s; the run ends there (give a smaller minimum_time_step to cut the step further)\n";
             driver_support::revertWithLoads(*theDomain);
             ResultOutput* results = resultsOf(*integrator);
-            driver_support::saveModel(*theDomain, results);
+            saveLastConverged(results);
             if (results != nullptr) results->noteFailedRun();
             return code;
         }

@@ -3,6 +3,7 @@
 
 #include "analysis/StaticAnalysis.h"
 #include "analysis/TransientIntegrators.h"
+#include "restart/RestartTrailer.h"
 
 class TransientIntegrator;
 class EigenSOE;
@@ -86,6 +87,11 @@ public:
     // for Newmark's rule and TR-BDF2, the scheme's weighting for
     // Hilber-Hughes-Taylor). -1 when the mapping fails.
     int measureRunEnd(NodeValues& defect);
+    // The rows a restart file keeps of a run's end: what it left of the
+    // equation of motion by node (in tag order), and its scheme's history
+    // (false where the scheme keeps none).
+    static restart_trailer::NodeRows rowsOf(const NodeValues& values);
+    static bool schemeHistoryOf(const DirectIntegrator::History& h, restart_trailer::SchemeHistory& history);
     // Before a stochastic run (the mapping brought up to date first, the
     // loads of the start applied): Newmark::startIncrementalForm. -1 when
     // the mapping fails or the scheme is not Newmark's.
@@ -132,6 +138,7 @@ protected:
     // ends and what the script can change. A variable-step run gives the
     // smallest step it takes, which the failed step was.
     void tellFailedStep(const FailedStep& failed, double dT, double smallest = 0.0) const;
+    void saveLastConverged(ResultOutput* results) override;
 
 private:
     // The DOF mapping and the eigen system's size for an eigen analysis,

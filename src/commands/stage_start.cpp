@@ -1232,13 +1232,7 @@ bool transient_run_end_defect(std::vector<std::pair<int, std::vector<double>>>& 
     rows.clear();
     if (!runEnd.known || runEnd.stochastic || !runEnd.weighted)
         return false;
-    for (const auto& [tag, node] : runEnd.defect) {
-        std::vector<double> values(static_cast<std::size_t>(node.size()));
-        for (int i = 0; i < node.size(); ++i)
-            values[static_cast<std::size_t>(i)] = node(i);
-        rows.emplace_back(tag, std::move(values));
-    }
-    std::ranges::sort(rows, {}, &std::pair<int, std::vector<double>>::first);
+    rows = DirectIntegrationAnalysis::rowsOf(runEnd.defect);
     return true;
 }
 
@@ -1257,23 +1251,7 @@ bool run_end_history(restart_trailer::SchemeHistory& history)
     } else if (!runEnd.known || runEnd.stochastic || h.kind < 0) {
         return false;
     }
-    history.scheme = h.scheme;
-    history.kind = h.kind;
-    history.step = h.step;
-    for (const auto& [tag, disp] : h.disp) {
-        const auto vel = h.vel.find(tag);
-        if (vel == h.vel.end() || vel->second.size() != disp.size())
-            continue;
-        history.tags.push_back(tag);
-    }
-    std::ranges::sort(history.tags);
-    for (int tag : history.tags) {
-        const Vector& d = h.disp.at(tag);
-        const Vector& v = h.vel.at(tag);
-        history.disp.emplace_back(d.getData(), d.getData() + d.size());
-        history.vel.emplace_back(v.getData(), v.getData() + v.size());
-    }
-    return true;
+    return DirectIntegrationAnalysis::schemeHistoryOf(h, history);
 }
 
 std::string listed_tags(const std::vector<int>& tags)

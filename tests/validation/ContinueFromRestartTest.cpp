@@ -1249,14 +1249,19 @@ namespace {
 // Newmark's average acceleration in steps of dt, from t0 and its state.
 struct Oscillator {
     double u = 0.0, v = 0.0, a = 0.0, t = 0.0;
+    // Hilber-Hughes-Taylor's alpha (0: Newmark's average acceleration):
+    // m a1 + (1 + alpha) k u1 - alpha k u0 = (1 + alpha) F(t1) - alpha F(t0),
+    // beta = (1 - alpha)^2 / 4, gamma = 1/2 - alpha.
+    double alpha = 0.0;
     void step(double dt, double (*f)(double)) {
-        const double m = 1.0, k = 100.0, b = 0.25, g = 0.5;
+        const double m = 1.0, k = 100.0, b = 0.25 * (1.0 - alpha) * (1.0 - alpha), g = 0.5 - alpha;
+        const double f0 = f(t);
         t += dt;
-        const double next = (f(t) + m * (u / (b * dt * dt) + v / (b * dt) + (0.5 / b - 1.0) * a)) /
-                            (k + m / (b * dt * dt));
-        const double an = (next - u) / (b * dt * dt) - v / (b * dt) - (0.5 / b - 1.0) * a;
+        const double predicted = u + dt * v + dt * dt * (0.5 - b) * a;
+        const double an = ((1.0 + alpha) * f(t) - alpha * f0 + alpha * k * u - (1.0 + alpha) * k * predicted) /
+                          (m + (1.0 + alpha) * k * b * dt * dt);
+        u = predicted + b * dt * dt * an;
         v += dt * ((1.0 - g) * a + g * an);
-        u = next;
         a = an;
     }
 };
@@ -1271,7 +1276,11 @@ struct Oscillator {
 // at 4 / k = 0.04 m (before, at 6 / k, the failed step's load). In time, the
 // load 10 N x t fails at 0.12 s and is held at 1 N (own Newmark from the
 // saved state; before, 1.2 N); added again, it goes on as the run through
-// 0.2 s, without a word of a held value.
+// 0.2 s, without a word of a held value. Under Hilber-Hughes-Taylor (alpha
+// = -0.1) the file of the failure holds what the run's end left of the
+// equation of motion, as a save after it does: the run read from it goes on
+// from the scheme's own acceleration (before, the plain equation of
+// motion's, (F - k u) / m, so that it drifted from the run through).
 TEST(ContinueFromRestart, AFailedRunSavesTheLoadsOfItsLastCommit) {
     const std::string truss = R"(model name "b";
 new loading stage "s";
@@ -1289,10 +1298,13 @@ fix node No 2 dofs uy uz;
     const std::string dynamics = solve + "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
                                          "simulate 5 steps using transient algorithm time_step = 0.02*s";
     const std::string free = "free node No 2 dofs uy;\n";
+    const std::string hht = solve + "define dynamic integrator Hilber_Hughes_Taylor with alpha = -0.1;\n"
+                                    "simulate 5 steps using transient algorithm time_step = 0.02*s";
     struct Case {
         const char* name;
         std::string saving, file, continuing;
         double (*force)(double);  // of the continuing stage, in time
+        double alpha = 0.0;
     } const cases[] = {
         {"static, the file of the failure",
          "add load No 5 to node No 2 type linear Fx = 4*N;\n" + statics + free + statics,
@@ -1312,6 +1324,14 @@ fix node No 2 dofs uy uz;
          "b_s_at_time_0.1second_RESTART.vesk",
          "add load No 6 to node No 2 type linear Fx = 10*N;\n" + dynamics + " restart_time = 0.1*s;\n",
          [](double t) { return 10.0 * t; }},
+        {"Hilber-Hughes-Taylor, the file of the failure",
+         "add load No 5 to node No 2 type linear Fx = 10*N;\n" + hht + ";\n" + free + hht + ";\n",
+         "b_s_at_time_0.1second_RESTART.vesk", hht + " restart_time = 0.1*s;\n",
+         [](double t) { return t <= 0.1 + 1e-12 ? 10.0 * t : 1.0; }, -0.1},
+        {"Hilber-Hughes-Taylor, saved after the failure",
+         "add load No 5 to node No 2 type linear Fx = 10*N;\n" + hht + ";\n" + free + hht + ";\nsave model;\n",
+         "b_s_at_time_0.1second_RESTART.vesk", hht + " restart_time = 0.1*s;\n",
+         [](double t) { return t <= 0.1 + 1e-12 ? 10.0 * t : 1.0; }, -0.1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1334,12 +1354,15 @@ fix node No 2 dofs uy uz;
             continue;
         }
         Oscillator own;
+        own.alpha = c.alpha;
         for (int s = 0; s < 5; ++s) own.step(0.02, [](double t) { return 10.0 * t; });
         ASSERT_EQ(r.steps(), 6);
         EXPECT_NEAR(r.displacement(2, 0, 0), own.u, 1e-8);
+        EXPECT_NEAR(r.acceleration(2, 0, 0), own.a, 1e-6 * std::fabs(own.a));
         for (int s = 1; s < r.steps(); ++s) {
             own.step(0.02, c.force);
             EXPECT_NEAR(r.displacement(2, 0, s), own.u, 1e-8) << "column " << s;
+            EXPECT_NEAR(r.acceleration(2, 0, s), own.a, 1e-6 * std::fabs(own.a) + 1e-9) << "column " << s;
         }
     }
 }

@@ -610,7 +610,8 @@ struct StripRun {
     int tip = 0;
 };
 
-StripRun strip(const std::string& name, bool beams, int steps, const std::string& loads) {
+StripRun strip(const std::string& name, bool beams, int steps, const std::string& loads,
+               const std::string& algorithm = "Newton") {
     const double L = 10.0, E = 200e9, t = 0.1;
     std::ostringstream s;
     s << "model name \"" << name << "\";\nnew loading stage \"s\";\n";
@@ -640,7 +641,8 @@ StripRun strip(const std::string& name, bool beams, int steps, const std::string
         out.tip = 41;
     }
     s << loads << "define convergence test Norm_Unbalance tolerance = 1e-4 maximum_iterations = 60 verbose_level = 0;\n"
-      << "define algorithm Newton;\ndefine solver UMFPack;\ndefine load factor increment " << exact(1.0 / steps)
+      << "define algorithm " << algorithm << ";\ndefine solver UMFPack;\ndefine load factor increment "
+      << exact(1.0 / steps)
       << ";\nsimulate " << steps << " steps using static algorithm;\nbye;\n";
     out.run = runVesk(name, s.str());
     out.results = std::make_unique<StageResults>(out.run.resultFile(name, "s"));
@@ -718,5 +720,23 @@ TEST(FourNodeShellsValidation, NonlinearShellRollsUpIntoACircleAndNamesAStepTooL
     EXPECT_NE(once.run.output.find("(4NodeShell_NLDKGQ) turns through"), std::string::npos) << once.run.output;
     EXPECT_NE(once.run.output.find("rad in this step"), std::string::npos) << once.run.output;
     EXPECT_NE(once.run.output.find("smaller steps"), std::string::npos) << once.run.output;
-    EXPECT_EQ(once.run.output.find("missing support"), std::string::npos) << once.run.output;
+    EXPECT_EQ(once.run.output.find("The model is a mechanism there, or nothing holds that DOF"), std::string::npos)
+        << once.run.output;
+    // In 10 steps Newton's full increments turn the shells too far, and the
+    // failure names the line search, which rolls the strip up in those 10
+    // steps; where the line search fails too (one step: its iterations
+    // stall) it is not named again.
+    const std::string lineSearch = "with define algorithm NewtonLineSearch; each increment";
+    const StripRun ten = strip("shell_roll_10", false, 10, loads);
+    EXPECT_NE(ten.run.status, 0);
+    EXPECT_NE(ten.run.output.find(lineSearch), std::string::npos) << ten.run.output;
+    const StripRun searched = strip("shell_roll_10_searched", false, 10, loads, "NewtonLineSearch");
+    ASSERT_EQ(searched.run.status, 0) << searched.run.output;
+    ASSERT_TRUE(searched.results->ok()) << searched.run.output;
+    EXPECT_NEAR(-searched.results->displacement(searched.tip, 4), 2.0 * pi, 1e-5 * 2.0 * pi);
+    EXPECT_NEAR(searched.results->displacement(searched.tip, 0), -L, 1e-5 * L);
+    EXPECT_NEAR(searched.results->displacement(searched.tip, 2), 0.0, 1e-5 * L);
+    const StripRun searchedOnce = strip("shell_roll_1_searched", false, 1, loads, "NewtonLineSearch");
+    EXPECT_NE(searchedOnce.run.status, 0);
+    EXPECT_EQ(searchedOnce.run.output.find(lineSearch), std::string::npos) << searchedOnce.run.output;
 }
