@@ -1,14 +1,19 @@
 #ifndef VESK_ANALYSIS_DRIVERSUPPORT_H
 #define VESK_ANALYSIS_DRIVERSUPPORT_H
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "analysis/IncrementalIntegrator.h"
 #include "domain/Domain.h"
 #include "domain/StepRefusal.h"
 #include "output/ResultOutput.h"
 #include "restart/RestartFile.h"
+#include "restart/RestartTrailer.h"
 
 // What the analysis drivers share.
 namespace driver_support {
@@ -26,12 +31,47 @@ inline void revertWithLoads(Domain& d) {
 }
 
 // Writes the restart file of the last converged state, named after the
-// stage's result file (with empty names when the run writes no results).
-inline void saveModel(Domain& d, const ResultOutput* results) {
+// stage's result file (with empty names when the run writes no results),
+// with what the run's end left of the equation of motion and its scheme's
+// history where given.
+inline void saveModel(Domain& d, const ResultOutput* results, const restart_trailer::NodeRows* defect = nullptr,
+                      const restart_trailer::SchemeHistory* history = nullptr) {
     if (results != nullptr)
-        restart::save(d, results->currentModelName(), results->currentStageName());
+        restart::save(d, results->currentModelName(), results->currentStageName(), defect, history);
     else
-        restart::save(d, std::string(), std::string());
+        restart::save(d, std::string(), std::string(), defect, history);
+}
+
+// Values by node as a restart file keeps them: rows in tag order.
+inline restart_trailer::NodeRows rowsOf(const NodeValues& values) {
+    restart_trailer::NodeRows rows;
+    for (const auto& [tag, node] : values)
+        rows.emplace_back(tag, std::vector<double>(node.getData(), node.getData() + node.size()));
+    std::ranges::sort(rows, {}, &std::pair<int, std::vector<double>>::first);
+    return rows;
+}
+
+// A scheme's history as a restart file keeps it: the nodes whose two rows
+// (displacements and velocities, or a path's step and reference load) are
+// both there and of one size, in tag order.
+inline restart_trailer::SchemeHistory schemeHistoryOf(int scheme, int kind, double step, const NodeValues& disp,
+                                                      const NodeValues& vel) {
+    restart_trailer::SchemeHistory history;
+    history.scheme = scheme;
+    history.kind = kind;
+    history.step = step;
+    for (const auto& [tag, d] : disp) {
+        const auto v = vel.find(tag);
+        if (v != vel.end() && v->second.size() == d.size()) history.tags.push_back(tag);
+    }
+    std::ranges::sort(history.tags);
+    for (int tag : history.tags) {
+        const Vector& d = disp.at(tag);
+        const Vector& v = vel.at(tag);
+        history.disp.emplace_back(d.getData(), d.getData() + d.size());
+        history.vel.emplace_back(v.getData(), v.getData() + v.size());
+    }
+    return history;
 }
 
 // Whether a step from `from` by `step` (a load factor increment, or a time

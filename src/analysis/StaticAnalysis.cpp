@@ -45,6 +45,20 @@ void StaticAnalysis::clearAll() {
     driver_support::deletePieces(theAnalysisModel, theIntegrator, theAlgorithm, theSOE, theTest);
 }
 
+void StaticAnalysis::saveLastConverged(ResultOutput* results) {
+    auto* arc = dynamic_cast<ArcLength*>(theIntegrator);
+    const PathTravel path = arc != nullptr ? arc->travel() : PathTravel{};
+    if (!path.known()) {
+        Analysis::saveLastConverged(results);
+        return;
+    }
+    // The section's two rows of a node: the last step's displacement
+    // increment and the reference load.
+    const restart_trailer::SchemeHistory history =
+        driver_support::schemeHistoryOf(ArcLength::classTag, 0, path.lambdaStep, path.step, path.reference);
+    driver_support::saveModel(*getDomainPtr(), results, nullptr, &history);
+}
+
 int StaticAnalysis::domainChanged() {
     const int res = rebuildDOFMapping("StaticAnalysis", *theConstraintHandler, *theDOF_Numberer, *theAnalysisModel,
                                       *theSOE, *theIntegrator, *theAlgorithm);

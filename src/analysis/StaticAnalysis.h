@@ -193,6 +193,11 @@ public:
     StaticIntegrator* getIntegrator() const { return theIntegrator; }
     ConvergenceTest* getConvergenceTest() const { return theTest; }
 
+protected:
+    // An arc-length run's file keeps its direction of travel, as a save
+    // after the run does.
+    void saveLastConverged(ResultOutput* results) override;
+
 private:
     // The header of step i of n: "\nStatic Analysis: [    i/n    ] ", then
     // `progress` when given.

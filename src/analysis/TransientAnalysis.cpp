@@ -153,35 +153,6 @@ int DirectIntegrationAnalysis::measureRunEnd(NodeValues& defect) {
     return 0;
 }
 
-restart_trailer::NodeRows DirectIntegrationAnalysis::rowsOf(const NodeValues& values) {
-    restart_trailer::NodeRows rows;
-    for (const auto& [tag, node] : values) rows.emplace_back(tag, std::vector<double>(node.getData(), node.getData() + node.size()));
-    std::ranges::sort(rows, {}, &std::pair<int, std::vector<double>>::first);
-    return rows;
-}
-
-bool DirectIntegrationAnalysis::schemeHistoryOf(const DirectIntegrator::History& h,
-                                                restart_trailer::SchemeHistory& history) {
-    history = {};
-    if (h.kind < 0) return false;
-    history.scheme = h.scheme;
-    history.kind = h.kind;
-    history.step = h.step;
-    for (const auto& [tag, disp] : h.disp) {
-        const auto vel = h.vel.find(tag);
-        if (vel == h.vel.end() || vel->second.size() != disp.size()) continue;
-        history.tags.push_back(tag);
-    }
-    std::ranges::sort(history.tags);
-    for (int tag : history.tags) {
-        const Vector& d = h.disp.at(tag);
-        const Vector& v = h.vel.at(tag);
-        history.disp.emplace_back(d.getData(), d.getData() + d.size());
-        history.vel.emplace_back(v.getData(), v.getData() + v.size());
-    }
-    return true;
-}
-
 void DirectIntegrationAnalysis::saveLastConverged(ResultOutput* results) {
     // A stochastic run's file holds no defect nor history (its next run
     // starts from its state), as its saves after the run do.
@@ -191,11 +162,11 @@ void DirectIntegrationAnalysis::saveLastConverged(ResultOutput* results) {
         Analysis::saveLastConverged(results);
         return;
     }
-    const restart_trailer::NodeRows rows = rowsOf(defect);
-    restart_trailer::SchemeHistory history;
-    const bool kept = schemeHistoryOf(direct->history(), history);
-    restart::save(*getDomainPtr(), results != nullptr ? results->currentModelName() : std::string(),
-                  results != nullptr ? results->currentStageName() : std::string(), &rows, kept ? &history : nullptr);
+    const restart_trailer::NodeRows rows = driver_support::rowsOf(defect);
+    const DirectIntegrator::History h = direct->history();
+    const restart_trailer::SchemeHistory history =
+        driver_support::schemeHistoryOf(h.scheme, h.kind, h.step, h.disp, h.vel);
+    driver_support::saveModel(*getDomainPtr(), results, &rows, h.kind >= 0 ? &history : nullptr);
 }
 
 int DirectIntegrationAnalysis::startIncrementalForm() {

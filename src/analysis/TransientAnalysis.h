@@ -3,7 +3,6 @@
 
 #include "analysis/StaticAnalysis.h"
 #include "analysis/TransientIntegrators.h"
-#include "restart/RestartTrailer.h"
 
 class TransientIntegrator;
 class EigenSOE;
@@ -87,11 +86,7 @@ public:
     // for Newmark's rule and TR-BDF2, the scheme's weighting for
     // Hilber-Hughes-Taylor). -1 when the mapping fails.
     int measureRunEnd(NodeValues& defect);
-    // The rows a restart file keeps of a run's end: what it left of the
-    // equation of motion by node (in tag order), and its scheme's history
-    // (false where the scheme keeps none).
-    static restart_trailer::NodeRows rowsOf(const NodeValues& values);
-    static bool schemeHistoryOf(const DirectIntegrator::History& h, restart_trailer::SchemeHistory& history);
+
     // Before a stochastic run (the mapping brought up to date first, the
     // loads of the start applied): Newmark::startIncrementalForm. -1 when
     // the mapping fails or the scheme is not Newmark's.

@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "analysis/DriverSupport.h"
 #include "analysis/StaticIntegrators.h"
 #include "analysis/TransientAnalysis.h"
 #include "analysis/TransientIntegrators.h"
@@ -1232,7 +1233,7 @@ bool transient_run_end_defect(std::vector<std::pair<int, std::vector<double>>>& 
     rows.clear();
     if (!runEnd.known || runEnd.stochastic || !runEnd.weighted)
         return false;
-    rows = DirectIntegrationAnalysis::rowsOf(runEnd.defect);
+    rows = driver_support::rowsOf(runEnd.defect);
     return true;
 }
 
@@ -1251,7 +1252,8 @@ bool run_end_history(restart_trailer::SchemeHistory& history)
     } else if (!runEnd.known || runEnd.stochastic || h.kind < 0) {
         return false;
     }
-    return DirectIntegrationAnalysis::schemeHistoryOf(h, history);
+    history = driver_support::schemeHistoryOf(h.scheme, h.kind, h.step, h.disp, h.vel);
+    return true;
 }
 
 std::string listed_tags(const std::vector<int>& tags)

@@ -261,7 +261,10 @@ TEST(ArcLengthPath, LeesFramePassesItsLimitLoadAndItsSnapBack)
 // up again by a new stage that adds the same load (the first stage's is
 // held at the factor it reached), or by a run that reads the restart file
 // saved there, goes on as the run straight through: forward, through the
-// lower limit to the inverted position.
+// lower limit to the inverted position. So does a run that reads the file
+// a failed step wrote there (a step whose test could not be met: before,
+// that file lost the direction of travel, and the path read from it went
+// back up the branch it came down).
 TEST(ArcLengthPath, APathGoesOnAcrossANewStageAndARestartFileAsTheRunStraightThrough)
 {
     constexpr double arc = 0.02;
@@ -291,13 +294,26 @@ TEST(ArcLengthPath, APathGoesOnAcrossANewStageAndARestartFileAsTheRunStraightThr
     ASSERT_FALSE(saved.empty()) << staged.output;
     const VeskRun restarted = runVesk("arc_path_restarted", "restart model using file \"" + saved + "\";\n" + second + "bye;\n");
     ASSERT_EQ(restarted.status, 0) << restarted.output;
+    const VeskRun failing =
+        runVesk("arc_path_failing", start + "simulate " + std::to_string(before) +
+                                        " steps using static algorithm;\ndefine convergence test "
+                                        "Absolute_Norm_Unbalanced_Force tolerance = 1e-30 maximum_iterations = 1;\n"
+                                        "simulate 1 steps using static algorithm;\nbye;\n");
+    ASSERT_NE(failing.status, 0) << failing.output;
+    std::string failedFile;
+    for (const auto& entry : std::filesystem::directory_iterator(failing.folder))
+        if (entry.path().string().ends_with("_RESTART.vesk")) failedFile = entry.path().string();
+    ASSERT_FALSE(failedFile.empty()) << failing.output;
+    const VeskRun afterFailure =
+        runVesk("arc_path_after_failure", "restart model using file \"" + failedFile + "\";\n" + second + "bye;\n");
+    ASSERT_EQ(afterFailure.status, 0) << afterFailure.output;
 
     const double Pmax = limitLoad();
     // The load the first stage holds: its own, at the factor it reached.
     const StageResults first(staged.resultFile("vm", "one"));
     ASSERT_TRUE(first.ok());
     const double held = 1000.0 * first.times()[before];
-    for (const VeskRun* run : {&staged, &restarted}) {
+    for (const VeskRun* run : {&staged, &restarted, &afterFailure}) {
         const StageResults r(run->resultFile("vm", "two"));
         ASSERT_TRUE(r.ok()) << run->folder;
         const Path p = readPath(r, 3, held);
