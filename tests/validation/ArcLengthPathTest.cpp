@@ -288,9 +288,14 @@ TEST(ArcLengthPath, APathGoesOnAcrossANewStageAndARestartFileAsTheRunStraightThr
                                                           " steps using static algorithm;\nsave model;\n" + second +
                                                           "bye;\n");
     ASSERT_EQ(staged.status, 0) << staged.output;
-    std::string saved;
-    for (const auto& entry : std::filesystem::directory_iterator(staged.folder))
-        if (entry.path().string().ends_with("_RESTART.vesk")) saved = entry.path().string();
+    // The restart file a run wrote (it writes one).
+    const auto restartFileOf = [](const VeskRun& run) {
+        std::string file;
+        for (const auto& entry : std::filesystem::directory_iterator(run.folder))
+            if (entry.path().string().ends_with("_RESTART.vesk")) file = entry.path().string();
+        return file;
+    };
+    const std::string saved = restartFileOf(staged);
     ASSERT_FALSE(saved.empty()) << staged.output;
     const VeskRun restarted = runVesk("arc_path_restarted", "restart model using file \"" + saved + "\";\n" + second + "bye;\n");
     ASSERT_EQ(restarted.status, 0) << restarted.output;
@@ -300,9 +305,7 @@ TEST(ArcLengthPath, APathGoesOnAcrossANewStageAndARestartFileAsTheRunStraightThr
                                         "Absolute_Norm_Unbalanced_Force tolerance = 1e-30 maximum_iterations = 1;\n"
                                         "simulate 1 steps using static algorithm;\nbye;\n");
     ASSERT_NE(failing.status, 0) << failing.output;
-    std::string failedFile;
-    for (const auto& entry : std::filesystem::directory_iterator(failing.folder))
-        if (entry.path().string().ends_with("_RESTART.vesk")) failedFile = entry.path().string();
+    const std::string failedFile = restartFileOf(failing);
     ASSERT_FALSE(failedFile.empty()) << failing.output;
     const VeskRun afterFailure =
         runVesk("arc_path_after_failure", "restart model using file \"" + failedFile + "\";\n" + second + "bye;\n");

@@ -766,40 +766,42 @@ TEST(ContinueFromRestart, ALoadThatWentOnFromAHeldCopyIsRemovedWhole) {
                             "maximum_iterations = 20;\ndefine algorithm Newton;\ndefine solver UMFPack;\n"
                             "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n";
     const std::string force = " to node No 1 type linear Fz = -1.5*N;\n";
+    // The three stages, the third with the removals, then `end`.
+    const auto script = [&](const std::string& removals, const std::string& end) {
+        return tiedBrick() + "new loading stage \"s1\";\nadd load No 1" + force + run +
+               "simulate 10 steps using transient algorithm time_step = 0.01*s;\nnew loading stage \"s2\";\nadd load No 2" +
+               force + run + "simulate 10 steps using transient algorithm time_step = 0.01*s restart_time = 0.1*s;\n"
+               "new loading stage \"s3\";\n" + removals + run +
+               "simulate 10 steps using transient algorithm time_step = 0.01*s restart_time = 0.2*s;\n" + end + "bye;\n";
+    };
+    // The brick's stage against Newmark's rule of the load removed at 0.2 s,
+    // from the own recursion's step `first` on.
+    const std::vector<double> own =
+        tiedBrickNewmark([](double t) { return t <= 0.2 + 1e-12 ? 1.5 * t : 0.0; }, 40, 10, 0.01);
+    double peak = 0.0;
+    for (double u : own) peak = std::max(peak, std::fabs(u));
+    const auto followsTheRule = [&](const VeskRun& r, const std::string& stage, std::size_t first) {
+        const StageResults results(r.resultFile("w", stage));
+        ASSERT_TRUE(results.ok()) << r.output;
+        for (int s = 0; s <= 10; ++s)
+            EXPECT_NEAR(-results.displacement(1, 2, s), own[first + static_cast<std::size_t>(s)], 1e-6 * peak)
+                << "column " << s;
+    };
     for (const char* removals : {"remove load No 2;\nremove load No 1;\n", "remove load No 1;\n"}) {
         SCOPED_TRACE(removals);
-        const std::string script =
-            tiedBrick() + "new loading stage \"s1\";\nadd load No 1" + force + run +
-            "simulate 10 steps using transient algorithm time_step = 0.01*s;\nnew loading stage \"s2\";\nadd load No 2" +
-            force + run + "simulate 10 steps using transient algorithm time_step = 0.01*s restart_time = 0.1*s;\n"
-            "new loading stage \"s3\";\n" + removals + run +
-            "simulate 10 steps using transient algorithm time_step = 0.01*s restart_time = 0.2*s;\nbye;\n";
-        const VeskRun r = runVesk("removed_whole", script);
+        const VeskRun r = runVesk("removed_whole", script(removals, ""));
         ASSERT_EQ(r.status, 0) << r.output;
         EXPECT_NE(r.output.find("are one load (a load added again that went on from held copies of itself): they are "
                                 "removed together."),
                   std::string::npos)
             << r.output;
-        const std::vector<double> own =
-            tiedBrickNewmark([](double t) { return t <= 0.2 + 1e-12 ? 1.5 * t : 0.0; }, 30, 10, 0.01);
-        double peak = 0.0;
-        for (double u : own) peak = std::max(peak, std::fabs(u));
-        const StageResults results(r.resultFile("w", "s3"));
-        ASSERT_TRUE(results.ok()) << r.output;
-        for (int s = 0; s <= 10; ++s)
-            EXPECT_NEAR(-results.displacement(1, 2, s), own[static_cast<std::size_t>(20 + s)], 1e-6 * peak) << "column " << s;
+        followsTheRule(r, "s3", 20);
     }
     // The same across a restart file written after the first removal: the
     // model read back knows load No 2 went with load No 1, and its removal
     // is the note again (before, an error, status 1, where the one run took
     // it quietly), the brick going on with no load.
-    const std::string script =
-        tiedBrick() + "new loading stage \"s1\";\nadd load No 1" + force + run +
-        "simulate 10 steps using transient algorithm time_step = 0.01*s;\nnew loading stage \"s2\";\nadd load No 2" +
-        force + run + "simulate 10 steps using transient algorithm time_step = 0.01*s restart_time = 0.1*s;\n"
-        "new loading stage \"s3\";\nremove load No 1;\n" + run +
-        "simulate 10 steps using transient algorithm time_step = 0.01*s restart_time = 0.2*s;\nsave model;\nbye;\n";
-    const VeskRun saved = runVesk("removed_whole_saved", script);
+    const VeskRun saved = runVesk("removed_whole_saved", script("remove load No 1;\n", "save model;\n"));
     ASSERT_EQ(saved.status, 0) << saved.output;
     const InputFile file = restartFileOf(saved, "s3");
     ASSERT_FALSE(file.second.empty()) << saved.output;
@@ -811,14 +813,7 @@ TEST(ContinueFromRestart, ALoadThatWentOnFromAHeldCopyIsRemovedWhole) {
                                  {file});
     ASSERT_EQ(read.status, 0) << read.output;
     EXPECT_NE(read.output.find("Note: load No 2 was removed already, with load No 1"), std::string::npos) << read.output;
-    const std::vector<double> own =
-        tiedBrickNewmark([](double t) { return t <= 0.2 + 1e-12 ? 1.5 * t : 0.0; }, 40, 10, 0.01);
-    double peak = 0.0;
-    for (double u : own) peak = std::max(peak, std::fabs(u));
-    const StageResults results(read.resultFile("w", "s4"));
-    ASSERT_TRUE(results.ok()) << read.output;
-    for (int s = 0; s <= 10; ++s)
-        EXPECT_NEAR(-results.displacement(1, 2, s), own[static_cast<std::size_t>(30 + s)], 1e-6 * peak) << "column " << s;
+    followsTheRule(read, "s4", 30);
 }
 
 // A self weight or face pressure carried on in time stage after stage (each
