@@ -845,10 +845,12 @@ void check_continuation_of_restored_run(bool transient, double time_step, int ns
                       << " algorithm time_step = " << number(time_step) << "*s restart_time = " << number(r.time)
                       << "*s;" << std::endl;
     }
+    // A held motion or loading this stage removed is not missed: the model
+    // is let go on purpose.
     const std::vector<Motion> now = motionsOf(theDomain, true);
     for (const Motion& saved : r.motions) {
         const bool given = std::any_of(now.begin(), now.end(), [&](const Motion& m) { return sameMotion(m, saved); });
-        if (!given)
+        if (!given && theDomain.getLoadPattern(saved.tag) != nullptr)
             std::cerr << "WARNING: the model of \"" << r.file << "\" was saved in a stage shaken by the ground motion "
                       << described(saved)
                       << ", and this stage has no such motion: the restart file holds the motion, and a held motion "
@@ -861,7 +863,7 @@ void check_continuation_of_restored_run(bool transient, double time_step, int ns
         const bool given = std::any_of(loadings.begin(), loadings.end(), [&](const Reduction& d) {
             return d.kind == saved.kind && d.file == saved.file;
         });
-        if (!given)
+        if (!given && theDomain.getLoadPattern(saved.tag) != nullptr)
             std::cerr << "WARNING: the model of \"" << r.file
                       << "\" was saved in a stage shaken by the domain reduction method loading No " << saved.tag
                       << " (file \"" << saved.file
