@@ -203,11 +203,19 @@ int ReferenceLoadIntegrator::domainChanged() {
     for (std::unique_ptr<Vector>* v : {&deltaUhat, &deltaUbar, &deltaU, &deltaUstep, &phat})
         if (*v == nullptr || (*v)->size() != n) v->reset(new Vector(n));
 
-    // The unbalance of a unit increment of the load factor.
-    currentLambda = model->getCurrentDomainTime() + 1.0;
+    // The unbalance of a unit increment of the load factor: the change of
+    // the unbalance from the load factor reached to one more, so that what
+    // the state leaves out of balance at the start (a support freed since,
+    // a constant load added) is no part of the reference load.
+    currentLambda = model->getCurrentDomainTime();
+    model->applyLoadDomain(currentLambda);
+    formUnbalance();
+    const Vector start = soe->getB();
+    currentLambda += 1.0;
     model->applyLoadDomain(currentLambda);
     formUnbalance();
     *phat = soe->getB();
+    *phat -= start;
     currentLambda -= 1.0;
     model->setCurrentDomainTime(currentLambda);
     // Driven DOFs (moved supports, imposed motions) went to their values at
@@ -419,10 +427,12 @@ int ArcLength::newStep() {
     if (travelGiven) {
         travelGiven = false;
         lastStep = Vector();
+        lastStepByNode.clear();
         lastLambdaStep = 0.0;
         if (pending.known() && sameReference(pending.reference)) {
             lastStep = Vector(deltaUhat->size());
             fromNodes(pending.step, lastStep);
+            lastStepByNode = pending.step;
             lastLambdaStep = pending.lambdaStep;
         }
         pending = PathTravel{};
@@ -504,9 +514,16 @@ int ArcLength::update(const Vector& dU) {
 
 int ArcLength::domainChanged() {
     const int result = ReferenceLoadIntegrator::domainChanged();
-    // Equations numbered anew (a part added or taken away): the last step
-    // by equation no longer holds; a run's start gives it again by node.
-    if (lastStep.size() != getAnalysisModelPtr()->getNumEqn()) lastStep = Vector();
+    // Equations numbered anew (a support freed or added, a part added or
+    // taken away): the last step goes to the new equations by node, a DOF
+    // that was held having moved by nothing; a run's start gives it again by
+    // node where it comes from an earlier run.
+    if (result < 0 || lastStepByNode.empty()) {
+        lastStep = Vector();
+        return result;
+    }
+    lastStep = Vector(getAnalysisModelPtr()->getNumEqn());
+    fromNodes(lastStepByNode, lastStep);
     return result;
 }
 
@@ -514,6 +531,7 @@ int ArcLength::commit() {
     if (stepTaken && deltaUstep != nullptr) {
         lastStep = *deltaUstep;
         lastLambdaStep = stepDeltaLambda;
+        toNodes(lastStep, lastStepByNode);
     }
     stepTaken = false;
     return ReferenceLoadIntegrator::commit();

@@ -202,6 +202,10 @@ private:
     // increment; lastStep is empty until a step is committed.
     Vector lastStep;
     double lastLambdaStep = 0.0;
+    // The last committed step by node, which holds where the equations are
+    // numbered anew (a support freed or added, a part added) before the
+    // next step: lastStep is formed again from it.
+    NodeValues lastStepByNode;
     bool stepTaken = false;
     // Whether the reference load of this run is the given one, at any
     // positive scale.

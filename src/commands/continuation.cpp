@@ -87,6 +87,9 @@ struct Restored {
     std::vector<Reduction> reductions;  // its domain reduction method loadings
     std::vector<Growing> growing;       // its loads that grow in time
     bool stageBegun = false;
+    // The loads and motions removed since the model was read: a saved motion
+    // so removed is let go on purpose (whatever comes under its number).
+    std::set<int> removed;
 };
 
 std::optional<Restored> restored;
@@ -403,6 +406,12 @@ void note_model_restored(const std::string& file, const std::optional<std::vecto
     r.growing = growingOf(theDomain, false, stagePatterns);
     restored = std::move(r);
     restartFile = file;
+}
+
+void note_load_removed_after_restart(int tag)
+{
+    if (restored)
+        restored->removed.insert(tag);
 }
 
 void forget_restored_model()
@@ -845,12 +854,12 @@ void check_continuation_of_restored_run(bool transient, double time_step, int ns
                       << " algorithm time_step = " << number(time_step) << "*s restart_time = " << number(r.time)
                       << "*s;" << std::endl;
     }
-    // A held motion or loading this stage removed is not missed: the model
-    // is let go on purpose.
+    // A held motion or loading removed since the model was read is not
+    // missed: the model is let go on purpose.
     const std::vector<Motion> now = motionsOf(theDomain, true);
     for (const Motion& saved : r.motions) {
         const bool given = std::any_of(now.begin(), now.end(), [&](const Motion& m) { return sameMotion(m, saved); });
-        if (!given && theDomain.getLoadPattern(saved.tag) != nullptr)
+        if (!given && r.removed.count(saved.tag) == 0)
             std::cerr << "WARNING: the model of \"" << r.file << "\" was saved in a stage shaken by the ground motion "
                       << described(saved)
                       << ", and this stage has no such motion: the restart file holds the motion, and a held motion "
@@ -863,7 +872,7 @@ void check_continuation_of_restored_run(bool transient, double time_step, int ns
         const bool given = std::any_of(loadings.begin(), loadings.end(), [&](const Reduction& d) {
             return d.kind == saved.kind && d.file == saved.file;
         });
-        if (!given && theDomain.getLoadPattern(saved.tag) != nullptr)
+        if (!given && r.removed.count(saved.tag) == 0)
             std::cerr << "WARNING: the model of \"" << r.file
                       << "\" was saved in a stage shaken by the domain reduction method loading No " << saved.tag
                       << " (file \"" << saved.file

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "commands/analysis.h"
+#include "commands/continuation.h"
 #include "commands/model.h"
 #include "commands/record_checks.h"
 #include "commands/session.h"
@@ -1232,6 +1233,7 @@ int remove_load_as(const char* statement, int number)
         if (pattern == nullptr) continue;
         pattern->clearAll();
         delete pattern;
+        note_load_removed_after_restart(tag);
     }
     return 0;
 }

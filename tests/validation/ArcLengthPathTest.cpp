@@ -262,9 +262,9 @@ TEST(ArcLengthPath, LeesFramePassesItsLimitLoadAndItsSnapBack)
 // held at the factor it reached), or by a run that reads the restart file
 // saved there, goes on as the run straight through: forward, through the
 // lower limit to the inverted position. So does a run that reads the file
-// a failed step wrote there (a step whose test could not be met: before,
-// that file lost the direction of travel, and the path read from it went
-// back up the branch it came down).
+// a failed step wrote there (a step whose test could not be met, or one
+// taken with a support freed: before, that file lost the direction of
+// travel, and the path read from it went back up the branch it came down).
 TEST(ArcLengthPath, APathGoesOnAcrossANewStageAndARestartFileAsTheRunStraightThrough)
 {
     constexpr double arc = 0.02;
@@ -310,13 +310,26 @@ TEST(ArcLengthPath, APathGoesOnAcrossANewStageAndARestartFileAsTheRunStraightThr
     const VeskRun afterFailure =
         runVesk("arc_path_after_failure", "restart model using file \"" + failedFile + "\";\n" + second + "bye;\n");
     ASSERT_EQ(afterFailure.status, 0) << afterFailure.output;
+    // A step that failed with a support freed (the equations numbered anew
+    // since the last step, the freed support's reaction left out of
+    // balance), the support held again when the file is read.
+    const VeskRun freedFailing = runVesk("arc_path_freed_failing", start + "simulate " + std::to_string(before) +
+                                                                       " steps using static algorithm;\nfree node # 1 "
+                                                                       "dofs ux;\nsimulate 1 steps using static "
+                                                                       "algorithm;\nbye;\n");
+    ASSERT_NE(freedFailing.status, 0) << freedFailing.output;
+    const std::string freedFile = restartFileOf(freedFailing);
+    ASSERT_FALSE(freedFile.empty()) << freedFailing.output;
+    const VeskRun afterFreed = runVesk("arc_path_after_freed", "restart model using file \"" + freedFile +
+                                                                   "\";\nfix node # 1 dofs ux;\n" + second + "bye;\n");
+    ASSERT_EQ(afterFreed.status, 0) << afterFreed.output;
 
     const double Pmax = limitLoad();
     // The load the first stage holds: its own, at the factor it reached.
     const StageResults first(staged.resultFile("vm", "one"));
     ASSERT_TRUE(first.ok());
     const double held = 1000.0 * first.times()[before];
-    for (const VeskRun* run : {&staged, &restarted, &afterFailure}) {
+    for (const VeskRun* run : {&staged, &restarted, &afterFailure, &afterFreed}) {
         const StageResults r(run->resultFile("vm", "two"));
         ASSERT_TRUE(r.ok()) << run->folder;
         const Path p = readPath(r, 3, held);
