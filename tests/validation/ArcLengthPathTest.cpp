@@ -299,29 +299,28 @@ TEST(ArcLengthPath, APathGoesOnAcrossANewStageAndARestartFileAsTheRunStraightThr
     ASSERT_FALSE(saved.empty()) << staged.output;
     const VeskRun restarted = runVesk("arc_path_restarted", "restart model using file \"" + saved + "\";\n" + second + "bye;\n");
     ASSERT_EQ(restarted.status, 0) << restarted.output;
-    const VeskRun failing =
-        runVesk("arc_path_failing", start + "simulate " + std::to_string(before) +
-                                        " steps using static algorithm;\ndefine convergence test "
-                                        "Absolute_Norm_Unbalanced_Force tolerance = 1e-30 maximum_iterations = 1;\n"
-                                        "simulate 1 steps using static algorithm;\nbye;\n");
-    ASSERT_NE(failing.status, 0) << failing.output;
-    const std::string failedFile = restartFileOf(failing);
-    ASSERT_FALSE(failedFile.empty()) << failing.output;
-    const VeskRun afterFailure =
-        runVesk("arc_path_after_failure", "restart model using file \"" + failedFile + "\";\n" + second + "bye;\n");
+    // A run broken off by a step that fails after `brokenBy`, and the run
+    // that reads the file the failed step wrote, `reading` given first.
+    const auto readAfterFailure = [&](const std::string& name, const std::string& brokenBy,
+                                      const std::string& reading) {
+        const VeskRun failing = runVesk("arc_path_" + name, start + "simulate " + std::to_string(before) +
+                                                                " steps using static algorithm;\n" + brokenBy +
+                                                                "simulate 1 steps using static algorithm;\nbye;\n");
+        EXPECT_NE(failing.status, 0) << failing.output;
+        const std::string file = restartFileOf(failing);
+        EXPECT_FALSE(file.empty()) << failing.output;
+        return runVesk("arc_path_after_" + name,
+                       "restart model using file \"" + file + "\";\n" + reading + second + "bye;\n");
+    };
+    // A step whose test cannot be met.
+    const VeskRun afterFailure = readAfterFailure(
+        "failure", "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-30 maximum_iterations = 1;\n",
+        "");
     ASSERT_EQ(afterFailure.status, 0) << afterFailure.output;
     // A step that failed with a support freed (the equations numbered anew
     // since the last step, the freed support's reaction left out of
     // balance), the support held again when the file is read.
-    const VeskRun freedFailing = runVesk("arc_path_freed_failing", start + "simulate " + std::to_string(before) +
-                                                                       " steps using static algorithm;\nfree node # 1 "
-                                                                       "dofs ux;\nsimulate 1 steps using static "
-                                                                       "algorithm;\nbye;\n");
-    ASSERT_NE(freedFailing.status, 0) << freedFailing.output;
-    const std::string freedFile = restartFileOf(freedFailing);
-    ASSERT_FALSE(freedFile.empty()) << freedFailing.output;
-    const VeskRun afterFreed = runVesk("arc_path_after_freed", "restart model using file \"" + freedFile +
-                                                                   "\";\nfix node # 1 dofs ux;\n" + second + "bye;\n");
+    const VeskRun afterFreed = readAfterFailure("freed", "free node # 1 dofs ux;\n", "fix node # 1 dofs ux;\n");
     ASSERT_EQ(afterFreed.status, 0) << afterFreed.output;
 
     const double Pmax = limitLoad();
