@@ -345,7 +345,6 @@ bool heldByElementsAtStart(Domain& domain, int nodeTag, int dof) {
     return false;
 }
 
-// Node and DOF (from 0) of an equation; false when no DOF group has it.
 // The scales of the forces a model carries, whose round-off a state's
 // unbalance carries too: the largest load on a node or force of an element,
 // and the largest product of an element's stiffness and its nodes' motion,
@@ -387,6 +386,7 @@ ForceScales forceScales(Domain& domain) {
     return scales;
 }
 
+// Node and DOF (from 0) of an equation; false when no DOF group has it.
 bool equationOwner(AnalysisModel& model, int equation, int& node, int& dof) {
     DOF_GrpIter& groups = model.getDOFs();
     while (DOF_Group* group = groups()) {
@@ -804,28 +804,26 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     if (dynamic_cast<NewtonLineSearch*>(&algorithm) == nullptr) {
         bool turned = false;
         ElementIter& all = theDomain->getElements();
-        for (Element* element = all(); element != nullptr; element = all())
-            turned = turned || element->stepRotationTooLarge();
+        for (Element* element = all(); element != nullptr && !turned; element = all())
+            turned = element->stepRotationTooLarge();
         if (turned)
             std::cerr << "Those turns came from the iterations' full increments: with define algorithm "
                          "NewtonLineSearch; each increment that would raise the unbalance is shortened, which often "
                          "takes such a step at its size.\n";
     }
     ResultOutput* results = resultsOf(integrator);
-    if (account) {
-        driver_support::revertWithLoads(*theDomain);
-        integrator.revertToLastStep();
+    // A run that tells its step's end in its own line gives none of the
+    // revert's lines.
+    if (!account) std::cerr << bar << " Reverting to last commit ...\n";
+    driver_support::revertWithLoads(*theDomain);
+    integrator.revertToLastStep();
+    if (account)
         account(failed);
-        saveLastConverged(results);
-    } else {
-        std::cerr << bar << " Reverting to last commit ...\n";
-        driver_support::revertWithLoads(*theDomain);
-        integrator.revertToLastStep();
+    else
         std::cerr << bar << " Reverted to last commit at load factor: " << theDomain->getCurrentTime() << "\n"
                   << bar << " Saving the last converged commit step for restart ...\n";
-        saveLastConverged(results);
-        std::cerr << bar << " Saved the last converged commit step.\n" << bar;
-    }
+    saveLastConverged(results);
+    if (!account) std::cerr << bar << " Saved the last converged commit step.\n" << bar;
     if (results == nullptr) return -3;
     results->noteFailedRun();
     if (results->whether_non_converged_iterations_output_is_enabled()) {

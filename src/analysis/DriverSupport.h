@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/IncrementalIntegrator.h"
+#include "analysis/StaticIntegrators.h"
 #include "domain/Domain.h"
 #include "domain/StepRefusal.h"
 #include "output/ResultOutput.h"
@@ -72,6 +73,13 @@ inline restart_trailer::SchemeHistory schemeHistoryOf(int scheme, int kind, doub
         history.vel.emplace_back(v.getData(), v.getData() + v.size());
     }
     return history;
+}
+
+// An arc-length path's travel as a restart file keeps it: the section's two
+// rows of a node are the last step's displacement increment and the
+// reference load.
+inline restart_trailer::SchemeHistory schemeHistoryOf(const PathTravel& path) {
+    return schemeHistoryOf(ArcLength::classTag, 0, path.lambdaStep, path.step, path.reference);
 }
 
 // Whether a step from `from` by `step` (a load factor increment, or a time

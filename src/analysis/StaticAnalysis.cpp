@@ -52,10 +52,7 @@ void StaticAnalysis::saveLastConverged(ResultOutput* results) {
         Analysis::saveLastConverged(results);
         return;
     }
-    // The section's two rows of a node: the last step's displacement
-    // increment and the reference load.
-    const restart_trailer::SchemeHistory history =
-        driver_support::schemeHistoryOf(ArcLength::classTag, 0, path.lambdaStep, path.step, path.reference);
+    const restart_trailer::SchemeHistory history = driver_support::schemeHistoryOf(path);
     driver_support::saveModel(*getDomainPtr(), results, nullptr, &history);
 }
 

@@ -541,7 +541,7 @@ PathTravel ArcLength::travel() {
     PathTravel path;
     if (getAnalysisModelPtr() == nullptr || phat == nullptr || lastStep.size() != phat->size()) return path;
     path.lambdaStep = lastLambdaStep;
-    toNodes(lastStep, path.step);
+    path.step = lastStepByNode;
     toNodes(*phat, path.reference);
     return path;
 }

@@ -224,7 +224,7 @@ void DirectIntegrationAnalysis::reportFailure(int step, int numSteps, const char
     if (revertIntegrator) theIntegrator->revertToLastStep();
 }
 
-int DirectIntegrationAnalysis::reportAlgorithmFailure(int, int, double dT) {
+int DirectIntegrationAnalysis::reportAlgorithmFailure(double dT, double smallest) {
     Domain* theDomain = getDomainPtr();
     return endAtDivergedStep(
         *theIntegrator, *theAlgorithm,
@@ -236,7 +236,7 @@ int DirectIntegrationAnalysis::reportAlgorithmFailure(int, int, double dT) {
             driver_support::revertWithLoads(*theDomain);
             theIntegrator->revertToLastStep();
         },
-        [this, dT](const FailedStep& failed) { tellFailedStep(failed, dT); });
+        [this, dT, smallest](const FailedStep& failed) { tellFailedStep(failed, dT, smallest); });
 }
 
 void DirectIntegrationAnalysis::tellFailedStep(const FailedStep& failed, double dT, double smallest) const {
@@ -381,7 +381,7 @@ int DirectIntegrationAnalysis::runSteps(int numSteps, double dT, Loop loop) {
                 resultsOf(*theIntegrator), theDomain->getcommittedTime(), dT, driver_support::timeStep, false);
             if (!split) {
                 if (ordinary) stopped = true;
-                return reportAlgorithmFailure(i, numSteps, dT);
+                return reportAlgorithmFailure(dT);
             }
             // A failure inside the split has written its own report (and the
             // restart file when it did not converge): the run ends with its
@@ -679,16 +679,7 @@ int VariableTimeStepDirectIntegrationAnalysis::analyze(int numSteps, double dT, 
             // is farthest from balance, what failed, what to change), before
             // the model goes back to the last converged step.
             runStep = converged + 1;
-            const double size = dT;
-            return endAtDivergedStep(
-                *integrator, *algorithm,
-                [this, theDomain, integrator, algorithm, size] {
-                    integrator->newStep(size);
-                    algorithm->solveCurrentStep();
-                    driver_support::revertWithLoads(*theDomain);
-                    integrator->revertToLastStep();
-                },
-                [this, size, dtMin](const FailedStep& failed) { tellFailedStep(failed, size, dtMin); });
+            return reportAlgorithmFailure(dT, dtMin);
         }
         theDomain->revertToLastCommit();
         integrator->revertToLastStep();

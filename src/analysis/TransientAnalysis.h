@@ -125,9 +125,10 @@ protected:
     // A failed step set-up or output: header, message and time; the domain
     // (and the integrator) reverted when asked.
     void reportFailure(int step, int numSteps, const char* message, bool revertDomain, bool revertIntegrator);
-    // The run ends at a step that did not converge: revert, restart file,
-    // optional rerun with iteration output. Returns -3.
-    int reportAlgorithmFailure(int step, int numSteps, double dT);
+    // The run ends at a step of dT that did not converge: revert, restart
+    // file, optional rerun with iteration output, its one line (a
+    // variable-step run gives its smallest step). Returns -3.
+    int reportAlgorithmFailure(double dT, double smallest = 0.0);
     // The line that ends a run at a step that failed (from the committed
     // time, by dT): the run's step and its times, what failed, where the run
     // ends and what the script can change. A variable-step run gives the

@@ -613,7 +613,7 @@ int simulate_constitutive_testing_DirectStrain_path(int MaterialNumber, double s
     // every strain after it into another component.
     number_file::Result series;
     if (!readSeries(directPath, series_file, series)) return finish(-1);
-    if (!number_file::linesHold(series, 6, series_file, "Error: (simulate constitutive testing DIRECT_STRAIN)",
+    if (!number_file::linesHold(series, 6, series_file, ("Error: (" + std::string(directPath) + ")").c_str(),
                                 "the six strain increments of a step, (0,0) (1,1) (2,2) (0,1) (0,2) (1,2); the test "
                                 "is not run"))
         return finish(-1);

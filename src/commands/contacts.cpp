@@ -11,6 +11,7 @@
 
 #include "commands/contact_command.h"
 #include "commands/session.h"
+#include "domain/MissingTags.h"
 #include "domain/ContactWatch.h"
 #include "domain/Domain.h"
 #include "domain/Element.h"
@@ -54,10 +55,7 @@ bool add(const char* className, std::size_t count, Maker make) {
     return true;
 }
 
-void refuse(const char* command, int number, const std::string& cause) {
-    std::cerr << "Error: (" << command << ") Element " << number << ": " << cause << "; the element is not made."
-              << std::endl;
-}
+void refuse(const char* command, int number, const std::string& cause) { refuseElement(command, number, cause); }
 
 bool nodesPresent(const char* command, int number, int node1, int node2, const int (&needs)[2]) {
     const int tags[2] = {node1, node2};

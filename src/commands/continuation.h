@@ -28,6 +28,9 @@ void note_stage_begun_after_restart();
 // True, after a message that says what a run of the restored model needs,
 // when the model was restored and no stage has begun since.
 bool refused_run_before_stage_after_restart(const char* command);
+// A load, motion or loading removed (by its number) after the model was
+// read from a restart file: the first run is not warned that it is missing.
+void note_load_removed_after_restart(int tag);
 // Before the first run after a restart: a transient run of `nsteps` of
 // `time_step` from the current time is warned of what differs from the saved
 // run (its start time; the saving stage's ground motions, domain reduction
@@ -37,9 +40,6 @@ bool refused_run_before_stage_after_restart(const char* command);
 // A held load of the saving stage that no load of this stage goes on from
 // stops growing: each such held copy is named, once (also where other copies
 // alike go on in loads added again).
-// A load, motion or loading removed (by its number) after the model was
-// read from a restart file: the first run is not warned that it is missing.
-void note_load_removed_after_restart(int tag);
 enum class ContinuedRun { fixedStep, variableStep, stochastic };
 void check_continuation_of_restored_run(bool transient, double time_step, int nsteps,
                                         ContinuedRun run = ContinuedRun::fixedStep);

@@ -100,7 +100,7 @@ bool attach(DRM_load_from_wave_field& pattern, const std::vector<FieldArgument>&
 }
 
 // The four load commands, of one statement: each refusal is its one line.
-int add_load(const char*, const char*, int pattern_number, const std::vector<FieldArgument>& fields, int normal,
+int add_load(int pattern_number, const std::vector<FieldArgument>& fields, int normal,
              double location, const std::string& file, double scale)
 {
     const char* statement = "add load type domain reduction method from wave field";
@@ -180,7 +180,7 @@ int generate_file(const char* command, bool forces, const std::vector<FieldArgum
 int add_load_DRM_from_wave_field(int pattern_number, int wave_field_tag, int wave_field_direction,
                                  int soil_surface_normal, double soil_surface_location, std::string hdf5_file)
 {
-    return add_load("add_load_DRM_from_wave_field", "add_load_DRM_from_wave_field", pattern_number,
+    return add_load(pattern_number,
                     {{wave_field_tag, wave_field_direction}}, soil_surface_normal, soil_surface_location, hdf5_file,
                     1.0);
 }
@@ -189,7 +189,7 @@ int add_load_DRM_from_wave_field2(int pattern_number, int wave_field1_tag, int w
                                   int wave_field2_tag, int wave_field2_direction, int soil_surface_normal,
                                   double soil_surface_location, std::string hdf5_file)
 {
-    return add_load("add_load_DRM_from_wave_field2", "add_load_DRM_from_wave_field2", pattern_number,
+    return add_load(pattern_number,
                     {{wave_field1_tag, wave_field1_direction}, {wave_field2_tag, wave_field2_direction}},
                     soil_surface_normal, soil_surface_location, hdf5_file, 1.0);
 }
@@ -199,7 +199,7 @@ int add_load_DRM_from_wave_field3(int pattern_number, int wave_field1_tag, int w
                                   int wave_field3_direction, int soil_surface_normal, double soil_surface_location,
                                   std::string hdf5_file)
 {
-    return add_load("add_load_DRM_from_wave_field3", "add_load_DRM_from_wave_field3", pattern_number,
+    return add_load(pattern_number,
                     {{wave_field1_tag, wave_field1_direction},
                      {wave_field2_tag, wave_field2_direction},
                      {wave_field3_tag, wave_field3_direction}},
@@ -211,7 +211,7 @@ int add_load_DRM_from_wave_field3_scale(int pattern_number, int wave_field1_tag,
                                         int wave_field3_direction, int soil_surface_normal,
                                         double soil_surface_location, std::string hdf5_file, double scale_factor)
 {
-    return add_load("add_load_DRM_from_wave_field3_scale", "add_load_DRM_from_wave_field3", pattern_number,
+    return add_load(pattern_number,
                     {{wave_field1_tag, wave_field1_direction},
                      {wave_field2_tag, wave_field2_direction},
                      {wave_field3_tag, wave_field3_direction}},

@@ -33,8 +33,7 @@ int addElement(std::unique_ptr<E> element) {
 
 // The element's material, or section, copied to its Gauss points failed to
 // copy (the copy said why): the element is not made.
-int notCopied(const char* command, const char* type, int number, const char* what) {
-    (void)type;  // the statement's type is in the bracket
+int notCopied(const char* command, int number, const char* what) {
     std::cerr << "Error: (" << command << ") Element " << number << ": its " << what
               << " could not be copied to its Gauss points; the element is not made." << std::endl;
     return -1;
@@ -42,8 +41,7 @@ int notCopied(const char* command, const char* type, int number, const char* wha
 
 // The material of a MITC4 shell that is not the elastic isotropic material
 // the shell's section is made of: the element is not made.
-int notElasticIsotropic(const char* command, const char* type, int number, int material) {
-    (void)type;  // the statement's type is in the bracket
+int notElasticIsotropic(const char* command, int number, int material) {
     std::cerr << "Error: (" << command << ") Element " << number << ": material No " << material
               << " is not a linear_elastic_isotropic_3d material, of whose constants the shell makes its section; "
                  "the element is not made."
@@ -89,7 +87,7 @@ int addMITC4(const char* command, const char* type, int number, const int (&node
     if (!shell->hasSections()) {
         shell.reset();
         delete theDomain.removeSection(number);
-        return notCopied(command, type, number, "section");
+        return notCopied(command, number, "section");
     }
     if (addElement(std::move(shell)) != 0) {
         delete theDomain.removeSection(number);
@@ -122,7 +120,7 @@ int add_element_shell_MITC4(int number, int node1, int node2, int node3, int nod
                   << missingSolidMaterialLine(theDomain, material) << "; the element is not made." << std::endl;
         return -1;
     }
-    if (!elastic) return notElasticIsotropic(command, "4NodeShell_MITC4", number, material);
+    if (!elastic) return notElasticIsotropic(command, number, material);
     if (!positiveThickness(command, number, thickness)) return -1;
     return addMITC4<ShellMITC4>(command, "4NodeShell_MITC4", number, {node1, node2, node3, node4}, thickness, material, E, nu, rho);
 }
@@ -130,12 +128,12 @@ int add_element_shell_MITC4(int number, int node1, int node2, int node3, int nod
 int add_element_shell_NewMITC4(int number, int node1, int node2, int node3, int node4, double thickness,
                                int material) {
     const char* command = "add element type 4NodeShell_NewMITC4";
-    NDMaterialLT* found = shellMaterial(command, "4NodeShell_NewMITC4", number, material);
+    NDMaterialLT* found = shellMaterial(command, number, material);
     if (found == nullptr) return -1;
     // The section is made of Young's modulus and Poisson's ratio, which only
     // the elastic isotropic material states.
     auto* elastic = dynamic_cast<ElasticIsotropic3DLT*>(found);
-    if (elastic == nullptr) return notElasticIsotropic(command, "4NodeShell_NewMITC4", number, material);
+    if (elastic == nullptr) return notElasticIsotropic(command, number, material);
     if (!positiveThickness(command, number, thickness)) return -1;
     return addMITC4<NewShellMITC4>(command, "4NodeShell_NewMITC4", number, {node1, node2, node3, node4}, thickness, material,
                                    elastic->getE(), elastic->getv(), elastic->getRho());
@@ -159,7 +157,7 @@ int add_element_shell_NLDKGQ(int number, int node1, int node2, int node3, int no
     }
     auto shell = std::make_unique<ShellNLDKGQ>(number, node1, node2, node3, node4, *section);
     shell->setMaterialTag(section_number);
-    if (!shell->hasSections()) return notCopied(command, "4NodeShell_NLDKGQ", number, "section");
+    if (!shell->hasSections()) return notCopied(command, number, "section");
     return addElement(std::move(shell));
 }
 
@@ -186,7 +184,7 @@ int addQuad(const char* command, const char* type, int number, const int (&nodes
                                                thickness, 0.0, 0.0, 0.0, 0.0);
     quad->setMaterialTag(material);
     quad->setStatementType(type);
-    if (!quad->isComplete()) return notCopied(command, type, number, "material");
+    if (!quad->isComplete()) return notCopied(command, number, "material");
     return addElement(std::move(quad));
 }
 

@@ -52,10 +52,10 @@ std::string to_short_string(double value, int precision);
 std::vector<double> splitString2vector(std::string text);
 std::vector<int> splitIntString2vector(std::string text);
 
-// 1 when the file opens as an HDF5 file, else 0 after a message that names
-// the command asking (by default the DRM load from a wave field).
 // Whether the file opens as an HDF5 file, without a word.
 bool opens_as_HDF5(const std::string& file);
+// 1 when the file opens as an HDF5 file, else 0 after a message that names
+// the command asking (by default the DRM load from a wave field).
 int check_if_HDF5_file_exist(const std::string& file, const char* command = "add_load_DRM_from_wave_field");
 int check_HDF5_file_exist(const std::string& file);
 int H5_file_exist(const std::string& file);

@@ -46,8 +46,7 @@ int addLineElement(std::unique_ptr<TwoNodeElement> element) {
 // An element whose material is not in the model: why (its statement failed,
 // it is of the other family, none is defined), and that the element is not
 // made.
-int missingMaterial(const char* command, const char* element, int number, MaterialStore wanted, int material) {
-    (void)element;  // the statement's type is in the bracket
+int missingMaterial(const char* command, int number, MaterialStore wanted, int material) {
     std::cerr << "Error: (" << command << ") Element " << number << ": "
               << missing_material(wanted, material) << "; the element is not made." << std::endl;
     return -1;
@@ -180,7 +179,7 @@ int add_element_truss(int number, int node1, int node2, int material, double cro
     const char* command = "add element type truss";
     if (!sectionPasses(command, number, cross_section, mass_density)) return -1;
     UniaxialMaterial* found = theDomain.getUniaxialMaterial(material);
-    if (found == nullptr) return missingMaterial(command, "truss", number, MaterialStore::Uniaxial, material);
+    if (found == nullptr) return missingMaterial(command, number, MaterialStore::Uniaxial, material);
     auto truss = std::make_unique<Truss>(number, node1, node2, *found, cross_section, mass_density);
     if (!truss->hasMaterial()) return -1;
     truss->setMaterialTag(material);
@@ -193,7 +192,7 @@ int add_element_stochastic_truss(int number, int node1, int node2, int material,
     if (!sectionPasses(command, number, cross_section, mass_density)) return -1;
     UniaxialMaterial* found = theDomain.getUniaxialMaterial(material);
     if (found == nullptr)
-        return missingMaterial(command, "stochastic shear beam", number, MaterialStore::Uniaxial, material);
+        return missingMaterial(command, number, MaterialStore::Uniaxial, material);
     auto truss = std::make_unique<StochasticTruss>(number, node1, node2, *found, cross_section, mass_density,
                                                    tripleproduct_tag);
     if (!truss->hasMaterial()) return -1;
@@ -207,7 +206,7 @@ int add_element_shear_beam(int number, int node1, int node2, double cross_sectio
     if (!sectionPasses(command, number, cross_section)) return -1;
     NDMaterialLT* found = theDomain.getNDMaterialLT(material);
     if (found == nullptr)
-        return missingMaterial(command, "shear beam", number, MaterialStore::ThreeDimensional, material);
+        return missingMaterial(command, number, MaterialStore::ThreeDimensional, material);
     auto beam = std::make_unique<ShearBeam>(number, node1, node2, cross_section, found);
     if (!beam->hasMaterial()) return -1;
     return addLineElement(std::move(beam));
@@ -242,7 +241,7 @@ int add_element_BearingElastomericPlasticity3d(int number, int node1, int node2,
                                                double shear_length_ratio) {
     const char* command = "add element type bearing_elastomeric_plasticity3d";
     UniaxialMaterial* axial = theDomain.getUniaxialMaterial(material);
-    if (axial == nullptr) return missingMaterial(command, "bearing", number, MaterialStore::Uniaxial, material);
+    if (axial == nullptr) return missingMaterial(command, number, MaterialStore::Uniaxial, material);
     // The shear force is (1 - alpha1) kInit u on an elastic-plastic part plus alpha1 kInit u and
     // alpha2 kInit |u|^mu on two springs: the ratios are fractions of the initial stiffness, and
     // the shear point lies between the nodes.

@@ -555,21 +555,19 @@ int imposed_motion(int number, int node, int dof, double time_step, bool equal_s
     const double scales[3] = {displacement_scale, velocity_scale, acceleration_scale};
     for (int i = 0; i < 3; ++i) {
         const std::string& file = *files[i].second;
-        bool failed;
         std::string reason;
-        {
-            const number_file::KeptReason kept;
-            if (equal_steps) {
-                auto* path = new PathSeries(file, time_step, scales[i]);
-                failed = path->inputFailed();
-                series[i].reset(path);
-            } else {
+        const bool failed = number_file::keepingReason(
+            [&] {
+                if (equal_steps) {
+                    auto* path = new PathSeries(file, time_step, scales[i]);
+                    series[i].reset(path);
+                    return path->inputFailed();
+                }
                 auto* path = new PathTimeSeries(file, scales[i]);
-                failed = path->inputFailed();
                 series[i].reset(path);
-            }
-            reason = kept.text();
-        }
+                return path->inputFailed();
+            },
+            reason);
         if (failed) {
             error_of(function) << "Imposed motion " << number << ": the "
                                << static_cast<char>(std::tolower(files[i].first[0])) << (files[i].first + 1)
@@ -1044,11 +1042,9 @@ int add_force_time_history_path_series(int number, int to_node, int dof, double 
         return -1;
     ForceTimeHistory* history = nullptr;
     std::string reason;
-    {
-        const number_file::KeptReason kept;
-        history = new PathSeries_Force_TimeHistory(number, to_node, loaded, time_step, force_value, series_file);
-        reason = kept.text();
-    }
+    history = number_file::keepingReason(
+        [&] { return new PathSeries_Force_TimeHistory(number, to_node, loaded, time_step, force_value, series_file); },
+        reason);
     return add_force_history(function, history, reason);
 }
 
@@ -1063,11 +1059,9 @@ int add_force_time_history_path_time_series(int number, int to_node, int dof, do
         return -1;
     ForceTimeHistory* history = nullptr;
     std::string reason;
-    {
-        const number_file::KeptReason kept;
-        history = new PathTimeSeries_Force_TimeHistory(number, to_node, loaded, force_value, series_file);
-        reason = kept.text();
-    }
+    history = number_file::keepingReason(
+        [&] { return new PathTimeSeries_Force_TimeHistory(number, to_node, loaded, force_value, series_file); },
+        reason);
     return add_force_history(function, history, reason);
 }
 
@@ -1092,11 +1086,8 @@ int add_time_history_of_ground_motion_for_uniform_excitation(int number, double 
     }
     PathSeries* record = nullptr;
     std::string reason;
-    {
-        const number_file::KeptReason kept;
-        record = new PathSeries(acceleration_file, time_step, scale_factor);
-        reason = kept.text();
-    }
+    record = number_file::keepingReason([&] { return new PathSeries(acceleration_file, time_step, scale_factor); },
+                                        reason);
     if (record->inputFailed()) {
         delete record;
         error_of(function) << "Load " << number << ": the acceleration file \"" << acceleration_file
@@ -1183,10 +1174,8 @@ int remove_load_as(const char* statement, int number)
                       << ", one load with it." << std::endl;
             return 0;
         }
-        error_of(statement) << (motion ? "imposed motion No " : "load No ") << number
-                            << " does not exist: give the number of " << (motion ? "an imposed motion" : "a load")
-                            << " of the model; nothing is removed." << std::endl;
-        return -1;
+        return refuse_absent(statement, (motion ? "imposed motion No " : "load No ") + std::to_string(number),
+                             motion ? "an imposed motion" : "a load");
     }
     // A stochastic load is one statement of several force histories (one a
     // polynomial-chaos term, numbered upward from its own number): it goes

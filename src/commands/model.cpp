@@ -41,6 +41,13 @@ std::ostream& error_of(const char* function)
 
 } // namespace
 
+int refuse_absent(const char* statement, const std::string& what, const char* kind)
+{
+    error_of(statement) << what << " does not exist: give the number of " << kind
+                        << " of the model; nothing is removed." << std::endl;
+    return -1;
+}
+
 std::string dof_names(int count)
 {
     std::string names;
@@ -741,13 +748,8 @@ void warn_of_damping_given_to_nothing()
 int remove_element(int number)
 {
     Element* element = theDomain.removeElement(number);
-    if (element == nullptr) {
-        error_of("remove element") << "element " << number
-                                   << " does not exist: give the number of an element of the model; nothing is "
-                                      "removed."
-                                   << std::endl;
-        return -1;
-    }
+    if (element == nullptr)
+        return refuse_absent("remove element", "element " + std::to_string(number), "an element");
     LoadPatternIter& patterns = theDomain.getLoadPatterns();
     while (LoadPattern* pattern = patterns()) {
         // Collect first: removing a load while walking the pattern's loads
@@ -766,12 +768,8 @@ int remove_element(int number)
 
 int remove_node(int number)
 {
-    if (theDomain.getNode(number) == nullptr) {
-        error_of("remove node") << "node " << number
-                                << " does not exist: give the number of a node of the model; nothing is removed."
-                                << std::endl;
-        return -1;
-    }
+    if (theDomain.getNode(number) == nullptr)
+        return refuse_absent("remove node", "node " + std::to_string(number), "a node");
     if (const std::string user = user_of_node(number); !user.empty()) {
         error_of("remove node") << "node " << number << " is still used by " << user
                                 << ": remove that first; the node is not removed." << std::endl;
@@ -833,24 +831,14 @@ int remove_equaldof_from_node(int number)
 
 int remove_strain_from_element(int number)
 {
-    if (theDomain.getElement(number) == nullptr) {
-        error_of("remove strain from element") << "element " << number
-                                               << " does not exist: give the number of an element of the model; "
-                                                  "nothing is removed."
-                                               << std::endl;
-        return -1;
-    }
+    if (theDomain.getElement(number) == nullptr)
+        return refuse_absent("remove strain from element", "element " + std::to_string(number), "an element");
     return theDomain.removeStrainFromElement(number) < 0 ? -1 : 0;
 }
 
 int remove_displacement_from_node(int number)
 {
-    if (theDomain.getNode(number) == nullptr) {
-        error_of("remove displacement from node") << "node " << number
-                                                  << " does not exist: give the number of a node of the model; "
-                                                     "nothing is removed."
-                                                  << std::endl;
-        return -1;
-    }
+    if (theDomain.getNode(number) == nullptr)
+        return refuse_absent("remove displacement from node", "node " + std::to_string(number), "a node");
     return theDomain.removeDisplacementFromNode(number) < 0 ? -1 : 0;
 }

@@ -32,6 +32,11 @@ int add_single_point_constraint_to_node(int number, int dof, double value);
 // write it: ux uy uz (rx ry rz), p as the fourth of four, ux uy uz p Ux Uy
 // Uz of seven; "?" beyond.
 const char* dof_name(int dof, int count);
+// The one line that refuses a removal of what the model does not hold,
+// "Error: (statement) WHAT does not exist: give the number of KIND of the
+// model; nothing is removed." (`what`: "element 5", `kind`: "an element");
+// -1.
+int refuse_absent(const char* statement, const std::string& what, const char* kind);
 // The names of the DOFs a node of `count` DOFs has: "ux, uy, uz".
 std::string dof_names(int count);
 // The node, or null after the one line of its refusal: "Error: (statement)

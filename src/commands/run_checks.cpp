@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
-#include <string_view>
 
 #include "analysis/StaticIntegrators.h"
 #include "commands/analysis.h"
@@ -50,7 +49,7 @@ double static_step()
 
 // The run's name in the block that refuses a run after a failed stage,
 // whose text is kept as it always read ("can NOT simulate_using_static_multistep !").
-const char* failed_stage_name(RunKind kind, const char* command)
+const char* failed_stage_name(RunKind kind)
 {
     switch (kind) {
     case RunKind::staticRun: return "simulate_using_static_multistep";
@@ -60,16 +59,15 @@ const char* failed_stage_name(RunKind kind, const char* command)
     case RunKind::inverseMotion: return "generate_DRM_motion_file_from_inversed_motion";
     case RunKind::transient: break;
     }
-    return std::string_view(command).find("solid fluid") != std::string_view::npos
-               ? "simulate_using_transient_multistep_SFI"
-               : "simulate_using_transient_multistep";
+    return "simulate_using_transient_multistep";
 }
 
 } // namespace
 
-bool refused_when_asked(RunKind kind, const char* command)
+bool refused_when_asked(RunKind kind, const char* command, const char* failedStageName)
 {
-    if (refused_after_failed_stage(failed_stage_name(kind, command), kind == RunKind::eigen ? " " : "   "))
+    if (refused_after_failed_stage(failedStageName != nullptr ? failedStageName : failed_stage_name(kind),
+                                   kind == RunKind::eigen ? " " : "   "))
         return true;
     // The eigen analysis makes its default pieces next: a model without
     // nodes is refused before them.

@@ -64,8 +64,10 @@ enum class RunKind {
 // As a run is asked for, before its pieces are checked: true, after its
 // message, when it is refused (after a failed stage; a run before any stage
 // once a restart file was read; a result file the stage cannot write; for an
-// eigen analysis, a model without nodes).
-bool refused_when_asked(RunKind kind, const char* command);
+// eigen analysis, a model without nodes). `failedStageName` names the run in
+// the block that refuses it after a failed stage where its kind's name is not
+// its own (the solid-fluid transient run).
+bool refused_when_asked(RunKind kind, const char* command, const char* failedStageName = nullptr);
 
 // The run's pieces there, before its first step: true, after its message,
 // when the model cannot run as given (nothing has run then, and the run can

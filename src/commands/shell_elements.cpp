@@ -11,7 +11,7 @@
 #include "materials/nd/MaterialStatementTypes.h"
 #include "materials/nd/NDMaterialLT.h"
 
-NDMaterialLT* shellMaterial(const char* command, const char*, int number, int material) {
+NDMaterialLT* shellMaterial(const char* command, int number, int material) {
     NDMaterialLT* found = theDomain.getNDMaterialLT(material);
     if (found == nullptr)
         std::cerr << "Error: (" << command << ") Element " << number << ": "
@@ -25,8 +25,8 @@ namespace {
 // thickness that is not positive, a material copy the shell refuses, nodes
 // it cannot use and a tag already taken each end with one refusal line.
 template <class Shell, class... Nodes>
-int addShell(const char* command, const char* word, int number, double thickness, int material, Nodes... nodes) {
-    NDMaterialLT* found = shellMaterial(command, word, number, material);
+int addShell(const char* command, int number, double thickness, int material, Nodes... nodes) {
+    NDMaterialLT* found = shellMaterial(command, number, material);
     if (found == nullptr) return -1;
     // The shell is linear elastic: it forms its stiffness once, of its
     // material's stiffness at the start, and never strains the material. A
@@ -59,12 +59,12 @@ int addShell(const char* command, const char* word, int number, double thickness
 }  // namespace
 
 int add_element_shell_andes_3node(int number, int node1, int node2, int node3, double thickness, int material) {
-    return addShell<ThreeNodeAndesShell>("add element type 3NodeShell_ANDES", "3NodeShell_ANDES", number, thickness,
+    return addShell<ThreeNodeAndesShell>("add element type 3NodeShell_ANDES", number, thickness,
                                          material, node1, node2, node3);
 }
 
 int add_element_shell_andes_4node(int number, int node1, int node2, int node3, int node4, double thickness,
                                   int material) {
-    return addShell<FourNodeAndesShell>("add element type 4NodeShell_ANDES", "4NodeShell_ANDES", number, thickness,
+    return addShell<FourNodeAndesShell>("add element type 4NodeShell_ANDES", number, thickness,
                                         material, node1, node2, node3, node4);
 }

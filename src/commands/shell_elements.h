@@ -9,9 +9,9 @@
 class NDMaterialLT;
 
 // The three-dimensional material `material` of a shell statement, or null
-// after the message naming the command, the element (its word and number)
+// after the message naming the command, the element (its number)
 // and why the material is missing.
-NDMaterialLT* shellMaterial(const char* command, const char* word, int number, int material);
+NDMaterialLT* shellMaterial(const char* command, int number, int material);
 
 int add_element_shell_andes_3node(int number, int node1, int node2, int node3, double thickness, int material);
 int add_element_shell_andes_4node(int number, int node1, int node2, int node3, int node4, double thickness,

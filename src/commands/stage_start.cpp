@@ -1240,18 +1240,13 @@ bool transient_run_end_defect(std::vector<std::pair<int, std::vector<double>>>& 
 bool run_end_history(restart_trailer::SchemeHistory& history)
 {
     history = {};
-    DirectIntegrator::History h = runEnd.history;
     if (pathEnd.known()) {
-        // The section's two values of a node: the last step's displacement
-        // increment and the reference load.
-        h.scheme = ArcLength::classTag;
-        h.kind = 0;
-        h.step = pathEnd.lambdaStep;
-        h.disp = pathEnd.step;
-        h.vel = pathEnd.reference;
-    } else if (!runEnd.known || runEnd.stochastic || h.kind < 0) {
-        return false;
+        history = driver_support::schemeHistoryOf(pathEnd);
+        return true;
     }
+    const DirectIntegrator::History& h = runEnd.history;
+    if (!runEnd.known || runEnd.stochastic || h.kind < 0)
+        return false;
     history = driver_support::schemeHistoryOf(h.scheme, h.kind, h.step, h.disp, h.vel);
     return true;
 }

@@ -229,12 +229,9 @@ int add_random_variable_weibull_plain(int tag, double shape, double scale) {
 }
 
 int remove_random_variable(int tag) {
-    if (findRandomVariable(tag) == nullptr) {
-        std::cerr << "Error: (remove random variable) random variable No " << tag
-                  << " does not exist: give the number of a random variable of the model; nothing is removed."
-                  << std::endl;
-        return -1;
-    }
+    if (findRandomVariable(tag) == nullptr)
+        return refuse_absent("remove random variable", "random variable No " + std::to_string(tag),
+                             "a random variable");
     std::unique_ptr<RandomVariable> removed(theDomain.removeRandomVariable(tag));
     std::cout << "Remove random variable #  " << tag << " . " << std::endl;
     return 0;
@@ -516,12 +513,8 @@ int add_random_field_gamma_marginal_and_correlation_input(int tag, std::string m
 }
 
 int remove_random_field(int tag) {
-    if (findRandomField(tag) == nullptr) {
-        std::cerr << "Error: (remove random field) random field No " << tag
-                  << " does not exist: give the number of a random field of the model; nothing is removed."
-                  << std::endl;
-        return -1;
-    }
+    if (findRandomField(tag) == nullptr)
+        return refuse_absent("remove random field", "random field No " + std::to_string(tag), "a random field");
     std::unique_ptr<RandomField> removed(theDomain.removeRandomField(tag));
     std::cout << "Remove random field #  " << tag << " . " << std::endl;
     return 0;

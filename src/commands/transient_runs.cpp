@@ -247,8 +247,8 @@ int simulate_using_transient_multistep_stochastic_with_start_time(int nsteps, do
 int simulate_using_transient_multistep_SFI(double time_step, int nsteps)
 {
     const char* command = "simulate steps using solid fluid interaction transient algorithm";
-    if (refused_when_asked(RunKind::transient, command) || refused_negative_steps(command, nsteps) ||
-        refused_time_step(command, time_step, nsteps))
+    if (refused_when_asked(RunKind::transient, command, "simulate_using_transient_multistep_SFI") ||
+        refused_negative_steps(command, nsteps) || refused_time_step(command, time_step, nsteps))
         return -1;
     if (!transient_pieces_present(false) || refused_before_first_step(RunKind::transient, command, time_step, nsteps))
         return -1;

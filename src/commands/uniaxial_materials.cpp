@@ -69,8 +69,7 @@ bool tripleProductPresent(const char* label, int number, int tripleProductTag) {
 // singular system.
 bool expansionPresent(const char* label, int number, int variableTag, const char* parameter) {
     const RandomVariable* variable = theDomain.getRandomVariable(variableTag);
-    if (variable == nullptr || variable->multidimensionalCoefficientsSet() || variable->marginalCoefficientsComputed())
-        return true;
+    if (variable == nullptr || variable->expanded()) return true;
     note_material_refused(MaterialStore::Uniaxial, number);
     std::cerr << "Error: (" << label << ") Material " << number << ": " << parameter
               << " is the polynomial chaos expansion of random variable No " << variableTag

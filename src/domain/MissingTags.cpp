@@ -6,39 +6,52 @@
 
 #include "domain/Domain.h"
 
-std::string missingNodesLine(Domain& domain, int elementTag, const int* nodeTags, int count) {
+namespace {
+
+// The node numbers, each once, in the order given, that name no node of the
+// domain.
+std::vector<int> missingNodes(Domain& domain, const int* nodeTags, int count) {
     std::vector<int> missing;
     for (int a = 0; a < count; ++a)
         if (domain.getNode(nodeTags[a]) == nullptr &&
             std::find(missing.begin(), missing.end(), nodeTags[a]) == missing.end())
             missing.push_back(nodeTags[a]);
-    if (missing.empty()) return {};
-    std::string line = "element " + std::to_string(elementTag) + " names node" + (missing.size() > 1 ? "s " : " ");
-    for (std::size_t i = 0; i < missing.size(); ++i) {
-        if (i > 0) line += i + 1 == missing.size() ? " and " : ", ";
-        line += std::to_string(missing[i]);
+    return missing;
+}
+
+// "4", "4 and 5", "4, 5 and 6".
+std::string listed(const std::vector<int>& tags) {
+    std::string list;
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        if (i > 0) list += i + 1 == tags.size() ? " and " : ", ";
+        list += std::to_string(tags[i]);
     }
-    return line + (missing.size() > 1 ? ", which do not exist" : ", which does not exist") +
+    return list;
+}
+
+}  // namespace
+
+std::string missingNodesLine(Domain& domain, int elementTag, const int* nodeTags, int count) {
+    const std::vector<int> missing = missingNodes(domain, nodeTags, count);
+    if (missing.empty()) return {};
+    return "element " + std::to_string(elementTag) + " names node" + (missing.size() > 1 ? "s " : " ") +
+           listed(missing) + (missing.size() > 1 ? ", which do not exist" : ", which does not exist") +
            ": add the node before the element";
+}
+
+void refuseElement(const std::string& statement, int elementTag, const std::string& cause) {
+    std::cerr << "Error: (" << statement << ") Element " << elementTag << ": " << cause
+              << "; the element is not made." << std::endl;
 }
 
 bool nodesExistOrRefuse(Domain& domain, const std::string& statementType, int elementTag, const int* nodeTags,
                         int count) {
-    std::vector<int> missing;
-    for (int a = 0; a < count; ++a)
-        if (domain.getNode(nodeTags[a]) == nullptr &&
-            std::find(missing.begin(), missing.end(), nodeTags[a]) == missing.end())
-            missing.push_back(nodeTags[a]);
+    const std::vector<int> missing = missingNodes(domain, nodeTags, count);
     if (missing.empty()) return true;
-    std::string list;
-    for (std::size_t i = 0; i < missing.size(); ++i) {
-        if (i > 0) list += i + 1 == missing.size() ? " and " : ", ";
-        list += std::to_string(missing[i]);
-    }
-    std::cerr << "Error: (add element type " << statementType << ") Element " << elementTag << ": "
-              << (missing.size() > 1 ? "nodes " + list + " do not exist: add the nodes"
-                                     : "node " + list + " does not exist: add the node")
-              << " before the element; the element is not made." << std::endl;
+    refuseElement("add element type " + statementType, elementTag,
+                  (missing.size() > 1 ? "nodes " + listed(missing) + " do not exist: add the nodes"
+                                      : "node " + listed(missing) + " does not exist: add the node") +
+                      std::string(" before the element"));
     return false;
 }
 

@@ -10,6 +10,11 @@ class Domain;
 // element"); empty when all exist.
 std::string missingNodesLine(Domain& domain, int elementTag, const int* nodeTags, int count);
 
+// The one line of the refusal of an element statement (`statement` as the
+// user writes it, "add element type truss"): "Error: (STATEMENT) Element N:
+// CAUSE; the element is not made."
+void refuseElement(const std::string& statement, int elementTag, const std::string& cause);
+
 // The one line of the refusal of an element statement whose nodes do not all
 // exist: "Error: (add element type TYPE) Element N: nodes 4 and 5 do not
 // exist: add the nodes before the element; the element is not made." False

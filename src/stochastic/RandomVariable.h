@@ -50,6 +50,9 @@ public:
     const std::vector<double>& get_marginal_PC_ceoff() const;
     int set_multidim_PC_coeff(const std::vector<double>& coefficients);
     bool multidimensionalCoefficientsSet() const { return is_multidim_PC_set; }
+    // Whether it has coefficients of an expansion (multidimensional or
+    // marginal), which get_multidim_PC_coeff gives.
+    bool expanded() const { return is_multidim_PC_set || is_marginal_PC_computed; }
     // The multidimensional coefficients when set, else the marginal ones when
     // computed, else the empty list after a message.
     const std::vector<double>& get_multidim_PC_coeff() const;

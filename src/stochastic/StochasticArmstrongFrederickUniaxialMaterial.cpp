@@ -131,7 +131,7 @@ void StochasticArmstrongFrederickUniaxialMaterial::warnOfCrMeanTaken(Domain* dom
     if (variable == nullptr) return;
     // The spread of an expansion of Cr's variable: its terms past the mean.
     bool expanded = false;
-    if (variable->multidimensionalCoefficientsSet() || variable->marginalCoefficientsComputed()) {
+    if (variable->expanded()) {
         const std::vector<double>& terms = variable->get_multidim_PC_coeff();
         expanded = std::any_of(terms.begin() + std::min<std::size_t>(terms.size(), 1), terms.end(),
                                [](double c) { return c != 0.0; });

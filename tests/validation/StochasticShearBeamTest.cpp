@@ -209,32 +209,32 @@ TEST(StochasticShearBeamProcess, TipFollowsTheFieldsCoefficientPaths) {
     // tip takes the imposed coefficients, 2 mm in term 0 and 0.5 mm in term
     // 1 (the spread the motion has from t = 0 on, which the run dropped when
     // it took the paths' increments alone).
-    const VeskRun run = processRun("stochastic_beam_process",
-                                   "Hermite polynomial chaos karhunen Loeve expansion to random field No 2 with "
-                                   "Hermite polynomial chaos dimension 1 order 1;\n");
-    ASSERT_EQ(run.status, 0) << run.output;
-    const std::vector<double> c = tipCoefficients(run, 2);
-    ASSERT_EQ(c.size(), 2u);
-    EXPECT_NEAR(c[0], 2e-3, 1e-6 * 2e-3);
-    EXPECT_NEAR(c[1], 0.5e-3, 1e-6 * 2e-3);
-}
-
-TEST(StochasticShearBeamProcess, ATruncatedFieldGivesTheTermsItKeeps) {
     // The same process expanded to order 2 (terms 1, xi, xi^2 - 1; a Gaussian
     // variable's coefficients are m_r, 0.5 and 0), its terms truncated to the
     // first two: each variable keeps its block of three coefficients, and
     // the motion takes the first two of each block, the paths (0, 2) and
     // (0.5, 0.5) of the order-1 expansion. Read as blocks of two, the paths
     // were (0, 0) and (0.5, 2): the tip took 0 and 2 mm.
-    const VeskRun run = processRun("stochastic_beam_process_truncated",
-                                   "Hermite polynomial chaos karhunen Loeve expansion to random field No 2 with "
-                                   "Hermite polynomial chaos dimension 1 order 2;\n"
-                                   "set random field No 2 polynomial_chaos_terms = 2;\n");
-    ASSERT_EQ(run.status, 0) << run.output;
-    const std::vector<double> c = tipCoefficients(run, 2);
-    ASSERT_EQ(c.size(), 2u);
-    EXPECT_NEAR(c[0], 2e-3, 1e-6 * 2e-3);
-    EXPECT_NEAR(c[1], 0.5e-3, 1e-6 * 2e-3);
+    const struct {
+        const char* name;
+        const char* expansion;
+    } cases[] = {
+        {"stochastic_beam_process",
+         "Hermite polynomial chaos karhunen Loeve expansion to random field No 2 with Hermite polynomial chaos "
+         "dimension 1 order 1;\n"},
+        {"stochastic_beam_process_truncated",
+         "Hermite polynomial chaos karhunen Loeve expansion to random field No 2 with Hermite polynomial chaos "
+         "dimension 1 order 2;\nset random field No 2 polynomial_chaos_terms = 2;\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VeskRun run = processRun(c.name, c.expansion);
+        ASSERT_EQ(run.status, 0) << run.output;
+        const std::vector<double> terms = tipCoefficients(run, 2);
+        ASSERT_EQ(terms.size(), 2u);
+        EXPECT_NEAR(terms[0], 2e-3, 1e-6 * 2e-3);
+        EXPECT_NEAR(terms[1], 0.5e-3, 1e-6 * 2e-3);
+    }
 }
 
 TEST(StochasticShearBeamRestart, SavedModelTakesTheSameNextStep) {

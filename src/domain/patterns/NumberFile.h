@@ -84,6 +84,16 @@ private:
     bool told = false;
 };
 
+// What `make` returns, made while a KeptReason lives; `reason` takes the
+// message it kept (empty when none).
+template <class Make>
+auto keepingReason(Make make, std::string& reason) {
+    const KeptReason kept;
+    auto made = make();
+    reason = kept.text();
+    return made;
+}
+
 // Where a reader's message goes: the error stream, after "<prefix> - " (or
 // the separator given), or the KeptReason that lives.
 std::ostream& sink(const char* prefix, const char* separator = " - ");

@@ -7,6 +7,7 @@
 
 #include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
+#include "domain/MissingTags.h"
 #include "domain/Domain.h"
 #include "domain/ElementalLoad.h"
 #include "domain/ElementSelfWeight.h"
@@ -32,10 +33,7 @@ Truss::~Truss() = default;
 namespace {
 
 // The one line of a refusal of the truss's statement, as the user writes it.
-void refuseTruss(int tag, const std::string& cause) {
-    std::cerr << "Error: (add element type truss) Element " << tag << ": " << cause << "; the element is not made."
-              << std::endl;
-}
+void refuseTruss(int tag, const std::string& cause) { refuseElement("add element type truss", tag, cause); }
 
 }  // namespace
 

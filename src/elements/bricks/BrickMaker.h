@@ -164,25 +164,14 @@ Brick* addToModel(Domain& domain, const Statement& s, std::unique_ptr<Brick> bri
 }
 
 // The material of a brick statement from a store, or null after the one
-// line that names the element (by the statement's word `word` for a
-// variable-node class) and says why the material is missing: none of that
-// number, or one of another kind.
+// line that names the element and says why the material is missing: none of
+// that number, or one of another kind.
 template <class Material>
-Material* materialOf(Domain& domain, Material* found, const Statement& s, const char* word) {
+Material* materialOf(Domain& domain, Material* found, const Statement& s) {
     if (found != nullptr) return found;
-    (void)word;  // the statement's type is in the bracket
     std::cerr << "Error: (" << s.label << ") Element " << s.number << ": "
               << missingSolidMaterialLine(domain, s.material) << "; the element is not made." << std::endl;
     return nullptr;
-}
-
-// The word a variable-node family's messages name its statement by, or null.
-template <class Traits>
-constexpr const char* statementWordOf() {
-    if constexpr (requires { Traits::statementWord; })
-        return Traits::statementWord;
-    else
-        return nullptr;
 }
 
 // The material `tag` of the store of a material interface, or null.
@@ -281,8 +270,7 @@ bool porousModuliPass(const Statement& s, const Constants& c, const NDMaterialLT
 template <class Brick>
 int make(Domain& domain, const Statement& s) {
     using Material = typename Brick::Material;
-    Material* material = materialOf(domain, stored(domain, s.material, static_cast<Material*>(nullptr)), s,
-                                    statementWordOf<typename Brick::ClassTraits>());
+    Material* material = materialOf(domain, stored(domain, s.material, static_cast<Material*>(nullptr)), s);
     if (material == nullptr || !orderPasses<Brick>(s)) return -1;
     using Parameters = typename Brick::Parameters;
     if constexpr (Parameters::statementNumbers > 0) {

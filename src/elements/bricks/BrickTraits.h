@@ -120,9 +120,6 @@ struct TwentySevenNodeBrickHighOrderFamily : TwentySevenNodeBrickFamily {
 // standard output when computed), a record that sizes its matrices, the
 // first refusing point reported.
 struct VariableNodeBrickFamily : EightNodeBrickFamily {
-    // The element word of the statement of the class's default Gauss order,
-    // which its message for a missing material names.
-    static constexpr const char* statementWord = "8_27_NodeBrick";
     static constexpr bool listsSurfaceForce = true;
     static constexpr const char* printHeader = ":: LTensor-based 8_27 node brick.";
     static constexpr bool energyRecord = false;
@@ -212,12 +209,8 @@ struct TwentyNodeBrickUpUFamily : HigherNodeUpUFamily<EightNodeBrickUpUFamily> {
 
 // The variable-node u-p and u-p-U bricks; the u-p-U ones stop at a refusing
 // point as the twenty- and twenty-seven-node ones do.
-struct VariableNodeBrickUpFamily : VariableNodePorousFamily<EightNodeBrickUpFamily> {
-    static constexpr const char* statementWord = "8_27_NodeBrick_up";
-};
-struct VariableNodeBrickUpUFamily : HigherNodeUpUFamily<VariableNodePorousFamily<EightNodeBrickUpUFamily>> {
-    static constexpr const char* statementWord = "8_27_NodeBrick_upU";
-};
+struct VariableNodeBrickUpFamily : VariableNodePorousFamily<EightNodeBrickUpFamily> {};
+struct VariableNodeBrickUpUFamily : HigherNodeUpUFamily<VariableNodePorousFamily<EightNodeBrickUpUFamily>> {};
 
 // The formulation of a family: the one it names, else the displacement
 // formulation.
