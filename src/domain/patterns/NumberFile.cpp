@@ -301,7 +301,7 @@ bool readPairs(const std::string& fileName, std::vector<double>& times, std::vec
     for (const LineCount& line : counts) {
         if (line.count % 2 == 0)
             continue;
-        sink(errorPrefix, " ") << "file \"" << fileName << "\", line " << line.line << " holds " << line.count
+        sink(errorPrefix) << "file \"" << fileName << "\", line " << line.line << " holds " << line.count
                   << (line.count == 1 ? " number" : " numbers")
                   << ", an odd count, where (time, value) pairs are read, a time and its value on each line (or "
                      "several pairs)"

@@ -327,6 +327,9 @@ TEST_F(SeriesFiles, PairsFileForms)
             EXPECT_EQ(read.getNumValues(), 0);
             EXPECT_NE(err.find(file), std::string::npos) << err;
             EXPECT_NE(err.find(c.message), std::string::npos) << err;
+            // Outside a statement that tells it in its own line, every check
+            // of the reader reads "<reader> - file ...".
+            EXPECT_NE(err.find(" - file \""), std::string::npos) << err;
         } else {
             EXPECT_FALSE(read.inputFailed()) << err;
             EXPECT_EQ(read.getNumValues(), static_cast<int>(c.times.size()));
