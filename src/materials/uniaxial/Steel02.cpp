@@ -80,6 +80,14 @@ int Steel02::setTrialStrain(double strain, double) {
             trial.targetStress = fy;
             trial.extremeStrain = epsy;
         }
+    } else if (std::fabs(dStrain) <= reversalFloor * epsy) {
+        // A change of strain below a billionth of the yield strain is what
+        // an equilibrium iteration leaves of a step in which nothing moves
+        // (an imposed motion or a support held, a stage that adds nothing):
+        // it is no reversal. Taken as one, it would start a new branch from
+        // the point reached, whose curve lies off the one the material is
+        // on, and every later step would follow the wrong curve. The point
+        // stays on its branch.
     } else if (trial.branch == 2 && dStrain > 0.0) {
         trial.branch = 1;
         trial.reversalStrain = ec;

@@ -53,6 +53,9 @@ public:
 private:
     void energyIncrements();
 
+    // The smallest change of strain, as a part of the yield strain, that
+    // turns a branch around.
+    static constexpr double reversalFloor = 1e-9;
     double fy = 0.0;
     double E0 = 0.0;
     double b = 0.0;

@@ -586,3 +586,53 @@ TEST(UniaxialTangents, CableTangentInvertsTheSlopeOfItsRelation) {
         EXPECT_NEAR(m.getTangent(), 1.0 / slope, 1e-5 / slope) << strain;
     }
 }
+
+// ---------------------------------------------------------------- a step that holds still
+
+// A change of strain that an equilibrium iteration leaves of a step in which
+// nothing moves (some 1e-14, either way) is no load reversal: each law goes
+// on along the path as if the step had not been taken. Steel02 on its first
+// branch against its closed form, the others against the same path without
+// the held step.
+TEST(HeldStrainStep, RoundOffOfAHeldStepLeavesEveryLawOnItsBranch) {
+    const double fy = 250e6, E0 = 200e9, b = 0.02, R0 = 4.0, epsy = fy / E0;
+    struct Law {
+        const char* name;
+        std::function<UniaxialMaterial*()> make;
+        double a, end;  // the strain held at, and the strain reached
+    } const laws[] = {
+        {"Steel02", [&] { return new Steel02(1, fy, E0, b, R0, 0.925, 0.15, 0.0, 1.0, 0.0, 1.0); }, 2.4 * epsy,
+         4.8 * epsy},
+        {"Steel02 on compression", [&] { return new Steel02(1, fy, E0, b, R0, 0.925, 0.15, 0.0, 1.0, 0.0, 1.0); },
+         -2.4 * epsy, -4.8 * epsy},
+        {"Steel01", [&] { return new Steel01(1, fy, E0, b, 0.0, 1.0, 0.0, 1.0); }, 2.4 * epsy, 4.8 * epsy},
+        {"Concrete02", [] { return new Concrete02(1, -30e6, -0.002, -6e6, -0.006, 0.1, 3e6, 1.5e9); }, -0.0015,
+         -0.003},
+    };
+    for (const Law& law : laws)
+        for (const double wiggle : {1e-14, -1e-14, 3e-16, -3e-16}) {
+            std::unique_ptr<UniaxialMaterial> straight(law.make()), held(law.make());
+            for (int i = 1; i <= 4; ++i) {
+                commitAt(*straight, law.a * i / 4.0);
+                commitAt(*held, law.a * i / 4.0);
+            }
+            commitAt(*held, law.a + wiggle);
+            for (int i = 1; i <= 4; ++i) {
+                const double strain = law.a + (law.end - law.a) * i / 4.0;
+                commitAt(*straight, strain);
+                commitAt(*held, strain);
+            }
+            const double scale = std::fabs(straight->getStress());
+            EXPECT_NEAR(held->getStress(), straight->getStress(), 1e-9 * scale) << law.name << ", " << wiggle;
+            EXPECT_NEAR(held->getTangent(), straight->getTangent(), 1e-6 * std::fabs(straight->getTangent()))
+                << law.name << ", " << wiggle;
+        }
+    // Steel02's first branch is the virgin curve, R = R0, to the end.
+    Steel02 m(1, fy, E0, b, R0, 0.925, 0.15, 0.0, 1.0, 0.0, 1.0);
+    commitAt(m, 2.4 * epsy);
+    commitAt(m, 2.4 * epsy - 2e-14);
+    commitAt(m, 4.8 * epsy);
+    const double e = 4.8, d = std::pow(1.0 + std::pow(e, R0), 1.0 / R0);
+    EXPECT_NEAR(m.getStress(), fy * (b * e + (1.0 - b) * e / d), 1e-9 * fy);
+    EXPECT_EQ(m.committedState().branch, 1);
+}
