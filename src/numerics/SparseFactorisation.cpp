@@ -607,9 +607,18 @@ int SparseFactorisation::factorLU(const double* matrixValues) {
     long reciprocal = 0;
     if (umfpack_dl_get_numeric(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, columnOrder.data(),
                                pivots.data(), &reciprocal, nullptr, u.Numeric) == UMFPACK_OK) {
+        // The first vanishing pivot in the order of elimination, as the
+        // Cholesky path names it: where a mechanism has several, the
+        // smallest of them is a matter of round-off, which differs with the
+        // processor's arithmetic kernels, while the first is not.
         long smallest = 0;
         for (long k = 1; k < n; k++)
             if (std::fabs(pivots[k]) < std::fabs(pivots[smallest])) smallest = k;
+        for (long k = 0; k < n; k++)
+            if (std::fabs(pivots[k]) <= kSingularPivotRatio) {
+                smallest = k;
+                break;
+            }
         if (std::fabs(pivots[smallest]) <= kSingularPivotRatio || status == UMFPACK_WARNING_singular_matrix) {
             singular = pattern->equationAt(static_cast<int>(columnOrder[smallest]));
             if (!quiet) explainSingular(singular);
