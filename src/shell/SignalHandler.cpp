@@ -286,8 +286,10 @@ volatile std::sig_atomic_t reporting = 0;
 // A request that comes after the last safe point, while the process ends
 // anyway (the result files are being completed, the model cleared): the
 // report, and the signal's number as status. Runs after every other handler
-// of the process's end; past it nothing is left to complete, and a request
-// ends the process as the signal does by default. A process that ends for a
+// of the process's end; past it the run is finished, its files whole and
+// its last line printed, and a request is let pass: the process ends with
+// the run's own status, as it does when the request comes a moment later,
+// while the system takes the ended process down. A process that ends for a
 // request keeps its handlers to the last: a repeat of the request (the
 // second of two senders, however late the machine delivers it) is let pass
 // and another ends the process with _exit, both safe whatever the end has
@@ -298,7 +300,7 @@ void end_for_late_request()
         return;
     if (stop_request::pending == 0) {
         for (int signum : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-            std::signal(signum, SIG_DFL);
+            std::signal(signum, SIG_IGN);
         if (stop_request::pending == 0)
             return;
     }
