@@ -301,6 +301,31 @@ bool sameLoad(const Growing& a, const Growing& b)
     return true;
 }
 
+// A load of the same kind where the other acts, in the same direction, at
+// another size: a nodal force along the same axes scaled, a force history
+// on the same DOF of another size.
+bool samePlaceOtherSize(const Growing& a, const Growing& b)
+{
+    if (a.history != b.history || a.parts.size() != b.parts.size() || sameLoad(a, b))
+        return false;
+    for (std::size_t i = 0; i < a.parts.size(); ++i) {
+        const LoadPart& p = a.parts[i];
+        const LoadPart& q = b.parts[i];
+        if (p.kind != q.kind || p.where != q.where || p.size.size() != q.size.size())
+            return false;
+        // q = r p for one ratio r over every part and component.
+        double pp = 0.0, pq = 0.0, qq = 0.0;
+        for (std::size_t k = 0; k < p.size.size(); ++k) {
+            pp += p.size[k] * p.size[k];
+            pq += p.size[k] * q.size[k];
+            qq += q.size[k] * q.size[k];
+        }
+        if (!(pp > 0.0) || !(qq > 0.0) || std::fabs(pq * pq - pp * qq) > 1e-12 * pp * qq)
+            return false;
+    }
+    return true;
+}
+
 std::string listed(const std::vector<int>& tags)
 {
     std::string text;
@@ -594,6 +619,29 @@ void warn_of_held_values_gone_on_from(const std::vector<GoneOnFrom>& loads, doub
               << removal << ")." << std::endl;
 }
 
+// A load of the stage that loads what held loads load, at another size: it
+// is a load of its own beside them, and they act together. One warning
+// names every held load so and the removal that leaves the new load alone.
+void warn_of_load_beside_held_of_other_size(const Growing& load, double value, const std::vector<int>& held,
+                                            const std::vector<double>& kept, double start)
+{
+    const bool one = held.size() == 1;
+    std::string values, removals;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        values += (i == 0 ? "" : i + 1 == held.size() ? " and " : ", ") + number(kept[i]);
+        removals += std::string(i == 0 ? "" : " ") + "remove load No " + std::to_string(held[i]) + ";";
+    }
+    const std::string heldName = tagsNamed("load No ", "loads No ", held);
+    const char* what = load.history ? "force" : "factor";
+    std::cerr << "WARNING: " << described(load) << " loads what the held " << heldName
+              << (one ? " loads" : " load") << ", at another size: it is a load of its own beside "
+              << (one ? "it" : "them") << ", and they act together (its " << what << " is " << number(value)
+              << " at the stage's start, t = " << number(start) << " s, and " << heldName
+              << (one ? " holds " : " hold ") << values << "). To have load No " << load.tag << " act in place of "
+              << heldName << ", remove " << (one ? "it" : "them") << " before the run (" << removals << ")."
+              << std::endl;
+}
+
 // A force of type linear added in a transient run from t = 0 after a stage
 // that ended in a transient run, alike one held load of it (the one load of
 // the stage so, beside the one held load): the load going on in time (the
@@ -752,6 +800,22 @@ void choose_growth_of_stage_loads(bool transient)
         }
         if (from.empty()) {
             pattern->setGrowth(LoadPattern::Growth::whole);
+            if (goneOn.empty()) {
+                std::vector<int> beside;
+                std::vector<double> besideValues;
+                for (const std::vector<const Growing*>& unit : heldUnits) {
+                    if (!samePlaceOtherSize(*unit.front(), load))
+                        continue;
+                    if (heldValue(unit) == 0.0)
+                        continue;
+                    for (const Growing* piece : unit) {
+                        beside.push_back(piece->tag);
+                        besideValues.push_back(heldValueOf(*theDomain.getLoadPattern(piece->tag)));
+                    }
+                }
+                if (!beside.empty())
+                    warn_of_load_beside_held_of_other_size(load, value, beside, besideValues, start);
+            }
             if (!goneOn.empty()) {
                 auto group = std::find_if(copies.begin(), copies.end(),
                                           [&](const Copies& c) { return sameLoad(c.loads.front(), load); });

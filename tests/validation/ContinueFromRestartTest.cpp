@@ -1090,10 +1090,28 @@ TEST(ContinueFromRestart, ANewLoadActsByItsValueAndALoadAddedAgainGoesOn) {
         // A load of another size or of another kind on the held one's DOF is
         // a load of its own: it acts by its series' value beside the held
         // 8.4 N. Before, it was taken to go on from the held load and lost
-        // its value at 0.28 s (16.8 N, 30 N), with a warning.
+        // its value at 0.28 s (16.8 N, 30 N), with a warning. At another
+        // size along the same axis, the user may have meant it in place of
+        // the held one: a warning names the held load and its removal.
         {"a force added again at another size", "add load No 5 to node No 12 type linear Fx = 30*N;\n",
          "add load No 9 to node No 12 type linear Fx = 60*N;\n", [](double t) { return 30.0 * t; },
-         [](double t) { return 8.4 + 60.0 * t; }, {}, {"WARNING: load No 9", "taken to go on", "added again"}},
+         [](double t) { return 8.4 + 60.0 * t; },
+         {"WARNING: load No 9 (a force on node 12 along ux) loads what the held load No 5 loads, at another size: it "
+          "is a load of its own beside it, and they act together (its force is 16.8 at the stage's start, t = 0.28 "
+          "s, and load No 5 holds 8.4). To have load No 9 act in place of load No 5, remove it before the run "
+          "(remove load No 5;)."},
+         {"taken to go on", "added again"}},
+        {"a force on a record of ones added again at another size",
+         "add load No 5 to node No 12 type path_series Fx = 30*N" + record,
+         "add load No 9 to node No 12 type path_series Fx = 20*N" + record, [](double) { return 30.0; },
+         [](double) { return 50.0; },
+         {"WARNING: load No 9 (a force on node 12 along ux) loads what the held load No 5 loads, at another size",
+          "(its force is 20 at the stage's start, t = 0.28 s, and load No 5 holds 30)", "(remove load No 5;)."},
+         {"taken to go on", "added again"}},
+        // Along another axis of the node it is another load: nothing to tell.
+        {"a force along another axis beside a held one", "add load No 5 to node No 12 type linear Fx = 30*N;\n",
+         "add load No 9 to node No 12 type linear Fy = 60*N;\n", [](double t) { return 30.0 * t; },
+         [](double) { return 8.4; }, {}, {"at another size"}},
         {"a force of another kind on the same DOF", "add load No 5 to node No 12 type linear Fx = 30*N;\n",
          "add load No 9 to node No 12 type path_series Fx = 30*N" + record, [](double t) { return 30.0 * t; },
          [](double) { return 8.4 + 30.0; }, {}, {"load No 9", "Note:", "taken to go on"}},
