@@ -75,9 +75,10 @@ inline restart_trailer::SchemeHistory schemeHistoryOf(int scheme, int kind, doub
     return history;
 }
 
-// An arc-length path's travel as a restart file keeps it: the section's two
-// rows of a node are the last step's displacement increment and the
-// reference load.
+// A path's travel as a restart file keeps it, under arc length's tag
+// whichever control (arc length or displacement control) took the step, so
+// that files of either read alike: the section's two rows of a node are the
+// last step's displacement increment and the reference load.
 inline restart_trailer::SchemeHistory schemeHistoryOf(const PathTravel& path) {
     return schemeHistoryOf(ArcLength::classTag, 0, path.lambdaStep, path.step, path.reference);
 }

@@ -46,8 +46,8 @@ void StaticAnalysis::clearAll() {
 }
 
 void StaticAnalysis::saveLastConverged(ResultOutput* results) {
-    auto* arc = dynamic_cast<ArcLength*>(theIntegrator);
-    const PathTravel path = arc != nullptr ? arc->travel() : PathTravel{};
+    auto* control = dynamic_cast<ReferenceLoadIntegrator*>(theIntegrator);
+    const PathTravel path = control != nullptr ? control->travel() : PathTravel{};
     if (!path.known()) {
         Analysis::saveLastConverged(results);
         return;

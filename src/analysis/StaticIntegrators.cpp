@@ -193,6 +193,11 @@ void LoadControl::Print(std::ostream& s, int) {
 // ---- reference load ------------------------------------------------------------
 
 int ReferenceLoadIntegrator::domainChanged() {
+    // Equations numbered anew (a support freed or added, a part added or
+    // taken away): the last step goes to the new equations by node (below),
+    // a DOF that was held having moved by nothing; a run's start gives it
+    // again by node where it comes from an earlier run.
+    lastStep = Vector();
     AnalysisModel* model = getAnalysisModelPtr();
     LinearSOE* soe = getLinearSOEptr();
     if (model == nullptr || soe == nullptr) {
@@ -229,7 +234,61 @@ int ReferenceLoadIntegrator::domainChanged() {
         std::cerr << "WARNING " << name << "::domainChanged() - zero reference load";
         return -1;
     }
+    if (!lastStepByNode.empty()) {
+        lastStep = Vector(n);
+        fromNodes(lastStepByNode, lastStep);
+    }
     return 0;
+}
+
+int ReferenceLoadIntegrator::commit() {
+    if (stepTaken && deltaUstep != nullptr) {
+        lastStep = *deltaUstep;
+        lastLambdaStep = stepDeltaLambda;
+        toNodes(lastStep, lastStepByNode);
+    }
+    stepTaken = false;
+    return StaticIntegrator::commit();
+}
+
+PathTravel ReferenceLoadIntegrator::travel() {
+    // A run that took no step passes on the way it was given.
+    if (travelGiven) return pending;
+    PathTravel path;
+    if (getAnalysisModelPtr() == nullptr || phat == nullptr || lastStep.size() != phat->size()) return path;
+    path.lambdaStep = lastLambdaStep;
+    path.step = lastStepByNode;
+    toNodes(*phat, path.reference);
+    return path;
+}
+
+void ReferenceLoadIntegrator::takeUpTravel(const PathTravel& path) {
+    pending = path;
+    travelGiven = true;
+}
+
+void ReferenceLoadIntegrator::takeUpGivenTravel() {
+    if (!travelGiven) return;
+    travelGiven = false;
+    lastStep = Vector();
+    lastStepByNode.clear();
+    lastLambdaStep = 0.0;
+    if (pending.known() && sameReference(pending.reference)) {
+        lastStep = Vector(deltaUhat->size());
+        fromNodes(pending.step, lastStep);
+        lastStepByNode = pending.step;
+        lastLambdaStep = pending.lambdaStep;
+    }
+    pending = PathTravel{};
+}
+
+bool ReferenceLoadIntegrator::sameReference(const NodeValues& reference) {
+    Vector earlier(phat->size());
+    fromNodes(reference, earlier);
+    const double now = phat->Norm(), then = earlier.Norm();
+    // The same loads again (at any scale): the two are parallel to the
+    // round-off of the equilibrium they were formed at.
+    return now > 0.0 && then > 0.0 && (*phat ^ earlier) >= (1.0 - 1e-6) * now * then;
 }
 
 const char* ReferenceLoadIntegrator::statement() const {
@@ -373,11 +432,16 @@ int DisplacementControl::newStep() {
     else if (controlIncrement > maxIncrement)
         controlIncrement = maxIncrement;
     currentLambda = model->getCurrentDomainTime();
+    // The increment asked sets the way; the way an earlier run left is the
+    // path's last step until this run commits one (a file saved at a failed
+    // first step keeps it).
+    takeUpGivenTravel();
 
     if (formTangent(0) < 0 || solveReference("newStep") < 0) return -1;
     const double dUahat = controlComponent(*deltaUhat);
     if (!controlDofMoves("newStep", dUahat)) return -1;
     const double dLambda = controlIncrement / dUahat;
+    stepTaken = true;
     stepDeltaLambda = dLambda;
     currentLambda += dLambda;
     deltaU->addVector(0.0, *deltaUhat, dLambda);
@@ -424,24 +488,18 @@ int ArcLength::newStep() {
         return -1;
     }
     currentLambda = model->getCurrentDomainTime();
-    if (travelGiven) {
-        travelGiven = false;
-        lastStep = Vector();
-        lastStepByNode.clear();
-        lastLambdaStep = 0.0;
-        if (pending.known() && sameReference(pending.reference)) {
-            lastStep = Vector(deltaUhat->size());
-            fromNodes(pending.step, lastStep);
-            lastStepByNode = pending.step;
-            lastLambdaStep = pending.lambdaStep;
-        }
-        pending = PathTravel{};
-    }
+    takeUpGivenTravel();
     if (formTangent(0) < 0 || solveReference("newStep") < 0) return -1;
     // The direction of travel; before a committed step, and where the
     // product vanishes, the sign of the last load-factor increment.
-    const double along = lastStep.size() == deltaUhat->size() ? (*deltaUhat ^ lastStep) : 0.0;
-    const double lastLambda = lastStep.size() == deltaUhat->size() ? lastLambdaStep : stepDeltaLambda;
+    const bool follows = lastStep.size() == deltaUhat->size();
+    const double along = follows ? (*deltaUhat ^ lastStep) : 0.0;
+    const double lastLambda = follows ? lastLambdaStep : stepDeltaLambda;
+    if (!follows && stepDeltaLambda == 0.0)
+        std::cout << "Note: " << statement()
+                  << ": the path has no earlier step to follow, so its first step goes forward, the load factor "
+                     "increasing; to start the other way, give the loads the opposite sign, or take a first step "
+                     "by displacement_control the way wanted (an arc-length run goes on the way it went).\n";
     stepDirection = along > 0.0 ? 1 : along < 0.0 ? -1 : lastLambda < 0.0 ? -1 : 1;
     stepTaken = true;
     const double dLambda =
@@ -510,54 +568,6 @@ int ArcLength::update(const Vector& dU) {
     if (applyIncrement("update") < 0) return -1;
     soe->setX(*deltaU);
     return 0;
-}
-
-int ArcLength::domainChanged() {
-    const int result = ReferenceLoadIntegrator::domainChanged();
-    // Equations numbered anew (a support freed or added, a part added or
-    // taken away): the last step goes to the new equations by node, a DOF
-    // that was held having moved by nothing; a run's start gives it again by
-    // node where it comes from an earlier run.
-    if (result < 0 || lastStepByNode.empty()) {
-        lastStep = Vector();
-        return result;
-    }
-    lastStep = Vector(getAnalysisModelPtr()->getNumEqn());
-    fromNodes(lastStepByNode, lastStep);
-    return result;
-}
-
-int ArcLength::commit() {
-    if (stepTaken && deltaUstep != nullptr) {
-        lastStep = *deltaUstep;
-        lastLambdaStep = stepDeltaLambda;
-        toNodes(lastStep, lastStepByNode);
-    }
-    stepTaken = false;
-    return ReferenceLoadIntegrator::commit();
-}
-
-PathTravel ArcLength::travel() {
-    PathTravel path;
-    if (getAnalysisModelPtr() == nullptr || phat == nullptr || lastStep.size() != phat->size()) return path;
-    path.lambdaStep = lastLambdaStep;
-    path.step = lastStepByNode;
-    toNodes(*phat, path.reference);
-    return path;
-}
-
-void ArcLength::takeUpTravel(const PathTravel& path) {
-    pending = path;
-    travelGiven = true;
-}
-
-bool ArcLength::sameReference(const NodeValues& reference) {
-    Vector earlier(phat->size());
-    fromNodes(reference, earlier);
-    const double now = phat->Norm(), then = earlier.Norm();
-    // The same loads again (at any scale): the two are parallel to the
-    // round-off of the equilibrium they were formed at.
-    return now > 0.0 && then > 0.0 && (*phat ^ earlier) >= (1.0 - 1e-6) * now * then;
 }
 
 void ArcLength::Print(std::ostream& s, int) {

@@ -71,12 +71,37 @@ private:
     double maxDeltaLambda;
 };
 
+// The way a path (of displacement control or arc length) went at its last
+// step, by node tag, for a later run to go on the same way: the step's
+// displacement increment, the reference load it scaled (a run of other loads
+// goes its own way) and its load-factor increment. Empty when no step was
+// taken.
+struct PathTravel {
+    double lambdaStep = 0.0;
+    NodeValues step, reference;
+    bool known() const { return !step.empty(); }
+};
+
 // What displacement control and arc length share: the five vectors of the
 // size of the system, the reference load of a unit load-factor increment and
-// the displacements it produces under the current tangent.
+// the displacements it produces under the current tangent, and the path's
+// last committed step, which a later run of either control goes on from.
 class ReferenceLoadIntegrator : public StaticIntegrator {
 public:
     int domainChanged() override;
+    // A converged step becomes the last step, whose direction the next
+    // step keeps.
+    int commit() override;
+
+    // The way the path went at its last committed step (empty before one);
+    // before the run's first step, the way given to take up.
+    PathTravel travel();
+    // Before the next step: the way an earlier run of the path went (a run
+    // before it in the stage, the stage before, a restart file; of either
+    // control), in place of what this integrator stepped before. It holds
+    // where the reference load is the one that path scaled; an empty
+    // record, or one of other loads, leaves no step to follow.
+    void takeUpTravel(const PathTravel& path);
 
 protected:
     ReferenceLoadIntegrator(int classTag, const char* name) : StaticIntegrator(classTag), name(name) {}
@@ -96,15 +121,38 @@ protected:
     // The step's predictor, deltaU = dLambda deltaUhat: what it took.
     void notePrediction(double dLambda);
 
+    // At a step's start: the way given by takeUpTravel becomes the last
+    // step (once; the reference load must be formed).
+    void takeUpGivenTravel();
+
     const char* name;
     Prediction prediction;
     std::unique_ptr<Vector> deltaUhat, deltaUbar, deltaU, deltaUstep, phat;
     double stepDeltaLambda = 0.0;
     double currentLambda = 0.0;
+    // The last committed step's displacement increment and load-factor
+    // increment; lastStep is empty until a step is committed.
+    Vector lastStep;
+    double lastLambdaStep = 0.0;
+    // The last committed step by node, which holds where the equations are
+    // numbered anew (a support freed or added, a part added) before the
+    // next step: lastStep is formed again from it.
+    NodeValues lastStepByNode;
+    // A step was started since the last commit.
+    bool stepTaken = false;
+
+private:
+    // Whether the reference load of this run is the given one, at any
+    // positive scale.
+    bool sameReference(const NodeValues& reference);
+    // A path to take up at the next step, and whether one was given.
+    PathTravel pending;
+    bool travelGiven = false;
 };
 
 // The load factor is whatever makes one DOF of one node advance by a
-// prescribed displacement in each step.
+// prescribed displacement in each step. Its steps are a path's steps: an
+// arc-length run after it goes on the way its last step went.
 class DisplacementControl : public ReferenceLoadIntegrator {
 public:
     static const int classTag;
@@ -144,26 +192,18 @@ private:
     double maxIncrement;
 };
 
-// The way a path went at its last step, by node tag, for a later run to go
-// on the same way: the step's displacement increment, the reference load it
-// scaled (a run of other loads goes its own way) and its load-factor
-// increment. Empty when no step was taken.
-struct PathTravel {
-    double lambdaStep = 0.0;
-    NodeValues step, reference;
-    bool known() const { return !step.empty(); }
-};
-
 // Load factor and displacements advance together along a prescribed arc
 // length, with the weight alpha on the load factor.
 //
 // Each step goes on in the direction of travel: its predictor's
 // displacement increment makes a positive product with the last committed
-// step's, so that the path goes through a limit point of the load (where the
-// load factor turns back and the tangent loses its positive definiteness)
-// and of the displacements alike. Before any step, and where the product
-// vanishes, the sign of the last step's load-factor increment decides (the
-// first step goes forward).
+// step's (its own, or that of the run the path comes from: displacement
+// control or arc length), so that the path goes through a limit point of
+// the load (where the load factor turns back and the tangent loses its
+// positive definiteness) and of the displacements alike. Where the product
+// vanishes, the sign of the last step's load-factor increment decides; a
+// path with no earlier step goes forward, the load factor increasing, and a
+// note says so at its first step.
 class ArcLength : public Recorded<ArcLength, ReferenceLoadIntegrator> {
 public:
     static const int classTag;
@@ -180,39 +220,11 @@ public:
     void Print(std::ostream& s, int flag = 0) override;
     int update(const Vector& deltaU) override;
     int newStep() override;
-    int domainChanged() override;
-    // A converged step becomes the last step, whose direction the next
-    // step keeps.
-    int commit() override;
-
-    // The way the path went at its last committed step (empty before one).
-    PathTravel travel();
-    // Before the next step: the way an earlier run of the path went (a run
-    // before it in the stage, the stage before, a restart file), in place of
-    // what this integrator stepped before. It holds where the reference
-    // load is the one that path scaled; an empty record, or one of other
-    // loads, leaves the next step to go forward.
-    void takeUpTravel(const PathTravel& path);
 
 private:
     double arcLengthSquared;
     double alphaSquared;
     int stepDirection = 1;
-    // The last committed step's displacement increment and load-factor
-    // increment; lastStep is empty until a step is committed.
-    Vector lastStep;
-    double lastLambdaStep = 0.0;
-    // The last committed step by node, which holds where the equations are
-    // numbered anew (a support freed or added, a part added) before the
-    // next step: lastStep is formed again from it.
-    NodeValues lastStepByNode;
-    bool stepTaken = false;
-    // Whether the reference load of this run is the given one, at any
-    // positive scale.
-    bool sameReference(const NodeValues& reference);
-    // A path to take up at the next step, and whether one was given.
-    PathTravel pending;
-    bool travelGiven = false;
 };
 
 #endif

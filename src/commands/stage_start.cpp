@@ -87,8 +87,9 @@ struct TransientRunEnd {
     DirectIntegrator::History history;
 };
 TransientRunEnd runEnd;
-// The way the last arc-length run went at its last step, while the model's
-// state is the one it left (or a restart file saved of it).
+// The way the last path-control run (displacement control or arc length)
+// went at its last step, while the model's state is the one it left (or a
+// restart file saved of it).
 PathTravel pathEnd;
 
 
@@ -1131,15 +1132,15 @@ void note_model_moved_by_run()
 
 void start_static_run(StaticIntegrator* integrator)
 {
-    if (auto* arc = dynamic_cast<ArcLength*>(integrator))
-        arc->takeUpTravel(pathEnd);
+    if (auto* control = dynamic_cast<ReferenceLoadIntegrator*>(integrator))
+        control->takeUpTravel(pathEnd);
 }
 
 void note_static_run_ended(StaticIntegrator* integrator)
 {
     note_model_moved_by_run();
-    if (auto* arc = dynamic_cast<ArcLength*>(integrator))
-        pathEnd = arc->travel();
+    if (auto* control = dynamic_cast<ReferenceLoadIntegrator*>(integrator))
+        pathEnd = control->travel();
 }
 
 void note_transient_run_ended(DirectIntegrationAnalysis& driver)
@@ -1199,8 +1200,9 @@ void note_state_restored(const std::vector<std::pair<int, std::vector<double>>>*
     const bool whole = history != nullptr && history->kind >= 0 && history->disp.size() == history->tags.size() &&
                        history->vel.size() == history->tags.size();
     if (whole && history->scheme == ArcLength::classTag) {
-        // The arc-length run's last step: its displacement increment and
-        // its reference load by node, and its load-factor increment.
+        // The path's last step (of arc length or displacement control):
+        // its displacement increment and its reference load by node, and
+        // its load-factor increment.
         pathEnd.lambdaStep = history->step;
         for (std::size_t i = 0; i < history->tags.size(); ++i) {
             pathEnd.step[history->tags[i]] = path_lookup::toVector(history->disp[i]);

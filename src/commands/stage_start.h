@@ -100,13 +100,15 @@ void warn_of_loads_no_run_applied(const std::string& stage, const std::string& n
 // An analysis run (static or transient) has moved the model: its state is
 // the one the run left, in balance with the loads of its last step.
 void note_model_moved_by_run();
-// Before a static run: an arc-length run takes up the way the arc-length run
-// that left the model's state went (an earlier run of the stage, the stage
-// before, the run a restart file saved), so that it goes on as the run
-// straight through would; none where another kind of run came between.
+// Before a static run: an arc-length or displacement-control run takes up
+// the way the path-control run that left the model's state went (an earlier
+// run of the stage, the stage before, the run a restart file saved; of
+// either control), so that arc length goes on as the run straight through
+// would; none where another kind of run came between.
 void start_static_run(StaticIntegrator* integrator);
-// After a static run: the model moved, and an arc-length run keeps the way
-// it went at its last step, by node, for the next run and a restart file.
+// After a static run: the model moved, and an arc-length or
+// displacement-control run keeps the way it went at its last step, by node,
+// for the next run and a restart file.
 void note_static_run_ended(StaticIntegrator* integrator);
 // The same after a transient run of `driver`, which also keeps what the run
 // leaves for a later run to go on from it (start_transient_run).
@@ -131,7 +133,7 @@ void note_state_restored(const std::vector<std::pair<int, std::vector<double>>>*
 // stochastic mode).
 bool transient_run_end_defect(std::vector<std::pair<int, std::vector<double>>>& rows);
 // The history the scheme of the run that left the model's state kept of its
-// steps (TR-BDF2's last steps; an arc-length run's last step and reference
+// steps (TR-BDF2's last steps; a path control's last step and reference
 // load), by node in tag order, for a restart file that saves the state;
 // false when it keeps none.
 bool run_end_history(restart_trailer::SchemeHistory& history);

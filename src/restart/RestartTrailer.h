@@ -43,7 +43,8 @@
 //               float64 velocities one step before the end, in tag order,
 //               so that a run continuing it takes the step the run straight
 //               through would have taken; when it is the end of an
-//               arc-length run (class tag 5, kind 0), the same layout holds
+//               arc-length or displacement-control run (arc length's
+//               class tag 5, kind 0, for both), the same layout holds
 //               the last step's load-factor increment and, per node, the
 //               last step's displacement increment and the reference load,
 //               so that a run continuing the path goes on the way it went;

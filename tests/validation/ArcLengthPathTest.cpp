@@ -94,6 +94,17 @@ struct Path {
     std::vector<double> w, v, P;  // apex and load-point settlement, load (N)
 };
 
+// Part of the note of a path that has no earlier step to follow, and how
+// often a text holds a part.
+constexpr const char* startNote = "the path has no earlier step to follow";
+
+size_t countOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
 Path readPath(const StageResults& r, int loadNode, double loadBefore = 0.0)
 {
     Path p;
@@ -273,6 +284,8 @@ TEST(ArcLengthPath, APathGoesOnAcrossANewStageAndARestartFileAsTheRunStraightThr
     const VeskRun straight = runVesk("arc_path_straight", start + "simulate " + std::to_string(before + after) +
                                                               " steps using static algorithm;\nbye;\n");
     ASSERT_EQ(straight.status, 0) << straight.output;
+    // From the start the path goes forward, and says so once.
+    EXPECT_EQ(countOf(straight.output, startNote), 1u);
     const StageResults s(straight.resultFile("vm", "one"));
     ASSERT_TRUE(s.ok());
     const Path whole = readPath(s, 3);
@@ -299,6 +312,7 @@ TEST(ArcLengthPath, APathGoesOnAcrossANewStageAndARestartFileAsTheRunStraightThr
     ASSERT_FALSE(saved.empty()) << staged.output;
     const VeskRun restarted = runVesk("arc_path_restarted", "restart model using file \"" + saved + "\";\n" + second + "bye;\n");
     ASSERT_EQ(restarted.status, 0) << restarted.output;
+    EXPECT_EQ(countOf(restarted.output, startNote), 0u);
     // A run broken off by a step that fails after `brokenBy`, and the run
     // that reads the file the failed step wrote, `reading` given first.
     const auto readAfterFailure = [&](const std::string& name, const std::string& brokenBy,
@@ -338,5 +352,116 @@ TEST(ArcLengthPath, APathGoesOnAcrossANewStageAndARestartFileAsTheRunStraightThr
             EXPECT_NEAR(p.P[k], whole.P[before + k], 1e-5 * Pmax) << run->folder << ", step " << k;
             EXPECT_NEAR(p.P[k], closedForm(p.w[k]), 2e-4 * Pmax) << run->folder << ", step " << k;
         }
+    }
+}
+
+// A path pushed past its limit load by displacement control of the apex
+// (steps of 2h / 100 down: w = 0.3 m and 0.6 m, past the limit at
+// w = 0.211 m, on the falling branch) and taken on by arc length goes on
+// down the falling branch, as the closed form gives it: the apex settles at
+// every step, the load falls from where displacement control left it. The
+// same with the arc-length run in the same stage, in a new stage that adds
+// the same load again (the first stage's held at the factor it reached),
+// and in a run that reads the restart file saved after displacement control;
+// and where displacement control comes between two arc-length runs. Before,
+// displacement control kept no step, and arc length went back over the
+// limit load and down the loading branch. A path with no earlier step to
+// follow says that it starts forward; these do not.
+TEST(ArcLengthPath, APathPushedPastItsLimitByDisplacementControlGoesOnDownTheFallingBranch)
+{
+    constexpr double dw = 2 * h / 100;
+    const double Pmax = limitLoad();
+    // The limit points of the closed form: the load's largest and smallest.
+    double wTop = 0.0, wBottom = 0.0;
+    for (int i = 0; i <= 100000; ++i) {
+        const double w = 2 * h * i / 100000.0;
+        if (closedForm(w) > closedForm(wTop)) wTop = w;
+        if (closedForm(w) < closedForm(wBottom)) wBottom = w;
+    }
+    ASSERT_NEAR(wTop, 0.2113, 1e-3);
+    ASSERT_NEAR(wBottom, 2 * h - wTop, 1e-3);
+
+    const auto displacementRun = [&](int steps) {
+        return "define static integrator displacement_control using node # 3 dof uy increment " + num(-dw) +
+               "*m;\nsimulate " + std::to_string(steps) + " steps using static algorithm;\n";
+    };
+    const auto arcSteps = [&](int steps) {
+        return "define static integrator arclength_control with arc_length = " + num(dw) +
+               "*m and alpha = 0*s^2/kg;\nsimulate " + std::to_string(steps) + " steps using static algorithm;\n";
+    };
+    const std::string convergence =
+        "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-4 maximum_iterations = 50;\n"
+        "define algorithm Newton;\ndefine solver UMFPack;\n";
+    const auto start = [&](int steps) {
+        return "model name \"vm\";\nnew loading stage \"one\";\n" + truss(false) +
+               "add load # 1 to node # 3 type linear Fy = -1000*N;\n" + convergence + displacementRun(steps);
+    };
+    const std::string second =
+        "new loading stage \"two\";\nadd load # 2 to node # 3 type linear Fy = -1000*N;\n" + convergence;
+    constexpr int arc = 30;
+
+    struct Case {
+        std::string label;
+        int pushed;      // displacement-control steps before arc length
+        bool newStage;   // arc length in stage "two"
+        bool restarted;  // ... of a run that reads the file saved after stage "one"
+        bool between;    // arc length, displacement control, arc length, all in stage "one"
+    };
+    for (const Case& c : {Case{"same stage, w 0.3", 30, false, false, false},
+                          Case{"same stage, w 0.6", 60, false, false, false},
+                          Case{"new stage, w 0.3", 30, true, false, false},
+                          Case{"restart file, w 0.3", 30, true, true, false},
+                          Case{"restart file, w 0.6", 60, true, true, false},
+                          Case{"displacement control between", 25, false, false, true}}) {
+        const std::string tag = "dc_arc_" + std::to_string(c.pushed) + (c.newStage ? "_stage" : "") +
+                                (c.restarted ? "_restart" : "") + (c.between ? "_between" : "");
+        VeskRun run, last;
+        if (c.between) {
+            run = runVesk(tag, start(c.pushed) + arcSteps(10) + displacementRun(5) + arcSteps(20) + "bye;\n");
+        } else if (!c.newStage) {
+            run = runVesk(tag, start(c.pushed) + arcSteps(arc) + "bye;\n");
+        } else if (!c.restarted) {
+            run = runVesk(tag, start(c.pushed) + second + arcSteps(arc) + "bye;\n");
+        } else {
+            run = runVesk(tag, start(c.pushed) + "save model;\nbye;\n");
+            std::string saved;
+            for (const auto& entry : std::filesystem::directory_iterator(run.folder))
+                if (entry.path().string().ends_with("_RESTART.vesk")) saved = entry.path().string();
+            ASSERT_FALSE(saved.empty()) << c.label << "\n" << run.output;
+            last = runVesk(tag + "_read", "restart model using file \"" + saved + "\";\n" + second + arcSteps(arc) +
+                                              "bye;\n");
+            ASSERT_EQ(last.status, 0) << c.label << "\n" << last.output;
+            EXPECT_EQ(countOf(last.output, startNote), 0u) << c.label;
+        }
+        ASSERT_EQ(run.status, 0) << c.label << "\n" << run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
+        EXPECT_EQ(countOf(run.output, startNote), 0u) << c.label;
+        const StageResults one(run.resultFile("vm", "one"));
+        ASSERT_TRUE(one.ok()) << c.label;
+        Path p = readPath(one, 3);
+        if (c.newStage) {
+            const StageResults two((c.restarted ? last : run).resultFile("vm", "two"));
+            ASSERT_TRUE(two.ok()) << c.label;
+            const Path more = readPath(two, 3, p.P.back());
+            p.w.insert(p.w.end(), more.w.begin() + 1, more.w.end());
+            p.P.insert(p.P.end(), more.P.begin() + 1, more.P.end());
+        }
+        const size_t steps = static_cast<size_t>(c.pushed + (c.between ? 35 : arc));
+        ASSERT_EQ(p.w.size(), steps + 1) << c.label;
+        // Displacement control: w = k dw (to the single precision of the
+        // result file).
+        EXPECT_NEAR(p.w[static_cast<size_t>(c.pushed)], c.pushed * dw, 1e-6) << c.label;
+        for (size_t s = 1; s <= steps; ++s) {
+            EXPECT_NEAR(p.P[s], closedForm(p.w[s]), 2e-4 * Pmax) << c.label << ", step " << s << ", w " << p.w[s];
+            // The apex settles at every step (each step of arc length goes
+            // about dw along the path: more than half of it in w).
+            EXPECT_GT(p.w[s] - p.w[s - 1], 0.5 * dw) << c.label << ", step " << s;
+            // Past the limit point, up to the lowest point, the load falls.
+            if (p.w[s - 1] > wTop && p.w[s] < wBottom) {
+                EXPECT_LT(p.P[s], p.P[s - 1]) << c.label << ", step " << s << ", w " << p.w[s];
+            }
+        }
+        // Never back over the limit load.
+        EXPECT_LT(*std::max_element(p.P.begin() + c.pushed, p.P.end()), closedForm(c.pushed * dw) + 1e-4 * Pmax)
+            << c.label;
     }
 }
