@@ -388,6 +388,9 @@ public:
     // order. Empty before the first and after clearAll. A node's reaction
     // at any other DOF is no force of a support.
     const std::vector<std::pair<int, int>>& getReactionDofs() const { return reactionDofs; }
+    // The DOFs of reactions the nodes hold from elsewhere (a restart file
+    // that kept the saving run's), in node order.
+    void keepReactionDofs(std::vector<std::pair<int, int>> dofs) { reactionDofs = std::move(dofs); }
     virtual int removeStrainFromElement(int elementTag);
     virtual int removeDisplacementFromNode(int nodeTag);
 

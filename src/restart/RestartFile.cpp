@@ -196,7 +196,51 @@ restart_trailer::Contents trailerOf(Domain& domain, const std::string& model, co
         contents.historyStatements->emplace_back(pattern->getTag(), pattern->getStatement());
     }
     sortByTag(contents.historyStatements);
+    // The support reactions the model's last computation of them formed,
+    // which the nodes' records leave out: a load formed from the reactions
+    // after the file is read takes these.
+    std::map<int, std::vector<double>> reactionsAt;
+    for (const auto& [tag, dof] : domain.getReactionDofs()) {
+        Node* node = domain.getNode(tag);
+        if (node == nullptr || dof < 0 || dof >= node->getReaction().size()) continue;
+        std::vector<double>& row = reactionsAt[tag];
+        row.push_back(dof);
+        row.push_back(node->getReaction()(dof));
+    }
+    for (auto& [tag, row] : reactionsAt) {
+        if (!contents.reactions) contents.reactions.emplace();
+        contents.reactions->emplace_back(tag, std::move(row));
+    }
     return contents;
+}
+
+// The support reactions the file keeps: the model's reactions as the
+// saving run's last computation of them left them. A node the model does
+// not hold, a DOF it has not, or a row that is no list of pairs is told of
+// and left out.
+void restoreReactions(Domain& domain, const std::optional<restart_trailer::NodeRows>& kept,
+                      const std::string& fileName) {
+    if (!kept) return;
+    std::vector<std::pair<int, int>> dofs;
+    for (const auto& [tag, row] : *kept) {
+        Node* node = domain.getNode(tag);
+        bool whole = node != nullptr && row.size() % 2 == 0;
+        for (std::size_t i = 0; whole && i < row.size(); i += 2)
+            whole = row[i] >= 0.0 && row[i] < node->getNumberDOF() && row[i] == std::floor(row[i]);
+        if (!whole) {
+            std::cerr << "WARNING During Restart, " << fileName << " keeps support reactions for node " << tag
+                      << ", which its model holds no " << (node == nullptr ? "node" : "node of those DOFs")
+                      << " for; they are not used.\n";
+            continue;
+        }
+        Vector& reaction = const_cast<Vector&>(node->getReaction());
+        for (std::size_t i = 0; i < row.size(); i += 2) {
+            const int dof = static_cast<int>(row[i]);
+            reaction(dof) = row[i + 1];
+            dofs.emplace_back(tag, dof);
+        }
+    }
+    domain.keepReactionDofs(std::move(dofs));
 }
 
 // The statements the file keeps for its force histories. A history the
@@ -659,6 +703,7 @@ int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, 
                     if (domain.getLoadPattern(piece) == nullptr) removed_loads::together()[piece] = with;
         restoreNodePenalties(domain, trailer.nodePenalties, fileName);
         restoreHistoryStatements(domain, trailer.historyStatements, fileName);
+        restoreReactions(domain, trailer.reactions, fileName);
         addFields(domain, trailer.accelerationFields);
         restoreSettings(domain, trailer);
         noteOlderPlasticEnergies(olderEnergies, fileName);

@@ -32,6 +32,7 @@ constexpr Mark heldCopiesMark = {'H', 'E', 'L', 'D', 'C', 'O', 'P', 'Y'};
 constexpr Mark removedTogetherMark = {'R', 'E', 'M', 'O', 'V', 'E', 'D', 'L'};
 constexpr Mark nodePenaltiesMark = {'N', 'O', 'D', 'E', 'P', 'E', 'N', 'K'};
 constexpr Mark historyStatementsMark = {'H', 'I', 'S', 'T', 'S', 'T', 'M', 'T'};
+constexpr Mark reactionsMark = {'R', 'E', 'A', 'C', 'T', 'I', 'O', 'N'};
 constexpr Mark checksumMark = {'C', 'H', 'E', 'C', 'K', 'S', 'U', 'M'};
 constexpr Mark headMark = {'V', 'E', 'S', 'K', 'S', 'A', 'V', 'E'};
 static_assert(headMark.size() == headBytes);
@@ -418,6 +419,7 @@ bool write(Serialization_output_Channel& channel, const Contents& contents) {
     if (contents.historyStatements &&
         !writeSection(channel, historyStatementsMark, statementsPayload(*contents.historyStatements)))
         return false;
+    if (contents.reactions && !writeSection(channel, reactionsMark, rowsPayload(*contents.reactions))) return false;
     channel.writeRaw(checksumMark.data(), checksumMark.size());
     channel.writeRaw(&checksumBytes, sizeof checksumBytes);
     return true;
@@ -498,7 +500,8 @@ bool read(Serialization_input_Channel& channel, const std::string& fileName, boo
             if (mark == settingsMark || mark == productsMark || mark == fieldsMark || mark == stagePatternsMark ||
                 mark == runDefectMark || mark == schemeHistoryMark || mark == elementDampingMark ||
                 mark == committedStiffnessMark || mark == initialStiffnessMark || mark == heldCopiesMark ||
-                mark == removedTogetherMark || mark == nodePenaltiesMark || mark == historyStatementsMark)
+                mark == removedTogetherMark || mark == nodePenaltiesMark || mark == historyStatementsMark ||
+                mark == reactionsMark)
                 damaged(fileName, "the section \"" + name + "\" without the checksum that closes every file holding it");
             else
                 damaged(fileName, "bytes after the model that are no section of a restart file (\"" + name + "\")");
@@ -583,6 +586,9 @@ bool read(Serialization_input_Channel& channel, const std::string& fileName, boo
         } else if (mark == historyStatementsMark) {
             if (!section(readStatements, contents.historyStatements,
                          "the section of the force histories' statements does not hold whole histories"))
+                return false;
+        } else if (mark == reactionsMark) {
+            if (!section(readRows, contents.reactions, "the section of the support reactions does not hold whole nodes"))
                 return false;
         } else {
             std::cerr << "WARNING During Restart, the section \"" << name << "\" of " << fileName

@@ -93,6 +93,14 @@
 //               removed and named whole after the file is read. A file
 //               written before it was kept brings the histories back as
 //               loads of their own;
+//   "REACTION"  when the model's support reactions were computed (a run that
+//               wrote them, compute reaction forces;): per node that a
+//               support held then, its reactions there: uint32 count, then
+//               per node int32 tag, uint32 n and n float64, pairs of the DOF
+//               (counted from 0) and its reaction, in tag order, so that a
+//               load formed from the reactions after the file is read takes
+//               those the saving run computed. A file written before it was
+//               kept brings back no reactions;
 //   "CHECKSUM"  4 bytes: the CRC-32 of every byte of the file before them.
 // The checksum is the last item of the file. Files written before it existed
 // end after the record or after their name; they are read unchecked. Files
@@ -169,6 +177,8 @@ struct Contents {
     // Per load pattern tag, the statement of the several force histories it
     // is one of (a stochastic load's), as messages name it.
     std::optional<std::vector<std::pair<int, std::string>>> historyStatements;
+    // Per node tag, pairs of a held DOF and its reaction.
+    std::optional<NodeRows> reactions;
 };
 
 // Writes the sections and the head of the checksum section; the checksum

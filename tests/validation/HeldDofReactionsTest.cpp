@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -370,6 +372,34 @@ TEST(HeldDofReactions, ALoadFromReactionsTakesTheDofsHeldWhenTheyWereFormed)
         EXPECT_NEAR(r.displacement(2, 0, r.steps() - 1), c.u2, 1e-9) << run.output;
         EXPECT_NEAR(r.displacement(3, 0, r.steps() - 1), c.u3, 1e-9);
     }
+    // The same through a restart file saved after the run: the file keeps
+    // the reactions the run formed (before, the model read back had none,
+    // the load was 0 and node 3 slid to u2 = u3 = 10 mm).
+    const VeskRun saved = runVesk("held_dof_reactions_saved", std::string(pair) + staticRun + "save model;\nbye;\n",
+                                  {{"one.txt", "1\n1\n1\n1\n1\n"}});
+    ASSERT_EQ(saved.status, 0) << saved.output;
+    std::string file, bytes;
+    for (const auto& entry : std::filesystem::directory_iterator(saved.folder))
+        if (entry.path().string().find("_RESTART.vesk") != std::string::npos) {
+            file = entry.path().filename().string();
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            bytes = text.str();
+        }
+    ASSERT_FALSE(bytes.empty()) << saved.output;
+    const VeskRun read = runVesk("held_dof_reactions_read",
+                                 "restart model using file \"" + file + "\";\nnew loading stage \"two\";\n"
+                                 "free node No 3 dofs ux;\nadd load No 2 to node No 3 type from_reactions;\n"
+                                 "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n" +
+                                     staticRun + "bye;\n",
+                                 {{"one.txt", "1\n1\n1\n1\n1\n"}, {file, bytes}});
+    ASSERT_EQ(read.status, 0) << read.output;
+    EXPECT_EQ(read.output.find("no reactions have been computed"), std::string::npos) << read.output;
+    const StageResults r(read.resultFile("react", "two"));
+    ASSERT_TRUE(r.ok()) << read.output;
+    EXPECT_NEAR(r.displacement(2, 0, r.steps() - 1), 0.005, 1e-9) << read.output;
+    EXPECT_NEAR(r.displacement(3, 0, r.steps() - 1), 0.0, 1e-9);
 }
 
 // A DOF that a support, a single point constraint or an imposed motion
