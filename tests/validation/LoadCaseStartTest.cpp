@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "FixtureBytes.h"
 #include "StageResults.h"
 #include "VeskRun.h"
 
@@ -354,4 +355,29 @@ TEST(LoadCaseStart, ADampingOnTheLastCommittedStiffnessStartsTheCaseOnTheInitial
                 files);
     ASSERT_EQ(read.status, 0) << read.output;
     expectOwn(read, "through the restart file");
+}
+
+// A file whose template materials' records were written before the records
+// kept the start (the 3-D materials model, its points pressed and sheared
+// past yield): a load case after it warns once that those points start from
+// the state the file holds, and says how to start them from their start; a
+// file of the present layout starts the case without a word.
+TEST(LoadCaseStart, AFileWrittenBeforeTheStartWasKeptIsWarnedOfOnceAtTheCase)
+{
+    const char* warning = "were read from a restart file written before the files kept the state a material starts from";
+    for (const char* fixture : {"older/materials_3d_before_start.vesk.gz", "materials_3d.vesk.gz"}) {
+        const std::string bytes = fixtureBytes(fixture);
+        ASSERT_FALSE(bytes.empty()) << fixture;
+        const VeskRun run = runVesk("load_case_older_start",
+                                    "restart model using file \"model.vesk\";\nnew elastic loading case \"c\";\n"
+                                    "new elastic loading case \"d\";\nbye;\n",
+                                    {{"model.vesk", bytes}});
+        ASSERT_EQ(run.status, 0) << fixture << "\n" << run.output;
+        std::size_t count = 0;
+        for (std::size_t at = run.output.find(warning); at != std::string::npos; at = run.output.find(warning, at + 1))
+            ++count;
+        EXPECT_EQ(count, std::string(fixture).starts_with("older/") ? 1u : 0u) << fixture << "\n" << run.output;
+        if (count == 1)
+            EXPECT_NE(run.output.find("new elastic loading case \"c\": WARNING"), std::string::npos) << run.output;
+    }
 }
