@@ -38,6 +38,7 @@
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
 #include "domain/patterns/DRMInputPattern.h"
+#include "materials/elastoplastic/ClassicElastoplasticityGlobals.h"
 #include "domain/patterns/EarthquakePattern.h"
 #include "domain/patterns/ForceTimeHistory.h"
 #include "language/VESKTimer.h"
@@ -560,6 +561,10 @@ int start_new_stage(std::string name)
     return 0;
 }
 
+namespace {
+bool warnedOfPointsWithoutStart = false;
+}
+
 int new_elastic_load_case(std::string case_name)
 {
     std::cout << "\n\n Starting new elastic load case: " << case_name << "\n" << std::endl;
@@ -573,12 +578,16 @@ int new_elastic_load_case(std::string case_name)
     remove_every_load_pattern();
     warn_of_output_switches_set_back("new_elastic_load_case", case_name);
     theResults.resetOutputOptions();
-    NodeIter& nodes = theDomain.getNodes();
-    while (Node* node = nodes())
-        node->revertToStart();
-    ElementIter& elements = theDomain.getElements();
-    while (Element* element = elements())
-        element->revertToStart();
+    const long withoutStart = elastoplastic::setBacksWithoutStart();
+    theDomain.revertToStart();
+    if (elastoplastic::setBacksWithoutStart() != withoutStart && !warnedOfPointsWithoutStart) {
+        warnedOfPointsWithoutStart = true;
+        std::cerr << "new elastic loading case \"" << case_name << "\": WARNING: material points of the model "
+                  << "were read from a restart file written before the files kept the state a material starts "
+                  << "from; they start the case from the state the file holds (their plastic state and stress "
+                  << "included). Build the model from its script, or save it again with this build before the "
+                  << "first case, to start each case from the materials' start." << std::endl;
+    }
     // The case starts as a fresh model: nothing of the runs of the cases
     // before it (the accelerations and forces a transient run ended with,
     // its scheme's history, its result) carries into it.

@@ -147,11 +147,17 @@ int Domain::revertToLastCommit() {
     return 0;
 }
 
+// Every node and element back at its start state, and the stiffness a
+// damping on the last committed one uses with them: nothing of a run before
+// carries into the next.
 int Domain::revertToStart() {
     NodeIter& nodes = getNodes();
     while (Node* node = nodes()) node->revertToStart();
     ElementIter& elements = getElements();
-    while (Element* element = elements()) element->revertToStart();
+    while (Element* element = elements()) {
+        element->revertToStart();
+        element->dampingStiffnessToStart();
+    }
     return 0;
 }
 

@@ -209,6 +209,12 @@ int Element::takeCommittedStiffness(const Matrix& K) {
     return 0;
 }
 
+void Element::dampingStiffnessToStart() {
+    if (!Kc) return;
+    *Kc = getTangentStiff();
+    if (KcOfStep) *KcOfStep = *Kc;
+}
+
 int Element::keepInitialStiffness(std::unique_ptr<Matrix>& Ki, const Matrix& K, int n) {
     if (K.rowCount() != n || K.columnCount() != n) return -1;
     Ki = std::make_unique<Matrix>(K);

@@ -218,6 +218,10 @@ public:
     // for an element without one, or of another size).
     const Matrix* committedStiffness() const { return Kc.get(); }
     int takeCommittedStiffness(const Matrix& K);
+    // After revertToStart: the stiffness a damping on the last committed
+    // stiffness uses is the tangent of the start state, as when the damping
+    // was given to an element at rest.
+    void dampingStiffnessToStart();
     // The initial stiffness a damping on it uses, where the element formed
     // it once and keeps it (of a material whose elastic stiffness depends on
     // its state, formed at the state the run began from); null for other

@@ -297,6 +297,30 @@ private:
     bool useOwn = false;
 };
 
+// The state a material starts from: its committed stress (the initial
+// pressure of its statement, or a stress imposed on it) and the committed
+// values of its internal variables, with no strain and no plastic strain.
+// The copies of a material hold it in common: a start made with the values
+// of the last one made on the thread (the copies a material is built anew
+// into, the points of a record read) is that one.
+template <class Vars>
+struct StartState {
+    Tensor2 stress;
+    typename Vars::Q q;
+};
+
+template <class Vars>
+std::shared_ptr<const StartState<Vars>> sharedStart(const Tensor2& stress, const typename Vars::Q& q) {
+    thread_local std::weak_ptr<const StartState<Vars>> last;
+    if (std::shared_ptr<const StartState<Vars>> kept = last.lock();
+        kept && std::memcmp(kept->stress.v, stress.v, sizeof stress.v) == 0 &&
+        std::memcmp(kept->q.v, q.v, sizeof q.v) == 0)
+        return kept;
+    auto made = std::make_shared<const StartState<Vars>>(StartState<Vars>{stress, q});
+    last = made;
+    return made;
+}
+
 }  // namespace elastoplastic
 
 template <class EL, class YF, class PF, class Vars, class Derived>
@@ -317,6 +341,7 @@ public:
         elastoplastic::store(CommitStress, TrialStress);
         setElasticTangent(CommitStress);
         committedTangent.takeFrom(tangent);
+        keepStart(CommitStress);
     }
 
     // Copies share only the elastic tangent they have in common, which no
@@ -451,13 +476,30 @@ public:
         tangent.takeFrom(committedTangent);
         return 0;
     }
-    // The state stays as it is; the next tangent is the elastic stiffness at
-    // the trial stress.
+    // Back to the state the material started in (startState): its start
+    // stress, no strain, no plastic strain, the start values of the internal
+    // variables, no energy increments and the elastic tangent at the start
+    // stress. A material read from a record written before the start was
+    // kept knows none: its state stays as it is, with the elastic tangent at
+    // its stress.
     int revertToStart() override {
+        if (start) {
+            CommitStress = start->stress;
+            CommitStrain = Tensor2{};
+            CommitPlastic_Strain = Tensor2{};
+            vars.setCommitted(start->q);
+            revertTrialState();
+            strain_energy_density_incr = plastic_free_energy_density_incr = plastic_dissipation_density_incr = 0.0;
+        } else {
+            ++elastoplastic::setBacksWithoutStart();
+        }
         setElasticTangent(elastoplastic::toTensor2(TrialStress));
         committedTangent.takeFrom(tangent);
         return 0;
     }
+    // The start the material goes back to (null for one read from a record
+    // that kept none).
+    const elastoplastic::StartState<Vars>* startState() const { return start.get(); }
     NDMaterialLT* getCopy() const override {
         Derived* copy = new Derived(static_cast<const Derived&>(*this));
         ClassicElastoplasticMaterial* fresh = copy;
@@ -474,9 +516,11 @@ public:
         TrialStrain *= 0.0;
         TrialPlastic_Strain *= 0.0;
     }
+    // The stress imposed is the one the material starts from from now on.
     void setStressTensor(const DTensor2& stress) override {
         CommitStress = elastoplastic::toTensor2(stress);
         TrialStress = stress;
+        keepStart(CommitStress);
     }
     std::string startOutsideSurface(const DTensor2& stress) const override {
         const Tensor2 sigma = elastoplastic::toTensor2(stress);
@@ -596,6 +640,10 @@ public:
         const IntegrationSettings& s = integrationSettings();
         // An entry written for the layout and not read back.
         auto written = [](double value) { return RecordIO::computed([value] { return value; }, [](double) {}); };
+        // The last entry of the first vector: 2 where the start follows the
+        // components' records, 1 in the layout written before the start was
+        // kept (which a material read from it is written in again).
+        double layout = out && start ? 2.0 : 1.0;
         r.failingWith(out ? "ClassicElastoplasticMaterial::sendSelf() - Failed sending data\n"
                           : "ClassicElastoplasticMaterial::receiveSelf() - Failed receiving data\n")
             .doubles(Wrap::no, r.tag(*this), rho, RecordIO::span(TrialStrain.data(), 9),
@@ -603,7 +651,7 @@ public:
                      CommitStress.v, CommitStrain.v, CommitPlastic_Strain.v, written(s.allowed_subincrement),
                      written(s.f_relative_tol), written(s.stress_relative_tol), written(s.n_max_iterations),
                      written(s.method), written(getLinearH_k()), written(getLinearH_alpha()), written(getAF_ha()),
-                     written(1.0));
+                     RecordIO::computed([&layout] { return layout; }, [&layout](double v) { layout = v; }));
         // Records written before the tangent was kept go on to the three
         // line-search settings.
         recordTangent(r, 3, "ClassicElastoplasticMaterial");
@@ -620,6 +668,19 @@ public:
         vars.record(r);
         if constexpr (elastoplastic::HasRecord<PF>) r.object(pf);
         if constexpr (elastoplastic::HasRecord<YF>) r.object(yf);
+        // The start: its stress and its internal values in the generalized
+        // order.
+        if (!r.ok()) return;
+        if (layout != 2.0) {
+            if (!out) start.reset();
+            return;
+        }
+        elastoplastic::StartState<Vars> kept;
+        if (out) kept = *start;
+        r.failingWith(out ? "ClassicElastoplasticMaterial::sendSelf() - Failed sending the start state\n"
+                          : "ClassicElastoplasticMaterial::receiveSelf() - Failed receiving the start state\n")
+            .doubles(Wrap::no, kept.stress.v, kept.q.v);
+        if (!out && r.ok()) start = elastoplastic::sharedStart<Vars>(kept.stress, kept.q);
     }
     // The record is read into a copy, which the material takes once it is
     // read whole.
@@ -664,6 +725,13 @@ protected:
         Tensor4 E;
         et(sigma, vars, E);
         tangent.set(E);
+    }
+
+    // Keeps stress and the committed internal values as the start.
+    void keepStart(const Tensor2& stress) {
+        typename Vars::Q q;
+        vars.packCommitted(q);
+        start = elastoplastic::sharedStart<Vars>(stress, q);
     }
 
     void revertTrialState() {
@@ -717,6 +785,8 @@ protected:
     EL et;
     PF pf;
     Vars vars;
+    // The state revertToStart sets back to, held in common by the copies.
+    std::shared_ptr<const elastoplastic::StartState<Vars>> start;
 
 private:
     double strain_energy_density_incr = 0.0;

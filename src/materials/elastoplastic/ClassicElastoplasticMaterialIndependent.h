@@ -186,6 +186,7 @@ private:
         this->et = other.et;
         this->pf = other.pf;
         this->vars = other.vars;
+        this->start = other.start;
     }
 };
 

@@ -68,3 +68,12 @@ void printTensor(const std::string& name, const Tensor2& t) {
 }
 
 }  // namespace ClassicElastoplasticityGlobals
+
+namespace elastoplastic {
+
+long& setBacksWithoutStart() {
+    static long count = 0;
+    return count;
+}
+
+}  // namespace elastoplastic

@@ -196,4 +196,13 @@ int regularisedInverse(const Mat<N, N>& A, Mat<N, N>& Ainv) {
 
 }  // namespace ClassicElastoplasticityGlobals
 
+namespace elastoplastic {
+
+// Counts the set-backs to the start of template materials that know no
+// start (read from a restart record written before the start was kept),
+// which keep the state they were read with: the elastic load case says so.
+long& setBacksWithoutStart();
+
+}  // namespace elastoplastic
+
 #endif

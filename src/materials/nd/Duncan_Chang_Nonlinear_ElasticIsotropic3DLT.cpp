@@ -11,7 +11,7 @@ using DuncanChang = Duncan_Chang_Nonlinear_ElasticIsotropic3DLT;
 DuncanChang::Duncan_Chang_Nonlinear_ElasticIsotropic3DLT(int tag, double rho_, double E0, double nu_, double K_,
                                                          double pa_, double n_, const IntegrationSettings& settings)
     : ElasticMaterialLT(tag, classTag, "Duncan_Chang_Nonlinear_ElasticIsotropic3DLT", settings),
-      rho(rho_), E(E0), nu(nu_), K(K_), pa(pa_), n(n_) {
+      rho(rho_), E(E0), startE(E0), nu(nu_), K(K_), pa(pa_), n(n_) {
     computeTangent();
     revertToStart();
 }
@@ -36,7 +36,15 @@ void DuncanChang::Print(std::ostream& s, int) {
 }
 
 NDMaterialLT* DuncanChang::getCopy() const {
-    return new Duncan_Chang_Nonlinear_ElasticIsotropic3DLT(getTag(), rho, E, nu, K, pa, n, integrationSettings());
+    auto* copy = new Duncan_Chang_Nonlinear_ElasticIsotropic3DLT(getTag(), rho, E, nu, K, pa, n, integrationSettings());
+    copy->startE = startE;
+    return copy;
+}
+
+int DuncanChang::revertToStart() {
+    E = startE;
+    computeTangent();
+    return ElasticMaterialLT::revertToStart();
 }
 
 InternalVariableView DuncanChang::internalVariable(int index) const {
@@ -59,6 +67,7 @@ void DuncanChang::setRestartConstants(const std::vector<double>& c) {
     K = c[3];
     pa = c[4];
     n = c[5];
+    startE = c.size() > 6 ? c[6] : E;
 }
 
 // ------------------------------------------------------- the law's helpers

@@ -10,8 +10,11 @@
 // explicit: one evaluation per increment. While sigma3 is not a number (a
 // zero or hydrostatic stress) the modulus keeps its value, so a fresh object
 // starts with the initial modulus. The modulus is not part of the committed
-// state: commit, revert and revert-to-start leave it as the last trial made
-// it. Restart constants: rho, the current modulus, nu, K, pa, n.
+// state: commit and revert leave it as the last trial made it; a revert to
+// the start sets it back to the modulus the material started with. Restart
+// constants: rho, the current modulus, nu, K, pa, n and the start modulus
+// (a record written before the start modulus was kept holds the first six:
+// the material read from it starts from the current modulus).
 class Duncan_Chang_Nonlinear_ElasticIsotropic3DLT : public ElasticMaterialLT {
 public:
     static const int classTag;
@@ -32,8 +35,10 @@ public:
     double getDCC_Pa() const { return pa; }
     double getDCC_n() const { return n; }
 
-    // A copy starts from the current modulus.
+    // A copy starts from the current modulus, and goes back to the modulus
+    // this one started with.
     NDMaterialLT* getCopy() const override;
+    int revertToStart() override;
 
     int internalVariableCount() const override { return 1; }
     InternalVariableView internalVariable(int index) const override;
@@ -49,12 +54,14 @@ public:
 private:
     void computeTangent() override;
     void prepareIncrement(const DTensor2& stressBefore) override;
-    std::vector<double> restartConstants() const override { return {rho, E, nu, K, pa, n}; }
+    std::vector<double> restartConstants() const override { return {rho, E, nu, K, pa, n, startE}; }
     void setRestartConstants(const std::vector<double>& c) override;
-    int restartConstantCount() const override { return 6; }
+    int restartConstantCount() const override { return 7; }
+    int olderRestartConstantCount() const override { return 6; }
 
     double rho = 0.0;
     double E = 0.0;  // the current modulus
+    double startE = 0.0;  // the modulus the material started with
     double nu = 0.0;
     double K = 0.0;
     double pa = 0.0;

@@ -196,7 +196,7 @@ void ElasticMaterialLT::record(RecordIO& r) {
     Matrix stress(3, 3), strain(3, 3);
     toMatrix(committedStress, stress);
     toMatrix(committedStrain, strain);
-    elasticStateRecord(r, className, tag, RecordIO::span(constants), stress, strain);
+    elasticStateRecord(r, className, tag, constants, olderRestartConstantCount(), stress, strain);
     if (!r.receiving() || !r.ok()) return;
     setTag(tag);
     setRestartConstants(constants);

@@ -100,6 +100,9 @@ protected:
     virtual std::vector<double> restartConstants() const = 0;
     virtual void setRestartConstants(const std::vector<double>& constants) = 0;
     virtual int restartConstantCount() const = 0;
+    // The count of constants of a record written before the law kept more
+    // (-1: none), which setRestartConstants takes as that layout's.
+    virtual int olderRestartConstantCount() const { return -1; }
 
     // The tangent, this object's own (made, zero, when it had none or shared
     // it), for the law to fill.

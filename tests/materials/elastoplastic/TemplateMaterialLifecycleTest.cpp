@@ -218,9 +218,10 @@ TEST(TemplateMaterial, RevertBringsBackTheTangentOfTheLastCommit) {
     expectSame(elastoplastic::toTensor4(initial), elastic(), "initial tangent of the yielded point");
 }
 
-// Every object keeps its own tangent; revertToStart keeps the state and
-// makes the next tangent elastic; a copy has the same state, an elastic first
-// tangent and no energy increments, and evolves on its own.
+// Every object keeps its own tangent; revertToStart sets the state back to
+// the start (no stress, no back stress, the initial radius) with the elastic
+// tangent; a copy has the same state, an elastic first tangent and no energy
+// increments, and evolves on its own.
 TEST(TemplateMaterial, TangentsCopiesAndRevertToStart) {
     const IntegrationSettings s = settingsFor(2);
     VonMisesLinearHardening a(7, k0, 1000.0, 2000.0, E, nu, 1800.0, s);
@@ -254,12 +255,37 @@ TEST(TemplateMaterial, TangentsCopiesAndRevertToStart) {
     ASSERT_EQ(step(*c, axial(2.0 * k0 / E)), 0);
     EXPECT_NE(stressOf(*c)[0], stressOf(a)[0]);
 
-    const Tensor2 before = stressOf(a);
-    const double alphaBefore = a.findInternalVariable("alpha").values[0];
     EXPECT_EQ(a.revertToStart(), 0);
-    expectTensorNear(stressOf(a), before, 0.0, "stress after revertToStart");
-    EXPECT_EQ(a.findInternalVariable("alpha").values[0], alphaBefore);
+    expectTensorNear(stressOf(a), Tensor2{}, 0.0, "stress after revertToStart");
+    expectTensorNear(a.committedStress(), Tensor2{}, 0.0, "committed stress after revertToStart");
+    expectTensorNear(elastoplastic::toTensor2(a.getPlasticStrainTensor()), Tensor2{}, 0.0, "plastic strain");
+    EXPECT_EQ(a.findInternalVariable("alpha").values[0], 0.0);
+    EXPECT_EQ(a.findInternalVariable("k").values[0], k0);
+    EXPECT_EQ(a.getEnergyDensity_PD_Incr(), 0.0);
     EXPECT_EQ(elastoplastic::toTensor4(a.getTangentTensor())(0, 0), elastic()(0, 0));
+    // The copy made of the yielded material goes back to the same start.
+    EXPECT_EQ(c->revertToStart(), 0);
+    expectTensorNear(stressOf(*c), Tensor2{}, 0.0, "the copy's stress after revertToStart");
+    EXPECT_EQ(c->findInternalVariable("k").values[0], k0);
+}
+
+// A stress imposed on the material (the initial stress a material-point test
+// starts from) is its start: after yielding from it, revertToStart brings
+// that stress back, with the internal variables it had.
+TEST(TemplateMaterial, RevertToStartBringsBackAnImposedStress) {
+    const IntegrationSettings s = settingsFor(2);
+    VonMisesLinearHardening m(7, k0, 1000.0, 2000.0, E, nu, 0.0, s);
+    Tensor2 imposed;
+    imposed[0] = imposed[4] = imposed[8] = -300.0;
+    imposed[1] = imposed[3] = 20.0;
+    m.setStressTensor(asDTensor(imposed));
+    ASSERT_EQ(step(m, axial(3.0 * k0 / E)), 0);
+    ASSERT_NE(elastoplastic::norm(elastoplastic::toTensor2(m.getPlasticStrainTensor())), 0.0) << "not plastic";
+    ASSERT_EQ(m.revertToStart(), 0);
+    expectTensorNear(stressOf(m), imposed, 0.0, "stress after revertToStart");
+    expectTensorNear(elastoplastic::toTensor2(m.getPlasticStrainTensor()), Tensor2{}, 0.0, "plastic strain");
+    EXPECT_EQ(m.findInternalVariable("alpha").values[0], 0.0);
+    EXPECT_EQ(m.findInternalVariable("k").values[0], k0);
 }
 
 TEST(TemplateMaterial, BadHardeningModuliAreReportedAndTheMaterialBuilt) {

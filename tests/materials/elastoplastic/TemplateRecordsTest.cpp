@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
 #include "../LawRecords.h"
 #include "MaterialPoint.h"
 #include "materials/elastoplastic/CamClayLT.h"
@@ -168,6 +173,49 @@ class TemplateRecords : public testing::TestWithParam<LawRecordCase> {};
 }  // namespace
 
 TEST_P(TemplateRecords, ReadWholeTheSameBytesAndCutShortChangesNothing) { expectLawRecordHolds(GetParam()); }
+
+// Set back to its start after yielding (an elastic load case after one that
+// yielded the model), straight and through its record (read back from a
+// restart file before the case), every model is the material it was built
+// as: its record (its whole state: stress, strain, plastic strain, internal
+// variables, tangent) is the bytes of a copy made before it was strained,
+// and so is its record after the same step from there. Before, the template
+// models kept their state and their plastic variables.
+TEST_P(TemplateRecords, SetBackToTheStartIsTheMaterialAsBuiltStraightAndThroughItsRecord) {
+    const LawRecordCase& c = GetParam();
+    struct KeptSettings {
+        IntegrationSettings saved = IntegrationSettings::processDefault();
+        ~KeptSettings() { IntegrationSettings::processDefault() = saved; }
+    } kept;
+    IntegrationSettings::processDefault() = c.settings;
+    const std::string file = record_checks::scratch(std::string(c.name) + "_start");
+    std::unique_ptr<NDMaterialLT> built(c.make(7, 1.0));
+    std::unique_ptr<NDMaterialLT> asBuilt(built->getCopy());
+    const std::string start = record_checks::recordOf(*asBuilt, file);
+    ASSERT_FALSE(start.empty());
+    for (int k = 1; k <= 3; ++k) ASSERT_NO_FATAL_FAILURE(strainedBy(*built, c.increment, k));
+    ASSERT_NE(record_checks::recordOf(*built, file), start) << "the steps must change the state for the check to tell";
+
+    const std::string yielded = record_checks::recordOf(*built, file);
+    std::unique_ptr<NDMaterialLT> read(the_serialize_broker.getNewNDMaterialLT(built->getClassTag()));
+    ASSERT_NE(read, nullptr);
+    {
+        std::ofstream(file, std::ios::binary) << yielded;
+        Serialization_input_Channel in(file);
+        ASSERT_EQ(read->receiveSelf(3, in, the_serialize_broker), 0);
+    }
+    std::filesystem::remove(file);
+    ASSERT_EQ(built->revertToStart(), 0);
+    ASSERT_EQ(read->revertToStart(), 0);
+    EXPECT_EQ(record_checks::recordOf(*built, file), start) << "set back straight";
+    EXPECT_EQ(record_checks::recordOf(*read, file), start) << "set back after its record was read";
+    ASSERT_NO_FATAL_FAILURE(strainedBy(*asBuilt, c.increment, 1));
+    const std::string stepped = record_checks::recordOf(*asBuilt, file);
+    for (NDMaterialLT* m : {built.get(), read.get()}) {
+        ASSERT_NO_FATAL_FAILURE(strainedBy(*m, c.increment, 1));
+        EXPECT_EQ(record_checks::recordOf(*m, file), stepped) << "the first step after the set-back";
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(Models, TemplateRecords, testing::ValuesIn(kModels),
                          [](const testing::TestParamInfo<LawRecordCase>& info) { return std::string(info.param.name); });

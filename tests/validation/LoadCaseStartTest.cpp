@@ -1,0 +1,383 @@
+// A new elastic loading case starts the model as a fresh one: every material
+// point (stress, plastic strain, back stress, yield radius), every element
+// and the stiffness a damping on the last committed one uses go back to their
+// start, straight after the case before and through a restart file saved
+// after it and read back before the case.
+//
+// The block: a 1 m cube (one brick, or a shear beam of 1 m^2 over 1 m) in
+// simple shear, base held, the top tied in ux; case c1 a shear force F1 that
+// yields it, case c2 a small F2 in one step, elastic from the start: hand
+// u = F2 h / (G A) = F2 / G. The truss: a uniaxial bar of 1 m^2 over 1 m,
+// case c2 u = F2 / E. A material with an initial confining stress starts c2
+// from that stress, which the shear leaves inside its surface. Before, the
+// template materials (both frameworks) kept the state of c1: after c1 the
+// VonMises brick gave -1.65e-2 m for 4e-4 m, the Drucker-Prager brick -400
+// times the hand value, the shear beam +39 times.
+//
+// The damping: a steel01 truss (k0 = 1000 N/m, fy = 0.6 N, b = 0.1, a mass of
+// 1 kg at its free end) under Rayleigh damping c = a0 m + a1 K on the last
+// committed stiffness; c1 (2 N, six steps of 0.01 s) ends yielding, with the
+// tangent b k0; c2 (1 N from rest) against an own Newmark recursion whose
+// first step is damped on the initial tangent k0. Before, c2's first step was
+// damped on b k0 (9.4e-3 of the peak off).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "FixtureBytes.h"
+#include "StageResults.h"
+#include "VeskRun.h"
+
+namespace {
+
+std::string number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+InputFile restartFileOf(const VeskRun& run)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(run.folder))
+        if (entry.path().string().ends_with("_RESTART.vesk")) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            return {entry.path().filename().string(),
+                    std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())};
+        }
+    return {};
+}
+
+const char* const implicitPoints = "define NDMaterial constitutive integration algorithm Backward_Euler "
+                                   "yield_function_relative_tolerance = 1e-9 stress_relative_tolerance = 1e-9 "
+                                   "maximum_iterations = 50;\n";
+
+// The corners of the cube, then its mid-edges (the 20-node brick's order).
+struct Point {
+    double x, y, z;
+};
+std::vector<Point> cubeNodes(int count)
+{
+    std::vector<Point> p = {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    if (count == 20) {
+        auto mid = [&](int a, int b) {
+            return Point{(p[a].x + p[b].x) / 2, (p[a].y + p[b].y) / 2, (p[a].z + p[b].z) / 2};
+        };
+        const int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                                  {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+        for (const auto& e : edges)
+            p.push_back(mid(e[0], e[1]));
+    }
+    return p;
+}
+
+enum class Kind { brick8, brick20, brickUp, brickUpU, shearBeam, truss };
+
+// The model of a kind and material statement (material No 1): the node that
+// carries the load is node 1 (node 2 of the shear beam and the truss).
+std::string model(Kind kind, const std::string& material)
+{
+    std::string s = material + "\n";
+    if (kind == Kind::shearBeam || kind == Kind::truss) {
+        s += "add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;\n";
+        s += kind == Kind::truss ? "add node No 2 at (1*m, 0*m, 0*m) with 3 dofs;\n"
+                                 : "add node No 2 at (0*m, 0*m, 1*m) with 3 dofs;\n";
+        s += "fix node No 1 dofs ux uy uz;\nfix node No 2 dofs uy uz;\n";
+        s += kind == Kind::truss ? "add element No 1 type truss with nodes (1, 2) use material No 1 cross_section = "
+                                   "1*m^2 mass_density = 0*kg/m^3;\n"
+                                 : "add element No 1 type ShearBeam with nodes (1, 2) cross_section = 1*m^2 use "
+                                   "material No 1;\n";
+        return s;
+    }
+    const int n = kind == Kind::brick20 ? 20 : 8;
+    const int dofs = kind == Kind::brickUp ? 4 : kind == Kind::brickUpU ? 7 : 3;
+    const char* fluid = kind == Kind::brickUp ? " p" : kind == Kind::brickUpU ? " p Ux Uy Uz" : "";
+    const std::vector<Point> p = cubeNodes(n);
+    std::string list;
+    for (int i = 0; i < n; ++i) {
+        s += "add node No " + std::to_string(i + 1) + " at (" + number(p[i].x) + "*m, " + number(p[i].y) + "*m, " +
+             number(p[i].z) + "*m) with " + std::to_string(dofs) + " dofs;\n";
+        list += (i ? ", " : "") + std::to_string(i + 1);
+    }
+    const char* type = kind == Kind::brick20 ? "20NodeBrick" : kind == Kind::brickUp ? "8NodeBrick_up"
+                       : kind == Kind::brickUpU                ? "8NodeBrick_upU"
+                                                               : "8NodeBrick";
+    s += std::string("add element No 1 type ") + type + " with nodes (" + list + ") use material No 1";
+    if (kind == Kind::brickUp || kind == Kind::brickUpU)
+        s += " porosity = 0.4 alpha = 1 rho_s = 2650*kg/m^3 rho_f = 1000*kg/m^3 k_x = 1e-9*m^3*s/kg "
+             "k_y = 1e-9*m^3*s/kg k_z = 1e-9*m^3*s/kg K_s = 36*GPa K_f = 2.2*GPa";
+    s += ";\n";
+    for (int i = 0; i < n; ++i) {
+        const std::string node = std::to_string(i + 1);
+        if (p[i].z == 0.0)
+            s += "fix node No " + node + " dofs ux uy uz" + fluid + ";\n";
+        else
+            s += "fix node No " + node + " dofs uy uz" + fluid + ";\n";
+        if (p[i].z == 1.0 && i > 0)
+            s += "add constraint equal_dof with master node No 1 and slave node No " + node + " dof to constrain ux;\n";
+    }
+    return s;
+}
+
+std::string staticCase(const char* name, int load, int node, double force, int steps, double tolerance)
+{
+    return std::string("new elastic loading case \"") + name + "\";\nadd load No " + std::to_string(load) +
+           " to node No " + std::to_string(node) + " type linear Fx = " + number(force) +
+           "*N;\ndefine load factor increment " + number(1.0 / steps) +
+           ";\ndefine convergence test Absolute_Norm_Unbalanced_Force tolerance = " + number(tolerance) +
+           " maximum_iterations = 50;\ndefine algorithm Newton;\ndefine solver UMFPack;\nsimulate " +
+           std::to_string(steps) + " steps using static algorithm;\n";
+}
+
+struct Case {
+    const char* name;
+    Kind kind;
+    std::string material;
+    double F1, F2;
+    double stiffness;  // G of the block, E of the truss
+    bool yields = true;  // whether c1 yields (else it leaves a stress that c2 must not start from)
+};
+
+const std::string vonMisesKinematic = "add material No 1 type VonMises mass_density = 0*kg/m^3 elastic_modulus = "
+                                      "1000*Pa poisson_ratio = 0.0 von_mises_radius = 1*Pa kinematic_hardening_rate = "
+                                      "100*Pa isotropic_hardening_rate = 0*Pa;";
+const std::string soilElasticity = "mass_density = 2000*kg/m^3 elastic_modulus = 100*MPa poisson_ratio = 0.3 ";
+constexpr double soilG = 100e6 / 2.6;
+
+std::vector<Case> cases()
+{
+    const std::string drucker = "add material No 1 type DruckerPrager " + soilElasticity +
+                                "druckerprager_k = 0.8 kinematic_hardening_rate = 2*MPa isotropic_hardening_rate = "
+                                "0*Pa initial_confining_stress = 100*kPa;";
+    std::vector<Case> c = {
+        {"VonMises kinematic", Kind::brick8, vonMisesKinematic, 2.0, 0.2, 500.0},
+        {"VonMises isotropic", Kind::brick8,
+         "add material No 1 type VonMises mass_density = 0*kg/m^3 elastic_modulus = 1000*Pa poisson_ratio = 0.0 "
+         "von_mises_radius = 1*Pa kinematic_hardening_rate = 0*Pa isotropic_hardening_rate = 100*Pa;",
+         2.0, 0.2, 500.0},
+        {"VonMisesArmstrongFrederick", Kind::brick8,
+         "add material No 1 type VonMisesArmstrongFrederick mass_density = 0*kg/m^3 elastic_modulus = 1000*Pa "
+         "poisson_ratio = 0.0 von_mises_radius = 1*Pa armstrong_frederick_ha = 100*Pa armstrong_frederick_cr = 10 "
+         "isotropic_hardening_rate = 0*Pa;",
+         2.0, 0.2, 500.0},
+        {"VonMisesArmstrongFrederickIndependent", Kind::brick8,
+         "add material No 1 type VonMisesArmstrongFrederickIndependent mass_density = 0*kg/m^3 elastic_modulus = "
+         "1000*Pa poisson_ratio = 0.0 von_mises_radius = 1*Pa armstrong_frederick_ha = 100*Pa "
+         "armstrong_frederick_cr = 10 isotropic_hardening_rate = 0*Pa;",
+         2.0, 0.2, 500.0},
+        {"DruckerPrager from its confining stress", Kind::brick8, drucker, 60e3, 100.0, soilG},
+        {"DruckerPrager after an elastic case", Kind::brick8, drucker, 40e3, 100.0, soilG, false},
+        {"vonMisesMultipleYieldSurface", Kind::brick8,
+         "add material No 1 type vonMisesMultipleYieldSurface mass_density = 0*kg/m^3 elastic_modulus = 260*MPa "
+         "poisson_ratio = 0.3 total_number_of_yield_surface = 2 radiuses_of_yield_surface = \"13.86 69.28\" "
+         "radiuses_scale_unit = 1*kPa hardening_parameters_of_yield_surfaces = \"110.3 26.89\" "
+         "hardening_parameters_scale_unit = 1*MPa;",
+         20e3, 2e3, 100e6},
+        {"linear elastic after an elastic case", Kind::brick8,
+         "add material No 1 type linear_elastic_isotropic_3d mass_density = 0*kg/m^3 elastic_modulus = 1000*Pa "
+         "poisson_ratio = 0.0;",
+         2.0, 0.2, 500.0, false},
+        {"20NodeBrick VonMises", Kind::brick20, vonMisesKinematic, 2.0, 0.2, 500.0},
+        {"8NodeBrick_up VonMises", Kind::brickUp, vonMisesKinematic, 2.0, 0.2, 500.0},
+        {"8NodeBrick_upU VonMises", Kind::brickUpU, vonMisesKinematic, 2.0, 0.2, 500.0},
+        {"ShearBeam VonMises", Kind::shearBeam, vonMisesKinematic, 2.0, 0.2, 500.0},
+        {"truss steel01", Kind::truss,
+         "add material No 1 type uniaxial_steel01 yield_strength = 0.6*Pa elastic_modulus = 1000*Pa "
+         "strain_hardening_ratio = 0.1 a1 = 0 a2 = 1 a3 = 0 a4 = 1;",
+         2.0, 0.2, 1000.0},
+    };
+    return c;
+}
+
+}  // namespace
+
+// Every material family and element kind x (a case after a yielding case;
+// the same through a restart file saved after it) against the hand value.
+TEST(LoadCaseStart, ACaseAfterAYieldingCaseStartsFromTheMaterialsStartStraightAndThroughARestartFile)
+{
+    for (const Case& c : cases()) {
+        const int node = c.kind == Kind::shearBeam || c.kind == Kind::truss ? 2 : 1;
+        const double tolerance = c.F2 < 1.0 ? 1e-10 : 1e-6;
+        const double hand = c.F2 / c.stiffness;
+        const std::string head = "model name \"lc\";\nnew loading stage \"s\";\n" + std::string(implicitPoints) +
+                                 model(c.kind, c.material);
+        const std::string c1 = staticCase("c1", 4, node, c.F1, 8, tolerance);
+        const std::string c2 = staticCase("c2", 5, node, c.F2, 1, tolerance);
+
+        const VeskRun straight = runVesk("load_case_start", head + c1 + c2 + "bye;\n");
+        ASSERT_EQ(straight.status, 0) << c.name << "\n" << straight.output;
+        const StageResults first(straight.resultFile("lc", "c1"));
+        ASSERT_TRUE(first.ok()) << c.name;
+        // c1 went past the elastic answer where it yields; where it stays
+        // elastic, c2 checks that the stress c1 left is set back.
+        const double elastic = c.F1 / c.stiffness;
+        if (c.yields)
+            EXPECT_GT(std::fabs(first.displacement(node, 0)), 1.05 * elastic) << c.name << ": c1 did not yield";
+        else
+            EXPECT_NEAR(first.displacement(node, 0), elastic, 1e-6 * elastic) << c.name << ": c1 is not elastic";
+        const StageResults after(straight.resultFile("lc", "c2"));
+        ASSERT_TRUE(after.ok()) << c.name;
+        EXPECT_NEAR(after.displacement(node, 0), hand, 1e-6 * hand) << c.name << ", after c1";
+
+        const VeskRun saved = runVesk("load_case_start_saved", head + c1 + "save model;\nbye;\n");
+        ASSERT_EQ(saved.status, 0) << c.name << "\n" << saved.output;
+        const InputFile file = restartFileOf(saved);
+        ASSERT_FALSE(file.first.empty()) << c.name << "\n" << saved.output;
+        const VeskRun read = runVesk("load_case_start_read",
+                                     "restart model using file \"" + file.first + "\";\n" + c2 + "bye;\n", {file});
+        ASSERT_EQ(read.status, 0) << c.name << "\n" << read.output;
+        EXPECT_EQ(read.output.find("WARNING"), std::string::npos) << c.name << "\n" << read.output;
+        const StageResults throughFile(read.resultFile("lc", "c2"));
+        ASSERT_TRUE(throughFile.ok()) << c.name << "\n" << read.output;
+        EXPECT_NEAR(throughFile.displacement(node, 0), hand, 1e-6 * hand) << c.name << ", through the restart file";
+    }
+}
+
+namespace {
+
+// Newmark's average acceleration on m u'' + (a0 m + a1 kt) u' + s(u) = F from
+// rest, s the bilinear kinematic law of steel01 (k0, fy, b), kt the tangent
+// of the state committed at the step's start, the first one `firstTangent`;
+// each step solved for u by bisection on the residual (monotone in u).
+std::vector<double> ownNewmark(double F, int steps, double dt, double a0, double a1, double firstTangent,
+                               double* lastTangent = nullptr)
+{
+    const double m = 1.0, k0 = 1000.0, fy = 0.6, b = 0.1, Hp = k0 * b / (1.0 - b);
+    struct State {
+        double stress, ep, alpha, tangent;
+    };
+    auto law = [&](double e, double ep, double alpha) {
+        const double trial = k0 * (e - ep), xi = trial - alpha, f = std::fabs(xi) - fy;
+        if (f <= 0.0)
+            return State{trial, ep, alpha, k0};
+        const double dg = f / (k0 + Hp), sg = xi > 0 ? 1.0 : -1.0;
+        return State{trial - k0 * dg * sg, ep + dg * sg, alpha + Hp * dg * sg, b * k0};
+    };
+    double u = 0.0, v = 0.0, a = F / m, ep = 0.0, alpha = 0.0, kt = firstTangent;
+    std::vector<double> out = {u};
+    for (int i = 0; i < steps; ++i) {
+        const double c = a0 * m + a1 * kt;
+        auto residual = [&](double u1) {
+            const double acc = 4.0 / (dt * dt) * (u1 - u) - 4.0 / dt * v - a;
+            const double vel = v + dt / 2.0 * (a + acc);
+            return m * acc + c * vel + law(u1, ep, alpha).stress - F;
+        };
+        double lo = u - 1.0, hi = u + 1.0;
+        for (int k = 0; k < 200; ++k) {
+            const double mid = 0.5 * (lo + hi);
+            (residual(mid) > 0.0 ? hi : lo) = mid;
+        }
+        const double u1 = 0.5 * (lo + hi);
+        const double acc = 4.0 / (dt * dt) * (u1 - u) - 4.0 / dt * v - a;
+        v += dt / 2.0 * (a + acc);
+        a = acc;
+        u = u1;
+        const State s = law(u, ep, alpha);
+        ep = s.ep;
+        alpha = s.alpha;
+        kt = s.tangent;
+        out.push_back(u);
+    }
+    if (lastTangent != nullptr)
+        *lastTangent = kt;
+    return out;
+}
+
+}  // namespace
+
+// A case after one that ended yielding, under Rayleigh damping on the last
+// committed stiffness: its first step is damped on the initial tangent,
+// straight and through a restart file, against the own recursion.
+TEST(LoadCaseStart, ADampingOnTheLastCommittedStiffnessStartsTheCaseOnTheInitialTangent)
+{
+    const double dt = 0.01, a0 = 2.0, a1 = 0.05;
+    const int steps1 = 6, steps2 = 40;
+    double endTangent = 0.0;
+    ownNewmark(2.0, steps1, dt, a0, a1, 1000.0, &endTangent);
+    ASSERT_EQ(endTangent, 100.0) << "c1 must end yielding for the check to tell";
+    const std::vector<double> own = ownNewmark(1.0, steps2, dt, a0, a1, 1000.0);
+    const std::vector<double> onTheOldTangent = ownNewmark(1.0, steps2, dt, a0, a1, endTangent);
+    double peak = 0.0, apart = 0.0;
+    for (std::size_t i = 0; i < own.size(); ++i) {
+        peak = std::max(peak, std::fabs(own[i]));
+        apart = std::max(apart, std::fabs(own[i] - onTheOldTangent[i]));
+    }
+    ASSERT_GT(apart, 1e-3 * peak) << "the two tangents must give answers apart for the check to tell";
+
+    const std::vector<InputFile> one = {{"one.txt", "0 1\n100 1\n"}};
+    const std::string head =
+        "model name \"lc\";\nnew loading stage \"s\";\n"
+        "add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;\nadd node No 2 at (1*m, 0*m, 0*m) with 3 dofs;\n"
+        "fix node No 1 dofs ux uy uz;\nfix node No 2 dofs uy uz;\n"
+        "add material No 1 type uniaxial_steel01 yield_strength = 0.6*Pa elastic_modulus = 1000*Pa "
+        "strain_hardening_ratio = 0.1 a1 = 0 a2 = 1 a3 = 0 a4 = 1;\n"
+        "add element No 1 type truss with nodes (1, 2) use material No 1 cross_section = 1*m^2 mass_density = "
+        "2*kg/m^3;\n"
+        "add damping No 1 type Rayleigh with a0 = 2/s a1 = 0.05*s stiffness_to_use = Last_Committed_Stiffness;\n"
+        "add damping No 1 to element No 1;\n";
+    auto transientCase = [&](const char* name, int load, double force, int steps) {
+        return std::string("new elastic loading case \"") + name + "\";\nadd load No " + std::to_string(load) +
+               " to node No 2 type path_time_series Fx = " + number(force) +
+               "*N series_file = \"one.txt\";\ndefine convergence test Absolute_Norm_Unbalanced_Force tolerance = "
+               "1e-12 maximum_iterations = 30;\ndefine algorithm Newton;\ndefine solver UMFPack;\n"
+               "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\nsimulate " +
+               std::to_string(steps) + " steps using transient algorithm time_step = 0.01*s;\n";
+    };
+    const std::string c1 = transientCase("c1", 4, 2.0, steps1), c2 = transientCase("c2", 5, 1.0, steps2);
+    auto expectOwn = [&](const VeskRun& run, const char* what) {
+        const StageResults r(run.resultFile("lc", "c2"));
+        ASSERT_TRUE(r.ok()) << what << "\n" << run.output;
+        ASSERT_EQ(r.steps(), steps2 + 1) << what;
+        double off = 0.0;
+        for (int i = 0; i <= steps2; ++i)
+            off = std::max(off, std::fabs(r.displacement(2, 0, i) - own[i]));
+        EXPECT_LT(off, 1e-7 * peak) << what << ": c2 off the own recursion damped on the initial tangent";
+    };
+
+    const VeskRun straight = runVesk("load_case_damping", head + c1 + c2 + "bye;\n", one);
+    ASSERT_EQ(straight.status, 0) << straight.output;
+    expectOwn(straight, "after c1");
+
+    const VeskRun saved = runVesk("load_case_damping_saved", head + c1 + "save model;\nbye;\n", one);
+    ASSERT_EQ(saved.status, 0) << saved.output;
+    std::vector<InputFile> files = one;
+    files.push_back(restartFileOf(saved));
+    ASSERT_FALSE(files.back().first.empty()) << saved.output;
+    const VeskRun read =
+        runVesk("load_case_damping_read", "restart model using file \"" + files.back().first + "\";\n" + c2 + "bye;\n",
+                files);
+    ASSERT_EQ(read.status, 0) << read.output;
+    expectOwn(read, "through the restart file");
+}
+
+// A file whose template materials' records were written before the records
+// kept the start (the 3-D materials model, its points pressed and sheared
+// past yield): a load case after it warns once that those points start from
+// the state the file holds, and says how to start them from their start; a
+// file of the present layout starts the case without a word.
+TEST(LoadCaseStart, AFileWrittenBeforeTheStartWasKeptIsWarnedOfOnceAtTheCase)
+{
+    const char* warning = "were read from a restart file written before the files kept the state a material starts from";
+    for (const char* fixture : {"older/materials_3d_before_start.vesk.gz", "materials_3d.vesk.gz"}) {
+        const std::string bytes = fixtureBytes(fixture);
+        ASSERT_FALSE(bytes.empty()) << fixture;
+        const VeskRun run = runVesk("load_case_older_start",
+                                    "restart model using file \"model.vesk\";\nnew elastic loading case \"c\";\n"
+                                    "new elastic loading case \"d\";\nbye;\n",
+                                    {{"model.vesk", bytes}});
+        ASSERT_EQ(run.status, 0) << fixture << "\n" << run.output;
+        std::size_t count = 0;
+        for (std::size_t at = run.output.find(warning); at != std::string::npos; at = run.output.find(warning, at + 1))
+            ++count;
+        EXPECT_EQ(count, std::string(fixture).starts_with("older/") ? 1u : 0u) << fixture << "\n" << run.output;
+        if (count == 1)
+            EXPECT_NE(run.output.find("new elastic loading case \"c\": WARNING"), std::string::npos) << run.output;
+    }
+}
