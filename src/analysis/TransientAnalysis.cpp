@@ -18,10 +18,13 @@
 #include "analysis/EquiSolnAlgo.h"
 #include "analysis/FE_Element.h"
 #include "analysis/IncrementalIntegrator.h"
+#include "analysis/TransformationDOF_Group.h"
 #include "analysis/TransientIntegrators.h"
 #include "numerics/StepTimers.h"
 #include "domain/Domain.h"
+#include "domain/Element.h"
 #include "domain/LoadPattern.h"
+#include "domain/MP_Constraint.h"
 #include "domain/Node.h"
 #include "domain/StepRefusal.h"
 #include "output/ResultOutput.h"
@@ -408,6 +411,67 @@ int DirectIntegrationAnalysis::runSteps(int numSteps, double dT, Loop loop) {
 
 // ---- eigen analysis ------------------------------------------------------------
 
+namespace {
+
+// The equation of DOF `dof` of a node's group, or -1 where that DOF has
+// none of its own (held, or tied to another node's).
+int ownEquation(DOF_Group& group, int dof) {
+    const ID& id = group.getID();
+    auto* transformed = dynamic_cast<TransformationDOF_Group*>(&group);
+    const MP_Constraint* tie = transformed != nullptr ? transformed->getMP_Constraint() : nullptr;
+    if (tie == nullptr) return dof < id.size() ? id(dof) : -1;
+    // A tied node's equations: its DOFs the tie leaves free, in order, then
+    // the retained node's.
+    const ID& constrained = tie->getConstrainedDOFs();
+    if (constrained.getLocation(dof) >= 0) return -1;
+    int reduced = 0;
+    for (int d = 0; d < dof; ++d) reduced += constrained.getLocation(d) < 0 ? 1 : 0;
+    return reduced < id.size() ? id(reduced) : -1;
+}
+
+}  // namespace
+
+// The equations of the DOFs that elements fix from the accelerations of the
+// others (Element::condensedInEigenDof) go to the eigen system to be
+// condensed out, with the elements they belong to; -1 after a message when
+// the system cannot condense them.
+int DirectIntegrationAnalysis::condenseForEigen() {
+    std::vector<int> equations;
+    std::vector<int> tags;
+    std::string type;
+    FE_EleIter& fes = theModel->getFEs();
+    while (FE_Element* fe = fes()) {
+        Element* element = fe->getElement();
+        const int dof = element != nullptr ? element->condensedInEigenDof() : -1;
+        if (dof < 0) continue;
+        Node** nodes = element->getNodePtrs();
+        for (int a = 0; a < element->getNumExternalNodes(); ++a) {
+            DOF_Group* group = nodes[a] != nullptr ? nodes[a]->getDOF_GroupPtr() : nullptr;
+            const int equation = group != nullptr ? ownEquation(*group, dof) : -1;
+            if (equation >= 0) equations.push_back(equation);
+        }
+        tags.push_back(element->getTag());
+        if (type.empty()) type = element->statementType();
+    }
+    fes.reset();
+    std::sort(equations.begin(), equations.end());
+    equations.erase(std::unique(equations.begin(), equations.end()), equations.end());
+    std::string owners;
+    if (!tags.empty()) {
+        std::sort(tags.begin(), tags.end());
+        owners = std::string("the pressures of ") + (tags.size() == 1 ? "element " : "elements ");
+        for (std::size_t i = 0; i < tags.size() && i < 4; ++i) owners += (i > 0 ? ", " : "") + std::to_string(tags[i]);
+        if (tags.size() > 4) owners += ", ... (" + std::to_string(tags.size()) + " elements)";
+        owners += " (" + type + ")";
+    }
+    if (!theEigenSOE->condenseEquations(equations, owners) && !equations.empty()) {
+        std::cerr << "the eigen analysis: " << owners << " carry no inertia of their own, and this eigen solver "
+                  << "cannot condense them out: no modes computed\n";
+        return -1;
+    }
+    return 0;
+}
+
 int DirectIntegrationAnalysis::eigen(int numModes) {
     if (theModel == nullptr || theEigenSOE == nullptr) {
         std::cerr << "WARNING: the eigen analysis has no eigen solver set\n";
@@ -483,6 +547,7 @@ int DirectIntegrationAnalysis::eigen(int numModes) {
     formTimer.abandon();
     step_timers::stop("SOE_Form_K");
 
+    if (condenseForEigen() < 0) return -4;
     if (step_timers::timed("SOE_Solve", [&] { return theEigenSOE->solve(numModes); }) < 0) {
         // The solver said why; the statement says that no modes are written.
         // A factorisation that met a vanishing pivot names its node and DOF,
@@ -511,6 +576,16 @@ int DirectIntegrationAnalysis::eigen(int numModes) {
                       << mass.value << (mass.owner.empty() ? "" : ", of " + mass.owner)
                       << "; the largest stiffness entry " << stiffness.value
                       << (stiffness.owner.empty() ? "" : ", of " + stiffness.owner) << ")\n";
+            return -4;
+        }
+        // A stable model's stiffness is positive semi-definite: an
+        // eigenvalue below zero (the solver gives rigid-body modes a zero)
+        // is no vibration, and no mode is written.
+        if (eigenvalues[mode - 1] < 0.0) {
+            std::cerr << "the eigen analysis: mode " << mode << " has the eigenvalue " << eigenvalues[mode - 1]
+                      << " 1/s^2, below zero: the stiffness is not positive definite at the model's state (a part "
+                         "loaded beyond its buckling load, a material softened past its peak, a negative stiffness "
+                         "given), so the model has no vibration mode there; no modes computed\n";
             return -4;
         }
         theModel->setEigenvector(mode, shape);

@@ -142,6 +142,7 @@ private:
     int mapForEigen();
     // The eigen system, when there is one, sized for the numbered model.
     void sizeEigenSystem();
+    int condenseForEigen();
     enum class Loop { Ordinary, SolidFluid };
     int runSteps(int numSteps, double dT, Loop loop);
     int splitStep(double dT);

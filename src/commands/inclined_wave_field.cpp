@@ -389,6 +389,7 @@ int generate_DRM_motion_file_from_inclined_wave_field(int InclinedWaveField_tag,
     const hsize_t M = coordinates.size() / 3;
     // The DRM patterns take the motions of the nodes of "DRM Nodes" row by
     // row: a file listing another count of nodes would be refused there.
+    std::vector<int> tags;
     if (H5Lexists(file, "DRM Nodes", H5P_DEFAULT) > 0) {
         HDF5Handle nodes(H5Dopen2(file, "DRM Nodes", H5P_DEFAULT), H5Dclose);
         HDF5Handle space(nodes.valid() ? H5Dget_space(nodes) : H5I_INVALID_HID, H5Sclose);
@@ -397,6 +398,41 @@ int generate_DRM_motion_file_from_inclined_wave_field(int InclinedWaveField_tag,
             fileFailure(hdf5_file, "\"Coordinates\" holds " + std::to_string(coordinates.size()) +
                                        " entries, the coordinates of " + std::to_string(M) +
                                        " nodes, but \"DRM Nodes\" lists " + std::to_string(listed) + " nodes");
+            return -1;
+        }
+        tags.resize(M);
+        if (M > 0 && H5Dread(nodes, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, tags.data()) < 0)
+            tags.clear();
+    }
+    // The field's motion is that of the soil below its surface: a node above
+    // it has none (its depth read as a distance would give it the motion of
+    // a node as far below). A coordinate at the surface to round-off is at it.
+    {
+        static const char* const axes[] = {"x", "y", "z"};
+        const int axis = field->get_soil_surface_axis();
+        const double surface = field->get_soil_surface_location();
+        const double atSurface = 1e-9 * std::max(1.0, std::fabs(surface));
+        std::vector<std::string> above;
+        double highest = 0.0;
+        for (hsize_t k = 0; axis >= 1 && axis <= 3 && k < M; ++k) {
+            const double height = coordinates[3 * k + static_cast<hsize_t>(axis - 1)] - surface;
+            if (height <= atSurface)
+                continue;
+            above.push_back(tags.empty() ? "# " + std::to_string(k + 1) + " of the file" : std::to_string(tags[k]));
+            highest = std::max(highest, height);
+        }
+        if (!above.empty()) {
+            std::ostringstream s;
+            s << above.size() << " of the " << M << " DRM nodes lie above the soil surface at " << axes[axis - 1]
+              << " = " << surface << " m of inclined wave field # " << InclinedWaveField_tag << " (node"
+              << (above.size() == 1 ? " " : "s ");
+            for (std::size_t i = 0; i < above.size() && i < 5; ++i) s << (i > 0 ? ", " : "") << above[i];
+            s << (above.size() > 5 ? ", ..." : "") << ", up to " << axes[axis - 1] << " = " << surface + highest
+              << " m, " << highest << " m above it): the wave field gives the motion below its surface only, "
+              << "depths being measured down from it; give the field's soil surface at or above the top of the "
+              << "DRM layer (soil_surface at " << axes[axis - 1] << " = " << surface + highest
+              << "*m), or a DRM layer within the soil";
+            fileFailure(hdf5_file, s.str());
             return -1;
         }
     }

@@ -29,6 +29,7 @@
 #include "commands/stage_start.h"
 #include "domain/ContactWatch.h"
 #include "domain/Domain.h"
+#include "fluid/FluidInterfaceLoads.h"
 #include "domain/LoadPattern.h"
 #include "domain/patterns/GroundMotion.h"
 #include "output/ResultOutput.h"
@@ -410,6 +411,9 @@ int simulate_using_eigen_analysis(int number_of_modes)
     theTransientAnalysis->setEigenSOE(*theEigenSOE);
     if (refused_before_first_step(RunKind::eigen, command))
         return -1;
+    // The water's interfaces are part of the model's equations: the eigen
+    // run takes those its loads declare as a step would.
+    registerImplicitInterfaces(theDomain);
     set_up_timing_report();
     const int flagBefore = VESKGLOBAL_SIMULATE_RETURN_FLAG;
     VESKGLOBAL_SIMULATE_RETURN_FLAG = theTransientAnalysis->eigen(number_of_modes);

@@ -172,6 +172,15 @@ public:
     // The DOF of each of this element's nodes that holds its pore pressure,
     // or -1 when the element has none.
     virtual int porePressureDof() const { return -1; }
+    // The DOF of each of this element's nodes that holds a field with no
+    // inertia of its own, which the element's equations fix at every instant
+    // from the accelerations of the DOFs around it (the pressure of an
+    // incompressible fluid), or -1 when there is none. An eigen run
+    // condenses such equations out: their rows and columns make the mass
+    // and stiffness unsymmetric, which the symmetric eigen solver cannot
+    // take, and their condensed effect on the other DOFs (the water's added
+    // mass) is symmetric.
+    virtual int condensedInEigenDof() const { return -1; }
     // Of an element whose water moves with its skeleton in a static run (a
     // u-p-U brick): the fluid displacements that keep their own equation
     // there, one flag per node (in the order of its nodes) and direction,

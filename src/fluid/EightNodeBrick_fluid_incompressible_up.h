@@ -143,6 +143,9 @@ public:
         return kind == ElementLoadKind::selfWeight || kind == ElementLoadKind::fluidFace;
     }
     int addInertiaLoadToUnbalance(const Vector& accel) override;
+    // The pressure has no inertia: the water's momentum rows and the
+    // interface faces fix it from the accelerations at every instant.
+    int condensedInEigenDof() const override { return dof(0, BrickField::PorePressure, 0); }
     // The fluid has no viscosity: the brick has no damping at all.
     const char* dampingInPlaceOfFactors() const override {
         return "nothing: the brick's fluid has no viscosity and the brick forms no damping";

@@ -219,3 +219,12 @@ void ImplicitInterface::Print(std::ostream& s, int) {
 }
 
 void ImplicitInterface::record(RecordIO& r) { recordFace(r, "BrickSurfaceLoadImplicitSolidFluidInterface"); }
+
+void registerImplicitInterfaces(Domain& domain) {
+    LoadPatternIter& patterns = domain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns()) {
+        ElementalLoadIter& loads = pattern->getElementalLoads();
+        while (ElementalLoad* load = loads())
+            if (load->getClassTag() == ImplicitInterface::classTag) load->applyLoad(1.0);
+    }
+}

@@ -105,4 +105,12 @@ private:
     std::uint64_t serial;
 };
 
+class Domain;
+
+// Registers every implicit interface load of the model with its elements, as
+// a step's application of the loads does: a run that applies no load (an
+// eigen analysis) then finds the water's interfaces that its loads declare,
+// whether a run of their stage has applied them or not.
+void registerImplicitInterfaces(Domain& domain);
+
 #endif

@@ -1,6 +1,8 @@
 #ifndef VESK_NUMERICS_BANDARPACKSOE_H
 #define VESK_NUMERICS_BANDARPACKSOE_H
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "numerics/EigenSOE.h"
@@ -28,6 +30,12 @@ public:
     int addA(const Matrix& m, const ID& id, double fact = 1.0) override;
     // M += fact m; A -= shift m (whatever fact).
     int addM(const Matrix& m, const ID& id, double fact = 1.0) override;
+    // The equations the solver condenses out (kept until the next call).
+    bool condenseEquations(std::vector<int> equations, std::string owners) override {
+        condensed = std::move(equations);
+        condensedOwners = std::move(owners);
+        return true;
+    }
     void zeroA() override;
     void zeroM() override;
     virtual int getNumEqn() const { return pattern.size(); }
@@ -63,6 +71,8 @@ private:
     // The non-zero entries of M (empty when M changed since
     // prepareMassProduct).
     NonzeroRows mass;
+    std::vector<int> condensed;
+    std::string condensedOwners;
 };
 
 #endif

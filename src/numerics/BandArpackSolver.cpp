@@ -1,12 +1,14 @@
 #include "numerics/BandArpackSolver.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <climits>
 #include <cmath>
 #include <iostream>
 #include <limits>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "numerics/BandArpackSOE.h"
@@ -88,6 +90,237 @@ void printSeupdError(int info) {
 BandArpackSolver::BandArpackSolver(int numModes)
     : EigenSolver(kBandArpackSolverClassTag), numMode(numModes) {}
 
+BandArpackSolver::~BandArpackSolver() = default;
+
+// ---- condensed equations ------------------------------------------------------
+//
+// The equations p named by the system carry no inertia of their own (their
+// columns of M are zero) and are fixed at every instant by the others (an
+// incompressible fluid's pressure: K_pp p = lambda M_pu u - K_pu u). With
+// them the pencil is not symmetric (K_up != K_pu^T, M_pu != 0), which the
+// Lanczos method cannot take; condensed out, the modes of the other
+// equations u are those of K_eff u = lambda M_eff u with
+//   K_eff = K_uu - K_up K_pp^-1 K_pu,   M_eff = M_uu - K_up K_pp^-1 M_pu
+// (for the fluid bricks K_pu = 0 and M_eff is the structure's mass plus the
+// water's added mass). The full K - shift M, factorised as it is, applied to
+// (M_eff x, 0) gives (K_eff - shift M_eff)^-1 M_eff x in its u rows, so the
+// operator of the shift-invert search stays the factorised system's; only
+// the mass products go through K_pp.
+struct BandArpackSolver::Condensation {
+    // Rows of a coupling block: kept rows to condensed columns (local
+    // indices), or condensed rows (local) to kept columns (equations).
+    struct Rows {
+        std::vector<long> start;
+        std::vector<int> columns;
+        std::vector<double> values;
+        void build(int rows, const std::vector<std::array<double, 3>>& entries) {
+            start.assign(static_cast<std::size_t>(rows) + 1, 0);
+            for (const auto& e : entries) start[static_cast<std::size_t>(e[0]) + 1]++;
+            for (int r = 0; r < rows; r++) start[r + 1] += start[r];
+            columns.resize(entries.size());
+            values.resize(entries.size());
+            std::vector<long> at(start.begin(), start.end() - 1);
+            for (const auto& e : entries) {
+                const long k = at[static_cast<std::size_t>(e[0])]++;
+                columns[k] = static_cast<int>(e[1]);
+                values[k] = e[2];
+            }
+        }
+    };
+
+    std::string owners;
+    int n = 0;
+    std::vector<int> local;      // by equation: its index among the condensed, or -1
+    std::vector<int> equations;  // the condensed equations
+    SparsePattern pattern;       // of K_pp, over the condensed equations' indices
+    PatternValues Kpp;
+    SparseFactorisation factors;
+    Rows Kup, Kpu, Mpu;
+    NonzeroRows Muu;             // M on the kept equations alone
+    int massOnlyCondensed = 0;   // kept equations that only M_pu gives mass
+    std::vector<double> bp, xp, ux;
+
+    int np() const { return static_cast<int>(equations.size()); }
+
+    // y_p = K_pp^-1 b_p; 0 or -1.
+    int solvePressure(const double* b, double* y) { return factors.solve(b, y); }
+
+    // y = M_eff x (kept equations; 0 on the condensed ones).
+    int massTimes(const double* x, double* y) {
+        std::fill(y, y + n, 0.0);
+        Muu.addProduct(x, y);
+        return subtractCondensed(Mpu, x, y);
+    }
+    // y = K_eff x less K_uu x: the part through the condensed equations.
+    int stiffnessThroughCondensed(const double* x, double* y) {
+        std::fill(y, y + n, 0.0);
+        return subtractCondensed(Kpu, x, y);
+    }
+    // y_u -= K_up K_pp^-1 (B_pu x_u).
+    int subtractCondensed(const Rows& B, const double* x, double* y) {
+        for (int i = 0; i < np(); i++) {
+            double sum = 0.0;
+            for (long k = B.start[i]; k < B.start[i + 1]; k++) sum += B.values[k] * x[B.columns[k]];
+            bp[i] = sum;
+        }
+        if (solvePressure(bp.data(), xp.data()) < 0) return -1;
+        for (int r = 0; r < n; r++)
+            for (long k = Kup.start[r]; k < Kup.start[r + 1]; k++) y[r] -= Kup.values[k] * xp[Kup.columns[k]];
+        for (int e : equations) y[e] = 0.0;
+        return 0;
+    }
+    // The condensed equations of a mode: p = K_pp^-1 (lambda M_pu u - K_pu u).
+    int pressures(double lambda, double* phi) {
+        for (int i = 0; i < np(); i++) {
+            double sum = 0.0;
+            for (long k = Mpu.start[i]; k < Mpu.start[i + 1]; k++) sum += lambda * Mpu.values[k] * phi[Mpu.columns[k]];
+            for (long k = Kpu.start[i]; k < Kpu.start[i + 1]; k++) sum -= Kpu.values[k] * phi[Kpu.columns[k]];
+            bp[i] = sum;
+        }
+        if (solvePressure(bp.data(), xp.data()) < 0) return -1;
+        for (int i = 0; i < np(); i++) phi[equations[i]] = xp[i];
+        return 0;
+    }
+
+    // Splits K (full rows) and M into the blocks, factorises K_pp and checks
+    // that the condensed pencil is symmetric; -1 after a message.
+    int prepare(const std::vector<int>& condensed, const NonzeroRows& K, const NonzeroRows& M, int size) {
+        const char* head = "The eigen analysis (simulate using eigen algorithm): ";
+        n = size;
+        local.assign(static_cast<std::size_t>(n), -1);
+        for (int e : condensed)
+            if (e >= 0 && e < n && local[e] < 0) {
+                local[e] = static_cast<int>(equations.size());
+                equations.push_back(e);
+            }
+        bp.assign(equations.size(), 0.0);
+        xp.assign(equations.size(), 0.0);
+        // M: no column of a condensed equation may carry mass.
+        std::vector<std::array<double, 3>> mpu, kup, kpu;
+        std::vector<char> keptMass(static_cast<std::size_t>(n), 0), condensedMass(static_cast<std::size_t>(n), 0);
+        std::vector<long> muuStart(static_cast<std::size_t>(n) + 1, 0);
+        std::vector<int> muuColumns;
+        std::vector<double> muuValues;
+        for (int r = 0; r < M.rows(); r++) {
+            for (long k = M.start[r]; k < M.start[r + 1]; k++) {
+                const int c = M.columns[k];
+                const double v = M.values[k];
+                if (local[c] >= 0) {
+                    std::cout << head << "equation " << r << " has mass on " << owners
+                              << ", which carry no inertia of their own; the eigen analysis cannot condense them. "
+                                 "No modes are given.\n";
+                    return -1;
+                }
+                if (local[r] >= 0) {
+                    mpu.push_back({static_cast<double>(local[r]), static_cast<double>(c), v});
+                    condensedMass[c] = 1;
+                } else {
+                    muuColumns.push_back(c);
+                    muuValues.push_back(v);
+                    keptMass[r] = 1;
+                }
+            }
+            muuStart[r + 1] = static_cast<long>(muuColumns.size());
+        }
+        Muu.start.swap(muuStart);
+        Muu.columns.swap(muuColumns);
+        Muu.values.swap(muuValues);
+        for (int e = 0; e < n; e++) massOnlyCondensed += condensedMass[e] && !keptMass[e];
+        // K: the blocks, and the pattern of K_pp made structurally
+        // symmetric with every diagonal present.
+        std::vector<std::vector<std::pair<int, double>>> pp(equations.size());
+        for (int r = 0; r < K.rows(); r++)
+            for (long k = K.start[r]; k < K.start[r + 1]; k++) {
+                const int c = K.columns[k];
+                const double v = K.values[k];
+                if (local[r] >= 0 && local[c] >= 0)
+                    pp[local[r]].emplace_back(local[c], v);
+                else if (local[r] >= 0)
+                    kpu.push_back({static_cast<double>(local[r]), static_cast<double>(c), v});
+                else if (local[c] >= 0)
+                    kup.push_back({static_cast<double>(r), static_cast<double>(local[c]), v});
+            }
+        Kup.build(n, kup);
+        Kpu.build(np(), kpu);
+        Mpu.build(np(), mpu);
+        std::vector<std::vector<int>> structure(equations.size());
+        for (int i = 0; i < np(); i++) {
+            structure[i].push_back(i);
+            for (const auto& [j, v] : pp[i]) {
+                structure[i].push_back(j);
+                structure[j].push_back(i);
+            }
+        }
+        std::vector<long> rowStart(1, 0), columns;
+        for (auto& row : structure) {
+            std::sort(row.begin(), row.end());
+            row.erase(std::unique(row.begin(), row.end()), row.end());
+            columns.insert(columns.end(), row.begin(), row.end());
+            rowStart.push_back(static_cast<long>(columns.size()));
+        }
+        pattern.build(np(), rowStart.data(), columns.data(), SparsePattern::Order::Factor);
+        Kpp.ensure(pattern);
+        for (int i = 0; i < np(); i++)
+            for (const auto& [j, v] : pp[i]) Kpp.values[static_cast<std::size_t>(pattern.find(i, j))] += v;
+        factors.setPattern(&pattern);
+        factors.setQuiet(true);
+        if (factors.factor(Kpp) < 0) {
+            std::cout << head << "the stiffness of " << owners
+                      << " is singular: a body of water whose pressure is held nowhere (fix p at the nodes of its "
+                         "free surface). No modes are given.\n";
+            return -1;
+        }
+        // The condensed pencil must be symmetric for the Lanczos method:
+        // x^T A y against y^T A x for two vectors over the kept equations.
+        std::vector<double> x(n), y(n), Ax(n), Ay(n);
+        for (int e = 0; e < n; e++) {
+            const bool kept = local[e] < 0;
+            x[e] = kept ? std::sin(1.0 + 0.731 * e) : 0.0;
+            y[e] = kept ? std::cos(2.0 + 1.379 * e) : 0.0;
+        }
+        auto asymmetry = [&](bool mass) {
+            if (mass) {
+                if (massTimes(x.data(), Ax.data()) < 0 || massTimes(y.data(), Ay.data()) < 0) return 1.0;
+            } else {
+                // K_uu is symmetric where the model without the condensed
+                // equations is: only the condensed part is looked at.
+                if (stiffnessThroughCondensed(x.data(), Ax.data()) < 0 ||
+                    stiffnessThroughCondensed(y.data(), Ay.data()) < 0)
+                    return 1.0;
+            }
+            double a = 0.0, b = 0.0, nx = 0.0, ny = 0.0, nAx = 0.0, nAy = 0.0;
+            for (int e = 0; e < n; e++) {
+                a += y[e] * Ax[e];
+                b += x[e] * Ay[e];
+                nx += x[e] * x[e];
+                ny += y[e] * y[e];
+                nAx += Ax[e] * Ax[e];
+                nAy += Ay[e] * Ay[e];
+            }
+            const double scale = std::sqrt(ny * nAx) + std::sqrt(nx * nAy);
+            return scale > 0.0 ? std::fabs(a - b) / scale : 0.0;
+        };
+        const double massAsymmetry = asymmetry(true), stiffnessAsymmetry = asymmetry(false);
+        if (massAsymmetry > 1e-9 || stiffnessAsymmetry > 1e-9) {
+            std::cout << head << "condensed, " << owners << " leave the "
+                      << (massAsymmetry > 1e-9 ? "mass" : "stiffness")
+                      << " not symmetric, which the eigen solver cannot take: the water must move only through "
+                         "its faces that carry add solid fluid interface load, every other displacement of its "
+                         "nodes held. No modes are given. Run a transient analysis and read the periods from it.\n";
+            return -1;
+        }
+        return 0;
+    }
+};
+
+void BandArpackSolver::massProduct(const double* x, double* y) {
+    if (condensation == nullptr) {
+        theSOE->massTimes(x, y);
+        return;
+    }
+    if (condensation->massTimes(x, y) < 0) std::fill(y, y + theSOE->getNumEqn(), 0.0);
+}
+
 int BandArpackSolver::setEigenSOE(BandArpackSOE& soe) {
     theSOE = &soe;
     return 0;
@@ -141,6 +374,10 @@ constexpr double kNearZeroEigenvalue = 1e-11;
 // fraction (its frequency to worse than 1 %) has lost its digits to the
 // stiffnesses it is summed with: it is refused.
 constexpr double kLostDigits = 0.02;
+// A mode found by the search satisfies (K - shift M)^-1 M phi = phi /
+// (lambda - shift) to round-off of the factorised operator; a Ritz pair
+// farther off than this fraction of the mode is no eigenpair.
+constexpr double kModeResidual = 1e-6;
 // The equations whose row of the mass matrix holds a non-zero entry: the
 // Lanczos search lives in the space the mass spans, so it finds fewer modes
 // than these.
@@ -309,8 +546,26 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
     // break the search down. A request beyond it is refused before any work
     // space is taken.
     theSOE->prepareMassProduct();
-    const int withMass = equationsWithMass(theSOE->mass);
-    const int rank = massRank(theSOE->mass);
+    condensation.reset();
+    if (!theSOE->condensed.empty()) {
+        NonzeroRows K;
+        if (theSOE->A.values.size() == static_cast<std::size_t>(theSOE->pattern.valueCount())) {
+            if (theSOE->A.mirrorDropped) theSOE->A.restoreMirror(theSOE->pattern);
+            K.take(theSOE->pattern, theSOE->A.data());
+        }
+        condensation = std::make_unique<Condensation>();
+        condensation->owners = theSOE->condensedOwners;
+        if (condensation->prepare(theSOE->condensed, K, theSOE->mass, n) < 0) {
+            condensation.reset();
+            return -1;
+        }
+    }
+    // The mass the modes are sought with: where equations are condensed, the
+    // kept equations' own, and the added mass on those that only it moves.
+    const NonzeroRows& searched = condensation != nullptr ? condensation->Muu : theSOE->mass;
+    const int added = condensation != nullptr ? condensation->massOnlyCondensed : 0;
+    const int withMass = equationsWithMass(searched) + added;
+    const int rank = massRank(searched) + added;
     if (nev >= rank && rank <= 1) {
         // No count of modes would do: the model needs more mass.
         std::cout << "The eigen analysis (simulate using eigen algorithm): " << nev << (nev == 1 ? " mode" : " modes") << " asked for, but ";
@@ -393,9 +648,11 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
         double* x = workd.data() + ipntr[0] - 1;
         double* y = workd.data() + ipntr[1] - 1;
         if (ido == 2) {
-            myMv(n, x, y);
+            massProduct(x, y);
             continue;
         }
+        // M x or M_eff x give the same kept rows of the solution (see
+        // Condensation); its condensed rows are no part of the search.
         if (ido == -1)
             myMv(n, x, rhs.data());
         else
@@ -404,6 +661,8 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
             std::cout << "The eigen analysis (simulate using eigen algorithm): the substitution " << (ido == -1 ? 1 : 2) << " of the eigen solver failed\n";
             return -1;
         }
+        if (condensation != nullptr)
+            for (int e : condensation->equations) y[e] = 0.0;
     }
     if (info < 0) {
         printSaupdError(info, iparam);
@@ -427,10 +686,42 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
         printSeupdError(info);
         return info < 0 ? info : -info;
     }
+    if (checkModes(d, z, n) < 0) return -1;
     if (settleNearZero(d, z, n) < 0) return -1;
+    for (std::size_t mode = 0; mode < d.size(); mode++) {
+        if (condensation != nullptr && condensation->pressures(d[mode], z.data() + static_cast<std::size_t>(n) * mode) < 0) {
+            std::cout << "The eigen analysis (simulate using eigen algorithm): the pressures of mode " << mode + 1
+                      << " could not be solved for. No modes are given.\n";
+            return -1;
+        }
+    }
     eigenvalues.assign(d.begin(), d.end());
     eigenvectors.swap(z);
     solvedSize = n;
+    return 0;
+}
+
+int BandArpackSolver::checkModes(const std::vector<double>& d, const std::vector<double>& z, int n) {
+    std::vector<double> b(static_cast<std::size_t>(n)), y(static_cast<std::size_t>(n));
+    for (std::size_t mode = 0; mode < d.size(); mode++) {
+        const double* phi = z.data() + static_cast<std::size_t>(n) * mode;
+        massProduct(phi, b.data());
+        if (factorisation.solve(b.data(), y.data()) < 0) return -1;
+        if (condensation != nullptr)
+            for (int e : condensation->equations) y[e] = 0.0;
+        double largest = 0.0, residual = 0.0;
+        for (int i = 0; i < n; i++) {
+            largest = std::max(largest, std::fabs(phi[i]));
+            residual = std::max(residual, std::fabs((d[mode] - factorisedShift) * y[i] - phi[i]));
+        }
+        if (std::isfinite(residual) && residual <= kModeResidual * largest) continue;
+        std::cout << "The eigen analysis (simulate using eigen algorithm): mode " << mode + 1 << " (eigenvalue "
+                  << d[mode] << " 1/s^2) does not satisfy K phi = lambda M phi (its residual is "
+                  << (largest > 0.0 ? residual / largest : residual)
+                  << " of the mode): the eigen solver found no mode there, as it finds none where the stiffness "
+                     "or the mass is not symmetric (an element whose tangent is not). No modes are given.\n";
+        return -1;
+    }
     return 0;
 }
 

@@ -22,6 +22,7 @@ class BandArpackSOE;
 class BandArpackSolver : public EigenSolver {
 public:
     explicit BandArpackSolver(int numModes);
+    ~BandArpackSolver() override;
 
     int setEigenSOE(BandArpackSOE& soe);
     int setSize() override;
@@ -70,6 +71,22 @@ private:
     // zero) that the mode phi moves most, among those it moves by at least
     // half its largest entry; -1 when there is none.
     int freeEquationOf(const double* phi) const;
+
+    // The equations the system asks to condense out (BandArpackSOE::
+    // condenseEquations): K_pp factorised and the couplings kept by rows,
+    // for the products with the condensed mass and the pressures of the
+    // modes; null when there are none.
+    struct Condensation;
+    std::unique_ptr<Condensation> condensation;
+    // Each mode found, against the operator it was found with: a Ritz pair
+    // of a search that did not converge on it (a mass or stiffness that is
+    // not symmetric, which the Lanczos method cannot take) does not satisfy
+    // (K - shift M)^-1 M phi = phi / (lambda - shift). -1 after a message
+    // naming the mode.
+    int checkModes(const std::vector<double>& d, const std::vector<double>& z, int n);
+    // y = M x with the mass the modes are sought with (the condensed one
+    // where equations are condensed).
+    void massProduct(const double* x, double* y);
 
     BandArpackSOE* theSOE = nullptr;
     SparseFactorisation factorisation;

@@ -1,6 +1,9 @@
 #ifndef VESK_NUMERICS_EIGENSOE_H
 #define VESK_NUMERICS_EIGENSOE_H
 
+#include <string>
+#include <vector>
+
 #include "numerics/EigenSolver.h"
 
 class AnalysisModel;
@@ -32,6 +35,13 @@ public:
     // equations answers true and does so in setSize(n, blocks).
     virtual bool sizesFromBlocks() const { return false; }
     virtual int setSize(int, const EquationBlocks&) { return -1; }
+    // Equations to be condensed out of K phi = lambda M phi before the
+    // modes are sought (Element::condensedInEigenDof): their columns of M
+    // are zero, and the modes are those of the other equations with
+    // K_uu - K_up K_pp^-1 K_pu and M_uu - K_up K_pp^-1 M_pu; owners says
+    // whose equations they are, for the messages. False where the system
+    // cannot condense (the caller then refuses the run).
+    virtual bool condenseEquations(std::vector<int> /*equations*/, std::string /*owners*/) { return false; }
     virtual void zeroA() = 0;
     virtual void zeroM() = 0;
     virtual const Vector& getEigenvector(int mode);

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
@@ -104,7 +105,7 @@ WaveField* DRM_load_from_wave_field::firstField() const
 
 double DRM_load_from_wave_field::nodeTag2depth(int nodeTag) const
 {
-    return std::fabs(getDomain()->getNode(nodeTag)->getCrds()(depth_axis) - surface_location);
+    return surface_location - getDomain()->getNode(nodeTag)->getCrds()(depth_axis);
 }
 
 // ---- initialisation ------------------------------------------------------
@@ -136,6 +137,36 @@ bool DRM_load_from_wave_field::readTimes()
     depths.resize(DRMNodes.size());
     for (std::size_t c = 0; c < DRMNodes.size(); ++c)
         depths[c] = nodeTag2depth(DRMNodes[c]);
+    // A wave field gives motions at depths below its surface: a node above
+    // it has no free-field motion (read at its distance from the surface, it
+    // would take the motion of the node as far below). Coordinates typed to
+    // the surface's level to round-off are at it.
+    const double atSurface = 1e-9 * std::max(1.0, std::fabs(surface_location));
+    std::vector<int> above;
+    double highest = 0.0;
+    for (std::size_t c = 0; c < DRMNodes.size(); ++c) {
+        if (depths[c] < -atSurface) {
+            above.push_back(DRMNodes[c]);
+            highest = std::max(highest, -depths[c]);
+        }
+        depths[c] = std::max(depths[c], 0.0);
+    }
+    if (!above.empty()) {
+        static const char* const axes[] = {"x", "y", "z"};
+        std::ostringstream s;
+        s << above.size() << " of the " << DRMNodes.size() << " DRM nodes of \"" << HDF5filename
+          << "\" lie above the soil surface at " << axes[depth_axis] << " = " << surface_location
+          << " m" << (getTag() > 0 ? " of load No " + std::to_string(getTag()) : std::string()) << " (node"
+          << (above.size() == 1 ? " " : "s ");
+        for (std::size_t i = 0; i < above.size() && i < 5; ++i) s << (i > 0 ? ", " : "") << above[i];
+        s << (above.size() > 5 ? ", ..." : "") << ", up to " << axes[depth_axis] << " = " << surface_location + highest
+          << " m, " << highest << " m above it): a wave field gives the motion below its surface only, depths "
+          << "being measured down from it; give the soil surface at or above the top of the DRM layer "
+          << "(soil_surface at " << axes[depth_axis] << " = " << surface_location + highest << "*m), or a DRM "
+          << "layer within the soil";
+        error(s.str());
+        return false;
+    }
 
     const std::vector<WaveField*> fields = distinctFields();
     for (WaveField* field : fields) {

@@ -49,8 +49,9 @@ public:
     int getDepthAxis() const { return depth_axis; }
     double getSurfaceLocation() const { return surface_location; }
 
-    // |x - surface_location|, x the node's coordinate along the depth axis;
-    // the node must be in the model.
+    // surface_location - x, x the node's coordinate along the depth axis:
+    // the soil lies below its surface, so a node above it has a negative
+    // depth (which the pattern refuses); the node must be in the model.
     double nodeTag2depth(int nodeTag) const;
 
     // Reads and checks the DRM file and has every wave field computed at the

@@ -70,6 +70,11 @@ public:
     // -1 for a harmonic field, 1 for an SV and 0 for a P input signal.
     int getTagWaveType() const { return tag_wave_type; }
     int get_Nlayer() const { return Nlayer; }
+    // The axis normal to the soil surface (1, 2, 3 for x, y, z; the soil
+    // lies below the surface, at lower coordinates) and the surface's
+    // coordinate on it.
+    int get_soil_surface_axis() const { return soil_surface_axis; }
+    double get_soil_surface_location() const { return soil_surface_axis_exp; }
 
     // Stored as given, in degrees from the vertical; 0 means not set. 1.
     int set_incident_SV_angle(double angle);

@@ -272,3 +272,44 @@ TEST_F(DynamicRuns, StaticEigenAndTransientRunsOfOneStageShareTheirPieces)
     wipe_model();
     EXPECT_EQ(theTransientAnalysis, nullptr);
 }
+
+// A stiffness that is not positive definite has no vibration there: the
+// chain of two unit masses on springs k1 = -50 (to the ground) and k2 = 100
+// has K = [50, -100; -100, 100], whose eigenvalues (150 -+ sqrt(42500)) / 2
+// are -28.08 and 178.08 1/s^2. The eigen run finds the first and refuses it,
+// naming the mode and its eigenvalue, and writes no mode; with k1 = +50 it
+// gives (250 - sqrt(42500)) / 2 = 21.92 1/s^2.
+TEST_F(DynamicRuns, EigenRunRefusesANegativeEigenvalue)
+{
+    for (const double k1 : {-50.0, 50.0}) {
+        quiet([&] {
+            wipe_model();
+            add_node(1, 3, 0, 0, 0);
+            add_support_to_all_dofs_of_node(1);
+            for (int i = 2; i <= 3; ++i) {
+                add_node(i, 3, i - 1.0, 0, 0);
+                add_mass_to_node(i, 1.0, 1.0, 1.0);
+                add_support_to_node(i, 2);
+                add_support_to_node(i, 3);
+            }
+            theDomain.addElement(new TestSpring(1, 1, 2, k1, 0.0));
+            theDomain.addElement(new TestSpring(2, 2, 3, 100.0, 0.0));
+            start_new_stage("modes");
+            disable_output();
+        });
+        int result = 0;
+        const std::string out = quiet([&] { result = simulate_using_eigen_analysis(1); });
+        const double trace = k1 + 200.0, det = 100.0 * k1;
+        const double lowest = (trace - std::sqrt(trace * trace - 4.0 * det)) / 2.0;
+        if (k1 < 0.0) {
+            EXPECT_LT(result, 0) << out;
+            EXPECT_NE(out.find("mode 1 has the eigenvalue -28.07"), std::string::npos) << out;
+            EXPECT_NE(out.find("below zero: the stiffness is not positive definite"), std::string::npos) << out;
+            EXPECT_NE(out.find("no modes are written"), std::string::npos) << out;
+        } else {
+            ASSERT_EQ(result, 0) << out;
+            ASSERT_GE(theResults.getEigenvalues().size(), 1);
+            EXPECT_NEAR(theResults.getEigenvalues()(0), lowest, 1e-9 * 100.0) << out;
+        }
+    }
+}

@@ -30,8 +30,9 @@ namespace {
 // ---- wave fields --------------------------------------------------------------
 
 // A smooth pulse with distinct shapes per `seed`, given at the surface of a
-// two-layer column: displacement u and its second derivative a.
-std::unique_ptr<WaveField> surfaceField(int tag, int steps, double dt, double seed) {
+// two-layer column (of shear-wave velocities 150 and 300 m/s, or, for a
+// rigid free field, of `Vs` both): displacement u and its second derivative a.
+std::unique_ptr<WaveField> surfaceField(int tag, int steps, double dt, double seed, double Vs = 0.0) {
     std::vector<double> t(steps), u(steps), a(steps);
     const double t0 = 0.3 * steps * dt, w = 2.0 * std::acos(-1.0) * (2.0 + seed);
     for (int i = 0; i < steps; ++i) {
@@ -45,7 +46,8 @@ std::unique_ptr<WaveField> surfaceField(int tag, int steps, double dt, double se
     }
     auto field = std::make_unique<WaveField>(tag);
     EXPECT_EQ(field->set_motions(t, a, u), 1);
-    EXPECT_EQ(field->set_soil_profile({150.0, 300.0}, {1800.0, 2000.0}, {0.03, 0.02}, {6.0}), 1);
+    const std::vector<double> velocities = Vs > 0.0 ? std::vector<double>{Vs, Vs} : std::vector<double>{150.0, 300.0};
+    EXPECT_EQ(field->set_soil_profile(velocities, {1800.0, 2000.0}, {0.03, 0.02}, {6.0}), 1);
     EXPECT_EQ(field->set_motion_depth(0.0, 1.0), 1);
     return field;
 }
@@ -141,12 +143,25 @@ void expectClose(const std::vector<double>& actual, const std::vector<double>& e
 
 // With one wave field in slot ux the written y and z rows are zero, every x
 // row is the wave field's own acceleration at the node's depth and its double
-// integral (from rest at zero: the displacement the forces take), and nodes at one depth (also one above the surface at the
-// same distance) share a motion.
+// integral (from rest at zero: the displacement the forces take), and nodes
+// at one depth share a motion. A surface below the layer's top leaves nodes
+// above it, which have no free-field motion: refused, naming them.
 TEST_F(DRMWaveField, MotionFileHoldsTheFieldsMotionAtEachNodesDepth) {
-    // The surface at z = 1.5: level 1 (z = 1) and level 2 (z = 2, above it)
-    // are both 0.5 m from it, level 0 is 1.5 m deep.
-    auto p = pattern(0, 1.5, 1.0);
+    {
+        auto below = pattern(0, 1.5, 1.0);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_LT(below->initialize(true), 0);
+        testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("4 of the 12 DRM nodes of \"" + geometry +
+                           "\" lie above the soil surface at z = 1.5 m (nodes 9, 10, 11, 12, up to z = 2 m, 0.5 m "
+                           "above it)"),
+                  std::string::npos)
+            << err;
+    }
+    // The surface at the top, z = 2: the levels lie 2, 1 and 0 m deep.
+    auto p = pattern(0, 2.0, 1.0);
     testing::internal::CaptureStdout();
     ASSERT_EQ(p->initialize(true), 0);
     ASSERT_EQ(p->write_DRM_motion_HDF5_file(), 1);
@@ -161,7 +176,7 @@ TEST_F(DRMWaveField, MotionFileHoldsTheFieldsMotionAtEachNodesDepth) {
     ASSERT_EQ(acc.columns, static_cast<hsize_t>(Nt));
     ASSERT_EQ(dis.rows, 36u);
     ASSERT_EQ(time.rows, static_cast<hsize_t>(Nt));
-    const double depthOfLevel[3] = {1.5, 0.5, 0.5};
+    const double depthOfLevel[3] = {2.0, 1.0, 0.0};
     for (int k = 0; k < 12; ++k) {
         const auto a = fields[0]->get_acc_by_depth(depthOfLevel[k / 4]);
         const auto u = fields[0]->get_dis_by_depth(depthOfLevel[k / 4]);
@@ -179,10 +194,7 @@ TEST_F(DRMWaveField, MotionFileHoldsTheFieldsMotionAtEachNodesDepth) {
             ASSERT_EQ(acc(3 * k, j), acc(3 * (4 * (k / 4)), j)) << "nodes of one level share a motion";
         }
     }
-    for (int j = 0; j < Nt; ++j) {
-        EXPECT_EQ(acc(3 * 4, j), acc(3 * 8, j)) << "below and above the surface at one distance";
-        EXPECT_DOUBLE_EQ(time(j, 0), fields[0]->get_times()[j]);
-    }
+    for (int j = 0; j < Nt; ++j) EXPECT_DOUBLE_EQ(time(j, 0), fields[0]->get_times()[j]);
     double peak = 0.0;
     for (int j = 0; j < Nt; ++j) peak = std::max(peak, std::fabs(dis(0, j)));
     EXPECT_GT(peak, 1e-3);  // the pulse reached the file
@@ -235,14 +247,16 @@ TEST_F(DRMWaveField, ForcesFollowTheMethodWithTheFieldsOwnMotions) {
     }
 }
 
-// The same motion everywhere (the surface normal along x, the surface half
-// way between the two columns of nodes, so every node is 0.5 m from it) moves
-// the layer as a rigid body: with symmetric matrices the forces in the
-// direction of the motion are in equilibrium.
+// The same motion everywhere (the surface normal along x at the layer's
+// side x = 1, the soil so stiff, Vs = 1e9 m/s, that the field's motion 1 m
+// deep is its surface motion to round-off) moves the layer as a rigid body:
+// with symmetric matrices the forces in the direction of the motion are in
+// equilibrium.
 TEST_F(DRMWaveField, ForcesOfARigidFreeFieldAreInEquilibrium) {
     for (int d = 0; d < 3; ++d) {
-        DRM_load_from_wave_field p(4, 0, 0.5, geometry, 1.0);
-        ASSERT_EQ(p.add_wave_field(d, fields[d].get()), 0);
+        const auto rigid = surfaceField(d + 1, steps, dt, d, 1e9);
+        DRM_load_from_wave_field p(4, 0, 1.0, geometry, 1.0);
+        ASSERT_EQ(p.add_wave_field(d, rigid.get()), 0);
         p.setDomain(&domain);
         testing::internal::CaptureStdout();
         ASSERT_EQ(p.initialize(false), 0);
