@@ -130,15 +130,6 @@ std::string readFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-// The restart file a run left in its folder, by name.
-std::string restartFileOf(const VeskRun& run) {
-    for (const auto& entry : std::filesystem::directory_iterator(run.folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() > 13 && name.compare(name.size() - 13, 13, "_RESTART.vesk") == 0) return name;
-    }
-    return {};
-}
-
 const char* const energyDatasets[] = {"Energy/Energy_Element", "Energy/Energy_Density_Element_Average",
                                       "Energy/Energy_Density_GP", "Energy/Nodal_Input_Energy"};
 
@@ -163,7 +154,7 @@ TEST(EnergyAcrossRestart, TheStageAfterARestartWritesTheEnergiesOfTheRunStraight
         ASSERT_EQ(straight.status, 0) << straight.output;
         const VeskRun saving = runVesk(tag + "_saving", c.script + "save model;\nbye;\n");
         ASSERT_EQ(saving.status, 0) << saving.output;
-        const std::string saved = restartFileOf(saving);
+        const std::string saved = restartFileOf(saving).first;
         ASSERT_FALSE(saved.empty()) << saving.output;
         const VeskRun continued = runVesk(tag + "_continued",
                                           "restart model using file \"" + saved + "\";\n" + freeStage,
@@ -383,7 +374,7 @@ TEST(EnergyAcrossRestart, PlaneQuadAndFibreBeamCountEachCommittedStepOnce) {
         ASSERT_EQ(straight.status, 0) << straight.output;
         const VeskRun saving = runVesk(tag + "_saving", c.model + fourSteps + "save model;\nbye;\n");
         ASSERT_EQ(saving.status, 0) << saving.output;
-        const std::string saved = restartFileOf(saving);
+        const std::string saved = restartFileOf(saving).first;
         ASSERT_FALSE(saved.empty()) << saving.output;
         const std::string file = readFile(saving.folder / saved);
         const VeskRun continued = runVesk(tag + "_continued", "restart model using file \"" + saved + "\";\n" + freeStage,
@@ -519,7 +510,7 @@ TEST(EnergyAcrossRestart, EveryClassWritesTheChangeSinceThePreviousColumnAsItsIn
         ASSERT_EQ(straight.status, 0) << straight.output;
         const VeskRun saving = runVesk(tag + "_saving", c.model + sixSteps + "save model;\nbye;\n");
         ASSERT_EQ(saving.status, 0) << saving.output;
-        const std::string saved = restartFileOf(saving);
+        const std::string saved = restartFileOf(saving).first;
         ASSERT_FALSE(saved.empty()) << saving.output;
         const VeskRun continued = runVesk(tag + "_continued", "restart model using file \"" + saved + "\";\n" + more,
                                           {{saved, readFile(saving.folder / saved)}});

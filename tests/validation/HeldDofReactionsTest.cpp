@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -378,15 +376,7 @@ TEST(HeldDofReactions, ALoadFromReactionsTakesTheDofsHeldWhenTheyWereFormed)
     const VeskRun saved = runVesk("held_dof_reactions_saved", std::string(pair) + staticRun + "save model;\nbye;\n",
                                   {{"one.txt", "1\n1\n1\n1\n1\n"}});
     ASSERT_EQ(saved.status, 0) << saved.output;
-    std::string file, bytes;
-    for (const auto& entry : std::filesystem::directory_iterator(saved.folder))
-        if (entry.path().string().find("_RESTART.vesk") != std::string::npos) {
-            file = entry.path().filename().string();
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::stringstream text;
-            text << in.rdbuf();
-            bytes = text.str();
-        }
+    const auto [file, bytes] = restartFileOf(saved);
     ASSERT_FALSE(bytes.empty()) << saved.output;
     const VeskRun read = runVesk("held_dof_reactions_read",
                                  "restart model using file \"" + file + "\";\nnew loading stage \"two\";\n"

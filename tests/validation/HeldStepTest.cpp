@@ -161,7 +161,8 @@ TEST(HeldStep, RoundedSteelKeepsItsBranchThroughAStepInWhichNothingMoves)
         // The results are written in single precision.
         for (int n = 2; n <= 5; ++n)
             EXPECT_NEAR(r.displacement(n, 0), want.u[n - 1], 1e-5 * std::fabs(want.u[n - 1])) << c.name << ", node " << n;
-        if (c.pushedTo6mm)
+        if (c.pushedTo6mm) {
             EXPECT_NEAR(r.reactionSum(0, -1, {5}), want.force, 1e-5 * want.force) << c.name;
+        }
     }
 }

@@ -44,16 +44,6 @@ std::string number(double value)
     return text;
 }
 
-InputFile restartFileOf(const VeskRun& run)
-{
-    for (const auto& entry : std::filesystem::directory_iterator(run.folder))
-        if (entry.path().string().ends_with("_RESTART.vesk")) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            return {entry.path().filename().string(),
-                    std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())};
-        }
-    return {};
-}
 
 const char* const implicitPoints = "define NDMaterial constitutive integration algorithm Backward_Euler "
                                    "yield_function_relative_tolerance = 1e-9 stress_relative_tolerance = 1e-9 "
@@ -377,7 +367,8 @@ TEST(LoadCaseStart, AFileWrittenBeforeTheStartWasKeptIsWarnedOfOnceAtTheCase)
         for (std::size_t at = run.output.find(warning); at != std::string::npos; at = run.output.find(warning, at + 1))
             ++count;
         EXPECT_EQ(count, std::string(fixture).starts_with("older/") ? 1u : 0u) << fixture << "\n" << run.output;
-        if (count == 1)
+        if (count == 1) {
             EXPECT_NE(run.output.find("new elastic loading case \"c\": WARNING"), std::string::npos) << run.output;
+        }
     }
 }

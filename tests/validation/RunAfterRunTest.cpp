@@ -729,17 +729,6 @@ std::vector<double> stepsBetween(const StageResults& r, int first, int last)
     return steps;
 }
 
-// The saved restart file of a run's folder, as an input file of another.
-InputFile restartFileOf(const VeskRun& run)
-{
-    for (const auto& entry : std::filesystem::directory_iterator(run.folder))
-        if (entry.path().string().ends_with("_RESTART.vesk")) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            return {entry.path().filename().string(),
-                    std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())};
-        }
-    return {};
-}
 
 // Every change between two transient runs x every way from the one run to
 // the next that keeps the model's state (the same stage, a new stage, a

@@ -6,12 +6,25 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <vector>
 
 std::string veskProgram() { return std::string(VESK_BINARY_DIR) + "/src/vesk"; }
+
+InputFile restartFileOf(const VeskRun& run)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(run.folder))
+        if (entry.path().string().ends_with("_RESTART.vesk")) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            return {entry.path().filename().string(),
+                    std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())};
+        }
+    return {};
+}
 
 VeskRun runVesk(const std::string& name, const std::string& script, const std::vector<InputFile>& files,
                 const std::vector<std::string>& extraOptions)

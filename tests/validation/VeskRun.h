@@ -45,6 +45,10 @@ std::vector<std::vector<double>> numberRows(const VeskRun& run, const std::strin
 // program's "[iteration k" lines: the last k before the next step's first.
 std::vector<int> iterationsPerStep(const std::string& output);
 
+// The restart file a run saved in its folder (the first found), as an
+// input file of another run; empty when there is none.
+InputFile restartFileOf(const VeskRun& run);
+
 // Path of the program built beside the tests.
 std::string veskProgram();
 
