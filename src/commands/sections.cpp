@@ -104,8 +104,8 @@ int add_single_fiber_to_section(int number, int section_number, int material_num
     UniaxialMaterial* material = theDomain.getUniaxialMaterial(material_number);
     if (material == nullptr)
         return refuse(missing_material(MaterialStore::Uniaxial, material_number) +
-                      ": give the number of a uniaxial material made before the fiber (add material No " +
-                      std::to_string(material_number) + " type uniaxial_...)");
+                      ": give the number of a uniaxial material, made before the fiber (add material No N type "
+                      "uniaxial_...)");
     if (!(fiber_cross_section > 0.0)) {
         std::ostringstream why;
         why << "fiber_cross_section must be positive (fiber_cross_section = " << fiber_cross_section << " m^2)";

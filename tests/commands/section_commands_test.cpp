@@ -64,7 +64,7 @@ TEST_F(SectionCommands, RefusalsNameTheirCauseAndChangeNothing) {
     };
     const Refusal refusals[] = {
         {"Error: (add fiber) fiber 1 of section # 12: no uniaxial material # 9 is defined: give the number of a "
-         "uniaxial material made before the fiber (add material No 9 type uniaxial_...); the fiber is not added.",
+         "uniaxial material, made before the fiber (add material No N type uniaxial_...); the fiber is not added.",
          [] { return add_single_fiber_to_section(1, 12, 9, 1e-4, 0, 0); }},
         {"fiber_cross_section must be positive (fiber_cross_section = -0.0001 m^2)",
          [] { return add_single_fiber_to_section(1, 12, 1, -1e-4, 0, 0); }},
