@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <iomanip>
@@ -24,6 +25,7 @@
 #include "domain/Domain.h"
 #include "domain/DomainIterators.h"
 #include "domain/Element.h"
+#include "domain/DofNames.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
 #include "domain/StepRefusal.h"
@@ -420,7 +422,11 @@ int Analysis::reportLargestUnbalance(AnalysisModel& model, const Vector& unbalan
     }
     if (largest < 0 || !(std::fabs(unbalance(largest)) > roundOff) || !equationOwner(model, largest, node, dof))
         return 0;
-    const char* name = model.getDomainPtr() != nullptr ? dofNameAt(*model.getDomainPtr(), node, dof) : nullptr;
+    // The DOF's name by the node's kind, else by its elements.
+    Domain* domain = model.getDomainPtr();
+    const Node* owner = domain != nullptr ? domain->getNode(node) : nullptr;
+    const char* name = owner != nullptr ? nodeDofName(dof, owner->getNumberDOF()) : nullptr;
+    if (name == nullptr && domain != nullptr) name = dofNameAt(*domain, node, dof);
     std::cerr << "The largest unbalance of the last iteration, " << unbalance(largest) << ", is at node " << node
               << ", DOF " << dof + 1;
     if (name != nullptr) std::cerr << " (" << name << ")";
@@ -530,9 +536,15 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation) {
         for (int i = 0; i < id.size(); ++i)
             if (id(i) == equation) {
                 const int node = group->getNodeTag();
-                std::cerr << ": DOF " << i + 1 << " of node " << node;
                 groups.reset();
                 Domain* domain = model.getDomainPtr();
+                // The DOF by the name the language gives it: that of the
+                // node's kind, else the one its elements give it.
+                const Node* owner = domain != nullptr ? domain->getNode(node) : nullptr;
+                const char* given = nodeDofName(i, owner != nullptr ? owner->getNumberDOF() : id.size());
+                if (given == nullptr && domain != nullptr) given = dofNameAt(*domain, node, i);
+                const std::string dof = given != nullptr ? given : "DOF " + std::to_string(i + 1);
+                std::cerr << ": " << (given != nullptr ? "DOF " : "") << dof << " of node " << node;
                 // A node made with more DOFs than its elements use (4 under a
                 // brick of 3 a node) leaves the others to nothing.
                 const int used = domain != nullptr ? dofsUsedAt(*domain, node) : 0;
@@ -549,7 +561,7 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation) {
                 const ReducedRule reduced =
                     domain != nullptr && porousRow ? reducedRuleAt(*domain, node, i, true) : ReducedRule{};
                 if (reduced.tag != 0)
-                    std::cerr << " (" << (name != nullptr ? name : "?") << "). Element " << reduced.tag << " (" << reduced.name
+                    std::cerr << ". Element " << reduced.tag << " (" << reduced.name
                               << ") at that node integrates with Gauss order " << reduced.order << " ("
                               << reduced.order << (reduced.order == 1 ? " point" : " points")
                               << " a direction), too few for the pore pressure's "
@@ -563,7 +575,7 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation) {
                                  "surface (fix node No N dofs p; for each of them)";
                 else if (name != nullptr && name[0] == 'U' && name[1] != '\0' && name[2] == '\0' &&
                          domain->isStaticRunActive())
-                    std::cerr << " (" << name << "), a fluid displacement in a static stage. A static stage carries "
+                    std::cerr << ", a fluid displacement in a static stage. A static stage carries "
                                  "the load of the u-p-U bricks drained, the water moving with the skeleton, except "
                                  "where it is held or where an element of another kind stiffens it (a coupled "
                                  "contact's fluid penalty): "
@@ -576,7 +588,7 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation) {
                               << " dofs all;)";
                 else if (used > 0 && i >= used)
                     std::cerr << ". Node " << node << " has " << id.size() << " DOFs, but its elements use only "
-                              << used << " at it, and no support holds DOF " << i + 1
+                              << used << " at it, and no support holds " << (given != nullptr ? "DOF " : "") << dof
                               << ": make the node with " << used << " dofs (or fix that DOF)";
                 else if (!sliding.empty())
                     std::cerr << sliding;
@@ -716,8 +728,54 @@ void Analysis::noteUnbalanceLeft(EquiSolnAlgo& algorithm, IncrementalIntegrator&
                  "For a balanced state, iterate each step: define a convergence test, then define algorithm Newton;\n";
 }
 
+void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& text,
+                              IncrementalIntegrator& integrator) const {
+    const std::streamsize kept = std::cerr.precision(10);
+    std::cerr << "Error: " << text.step << ", failed" << text.atSize;
+    switch (failed.kind) {
+        case StepFailure::singular:
+            std::cerr << ": its system of equations is singular at the node and DOF named above";
+            break;
+        case StepFailure::iterations:
+            std::cerr << ": its iterations did not meet the convergence test"
+                      << (failed.test.empty() ? "" : " " + failed.test) << " within maximum_iterations = "
+                      << failed.iterations;
+            break;
+        case StepFailure::other: std::cerr << " (the lines above say why)"; break;
+    }
+    std::cerr << ". The run ends at its last converged step, " << text.end
+              << ", which the restart file below keeps. ";
+    const char* iterations = failed.kind == StepFailure::iterations
+                                 ? "allow more iterations or a looser tolerance (define convergence test ...)"
+                                 : nullptr;
+    ResultOutput* results = resultsOf(integrator);
+    if (failed.kind == StepFailure::singular)
+        std::cerr << "Hold that DOF (a support) or connect it to an element that gives it stiffness or mass";
+    else if (text.variable)
+        std::cerr << "Give a smaller minimum_time_step to cut the step further" << (iterations != nullptr ? ", or " : "")
+                  << (iterations != nullptr ? iterations : "");
+    else if (results != nullptr && results->whether_sub_stepping_is_enabled())
+        std::cerr << "The step was cut as far as it goes: its half, " << text.size / 2 << text.unit
+                  << ", would be below minimum_time_step = " << results->get_Minimum_SubStepping_Size() << text.unit
+                  << ", the smallest step a failing step is cut to: give a smaller minimum_time_step to cut it "
+                     "further"
+                  << (iterations != nullptr ? ", or " : "") << (iterations != nullptr ? iterations : "");
+    else
+        std::cerr << (iterations != nullptr ? "Allow more iterations or a looser tolerance (define convergence test "
+                                              "...), "
+                                            : "")
+                  << (iterations != nullptr ? text.smallerStep
+                                            : std::string(1, static_cast<char>(std::toupper(
+                                                                 static_cast<unsigned char>(text.smallerStep[0])))) +
+                                                  text.smallerStep.substr(1))
+                  << ", or enable subincrement using minimum_time_step = ...; to take a failing step again in halves";
+    std::cerr << ".\n";
+    std::cerr.precision(kept);
+}
+
 int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo& algorithm,
-                                const std::function<void()>& rerunStep, const StepAccount& account) {
+                                const std::function<void()>& rerunStep, const StepAccount& account,
+                                bool keepRevertLines) {
     if (step_refusal::noted()) {
         // Its line said why; the model goes back to where the step began.
         ResultOutput* results = resultsOf(integrator);
@@ -813,17 +871,17 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     }
     ResultOutput* results = resultsOf(integrator);
     // A run that tells its step's end in its own line gives none of the
-    // revert's lines.
-    if (!account) std::cerr << bar << " Reverting to last commit ...\n";
+    // revert's lines, unless it keeps them.
+    const bool revertLines = !account || keepRevertLines;
+    if (revertLines) std::cerr << bar << " Reverting to last commit ...\n";
     driver_support::revertWithLoads(*theDomain);
     integrator.revertToLastStep();
-    if (account)
-        account(failed);
-    else
-        std::cerr << bar << " Reverted to last commit at load factor: " << theDomain->getCurrentTime() << "\n"
-                  << bar << " Saving the last converged commit step for restart ...\n";
+    if (revertLines)
+        std::cerr << bar << " Reverted to last commit at load factor: " << theDomain->getCurrentTime() << "\n";
+    if (account) account(failed);
+    if (revertLines) std::cerr << bar << " Saving the last converged commit step for restart ...\n";
     saveLastConverged(results);
-    if (!account) std::cerr << bar << " Saved the last converged commit step.\n" << bar;
+    if (revertLines) std::cerr << bar << " Saved the last converged commit step.\n" << bar;
     if (results == nullptr) return -3;
     results->noteFailedRun();
     if (results->whether_non_converged_iterations_output_is_enabled()) {

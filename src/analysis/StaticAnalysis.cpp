@@ -2,6 +2,7 @@
 
 #include <iomanip>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "analysis/AnalysisModel.h"
@@ -92,14 +93,42 @@ int StaticAnalysis::reportAlgorithmFailure(int, int) {
         std::cerr << "The Algorithm failed at load factor " << theDomain->getCurrentTime() << "\n";
         std::cerr.precision(kept);
     }
-    return endAtDivergedStep(*theIntegrator, *theAlgorithm, [this, theDomain] {
-        theIntegrator->newStep();
-        theAlgorithm->solveCurrentStep();
-        // The rerun only writes the iterations: the model goes back to the
-        // state the restart file holds, its loads too.
-        driver_support::revertWithLoads(*theDomain);
-        theIntegrator->revertToLastStep();
-    });
+    return endAtDivergedStep(
+        *theIntegrator, *theAlgorithm,
+        [this, theDomain] {
+            theIntegrator->newStep();
+            theAlgorithm->solveCurrentStep();
+            // The rerun only writes the iterations: the model goes back to the
+            // state the restart file holds, its loads too.
+            driver_support::revertWithLoads(*theDomain);
+            theIntegrator->revertToLastStep();
+        },
+        [this, theDomain](const FailedStep& failed) {
+            // The model is back at the last converged step, where the
+            // failed step began.
+            const double from = theDomain->getCurrentTime();
+            const bool loadControl = theIntegrator->getClassTag() == LoadControl::classTag;
+            std::ostringstream step, end;
+            step.precision(10);
+            end.precision(10);
+            step << "the static run's step " << runStep << " of " << runStepCount << ", from load factor " << from;
+            if (loadControl) {
+                const double increment = theIntegrator->getDeltaLambda();
+                step << " to " << from + increment << " (load factor increment " << increment;
+                if (splitDepth > 0) step << ", cut in halves from the run's " << runIncrement;
+                step << ")";
+            }
+            end << "load factor " << from;
+            Analysis::tellFailedStep(failed,
+                                     {step.str(), "", end.str(),
+                                      loadControl ? "take a smaller load factor increment (define load factor "
+                                                    "increment ...)"
+                                                  : "take smaller steps (a smaller increment or arc_length of the "
+                                                    "static integrator)",
+                                      loadControl ? theIntegrator->getDeltaLambda() : 0.0, "", false},
+                                     *theIntegrator);
+        },
+        true);
 }
 
 int StaticAnalysis::splitStep(double d, int step, int numSteps) {
@@ -119,7 +148,9 @@ int StaticAnalysis::splitStep(double d, int step, int numSteps) {
 
     theDomain->setDeltaLambda(d / 2);
     theIntegrator->setDeltaLambda(d / 2);
+    ++splitDepth;
     const int inner = analyze(2);
+    --splitDepth;
     theDomain->setDeltaLambda(d);
     theIntegrator->setDeltaLambda(d);
     // The half steps report their own failure and write the restart file;
@@ -169,6 +200,11 @@ int StaticAnalysis::analyze(int numSteps) {
         // Between steps (the last one committed and written) a run asked to
         // end by a signal ends.
         stop_request::honour();
+        if (splitDepth == 0) {
+            runStep = i;
+            runStepCount = numSteps;
+            runIncrement = loadControl != nullptr ? loadControl->getDeltaLambda() : -1.0;
+        }
         printStepHeader(i, numSteps, true,
                         progress(loadControl == nullptr
                                      ? std::string()

@@ -74,8 +74,35 @@ protected:
         int iterations = 0;
     };
     using StepAccount = std::function<void(const FailedStep&)>;
+    // With keepRevertLines, the revert's lines are written as without an
+    // account, and the account's line comes after "Reverted to last commit".
     int endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo& algorithm,
-                          const std::function<void()>& rerunStep, const StepAccount& account = {});
+                          const std::function<void()>& rerunStep, const StepAccount& account = {},
+                          bool keepRevertLines = false);
+    // What the line that ends a run at a failed step says of the step.
+    struct FailedStepText {
+        // "the transient run's step 3 of 10, from t = 0.2 s to 0.3 s (time
+        // step 0.1 s)": the run, the step and where it went.
+        std::string step;
+        // What follows "failed" before the cause (the smallest step a
+        // variable-step run takes), or "".
+        std::string atSize;
+        // Where the run ends: "t = 0.2 s", "load factor 20".
+        std::string end;
+        // The change of the step's size that may carry it: "take a smaller
+        // time_step".
+        std::string smallerStep;
+        // The step's size, its unit (" s" or "") and whether the run cuts
+        // its steps by its own rule (a variable-step run).
+        double size = 0.0;
+        const char* unit = "";
+        bool variable = false;
+    };
+    // The one line that ends a run at a step that failed, on the error
+    // stream: the run's step, what failed (the test and its iteration
+    // limit, a singular system), where the run ends and what the script can
+    // change. Every run that ends at a failed step gives it.
+    void tellFailedStep(const FailedStep& failed, const FailedStepText& text, IncrementalIntegrator& integrator) const;
     // Names the DOF and node of an equation at which the system was found
     // singular, on the error stream.
     static void reportSingularEquation(AnalysisModel& model, int equation);
@@ -210,6 +237,14 @@ private:
     // Splits a failed load-control step into two half steps; -3 when the
     // step cannot be split or a half step fails.
     int splitStep(double increment, int step, int numSteps);
+
+    // The run's step being taken, of how many, and its increment under load
+    // control (negative otherwise), as the line of a failed step tells them:
+    // the half steps of a split step keep the step they are halves of.
+    int runStep = 0;
+    int runStepCount = 0;
+    double runIncrement = -1.0;
+    int splitDepth = 0;
 
     ConstraintHandler* theConstraintHandler;
     DOF_Numberer* theDOF_Numberer;

@@ -11,6 +11,7 @@
 #include "analysis/AssemblyWork.h"
 #include "domain/Element.h"
 #include "domain/Domain.h"
+#include "domain/DofNames.h"
 #include "domain/Node.h"
 #include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
@@ -379,11 +380,8 @@ int DisplacementControl::domainChanged() {
 namespace {
 // The name of DOF `dof` (from 0) of a node of `count` DOFs.
 std::string dofName(int dof, int count) {
-    static const char* const six[] = {"ux", "uy", "uz", "rx", "ry", "rz"};
-    static const char* const upU[] = {"ux", "uy", "uz", "p", "Ux", "Uy", "Uz"};
-    if (dof >= 0 && dof < 3) return six[dof];
-    if (count == 6 && dof >= 0 && dof < 6) return six[dof];
-    if ((count == 3 || count == 4 || count == 7) && dof >= 0 && dof < count) return upU[dof];
+    // A DOF beyond the node's count is named by its place in a solid's.
+    if (const char* name = nodeDofName(dof, dof >= 0 && dof < 3 ? std::max(count, 3) : count)) return name;
     return "DOF " + std::to_string(dof + 1);
 }
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iomanip>
 #include <iostream>
+#include <sstream>
 #include <limits>
 #include <string>
 
@@ -246,55 +247,27 @@ void DirectIntegrationAnalysis::tellFailedStep(const FailedStep& failed, double 
     // The model is back at the last converged step: the failed step began
     // at its time.
     const double from = getDomainPtr()->getcommittedTime();
-    const std::streamsize kept = std::cerr.precision(10);
     const bool variable = smallest > 0.0;
-    std::cerr << "Error: the " << (variable ? "variable-step " : "") << "transient run's step " << runStep;
-    if (!variable) std::cerr << " of " << runStepCount;
-    std::cerr << ", from t = " << from << " s to " << from + dT << " s (time step " << dT << " s";
-    if (splitDepth > 0) std::cerr << ", cut in halves from the run's " << runStepSize << " s";
-    std::cerr << "), failed";
+    std::ostringstream step, atSize, end;
+    step.precision(10);
+    atSize.precision(10);
+    end.precision(10);
+    step << "the " << (variable ? "variable-step " : "") << "transient run's step " << runStep;
+    if (!variable) step << " of " << runStepCount;
+    step << ", from t = " << from << " s to " << from + dT << " s (time step " << dT << " s";
+    if (splitDepth > 0) step << ", cut in halves from the run's " << runStepSize << " s";
+    step << ")";
     // A variable-step run cuts its last step to end at its length, which
     // can take it below the smallest step; it is not cut further either.
     if (variable && dT < smallest * (1.0 - 1e-12))
-        std::cerr << " below the smallest time step, minimum_time_step = " << smallest
-                  << " s, as the run's last step, cut to end the run at its length";
+        atSize << " below the smallest time step, minimum_time_step = " << smallest
+               << " s, as the run's last step, cut to end the run at its length";
     else if (variable)
-        std::cerr << " at the smallest time step, minimum_time_step = " << smallest << " s";
-    switch (failed.kind) {
-        case StepFailure::singular:
-            std::cerr << ": its system of equations is singular at the node and DOF named above";
-            break;
-        case StepFailure::iterations:
-            std::cerr << ": its iterations did not meet the convergence test"
-                      << (failed.test.empty() ? "" : " " + failed.test) << " within maximum_iterations = "
-                      << failed.iterations;
-            break;
-        case StepFailure::other: std::cerr << " (the lines above say why)"; break;
-    }
-    std::cerr << ". The run ends at its last converged step, t = " << from << " s, which the restart file below keeps. ";
-    const char* iterations = failed.kind == StepFailure::iterations
-                                 ? "allow more iterations or a looser tolerance (define convergence test ...)"
-                                 : nullptr;
-    ResultOutput* results = resultsOf(*theIntegrator);
-    if (failed.kind == StepFailure::singular)
-        std::cerr << "Hold that DOF (a support) or connect it to an element that gives it stiffness or mass";
-    else if (variable)
-        std::cerr << "Give a smaller minimum_time_step to cut the step further" << (iterations != nullptr ? ", or " : "")
-                  << (iterations != nullptr ? iterations : "");
-    else if (results != nullptr && results->whether_sub_stepping_is_enabled())
-        std::cerr << "The step was cut as far as it goes: its half, " << dT / 2
-                  << " s, would be below minimum_time_step = "
-                  << results->get_Minimum_SubStepping_Size()
-                  << " s, the smallest step a failing step is cut to: give a smaller minimum_time_step to cut it "
-                     "further"
-                  << (iterations != nullptr ? ", or " : "") << (iterations != nullptr ? iterations : "");
-    else
-        std::cerr << (iterations != nullptr ? "Allow more iterations or a looser tolerance (define convergence test "
-                                              "...), take a smaller time_step"
-                                            : "Take a smaller time_step")
-                  << ", or enable subincrement using minimum_time_step = ...; to take a failing step again in halves";
-    std::cerr << ".\n";
-    std::cerr.precision(kept);
+        atSize << " at the smallest time step, minimum_time_step = " << smallest << " s";
+    end << "t = " << from << " s";
+    Analysis::tellFailedStep(failed,
+                             {step.str(), atSize.str(), end.str(), "take a smaller time_step", dT, " s", variable},
+                             *theIntegrator);
 }
 
 int DirectIntegrationAnalysis::writeInitialConditions(int numSteps) {

@@ -85,7 +85,7 @@ int save_model()
     // that a static or transient run leaves; before one there is none, and a
     // file saved then could only be named "___RESTART.vesk".
     if (theDomain.get_analysis_type() == 0) {
-        std::cerr << "Error: (save_model) no static or transient analysis has run yet, so the model has no analysis "
+        std::cerr << "Error: (save model) no static or transient analysis has run yet, so the model has no analysis "
                      "state to save; nothing was written. Save the model after a \"simulate\" statement."
                   << std::endl;
         return -1;
@@ -255,7 +255,7 @@ int disable_element_output()
 int output_every_nsteps(int nsteps)
 {
     if (nsteps < 1) {
-        std::cerr << "Error: (output_every_nsteps) nsteps = " << nsteps
+        std::cerr << "Error: (output every steps) nsteps = " << nsteps
                   << ": results are written every nsteps steps, so nsteps must be at least 1 (output every 1 "
                      "steps; writes every step); the output interval stays at every "
                   << theResults.get_output_every_nsteps() << " steps." << std::endl;
@@ -304,8 +304,8 @@ int output_of_element_to_screen(int number)
 {
     Element* element = theDomain.getElement(number);
     if (element == nullptr) {
-        std::cerr << "Error: (output_of_element_to_screen) element No " << number
-                  << " does not exist; nothing is printed" << std::endl;
+        std::cerr << "Error: (print element) element No " << number
+                  << " does not exist: give the number of an element of the model; nothing is printed." << std::endl;
         return -1;
     }
     element->Print(std::cerr, 0);

@@ -916,7 +916,7 @@ int add_acceleration_field(int number, double ax, double ay, double az)
     constexpr double g = unitOfG;
     const double size = std::sqrt(ax * ax + ay * ay + az * az);
     if (size > 3.0 * g)
-        std::cerr << "WARNING: (add_acceleration_field) acceleration field No " << number << " is " << size
+        std::cerr << "WARNING: (add acceleration field) acceleration field No " << number << " is " << size
                   << " m/s^2 (" << size / g
                   << " g), above 3 g: check its unit (gravity is az = -1*g or az = -9.81*m/s^2; -9.81*g is 9.81 "
                      "times gravity)."

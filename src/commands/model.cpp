@@ -11,6 +11,7 @@
 #include "commands/session.h"
 #include "domain/ContactWatch.h"
 #include "domain/Damping.h"
+#include "domain/DofNames.h"
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/ElementalLoad.h"
@@ -460,8 +461,9 @@ int output_of_node_to_screen(int number)
 {
     Node* node = theDomain.getNode(number);
     if (node == nullptr) {
-        error_of("output_of_node_to_screen") << "node No " << number << " does not exist; nothing is printed"
-                                             << std::endl;
+        error_of("print node") << "node No " << number
+                               << " does not exist: give the number of a node of the model; nothing is printed."
+                               << std::endl;
         return -1;
     }
     node->Print(std::cerr, 0);
@@ -471,14 +473,10 @@ int output_of_node_to_screen(int number)
 const char* dof_name(int dof, int count)
 {
     static const char* const displacements[] = {"ux", "uy", "uz", "rx", "ry", "rz"};
-    static const char* const upU[] = {"ux", "uy", "uz", "p", "Ux", "Uy", "Uz"};
-    if (dof < 0)
-        return "?";
-    if (count == 4 && dof == 3)
-        return "p";
-    if (count == 7)
-        return dof < 7 ? upU[dof] : "?";
-    return dof < 6 ? displacements[dof] : "?";
+    if (const char* name = nodeDofName(dof, count))
+        return name;
+    // A DOF the node's kind names none of is named as a beam's.
+    return dof >= 0 && dof < 6 && count != 7 ? displacements[dof] : "?";
 }
 
 std::string element_class_name(const Element& element)

@@ -68,7 +68,7 @@ int add_constitutive_model_NDMaterial_sanisand_2004(
                    "yield cone, of the size m p around the back stress, closes at p = 0, where its first step has no "
                    "value",
                    " Pa");
-    if (!checks.passed("add_constitutive_model_NDMaterial_sanisand_2004", number)) return -1;
+    if (!checks.passed("add material type sanisand2004_legacy", number)) return -1;
     const double constants[19] = {mass_density,          e0,
                                   sanisand2004_G0,       poisson_ratio,
                                   sanisand2004_Pat,      sanisand2004_p_cut,
@@ -79,7 +79,7 @@ int add_constitutive_model_NDMaterial_sanisand_2004(
                                   sanisand2004_nb,       sanisand2004_A0,
                                   sanisand2004_nd,       sanisand2004_z_max,
                                   sanisand2004_cz};
-    return addAssembled("add_constitutive_model_NDMaterial_sanisand_2004", "sanisand2004_legacy", number, algoritm, number_of_subincrements,
+    return addAssembled("add material type sanisand2004_legacy", "sanisand2004_legacy", number, algoritm, number_of_subincrements,
                         maximum_number_of_iterations, tolerance_1, tolerance_2,
                         [&](const new_template::Settings& s, std::ostream& why) {
                             return new_template::sanisand2004(number, constants, initial_confining_stress, s, why);
@@ -142,7 +142,7 @@ int add_constitutive_model_NDMaterial_sanisand_2008(
         checks.require(!(sanisand2008_p_in > sanisand2008_p0), "sanisand2008_p_in", sanisand2008_p_in, capRule.str(),
                        " Pa");
     }
-    if (!checks.passed("add_constitutive_model_NDMaterial_sanisand_2008", number)) return -1;
+    if (!checks.passed("add material type sanisand2008", number)) return -1;
     // Store order: lambda is constant 9 and xi constant 10, as every
     // component reads them.
     const double constants[23] = {mass_density,        initial_void_ratio,    initial_shear_modulus,
@@ -153,7 +153,7 @@ int add_constitutive_model_NDMaterial_sanisand_2008(
                                   sanisand2008_A0,      sanisand2008_nd,       sanisand2008_p_r,
                                   sanisand2008_rho_c,   sanisand2008_theta_c,  sanisand2008_X,
                                   sanisand2008_cz,      sanisand2008_z_max};
-    return addAssembled("add_constitutive_model_NDMaterial_sanisand_2008", "sanisand2008", number, algoritm, number_of_subincrements,
+    return addAssembled("add material type sanisand2008", "sanisand2008", number, algoritm, number_of_subincrements,
                         maximum_number_of_iterations, tolerance_1, tolerance_2,
                         [&](const new_template::Settings& s, std::ostream& why) {
                             return new_template::sanisand2008(number, constants, sanisand2008_p0, sanisand2008_p_in,

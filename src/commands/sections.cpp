@@ -95,21 +95,26 @@ int add_section_to_model(int section_number, double TorsionConstant_GJ) {
 
 int add_single_fiber_to_section(int number, int section_number, int material_number, double fiber_cross_section,
                                 double fiber_location_Y, double fiber_location_Z) {
-    const char* label = "add_single_fiber_to_section";
+    const char* label = "add fiber";
     auto refuse = [&](const std::string& why) {
         std::cerr << "Error: (" << label << ") fiber " << number << " of section # " << section_number << ": " << why
                   << "; the fiber is not added." << std::endl;
         return -1;
     };
     UniaxialMaterial* material = theDomain.getUniaxialMaterial(material_number);
-    if (material == nullptr) return refuse(missing_material(MaterialStore::Uniaxial, material_number));
+    if (material == nullptr)
+        return refuse(missing_material(MaterialStore::Uniaxial, material_number) +
+                      ": give the number of a uniaxial material, made before the fiber (add material No N type "
+                      "uniaxial_...)");
     if (!(fiber_cross_section > 0.0)) {
         std::ostringstream why;
         why << "fiber_cross_section must be positive (fiber_cross_section = " << fiber_cross_section << " m^2)";
         return refuse(why.str());
     }
     SectionForceDeformation* section = theDomain.getSection(section_number);
-    if (section == nullptr) return refuse("no section # " + std::to_string(section_number) + " is defined");
+    if (section == nullptr)
+        return refuse("no section # " + std::to_string(section_number) + " is defined: add it before its fibers (add section No " +
+                      std::to_string(section_number) + " type FiberSection TorsionConstant_GJ = ...;)");
     if (section->getClassTag() != FiberSectionGJ::classTag)
         return refuse("section # " + std::to_string(section_number) +
                       " is not a fiber section (add section No N type FiberSection TorsionConstant_GJ = ...;)");

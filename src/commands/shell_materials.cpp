@@ -80,15 +80,16 @@ int addMaterial(std::unique_ptr<NDMaterial> material) {
 // ---------------------------------------------------------------- sections
 
 int add_section_membrane_plate_fiber_to_shell(int section_number, int material_number, double thickness) {
-    const char* label = "add_section_membrane_plate_fiber_to_shell";
+    const char* label = "add section type Membrane_Plate_Fiber";
     NDMaterial* material = theDomain.getNDMaterial(material_number);
     // A material of another interface (the bricks' materials among them)
     // exists under the tag but gives no plate-fibre point either.
     const std::string kind = material == nullptr ? material_point_kind(material_number) : std::string();
     const bool elsewhere = material == nullptr && (!kind.empty() || theDomain.getNDMaterialLT<TaggedObject>(material_number) != nullptr);
     if (material == nullptr && !elsewhere) {
-        std::cerr << "WARNING: (" << label << ") material not found!\n"
-                  << label << " material: " << material_number << "\n";
+        std::cerr << "Error: (" << label << ") Section " << section_number << ": material " << material_number
+                  << " does not exist: add it (add material No " << material_number
+                  << " type ...) before the section; the section is not made." << std::endl;
         return -1;
     }
     if (!ParameterChecks().require(thickness > 0.0, "thickness", thickness, "must be positive", " m")
@@ -110,7 +111,7 @@ int add_section_membrane_plate_fiber_to_shell(int section_number, int material_n
 
 int add_section_elastic_membrane_plate_to_shell(int section_number, double elastic_modulus, double poisson_ratio,
                                                 double thickness, double mass_density) {
-    const char* label = "add_section_elastic_membrane_plate_to_shell";
+    const char* label = "add section type Elastic_Membrane_Plate";
     ParameterChecks checks = elasticChecks(elastic_modulus, poisson_ratio);
     checks.require(thickness > 0.0, "thickness", thickness, "must be positive", " m")
         .require(mass_density >= 0.0, "mass_density", mass_density, "must not be negative", " kg/m^3");
@@ -123,7 +124,7 @@ int add_section_elastic_membrane_plate_to_shell(int section_number, double elast
 int add_section_layered_shell_fiber(int number, int number_of_layers, std::string thickness_array,
                                     std::string material, double thickness_scale_unit,
                                     double outofplane_shear_modulus) {
-    const char* label = "add_section_layered_shell_fiber";
+    const char* label = "add section type LayeredShellFiber";
     if (!ParameterChecks()
              .positive("outofplane_shear_modulus", outofplane_shear_modulus, " Pa")
              .passed(label, number, "Section"))
@@ -142,7 +143,7 @@ int add_constitutive_model_NDMaterial_PlasticDamageConcretePlaneStress(
     int number, double elastic_modulus, double poisson_ratio, double tensile_yield_strength,
     double compressive_yield_strength, double plastic_deformation_rate, double damage_parameter_Ap,
     double damage_parameter_An, double damage_parameter_Bn) {
-    const char* label = "add_constitutive_model_NDMaterial_PlasticDamageConcretePlaneStress";
+    const char* label = "add material type PlasticDamageConcretePlaneStress";
     ParameterChecks checks = elasticChecks(elastic_modulus, poisson_ratio);
     checks.require(tensile_yield_strength > 0.0, "tensile_yield_strength", tensile_yield_strength, "must be positive",
                    " Pa")
@@ -172,7 +173,7 @@ int add_constitutive_model_NDMaterial_PlaneStressRebarMaterial(int number, int u
 int add_constitutive_model_NDMaterial_PlaneStressLayeredMaterial(int number, int number_of_layers,
                                                                  std::string thickness_array,
                                                                  double thickness_scale_unit, std::string material) {
-    const char* label = "add_constitutive_model_NDMaterial_PlaneStressLayeredMaterial";
+    const char* label = "add material type PlaneStressLayeredMaterial";
     Layers layers;
     if (!readLayers(label, "Material", number, number_of_layers, thickness_array, thickness_scale_unit, material,
                     layers))

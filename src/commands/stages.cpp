@@ -130,9 +130,23 @@ const char* missing_piece_hint(const char* label)
 
 void show_missing_piece_hint(const char* label)
 {
+    // The piece a check line looks for, as a user defines it.
+    static const std::pair<const char*, const char*> pieces[] = {
+        {"Checking constraint handler", "a constraint handler (which a loading stage makes when it begins)"},
+        {"Checking numberer", "a numberer of its equations (which a loading stage makes when it begins)"},
+        {"Checking analysis algorithm", "an analysis algorithm"},
+        {"Checking system of equation handler", "a solver of its system of equations"},
+        {"Checking static integration handler", "a static integrator"},
+        {"Checking transient integration handler", "a dynamic integrator"},
+    };
     const std::string_view hint = missing_piece_hint(label);
-    if (!hint.empty())
-        std::cout << "Hint: this analysis needs it; " << hint << "\n";
+    if (hint.empty())
+        return;
+    const char* piece = "it";
+    for (const auto& [known, name] : pieces)
+        if (std::string_view(known) == label)
+            piece = name;
+    std::cout << "Hint: this analysis needs " << piece << ", and this stage has none; " << hint << "\n";
 }
 
 bool check_present(const void* piece, const char* label, const char* failure_text)
@@ -535,7 +549,7 @@ AnalysisModel* stage_analysis_model()
 int start_new_stage(std::string name)
 {
     std::cout << "\n\nStarting new stage: " << name << "\n\n";
-    if (refused_after_failed_stage("start_new_stage") || refused_for_written_result_file("start_new_stage", name))
+    if (refused_after_failed_stage("start_new_stage") || refused_for_written_result_file("new loading stage", name))
         return -1;
     warn_of_loads_no_run_applied(StageName, name, LoadsHeldBy::nextStage);
     StageName = name;
@@ -550,7 +564,7 @@ int start_new_stage(std::string name)
                 pattern->noteHeldAfterTransient(type == 2 || type == 5);
     }
     theDomain.setLoadConstant();
-    warn_of_output_switches_set_back("start_new_stage", name);
+    warn_of_output_switches_set_back("new loading stage", name);
     theResults.resetOutputOptions();
     theDomain.setCurrentTime(0.0);
     theDomain.setCommittedTime(0.0);
@@ -568,7 +582,7 @@ bool warnedOfPointsWithoutStart = false;
 int new_elastic_load_case(std::string case_name)
 {
     std::cout << "\n\n Starting new elastic load case: " << case_name << "\n" << std::endl;
-    if (refused_for_written_result_file("new_elastic_load_case", case_name))
+    if (refused_for_written_result_file("new elastic loading case", case_name))
         return -1;
     warn_of_loads_no_run_applied(StageName, case_name, LoadsHeldBy::loadCase);
     StageName = case_name;
@@ -576,7 +590,7 @@ int new_elastic_load_case(std::string case_name)
     // The drivers of the case before go before the load patterns they ran.
     release_stage_pieces();
     remove_every_load_pattern();
-    warn_of_output_switches_set_back("new_elastic_load_case", case_name);
+    warn_of_output_switches_set_back("new elastic loading case", case_name);
     theResults.resetOutputOptions();
     const long withoutStart = elastoplastic::setBacksWithoutStart();
     theDomain.revertToStart();

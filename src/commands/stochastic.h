@@ -130,7 +130,8 @@ int add_double_product_from_hdf5_file(int DoubleProduct_tag, std::string hdf5_fi
 
 // Sensitivity dimension groups: the global dimensions of a random field, or
 // the integers of a text file (one a line; lines whose first or second
-// character is '/' are comments; a missing file gives an empty group).
+// character is '/' are comments; a file that cannot be opened defines no
+// group, and a number taken is refused).
 int define_sensitivity_dimension_group_from_random_field(int Sensitivity_dimension_group, int RandomField_tag);
 int define_sensitivity_dimension_group_from_file(int Sensitivity_dimension_group, std::string dimension_file);
 // Sobol indices of one node's polynomial-chaos response (displacement and

@@ -29,9 +29,13 @@ RandomField* fieldOf(int tag) {
     return field;
 }
 
-bool storeGroup(int group, std::vector<int> dimensions, const char* refusal) {
+// The model holds a group under each number once: a number taken is refused,
+// naming the statement and keeping the group defined before.
+bool storeGroup(int group, std::vector<int> dimensions) {
     if (theDomain.addSobolSensitivityDimensionGroup(group, dimensions) == 1) return true;
-    std::cerr << refusal << std::endl;
+    std::cerr << "Error: (define sobol sensitivity dimension group) group No " << group
+              << " is defined already: give this group a number of its own; the group defined before is kept."
+              << std::endl;
     return false;
 }
 
@@ -40,19 +44,17 @@ bool storeGroup(int group, std::vector<int> dimensions, const char* refusal) {
 int define_sensitivity_dimension_group_from_random_field(int group, int field_tag) {
     RandomField* field = fieldOf(field_tag);
     if (field == nullptr) return -1;
-    return storeGroup(group, field->get_KL_dimension_global_index(),
-                      "Error: (define_sensitivity_dimension_group_from_random_field) fail to define sensitivity "
-                      "dimension group from random field!")
-               ? 0
-               : -1;
+    return storeGroup(group, field->get_KL_dimension_global_index()) ? 0 : -1;
 }
 
 int define_sensitivity_dimension_group_from_file(int group, std::string file) {
     std::vector<int> dimensions;
     std::ifstream in(file);
     if (!in) {
-        std::cerr << "Error: (define_sensitivity_dimension_group_from_file) cannot open the dimension file \""
-                  << file << "\"; sensitivity dimension group # " << group << " is not defined" << std::endl;
+        std::cerr << "Error: (define sobol sensitivity dimension group) cannot open the dimension file \"" << file
+                  << "\" (not found, or not readable): give a file of one dimension number a line (lines starting "
+                     "with // are comments); group No "
+                  << group << " is not defined." << std::endl;
         return -1;
     }
     std::string line;
@@ -60,11 +62,7 @@ int define_sensitivity_dimension_group_from_file(int group, std::string file) {
         if ((!line.empty() && line[0] == '/') || (line.size() > 1 && line[1] == '/')) continue;
         dimensions.push_back(std::stoi(line));  // no number: the statement ends with "stoi"
     }
-    return storeGroup(group, dimensions,
-                      "Error: (define_sensitivity_dimension_group_from_file) fail to define sensitivity dimension "
-                      "group from file!")
-               ? 0
-               : -1;
+    return storeGroup(group, dimensions) ? 0 : -1;
 }
 
 namespace {

@@ -13,23 +13,29 @@ int set_transient_integrator(TransientIntegrator* integrator)
     return 0;
 }
 
-// Newmark's family (HHT included) is stable for every time step only when
-// gamma >= 1/2 and, in its implicit form (beta > 0), beta >= (gamma + 1/2)^2
-// / 4. Parameters outside say so: the user may mean them (a short enough
-// step can still be stable), so the integrator is made all the same.
+// Newmark's rule is stable for every time step when 2 beta >= gamma >= 1/2
+// (with gamma above 1/2 the highest modes are damped, most by beta =
+// (gamma + 1/2)^2 / 4). A gamma below 1/2 makes every mode grow whatever the step; a beta
+// below gamma / 2 is stable up to w dt = 1 / sqrt(gamma / 2 - beta) for the
+// model's highest natural frequency w, which a transient stage estimates
+// when it starts (check_stable_step). Parameters outside say so: the user
+// may mean them, so the integrator is made all the same.
 void warn_unless_unconditionally_stable(const char* command, double gamma, double beta)
 {
-    if (gamma < 0.5)
+    if (gamma < 0.5) {
         std::cerr << "WARNING: (" << command << ") gamma = " << gamma
                   << " makes the method unstable whatever the time step: it needs gamma >= 0.5." << std::endl;
-    const double limit = (gamma + 0.5) * (gamma + 0.5) / 4.0;
-    // The limit as computed carries the rounding of its arithmetic: a beta
-    // written as the limit itself (0.3025 for gamma = 0.6, whose limit comes
-    // out as 0.30250000000000005) is on it, not below it.
-    if (beta > 0.0 && beta < limit * (1.0 - 1e-12))
+        return;
+    }
+    if (beta > 0.0 && beta < gamma / 2.0)
         std::cerr << "WARNING: (" << command << ") beta = " << beta << " with gamma = " << gamma
-                  << " is not unconditionally stable: that needs beta >= (gamma + 0.5)^2 / 4 = " << limit
-                  << "; only a short enough time step stays stable." << std::endl;
+                  << " is below gamma / 2 = " << gamma / 2.0
+                  << ": the method is stable only up to a time step dt with w_max dt = 1 / sqrt(gamma / 2 - beta) = "
+                  << 1.0 / std::sqrt(gamma / 2.0 - beta)
+                  << ", w_max the model's highest natural frequency (a transient stage estimates it when it starts "
+                     "and warns if its time step is beyond that). A beta of gamma / 2 or more is stable at "
+                     "every time step (gamma = 0.5 and beta = 0.25: the average acceleration)."
+                  << std::endl;
 }
 
 // alpha, gamma and beta as messages write them: in its shortest round-trip digits, so that a

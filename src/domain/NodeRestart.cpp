@@ -101,10 +101,11 @@ void Node::record(RecordIO& r) {
                              (!has(eNoR) || channel.canHoldDoubles(n, colsR)) &&
                              channel.canHoldDoubles(header[eNumCrds]);
         if (!sizesOk) {
-            const std::string fault = "Node::receiveSelf() - the record of node " + std::to_string(header[eTag]) +
+            const std::string fault = "Error: (restart model using file) the record of node " + std::to_string(header[eTag]) +
                                       " announces sizes it cannot hold: " + std::to_string(n) + " DOFs, " +
                                       std::to_string(header[eNumCrds]) + " coordinates, " + std::to_string(colsR) +
-                                      " columns of R\n";
+                                      " columns of R: the record is damaged; write the file again (save model) "
+                                      "or read another\n";
             r.refuse(fault.c_str());
             return;
         }
@@ -135,12 +136,13 @@ void Node::record(RecordIO& r) {
             const bool inRange = value >= mark.low && value <= mark.high &&
                                  (mark.entry != ePCTerms || value == 0 || n % value == 0);
             if (!inRange) {
-                const std::string fault = "Node::receiveSelf() - the record of node " + std::to_string(header[eTag]) +
+                const std::string fault = "Error: (restart model using file) the record of node " + std::to_string(header[eTag]) +
                                           " holds " + std::to_string(value) + " as its " + mark.what +
                                           (mark.entry == ePCTerms ? ", which is neither 0 nor a divisor of its " + std::to_string(n) + " DOFs"
                                                                   : ", which is not one of " + std::to_string(mark.low) +
                                                                         " to " + std::to_string(mark.high)) +
-                                          ": the record is damaged\n";
+                                          ": the record is damaged; write the file again (save model) or read "
+                                          "another\n";
                 r.refuse(fault.c_str());
                 return;
             }

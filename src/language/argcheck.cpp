@@ -5,19 +5,36 @@
 
 namespace {
 // Passes when the unit has exactly the exponents (kg, m, s); otherwise prints
-// a blank line and the failure text after the argument's name.
-bool checkKind(std::string const& name, SIUnit const& unit, short kg, short m, short s, char const* failure)
+// a blank line and the failure text after the argument's name, and, where the
+// value is known, the value and unit it was given.
+bool checkKind(std::string const& name, SIUnit const& unit, short kg, short m, short s, char const* failure,
+               Quantity const* given = nullptr)
 {
     if (unit.GetKg() == kg && unit.GetM() == m && unit.GetS() == s)
         return true;
-    std::cout << "\n\n     Error: " << name << failure << std::endl;
+    std::string text(failure);
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    std::cout << "\n\n     Error: " << name << text;
+    if (given != nullptr) {
+        std::cout << "; it was given " << given->Getvalue();
+        if (isAdimensional(unit))
+            std::cout << ", a plain number";
+        else
+            std::cout << " [" << given->Getunit().GetSymbol() << "]";
+        std::cout << (kg == 0 && m == 0 && s == 0 ? ": give a plain number" : ": give it in that unit");
+    }
+    std::cout << std::endl;
     return false;
 }
 } // namespace
 
 #define VESK_DEFINE_UNIT_CHECK(NAME, KG, M, S, FAILURE)                                                     \
     bool NAME(std::string const& name, SIUnit const& unit) { return checkKind(name, unit, KG, M, S, FAILURE); } \
-    bool NAME(std::string const& name, Quantity const& value) { return NAME(name, value.Getunit()); }
+    bool NAME(std::string const& name, Quantity const& value)                                                   \
+    {                                                                                                         \
+        return checkKind(name, value.Getunit(), KG, M, S, FAILURE, &value);                                   \
+    }
 
 VESK_DEFINE_UNIT_CHECK(isAdimensional, 0, 0, 0, " should be dimensionless")
 VESK_DEFINE_UNIT_CHECK(isMass, 1, 0, 0, " should have unit of Mass [kg]")

@@ -602,8 +602,10 @@ int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, 
         }
         Serialization_input_Channel channel(fileName);
         if (!channel.isOpen()) {
-            std::cerr << "ERROR During Restart, cannot open the file " << fileName
-                      << "; the model in use was left as it was.\n";
+            std::cerr << "Error: (restart model using file) cannot open the file " << fileName
+                      << " (not found, or not readable): give the name of a restart file that save model, or the end "
+                         "of a failed run, wrote (MODEL_STAGE_at_..._RESTART.vesk; a relative path is taken from the "
+                         "folder the run was started in); the model in use was left as it was.\n";
             return -1;
         }
         const restart_trailer::Seal seal = restart_trailer::checkSeal(fileName);

@@ -373,7 +373,9 @@ int InverseMotion::iterativeOptimization() {
         std::cout << std::scientific << std::setprecision(6) << "    Objective Functional = " << objectiveFunctional
                   << " (Tolerance = " << objective_functional_tolerance << ")\n";
         std::cout << std::fixed << std::setprecision(2)
-                  << "    Displacement Error at Targets = " << getDisplacementError() << "%\n";
+                  << "    Displacement Error at Targets = " << getDisplacementError()
+                  << "% (100 sum e^2 / sum u0^2 over the targets' steps: 0.01 % is a root-mean-square misfit of 1 % "
+                     "of the target's)\n";
         std::cout.flags(flags);
         std::cout.precision(precision);
     };

@@ -189,7 +189,7 @@ TEST(BFGS, WorksOnEverySystemAndFailsOnASingularTangent) {
         console.finish();
         EXPECT_EQ(result, -3);
         // Said once, by the analysis, naming the equation's node and DOF.
-        EXPECT_NE(console.err.find("The system of equations is singular at equation 0: DOF 1 of node 2"),
+        EXPECT_NE(console.err.find("The system of equations is singular at equation 0: DOF ux of node 2"),
                   std::string::npos)
             << console.err;
         EXPECT_EQ(console.err.find("Matrix detected"), std::string::npos) << console.err;

@@ -247,7 +247,7 @@ TEST(StaticAnalysis, FailureCodes) {
         {"displacement control: the reference displacements cannot be solved",
          [] { return new DisplacementControl(2, 0, 0.1, 1, 0.1, 0.1); },
          [](SpringChain& c, ResultOutput&) { c.springs[0]->zeroStiffness = true; }, 1e-10, -2,
-         "The system of equations is singular at equation 0: DOF 1 of node 2"},
+         "The system of equations is singular at equation 0: DOF ux of node 2"},
         {"displacement control is never split",
          [] { return new DisplacementControl(2, 0, 0.1, 1, 0.1, 0.1); },
          // The step's set-up updates the spring once; the first iteration fails.

@@ -108,7 +108,7 @@ TEST_F(ControlCommands, StageStartWarnsOfTheOutputSwitchesItSetsBack)
         if (c.warned == nullptr) {
             EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
         } else {
-            EXPECT_NE(out.find("WARNING: (start_new_stage) " + std::string(c.warned) +
+            EXPECT_NE(out.find("WARNING: (new loading stage) " + std::string(c.warned) +
                                ", given before this stage began and after any run, holds for no run"),
                       std::string::npos)
                 << out;
@@ -122,7 +122,7 @@ TEST_F(ControlCommands, StageStartWarnsOfTheOutputSwitchesItSetsBack)
         // Given after the run, it is lost to the elastic load case that follows.
         c.statement();
         out = quiet([&] { new_elastic_load_case(name + "c"); });
-        EXPECT_EQ(out.find("WARNING: (new_elastic_load_case)") != std::string::npos, c.warned != nullptr) << out;
+        EXPECT_EQ(out.find("WARNING: (new elastic loading case)") != std::string::npos, c.warned != nullptr) << out;
         // Once.
         out = quiet([&] { start_new_stage(name + "d"); });
         EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
@@ -140,7 +140,8 @@ TEST_F(ControlCommands, ElementQueriesOfAMissingElementFail)
         EXPECT_EQ(disable_element_output(3), 0);
     });
     EXPECT_NE(out.find("disable_element_output : Element with tag 4 not found."), std::string::npos);
-    EXPECT_NE(out.find("Error: (output_of_element_to_screen) element No 4 does not exist; nothing is printed"),
+    EXPECT_NE(out.find("Error: (print element) element No 4 does not exist: give the number of an element of the "
+                       "model; nothing is printed."),
               std::string::npos);
     EXPECT_EQ(query_domain_number_of_elements(), 1);
 }

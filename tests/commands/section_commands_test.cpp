@@ -63,13 +63,15 @@ TEST_F(SectionCommands, RefusalsNameTheirCauseAndChangeNothing) {
         std::function<int()> run;
     };
     const Refusal refusals[] = {
-        {"Error: (add_single_fiber_to_section) fiber 1 of section # 12: no uniaxial material # 9 is defined; the fiber "
-         "is not added.", [] { return add_single_fiber_to_section(1, 12, 9, 1e-4, 0, 0); }},
+        {"Error: (add fiber) fiber 1 of section # 12: no uniaxial material # 9 is defined: give the number of a "
+         "uniaxial material, made before the fiber (add material No N type uniaxial_...); the fiber is not added.",
+         [] { return add_single_fiber_to_section(1, 12, 9, 1e-4, 0, 0); }},
         {"fiber_cross_section must be positive (fiber_cross_section = -0.0001 m^2)",
          [] { return add_single_fiber_to_section(1, 12, 1, -1e-4, 0, 0); }},
         {"fiber_cross_section must be positive (fiber_cross_section = 0 m^2)",
          [] { return add_single_fiber_to_section(1, 12, 1, 0.0, 0, 0); }},
-        {"fiber 1 of section # 17: no section # 17 is defined",
+        {"fiber 1 of section # 17: no section # 17 is defined: add it before its fibers (add section No 17 type "
+         "FiberSection TorsionConstant_GJ = ...;); the fiber is not added.",
          [] { return add_single_fiber_to_section(1, 17, 1, 1e-4, 0, 0); }},
         {"fiber 1 of section # 11: section # 11 is not a fiber section",
          [] { return add_single_fiber_to_section(1, 11, 1, 1e-4, 0, 0); }},

@@ -88,8 +88,8 @@ TEST_F(ShellMaterialCommands, RefusalsNameTheirCauseAndMakeNothing) {
         {"Material 20: material 9 of layer 1 (ThreeDimensional) is not a plane-stress material",
          [] { return add_constitutive_model_NDMaterial_PlaneStressLayeredMaterial(20, 1, "0.1", 1.0, "9"); }},
         // The membrane-plate fibre section.
-        {"WARNING: (add_section_membrane_plate_fiber_to_shell) material not found!\n"
-         "add_section_membrane_plate_fiber_to_shell material: 8\n",
+        {"Error: (add section type Membrane_Plate_Fiber) Section 110: material 8 does not exist: add it (add "
+         "material No 8 type ...) before the section; the section is not made.\n",
          [] { return add_section_membrane_plate_fiber_to_shell(110, 8, 0.2); }},
         {"Section 110: thickness must be positive (thickness = 0 m)",
          [] { return add_section_membrane_plate_fiber_to_shell(110, 9, 0.0); }},

@@ -185,14 +185,21 @@ TEST_F(Sensitivity, GroupsFromFilesKeepOrderAndRepeatsAndRefuseTakenTags) {
     EXPECT_EQ(theDomain.getSobolSensitivityDimensionGroup(1), (std::vector<int>{3, 1, 3, -2, 5}));
     // A file that cannot be opened defines no group.
     std::string missing = quiet([] { EXPECT_EQ(define_sensitivity_dimension_group_from_file(2, "no_such_file.txt"), -1); });
-    EXPECT_NE(missing.find("cannot open the dimension file \"no_such_file.txt\""), std::string::npos) << missing;
+    EXPECT_NE(missing.find("Error: (define sobol sensitivity dimension group) cannot open the dimension file "
+                           "\"no_such_file.txt\" (not found, or not readable): give a file of one dimension number "
+                           "a line"),
+              std::string::npos)
+        << missing;
     EXPECT_EQ(theDomain.getSobolSensitivityDimensionGroups()->count(2), 0u);
     std::ofstream("blank.txt") << "4\n\n5\n";
     EXPECT_THROW(define_sensitivity_dimension_group_from_file(3, "blank.txt"), std::invalid_argument);
     quiet([] { EXPECT_TRUE(theDomain.getSobolSensitivityDimensionGroup(3).empty()); });
 
     std::string said = quiet([] { EXPECT_EQ(define_sensitivity_dimension_group_from_file(1, "dims.txt"), -1); });
-    EXPECT_NE(said.find("fail to define sensitivity dimension group from file!"), std::string::npos) << said;
+    EXPECT_NE(said.find("Error: (define sobol sensitivity dimension group) group No 1 is defined already: give this "
+                        "group a number of its own"),
+              std::string::npos)
+        << said;
     EXPECT_EQ(theDomain.getSobolSensitivityDimensionGroup(1), (std::vector<int>{3, 1, 3, -2, 5}));
     said = quiet([] { EXPECT_EQ(define_sensitivity_dimension_group_from_random_field(4, 9), -1); });
     EXPECT_NE(said.find("Error: Could not find random field # 9 in the domain!"), std::string::npos) << said;

@@ -349,8 +349,19 @@ def inverse_motion():
         boundary = [disp(f, n, 0) for n in (5, 6, 7, 8)]
     check("largest displacement of the replay's start, over the 1 cm pulse", start / 0.01, 0.0, 0.01)
     check("peak of the replayed surface pulse (mm)", surface.max() * 1e3, 9.9, 0.05)
-    check("largest difference from the target, over 1 cm", np.abs(surface - sin2_pulse(t - 0.3, 0.01, 0.2)).max()
-          / 0.01, 0.0, 0.02)
+    # The replay against the target the search was given (value j at the end
+    # of step j), in the measure the search prints: the search's last figure
+    # E (to its two decimals) is 100 sum e^2 / sum u0^2 of its own last run,
+    # a root-mean-square misfit of sqrt(E / 100) of the target's; the replay
+    # runs the same forces from the state the search left, whose offset (start,
+    # above) adds at most its size to the root-mean-square misfit.
+    target = np.loadtxt("examples/inverse_motion/surface_target.txt")
+    replayed = np.interp(0.005 * (np.arange(len(target)) + 1), t, surface)
+    rms_target = np.sqrt(np.mean(target ** 2))
+    misfit = np.sqrt(np.sum((target - replayed) ** 2) / np.sum(target ** 2))
+    bound = np.sqrt((errors[-1] + 0.005) / 100) + start / rms_target
+    check_between("root-mean-square misfit of the replay to the target, over the target's",
+                  misfit, 0.0, bound)
     free_field = (sin2_pulse(t - 0.39, 0.01, 0.2) + sin2_pulse(t - 0.21, 0.01, 0.2)) / 2
     check("largest difference of the boundary nodes from the free field at 9 m, over 1 cm",
           max(np.abs(b - free_field).max() for b in boundary) / 0.01, 0.0, 0.02)

@@ -87,7 +87,7 @@ TEST(Conditions, UnitTypeTests)
         char const* printed;
     } const cases[] = {
         {"isLength", num(2, kilometer), true, "isLength 1\n"},
-        {"isMass", num(2, meters), false, "\n\n     Error:  should have unit of Mass [kg]\nisMass 0\n"},
+        {"isMass", num(2, meters), false, "\n\n     Error:  should have unit of Mass [kg]; it was given 2 [m]: give it in that unit\nisMass 0\n"},
         {"isPressure", num(1, kPa), true, "isPressure 1\n"},
         {"isTorque", new Times(num(1, Newton), num(1, meters)), true, "isTorque 1\n"},
         {"isEnergy", new Times(num(1, Newton), num(1, meters)), true, "isEnergy 1\n"},

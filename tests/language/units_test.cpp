@@ -303,14 +303,24 @@ TEST(UnitChecks, RefuseOtherKindsNamingTheArgument)
         Quantity value;
         char const* expected;
     } const cases[] = {
-        {&isPressure, Quantity(1.0, Newton), "\n\n     Error: E should have unit of Pressure i.e. [kg/m/s^(2)] \n"},
-        {&isAdimensional, Quantity(1.0, meters), "\n\n     Error: E should be dimensionless\n"},
-        {&isMass, Quantity(1.0, meters), "\n\n     Error: E should have unit of Mass [kg]\n"},
-        {&isLength, Quantity(1.0, seconds), "\n\n     Error: E should have unit of Length i.e. [m]\n"},
+        // The value and unit given, and what to give.
+        {&isPressure, Quantity(1.0, Newton),
+         "\n\n     Error: E should have unit of Pressure i.e. [kg/m/s^(2)]; it was given 1 [N]: give it in that "
+         "unit\n"},
+        {&isAdimensional, Quantity(1.0, meters),
+         "\n\n     Error: E should be dimensionless; it was given 1 [m]: give a plain number\n"},
+        {&isMass, Quantity(1.0, meters),
+         "\n\n     Error: E should have unit of Mass [kg]; it was given 1 [m]: give it in that unit\n"},
+        {&isLength, Quantity(1.0, seconds),
+         "\n\n     Error: E should have unit of Length i.e. [m]; it was given 1 [s]: give it in that unit\n"},
+        {&isLength, Quantity(0.0, kilograms),
+         "\n\n     Error: E should have unit of Length i.e. [m]; it was given 0 [kg]: give it in that unit\n"},
         {&isDensity, Quantity(1.0, kilograms),
-         "\n\n     Error: E should have unit of Density i.e. [kg/m^(3)] \n"},
+         "\n\n     Error: E should have unit of Density i.e. [kg/m^(3)]; it was given 1 [kg]: give it in that "
+         "unit\n"},
         {&isAreaMomentOfInertia, Quantity(1.0, meters),
-         "\n\n     Error: E should have unit of Area Moment of Inertia i.e. [m^(4)] \n"},
+         "\n\n     Error: E should have unit of Area Moment of Inertia i.e. [m^(4)]; it was given 1 [m]: give it "
+         "in that unit\n"},
         {&isThisUnit<-1, 0, 2>, Quantity(1.0, meters),
          "\n\n     Error: E should have unit as [kg^(-1)*m^(0)*s^(2)] \n"},
         {&isThisUnit<1, 0, -2>, Quantity(1.0, Newton),

@@ -50,7 +50,7 @@ m18_fix_p_on_3dof_node|s/^fix node No 4 dofs ux uy uz;/fix node No 4 dofs ux uy 
 m19_kPa_for_MPa|s/elastic_modulus = 50\*MPa/elastic_modulus = 50*kPa/|runs|-
 m20_duplicate_node|s/^add node No 8 at (1\*m, 1\*m, 1\*m)/add node No 7 at (1*m, 1*m, 1*m) with 3 dofs;\nadd node No 8 at (1*m, 1*m, 1*m)/|1|Error: add node # 7: node 7 exists already (at (0, 1, 1)): give the node a number of its own; it is not added.
 m21_no_solver|/define solver UMFPack;/d|1|define it with: define solver UMFPack;
-m22_4dof_nodes_on_brick|s/with 3 dofs;/with 4 dofs;/|1|Node 1 has 4 DOFs, but its elements use only 3 at it, and no support holds DOF 4
+m22_4dof_nodes_on_brick|s/with 3 dofs;/with 4 dofs;/|1|Node 1 has 4 DOFs, but its elements use only 3 at it, and no support holds DOF p: make the node with 3 dofs
 m23_reserved_word_var|s/^model name "cube";/model name "cube"; rho_s = 2*kg;/|255|"rho_s" is a reserved word of the language and cannot name a variable
 m24_comparison_binding|s/^model name "cube";/model name "cube"; a = 2*m; if a > 1*m { print a; };/|1|write the condition as a > (1*m)
 m25_zero_volume_brick|s/^add node No 8 at (1\*m, 1\*m, 1\*m)/add node No 8 at (1*m, 1*m, 0*m)/|0|its nodes 8 and 4 stand at the same place (1, 1, 0 m)

@@ -7,7 +7,9 @@
 // whose highest frequency is sqrt(2 (k / m) (1 - cos(7 pi / 9))).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <string>
 
 #include "SmallModels.h"
@@ -85,6 +87,55 @@ define solver UMFPack;
     const double w = std::sqrt(2.0 * 1000.0 * (1.0 - std::cos(7.0 * std::acos(-1.0) / 9.0)));
     EXPECT_NEAR(valueAfter(run.output, "w_max = "), w, 1e-4 * w);
     EXPECT_NEAR(valueAfter(run.output, "sqrt(gamma / 2 - beta)) = "), std::sqrt(12.0) / w, 1e-4 * std::sqrt(12.0) / w);
+}
+
+// The spectral radius of Newmark's rule over one step of the undamped
+// oscillator u'' + w^2 u = 0 at W = w dt: the state (u, dt v) goes to A (u,
+// dt v), where u1 (1 + beta W^2) = (1 - (1/2 - beta) W^2) u0 + dt v0 and dt v1
+// = dt v0 - W^2 ((1 - gamma) u0 + gamma u1); the radius is the larger modulus
+// of the roots of l^2 - tr(A) l + det(A).
+double newmarkRadius(double gamma, double beta, double W)
+{
+    const double W2 = W * W, D = 1.0 + beta * W2;
+    const double a11 = (1.0 - (0.5 - beta) * W2) / D, a12 = 1.0 / D;
+    const double a21 = -W2 * ((1.0 - gamma) + gamma * a11), a22 = 1.0 - W2 * gamma * a12;
+    const std::complex<double> half(0.5 * (a11 + a22)), det(a11 * a22 - a12 * a21);
+    const std::complex<double> root = std::sqrt(half * half - det);
+    return std::max(std::abs(half + root), std::abs(half - root));
+}
+
+// The largest radius over w dt from 1e-3 to 1e6 (60 points a decade).
+double largestRadius(double gamma, double beta)
+{
+    double largest = 0.0;
+    for (int i = 0; i <= 540; ++i) largest = std::max(largest, newmarkRadius(gamma, beta, std::pow(10.0, -3.0 + i / 60.0)));
+    return largest;
+}
+
+// The statement warns of a stable step exactly where the rule's own
+// amplification grows some mode (a radius above 1), and names the w dt where
+// the growth starts.
+TEST(StableStep, TheStatementWarnsWhereTheAmplificationGrowsAModeOnly)
+{
+    const char* const pairs[][2] = {{"0.5", "0.25"}, {"0.6", "0.3"},  {"0.7", "0.35"}, {"0.6", "0.301"},
+                                    {"0.6", "0.3025"}, {"0.9", "0.5"}, {"0.6", "0.2"}, {"0.5", "0.16666666666666666"},
+                                    {"0.5", "0.08333333333333333"}, {"0.7", "0.3"}, {"0.6", "0.2999"}};
+    for (const auto& pair : pairs) {
+        const double gamma = std::stod(pair[0]), beta = std::stod(pair[1]);
+        const std::string name = std::string("newmark_") + pair[0] + "_" + pair[1];
+        SCOPED_TRACE(name);
+        const VeskRun run = runVesk(name, std::string("define dynamic integrator Newmark with gamma = ") + pair[0] +
+                                              " beta = " + pair[1] + ";\nbye;\n");
+        const bool grows = largestRadius(gamma, beta) > 1.0 + 1e-9;
+        const bool warned = run.output.find("WARNING: (define dynamic integrator Newmark)") != std::string::npos;
+        EXPECT_EQ(warned, grows) << run.output;
+        if (!grows || !warned) continue;
+        // The limit it names: the radius is 1 just below it and above 1 just
+        // beyond it.
+        const double limit = valueAfter(run.output, "w_max dt = 1 / sqrt(gamma / 2 - beta) = ");
+        EXPECT_LE(newmarkRadius(gamma, beta, limit * (1.0 - 1e-4)), 1.0 + 1e-12);
+        EXPECT_GT(newmarkRadius(gamma, beta, limit * (1.0 + 1e-4)), 1.0 + 1e-7);
+    }
 }
 
 } // namespace

@@ -188,25 +188,32 @@ TEST(TrussMaterialEnergies, SteelTrussCountsItsLoopAsItsFibresDo) {
 // and 7.992 J, of loop works 822.4 J and 1606 J). Before, the truss wrote
 // 215.6 J stored on the first (s ep / 2 at the peak, the yield stress's work
 // counted as stored) and its dissipation half the loop's. Truss and fibres
-// alike; the dissipation is the loop's work less the stored part.
+// alike; the dissipation is the loop's work less the stored part. With cR1 =
+// 0.925 (cR2 = 0.15) the release branch's radius is R0 (1 - cR1 xi / (cR2 +
+// xi)) of its distance xi in yield strains from the negative yield strain,
+// and the first truss keeps 17.56 J (an own Menegotto-Pinto recursion of the
+// stress path in 20 + 20 steps: 17.555 J of 404.73 J put in, against 19.600
+// J of 410.20 J with cR1 = 0), the figures of the results page.
 TEST(TrussMaterialEnergies, SteelStoresWhatItsHardeningStores) {
     const double fy = 400e6, E0 = 200e9, R0 = 18.0, A = 1e-4, L = 1.0, ey = fy / E0;
     const struct {
         double b, peak;  // hardening ratio, peak stress (Pa)
+        double cR1;
         double stored;   // J, from an own integration of the law
-    } cases[] = {{0.02, 440e6, 19.60}, {0.001, 404e6, 3.996}};
+    } cases[] = {{0.02, 440e6, 0.0, 19.60}, {0.001, 404e6, 0.0, 3.996}, {0.02, 440e6, 0.925, 17.555}};
     for (const auto& c : cases) {
-        SCOPED_TRACE("b = " + std::to_string(c.b));
-        const double Esh = c.b * E0, H = Esh / (1.0 - c.b);
+        SCOPED_TRACE("b = " + std::to_string(c.b) + ", cR1 = " + std::to_string(c.cR1));
+        const double Esh = c.b * E0, H = Esh / (1.0 - c.b), cR2 = 0.15;
         const double er = branchStrain(c.peak, 0.0, 0.1, 0.0, 0.0, ey, fy, c.b, R0);
         const double e0 = (-fy + Esh * ey - c.peak + E0 * er) / (E0 - Esh), s0 = -fy + Esh * (e0 + ey);
-        const double ez = branchStrain(0.0, er - 2.0 * c.peak / E0, er, er, c.peak, e0, s0, c.b, R0);
+        const double xi = std::fabs((-ey - e0) / ey), R = R0 * (1.0 - c.cR1 * xi / (cR2 + xi));
+        const double ez = branchStrain(0.0, er - 2.0 * c.peak / E0, er, er, c.peak, e0, s0, c.b, R);
         const double stored = A * L * H * ez * ez / 2.0;
         EXPECT_NEAR(stored, c.stored, 2e-3 * c.stored) << "the hand value against the own integration";
         const std::string material =
             "type uniaxial_steel02 yield_strength = 400*MPa elastic_modulus = 200*GPa strain_hardening_ratio = " +
-            std::to_string(c.b) + " R0 = 18 cR1 = 0 cR2 = 0.15 a1 = 0 a2 = 1 a3 = 0 a4 = 1";
-        const VeskRun run = runVesk("truss_energies_stored_" + std::to_string(c.b),
+            std::to_string(c.b) + " R0 = 18 cR1 = " + std::to_string(c.cR1) + " cR2 = 0.15 a1 = 0 a2 = 1 a3 = 0 a4 = 1";
+        const VeskRun run = runVesk("truss_energies_stored_" + std::to_string(c.b) + "_" + std::to_string(c.cR1),
                                     trussAndFibreBeam(material.c_str(), A, c.peak * A));
         ASSERT_EQ(run.status, 0) << run.output;
         const StageResults r(run.resultFile("truss_energies", "release"));

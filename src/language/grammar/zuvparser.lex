@@ -353,7 +353,10 @@ void include_failed(const std::string& name)
     if (name.empty())
         std::cerr << "Error: an include line in \"" << curfilename << "\" names no file." << std::endl;
     else
-        std::cerr << "Error: could not include \"" << name << "\"." << std::endl;
+        std::cerr << "Error: (include) could not include \"" << name << "\", named in \"" << curfilename
+                  << "\" (the line above says why): give the path of a script file that exists and can be read (a "
+                     "relative path is taken from the folder the run was started in)."
+                  << std::endl;
     if (FLAG_interactive_mode != 1) {
         std::cerr << "The run ends here." << std::endl;
         std::exit(1);
