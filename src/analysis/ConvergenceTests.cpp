@@ -8,7 +8,6 @@
 
 #include "analysis/AnalysisModel.h"
 #include "analysis/EquiSolnAlgo.h"
-#include "analysis/KeptPrecision.h"
 #include "domain/Domain.h"
 #include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
@@ -131,9 +130,7 @@ std::string HistoryConvergenceTest::statementName() const {
 
 void HistoryConvergenceTest::writeHeader(std::ostream& s, const char* spacing) const {
     s << "\t [iteration " << std::setw(5) << numTests << "/";
-    // The count is left-aligned in its field; the stream is handed back
-    // right-aligned, as every other writer of it expects.
-    s << std::left << std::setw(5) << maxNumTests << std::right << "]" << spacing << "Convergence Test: " << statementName()
+    s << std::left << std::setw(5) << maxNumTests << "]" << spacing << "Convergence Test: " << statementName()
       << " (tol: " << tolerance;
 }
 
@@ -206,7 +203,7 @@ int NormConvergenceTest::test() {
         ++numTests;
         return -1;
     }
-    const KeptPrecision digits(std::cerr, 5);
+    std::cerr << std::setprecision(5);
     writeHeader(std::cerr, "  ");
     // At verbose_level = 0 the failure is one line, with the norm tested.
     if (quietAtLevelZero && printFlag == 0) {
@@ -340,9 +337,8 @@ int EnergyConvergenceTest::test() {
     }
     if (quietAtLevelZero && printFlag == 0) {
         // At verbose_level = 0 the failure is one line, with the value tested.
-        const KeptPrecision digits(std::cerr, 5);
         writeHeader(std::cerr, "  ");
-        std::cerr << ", reached " << value << ")     !!!FAILED TO CONVERGE!!! [EXITING..]\n";
+        std::cerr << std::setprecision(5) << ", reached " << value << ")     !!!FAILED TO CONVERGE!!! [EXITING..]\n";
     } else {
         writeReport(std::cerr, relative ? prefix13 : prefix14, ")     !!!FAILED TO CONVERGE!!! [EXITING..]", value,
                     X.Norm(), B.Norm());

@@ -73,7 +73,7 @@ int StaticAnalysis::initialize() {
 
 void StaticAnalysis::printStepHeader(int step, int numSteps, bool lineEnd, const std::string& progress) const {
     std::cout << "\nStatic Analysis: [" << std::right << std::setw(5) << step << "/" << std::left << std::setw(5)
-              << numSteps << std::right << "] " << progress;
+              << numSteps << "] " << progress;
     if (lineEnd) std::cout << "\n";
 }
 

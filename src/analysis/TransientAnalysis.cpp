@@ -212,7 +212,7 @@ int DirectIntegrationAnalysis::initialize() {
 void DirectIntegrationAnalysis::printStepHeader(const char* label, int step, int numSteps,
                                                 const std::string& progress) {
     std::cout << "\n" << label << ": [" << std::right << std::setw(5) << step << "/" << std::left << std::setw(5)
-              << numSteps << std::right << "] " << progress;
+              << numSteps << "] " << progress;
 }
 
 void DirectIntegrationAnalysis::reportFailure(int step, int numSteps, const char* message, bool revertDomain,
