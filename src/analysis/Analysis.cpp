@@ -19,6 +19,7 @@
 #include "analysis/DriverSupport.h"
 #include "analysis/EquiSolnAlgo.h"
 #include "analysis/IncrementalIntegrator.h"
+#include "analysis/KeptPrecision.h"
 #include "analysis/NewtonLineSearch.h"
 #include "analysis/StaticAnalysis.h"
 #include "domain/ContactWatch.h"
@@ -458,7 +459,8 @@ void Analysis::reportStalledNewton(EquiSolnAlgo& algorithm, ConvergenceTest& tes
         for (int i = from + 1; i < n; ++i)
             if (!(norms(i) < norms(i - 1))) return;
         if (!(ratio > 0.05 && ratio < 1.0)) return;
-        std::cerr << std::setprecision(3) << "Modified Newton's iterations were still converging, by a ratio of "
+        const KeptPrecision digits(std::cerr, 3);
+        std::cerr << "Modified Newton's iterations were still converging, by a ratio of "
                   << ratio << " an iteration over the last " << n - from
                   << ": it keeps the step's first tangent, which the model's yielding has left behind. Newton's "
                      "method (define algorithm Newton; in place of define algorithm Modified_Newton;) forms the "
@@ -489,7 +491,8 @@ void Analysis::reportStalledNewton(EquiSolnAlgo& algorithm, ConvergenceTest& tes
     const std::string swinging = domain != nullptr && node > 0 ? contact_watch::swingingAt(*domain, node) : "";
     // What the iterations did, for the algorithm `who`.
     auto stalled = [&](const char* who) {
-        std::cerr << std::setprecision(5) << who << "'s iterations stalled: the measure of the convergence test "
+        const KeptPrecision digits(std::cerr, 5);
+        std::cerr << who << "'s iterations stalled: the measure of the convergence test "
                   << "stayed between " << lastLow << " and " << lastHigh << " over the last " << n - n / 2
                   << " iterations, no lower than the first " << n / 2 << " reached (" << firstLow
                   << "): they swing between states, as "
@@ -832,7 +835,8 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                 // Elements that form their strains from the nodes' positions
                 // (the nonlinear shell, the corotational beams) carry forces
                 // to the round-off of those positions times their stiffness.
-                std::cerr << std::setprecision(3) << "The iterations' increments (" << increment
+                const KeptPrecision digits(std::cerr, 3);
+                std::cerr << "The iterations' increments (" << increment
                           << ") are at the round-off of the nodes' positions (the model spans " << span << " m";
                 if (far > 2.0 * span) std::cerr << ", " << far << " m from the origin at its farthest";
                 // What the test measures (its statement's name, taken for the

@@ -541,6 +541,9 @@ void Domain::clearAll() {
         store->clear();
 
     currentTime = committedTime = stageStartTime = dT = 0.0;
+    // No run has a state in the cleared model: a restart file saved now is
+    // refused as before any run, and a run does not go on from the last one.
+    analysisType = 0;
     for (double& reference : stepReferences) reference = 0.0;
     resetPhysicalBounds();
     domainChangedFlag = elementGraphBuilt = nodeGraphBuilt = elementsSharedCurrent = false;

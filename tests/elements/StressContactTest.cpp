@@ -1534,6 +1534,15 @@ TEST(StressContactEnergy, TheWorkOfEachStepIsTheLawsAlongItsSlide) {
         {"Coulomb: a push from rest in one step", Coulomb, {{2e-2, 1}}},
         {"Coulomb: a push from rest in 50 steps", Coulomb, {{2e-2, 50}}},
         {"Coulomb: a push within the bound in one step", Coulomb, {{3e-3, 1}}},
+        // A pressure held but for round-off (its ends 2e-10 Pa apart, as the
+        // iterations of a held load leave them): the bound is met at s =
+        // 0.02 of the way, as at a pressure held exactly. Where that point
+        // came from the difference of the two pressures over their
+        // difference, the step booked 0.3 % more work, erratic with the slide.
+        {"Coulomb: a push from rest in one step, the pressure held to round-off", Coulomb,
+         {{2e-1, 1, 1e-3 * (1.0 - 2e-15)}}},
+        {"Coulomb: a push from rest in one step, the pressure off by round-off the other way", Coulomb,
+         {{5e-2, 1, 1e-3 * (1.0 + 3e-15)}}},
         {"Coulomb: a reversal within one step", Coulomb, {{2e-2, 10}, {0.0, 1}}},
         {"Coulomb: a reversal in 30 steps", Coulomb, {{2e-2, 10}, {0.0, 30}}},
         {"Coulomb: cycles", Coulomb, {{1e-2, 1}, {-1e-2, 7}, {1e-2, 1}, {-5e-3, 3}, {6e-3, 1}}},

@@ -254,16 +254,16 @@ bool coulombPathWork(const ContactData& d, double G0, double G1, double p, const
     } else if (B != 0.0) {
         consider(-C / B);
     }
-    // Where along the step that is: u = s (G0 + G(s)) / 2.
+    // Where along the step that is: u = s (G0 + G(s)) / 2 = G0 s + dG s^2 / 2,
+    // solved as 2 u / (G0 + sqrt(G0^2 + 2 dG u)), which loses no digits
+    // where the stiffness barely changes over the step (a held pressure,
+    // whose ends differ by round-off: the root through the pressure, the
+    // difference of two nearly equal pressures over their difference, put
+    // the meeting point anywhere).
     double meets = 0.0;
     if (meetsU > 0.0) {
-        if (dG != 0.0) {
-            const double sigma = std::sqrt(std::max(0.0, s0 * s0 + P1 * meetsU));
-            meets = ds != 0.0 ? (sigma - s0) / ds : meetsU / G0;
-        } else {
-            meets = meetsU / G0;
-        }
-        meets = std::clamp(meets, 0.0, 1.0);
+        const double root = G0 + std::sqrt(std::max(0.0, G0 * G0 + 2.0 * dG * meetsU));
+        meets = root > 0.0 ? std::clamp(2.0 * meetsU / root, 0.0, 1.0) : 1.0;
     }
     // On the bound the stress is mu sigma along the returned stress: its work
     // over the rest of the increment, sigma linear in s.

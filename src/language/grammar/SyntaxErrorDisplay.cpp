@@ -13,6 +13,7 @@
 void show_syntax_error(const yy::location& location, const std::string& message)
 {
     std::cerr << " <!!!>  Error at ---> " << location << ": " << message << std::endl << std::endl;
+    const std::ios::fmtflags adjustment = std::cerr.flags() & std::ios::adjustfield;
 
     std::ifstream source;
     if (location.begin.filename)
@@ -38,15 +39,19 @@ void show_syntax_error(const yy::location& location, const std::string& message)
                 text.clear();
         }
         if (!text.empty()) {
+            // The counts stand right-aligned in their fields whatever
+            // adjustment the stream was left with (a convergence test's
+            // report leaves it left-adjusted).
             if (last_listed + 1 < n)
-                std::cerr << ">skip " << std::setw(3) << n - last_listed - 1 << std::endl;
-            std::cerr << "line " << std::setw(4) << n << ": " << text << std::endl;
+                std::cerr << ">skip " << std::right << std::setw(3) << n - last_listed - 1 << std::endl;
+            std::cerr << "line " << std::right << std::setw(4) << n << ": " << text << std::endl;
             last_listed = n;
         }
         if (n == end_line)
             std::cerr << std::string(static_cast<std::string::size_type>(std::max(0, location.end.column + 10)), ' ')
                       << "^";
     }
+    std::cerr.setf(adjustment, std::ios::adjustfield);
     std::cout << std::endl;
 }
 

@@ -1,6 +1,7 @@
 #include "materials/elastoplastic/ClassicElastoplasticityGlobals.h"
 
 #include <cstdio>
+#include <iostream>
 
 namespace ClassicElastoplasticityGlobals {
 
@@ -65,6 +66,19 @@ void printTensor(const std::string& name, const Tensor2& t) {
     std::fprintf(stderr, "[%16.8f \t %16.8f \t %16.8f \n", t[0], t[1], t[2]);
     std::fprintf(stderr, " %16.8f \t %16.8f \t %16.8f \n", t[3], t[4], t[5]);
     std::fprintf(stderr, " %16.8f \t %16.8f \t %16.8f] \n", t[6], t[7], t[8]);
+}
+
+void printTensor4(const std::string& name, const Tensor4& C) {
+    std::cout << name << " = [ ";
+    for (const double entry : C.a) std::cout << entry << " ";
+    std::cout << "]" << std::endl;
+}
+
+bool inverse4thTensor(const Tensor4& C, Tensor4& out) {
+    Tensor4 inverse;
+    if (regularisedInverse(C, inverse) < 0) return false;
+    out = inverse;
+    return true;
 }
 
 }  // namespace ClassicElastoplasticityGlobals

@@ -63,6 +63,10 @@ inline void enforceSymmetry(Tensor2& t) { enforceSymmetry(t.v); }
 
 // Writes "name = " and the 3x3 tensor, three rows of "%16.8f", on the error stream.
 void printTensor(const std::string& name, const Tensor2& t);
+// Writes "name = [ ", the 81 entries C(i,j,k,l) in the order i, j, k, l (l
+// running fastest), each in the stream's default format and followed by a
+// blank, then "]" and the end of the line, on the standard output.
+void printTensor4(const std::string& name, const Tensor4& C);
 
 // ------------------------------------------------------------------ solves
 // LU factors of an N x N matrix with partial pivoting.
@@ -193,6 +197,17 @@ int regularisedInverse(const Mat<N, N>& A, Mat<N, N>& Ainv) {
     }
     return shifts;
 }
+
+// out := the inverse of the fourth-order tensor C through its 9x9 form
+// (row 3 i + j, column 3 k + l), regularised by the rule of
+// regularisedFactor: the inverse of the shifted form where C's own
+// determinant is below machine epsilon. False, with out untouched, where C
+// stays singular after the sixth shift. A tensor with both minor symmetries
+// (every elastic stiffness) has a singular 9x9 form, its three antisymmetric
+// directions mapping to zero, so it always takes at least the first shift;
+// on symmetric tensors its inverse is then the compliance of the stiffness
+// shifted by e^-15 (or more) on every eigenvalue.
+bool inverse4thTensor(const Tensor4& C, Tensor4& out);
 
 }  // namespace ClassicElastoplasticityGlobals
 

@@ -64,6 +64,20 @@ TEST_F(SyntaxErrorDisplay, SkipsEmptyLinesAndCountsThem)
                        std::string(20, ' ') + "^");
 }
 
+// A convergence test's report leaves the error stream left-adjusted (as its
+// format asks); the listing of a later syntax error keeps its counts
+// right-aligned, and the stream keeps the adjustment it had.
+TEST_F(SyntaxErrorDisplay, CountsStayRightAlignedAfterAReportLeftTheStreamLeftAdjusted)
+{
+    const std::ios::fmtflags before = std::cerr.flags();
+    std::cerr << std::left;
+    auto [err, out] = report(4, 3, 4, 9);
+    const bool left = (std::cerr.flags() & std::ios::left) != 0;
+    std::cerr.flags(before);
+    EXPECT_NE(err.find(">skip   2\nline    4: 0123456789\n"), std::string::npos) << err;
+    EXPECT_TRUE(left);
+}
+
 TEST_F(SyntaxErrorDisplay, FirstStatementKeepsItsFirstWord)
 {
     auto [err, out] = report(1, 1, 1, 5);

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 
 #include "MaterialPoint.h"
 #include "materials/elastoplastic/ClassicElastoplasticityGlobals.h"
@@ -117,6 +118,78 @@ TEST(ElastoplasticGlobals, RegularisedFactorisationShiftsAsTheRuleSays) {
     inverse(3, 3) = 42.0;
     EXPECT_EQ(CEG::regularisedInverse(negative, inverse), -1);
     EXPECT_EQ(inverse(3, 3), 42.0);
+}
+
+// The regularised inverse of a fourth-order tensor through its 9x9 form.
+// An isotropic stiffness lambda d_ij d_kl + G (d_ik d_jl + d_il d_jk) has
+// the eigenvalues 3K = 3 lambda + 2G on the volumetric direction, 2G on the
+// five symmetric deviatoric ones and 0 on the three antisymmetric ones; its
+// form shifted by s on the diagonal has the inverse
+//   V / (3K + s) + (I_sym - V) / (2G + s) + I_skew / s,
+// V = d_ij d_kl / 3, I_sym and I_skew the symmetric and antisymmetric halves
+// of d_ik d_jl. E = 1e5, nu = 0.3 (3K = 250000, 2G = 76923): its determinant
+// after the shift e^-15 is 2.5e5 (2G)^5 e^-45 = 1.9e10, one shift; E = 1,
+// nu = 0.25 (3K = 2, 2G = 0.8): after e^-15 it is 1.9e-20, below machine
+// epsilon, after e^-15 + e^-10 it is 6.3e-14, two shifts. The zero tensor
+// takes four, d_ik d_jl over their sum; a tensor that six shifts leave
+// singular (a determinant held negative) leaves the output untouched.
+TEST(ElastoplasticGlobals, Inverse4thTensorIsTheInverseOfTheShiftedNineByNineForm) {
+    const struct {
+        const char* what;
+        double E, nu, shift;
+    } cases[] = {
+        {"E = 100000, nu = 0.3: one shift", 1e5, 0.3, std::exp(-15.0)},
+        {"E = 1, nu = 0.25: two shifts", 1.0, 0.25, std::exp(-15.0) + std::exp(-10.0)},
+    };
+    auto d = [](int a, int b) { return a == b ? 1.0 : 0.0; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double G = c.E / (2.0 * (1.0 + c.nu)), lambda = c.E * c.nu / ((1.0 + c.nu) * (1.0 - 2.0 * c.nu));
+        Tensor4 E, inverse;
+        elastoplastic::isotropicStiffness(lambda, G, E);
+        ASSERT_TRUE(CEG::inverse4thTensor(E, inverse));
+        const double s = c.shift, volumetric = 1.0 / (3.0 * lambda + 2.0 * G + s), deviatoric = 1.0 / (2.0 * G + s);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                for (int k = 0; k < 3; ++k)
+                    for (int l = 0; l < 3; ++l) {
+                        const double V = d(i, j) * d(k, l) / 3.0;
+                        const double sym = 0.5 * (d(i, k) * d(j, l) + d(i, l) * d(j, k));
+                        const double skew = 0.5 * (d(i, k) * d(j, l) - d(i, l) * d(j, k));
+                        const double expected = volumetric * V + deviatoric * (sym - V) + skew / s;
+                        // The form's condition, (3K + s) / s, times the
+                        // rounding of its largest inverse entry 1 / s.
+                        const double tol = 1e-16 * (3.0 * lambda + 2.0 * G) / s / s;
+                        EXPECT_NEAR(inverse(3 * i + j, 3 * k + l), expected, tol) << i << j << k << l;
+                    }
+    }
+    Tensor4 inverse;
+    ASSERT_TRUE(CEG::inverse4thTensor(Tensor4{}, inverse));
+    const double sum = std::exp(-15.0) + std::exp(-10.0) + std::exp(-5.0) + 1.0;
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 9; ++c) EXPECT_NEAR(inverse(r, c), r == c ? 1.0 / sum : 0.0, 1e-15) << r << ", " << c;
+    Tensor4 negative = elastoplastic::identity<9>();
+    negative(0, 0) = -1e9;
+    inverse(3, 3) = 42.0;
+    EXPECT_FALSE(CEG::inverse4thTensor(negative, inverse));
+    EXPECT_EQ(inverse(3, 3), 42.0);
+}
+
+// printTensor4 writes the name, " = [ ", the 81 entries with l running
+// fastest, each followed by a blank, and "]" with the end of the line.
+TEST(ElastoplasticGlobals, PrintTensor4ListsTheEntriesWithTheLastIndexRunningFastest) {
+    Tensor4 C;
+    std::string expected = "C = [ ";
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k)
+                for (int l = 0; l < 3; ++l) {
+                    C(3 * i + j, 3 * k + l) = 1000 * i + 100 * j + 10 * k + l + 0.5;
+                    expected += std::to_string(1000 * i + 100 * j + 10 * k + l) + ".5 ";
+                }
+    testing::internal::CaptureStdout();
+    CEG::printTensor4("C", C);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), expected + "]\n");
 }
 
 // The von Mises pieces at the states the formulas single out, and every
