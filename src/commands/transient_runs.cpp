@@ -29,6 +29,7 @@
 #include "commands/stage_start.h"
 #include "domain/ContactWatch.h"
 #include "domain/Domain.h"
+#include "domain/Element.h"
 #include "fluid/FluidInterfaceLoads.h"
 #include "domain/LoadPattern.h"
 #include "domain/patterns/GroundMotion.h"
@@ -383,6 +384,39 @@ private:
 
 } // namespace
 
+namespace {
+
+// An eigen run of a model with u-p bricks: their pore pressure couples to
+// the skeleton through the pressure's rate (the water's compressibility and
+// its flow), which an eigen run leaves out, so the modes are those of the
+// drained skeleton carrying the mixture's mass, whatever the permeability.
+// Said once a run, naming the bricks and what gives the undrained modes.
+void note_drained_modes_of_up_bricks()
+{
+    std::vector<int> tags;
+    std::string type;
+    ElementIter& elements = theDomain.getElements();
+    while (Element* element = elements())
+        if (element->porePressureDof() >= 0 && element->fluidDisplacementDof(0) < 0 &&
+            element->condensedInEigenDof() < 0) {
+            if (tags.empty())
+                type = element->statementType();
+            tags.push_back(element->getTag());
+        }
+    if (tags.empty())
+        return;
+    std::cout << "Note: simulate using eigen algorithm: the modes of a model with u-p bricks (" << tags.size()
+              << (tags.size() == 1 ? ": element " : ", the first element ") << tags.front() << ", " << type
+              << ") are those of the drained soil: the bricks' pore pressure acts on the skeleton through its rate (the "
+                 "water's flow and compressibility), which an eigen run leaves out, so the water adds its mass but "
+                 "no stiffness, whatever the permeability. The undrained modes of a soil of low permeability come "
+                 "from a transient run, or from an eigen run of displacement bricks with the undrained soil's "
+                 "moduli."
+              << std::endl;
+}
+
+} // namespace
+
 int simulate_using_eigen_analysis(int number_of_modes)
 {
     const char* command = "simulate using eigen algorithm";
@@ -430,6 +464,7 @@ int simulate_using_eigen_analysis(int number_of_modes)
         std::cerr << "Error: simulate using eigen algorithm: no modes are written.\n";
         return failed;
     }
+    note_drained_modes_of_up_bricks();
     theResults.set_Number_of_Eigen_Modes(number_of_modes);
     theResults.switchAsyncOutput(false);
     if (StageName.empty()) {
