@@ -757,7 +757,22 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
     else if (text.variable)
         std::cerr << "Give a smaller minimum_time_step to cut the step further" << (iterations != nullptr ? ", or " : "")
                   << (iterations != nullptr ? iterations : "");
-    else if (results != nullptr && results->whether_sub_stepping_is_enabled())
+    else if (!text.halves) {
+        // Displacement control and arc length find each step's load factor
+        // by their own condition: a step is never cut, the sub-increments on
+        // or not, so what helps is a shorter step, more iterations or a line
+        // search.
+        if (results != nullptr && results->whether_sub_stepping_is_enabled())
+            std::cerr << "The step was not cut: enable subincrement takes a failing step again in halves under load "
+                         "control and in a transient run, not under "
+                      << text.integrator << ", whose steps find their own load factor. ";
+        if (iterations != nullptr)
+            std::cerr << "Allow more iterations or a looser tolerance (define convergence test ...), " << text.smallerStep
+                      << ", or use a line search (define algorithm NewtonLineSearch)";
+        else
+            std::cerr << static_cast<char>(std::toupper(static_cast<unsigned char>(text.smallerStep[0])))
+                      << text.smallerStep.substr(1);
+    } else if (results != nullptr && results->whether_sub_stepping_is_enabled())
         std::cerr << "The step was cut as far as it goes: its half, " << text.size / 2 << text.unit
                   << ", would be below minimum_time_step = " << results->get_Minimum_SubStepping_Size() << text.unit
                   << ", the smallest step a failing step is cut to: give a smaller minimum_time_step to cut it "

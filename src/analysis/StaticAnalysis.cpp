@@ -108,6 +108,7 @@ int StaticAnalysis::reportAlgorithmFailure(int, int) {
             // failed step began.
             const double from = theDomain->getCurrentTime();
             const bool loadControl = theIntegrator->getClassTag() == LoadControl::classTag;
+            const bool arcLength = theIntegrator->getClassTag() == ArcLength::classTag;
             std::ostringstream step, end;
             step.precision(10);
             end.precision(10);
@@ -123,9 +124,12 @@ int StaticAnalysis::reportAlgorithmFailure(int, int) {
                                      {step.str(), "", end.str(),
                                       loadControl ? "take a smaller load factor increment (define load factor "
                                                     "increment ...)"
-                                                  : "take smaller steps (a smaller increment or arc_length of the "
-                                                    "static integrator)",
-                                      loadControl ? theIntegrator->getDeltaLambda() : 0.0, "", false},
+                                      : arcLength ? "take a smaller arc_length (define static integrator "
+                                                    "arclength_control with arc_length = ...)"
+                                                  : "take a smaller increment (define static integrator "
+                                                    "displacement_control using ... increment ...)",
+                                      loadControl ? theIntegrator->getDeltaLambda() : 0.0, "", false, loadControl,
+                                      arcLength ? "arc length" : "displacement control"},
                                      *theIntegrator);
         },
         true);

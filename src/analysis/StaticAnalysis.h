@@ -97,6 +97,14 @@ protected:
         double size = 0.0;
         const char* unit = "";
         bool variable = false;
+        // Whether the run takes a failing step again in halves where the
+        // sub-increments are on (load control and the fixed-step transient
+        // run; displacement control and arc length set each step's load
+        // factor by their own condition and take none).
+        bool halves = true;
+        // The integrator that takes no halves, as the run names it
+        // ("displacement control"), where halves is false.
+        const char* integrator = "";
     };
     // The one line that ends a run at a step that failed, on the error
     // stream: the run's step, what failed (the test and its iteration

@@ -147,3 +147,93 @@ TEST(StepHalving, AFailingStepIsHalvedDownToTheSmallestStepAndNoFurther) {
         EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
     }
 }
+
+namespace {
+
+// Two steel02 trusses of 1 m in a row (A = 1e-4 and 2e-4 m^2, yield at 40
+// and 80 kN) pulled at their free end, the step given; one iteration a step.
+// A step past the thin truss's yield leaves its middle node off balance
+// after the first iteration, and under load control (no prediction) every
+// step's first iteration moves the nodes: the first step fails whatever the
+// integrator.
+std::string pulledTrusses(const std::string& stepping) {
+    return "model name \"one_iteration\";\n"
+           "add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;\nadd node No 2 at (1*m, 0*m, 0*m) with 3 dofs;\n"
+           "add node No 3 at (2*m, 0*m, 0*m) with 3 dofs;\n"
+           "fix node No 1 dofs ux uy uz;\nfix node No 2 dofs uy uz;\nfix node No 3 dofs uy uz;\n"
+           "add material No 1 type uniaxial_steel02 yield_strength = 400*MPa elastic_modulus = 200*GPa "
+           "strain_hardening_ratio = 0.02 R0 = 18 cR1 = 0.925 cR2 = 0.15 a1 = 0 a2 = 1 a3 = 0 a4 = 1;\n"
+           "add element No 1 type truss with nodes (1, 2) use material No 1 cross_section = 1e-4*m^2 "
+           "mass_density = 7800*kg/m^3;\n"
+           "add element No 2 type truss with nodes (2, 3) use material No 1 cross_section = 2e-4*m^2 "
+           "mass_density = 7800*kg/m^3;\n"
+           "new loading stage \"pull\";\n"
+           "add load No 1 to node No 3 type linear Fx = 1000*N;\n"
+           "define convergence test Absolute_Norm_Displacement_Increment tolerance = 1e-12 maximum_iterations = 1;\n"
+           "define algorithm Newton;\ndefine solver UMFPack;\n" +
+           stepping + "bye;\n";
+}
+
+}  // namespace
+
+// The line that ends a run at a failed step advises the halving of steps
+// only where the run halves them (load control, the transient run); under
+// displacement control and arc length, which find each step's load factor
+// and cut none, it advises what does help, and with the sub-increments on
+// it says that they cut no step there (never a "half" of a step that was
+// not halved).
+TEST(StepHalving, OnlyARunThatHalvesItsStepsIsAdvisedToHalveThem) {
+    const char* const halving = "or enable subincrement using minimum_time_step = ...; to take a failing step again";
+    const char* const notCut =
+        "The step was not cut: enable subincrement takes a failing step again in halves under load control and in "
+        "a transient run, not under ";
+    const char* const lineSearch = "or use a line search (define algorithm NewtonLineSearch)";
+    const std::string subincrement = "enable subincrement using minimum_time_step = 1e-4;\n";
+    const std::string displacement =
+        "define static integrator displacement_control using node No 3 dof ux increment 5e-3*m;\n";
+    const std::string arc = "define static integrator arclength_control with arc_length = 5e-3*m and alpha = 1e-10*s^2/kg;\n";
+    const std::string staticRun = "simulate 2 steps using static algorithm;\n";
+    const std::string transientRun =
+        "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+        "simulate 2 steps using transient algorithm time_step = 0.01*s;\n";
+    const struct {
+        const char* name;
+        std::string stepping;
+        std::vector<std::string> says;
+        std::vector<std::string> never;
+    } cases[] = {
+        {"load_control", "define load factor increment 50;\n" + staticRun,
+         {"take a smaller load factor increment (define load factor increment ...), " + std::string(halving)},
+         {notCut}},
+        {"load_control_halved", "define load factor increment 50;\n" + subincrement + staticRun,
+         {"The step was cut as far as it goes: its half, "}, {halving, notCut}},
+        {"transient", transientRun, {"take a smaller time_step, " + std::string(halving)}, {notCut}},
+        {"displacement_control", displacement + staticRun,
+         {"Allow more iterations or a looser tolerance (define convergence test ...), take a smaller increment "
+          "(define static integrator displacement_control using ... increment ...), " +
+          std::string(lineSearch)},
+         {halving, notCut, "half"}},
+        {"displacement_control_subincrement", subincrement + displacement + staticRun,
+         {std::string(notCut) + "displacement control, whose steps find their own load factor. Allow more "
+                                "iterations",
+          "take a smaller increment (define static integrator displacement_control", lineSearch},
+         {halving, "its half", "Sub-Increment", "cut as far as it goes"}},
+        {"arc_length", arc + staticRun,
+         {"take a smaller arc_length (define static integrator arclength_control with arc_length = ...), " +
+          std::string(lineSearch)},
+         {halving, notCut, "half"}},
+        {"arc_length_subincrement", subincrement + arc + staticRun,
+         {std::string(notCut) + "arc length, whose steps find their own load factor.",
+          "take a smaller arc_length", lineSearch},
+         {halving, "its half", "Sub-Increment", "cut as far as it goes"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VeskRun run = runVesk(std::string("failed_step_advice_") + c.name, pulledTrusses(c.stepping));
+        EXPECT_EQ(run.status, 1) << run.output;
+        ASSERT_NE(run.output.find("failed: its iterations did not meet the convergence test"), std::string::npos)
+            << run.output;
+        for (const std::string& text : c.says) EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+        for (const std::string& text : c.never) EXPECT_EQ(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+    }
+}
