@@ -1055,7 +1055,17 @@ void check_stable_step(DirectIntegrationAnalysis& driver, double step)
               << " rad/s (a period of " << 2.0 * M_PI / w
               << " s, estimated at the start of the run): beyond it the response grows without bound. Take a "
                  "time step below "
-              << limit << " s, or beta = 0.25 (the average acceleration, stable at every step)." << std::endl;
+              << limit << " s, or ";
+    // Every beta of gamma / 2 or more is stable at every step with this
+    // gamma; with gamma = 0.5 that is the average acceleration itself. The
+    // beta given is below gamma / 2, so neither is the value given.
+    if (gamma == 0.5)
+        std::cerr << "beta = 0.25 (the average acceleration, stable at every step).";
+    else
+        std::cerr << "beta >= gamma / 2 = " << gamma / 2.0 << " with gamma = " << gamma
+                  << " (stable at every step), or gamma = 0.5 and beta = 0.25 (the average acceleration, stable at "
+                     "every step and without the numerical damping of a gamma above 0.5).";
+    std::cerr << std::endl;
 }
 
 namespace {

@@ -138,4 +138,66 @@ TEST(StableStep, TheStatementWarnsWhereTheAmplificationGrowsAModeOnly)
     }
 }
 
+// The oscillator of one mass (w = 2 pi) under Newmark's rule of the given
+// gamma and beta, released from 1 cm and run at a time step of 2 s (w dt =
+// 12.6, past every conditionally stable pair below).
+std::string oscillatorUnder(const std::string& gamma, const std::string& beta)
+{
+    return std::string(small_models::oscillator) + R"(new loading stage "pull";
+add load No 1 to node No 2 type linear Fx = 0.3947841760435743*N;
+define algorithm Linear_Elastic;
+define solver UMFPack;
+define load factor increment 1;
+simulate 1 steps using static algorithm;
+new loading stage "free";
+remove load No 1;
+define algorithm With_no_convergence_check;
+define solver UMFPack;
+define dynamic integrator Newmark with gamma = )" + gamma + " beta = " + beta + R"(;
+simulate 5 steps using transient algorithm time_step = 2*s;
+bye;
+)";
+}
+
+// The time-step warning's remedies, other than a shorter step, are stable at
+// every step by the amplification matrix's own radius, and none is the beta
+// given: a beta of gamma / 2 or more for a gamma above 0.5 (0.25 given with
+// 0.6 is not the average acceleration there), gamma 0.5 with beta 0.25.
+TEST(StableStep, TheRemediesBesideAShorterStepAreStableAndNotTheValuesGiven)
+{
+    const char* const pairs[][2] = {{"0.6", "0.25"}, {"0.6", "0.2"}, {"0.5", "0.16666666666666666"},
+                                    {"0.7", "0.3"}, {"0.55", "0.25"}};
+    const std::string atEveryStep = "gamma = 0.5 and beta = 0.25 (the average acceleration, stable at every step";
+    for (const auto& pair : pairs) {
+        const double gamma = std::stod(pair[0]), beta = std::stod(pair[1]);
+        const std::string name = std::string("stable_step_remedy_") + pair[0] + "_" + pair[1];
+        SCOPED_TRACE(name);
+        ASSERT_GT(largestRadius(gamma, beta), 1.0 + 1e-9);  // the pair given grows a mode
+        const VeskRun run = runVesk(name, oscillatorUnder(pair[0], pair[1]));
+        const auto at = run.output.find(beyond);
+        ASSERT_NE(at, std::string::npos) << run.output;
+        const std::string remedies = run.output.substr(run.output.find("Take a time step below", at));
+        const std::string line = remedies.substr(0, remedies.find('\n'));
+        // No remedy is the pair given: no beta named for the gamma given is
+        // the beta given (the pair 0.5, 0.25 is another gamma's).
+        std::string ownGamma = line;
+        if (const auto pairAt = ownGamma.find(atEveryStep); pairAt != std::string::npos)
+            ownGamma.erase(pairAt, atEveryStep.size());
+        EXPECT_EQ(ownGamma.find(std::string("beta = ") + pair[1]), std::string::npos) << line;
+        if (gamma == 0.5) {
+            EXPECT_NE(line.find("or beta = 0.25 (the average acceleration, stable at every step)"), std::string::npos)
+                << line;
+            EXPECT_LE(largestRadius(0.5, 0.25), 1.0 + 1e-12);
+            continue;
+        }
+        const double advised = valueAfter(line, "or beta >= gamma / 2 = ");
+        ASSERT_FALSE(std::isnan(advised)) << line;
+        EXPECT_NEAR(advised, gamma / 2.0, 1e-12);
+        EXPECT_GT(advised, beta);
+        EXPECT_LE(largestRadius(gamma, advised), 1.0 + 1e-12) << "the beta advised for this gamma grows a mode";
+        EXPECT_NE(line.find(atEveryStep), std::string::npos) << line;
+        EXPECT_LE(largestRadius(0.5, 0.25), 1.0 + 1e-12);
+    }
+}
+
 } // namespace
