@@ -228,7 +228,7 @@ int disable_acceleration_output()
 // that the file is written as without it.
 int enable_asynchronous_output()
 {
-    std::cerr << "WARNING: (enable_asynchronous_output) the result file is written in the foreground, each output "
+    std::cerr << "WARNING: (enable asynchronous output) the result file is written in the foreground, each output "
                  "step as the run reaches it, as without this statement: this program has no background writer. "
                  "The run and its result file are the same with or without it."
               << std::endl;
@@ -269,7 +269,7 @@ int output_every_nsteps(int nsteps)
 int set_output_compression_level(int level)
 {
     if (level < 0 || level > 9) {
-        std::cerr << "Error: (set_output_compression_level) level = " << level
+        std::cerr << "Error: (set output compression level to) level = " << level
                   << ": the compression level runs from 0 (no compression) to 9 (the smallest file); the level "
                      "stays as it was."
                   << std::endl;

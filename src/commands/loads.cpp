@@ -147,7 +147,7 @@ int add_nodal_force(int number, int node, const Vector& force)
     Vector load = force;
     if (const Node* target = theDomain.getNode(node); target != nullptr && target->termsPerDof() > 1) {
         if (force.size() > target->physicalDofs()) {
-            error_of("add_load") << "node " << node << " has " << target->physicalDofs() << " DOFs of "
+            error_of("add load") << "node " << node << " has " << target->physicalDofs() << " DOFs of "
                                  << target->termsPerDof() << " polynomial-chaos terms each, and " << force.size()
                                  << " force components are for a node of as many DOFs; no load is added"
                                  << std::endl;

@@ -189,7 +189,7 @@ int add_constitutive_model_NDMaterialST_linear_elastic_isotropic_3d(int number, 
 int add_constitutive_model_NDMaterialLT_Duncan_Chang_nonlinear_elastic_isotropic_3d(
     int number, double mass_density, double initial_elastic_modulus, double poisson_ratio, double DuncanChang_K,
     double DuncanChang_pa, double DuncanChang_n) {
-    const char* label = "add_constitutive_model_NDMaterial_Duncan_Chang_nonlinear_elastic_isotropic_3d";
+    const char* label = "add material type Duncan_Chang_nonlinear_elastic_isotropic_3d_LT";
     if (!constantsValid(label, number,
                         elastic_laws::duncanChangFault(initial_elastic_modulus, poisson_ratio, DuncanChang_K,
                                                        DuncanChang_pa, mass_density)))
@@ -213,7 +213,7 @@ int add_constitutive_model_NDMaterial_linear_elastic_crossanisotropic(int number
                                                                       double poisson_ratio_h_v,
                                                                       double poisson_ratio_h_h,
                                                                       double shear_modulus_h_v, double mass_density) {
-    const char* label = "add_constitutive_model_NDMaterial_linear_elastic_crossanisotropic";
+    const char* label = "add material type linear_elastic_crossanisotropic";
     const elastic_laws::CrossAnisotropic law{elastic_modulus_horizontal, elastic_modulus_vertical, poisson_ratio_h_v,
                                              poisson_ratio_h_h, shear_modulus_h_v};
     if (!constantsValid(label, number, elastic_laws::crossAnisotropicFault(law, mass_density))) return -1;
@@ -551,7 +551,8 @@ std::string pressureDependenceFault(double reference_pressure, double pressure_e
         .faultText();
 }
 
-const char* const kVonMisesLabel = "add_constitutive_model_vonMisesMultipleYieldSurface";
+const char* const kVonMisesLabel = "add material type vonMisesMultipleYieldSurface";
+const char* const kVonMisesCurveLabel = "add material type vonMisesMultipleYieldSurfaceGoverGmax";
 const char* const kDruckerPragerCurveLabel =
     "add material type DruckerPragerMultipleYieldSurfaceGoverGmax";
 
@@ -596,13 +597,13 @@ int add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface_by_GGmax(in
                                                                               std::string ShearStrainGamma) {
     const double E = 2.0 * initial_shear_modulus * (1.0 + poisson_ratio);
     multiyield::CurveSurfaces surfaces;
-    if (!constantsValid(kVonMisesLabel, number, elastic_laws::isotropicFault(E, poisson_ratio, mass_density)) ||
+    if (!constantsValid(kVonMisesCurveLabel, number, elastic_laws::isotropicFault(E, poisson_ratio, mass_density)) ||
         !curveSurfaces("vonMisesMultipleYieldSurfaceGoverGmax", number, initial_shear_modulus,
                        total_number_of_shear_modulus, GoverGmax, ShearStrainGamma, surfaces))
         return -1;
     // Noted first: a start its constants refuse is named by the statement too.
     noteMaterialStatement(number, vonMises_multi_surface::classTag, "vonMisesMultipleYieldSurfaceGoverGmax");
-    return noted(number, "vonMisesMultipleYieldSurfaceGoverGmax", addMaterial(kVonMisesLabel, std::make_unique<vonMises_multi_surface>(
+    return noted(number, "vonMisesMultipleYieldSurfaceGoverGmax", addMaterial(kVonMisesCurveLabel, std::make_unique<vonMises_multi_surface>(
                                            number, E, poisson_ratio, mass_density, total_number_of_shear_modulus - 1,
                                            surfaces.radii, surfaces.plasticModuli)));
 }
@@ -718,7 +719,7 @@ std::string cosseratElasticFault(double mass_density, double lambda, double mu, 
 int add_constitutive_model_NDMaterial_Cosserat_linear_elastic_isotropic_3d(int number, double mass_density,
                                                                            double lambda, double mu, double chi,
                                                                            double pi1, double pi2, double pi3) {
-    const char* label = "add_constitutive_model_NDMaterial_Cosserat_linear_elastic_isotropic_3d";
+    const char* label = "add material type Cosserat_linear_elastic_isotropic_3d";
     if (!constantsValid(label, number, cosseratElasticFault(mass_density, lambda, mu, chi, pi1, pi2, pi3))) return -1;
     return addMaterial(label, std::make_unique<CosseratElasticIsotropic3D>(number, mass_density, lambda, mu, chi, pi1,
                                                                            pi2, pi3));
@@ -728,7 +729,7 @@ int add_constitutive_model_NDMaterial_Cosserat_von_Mises(int number, double mass
                                                          double chi, double pi1, double pi2, double pi3,
                                                          double plastic_internal_length, double von_mises_radius,
                                                          double isotropic_hardening_rate) {
-    const char* label = "add_constitutive_model_NDMaterial_Cosserat_von_Mises";
+    const char* label = "add material type Cosserat_von_Mises";
     std::string fault = cosseratElasticFault(mass_density, lambda, mu, chi, pi1, pi2, pi3);
     if (fault.empty() && !(plastic_internal_length >= 0.0)) fault = "plastic_internal_length must not be negative";
     if (fault.empty() && !(von_mises_radius >= 0.0)) fault = "von_mises_radius must not be negative";

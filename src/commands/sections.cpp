@@ -62,7 +62,7 @@ int add_section_to_domain(std::unique_ptr<SectionForceDeformation> section) {
 
 int add_section_elastic_to_beam(int section_number, double elastic_modulus, double cross_section, double bending_Iz,
                                 double bending_Iy, double shear_modulus, double torsion_Jx) {
-    if (!positiveConstants("add_section_elastic_to_beam", section_number,
+    if (!positiveConstants("add section type elastic3d", section_number,
                            {{"elastic_modulus", elastic_modulus, " Pa"},
                             {"cross_section", cross_section, " m^2"},
                             {"bending_Iz", bending_Iz, " m^4"},
@@ -83,7 +83,7 @@ int add_section_elastic_shear_to_beam(int section_number, double elastic_modulus
 }
 
 int add_section_to_model(int section_number, double TorsionConstant_GJ) {
-    const char* label = "add_section_to_model";
+    const char* label = "add section type FiberSection";
     if (TorsionConstant_GJ < 0.0) {
         std::cerr << "Error: (" << label << ") Section " << section_number
                   << ": TorsionConstant_GJ must not be negative (TorsionConstant_GJ = " << TorsionConstant_GJ

@@ -101,15 +101,28 @@ bool refused_wave_field_number(const char* command, int number, bool inclined) {
 }
 
 int remove_wave_field(int number) {
+    if (theDomain.getWaveFields()->count(number) == 0) {
+        std::cerr << "Error: (remove wave field) ";
+        if (theDomain.getInclineWaveFields()->count(number) != 0)
+            std::cerr << "wave field " << number
+                      << " is an inclined plane wave field (type Inclined_Plane_Wave), which this statement does not "
+                         "remove (it removes the one-dimensional fields of add wave field)";
+        else
+            std::cerr << "wave field " << number
+                      << " does not exist: give the number of a wave field of the model (add wave field No "
+                      << number << " ...)";
+        std::cerr << "; nothing is removed." << std::endl;
+        return -1;
+    }
     Domain::Owned<WaveField> field = theDomain.removeWaveField(number);
-    if (field == nullptr) return -1;  // the model said that no field has the number
+    if (field == nullptr) return -1;
     // A DRM load pattern keeps using the wave fields it was given: such a
     // field goes back into the model.
     LoadPatternIter& patterns = theDomain.getLoadPatterns();
     while (LoadPattern* pattern = patterns()) {
         const auto* drm = dynamic_cast<const DRM_load_from_wave_field*>(pattern);
         if (drm != nullptr && drm->uses(field.get())) {
-            std::cerr << "Error: (remove_wave_field) wave field # " << number
+            std::cerr << "Error: (remove wave field) wave field # " << number
                       << " gives the free-field motions of DRM load pattern # " << pattern->getTag()
                       << "; remove that load first (remove load # " << pattern->getTag() << ";)" << std::endl;
             theDomain.addWaveField(number, field);

@@ -294,8 +294,11 @@ bool handOver(std::unique_ptr<RandomField>& field) {
 template <class Kernel>
 int addKernelField(int tag, double length, const char* structure) {
     if (!(length > 0.0)) {
-        std::cerr << "Error: (add_random_field) the correlation length of random field # " << tag
-                  << " must be above 0, not " << length << " m!" << std::endl;
+        std::cerr << "Error: (add random field) random field # " << tag << ": correlation_length = " << length
+                  << " m, where the correlation divides the distance between two points by it, so it must be above "
+                     "0: give the distance over which the field's values correlate (correlation_length = 5*m); the "
+                     "field is not added."
+                  << std::endl;
         refusedFields().insert(tag);
         return -1;
     }

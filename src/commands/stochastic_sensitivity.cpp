@@ -32,7 +32,9 @@ RandomField* fieldOf(int tag) {
 // The model holds a group under each number once: a number taken is refused,
 // naming the statement and keeping the group defined before.
 bool storeGroup(int group, std::vector<int> dimensions) {
-    if (theDomain.addSobolSensitivityDimensionGroup(group, dimensions) == 1) return true;
+    if (theDomain.getSobolSensitivityDimensionGroups()->count(group) == 0 &&
+        theDomain.addSobolSensitivityDimensionGroup(group, dimensions) == 1)
+        return true;
     std::cerr << "Error: (define sobol sensitivity dimension group) group No " << group
               << " is defined already: give this group a number of its own; the group defined before is kept."
               << std::endl;
@@ -190,7 +192,7 @@ public:
 };
 
 int refuse(const std::string& what) {
-    std::cerr << "Error: (sobol_sensitivity_analysis) " << what << std::endl;
+    std::cerr << "Error: (sobol sensitivity analysis) " << what << std::endl;
     return -1;
 }
 

@@ -63,7 +63,7 @@ TEST_F(MaterialCommands, ConstantsWithoutAPositiveDefiniteStiffnessAreRefusedWit
         const char* message;
     } cases[] = {
         {[] { return add_constitutive_model_NDMaterial_linear_elastic_crossanisotropic(1, 6e7, 4e7, 0.5, 0.3, 1e7, 0); },
-         "Error: (add_constitutive_model_NDMaterial_linear_elastic_crossanisotropic) Material 1: poisson_ratio_h_v is "
+         "Error: (add material type linear_elastic_crossanisotropic) Material 1: poisson_ratio_h_v is "
          "too large for the other constants (poisson_ratio_h_v = 0.5)"},
         {[] { return add_constitutive_model_NDMaterial_linear_elastic_crossanisotropic(1, 6e7, 4e7, 0.2, 0.3, 0, 0); },
          "Material 1: shear_modulus_h_v must be positive (shear_modulus_h_v = 0 Pa); the material is not made.\n"},
@@ -71,7 +71,7 @@ TEST_F(MaterialCommands, ConstantsWithoutAPositiveDefiniteStiffnessAreRefusedWit
              return add_constitutive_model_NDMaterialLT_Duncan_Chang_nonlinear_elastic_isotropic_3d(2, 2000, 3e7, 0.5,
                                                                                                     500, 1e5, 0.5);
          },
-         "Error: (add_constitutive_model_NDMaterial_Duncan_Chang_nonlinear_elastic_isotropic_3d) Material 2: "
+         "Error: (add material type Duncan_Chang_nonlinear_elastic_isotropic_3d_LT) Material 2: "
          "poisson_ratio must lie between -1 and 0.5, both excluded (poisson_ratio = 0.5)"},
         {[] {
              return add_constitutive_model_NDMaterialLT_Duncan_Chang_nonlinear_elastic_isotropic_3d(2, 2000, 3e7, 0.3,
