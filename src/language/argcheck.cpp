@@ -4,6 +4,18 @@
 #include <iostream>
 
 namespace {
+// "; it was given 200 [m]" and the remedy, after a unit check's failure text:
+// the value and unit the argument was given (or that it was a plain number).
+void tellGiven(Quantity const& given, char const* remedy)
+{
+    std::cout << "; it was given " << given.Getvalue();
+    if (isAdimensional(given.Getunit()))
+        std::cout << ", a plain number";
+    else
+        std::cout << " [" << given.Getunit().GetSymbol() << "]";
+    std::cout << ": " << remedy;
+}
+
 // Passes when the unit has exactly the exponents (kg, m, s); otherwise prints
 // a blank line and the failure text after the argument's name, and, where the
 // value is known, the value and unit it was given.
@@ -16,14 +28,8 @@ bool checkKind(std::string const& name, SIUnit const& unit, short kg, short m, s
     while (!text.empty() && text.back() == ' ')
         text.pop_back();
     std::cout << "\n\n     Error: " << name << text;
-    if (given != nullptr) {
-        std::cout << "; it was given " << given->Getvalue();
-        if (isAdimensional(unit))
-            std::cout << ", a plain number";
-        else
-            std::cout << " [" << given->Getunit().GetSymbol() << "]";
-        std::cout << (kg == 0 && m == 0 && s == 0 ? ": give a plain number" : ": give it in that unit");
-    }
+    if (given != nullptr)
+        tellGiven(*given, kg == 0 && m == 0 && s == 0 ? "give a plain number" : "give it in that unit");
     std::cout << std::endl;
     return false;
 }
@@ -63,7 +69,9 @@ bool isPressureOrPascals(std::string const& name, Quantity const& value)
     if (isAdimensional(unit) || (unit.GetKg() == 1 && unit.GetM() == -1 && unit.GetS() == -2))
         return true;
     std::cout << "\n\n     Error: " << name
-              << " should have unit of Pressure i.e. [kg/m/s^(2)], or be a plain number of Pa" << std::endl;
+              << " should have unit of Pressure i.e. [kg/m/s^(2)], or be a plain number of Pa";
+    tellGiven(value, "give it in one of these");
+    std::cout << std::endl;
     return false;
 }
 
@@ -74,8 +82,9 @@ bool isPressureOrStiffness(std::string const& name, Quantity const& value)
         return true;
     std::cout << "\n\n     Error: " << name
               << " should have unit of Pressure i.e. [kg/m/s^(2)] (a modulus), or of force per length i.e. "
-                 "[kg/s^(2)] (a spring's stiffness, N/m)"
-              << std::endl;
+                 "[kg/s^(2)] (a spring's stiffness, N/m)";
+    tellGiven(value, "give it in one of these units");
+    std::cout << std::endl;
     return false;
 }
 
@@ -84,7 +93,10 @@ bool isRotationOrLength(std::string const& name, Quantity const& value)
     SIUnit const unit = value.Getunit();
     if (isAdimensional(unit) || (unit.GetKg() == 0 && unit.GetM() == 1 && unit.GetS() == 0))
         return true;
-    std::cout << "\n\n     Error: " << name << " of a rotation should be a plain number of radians" << std::endl;
+    std::cout << "\n\n     Error: " << name << " of a rotation should be a plain number of radians (or a length, read as "
+                 "radians)";
+    tellGiven(value, "give a plain number");
+    std::cout << std::endl;
     return false;
 }
 

@@ -62,7 +62,8 @@ bool isThisUnit(std::string const& name, Quantity const& value)
     if (unit.GetKg() == KG && unit.GetM() == M && unit.GetS() == S)
         return true;
     std::cout << "\n\n     Error: " << name << " should have unit as [kg^(" << KG << ")*m^(" << M << ")*s^(" << S
-              << ")] " << std::endl;
+              << ")]; it was given " << value.Getvalue() << " [" << value.Getunit().GetSymbol()
+              << "]: give it in that unit" << std::endl;
     return false;
 }
 

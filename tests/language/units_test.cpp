@@ -322,9 +322,19 @@ TEST(UnitChecks, RefuseOtherKindsNamingTheArgument)
          "\n\n     Error: E should have unit of Area Moment of Inertia i.e. [m^(4)]; it was given 1 [m]: give it "
          "in that unit\n"},
         {&isThisUnit<-1, 0, 2>, Quantity(1.0, meters),
-         "\n\n     Error: E should have unit as [kg^(-1)*m^(0)*s^(2)] \n"},
+         "\n\n     Error: E should have unit as [kg^(-1)*m^(0)*s^(2)]; it was given 1 [m]: give it in that unit\n"},
         {&isThisUnit<1, 0, -2>, Quantity(1.0, Newton),
-         "\n\n     Error: E should have unit as [kg^(1)*m^(0)*s^(-2)] \n"},
+         "\n\n     Error: E should have unit as [kg^(1)*m^(0)*s^(-2)]; it was given 1 [N]: give it in that unit\n"},
+        // A parameter of two units names both, and the value and unit given.
+        {&isPressureOrStiffness, Quantity(200.0, meters),
+         "\n\n     Error: E should have unit of Pressure i.e. [kg/m/s^(2)] (a modulus), or of force per length i.e. "
+         "[kg/s^(2)] (a spring's stiffness, N/m); it was given 200 [m]: give it in one of these units\n"},
+        {&isPressureOrPascals, Quantity(3.0, Newton),
+         "\n\n     Error: E should have unit of Pressure i.e. [kg/m/s^(2)], or be a plain number of Pa; it was "
+         "given 3 [N]: give it in one of these\n"},
+        {&isRotationOrLength, Quantity(0.5, seconds),
+         "\n\n     Error: E of a rotation should be a plain number of radians (or a length, read as radians); it "
+         "was given 0.5 [s]: give a plain number\n"},
     };
     for (auto const& c : cases) {
         CoutCapture out;
