@@ -17,7 +17,14 @@ protected:
         set_known_units();
         clear_stack();
     }
-    void TearDown() override { clear_stack(); }
+    // The variables a test defines go with it: a later test (or a repeat of
+    // this one) reads the names as they were before.
+    void TearDown() override
+    {
+        clear_stack();
+        for (const char* name : {"width", "undefined_here"})
+            global_variables.erase(name);
+    }
 
     static Expression* number(double v) { return push_node(new Number(Quantity(v))); }
     static Expression* variable(const char* name) { return make_variable_reference(new std::string(name)); }

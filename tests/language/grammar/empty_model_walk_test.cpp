@@ -24,6 +24,7 @@
 #include "language/variables.h"
 #include "language/grammar/InputStack.h"
 #include "materials/nd/IntegrationSettings.h"
+#include "materials/sections/SectionForceDeformation.h"
 #include "ScriptInProcess.h"
 
 namespace {
@@ -153,6 +154,11 @@ StatementRun run_alone(const std::string& statement)
     // chosen none (a material statement is judged against those chosen
     // before it).
     IntegrationSettings::processDefault() = IntegrationSettings{};
+    // Sections outlive a wiped model too (a model built again after a wipe
+    // reuses them); this model has none, so that a section's example adds
+    // its number again in a repeat of the walk.
+    for (int tag = 0; tag <= theDomain.getMaxSectionsTag(); ++tag)
+        delete theDomain.removeSection(tag);
     // Named groups outlive a wiped model; this model has none.
     for (Physical_Group_Container* groups : {&theDomain.getNodeGroups(), &theDomain.getElementGroups()})
         for (const auto& entry : groups->getPhysicalGroupMap())

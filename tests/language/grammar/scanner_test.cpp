@@ -80,6 +80,10 @@ std::vector<Token> scan(const std::string& content, int count)
         std::ofstream f(path);
         f << content;
     }
+    // The file read no further than its tokens stays on the input stack:
+    // it goes when they are scanned, so that the stack is as it was (the
+    // include depth is bounded, and later tests push files of their own).
+    const int depth = input_stack_depth();
     EXPECT_EQ(newfile(path.c_str()), 1);
     std::filesystem::remove(path); // the open stream keeps it readable
     std::vector<Token> tokens;
@@ -100,6 +104,8 @@ std::vector<Token> scan(const std::string& content, int count)
         }
         tokens.push_back(t);
     }
+    while (input_stack_depth() > depth)
+        popfile();
     return tokens;
 }
 
