@@ -1,5 +1,8 @@
 #include <cmath>
+#include <cstdlib>
+#include <iomanip>
 #include <iostream>
+#include <sstream>
 
 #include "analysis/TransientIntegrators.h"
 #include "commands/analysis.h"
@@ -50,6 +53,26 @@ std::ostream& operator<<(std::ostream& out, Exact e)
     return out;
 }
 
+// A value the parameters give (gamma = 1/2 - alpha, a growth a step) as the
+// other messages write numbers, in 12 significant digits (1.5, not the
+// 1.4999999999999998 of -0.6 / 0.4), unless those digits read as the bound
+// the value misses (a growth of 1 + 4e-16 is no "1"): then in the digits of
+// the double.
+struct Derived {
+    double x;
+    double bound;
+};
+std::ostream& operator<<(std::ostream& out, Derived d)
+{
+    std::ostringstream text;
+    text << std::setprecision(12) << d.x;
+    if (d.x != d.bound && std::strtod(text.str().c_str(), nullptr) == d.bound)
+        write_exact(out, d.x);
+    else
+        out << text.str();
+    return out;
+}
+
 // What Newmark's rule here cannot run: it solves each step for the
 // displacement increment, dividing by beta and by gamma. A negative beta or
 // a negative gamma is unstable at every step (a negative gamma makes the
@@ -72,7 +95,13 @@ bool refused_newmark_parameters(const char* command, double gamma, double beta, 
         why = "gamma = 0 cannot be run: each step divides by gamma";
     if (why == nullptr)
         return false;
-    std::cerr << "Error: (" << command << ") " << why << " (gamma = " << Exact{gamma} << ", beta = " << Exact{beta};
+    // Parameters given are written as given; those an alpha gives, as
+    // numbers the program formed.
+    if (fromAlpha != nullptr)
+        std::cerr << "Error: (" << command << ") " << why << " (gamma = " << Derived{gamma, 0.0}
+                  << ", beta = " << Derived{beta, 0.0};
+    else
+        std::cerr << "Error: (" << command << ") " << why << " (gamma = " << Exact{gamma} << ", beta = " << Exact{beta};
     if (fromAlpha != nullptr)
         std::cerr << ", which alpha = " << Exact{*fromAlpha}
                   << " gives: gamma = 1/2 - alpha, beta = (1 - alpha)^2 / 4); the integrator is not defined. An "
@@ -125,14 +154,14 @@ void warn_unless_hht_alpha_in_range(const char* command, double alpha, bool gamm
     // 1 + alpha at 1: the run is the alpha = 0 method, and nothing grows.
     if (alpha > 0.0 && 0.5 - alpha < 0.5)
         std::cerr << "WARNING: (" << command << ") alpha = " << Exact{alpha} << " gives gamma = 1/2 - alpha = "
-                  << Exact{0.5 - alpha}
+                  << Derived{0.5 - alpha, 0.5}
                   << ", which makes the method unstable whatever the time step, as a Newmark gamma below 0.5: "
                      "every mode grows. Take an alpha from -1/3 to 0 (-0.1 damps the highest modes a little)."
                   << std::endl;
     else if (alpha < -0.5)
         std::cerr << "WARNING: (" << command << ") alpha = " << Exact{alpha}
                   << " is below -1/2: the modes whose period is short beside the time step grow, by up to "
-                  << Exact{std::abs(alpha / (1.0 + alpha))}
+                  << Derived{std::abs(alpha / (1.0 + alpha)), 1.0}
                   << " times a step (|alpha / (1 + alpha)|), so that only a short enough time step is stable. Take "
                      "an alpha from -1/3 to 0 (-1/3 damps the highest modes most)."
                   << std::endl;
@@ -140,7 +169,7 @@ void warn_unless_hht_alpha_in_range(const char* command, double alpha, bool gamm
         std::cerr << "WARNING: (" << command << ") alpha = " << Exact{alpha}
                   << " is below -1/3: the method stays stable at every time step down to alpha = -1/2, but damps "
                      "every mode less than alpha = -1/3 does (the highest keep "
-                  << Exact{-alpha / (1.0 + alpha)}
+                  << Derived{-alpha / (1.0 + alpha), 0.5}
                   << " of their amplitude a step, against 1/2 at -1/3). Take an alpha from -1/3 to 0." << std::endl;
 }
 
