@@ -57,7 +57,7 @@ void unmapBlock(void* block, std::size_t bytes) {
 namespace {
 
 // The heap's growth step while warming, and its default (the C library's).
-constexpr std::size_t kWarmStep = std::size_t{64} << 20;
+constexpr std::size_t kWarmStep = std::size_t{8} << 20;
 constexpr int kDefaultStep = 128 * 1024;
 constexpr int kTrimAbove = 64 << 20;
 // The helper backs a grown heap a slice at a time, so that a growth asked
