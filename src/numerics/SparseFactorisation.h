@@ -126,6 +126,9 @@ private:
     bool choleskyFailedOnPattern = false;
     bool quiet = false;
     double nonzeros = 0.0;
+    // The work of the factorisation by subtrees (the sum of the squared
+    // column counts of L).
+    double subtreesWork = 0.0;
     int singular = -1;
     long numRefinements = 0;
     std::unique_ptr<Cholmod> cholmod;
