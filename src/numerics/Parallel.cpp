@@ -514,12 +514,14 @@ bool blasThreadsUsed = false;
 
 }  // namespace
 
-BlasForWork::BlasForWork(double work) {
+BlasForWork::BlasForWork(double work) : BlasForWork(work, blasWorkLimit) {}
+
+BlasForWork::BlasForWork(double work, double limit) {
     if (inLoop) return;
     counted = true;
     ++sizedDepth;
     if (serialBlasDepth > 0 || threadCount <= 1) return;
-    if (work < blasWorkLimit) {
+    if (work < limit) {
         serial = true;
         ++serialBlasDepth;
         setBlasThreads(1);

@@ -61,7 +61,7 @@ public:
 
 // The BLAS's threads for one piece of work of about `work` floating-point
 // operations (a factorisation, a substitution), made and ended on the thread
-// that runs the loops, outside them. Below blasWorkLimit the BLAS runs on the
+// that runs the loops, outside them. Below `limit` the BLAS runs on the
 // calling thread alone while it lives: on smaller work its threads cost more
 // in handing out and waiting than they give. From the limit on it runs on the
 // thread count in force, and when the outermost such scope ends its threads
@@ -71,7 +71,8 @@ public:
 // then want. Inside a SerialBlas scope or a loop it changes nothing.
 class BlasForWork {
 public:
-    explicit BlasForWork(double work);
+    BlasForWork(double work, double limit);
+    explicit BlasForWork(double work);  // with blasWorkLimit
     ~BlasForWork();
     BlasForWork(const BlasForWork&) = delete;
     BlasForWork& operator=(const BlasForWork&) = delete;
@@ -81,11 +82,12 @@ private:
     bool counted = false;
 };
 
-// The least work (floating-point operations) that BlasForWork runs on the
-// BLAS's threads: measured on a 16-core machine (bench/README.md, "The BLAS's
-// threads"), where sparse factorisations of less took longer on 16 threads
-// than on one. Tests and benchmarks may change it.
-inline double blasWorkLimit = 2e9;
+// The least work (floating-point operations) of a supernodal Cholesky
+// factorisation that the BLAS runs on its threads, as measured on a 16-core
+// machine (bench/README.md, "The BLAS's threads"): whole factorisations of
+// 2.2e10 operations took 1.6 times as long on 16 threads as on one, of 5e10
+// 0.85 times. Tests and benchmarks may change it.
+inline double blasWorkLimit = 3e10;
 
 // The calls of one loop over [0, n), handed to the threads in chunks of
 // consecutive indices (chunk k holds k * chunk to (k + 1) * chunk - 1):

@@ -606,7 +606,7 @@ int SparseFactorisation::factorLU(const double* matrixValues) {
     {
         // The BLAS on its threads for a large factorisation alone; the next
         // one on this analysis is judged by this one's operations.
-        const parallel::BlasForWork blas(u.work);
+        const parallel::BlasForWork blas(u.work, luBlasWorkLimit);
         status = umfpack_dl_numeric(rowStart, columns, values, u.Symbolic, &u.Numeric, u.Control, u.Info);
     }
     if (u.Info[UMFPACK_FLOPS] > 0.0) u.work = u.Info[UMFPACK_FLOPS];

@@ -96,6 +96,11 @@ public:
     // floating-point operations of the factorisation) for which more than
     // one thread factorises subtrees at once. Tests lower it.
     static inline double subtreeWorkLimit = 1e9;
+    // The least work (floating-point operations) of an LU factorisation that
+    // the BLAS runs on its threads (parallel::BlasForWork): none, as measured
+    // on a 16-core machine, where UMFPACK took longer on 16 threads than on
+    // one at every size, from 2.8e8 to 1e11 operations (bench/README.md).
+    static inline double luBlasWorkLimit = std::numeric_limits<double>::infinity();
     // The shares of the work the elimination tree is cut into for the
     // factorisation by subtrees (SubtreeCholesky::plan), whatever the
     // thread count: the same cut, so the same subtree factors, on every
