@@ -57,7 +57,7 @@ void unmapBlock(void* block, std::size_t bytes) {
 namespace {
 
 // The heap's growth step while warming, and its default (the C library's).
-constexpr std::size_t kWarmStep = std::size_t{64} << 20;
+constexpr std::size_t kWarmStep = std::size_t{8} << 20;
 constexpr int kDefaultStep = 128 * 1024;
 constexpr int kTrimAbove = 64 << 20;
 // The helper backs a grown heap a slice at a time, so that a growth asked
@@ -72,9 +72,14 @@ struct HeapWarmer {
     bool stopping = false;
     std::thread helper;
 
+    // The heap's end when the warming started, read on the thread that
+    // starts it: a step the heap takes before the helper first runs is
+    // backed too.
+    std::uintptr_t startEnd = 0;
+
     void run() {
         const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-        std::uintptr_t backed = heapEnd() & ~(page - 1);
+        std::uintptr_t backed = startEnd & ~(page - 1);
         std::unique_lock<std::mutex> lock(mutex);
         while (!stopping) {
             lock.unlock();
@@ -108,6 +113,7 @@ struct HeapWarmer {
     void start() {
         if (helper.joinable()) return;
         stopping = false;
+        startEnd = heapEnd();
         mallopt(M_TOP_PAD, static_cast<int>(kWarmStep));
         try {
             helper = std::thread([this] { run(); });

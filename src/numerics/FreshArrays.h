@@ -66,9 +66,10 @@ struct MappedAllocator {
 // program builds its model (statement after statement, each allocation small
 // and on one thread), a third of that thread's time went to the page faults
 // of the heap's fresh pages. With two threads or more, startHeapWarming()
-// makes the heap grow in steps of 64 MiB and a helper thread back each new
-// step with memory at once (a step takes it a few milliseconds, while the
-// model takes tens to fill it); stopHeapWarming() ends the helper and puts
+// makes the heap grow in steps of 8 MiB and a helper thread back each new
+// step with memory at once (a step takes it about a millisecond, while the
+// model takes several to fill it; a step is backed whole, used or not, so
+// that it bounds what the warming adds to the run's peak); stopHeapWarming() ends the helper and puts
 // the heap's step back (see HeapWarmer::restoreSteps). On one thread neither
 // does anything, so a run on one thread takes the memory it took before.
 // The helper backs only pages the heap holds: the model's own memory, taken

@@ -109,10 +109,48 @@ int coresAvailable() {
 }
 
 // OpenBLAS keeps a thread count of its own; a BLAS without one is left as it
-// is (it runs on one thread).
+// is (it runs on one thread). Its threads can be stopped, and it starts them
+// again at its next call that wants more than one; openblas_set_num_threads
+// starts them at once, where they spin idle for about a tenth of a second.
+// So while they are stopped a count they have room for is written where the
+// BLAS reads it (the variables it exports for the purpose), and they stay
+// stopped until a call wants them.
+struct OpenBlasThreads {
+    void (*set)(int) = nullptr;
+    int (*shutdown)() = nullptr;
+    int* count = nullptr;    // the threads its next call may run on
+    int* started = nullptr;  // the threads it starts
+    int* running = nullptr;  // whether they run
+    bool canStop() const { return shutdown != nullptr && count != nullptr && started != nullptr && running != nullptr; }
+};
+
+const OpenBlasThreads& openBlas() {
+    static const OpenBlasThreads blas = [] {
+        OpenBlasThreads b;
+        b.set = reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
+        b.shutdown = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "blas_thread_shutdown_"));
+        b.count = static_cast<int*>(dlsym(RTLD_DEFAULT, "blas_cpu_number"));
+        b.started = static_cast<int*>(dlsym(RTLD_DEFAULT, "blas_num_threads"));
+        b.running = static_cast<int*>(dlsym(RTLD_DEFAULT, "blas_server_avail"));
+        return b;
+    }();
+    return blas;
+}
+
 void setBlasThreads(int count) {
-    using SetThreads = void (*)(int);
-    if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"))) set(count);
+    const OpenBlasThreads& blas = openBlas();
+    if (blas.canStop() && *blas.running == 0 && count >= 1 && count <= *blas.started) {
+        *blas.count = count;
+        return;
+    }
+    if (blas.set != nullptr) blas.set(count);
+}
+
+// OpenBLAS's threads stopped (see above); another BLAS keeps its threads its
+// own way.
+void stopBlasThreads() {
+    const OpenBlasThreads& blas = openBlas();
+    if (blas.canStop() && *blas.running != 0) blas.shutdown();
 }
 
 void applyThreads(int count) {
@@ -442,6 +480,10 @@ ThreadSetting configure() {
         currentSetting.source += "; " + blas;
     if (currentSetting.tooLittleRoom.empty()) takeBlasBufferUnderLimit();
     applyThreads(currentSetting.count);
+    // The threads the BLAS started as it loaded spin, waiting for work, for
+    // about a tenth of a second before they sleep, while the run starts:
+    // stopped, they start again at the first call that wants them.
+    stopBlasThreads();
     return currentSetting;
 }
 
@@ -464,6 +506,36 @@ SerialBlas::SerialBlas() {
 }
 SerialBlas::~SerialBlas() {
     if (--serialBlasDepth == 0) setBlasThreads(threadCount);
+}
+
+namespace {
+int sizedDepth = 0;
+bool blasThreadsUsed = false;
+
+}  // namespace
+
+BlasForWork::BlasForWork(double work) : BlasForWork(work, blasWorkLimit) {}
+
+BlasForWork::BlasForWork(double work, double limit) {
+    if (inLoop) return;
+    counted = true;
+    ++sizedDepth;
+    if (serialBlasDepth > 0 || threadCount <= 1) return;
+    if (work < limit) {
+        serial = true;
+        ++serialBlasDepth;
+        setBlasThreads(1);
+    } else {
+        blasThreadsUsed = true;
+    }
+}
+BlasForWork::~BlasForWork() {
+    if (!counted) return;
+    if (serial && --serialBlasDepth == 0) setBlasThreads(threadCount);
+    if (--sizedDepth == 0 && blasThreadsUsed) {
+        blasThreadsUsed = false;
+        stopBlasThreads();
+    }
 }
 
 ThreadSetting setting() { return currentSetting; }

@@ -59,6 +59,36 @@ public:
     SerialBlas& operator=(const SerialBlas&) = delete;
 };
 
+// The BLAS's threads for one piece of work of about `work` floating-point
+// operations (a factorisation, a substitution), made and ended on the thread
+// that runs the loops, outside them. Below `limit` the BLAS runs on the
+// calling thread alone while it lives: on smaller work its threads cost more
+// in handing out and waiting than they give. From the limit on it runs on the
+// thread count in force, and when the outermost such scope ends its threads
+// are stopped (the BLAS starts them again at its next call that wants them):
+// an idle thread of the BLAS would otherwise spin, yielding, for about a
+// tenth of a second after each call, holding a core that the program's loops
+// then want. Inside a SerialBlas scope or a loop it changes nothing.
+class BlasForWork {
+public:
+    BlasForWork(double work, double limit);
+    explicit BlasForWork(double work);  // with blasWorkLimit
+    ~BlasForWork();
+    BlasForWork(const BlasForWork&) = delete;
+    BlasForWork& operator=(const BlasForWork&) = delete;
+
+private:
+    bool serial = false;
+    bool counted = false;
+};
+
+// The least work (floating-point operations) of a supernodal Cholesky
+// factorisation that the BLAS runs on its threads, as measured on a 16-core
+// machine (bench/README.md, "The BLAS's threads"): whole factorisations of
+// 2.2e10 operations took 1.6 times as long on 16 threads as on one, of 5e10
+// 0.85 times. Tests and benchmarks may change it.
+inline double blasWorkLimit = 3e10;
+
 // The calls of one loop over [0, n), handed to the threads in chunks of
 // consecutive indices (chunk k holds k * chunk to (k + 1) * chunk - 1):
 // work(i, thread) for every index of a chunk, which may run at once with

@@ -162,8 +162,11 @@ struct SparseFactorisation::Cholmod {
     cholmod_dense B;
     cholmod_sparse A;
     grouped_ordering::Method ordering = grouped_ordering::Method::AMD;
-    // Nonzeros of L (diagonal included) the analysis found.
+    // Nonzeros of L (diagonal included) the analysis found, and the work
+    // of the factorisation (the sum of the squared column counts of L, about
+    // its floating-point operations).
     double analysedNonzeros = 0.0;
+    double analysedWork = 0.0;
     // CHOLMOD's long interface in use: the matrix or its factor holds more
     // entries than int numbers (or tests asked for it). The int interface
     // reads the pattern's columns where they lie with row starts of its
@@ -270,6 +273,8 @@ struct SparseFactorisation::Cholmod {
             if (given) {
                 ordering = choice->method;
                 analysedNonzeros = choice->nonzeros;
+                analysedWork = 0.0;
+                for (long c : choice->columnCounts) analysedWork += static_cast<double>(c) * static_cast<double>(c);
                 return true;
             }
             if (!wide && common.status == CHOLMOD_TOO_LARGE) return false;
@@ -351,6 +356,7 @@ struct SparseFactorisation::Cholmod {
             ordering = methodOf(common.method[best].ordering);
         }
         analysedNonzeros = common.lnz;
+        analysedWork = common.fl;
         return true;
     }
 };
@@ -358,6 +364,9 @@ struct SparseFactorisation::Cholmod {
 struct SparseFactorisation::Umfpack {
     double Control[UMFPACK_CONTROL];
     double Info[UMFPACK_INFO];
+    // The floating-point operations of the numeric factorisation, as the
+    // symbolic analysis estimates them.
+    double work = 0.0;
     void* Symbolic = nullptr;
     void* Numeric = nullptr;
 
@@ -452,6 +461,7 @@ bool SparseFactorisation::bySubtrees() {
         double work = 0.0;
         for (long c : choice->columnCounts) work += static_cast<double>(c) * static_cast<double>(c);
         if (work < subtreeWorkLimit) return false;
+        subtreesWork = work;
         subtrees = std::make_unique<SubtreeCholesky>();
         // A cut whose structure finds no memory is not made.
         bool planned = false;
@@ -474,6 +484,7 @@ int SparseFactorisation::factorCholesky(const double* values) {
         if (!subtrees->holdsFactors()) malloc_trim(0);
         int byParts = 1;
         try {
+            const parallel::BlasForWork blas(subtreesWork);
             byParts = subtrees->factor(values);
         } catch (const std::bad_alloc&) {
         }
@@ -514,6 +525,7 @@ int SparseFactorisation::factorCholesky(const double* values) {
         const FilledWhole whole(
             c.L->is_super && c.L->x == nullptr ? c.L->xsize * sizeof(double) : 0,
             copied ? static_cast<std::size_t>(pattern->triangleEntries()) * sizeof(double) : 0);
+        const parallel::BlasForWork blas(c.analysedWork);
         c.calls([&](auto api) { api.factorize(&c.A, c.L, &c.common); });
     }
     if (c.common.status == CHOLMOD_NOT_POSDEF) return 1;
@@ -589,8 +601,15 @@ int SparseFactorisation::factorLU(const double* matrixValues) {
             u.freeSymbolic();
             return -std::abs(status);
         }
+        u.work = u.Info[UMFPACK_FLOPS_ESTIMATE];
     }
-    status = umfpack_dl_numeric(rowStart, columns, values, u.Symbolic, &u.Numeric, u.Control, u.Info);
+    {
+        // The BLAS on its threads for a large factorisation alone; the next
+        // one on this analysis is judged by this one's operations.
+        const parallel::BlasForWork blas(u.work, luBlasWorkLimit);
+        status = umfpack_dl_numeric(rowStart, columns, values, u.Symbolic, &u.Numeric, u.Control, u.Info);
+    }
+    if (u.Info[UMFPACK_FLOPS] > 0.0) u.work = u.Info[UMFPACK_FLOPS];
     if (status == UMFPACK_WARNING_singular_matrix) {
         if (!quiet) std::cerr << "WARNING: the sparse solver could not factorise the system (UMFPACK status " << status << ")\n";
         if (!quiet) u.reportBlock(status, true);
@@ -645,6 +664,8 @@ int SparseFactorisation::solve(const double* b, double* x) {
     const long* equationOf = pattern->storageOrder();
     permutedB.resize(static_cast<size_t>(n));
     for (long k = 0; k < n; k++) permutedB[k] = b[equationOf[k]];
+    // Forward and back: two operations per entry of the factors each way.
+    const parallel::BlasForWork blas(4.0 * nonzeros);
     if (method_ == Method::Cholesky && usingSubtrees) {
         permutedX.resize(static_cast<size_t>(n));
         const int result = subtrees->solve(permutedB.data(), permutedX.data());

@@ -94,8 +94,17 @@ public:
     static constexpr double singularPivotRatio = 1e-12;
     // The least work (the sum of the squared column counts of L, about the
     // floating-point operations of the factorisation) for which more than
-    // one thread factorises subtrees at once. Tests lower it.
-    static inline double subtreeWorkLimit = 1e9;
+    // one thread factorises subtrees at once. The subtrees' factors hold
+    // their boundaries' blocks besides the top's and factorise at once, each
+    // with its workspace: at 2.2e9 (19,440 equations) they took 201 MB where
+    // the whole factorisation took 142 MB on 16 threads, for 0.03 s of a
+    // 0.35 s run; at 7.7e9 they factorise 2.3 times as fast. Tests lower it.
+    static inline double subtreeWorkLimit = 4e9;
+    // The least work (floating-point operations) of an LU factorisation that
+    // the BLAS runs on its threads (parallel::BlasForWork): none, as measured
+    // on a 16-core machine, where UMFPACK took longer on 16 threads than on
+    // one at every size, from 2.8e8 to 1e11 operations (bench/README.md).
+    static inline double luBlasWorkLimit = std::numeric_limits<double>::infinity();
     // The shares of the work the elimination tree is cut into for the
     // factorisation by subtrees (SubtreeCholesky::plan), whatever the
     // thread count: the same cut, so the same subtree factors, on every
@@ -126,6 +135,9 @@ private:
     bool choleskyFailedOnPattern = false;
     bool quiet = false;
     double nonzeros = 0.0;
+    // The work of the factorisation by subtrees (the sum of the squared
+    // column counts of L).
+    double subtreesWork = 0.0;
     int singular = -1;
     long numRefinements = 0;
     std::unique_ptr<Cholmod> cholmod;

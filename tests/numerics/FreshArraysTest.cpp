@@ -67,7 +67,7 @@ bool backedSoon(char* begin, std::size_t bytes) {
 }  // namespace
 
 // A model's allocations are small and many. With two threads, the heap grows
-// in steps of 64 MiB and the helper backs each new step with memory before
+// in steps of 8 MiB and the helper backs each new step with memory before
 // the blocks placed there are first touched, so that filling it takes no
 // page faults; on one thread the heap grows in the C library's own small
 // steps and nothing is backed ahead. What is seen is where the blocks land
@@ -75,8 +75,10 @@ bool backedSoon(char* begin, std::size_t bytes) {
 // of page faults, which the rest of the machine moves.
 TEST(HeapWarming, BacksTheHeapsGrowthBeforeItsFirstTouch) {
     constexpr std::size_t block = 1000;
-    constexpr std::size_t filled = std::size_t{24} << 20;
-    constexpr std::size_t warmStep = std::size_t{64} << 20;
+    // Within one step, with room for the first block's page and the C
+    // library's own bookkeeping.
+    constexpr std::size_t filled = std::size_t{6} << 20;
+    constexpr std::size_t warmStep = std::size_t{8} << 20;
     // One thread first: its blocks, freed, go back to the system at the top
     // of the heap, so the second case starts from fresh pages as well.
     for (const int threads : {1, 2}) {

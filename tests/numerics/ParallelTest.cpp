@@ -2,12 +2,14 @@
 // calls one at a time in index order on the thread of their work call, the
 // console as one thread writes it, the first exception by index, nested
 // loops on the calling thread, two pieces of work beside each other, and the
-// thread count from the environment.
+// thread count from the environment; the BLAS's threads sized to the work.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -19,6 +21,9 @@
 #include <unistd.h>
 
 #include "numerics/Parallel.h"
+
+extern "C" void dgemm_(const char*, const char*, const int*, const int*, const int*, const double*, const double*,
+                       const int*, const double*, const int*, const double*, double*, const int*);
 
 namespace {
 
@@ -284,6 +289,79 @@ TEST(Parallel, ThreadCountFromTheEnvironment) {
         setenv("OMP_NUM_THREADS", kept.c_str(), 1);
     else
         unsetenv("OMP_NUM_THREADS");
+}
+
+// OpenBLAS's own count and whether its threads run (0 and false where the
+// BLAS is another).
+int blasCount() {
+    const auto get = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "openblas_get_num_threads"));
+    return get != nullptr ? get() : 0;
+}
+bool blasThreadsRun() {
+    const auto* running = static_cast<const int*>(dlsym(RTLD_DEFAULT, "blas_server_avail"));
+    return running != nullptr && *running != 0;
+}
+
+// The largest difference of the BLAS's product of two n x n matrices from
+// the plain loops' (a product large enough for the BLAS to run it on its
+// threads).
+double productError(int n) {
+    std::vector<double> a(static_cast<std::size_t>(n) * n), b(a.size()), c(a.size(), 0.0);
+    for (int i = 0; i < n * n; ++i) {
+        a[static_cast<std::size_t>(i)] = std::sin(0.37 * i);
+        b[static_cast<std::size_t>(i)] = std::cos(0.11 * i);
+    }
+    const double one = 1.0, zero = 0.0;
+    dgemm_("N", "N", &n, &n, &n, &one, a.data(), &n, b.data(), &n, &zero, c.data(), &n);
+    double worst = 0.0;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            double sum = 0.0;
+            for (int k = 0; k < n; ++k)
+                sum += a[static_cast<std::size_t>(i + k * n)] * b[static_cast<std::size_t>(k + j * n)];
+            worst = std::max(worst, std::fabs(sum - c[static_cast<std::size_t>(i + j * n)]));
+        }
+    return worst;
+}
+
+// Below the limit the BLAS runs on one thread, from it on the thread count
+// (a scope inside a serial one stays serial); its threads stop once a scope
+// that ran them ends, a serial scope after it starts none of them again (they
+// would spin idle), and a product that wants them starts them and is right.
+TEST(Parallel, TheBlasThreadsFollowTheWorkAndStopAfterIt) {
+    if (blasCount() == 0) GTEST_SKIP() << "the BLAS is not OpenBLAS";
+    Threads threads(4);
+    const double limit = parallel::blasWorkLimit;
+    EXPECT_EQ(blasCount(), 4);
+    {
+        const parallel::BlasForWork small(0.5 * limit);
+        EXPECT_EQ(blasCount(), 1);
+        {
+            const parallel::BlasForWork large(2.0 * limit);
+            EXPECT_EQ(blasCount(), 1);
+        }
+        EXPECT_EQ(blasCount(), 1);
+    }
+    EXPECT_EQ(blasCount(), 4);
+    {
+        const parallel::BlasForWork large(limit);
+        EXPECT_EQ(blasCount(), 4);
+        EXPECT_LT(productError(300), 1e-10);
+    }
+    EXPECT_FALSE(blasThreadsRun());
+    {
+        const parallel::BlasForWork small(0.0);
+        EXPECT_EQ(blasCount(), 1);
+        const parallel::SerialBlas serial;
+    }
+    EXPECT_FALSE(blasThreadsRun());
+    EXPECT_EQ(blasCount(), 4);
+    EXPECT_LT(productError(300), 1e-10);
+    EXPECT_TRUE(blasThreadsRun());
+    {
+        const parallel::BlasForWork large(limit);
+    }
+    EXPECT_FALSE(blasThreadsRun());
 }
 
 }  // namespace
