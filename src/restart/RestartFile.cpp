@@ -444,7 +444,8 @@ void noteOlderPlasticEnergies(const std::vector<int>& tags, const std::string& f
                  "of that layout, which counted the initial yield stress's work under isotropic hardening as "
                  "stored; a file of that layout that this build saved again carries them on); the steps that follow add to "
                  "them by the present rules (the free energy counted from the yield radius the material starts at, "
-                 "the plastic work as the end stress times the plastic strain increment).\n";
+                 "the plastic work as the mean of the stress where the step leaves the yield surface and its end "
+                 "stress, times the plastic strain increment).\n";
 }
 
 // The initial stiffness of the elements damped on it that had formed it, as

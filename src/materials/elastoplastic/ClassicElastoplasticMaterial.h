@@ -749,24 +749,52 @@ protected:
     };
     // Energy densities of the step being committed (trial against committed
     // state): strain energy 1/2 (sigma + sigma_c) : (de - de_p), exact for
-    // linear elasticity; plastic work sigma : de_p, the end-of-step stress the
-    // backward-Euler return makes the plastic strain increment with, so that
-    // a step that reverses the flow counts the work done against its end
-    // state (the mean of a tension start and a compression end counts little
-    // or negative work); the free energy the variables store, and the
-    // dissipation, their difference (with linear von Mises hardening, in
-    // uniaxial stress, k0 de + H' de^2 / 2 of the plastic strain increment de,
-    // H' = H_iso + 3/2 H_kin: never negative). A model class may hide it.
+    // linear elasticity; plastic work the trapezoid, over the step's plastic
+    // multiplier dl, of the work rate sigma : m at the stress sigma_y where
+    // the step's elastic path leaves the yield surface (the committed stress
+    // of a step that starts on it and goes on loading; in a step that
+    // reverses the flow, where the path meets the surface on the other side)
+    // with its flow m_y, and at the end stress with its own:
+    // 1/2 (dl sigma_y : m_y + sigma : de_p), dl = de_p : m / m : m. Exact
+    // along a path of linear von Mises hardening (in uniaxial stress the
+    // dissipation is k0 de of the plastic strain increment de), and there
+    // never negative in a step that reverses the flow, both stresses lying
+    // on the flow's side; a plastic step whose elastic path does not leave
+    // the surface, or whose end has no flow direction, counts the end
+    // stress alone. The free energy the variables store, and the
+    // dissipation, their difference. A model class may hide it.
     EnergyIncrements energyOfStep() const {
         const Tensor2 s = elastoplastic::toTensor2(TrialStress);
         const Tensor2 de = elastoplastic::toTensor2(TrialStrain) - CommitStrain;
         const Tensor2 dep = elastoplastic::toTensor2(TrialPlastic_Strain) - CommitPlastic_Strain;
         EnergyIncrements e;
         e.strainEnergy = elastoplastic::dot(0.5 * (s + CommitStress), de - dep);
-        const double work = elastoplastic::dot(s, dep);
+        double work = 0.0;
+        if (elastoplastic::maxAbs(dep) > 0.0) {
+            work = elastoplastic::dot(s, dep);
+            Tensor2 m, contact, mContact;
+            pf(s, vars, m);
+            const double mm = elastoplastic::dot(m, m);
+            if (mm > 0.0 && yieldContact(de, contact, mContact) >= 0.0)
+                work = 0.5 * (work + elastoplastic::dot(dep, m) / mm * elastoplastic::dot(contact, mContact));
+        }
         e.plasticFreeEnergy = static_cast<const Derived&>(*this).plasticFreeEnergyIncrement();
         e.plasticDissipation = work - e.plasticFreeEnergy;
         return e;
+    }
+
+    // The fraction of the strain increment de from the committed state at
+    // which its elastic predictor leaves the yield surface, the stress there
+    // and the flow direction there (ReturnMapping::elasticFraction), found
+    // on a copy of the variables at their committed values; -1 where the
+    // path does not leave the surface or the committed stress has no
+    // stiffness.
+    double yieldContact(const Tensor2& de, Tensor2& contact, Tensor2& flow) const {
+        Vars committed = vars;
+        elastoplastic::ComponentModel<EL, YF, PF, Vars> model{et, yf, pf, committed};
+        elastoplastic::IntegrationReport unused;
+        elastoplastic::ReturnMapping engine(model, integrationSettings(), Derived::integrationPolicy(), unused);
+        return engine.elasticFraction(de, CommitStress, contact, flow);
     }
 
     // The state of the material point.

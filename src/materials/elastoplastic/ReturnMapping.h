@@ -523,6 +523,84 @@ public:
         return r.x;
     }
 
+    // The fraction x of the strain increment depsilon from sigmaC, at the
+    // committed internal values (which it sets the model to), at which the
+    // elastic predictor's straight stress path leaves the yield surface for
+    // the flow's side: the root of the yield function along that path where
+    // it passes from inside to outside. A path that starts inside crosses
+    // once; one that starts on the surface (or beyond it) leaves at once
+    // when it heads outward, and where it heads inward (a step that reverses
+    // the flow) at its second meeting with the surface, past the inside
+    // point a search for the least yield value finds; 0 where no inside
+    // point is found. -1 where the path does not leave the surface (the
+    // predictor inside) or sigmaC has no stiffness. The stress there is
+    // `contact` (sigmaC where the fraction is -1), and `flow` the flow
+    // direction there.
+    double elasticFraction(const Tensor2& depsilon, const Tensor2& sigmaC, Tensor2& contact, Tensor2& flow) {
+        M.resetInternalToCommitted();
+        if constexpr (requires(Model& model, const Tensor2& t) { model.followStrain(t); }) M.followStrain(depsilon);
+        contact = sigmaC;
+        if (!admissible(sigmaC, false)) return -1.0;
+        Tensor4 E;
+        Tensor2 predictor;
+        M.elasticStiffness(sigmaC, E);
+        if constexpr (integratedElasticity) {
+            Tensor4 D;
+            M.elasticIncrement(sigmaC, depsilon, predictor, D);
+        } else {
+            predictor = sigmaC + E * depsilon;
+        }
+        const Tensor2 path = predictor - sigmaC;
+        auto f = [&](double x) { return M.yieldValue(sigmaC + x * path); };
+        constexpr double tolerance = 1e-13;
+        constexpr int iterations = 200;
+        // The root on [a, 1] where f(a) <= 0 < f(1).
+        auto rootFrom = [&](double a) {
+            const CrossingResult r =
+                brentCrossing([&](double t) { return f(a + t * (1.0 - a)); }, tolerance, iterations);
+            return r.status == CrossingResult::Status::NotBracketed ? a : a + std::clamp(r.x, 0.0, 1.0) * (1.0 - a);
+        };
+        if (!(f(1.0) > 0.0)) return -1.0;
+        double x = 0.0;
+        if (f(0.0) < 0.0) {
+            x = rootFrom(0.0);
+        } else {
+            Tensor2 n;
+            Q nq;
+            M.yieldGradient(sigmaC, n, nq);
+            if (dot(n, path) < 0.0) {
+                // Inward first: the least yield value on the path, by golden
+                // sections, until a point inside is met (the yield functions
+                // are convex along a straight stress path).
+                constexpr double g = 0.6180339887498949;
+                double lo = 0.0, hi = 1.0, u = hi - g * (hi - lo), v = lo + g * (hi - lo);
+                double fu = f(u), fv = f(v);
+                for (int i = 0; i < iterations && fu >= 0.0 && fv >= 0.0 && hi - lo > tolerance; ++i) {
+                    if (fu < fv) {
+                        hi = v;
+                        v = u;
+                        fv = fu;
+                        u = hi - g * (hi - lo);
+                        fu = f(u);
+                    } else {
+                        lo = u;
+                        u = v;
+                        fu = fv;
+                        v = lo + g * (hi - lo);
+                        fv = f(v);
+                    }
+                }
+                if (fv < 0.0)
+                    x = rootFrom(v);
+                else if (fu < 0.0)
+                    x = rootFrom(u);
+            }
+        }
+        contact = sigmaC + x * path;
+        M.flowDirection(contact, flow);
+        return x;
+    }
+
 private:
     // Whether the elasticity has a stiffness at sigma; where it has none the
     // model says why (unless the attempt is a quiet one).

@@ -289,7 +289,9 @@ TEST(DruckerPragerConstruction, InitialStateModuliChecksAndPrintouts) {
 }
 
 // The cone's energy split: it stores nothing, and its whole plastic work
-// (the end stress times the plastic strain increment) is dissipated. Before,
+// (the trapezoid over the step's multiplier of the work rate sigma : m
+// where the step leaves the cone and at its end; the second step starts on
+// the cone and loads on, so it leaves it at its start) is dissipated. Before,
 // the hardening's energy weighted by the step's mean pressure pm and the
 // plastic volume change's work -pm tr(d eps_p) were counted as stored: more
 // than the plastic work done, the dissipation then below 0.
@@ -297,18 +299,31 @@ TEST(DruckerPragerEnergy, TheConeStoresNothingAndDissipatesItsPlasticWork) {
     struct Split {
         const char* name;
         std::function<NDMaterialLT*()> make;
+        // The flow direction at a stress, with the trial internal values.
+        std::function<Tensor2(NDMaterialLT&, const Tensor2&)> flow;
+    };
+    auto flowOf = []<class M>(M*) {
+        return [](NDMaterialLT& m, const Tensor2& sigma) {
+            Tensor2 f;
+            dynamic_cast<M&>(m).components().flowDirection(sigma, f);
+            return f;
+        };
     };
     const Split splits[] = {
-        {"linear", [] { return new DruckerPragerNonAssociateLinearHardening(1, 0.9, 20.0, 5.0, E, nu, rho, 1e5, xi, kd,
-                                                                            settingsFor(2)); }},
+        {"linear",
+         [] { return new DruckerPragerNonAssociateLinearHardening(1, 0.9, 20.0, 5.0, E, nu, rho, 1e5, xi, kd,
+                                                                  settingsFor(2)); },
+         flowOf(static_cast<DruckerPragerNonAssociateLinearHardening*>(nullptr))},
         {"Armstrong-Frederick",
-         [] { return new DruckerPragerArmstrongFrederickLE(1, 0.9, 2e6, 30.0, 5.0, E, nu, rho, 1e5, settingsFor(2)); }},
+         [] { return new DruckerPragerArmstrongFrederickLE(1, 0.9, 2e6, 30.0, 5.0, E, nu, rho, 1e5, settingsFor(2)); },
+         flowOf(static_cast<DruckerPragerArmstrongFrederickLE*>(nullptr))},
     };
     for (const Split& sp : splits) {
         std::unique_ptr<NDMaterialLT> m(sp.make());
         const double ey = 0.9e5 / E;
         ASSERT_EQ(step(*m, diag(-3 * ey, 0.5 * ey, 0.5 * ey)), 0);
         const Tensor2 s0 = stressOf(*m), ep0 = elastoplastic::toTensor2(m->getPlasticStrainTensor());
+        const Tensor2 m0 = sp.flow(*m, s0);
         const double kc = m->findInternalVariable("k").values[0];
         Tensor2 d = diag(-2 * ey, 0.3 * ey, 0.4 * ey);
         d[1] = d[3] = 0.5 * ey;
@@ -316,7 +331,9 @@ TEST(DruckerPragerEnergy, TheConeStoresNothingAndDissipatesItsPlasticWork) {
         // The step hardens the cone.
         ASSERT_GT(m->findInternalVariable("k").values[0], kc);
         const Tensor2 dep = elastoplastic::toTensor2(m->getPlasticStrainTensor()) - ep0;
-        const double work = elastoplastic::dot(stressOf(*m), dep);
+        const Tensor2 mEnd = sp.flow(*m, stressOf(*m));
+        const double dl = elastoplastic::dot(dep, mEnd) / elastoplastic::dot(mEnd, mEnd);
+        const double work = 0.5 * (elastoplastic::dot(stressOf(*m), dep) + dl * elastoplastic::dot(s0, m0));
         // The round-off of the step's work (its plastic work may be near 0).
         const double scale = 1e-9 * std::fabs(elastoplastic::dot(stressOf(*m), d));
         EXPECT_EQ(m->getEnergyDensity_PF_Incr(), 0.0) << sp.name;

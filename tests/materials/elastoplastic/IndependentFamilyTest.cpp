@@ -19,6 +19,19 @@ using namespace testing_ep;
 
 namespace {
 
+// The yield value and the flow direction of a material of one of the family's
+// classes at a stress, with its trial internal values.
+template <class M>
+double yieldOf(NDMaterialLT& m, const Tensor2& sigma) {
+    return dynamic_cast<M&>(m).yieldValue(sigma);
+}
+template <class M>
+Tensor2 flowOf(NDMaterialLT& m, const Tensor2& sigma) {
+    Tensor2 f;
+    dynamic_cast<M&>(m).components().flowDirection(sigma, f);
+    return f;
+}
+
 // Runs f with the error stream captured.
 std::string capturedErr(const std::function<void()>& f) {
     testing::internal::CaptureStderr();
@@ -296,8 +309,13 @@ TEST(IndependentFamily, PrintShowsTheParameters) {
 
 // The step's work splits into strain energy, plastic free energy and
 // dissipation: SE + PF + PD = 1/2 (sigma + sigma_c) : (d eps - d eps_p) +
-// sigma : d eps_p, SE on the elastic strain, the plastic work at the end
-// stress; PF from the hardening variables with each model's moduli.
+// W_p, SE on the elastic strain, W_p the trapezoid over the step's
+// multiplier dl = d eps_p : m / m : m of the work rate at the stress
+// sigma_y where the straight elastic path from sigma_c to
+// sigma_c + C : d eps meets the surface (found here by bisection on the
+// model's yield function) and at the end stress,
+// 1/2 (sigma : d eps_p + dl sigma_y : m_y); PF from the hardening variables
+// with each model's moduli.
 TEST(IndependentFamily, EnergyIncrementsOfTheStepBeingCommitted) {
     const Tensor2 load = symmetric(3e-3, -1e-3, -1e-3, 2e-3, 0.0, 1e-3);
     struct Case {
@@ -306,6 +324,10 @@ TEST(IndependentFamily, EnergyIncrementsOfTheStepBeingCommitted) {
         // PF from (k, k_c, alpha, alpha_c, mean pressure of the step, trace of d eps_p); the step starts
         // from the initial k0 = k_c, so that the isotropic hardening stores (k - k0)^2 / (2 H_k)
         std::function<double(double, double, const Tensor2&, const Tensor2&, double, double)> freeEnergy;
+        double E, nu;
+        // The model's yield value and flow direction at a stress, with its trial internal values.
+        double (*yield)(NDMaterialLT&, const Tensor2&);
+        Tensor2 (*flow)(NDMaterialLT&, const Tensor2&);
     };
     const double Hk = 3e6, Ha = 2e6, ha = 2e7, pa = 101325.0;
     auto kin = [](const Tensor2& a, const Tensor2& ac) { return 0.5 * (elastoplastic::dot(a, a) - elastoplastic::dot(ac, ac)); };
@@ -313,13 +335,15 @@ TEST(IndependentFamily, EnergyIncrementsOfTheStepBeingCommitted) {
         {"von Mises, linear", [&] { return new VonMisesLinearHardeningIndependent(1, 0.0, 2e8, 0.3, 2e5, Ha, Hk, settingsFor(2)); },
          [&](double k, double kc, const Tensor2& a, const Tensor2& ac, double, double) {
              return 0.5 * (k - kc) * (k - kc) / Hk + kin(a, ac) / Ha;
-         }},
+         },
+         2e8, 0.3, yieldOf<VonMisesLinearHardeningIndependent>, flowOf<VonMisesLinearHardeningIndependent>},
         // The back stress valued with the modulus 2 ha / 3, whatever cr.
         {"von Mises, Armstrong-Frederick",
          [&] { return new VonMisesArmstrongFrederickIndependent(1, 0.0, 2e8, 0.3, 2e5, ha, 300.0, Hk, settingsFor(2)); },
          [&](double k, double kc, const Tensor2& a, const Tensor2& ac, double, double) {
              return 0.5 * (k - kc) * (k - kc) / Hk + kin(a, ac) / (2.0 * ha / 3.0);
-         }},
+         },
+         2e8, 0.3, yieldOf<VonMisesArmstrongFrederickIndependent>, flowOf<VonMisesArmstrongFrederickIndependent>},
         // The cone stores nothing: its whole plastic work is dissipated
         // (its variables' energy scaled by the step's mean pressure, less
         // its plastic volume work, stored a negative energy).
@@ -329,7 +353,9 @@ TEST(IndependentFamily, EnergyIncrementsOfTheStepBeingCommitted) {
                                                                                          20.0, 1e4, 1e5, 0.8, 0.6,
                                                                                          settingsFor(2));
          },
-         [&](double, double, const Tensor2&, const Tensor2&, double, double) { return 0.0; }},
+         [&](double, double, const Tensor2&, const Tensor2&, double, double) { return 0.0; }, 1e8, 0.3,
+         yieldOf<HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent>,
+         flowOf<HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent>},
     };
     for (const Case& c : cases) {
         std::unique_ptr<NDMaterialLT> m(c.make());
@@ -340,8 +366,17 @@ TEST(IndependentFamily, EnergyIncrementsOfTheStepBeingCommitted) {
         const double kc = m->findInternalVariable("k").values[0];
         Tensor2 ac;
         for (int i = 0; i < 9; ++i) ac[i] = m->findInternalVariable("alpha").values[i];
+        // Where the elastic path meets the surface: the step starts inside.
+        const double lambda = c.E * c.nu / ((1 + c.nu) * (1 - 2 * c.nu)), G = c.E / (2 * (1 + c.nu));
+        const Tensor2 path = 2 * G * d + (lambda * elastoplastic::trace(d)) * diag(1, 1, 1);
+        ASSERT_LT(c.yield(*m, sc), 0.0) << c.name;
+        ASSERT_GT(c.yield(*m, sc + path), 0.0) << c.name;
+        double in = 0.0, out = 1.0;
+        for (int i = 0; i < 200; ++i) (c.yield(*m, sc + (0.5 * (in + out)) * path) > 0.0 ? out : in) = 0.5 * (in + out);
+        const Tensor2 sy = sc + out * path, my = c.flow(*m, sy);
         ASSERT_EQ(m->setTrialStrainIncr(asDTensor(d)), 0) << c.name;
         const Tensor2 s = stressOf(*m);
+        const Tensor2 mEnd = c.flow(*m, s);
         const Tensor2 dep = elastoplastic::toTensor2(m->getPlasticStrainTensor());
         const double k = m->findInternalVariable("k").values[0];
         Tensor2 a;
@@ -355,7 +390,10 @@ TEST(IndependentFamily, EnergyIncrementsOfTheStepBeingCommitted) {
         if (std::string(c.name).find("Drucker") == std::string::npos) EXPECT_NE(pf, 0.0) << c.name;
         EXPECT_NEAR(m->getEnergyDensity_PF_Incr(), pf, 1e-9 * std::fabs(pf)) << c.name;
         EXPECT_NEAR(m->getEnergyDensity_SE_Incr() + m->getEnergyDensity_PF_Incr() + m->getEnergyDensity_PD_Incr(),
-                    elastoplastic::dot(mean, d - dep) + elastoplastic::dot(s, dep), 1e-12 * std::fabs(scale))
+                    elastoplastic::dot(mean, d - dep) +
+                        0.5 * (elastoplastic::dot(s, dep) + elastoplastic::dot(dep, mEnd) /
+                                                               elastoplastic::dot(mEnd, mEnd) * elastoplastic::dot(sy, my)),
+                    1e-9 * std::fabs(scale))
             << c.name;
         // A commit without a new step: nothing happened.
         ASSERT_EQ(m->commitState(), 0);

@@ -299,8 +299,12 @@ TEST(TemplateMaterial, BadHardeningModuliAreReportedAndTheMaterialBuilt) {
 
 // Energy densities of committed steps: an elastic step stores
 // 1/2 (sigma + sigma_c) : d eps; without hardening the whole plastic work is
-// dissipated, the plastic work the end stress times the plastic strain
-// increment; with hardening the free energy is what the hardening stores,
+// dissipated, the plastic work the trapezoid over the step's multiplier of
+// the work rate sigma : n where the step leaves the yield surface and at its
+// end (without hardening, on a straight strain path, both have the deviator
+// of the surface; a step that starts on the surface and loads on leaves it
+// at its start);
+// with hardening the free energy is what the hardening stores,
 // ((k - k0)^2 - (k_c - k0)^2) / (2 H_k) (k0 the yield radius it starts at) plus
 // (alpha:alpha - alpha_c:alpha_c) / (2 H_alpha), and the dissipation is the
 // plastic work less it.
@@ -329,6 +333,8 @@ TEST(TemplateMaterial, EnergyDensitiesOfCommittedSteps) {
         const Tensor2 s0 = stressOf(m);
         const Tensor2 ep0 = elastoplastic::toTensor2(m.getPlasticStrainTensor());
         const double kc = m.findInternalVariable("k").values[0];
+        Tensor2 n0, n;
+        m.components().flowDirection(s0, n0);
         Tensor2 ac;
         for (int i = 0; i < 9; ++i) ac[i] = m.findInternalVariable("alpha").values[i];
         Tensor2 d = axial(2.0 * k0 / E);
@@ -341,7 +347,10 @@ TEST(TemplateMaterial, EnergyDensitiesOfCommittedSteps) {
                             (elastoplastic::dot(a, a) - elastoplastic::dot(ac, ac)) / (2.0 * Ha);
         EXPECT_NEAR(m.getEnergyDensity_PF_Incr(), free, 1e-12 * std::fabs(free));
         const Tensor2 dep = elastoplastic::toTensor2(m.getPlasticStrainTensor()) - ep0;
-        const double work = elastoplastic::dot(stressOf(m), dep);
+        // The trapezoid of the work rate sigma : n over the multiplier
+        // dep : n (n the unit flow), at the step's start and end.
+        m.components().flowDirection(stressOf(m), n);
+        const double work = 0.5 * (elastoplastic::dot(stressOf(m), dep) + elastoplastic::dot(dep, n) * elastoplastic::dot(s0, n0));
         EXPECT_NEAR(m.getEnergyDensity_PD_Incr(), work - free, 1e-9 * work);
         EXPECT_NEAR(m.getEnergyDensity_SE_Incr(), elastoplastic::dot(0.5 * (stressOf(m) + s0), d - dep), 1e-9 * work);
     }

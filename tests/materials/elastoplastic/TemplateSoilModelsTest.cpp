@@ -41,12 +41,22 @@ double yieldOf(NDMaterialLT& m, const Tensor2& sigma) {
     return dynamic_cast<Model&>(m).yieldValue(sigma);
 }
 
+// The flow direction of a material of one of the template classes at a
+// stress, with its trial internal values.
+template <class Model>
+Tensor2 flowOf(NDMaterialLT& m, const Tensor2& sigma) {
+    Tensor2 f;
+    dynamic_cast<Model&>(m).components().flowDirection(sigma, f);
+    return f;
+}
+
 struct Model {
     const char* name;
     double strain;  // the strain scale of the tests: about a yield strain
     // A material at the initial pressure p0 (hardening or not).
     std::function<NDMaterialLT*(double p0, bool harden, const IntegrationSettings&)> make;
     std::function<double(NDMaterialLT&, const Tensor2&)> yield;
+    std::function<Tensor2(NDMaterialLT&, const Tensor2&)> flow;
 };
 
 const std::vector<Model>& models() {
@@ -56,41 +66,41 @@ const std::vector<Model>& models() {
              return new HyperbolicDruckerPragerLinearHardening(1, rho, E, nu, k0, cbar, a, h ? 2e4 : 0, h ? 300 : 0, p0,
                                                                s);
          },
-         yieldOf<HyperbolicDruckerPragerLinearHardening>},
+         yieldOf<HyperbolicDruckerPragerLinearHardening>, flowOf<HyperbolicDruckerPragerLinearHardening>},
         {"HyperbolicDruckerPragerArmstrongFrederick", 1e-3,
          [](double p0, bool h, const IntegrationSettings& s) -> NDMaterialLT* {
              return new HyperbolicDruckerPragerArmstrongFrederick(1, rho, E, nu, k0, cbar, a, h ? 1e6 : 0, h ? 10 : 0,
                                                                   h ? 300 : 0, p0, s);
          },
-         yieldOf<HyperbolicDruckerPragerArmstrongFrederick>},
+         yieldOf<HyperbolicDruckerPragerArmstrongFrederick>, flowOf<HyperbolicDruckerPragerArmstrongFrederick>},
         {"HyperbolicDruckerPragerNonAssociateLinearHardening", 1e-3,
          [](double p0, bool h, const IntegrationSettings& s) -> NDMaterialLT* {
              return new HyperbolicDruckerPragerNonAssociateLinearHardening(1, rho, E, nu, k0, cbar, a, 0.2, h ? 2e4 : 0,
                                                                            h ? 300 : 0, p0, s);
          },
-         yieldOf<HyperbolicDruckerPragerNonAssociateLinearHardening>},
+         yieldOf<HyperbolicDruckerPragerNonAssociateLinearHardening>, flowOf<HyperbolicDruckerPragerNonAssociateLinearHardening>},
         {"HyperbolicDruckerPragerNonAssociateArmstrongFrederick", 1e-3,
          [](double p0, bool h, const IntegrationSettings& s) -> NDMaterialLT* {
              return new HyperbolicDruckerPragerNonAssociateArmstrongFrederick(
                  1, rho, E, nu, k0, cbar, a, 0.2, h ? 1e6 : 0, h ? 10 : 0, h ? 300 : 0, p0, s);
          },
-         yieldOf<HyperbolicDruckerPragerNonAssociateArmstrongFrederick>},
+         yieldOf<HyperbolicDruckerPragerNonAssociateArmstrongFrederick>, flowOf<HyperbolicDruckerPragerNonAssociateArmstrongFrederick>},
         {"CamClayLT", 1e-2,
          // Lightly overconsolidated: p0 = 1.5 times the initial pressure.
          [](double p0, bool, const IntegrationSettings& s) -> NDMaterialLT* {
              return new CamClayLT(1, M, lambda, kappa, e0, 1.5 * p0, 0.3, p0, rho, s);
          },
-         yieldOf<CamClayLT>},
+         yieldOf<CamClayLT>, flowOf<CamClayLT>},
         {"VonMisesArmstrongFrederick", 1e-3,
          [](double, bool h, const IntegrationSettings& s) -> NDMaterialLT* {
              return new VonMisesArmstrongFrederick(1, 1e5, h ? 2e7 : 0, h ? 50 : 0, h ? 3e6 : 0, E, nu, rho, s);
          },
-         yieldOf<VonMisesArmstrongFrederick>},
+         yieldOf<VonMisesArmstrongFrederick>, flowOf<VonMisesArmstrongFrederick>},
         {"RoundedMohrCoulomb", 1e-3,
          [](double p0, bool h, const IntegrationSettings& s) -> NDMaterialLT* {
              return new RoundedMohrCoulomb(1, rho, E, nu, 0.0, 1e5, pc, ecc, h ? 2.0 : 0.0, eta0, p0, s);
          },
-         yieldOf<RoundedMohrCoulomb>},
+         yieldOf<RoundedMohrCoulomb>, flowOf<RoundedMohrCoulomb>},
     };
     return table;
 }
@@ -408,6 +418,7 @@ TEST(TemplateSoilEnergy, FreeEnergyAndDissipationOfEachModel) {
         const double ey = model.strain;
         ASSERT_EQ(step(*m, diag(-3 * ey, 0.5 * ey, 0.5 * ey)), 0);
         const Tensor2 s0 = stressOf(*m), ep0 = elastoplastic::toTensor2(m->getPlasticStrainTensor());
+        const Tensor2 mStart = model.flow(*m, s0);
         std::vector<std::vector<double>> before;
         for (int v = 0; v < m->internalVariableCount(); ++v) {
             const InternalVariableView x = m->internalVariable(v);
@@ -418,7 +429,12 @@ TEST(TemplateSoilEnergy, FreeEnergyAndDissipationOfEachModel) {
         ASSERT_EQ(step(*m, d), 0);
         const Tensor2 dep = elastoplastic::toTensor2(m->getPlasticStrainTensor()) - ep0;
         const Tensor2 mean = 0.5 * (stressOf(*m) + s0);
-        const double work = elastoplastic::dot(stressOf(*m), dep);
+        // The step starts on the surface and loads on: the trapezoid of the
+        // work rate sigma : m over the multiplier dl = dep : m / m : m, at
+        // the start (its flow at the committed values) and at the end.
+        const Tensor2 mEnd = model.flow(*m, stressOf(*m));
+        const double dl = elastoplastic::dot(dep, mEnd) / elastoplastic::dot(mEnd, mEnd);
+        const double work = 0.5 * (elastoplastic::dot(stressOf(*m), dep) + dl * elastoplastic::dot(s0, mStart));
         ASSERT_GT(std::fabs(work), 0.0) << model.name;
         // Stored by a variable of modulus g: ((x - x0):(x - x0) - (x_c - x0):(x_c - x0)) / (2 g), x0 the
         // start of the yield radius k (what its hardening counts from) and 0 for the back stress.
