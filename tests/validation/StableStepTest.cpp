@@ -19,8 +19,9 @@ namespace {
 
 const char* const newmark = "define dynamic integrator Newmark with gamma = 0.5 beta = ";
 
-// The oscillator (m = 1 kg, k = 4 pi^2 N/m), released from 1 cm.
-std::string oscillator(const std::string& beta, const std::string& run)
+// The oscillator (m = 1 kg, k = 4 pi^2 N/m), released from 1 cm and run
+// under the integrator statement given.
+std::string releasedOscillator(const std::string& integrator, const std::string& run)
 {
     return std::string(small_models::oscillator) + R"(new loading stage "pull";
 add load No 1 to node No 2 type linear Fx = 0.3947841760435743*N;
@@ -32,7 +33,13 @@ new loading stage "free";
 remove load No 1;
 define algorithm With_no_convergence_check;
 define solver UMFPack;
-)" + newmark + beta + ";\n" + run + "bye;\n";
+)" + integrator + run + "bye;\n";
+}
+
+// Under Newmark's rule of gamma 0.5 and the given beta.
+std::string oscillator(const std::string& beta, const std::string& run)
+{
+    return releasedOscillator(newmark + beta + ";\n", run);
 }
 
 // The value printed after `label` in the output, or NaN.
@@ -143,20 +150,8 @@ TEST(StableStep, TheStatementWarnsWhereTheAmplificationGrowsAModeOnly)
 // 12.6, past every conditionally stable pair below).
 std::string oscillatorUnder(const std::string& gamma, const std::string& beta)
 {
-    return std::string(small_models::oscillator) + R"(new loading stage "pull";
-add load No 1 to node No 2 type linear Fx = 0.3947841760435743*N;
-define algorithm Linear_Elastic;
-define solver UMFPack;
-define load factor increment 1;
-simulate 1 steps using static algorithm;
-new loading stage "free";
-remove load No 1;
-define algorithm With_no_convergence_check;
-define solver UMFPack;
-define dynamic integrator Newmark with gamma = )" + gamma + " beta = " + beta + R"(;
-simulate 5 steps using transient algorithm time_step = 2*s;
-bye;
-)";
+    return releasedOscillator("define dynamic integrator Newmark with gamma = " + gamma + " beta = " + beta + ";\n",
+                              "simulate 5 steps using transient algorithm time_step = 2*s;\n");
 }
 
 // The time-step warning's remedies, other than a shorter step, are stable at
