@@ -176,11 +176,18 @@ namespace {
 char* reserve = nullptr;
 bool reserveTaken = false;
 constexpr std::size_t reserveBytes = std::size_t{32} << 20;
+// What must stay free beside the room for it to be taken: under a limit
+// that leaves less, the room would take what the run itself needs, and a
+// run that fits under the limit without it would fail (a limit a little
+// higher than one it runs under), so the run goes without it, as under a
+// limit that leaves no room at all.
+constexpr double headroomBytes = double(std::size_t{64} << 20);
 }  // namespace
 
 void hold_reserve() {
     if (reserveTaken) return;
     reserveTaken = true;
+    if (!(available() >= double(reserveBytes) + headroomBytes)) return;
     reserve = new (std::nothrow) char[reserveBytes];
 }
 

@@ -6,8 +6,9 @@
 # call, and takes at start under a limit) of the smallest limit the example
 # needs when the check is hidden from it (NO_LIMIT_LIBRARY), and the example
 # runs to its end there; one MiB lower the run is refused with the limit it
-# needs. A user's OPENBLAS_NUM_THREADS that a limit cuts is named in the run
-# log's Threads line, with the count taken in its place.
+# needs; every limit a little above it runs too. A user's
+# OPENBLAS_NUM_THREADS that a limit cuts is named in the run log's Threads
+# line, with the count taken in its place.
 set -u
 VESK="$1"
 SHIM="$2"
@@ -60,6 +61,14 @@ for example in static_brick transient_brick; do
     { echo "FAIL: $example: the check asks $((accepted - needed)) MiB more than the run takes"; FAILED=1; }
   [ "$(run_under "$accepted" "$example")" = ran ] ||
     { echo "FAIL: $example: not run to its end under the $accepted MiB the check allows"; FAILED=1; }
+  # Nor under any limit a little above it: the room kept for the end of a
+  # run that runs out of memory is not taken where it would take what the
+  # run needs.
+  for more in 4 8 12 16 20 24 28 32 36 40; do
+    got=$(run_under $((accepted + more)) "$example")
+    [ "$got" = ran ] ||
+      { echo "FAIL: $example under $((accepted + more)) MiB, above the $accepted MiB it runs under: $got"; FAILED=1; }
+  done
   below=$(run_under $((accepted - 1)) "$example")
   [ "$below" = refused ] ||
     { echo "FAIL: $example under $((accepted - 1)) MiB: $below, not refused"; tail -3 out.txt; FAILED=1; }
