@@ -177,11 +177,12 @@ char* reserve = nullptr;
 bool reserveTaken = false;
 constexpr std::size_t reserveBytes = std::size_t{32} << 20;
 // What must stay free beside the room for it to be taken: under a limit
-// that leaves less, the room would take what the run itself needs, and a
-// run that fits under the limit without it would fail (a limit a little
-// higher than one it runs under), so the run goes without it, as under a
-// limit that leaves no room at all.
-constexpr double headroomBytes = double(std::size_t{64} << 20);
+// that leaves less, the room would take what even a small run needs, and a
+// run that fits under the limit without it would fail (under a limit a
+// little higher than one it runs under), so the run goes without it, as
+// under a limit that leaves no room at all. Kept small: below it, a run
+// that does run out of memory has no room to end in.
+constexpr double headroomBytes = double(std::size_t{8} << 20);
 }  // namespace
 
 void hold_reserve() {

@@ -32,8 +32,8 @@ void require(double bytes);
 // the first statement, given back when a statement is refused for memory,
 // so that the refusal's messages, the statements after it and the completion
 // of the result files find the memory they need, however full the refused
-// statement left it. Taken once only, and only where the limits leave 64
-// MiB free beside it (the run would need what it takes).
+// statement left it. Taken once only, and only where the limits leave 8
+// MiB free beside it (else a small run would need what it takes).
 void hold_reserve();
 void release_reserve();
 
