@@ -107,26 +107,22 @@ BandArpackSolver::~BandArpackSolver() = default;
 // operator of the shift-invert search stays the factorised system's; only
 // the mass products go through K_pp.
 struct BandArpackSolver::Condensation {
-    // Rows of a coupling block: kept rows to condensed columns (local
-    // indices), or condensed rows (local) to kept columns (equations).
-    struct Rows {
-        std::vector<long> start;
-        std::vector<int> columns;
-        std::vector<double> values;
-        void build(int rows, const std::vector<std::array<double, 3>>& entries) {
-            start.assign(static_cast<std::size_t>(rows) + 1, 0);
-            for (const auto& e : entries) start[static_cast<std::size_t>(e[0]) + 1]++;
-            for (int r = 0; r < rows; r++) start[r + 1] += start[r];
-            columns.resize(entries.size());
-            values.resize(entries.size());
-            std::vector<long> at(start.begin(), start.end() - 1);
-            for (const auto& e : entries) {
-                const long k = at[static_cast<std::size_t>(e[0])]++;
-                columns[k] = static_cast<int>(e[1]);
-                values[k] = e[2];
-            }
+    // A coupling block's rows from its entries (row, column, value): kept
+    // rows to condensed columns (local indices), or condensed rows (local)
+    // to kept columns (equations).
+    static void build(NonzeroRows& rows, int count, const std::vector<std::array<double, 3>>& entries) {
+        rows.start.assign(static_cast<std::size_t>(count) + 1, 0);
+        for (const auto& e : entries) rows.start[static_cast<std::size_t>(e[0]) + 1]++;
+        for (int r = 0; r < count; r++) rows.start[r + 1] += rows.start[r];
+        rows.columns.resize(entries.size());
+        rows.values.resize(entries.size());
+        std::vector<long> at(rows.start.begin(), rows.start.end() - 1);
+        for (const auto& e : entries) {
+            const long k = at[static_cast<std::size_t>(e[0])]++;
+            rows.columns[k] = static_cast<int>(e[1]);
+            rows.values[k] = e[2];
         }
-    };
+    }
 
     std::string owners;
     int n = 0;
@@ -135,7 +131,7 @@ struct BandArpackSolver::Condensation {
     SparsePattern pattern;       // of K_pp, over the condensed equations' indices
     PatternValues Kpp;
     SparseFactorisation factors;
-    Rows Kup, Kpu, Mpu;
+    NonzeroRows Kup, Kpu, Mpu;
     NonzeroRows Muu;             // M on the kept equations alone
     int massOnlyCondensed = 0;   // kept equations that only M_pu gives mass
     std::vector<double> bp, xp, ux;
@@ -157,7 +153,7 @@ struct BandArpackSolver::Condensation {
         return subtractCondensed(Kpu, x, y);
     }
     // y_u -= K_up K_pp^-1 (B_pu x_u).
-    int subtractCondensed(const Rows& B, const double* x, double* y) {
+    int subtractCondensed(const NonzeroRows& B, const double* x, double* y) {
         for (int i = 0; i < np(); i++) {
             double sum = 0.0;
             for (long k = B.start[i]; k < B.start[i + 1]; k++) sum += B.values[k] * x[B.columns[k]];
@@ -240,9 +236,9 @@ struct BandArpackSolver::Condensation {
                 else if (local[c] >= 0)
                     kup.push_back({static_cast<double>(r), static_cast<double>(local[c]), v});
             }
-        Kup.build(n, kup);
-        Kpu.build(np(), kpu);
-        Mpu.build(np(), mpu);
+        build(Kup, n, kup);
+        build(Kpu, np(), kpu);
+        build(Mpu, np(), mpu);
         std::vector<std::vector<int>> structure(equations.size());
         for (int i = 0; i < np(); i++) {
             structure[i].push_back(i);
