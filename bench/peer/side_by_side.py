@@ -1,0 +1,365 @@
+#!/usr/bin/python3
+"""Whole runs of VESK at its default thread count and on one thread, beside the peer on one thread.
+
+Two tables from one run, every program's runs in turn on each row (VESK at
+the default count, VESK on one thread, the peer on one thread, again ...):
+
+  peer     the cantilever's static case of cantilever.py at 19,440 and
+           138,720 equations and a nonlinear run, a rigid strip footing on
+           von Mises clay (twenty-node bricks, 3x3x3 Gauss points, the
+           footing's nodes pushed down 40 mm by imposed motions in 40 steps,
+           Newton), VESK and the peer (CalculiX C3D20) on the same mesh;
+           time and peak memory of each program, and the answers compared
+           (the end's mean deflection; the footing's reaction at every step)
+  threads  VESK alone at the default thread count (the cores the process
+           may use, no thread setting in its environment) against one
+           (OMP_NUM_THREADS=1): the cantilever block of eight-node bricks
+           (one static step, Cholesky) at five sizes, the same block of
+           eight-node u-p bricks (pore pressure at every node, two transient
+           steps, LU) at four, the cantilever's plastic case (ten Newton
+           increments) and the slit annular plate of large rotations (8 x 40
+           nonlinear four-node shells, 100 Newton steps, LU)
+
+Prints the tables in Markdown with the medians of the runs, the medians of
+the pairs' ratios (each run beside the run of the other program or count
+just after it) and the machine's one-minute load at each row's start and
+end. Run bench/peer/setup.sh once first. Usage:
+  side_by_side.py [--vesk PATH] [--repeat N] [--only peer|threads] [--rows NAME,...] [--keep DIR]
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+import h5py
+import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cantilever  # noqa: E402
+
+
+def load():
+    return os.getloadavg()[0]
+
+
+def timed(cmd, cwd, log, threads):
+    """Wall seconds and peak resident memory (MiB) of cmd; threads None: the
+    program's default (no thread setting in its environment)."""
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("OMP_NUM_THREADS", "OPENBLAS_NUM_THREADS", "OMP_THREAD_LIMIT")}
+    if threads is not None:
+        n = str(threads)
+        env.update(OMP_NUM_THREADS=n, OPENBLAS_NUM_THREADS=n, CCX_NPROC_EQUATION_SOLVER=n,
+                   CCX_NPROC_STIFFNESS=n, CCX_NPROC_RESULTS=n)
+    with open(os.path.join(cwd, log), "w") as out:
+        r = subprocess.run(["/usr/bin/time", "-f", "TIME %e %M"] + cmd, cwd=cwd, stdout=out,
+                           stderr=subprocess.STDOUT, env=env)
+    text = open(os.path.join(cwd, log)).read()
+    m = re.findall(r"TIME ([\d.]+) (\d+)", text)
+    if r.returncode != 0 or not m:
+        sys.exit("%s failed in %s (status %d); see %s" % (cmd[0], cwd, r.returncode, log))
+    return float(m[-1][0]), int(m[-1][1]) / 1024.0
+
+
+# --- the footing -----------------------------------------------------------
+
+FOOT_C, FOOT_E, FOOT_NU, FOOT_T = 100e3, 100e6, 0.3, 0.25
+FOOT_DEPTH, FOOT_STEPS = 0.04, 40
+
+
+class Footing:
+    """A plane-strain slice (one layer of twenty-node bricks, FOOT_T thick) of
+    half a smooth rigid strip footing 2 m wide on weightless clay; the grid
+    of the reference mesh refined `refine` times in x and z."""
+
+    def __init__(self, refine):
+        xs = [0, 0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0]
+        zs = [-4.0, -3.0, -2.0, -1.5, -1.0, -0.75, -0.5, -0.25, 0.0]
+        fine = lambda v: [v[0]] + [float(x) for a, b in zip(v[:-1], v[1:])
+                                   for x in np.linspace(a, b, refine + 1)[1:]]
+        xs, zs = fine(xs), fine(zs)
+        self.nx, self.nz = len(xs) - 1, len(zs) - 1
+        half = lambda v: [v[0]] + [x for a, b in zip(v[:-1], v[1:]) for x in (0.5 * (a + b), b)]
+        self.X, self.Z, self.Y = half(xs), half(zs), [0.0, FOOT_T / 2, FOOT_T]
+        self.tags = {}
+        for K in range(len(self.Z)):
+            for J in range(3):
+                for I in range(len(self.X)):
+                    if I % 2 + J % 2 + K % 2 <= 1:
+                        self.tags[(I, J, K)] = len(self.tags) + 1
+        top = len(self.Z) - 1
+        self.base = [t for (I, J, K), t in self.tags.items() if K == 0]
+        self.foot = [t for (I, J, K), t in self.tags.items() if K == top and self.X[I] <= 1.0 + 1e-9]
+
+    def fixed(self, I, K):
+        """Held DOFs (1 ux, 2 uy, 3 uz): the base, the two vertical sides
+        (smooth) and the plane-strain faces."""
+        if K == 0:
+            return (1, 2, 3)
+        if I == 0 or I == len(self.X) - 1:
+            return (1, 2)
+        return (2,)
+
+    def bricks(self):
+        """Tag, VESK's node order and the peer's (C3D20)."""
+        tag = 0
+        for k in range(self.nz):
+            for i in range(self.nx):
+                tag += 1
+                P = lambda a, b, c: self.tags[(2 * i + a, b, 2 * k + c)]
+                vesk = [P(2, 2, 2), P(0, 2, 2), P(0, 0, 2), P(2, 0, 2), P(2, 2, 0), P(0, 2, 0), P(0, 0, 0),
+                        P(2, 0, 0), P(1, 2, 2), P(0, 1, 2), P(1, 0, 2), P(2, 1, 2), P(1, 2, 0), P(0, 1, 0),
+                        P(1, 0, 0), P(2, 1, 0), P(2, 2, 1), P(0, 2, 1), P(0, 0, 1), P(2, 0, 1)]
+                peer = [P(0, 0, 0), P(2, 0, 0), P(2, 2, 0), P(0, 2, 0), P(0, 0, 2), P(2, 0, 2), P(2, 2, 2),
+                        P(0, 2, 2), P(1, 0, 0), P(2, 1, 0), P(1, 2, 0), P(0, 1, 0), P(1, 0, 2), P(2, 1, 2),
+                        P(1, 2, 2), P(0, 1, 2), P(0, 0, 1), P(2, 0, 1), P(2, 2, 1), P(0, 2, 1)]
+                yield tag, vesk, peer
+
+    def equations(self):
+        # The footing's vertical DOFs are imposed, not solved for.
+        return sum(3 - len(self.fixed(I, K)) for (I, J, K) in self.tags) - len(self.foot)
+
+    def write_vesk(self, path):
+        d = os.path.dirname(path)
+        with open(os.path.join(d, "foot_path.txt"), "w") as f:
+            f.write("".join("%.9e\n" % v for v in np.linspace(0, -FOOT_DEPTH, FOOT_STEPS + 1)))
+        dofs = {1: "ux", 2: "uy", 3: "uz"}
+        with open(path, "w") as f:
+            f.write('model name "footing";\n')
+            f.write("define NDMaterial constitutive integration algorithm Backward_Euler "
+                    "yield_function_relative_tolerance = 1e-10 stress_relative_tolerance = 1e-10 "
+                    "maximum_iterations = 50;\n")
+            f.write("add material No 1 type VonMises mass_density = 0*kg/m^3 elastic_modulus = %r*Pa "
+                    "poisson_ratio = %r von_mises_radius = %r*Pa kinematic_hardening_rate = 0*Pa "
+                    "isotropic_hardening_rate = 0*Pa;\n" % (FOOT_E, FOOT_NU, np.sqrt(3) * FOOT_C))
+            for (I, J, K), t in self.tags.items():
+                f.write("add node No %d at (%r*m, %r*m, %r*m) with 3 dofs;\n" % (t, self.X[I], self.Y[J], self.Z[K]))
+                f.write("fix node No %d dofs %s;\n" % (t, " ".join(dofs[k] for k in self.fixed(I, K))))
+            for tag, nodes, _ in self.bricks():
+                f.write("add element No %d type 20NodeBrick using 3 Gauss points each direction with nodes (%s) "
+                        "use material No 1;\n" % (tag, ", ".join(map(str, nodes))))
+            f.write('new loading stage "load";\n')
+            for m, n in enumerate(self.foot, 1):
+                f.write('add imposed motion No %d to node No %d dof uz time_step = 1*s displacement_scale_unit = 1*m '
+                        'displacement_file = "foot_path.txt" velocity_scale_unit = 0*m/s velocity_file = '
+                        '"foot_path.txt" acceleration_scale_unit = 0*m/s^2 acceleration_file = "foot_path.txt";\n'
+                        % (m, n))
+            f.write("output support reactions;\n"
+                    "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-3 maximum_iterations = 50;\n"
+                    "define algorithm Newton;\ndefine solver UMFPack;\ndefine load factor increment 1;\n"
+                    "simulate %d steps using static algorithm;\nbye;\n" % FOOT_STEPS)
+
+    def write_peer(self, path):
+        with open(path, "w") as f:
+            f.write("*NODE, NSET=NALL\n")
+            for (I, J, K), t in sorted(self.tags.items(), key=lambda kv: kv[1]):
+                f.write("%d, %r, %r, %r\n" % (t, self.X[I], self.Y[J], self.Z[K]))
+            f.write("*ELEMENT, TYPE=C3D20, ELSET=EALL\n")
+            for tag, _, nodes in self.bricks():
+                f.write("%d, %s,\n%s\n" % (tag, ", ".join(map(str, nodes[:15])), ", ".join(map(str, nodes[15:]))))
+            f.write("*NSET, NSET=BASE\n" + "".join("%d,\n" % n for n in self.base))
+            f.write("*BOUNDARY\n")
+            for (I, J, K), t in self.tags.items():
+                held = self.fixed(I, K)
+                f.write("%d, %d, %d, 0.\n" % (t, held[0], held[-1]))
+            f.write("*MATERIAL, NAME=CLAY\n*ELASTIC\n%r, %r\n*PLASTIC\n%r, 0.\n"
+                    "*SOLID SECTION, ELSET=EALL, MATERIAL=CLAY\n" % (FOOT_E, FOOT_NU, np.sqrt(3) * FOOT_C))
+            f.write("*STEP, INC=1000\n*STATIC, DIRECT\n%r, 1.\n*BOUNDARY\n" % (1.0 / FOOT_STEPS))
+            f.write("".join("%d, 3, 3, %r\n" % (n, -FOOT_DEPTH) for n in self.foot))
+            f.write("*NODE PRINT, NSET=BASE, TOTALS=ONLY\nRF\n*END STEP\n")
+
+    def vesk_answers(self, d):
+        """The base's vertical reaction at every step (N)."""
+        with h5py.File(os.path.join(d, "footing_load.h5.zuvoutput"), "r") as h:
+            nodes = h["Model/Nodes/Constrained_Nodes"][:]
+            dofs = h["Model/Nodes/Constrained_DOFs"][:]
+            reactions = h["Model/Nodes/Support_Reactions"][:]
+        mask = np.isin(nodes, self.base) & (dofs == 2)
+        return reactions[mask].sum(axis=0)[1:]
+
+    def peer_answers(self, d):
+        lines = open(os.path.join(d, "footing.dat")).read().splitlines()
+        return np.array([float(lines[i + 2].split()[2]) for i, l in enumerate(lines)
+                         if "total force" in l and "BASE" in l])
+
+
+# --- the u-p block ---------------------------------------------------------
+
+def write_up(mesh, path):
+    """The cantilever block of eight-node u-p bricks: the pore pressure free at
+    every node, the solid held at x = 0, the end's load ramped over two
+    Newmark steps (the system of u-p bricks is factorised by LU)."""
+    fixed, end = mesh.face(0), mesh.face(mesh.nx)
+    load = cantilever.TOTAL_LOAD / len(end)
+    with open(path, "w") as f:
+        f.write('model name "cantilever";\nnew loading stage "up";\n')
+        for tag, (x, y, z) in mesh.nodes():
+            f.write("add node number %d at (%.9g*m, %.9g*m, %.9g*m) with 4 dofs;\n" % (tag, x, y, z))
+        f.write("add material number 1 type linear_elastic_isotropic_3d mass_density = 2000*kg/m^3 "
+                "elastic_modulus = 1e8*Pa poisson_ratio = 0.3;\n")
+        for tag, _, nodes in mesh.bricks():
+            f.write("add element number %d type 8NodeBrick_up with nodes (%s) use material number 1 porosity = 0.4 "
+                    "alpha = 1 rho_s = 2650*kg/m^3 rho_f = 1000*kg/m^3 k_x = 1e-8*m^3*s/kg k_y = 1e-8*m^3*s/kg "
+                    "k_z = 1e-8*m^3*s/kg K_s = 1e20*Pa K_f = 2.2e9*Pa;\n" % (tag, ", ".join(map(str, nodes))))
+        for n in fixed:
+            f.write("fix node number %d dofs ux uy uz;\n" % n)
+        for idx, n in enumerate(end):
+            f.write("add load number %d to node number %d type linear Fz = %.12g*N;\n" % (idx + 1, n, load))
+        f.write("define solver UMFPack;\ndefine algorithm Linear_Elastic;\n"
+                "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+                "simulate 2 steps using transient algorithm time_step = 0.01*s;\nbye;\n")
+
+
+# --- the slit annular plate ------------------------------------------------
+
+def write_slit_plate(path, nr=8, nt=40, steps=100):
+    """An annular plate (radii 6 and 10, 0.03 thick, E = 21e6, nu = 0) slit
+    along one radius, clamped on one side of the slit and lifted by a line
+    load of 0.8 on the other, in `steps` Newton steps."""
+    ri, ro, t, e, q = 6.0, 10.0, 0.03, 21e6, 0.8
+    nid = lambda i, j: j * (nr + 1) + i + 1
+    with open(path, "w") as f:
+        f.write('model name "sp";\nnew loading stage "lift";\n')
+        for j in range(nt + 1):
+            th = 2 * np.pi * j / nt
+            for i in range(nr + 1):
+                r = ri + (ro - ri) * i / nr
+                f.write("add node # %d at (%r*m, %r*m, 0.0*m) with 6 dofs;\n"
+                        % (nid(i, j), r * np.cos(th), r * np.sin(th)))
+        f.write("add section # 1 type Elastic_Membrane_Plate elastic_modulus = %r*Pa poisson_ratio = 0 "
+                "thickness = %r*m mass_density = 0*kg/m^3;\n" % (e, t))
+        tag = 0
+        for j in range(nt):
+            for i in range(nr):
+                tag += 1
+                f.write("add element # %d type 4NodeShell_NLDKGQ with nodes (%d, %d, %d, %d) section_number = 1;\n"
+                        % (tag, nid(i, j), nid(i + 1, j), nid(i + 1, j + 1), nid(i, j + 1)))
+        for i in range(nr + 1):
+            f.write("fix node # %d dofs all;\n" % nid(i, 0))
+        for i in range(nr + 1):
+            f.write("add load # %d to node # %d type linear Fz = %r*N;\n"
+                    % (i + 1, nid(i, nt), q * (ro - ri) / nr * (0.5 if i in (0, nr) else 1.0)))
+        f.write("define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-07 maximum_iterations = 100;\n"
+                "define algorithm Newton;\ndefine solver UMFPack;\ndefine load factor increment %r;\n"
+                "simulate %d steps using static algorithm;\nbye;\n" % (1.0 / steps, steps))
+
+
+# --- rows ------------------------------------------------------------------
+
+def size(text):
+    return tuple(int(v) for v in text.split("x"))
+
+
+PEER_ROWS = ("static:80x8x8", "static:160x16x16", "footing:3")
+THREAD_ROWS = ("bricks:40x4x4", "bricks:60x6x6", "bricks:80x8x8", "bricks:100x10x10", "bricks:120x12x12",
+               "bricks:160x16x16", "up:40x4x4", "up:60x6x6", "up:80x8x8", "up:100x10x10", "plastic:80x8x8",
+               "slit:8x40")
+
+
+def prepare(row, work):
+    """Writes the row's inputs in a folder of its own: (folder, VESK's script,
+    the peer's job or None, equations, a function giving both answers)."""
+    kind, arg = row.split(":")
+    d = os.path.join(work, row.replace(":", "_"))
+    os.makedirs(d, exist_ok=True)
+    if kind in ("static", "bricks", "plastic"):
+        mesh = cantilever.Mesh(*size(arg))
+        case = "plastic" if kind == "plastic" else "static"
+        cantilever.write_vesk(mesh, case, os.path.join(d, "run.zuv"))
+        cantilever.write_peer(mesh, case, os.path.join(d, "%s.inp" % case))
+        end = mesh.face(mesh.nx)
+        answers = lambda: (cantilever.vesk_answers(case, d, end), cantilever.peer_answers(case, d, end))
+        return d, "run.zuv", case, mesh.equations(), answers
+    if kind == "footing":
+        foot = Footing(int(arg))
+        foot.write_vesk(os.path.join(d, "run.zuv"))
+        foot.write_peer(os.path.join(d, "footing.inp"))
+        return d, "run.zuv", "footing", foot.equations(), lambda: (foot.vesk_answers(d), foot.peer_answers(d))
+    if kind == "up":
+        mesh = cantilever.Mesh(*size(arg))
+        write_up(mesh, os.path.join(d, "run.zuv"))
+        return d, "run.zuv", None, 4 * (len(mesh.tags) - len(mesh.face(0))) + len(mesh.face(0)), None
+    if kind == "slit":
+        nr, nt = size(arg)
+        write_slit_plate(os.path.join(d, "run.zuv"), nr, nt)
+        return d, "run.zuv", None, 6 * (nr + 1) * nt, None
+    sys.exit("unknown row %s" % row)
+
+
+def measure(row, vesk, work, repeat, with_peer):
+    d, script, job, equations, answers = prepare(row, work)
+    runs = {"default": [], "one": [], "peer": []}
+    start = load()
+    for _ in range(repeat):
+        runs["default"].append(timed([vesk, "-n", "-f", script], d, "default.log", None))
+        runs["one"].append(timed([vesk, "-n", "-f", script], d, "one.log", 1))
+        if with_peer and job:
+            runs["peer"].append(timed(["ccx", job], d, "peer.log", 1))
+    end = load()
+    med = lambda key, i: float(np.median([r[i] for r in runs[key]]))
+    ratio = lambda a, b, i: float(np.median([x[i] / y[i] for x, y in zip(runs[a], runs[b])]))
+    out = dict(row=row, equations=equations, load="%.1f-%.1f" % (start, end),
+               dt=med("default", 0), dm=med("default", 1), ot=med("one", 0), om=med("one", 1),
+               thread_ratio=ratio("default", "one", 0))
+    if runs["peer"]:
+        a, b = answers()
+        if len(a) != len(b):
+            sys.exit("%s: %d answers from VESK, %d from the peer" % (row, len(a), len(b)))
+        out.update(pt=med("peer", 0), pm=med("peer", 1), time_ratio=ratio("one", "peer", 0),
+                   memory_ratio=ratio("one", "peer", 1), diff=float(np.max(np.abs(a - b)) / np.max(np.abs(b))))
+    return out
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    here = os.path.dirname(os.path.abspath(__file__))
+    p.add_argument("--vesk", default=os.path.join(here, "..", "..", "build", "src", "vesk"))
+    p.add_argument("--repeat", type=int, default=3, help="runs of each, in turn; medians")
+    p.add_argument("--only", choices=("peer", "threads"))
+    p.add_argument("--rows", help="rows to run (kind:size, comma-separated) in place of the tables' own")
+    p.add_argument("--keep", help="folder for the runs (kept); a temporary one otherwise")
+    a = p.parse_args()
+    vesk = os.path.abspath(a.vesk)
+    work = os.path.abspath(a.keep) if a.keep else tempfile.mkdtemp(prefix="side_by_side_")
+    tables = []
+    if a.rows:
+        rows = a.rows.split(",")
+        tables = [("peer", [r for r in rows if r.split(":")[0] in ("static", "footing")]),
+                  ("threads", [r for r in rows if r.split(":")[0] not in ("static", "footing")])]
+    else:
+        if a.only != "threads":
+            tables.append(("peer", PEER_ROWS))
+        if a.only != "peer":
+            tables.append(("threads", THREAD_ROWS))
+    try:
+        for name, rows in tables:
+            if not rows:
+                continue
+            results = [measure(r, vesk, work, a.repeat, name == "peer") for r in rows]
+            if name == "peer":
+                print("| case | equations | VESK one thread s | peer s | time ratio | VESK one thread MiB | peer MiB "
+                      "| memory ratio | VESK default s | VESK default MiB | largest relative difference | load |")
+                print("|---|---|---|---|---|---|---|---|---|---|---|---|")
+                for r in results:
+                    print("| %s | {:,} | %.2f | %.2f | %.3f | %.1f | %.1f | %.3f | %.2f | %.1f | %.1e | %s |".format(
+                        r["equations"]) % (r["row"], r["ot"], r["pt"], r["time_ratio"], r["om"], r["pm"],
+                                           r["memory_ratio"], r["dt"], r["dm"], r["diff"], r["load"]))
+            else:
+                print("| case | equations | default s | one thread s | ratio | default MiB | one thread MiB | load |")
+                print("|---|---|---|---|---|---|---|---|")
+                for r in results:
+                    print("| %s | {:,} | %.3f | %.3f | %.2f | %.1f | %.1f | %s |".format(r["equations"])
+                          % (r["row"], r["dt"], r["ot"], r["thread_ratio"], r["dm"], r["om"], r["load"]))
+            print()
+            sys.stdout.flush()
+    finally:
+        if not a.keep:
+            shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
