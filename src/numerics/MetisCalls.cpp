@@ -218,16 +218,49 @@ struct Job {
     }
 };
 
-// Whether the calling thread is the only thread of the process (false
-// when the system does not say).
-bool onlyThread() {
+// Whether the thread `task` of this process holds SIGTERM back (a thread
+// that ended meanwhile holds nothing that matters: true).
+bool holdsBackTerm(const char* task) {
+    const std::string path = std::string("/proc/self/task/") + task + "/status";
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return errno == ENOENT || errno == ESRCH;
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(descriptor, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(descriptor);
+    const std::size_t at = text.find("\nSigBlk:");
+    if (at == std::string::npos) return false;
+    const char* mask = text.c_str() + at + std::strlen("\nSigBlk:");
+    char* end = nullptr;
+    const unsigned long long blocked = std::strtoull(mask, &end, 16);
+    return end != mask && ((blocked >> (SIGTERM - 1)) & 1ull) != 0;
+}
+
+// Whether every thread of the process but the calling one holds SIGTERM
+// back, as the program's loop threads do (true where the calling thread is
+// the only one; false when the system does not say). A SIGTERM sent to the
+// process while the calling thread holds it back too then stays pending for
+// the process until a thread lets it through: the calling thread, after the
+// call. A thread started meanwhile by one that holds it back holds it back
+// too.
+bool othersHoldBackTerm() {
     DIR* tasks = opendir("/proc/self/task");
     if (tasks == nullptr) return false;
-    int count = 0;
-    while (const dirent* entry = readdir(tasks))
-        if (entry->d_name[0] != '.') ++count;
+    const std::string self = std::to_string(static_cast<long>(gettid()));
+    bool held = true;
+    while (held) {
+        const dirent* entry = readdir(tasks);
+        if (entry == nullptr) break;
+        if (entry->d_name[0] == '.' || self == entry->d_name) continue;
+        held = holdsBackTerm(entry->d_name);
+    }
     closedir(tasks);
-    return count == 1;
+    return held;
 }
 
 // A SIGTERM held back from the program while METIS ran, handed back as it
@@ -259,16 +292,17 @@ bool runHere(Call call, Graph graph, std::vector<idx_t>& result) {
     sigaction(SIGTERM, nullptr, &termHandler);
     // A SIGTERM that came while METIS's handler is in place would end the
     // call as failed (its result then another ordering's) and never reach
-    // the program: the request to stop would be lost. The only thread of
-    // the process holds SIGTERM back for the call and hands it to the
-    // program's handler after it. With other threads running, one of them
-    // would take a signal held back here, under METIS's handler, which
-    // works on its calling thread only: the signal is then left as it is
-    // (runOne makes such a call in a worker instead).
+    // the program: the request to stop would be lost. Where every other
+    // thread of the process holds SIGTERM back (or there is none), the
+    // calling thread holds it back for the call and hands it to the
+    // program's handler after it. Where another thread lets it through, that
+    // thread would take a signal held back here, under METIS's handler,
+    // which works on its calling thread only: the signal is then left as it
+    // is (runOne makes such a call in a worker instead).
     sigset_t terminate, before;
     sigemptyset(&terminate);
     sigaddset(&terminate, SIGTERM);
-    const bool hold = onlyThread() && pthread_sigmask(SIG_BLOCK, &terminate, &before) == 0 &&
+    const bool hold = othersHoldBackTerm() && pthread_sigmask(SIG_BLOCK, &terminate, &before) == 0 &&
                       !sigismember(&before, SIGTERM);
     if (duringCallHere != nullptr) duringCallHere();
     const bool made = callMetis(call, graph.vertices(), graph.start.data(), graph.adjacent.data(),
@@ -283,7 +317,7 @@ bool runHere(Call call, Graph graph, std::vector<idx_t>& result) {
 }
 
 bool runOne(Call call, Graph graph, std::vector<idx_t>& result) {
-    if (!onlyThread()) {
+    if (!othersHoldBackTerm()) {
         Job job;
         if (job.start(call, graph, workerEnvironment())) {
             const Job::Outcome outcome = job.finish(result);

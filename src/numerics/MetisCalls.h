@@ -88,18 +88,20 @@ private:
 bool run(Call call, const std::vector<const Graph*>& graphs, std::vector<std::vector<idx_t>>& results, int atOnce);
 
 // The same call in this process, one at a time in the process, on the graph
-// given (METIS takes its arrays without const). Where the calling thread is
-// the process's only one, a SIGTERM that comes during the call reaches the
-// program's handler after it, as it came (METIS's own handler, in place
-// while it runs, would end the call as failed and keep the signal from the
-// program); with other threads running it may meet METIS's handler.
+// given (METIS takes its arrays without const). Where every other thread of
+// the process holds SIGTERM back (as the program's loop threads do), or
+// there is none, a SIGTERM that comes during the call reaches the program's
+// handler after it, as it came (METIS's own handler, in place while it
+// runs, would end the call as failed and keep the signal from the program);
+// where another thread lets it through, it may meet METIS's handler.
 bool runHere(Call call, Graph graph, std::vector<idx_t>& result);
 
-// One call as the program makes it: in this process (runHere) where the
-// calling thread is the process's only one, else in a worker, so that a
-// request to stop that comes meanwhile reaches the program's handler (the
-// worker holds it back from itself); in this process when no worker makes
-// the call.
+// One call as the program makes it: in this process (runHere) where every
+// other thread of the process holds SIGTERM back, or there is none, else in
+// a worker, so that a request to stop that comes meanwhile reaches the
+// program's handler (the worker holds it back from itself); in this process
+// when no worker makes the call. Starting a worker (the program loaded
+// again) costs more than a small graph's ordering.
 bool runOne(Call call, Graph graph, std::vector<idx_t>& result);
 
 // Tests: called by runHere just before METIS, with the signals held back as

@@ -4,7 +4,9 @@
 #include "numerics/UserEnvironment.h"
 
 #include <dlfcn.h>
+#include <pthread.h>
 #include <sched.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <atomic>
@@ -349,8 +351,16 @@ private:
     }
 
     // A helper: sleeps until a loop wants it, takes part, reports that it
-    // left.
+    // left. It holds SIGTERM back: a request to stop sent to the process
+    // reaches another thread (the program's handler only notes it), and a
+    // library that puts a handler of its own in place on its calling thread
+    // for a call (METIS) can be called in this process while the helpers
+    // live, with the signal held back there for the call too (MetisCalls.h).
     void serve(int thread) {
+        sigset_t terminate;
+        sigemptyset(&terminate);
+        sigaddset(&terminate, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &terminate, nullptr);
         std::uint64_t seen = 0;
         for (;;) {
             Job* job = nullptr;

@@ -1044,8 +1044,9 @@ TEST(GroupedOrdering, ASigtermDuringAnOrderingHereReachesTheProgramAfterIt) {
 // graph is ordered, half-way through the time the call takes: the order is
 // that of the call without a signal, and the program's handler notes the
 // request once, from its sender. Made by runOne as the program makes it:
-// in this process when its thread runs alone, in a worker while another
-// thread runs.
+// in this process when its thread runs alone or every other thread holds
+// SIGTERM back (as the program's loop threads do), in a worker while
+// another thread lets it through.
 TEST(GroupedOrdering, ASigtermDuringALargeOrderingIsNotedAndTheOrderKept) {
     const metis_calls::Graph graph = metisGraph(BrickBlock(30, 24, 24));
     const auto start = std::chrono::steady_clock::now();
@@ -1068,6 +1069,40 @@ TEST(GroupedOrdering, ASigtermDuringALargeOrderingIsNotedAndTheOrderKept) {
     {
         SCOPED_TRACE("this thread alone, in a copy of this process");
         EXPECT_EXIT(std::_Exit(threadsOfProcess() == 1 && signalled() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+    }
+    {
+        SCOPED_TRACE("another thread holding SIGTERM back, in a copy of this process");
+        auto check = [&] {
+            std::mutex m;
+            std::condition_variable cv;
+            bool holding = false, done = false;
+            std::thread other([&] {
+                sigset_t terminate;
+                sigemptyset(&terminate);
+                sigaddset(&terminate, SIGTERM);
+                pthread_sigmask(SIG_BLOCK, &terminate, nullptr);
+                std::unique_lock<std::mutex> lock(m);
+                holding = true;
+                cv.notify_all();
+                cv.wait(lock, [&] { return done; });
+            });
+            {
+                std::unique_lock<std::mutex> lock(m);
+                cv.wait(lock, [&] { return holding; });
+            }
+            const long before = metis_calls::workersStarted();
+            const bool sound = threadsOfProcess() == 2 && signalled();
+            const long workers = metis_calls::workersStarted() - before;
+            {
+                std::lock_guard<std::mutex> lock(m);
+                done = true;
+            }
+            cv.notify_all();
+            other.join();
+            std::fprintf(stderr, "workers started %ld\n", workers);
+            return sound && workers == 0;
+        };
+        EXPECT_EXIT(std::_Exit(check() ? 0 : 1), ::testing::ExitedWithCode(0), "");
     }
     {
         SCOPED_TRACE("another thread running");

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include "numerics/Parallel.h"
@@ -143,6 +145,34 @@ TEST(Parallel, ALoopInsideALoopRunsOnTheCallingThread) {
     });
     EXPECT_EQ(inner.load(), 400 * 100);
     EXPECT_EQ(wrongThread.load(), 0);
+}
+
+// The loops' helpers hold SIGTERM back, so that a request to stop reaches
+// another thread and a call that puts a handler of its own in place on its
+// calling thread (METIS's) can be made in the process while they live; the
+// calling thread lets it through as before.
+TEST(Parallel, TheHelpersHoldSigtermBack) {
+    Threads threads(4);
+    auto holds = [] {
+        sigset_t mask;
+        sigemptyset(&mask);
+        pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+        return sigismember(&mask, SIGTERM) == 1;
+    };
+    ASSERT_FALSE(holds());
+    std::atomic<int> onHelpers{0}, letThrough{0};
+    parallel::forEach(
+        1000,
+        [&](int, int thread) {
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+            if (thread == 0) return;
+            ++onHelpers;
+            if (!holds()) ++letThrough;
+        },
+        1);
+    EXPECT_GT(onHelpers.load(), 0);
+    EXPECT_EQ(letThrough.load(), 0);
+    EXPECT_FALSE(holds());
 }
 
 // beside(): mine() on the calling thread, other() on another thread at the
