@@ -489,7 +489,7 @@ std::vector<long> expand(const Groups& groups, const std::vector<long>& order) {
     return permutation;
 }
 
-bool chooseOrdering(long n, const long* rowStart, const long* columns, Choice& choice) {
+bool chooseOrdering(long n, const long* rowStart, const long* columns, Choice& choice, double threadsFrom) {
     if (n <= 0) return false;
     // Equal rows are coupled to each other only where each holds its
     // diagonal; the counts (and what CHOLMOD builds from them) rely on it.
@@ -502,13 +502,12 @@ bool chooseOrdering(long n, const long* rowStart, const long* columns, Choice& c
     const Groups groups = findGroups(n, rowStart, columns);
     const CompressedGraph graph = compressedGraph(groups, rowStart, columns);
     // The orderings, each with its analysis, are independent of each other:
-    // they run at once on two threads when there are two, METIS on the
-    // calling thread (in a worker process while other threads run: see
-    // metis_calls::runOne), AMD on another. The profile ordering is made on
-    // one thread only.
+    // METIS and AMD run at once on two threads when there are two, METIS on
+    // the calling thread (in a worker process where another thread lets the
+    // requests to stop through: see metis_calls::runOne), AMD on another.
+    // The profile ordering follows them where it may be taken.
     constexpr int kMethods = 3;
     const Method methods[kMethods] = {Method::METIS, Method::AMD, Method::Profile};
-    const bool oneThread = parallel::threads() == 1;
     bool made[kMethods] = {false, false, false};
     Symbolic analysed[kMethods];
     auto order = [&](int job) {
@@ -521,17 +520,28 @@ bool chooseOrdering(long n, const long* rowStart, const long* columns, Choice& c
         if (made[job]) analysed[job] = symbolic(graph, vertices);
     };
     parallel::beside([&] { order(0); }, [&] { order(1); });
-    if (oneThread) order(2);
+    // Whether the work of the ordering taken is below threadsFrom: on one
+    // thread every factorisation is.
+    auto onOneThread = [&](int m) { return parallel::threads() == 1 || analysed[m].operations < threadsFrom; };
+    if ((made[0] && onOneThread(0)) || (made[1] && onOneThread(1))) order(2);
     double fewest = std::numeric_limits<double>::infinity();
     for (int m = 0; m < kMethods; m++)
         if (made[m]) fewest = std::min(fewest, analysed[m].nonzeros);
+    // Of those within the tolerance, the one of least work.
     int best = -1;
-    for (int m = 0; m < kMethods; m++) {
-        if (!made[m]) continue;
-        const bool better = oneThread ? analysed[m].nonzeros <= kNonzerosTolerance * fewest &&
-                                            (best < 0 || analysed[m].operations < analysed[best].operations)
-                                      : analysed[m].nonzeros == fewest && best < 0;
-        if (better) best = m;
+    for (int m = 0; m < kMethods; m++)
+        if (made[m] && analysed[m].nonzeros <= kNonzerosTolerance * fewest &&
+            (best < 0 || analysed[m].operations < analysed[best].operations))
+            best = m;
+    if (best >= 0 && !onOneThread(best)) {
+        // Shared among threads: the fewest nonzeros of METIS and AMD.
+        best = -1;
+        double least = std::numeric_limits<double>::infinity();
+        for (int m = 0; m < 2; m++)
+            if (made[m] && analysed[m].nonzeros < least) {
+                least = analysed[m].nonzeros;
+                best = m;
+            }
     }
     if (best < 0) return false;
     const Symbolic& chosen = analysed[best];

@@ -74,20 +74,29 @@ enum class Method { METIS, AMD, Profile };
 // The method's name in the solver's report.
 const char* methodName(Method method);
 
-// On one thread, of the orderings whose L holds at most this much more
-// than the fewest nonzeros of all, the one with the least work is taken.
+// Of the orderings whose L holds at most this much more than the fewest
+// nonzeros of all, the one with the least work is taken where the
+// factorisation runs on one thread.
 constexpr double kNonzerosTolerance = 1.05;
 
-// Orderings on the compressed graph of the pattern: METIS and AMD, and on
-// one thread the profile ordering too. The one that gives L the fewest
-// nonzeros (the first of METIS and AMD when equal) is taken; on one thread,
-// of those within kNonzerosTolerance of the fewest, the one of least work
-// (the first of METIS, AMD and the profile ordering when equal). A profile
-// ordering's elimination tree is a path, which leaves the threads of a
-// factorisation nothing to share but the work of each supernode; nested
-// dissection's tree gives them subtrees to factorise at once. The choice is
-// returned with its symbolic analysis for the equations. False when none
-// could be made, or when a row lacks its diagonal.
+// Orderings on the compressed graph of the pattern: METIS and AMD, and the
+// profile ordering too where the factorisation may run on one thread. A
+// factorisation of less work than `threadsFrom` (the least work that more
+// than one thread takes part in: SparseFactorisation::threadsFromWork; 0,
+// the default, takes every one on more than one thread as shared) runs on
+// one thread whatever the thread count. There, as on one thread, of the
+// orderings within kNonzerosTolerance of the fewest nonzeros the one of
+// least work is taken (the first of METIS, AMD and the profile ordering when
+// equal): the ordering, and so the factor, is that of one thread. Where the
+// factorisation is shared, the one that gives L the fewest nonzeros (the
+// first of METIS and AMD when equal) is taken: a profile ordering's
+// elimination tree is a path, which leaves the threads of a factorisation
+// nothing to share but the work of each supernode; nested dissection's tree
+// gives them subtrees to factorise at once. On more than one thread the
+// profile ordering is made, after the others, only where METIS's or AMD's
+// work is below `threadsFrom`. The choice is returned with its symbolic
+// analysis for the equations. False when none could be made, or when a row
+// lacks its diagonal.
 struct Choice {
     std::vector<long> permutation;   // equation eliminated k-th, in a postorder of L's elimination tree
     std::vector<long> parent;        // elimination tree of the permuted matrix (-1: a root)
@@ -95,7 +104,7 @@ struct Choice {
     Method method = Method::AMD;
     double nonzeros = 0.0;           // of L, diagonal included
 };
-bool chooseOrdering(long n, const long* rowStart, const long* columns, Choice& choice);
+bool chooseOrdering(long n, const long* rowStart, const long* columns, Choice& choice, double threadsFrom = 0.0);
 
 }  // namespace grouped_ordering
 

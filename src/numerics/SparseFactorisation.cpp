@@ -453,6 +453,8 @@ int SparseFactorisation::factor(PatternValues& values) {
     return factorLU(values.data());
 }
 
+double SparseFactorisation::threadsFromWork() { return std::min(subtreeWorkLimit, parallel::blasWorkLimit); }
+
 bool SparseFactorisation::bySubtrees() {
     const grouped_ordering::Choice* choice = pattern->factorOrder();
     if (parallel::threads() < 2 || subtreesRefused || choice == nullptr) return false;

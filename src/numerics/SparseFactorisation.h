@@ -14,9 +14,10 @@
 // allow:
 //  - a symmetric matrix goes to CHOLMOD's supernodal Cholesky factorisation
 //    (LL^T), which reads the first half where it lies when the pattern is
-//    stored in its factor order (ordered by AMD or METIS, whichever gives
-//    fewer nonzeros in L, on the compressed graph of the pattern:
-//    GroupedOrdering.h); the second half's memory is given back meanwhile
+//    stored in its factor order (ordered by METIS, AMD or the profile
+//    ordering, on the compressed graph of the pattern, as
+//    grouped_ordering::chooseOrdering takes them: GroupedOrdering.h); the
+//    second half's memory is given back meanwhile
 //    (PatternValues::dropMirror). A pattern in equation order is ordered by
 //    CHOLMOD itself, on a permuted copy;
 //    On more than one thread, a system whose factorisation is large enough
@@ -110,6 +111,11 @@ public:
     // thread count: the same cut, so the same subtree factors, on every
     // count from two on.
     static inline int subtreeShares = 8;
+    // The least work of a Cholesky factorisation that more than one thread
+    // takes part in (by subtrees, or on the BLAS's threads); one of less
+    // work runs on the calling thread alone, whatever the thread count, so
+    // its pattern is ordered as on one thread (grouped_ordering::chooseOrdering).
+    static double threadsFromWork();
     // The subtrees the last Cholesky factorisation ran on at once (0: it
     // ran as a whole).
     int subtreeParts() const { return usingSubtrees ? subtrees->parts() : 0; }

@@ -18,6 +18,7 @@
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
 #include "numerics/Parallel.h"
+#include "numerics/SparseFactorisation.h"
 
 namespace {
 
@@ -167,7 +168,8 @@ void SparsePattern::layOut(int count, const long* fullStart, const long* fullCol
     patternStamp = ++lastStamp;
     n = count;
     choice = grouped_ordering::Choice();
-    ordered = order == Order::Factor && n > 0 && grouped_ordering::chooseOrdering(n, fullStart, fullColumns, choice);
+    ordered = order == Order::Factor && n > 0 && grouped_ordering::chooseOrdering(n, fullStart, fullColumns, choice,
+                                                                           SparseFactorisation::threadsFromWork());
     if (ordered) {
         equationOf.swap(choice.permutation);
         std::vector<long>().swap(choice.permutation);

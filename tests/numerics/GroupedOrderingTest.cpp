@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <numeric>
 #include <random>
 #include <set>
@@ -489,24 +490,43 @@ TEST(GroupedOrdering, ProfileOrderingFollowsASlenderMeshWhateverItsNumbering) {
 
 // On one thread a slender bar takes the profile ordering: its L holds about
 // the nonzeros of nested dissection's for less work, and the system solves.
-// A cube keeps nested dissection; from two threads on the bar does too.
+// A cube keeps nested dissection. On two threads the bar takes the ordering
+// of one thread where its factorisation is below the work that threads
+// share (it then runs on one thread), and nested dissection where threads
+// share it.
 TEST(GroupedOrdering, OneThreadOrdersASlenderBarByItsProfile) {
     const BrickBlock bar(61, 4, 4), cube(9, 9, 9);
+    constexpr double never = std::numeric_limits<double>::infinity();
     struct Case {
         const char* name;
         const BrickBlock& model;
         int threads;
+        double threadsFrom;
         bool profile;
     };
-    const Case cases[] = {{"bar, 1 thread", bar, 1, true}, {"bar, 2 threads", bar, 2, false},
-                          {"cube, 1 thread", cube, 1, false}};
+    const Case cases[] = {{"bar, 1 thread", bar, 1, 0.0, true},
+                          {"bar, 2 threads, factorised on one", bar, 2, never, true},
+                          {"bar, 2 threads, shared", bar, 2, 0.0, false},
+                          {"cube, 1 thread", cube, 1, 0.0, false},
+                          {"cube, 2 threads, factorised on one", cube, 2, never, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ThreadCount count(c.threads);
         const Pattern p(c.model.n, c.model.elements);
+        Choice one;
+        {
+            ThreadCount count(1);
+            ASSERT_TRUE(chooseOrdering(p.n, p.rowStart.data(), p.columns.data(), one));
+        }
+        ThreadCount count(c.threads);
         Choice choice;
-        ASSERT_TRUE(chooseOrdering(p.n, p.rowStart.data(), p.columns.data(), choice));
+        ASSERT_TRUE(chooseOrdering(p.n, p.rowStart.data(), p.columns.data(), choice, c.threadsFrom));
         EXPECT_EQ(choice.method == Method::Profile, c.profile) << methodName(choice.method);
+        if (c.threads == 1 || c.threadsFrom > 0.0) {
+            // The ordering of one thread, whatever the thread count.
+            EXPECT_EQ(choice.method, one.method);
+            EXPECT_EQ(choice.permutation, one.permutation);
+            EXPECT_EQ(choice.columnCounts, one.columnCounts);
+        }
         if (!c.profile) continue;
         const Groups groups = findGroups(p.n, p.rowStart.data(), p.columns.data());
         const CompressedGraph graph = compressedGraph(groups, p.rowStart.data(), p.columns.data());
@@ -624,10 +644,13 @@ TEST(GroupedOrdering, SingularSystemNamesAnEquationOfTheMechanism) {
 // same at every thread count.
 // The pattern in the factor order holds each storage row's columns of the
 // upper triangle, and the choice's tree and counts are those of eliminating
-// it, on every thread count. From two threads on the order is the same, from
-// the blocks or from the graph; on one thread it may be another method's
-// (the one of least work), and is the same where the method is.
-TEST(GroupedOrdering, PatternInTheFactorOrderIsTheSameOnEveryThreadCountFromTwo) {
+// it, on every thread count. Where threads share the factorisation (its
+// work reaches SparseFactorisation::threadsFromWork()), from two threads on
+// the order is the same, from the blocks or from the graph; on one thread it
+// may be another method's (the one of least work), and is the same where
+// the method is. Where the factorisation runs on one thread whatever the
+// count, the order is that of one thread on every count.
+TEST(GroupedOrdering, PatternInTheFactorOrderIsTheSameOnEveryThreadCountFromTwoOrFromOne) {
     const BrickBlock model(9, 5, 5);
     ASSERT_EQ(model.n, 8 * 5 * 5 * 3);
     const Pattern p(model.n, model.elements);
@@ -669,32 +692,50 @@ TEST(GroupedOrdering, PatternInTheFactorOrderIsTheSameOnEveryThreadCountFromTwo)
         EXPECT_EQ(m.choice.columnCounts, e.counts);
         EXPECT_EQ(m.choice.nonzeros, e.nonzeros);
     };
-    const Made two = make(2, true);
-    {
-        SCOPED_TRACE("2 threads");
-        check(two);
-    }
-    EXPECT_NE(two.choice.method, Method::Profile);
-    for (const bool fromBlocks : {true, false}) {
-        {
-            SCOPED_TRACE(std::string(fromBlocks ? "from blocks, " : "from the graph, ") + "1 thread");
-            const Made m = make(1, fromBlocks);
-            check(m);
-            if (m.choice.method == two.choice.method) {
-                EXPECT_EQ(m.storage, two.storage);
-            }
+    // The limits put back whatever happens.
+    struct Limits {
+        double subtrees = SparseFactorisation::subtreeWorkLimit, blas = parallel::blasWorkLimit;
+        ~Limits() {
+            SparseFactorisation::subtreeWorkLimit = subtrees;
+            parallel::blasWorkLimit = blas;
         }
-        for (const int threads : {2, 3, 8}) {
-            SCOPED_TRACE(std::string(fromBlocks ? "from blocks, " : "from the graph, ") + std::to_string(threads) +
-                         " threads");
-            const Made m = make(threads, fromBlocks);
-            EXPECT_EQ(m.storage, two.storage);
-            EXPECT_EQ(m.rowStart, two.rowStart);
-            EXPECT_EQ(m.columns, two.columns);
-            EXPECT_EQ(m.choice.parent, two.choice.parent);
-            EXPECT_EQ(m.choice.columnCounts, two.choice.columnCounts);
-            EXPECT_EQ(m.choice.method, two.choice.method);
-            EXPECT_EQ(m.choice.nonzeros, two.choice.nonzeros);
+    } before;
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "shared among threads" : "factorised on one thread");
+        const double limit = shared ? 0.0 : std::numeric_limits<double>::infinity();
+        SparseFactorisation::subtreeWorkLimit = limit;
+        parallel::blasWorkLimit = limit;
+        const int first = shared ? 2 : 1;
+        const Made reference = make(first, true);
+        {
+            SCOPED_TRACE(std::to_string(first) + " threads");
+            check(reference);
+        }
+        if (shared) {
+            EXPECT_NE(reference.choice.method, Method::Profile);
+        }
+        for (const bool fromBlocks : {true, false}) {
+            if (shared) {
+                SCOPED_TRACE(std::string(fromBlocks ? "from blocks, " : "from the graph, ") + "1 thread");
+                const Made m = make(1, fromBlocks);
+                check(m);
+                if (m.choice.method == reference.choice.method) {
+                    EXPECT_EQ(m.storage, reference.storage);
+                }
+            }
+            for (const int threads : {1, 2, 3, 8}) {
+                if (threads < first) continue;
+                SCOPED_TRACE(std::string(fromBlocks ? "from blocks, " : "from the graph, ") + std::to_string(threads) +
+                             " threads");
+                const Made m = make(threads, fromBlocks);
+                EXPECT_EQ(m.storage, reference.storage);
+                EXPECT_EQ(m.rowStart, reference.rowStart);
+                EXPECT_EQ(m.columns, reference.columns);
+                EXPECT_EQ(m.choice.parent, reference.choice.parent);
+                EXPECT_EQ(m.choice.columnCounts, reference.choice.columnCounts);
+                EXPECT_EQ(m.choice.method, reference.choice.method);
+                EXPECT_EQ(m.choice.nonzeros, reference.choice.nonzeros);
+            }
         }
     }
 }
