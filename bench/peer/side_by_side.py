@@ -34,6 +34,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 import h5py
 import numpy as np
@@ -48,7 +49,10 @@ def load():
 
 def timed(cmd, cwd, log, threads):
     """Wall seconds and peak resident memory (MiB) of cmd; threads None: the
-    program's default (no thread setting in its environment)."""
+    program's default (no thread setting in its environment). The peak is
+    the time program's; the wall time is the clock's around it (to the
+    microsecond, where the time program gives hundredths, too coarse for the
+    smallest runs; its own start and end, about a millisecond, included)."""
     env = {k: v for k, v in os.environ.items()
            if k not in ("OMP_NUM_THREADS", "OPENBLAS_NUM_THREADS", "OMP_THREAD_LIMIT")}
     if threads is not None:
@@ -56,13 +60,15 @@ def timed(cmd, cwd, log, threads):
         env.update(OMP_NUM_THREADS=n, OPENBLAS_NUM_THREADS=n, CCX_NPROC_EQUATION_SOLVER=n,
                    CCX_NPROC_STIFFNESS=n, CCX_NPROC_RESULTS=n)
     with open(os.path.join(cwd, log), "w") as out:
+        start = time.perf_counter()
         r = subprocess.run(["/usr/bin/time", "-f", "TIME %e %M"] + cmd, cwd=cwd, stdout=out,
                            stderr=subprocess.STDOUT, env=env)
+        seconds = time.perf_counter() - start
     text = open(os.path.join(cwd, log)).read()
     m = re.findall(r"TIME ([\d.]+) (\d+)", text)
     if r.returncode != 0 or not m:
         sys.exit("%s failed in %s (status %d); see %s" % (cmd[0], cwd, r.returncode, log))
-    return float(m[-1][0]), int(m[-1][1]) / 1024.0
+    return seconds, int(m[-1][1]) / 1024.0
 
 
 # --- the footing -----------------------------------------------------------
