@@ -179,7 +179,11 @@ struct ComponentModel {
     // 1 - theta = 2G dLambda / |xi_trial|, |xi_trial| = |xi| + (2G + H_alpha)
     // dLambda, thetaBar = 1 / (1 + (H_alpha + 2/3 H_k) / 2G) - (1 - theta).
     // The same tangent as the general engine's, without its Jacobian to
-    // factorise. False where the relative deviator is zero.
+    // factorise. False where the relative deviator is zero. Each entry is
+    // formed as its mirror is (n_i n_j first, then times b), so that T keeps
+    // the major symmetry of E to the last bit: the brick then forms the upper
+    // triangle of its stiffness and mirrors it, the system's assembly adds
+    // the first half alone, and a point keeps the tangent in 21 values.
     bool radialReturnTangent(const Tensor4& E, const Tensor2& sigma, double dLambda, Tensor4& T) const
         requires RadialReturnModel<EL, YF, PF, Vars>
     {
@@ -204,7 +208,7 @@ struct ComponentModel {
                 const int p = i / 3, q = i % 3, r = j / 3, t = j % 3;
                 const double P = 0.5 * ((p == r && q == t ? 1.0 : 0.0) + (p == t && q == r ? 1.0 : 0.0)) -
                                  (p == q && r == t ? 1.0 / 3.0 : 0.0);
-                T(i, j) -= twoG * (a * P + b * n[i] * n[j]);
+                T(i, j) -= twoG * (a * P + b * (n[i] * n[j]));
             }
         return true;
     }
