@@ -9,7 +9,7 @@ namespace {
 // beyond go to the side map: the members of the containers that hold few
 // objects (a load pattern's one imposed motion) carry tags of a count the
 // whole model shares, and each such array grown to twice its tag held
-// 200 kB of empty slots in a model of 12,000 supports.
+// 100 kB of zeroed empty slots in a model of 6,400 supports.
 constexpr long kFreeGrowthSlots = 1024;
 constexpr long kSlotsPerObject = 4;
 }  // namespace

@@ -158,8 +158,8 @@ TEST(ArrayOfTaggedObjects, GrowsToTwiceTheTag) {
     a.addComponent(pool.make(500));
     EXPECT_EQ(a.getArrayLength(), 1000);
     // A lone object of a tag far beyond the few it holds (a load pattern's
-    // imposed motion, numbered after the model's 12,000 supports) waits in
-    // the side map: the array does not grow to 24,000 empty slots for it.
+    // imposed motion, numbered after the model's supports) waits in the side
+    // map: the array does not grow to 24,000 empty slots for it.
     ArrayOfTaggedObjects lone(32);
     lone.addComponent(pool.make(12000));
     EXPECT_EQ(lone.getArrayLength(), 32);
