@@ -590,6 +590,10 @@ private:
     bool elementGraphBuilt = false;
     bool nodeGraphBuilt = false;
     bool elementsSharedCurrent = false;
+    // The elements at the nodes the reactions were last formed at (both in
+    // ascending tags), as the elements stood at reactionElementsAt.
+    std::vector<int> reactionHeldTags, reactionElementTags;
+    std::uint64_t reactionElementsAt = ~std::uint64_t{0};
     std::vector<std::pair<int, int>> reactionDofs;
     // The patterns whose loads the last applyLoad formed, by tag.
     std::vector<int> patternsInLoads;

@@ -267,9 +267,6 @@ int Domain::formElementsSharedPerNode() {
 }
 
 int Domain::calculateNodalReactions(int flag) {
-    // The elements at each support come from the lists of elements per
-    // node: formed again when the model changed since they were formed.
-    if (!elementsSharedCurrent) formElementsSharedPerNode();
     // Every DOF a constraint holds: the supports and single point
     // constraints, and the DOFs the imposed motions of the load patterns
     // drive, whose reaction is the force that drives them.
@@ -303,15 +300,34 @@ int Domain::calculateNodalReactions(int flag) {
     }
 
     std::vector<Node*> heldNodes;
-    std::set<int> connected;
+    std::vector<int> heldTags;  // ascending
     for (int nodeTag : fixedNodes) {
         Node* node = getNode(nodeTag);
         if (node == nullptr) continue;  // a constraint on a node that is gone
         heldNodes.push_back(node);
-        for (int elementTag : node->elementsSharedList()) connected.insert(elementTag);
+        heldTags.push_back(nodeTag);
+    }
+    // The elements at the held nodes, in ascending tags: found by one pass
+    // over the elements and kept while neither the elements nor the held
+    // nodes change (the lists of elements per node, made for it before,
+    // held a node's extras at every node of a model held everywhere).
+    if (reactionElementsAt != elementChanges || heldTags != reactionHeldTags) {
+        reactionElementTags.clear();
+        ElementIter& elements = getElements();
+        while (Element* element = elements()) {
+            const ID& nodeTags = element->getExternalNodes();
+            for (int i = 0; i < nodeTags.size(); ++i)
+                if (std::binary_search(heldTags.begin(), heldTags.end(), nodeTags(i))) {
+                    reactionElementTags.push_back(element->getTag());
+                    break;
+                }
+        }
+        std::sort(reactionElementTags.begin(), reactionElementTags.end());
+        reactionHeldTags.swap(heldTags);
+        reactionElementsAt = elementChanges;
     }
     std::vector<Element*> connectedElements;
-    for (int elementTag : connected)
+    for (int elementTag : reactionElementTags)
         if (Element* element = getElement(elementTag)) connectedElements.push_back(element);
     // The static part holds the loads, not the inertia: the ground's
     // acceleration acts on the masses as the load -M R a_g, which the held

@@ -5,8 +5,12 @@
 
 namespace {
 // Below this many slots the array always grows; above it only while the
-// array stays within a small multiple of the number of objects held.
-constexpr long kFreeGrowthSlots = 1L << 21;
+// array stays within a small multiple of the number of objects held. Tags
+// beyond go to the side map: the members of the containers that hold few
+// objects (a load pattern's one imposed motion) carry tags of a count the
+// whole model shares, and each such array grown to twice its tag held
+// 100 kB of zeroed empty slots in a model of 6,400 supports.
+constexpr long kFreeGrowthSlots = 1024;
 constexpr long kSlotsPerObject = 4;
 }  // namespace
 

@@ -282,6 +282,25 @@ TEST(Reactions, EveryElementAtASupportCountsAlsoOnesAddedSinceTheLastReactions) 
     EXPECT_NEAR(domain.getNode(1)->getReaction()(0), -3.0, 1e-12);
 }
 
+// A node held since the last reactions (a support of a later stage) takes
+// the forces of its elements, though no element changed: spring 2 reaches
+// node 3 alone, held only for the second reactions.
+TEST(Reactions, ANodeHeldSinceTheLastReactionsTakesItsElementsForces) {
+    Domain domain;
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(domain.addNode(new Node(i + 1, 3, double(i), 0, 0)));
+    ASSERT_TRUE(domain.addElement(new TestSpring(1, 1, 2, 50.0, 1.0)));
+    ASSERT_TRUE(domain.addElement(new TestSpring(2, 3, 4, 20.0, 1.0)));
+    for (int dof = 0; dof < 3; ++dof) ASSERT_TRUE(domain.addSP_Constraint(new SP_Constraint(0, 1, dof, 0.0, true)));
+    domain.getNode(2)->setTrialDisp(0.1, 0);
+    domain.getNode(4)->setTrialDisp(0.1, 0);
+    domain.calculateNodalReactions(0);
+    EXPECT_NEAR(domain.getNode(1)->getReaction()(0), -5.0, 1e-12);
+    for (int dof = 0; dof < 3; ++dof) ASSERT_TRUE(domain.addSP_Constraint(new SP_Constraint(0, 3, dof, 0.0, true)));
+    domain.calculateNodalReactions(0);
+    EXPECT_NEAR(domain.getNode(1)->getReaction()(0), -5.0, 1e-12);
+    EXPECT_NEAR(domain.getNode(3)->getReaction()(0), -2.0, 1e-12);
+}
+
 // A constraint of a load pattern (the one an imposed motion drives its DOF
 // by) takes the force that holds the DOF, as a support does: the spring of
 // k = 10 stretched by 0.1 pulls its node by 1. Before, only the Domain's own

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "elements/bricks/EightNodeBrick.h"
+#include "materials/elastoplastic/DruckerPragerNonAssociateLinearHardeningIndependent.h"
 #include "materials/elastoplastic/VonMisesLinearHardeningIndependent.h"
 #include "BrickModel.h"
 #include "RestartChannels.h"
@@ -15,6 +16,8 @@
 // states in blocks apart from material objects; a twin whose points hold
 // objects of their own must show the same bits through yielding, unloading,
 // reverts, a refused increment, a reset to the start and a restart record.
+// So must one on a cone of non-associated flow, whose yielded tangents are
+// not symmetric (kept in other forms than the von Mises model's).
 
 namespace {
 
@@ -31,6 +34,19 @@ struct PlasticBrick : BrickModel<EightNodeBrick, VonMisesLinearHardeningIndepend
     explicit PlasticBrick(const Coords8& x) : BrickModel(x, made, rho, E, nu, 1.0e4, 3.0e5, 5.0e5) {}
     // A shear that grows with y and z (the points reach yield one after
     // another) and a bending, scaled by f.
+    void impose(double f) {
+        BrickModel::impose([f](double x, double y, double z) {
+            return Field{f * (1.0e-3 * y + 8.0e-4 * y * z), -f * 3.0e-4 * x * z, -f * 5.0e-4 * x * x};
+        });
+    }
+};
+
+// A Drucker-Prager cone (k0 = 0.8) under 100 kPa of confinement with a
+// dilatancy of its own (xi = 0.8, Kd = 0.6), kinematic and isotropic
+// hardening, sheared by the same field (no change of volume: the flow's
+// alone moves the pressure).
+struct ConeBrick : BrickModel<EightNodeBrick, DruckerPragerNonAssociateLinearHardeningIndependent> {
+    explicit ConeBrick(const Coords8& x) : BrickModel(x, made, rho, 1.0e8, 0.3, 0.8, 2.0e5, 1.0e4, 1.0e5, 0.8, 0.6) {}
     void impose(double f) {
         BrickModel::impose([f](double x, double y, double z) {
             return Field{f * (1.0e-3 * y + 8.0e-4 * y * z), -f * 3.0e-4 * x * z, -f * 5.0e-4 * x * x};
@@ -84,9 +100,12 @@ struct BackwardEuler {
 
 }  // namespace
 
-TEST(KeptPlasticPoints, GiveWhatObjectsOfTheirOwnGiveThroughYieldingUnloadingAndReverts) {
+// The twins through a path of yielding, unloading, reverts and a reset to
+// the start, then a point's material asked for.
+template <class Model>
+void expectTwinsAlikeThroughYieldingUnloadingAndReverts() {
     BackwardEuler settings;
-    PlasticBrick kept(shearedFrustum()), own(shearedFrustum());
+    Model kept(shearedFrustum()), own(shearedFrustum());
     ASSERT_TRUE(kept.brick->keepsPointStates());
     own.brick->pointMaterial(0);
     ASSERT_FALSE(own.brick->keepsPointStates());
@@ -111,7 +130,7 @@ TEST(KeptPlasticPoints, GiveWhatObjectsOfTheirOwnGiveThroughYieldingUnloadingAnd
             kept.impose(step.factor);
             own.impose(step.factor);
         }
-        for (PlasticBrick* m : {&kept, &own}) {
+        for (Model* m : {&kept, &own}) {
             EightNodeBrick* brick = m->brick;
             switch (step.action) {
                 case Update: ASSERT_EQ(brick->update(), 0) << step.name; break;
@@ -142,6 +161,14 @@ TEST(KeptPlasticPoints, GiveWhatObjectsOfTheirOwnGiveThroughYieldingUnloadingAnd
     kept.brick->pointMaterial(3);
     EXPECT_FALSE(kept.brick->keepsPointStates());
     expectSame(*kept.brick, *own.brick, "objects made from the kept states");
+}
+
+TEST(KeptPlasticPoints, GiveWhatObjectsOfTheirOwnGiveThroughYieldingUnloadingAndReverts) {
+    expectTwinsAlikeThroughYieldingUnloadingAndReverts<PlasticBrick>();
+}
+
+TEST(KeptPlasticPoints, OnANonAssociatedConeGiveWhatObjectsOfTheirOwnGive) {
+    expectTwinsAlikeThroughYieldingUnloadingAndReverts<ConeBrick>();
 }
 
 // An increment the material refuses (no integration method set) stops the

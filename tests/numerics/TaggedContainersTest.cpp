@@ -154,9 +154,25 @@ TYPED_TEST(TaggedStorage, NegativeTagRefusedSilently) {
 
 TEST(ArrayOfTaggedObjects, GrowsToTwiceTheTag) {
     Pool pool;
-    ArrayOfTaggedObjects a(4096);
-    a.addComponent(pool.make(5000));
-    EXPECT_EQ(a.getArrayLength(), 10000);
+    ArrayOfTaggedObjects a(256);
+    a.addComponent(pool.make(500));
+    EXPECT_EQ(a.getArrayLength(), 1000);
+    // A lone object of a tag far beyond the few it holds (a load pattern's
+    // imposed motion, numbered after the model's supports) waits in the side
+    // map: the array does not grow to 24,000 empty slots for it.
+    ArrayOfTaggedObjects lone(32);
+    lone.addComponent(pool.make(12000));
+    EXPECT_EQ(lone.getArrayLength(), 32);
+    EXPECT_EQ(lone.getComponentPtr(12000)->getTag(), 12000);
+    EXPECT_EQ(walk(lone.getComponents()), std::vector<int>{12000});
+    // Filled densely up to past it, the array takes it in.
+    for (int tag = 1; tag <= 8192; ++tag) lone.addComponent(pool.make(tag));
+    EXPECT_GT(lone.getArrayLength(), 12000);
+    EXPECT_EQ(lone.getComponentPtr(12000)->getTag(), 12000);
+    const std::vector<int> order = walk(lone.getComponents());
+    ASSERT_EQ(order.size(), 8193u);
+    EXPECT_EQ(order[8191], 8192);
+    EXPECT_EQ(order[8192], 12000);
     ArrayOfTaggedObjects empty(0);
     empty.addComponent(pool.make(0));
     EXPECT_EQ(empty.getArrayLength(), 2);

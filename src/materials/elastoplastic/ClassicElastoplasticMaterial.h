@@ -179,7 +179,11 @@ struct ComponentModel {
     // 1 - theta = 2G dLambda / |xi_trial|, |xi_trial| = |xi| + (2G + H_alpha)
     // dLambda, thetaBar = 1 / (1 + (H_alpha + 2/3 H_k) / 2G) - (1 - theta).
     // The same tangent as the general engine's, without its Jacobian to
-    // factorise. False where the relative deviator is zero.
+    // factorise. False where the relative deviator is zero. Each entry is
+    // formed as its mirror is (n_i n_j first, then times b), so that T keeps
+    // the major symmetry of E to the last bit: the brick then forms the upper
+    // triangle of its stiffness and mirrors it, the system's assembly adds
+    // the first half alone, and a point keeps the tangent in 21 values.
     bool radialReturnTangent(const Tensor4& E, const Tensor2& sigma, double dLambda, Tensor4& T) const
         requires RadialReturnModel<EL, YF, PF, Vars>
     {
@@ -204,7 +208,7 @@ struct ComponentModel {
                 const int p = i / 3, q = i % 3, r = j / 3, t = j % 3;
                 const double P = 0.5 * ((p == r && q == t ? 1.0 : 0.0) + (p == t && q == r ? 1.0 : 0.0)) -
                                  (p == q && r == t ? 1.0 / 3.0 : 0.0);
-                T(i, j) -= twoG * (a * P + b * n[i] * n[j]);
+                T(i, j) -= twoG * (a * P + b * (n[i] * n[j]));
             }
         return true;
     }
@@ -266,11 +270,12 @@ public:
     bool ownInUse() const { return useOwn; }
     // The common tensor from now on, as when it was set last.
     void useCommon() { useOwn = false; }
-    // 81 values of a tensor of the point's own, row by row, as when it was
-    // set last with values that differ from the common one.
-    void setOwn(const double* values) {
+    // A tensor of the point's own, as when it was set last with values that
+    // differ from the common one, from its values kept in the form of flags
+    // (KeptStateLaw).
+    void setOwnKept(const double* kept, std::uint8_t flags) {
         if (!own) own = std::make_unique<DTensor4>(3, 3, 3, 3, 0.0);
-        std::memcpy(own->data(), values, 81 * sizeof(double));
+        KeptStateLaw::unpackTangent(kept, flags, own->data());
         useOwn = true;
     }
     // Holds the values other holds (its common tensor, or its own tensor,
@@ -551,13 +556,14 @@ public:
     // A point's state in blocks of values (KeptStateLaw): the committed
     // stress, strain and plastic strain (9 values each, row by row), then
     // the committed internal values in the generalized order; the side
-    // record holds the own tangent, the trial plastic strain and the trial
-    // internal values. The components hold constants only, so a loaded
+    // record holds the own tangent, the trial plastic strain, the trial
+    // internal values and the own committed tangent, the tangents in the
+    // form the flags name. The components hold constants only, so a loaded
     // object integrates as the point's own. A model class offers it by
     // answering keptStates() and sameKeptLaw().
     static constexpr int keptCommittedValues = 27 + Vars::size;
     int committedValueCount() const override { return keptCommittedValues; }
-    int sideValueCount() const override { return 2 * tangentValues + 9 + Vars::size; }
+    int sideValueCount(std::uint8_t flags) const override { return 2 * keptTangentValues(flags) + 9 + Vars::size; }
     bool sameKeptLaw(const NDMaterialLT&) const override { return false; }
     void storeCommitted(double* c) const override {
         std::memcpy(c, CommitStress.v, 9 * sizeof(double));
@@ -570,6 +576,11 @@ public:
     std::uint8_t trialFlags() const override {
         std::uint8_t flags = tangent.ownInUse() ? OwnTangent : 0;
         if (committedTangent.ownInUse()) flags |= OwnCommittedTangent;
+        const double* own[2];
+        int owned = 0;
+        if (flags & OwnTangent) own[owned++] = tangent.get().data();
+        if (flags & OwnCommittedTangent) own[owned++] = committedTangent.get().data();
+        flags |= tangentForm(own, owned);
         typename Vars::Q trial, committed;
         vars.pack(trial);
         vars.packCommitted(committed);
@@ -581,16 +592,15 @@ public:
     }
     void storeTrial(double* stress, double* side, std::uint8_t flags) const override {
         std::memcpy(stress, TrialStress.data(), 9 * sizeof(double));
-        if (flags & OwnTangent) std::memcpy(side, tangent.get().data(), tangentValues * sizeof(double));
+        const int t = keptTangentValues(flags);
+        if (flags & OwnTangent) packTangent(tangent.get().data(), flags, side);
         if (flags & MovedInternal) {
-            std::memcpy(side + tangentValues, TrialPlastic_Strain.data(), 9 * sizeof(double));
+            std::memcpy(side + t, TrialPlastic_Strain.data(), 9 * sizeof(double));
             typename Vars::Q q;
             vars.pack(q);
-            std::memcpy(side + tangentValues + 9, q.v, Vars::size * sizeof(double));
+            std::memcpy(side + t + 9, q.v, Vars::size * sizeof(double));
         }
-        if (flags & OwnCommittedTangent)
-            std::memcpy(side + tangentValues + 9 + Vars::size, committedTangent.get().data(),
-                        tangentValues * sizeof(double));
+        if (flags & OwnCommittedTangent) packTangent(committedTangent.get().data(), flags, side + t + 9 + Vars::size);
     }
     void loadState(const double* c, const double* stress, const double* side, std::uint8_t flags,
                    const DTensor2* strainIncrement) override {
@@ -601,9 +611,10 @@ public:
         std::memcpy(q.v, c + 27, Vars::size * sizeof(double));
         vars.setCommitted(q);
         std::memcpy(TrialStress.data(), stress, 9 * sizeof(double));
+        const int t = keptTangentValues(flags);
         if (flags & MovedInternal) {
-            std::memcpy(TrialPlastic_Strain.data(), side + tangentValues, 9 * sizeof(double));
-            std::memcpy(q.v, side + tangentValues + 9, Vars::size * sizeof(double));
+            std::memcpy(TrialPlastic_Strain.data(), side + t, 9 * sizeof(double));
+            std::memcpy(q.v, side + t + 9, Vars::size * sizeof(double));
             vars.unpack(q);
         } else {
             elastoplastic::store(CommitPlastic_Strain, TrialPlastic_Strain);
@@ -614,11 +625,11 @@ public:
         else
             elastoplastic::store(CommitStrain, TrialStrain);
         if (flags & OwnTangent)
-            tangent.setOwn(side);
+            tangent.setOwnKept(side, flags);
         else
             tangent.useCommon();
         if (flags & OwnCommittedTangent)
-            committedTangent.setOwn(side + tangentValues + 9 + Vars::size);
+            committedTangent.setOwnKept(side + t + 9 + Vars::size, flags);
         else
             committedTangent.useCommon();
     }

@@ -1,6 +1,7 @@
 #include "materials/nd/KeptPointStates.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "materials/nd/IntegrationSettings.h"
 
@@ -15,38 +16,107 @@ bool sameIntegrationSettings(const IntegrationSettings& a, const IntegrationSett
            a.verbose == b.verbose;
 }
 
+namespace {
+
+// The six index pairs of a symmetric second-order tensor (11, 22, 33, 12,
+// 23, 13) as places of its nine values row by row, and the pair of each
+// place.
+constexpr int pairPlace[6] = {0, 4, 8, 1, 5, 2};
+constexpr int placePair[9] = {0, 3, 5, 3, 1, 4, 5, 4, 2};
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Place of the pair (a, b), a <= b, in the upper triangle of the 6 x 6
+// matrix row by row.
+constexpr int upperPlace(int a, int b) { return a * 6 - a * (a - 1) / 2 + (b - a); }
+
+}  // namespace
+
+std::uint8_t KeptStateLaw::tangentForm(const double* const* tangents, int count) {
+    bool minor = true, major = true;
+    for (int t = 0; t < count && minor; ++t) {
+        const double* T = tangents[t];
+        for (int i = 0; i < 9 && minor; ++i) {
+            const int ti = 3 * (i % 3) + i / 3;  // the transposed pair of i
+            for (int j = 0; j < 9; ++j) {
+                const int tj = 3 * (j % 3) + j / 3;
+                const double v = T[9 * i + j];
+                if (!sameBits(v, T[9 * ti + j]) || !sameBits(v, T[9 * i + tj])) {
+                    minor = false;
+                    break;
+                }
+                major = major && sameBits(v, T[9 * j + i]);
+            }
+        }
+    }
+    if (!minor) return 0;
+    return major ? SymmetricTangents : MinorSymmetricTangents;
+}
+
+void KeptStateLaw::packTangent(const double* tangent, std::uint8_t flags, double* kept) {
+    if (flags & SymmetricTangents) {
+        for (int a = 0; a < 6; ++a)
+            for (int b = a; b < 6; ++b) kept[upperPlace(a, b)] = tangent[9 * pairPlace[a] + pairPlace[b]];
+    } else if (flags & MinorSymmetricTangents) {
+        for (int a = 0; a < 6; ++a)
+            for (int b = 0; b < 6; ++b) kept[6 * a + b] = tangent[9 * pairPlace[a] + pairPlace[b]];
+    } else {
+        std::memcpy(kept, tangent, tangentValues * sizeof(double));
+    }
+}
+
+void KeptStateLaw::unpackTangent(const double* kept, std::uint8_t flags, double* tangent) {
+    if (flags & SymmetricTangents) {
+        for (int i = 0; i < 9; ++i)
+            for (int j = 0; j < 9; ++j) {
+                const int a = placePair[i], b = placePair[j];
+                tangent[9 * i + j] = kept[a <= b ? upperPlace(a, b) : upperPlace(b, a)];
+            }
+    } else if (flags & MinorSymmetricTangents) {
+        for (int i = 0; i < 9; ++i)
+            for (int j = 0; j < 9; ++j) tangent[9 * i + j] = kept[6 * placePair[i] + placePair[j]];
+    } else {
+        std::memcpy(tangent, kept, tangentValues * sizeof(double));
+    }
+}
+
 KeptPointStates::KeptPointStates(int count, const KeptStateLaw& fresh)
     : count(count),
       committedSize(fresh.committedValueCount()),
-      sideSize(fresh.sideValueCount()),
       stride(committedSize + 9),
       values(std::make_unique<double[]>(static_cast<long>(stride) * count)),
       flags(std::make_unique<std::uint8_t[]>(count)),
-      sides(std::make_unique<std::unique_ptr<double[]>[]>(count)) {
+      sides(std::make_unique<std::unique_ptr<double[]>[]>(count)),
+      sideSizes(std::make_unique<int[]>(count)) {
     keep(0, fresh);
     for (int g = 1; g < count; ++g) {
         std::copy(&values[0], &values[stride], &values[static_cast<long>(stride) * g]);
         flags[g] = flags[0];
         if (sides[0]) {
-            sides[g] = std::make_unique<double[]>(sideSize);
-            std::copy(&sides[0][0], &sides[0][sideSize], &sides[g][0]);
+            sides[g] = std::make_unique<double[]>(sideSizes[0]);
+            sideSizes[g] = sideSizes[0];
+            std::copy(&sides[0][0], &sides[0][sideSizes[0]], &sides[g][0]);
         }
     }
 }
 
 void KeptPointStates::keepTrial(int g, const KeptStateLaw& law) {
     const std::uint8_t f = law.trialFlags();
-    // Made once, at the point's first state that needs it, and kept.
-    if ((f & (KeptStateLaw::OwnTangent | KeptStateLaw::MovedInternal | KeptStateLaw::OwnCommittedTangent)) != 0 &&
-        !sides[g])
-        sides[g] = std::make_unique<double[]>(sideSize);
+    // Made at the point's first state that needs it, and kept; made again
+    // where a state needs more values (a larger tangent form) than it holds.
+    if ((f & (KeptStateLaw::OwnTangent | KeptStateLaw::MovedInternal | KeptStateLaw::OwnCommittedTangent)) != 0) {
+        const int needed = law.sideValueCount(f);
+        if (sideSizes[g] < needed) {
+            sides[g] = std::make_unique<double[]>(needed);
+            sideSizes[g] = needed;
+        }
+    }
     law.storeTrial(&values[static_cast<long>(stride) * g + committedSize], sides[g].get(), f);
     flags[g] = f;
 }
 
 long KeptPointStates::heldBytes() const {
-    long bytes = (static_cast<long>(stride) * sizeof(double) + 1 + sizeof(void*)) * count;
-    for (int g = 0; g < count; ++g)
-        if (sides[g]) bytes += static_cast<long>(sideSize) * sizeof(double);
+    long bytes = (static_cast<long>(stride) * sizeof(double) + 1 + sizeof(void*) + sizeof(int)) * count;
+    for (int g = 0; g < count; ++g) bytes += static_cast<long>(sideSizes[g]) * sizeof(double);
     return bytes;
 }

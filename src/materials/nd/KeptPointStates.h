@@ -24,20 +24,48 @@ struct IntegrationSettings;
 //     the holder's last update (else it is the committed strain);
 //     OwnCommittedTangent, the tangent of the last commit (which a revert
 //     to it brings back) is the point's own;
-//   - a side record (sideValueCount values) for the point that needs one:
-//     its own tangent (81 values), then its trial plastic strain and
-//     internal variables, then its own committed tangent (81 values), each
-//     part valid when its flag is set.
+//   - a side record (sideValueCount(flags) values) for the point that needs
+//     one: its own tangent, then its trial plastic strain and internal
+//     variables, then its own committed tangent, each part valid when its
+//     flag is set. The two tangents are kept in the smallest of three forms
+//     that holds both bit for bit (flags MinorSymmetricTangents and
+//     SymmetricTangents, see keptTangentValues): a yielded point of an
+//     associated law keeps 2 x 21 values where 2 x 81 held the same bits.
 // Loading a state the law handed back gives the object the same bits in
 // every value it reads or answers (but for the energy increments of the last
 // commit, which the holder reads right after the commit).
 class KeptStateLaw {
 public:
-    enum Flag : std::uint8_t { OwnTangent = 1, MovedInternal = 2, MovedStrain = 4, OwnCommittedTangent = 8 };
+    enum Flag : std::uint8_t {
+        OwnTangent = 1,
+        MovedInternal = 2,
+        MovedStrain = 4,
+        OwnCommittedTangent = 8,
+        // The tangents kept have the minor symmetries (C_ijkl = C_jikl =
+        // C_ijlk), 36 values each; with the major one too (C_ijkl = C_klij),
+        // SymmetricTangents, 21 values each.
+        MinorSymmetricTangents = 16,
+        SymmetricTangents = 32
+    };
     static constexpr int tangentValues = 81;
 
+    // Values of a tangent kept in the form flags name: 21 for
+    // SymmetricTangents, 36 for MinorSymmetricTangents, else 81.
+    static int keptTangentValues(std::uint8_t flags) {
+        return (flags & SymmetricTangents) ? 21 : (flags & MinorSymmetricTangents) ? 36 : tangentValues;
+    }
+    // The form flag of the smallest form that keeps each of the count
+    // tangents (81 values each, row by row) bit for bit; SymmetricTangents
+    // for none.
+    static std::uint8_t tangentForm(const double* const* tangents, int count);
+    // A tangent into the form of flags (which must hold it), and back.
+    static void packTangent(const double* tangent, std::uint8_t flags, double* kept);
+    static void unpackTangent(const double* kept, std::uint8_t flags, double* tangent);
+
     virtual int committedValueCount() const = 0;
-    virtual int sideValueCount() const = 0;
+    // Values of the side record of a state of those flags (their tangent
+    // form).
+    virtual int sideValueCount(std::uint8_t flags) const = 0;
     // Whether other gives the results this law gives from every state it is
     // loaded with: the same class, tag, constants and integration settings.
     virtual bool sameKeptLaw(const NDMaterialLT& other) const = 0;
@@ -63,7 +91,8 @@ bool sameIntegrationSettings(const IntegrationSettings& a, const IntegrationSett
 // The states of a holder's points of one law (see KeptStateLaw): the
 // committed state and trial stress of each point in one block, a flag byte
 // each, and the side records of the points that needed one, each made at
-// that point's first need and kept.
+// that point's first need and kept (made again, larger, for a state whose
+// tangents need a larger form than the record holds).
 class KeptPointStates {
 public:
     // count points, each in the state of fresh.
@@ -89,10 +118,11 @@ public:
     long heldBytes() const;
 
 private:
-    int count, committedSize, sideSize, stride;
+    int count, committedSize, stride;
     std::unique_ptr<double[]> values;  // per point: the committed state, then the trial stress
     std::unique_ptr<std::uint8_t[]> flags;
     std::unique_ptr<std::unique_ptr<double[]>[]> sides;
+    std::unique_ptr<int[]> sideSizes;  // the values each side record holds (0: none)
 };
 
 #endif

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -165,6 +166,34 @@ TEST_P(ImplicitMethod, TangentIsTheDerivativeOfTheIntegratedStress) {
     Tensor4 Ee;
     elastoplastic::isotropicStiffness(E * nu / ((1 + nu) * (1 - 2 * nu)), G, Ee);
     EXPECT_GT(std::fabs(elastoplastic::toTensor4(m.getTangentTensor())(0, 0) - Ee(0, 0)), 0.01 * E);
+}
+
+// The consistent tangent of a yielded point keeps the major symmetry of the
+// elastic stiffness to the last bit, C_ijkl = C_klij, on a non-proportional
+// step (a relative deviator of six unequal components): a brick forms the
+// upper triangle of its stiffness from it and mirrors it, and the system
+// takes the first half of such matrices alone.
+TEST_P(ImplicitMethod, TangentOfAYieldedPointIsSymmetricToTheLastBit) {
+    const Method& method = GetParam();
+    VonMisesLinearHardening m(1, k0, Ha, Hk, E, nu, 0.0, method.settings);
+    const double ey = k0 / E;
+    Tensor2 d;
+    d[0] = 2.1 * ey;
+    d[4] = -0.7 * ey;
+    d[8] = 0.3 * ey;
+    d[1] = d[3] = 0.9 * ey;
+    d[5] = d[7] = -0.4 * ey;
+    d[2] = d[6] = 0.25 * ey;
+    ASSERT_EQ(step(m, d), 0);
+    const double* C = m.getTangentTensor().data();
+    Tensor4 Ee;
+    elastoplastic::isotropicStiffness(E * nu / ((1 + nu) * (1 - 2 * nu)), G, Ee);
+    ASSERT_GT(std::fabs(C[0] - Ee(0, 0)), 0.01 * E) << "the step is plastic";
+    for (int ij = 0; ij < 9; ++ij)
+        for (int kl = ij + 1; kl < 9; ++kl)
+            EXPECT_EQ(std::memcmp(&C[9 * ij + kl], &C[9 * kl + ij], sizeof(double)), 0)
+                << method.name << ": C(" << ij << ", " << kl << ") = " << C[9 * ij + kl] << ", mirror "
+                << C[9 * kl + ij];
 }
 
 INSTANTIATE_TEST_SUITE_P(VonMisesLinearHardening, EachMethod, testing::ValuesIn(allMethods()),
