@@ -640,7 +640,7 @@ private:
             // Kept elastic states give the trial state at each read.
             if (!deferred.pending || keepsPointStates()) return;
             deferred.pending = false;
-            integrate(deferred.u);
+            integrate(deferred.u());
         }
     }
     // The global shape-function derivatives of point g: the record's own, or
@@ -848,8 +848,22 @@ private:
     // points' elastic states apart, below).
     static constexpr bool defersUpdate = std::is_same_v<Real, double>;
     struct DeferredUpdate {
-        Real u[NEN][3] = {};
+        struct Increments {
+            Real u[NEN][3];
+        };
+        // The increments of the last update, made at the first (zeros
+        // before it): a brick of a linear static run holds none while its
+        // first system is factorised.
+        std::unique_ptr<Increments> kept;
         bool pending = false;
+        const Real (&u() const)[NEN][3] {
+            static const Real none[NEN][3] = {};
+            return kept ? kept->u : none;
+        }
+        void keep(const Real (&from)[NEN][3]) {
+            if (!kept) kept = std::make_unique<Increments>();
+            std::copy(&from[0][0], &from[0][0] + 3 * NEN, &kept->u[0][0]);
+        }
     };
     struct NoDeferredUpdate {};
     [[no_unique_address]] std::conditional_t<defersUpdate, DeferredUpdate, NoDeferredUpdate> deferred;
@@ -958,7 +972,7 @@ private:
     // trial strains of a law's kept states from the kept increments, or from
     // newer for the points up to newerUpTo).
     void expandPointStates() {
-        if constexpr (defersUpdate) expandPointStates(deferred.u, -1);
+        if constexpr (defersUpdate) expandPointStates(deferred.u(), -1);
     }
     void expandPointStates(const Real (&newer)[NEN][3], int newerUpTo);
     // The strain increment of u at point g when its kept trial strain moved

@@ -196,7 +196,7 @@ VESK_BRICK_TEMPLATE
 NDMaterialLT& VESK_BRICK::loadLawPoint(int g, bool withStrain, PointWork* work) const {
     if constexpr (defersUpdate) {
         NDMaterialLT& law = threadLaw();
-        elastic.states->load(g, *law.keptStates(), withStrain ? movedStrain(g, deferred.u, work) : nullptr);
+        elastic.states->load(g, *law.keptStates(), withStrain ? movedStrain(g, deferred.u(), work) : nullptr);
         return law;
     } else {
         (void)g;
@@ -234,7 +234,7 @@ ElasticMaterialLT& VESK_BRICK::loadElasticPoint(int g, bool committedOnly, Point
     if constexpr (defersUpdate) {
         ElasticMaterialLT& law = static_cast<ElasticMaterialLT&>(threadLaw());
         law.loadCommitted(&elastic.committed[kKept * g]);
-        if (deferred.pending && !committedOnly) law.setTrialStrainIncr(strainIncrement(g, deferred.u, work));
+        if (deferred.pending && !committedOnly) law.setTrialStrainIncr(strainIncrement(g, deferred.u(), work));
         return law;
     } else {
         (void)g;
@@ -263,7 +263,7 @@ void VESK_BRICK::expandPointStates(const Real (&newer)[NEN][3], int newerUpTo) {
             std::unique_ptr<NDMaterialLT> copy(threadLaw().getCopy());
             if (keepsLawStates()) {
                 // The point's whole state, its trial strain too.
-                const Real(&u)[NEN][3] = g <= newerUpTo ? newer : deferred.u;
+                const Real(&u)[NEN][3] = g <= newerUpTo ? newer : deferred.u();
                 elastic.states->load(g, *copy->keptStates(), movedStrain(g, u, &work));
             } else {
                 // Each object takes the committed state; a pending update
@@ -532,12 +532,12 @@ int VESK_BRICK::update() {
         if (keepsLawStates()) {
             deferred.pending = false;
             const int result = integrate(u);
-            std::copy(&u[0][0], &u[0][0] + 3 * NEN, &deferred.u[0][0]);
+            deferred.keep(u);
             return result;
         }
         deferred.pending = keepsPointStates() || resistingForceIsStiffnessProduct();
         if (deferred.pending) {
-            std::copy(&u[0][0], &u[0][0] + 3 * NEN, &deferred.u[0][0]);
+            deferred.keep(u);
             return 0;
         }
     }
@@ -563,7 +563,7 @@ int VESK_BRICK::integrate(const Real (&u)[NEN][3]) {
                 // the trial state of the update before.
                 const DTensor2* before = nullptr;
                 if (elastic.states->strainMoved(g)) {
-                    Formulation::template Solid<NEN>::strain(dNdx, deferred.u, threadScratch().strainBefore, n);
+                    Formulation::template Solid<NEN>::strain(dNdx, deferred.u(), threadScratch().strainBefore, n);
                     before = &threadScratch().strainBefore;
                 }
                 NDMaterialLT& law = threadLaw();
