@@ -81,7 +81,7 @@ const ShellClass classes[] = {
      "nodes and keep their answers on thin warped quadrilaterals."},
 };
 
-// The elements already judged, by tag.
+// The shells already judged, by tag.
 std::set<int> judged;
 
 // The warp of a four-node shell and its thickness (0 where the class is
@@ -128,10 +128,12 @@ void warn_of_warped_shells() {
     Found found[std::size(classes)];
     ElementIter& elements = theDomain.getElements();
     while (Element* element = elements()) {
-        if (!judged.insert(element->getTag()).second) continue;
+        // Only the shells are judged (and kept): a model of other elements
+        // keeps no tag of them.
         quad4::Warp warp;
         double thickness;
         if (!warpOf(*element, warp, thickness)) continue;
+        if (!judged.insert(element->getTag()).second) continue;
         for (std::size_t c = 0; c < std::size(classes); ++c) {
             if (element->getClassTag() != classes[c].classTag) continue;
             const double past = beyond(classes[c], warp, thickness);

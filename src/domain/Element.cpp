@@ -127,12 +127,15 @@ Element::~Element() = default;
 void Element::setSizedMatrix() { index_sized_matrix_vector = 1; }
 
 void Element::sizeOnFirstUse() {
-    if (index_sized_matrix_vector == 0)
-        setDampingFactors(a0, a1, a2, a3, stiffnessType, dampingType);
+    if (index_sized_matrix_vector == 0) {
+        const DampingState& d = given();
+        setDampingFactors(d.a0, d.a1, d.a2, d.a3, d.stiffnessType, d.dampingType);
+    }
 }
 
 int Element::invertMass(const Matrix& M) {
     const int n = M.rowCount();
+    std::unique_ptr<Matrix>& massInverse = toGive().massInverse;
     if (!massInverse) massInverse = std::make_unique<Matrix>(n, n);
     return M.Invert(*massInverse);
 }
@@ -151,22 +154,28 @@ int Element::setDampingFactors(double f0, double f1, double f2, double f3, std::
         return -1;
     }
 
-    a0 = f0;
-    a1 = f1;
-    a2 = f2;
-    a3 = f3;
-    stiffnessType = std::move(stiffness);
-    dampingType = std::move(damping);
+    // No damping (zero factors, no rule) keeps nothing.
+    if (f0 == 0.0 && f1 == 0.0 && f2 == 0.0 && f3 == 0.0 && stiffness.empty() && damping.empty()) {
+        this->damping.reset();
+        return 0;
+    }
+    DampingState& d = toGive();
+    d.a0 = f0;
+    d.a1 = f1;
+    d.a2 = f2;
+    d.a3 = f3;
+    d.stiffnessType = std::move(stiffness);
+    d.dampingType = std::move(damping);
 
     // The tangent of the element's state when the damping is given (the
     // committed one: damping is given between steps, and to a model read
     // back from a restart file once it is attached).
-    if (stiffnessType == kLastCommitted) {
-        Kc = std::make_unique<Matrix>(getTangentStiff());
-        KcOfStep = std::make_unique<Matrix>(*Kc);
+    if (d.stiffnessType == kLastCommitted) {
+        d.Kc = std::make_unique<Matrix>(getTangentStiff());
+        d.KcOfStep = std::make_unique<Matrix>(*d.Kc);
     } else {
-        Kc.reset();
-        KcOfStep.reset();
+        d.Kc.reset();
+        d.KcOfStep.reset();
     }
     return 0;
 }
@@ -201,18 +210,20 @@ std::string Element::unknownDampingNames(const std::string& stiffness, const std
 }
 
 int Element::takeCommittedStiffness(const Matrix& K) {
+    if (!damping) return -1;
+    Matrix* Kc = damping->Kc.get();
     if (!Kc || Kc->rowCount() != K.rowCount() || Kc->columnCount() != K.columnCount()) return -1;
     *Kc = K;
     // The file holds no stiffness of the step before: the reactions of the
     // state read take the committed one.
-    if (KcOfStep) *KcOfStep = K;
+    if (damping->KcOfStep) *damping->KcOfStep = K;
     return 0;
 }
 
 void Element::dampingStiffnessToStart() {
-    if (!Kc) return;
-    *Kc = getTangentStiff();
-    if (KcOfStep) *KcOfStep = *Kc;
+    if (!damping || !damping->Kc) return;
+    *damping->Kc = getTangentStiff();
+    if (damping->KcOfStep) *damping->KcOfStep = *damping->Kc;
 }
 
 int Element::keepInitialStiffness(std::unique_ptr<Matrix>& Ki, const Matrix& K, int n) {
@@ -222,14 +233,17 @@ int Element::keepInitialStiffness(std::unique_ptr<Matrix>& Ki, const Matrix& K, 
 }
 
 bool Element::dampedOnInitialStiffness() const {
-    return stiffnessType == kInitial && (dampingType == kRayleigh || isCaughey(dampingType));
+    const DampingState& d = given();
+    return d.stiffnessType == kInitial && (d.dampingType == kRayleigh || isCaughey(d.dampingType));
 }
 
 bool Element::dampingIsConstant() {
-    if (tangentIsConstant() || (dampingType != kRayleigh && !isCaughey(dampingType))) return true;
-    if (a1 == 0.0 && (!isCaughey(dampingType) || (a2 == 0.0 && (dampingType != kCaughey4th || a3 == 0.0))))
+    const DampingState& d = given();
+    if (tangentIsConstant() || (d.dampingType != kRayleigh && !isCaughey(d.dampingType))) return true;
+    if (d.a1 == 0.0 &&
+        (!isCaughey(d.dampingType) || (d.a2 == 0.0 && (d.dampingType != kCaughey4th || d.a3 == 0.0))))
         return true;
-    return stiffnessType == kInitial;
+    return d.stiffnessType == kInitial;
 }
 
 const Vector& Element::getAppliedLoads() {
@@ -238,28 +252,31 @@ const Vector& Element::getAppliedLoads() {
 }
 
 int Element::commitState() {
-    if (Kc) {
+    if (damping && damping->Kc) {
         // The step just committed was damped with the stiffness committed
         // before it; its reactions, formed after the commit, take that one.
-        if (KcOfStep) std::swap(Kc, KcOfStep);
-        *Kc = getTangentStiff();
+        if (damping->KcOfStep) std::swap(damping->Kc, damping->KcOfStep);
+        *damping->Kc = getTangentStiff();
     }
     return 0;
 }
 
 const Matrix* Element::stiffnessForDamping(bool ofCommittedStep) {
-    if (stiffnessType == kCurrent) return &getTangentStiff();
-    if (stiffnessType == kInitial) return &getInitialStiff();
-    if (stiffnessType == kLastCommitted) return ofCommittedStep && KcOfStep ? KcOfStep.get() : Kc.get();
+    const DampingState& d = given();
+    if (d.stiffnessType == kCurrent) return &getTangentStiff();
+    if (d.stiffnessType == kInitial) return &getInitialStiff();
+    if (d.stiffnessType == kLastCommitted) return ofCommittedStep && d.KcOfStep ? d.KcOfStep.get() : d.Kc.get();
     return nullptr;
 }
 
 int Element::CalculateDamping(Matrix& D, bool withMass, bool ofCommittedStep) {
-    const bool rayleigh = dampingType == kRayleigh;
-    if (!rayleigh && !isCaughey(dampingType)) return 0;
+    if (!damping) return 0;
+    DampingState& d = *damping;
+    const bool rayleigh = d.dampingType == kRayleigh;
+    if (!rayleigh && !isCaughey(d.dampingType)) return 0;
 
     const Matrix* K = stiffnessForDamping(ofCommittedStep);
-    if (K == nullptr && stiffnessType == kLastCommitted) {
+    if (K == nullptr && d.stiffnessType == kLastCommitted) {
         std::cerr << "Element::CalculateDamping - element " << getTag()
                   << " holds no committed stiffness for " << kLastCommitted
                   << "; its damping is not formed\n";
@@ -267,9 +284,9 @@ int Element::CalculateDamping(Matrix& D, bool withMass, bool ofCommittedStep) {
         return -1;
     }
 
-    if (a0 != 0.0 && withMass) D.addMatrix(0.0, getMass(), a0);
+    if (d.a0 != 0.0 && withMass) D.addMatrix(0.0, getMass(), d.a0);
     if (K == nullptr) return 0;  // an unknown stiffness type gives the mass term alone
-    D.addMatrix(1.0, *K, a1);
+    D.addMatrix(1.0, *K, d.a1);
     if (rayleigh) return 0;
 
     if (invertMass(getMass()) != 0) {
@@ -279,15 +296,15 @@ int Element::CalculateDamping(Matrix& D, bool withMass, bool ofCommittedStep) {
         return -1;
     }
     const int n = K->rowCount();
-    if (!caugheyWork1) caugheyWork1 = std::make_unique<Matrix>(n, n);
-    Matrix& T1 = *caugheyWork1;  // K^T M^-1 K
-    T1.addMatrixTripleProduct(0.0, *K, *massInverse, 1.0);
-    D.addMatrix(1.0, T1, a2);
-    if (dampingType == kCaughey4th) {
-        if (!caugheyWork2) caugheyWork2 = std::make_unique<Matrix>(n, n);
-        Matrix& T2 = *caugheyWork2;  // T1 M^-1
-        T2.addMatrixProduct(0.0, T1, *massInverse, 1.0);
-        D.addMatrixProduct(1.0, T2, *K, a3);
+    if (!d.caugheyWork1) d.caugheyWork1 = std::make_unique<Matrix>(n, n);
+    Matrix& T1 = *d.caugheyWork1;  // K^T M^-1 K
+    T1.addMatrixTripleProduct(0.0, *K, *d.massInverse, 1.0);
+    D.addMatrix(1.0, T1, d.a2);
+    if (d.dampingType == kCaughey4th) {
+        if (!d.caugheyWork2) d.caugheyWork2 = std::make_unique<Matrix>(n, n);
+        Matrix& T2 = *d.caugheyWork2;  // T1 M^-1
+        T2.addMatrixProduct(0.0, T1, *d.massInverse, 1.0);
+        D.addMatrixProduct(1.0, T2, *K, d.a3);
     }
     return 0;
 }
@@ -423,8 +440,10 @@ const Vector& Element::getRayleighDampingForces() {
 
 int Element::addDampingThroughElement(Vector& force) {
     if (dampingInPlaceOfFactors() != nullptr) return 0;
-    if (dampingType != kRayleigh && !isCaughey(dampingType)) return 0;
-    if (a1 == 0.0 && (!isCaughey(dampingType) || (a2 == 0.0 && (dampingType != kCaughey4th || a3 == 0.0))))
+    const DampingState& d = given();
+    if (d.dampingType != kRayleigh && !isCaughey(d.dampingType)) return 0;
+    if (d.a1 == 0.0 &&
+        (!isCaughey(d.dampingType) || (d.a2 == 0.0 && (d.dampingType != kCaughey4th || d.a3 == 0.0))))
         return 0;
     sizeOnFirstUse();
     BaseWork& w = baseWork(ElementWork::ofThisThread(), getNumDOF());
@@ -516,8 +535,8 @@ void Element::setNumberOfBoundaryNodes(int n) {
 void Element::printSomeInformation() {
     const BaseWork& thisThreads = baseWork(ElementWork::ofThisThread(), getNumDOF());
     std::cerr << "Element::printSomeInformation(void): -- tag: " << getTag() << " "
-              << " a1: " << a1 << " a2: " << a2 << " a3:" << a3 << " classTag: " << elementClassTag
-              << " Kc: " << static_cast<const void*>(Kc.get())
+              << " a1: " << given().a1 << " a2: " << given().a2 << " a3:" << given().a3
+              << " classTag: " << elementClassTag << " Kc: " << static_cast<const void*>(given().Kc.get())
               << " SizedMatrix: " << static_cast<const void*>(&thisThreads.matrix)
               << " index_sized_matrix_vector: " << index_sized_matrix_vector
               << " SizedVector1:" << static_cast<const void*>(&thisThreads.force)

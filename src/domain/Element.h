@@ -139,12 +139,12 @@ public:
     virtual double stepRotation() const { return 0.0; }
     virtual bool stepRotationTooLarge() const { return false; }
 
-    virtual double getDamping_a0() { return a0; }
-    virtual double getDamping_a1() { return a1; }
-    virtual double getDamping_a2() { return a2; }
-    virtual double getDamping_a3() { return a3; }
-    virtual std::string getDamping_stiffnesstype() { return stiffnessType; }
-    virtual std::string getDamping_type() { return dampingType; }
+    virtual double getDamping_a0() { return given().a0; }
+    virtual double getDamping_a1() { return given().a1; }
+    virtual double getDamping_a2() { return given().a2; }
+    virtual double getDamping_a3() { return given().a3; }
+    virtual std::string getDamping_stiffnesstype() { return given().stiffnessType; }
+    virtual std::string getDamping_type() { return given().dampingType; }
     virtual void setElementclassTag(int tag) { elementClassTag = tag; }
     virtual int getElementclassTag() { return elementClassTag; }
     // Pore pressure reported to surface loads; no element of the base kind has one.
@@ -225,7 +225,7 @@ public:
     // that of no increment (the elastic one of a yielded point), not the
     // tangent the run committed; takeCommittedStiffness gives it back (-1
     // for an element without one, or of another size).
-    const Matrix* committedStiffness() const { return Kc.get(); }
+    const Matrix* committedStiffness() const { return damping ? damping->Kc.get() : nullptr; }
     int takeCommittedStiffness(const Matrix& K);
     // After revertToStart: the stiffness a damping on the last committed
     // stiffness uses is the tangent of the start state, as when the damping
@@ -390,18 +390,36 @@ private:
     const Matrix* stiffnessForDamping(bool ofCommittedStep = false);
     int invertMass(const Matrix& M);
 
-    double a0 = 0.0, a1 = 0.0, a2 = 0.0, a3 = 0.0;
-    std::string stiffnessType;
-    std::string dampingType;
+    // The damping of the element's factors: its factors, the stiffness it
+    // takes and its rule, with the matrices they keep. Made where a damping
+    // is given (setDampingFactors), so that the elements of a model without
+    // one hold none of it.
+    struct DampingState {
+        double a0 = 0.0, a1 = 0.0, a2 = 0.0, a3 = 0.0;
+        std::string stiffnessType;
+        std::string dampingType;
+        std::unique_ptr<Matrix> Kc;
+        // The committed stiffness before Kc: the one the last committed
+        // step was damped with (swapped with Kc at each commit, no copy
+        // made).
+        std::unique_ptr<Matrix> KcOfStep;
+        // Work matrices of the Caughey rules, made at their first use.
+        std::unique_ptr<Matrix> massInverse;
+        std::unique_ptr<Matrix> caugheyWork1;
+        std::unique_ptr<Matrix> caugheyWork2;
+    };
+    // The damping given, or none (zero factors, no rule).
+    const DampingState& given() const {
+        static const DampingState none;
+        return damping ? *damping : none;
+    }
+    // The damping to set, made at the first.
+    DampingState& toGive() {
+        if (!damping) damping = std::make_unique<DampingState>();
+        return *damping;
+    }
     bool producesOutput = true;
-    std::unique_ptr<Matrix> Kc;
-    // The committed stiffness before Kc: the one the last committed step
-    // was damped with (swapped with Kc at each commit, no copy made).
-    std::unique_ptr<Matrix> KcOfStep;
-    // Work matrices of the Caughey rules, made at their first use.
-    std::unique_ptr<Matrix> massInverse;
-    std::unique_ptr<Matrix> caugheyWork1;
-    std::unique_ptr<Matrix> caugheyWork2;
+    std::unique_ptr<DampingState> damping;
     int elasticMaterialStatus = -1;
     int elementClassTag;
     int index_sized_matrix_vector = 0;

@@ -1,6 +1,7 @@
 #include "domain/Node.h"
 #include "domain/NodeExtras.h"
 
+#include <array>
 #include <mutex>
 #include <iostream>
 #include <stdexcept>
@@ -17,6 +18,18 @@ enum DispView { kTrial = 0, kCommit = 1, kIncr = 2, kIncrDelta = 3 };
 const Vector& emptyVector() {
     static const Vector empty;
     return empty;
+}
+
+// Zeros of n entries, shared and read only, for n below kSharedZeros; null
+// for larger n.
+constexpr int kSharedZeros = 64;
+const Vector* sharedZeros(int n) {
+    static const std::array<Vector, kSharedZeros> zeros = [] {
+        std::array<Vector, kSharedZeros> made;
+        for (int i = 1; i < kSharedZeros; ++i) made[i] = Vector(i);
+        return made;
+    }();
+    return n >= 0 && n < kSharedZeros ? &zeros[n] : nullptr;
 }
 }  // namespace
 
@@ -306,7 +319,16 @@ int Node::addInertiaLoadToUnbalance(const Vector& accelG, double fact) {
     return 0;
 }
 
-const Vector& Node::getUnbalancedLoad() { return unbalanced(); }
+const Vector& Node::getUnbalancedLoad() {
+    // A node no load has reached holds none (the unbalance of every step
+    // asks each node for its load): zeros of its size.
+    if (!unbalLoad)
+        if (const Vector* none = sharedZeros(numberDOF)) {
+            unbalanceAsked = true;
+            return *none;
+        }
+    return unbalanced();
+}
 
 const Vector& Node::getCommittedUnbalancedLoad() {
     if (!commitUnbalLoad) commitUnbalLoad = std::make_unique<Vector>(numberDOF);
@@ -345,9 +367,10 @@ int Node::commitState() {
     }
     if (vel.exists()) vel.views[kCommit] = vel.views[kTrial];
     if (accel.exists()) accel.views[kCommit] = accel.views[kTrial];
-    if (unbalLoad) {
+    if (unbalLoad || unbalanceAsked) {
         Vector& committed = const_cast<Vector&>(getCommittedUnbalancedLoad());
-        for (int i = 0; i < numberDOF; ++i) committed[i] = (*unbalLoad)[i];
+        const Vector& load = getUnbalancedLoad();
+        for (int i = 0; i < numberDOF; ++i) committed[i] = load[i];
     }
     return 0;
 }
@@ -681,7 +704,7 @@ void Node::Print(std::ostream& s, int flag) {
         if (disp.exists()) s << "Displacements     : " << disp.views[kTrial];
         if (vel.exists()) s << "\tVelocities      : " << vel.views[kTrial];
         if (accel.exists()) s << "\tAcceleration    : " << accel.views[kTrial];
-        if (unbalLoad) s << "\tUnbalanced Load : " << *unbalLoad;
+        if (unbalLoad || unbalanceAsked) s << "\tUnbalanced Load : " << getUnbalancedLoad();
         if (extra && extra->eigenvectors) s << "\tEigenvectors    : " << *extra->eigenvectors;
         if (reaction) s << "\tReactions       : " << *reaction;
         s << "\n";

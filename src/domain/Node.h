@@ -241,6 +241,10 @@ private:
     bool hasMass = false;
     bool hasEnergyVector = false;
     bool DRMNodeStatus = false;
+    // Whether the node's unbalanced load was asked for while it held none
+    // (shared zeros answered it): its restart record and its print show
+    // zeros, as of the vector such a request made it hold before.
+    bool unbalanceAsked = false;
     std::unique_ptr<Matrix> mass;
     double dampingCoefficient = 0.0;
     std::unique_ptr<Matrix> scratchMatrix;

@@ -67,7 +67,9 @@ void Node::record(RecordIO& r) {
         header[eNoVel] = vel.exists() || disp.exists() ? 0 : 1;
         header[eNoAccel] = accel.exists() || disp.exists() ? 0 : 1;
         header[eNoMass] = hasMass ? 0 : 1;
-        header[eNoUnbal] = unbalLoad ? 0 : 1;
+        // A node asked for its unbalanced load while it held none records
+        // zeros: its record is the one such a request made before.
+        header[eNoUnbal] = unbalLoad || unbalanceAsked ? 0 : 1;
         header[eNumCrds] = coordinates.size();
         header[eNoCommitUnbal] = commitUnbalLoad ? 0 : 1;
         header[eNoEnergy] = hasEnergyVector ? 0 : 1;
@@ -216,10 +218,12 @@ void Node::record(RecordIO& r) {
                   {eNoCommitUnbal, commitUnbalLoad, " Node::sendSelf() - failed to send commitUnbalLoad data\n",
                    "Node::receiveSelf() - failed to receive commitUnbalLoad data\n"}};
     Vector loadsRead[2];
+    Vector noLoad(n);
     for (int k = 0; k < 2; ++k) {
         if (!has(loads[k].entry)) continue;
         if (!sending) loadsRead[k] = Vector(n);
-        failing(loads[k].sendFailure, loads[k].receiveFailure).vector(sending ? *loads[k].held : loadsRead[k]);
+        Vector& sent = loads[k].held ? *loads[k].held : noLoad;
+        failing(loads[k].sendFailure, loads[k].receiveFailure).vector(sending ? sent : loadsRead[k]);
     }
     // The input energy summed over every committed step, so that a run read
     // back from the file goes on adding to it as the run straight through.
@@ -351,6 +355,7 @@ Node::Node(const Node& other, bool copyMass)
         for (int v = 0; v < b.views; ++v) b.to.views[v] = b.from.views[v];
     }
     if (other.unbalLoad) unbalLoad = std::make_unique<Vector>(*other.unbalLoad);
+    unbalanceAsked = other.unbalanceAsked;
     if (other.commitUnbalLoad) commitUnbalLoad = std::make_unique<Vector>(*other.commitUnbalLoad);
     if (other.hasMass && copyMass) {
         hasMass = true;

@@ -79,8 +79,11 @@ void ResultOutput::modelCleared() {
 }
 
 std::vector<int> ResultOutput::signatureOfModel() {
+    const std::vector<std::pair<int, int>> held = heldDofs();
+    // Sized whole: the signature stands through the run.
     std::vector<int> signature;
-    signature.reserve(2 * static_cast<std::size_t>(domain.getNumNodes() + domain.getNumElements()) + 3);
+    signature.reserve(2 * (static_cast<std::size_t>(domain.getNumNodes() + domain.getNumElements()) + held.size()) +
+                      2);
     NodeIter& nodes = domain.getNodes();
     for (Node* node = nodes(); node != nullptr; node = nodes()) {
         signature.push_back(node->getTag());
@@ -93,7 +96,7 @@ std::vector<int> ResultOutput::signatureOfModel() {
         signature.push_back(element->getElementclassTag());
     }
     signature.push_back(-1);
-    for (const auto& [node, dof] : heldDofs()) {
+    for (const auto& [node, dof] : held) {
         signature.push_back(node);
         signature.push_back(dof);
     }

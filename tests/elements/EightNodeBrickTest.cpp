@@ -473,6 +473,44 @@ TEST(EightNodeBrick, DampingWorkJoinsTheTotalOncePerCommittedStep) {
     EXPECT_NEAR(m.brick->getEnergyElementOutput()[9], 2 * work, 2e-5 * work);
 }
 
+// A damping given, taken back to none (zero factors, no rule) and given
+// again: each time the brick's damping is a0 M + a1 K of the rule in force,
+// none in between, on the initial and on the last committed stiffness.
+TEST(EightNodeBrick, DampingTakenBackToNoneAndGivenAgainFormsTheRuleInForce) {
+    BrickModel<> m(naturalCube(), 2500.0);
+    const Matrix K = m.brick->getInitialStiff();
+    const Matrix M = m.brick->getMass();
+    auto expectDamping = [&](double a0, double a1) {
+        const Matrix C = m.brick->getDamp();
+        double largest = 0.0, off = 0.0;
+        for (int i = 0; i < 24; ++i)
+            for (int j = 0; j < 24; ++j) {
+                const double want = a0 * M(i, j) + a1 * K(i, j);
+                largest = std::max(largest, std::fabs(want));
+                off = std::max(off, std::fabs(C(i, j) - want));
+            }
+        EXPECT_LE(off, 1e-12 * std::max(largest, 1.0)) << "a0 = " << a0 << ", a1 = " << a1;
+    };
+    for (const char* stiffness : {"Initial_Stiffness", "Last_Commited_Stiffness"}) {
+        SCOPED_TRACE(stiffness);
+        expectDamping(0.0, 0.0);
+        EXPECT_EQ(m.brick->committedStiffness(), nullptr);
+        ASSERT_EQ(m.brick->setDampingFactors(0.0, 0.01, 0.0, 0.0, stiffness, "Rayleigh"), 0);
+        expectDamping(0.0, 0.01);
+        EXPECT_EQ(m.brick->committedStiffness() != nullptr, std::string(stiffness) == "Last_Commited_Stiffness");
+        ASSERT_EQ(m.brick->setDampingFactors(0.0, 0.0, 0.0, 0.0, "", ""), 0);
+        expectDamping(0.0, 0.0);
+        EXPECT_EQ(m.brick->getDamping_type(), "");
+        EXPECT_EQ(m.brick->getDamping_a1(), 0.0);
+        EXPECT_EQ(m.brick->committedStiffness(), nullptr);
+        ASSERT_EQ(m.brick->setDampingFactors(0.3, 0.002, 0.0, 0.0, stiffness, "Rayleigh"), 0);
+        expectDamping(0.3, 0.002);
+        EXPECT_EQ(m.brick->getDamping_a0(), 0.3);
+        EXPECT_EQ(m.brick->getDamping_stiffnesstype(), stiffness);
+        ASSERT_EQ(m.brick->setDampingFactors(0.0, 0.0, 0.0, 0.0, "", ""), 0);
+    }
+}
+
 TEST(EightNodeBrick, OrderTwoTwinComputesTheSameNumbersInStorageOfItsOwn) {
     BrickModel<EightNodeBrick> plain(shearedFrustum());
     BrickModel<EightNodeBrickOrderTwo> twin(shearedFrustum());

@@ -339,13 +339,13 @@ public:
     // brick; the rows of the displacements are those of every brick.
     int addResistingForceToNodalReaction(int flag) override;
     void keepFluidEquations(const std::vector<bool>& kept) override {
-        if constexpr (Formulation::has(BrickField::FluidDisplacement)) fluidKept = kept;
+        if constexpr (Formulation::has(BrickField::FluidDisplacement)) drainedSteps.fluidKept = kept;
     }
     // A record written before the bricks kept their drained water, at the
     // end of a static run: the state read is that of its last drained step.
     void restoredAtTheEndOfAStaticRun() override {
         if constexpr (Formulation::has(BrickField::FluidDisplacement))
-            if (drainedWater.size() == 0 && KFluid && attached && faultPoint < 0) keepDrainedWater();
+            if (drainedSteps.water.size() == 0 && KFluid && attached && faultPoint < 0) keepDrainedWater();
     }
     int formResistingForceIncInertia(Vector& out, ElementWork& work) override;
     // A brick of the displacement formulation in double precision adds M a
@@ -640,7 +640,7 @@ private:
             // Kept elastic states give the trial state at each read.
             if (!deferred.pending || keepsPointStates()) return;
             deferred.pending = false;
-            integrate(deferred.u);
+            integrate(deferred.u());
         }
     }
     // The global shape-function derivatives of point g: the record's own, or
@@ -759,8 +759,9 @@ private:
     std::array<Node*, NEN> theNodes{};
     std::array<PointRecord, NGP> points;
     // The points' energy densities (classes with energy output), made at
-    // their first write: a brick holds none before its first commit, while
-    // the first step's system is factorised.
+    // their first write, or at the start of a run whose nodes move (an
+    // initial velocity): a brick started at rest holds none before its first
+    // commit, while the first step's system is factorised.
     [[no_unique_address]] std::conditional_t<Traits::energyOutput, std::unique_ptr<PointEnergies[]>, NoPointEnergies>
         energies;
     int faultPoint = -1;
@@ -782,38 +783,52 @@ private:
     std::unique_ptr<Matrix> M;
     std::unique_ptr<Matrix> C;
     std::unique_ptr<Matrix> KFluid;
-    // A brick with a fluid displacement: the blocks of its drained static
-    // step (made at its first), the flow its body loads drive through the
-    // pore pressures there (sized at the first such load), and the stiffness
-    // that ties the fluid's increments to the skeleton's (from the first
-    // drained tangent: the mean diagonal of its skeleton block, so that the
-    // tie rows are of the size of the others).
-    std::unique_ptr<Matrix> KDrained;
-    Vector drainedFlow;
-    double tieStiffness = 0.0;
-    // The fluid displacements (3 a + i) that keep their own equation in the
-    // drained step (keepFluidEquations).
-    std::vector<bool> fluidKept;
-    // The water that the drained static steps let out of the brick, which
-    // its fluid displacements (moving with the skeleton there) do not hold:
-    // the balance of its pressure rows of the equations of motion at the
-    // last drained step committed, one a node (m^3, the node's share of
-    // -(alpha - n) div u - n div U - S p). The rows of a later transient
-    // step balance the water from that state on, which thus starts at rest
-    // where the static stage ended; empty where no drained step committed
-    // (the rows then hold the water from the start). A brick added to a
-    // model whose nodes have moved takes it at its addition as well: as its
-    // skeleton's strains, its water counts from the state it is placed in.
-    Vector drainedWater;
+    // A brick with a fluid displacement: what its drained static steps keep
+    // (the other classes hold none of it).
+    struct DrainedState {
+        // The blocks of its drained static step (made at its first), the
+        // flow its body loads drive through the pore pressures there (sized
+        // at the first such load), and the stiffness that ties the fluid's
+        // increments to the skeleton's (from the first drained tangent: the
+        // mean diagonal of its skeleton block, so that the tie rows are of
+        // the size of the others).
+        std::unique_ptr<Matrix> K;
+        Vector flow;
+        double tieStiffness = 0.0;
+        // The fluid displacements (3 a + i) that keep their own equation in
+        // the drained step (keepFluidEquations).
+        std::vector<bool> fluidKept;
+        // The water that the drained static steps let out of the brick,
+        // which its fluid displacements (moving with the skeleton there) do
+        // not hold: the balance of its pressure rows of the equations of
+        // motion at the last drained step committed, one a node (m^3, the
+        // node's share of -(alpha - n) div u - n div U - S p). The rows of a
+        // later transient step balance the water from that state on, which
+        // thus starts at rest where the static stage ended; empty where no
+        // drained step committed (the rows then hold the water from the
+        // start). A brick added to a model whose nodes have moved takes it
+        // at its addition as well: as its skeleton's strains, its water
+        // counts from the state it is placed in.
+        Vector water;
+        // Whether the brick has taken the water of the state it was added
+        // in (keepWaterOfPlacement).
+        bool placementSeen = false;
+    };
+    struct NoDrainedState {};
+    [[no_unique_address]] std::conditional_t<Formulation::has(BrickField::FluidDisplacement), DrainedState,
+                                             NoDrainedState>
+        drainedSteps;
     void keepDrainedWater();
     // The water of the state the brick is added in, where that state is not
     // the model's start; once, at its first attachment to a domain (a brick
     // read from a record keeps the record's).
     void keepWaterOfPlacement();
-    bool placementSeen = false;
     bool keepsFluid(int a, int i) const {
         const std::size_t at = static_cast<std::size_t>(3 * a + i);
-        return at < fluidKept.size() && fluidKept[at];
+        if constexpr (Formulation::has(BrickField::FluidDisplacement))
+            return at < drainedSteps.fluidKept.size() && drainedSteps.fluidKept[at];
+        else
+            return false;
     }
     // The damping work of the step so far (set by update) and of the steps
     // committed since the previous written output, and its running total;
@@ -833,8 +848,22 @@ private:
     // points' elastic states apart, below).
     static constexpr bool defersUpdate = std::is_same_v<Real, double>;
     struct DeferredUpdate {
-        Real u[NEN][3] = {};
+        struct Increments {
+            Real u[NEN][3];
+        };
+        // The increments of the last update, made at the first (zeros
+        // before it): a brick of a linear static run holds none while its
+        // first system is factorised.
+        std::unique_ptr<Increments> kept;
         bool pending = false;
+        const Real (&u() const)[NEN][3] {
+            static const Real none[NEN][3] = {};
+            return kept ? kept->u : none;
+        }
+        void keep(const Real (&from)[NEN][3]) {
+            if (!kept) kept = std::make_unique<Increments>();
+            std::copy(&from[0][0], &from[0][0] + 3 * NEN, &kept->u[0][0]);
+        }
     };
     struct NoDeferredUpdate {};
     [[no_unique_address]] std::conditional_t<defersUpdate, DeferredUpdate, NoDeferredUpdate> deferred;
@@ -943,7 +972,7 @@ private:
     // trial strains of a law's kept states from the kept increments, or from
     // newer for the points up to newerUpTo).
     void expandPointStates() {
-        if constexpr (defersUpdate) expandPointStates(deferred.u, -1);
+        if constexpr (defersUpdate) expandPointStates(deferred.u(), -1);
     }
     void expandPointStates(const Real (&newer)[NEN][3], int newerUpTo);
     // The strain increment of u at point g when its kept trial strain moved

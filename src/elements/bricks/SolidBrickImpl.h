@@ -196,7 +196,7 @@ VESK_BRICK_TEMPLATE
 NDMaterialLT& VESK_BRICK::loadLawPoint(int g, bool withStrain, PointWork* work) const {
     if constexpr (defersUpdate) {
         NDMaterialLT& law = threadLaw();
-        elastic.states->load(g, *law.keptStates(), withStrain ? movedStrain(g, deferred.u, work) : nullptr);
+        elastic.states->load(g, *law.keptStates(), withStrain ? movedStrain(g, deferred.u(), work) : nullptr);
         return law;
     } else {
         (void)g;
@@ -234,7 +234,7 @@ ElasticMaterialLT& VESK_BRICK::loadElasticPoint(int g, bool committedOnly, Point
     if constexpr (defersUpdate) {
         ElasticMaterialLT& law = static_cast<ElasticMaterialLT&>(threadLaw());
         law.loadCommitted(&elastic.committed[kKept * g]);
-        if (deferred.pending && !committedOnly) law.setTrialStrainIncr(strainIncrement(g, deferred.u, work));
+        if (deferred.pending && !committedOnly) law.setTrialStrainIncr(strainIncrement(g, deferred.u(), work));
         return law;
     } else {
         (void)g;
@@ -263,7 +263,7 @@ void VESK_BRICK::expandPointStates(const Real (&newer)[NEN][3], int newerUpTo) {
             std::unique_ptr<NDMaterialLT> copy(threadLaw().getCopy());
             if (keepsLawStates()) {
                 // The point's whole state, its trial strain too.
-                const Real(&u)[NEN][3] = g <= newerUpTo ? newer : deferred.u;
+                const Real(&u)[NEN][3] = g <= newerUpTo ? newer : deferred.u();
                 elastic.states->load(g, *copy->keptStates(), movedStrain(g, u, &work));
             } else {
                 // Each object takes the committed state; a pending update
@@ -356,7 +356,7 @@ void VESK_BRICK::setDomain(Domain* domain) {
                      "the analysis\n";
     }
     if constexpr (Formulation::has(BrickField::FluidDisplacement))
-        if (!placementSeen && attached && faultPoint < 0) keepWaterOfPlacement();
+        if (!drainedSteps.placementSeen && attached && faultPoint < 0) keepWaterOfPlacement();
 }
 
 VESK_BRICK_TEMPLATE
@@ -532,12 +532,12 @@ int VESK_BRICK::update() {
         if (keepsLawStates()) {
             deferred.pending = false;
             const int result = integrate(u);
-            std::copy(&u[0][0], &u[0][0] + 3 * NEN, &deferred.u[0][0]);
+            deferred.keep(u);
             return result;
         }
         deferred.pending = keepsPointStates() || resistingForceIsStiffnessProduct();
         if (deferred.pending) {
-            std::copy(&u[0][0], &u[0][0] + 3 * NEN, &deferred.u[0][0]);
+            deferred.keep(u);
             return 0;
         }
     }
@@ -563,7 +563,7 @@ int VESK_BRICK::integrate(const Real (&u)[NEN][3]) {
                 // the trial state of the update before.
                 const DTensor2* before = nullptr;
                 if (elastic.states->strainMoved(g)) {
-                    Formulation::template Solid<NEN>::strain(dNdx, deferred.u, threadScratch().strainBefore, n);
+                    Formulation::template Solid<NEN>::strain(dNdx, deferred.u(), threadScratch().strainBefore, n);
                     before = &threadScratch().strainBefore;
                 }
                 NDMaterialLT& law = threadLaw();
@@ -651,12 +651,12 @@ void VESK_BRICK::keepDrainedWater() {
         if (fluid == nullptr) return;
         const Vector d = nodalValues(&Node::getTrialDisp, scratch.nodal);
         const int n = nodeCount(), ndof = numDof();
-        if (drainedWater.size() != n) drainedWater = Vector(n);
+        if (drainedSteps.water.size() != n) drainedSteps.water = Vector(n);
         for (int a = 0; a < n; ++a) {
             const int row = dof(a, BrickField::PorePressure, 0);
             double water = 0.0;
             for (int c = 0; c < ndof; ++c) water += (*fluid)(row, c) * d(c);
-            drainedWater(a) = water;
+            drainedSteps.water(a) = water;
         }
     }
 }
@@ -669,7 +669,7 @@ void VESK_BRICK::keepDrainedWater() {
 VESK_BRICK_TEMPLATE
 void VESK_BRICK::keepWaterOfPlacement() {
     if constexpr (Formulation::has(BrickField::FluidDisplacement)) {
-        placementSeen = true;
+        drainedSteps.placementSeen = true;
         // The model's start (every node at rest, unloaded) gives none; the
         // brick's matrices are then left to its first step.
         bool moved = false;
@@ -680,8 +680,8 @@ void VESK_BRICK::keepWaterOfPlacement() {
         if (!moved) return;
         keepDrainedWater();
         bool none = true;
-        for (int a = 0; a < drainedWater.size(); ++a) none = none && drainedWater(a) == 0.0;
-        if (none) drainedWater = Vector();
+        for (int a = 0; a < drainedSteps.water.size(); ++a) none = none && drainedSteps.water(a) == 0.0;
+        if (none) drainedSteps.water = Vector();
     }
 }
 
@@ -760,12 +760,16 @@ void VESK_BRICK::kineticDensities(double (&kinetic)[NGP]) const {
 }
 
 // The start of a run: each point's kinetic energy is that of the nodes'
-// velocities, its increment none yet.
+// velocities, its increment none yet. A brick that holds no energies yet and
+// starts at rest makes none: they read as zeros until its first commit makes
+// them, so that a run's first factorisation does not stand beside them.
 VESK_BRICK_TEMPLATE
 void VESK_BRICK::energiesOfStart() {
     if constexpr (Traits::energyOutput) {
         double kinetic[NGP];
         kineticDensities(kinetic);
+        if (!energies && std::all_of(std::begin(kinetic), std::end(kinetic), [](double k) { return k == 0.0; }))
+            return;
         for (int g = 0; g < NGP; ++g) {
             energyOf(g).total[Kinetic] = kinetic[g];
             energyOf(g).increment[Kinetic] = 0.0f;
@@ -908,7 +912,7 @@ int VESK_BRICK::revertToStart() {
             for (int g = 0; g < NGP; ++g) energies[g] = PointEnergies{};
     damping_energy_incr = damping_energy_since_output = damping_energy_cumu = 0.0;
     external_work_incr = external_work_cumu = 0.0;
-    drainedWater = Vector();
+    if constexpr (Formulation::has(BrickField::FluidDisplacement)) drainedSteps.water = Vector();
     int result = 0;
     if (keepsLawStates()) return changeLawPoints([](NDMaterialLT& law, int) { return law.revertToStart(); });
     if (keepsPointStates()) {
@@ -1093,7 +1097,7 @@ VESK_BRICK_TEMPLATE
 const Matrix* VESK_BRICK::keptDrainedStiffness(PorePressureTensors<NEN>& T) {
     if constexpr (Formulation::has(BrickField::FluidDisplacement)) {
         return keptPorousMatrix(
-            KDrained,
+            drainedSteps.K,
             [&](const PorePressureTensors<NEN>& formed, double* k, int nodes) {
                 Formulation::template placeDrainedStiffness<NEN>(parameters, formed, k, nodes);
             },
@@ -1121,14 +1125,14 @@ void VESK_BRICK::toDrainedTangent(Matrix& K, Scratch& scratch) {
         const double* d = drained->getData();
         for (long i = 0; i < size; ++i) k[i] += d[i] - f[i];
         const int n = nodeCount();
-        if (!(tieStiffness > 0.0)) {
+        if (!(drainedSteps.tieStiffness > 0.0)) {
             double sum = 0.0;
             for (int a = 0; a < n; ++a)
                 for (int i = 0; i < 3; ++i) {
                     const int r = dof(a, BrickField::Displacement, i);
                     sum += std::fabs(K(r, r));
                 }
-            tieStiffness = sum > 0.0 && std::isfinite(sum) ? sum / (3 * n) : 1.0;
+            drainedSteps.tieStiffness = sum > 0.0 && std::isfinite(sum) ? sum / (3 * n) : 1.0;
         }
         for (int a = 0; a < n; ++a)
             for (int i = 0; i < 3; ++i) {
@@ -1142,8 +1146,8 @@ void VESK_BRICK::toDrainedTangent(Matrix& K, Scratch& scratch) {
                     }
                     continue;
                 }
-                K(U, U) = tieStiffness;
-                K(U, u) = -tieStiffness;
+                K(U, U) = drainedSteps.tieStiffness;
+                K(U, u) = -drainedSteps.tieStiffness;
             }
     } else {
         (void)K;
@@ -1166,7 +1170,7 @@ void VESK_BRICK::formDrainedForce(Vector& P, Scratch& scratch) {
         const Matrix* fluid = keptFluidStiffness(scratch.porous);
         if (drained) P.addMatrixVector(1.0, *drained, d, 1.0);
         if (Q.size() > 0) P.addVector(1.0, Q, -1.0);
-        if (drainedFlow.size() > 0) P.addVector(1.0, drainedFlow, -1.0);
+        if (drainedSteps.flow.size() > 0) P.addVector(1.0, drainedSteps.flow, -1.0);
         const int n = nodeCount();
         const int ndof = numDof();
         for (int a = 0; a < n; ++a) {
@@ -1183,7 +1187,7 @@ void VESK_BRICK::formDrainedForce(Vector& P, Scratch& scratch) {
                     continue;
                 }
                 P(u) += P(U);
-                P(U) = tieStiffness * (du(Formulation::nodeDof(BrickField::FluidDisplacement, i)) -
+                P(U) = drainedSteps.tieStiffness * (du(Formulation::nodeDof(BrickField::FluidDisplacement, i)) -
                                        du(Formulation::nodeDof(BrickField::Displacement, i)));
             }
         }
@@ -1240,8 +1244,8 @@ int VESK_BRICK::formResistingForce(Vector& P, ElementWork& work) {
                               nodalValues(&Node::getTrialDisp, scratch.nodal), 1.0);
             // The water from the state the drained static steps left.
             if constexpr (Formulation::has(BrickField::FluidDisplacement))
-                for (int a = 0; a < drainedWater.size(); ++a)
-                    P(dof(a, BrickField::PorePressure, 0)) -= drainedWater(a);
+                for (int a = 0; a < drainedSteps.water.size(); ++a)
+                    P(dof(a, BrickField::PorePressure, 0)) -= drainedSteps.water(a);
         }
     }
     if (Q.size() > 0) P.addVector(1.0, Q, -1.0);
@@ -1270,7 +1274,7 @@ int VESK_BRICK::addResistingForceToNodalReaction(int flag) {
 VESK_BRICK_TEMPLATE
 void VESK_BRICK::zeroLoad() {
     Q.Zero();
-    drainedFlow.Zero();
+    if constexpr (Formulation::has(BrickField::FluidDisplacement)) drainedSteps.flow.Zero();
 }
 
 // ------------------------------------------------------------ mass and inertia
@@ -1530,13 +1534,13 @@ int VESK_BRICK::addLoad(ElementalLoad* load, double loadFactor) {
             // The flow the acceleration drives through the pore fluid where a
             // static step carries the load drained.
             if (attached && faultPoint < 0 && parameters.rho_f != 0.0) {
-                if (drainedFlow.size() != numDof()) drainedFlow = Vector(numDof());
+                if (drainedSteps.flow.size() != numDof()) drainedSteps.flow = Vector(numDof());
                 const double b[3] = {loadFactor * data(0), loadFactor * data(1), loadFactor * data(2)};
                 PointWork points(*this);
                 for (int g = 0; g < NGP; ++g) {
                     const BrickPointGeometry<NEN, Real> p = pointGeometry(g, points);
                     Formulation::template addDrainedFlowLoad<NEN>(parameters, p.dNdx, p.wdetJ, b,
-                                                                  drainedFlow.getData(), nodeCount());
+                                                                  drainedSteps.flow.getData(), nodeCount());
                 }
             }
         }
@@ -2496,7 +2500,9 @@ void VESK_BRICK::recordPorous(RecordIO& r, RecordState& state) requires(Formulat
         idData(4) = state.C ? 1 : 0;
         // 2 added: the water the drained static steps let out follows the
         // load vector (a record written before it was kept has 0 or 1).
-        idData(5) = (state.KFluid ? 1 : 0) + (drainedWater.size() > 0 ? 2 : 0);
+        bool water = false;
+        if constexpr (Formulation::has(BrickField::FluidDisplacement)) water = drainedSteps.water.size() > 0;
+        idData(5) = (state.KFluid ? 1 : 0) + (water ? 2 : 0);
         if constexpr (sized) idData(6) = numDof();
         parameters.write(values);
     }
@@ -2534,7 +2540,7 @@ void VESK_BRICK::recordPorous(RecordIO& r, RecordState& state) requires(Formulat
     if constexpr (!Formulation::has(BrickField::FluidDisplacement)) {
         r.refuse(recordWarning("the record holds drained water, which no brick of this class keeps\n").c_str());
     } else if (sending) {
-        r.failingWith(recordFault(r, state, " failed to send its drained water\n")).vector(drainedWater);
+        r.failingWith(recordFault(r, state, " failed to send its drained water\n")).vector(drainedSteps.water);
     } else {
         state.drainedWater = Vector(state.Q.size() / NDF);
         r.failingWith(recordWarning("failed to receive its drained water\n")).vector(state.drainedWater);
@@ -2577,8 +2583,10 @@ void VESK_BRICK::takeRecord(RecordIO& r, RecordState& state) {
     if constexpr (Formulation::coupled) {
         C = std::move(state.C);
         KFluid = std::move(state.KFluid);
-        drainedWater = state.drainedWater;
-        placementSeen = true;
+        if constexpr (Formulation::has(BrickField::FluidDisplacement)) {
+            drainedSteps.water = state.drainedWater;
+            drainedSteps.placementSeen = true;
+        }
         parameters = state.parameters;
         rho = Formulation::density(parameters, *points[0].material);
     } else {
