@@ -41,6 +41,7 @@ import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cantilever  # noqa: E402
+import footing  # noqa: E402
 
 
 def load():
@@ -69,128 +70,6 @@ def timed(cmd, cwd, log, threads):
     if r.returncode != 0 or not m:
         sys.exit("%s failed in %s (status %d); see %s" % (cmd[0], cwd, r.returncode, log))
     return seconds, int(m[-1][1]) / 1024.0
-
-
-# --- the footing -----------------------------------------------------------
-
-FOOT_C, FOOT_E, FOOT_NU, FOOT_T = 100e3, 100e6, 0.3, 0.25
-FOOT_DEPTH, FOOT_STEPS = 0.04, 40
-
-
-class Footing:
-    """A plane-strain slice (one layer of twenty-node bricks, FOOT_T thick) of
-    half a smooth rigid strip footing 2 m wide on weightless clay; the grid
-    of the reference mesh refined `refine` times in x and z."""
-
-    def __init__(self, refine):
-        xs = [0, 0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0]
-        zs = [-4.0, -3.0, -2.0, -1.5, -1.0, -0.75, -0.5, -0.25, 0.0]
-        fine = lambda v: [v[0]] + [float(x) for a, b in zip(v[:-1], v[1:])
-                                   for x in np.linspace(a, b, refine + 1)[1:]]
-        xs, zs = fine(xs), fine(zs)
-        self.nx, self.nz = len(xs) - 1, len(zs) - 1
-        half = lambda v: [v[0]] + [x for a, b in zip(v[:-1], v[1:]) for x in (0.5 * (a + b), b)]
-        self.X, self.Z, self.Y = half(xs), half(zs), [0.0, FOOT_T / 2, FOOT_T]
-        self.tags = {}
-        for K in range(len(self.Z)):
-            for J in range(3):
-                for I in range(len(self.X)):
-                    if I % 2 + J % 2 + K % 2 <= 1:
-                        self.tags[(I, J, K)] = len(self.tags) + 1
-        top = len(self.Z) - 1
-        self.base = [t for (I, J, K), t in self.tags.items() if K == 0]
-        self.foot = [t for (I, J, K), t in self.tags.items() if K == top and self.X[I] <= 1.0 + 1e-9]
-
-    def fixed(self, I, K):
-        """Held DOFs (1 ux, 2 uy, 3 uz): the base, the two vertical sides
-        (smooth) and the plane-strain faces."""
-        if K == 0:
-            return (1, 2, 3)
-        if I == 0 or I == len(self.X) - 1:
-            return (1, 2)
-        return (2,)
-
-    def bricks(self):
-        """Tag, VESK's node order and the peer's (C3D20)."""
-        tag = 0
-        for k in range(self.nz):
-            for i in range(self.nx):
-                tag += 1
-                P = lambda a, b, c: self.tags[(2 * i + a, b, 2 * k + c)]
-                vesk = [P(2, 2, 2), P(0, 2, 2), P(0, 0, 2), P(2, 0, 2), P(2, 2, 0), P(0, 2, 0), P(0, 0, 0),
-                        P(2, 0, 0), P(1, 2, 2), P(0, 1, 2), P(1, 0, 2), P(2, 1, 2), P(1, 2, 0), P(0, 1, 0),
-                        P(1, 0, 0), P(2, 1, 0), P(2, 2, 1), P(0, 2, 1), P(0, 0, 1), P(2, 0, 1)]
-                peer = [P(0, 0, 0), P(2, 0, 0), P(2, 2, 0), P(0, 2, 0), P(0, 0, 2), P(2, 0, 2), P(2, 2, 2),
-                        P(0, 2, 2), P(1, 0, 0), P(2, 1, 0), P(1, 2, 0), P(0, 1, 0), P(1, 0, 2), P(2, 1, 2),
-                        P(1, 2, 2), P(0, 1, 2), P(0, 0, 1), P(2, 0, 1), P(2, 2, 1), P(0, 2, 1)]
-                yield tag, vesk, peer
-
-    def equations(self):
-        # The footing's vertical DOFs are imposed, not solved for.
-        return sum(3 - len(self.fixed(I, K)) for (I, J, K) in self.tags) - len(self.foot)
-
-    def write_vesk(self, path):
-        d = os.path.dirname(path)
-        with open(os.path.join(d, "foot_path.txt"), "w") as f:
-            f.write("".join("%.9e\n" % v for v in np.linspace(0, -FOOT_DEPTH, FOOT_STEPS + 1)))
-        dofs = {1: "ux", 2: "uy", 3: "uz"}
-        with open(path, "w") as f:
-            f.write('model name "footing";\n')
-            f.write("define NDMaterial constitutive integration algorithm Backward_Euler "
-                    "yield_function_relative_tolerance = 1e-10 stress_relative_tolerance = 1e-10 "
-                    "maximum_iterations = 50;\n")
-            f.write("add material No 1 type VonMises mass_density = 0*kg/m^3 elastic_modulus = %r*Pa "
-                    "poisson_ratio = %r von_mises_radius = %r*Pa kinematic_hardening_rate = 0*Pa "
-                    "isotropic_hardening_rate = 0*Pa;\n" % (FOOT_E, FOOT_NU, np.sqrt(3) * FOOT_C))
-            for (I, J, K), t in self.tags.items():
-                f.write("add node No %d at (%r*m, %r*m, %r*m) with 3 dofs;\n" % (t, self.X[I], self.Y[J], self.Z[K]))
-                f.write("fix node No %d dofs %s;\n" % (t, " ".join(dofs[k] for k in self.fixed(I, K))))
-            for tag, nodes, _ in self.bricks():
-                f.write("add element No %d type 20NodeBrick using 3 Gauss points each direction with nodes (%s) "
-                        "use material No 1;\n" % (tag, ", ".join(map(str, nodes))))
-            f.write('new loading stage "load";\n')
-            for m, n in enumerate(self.foot, 1):
-                f.write('add imposed motion No %d to node No %d dof uz time_step = 1*s displacement_scale_unit = 1*m '
-                        'displacement_file = "foot_path.txt" velocity_scale_unit = 0*m/s velocity_file = '
-                        '"foot_path.txt" acceleration_scale_unit = 0*m/s^2 acceleration_file = "foot_path.txt";\n'
-                        % (m, n))
-            f.write("output support reactions;\n"
-                    "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-3 maximum_iterations = 50;\n"
-                    "define algorithm Newton;\ndefine solver UMFPack;\ndefine load factor increment 1;\n"
-                    "simulate %d steps using static algorithm;\nbye;\n" % FOOT_STEPS)
-
-    def write_peer(self, path):
-        with open(path, "w") as f:
-            f.write("*NODE, NSET=NALL\n")
-            for (I, J, K), t in sorted(self.tags.items(), key=lambda kv: kv[1]):
-                f.write("%d, %r, %r, %r\n" % (t, self.X[I], self.Y[J], self.Z[K]))
-            f.write("*ELEMENT, TYPE=C3D20, ELSET=EALL\n")
-            for tag, _, nodes in self.bricks():
-                f.write("%d, %s,\n%s\n" % (tag, ", ".join(map(str, nodes[:15])), ", ".join(map(str, nodes[15:]))))
-            f.write("*NSET, NSET=BASE\n" + "".join("%d,\n" % n for n in self.base))
-            f.write("*BOUNDARY\n")
-            for (I, J, K), t in self.tags.items():
-                held = self.fixed(I, K)
-                f.write("%d, %d, %d, 0.\n" % (t, held[0], held[-1]))
-            f.write("*MATERIAL, NAME=CLAY\n*ELASTIC\n%r, %r\n*PLASTIC\n%r, 0.\n"
-                    "*SOLID SECTION, ELSET=EALL, MATERIAL=CLAY\n" % (FOOT_E, FOOT_NU, np.sqrt(3) * FOOT_C))
-            f.write("*STEP, INC=1000\n*STATIC, DIRECT\n%r, 1.\n*BOUNDARY\n" % (1.0 / FOOT_STEPS))
-            f.write("".join("%d, 3, 3, %r\n" % (n, -FOOT_DEPTH) for n in self.foot))
-            f.write("*NODE PRINT, NSET=BASE, TOTALS=ONLY\nRF\n*END STEP\n")
-
-    def vesk_answers(self, d):
-        """The base's vertical reaction at every step (N)."""
-        with h5py.File(os.path.join(d, "footing_load.h5.zuvoutput"), "r") as h:
-            nodes = h["Model/Nodes/Constrained_Nodes"][:]
-            dofs = h["Model/Nodes/Constrained_DOFs"][:]
-            reactions = h["Model/Nodes/Support_Reactions"][:]
-        mask = np.isin(nodes, self.base) & (dofs == 2)
-        return reactions[mask].sum(axis=0)[1:]
-
-    def peer_answers(self, d):
-        lines = open(os.path.join(d, "footing.dat")).read().splitlines()
-        return np.array([float(lines[i + 2].split()[2]) for i, l in enumerate(lines)
-                         if "total force" in l and "BASE" in l])
 
 
 # --- the u-p block ---------------------------------------------------------
@@ -281,10 +160,13 @@ def prepare(row, work):
         answers = lambda: (cantilever.vesk_answers(case, d, end), cantilever.peer_answers(case, d, end))
         return d, "run.zuv", case, mesh.equations(), answers
     if kind == "footing":
-        foot = Footing(int(arg))
-        foot.write_vesk(os.path.join(d, "run.zuv"))
-        foot.write_peer(os.path.join(d, "footing.inp"))
-        return d, "run.zuv", "footing", foot.equations(), lambda: (foot.vesk_answers(d), foot.peer_answers(d))
+        foot = footing.Slice(int(arg))
+        footing.write_vesk(foot, d)
+        footing.write_peer(foot, d)
+        # The footing's vertical DOFs are imposed, not solved for.
+        equations = sum(3 - len(foot.held(*ijk)) for ijk in foot.used.values()) - len(foot.foot)
+        return d, "footing.zuv", "footing", equations, lambda: (footing.vesk_pressures(foot, d),
+                                                                footing.peer_pressures(d))
     if kind == "up":
         mesh = cantilever.Mesh(*size(arg))
         write_up(mesh, os.path.join(d, "run.zuv"))
