@@ -1,5 +1,7 @@
 #include "numerics/FreshArrays.h"
 
+#include <atomic>
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -7,6 +9,7 @@
 #include <sys/syscall.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -63,6 +66,13 @@ constexpr int kTrimAbove = 64 << 20;
 // The helper backs a grown heap a slice at a time, so that a growth asked
 // for meanwhile waits for one slice at most.
 constexpr std::size_t kWarmSlice = std::size_t{2} << 20;
+// The heap's growth from the warming's start at which the warming begins:
+// a model that takes less is built in milliseconds, where the faults the
+// warming saves are fewer than its own cost (the helper backing whole 8 MiB
+// steps, the growth asked for meanwhile waiting for it): a shear column of
+// ten bricks and 150 steps took 63 ms at 16 threads where it takes 49 on
+// one, 56 with no warming.
+constexpr std::size_t kWarmFrom = std::size_t{32} << 20;
 
 std::uintptr_t heapEnd() { return static_cast<std::uintptr_t>(syscall(SYS_brk, 0)); }
 
@@ -77,6 +87,10 @@ struct HeapWarmer {
     // backed too.
     std::uintptr_t startEnd = 0;
 
+    // Whether the heap grew by kWarmFrom since the start, and the helper
+    // set the heap's step and began backing it.
+    std::atomic<bool> engaged{false};
+
     void run() {
         const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
         std::uintptr_t backed = startEnd & ~(page - 1);
@@ -84,6 +98,17 @@ struct HeapWarmer {
         while (!stopping) {
             lock.unlock();
             const std::uintptr_t end = heapEnd();
+            if (!engaged) {
+                if (end < startEnd + kWarmFrom) {
+                    lock.lock();
+                    wake.wait_for(lock, std::chrono::milliseconds(1), [this] { return stopping; });
+                    continue;
+                }
+                // What the heap holds already is the model's own, written.
+                mallopt(M_TOP_PAD, static_cast<int>(kWarmStep));
+                engaged.store(true, std::memory_order_release);
+                backed = end & ~(page - 1);
+            }
             // A heap given back to the system starts over from its end.
             if (end < backed) backed = end & ~(page - 1);
             while (backed < end) {
@@ -113,12 +138,11 @@ struct HeapWarmer {
     void start() {
         if (helper.joinable()) return;
         stopping = false;
+        engaged.store(false, std::memory_order_relaxed);
         startEnd = heapEnd();
-        mallopt(M_TOP_PAD, static_cast<int>(kWarmStep));
         try {
             helper = std::thread([this] { run(); });
         } catch (const std::system_error&) {
-            restoreSteps();
         }
     }
 
@@ -130,7 +154,8 @@ struct HeapWarmer {
         }
         wake.notify_all();
         helper.join();
-        restoreSteps();
+        // A heap whose step was never set keeps the C library's own tuning.
+        if (engaged) restoreSteps();
     }
 };
 
@@ -146,3 +171,5 @@ void startHeapWarming() {
 }
 
 void stopHeapWarming() { warmer().stop(); }
+
+bool heapWarmingEngaged() { return warmer().helper.joinable() && warmer().engaged.load(std::memory_order_acquire); }

@@ -66,7 +66,9 @@ struct MappedAllocator {
 // program builds its model (statement after statement, each allocation small
 // and on one thread), a third of that thread's time went to the page faults
 // of the heap's fresh pages. With two threads or more, startHeapWarming()
-// makes the heap grow in steps of 8 MiB and a helper thread back each new
+// starts a helper thread which, once the heap grew by 32 MiB (a smaller
+// model is built before the warming would pay), makes the heap grow in
+// steps of 8 MiB and backs each new
 // step with memory at once (a step takes it about a millisecond, while the
 // model takes several to fill it; a step is backed whole, used or not, so
 // that it bounds what the warming adds to the run's peak); stopHeapWarming() ends the helper and puts
@@ -76,5 +78,7 @@ struct MappedAllocator {
 // a little earlier.
 void startHeapWarming();
 void stopHeapWarming();
+// Whether the warming's helper began backing the heap (tests).
+bool heapWarmingEngaged();
 
 #endif

@@ -66,8 +66,10 @@ bool backedSoon(char* begin, std::size_t bytes) {
 
 }  // namespace
 
-// A model's allocations are small and many. With two threads, the heap grows
-// in steps of 8 MiB and the helper backs each new step with memory before
+// A model's allocations are small and many. With two threads, once the heap
+// grew by 32 MiB (before that, as on one thread, it grows in the C
+// library's own steps: a small model pays nothing for the warming), the heap
+// grows in steps of 8 MiB and the helper backs each new step with memory before
 // the blocks placed there are first touched, so that filling it takes no
 // page faults; on one thread the heap grows in the C library's own small
 // steps and nothing is backed ahead. What is seen is where the blocks land
@@ -79,6 +81,7 @@ TEST(HeapWarming, BacksTheHeapsGrowthBeforeItsFirstTouch) {
     // library's own bookkeeping.
     constexpr std::size_t filled = std::size_t{6} << 20;
     constexpr std::size_t warmStep = std::size_t{8} << 20;
+    constexpr std::size_t warmFrom = std::size_t{32} << 20;
     // One thread first: its blocks, freed, go back to the system at the top
     // of the heap, so the second case starts from fresh pages as well.
     for (const int threads : {1, 2}) {
@@ -86,10 +89,39 @@ TEST(HeapWarming, BacksTheHeapsGrowthBeforeItsFirstTouch) {
         const bool backedAhead = threads >= 2;
         parallel::setThreads(threads);
         startHeapWarming();
+        // A small model: the heap grows in the C library's own steps on any
+        // thread count, until it grew by the size from which the warming
+        // begins.
+        std::vector<void*> model, early, blocks;
+        // Reserved at once: a list grown as it goes would leave its old
+        // storage free in the heap, where later blocks would land.
+        model.reserve((warmFrom + (std::size_t{2} << 20)) / block);
+        char* const start = heapEnd();
+        {
+            char* const before = heapEnd();
+            while (heapEnd() == before) model.push_back(std::malloc(block));
+            EXPECT_LT(static_cast<std::size_t>(heapEnd() - before), warmStep / 8)
+                << "the warming took its step for a heap that grew by less than it begins at";
+        }
+        EXPECT_FALSE(heapWarmingEngaged());
+        while (static_cast<std::size_t>(heapEnd() - start) < warmFrom + (std::size_t{1} << 20)) {
+            char* b = static_cast<char*>(std::malloc(block));
+            std::memset(b, 1, block);
+            model.push_back(b);
+        }
+        if (backedAhead) {
+            // The helper looks at the heap every millisecond; a loaded
+            // machine may keep it from running for a while.
+            for (int wait = 0; wait < 60000 && !heapWarmingEngaged(); ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ASSERT_TRUE(heapWarmingEngaged());
+        } else {
+            EXPECT_FALSE(heapWarmingEngaged());
+        }
         // Blocks until the heap grows (what it held free is used first); the
         // blocks of the fill below are listed in storage taken before.
-        std::vector<void*> early, blocks;
-        early.reserve(4096);
+        // (The heap may hold up to a warming step free at its top.)
+        early.reserve(warmStep / block + 4096);
         blocks.reserve(filled / block + 1);
         char* const end = heapEnd();
         while (heapEnd() == end) early.push_back(std::malloc(block));
@@ -118,7 +150,7 @@ TEST(HeapWarming, BacksTheHeapsGrowthBeforeItsFirstTouch) {
             EXPECT_EQ(heapEnd(), grownEnd) << "the heap grew again: its new pages were not seen backed";
         }
         stopHeapWarming();
-        for (auto* list : {&early, &blocks})
+        for (auto* list : {&model, &early, &blocks})
             for (void* b : *list) std::free(b);
     }
     parallel::setThreads(1);
