@@ -18,11 +18,14 @@ the default count, VESK on one thread, the peer on one thread, again ...):
            eight-node u-p bricks (pore pressure at every node, two transient
            steps, LU) at four, the cantilever's plastic case (ten Newton
            increments) and the slit annular plate of large rotations (8 x 40
-           nonlinear four-node shells, 100 Newton steps, LU)
+           nonlinear four-node shells, 100 Newton steps, LU), and small
+           shipped examples of many steps (a shaken soil column, a brick,
+           site response, consolidation, a liquefying sand column)
 
 Prints the tables in Markdown with the medians of the runs, the medians of
 the pairs' ratios (each run beside the run of the other program or count
-just after it) and the machine's one-minute load at each row's start and
+just after it; a row whose runs take under a second gets eleven rounds at
+least) and the machine's one-minute load at each row's start and
 end. Run bench/peer/setup.sh once first. Usage:
   side_by_side.py [--vesk PATH] [--repeat N] [--only peer|threads] [--rows NAME,...] [--keep DIR]
 """
@@ -142,7 +145,8 @@ def size(text):
 PEER_ROWS = ("static:80x8x8", "static:160x16x16", "footing:3")
 THREAD_ROWS = ("bricks:40x4x4", "bricks:60x6x6", "bricks:80x8x8", "bricks:100x10x10", "bricks:120x12x12",
                "bricks:160x16x16", "up:40x4x4", "up:60x6x6", "up:80x8x8", "up:100x10x10", "plastic:80x8x8",
-               "slit:8x40")
+               "slit:8x40", "example:base_excitation", "example:static_brick", "example:site_response",
+               "example:consolidation", "example:liquefying_sand_column")
 
 
 def prepare(row, work):
@@ -175,6 +179,12 @@ def prepare(row, work):
         nr, nt = size(arg)
         write_slit_plate(os.path.join(d, "run.zuv"), nr, nt)
         return d, "run.zuv", None, 6 * (nr + 1) * nt, None
+    if kind == "example":
+        # A shipped example, run from a copy of the examples' folder (their
+        # files are named from the project's top folder).
+        here = os.path.dirname(os.path.abspath(__file__))
+        shutil.copytree(os.path.join(here, "..", "..", "examples"), os.path.join(d, "examples"), dirs_exist_ok=True)
+        return d, os.path.join("examples", arg + ".zuv"), None, 0, None
     sys.exit("unknown row %s" % row)
 
 
@@ -182,11 +192,17 @@ def measure(row, vesk, work, repeat, with_peer):
     d, script, job, equations, answers = prepare(row, work)
     runs = {"default": [], "one": [], "peer": []}
     start = load()
-    for _ in range(repeat):
+    rounds, k = repeat, 0
+    while k < rounds:
+        k += 1
         runs["default"].append(timed([vesk, "-n", "-f", script], d, "default.log", None))
         runs["one"].append(timed([vesk, "-n", "-f", script], d, "one.log", 1))
         if with_peer and job:
             runs["peer"].append(timed(["ccx", job], d, "peer.log", 1))
+        # Runs of under a second vary by more than their differences:
+        # eleven rounds at least.
+        if k == 1 and runs["one"][0][0] < 1.0:
+            rounds = max(repeat, 11)
     end = load()
     med = lambda key, i: float(np.median([r[i] for r in runs[key]]))
     ratio = lambda a, b, i: float(np.median([x[i] / y[i] for x, y in zip(runs[a], runs[b])]))
@@ -240,7 +256,8 @@ def main():
                 print("| case | equations | default s | one thread s | ratio | default MiB | one thread MiB | load |")
                 print("|---|---|---|---|---|---|---|---|")
                 for r in results:
-                    print("| %s | {:,} | %.3f | %.3f | %.2f | %.1f | %.1f | %s |".format(r["equations"])
+                    print("| %s | {} | %.3f | %.3f | %.2f | %.1f | %.1f | %s |".format(
+                        "{:,}".format(r["equations"]) if r["equations"] else "")
                           % (r["row"], r["dt"], r["ot"], r["thread_ratio"], r["dm"], r["om"], r["load"]))
             print()
             sys.stdout.flush()
