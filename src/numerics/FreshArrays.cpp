@@ -1,7 +1,5 @@
 #include "numerics/FreshArrays.h"
 
-#include <atomic>
-
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -66,13 +64,16 @@ constexpr int kTrimAbove = 64 << 20;
 // The helper backs a grown heap a slice at a time, so that a growth asked
 // for meanwhile waits for one slice at most.
 constexpr std::size_t kWarmSlice = std::size_t{2} << 20;
-// The heap's growth from the warming's start at which the warming begins:
-// a model that takes less is built in milliseconds, where the faults the
-// warming saves are fewer than its own cost (the helper backing whole 8 MiB
-// steps, the growth asked for meanwhile waiting for it): a shear column of
-// ten bricks and 150 steps took 63 ms at 16 threads where it takes 49 on
-// one, 56 with no warming.
-constexpr std::size_t kWarmFrom = std::size_t{32} << 20;
+// The heap's growth from the warming's start at which the warming begins,
+// one of its steps: a model that takes less is built in milliseconds, where
+// the faults the warming saves are fewer than its own cost (the helper
+// backing a whole step, the growth asked for meanwhile waiting for it): a
+// shear column of ten bricks and 150 steps took 50.0 ms at 16 threads where
+// it takes 42.6 on one, 44.7 with the warming from 8 MiB on. Beginning
+// later costs the larger models the faults of what they take before: from
+// 32 MiB on, the cantilever block of 19,440 equations took 303.5 ms against
+// 293.5 from the start and 286.8 from 8 MiB.
+constexpr std::size_t kWarmFrom = kWarmStep;
 
 std::uintptr_t heapEnd() { return static_cast<std::uintptr_t>(syscall(SYS_brk, 0)); }
 

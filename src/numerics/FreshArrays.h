@@ -66,7 +66,7 @@ struct MappedAllocator {
 // program builds its model (statement after statement, each allocation small
 // and on one thread), a third of that thread's time went to the page faults
 // of the heap's fresh pages. With two threads or more, startHeapWarming()
-// starts a helper thread which, once the heap grew by 32 MiB (a smaller
+// starts a helper thread which, once the heap grew by 8 MiB (a smaller
 // model is built before the warming would pay), makes the heap grow in
 // steps of 8 MiB and backs each new
 // step with memory at once (a step takes it about a millisecond, while the

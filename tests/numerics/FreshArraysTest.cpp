@@ -67,7 +67,7 @@ bool backedSoon(char* begin, std::size_t bytes) {
 }  // namespace
 
 // A model's allocations are small and many. With two threads, once the heap
-// grew by 32 MiB (before that, as on one thread, it grows in the C
+// grew by 8 MiB (before that, as on one thread, it grows in the C
 // library's own steps: a small model pays nothing for the warming), the heap
 // grows in steps of 8 MiB and the helper backs each new step with memory before
 // the blocks placed there are first touched, so that filling it takes no
@@ -81,7 +81,7 @@ TEST(HeapWarming, BacksTheHeapsGrowthBeforeItsFirstTouch) {
     // library's own bookkeeping.
     constexpr std::size_t filled = std::size_t{6} << 20;
     constexpr std::size_t warmStep = std::size_t{8} << 20;
-    constexpr std::size_t warmFrom = std::size_t{32} << 20;
+    constexpr std::size_t warmFrom = std::size_t{8} << 20;
     // One thread first: its blocks, freed, go back to the system at the top
     // of the heap, so the second case starts from fresh pages as well.
     for (const int threads : {1, 2}) {
