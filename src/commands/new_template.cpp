@@ -1,5 +1,6 @@
 #include "commands/new_template.h"
 
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -64,8 +65,9 @@ int add_constitutive_model_NDMaterial_sanisand_2004(
                           sanisand2004_A0, sanisand2004_nd, sanisand2004_z_max, sanisand2004_cz,
                           initial_confining_stress, number_of_subincrements, maximum_number_of_iterations,
                           tolerance_1, tolerance_2})) ||
-        !sanisand::voidRatioChecks(e0, sanisand2004_ec_ref, sanisand2004_lambda_c, sanisand2004_xi, sanisand2004_ch,
-                                   sanisand2004_Pat, initial_confining_stress, "sanisand2004_ch", "sanisand2004_ec_ref")
+        !sanisand::constantChecks2004(e0, sanisand2004_ec_ref, sanisand2004_lambda_c, sanisand2004_xi,
+                                      sanisand2004_ch, sanisand2004_Pat, initial_confining_stress, sanisand2004_c,
+                                      sanisand2004_Mc, sanisand2004_m)
              .passed(label, number))
         return -1;
     const double constants[19] = {mass_density,          e0,
@@ -108,6 +110,16 @@ int add_constitutive_model_NDMaterial_sanisand_2008(
         !sanisand::voidRatioChecks(initial_void_ratio, sanisand2008_ec_ref, sanisand2008_lambda, sanisand2008_xi,
                                    sanisand2008_ch, sanisand2008_Pat, sanisand2008_p_in, "sanisand2008_ch",
                                    "sanisand2008_ec_ref")
+             .passed(label, number))
+        return -1;
+    // The cap's hardening (1 + e) p0 / ((rho_c - kappa) e B) with the
+    // swelling index kappa = (p0 / Pat)^(1/3) / K0 of the bulk modulus.
+    const double swelling = std::cbrt(sanisand2008_p0 / sanisand2008_Pat) / initial_bulk_modulus;
+    std::ostringstream capRule;
+    capRule << "must be above the swelling index (sanisand2008_p0 / sanisand2008_Pat)^(1/3) / sanisand2008_K0 = "
+            << swelling << ": the cap's hardening divides by their difference";
+    if (!ParameterChecks{}
+             .require(sanisand2008_rho_c > swelling, "sanisand2008_rho_c", sanisand2008_rho_c, capRule.str())
              .passed(label, number))
         return -1;
     // Store order: lambda is constant 9 and xi constant 10, as every

@@ -492,10 +492,10 @@ std::vector<Statement> materials() {
           {"RMC_m", number().atLeast(0).because(
                         "0 gives a straight meridian, a positive exponent bends it towards the pressure axis")},
           {"RMC_qa", number(" Pa").above(0).because("the meridian's bending scales q by it: (1 + q / RMC_qa)")},
-          {"RMC_pc", number(" Pa").below(the("initial_confining_stress")).because(
-                         "the apex of the meridian q (1 + q/qa)^m = eta0 (p - RMC_pc), a mean tension where the soil "
-                         "has a cohesion: the soil starts at the mean pressure initial_confining_stress, which must "
-                         "lie beyond the apex")},
+          {"RMC_pc", number(" Pa").atMost(0).because(
+                         "the apex of the meridian q (1 + q/qa)^m = eta0 (p - RMC_pc), p positive in compression: a "
+                         "soil's cohesion puts it at a mean tension, below 0, and above 0 the soil would have no "
+                         "strength below that compression")},
           {"RMC_e", kExtensionRatio.because(
                         "the ratio of the extension to the compression meridian: the rounded section is convex and "
                         "smooth only there; 1 is a circle")},
@@ -503,10 +503,10 @@ std::vector<Statement> materials() {
           {"RMC_eta0", kCriticalRatio.because(
                            "the slope of the meridian, the soil's friction: q / p, which reaches 3 only at a friction "
                            "angle of 90 degrees")},
-          // Held to lie beyond the apex by RMC_pc: a cohesive soil may start in a mean tension.
-          {"initial_confining_stress", any("the mean pressure the soil starts at, positive in compression, which "
-                                           "RMC_pc bounds",
-                                           " Pa")}}},
+          // A cohesive soil may start in a mean tension, within its apex.
+          {"initial_confining_stress", number(" Pa").above(the("RMC_pc")).because(
+                                           "the mean pressure the soil starts at, positive in compression, which must "
+                                           "lie beyond the meridian's apex RMC_pc")}}},
 
         // Multi-surface soils.
         {{"add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface"},
@@ -603,8 +603,13 @@ std::vector<Statement> materials() {
           {"sanisand2008_A0", notNegative.because("the dilatancy constant")},
           {"sanisand2008_nd", notNegative.because("the dilatancy surface's exponent")},
           {"sanisand2008_p_r", number(" Pa").atLeast(0)},
-          {"sanisand2008_rho_c", notNegative},
-          {"sanisand2008_theta_c", notNegative},
+          {"sanisand2008_rho_c", number().above(0).because(
+                                     "the cap's compression index: its hardening raises the void ratio to "
+                                     "-1/rho_c and divides by rho_c less the swelling index (p0 / Pat)^(1/3) / K0, "
+                                     "which the command holds it above")},
+          {"sanisand2008_theta_c", number().above(0).because(
+                                       "the cap's exponent: its hardening divides by 1 - V^theta_c, which is 0 at "
+                                       "theta_c = 0")},
           {"sanisand2008_X", notNegative},
           {"sanisand2008_z_max", notNegative.because("the fabric's largest value")},
           {"sanisand2008_cz", notNegative.because("the fabric's rate constant")},

@@ -24,10 +24,11 @@ VESK_STATEMENT(NDMaterialLT, SANISAND2004Independent,
                   double sanisand2004_m, double e0,
                   double sanisand2004_p_cut) -> statement_maker::Made<NDMaterialLT> {
                    // The constants' ranges are the command's (commands/parameter_range_table.cpp);
-                   // the void ratios are checked here against the loosest the laws hold.
-                   const ParameterChecks checks = sanisand::voidRatioChecks(
+                   // the void ratios are checked here against the loosest the laws hold, and
+                   // the yield cone against the critical state cone.
+                   const ParameterChecks checks = sanisand::constantChecks2004(
                        e0, sanisand2004_ec_ref, sanisand2004_lambda_c, sanisand2004_xi, sanisand2004_ch,
-                       sanisand2004_Pat, initial_confining_stress, "sanisand2004_ch", "sanisand2004_ec_ref");
+                       sanisand2004_Pat, initial_confining_stress, sanisand2004_c, sanisand2004_Mc, sanisand2004_m);
                    if (checks.hasFault()) return checks.faultText();
                    return new SANISAND2004Independent(number, mass_density, initial_confining_stress,
                        sanisand2004_G0, sanisand2004_Pat, poisson_ratio, sanisand2004_h0, sanisand2004_ch,

@@ -35,6 +35,22 @@ inline ParameterChecks voidRatioChecks(double e0, double ec_ref, double lambda, 
     return k;
 }
 
+// The SANISAND 2004 statements' rules: the void ratios' above, and the yield
+// cone inside the critical state cone in compression and in extension: the
+// critical back-stress ratio sqrt(2/3) (g Mc - m), g from c in extension to
+// 1 in compression, must stay positive, so m must lie below c Mc.
+inline ParameterChecks constantChecks2004(double e0, double ec_ref, double lambda_c, double xi, double ch, double Pat,
+                                          double p0, double c, double Mc, double m) {
+    ParameterChecks k =
+        voidRatioChecks(e0, ec_ref, lambda_c, xi, ch, Pat, p0, "sanisand2004_ch", "sanisand2004_ec_ref");
+    std::ostringstream rule;
+    rule << "must be below sanisand2004_c sanisand2004_Mc = " << c * Mc
+         << ": the yield cone's opening lies inside the critical state cone, whose back-stress ratio in extension "
+            "sqrt(2/3) (c Mc - m) must stay positive";
+    k.require(!(m >= c * Mc), "sanisand2004_m", m, rule.str());
+    return k;
+}
+
 }  // namespace sanisand
 
 #endif
