@@ -1,6 +1,7 @@
 // The admissible range of every parameter of the statements that make
 // materials, sections, fibres, contact laws and the other elements with
-// constants, damping, random variables and fields (parameter_ranges.h).
+// constants, damping, random variables and fields, and wave fields
+// (parameter_ranges.h).
 // Each range comes from the model's equations: the reason given with it is
 // what the user reads when a value falls outside it.
 #include <sstream>
@@ -970,11 +971,81 @@ std::vector<Statement> contacts() {
     return list;
 }
 
+// The wave fields: the records' and the soil profile's units, the
+// compensation time and depth, the inclined waves' angle, frequency and
+// steps. The files are read after the values pass.
+std::vector<Statement> waveFields() {
+    const char* const unitWhy = "the file's numbers are read in this unit: 0 or a negative unit is none";
+    const Parameter accelerationUnit{"unit_of_acceleration", number(" m/s^2").above(0).because(unitWhy)};
+    const Parameter displacementUnit{"unit_of_displacement", number(" m").above(0).because(unitWhy)};
+    const Parameter compensation{
+        "add_compensation_time",
+        number(" s").atLeast(0).because("the time of rest added before the record, 0 for none")};
+    const Parameter files[] = {{"acceleration_filename", text()}, {"displacement_filename", text()}};
+    const std::vector<Parameter> profileUnits{{"unit_of_rho", number(" kg/m^3").above(0).because(unitWhy)},
+                                              {"unit_of_damping", text()},
+                                              {"unit_of_thickness", number(" m").above(0).because(unitWhy)}};
+    const Parameter profile{"soil_profile_filename", text()};
+    const Parameter speeds{"unit_of_Vs_and_Vp", number(" m/s").above(0).because(unitWhy)};
+    const std::vector<Parameter> vertical{files[0], accelerationUnit, files[1], displacementUnit, compensation,
+                                          {"acceleration_depth", number(" m").atLeast(0).because(
+                                                                     "a depth below the soil surface: a negative "
+                                                                     "one lies above it")},
+                                          {"monitoring_location", text()}, profile};
+    // The plane of incidence and the surface: its axis and angle, the surface's axis and place.
+    const std::vector<Parameter> plane{
+        {"Anticlockwise_Angle_From", text()},
+        {"anticlockwise_angle", any("the rotation of the plane of incidence about its axis, any angle")}};
+    const std::vector<Parameter> surface{profile,
+                                         {"soil_surface", text()},
+                                         {"soil_surface_at", kCoordinate},
+                                         speeds};
+    const auto angle = [](const char* name) {
+        return Parameter{name, number().above(0).below(90).because(
+                                   "the angle of incidence in degrees from the vertical: 90 is a wave along the "
+                                   "surface, and the field carries its waves by their horizontal phase velocity "
+                                   "V / sin(angle), which vertical incidence (0) does not have: for a vertical wave "
+                                   "use the one-dimensional wave field (add wave field), or a small angle such as "
+                                   "0.01 degrees")};
+    };
+    const auto harmonic = [&](const char* magnitude, const char* incident, const char* frequency) {
+        return concat({plane,
+                       {{magnitude, any("the incident wave's amplitude; its sign is the wave's polarity", " m^2")},
+                        angle(incident),
+                        {frequency, number(" Hz").above(0).because("a harmonic wave's frequency")},
+                        {"motion_time_step", number(" s").above(0).because("the time between the motion's values")},
+                        {"no_time_step", whole().atLeast(1).because("the number of the motion's steps")}},
+                       surface, profileUnits});
+    };
+    const auto signal = [&](const char* incident) {
+        return concat({plane,
+                       {files[0], accelerationUnit, files[1], displacementUnit, angle(incident), compensation,
+                        {"source_location_x", kCoordinate},
+                        {"source_location_y", kCoordinate},
+                        {"source_location_z", kCoordinate}},
+                       surface, profileUnits});
+    };
+    return {
+        {{"add_wave_field"},
+         nullptr,
+         concat({vertical, {{"unit_of_Vs", number(" m/s").above(0).because(unitWhy)}}, profileUnits})},
+        {{"add_wave_field_1C"}, nullptr, concat({vertical, {speeds}, profileUnits})},
+        {{"add_wave_field_inclined_plane_wave"},
+         nullptr,
+         harmonic("SV_Incident_Magnitude", "SV_Incident_Angle", "sv_incident_frequency")},
+        {{"add_wave_field_inclined_plane_waveP"},
+         nullptr,
+         harmonic("P_incident_magnitude", "P_Incident_Angle", "P_incident_frequency")},
+        {{"add_wave_field_inclined_plane_wave_input_signal"}, nullptr, signal("SV_Incident_Angle")},
+        {{"add_wave_field_inclined_plane_P_wave_input_signal"}, nullptr, signal("P_Incident_Angle")},
+    };
+}
+
 std::vector<Statement> everyStatement() {
     std::vector<Statement> all;
     for (std::vector<Statement> part :
          {materials(), uniaxialAndPlaneStress(), sections(), dampingAndRandomObjects(), lineElementsAndShells(),
-          contacts()})
+          contacts(), waveFields()})
         for (Statement& s : part) all.push_back(std::move(s));
     return all;
 }

@@ -1,6 +1,6 @@
 // The walk of the statements that make materials, sections, fibres, contact
-// laws and the other elements with constants, damping and random variables
-// and fields, against the table of admissible ranges
+// laws and the other elements with constants, damping, random variables and
+// fields and wave fields, against the table of admissible ranges
 // (commands/parameter_ranges.h). For every such statement of the language
 // reference (its example), the command it calls must have an entry that
 // declares every one of its parameters, in its order; for every parameter
@@ -34,7 +34,7 @@ namespace pr = parameter_ranges;
 // The statements the table holds: the words an example starts with.
 bool inScope(const std::string& example) {
     static const std::regex scope(
-        R"(^add (material|section|fiber|damping No \S+ type|random variable No \S+ with|random field No \S+ with|element) )");
+        R"(^add (material|section|fiber|damping No \S+ type|random variable No \S+ with|random field No \S+ with|element|wave field) )");
     return std::regex_search(example, scope);
 }
 
@@ -174,7 +174,9 @@ TEST_F(ParameterRangesWalk, EveryParameterOfTheStatementsHasItsRangeAndEachSideI
                                example.find("Membrane_Plate_Fiber") == std::string::npos &&
                                example.find("PlaneStress") == std::string::npos &&
                                example.find("stochastic") == std::string::npos &&
-                               example.find("_file = ") == std::string::npos;
+                               example.find("_file = ") == std::string::npos &&
+                               example.find("filename = ") == std::string::npos &&
+                               example.find("_Filename = ") == std::string::npos;
         // The example's own values lie in their ranges.
         {
             const long before = pr::refusals();
