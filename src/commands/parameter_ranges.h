@@ -1,15 +1,15 @@
 #pragma once
 // The admissible range of every parameter of the statements that make
 // materials, sections, fibres, contact laws and the other elements with
-// constants, damping, random variables and fields, wave fields and time
-// series: one table (parameter_range_table.cpp), keyed by the command
+// constants, damping, random variables and fields and wave fields: one
+// table (parameter_range_table.cpp), keyed by the command
 // function that the statement binds and, within it, by the parameter's name
 // in the statement. A command reads its entry before it makes anything and
 // refuses the first value outside its range, naming the statement, the
 // parameter, the value with its unit, the range and why it holds:
 //
 //     Error: (add material type DruckerPrager) Material 3: druckerprager_k must lie between 0 and 3, both
-//     excluded: ... (druckerprager_k = 3.5); the material is not made.
+//     excluded (druckerprager_k = 3.5): the cone q = druckerprager_k p ...; the material is not made.
 //
 // The parameters of an entry stand in the command function's order after the
 // object's own number, every one of them: a tag, a text or a value that
