@@ -452,6 +452,13 @@ public:
     // The tags of the staged elements whose records hold plastic energy
     // totals counted by the older rules, in the order read.
     static const std::vector<int>& stagedOlderPlasticEnergies(const StagedModel& staged);
+    // Gives the staged elements the displacements they count from
+    // (Element::setActivationDisplacements), one row per element tag, each
+    // node's DOFs in node order. An empty text, or what makes the rows none
+    // that a saved model holds (an element given twice or not held, or a
+    // row of another length than its nodes' DOFs), nothing then given.
+    static std::string stageActivations(StagedModel& staged,
+                                        const std::vector<std::pair<int, std::vector<double>>>& rows);
 
     // ---------------------------------------------------------- stores
     using ProductTable = std::unordered_map<int, std::vector<int>>;

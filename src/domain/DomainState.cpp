@@ -157,6 +157,7 @@ int Domain::revertToStart() {
     while (Element* element = elements()) {
         element->revertToStart();
         element->dampingStiffnessToStart();
+        element->forgetActivationDisplacements();
     }
     return 0;
 }
@@ -382,6 +383,12 @@ int Domain::removeDisplacementFromNode(int nodeTag) {
         std::cerr << "Domain::removeDisplacementFromNode - node tag = " << nodeTag << " not found!\n";
         return -1;
     }
+    // The elements on the node keep their deformation: what they count from
+    // moves with the node's displacement.
+    const Vector removed = node->getDisp();
     node->zeroDisplacements();
+    if (!elementsSharedCurrent) formElementsSharedPerNode();
+    for (int tag : node->getElementsShared())
+        if (Element* element = getElement(tag)) element->nodeDisplacementRemoved(nodeTag, removed, *this);
     return 0;
 }

@@ -160,6 +160,9 @@ public:
     void record(RecordIO& r) override;
     int getObjectSize() override;
     void Print(std::ostream& s, int flag = 0) override;
+    // Its forces act on its nodes' pressures alone (the stiffness has no
+    // displacement columns): nothing to count from.
+    bool measuresFromActivation() const override { return false; }
     std::string getElementName() const override { return name; }
 
     // The element's integrals, each in a tensor of the calling thread's

@@ -103,6 +103,9 @@ public:
 
     void record(RecordIO& r) override;
     void Print(std::ostream& s, int flag = 0) override;
+    // Its transformation keeps the displacements its nodes carried when it
+    // joined the model (and its restart record them).
+    bool measuresFromActivation() const override { return false; }
     std::string getElementName() const override { return "DispBeamColumn3d"; }
 
     // Basic forces of the last resisting force or tangent.

@@ -289,14 +289,6 @@ int ElasticBeamFamily<Kind>::attachNodes(Domain* domain) {
 
 template <class Kind>
 int ElasticBeamFamily<Kind>::initialize() {
-    if (!initialDispRecorded) {
-        const int counts[2] = {dofsAtNodeI, 6};
-        for (int a = 0; a < 2; ++a) {
-            const Vector& u = theNodes[a]->getDisp();
-            for (int k = 0; k < counts[a]; ++k) initialDisp[a][k] = u(k);
-        }
-        initialDispRecorded = true;
-    }
     const Vector& xI = theNodes[0]->getCrds();
     const Vector& xJ = theNodes[1]->getCrds();
     const Vec3 d = beamEnds.chord({{xI(0), xI(1), xI(2)}}, {{xJ(0), xJ(1), xJ(2)}});
@@ -369,6 +361,13 @@ void ElasticBeamFamily<Kind>::gather(const Vector& (Node::*get)(), double (&out)
 }
 
 template <class Kind>
+void ElasticBeamFamily<Kind>::gatherDeformation(double (&out)[N]) const {
+    gather(&Node::getTrialDisp, out);
+    lessActivation(0, out, dofsAtNodeI);
+    lessActivation(1, out + dofsAtNodeI, 6);
+}
+
+template <class Kind>
 void ElasticBeamFamily<Kind>::addMassTimes(const double (&v)[N], double f, Vector& out) {
     const Matrix& M = getMass();
     for (int i = 0; i < N; ++i) {
@@ -428,7 +427,7 @@ const Vector& ElasticBeamFamily<Kind>::getResistingForce() {
         return P;
     }
     double u[N];
-    gather(&Node::getTrialDisp, u);
+    gatherDeformation(u);
     const Matrix& K = getTangentStiff();
     for (int i = 0; i < N; ++i) {
         double s = 0.0;
@@ -485,7 +484,7 @@ template <class Kind>
 bool ElasticBeamFamily<Kind>::stateEnergies(double& kinetic, double& strain) {
     double v[N], u[N];
     gather(&Node::getTrialVel, v);
-    gather(&Node::getTrialDisp, u);
+    gatherDeformation(u);
     const Matrix& M = getMass();
     const Matrix& K = getTangentStiff();
     kinetic = strain = 0.0;
@@ -526,7 +525,7 @@ void ElasticBeamFamily<Kind>::record(RecordIO& r) {
     Matrix R(3, 3);
     for (int a = 0; a < 2 && sending; ++a) {
         for (int k = 0; k < 3; ++k) offsets[a](k) = beamEnds.offset[a][k];
-        for (int k = 0; k < initial[a].size(); ++k) initial[a](k) = initialDisp[a][k];
+        for (int k = 0; k < initial[a].size(); ++k) initial[a](k) = activationDisplacement(a, k);
     }
     for (int i = 0; i < 3 && sending; ++i)
         for (int j = 0; j < 3; ++j) R(i, j) = beamEnds.R(i, j);
@@ -595,16 +594,17 @@ void ElasticBeamFamily<Kind>::record(RecordIO& r) {
     }
     setTag(tag);
     connectedExternalNodes = nodes;
-    for (int a = 0; a < 2; ++a) {
-        beamEnds.setOffset(a, {{offsets[a](0), offsets[a](1), offsets[a](2)}});
-        for (int k = 0; k < initial[a].size(); ++k) initialDisp[a][k] = initial[a](k);
-    }
+    // The ends' displacements the record holds are not read: what the beam
+    // counts from comes with the file (Element::activationDisplacements),
+    // and the records of earlier builds hold there the nodes' displacements
+    // when the beam was last attached, a restart's included, from which no
+    // beam of theirs counted.
+    for (int a = 0; a < 2; ++a) beamEnds.setOffset(a, {{offsets[a](0), offsets[a](1), offsets[a](2)}});
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) beamEnds.R(i, j) = R(i, j);
     Stiffness = stiffness, Mass = mass, P = p, Q = q;
     // The matrices are formed again from the restored constants and axes.
     stiffnessFormed = massFormed = false;
-    initialDispRecorded = false;
     if constexpr (Kind::record != ElasticBeamRecord::nineDof)
         if (damping.given()) damping.give(*this);
 }

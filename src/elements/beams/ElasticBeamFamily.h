@@ -86,8 +86,10 @@ struct PinnedFixedBeam {
 // stiffness and mass of its Kind carried into global axes by the element
 // transformation T once (both are kept for the element's life). The
 // resisting force is one product of the kept stiffness with the nodes'
-// displacements, less the element load vector Q (self weight through the
-// mass, support-motion inertia). Damping is the element base's.
+// displacements since the beam joined the model (a beam added in a later
+// stage on moved nodes starts free of strain), less the element load vector
+// Q (self weight through the mass, support-motion inertia). Damping is the
+// element base's.
 //
 // Outputs: the twelve-DOF beams give 24 values, the ends' displacements and
 // forces in local axes (T u and T^-T P); the nine-DOF beam gives its last
@@ -131,8 +133,8 @@ public:
     static bool acceptsConstants(const ElasticBeamConstants& constants, const char* command, int number);
 
     // Finds the nodes (node I with six DOFs, or at least three for the
-    // nine-DOF beam, node J with six), records their committed displacements
-    // once, and forms the length and the axes: 0, or -1 after the messages
+    // nine-DOF beam, node J with six) and forms the length and the axes: 0,
+    // or -1 after the messages
     // for a missing node, a wrong DOF count, coinciding ends or a vector in
     // the x-z plane parallel to the member.
     int attachNodes(Domain* domain) override;
@@ -183,10 +185,13 @@ public:
     static constexpr const BeamEnds::Block (&layout)[blocks] = BeamLayout<blocks>::blocks;
 
 private:
-    // Initial displacements once, then length and axes: 0, -2, -3.
+    // Length and axes: 0, -2, -3.
     int initialize();
     // The element's entries of each node's values of one kind (node I first).
     void gather(const Vector& (Node::*get)(), double (&out)[N]) const;
+    // The nodes' trial displacements less those they carried when the beam
+    // joined the model: what the beam deforms by.
+    void gatherDeformation(double (&out)[N]) const;
     // out += f M v over the element's DOFs.
     void addMassTimes(const double (&v)[N], double f, Vector& out);
     // 1/2 v^T M v and 1/2 u^T K u of the trial state.
@@ -202,8 +207,6 @@ private:
     bool massFormed = false;
     Vector P{N};
     Vector Q{N};
-    double initialDisp[2][6] = {};
-    bool initialDispRecorded = false;
 };
 
 // The four classes are compiled once, in ElasticBeamFamily.cpp.

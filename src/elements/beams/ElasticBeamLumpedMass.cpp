@@ -76,9 +76,20 @@ ElasticBeamLumpedMass::ElasticBeamLumpedMass() : SixDofBeam(0, classTag, 0, 0, 0
 void ElasticBeamLumpedMass::makeTransformation(const double (&vecxz)[3], const double (&offsetI)[3],
                                                const double (&offsetJ)[3]) {
     transf.emplace(1, three(vecxz), three(offsetI), three(offsetJ));
-    // The member takes the nodes' displacements as they are, whenever it
-    // joins the model (its record carries no reference state).
+    // The transformation reads no reference state from the nodes: the beam
+    // gives it its nodes' displacements since it joined the model
+    // (basicDeformation), which the element base keeps.
     transf->measureFromUndisplacedNodes();
+}
+
+void ElasticBeamLumpedMass::basicDeformation(Vector& ub) const {
+    double u[2][6];
+    for (int a = 0; a < 2; ++a) {
+        const Vector& d = theNodes[a]->getTrialDisp();
+        for (int k = 0; k < 6; ++k) u[a][k] = d(k);
+        lessActivation(a, u[a], 6);
+    }
+    transf->basicDispOfEnds(u[0], u[1], ub);
 }
 
 int ElasticBeamLumpedMass::attachNodes(Domain* domain) {
@@ -143,7 +154,7 @@ bool ElasticBeamLumpedMass::stateEnergies(double& kinetic, double& strain) {
     Matrix kb(k, 6, 6);
     Vector ub(b, 6);
     basicStiffness(kb);
-    transf->basicTrialDisp(ub);
+    basicDeformation(ub);
     strain = 0.0;
     for (int i = 0; i < 6; ++i)
         for (int j = 0; j < 6; ++j) strain += 0.5 * ub(i) * kb(i, j) * ub(j);
@@ -202,7 +213,7 @@ const Vector& ElasticBeamLumpedMass::getResistingForce() {
     basicStiffness(kb);
     double ub[6];
     Vector basic(ub, 6);
-    transf->basicTrialDisp(basic);
+    basicDeformation(basic);
     q.addMatrixVector(0.0, kb, basic, 1.0);
     for (int i = 0; i < 5; ++i) q(i) += fixedEndForces[i];
     double reactions[5];

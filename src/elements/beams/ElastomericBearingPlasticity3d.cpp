@@ -166,20 +166,27 @@ int ElastomericBearingPlasticity3d::setUp() {
     return 0;
 }
 
-void ElastomericBearingPlasticity3d::toLocal(const Vector& v1, const Vector& v2, double local[12]) const {
+void ElastomericBearingPlasticity3d::toLocal(const double* v1, const double* v2, double local[12]) const {
     for (int block = 0; block < 4; ++block) {
-        const Vector& v = block < 2 ? v1 : v2;
+        const double* v = block < 2 ? v1 : v2;
         const int offset = 3 * (block % 2);
         for (int r = 0; r < 3; ++r)
-            local[3 * block + r] = R[r][0] * v(offset) + R[r][1] * v(offset + 1) + R[r][2] * v(offset + 2);
+            local[3 * block + r] = R[r][0] * v[offset] + R[r][1] * v[offset + 1] + R[r][2] * v[offset + 2];
     }
 }
 
 int ElastomericBearingPlasticity3d::update() {
     if (!attached()) return 0;
     double uldot[12];
-    toLocal(theNodes[0]->getTrialDisp(), theNodes[1]->getTrialDisp(), ul);
-    toLocal(theNodes[0]->getTrialVel(), theNodes[1]->getTrialVel(), uldot);
+    // The nodes' displacements since the bearing joined the model.
+    double u[2][6];
+    for (int a = 0; a < 2; ++a) {
+        const Vector& d = theNodes[a]->getTrialDisp();
+        for (int k = 0; k < 6; ++k) u[a][k] = d(k);
+        lessActivation(a, u[a], 6);
+    }
+    toLocal(u[0], u[1], ul);
+    toLocal(theNodes[0]->getTrialVel().getData(), theNodes[1]->getTrialVel().getData(), uldot);
     BasicRow rows[6];
     basicRows(aDist(), bDist(), rows);
     double ubdot[6];

@@ -99,7 +99,7 @@ private:
     void localToGlobal(const double kl[12][12], Matrix& out) const;
     // The four nodes' blocks (node 1 u, r, node 2 u, r) of a global node
     // vector pair, rotated into local axes.
-    void toLocal(const Vector& v1, const Vector& v2, double local[12]) const;
+    void toLocal(const double* v1, const double* v2, double local[12]) const;
     void localForces(double ql[12]) const;
     double aDist() const { return shearDistI * length; }
     double bDist() const { return (1.0 - shearDistI) * length; }

@@ -112,6 +112,9 @@ public:
     virtual const std::vector<float>& getCosseratGaussOutput();
 
     void record(RecordIO& r) override;
+    // Its points take strain increments: it keeps no displacements to count
+    // from.
+    bool measuresFromActivation() const override { return false; }
     std::string getElementName() const override { return name; }
     void zeroStrain() override;
 

@@ -105,7 +105,8 @@ protected:
     // +1 when appliedLoads holds the loads with the sign of a resisting force
     // (four-node shell), -1 when it holds them as external loads (three-node shell).
     virtual double loadSign() const = 0;
-    // The trial values of the nodes' DOFs (a Node getter), six per node.
+    // The trial values of the nodes' DOFs (a Node getter), six per node;
+    // the displacements since the shell joined the model.
     void gather(const Vector& (Node::*get)(), double out[NDOF]) const;
     bool isAttached() const { return attached; }
     // The stiffness and the mass, formed at the first call once attached

@@ -291,11 +291,12 @@ int FourNodeQuad::revertToStart() {
 
 int FourNodeQuad::update() {
     if (!attached) return 0;
+    // The in-plane displacements since the quadrilateral joined the model.
     double u[2][4];
     for (int i = 0; i < 4; ++i) {
         const Vector& d = theNodes[i]->getTrialDisp();
-        u[0][i] = d[planeAxis1];
-        u[1][i] = d[planeAxis2];
+        u[0][i] = d[planeAxis1] - activationDisplacement(i, planeAxis1);
+        u[1][i] = d[planeAxis2] - activationDisplacement(i, planeAxis2);
     }
     double strain[3], shp[3][4];
     Vector eps(strain, 3);
