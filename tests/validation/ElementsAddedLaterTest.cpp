@@ -10,7 +10,8 @@
 // total displacements gives B u0 + P / k (Newton) or an element force of
 // k u0 + P (a step without convergence check). Each class runs
 //   - a static stage under Newton and one without a convergence check;
-//   - a transient stage with no load: B stays where it is;
+//   - a transient stage with no load, under Newton and without a
+//     convergence check: B stays where it is;
 //   - a static stage saved to a restart file and read back, a third stage
 //     adding P / 2: B moves 3 P / (2 k), the reactions -3 P / 2, which holds
 //     only if the file keeps the displacements the element counts from.
@@ -109,7 +110,7 @@ const char* const newton =
 const char* const noCheck =
     "define load factor increment 1;\ndefine algorithm With_no_convergence_check;\ndefine solver UMFPack;\n";
 
-enum class Stage { newton, noCheck, transient, saved };
+enum class Stage { newton, noCheck, transient, transientNoCheck, saved };
 
 // The script of a run: the first stage moves A, then the element and B
 // join and the second stage loads B (or, transient, runs with no load).
@@ -129,7 +130,7 @@ std::string script(const Case& c, Stage run, const std::string& nodeExtra) {
         s += fixAllBut(p.tag, c.addedDofs, c.dof);
     }
     s += c.element;
-    if (run == Stage::transient) {
+    if (run == Stage::transient || run == Stage::transientNoCheck) {
         if (c.masses)
             for (const auto* nodes : {&c.moved, &c.added})
                 for (const Point& p : *nodes) {
@@ -138,7 +139,7 @@ std::string script(const Case& c, Stage run, const std::string& nodeExtra) {
                     s += "add mass to node No " + std::to_string(p.tag) + " mx = 1000*kg my = 1000*kg mz = 1000*kg" +
                          (dofs == 6 ? " Imx = 1*kg*m^2 Imy = 1*kg*m^2 Imz = 1*kg*m^2" : "") + ";\n";
                 }
-        s += "new loading stage \"add\";\n" + std::string(newton) +
+        s += "new loading stage \"add\";\n" + std::string(run == Stage::transient ? newton : noCheck) +
              "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
              "simulate 20 steps using transient algorithm time_step = 0.001*s;\nbye;\n";
         return s;
@@ -683,14 +684,18 @@ TEST_P(ElementAddedLater, CarriesOnlyWhatComesAfterIt) {
         expectHand(c, r, 1.5, "after the restart file");
     }
     // A transient stage with no load: nothing moves the new nodes.
-    const VeskRun v = runVesk(folder, script(c, Stage::transient, nodeExtra));
-    ASSERT_EQ(v.status, 0) << v.output;
-    const StageResults r(v.resultFile("later", "add"));
-    ASSERT_TRUE(r.ok()) << v.output;
-    ASSERT_GT(r.steps(), 10);
-    for (const Point& p : c.added)
-        for (int s = 0; s < r.steps(); ++s)
-            EXPECT_NEAR(r.displacement(p.tag, c.dof, s), 0.0, 1e-9 * u0) << "transient: node " << p.tag << ", column " << s;
+    for (Stage run : {Stage::transient, Stage::transientNoCheck}) {
+        const char* what = run == Stage::transient ? "transient, Newton" : "transient, no convergence check";
+        const VeskRun v = runVesk(folder, script(c, run, nodeExtra));
+        ASSERT_EQ(v.status, 0) << what << "\n" << v.output;
+        const StageResults r(v.resultFile("later", "add"));
+        ASSERT_TRUE(r.ok()) << what << "\n" << v.output;
+        ASSERT_GT(r.steps(), 10) << what;
+        for (const Point& p : c.added)
+            for (int s = 0; s < r.steps(); ++s)
+                EXPECT_NEAR(r.displacement(p.tag, c.dof, s), 0.0, 1e-9 * u0)
+                    << what << ": node " << p.tag << ", column " << s;
+    }
 }
 
 // Row `row` of element `element`'s outputs at the last column.
