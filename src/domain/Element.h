@@ -489,6 +489,8 @@ private:
     };
     std::unique_ptr<Activation> activation;
     bool activationTaken = false;
+    // Keeps zeros for every DOF of the element's nodes (found in `domain`).
+    void keepActivationOfRest(Domain& domain);
 };
 
 // The type word of the element statement that makes the class of that name,

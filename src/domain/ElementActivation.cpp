@@ -7,29 +7,42 @@
 #include "domain/Element.h"
 #include "domain/Node.h"
 
+void Element::keepActivationOfRest(Domain& domain) {
+    const ID& tags = getExternalNodes();
+    const int n = tags.size();
+    auto kept = std::make_unique<Activation>();
+    kept->start.assign(static_cast<std::size_t>(n) + 1, 0);
+    for (int a = 0; a < n; ++a) {
+        const Node* node = domain.getNode(tags(a));
+        const int count = node != nullptr ? node->getNumberDOF() : 0;
+        kept->start[static_cast<std::size_t>(a) + 1] = kept->start[static_cast<std::size_t>(a)] + count;
+    }
+    kept->values.assign(static_cast<std::size_t>(kept->start.back()), 0.0);
+    activation = std::move(kept);
+}
+
 void Element::takeActivationDisplacements(Domain& domain) {
     if (activationTaken) return;
     activationTaken = true;
     if (!measuresFromActivation()) return;
     const ID& tags = getExternalNodes();
-    const int n = tags.size();
     bool moved = false;
-    for (int a = 0; a < n && !moved; ++a) {
+    for (int a = 0; a < tags.size() && !moved; ++a) {
         Node* node = domain.getNode(tags(a));
         if (node == nullptr) continue;
         const Vector& u = node->getDisp();
         for (int k = 0; k < u.size() && !moved; ++k) moved = u(k) != 0.0;
     }
     if (!moved) return;
-    auto kept = std::make_unique<Activation>();
-    kept->start.assign(static_cast<std::size_t>(n) + 1, 0);
-    for (int a = 0; a < n; ++a) {
+    keepActivationOfRest(domain);
+    for (int a = 0; a < tags.size(); ++a) {
         Node* node = domain.getNode(tags(a));
-        const int count = node != nullptr ? node->getDisp().size() : 0;
-        kept->start[static_cast<std::size_t>(a) + 1] = kept->start[static_cast<std::size_t>(a)] + count;
-        for (int k = 0; k < count; ++k) kept->values.push_back(node->getDisp()(k));
+        if (node == nullptr) continue;
+        const Vector& u = node->getDisp();
+        const int begin = activation->start[static_cast<std::size_t>(a)];
+        for (int k = 0; k < u.size() && begin + k < activation->start[static_cast<std::size_t>(a) + 1]; ++k)
+            activation->values[static_cast<std::size_t>(begin + k)] = u(k);
     }
-    activation = std::move(kept);
 }
 
 const std::vector<double>& Element::activationDisplacements() const {
@@ -71,19 +84,8 @@ void Element::nodeDisplacementRemoved(int nodeTag, const Vector& removed, Domain
     bool any = false;
     for (int a = 0; a < n; ++a) any = any || tags(a) == nodeTag;
     if (!any) return;
-    if (!activation) {
-        // Counted from rest until now: from the nodes' displacements, each
-        // node's DOFs zero, from here on.
-        auto kept = std::make_unique<Activation>();
-        kept->start.assign(static_cast<std::size_t>(n) + 1, 0);
-        for (int a = 0; a < n; ++a) {
-            Node* node = domain.getNode(tags(a));
-            const int count = node != nullptr ? node->getNumberDOF() : 0;
-            kept->start[static_cast<std::size_t>(a) + 1] = kept->start[static_cast<std::size_t>(a)] + count;
-        }
-        kept->values.assign(static_cast<std::size_t>(kept->start.back()), 0.0);
-        activation = std::move(kept);
-    }
+    // Counted from rest until now: from the node's removed displacement on.
+    if (!activation) keepActivationOfRest(domain);
     for (int a = 0; a < n; ++a) {
         if (tags(a) != nodeTag) continue;
         const int begin = activation->start[static_cast<std::size_t>(a)];
