@@ -140,5 +140,15 @@ std::string source_line(const std::string& file, int line)
     for (int n = 1; n <= line; ++n)
         if (!std::getline(source, text))
             return {};
+    if (line == 1)
+        drop_byte_order_mark(text);
     return text;
+}
+
+bool drop_byte_order_mark(std::string& first_line)
+{
+    if (first_line.rfind("\xEF\xBB\xBF", 0) != 0)
+        return false;
+    first_line.erase(0, 3);
+    return true;
 }

@@ -49,5 +49,9 @@ std::string first_failed_statement();
 void reset_statement_failures();
 
 // Line `line` of a script file, or "" when it cannot be read again (the
-// terminal, a file gone).
+// terminal, a file gone). A byte-order mark that opens the file is not part
+// of its first line.
 std::string source_line(const std::string& file, int line);
+// Takes the UTF-8 byte-order mark (EF BB BF) off the start of a file's first
+// line, where a script saved by some editors carries one; true when it did.
+bool drop_byte_order_mark(std::string& first_line);

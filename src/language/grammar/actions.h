@@ -180,9 +180,13 @@ void return_control_to_user();
 // A string literal's text without its quotes (and without an "L" prefix).
 std::string unquote(const std::string& literal);
 
-// The syntax error report: headline with the location, then the source lines
-// of the range with a caret under its end.
-void show_syntax_error(const yy::location& location, const std::string& message);
+// The syntax error report: headline with the location (standard input named
+// so), then the source lines of the range with carets under the token blamed,
+// which ends where the range ends and starts at `token_column` of the last
+// line (0: unknown; one caret under the range's last character then). Input
+// that cannot be read again lists `token_line` as the range's last line.
+void show_syntax_error(const yy::location& location, const std::string& message, int token_column = 0,
+                       const std::string& token_line = std::string());
 // "syntax error", naming the reserved word that stands where a name could
 // (`name_expected`) or in front of an assignment, when there is one.
 std::string syntax_error_message(bool name_expected);
