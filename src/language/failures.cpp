@@ -12,6 +12,7 @@ struct Place {
 Place running;            // the statement that runs now
 StatementLine inner;      // the block statement of it that runs now
 bool running_failed = false;
+bool running_failure_shown = false;
 Place running_failure;    // where the running statement failed first
 int failed = 0;
 Place first_failed;
@@ -51,6 +52,7 @@ void begin_statement(const std::string& file, int line)
     running = {file, line};
     inner = {};
     running_failed = false;
+    running_failure_shown = false;
 }
 
 StatementLine enter_block_statement(StatementLine statement)
@@ -70,6 +72,20 @@ void note_statement_failure()
     if (!running_failed)
         running_failure = runningPlace();
     running_failed = true;
+}
+
+void note_failure_shown()
+{
+    running_failure_shown = true;
+}
+
+bool failure_not_shown(std::string& file, int& line)
+{
+    if (!running_failed || running_failure_shown)
+        return false;
+    file = running_failure.file;
+    line = running_failure.line;
+    return true;
 }
 
 void end_statement()

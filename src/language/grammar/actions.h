@@ -116,8 +116,12 @@ Expression* make_negation(Expression* operand);
 Expression* make_number(Quantity* value);
 Expression* make_variable_reference(std::string* name);
 Expression* make_assign(std::string* name, Expression* value);
-Expression* make_convert_units(std::string* name, std::string* unit_name);
-Expression* make_math(std::string* function, Expression* argument);
+// value in unit: the value as a multiple of the unit variable.
+Expression* make_convert_units(Expression* value, std::string* unit_name);
+// A math function of the arguments of a list (an expression_list's
+// ValueList); a name outside the table or a count of arguments the function
+// does not take is a failure of the statement, told when it has been read.
+Expression* make_math(std::string* function, Expression* arguments);
 Expression* make_unit_test(std::string* test, Expression* operand);
 Expression* make_string(std::string* literal);
 Expression* make_empty();
