@@ -265,7 +265,10 @@ TEST(ImposedMotionEnd, RecordsOfDifferentTimesAreRefusedNamingTheThree)
         const std::string line = run.output.substr(at, run.output.find('\n', at) - at);
         for (const std::string& told : c.told) EXPECT_NE(line.find(told), std::string::npos) << c.name << "\n" << line;
         EXPECT_NE(line.find("the motion is not added"), std::string::npos) << line;
-        EXPECT_EQ(run.output.find("No 1", run.output.find('\n', at)), std::string::npos) << c.name << "\n" << run.output;
+        // The same statement on equal records is taken: only the first fails.
+        EXPECT_NE(run.output.find("1 statement failed; the first at line 14"), std::string::npos)
+            << c.name << "\n" << run.output;
+        EXPECT_EQ(run.output.find("Error", at + 1), std::string::npos) << c.name << "\n" << run.output;
     }
 }
 
