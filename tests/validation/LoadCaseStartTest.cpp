@@ -230,6 +230,56 @@ TEST(LoadCaseStart, ACaseAfterAYieldingCaseStartsFromTheMaterialsStartStraightAn
     }
 }
 
+// The test above holds a second case that stays inside the first case's
+// yield surface: a material that went back to zero strain but kept the
+// hardening c1 gave it (a moved back stress, a grown radius, the plastic
+// strain) would meet it too. Here c2 yields on its own: the load of c1
+// turned round (-F1 in 8 steps), which a carried back stress yields sooner
+// and a carried radius later; it is held, at every step, to the same case
+// alone in a fresh script, straight after c1 and through the restart file
+// saved after c1.
+TEST(LoadCaseStart, ASecondCaseThatYieldsIsTheSameCaseAloneStraightAndThroughARestartFile)
+{
+    for (const Case& c : cases()) {
+        if (!c.yields)
+            continue;
+        SCOPED_TRACE(c.name);
+        const int node = c.kind == Kind::shearBeam || c.kind == Kind::truss ? 2 : 1;
+        const double tolerance = c.F2 < 1.0 ? 1e-10 : 1e-6;
+        const std::string head = "model name \"lc\";\nnew loading stage \"s\";\n" + std::string(implicitPoints) +
+                                 model(c.kind, c.material);
+        const std::string c1 = staticCase("c1", 4, node, c.F1, 8, tolerance);
+        const std::string c2 = staticCase("c2", 5, node, -c.F1, 8, tolerance);
+
+        const VeskRun alone = runVesk("load_case_yield_alone", head + c2 + "bye;\n");
+        ASSERT_EQ(alone.status, 0) << alone.output;
+        const StageResults reference(alone.resultFile("lc", "c2"));
+        ASSERT_TRUE(reference.ok());
+        ASSERT_EQ(reference.steps(), 9);
+        const double end = reference.displacement(node, 0);
+        ASSERT_GT(std::fabs(end), 1.05 * c.F1 / c.stiffness) << "c2 alone must yield for the check to tell";
+
+        const VeskRun straight = runVesk("load_case_yield_after", head + c1 + c2 + "bye;\n");
+        ASSERT_EQ(straight.status, 0) << straight.output;
+        const VeskRun saved = runVesk("load_case_yield_saved", head + c1 + "save model;\nbye;\n");
+        ASSERT_EQ(saved.status, 0) << saved.output;
+        const InputFile file = restartFileOf(saved);
+        ASSERT_FALSE(file.first.empty()) << saved.output;
+        const VeskRun read = runVesk("load_case_yield_read",
+                                     "restart model using file \"" + file.first + "\";\n" + c2 + "bye;\n", {file});
+        ASSERT_EQ(read.status, 0) << read.output;
+        for (const VeskRun* run : {&straight, &read}) {
+            SCOPED_TRACE(run == &straight ? "after c1" : "through the restart file");
+            const StageResults r(run->resultFile("lc", "c2"));
+            ASSERT_TRUE(r.ok()) << run->output;
+            ASSERT_EQ(r.steps(), 9);
+            for (int step = 0; step < 9; ++step)
+                EXPECT_NEAR(r.displacement(node, 0, step), reference.displacement(node, 0, step), 1e-9 * std::fabs(end))
+                    << "step " << step;
+        }
+    }
+}
+
 namespace {
 
 // Newmark's average acceleration on m u'' + (a0 m + a1 kt) u' + s(u) = F from
