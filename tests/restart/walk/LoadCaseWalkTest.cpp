@@ -41,16 +41,26 @@
 #include <tuple>
 #include <vector>
 
-#include "../output/H5FileReader.h"
-#include "../validation/SmallModels.h"
-#include "../validation/VeskRun.h"
-#include "FixtureFiles.h"
+#include "../../output/H5FileReader.h"
+#include "../../validation/SmallModels.h"
+#include "../../validation/VeskRun.h"
+#include "../FixtureFiles.h"
+#include "../support/RestartLayout.h"
 #include "domain/Domain.h"
 #include "restart/RestartFile.h"
 #include "shell/ClassReference.h"
-#include "support/RestartLayout.h"
+#include "shell/Startup.h"
 
 namespace restart_fixtures {
+
+void registerRestartClasses() {
+    // The program's parser names every command function, and they every
+    // class a script can build: holding its address links all of them into
+    // this test, with their broker entries, as into the program.
+    static int (*volatile parser)(int, char**) = &start_parser;
+    (void)parser;
+}
+
 namespace {
 
 namespace fs = std::filesystem;
