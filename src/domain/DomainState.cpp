@@ -390,5 +390,8 @@ int Domain::removeDisplacementFromNode(int nodeTag) {
     if (!elementsSharedCurrent) formElementsSharedPerNode();
     for (int tag : node->getElementsShared())
         if (Element* element = getElement(tag)) element->nodeDisplacementRemoved(nodeTag, removed, *this);
+    // The analysis maps the node anew from where it stands now: a tie joins
+    // its DOFs at the offset they stand apart by.
+    domainChangedFlag = true;
     return 0;
 }

@@ -142,6 +142,9 @@ public:
     int getNumDOF() override { return N; }
     int commitState() override;
     int revertToLastCommit() override { return 0; }
+    // Back at the model's start (an elastic load case): the energies of the
+    // previous outputs are 0; what the beam counts from goes back to rest
+    // with the model (Domain::revertToStart).
     int revertToStart() override {
         forgetEnergyOutputs();
         return 0;
