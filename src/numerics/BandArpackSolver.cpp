@@ -759,10 +759,14 @@ int BandArpackSolver::checkModes(const std::vector<double>& d, std::vector<doubl
                   << d[mode] << " 1/s^2) does not satisfy K phi = lambda M phi (its residual, measured with the "
                   << "mass, is " << residual << " of the mode, where round-off makes at most " << kModeResidual
                   << "): ";
-        if (stiffnessAsymmetry > kSymmetric || massAsymmetry() > kSymmetric)
-            std::cout << "the " << (stiffnessAsymmetry > kSymmetric ? "stiffness" : "mass")
+        // Condensed equations leave K and M unsymmetric by their coupling
+        // alone; the condensed pencil was found symmetric.
+        const double massApart = condensation == nullptr ? massAsymmetry() : 0.0;
+        const double stiffnessApart = condensation == nullptr ? stiffnessAsymmetry : 0.0;
+        if (stiffnessApart > kSymmetric || massApart > kSymmetric)
+            std::cout << "the " << (stiffnessApart > kSymmetric ? "stiffness" : "mass")
                       << " is not symmetric (its entries and their mirrors differ by up to "
-                      << std::max(stiffnessAsymmetry, massAsymmetry())
+                      << std::max(stiffnessApart, massApart)
                       << " of its largest entry: an element whose tangent is not symmetric), and the eigen "
                          "solver's Lanczos search, which takes them for symmetric, finds no mode there. No modes "
                          "are given. Run a transient analysis and read the periods from it.\n";

@@ -7,6 +7,7 @@
 #include "TestValues.h"
 #include "numerics/BandArpackSOE.h"
 #include "numerics/BandArpackSolver.h"
+#include "numerics/Parallel.h"
 
 namespace {
 
@@ -618,4 +619,52 @@ TEST(BandArpackSOE, DofsWithoutMassAreCondensedOutOfEveryModeToTheLast) {
         while (std::fabs(phi(chosen)) < (1.0 - 1e-6) * largest) chosen++;
         EXPECT_GT(phi(chosen), 0.0);
     }
+}
+
+TEST(BandArpackSOE, EachModeIsSignedByTheFirstOfItsLargestEntries) {
+    // A fixed-fixed chain of 10 equal springs and 9 equal masses is
+    // symmetric about its middle: mode j is sin(j pi i / 10) at mass i, even
+    // or odd about the middle mass, and an odd one has two entries of
+    // largest magnitude, equal but for round-off, of opposite signs. Each
+    // mode comes out with its first such entry positive, whatever sign the
+    // search gave it, on every thread count.
+    const int n = 9;
+    const double k = 10.0, m = 1.0, pi = std::acos(-1.0);
+    Matrix K(n, n);
+    std::vector<std::pair<int, int>> edges;
+    for (int i = 0; i < n; i++) {
+        K(i, i) = 2 * k;
+        if (i + 1 < n) {
+            K(i, i + 1) = K(i + 1, i) = -k;
+            edges.emplace_back(i, i + 1);
+        }
+    }
+    const int before = parallel::threads();
+    for (const int threads : {1, 2, 8}) {
+        SCOPED_TRACE(threads);
+        parallel::setThreads(threads);
+        EigenSystem s(4);
+        ASSERT_EQ(s.soe->setSize(*equationGraph(n, edges)), 0);
+        assembleDiagonalMass(s, K, std::vector<double>(n, m));
+        testing::internal::CaptureStdout();
+        const int result = s.soe->solve(4);
+        const std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(result, 0) << out;
+        for (int j = 1; j <= 4; j++) {
+            SCOPED_TRACE(j);
+            const double s2 = std::sin(j * pi / (2 * (n + 1)));
+            EXPECT_NEAR(s.soe->getEigenvalue(j), 4 * k / m * s2 * s2, 1e-10);
+            const Vector phi = s.soe->getEigenvector(j);
+            // The closed form, with its first largest entry positive.
+            std::vector<double> shape(n);
+            double norm = 0.0;
+            for (int i = 0; i < n; i++) norm += std::pow(shape[i] = std::sin(j * pi * (i + 1) / (n + 1)), 2);
+            int first = 0;
+            for (int i = 1; i < n; i++)
+                if (std::fabs(shape[i]) > std::fabs(shape[first]) * (1 + 1e-9)) first = i;
+            const double sign = shape[first] > 0 ? 1.0 : -1.0;
+            for (int i = 0; i < n; i++) EXPECT_NEAR(phi(i), sign * shape[i] / std::sqrt(norm * m), 1e-9) << i;
+        }
+    }
+    parallel::setThreads(before);
 }
