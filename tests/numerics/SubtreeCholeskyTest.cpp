@@ -286,10 +286,11 @@ TEST(SubtreeCholesky, WhereTheMemoryLeftHasNoRoomForThePartsTheSystemIsFactorise
             EXPECT_EQ(factorisation.factor(values), 0);
             said += testing::internal::GetCapturedStdout();
             EXPECT_EQ(factorisation.method(), SparseFactorisation::Method::Cholesky);
-            if (roomy)
+            if (roomy) {
                 EXPECT_GT(factorisation.subtreeParts(), 1);
-            else
+            } else {
                 EXPECT_EQ(factorisation.subtreeParts(), 0);
+            }
             ASSERT_EQ(factorisation.solve(b.data(), x.data()), 0);
             EXPECT_LE(largestDifference(x, xTrue), 1e-9 * largest(xTrue));
         }

@@ -77,7 +77,9 @@ TEST(MasslessDofModes, EveryCountOfModesIsFoundWithTheDofsWithoutMassCondensed)
         ASSERT_EQ(f.size(), static_cast<std::size_t>(modes) + 1);
         for (const auto& [mode, expected] : calculix) EXPECT_NEAR(f[mode], expected, 2e-6 * expected) << "mode " << mode;
         for (int mode = 2; mode <= modes; ++mode) EXPECT_GE(f[mode], f[mode - 1]) << "mode " << mode;
-        if (modes == 512) EXPECT_NEAR(f[512], 334.0901857, 2e-6 * 334.0901857);
+        if (modes == 512) {
+            EXPECT_NEAR(f[512], 334.0901857, 2e-6 * 334.0901857);
+        }
     }
 }
 
