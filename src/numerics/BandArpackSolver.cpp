@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -31,6 +32,17 @@ void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const i
 namespace {
 
 constexpr int kBandArpackSolverClassTag = 1;
+
+// Entries spread over [-1, 1) by a fixed linear congruential sequence: no
+// mode of a model is orthogonal to it but by accident, and it is the same in
+// every run.
+void fillStartingVector(std::vector<double>& resid) {
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (double& x : resid) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        x = static_cast<double>(state >> 11) * 0x1.0p-52 - 1.0;
+    }
+}
 
 void printSaupdError(int info, const int* iparam) {
     std::cout << "The eigen analysis (simulate using eigen algorithm): the eigen solver failed, error _saupd info = " << info << "\n";
@@ -624,7 +636,11 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
     const char bmat[] = "G";
     const char howmny[] = "A";
     const double tol = 0.0;
-    int info = 0;
+    // The search starts from a vector of its own (info = 1), not from the
+    // solver library's random one, whose seed goes on from call to call: a
+    // model gives the same modes however many eigen runs came before it in
+    // the process.
+    int info = 1;
     int ido = 0;
     int iparam[11] = {0};
     int ipntr[11] = {0};
@@ -647,6 +663,7 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
         z.resize(static_cast<std::size_t>(n) * nev);
         resid.resize(static_cast<std::size_t>(n));
         select.resize(static_cast<std::size_t>(ncv));
+        fillStartingVector(resid);
     } catch (const std::bad_alloc&) {
         std::cout << "The eigen analysis (simulate using eigen algorithm): the memory for " << nev << " modes of " << n
                   << " DOFs could not be had; ask for fewer modes.\n";
