@@ -116,6 +116,43 @@ TEST(BandArpackSOE, SpringChainModesMatchClosedForm) {
     }
 }
 
+// The same model solved again in the process, after another eigen run, gives
+// its modes to the last bit: the search does not start from a vector that the
+// runs before it moved on.
+TEST(BandArpackSOE, AModelSolvedAgainGivesTheSameModesToTheBit) {
+    const int n = 12;
+    Matrix K(n, n);
+    std::vector<std::pair<int, int>> edges;
+    for (int i = 0; i < n; i++) {
+        K(i, i) = i + 1 < n ? 100.0 + i : 50.0;
+        if (i + 1 < n) {
+            K(i, i + 1) = K(i + 1, i) = -50.0;
+            edges.emplace_back(i, i + 1);
+        }
+    }
+    auto solve = [&] {
+        EigenSystem s(3);
+        EXPECT_EQ(s.soe->setSize(*equationGraph(n, edges)), 0);
+        assembleDiagonalMass(s, K, std::vector<double>(n, 2.0));
+        EXPECT_EQ(s.soe->solve(3), 0);
+        std::vector<double> modes;
+        for (int j = 1; j <= 3; j++) {
+            modes.push_back(s.soe->getEigenvalue(j));
+            const Vector& phi = s.soe->getEigenvector(j);
+            for (int i = 0; i < n; i++) modes.push_back(phi(i));
+        }
+        return modes;
+    };
+    const std::vector<double> first = solve();
+    {
+        EigenSystem other(2);
+        ASSERT_EQ(other.soe->setSize(*equationGraph(5, {})), 0);
+        assembleDiagonalMass(other, diagonal({2, 8, 18, 32, 50}), {1, 2, 3, 4, 5});
+        ASSERT_EQ(other.soe->solve(2), 0);
+    }
+    EXPECT_EQ(solve(), first);
+}
+
 TEST(BandArpackSOE, ElementMassAndConstrainedEquations) {
     // One two-node element with consistent mass [[2, 1], [1, 2]] over
     // equations (-1, 0): only its (1, 1) entry reaches equation 0, whose
