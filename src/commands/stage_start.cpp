@@ -35,6 +35,7 @@
 #include "domain/NodalLoad.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
+#include "domain/TiedDofs.h"
 #include "domain/TimeSeries.h"
 #include "domain/MP_Constraint.h"
 #include "domain/patterns/ForceTimeHistory.h"
@@ -1321,6 +1322,9 @@ void note_state_restored(const std::vector<std::pair<int, std::vector<double>>>*
             node(static_cast<int>(i)) = values[i];
         runEnd.defect[tag] = node;
     }
+    // The file gives each DOF of a tied set the value of the equation they
+    // shared; each keeps its share of it.
+    TiedDofs::shareAtTies(theDomain, runEnd.defect);
 }
 
 bool transient_run_end_defect(std::vector<std::pair<int, std::vector<double>>>& rows)
@@ -1328,7 +1332,11 @@ bool transient_run_end_defect(std::vector<std::pair<int, std::vector<double>>>& 
     rows.clear();
     if (!runEnd.known || runEnd.stochastic || !runEnd.weighted)
         return false;
-    rows = driver_support::rowsOf(runEnd.defect);
+    // Each DOF of a tied set is written the value of the equation the set
+    // shares (the sum of their shares), as the file has always held it.
+    NodeValues shared = runEnd.defect;
+    TiedDofs::sumAtTies(theDomain, shared);
+    rows = driver_support::rowsOf(shared);
     return true;
 }
 

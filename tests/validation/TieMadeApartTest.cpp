@@ -21,7 +21,9 @@
 // backward-difference steps), run on that DOF.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -300,6 +302,83 @@ TEST(TieMadeApart, ThroughARestartFile)
         const std::vector<State> rest(own.begin() + before, own.end());
         expectSteps(r, rest, before == 0 ? start : own[static_cast<std::size_t>(before) - 1], offset, name);
     }
+}
+
+// Nodes that move alike, tied or untied between two runs, go on as they
+// did: two equal columns (10 t at each top) under equal loads, 100 kN x t at
+// each top, their tops tied at the next stage's start (or tied from the
+// start and untied there), continue each as a column alone, the loads held,
+// under every scheme, straight and through a restart file saved at the
+// first stage's end. The own answer is one run of the scheme on a column
+// alone (Hilber-Hughes-Taylor's loads at t + alpha dt, as the scheme weighs
+// them). That scheme's run ends out of balance with the plain equation of
+// motion by a part of its own (alpha times the change of the stiffness
+// forces over the last step), which the next run goes on from: a tie made
+// joins both nodes' parts in the pair's equation, and a tie removed gives
+// each node its own, neither the pair's whole nor none.
+TEST(TieMadeApart, NodesMovingAlikeGoOnAlikeWhenTiedOrUntied)
+{
+    constexpr double m = 1e4;
+    constexpr int later = 12;
+    for (Scheme scheme : {Scheme::newmark, Scheme::hht, Scheme::trbdf2})
+        for (bool untie : {false, true})
+            for (bool saved : {false, true}) {
+                const std::string name = std::string("tie_alike_") + (scheme == Scheme::newmark ? "newmark"
+                                                                       : scheme == Scheme::hht  ? "hht"
+                                                                                                : "trbdf2") +
+                                         (untie ? "_untied" : "_tied") + (saved ? "_saved" : "");
+                // TR-BDF2's first run ends on a trapezoidal step.
+                const int first = scheme == Scheme::trbdf2 ? 41 : 40;
+                std::string script = columns(m, m) + "add load No 2 to node No 4 type linear Fx = 100000*N;\n" +
+                                     (untie ? tie(2, 4) : "") + transientRun(scheme, first);
+                const std::string next = "new loading stage \"s2\";\n" +
+                                         (untie ? std::string("remove constraint equal_dof node No 4;\n") : tie(2, 4)) +
+                                         transientRun(scheme, later) + "bye;\n";
+                VeskRun run;
+                if (saved) {
+                    const VeskRun save = runVesk(name, script + "save model;\nbye;\n");
+                    ASSERT_EQ(save.status, 0) << name << "\n" << save.output;
+                    const auto [file, bytes] = restartFileOf(save);
+                    ASSERT_FALSE(bytes.empty()) << name << "\n" << save.output;
+                    char at[32];
+                    std::snprintf(at, sizeof at, "%g", first * dt);
+                    std::string more = next;
+                    more.replace(more.find(" steps using transient algorithm time_step = 0.01*s"), 51,
+                                 std::string(" steps using transient algorithm time_step = 0.01*s restart_time = ") + at +
+                                     "*s");
+                    run = runVesk(name + "_read", "restart model using file \"" + file + "\";\n" + more,
+                                  {{file, bytes}});
+                } else {
+                    run = runVesk(name, script + next);
+                }
+                ASSERT_EQ(run.status, 0) << name << "\n" << run.output;
+
+                // One column alone, one run of the scheme.
+                std::vector<State> own;
+                State s, before;
+                for (int i = 0; i < first + later; ++i) {
+                    const double t = std::min(i + 1, first) * dt;
+                    State n;
+                    if (scheme == Scheme::hht)
+                        n = newmarkStep(s, m, k, P * (i < first ? t - 0.1 * dt : t), 0.6, 0.3025, -0.1);
+                    else if (scheme == Scheme::trbdf2 && i % 2 == 1)
+                        n = bdfStep(before, s, m, k, P * t);
+                    else
+                        n = newmarkStep(s, m, k, P * t, 0.5, 0.25);
+                    before = s;
+                    s = n;
+                    own.push_back(s);
+                }
+                const StageResults r(run.resultFile("tie", "s2"));
+                ASSERT_TRUE(r.ok()) << name;
+                ASSERT_EQ(r.steps(), later + 1) << name;
+                const double scale = own.back().u;
+                for (int i = 0; i <= later; ++i)
+                    for (int node : {2, 4})
+                        EXPECT_NEAR(r.displacement(node, 0, i), own[static_cast<std::size_t>(first - 1 + i)].u,
+                                    1e-6 * scale)
+                            << name << " node " << node << " step " << i;
+            }
 }
 
 // A DOF tied to a DOF that a support holds stops where it stands; one tied
