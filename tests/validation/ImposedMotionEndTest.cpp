@@ -339,4 +339,50 @@ TEST(ImposedMotionEnd, AUniformAccelerationShakesNoMoreAfterItsRecordOrItsStage)
     }
 }
 
+// Two motions on DOFs a tie joins are one constraint where they move them
+// alike, as each moves its DOF: a record that ends at 4 mm at 0.3 s, held
+// there after it, and the same record going on to 0.5 s at 4 mm, at rest.
+// The base of the spring (node 1) and a node tied to it (node 4) carry one
+// each; the run goes on and the mass follows the own answer. A record that
+// goes on to another value moves them apart: refused, naming both.
+TEST(ImposedMotionEnd, MotionsOfTiedDOFsThatEndAlikeAreOne)
+{
+    const std::vector<double> own = ownNewmark(2.0 * k, [](double t) { return k * ug(t); });
+    struct Case {
+        const char* name;
+        double lastValue;  // of the longer record, from 0.3 to 0.5 s
+        bool runs;
+    };
+    for (const Case& c : {Case{"held", U, true}, Case{"moved_on", 1.25 * U, false}}) {
+        std::vector<InputFile> files = records("one", U, T, false);
+        const auto longer = [&](double t) { return t <= T ? ug(t) : U + (c.lastValue - U) * (t - T) / 0.2; };
+        files.push_back({"two_u.txt", record(longer, 0.5, false)});
+        files.push_back({"two_v.txt", record([&](double t) { return t <= T ? vg(t) : (c.lastValue - U) / 0.2; }, 0.5, false)});
+        files.push_back({"two_a.txt", record([](double t) { return ag(t); }, 0.5, false)});
+        const VeskRun run = runVesk(std::string("imposed_end_tied_") + c.name,
+                                    std::string(header) +
+                                        "fix node No 3 dofs ux;\nadd node No 4 at (0*m, 1*m, 0*m) with 3 dofs;\n"
+                                        "fix node No 4 dofs uy uz;\nadd constraint equal_dof with master node No 1 "
+                                        "and slave node No 4 dof to constrain ux;\nnew loading stage \"shake\";\n" +
+                                        motion(1, 1, "one", false) + motion(2, 4, "two", false) + transient +
+                                        "simulate 60 steps using transient algorithm time_step = 0.01*s;\nbye;\n",
+                                    files);
+        if (!c.runs) {
+            EXPECT_NE(run.status, 0) << run.output;
+            EXPECT_NE(run.output.find("is moved by imposed motion No 1, and node 4 along ux, which equal_dof ties join "
+                                      "to it, is moved by imposed motion No 2"),
+                      std::string::npos)
+                << run.output;
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << run.output;
+        const StageResults r(run.resultFile("sdof", "shake"));
+        ASSERT_TRUE(r.ok());
+        ASSERT_EQ(r.steps(), steps + 1);
+        expectHistory(r, own, 0, c.name);
+        for (int i = 0; i < r.steps(); ++i)
+            EXPECT_NEAR(r.displacement(4, 0, i), ug(i * dt), 1e-6 * U) << "node 4 step " << i;
+    }
+}
+
 }  // namespace
