@@ -381,6 +381,59 @@ TEST(TieMadeApart, NodesMovingAlikeGoOnAlikeWhenTiedOrUntied)
             }
 }
 
+// Pore pressures tied while they differ keep their difference: two
+// one-brick u-p columns side by side, undrained, the first loaded on its
+// top in a transient stage (its pressure rises some 10 kPa), the second
+// not; the next stage ties the pressures of their top nodes and runs on. At
+// every step each tied pair differs by what it differed at the tie, while
+// the pressures change.
+TEST(TieMadeApart, PorePressuresTiedApartKeepTheirDifference)
+{
+    std::string s = "model name \"up\";\nnew loading stage \"s1\";\n"
+                    "add material No 1 type linear_elastic_isotropic_3d mass_density = 2000*kg/m^3 "
+                    "elastic_modulus = 10*MPa poisson_ratio = 0.3;\n";
+    for (int off : {0, 10}) {
+        for (int kz = 0; kz < 2; ++kz)
+            for (int j = 0; j < 4; ++j)
+                s += "add node No " + std::to_string(off + 4 * kz + j + 1) + " at (" +
+                     std::to_string(j % 2 + off / 5) + "*m, " + std::to_string(j / 2) + "*m, " + std::to_string(kz) +
+                     "*m) with 4 dofs;\n";
+        const auto n = [&](int i) { return std::to_string(off + i); };
+        s += "add element No " + std::to_string(off / 10 + 1) + " type 8NodeBrick_up with nodes (" + n(8) + ", " +
+             n(7) + ", " + n(5) + ", " + n(6) + ", " + n(4) + ", " + n(3) + ", " + n(1) + ", " + n(2) +
+             ") use material No 1 porosity = 0.4 alpha = 1 rho_s = 2600*kg/m^3 rho_f = 1000*kg/m^3 "
+             "k_x = 1e-10*m^3*s/kg k_y = 1e-10*m^3*s/kg k_z = 1e-10*m^3*s/kg K_s = 1e20*Pa K_f = 2.2e9*Pa;\n";
+        for (int i = 1; i <= 8; ++i) s += "fix node No " + n(i) + (i <= 4 ? " dofs ux uy uz;\n" : " dofs ux uy;\n");
+    }
+    for (int top = 5; top <= 8; ++top)
+        s += "add load No " + std::to_string(top) + " to node No " + std::to_string(top) +
+             " type linear Fz = -25*kN;\n";
+    const std::string run = "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-6 "
+                            "maximum_iterations = 10;\ndefine algorithm Newton;\ndefine solver UMFPack;\n"
+                            "define dynamic integrator Newmark with gamma = 0.6 beta = 0.3025;\n"
+                            "simulate 10 steps using transient algorithm time_step = 0.01*s;\n";
+    s += run + "new loading stage \"s2\";\n";
+    for (int top = 5; top <= 8; ++top)
+        s += "add constraint equal_dof with master node No " + std::to_string(top) + " and slave node No " +
+             std::to_string(top + 10) + " dof to constrain p;\n";
+    const VeskRun result = runVesk("tie_apart_pressures", s + run + "bye;\n");
+    ASSERT_EQ(result.status, 0) << result.output;
+    const StageResults r(result.resultFile("up", "s2"));
+    ASSERT_TRUE(r.ok());
+    for (int top = 5; top <= 8; ++top) {
+        const double apart = r.displacement(top, 3, 0) - r.displacement(top + 10, 3, 0);
+        EXPECT_GT(apart, 5e3) << top;
+        double changed = 0.0;
+        for (int i = 1; i < r.steps(); ++i) {
+            // (The file holds single precision: 1e-3 Pa at 10 kPa.)
+            EXPECT_NEAR(r.displacement(top, 3, i) - r.displacement(top + 10, 3, i), apart, 1e-5 * apart)
+                << "node " << top << " step " << i;
+            changed = std::max(changed, std::fabs(r.displacement(top, 3, i) - r.displacement(top, 3, 0)));
+        }
+        EXPECT_GT(changed, 1.0) << top;
+    }
+}
+
 // A DOF tied to a DOF that a support holds stops where it stands; one tied
 // to a DOF an imposed motion moves follows it at its offset. Node 4 is
 // pushed to d = 40 kN / k in s1 (static, node 2 unloaded); s2 (transient)
