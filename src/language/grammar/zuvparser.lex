@@ -349,6 +349,11 @@ int note_token(int code)
 
 void update_location(yy::location* loc)
 {
+    // Where this match begins: for the token it delivers, the token's first
+    // character.
+    loc->first.filename = loc->end.filename;
+    loc->first.line = yylineno;
+    loc->first.column = yycolumn;
     for (int i = 0; i < yyleng; ++i)
         if (yytext[i] == '\n')
             ++yylineno;
@@ -364,6 +369,7 @@ void point_location_at_current_file(yy::location* loc)
     loc->begin.filename = loc->end.filename = current_file_name_text();
     loc->begin.line = loc->end.line = yylineno;
     loc->begin.column = loc->end.column = yycolumn;
+    loc->first = loc->begin;
 }
 
 // An include that cannot be set up never passes silently: a non-interactive
