@@ -36,7 +36,7 @@
 
 // Every token but the one that ends a statement marks a statement as open, so
 // that the end of the input can tell a statement that never got its ";".
-#define TOKEN(name) (statement_open = true, note_token(yy::zuvparser::token::name))
+#define TOKEN(name) (note_statement_start(), statement_open = true, note_token(yy::zuvparser::token::name))
 #define YY_DECL int yylex(yy::zuvparser::value_type* yylval, yy::location* yylloc)
 #define YY_USER_ACTION update_location(yylloc);
 #define YY_INPUT(buf, result, max_size) result = read_input(buf, max_size)
@@ -50,6 +50,17 @@ namespace {
 
 int yycolumn = 1;
 bool statement_open = false;
+// Where the open statement began: the input that ends before its ";" counts
+// it as failed there.
+std::string open_statement_file;
+int open_statement_line = 0;
+void note_statement_start()
+{
+    if (statement_open)
+        return;
+    open_statement_file = curfilename;
+    open_statement_line = yylineno;
+}
 // Where the statement that the last ";" ended began: the report of a syntax
 // error at a ";" lists that statement.
 yy::position begin_before_semicolon;
@@ -192,10 +203,18 @@ L?\"([^\"\\]|\\.)*\"        { yylval->text = new std::string(yytext); return TOK
                                       return_to_terminal();
                               } else {
                                   stop_request::honour();
-                                  if (statement_open)
+                                  if (statement_open) {
                                       std::cout << "\nWarning: the input ended in the middle of a statement; "
                                                    "its last statement, which has no closing \";\", was not run."
                                                 << std::endl;
+                                      // It is lost: the run does not end as one that did all it
+                                      // was asked.
+                                      note_failed_statement_at(open_statement_file.empty() ||
+                                                                       open_statement_file == "STDIN"
+                                                                   ? std::string("standard input")
+                                                                   : open_statement_file,
+                                                               open_statement_line);
+                                  }
                                   std::cout << "\nYou forgot to say \"bye\"... " << std::endl;
                                   end_run_model();
                                   std::exit(normal_exit_status());
@@ -305,6 +324,7 @@ int read_block(char* buffer, int max_size)
 // does; any other punctuation leaves the statement open.
 int open_statement_punctuation(char c)
 {
+    note_statement_start();
     if (c == '{')
         open_braces.push_back({yylineno, yycolumn - 1});
     else if (c == '}' && inside_block())
