@@ -41,7 +41,7 @@ endfunction()
 # vesk_test(NAME DIR DEPS lib...)
 # One GoogleTest program per folder of tests/, from every .cpp below DIR.
 function(vesk_test name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "NOT_WHOLE" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "^${dir}/${ex}/")
@@ -56,4 +56,17 @@ function(vesk_test name dir)
     VESK_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VESK_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(test_${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  # CTest runs each test in a process of its own, which hides a test that
+  # leans on what another left behind (a process-wide table, a count, an
+  # object a wipe keeps): the whole program runs again in one process, its
+  # tests shuffled and twice over, in a folder of its own so that it does
+  # not meet the single runs' scratch files. A program whose tests take
+  # minutes each (NOT_WHOLE) is left to its single runs.
+  if(NOT ARG_NOT_WHOLE)
+    set(whole ${CMAKE_CURRENT_BINARY_DIR}/whole/${name})
+    file(MAKE_DIRECTORY ${whole})
+    add_test(NAME ${name}.whole_program_shuffled_and_repeated
+             COMMAND test_${name} --gtest_shuffle --gtest_repeat=2 --gtest_brief=1
+             WORKING_DIRECTORY ${whole})
+  endif()
 endfunction()

@@ -159,6 +159,8 @@ public:
     M* removeNDMaterialST(int tag) { return static_cast<M*>(takeOut(NDMaterialSTs, tag)); }
     template <class S = SectionForceDeformation>
     S* removeSection(int tag) { return static_cast<S*>(takeOut(Sections, tag)); }
+    template <class S = SectionRepres>
+    S* removeSectionRepres(int tag) { return static_cast<S*>(takeOut(SectionRepresents, tag)); }
 
     // ---------------------------------------------------------- finding
     virtual Element* getElement(int tag);

@@ -437,5 +437,8 @@ int Domain::removeDisplacementFromNode(int nodeTag) {
         return -1;
     }
     node->zeroDisplacements();
+    // The analysis maps the node anew from where it stands now: a tie joins
+    // its DOFs at the offset they stand apart by.
+    domainChangedFlag = true;
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <iostream>
 #include <stdexcept>
+#include <utility>
 
 #include "domain/ClassRegistry.h"
 
@@ -259,12 +260,16 @@ void Node::holdStill(int dof) {
     }
 }
 
-void Node::holdAtRest(int dof) {
+void Node::setMotionAt(int dof, double velocity, double acceleration) {
     if (dof < 0 || dof >= numberDOF) return;
-    for (Block* block : {&vel, &accel}) {
-        if (!block->exists()) continue;
-        block->views[kTrial](dof) = 0.0;
-        block->views[kCommit](dof) = 0.0;
+    for (auto [block, value] : {std::pair{&vel, velocity}, std::pair{&accel, acceleration}}) {
+        // A node without the block has zeros there.
+        if (!block->exists()) {
+            if (value == 0.0) continue;
+            createBlock(*block, 2);
+        }
+        block->views[kTrial](dof) = value;
+        block->views[kCommit](dof) = value;
     }
 }
 

@@ -148,7 +148,10 @@ public:
     void holdStill(int dof);
     // The DOF (0-based) is at rest, trial and committed: its velocity and
     // acceleration are 0 (its displacement stays).
-    void holdAtRest(int dof);
+    void holdAtRest(int dof) { setMotionAt(dof, 0.0, 0.0); }
+    // The DOF (0-based) moves at the velocity and acceleration given, trial
+    // and committed (its displacement stays).
+    void setMotionAt(int dof, double velocity, double acceleration);
     // The node is at rest: its velocity and acceleration are 0, trial and
     // committed (its displacement stays).
     void bringToRest();

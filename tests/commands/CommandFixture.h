@@ -1,7 +1,8 @@
 #ifndef VESK_TESTS_COMMANDS_COMMANDFIXTURE_H
 #define VESK_TESTS_COMMANDS_COMMANDFIXTURE_H
 
-// Every test starts from an empty model, no stage, a clean result flag and no
+// Every test starts from an empty model (the sections and fibre layouts,
+// which a wipe keeps, are taken out as well), no stage, a clean result flag and no
 // constitutive integration algorithm chosen (a material refuses an algorithm
 // it cannot take; the wipe clears the choice, and a test that sets the
 // settings without it is put back here too), and
@@ -19,6 +20,15 @@
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "materials/nd/IntegrationSettings.h"
+#include "materials/sections/SectionForceDeformation.h"
+#include "materials/sections/repres/FiberSectionRepr.h"
+
+// Deletes every section and fibre layout of the model: a wipe keeps them, so
+// that a test repeated in one process would meet its own sections again.
+inline void removeSectionsAndLayouts() {
+    for (int tag = theDomain.getMaxSectionsTag(); tag >= 0; --tag) delete theDomain.removeSection(tag);
+    for (int tag = theDomain.getMaxSectionRepresentsTag(); tag >= 0; --tag) delete theDomain.removeSectionRepres(tag);
+}
 
 class CommandTest : public testing::Test {
 protected:
@@ -30,6 +40,7 @@ protected:
         previous = std::filesystem::current_path();
         std::filesystem::current_path(scratch);
         wipe_model();
+        removeSectionsAndLayouts();
         IntegrationSettings::processDefault() = IntegrationSettings{};
         note_output_switches_used();  // no output switch left by the test before
         VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
@@ -38,6 +49,7 @@ protected:
     }
     void TearDown() override {
         wipe_model();
+        removeSectionsAndLayouts();
         IntegrationSettings::processDefault() = IntegrationSettings{};
         VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
         std::filesystem::current_path(previous);

@@ -21,7 +21,6 @@ Vector vec4(double a, double b, double c, double d) {
     return v;
 }
 
-// Wiping the model keeps its sections: every test uses numbers of its own.
 class SectionCommands : public CommandTest {};
 }  // namespace
 

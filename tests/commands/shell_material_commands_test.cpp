@@ -15,7 +15,6 @@
 #include "materials/sections/LayeredShellFiberSection.h"
 
 namespace {
-// Wiping the model keeps its sections: every test uses section numbers of its own.
 class ShellMaterialCommands : public CommandTest {
 protected:
     void SetUp() override {

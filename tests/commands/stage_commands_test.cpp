@@ -309,6 +309,11 @@ TEST_F(StageCommands, RestartDeletesTheModelAndTheRunsEndLeavesItBothCompleteThe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stage);
+        // What an earlier end of a run left to the process's end (this test
+        // repeated in one process) stays: counts are taken from here on.
+        const int springsBefore = CountedSpring::alive;
+        const int wrappersBefore = FE_Element::numWrappers();
+        const int groupsBefore = DOF_Group::numGroups();
         ModelName = "bar";
         build_with(new CountedSpring(1, 1, 2, 100.0));
         ASSERT_EQ(start_new_stage(c.stage), 0);
@@ -318,9 +323,9 @@ TEST_F(StageCommands, RestartDeletesTheModelAndTheRunsEndLeavesItBothCompleteThe
         int result = -1;
         std::string out = quiet([&] { result = simulate_using_static_multistep(1); });
         ASSERT_EQ(result, 0) << out;
-        ASSERT_EQ(CountedSpring::alive, 1);
-        ASSERT_GT(FE_Element::numWrappers(), 0);
-        ASSERT_GT(DOF_Group::numGroups(), 0);
+        ASSERT_EQ(CountedSpring::alive, springsBefore + 1);
+        ASSERT_GT(FE_Element::numWrappers(), wrappersBefore);
+        ASSERT_GT(DOF_Group::numGroups(), groupsBefore);
         const int wrappers = FE_Element::numWrappers();
         const int groups = DOF_Group::numGroups();
 
@@ -330,9 +335,9 @@ TEST_F(StageCommands, RestartDeletesTheModelAndTheRunsEndLeavesItBothCompleteThe
         EXPECT_EQ(theDomain.getNumNodes(), 0);
         EXPECT_EQ(theDomain.getNumElements(), 0);
         EXPECT_EQ(theDomain.getNumSPs(), 0);
-        EXPECT_EQ(CountedSpring::alive, c.deleted ? 0 : 1);
-        EXPECT_EQ(FE_Element::numWrappers(), c.deleted ? 0 : wrappers);
-        EXPECT_EQ(DOF_Group::numGroups(), c.deleted ? 0 : groups);
+        EXPECT_EQ(CountedSpring::alive, springsBefore + (c.deleted ? 0 : 1));
+        EXPECT_EQ(FE_Element::numWrappers(), c.deleted ? wrappersBefore : wrappers);
+        EXPECT_EQ(DOF_Group::numGroups(), c.deleted ? groupsBefore : groups);
 
         EXPECT_EQ(readDataset<int>(file, "/Number_of_Time_Steps").at(0), 2) << "the initial step and the one run";
         EXPECT_EQ(datasetClass(file, "/Date_and_Time_End"), H5T_STRING);

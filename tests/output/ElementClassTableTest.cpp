@@ -29,11 +29,15 @@ TEST(ElementClassTable, DescriptionsGiveTheNineDigitCodes) {
 }
 
 TEST(ElementClassTable, FirstCodeOfATagStaysAndFixedRowsCannotBeTaken) {
-    // Tags no class of the output library's tests uses.
-    EXPECT_TRUE(element_class_table::add(120, {2, 2, 3, 0, 9}));
+    // Tags no class of the output library's tests uses. The table lives as
+    // long as the process: a second pass of this test finds its own rows and
+    // may not take them again.
+    const bool firstPass = element_class_table::codeOf(120) == 0;
+    EXPECT_EQ(element_class_table::add(120, {2, 2, 3, 0, 9}), firstPass);
     EXPECT_FALSE(element_class_table::add(120, {1, 2, 3, 0, 2}));
     EXPECT_EQ(element_class_table::codeOf(120), 202300009);
-    EXPECT_TRUE(element_class_table::add(7001, {1, 4, 6, 0, 0}));
+    EXPECT_EQ(element_class_table::add(7001, {1, 4, 6, 0, 0}), firstPass);
+    EXPECT_FALSE(element_class_table::add(7001, {2, 4, 6, 0, 0}));
     EXPECT_EQ(element_class_table::codeOf(7001), 104600000);
     EXPECT_FALSE(element_class_table::add(7002, {1, 2, 3, 0, 100}));
     EXPECT_EQ(element_class_table::codeOf(7002), 0);

@@ -142,8 +142,15 @@ public:
     int getNumDOF() override { return N; }
     int commitState() override;
     int revertToLastCommit() override { return 0; }
+    // Back at the model's start (an elastic load case): the nodes at rest,
+    // no end displacement kept from an earlier attach (a model read from a
+    // restart file saved with its nodes displaced kept theirs, and wrote
+    // them into the next file).
     int revertToStart() override {
         forgetEnergyOutputs();
+        for (auto& end : initialDisp)
+            for (double& u : end) u = 0.0;
+        initialDispRecorded = true;
         return 0;
     }
     int update() override { return 0; }

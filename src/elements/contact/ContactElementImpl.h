@@ -371,21 +371,25 @@ int VESK_CONTACT::revertToLastCommit() {
     return 0;
 }
 
-// The committed force goes to zero; a contact that can open is marked closed
-// at zero gap; the back stress is zero, the peak friction at its limit and
-// before the peak; the energies are 0 (an elastic load case counts from
-// the unloaded contact). The trial state and the tangent stay.
+// Back to the contact as it was made: its whole state (gap, force, tangent,
+// history, energies; ContactData::clearState) as a contact just made, the
+// normal law's stiffness at its start and the elastic tangent, then, joined
+// to a model, the first evaluation and commit of setDomain at the nodes'
+// positions (the domain sets the nodes back before the elements: their start
+// positions). So the next run starts as the same run of a contact just made,
+// trial state and tangent included; a contact read from a restart record
+// goes back to how it was made as well.
 VESK_CONTACT_TEMPLATE
 int VESK_CONTACT::revertToStart() {
-    d.resetEnergies();
-    d.tA = Vec3{};
-    if constexpr (NormalLaw::opens) {
-        d.g_commit = Vec3{};
-        d.committed_in_contact = true;
-    }
-    d.Alpha = Vec3{};
-    d.mu_p_commit = d.mu_peak_commit = d.mu_p_limit;
-    d.pre_peak_commit = true;
+    d.clearState();
+    NormalLaw::toStart(d);
+    d.C = contact::diagonal(d.shear_stiffness, d.shear_stiffness, d.axial_stiffness);
+    d.C_commit = d.C;
+    peakPassage = {};
+    if (!attached) return 0;
+    update();
+    commitTrial(false);
+    startNormal = d.tA[2];
     return 0;
 }
 

@@ -126,6 +126,7 @@ struct UpUCoupling {
 //   force(d, gn, tAn, delgn): the normal force, from the trial gap, the
 //                     committed force and the normal part of the gap
 //                     increment after first touch;
+//   toStart(d):       the stiffness it keeps back at the contact's start;
 // and says whether an open gap carries nothing (opens), whether the first
 // part of a closing step before first touch is left out (firstTouch), and
 // whether the law depends on the committed state (incremental: then an update
@@ -143,6 +144,7 @@ struct HardNormalLaw {
     }
     template <class Traits>
     static bool prepare(ContactData&, int) { return true; }
+    static void toStart(ContactData&) {}
 };
 
 // Exponential stiffening in compression, no tension: F = kn0 g e^(-beta g)
@@ -171,6 +173,8 @@ struct SoftNormalLaw {
     static bool prepare(ContactData& d, int tag) {
         return prepareCap(d, tag, Traits::capMessage);
     }
+    // The tangent back at kn0, as prepare starts it.
+    static void toStart(ContactData& d) { d.axial_stiffness = d.initial_axial_stiffness; }
     static bool prepareCap(ContactData& d, int tag, const char* message);
     // The work of the law's force from first touch to the normal gap gn
     // (0 for gn >= 0): (kn0 / beta^2) (1 - e^(-beta gn) (1 + beta gn)) up to
@@ -199,6 +203,7 @@ struct LinearBondedLaw {
     static double force(const ContactData& d, double gn, double, double) { return d.axial_stiffness * gn; }
     template <class Traits>
     static bool prepare(ContactData&, int) { return true; }
+    static void toStart(ContactData&) {}
 };
 
 // ============================================================ shear laws
