@@ -36,7 +36,8 @@ class Node;
 // is not symmetric. Stiffness and mass are formed once, from the nodes'
 // reference coordinates, at their first request, and never change; the
 // resisting force is K U - Q plus the face forces of the registered
-// implicit interface loads, U the nodes' trial values.
+// implicit interface loads (each face once, however many loads name it), U
+// the nodes' trial values.
 //
 // A face with an implicit interface load is the water's boundary with a
 // solid that its nodes move with: the displacement rows of its nodes carry
