@@ -1227,6 +1227,9 @@ void note_model_moved_by_run()
 
 void start_static_run(StaticIntegrator* integrator)
 {
+    // The input energy of the run's first step counts from the external
+    // forces of its start.
+    theDomain.takeExternalForcesOfStart();
     if (auto* control = dynamic_cast<ReferenceLoadIntegrator*>(integrator))
         control->takeUpTravel(pathEnd);
 }

@@ -90,8 +90,20 @@ public:
     // forces with the model's assembled stiffness instead.
     virtual bool resistingForceIsStiffnessProduct() { return false; }
     // The q above: the loads applied on the element, as nodal forces in
-    // element DOF order (empty by default).
+    // element DOF order (empty for an element that takes none): its self
+    // weight, face pressures and element loads, the loads of a fluid's
+    // faces, and the load -M r a_g a ground acceleration puts on its mass,
+    // as the loads applied last (Domain::applyLoad) left them. Every element
+    // that takes a load gives them: they are the work of the loads the input
+    // energy counts at the nodes.
     virtual const Vector& getAppliedLoads();
+    // Adds getAppliedLoads() to the external force shares of the element's
+    // nodes (Node::externalForceShare); nothing for an element without loads.
+    void addAppliedLoadsToNodes();
+    // Adds the forces of the element's state, getResistingForce() with
+    // getAppliedLoads() added back, to the external force shares of its
+    // nodes.
+    void addStateForcesToNodes();
 
     // The element's matrices and forces, formed into storage the caller
     // owns: each fills out (sized by the caller: numDOF x numDOF, or numDOF),

@@ -137,6 +137,7 @@ public:
     bool hasSymmetricTangent() const override { return false; }
 
     void zeroLoad() override;
+    const Vector& getAppliedLoads() override { return Q; }
     int addLoad(ElementalLoad* load, double loadFactor) override;
     // What addLoad applies: self weight and the fluid face loads (a face
     // pressure it would leave out of every step).

@@ -69,6 +69,7 @@ public:
     const Matrix& getMass() override;
 
     void zeroLoad() override;
+    const Vector& getAppliedLoads() override { return elementLoad; }
     int addLoad(ElementalLoad* load, double loadFactor) override;
     bool takesLoad(ElementLoadKind) const override { return false; }
     int addInertiaLoadToUnbalance(const Vector& accel) override;

@@ -78,6 +78,8 @@ public:
     void zeroLoad() override;
     int addLoad(ElementalLoad* load, double loadFactor) override;
     bool takesLoad(ElementLoadKind kind) const override { return kind == ElementLoadKind::selfWeight; }
+    // Q and the member loads.
+    const Vector& getAppliedLoads() override;
     int addInertiaLoadToUnbalance(const Vector& accel) override;
     int formResistingForce(Vector& P, ElementWork& work) override;
     int formResistingForceIncInertia(Vector& P, ElementWork& work) override;

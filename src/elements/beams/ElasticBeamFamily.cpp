@@ -380,6 +380,7 @@ void ElasticBeamFamily<Kind>::addMassTimes(const double (&v)[N], double f, Vecto
 template <class Kind>
 void ElasticBeamFamily<Kind>::zeroLoad() {
     Q.Zero();
+    groundLoad.zero();
     if constexpr (!nineDof) P.Zero();
 }
 
@@ -416,7 +417,10 @@ int ElasticBeamFamily<Kind>::addInertiaLoadToUnbalance(const Vector& accel) {
         }
         for (int k = 0; k < counts[a]; ++k) r[pos++] = share(k);
     }
-    addMassTimes(r, -1.0, Q);
+    double values[N] = {};
+    Vector load(values, N);
+    addMassTimes(r, -1.0, load);
+    groundLoad.add(load, Q);
     return 0;
 }
 
@@ -466,14 +470,14 @@ const std::vector<float>& ElasticBeamFamily<Kind>::getElementOutput() {
         const int place[9] = {0, 1, 2, 6, 7, 8, 9, 10, 11};
         std::fill(out.begin(), out.end(), 0.0f);
         const Vector& force = getResistingForce();
-        for (int i = 0; i < 9; ++i) out[place[i]] = static_cast<float>(force(i));
+        for (int i = 0; i < 9; ++i) out[place[i]] = static_cast<float>(force(i) + groundLoad[i]);
     } else {
         double u[N], local[N], p[N];
         gather(&Node::getTrialDisp, u);
         beamEnds.toLocal(layout, u, local);
         for (int i = 0; i < N; ++i) out[i] = static_cast<float>(local[i]);
         const Vector& force = getResistingForce();
-        for (int i = 0; i < N; ++i) p[i] = force(i);
+        for (int i = 0; i < N; ++i) p[i] = force(i) + groundLoad[i];
         beamEnds.forcesToLocal(layout, p, local);
         for (int i = 0; i < N; ++i) out[N + i] = static_cast<float>(local[i]);
     }
@@ -534,7 +538,11 @@ void ElasticBeamFamily<Kind>::record(RecordIO& r) {
     Matrix& K = sending ? Stiffness : stiffness;
     Matrix& M = sending ? Mass : mass;
     Vector& force = sending ? P : p;
-    Vector& load = sending ? Q : q;
+    // The member's own loads: the ground's load is applied again with the
+    // loads of the next step.
+    Vector member(Q);
+    groundLoad.removeFrom(member);
+    Vector& load = sending ? member : q;
     DampingRecord damping;
     if (sending) damping = DampingRecord(*this);
     auto recordDamping = [&] {
@@ -603,6 +611,7 @@ void ElasticBeamFamily<Kind>::record(RecordIO& r) {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) beamEnds.R(i, j) = R(i, j);
     Stiffness = stiffness, Mass = mass, P = p, Q = q;
+    groundLoad.zero();
     // The matrices are formed again from the restored constants and axes.
     stiffnessFormed = massFormed = false;
     if constexpr (Kind::record != ElasticBeamRecord::nineDof)

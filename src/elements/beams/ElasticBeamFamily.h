@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "domain/GroundMotionLoad.h"
 #include "elements/beams/BeamEnds.h"
 #include "elements/beams/TwoNodeElement.h"
 #include "numerics/Matrix.h"
@@ -92,10 +93,12 @@ struct PinnedFixedBeam {
 // element base's.
 //
 // Outputs: the twelve-DOF beams give 24 values, the ends' displacements and
-// forces in local axes (T u and T^-T P); the nine-DOF beam gives its last
+// forces in local axes (T u and T^-T P); the nine-DOF beam gives its
 // resisting force in global components over twelve places (zeros at node
-// I's rotations). Energies: every beam of the family gives its kinetic and
-// strain energies (TwoNodeElement's energy outputs).
+// I's rotations). The forces are the member's, K u less its self weight:
+// without the load of a ground acceleration on its mass (GroundMotionLoad).
+// Energies: every beam of the family gives its kinetic and strain energies
+// (TwoNodeElement's energy outputs).
 template <class Kind>
 class ElasticBeamFamily : public TwoNodeElement {
 public:
@@ -162,6 +165,7 @@ public:
     // "<class>::addLoad() - <tag>,load type <type>unknown" and -1.
     int addLoad(ElementalLoad* load, double loadFactor) override;
     bool takesLoad(ElementLoadKind kind) const override { return kind == ElementLoadKind::selfWeight; }
+    const Vector& getAppliedLoads() override { return Q; }
     int addInertiaLoadToUnbalance(const Vector& accel) override;
     const Vector& getResistingForce() override;
     const Vector& getResistingForceIncInertia() override;
@@ -210,6 +214,7 @@ private:
     bool massFormed = false;
     Vector P{N};
     Vector Q{N};
+    GroundMotionLoad groundLoad;
 };
 
 // The four classes are compiled once, in ElasticBeamFamily.cpp.

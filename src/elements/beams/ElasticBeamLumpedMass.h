@@ -71,6 +71,8 @@ public:
     // self weight included, is refused with its message and -1. A point load
     // outside the member (position below 0 or above 1) is ignored.
     int addLoad(ElementalLoad* load, double loadFactor) override;
+    // Q and the member loads.
+    const Vector& getAppliedLoads() override;
     bool takesLoad(ElementLoadKind) const override { return false; }
     int addInertiaLoadToUnbalance(const Vector& accel) override;
     // Answered in the element's own vector (the record holds the last one).

@@ -336,7 +336,10 @@ int ElastomericBearingPlasticity3d::formMass(Matrix& M, ElementWork&) {
     return 0;
 }
 
-void ElastomericBearingPlasticity3d::zeroLoad() { theLoad.Zero(); }
+void ElastomericBearingPlasticity3d::zeroLoad() {
+    theLoad.Zero();
+    groundLoad.zero();
+}
 
 int ElastomericBearingPlasticity3d::addLoad(ElementalLoad* load, double loadFactor) {
     int type = 0;
@@ -364,10 +367,13 @@ int ElastomericBearingPlasticity3d::addInertiaLoadToUnbalance(const Vector& acce
                   << "matrix and vector sizes are incompatible." << std::endl;
         return -1;
     }
+    double values[12] = {};
+    Vector load(values, 12);
     for (int i = 0; i < 3; ++i) {
-        theLoad(i) -= 0.5 * mass * R1(i);
-        theLoad(i + 6) -= 0.5 * mass * R2(i);
+        load(i) = -0.5 * mass * R1(i);
+        load(i + 6) = -0.5 * mass * R2(i);
     }
+    groundLoad.add(load, theLoad);
     return 0;
 }
 
@@ -413,10 +419,12 @@ int ElastomericBearingPlasticity3d::formResistingForceIncInertia(Vector& P, Elem
     return 0;
 }
 
+// The bearing's forces: its resisting force without the ground
+// acceleration's load on its mass.
 const std::vector<float>& ElastomericBearingPlasticity3d::getElementOutput() {
     std::vector<float>& out = BearingShared::get().output;
     const Vector& P = getResistingForce();
-    for (int i = 0; i < 12; ++i) out[i] = static_cast<float>(P(i));
+    for (int i = 0; i < 12; ++i) out[i] = static_cast<float>(P(i) + groundLoad[i]);
     return out;
 }
 

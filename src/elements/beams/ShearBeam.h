@@ -48,6 +48,7 @@ public:
     const Matrix& getMass() override;
 
     void zeroLoad() override { Q.Zero(); }
+    const Vector& getAppliedLoads() override { return Q; }
     int addLoad(ElementalLoad* load, double loadFactor) override;
     bool takesLoad(ElementLoadKind kind) const override { return kind == ElementLoadKind::selfWeight; }
     int addInertiaLoadToUnbalance(const Vector& accel) override;

@@ -51,6 +51,7 @@ public:
     int formMass(Matrix& out, ElementWork& work) override;
 
     void zeroLoad() override;
+    const Vector& getAppliedLoads() override { return theLoad; }
     int addLoad(ElementalLoad* load, double loadFactor) override;
     // Self weight is accepted and adds nothing: taken only by a truss
     // without mass, whose weight is none.

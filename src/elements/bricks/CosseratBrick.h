@@ -88,6 +88,7 @@ public:
     int formMass(Matrix& out, ElementWork& work) override;
 
     void zeroLoad() override { Q.Zero(); }
+    const Vector& getAppliedLoads() override { return Q; }
     int addLoad(ElementalLoad* load, double loadFactor) override;
     bool takesLoad(ElementLoadKind kind) const override {
         return kind == ElementLoadKind::selfWeight || kind == ElementLoadKind::facePressure;

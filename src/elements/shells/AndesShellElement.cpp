@@ -218,6 +218,15 @@ int AndesShellElement<NEN>::addLoad(ElementalLoad* load, double loadFactor) {
     return 0;
 }
 
+// The loads as external forces: appliedLoads, of the sign loadSign tells.
+template <int NEN>
+const Vector& AndesShellElement<NEN>::getAppliedLoads() {
+    if (loadSign() < 0.0) return appliedLoads;
+    thread_local Vector external(NDOF);
+    external.addVector(0.0, appliedLoads, -1.0);
+    return external;
+}
+
 template <int NEN>
 int AndesShellElement<NEN>::addInertiaLoadToUnbalance(const Vector& accel) {
     if (NEN == 4 && !gotMass()) {

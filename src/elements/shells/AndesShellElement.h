@@ -66,6 +66,7 @@ public:
     Matrix returnMass() { return Matrix(keptMass()); }
 
     void zeroLoad() override { appliedLoads.Zero(); }
+    const Vector& getAppliedLoads() override;
     // Self weight (load type 300000) only; any other type is refused with -1.
     int addLoad(ElementalLoad* load, double loadFactor) override;
     bool takesLoad(ElementLoadKind kind) const override { return kind == ElementLoadKind::selfWeight; }
