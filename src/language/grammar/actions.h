@@ -116,8 +116,12 @@ Expression* make_negation(Expression* operand);
 Expression* make_number(Quantity* value);
 Expression* make_variable_reference(std::string* name);
 Expression* make_assign(std::string* name, Expression* value);
-Expression* make_convert_units(std::string* name, std::string* unit_name);
-Expression* make_math(std::string* function, Expression* argument);
+// value in unit: the value as a multiple of the unit variable.
+Expression* make_convert_units(Expression* value, std::string* unit_name);
+// A math function of the arguments of a list (an expression_list's
+// ValueList); a name outside the table or a count of arguments the function
+// does not take is a failure of the statement, told when it has been read.
+Expression* make_math(std::string* function, Expression* arguments);
 Expression* make_unit_test(std::string* test, Expression* operand);
 Expression* make_string(std::string* literal);
 Expression* make_empty();
@@ -148,8 +152,9 @@ Expression* make_if(Expression* condition, Expression* then_block, const yy::loc
 Expression* make_if_else(Expression* condition, Expression* then_block, Expression* else_block,
                          const yy::location& where);
 Expression* make_while(Expression* condition, Expression* body, const yy::location& where);
-// A block's statements, each with the line it ends on, where a failure of
-// it is placed: the last (or only) one, and one in front of the rest.
+// A block's statements, each with its place (where it begins and ends), where
+// a failure of it is placed: the last (or only) one, and one in front of the
+// rest.
 Expression* place_block_statement(Expression* statement, const yy::location& where);
 Expression* chain_block_statements(Expression* first, const yy::location& where, Expression* rest);
 
@@ -168,9 +173,10 @@ Expression* make_restart();
 
 // Runs a top-level statement (when it has a node), reports a failure, deletes
 // the statement's tree and shows the prompt in interactive mode. `first` is
-// true for the first statement of a parse; `file` and `line` say where the
-// statement ends (the record of failed statements names it).
-void run_top_level_statement(Expression* statement, bool first, const std::string* file, int line);
+// true for the first statement of a parse; `where` is the statement's range
+// (the record of failed statements names the line it begins on and quotes
+// it).
+void run_top_level_statement(Expression* statement, bool first, const yy::location& where);
 void recover_from_syntax_error();
 
 // After a failed statement: says so and marks the statement as failed; in
@@ -180,9 +186,13 @@ void return_control_to_user();
 // A string literal's text without its quotes (and without an "L" prefix).
 std::string unquote(const std::string& literal);
 
-// The syntax error report: headline with the location, then the source lines
-// of the range with a caret under its end.
-void show_syntax_error(const yy::location& location, const std::string& message);
+// The syntax error report: headline with the location (standard input named
+// so), then the source lines of the range with carets under the token blamed,
+// which ends where the range ends and starts at `token_column` of the last
+// line (0: unknown; one caret under the range's last character then). Input
+// that cannot be read again lists `token_line` as the range's last line.
+void show_syntax_error(const yy::location& location, const std::string& message, int token_column = 0,
+                       const std::string& token_line = std::string());
 // "syntax error", naming the reserved word that stands where a name could
 // (`name_expected`) or in front of an assignment, when there is one.
 std::string syntax_error_message(bool name_expected);
