@@ -43,17 +43,6 @@ void FourNodeAndesShell::makeTriangles() {
 bool FourNodeAndesShell::attachTriangles() {
     shell::Vec3 x[4];
     for (int i = 0; i < 4; ++i) x[i] = coordinatesOf(nodes[i]);
-    {
-        double X[4][3];
-        for (int i = 0; i < 4; ++i)
-            for (int k = 0; k < 3; ++k) X[i][k] = x[i][k];
-        const int tags[4] = {nodeTags(0), nodeTags(1), nodeTags(2), nodeTags(3)};
-        const std::string fault = quad4::cornerOrderFault(X, tags);
-        if (!fault.empty()) {
-            std::cerr << statementType() << " element " << getTag() << ": " << fault << std::endl;
-            return false;
-        }
-    }
     using shell::cross, shell::length, shell::minus;
     const shell::Vec3 D = minus(x[1], x[0]), E = minus(x[3], x[0]), F = minus(x[2], x[3]), G = minus(x[2], x[1]);
     const shell::Vec3 A = shell::scaled({D[0] + F[0], D[1] + F[1], D[2] + F[2]}, 0.5);
@@ -66,6 +55,19 @@ bool FourNodeAndesShell::attachTriangles() {
         for (int i = 0; i < 4; ++i) std::cerr << (i == 0 ? " " : ", ") << nodeTags(i);
         std::cerr << std::endl;
         return false;
+    }
+    // Corners with an area in a crossed order (a bow-tie) would give
+    // triangles that overlap.
+    {
+        double X[4][3];
+        for (int i = 0; i < 4; ++i)
+            for (int k = 0; k < 3; ++k) X[i][k] = x[i][k];
+        const int tags[4] = {nodeTags(0), nodeTags(1), nodeTags(2), nodeTags(3)};
+        const std::string fault = quad4::cornerOrderFault(X, tags);
+        if (!fault.empty()) {
+            std::cerr << statementType() << " element " << getTag() << ": " << fault << std::endl;
+            return false;
+        }
     }
     for (int t = 0; t < 4; ++t) {
         const int* c = corners[t];
