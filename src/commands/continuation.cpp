@@ -379,10 +379,13 @@ std::string statementFor(const Reduction& drm)
 
 bool close(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)}); }
 
-bool sameMotion(const Motion& a, const Motion& b)
+// Whether motion a shakes what b shook: the same kind of motion along the
+// same DOF (of the same node, for an imposed motion), whatever its record or
+// scale, which a stage may change on purpose (a stronger shaking from the
+// saved state on).
+bool shakesAlike(const Motion& a, const Motion& b)
 {
-    return a.uniform == b.uniform && a.dof == b.dof && (a.uniform || a.node == b.node) &&
-           close(a.recordEnd, b.recordEnd) && close(a.peak, b.peak);
+    return a.uniform == b.uniform && a.dof == b.dof && (a.uniform || a.node == b.node);
 }
 
 std::string described(const Motion& motion)
@@ -922,7 +925,7 @@ void check_continuation_of_restored_run(bool transient, double time_step, int ns
     // missed: the model is let go on purpose.
     const std::vector<Motion> now = motionsOf(theDomain, true);
     for (const Motion& saved : r.motions) {
-        const bool given = std::any_of(now.begin(), now.end(), [&](const Motion& m) { return sameMotion(m, saved); });
+        const bool given = std::any_of(now.begin(), now.end(), [&](const Motion& m) { return shakesAlike(m, saved); });
         if (!given && r.removed.count(saved.tag) == 0)
             std::cerr << "WARNING: the model of \"" << r.file << "\" was saved in a stage shaken by the ground motion "
                       << described(saved)
