@@ -8,6 +8,7 @@
 
 #include "commands/analysis.h"
 #include "commands/continuation.h"
+#include "commands/helpers.h"
 #include "commands/material_integration.h"
 #include "commands/session.h"
 #include "commands/stage_start.h"
@@ -570,8 +571,8 @@ int simulate_using_soild_fluid_interaction_transient_multistep(double, int)
 
 int define_solver_parallel_for_analysis()
 {
-    std::cerr << "define_solver_parallel_for_analysis() : ERROR - Parallel solver not available in sequential mode."
-              << std::endl;
+    std::cerr << "Error: (define solver Parallel) this build runs in one process and has no parallel solver: "
+              << sequential_solvers_hint() << std::endl;
     return -1;
 }
 
@@ -586,8 +587,8 @@ int enable_dynamic_domain_partition()
 
 int define_petsc_solver_options(std::string)
 {
-    std::cerr << "User INPUT ERROR in define parallel solver petsc <[options]>: " << std::endl
-              << "Petsc solver is not available in sequential mode." << std::endl;
+    std::cerr << "Error: (define solver Parallel petsc) this build runs in one process and has no PETSc solver: "
+              << sequential_solvers_hint() << std::endl;
     return -1;
 }
 
