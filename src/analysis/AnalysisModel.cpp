@@ -284,7 +284,7 @@ bool AnalysisModel::follow(Node* tied, int dof, Node* carrier, int carrierDof) {
     if (!isDriven(carrier, carrierDof)) return false;
     for (const Follower& f : followers)
         if (f.node == tied && f.dof == dof) return true;  // numbered before
-    followers.push_back({tied, dof, carrier, carrierDof});
+    followers.push_back({tied, dof, carrier, carrierDof, tied->getDisp()(dof) - carrier->getDisp()(carrierDof)});
     return true;
 }
 
@@ -294,7 +294,7 @@ bool AnalysisModel::writePrescribed() {
     if (imposed != nullptr) imposed->impose();
     // The tied DOFs take what their carriers were just given.
     for (const Follower& f : followers) {
-        f.node->setTrialDisp(f.carrier->getTrialDisp()(f.carrierDof), f.dof);
+        f.node->setTrialDisp(f.carrier->getTrialDisp()(f.carrierDof) + f.offset, f.dof);
         followScratch = f.node->getTrialVel();
         followScratch(f.dof) = f.carrier->getTrialVel()(f.carrierDof);
         f.node->setTrialVel(followScratch);

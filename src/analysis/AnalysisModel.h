@@ -205,10 +205,12 @@ public:
     // loads are applied). Cleared by clearAll.
     void addMovedDOF(Node* node, int dof);
     // A DOF tied to a fixed DOF follows it: when the carrier is prescribed
-    // or moved, the tied DOF takes the carrier's displacement, velocity and
-    // acceleration whenever loads are applied, after the carrier's are
-    // written. True when the carrier is so driven (a support holds the tied
-    // DOF where it is, as it holds the carrier). Cleared by clearAll.
+    // or moved, the tied DOF takes the carrier's displacement (plus the
+    // offset the two stood apart by when this was called: joined where they
+    // stand), velocity and acceleration whenever loads are applied, after
+    // the carrier's are written. True when the carrier is so driven (a
+    // support holds the tied DOF where it is, as it holds the carrier).
+    // Cleared by clearAll.
     bool follow(Node* tied, int dof, Node* carrier, int carrierDof);
     // Whether the DOF is prescribed or moved (addPrescribedDOF, addMovedDOF).
     bool isDriven(const Node* node, int dof) const;
@@ -238,6 +240,7 @@ private:
         int dof;
         Node* carrier;
         int carrierDof;
+        double offset;  // from the carrier's displacement
     };
 
     // Writes the prescribed DOFs and the imposed values; false when there

@@ -229,7 +229,12 @@ bool ConstraintHandler::mappable(Element& element, Domain& theDomain, const std:
 // - else (every DOF of it tied) the DOF of the lowest node tag, then DOF,
 //   becomes free and carries the set.
 // So the result depends neither on the order of the tags nor on that of the
-// constraints. Returns how many free DOFs the sets took.
+// constraints. The DOFs of a set are joined where they stand: each keeps the
+// offset of its displacement from the carrier's (DOF_Group::setTied, or the
+// follower's offset), so that a tie made between nodes apart moves them
+// together from where they are; a DOF held with a support stops there, and
+// the DOFs of a free set that move apart take the motion that keeps their
+// momentum (TiedDofs::joinMotions). Returns how many free DOFs the sets took.
 int PlainHandler::tieSets() {
     Domain& theDomain = *getDomainPtr();
     AnalysisModel& model = *getAnalysisModelPtr();
@@ -241,6 +246,7 @@ int PlainHandler::tieSets() {
     };
     const TiedDofs sets(theDomain);
     std::vector<Member> members;
+    std::vector<std::vector<TiedDofs::Dof>> joined;  // the free sets, as mapped
     int taken = 0;
     for (const std::vector<TiedDofs::Dof>& set : sets.sets()) {
         members.clear();
@@ -262,7 +268,10 @@ int PlainHandler::tieSets() {
                 if (&m == held || m.mark() == -1) continue;
                 if (free(m.mark())) ++taken;
                 m.group->setID(m.dof, -1);
-                model.follow(m.group->getNode(), m.dof, held->group->getNode(), held->dof);
+                // Held by a support, the DOF stops where it stands, as the
+                // support's own DOF does.
+                if (!model.follow(m.group->getNode(), m.dof, held->group->getNode(), held->dof))
+                    m.group->getNode()->holdAtRest(m.dof);
             }
             continue;
         }
@@ -275,13 +284,22 @@ int PlainHandler::tieSets() {
             carrier->group->setID(carrier->dof, -2);
             --taken;
         }
+        Node* carrierNode = carrier->group->getNode();
+        const double carrierDisp = carrierNode->getDisp()(carrier->dof);
         for (const Member& m : members) {
             if (&m == carrier) continue;
             if (free(m.mark())) ++taken;
             m.group->setID(m.dof, -4);
+            // Joined where it stands: it keeps its offset from the carrier.
+            m.group->setTied(m.dof, m.group->getNode()->getDisp()(m.dof) - carrierDisp);
             model.addTiedDOF({m.group, m.dof, carrier->group, carrier->dof});
         }
+        joined.emplace_back();
+        for (const Member& m : members) joined.back().push_back({m.group->getNodeTag(), m.dof});
     }
+    // The DOFs of a set move as one from now on: where they moved apart (a
+    // tie made in motion) they take one motion that keeps their momentum.
+    TiedDofs::joinMotions(theDomain, joined);
     return taken;
 }
 

@@ -106,8 +106,10 @@ private:
 
 // Keeps fixed DOFs out of the equations (mark -1) and ties the DOFs that
 // identity multi-point constraints join (mark -4: the same equation number
-// as the DOF that carries them; a set with a fixed DOF is held with it). A fixed DOF with a non-zero prescribed value gets that
-// value in its node's trial displacement whenever loads are applied.
+// as the DOF that carries them, and the offset they stand from it; a set
+// with a fixed DOF is held with it). A fixed DOF with a non-zero prescribed
+// value gets that value in its node's trial displacement whenever loads are
+// applied.
 class PlainHandler : public ConstraintHandler {
 public:
     static const int classTag;

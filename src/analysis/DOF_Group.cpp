@@ -234,12 +234,27 @@ void DOF_Group::addLocalM_Force(const Vector& accel, double fact, AssemblyWork& 
         std::cerr << "DOF_Group::addLocalM_Force() " << " invoking addMatrixVector() on the unbalance failed\n";
 }
 
+void DOF_Group::setTied(int dof, double offset) {
+    if (dof < 0 || dof >= numDOF) return;
+    if (tied.empty()) {
+        tied.assign(static_cast<std::size_t>(numDOF), 0);
+        offsets.assign(static_cast<std::size_t>(numDOF), 0.0);
+    }
+    tied[static_cast<std::size_t>(dof)] = 1;
+    offsets[static_cast<std::size_t>(dof)] = offset;
+    anyOffset = anyOffset || offset != 0.0;
+}
+
 const Vector& DOF_Group::getCommittedDisp() {
     if (myNode == nullptr) {
         std::cerr << "DOF_Group::getCommittedDisp: no associated Node " << " returning the error Vector\n";
         return errorVector();
     }
-    return myNode->getDisp();
+    if (!anyOffset) return myNode->getDisp();
+    committedInEquations = myNode->getDisp();
+    for (int i = 0; i < numDOF && i < committedInEquations.size(); ++i)
+        committedInEquations(i) -= offsets[static_cast<std::size_t>(i)];
+    return committedInEquations;
 }
 
 const Vector& DOF_Group::getCommittedVel() {
@@ -273,6 +288,9 @@ void DOF_Group::setNodeResponse(const Vector& global, Response which, const char
         const int loc = equationNumbers[i];
         if (loc >= 0) local[i] = global(loc);
     }
+    if (which == Response::Disp && anyOffset)
+        for (int i = 0; i < numDOF; ++i)
+            if (equationNumbers[i] >= 0) local[i] += offsets[static_cast<std::size_t>(i)];
     if (which == Response::Disp)
         myNode->setTrialDisp(local);
     else if (which == Response::Vel)

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <iosfwd>
+#include <vector>
 
 #include "analysis/Integrator.h"
 #include "numerics/ID.h"
@@ -18,6 +19,16 @@ class Node;
 // last, -1 fixed by a single-point constraint, -4 tied by an equal-DOF
 // constraint), the node's share of the tangent and of the unbalance, and the
 // write-back of global vectors into the node's trial response.
+//
+// A DOF tied to another (an equal-DOF tie: it shares the equation of the DOF
+// that carries its set) takes the equation's value plus the offset it stood
+// from the carrier when the mapping was made: a tie made between nodes that
+// stand apart joins them where they stand, in every kind of run. Only the
+// displacement has an offset (tied DOFs move together: their velocities and
+// accelerations are the equation's); increments, eigenvectors and forces
+// have none. What the group answers of the node's committed displacement is
+// in the equation's terms (less the offset), so that every group of a set
+// gives its equation the same value.
 //
 // Tangent and unbalance are formed in the work storage of the thread that
 // asks (the AssemblyWork passed in, shared by every group of the same size
@@ -69,6 +80,8 @@ public:
     virtual const Vector& getC_Force(const Vector& vel, double fact, AssemblyWork& work);
     virtual const Vector& getM_Force(const Vector& accel, double fact, AssemblyWork& work);
 
+    // The node's committed response in the terms of the equations: the
+    // displacement less the offsets of tied DOFs.
     virtual const Vector& getCommittedDisp();
     virtual const Vector& getCommittedVel();
     virtual const Vector& getCommittedAccel();
@@ -84,6 +97,16 @@ public:
     virtual void resetNodePtr() { myNode = nullptr; }
 
     void addLocalM_Force(const Vector& accel, double fact, AssemblyWork& work);
+
+    // The DOF (from 0) is tied: it shares the equation of the DOF that
+    // carries its set, and its displacement is that equation's plus offset.
+    void setTied(int dof, double offset);
+    // Whether the DOF is tied to a DOF of another group, or of this group,
+    // that carries its equation (the carrier itself is not tied).
+    bool isTied(int dof) const { return !tied.empty() && tied[static_cast<std::size_t>(dof)] != 0; }
+    // The displacement offset of a tied DOF from its equation's value (0 for
+    // any other DOF).
+    double tiedOffset(int dof) const { return tied.empty() ? 0.0 : offsets[static_cast<std::size_t>(dof)]; }
 
     Node* getNode() const { return myNode; }
     // The tag of the node the group was made for, kept even after the node
@@ -131,6 +154,11 @@ private:
     int numDOF;
     Matrix* ownTangent = nullptr;
     NodalTangentFactors keptFactors;
+    // Per DOF, made at the first tie: whether it is tied, and its offset.
+    std::vector<char> tied;
+    std::vector<double> offsets;
+    bool anyOffset = false;
+    Vector committedInEquations;  // getCommittedDisp's answer where an offset applies
 };
 
 #endif

@@ -1,5 +1,7 @@
 #include "analysis/IncrementalIntegrator.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iostream>
 
 #include "analysis/AnalysisModel.h"
@@ -277,7 +279,7 @@ int TransientIntegrator::formMass() {
     return result;
 }
 
-void IncrementalIntegrator::toNodes(const Vector& byEquation, NodeValues& values) {
+void IncrementalIntegrator::toNodes(const Vector& byEquation, NodeValues& values, bool displacements) {
     values.clear();
     DOF_GrpIter& groups = getAnalysisModelPtr()->getDOFs();
     while (DOF_Group* group = groups()) {
@@ -286,19 +288,45 @@ void IncrementalIntegrator::toNodes(const Vector& byEquation, NodeValues& values
         const ID& id = group->getID();
         Vector node(id.size());
         for (int i = 0; i < id.size(); ++i)
-            if (id(i) >= 0 && id(i) < byEquation.size()) node(i) = byEquation(id(i));
+            if (id(i) >= 0 && id(i) < byEquation.size())
+                node(i) = byEquation(id(i)) + (displacements ? group->tiedOffset(i) : 0.0);
         values[tag] = node;
     }
 }
 
-void IncrementalIntegrator::fromNodes(const NodeValues& values, Vector& byEquation) {
-    DOF_GrpIter& groups = getAnalysisModelPtr()->getDOFs();
+namespace {
+
+// Each DOF of the nodes `values` holds that has an equation below `count`:
+// visit(group, dof, equation, the node's value), in the model's order of
+// groups; a visit that answers false ends the walk (and so false).
+template <class Visit>
+bool eachNodeValue(AnalysisModel& model, const NodeValues& values, int count, Visit visit) {
+    DOF_GrpIter& groups = model.getDOFs();
     while (DOF_Group* group = groups()) {
         const auto found = values.find(group->getNodeTag());
         if (found == values.end()) continue;
         const ID& id = group->getID();
         const Vector& node = found->second;
         for (int i = 0; i < id.size() && i < node.size(); ++i)
-            if (id(i) >= 0 && id(i) < byEquation.size()) byEquation(id(i)) = node(i);
+            if (id(i) >= 0 && id(i) < count && !visit(*group, i, id(i), node(i))) return false;
     }
+    return true;
+}
+
+}  // namespace
+
+void IncrementalIntegrator::fromNodes(const NodeValues& values, Vector& byEquation) {
+    eachNodeValue(*getAnalysisModelPtr(), values, byEquation.size(), [&](DOF_Group& group, int i, int e, double v) {
+        if (!group.isTied(i)) byEquation(e) = v;
+        return true;
+    });
+}
+
+bool IncrementalIntegrator::agreeAtTies(const NodeValues& values, const Vector& byEquation, bool displacements) {
+    return eachNodeValue(*getAnalysisModelPtr(), values, byEquation.size(), [&](DOF_Group& group, int i, int e, double v) {
+        if (!group.isTied(i)) return true;
+        const double offset = displacements ? group.tiedOffset(i) : 0.0;
+        const double size = std::max({std::fabs(v), std::fabs(offset), std::fabs(byEquation(e))});
+        return std::fabs(v - offset - byEquation(e)) <= 1e-12 * size;
+    });
 }

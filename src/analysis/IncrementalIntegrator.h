@@ -52,9 +52,18 @@ public:
 
     // A vector over the equations as values of nodes, and back: fromNodes
     // sets the equations of the nodes `values` holds (of their DOFs that
-    // have one) and leaves the others.
-    void toNodes(const Vector& byEquation, NodeValues& values);
+    // have one) and leaves the others; an equation that tied DOFs share
+    // takes the value of the DOF that carries it. Total displacements
+    // (`displacements`) are given the nodes with the offsets of their tied
+    // DOFs: a node's value is where it stands (its equation's value is
+    // where the carrier stands).
+    void toNodes(const Vector& byEquation, NodeValues& values, bool displacements = false);
     void fromNodes(const NodeValues& values, Vector& byEquation);
+    // Whether the nodes' values (as toNodes gives them, `displacements` as
+    // there) agree with byEquation at every tied DOF they hold, to the
+    // rounding of the offsets: false for values taken while DOFs that a tie
+    // joins since stood or moved apart.
+    bool agreeAtTies(const NodeValues& values, const Vector& byEquation, bool displacements = false);
 
     // What the step's predictor took before the iterations began (the
     // increment displacement and arc-length control give the model in

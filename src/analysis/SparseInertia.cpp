@@ -137,9 +137,10 @@ void SparseInertia::gather(AnalysisModel& model, bool displacements) {
         const ID& id = group->getID();
         const Vector& a = node.getTrialAccel();
         const Vector& v = node.getTrialVel();
+        // An equation that tied DOFs share takes its carrier's motion.
         for (int j = 0; j < id.size() && j < a.size() && j < v.size(); ++j) {
             const int e = id(j);
-            if (e < 0 || e >= n) continue;
+            if (e < 0 || e >= n || group->isTied(j)) continue;
             accel[static_cast<std::size_t>(e)] = a(j);
             vel[static_cast<std::size_t>(e)] = v(j);
         }
@@ -147,7 +148,7 @@ void SparseInertia::gather(AnalysisModel& model, bool displacements) {
         const Vector& u = node.getTrialDisp();
         for (int j = 0; j < id.size() && j < u.size(); ++j) {
             const int e = id(j);
-            if (e >= 0 && e < n) disp[static_cast<std::size_t>(e)] = u(j);
+            if (e >= 0 && e < n && !group->isTied(j)) disp[static_cast<std::size_t>(e)] = u(j);
         }
     }
 }

@@ -552,8 +552,7 @@ int DirectIntegrator::startAtAccelerations(double dT, const NodeValues* defect) 
         return model.commitDomain() < 0 ? -1 : 0;
     }
     model.setAccel(trialAccel);
-    NodeIter& nodes = model.getDomainPtr()->getNodes();
-    while (Node* node = nodes()) node->commitState();
+    model.getDomainPtr()->commitNodes();
     return 0;
 }
 
@@ -1266,7 +1265,7 @@ DirectIntegrator::History TRBDF2::history() {
     h.scheme = classTag;
     h.kind = stepKind;
     h.step = lastDeltaT;
-    toNodes(lastDisp, h.disp);
+    toNodes(lastDisp, h.disp, true);
     toNodes(lastVel, h.vel);
     return h;
 }
@@ -1281,14 +1280,25 @@ void TRBDF2::takeUpHistory(const History& h) {
         lastDeltaT = 0.0;
         return;
     }
-    stepKind = h.kind;
-    lastDeltaT = h.step;
     // The nodes the earlier run did not know (added since) were at rest
     // where they are now.
     lastDisp = trialDisp;
     lastVel = trialVel;
     fromNodes(h.disp, lastDisp);
     fromNodes(h.vel, lastVel);
+    // DOFs a tie joined since that history moved apart in it: they move as
+    // one only from now on (their motions joined), so the backward
+    // difference has no past to go on from, and the next step is
+    // trapezoidal.
+    if (!agreeAtTies(h.disp, lastDisp, true) || !agreeAtTies(h.vel, lastVel)) {
+        stepKind = 0;
+        lastDeltaT = 0.0;
+        lastDisp = trialDisp;
+        lastVel = trialVel;
+        return;
+    }
+    stepKind = h.kind;
+    lastDeltaT = h.step;
 }
 
 int TRBDF2::nextKind(double dT) const { return dT == lastDeltaT && stepKind != 1 ? 1 : 0; }

@@ -14,6 +14,7 @@
 #include <utility>
 #include <map>
 #include <set>
+#include <sstream>
 #include <vector>
 
 #include "commands/analysis.h"
@@ -501,6 +502,63 @@ void warn_of_record_above_3g(const char* function, GroundMotion& motion, const s
               << std::endl;
 }
 
+// The three records of an imposed motion are one motion: their values must
+// be at the same times (as many values at one time_step, or the same times of
+// their pairs). Otherwise the base would follow one record where another has
+// ended: the statement is refused, naming the three files, their lengths and
+// ends (and, for pairs, the first time where they part).
+bool records_at_the_same_times(int number, const std::unique_ptr<TimeSeries> (&series)[3],
+                               const std::pair<const char*, const std::string*> (&files)[3], double time_step,
+                               bool equal_steps)
+{
+    int count[3];
+    double end[3];
+    const Vector* times[3] = {nullptr, nullptr, nullptr};
+    for (int i = 0; i < 3; ++i) {
+        if (equal_steps) {
+            const auto& path = static_cast<const PathSeries&>(*series[i]);
+            count[i] = path.getNumValues();
+        } else {
+            const auto& pairs = static_cast<const PathTimeSeries&>(*series[i]);
+            count[i] = pairs.getNumValues();
+            times[i] = &pairs.getTimes();
+        }
+        end[i] = series[i]->getRecordEnd();
+    }
+    const bool sameCounts = count[0] == count[1] && count[1] == count[2];
+    // The first value at which the times of the pairs part, beyond the
+    // rounding of times written with few digits.
+    int parted = -1, partedFile = 0;
+    if (sameCounts && !equal_steps)
+        for (int k = 0; k < count[0] && parted < 0; ++k)
+            for (int i = 1; i < 3 && parted < 0; ++i) {
+                const double a = (*times[0])(k), b = (*times[i])(k);
+                if (std::fabs(a - b) > 1e-9 * std::max({std::fabs(a), std::fabs(b), end[0]}))
+                    parted = k, partedFile = i;
+            }
+    if (sameCounts && parted < 0)
+        return true;
+    std::ostringstream text;
+    text << "Error: add imposed motion No " << number
+         << ": its displacement, velocity and acceleration records do not give their values at the same times: ";
+    for (int i = 0; i < 3; ++i) {
+        text << (i == 0 ? "" : i == 1 ? ", " : " and ") << "the " << static_cast<char>(std::tolower(files[i].first[0]))
+             << (files[i].first + 1) << " file \"" << *files[i].second << "\" holds " << count[i]
+             << (count[i] == 1 ? " value" : " values");
+        if (equal_steps)
+            text << " (to t = " << end[i] << " s at time_step = " << time_step << " s)";
+        else
+            text << " (from t = " << (count[i] > 0 ? (*times[i])(0) : 0.0) << " to " << end[i] << " s)";
+    }
+    if (parted >= 0)
+        text << "; their times part at value " << parted + 1 << ", t = " << (*times[0])(parted) << " s in \""
+             << *files[0].second << "\" and " << (*times[partedFile])(parted) << " s in \""
+             << *files[partedFile].second << "\"";
+    text << ". Give the three records of one motion at the same times; the motion is not added.";
+    std::cerr << text.str() << std::endl;
+    return false;
+}
+
 int imposed_motion(int number, int node, int dof, double time_step, bool equal_steps, double displacement_scale,
                    const std::string& displacement_file, double velocity_scale, const std::string& velocity_file,
                    double acceleration_scale, const std::string& acceleration_file)
@@ -577,6 +635,8 @@ int imposed_motion(int number, int node, int dof, double time_step, bool equal_s
             return -1;
         }
     }
+    if (!records_at_the_same_times(number, series, files, time_step, equal_steps))
+        return -1;
     auto* motion = new GroundMotion(series[0].release(), series[1].release(), series[2].release(), nullptr, 0.01);
     if (!finiteMotion(function, *motion, displacement_file + "\", \"" + velocity_file + "\", \"" + acceleration_file)) {
         delete motion;

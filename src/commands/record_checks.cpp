@@ -299,9 +299,9 @@ void for_each_stage_record(const std::function<void(LoadPattern&, const RecordRe
             record = {found.kind, found.motion->getRecordTimeStep(), found.motion->recordAtEqualSteps(),
                       found.motion->getRecordEnd(),
                       uniform ? "the ground does not accelerate"
-                              : "the imposed displacement, velocity and acceleration are 0",
+                              : "the DOF it moves stays where the record left it, at rest",
                       uniform ? "the ground does not accelerate"
-                              : "the imposed displacements, velocities and accelerations are 0"};
+                              : "the DOFs they move stay where the records left them, at rest"};
         } else if (auto* pairs = dynamic_cast<PathTimeSeries_Force_TimeHistory*>(pattern)) {
             record = {"load", pairs->getRecordStep(), false, pairs->getRecordEnd(), "the load is 0", "the loads are 0"};
         } else if (auto* steps = dynamic_cast<PathSeries_Force_TimeHistory*>(pattern)) {

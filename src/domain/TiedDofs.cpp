@@ -4,9 +4,12 @@
 #include <numeric>
 
 #include "domain/Domain.h"
+#include "domain/Element.h"
 #include "domain/MP_Constraint.h"
 #include "domain/Node.h"
 #include "numerics/ID.h"
+#include "numerics/Matrix.h"
+#include "numerics/Vector.h"
 
 TiedDofs::TiedDofs(Domain& domain) {
     // Union-find over the DOFs that ties name.
@@ -56,4 +59,82 @@ TiedDofs::TiedDofs(Domain& domain) {
 int TiedDofs::setOf(Dof dof) const {
     auto found = setIndex.find(dof);
     return found != setIndex.end() ? found->second : -1;
+}
+
+void TiedDofs::joinMotions(Domain& domain, const std::vector<std::vector<Dof>>& sets) {
+    auto velocity = [&](const Dof& d) {
+        Node* node = domain.getNode(d.node);
+        return node != nullptr && node->hasVelocity() ? node->getVel()(d.dof) : 0.0;
+    };
+    auto acceleration = [&](const Dof& d) {
+        Node* node = domain.getNode(d.node);
+        return node != nullptr && node->hasAcceleration() ? node->getAccel()(d.dof) : 0.0;
+    };
+    std::vector<const std::vector<Dof>*> moving;
+    for (const std::vector<Dof>& set : sets) {
+        if (set.size() < 2) continue;
+        const double v = velocity(set.front()), a = acceleration(set.front());
+        for (const Dof& d : set)
+            if (velocity(d) != v || acceleration(d) != a) {
+                moving.push_back(&set);
+                break;
+            }
+    }
+    if (moving.empty()) return;
+
+    // The lumped mass of each DOF of those sets.
+    std::map<Dof, double> mass;
+    std::map<int, std::vector<int>> dofsOfNode;
+    for (const std::vector<Dof>* set : moving)
+        for (const Dof& d : *set) {
+            Node* node = domain.getNode(d.node);
+            const Matrix& m = node->getMass();
+            mass[d] = d.dof < m.rowCount() && d.dof < m.columnCount() ? m(d.dof, d.dof) : 0.0;
+            dofsOfNode[d.node].push_back(d.dof);
+        }
+    ElementIter& elements = domain.getElements();
+    std::vector<int> first;
+    while (Element* element = elements()) {
+        const ID& nodes = element->getExternalNodes();
+        bool touches = false;
+        for (int k = 0; k < nodes.size() && !touches; ++k) touches = dofsOfNode.count(nodes(k)) != 0;
+        if (!touches) continue;
+        // The element's DOFs are its nodes' in turn.
+        first.assign(static_cast<std::size_t>(nodes.size()) + 1, 0);
+        for (int k = 0; k < nodes.size(); ++k) {
+            const Node* node = domain.getNode(nodes(k));
+            first[static_cast<std::size_t>(k) + 1] = first[static_cast<std::size_t>(k)] + (node ? node->getNumberDOF() : 0);
+        }
+        const Matrix& m = element->getMass();
+        const int n = first.back();
+        if (n != element->getNumDOF() || m.rowCount() != n || m.columnCount() != n) continue;
+        for (int k = 0; k < nodes.size(); ++k) {
+            auto found = dofsOfNode.find(nodes(k));
+            if (found == dofsOfNode.end()) continue;
+            for (int dof : found->second) {
+                const int row = first[static_cast<std::size_t>(k)] + dof;
+                double sum = 0.0;
+                for (int j = 0; j < nodes.size(); ++j)
+                    if (first[static_cast<std::size_t>(j)] + dof < first[static_cast<std::size_t>(j) + 1])
+                        sum += m(row, first[static_cast<std::size_t>(j)] + dof);
+                mass[{nodes(k), dof}] += sum;
+            }
+        }
+    }
+
+    for (const std::vector<Dof>* set : moving) {
+        double total = 0.0, momentum = 0.0, force = 0.0, vSum = 0.0, aSum = 0.0;
+        for (const Dof& d : *set) {
+            const double m = std::max(mass[d], 0.0);
+            total += m;
+            momentum += m * velocity(d);
+            force += m * acceleration(d);
+            vSum += velocity(d);
+            aSum += acceleration(d);
+        }
+        const double count = static_cast<double>(set->size());
+        const double v = total > 0.0 ? momentum / total : vSum / count;
+        const double a = total > 0.0 ? force / total : aSum / count;
+        for (const Dof& d : *set) domain.getNode(d.node)->setMotionAt(d.dof, v, a);
+    }
 }

@@ -33,6 +33,17 @@ public:
     // joins it.
     int setOf(Dof dof) const;
 
+    // Gives the DOFs of each set one motion where they move at different
+    // velocities or accelerations (a tie made while its nodes move): a
+    // perfectly plastic impact, which keeps the set's momentum. Each DOF
+    // weighs by its lumped mass (the node's own, and the row sums of the
+    // mass matrices of its elements over the columns of the same DOF), and
+    // the set takes the mass-weighted mean of their velocities, trial and
+    // committed; of their accelerations too, which keeps the force that
+    // accelerated them. A set without mass takes the plain mean. Sets whose
+    // DOFs move alike are left as they are, and nothing is formed for them.
+    static void joinMotions(Domain& domain, const std::vector<std::vector<Dof>>& sets);
+
 private:
     std::vector<std::vector<Dof>> joined;
     std::map<Dof, int> setIndex;

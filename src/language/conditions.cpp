@@ -1,10 +1,12 @@
 #include "language/conditions.h"
 
 #include <iostream>
+#include <sstream>
 #include <utility>
 
 #include "language/VESKunits.h"
 #include "language/argcheck.h"
+#include "language/zuvexceptions.h"
 
 Comparison::Comparison(Expression* left, Expression* right) : operands_(left, right) {}
 
@@ -19,7 +21,24 @@ Expression* LogicalNot::clone() const { return new LogicalNot(cloneOf(operands_.
 bool LogicalNot::truth()
 {
     checkStackRoom();
-    return ~operands_.left->value();
+    Quantity const q = numericValue(*operands_.left);
+    requireLogical(q, "!");
+    return ~q;
+}
+
+void requireComparable(Quantity const& l, char const* sign, Quantity const& r)
+{
+    requireOneKind(l, sign, r);
+}
+
+void requireLogical(Quantity const& q, char const* sign)
+{
+    if (isAdimensional(q))
+        return;
+    std::ostringstream value;
+    value << q;
+    throw RunTimeException(std::string("Unit mismatch: ") + sign + " takes conditions (1 when they hold, 0 when "
+                           "not), not " + value.str() + ", a value with a unit: compare it first, as in (a > (0*m)).\n");
 }
 
 UnitTypeTest::UnitTypeTest(std::string word, Expression* operand)

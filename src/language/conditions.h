@@ -17,8 +17,16 @@ protected:
     OperandPair operands_;
 };
 
+// Refuses, with a RunTimeException naming the operands and `sign`, what has
+// no truth value: a comparison of values of two unit kinds (1*m > 1*s), and a
+// logical operator (&, |, !) of a value with a unit. (No operand is ever no
+// number: reading one refuses it.)
+void requireComparable(Quantity const& l, char const* sign, Quantity const& r);
+void requireLogical(Quantity const& q, char const* sign);
+
 // Common part of the two-operand comparisons and logical operators: the
-// derived node names the Quantity operator that decides.
+// derived node names the Quantity operator that decides, its sign and
+// whether it is a logical operator.
 template <class Derived>
 class BinaryComparison : public Comparison
 {
@@ -31,28 +39,36 @@ public:
     bool truth() override
     {
         checkStackRoom();
-        Quantity const r = operands_.right->value();
-        Quantity const l = operands_.left->value();
+        Quantity const r = numericValue(*operands_.right);
+        Quantity const l = numericValue(*operands_.left);
+        if (Derived::logical) {
+            requireLogical(l, Derived::sign);
+            requireLogical(r, Derived::sign);
+        } else {
+            requireComparable(l, Derived::sign, r);
+        }
         return Derived::test(l, r);
     }
 };
 
-#define VESK_COMPARISON(NAME, EXPR)                                                                        \
+#define VESK_COMPARISON(NAME, SIGN, LOGICAL, EXPR)                                                         \
     class NAME : public BinaryComparison<NAME>                                                             \
     {                                                                                                      \
     public:                                                                                                \
         using BinaryComparison::BinaryComparison;                                                          \
+        static constexpr char const* sign = SIGN;                                                          \
+        static constexpr bool logical = LOGICAL;                                                           \
         static bool test(Quantity const& l, Quantity const& r) { return EXPR; }                            \
     };
 
-VESK_COMPARISON(GreaterThan, l > r)
-VESK_COMPARISON(LessThan, l < r)
-VESK_COMPARISON(NotEqualTo, l != r)
-VESK_COMPARISON(EqualTo, l == r)
-VESK_COMPARISON(GreaterThanOrEqualTo, l >= r)
-VESK_COMPARISON(LessThanOrEqualTo, l <= r)
-VESK_COMPARISON(LogicalAnd, l & r)
-VESK_COMPARISON(LogicalOr, l | r)
+VESK_COMPARISON(GreaterThan, ">", false, l > r)
+VESK_COMPARISON(LessThan, "<", false, l < r)
+VESK_COMPARISON(NotEqualTo, "<>", false, l != r)
+VESK_COMPARISON(EqualTo, "==", false, l == r)
+VESK_COMPARISON(GreaterThanOrEqualTo, ">=", false, l >= r)
+VESK_COMPARISON(LessThanOrEqualTo, "<=", false, l <= r)
+VESK_COMPARISON(LogicalAnd, "&", true, l & r)
+VESK_COMPARISON(LogicalOr, "|", true, l | r)
 
 #undef VESK_COMPARISON
 

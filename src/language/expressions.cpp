@@ -199,34 +199,50 @@ Quantity VariableReference::value()
     return it->second;
 }
 
-ConvertUnits::ConvertUnits(std::string name, std::string unit_name, VariableTable& table)
-    : name_(std::move(name)), unit_name_(std::move(unit_name)), table_(&table)
+ConvertUnits::ConvertUnits(Expression* operand, std::string unit_name, VariableTable& table)
+    : operand_(operand), unit_name_(std::move(unit_name)), table_(&table)
 {
 }
 
-Expression* ConvertUnits::clone() const { return new ConvertUnits(name_, unit_name_, *table_); }
+ConvertUnits::ConvertUnits(std::string name, std::string unit_name, VariableTable& table)
+    : ConvertUnits(new VariableReference(std::move(name), table), std::move(unit_name), table)
+{
+}
+
+ConvertUnits::~ConvertUnits() { deleteTree(operand_); }
+
+void ConvertUnits::releaseChildren(std::vector<Expression*>& out) { releaseParts(out, {&operand_}); }
+
+Expression* ConvertUnits::clone() const { return new ConvertUnits(cloneOf(operand_), unit_name_, *table_); }
 
 Quantity ConvertUnits::value()
 {
-    auto const read = [this](std::string const& name) {
-        auto const it = table_->find(name);
-        if (it == table_->end())
-            throw RunTimeException("Variable or function name '" + name + "' not found!");
-        return it->second;
-    };
-    Quantity const q = read(name_);
-    Quantity const target = read(unit_name_);
+    checkStackRoom();
+    Quantity const q = numericValue(*operand_);
+    auto const it = table_->find(unit_name_);
+    if (it == table_->end())
+        throw RunTimeException("Variable or function name '" + unit_name_ + "' not found!");
+    Quantity const target = it->second;
     // "x in ft" is x as a multiple of the variable ft (0.3048 m), written with
     // the name ft as its unit; a unit of another kind cannot hold x at all.
     double const size = target.SIvalue();
     bool const convertible = q.Getunit().isConvertible(target.Getunit());
+    std::ostringstream shown;
+    if (std::string const* variable = operand_->referencedName())
+        shown << *variable << " = ";
+    shown << q;
     if (!convertible || size == 0.0 || !std::isfinite(size)) {
         std::ostringstream message;
-        message << (convertible ? "" : "Unit mismatch: ") << name_ << " = " << q << " cannot be expressed in "
-                << unit_name_ << " = " << target << (convertible ? "." : ", a unit of another kind.");
+        message << (convertible ? "" : "Unit mismatch: ") << shown.str() << " cannot be expressed in " << unit_name_
+                << " = " << target << (convertible ? "." : ", a unit of another kind.");
         throw RunTimeException(message.str());
     }
-    return q.convert(SIUnit(target.Getvalue(), target.Getunit(), unit_name_));
+    Quantity const converted = q.convert(SIUnit(target.Getvalue(), target.Getunit(), unit_name_));
+    if (!std::isfinite(converted.Getvalue()))
+        throw RunTimeException("Math error: " + shown.str() + " in " + unit_name_ + " is " +
+                               written(converted.Getvalue()) +
+                               ": its value passes the largest number a double holds (1.8e308).\n");
+    return converted;
 }
 
 void refuseText(Expression const& operand)
@@ -239,7 +255,15 @@ Quantity numericValue(Expression& operand)
 {
     checkStackRoom();
     refuseText(operand);
-    return operand.value();
+    Quantity q = operand.value();
+    // Every value the language computes or reads is a number: one that is
+    // none or infinite never goes on into another computation.
+    if (!std::isfinite(q.Getvalue())) {
+        std::string const* variable = operand.referencedName();
+        throw RunTimeException("Math error: " + (variable ? *variable + " = " : std::string()) + written(q.Getvalue()) +
+                               " is not a number that can be computed with (it is no number, or infinite).\n");
+    }
+    return q;
 }
 
 OperandPair::~OperandPair()
@@ -330,7 +354,7 @@ Quantity Negation::combineValues(Quantity const& l, Quantity const& r)
 {
     if (!unitFixed_)
         return Quantity(0.0, r.Getunit()) - r;
-    return l - r;
+    return Minus::combine(l, r);
 }
 
 Quantity Modulo::remainder(Quantity const& l, Quantity const& r)
@@ -365,53 +389,99 @@ Quantity Modulo::remainder(Quantity const& l, Quantity const& r)
     return Quantity(rest / left.Getunit().GetScale(), left.Getunit()).inSIUnits();
 }
 
-namespace {
-struct MathEntry {
-    char const* name;
-    ZuvMath::Function function;
-};
-
-MathEntry const mathTable[] = {
-    {"cos", [](double x) { return std::cos(x); }},     {"sin", [](double x) { return std::sin(x); }},
-    {"tan", [](double x) { return std::tan(x); }},     {"cosh", [](double x) { return std::cosh(x); }},
-    {"sinh", [](double x) { return std::sinh(x); }},   {"tanh", [](double x) { return std::tanh(x); }},
-    {"acos", [](double x) { return std::acos(x); }},   {"asin", [](double x) { return std::asin(x); }},
-    {"atan", [](double x) { return std::atan(x); }},   {"sqrt", [](double x) { return std::sqrt(x); }},
-    {"exp", [](double x) { return std::exp(x); }},     {"log", [](double x) { return std::log(x); }},
-    {"log10", [](double x) { return std::log10(x); }}, {"ceil", [](double x) { return std::ceil(x); }},
-    {"fabs", [](double x) { return std::fabs(x); }},   {"floor", [](double x) { return std::floor(x); }},
-};
-
-ZuvMath::Function lookUpMath(std::string const& name)
+std::vector<MathFunction> const& mathFunctions()
 {
-    for (MathEntry const& e : mathTable)
-        if (name == e.name)
-            return e.function;
+    static std::vector<MathFunction> const table = {
+        {"cos", 1, [](double x) { return std::cos(x); }, nullptr, "cos(x)"},
+        {"sin", 1, [](double x) { return std::sin(x); }, nullptr, "sin(x)"},
+        {"tan", 1, [](double x) { return std::tan(x); }, nullptr, "tan(x)"},
+        {"cosh", 1, [](double x) { return std::cosh(x); }, nullptr, "cosh(x)"},
+        {"sinh", 1, [](double x) { return std::sinh(x); }, nullptr, "sinh(x)"},
+        {"tanh", 1, [](double x) { return std::tanh(x); }, nullptr, "tanh(x)"},
+        {"acos", 1, [](double x) { return std::acos(x); }, nullptr, "acos(x)"},
+        {"asin", 1, [](double x) { return std::asin(x); }, nullptr, "asin(x)"},
+        {"atan", 1, [](double x) { return std::atan(x); }, nullptr, "atan(x)"},
+        {"atan2", 2, nullptr, [](double y, double x) { return std::atan2(y, x); }, "atan2(y, x)"},
+        {"sqrt", 1, [](double x) { return std::sqrt(x); }, nullptr, "sqrt(x)"},
+        {"exp", 1, [](double x) { return std::exp(x); }, nullptr, "exp(x)"},
+        {"log", 1, [](double x) { return std::log(x); }, nullptr, "log(x)"},
+        {"log10", 1, [](double x) { return std::log10(x); }, nullptr, "log10(x)"},
+        {"ceil", 1, [](double x) { return std::ceil(x); }, nullptr, "ceil(x)"},
+        {"fabs", 1, [](double x) { return std::fabs(x); }, nullptr, "fabs(x)"},
+        {"floor", 1, [](double x) { return std::floor(x); }, nullptr, "floor(x)"},
+    };
+    return table;
+}
+
+MathFunction const* findMathFunction(std::string const& name)
+{
+    for (MathFunction const& f : mathFunctions())
+        if (name == f.name)
+            return &f;
     return nullptr;
+}
+
+namespace {
+std::string argumentCount(std::size_t n) { return n == 1 ? "1 argument" : std::to_string(n) + " arguments"; }
+
+void deleteAll(std::vector<Expression*>& expressions)
+{
+    for (Expression*& e : expressions)
+        deleteTree(e);
+    expressions.clear();
+}
+
+bool allReadWithoutEffects(std::vector<Expression*> const& expressions)
+{
+    for (Expression const* e : expressions)
+        if (!e || !e->readsWithoutEffects())
+            return false;
+    return !expressions.empty();
 }
 } // namespace
 
-ZuvMath::ZuvMath(std::string name, Expression* argument)
-    : argument_(argument), effectFree_(argument && argument->readsWithoutEffects()), name_(std::move(name)),
-      function_(lookUpMath(name_))
+ZuvMath::ZuvMath(std::string name, std::vector<Expression*> arguments)
+    : arguments_(std::move(arguments)), effectFree_(allReadWithoutEffects(arguments_)),
+      function_(findMathFunction(name))
 {
     if (!function_) {
-        delete argument_;
-        throw RunTimeException(" ZUVMATH: Unknown function name " + name_ + "(). \n");
+        deleteAll(arguments_);
+        throw RunTimeException(" ZUVMATH: Unknown function name " + name + "(). \n");
+    }
+    if (static_cast<int>(arguments_.size()) != function_->arity) {
+        std::size_t const given = arguments_.size();
+        deleteAll(arguments_);
+        throw RunTimeException("Math error: " + name + " takes " +
+                               argumentCount(static_cast<std::size_t>(function_->arity)) + ", written " +
+                               function_->usage + "; " + std::to_string(given) + " given.\n");
     }
 }
 
-ZuvMath::ZuvMath(Expression* argument, std::string name, Function function)
-    : argument_(argument), effectFree_(argument && argument->readsWithoutEffects()), name_(std::move(name)),
-      function_(function)
+ZuvMath::ZuvMath(std::string name, Expression* argument)
+    : ZuvMath(std::move(name), std::vector<Expression*>{argument})
 {
 }
 
-ZuvMath::~ZuvMath() { deleteTree(argument_); }
+ZuvMath::ZuvMath(std::vector<Expression*> arguments, MathFunction const* function)
+    : arguments_(std::move(arguments)), effectFree_(allReadWithoutEffects(arguments_)), function_(function)
+{
+}
 
-void ZuvMath::releaseChildren(std::vector<Expression*>& out) { releaseParts(out, {&argument_}); }
+ZuvMath::~ZuvMath() { deleteAll(arguments_); }
 
-Expression* ZuvMath::clone() const { return new ZuvMath(cloneOf(argument_), name_, function_); }
+void ZuvMath::releaseChildren(std::vector<Expression*>& out)
+{
+    out.insert(out.end(), arguments_.begin(), arguments_.end());
+    arguments_.clear();
+}
+
+Expression* ZuvMath::clone() const
+{
+    std::vector<Expression*> copies;
+    for (Expression const* e : arguments_)
+        copies.push_back(cloneOf(e));
+    return new ZuvMath(std::move(copies), function_);
+}
 
 namespace
 {
@@ -431,31 +501,55 @@ std::string domainOf(std::string const& name)
 Quantity ZuvMath::value()
 {
     checkStackRoom();
-    Quantity const x = argument_->value();
-    if (!isAdimensional(x))
-        throw RunTimeException("Math error: " + name_ + "() not supported for non-adimensional units.\n");
-    double const a = x.Getvalue();
-    double const r = function_(a);
-    // A NaN or an infinity that came in goes on as it came (it has been
-    // reported where it was made, or was written so).
-    if (std::isfinite(a) && !std::isfinite(r)) {
-        std::string call = name_ + "(" + written(a) + ")";
-        if (std::string const* variable = argument_->referencedName())
-            call = name_ + "(" + *variable + ") with " + *variable + " = " + written(a);
+    std::string const name = function_->name;
+    std::vector<Quantity> x(arguments_.size());
+    for (std::size_t i = arguments_.size(); i-- > 0;)
+        x[i] = numericValue(*arguments_[i]);
+    double r = 0.0;
+    if (function_->arity == 2) {
+        // The angle of a point is that of its two coordinates in any one
+        // unit: atan2(1*m, 2*m) as atan2(1, 2).
+        if (!x[0].Getunit().isConvertible(x[1].Getunit())) {
+            std::ostringstream call;
+            call << name << "(" << x[0] << ", " << x[1] << ")";
+            throw RunTimeException("Unit mismatch: " + call.str() +
+                                   " has no value: its two arguments are of one unit kind (two lengths, or two "
+                                   "plain numbers).\n");
+        }
+        r = function_->two(x[0].SIvalue(), x[1].SIvalue());
+        return Quantity(r, VESKunits::unitless);
+    }
+    if (!isAdimensional(x[0]))
+        throw RunTimeException("Math error: " + name + "() not supported for non-adimensional units.\n");
+    double const a = x[0].Getvalue();
+    r = function_->one(a);
+    if (!std::isfinite(r)) {
+        std::string call = name + "(" + written(a) + ")";
+        if (std::string const* variable = arguments_[0]->referencedName())
+            call = name + "(" + *variable + ") with " + *variable + " = " + written(a);
         throw RunTimeException("Math error: " + call + " is " + (std::isnan(r) ? "not a number" : written(r)) +
-                               ": " + domainOf(name_) + ".\n");
+                               ": " + domainOf(name) + ".\n");
     }
     return Quantity(r, VESKunits::unitless);
+}
+
+void requireOneKind(Quantity const& l, char const* op, Quantity const& r)
+{
+    if (l.Getunit().isConvertible(r.Getunit()))
+        return;
+    std::ostringstream call;
+    call << l << " " << op << " " << r;
+    bool const sum = op[0] == '+' || op[0] == '-';
+    char const* const verb = op[0] == '+' ? " adds" : (op[0] == '-' ? " subtracts" : " compares");
+    throw RunTimeException("Unit mismatch: " + call.str() + verb +
+                           " values of two unit kinds, which has no " + (sum ? "value" : "answer") +
+                           ": give both in units of one kind.\n");
 }
 
 Quantity finiteResult(Quantity const& l, char op, Quantity const& r, Quantity const& result)
 {
     double const a = l.Getvalue(), b = r.Getvalue(), value = result.Getvalue();
-    if (std::isfinite(value) || !std::isfinite(a) || !std::isfinite(b))
-        return result;
-    // A sum of units that do not add is no number already, told where it
-    // was made.
-    if ((op == '+' || op == '-') && !l.Getunit().isConvertible(r.Getunit()))
+    if (std::isfinite(value))
         return result;
     std::string const call = written(a) + op + (b < 0.0 ? "(" + written(b) + ")" : written(b));
     std::string why = "its value passes the largest number a double holds (1.8e308)";
@@ -467,9 +561,15 @@ Quantity finiteResult(Quantity const& l, char op, Quantity const& r, Quantity co
 
 Quantity Pow::combine(Quantity const& l, Quantity const& r)
 {
+    if (!isAdimensional(r)) {
+        std::ostringstream call;
+        call << "(" << l << ")^(" << r << ")";
+        throw RunTimeException("Unit mismatch: " + call.str() +
+                               " has no value: an exponent is a plain number, without a unit.\n");
+    }
     Quantity const result = pow(l, r);
     double const base = l.Getvalue(), exponent = r.Getvalue(), value = result.Getvalue();
-    if (isAdimensional(r) && std::isfinite(base) && std::isfinite(exponent) && !std::isfinite(value)) {
+    if (!std::isfinite(value)) {
         std::string const call = (base < 0.0 ? "(" + written(base) + ")" : written(base)) + "^" +
                                  (exponent < 0.0 ? "(" + written(exponent) + ")" : written(exponent));
         // 0 to a power below 0 is 1 / 0^|e|: a division by 0, refused as 1 / 0 is.
@@ -482,7 +582,27 @@ Quantity Pow::combine(Quantity const& l, Quantity const& r)
         throw RunTimeException("Math error: " + call + " is " + written(value) +
                                ": its value passes the largest number a double holds (1.8e308).\n");
     }
-    return result;
+    // The unit's powers of kg, m and s times the exponent are whole numbers
+    // ((4 m^2)^0.5 is 2 m, (8 m^3)^(1/3) is 2 m, up to the round-off of the
+    // exponent); a fraction of them ((2 m)^0.5) is a unit the language has
+    // not, which would otherwise be dropped.
+    SIUnit const u = l.Getunit();
+    auto whole = [exponent](short power, short& out) {
+        double const p = power * exponent;
+        double const nearest = std::round(p);
+        if (std::fabs(p - nearest) > 1e-9 || std::fabs(nearest) > 32767)
+            return false;
+        out = static_cast<short>(nearest);
+        return true;
+    };
+    short kg = 0, m = 0, s = 0;
+    if (!whole(u.GetKg(), kg) || !whole(u.GetM(), m) || !whole(u.GetS(), s)) {
+        std::ostringstream call;
+        call << "(" << l << ")^" << written(exponent);
+        throw RunTimeException("Unit mismatch: " + call.str() +
+                               " has no unit: its powers of kg, m and s would not be whole numbers.\n");
+    }
+    return Quantity(value, SIUnit(1.0, kg, m, s));
 }
 
 ValueList::ValueList(Expression* last) { prepend(last); }

@@ -124,18 +124,26 @@ private:
     VariableTable* table_;
 };
 
-// x in y: the variable x as a multiple of the variable y, written with the
-// name y as its unit (10 m in ft is 32.8 [ft]). A missing name, or a y of
-// another unit kind than x, throws RunTimeException.
+// e in y: the value of the expression e as a multiple of the variable y,
+// written with the name y as its unit (10 m in ft is 32.8 [ft], 2.5*m in cm
+// is 250 [cm]). A missing name, or a y of another unit kind than e, throws
+// RunTimeException.
 class ConvertUnits : public Expression
 {
 public:
+    ConvertUnits(Expression* operand, std::string unit_name, VariableTable& table);
+    // x in y for a variable x.
     ConvertUnits(std::string name, std::string unit_name, VariableTable& table);
+    ConvertUnits(ConvertUnits const&) = delete;
+    ConvertUnits& operator=(ConvertUnits const&) = delete;
+    ~ConvertUnits() override;
     Expression* clone() const override;
     Quantity value() override;
+    void releaseChildren(std::vector<Expression*>& out) override;
+    bool readsWithoutEffects() const override { return operand_->readsWithoutEffects(); }
 
 private:
-    std::string name_;
+    Expression* operand_;
     std::string unit_name_;
     VariableTable* table_;
 };
@@ -200,25 +208,34 @@ public:
     }
 };
 
-// The value of l op r where both are numbers: one that is none or beyond the
-// largest double (1/0, 0/0, 1e300*1e300) throws RunTimeException naming the
-// operation, where it would otherwise go on as NaN or infinity. An operand
-// that is already no number goes on as it came, and so does a sum of units
-// that do not add (no number, told where it is made).
+// The value of l op r: one that is no number or beyond the largest double
+// (1/0, 0/0, 1e300*1e300) throws RunTimeException naming the operation,
+// where it would otherwise go on as NaN or infinity.
 Quantity finiteResult(Quantity const& l, char op, Quantity const& r, Quantity const& result);
+// Throws RunTimeException naming l, `op` and r when the two are of two unit
+// kinds (a length and a time), which neither add nor compare.
+void requireOneKind(Quantity const& l, char const* op, Quantity const& r);
 
 class Plus : public Arithmetic<Plus>
 {
 public:
     using Arithmetic::Arithmetic;
-    static Quantity combine(Quantity const& l, Quantity const& r) { return finiteResult(l, '+', r, l + r); }
+    static Quantity combine(Quantity const& l, Quantity const& r)
+    {
+        requireOneKind(l, "+", r);
+        return finiteResult(l, '+', r, l + r);
+    }
 };
 
 class Minus : public Arithmetic<Minus>
 {
 public:
     using Arithmetic::Arithmetic;
-    static Quantity combine(Quantity const& l, Quantity const& r) { return finiteResult(l, '-', r, l - r); }
+    static Quantity combine(Quantity const& l, Quantity const& r)
+    {
+        requireOneKind(l, "-", r);
+        return finiteResult(l, '-', r, l - r);
+    }
 };
 
 // Prefix minus: 0 in the unit its operand had when it was parsed, minus the
@@ -263,10 +280,11 @@ public:
     static Quantity combine(Quantity const& l, Quantity const& r) { return finiteResult(l, '/', r, l / r); }
 };
 
-// A power whose base and exponent are numbers but whose value is none (a
-// negative base to a fraction: (-8)^(1/3)), beyond the largest double
-// (10^400) or a division by 0 (0^(-1)) throws RunTimeException naming both,
-// where the value would otherwise go on as NaN or infinity.
+// A power whose value is none (a negative base to a fraction: (-8)^(1/3)),
+// beyond the largest double (10^400) or a division by 0 (0^(-1)), whose
+// exponent has a unit, or whose unit would take a fraction of a power of
+// kg, m or s ((2 m)^0.5) throws RunTimeException naming both, where the
+// value would otherwise go on as NaN, infinity or a unit cut to whole powers.
 class Pow : public Arithmetic<Pow>
 {
 public:
@@ -287,18 +305,38 @@ public:
     Quantity remainder(Quantity const& l, Quantity const& r);
 };
 
-// A math function of one adimensional argument. An argument that is a
-// number but outside the function's domain (sqrt of a negative number, log
-// or log10 of one not above 0, asin or acos beyond [-1, 1]), or whose value
-// passes the largest double (exp(1000)), throws RunTimeException naming the
-// function, its argument and the argument's value, where the value would
-// otherwise go on as NaN or infinity.
+// One entry of the table of math functions: its name, how many arguments
+// it takes, what it computes (for one argument or for two) and how a call is
+// written, for the messages.
+struct MathFunction
+{
+    char const* name;
+    int arity;
+    double (*one)(double);
+    double (*two)(double, double);
+    char const* usage;
+};
+// Every math function the language has, in the order the table is searched.
+std::vector<MathFunction> const& mathFunctions();
+// The entry of `name`, or null when the table has none.
+MathFunction const* findMathFunction(std::string const& name);
+
+// A math function of its arguments: one plain number, or for atan2(y, x)
+// two values of one unit kind (the angle of the point (x, y), in radians).
+// The arguments are read the last first, as the operands of arithmetic are.
+// An argument that is a number but outside the function's domain (sqrt of a
+// negative number, log or log10 of one not above 0, asin or acos beyond
+// [-1, 1]), or whose value passes the largest double (exp(1000)), throws
+// RunTimeException naming the function, its argument and the argument's
+// value, where the value would otherwise go on as NaN or infinity.
 class ZuvMath : public Expression
 {
 public:
-    using Function = double (*)(double);
-    // Throws RunTimeException for a name outside the table; the argument is
-    // owned by the node from the call on, so it is deleted on that throw too.
+    // Throws RunTimeException for a name outside the table, and for a count
+    // of arguments the function does not take (naming the function, the
+    // count it takes and how it is written); the arguments are owned by the
+    // node from the call on, so they are deleted on that throw too.
+    ZuvMath(std::string name, std::vector<Expression*> arguments);
     ZuvMath(std::string name, Expression* argument);
     ZuvMath(ZuvMath const&) = delete;
     ZuvMath& operator=(ZuvMath const&) = delete;
@@ -309,11 +347,10 @@ public:
     bool readsWithoutEffects() const override { return effectFree_; }
 
 private:
-    ZuvMath(Expression* argument, std::string name, Function function);
-    Expression* argument_;
+    ZuvMath(std::vector<Expression*> arguments, MathFunction const* function);
+    std::vector<Expression*> arguments_;
     bool effectFree_;
-    std::string name_;
-    Function function_;
+    MathFunction const* function_;
 };
 
 // The values of "vector(a, b, ...)": every element is read, the last written

@@ -12,6 +12,7 @@ struct Place {
 Place running;            // the statement that runs now
 StatementLine inner;      // the block statement of it that runs now
 bool running_failed = false;
+bool running_failure_shown = false;
 Place running_failure;    // where the running statement failed first
 int failed = 0;
 Place first_failed;
@@ -51,6 +52,7 @@ void begin_statement(const std::string& file, int line)
     running = {file, line};
     inner = {};
     running_failed = false;
+    running_failure_shown = false;
 }
 
 StatementLine enter_block_statement(StatementLine statement)
@@ -70,6 +72,20 @@ void note_statement_failure()
     if (!running_failed)
         running_failure = runningPlace();
     running_failed = true;
+}
+
+void note_failure_shown()
+{
+    running_failure_shown = true;
+}
+
+bool failure_not_shown(std::string& file, int& line)
+{
+    if (!running_failed || running_failure_shown)
+        return false;
+    file = running_failure.file;
+    line = running_failure.line;
+    return true;
 }
 
 void end_statement()
@@ -140,5 +156,15 @@ std::string source_line(const std::string& file, int line)
     for (int n = 1; n <= line; ++n)
         if (!std::getline(source, text))
             return {};
+    if (line == 1)
+        drop_byte_order_mark(text);
     return text;
+}
+
+bool drop_byte_order_mark(std::string& first_line)
+{
+    if (first_line.rfind("\xEF\xBB\xBF", 0) != 0)
+        return false;
+    first_line.erase(0, 3);
+    return true;
 }

@@ -25,6 +25,13 @@ void leave_block_statement(StatementLine outer);
 // The statement that runs now failed: the failure is placed at the block
 // statement that runs (the innermost), else at the top-level statement.
 void note_statement_failure();
+// The running statement's failure has been shown with the statement that
+// failed (its line and text).
+void note_failure_shown();
+// Whether the running statement failed without its failure being shown so
+// (a command refused with a message of its own, a refused condition, a
+// locked name); gives the place of its first failure.
+bool failure_not_shown(std::string& file, int& line);
 // The statement has ended: counts it when it failed.
 void end_statement();
 // A statement at the given place failed where no statement was running
@@ -49,5 +56,9 @@ std::string first_failed_statement();
 void reset_statement_failures();
 
 // Line `line` of a script file, or "" when it cannot be read again (the
-// terminal, a file gone).
+// terminal, a file gone). A byte-order mark that opens the file is not part
+// of its first line.
 std::string source_line(const std::string& file, int line);
+// Takes the UTF-8 byte-order mark (EF BB BF) off the start of a file's first
+// line, where a script saved by some editors carries one; true when it did.
+bool drop_byte_order_mark(std::string& first_line);

@@ -13,7 +13,14 @@ void set_known_units()
         Quantity value;
     };
     // Units with a scale of their own keep it; names defined by a conversion
-    // factor hold their SI value in the SI unit.
+    // factor hold their SI value in the SI unit. The US customary units hold
+    // the doubles nearest to their exact definitions: the international inch
+    // of 0.0254 m (the foot 12 inches, the yard 3 feet, the mile 5280 feet)
+    // and pound of 0.45359237 kg, the pound-force its weight under standard
+    // gravity (9.80665 m/s^2), the kip 1000 pounds-force and the psi a
+    // pound-force per square inch. Angles are plain numbers in radians (the
+    // trigonometric functions and the angles of the commands take radians):
+    // rad is 1 and deg is pi/180, so that 30*deg is the angle of 30 degrees.
     Entry const table[] = {
         {"m", Quantity(1.0, meters)},
         {"kg", Quantity(1.0, kilograms)},
@@ -33,17 +40,19 @@ void set_known_units()
         {"MPa", Quantity(1.0, MPa)},
         {"GPa", Quantity(1.0, GPa)},
         {"lbm", Quantity(0.45359237, kilograms)},
-        {"lbf", Quantity(4.448221615255, Newton)},
+        {"lbf", Quantity(4.4482216152605, Newton)},
         {"inch", Quantity(0.0254, meters)},
         {"feet", Quantity(0.3048, meters)},
         {"ft", Quantity(0.3048, meters)},
         {"yard", Quantity(0.9144, meters)},
-        {"mile", Quantity(1609.35, meters)},
-        {"psi", Quantity(6894.757293178, Pascal)},
-        {"ksi", Quantity(6894757.293178, Pascal)},
-        {"kip", Quantity(4448.221615255, Newton)},
+        {"mile", Quantity(1609.344, meters)},
+        {"psi", Quantity(6894.757293168362, Pascal)},
+        {"ksi", Quantity(6894757.293168361, Pascal)},
+        {"kip", Quantity(4448.2216152605, Newton)},
         {"g", g},
         {"pi", Quantity(3.141592653589793, unitless)},
+        {"rad", Quantity(1.0, unitless)},
+        {"deg", Quantity(3.141592653589793 / 180, unitless)},
     };
     for (Entry const& e : table)
         global_variables[e.name] = e.value;

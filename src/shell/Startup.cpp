@@ -3,6 +3,7 @@
 #include "numerics/Parallel.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -77,6 +78,11 @@ bool set_variables(const char* list)
         try {
             number = boost::lexical_cast<double>(value);
         } catch (const boost::bad_lexical_cast&) {
+            number = std::nan("");
+        }
+        // "nan" and "inf" read as doubles, but no statement can compute with
+        // them.
+        if (!std::isfinite(number)) {
             std::cerr << "Error: the value \"" << value << "\" given for " << name
                       << " with option -s is not a number." << std::endl;
             return false;

@@ -1263,12 +1263,48 @@ TEST(StressContactMends, RevertsRestoreTheBackStressAndPeak) {
     pair.contact->revertToLastCommit();
     EXPECT_EQ(pair.contact->data().Trial_Alpha, committed.Alpha);
     EXPECT_EQ(pair.contact->data().mu_p, committed.mu_p_commit);
-    pair.contact->revertToStart();
-    EXPECT_EQ(pair.contact->data().Alpha, (Vec3{0, 0, 0}));
-    EXPECT_EQ(pair.contact->data().mu_p_commit, 0.6);
-    EXPECT_EQ(pair.contact->data().mu_peak_commit, 0.6);
-    EXPECT_TRUE(pair.contact->data().pre_peak_commit);
-    EXPECT_TRUE(pair.contact->data().committed_in_contact);
+    // Back to the start, as a new elastic loading case sets the model (the
+    // nodes first): the state of a contact just made, trial state and tangent
+    // included, so that the next step is the step of a fresh contact.
+    pair.domain.revertToStart();
+    const StressPair<HardContact_NLHSPSM> fresh;
+    const ContactData& d = pair.contact->data();
+    const ContactData& f = fresh.contact->data();
+    expectRow(d.Alpha, {0, 0, 0}, "back stress");
+    expectRow(d.Trial_Alpha, {0, 0, 0}, "trial back stress");
+    EXPECT_NEAR(d.mu_p_commit, f.mu_p_commit, 1e-15);
+    EXPECT_NEAR(d.mu_peak_commit, f.mu_peak_commit, 1e-15);
+    EXPECT_TRUE(d.pre_peak_commit);
+    EXPECT_EQ(d.committed_in_contact, f.committed_in_contact);
+    expectRow(d.tA, f.tA, "committed stress");
+    expectRow(d.tC, f.tC, "trial stress");
+    expectRow(d.g_commit, f.g_commit, "committed gap");
+    for (int i = 0; i < 3; ++i) {
+        expectRow(d.C[i], f.C[i], "tangent row " + std::to_string(i));
+        expectRow(d.C_commit[i], f.C_commit[i], "committed tangent row " + std::to_string(i));
+    }
+    for (const auto& [path, step] : {std::pair{"pressed", Vec3{0, 0, -1e-3}}, std::pair{"slid", Vec3{1e-3, 0, -1e-3}}}) {
+        SCOPED_TRACE(path);
+        StressPair<HardContact_NLHSPSM> alone;
+        alone.move({0, 0, -1e-3});
+        alone.commit();
+        if (step[0] != 0.0) {
+            alone.move(step);
+            alone.commit();
+        }
+        pair.move({0, 0, -1e-3});
+        pair.commit();
+        if (step[0] != 0.0) {
+            pair.move(step);
+            pair.commit();
+        }
+        expectRow(pair.contact->data().tA, alone.contact->data().tA, "stress");
+        expectRow(pair.contact->data().Alpha, alone.contact->data().Alpha, "back stress");
+        for (int i = 0; i < 3; ++i)
+            expectRow(pair.contact->data().C_commit[i], alone.contact->data().C_commit[i],
+                      "tangent row " + std::to_string(i), 1e-9);
+        pair.domain.revertToStart();
+    }
 }
 
 // ------------------------------------------------------------------ energy account

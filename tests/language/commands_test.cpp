@@ -231,7 +231,10 @@ TEST_F(Commands, FailingUnitCheckStopsAtTheFirstRefusal)
 
 TEST_F(Commands, NotANumberOrAnOutOfRangeIntegerIsAnArgumentError)
 {
-    auto nanSum = [&] { return keep(new Plus(num(1, meters), num(1, seconds))); };
+    // No expression of the language gives a NaN (a sum of two kinds is
+    // refused); one that came from elsewhere is still refused here.
+    std::string read;
+    auto nanSum = [&] { return keep(new Probe(read, 'n', Quantity(std::nan(""), meters))); };
     std::vector<std::function<void()>> runs = {
         [&] {
             ZuvDslCaller1<double, int> cmd(&takeDouble, {nanSum()}, {{"x", &isLength}}, "take_double");

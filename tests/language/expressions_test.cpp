@@ -134,9 +134,10 @@ TEST(Expressions, MathFunctions)
     EXPECT_DOUBLE_EQ(eval(new ZuvMath("acos", num(-1))).Getvalue(), M_PI);
     EXPECT_NEAR(eval(new ZuvMath("log", num(1e-300))).Getvalue(), -300 * std::log(10.0), 1e-12);
     EXPECT_TRUE(std::isfinite(eval(new ZuvMath("exp", num(709))).Getvalue()));
-    // a NaN that comes in goes on: it was reported where it was made
+    // a NaN that comes in (none of the language's own values is one) is
+    // refused, not taken on
     std::string read;
-    EXPECT_TRUE(std::isnan(eval(new ZuvMath("sqrt", new Probe(read, 'N', Quantity(std::nan(""))))).Getvalue()));
+    EXPECT_THROW(eval(new ZuvMath("sqrt", new Probe(read, 'N', Quantity(std::nan(""))))), RunTimeException);
 
     // a clone keeps the chosen function
     ZuvMath original("exp", num(0));
@@ -155,12 +156,18 @@ TEST(Expressions, MathErrors)
     int destroyed = 0;
     std::string log;
     try {
+        ZuvMath bad("hypot", new Probe(log, 'a', Quantity(1.0), &destroyed));
+        FAIL();
+    } catch (RunTimeException const& e) {
+        EXPECT_STREQ(e.what(), "[ZuvRunTimeError]:  ZUVMATH: Unknown function name hypot(). \n");
+    }
+    try {
         ZuvMath bad("atan2", new Probe(log, 'a', Quantity(1.0), &destroyed));
         FAIL();
     } catch (RunTimeException const& e) {
-        EXPECT_STREQ(e.what(), "[ZuvRunTimeError]:  ZUVMATH: Unknown function name atan2(). \n");
+        EXPECT_STREQ(e.what(), "[ZuvRunTimeError]: Math error: atan2 takes 2 arguments, written atan2(y, x); 1 given.\n");
     }
-    EXPECT_EQ(destroyed, 1); // the argument does not leak
+    EXPECT_EQ(destroyed, 2); // the arguments do not leak
     EXPECT_EQ(log, "");
 }
 
@@ -329,4 +336,61 @@ TEST(Expressions, ClonesAreDeepAndIndependent)
     EXPECT_DOUBLE_EQ(copy->value().Getvalue(), 3.0);
     copy.reset();
     EXPECT_EQ(destroyed, 4);
+}
+
+// Values that neither add nor compare, and a value that is no number, end
+// the statement with a refusal naming them, where they went on as NaN (a
+// sum) or as false (a comparison).
+TEST(Expressions, TwoUnitKindsAndValuesThatAreNoNumberAreRefused)
+{
+    std::string read;
+    struct Case {
+        Expression* tree;
+        char const* message;
+    } const cases[] = {
+        {new Plus(num(2, meters), num(3, seconds)), "Unit mismatch: 2 [m] + 3 [s] adds values of two unit kinds"},
+        {new Minus(num(2, meters), num(3)), "Unit mismatch: 2 [m] - 3 [] subtracts values of two unit kinds"},
+        {new GreaterThan(num(1, meters), num(1, seconds)),
+         "Unit mismatch: 1 [m] > 1 [s] compares values of two unit kinds, which has no answer"},
+        {new EqualTo(num(1, Newton), num(1, Pascal)), "Unit mismatch: 1 [N] == 1 [Pa] compares values"},
+        {new LogicalAnd(num(1, meters), num(1)), "Unit mismatch: & takes conditions"},
+        {new LogicalNot(num(1, meters)), "Unit mismatch: ! takes conditions"},
+        // a NaN or an infinity from anywhere is refused where it is used
+        {new GreaterThan(new Probe(read, 'n', Quantity(std::nan(""))), num(0)), "is not a number that can be"},
+        {new LogicalNot(new Probe(read, 'n', Quantity(std::nan("")))), "is not a number that can be"},
+        {new Times(new Probe(read, 'i', Quantity(HUGE_VAL)), num(0)), "is not a number that can be"},
+        {new Pow(num(2), num(1, meters)), "Unit mismatch: (2 [])^(1 [m]) has no value: an exponent is a plain number"},
+        {new Pow(num(2, meters), num(0.5)), "Unit mismatch: (2 [m])^0.5 has no unit"},
+        {new ZuvMath("atan2", std::vector<Expression*>{num(1, meters), num(1, seconds)}),
+         "Unit mismatch: atan2(1 [m], 1 [s]) has no value"},
+    };
+    for (auto const& c : cases) {
+        try {
+            CoutCapture out;
+            eval(c.tree);
+            ADD_FAILURE() << c.message;
+        } catch (RunTimeException const& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+// A power keeps whole powers of kg, m and s up to the round-off of its
+// exponent; atan2 takes its two arguments in one unit; a conversion takes
+// the value of a whole expression.
+TEST(Expressions, PowersAnglesAndConversionsOfExpressions)
+{
+    VariableTable vars{{"m", Quantity(1.0, meters)}, {"cm", Quantity(1.0, centimeter)}};
+    EXPECT_EQ(str(eval(new Pow(num(8, SIUnit(1.0, 0, 3, 0)), new Divide(num(1), num(3))))), "2 [m]");
+    EXPECT_EQ(str(eval(new Pow(num(4, SIUnit(1.0, 2, -2, 0)), num(0.5)))), "2 [kg*m^-1]");
+    EXPECT_NEAR(eval(new ZuvMath("atan2", std::vector<Expression*>{num(1, meters), num(-1, meters)})).Getvalue(),
+                3 * M_PI / 4, 1e-15);
+    EXPECT_NEAR(eval(new ZuvMath("atan2", std::vector<Expression*>{num(-1), num(0)})).Getvalue(), -M_PI / 2, 1e-15);
+    // atan2 reads its arguments the last first, as arithmetic does
+    std::string log;
+    eval(new ZuvMath("atan2", std::vector<Expression*>{new Probe(log, 'y', Quantity(1.0)),
+                                                       new Probe(log, 'x', Quantity(1.0))}));
+    EXPECT_EQ(log, "xy");
+    EXPECT_EQ(str(eval(new ConvertUnits(new Times(num(2.5), new VariableReference("m", vars)), "cm", vars))),
+              "250 [cm]");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -161,7 +162,8 @@ TEST_F(Transcript, LinesAreWrittenInDryRunAndBeforeFailingChecks)
 {
     set_outcppfile_name("t");
     ZuvDslCaller1<int, int> wrong(&recordInt, {keep(num(1, meters))}, {{"n", &isAdimensional}}, "record_int");
-    ZuvDslCaller1<int, int> nan(&recordInt, {keep(new Plus(num(1, meters), num(1, seconds)))},
+    std::string read;
+    ZuvDslCaller1<int, int> nan(&recordInt, {keep(new Probe(read, 'n', Quantity(std::nan(""), meters)))},
                                 {{"n", &isLength}}, "record_int");
     CoutCapture out;
     EXPECT_THROW(wrong.value(), RunTimeException);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <string>
 #include <memory>
 #include <sstream>
 
@@ -24,10 +26,55 @@ struct KnownUnits : ::testing::Test {
 
 TEST_F(KnownUnits, AllPredefinedNamesAreLocked)
 {
-    EXPECT_EQ(global_variables.size(), 29u);
-    EXPECT_EQ(locked_global_variables.size(), 29u);
+    EXPECT_EQ(global_variables.size(), 31u);
+    EXPECT_EQ(locked_global_variables.size(), 31u);
     for (auto const& [name, value] : global_variables)
         EXPECT_EQ(locked_global_variables.count(name), 1u) << name;
+}
+
+// Every predefined unit against its definition, worked out here from the
+// defining constants: the international inch (0.0254 m) and pound
+// (0.45359237 kg), standard gravity (9.80665 m/s^2) for the pound-force,
+// and the SI prefixes. g is the language's own round 9.81 m/s^2. The walk
+// goes over the program's table, so a unit added without a definition here
+// fails.
+TEST_F(KnownUnits, EveryPredefinedUnitHoldsItsExactDefinition)
+{
+    struct Definition {
+        double si;
+        short kg, m, s;
+    };
+    double const inch = 254.0 / 10000.0;
+    double const foot = 12.0 * 254.0 / 10000.0;
+    double const pound = 45359237.0 / 100000000.0;
+    double const pound_force = 45359237.0 * 980665.0 / 1e13;
+    double const psi = pound_force / (inch * inch);
+    std::map<std::string, Definition> const definitions = {
+        {"m", {1, 0, 1, 0}},          {"cm", {1.0 / 100, 0, 1, 0}},    {"mm", {1.0 / 1000, 0, 1, 0}},
+        {"km", {1000, 0, 1, 0}},      {"inch", {inch, 0, 1, 0}},       {"ft", {foot, 0, 1, 0}},
+        {"feet", {foot, 0, 1, 0}},    {"yard", {3 * foot, 0, 1, 0}},   {"mile", {5280 * foot, 0, 1, 0}},
+        {"kg", {1, 1, 0, 0}},         {"lbm", {pound, 1, 0, 0}},       {"s", {1, 0, 0, 1}},
+        {"Minute", {60, 0, 0, 1}},    {"Hour", {60 * 60, 0, 0, 1}},    {"Day", {24 * 60 * 60, 0, 0, 1}},
+        {"Week", {7 * 24 * 60 * 60, 0, 0, 1}}, {"Hz", {1, 0, 0, -1}}, {"N", {1, 1, 1, -2}},
+        {"kN", {1000, 1, 1, -2}},     {"lbf", {pound_force, 1, 1, -2}}, {"kip", {1000 * pound_force, 1, 1, -2}},
+        {"Pa", {1, 1, -1, -2}},       {"kPa", {1e3, 1, -1, -2}},       {"MPa", {1e6, 1, -1, -2}},
+        {"GPa", {1e9, 1, -1, -2}},    {"psi", {psi, 1, -1, -2}},       {"ksi", {1000 * psi, 1, -1, -2}},
+        {"g", {9.81, 0, 1, -2}},      {"pi", {std::acos(-1.0), 0, 0, 0}}, {"rad", {1, 0, 0, 0}},
+        {"deg", {std::acos(-1.0) / 180, 0, 0, 0}},
+    };
+    for (std::string const& name : locked_global_variables) {
+        auto const d = definitions.find(name);
+        ASSERT_NE(d, definitions.end()) << name << " has no definition in this test";
+        Quantity const q = global_variables.at(name);
+        SIUnit const u = q.Getunit();
+        // Both sides are the double nearest to the same real number, up to
+        // the rounding of the few operations above.
+        EXPECT_NEAR(q.SIvalue(), d->second.si, 1e-15 * d->second.si) << name;
+        EXPECT_EQ(u.GetKg(), d->second.kg) << name;
+        EXPECT_EQ(u.GetM(), d->second.m) << name;
+        EXPECT_EQ(u.GetS(), d->second.s) << name;
+    }
+    EXPECT_EQ(definitions.size(), locked_global_variables.size());
 }
 
 TEST_F(KnownUnits, ExpressionsWithUnitsGiveSIValues)
@@ -41,8 +88,8 @@ TEST_F(KnownUnits, ExpressionsWithUnitsGiveSIValues)
         {3, "ft", 0.9144, "m"},          {2, "km", 2000, "m"},          {1, "Day", 86400, "s"},
         {1, "Week", 7 * 86400, "s"},     {2, "Minute", 120, "s"},        {5, "cm", 0.05, "m"},
         {1, "mm", 0.001, "m"},           {1, "Hz", 1, "s^-1"},           {1, "GPa", 1e9, "kg*m^-1*s^-2"},
-        {1, "kip", 4448.221615255, "kg*m*s^-2"}, {1, "ksi", 6894757.293178, "kg*m^-1*s^-2"},
-        {1, "mile", 1609.35, "m"},       {12, "inch", 0.3048, "m"},      {1, "lbm", 0.45359237, "kg"},
+        {1, "kip", 4448.2216152605, "kg*m*s^-2"}, {1, "ksi", 6894757.293168361, "kg*m^-1*s^-2"},
+        {1, "mile", 1609.344, "m"},       {12, "inch", 0.3048, "m"},      {1, "lbm", 0.45359237, "kg"},
         {1, "g", 9.81, "m*s^-2"},
     };
     for (auto const& c : cases) {

@@ -14,12 +14,16 @@
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Serialization_Channel.h"
 #include "materials/cosserat/Cosserat3DMaterial.h"
+#include "materials/nd/NDMaterial.h"
 #include "materials/nd/NDMaterialLT.h"
 #include "materials/nd/NDMaterialST.h"
 
 // The broker's empty material of a class tag, of the interface of `material`.
 inline NDMaterialLT* brokerMaterial(FEM_ObjectBroker& broker, const NDMaterialLT& material) {
     return broker.getNewNDMaterialLT(material.getClassTag());
+}
+inline NDMaterial* brokerMaterial(FEM_ObjectBroker& broker, const NDMaterial& material) {
+    return broker.getNewNDMaterial(material.getClassTag());
 }
 inline NDMaterialST* brokerMaterial(FEM_ObjectBroker& broker, const NDMaterialST& material) {
     return broker.getNewNDMaterialST(material.getClassTag());
@@ -30,8 +34,8 @@ inline Cosserat3DMaterial* brokerMaterial(FEM_ObjectBroker& broker, const Cosser
 
 // Writes a material's restart record to a file and reads it into the empty
 // object that the broker makes for its class tag, as a restart does; the
-// result is of the material's interface (NDMaterialLT, NDMaterialST or
-// Cosserat3DMaterial).
+// result is of the material's interface (NDMaterial, NDMaterialLT,
+// NDMaterialST or Cosserat3DMaterial).
 template <class M>
 auto restartRoundTrip(M& material) {
     using Interface = std::remove_pointer_t<decltype(brokerMaterial(std::declval<FEM_ObjectBroker&>(), material))>;

@@ -6,6 +6,7 @@
 // it, and must write the same bytes back: the reader copies what it reads.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -33,6 +34,7 @@
 #include "materials/nd/NDMaterial.h"
 #include "materials/nd/NDMaterialLT.h"
 #include "materials/nd/NDMaterialST.h"
+#include "materials/new_template/NewTemplate3Dep.h"
 #include "materials/sections/Fiber.h"
 #include "materials/sections/SectionForceDeformation.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
@@ -170,6 +172,40 @@ TEST(RecordFixtures, IndexNamesEveryWrittenRecord) {
     for (const IndexRow& row : recordFiles()) rows.emplace(row.fixture, row.kindTag);
     for (const WrittenRecord& w : writtenRecords())
         EXPECT_TRUE(rows.count({w.file(), w.kindTag})) << w.file() << " is written but not named in INDEX";
+}
+
+}  // namespace
+}  // namespace restart_fixtures
+
+namespace restart_fixtures {
+namespace {
+
+// A template material's record written before the records kept the start
+// (every fixture of class 32): it reads, knows no start, and its
+// revertToStart keeps the internal variables the record holds, as that
+// build's did; written again, the record keeps its layout (above).
+TEST(RecordFixtures, ATemplateMaterialOfAnOlderRecordKeepsItsInternalVariablesAtRevertToStart) {
+    registerRestartClasses();
+    for (const IndexRow& row : recordFiles()) {
+        if (row.kindTag != KindTag{"ND", 32}) continue;
+        SCOPED_TRACE(row.fixture);
+        IntegrationSettings::processDefault() = settingsFor(row.kindTag);
+        RecordingBroker broker;
+        std::unique_ptr<MovableObject> object = makeThroughBroker(broker, row.kindTag);
+        auto* material = dynamic_cast<NewTemplate3Dep*>(object.get());
+        ASSERT_NE(material, nullptr);
+        {
+            Serialization_input_Channel in((folder() / row.fixture).string());
+            ASSERT_EQ(material->receiveSelf(0, in, broker), 0);
+        }
+        EXPECT_FALSE(material->knowsStart());
+        std::vector<double> held;
+        for (int i = 0; i < material->store().getNum_Internal_Scalar(); ++i)
+            held.push_back(material->store().committedScalar(i));
+        ASSERT_EQ(material->revertToStart(), 0);
+        for (int i = 0; i < material->store().getNum_Internal_Scalar(); ++i)
+            EXPECT_NEAR(material->store().getInternal_Scalar(i), held[i], 1e-12 * std::fabs(held[i])) << i;
+    }
 }
 
 }  // namespace

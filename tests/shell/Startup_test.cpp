@@ -41,7 +41,10 @@ TEST(SetVariables, AcceptsTrailingCommaAndEmptyName)
 
 TEST(SetVariables, RefusesBadItemsAfterSettingTheEarlierOnes)
 {
-    const char* bad_lists[] = {"sv_e=1,sv_f=ten", "sv_e=1,sv_f", "sv_e=1,sv_f=", "sv_e=1,sv_f=1e", "noequals"};
+    // "nan" and "inf" read as doubles but are no numbers a statement can
+    // compute with.
+    const char* bad_lists[] = {"sv_e=1,sv_f=ten", "sv_e=1,sv_f", "sv_e=1,sv_f=", "sv_e=1,sv_f=1e",
+                               "sv_e=1,sv_f=nan", "sv_e=1,sv_f=inf",  "sv_e=1,sv_f=-INF", "noequals"};
     for (const char* list : bad_lists) {
         global_variables.erase("sv_e");
         testing::internal::CaptureStdout();

@@ -230,6 +230,56 @@ TEST(LoadCaseStart, ACaseAfterAYieldingCaseStartsFromTheMaterialsStartStraightAn
     }
 }
 
+// The test above holds a second case that stays inside the first case's
+// yield surface: a material that went back to zero strain but kept the
+// hardening c1 gave it (a moved back stress, a grown radius, the plastic
+// strain) would meet it too. Here c2 yields on its own: the load of c1
+// turned round (-F1 in 8 steps), which a carried back stress yields sooner
+// and a carried radius later; it is held, at every step, to the same case
+// alone in a fresh script, straight after c1 and through the restart file
+// saved after c1.
+TEST(LoadCaseStart, ASecondCaseThatYieldsIsTheSameCaseAloneStraightAndThroughARestartFile)
+{
+    for (const Case& c : cases()) {
+        if (!c.yields)
+            continue;
+        SCOPED_TRACE(c.name);
+        const int node = c.kind == Kind::shearBeam || c.kind == Kind::truss ? 2 : 1;
+        const double tolerance = c.F2 < 1.0 ? 1e-10 : 1e-6;
+        const std::string head = "model name \"lc\";\nnew loading stage \"s\";\n" + std::string(implicitPoints) +
+                                 model(c.kind, c.material);
+        const std::string c1 = staticCase("c1", 4, node, c.F1, 8, tolerance);
+        const std::string c2 = staticCase("c2", 5, node, -c.F1, 8, tolerance);
+
+        const VeskRun alone = runVesk("load_case_yield_alone", head + c2 + "bye;\n");
+        ASSERT_EQ(alone.status, 0) << alone.output;
+        const StageResults reference(alone.resultFile("lc", "c2"));
+        ASSERT_TRUE(reference.ok());
+        ASSERT_EQ(reference.steps(), 9);
+        const double end = reference.displacement(node, 0);
+        ASSERT_GT(std::fabs(end), 1.05 * c.F1 / c.stiffness) << "c2 alone must yield for the check to tell";
+
+        const VeskRun straight = runVesk("load_case_yield_after", head + c1 + c2 + "bye;\n");
+        ASSERT_EQ(straight.status, 0) << straight.output;
+        const VeskRun saved = runVesk("load_case_yield_saved", head + c1 + "save model;\nbye;\n");
+        ASSERT_EQ(saved.status, 0) << saved.output;
+        const InputFile file = restartFileOf(saved);
+        ASSERT_FALSE(file.first.empty()) << saved.output;
+        const VeskRun read = runVesk("load_case_yield_read",
+                                     "restart model using file \"" + file.first + "\";\n" + c2 + "bye;\n", {file});
+        ASSERT_EQ(read.status, 0) << read.output;
+        for (const VeskRun* run : {&straight, &read}) {
+            SCOPED_TRACE(run == &straight ? "after c1" : "through the restart file");
+            const StageResults r(run->resultFile("lc", "c2"));
+            ASSERT_TRUE(r.ok()) << run->output;
+            ASSERT_EQ(r.steps(), 9);
+            for (int step = 0; step < 9; ++step)
+                EXPECT_NEAR(r.displacement(node, 0, step), reference.displacement(node, 0, step), 1e-9 * std::fabs(end))
+                    << "step " << step;
+        }
+    }
+}
+
 namespace {
 
 // Newmark's average acceleration on m u'' + (a0 m + a1 kt) u' + s(u) = F from
@@ -369,6 +419,196 @@ TEST(LoadCaseStart, AFileWrittenBeforeTheStartWasKeptIsWarnedOfOnceAtTheCase)
         EXPECT_EQ(count, std::string(fixture).starts_with("older/") ? 1u : 0u) << fixture << "\n" << run.output;
         if (count == 1) {
             EXPECT_NE(run.output.find("new elastic loading case \"c\": WARNING"), std::string::npos) << run.output;
+        }
+    }
+}
+
+namespace {
+
+// A displacement history of one value a second for an imposed motion.
+std::string motionFile(double endMetres, int steps)
+{
+    std::string s;
+    for (int k = 0; k <= steps; ++k)
+        s += number(endMetres * k / steps) + "\n";
+    return s + number(endMetres) + "\n";
+}
+
+// An imposed vertical motion of the upper nodes 5 to 8 (numbers from `first`)
+// along `file` and the analysis of `steps` steps, static or transient.
+std::string pushedCase(const char* name, int first, const char* file, int steps, bool transient)
+{
+    std::string s = std::string("new elastic loading case \"") + name + "\";\noutput support reactions;\n";
+    for (int n = 5; n <= 8; ++n)
+        s += "add imposed motion No " + std::to_string(first + n) + " to node No " + std::to_string(n) +
+             " dof uz time_step = 1*s displacement_scale_unit = 1*m displacement_file = \"" + file +
+             "\" velocity_scale_unit = 0*m/s velocity_file = \"" + file +
+             "\" acceleration_scale_unit = 0*m/s^2 acceleration_file = \"" + file + "\";\n";
+    s += "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-6 maximum_iterations = 50;\n"
+         "define algorithm Newton;\ndefine solver UMFPack;\n";
+    if (transient)
+        s += "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\nsimulate " + std::to_string(steps) +
+             " steps using transient algorithm time_step = 1*s;\n";
+    else
+        s += "define load factor increment 1;\nsimulate " + std::to_string(steps) + " steps using static algorithm;\n";
+    return s;
+}
+
+}  // namespace
+
+// The liquefaction sands start every case from the confinement their
+// statement gives them, the first case of a script included: one brick of
+// 1 m in an oedometer (every node held laterally, the base held), under the
+// 100 kPa of its initial confinement, its upper face pushed down 0.01 mm in
+// one step, carries 100 kPa plus the constrained modulus M = K + 4 G / 3 of
+// the moduli at 100 kPa times the strain 1e-5 (G = G0 pa (p / pa)^0.5 =
+// 20.10 MPa, M = 70.35 MPa: 100,703.5 N); the moduli grow with the mean
+// stress over the step, by some 0.2 %, which moves the increment by about 1 N.
+// Before, a case began at zero stress: -121.09 N, where a plain stage gives
+// the confinement's 100 kN and more. The same case after one that pushes the
+// sand 0.2 mm (where it yields), read from the file saved after that one, and
+// after it as a transient case, gives the same push.
+TEST(LoadCaseStart, TheLiquefactionSandsStartEveryCaseFromTheirConfinement)
+{
+    const double pa = 101e3, p0 = 100e3, G0 = 200.0, nu = 0.3, strain = 1e-5;
+    const double G = G0 * pa * std::sqrt(p0 / pa), K = G * 2.0 * (1.0 + nu) / (3.0 * (1.0 - 2.0 * nu));
+    const double increment = (K + 4.0 * G / 3.0) * strain, hand = -(p0 + increment);
+    const std::vector<InputFile> files = {{"small.txt", motionFile(-strain, 1)}, {"large.txt", motionFile(-2e-4, 8)}};
+    for (const char* type : {"TsinghuaLiquefactionModel", "TsinghuaLiquefactionModelNonCirclePiPlane"}) {
+        SCOPED_TRACE(type);
+        std::string head = "model name \"lc\";\nnew loading stage \"s\";\nadd material No 1 type " + std::string(type) +
+                           " mass_density = 2000*kg/m^3 poisson_ratio = 0.3 initial_confining_stress = 100*kPa "
+                           "liquefaction_G0 = 200 liquefaction_EXPN = 0.5 liquefaction_c_h0 = 0.8 liquefaction_mfc = "
+                           "1.35 liquefaction_mdc = 1.1 liquefaction_dre1 = 0.6 liquefaction_Dre2 = 30 "
+                           "liquefaction_Dir = 0.8 liquefaction_Alpha = 20 liquefaction_gamar = 0.05 liquefaction_pa "
+                           "= 101*kPa liquefaction_pmin = 100*Pa;\n";
+        const std::vector<Point> p = cubeNodes(8);
+        for (int i = 0; i < 8; ++i)
+            head += "add node No " + std::to_string(i + 1) + " at (" + number(p[i].x) + "*m, " + number(p[i].y) +
+                    "*m, " + number(p[i].z) + "*m) with 3 dofs;\n";
+        head += "add element No 1 type 8NodeBrick with nodes (1, 2, 3, 4, 5, 6, 7, 8) use material No 1;\n";
+        // Nodes 1 to 4 are the upper face (z = 1), 5 to 8 the base.
+        for (int n = 1; n <= 8; ++n)
+            head += "fix node No " + std::to_string(n) + (n <= 4 ? " dofs ux uy;\n" : " dofs ux uy uz;\n");
+        std::string smallUpper = pushedCase("c2", 20, "small.txt", 1, false), yielding = pushedCase("c1", 10, "large.txt", 8, false),
+                    yieldingTransient = pushedCase("c1", 10, "large.txt", 8, true);
+        // The motions drive the upper face: nodes 1 to 4.
+        for (std::string* s : {&smallUpper, &yielding, &yieldingTransient})
+            for (int n = 5; n <= 8; ++n) {
+                const std::string from = "to node No " + std::to_string(n) + " ", to = "to node No " + std::to_string(n - 4) + " ";
+                *s = s->replace(s->find(from), from.size(), to);
+            }
+        auto push = [&](const VeskRun& run, const char* stage) {
+            const StageResults r(run.resultFile("lc", stage));
+            EXPECT_TRUE(r.ok()) << run.output;
+            return r.ok() ? r.reactionSum(2, -1, {1, 2, 3, 4}) : 0.0;
+        };
+        std::string plain = smallUpper;
+        plain.erase(0, plain.find('\n') + 1);
+        const VeskRun stage = runVesk("sand_case_plain", head + plain + "bye;\n", files);
+        ASSERT_EQ(stage.status, 0) << stage.output;
+        const VeskRun alone = runVesk("sand_case_alone", head + smallUpper + "bye;\n", files);
+        ASSERT_EQ(alone.status, 0) << alone.output;
+        const VeskRun after = runVesk("sand_case_after", head + yielding + smallUpper + "bye;\n", files);
+        ASSERT_EQ(after.status, 0) << after.output;
+        const VeskRun transient = runVesk("sand_case_transient", head + yieldingTransient + smallUpper + "bye;\n", files);
+        ASSERT_EQ(transient.status, 0) << transient.output;
+        const VeskRun saved = runVesk("sand_case_saved", head + yielding + "save model;\nbye;\n", files);
+        ASSERT_EQ(saved.status, 0) << saved.output;
+        std::vector<InputFile> withFile = files;
+        withFile.push_back(restartFileOf(saved));
+        ASSERT_FALSE(withFile.back().first.empty()) << saved.output;
+        const VeskRun read = runVesk("sand_case_read",
+                                     "restart model using file \"" + withFile.back().first + "\";\n" + smallUpper + "bye;\n",
+                                     withFile);
+        ASSERT_EQ(read.status, 0) << read.output;
+
+        // The first case presses twenty times as far, and the sand yields:
+        // it carries less than its elastic moduli would.
+        const double first = push(after, "c1");
+        EXPECT_GT(first, -(p0 + 0.98 * 20.0 * increment)) << "the first case must take the sand past yield";
+        EXPECT_LT(first, -(p0 + 10.0 * increment)) << "the first case must press the sand";
+        EXPECT_NEAR(push(stage, "s"), hand, 5e-3 * increment) << "a plain stage";
+        const double reference = push(alone, "c2");
+        EXPECT_NEAR(reference, hand, 5e-3 * increment) << "the case alone, the first of its script";
+        for (const auto& [what, run] : {std::pair{"after a case that yields", &after},
+                                        std::pair{"after it as a transient case", &transient},
+                                        std::pair{"read from the file saved after it", &read}})
+            EXPECT_NEAR(push(*run, "c2"), reference, 1e-9 * std::fabs(reference)) << what;
+    }
+}
+
+// A contact that slid, stuck or went the other way in a first case starts the
+// next one as made: node 2 on held node 1 through a hard contact (normal
+// 1e9 N/m, shear 1e8 N/m, friction 0.4), springs of 1e6 N/m in x and z at
+// node 2; c1 presses with 10 kN and pushes sideways, c2 presses again and
+// pushes 500 N in one step, which sticks: u = 500 / (1e8 + 1e6) = 4.9505e-6 m
+// in one Newton iteration from the elastic tangent. Before, the contact kept
+// the tangent and trial state of c1, and c2 failed (status 1) after a slide.
+// The coupled hard contact (node 1 a held u-p-U node) the same.
+TEST(LoadCaseStart, AContactThatSlidStuckOrWentTheOtherWayStartsTheNextCaseAsMade)
+{
+    const double hand = 500.0 / (1e8 + 1e6);
+    const struct {
+        const char* name;
+        int dofs1;
+        const char* contact;
+    } laws[] = {
+        {"ForceBasedHardContact", 3,
+         "ForceBasedHardContact with nodes (1, 2) axial_stiffness = 1e9*N/m shear_stiffness = 1e8*N/m "
+         "axial_viscous_damping = 0*N*s/m shear_viscous_damping = 0*N*s/m friction_ratio = 0.4 contact_plane_vector = "
+         "(0, 0, 1)"},
+        {"ForceBasedCoupledHardContact", 7,
+         "ForceBasedCoupledHardContact with nodes (1, 2) axial_stiffness = 1e9*N/m axial_penalty_stiffness = 1e9*N/m "
+         "shear_stiffness = 1e8*N/m axial_viscous_damping = 0*N*s/m shear_viscous_damping = 0*N*s/m friction_ratio = "
+         "0.4 contact_plane_vector = (0, 0, 1)"},
+    };
+    auto caseOf = [](const char* name, int load, double fx, int steps) {
+        return std::string("new elastic loading case \"") + name + "\";\nadd load No " + std::to_string(load) +
+               " to node No 2 type linear Fz = -10000*N;\nadd load No " + std::to_string(load + 1) +
+               " to node No 2 type linear Fx = " + number(fx) + "*N;\ndefine load factor increment " +
+               number(1.0 / steps) +
+               ";\ndefine convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-6 maximum_iterations = "
+               "50;\ndefine algorithm Newton;\ndefine solver UMFPack;\nsimulate " +
+               std::to_string(steps) + " steps using static algorithm;\n";
+    };
+    for (const auto& law : laws) {
+        SCOPED_TRACE(law.name);
+        const std::string head =
+            "model name \"lc\";\nnew loading stage \"s\";\nadd material No 91 type uniaxial_elastic elastic_modulus = "
+            "1e6*Pa viscoelastic_modulus = 0*Pa*s;\nadd node No 1 at (0*m, 0*m, 0*m) with " +
+            std::to_string(law.dofs1) +
+            " dofs;\nadd node No 2 at (0*m, 0*m, 0*m) with 3 dofs;\nadd node No 3 at (1*m, 0*m, 0*m) with 3 dofs;\n"
+            "add node No 4 at (0*m, 0*m, 1*m) with 3 dofs;\nfix node No 1 dofs all;\nfix node No 3 dofs all;\n"
+            "fix node No 4 dofs all;\nfix node No 2 dofs uy;\nadd element No 1 type " +
+            law.contact +
+            ";\nadd element No 2 type truss with nodes (2, 3) use material No 91 cross_section = 1*m^2 mass_density = "
+            "0*kg/m^3;\nadd element No 3 type truss with nodes (2, 4) use material No 91 cross_section = 1*m^2 "
+            "mass_density = 0*kg/m^3;\n";
+        const std::string c2 = caseOf("c2", 5, 500.0, 1);
+        for (double fx : {6000.0, 3000.0, -6000.0}) {
+            SCOPED_TRACE("c1 pushes " + number(fx) + " N");
+            const std::string c1 = caseOf("c1", 3, fx, 8);
+            const VeskRun run = runVesk("contact_case_after", head + c1 + c2 + "bye;\n");
+            ASSERT_EQ(run.status, 0) << run.output;
+            const StageResults first(run.resultFile("lc", "c1")), second(run.resultFile("lc", "c2"));
+            ASSERT_TRUE(first.ok() && second.ok()) << run.output;
+            if (std::fabs(fx) > 4000.0) {
+                EXPECT_GT(std::fabs(first.displacement(2, 0)), 10.0 * std::fabs(fx) / (1e8 + 1e6)) << "c1 must slide";
+            }
+            EXPECT_NEAR(second.displacement(2, 0), hand, 1e-6 * hand);
+            if (fx != 6000.0)
+                continue;
+            const VeskRun saved = runVesk("contact_case_saved", head + c1 + "save model;\nbye;\n");
+            ASSERT_EQ(saved.status, 0) << saved.output;
+            const InputFile file = restartFileOf(saved);
+            ASSERT_FALSE(file.first.empty()) << saved.output;
+            const VeskRun read =
+                runVesk("contact_case_read", "restart model using file \"" + file.first + "\";\n" + c2 + "bye;\n", {file});
+            ASSERT_EQ(read.status, 0) << read.output;
+            const StageResults throughFile(read.resultFile("lc", "c2"));
+            ASSERT_TRUE(throughFile.ok()) << read.output;
+            EXPECT_NEAR(throughFile.displacement(2, 0), hand, 1e-6 * hand) << "through the restart file";
         }
     }
 }

@@ -11,6 +11,7 @@
 #include "domain/patterns/PathSeries.h"
 #include "domain/patterns/TimeSeriesIntegrator.h"
 #include "numerics/ID.h"
+#include "numerics/RoundOff.h"
 
 VESK_REGISTER(GroundMotion, GroundMotion, 4);
 
@@ -199,6 +200,17 @@ const Vector& GroundMotion::getDispVelAccel(double time)
         dispVelAccel[2] = getAccel(time);
         dispVelAccel[1] = getVel(time);
         dispVelAccel[0] = getDisp(time);
+    }
+    // After the displacement record's last sample the ground stays where the
+    // record left it, at rest (a record that ends away from 0 is a lasting
+    // offset of the ground, not a return to 0 in one step).
+    if (dispSeries) {
+        const double end = dispSeries->getRecordEnd();
+        if (std::isfinite(end) && round_off::beyond(time, end)) {
+            dispVelAccel[0] = dispSeries->getFactor(end);
+            dispVelAccel[1] = 0.0;
+            dispVelAccel[2] = 0.0;
+        }
     }
     return dispVelAccel;
 }

@@ -42,7 +42,9 @@ public:
     virtual double getVel(double time);
     virtual double getDisp(double time);
     // Displacement, velocity and acceleration at the time; the vector is the
-    // motion's own and is overwritten by the next call.
+    // motion's own and is overwritten by the next call. After the last
+    // sample of the displacement record: the record's last displacement,
+    // at rest (velocity and acceleration 0).
     virtual const Vector& getDispVelAccel(double time);
 
     // Whether the record and the velocities and displacements integrated from

@@ -34,6 +34,7 @@ public:
     // command that built the series must then fail.
     bool inputFailed() const { return failed; }
     int getNumValues() const { return thePath.size(); }
+    const Vector& getTimes() const { return theTime; }
 
 private:
     void keep(const double* values, const double* times, int n);

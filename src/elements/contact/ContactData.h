@@ -3,6 +3,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
 
 // Everything one node-to-node contact holds besides its Element base: the
 // constants of its laws, its local frame, its node tags and its trial and
@@ -55,6 +58,8 @@ struct ContactData {
     int node2 = -1;
 
     // ---------------------------------------------------------------- trial state
+    // Everything from here on is the contact's state (trial, committed,
+    // energies): clearState takes it back to a contact just made.
     Vec3 g{};               // gap in the frame
     Vec3 g_prev{};          // gap of the last update that ran to its end
     Vec3 tC{};              // force in the frame
@@ -108,6 +113,17 @@ struct ContactData {
     // densities, indexed by StressEnergyTerm.
     std::array<double, 6> energy_incr{};
     std::array<double, 6> energy_cumu{};
+
+    // Every field of the state (from g on: the trial and committed state and
+    // the energies) back to the value of a contact just made; the constants,
+    // the frame, the nodes and the area stay.
+    void clearState() {
+        static_assert(std::is_standard_layout_v<ContactData> && std::is_trivially_copyable_v<ContactData>);
+        const ContactData fresh{};
+        constexpr std::size_t from = offsetof(ContactData, g);
+        std::memcpy(reinterpret_cast<char*>(this) + from, reinterpret_cast<const char*>(&fresh) + from,
+                    sizeof(ContactData) - from);
+    }
 
     // No work done yet: every energy term and its running sum 0.
     void resetEnergies() {

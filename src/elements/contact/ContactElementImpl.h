@@ -108,13 +108,13 @@ void VESK_CONTACT::setDomain(Domain* domain) {
 // ------------------------------------------------------------ the laws
 VESK_CONTACT_TEMPLATE
 void VESK_CONTACT::computeGap() {
-    const Vec3 rel = Coupling::relativePosition(nodes);
+    const Vec3 rel = Coupling::relativePosition(nodes, *this);
     const double length = Measure::gapLength(d);
     const Vec3 local = contact::times(d.L, rel);
     for (int k = 0; k < 3; ++k) d.g[k] = local[k] / length;
     d.in_contact = d.g[2] <= 0.0;  // a gap that is not a number counts as open
     if constexpr (Coupling::fluidPenalty)
-        d.fluid_normal_gap = contact::dot(d.L[2], Coupling::fluidRelativePosition(nodes)) / length;
+        d.fluid_normal_gap = contact::dot(d.L[2], Coupling::fluidRelativePosition(nodes, *this)) / length;
 }
 
 VESK_CONTACT_TEMPLATE
@@ -371,21 +371,25 @@ int VESK_CONTACT::revertToLastCommit() {
     return 0;
 }
 
-// The committed force goes to zero; a contact that can open is marked closed
-// at zero gap; the back stress is zero, the peak friction at its limit and
-// before the peak; the energies are 0 (an elastic load case counts from
-// the unloaded contact). The trial state and the tangent stay.
+// Back to the contact as it was made: its whole state (gap, force, tangent,
+// history, energies; ContactData::clearState) as a contact just made, the
+// normal law's stiffness at its start and the elastic tangent, then, joined
+// to a model, the first evaluation and commit of setDomain at the nodes'
+// positions (the domain sets the nodes back before the elements: their start
+// positions). So the next run starts as the same run of a contact just made,
+// trial state and tangent included; a contact read from a restart record
+// goes back to how it was made as well.
 VESK_CONTACT_TEMPLATE
 int VESK_CONTACT::revertToStart() {
-    d.resetEnergies();
-    d.tA = Vec3{};
-    if constexpr (NormalLaw::opens) {
-        d.g_commit = Vec3{};
-        d.committed_in_contact = true;
-    }
-    d.Alpha = Vec3{};
-    d.mu_p_commit = d.mu_peak_commit = d.mu_p_limit;
-    d.pre_peak_commit = true;
+    d.clearState();
+    NormalLaw::toStart(d);
+    d.C = contact::diagonal(d.shear_stiffness, d.shear_stiffness, d.axial_stiffness);
+    d.C_commit = d.C;
+    peakPassage = {};
+    if (!attached) return 0;
+    update();
+    commitTrial(false);
+    startNormal = d.tA[2];
     return 0;
 }
 
@@ -590,7 +594,7 @@ const std::vector<float>& VESK_CONTACT::getElementOutput() {
         out[7] = static_cast<float>(length * d.g_plastic_incr[1]);
         out[8] = static_cast<float>(length * d.g[2]);
     } else {
-        const Vec3 rel = attached ? Coupling::relativePosition(nodes) : Vec3{};
+        const Vec3 rel = attached ? Coupling::relativePosition(nodes, *this) : Vec3{};
         for (int k = 0; k < 3; ++k) {
             out[k] = static_cast<float>(rel[k]);
             out[3 + k] = static_cast<float>(d.tA[k]);
@@ -687,6 +691,7 @@ int VESK_CONTACT::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&
     setTag(state.tag);
     d = state.d;
     restored = true;
+    activationFromRecord();
     // The damping names of the element that wrote the record; its factors
     // are not in the record.
     if (!state.dampingType.empty())

@@ -6,6 +6,7 @@
 
 #include "elements/contact/ContactData.h"
 
+class Element;
 class Matrix;
 class Node;
 class Vector;
@@ -85,9 +86,12 @@ struct SolidPairCoupling {
     static constexpr int dofsAtNode[2] = {3, 3};
     static constexpr bool fluidPenalty = false;
 
-    // Current position of node 2 minus that of node 1: coordinates plus
-    // trial displacements.
-    static Vec3 relativePosition(Node* const (&n)[2]);
+    // Current position of node 2 minus that of node 1 as the contact `from`
+    // measures it: their coordinates plus their trial displacements since
+    // the contact joined the model (Element::activationDisplacement), so
+    // that a contact added where its nodes had moved starts at the offset
+    // its nodes were given.
+    static Vec3 relativePosition(Node* const (&n)[2], const Element& from);
     static Vec3 relativeVelocity(Node* const (&n)[2]);
     static void placeStiffness(const Mat3& S, Matrix& K);
     static void placeForce(const Vec3& f, Vector& F);
@@ -106,9 +110,9 @@ struct UpUCoupling {
     static constexpr int dofsAtNode[2] = {7, 3};
     static constexpr bool fluidPenalty = true;
 
-    static Vec3 relativePosition(Node* const (&n)[2]);
-    // Position of node 1's fluid minus that of node 2.
-    static Vec3 fluidRelativePosition(Node* const (&n)[2]);
+    static Vec3 relativePosition(Node* const (&n)[2], const Element& from);
+    // Position of node 1's fluid minus that of node 2 (as relativePosition).
+    static Vec3 fluidRelativePosition(Node* const (&n)[2], const Element& from);
     static Vec3 relativeVelocity(Node* const (&n)[2]);
     // Zeroes K, then places S on the contact DOFs.
     static void placeStiffness(const Mat3& S, Matrix& K);
@@ -126,6 +130,7 @@ struct UpUCoupling {
 //   force(d, gn, tAn, delgn): the normal force, from the trial gap, the
 //                     committed force and the normal part of the gap
 //                     increment after first touch;
+//   toStart(d):       the stiffness it keeps back at the contact's start;
 // and says whether an open gap carries nothing (opens), whether the first
 // part of a closing step before first touch is left out (firstTouch), and
 // whether the law depends on the committed state (incremental: then an update
@@ -143,6 +148,7 @@ struct HardNormalLaw {
     }
     template <class Traits>
     static bool prepare(ContactData&, int) { return true; }
+    static void toStart(ContactData&) {}
 };
 
 // Exponential stiffening in compression, no tension: F = kn0 g e^(-beta g)
@@ -171,6 +177,8 @@ struct SoftNormalLaw {
     static bool prepare(ContactData& d, int tag) {
         return prepareCap(d, tag, Traits::capMessage);
     }
+    // The tangent back at kn0, as prepare starts it.
+    static void toStart(ContactData& d) { d.axial_stiffness = d.initial_axial_stiffness; }
     static bool prepareCap(ContactData& d, int tag, const char* message);
     // The work of the law's force from first touch to the normal gap gn
     // (0 for gn >= 0): (kn0 / beta^2) (1 - e^(-beta gn) (1 + beta gn)) up to
@@ -199,6 +207,7 @@ struct LinearBondedLaw {
     static double force(const ContactData& d, double gn, double, double) { return d.axial_stiffness * gn; }
     template <class Traits>
     static bool prepare(ContactData&, int) { return true; }
+    static void toStart(ContactData&) {}
 };
 
 // ============================================================ shear laws

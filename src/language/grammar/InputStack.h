@@ -4,6 +4,8 @@
 // popped and scanning resumes exactly where the input beneath stopped.
 #include <string>
 
+#include "language/grammar/location.h"
+
 // The terminal prompt, "VESK> ", and the prompt currently in force (empty
 // while a script or an included file runs).
 extern const std::string thePrompt;
@@ -68,6 +70,14 @@ struct ScannedToken
 // back 0: the token delivered last (the parser's lookahead); 1: the one
 // before; 2: the one before that.
 const ScannedToken& scanned_token(int back);
+
+// Where the statement that the last ";" ended began (the place just after
+// the ";" before it): a syntax error at a ";" lists that statement.
+const yy::position& statement_begin_before_semicolon();
+// The line of the token delivered last, as the scanner's buffer holds it
+// (for input that cannot be read again, the terminal or a pipe); empty when
+// the buffer no longer holds all of it.
+std::string line_of_last_token();
 
 // Prints the easter egg.
 void show_pelmar();

@@ -10,13 +10,32 @@
 #include "language/grammar/actions.h"
 #include "language/grammar/InputStack.h"
 
-void show_syntax_error(const yy::location& location, const std::string& message)
+namespace {
+
+// Input without a file to read again: the terminal, a pipe.
+bool from_standard_input(const std::string* name)
 {
+    return name != nullptr && (name->empty() || name->rfind("STDIN", 0) == 0);
+}
+
+const std::string standard_input_name = "standard input";
+
+} // namespace
+
+void show_syntax_error(const yy::location& where, const std::string& message, int token_column,
+                       const std::string& token_line)
+{
+    // Standard input is named as such: its name in the input stack is
+    // "STDIN", or none when it is all there is.
+    yy::location location = where;
+    const bool standard_input = from_standard_input(location.begin.filename);
+    if (standard_input)
+        location.begin.filename = location.end.filename = &standard_input_name;
     std::cerr << " <!!!>  Error at ---> " << location << ": " << message << std::endl << std::endl;
     const std::ios::fmtflags adjustment = std::cerr.flags() & std::ios::adjustfield;
 
     std::ifstream source;
-    if (location.begin.filename)
+    if (location.begin.filename && !standard_input)
         source.open(*location.begin.filename);
 
     const int begin_line = location.begin.line;
@@ -27,13 +46,19 @@ void show_syntax_error(const yy::location& location, const std::string& message)
         text.clear();
         if (source.is_open() && !std::getline(source, text))
             text.clear();
+        if (n == 1)
+            drop_byte_order_mark(text);
+        // A line that cannot be read again (typed, or piped in) is listed as
+        // the scanner still holds it, for the line of the token blamed.
+        if (!source.is_open() && n == end_line)
+            text = token_line;
         if (n < begin_line)
             continue;
         // Each line of the statement is listed whole, so that the caret
         // stands under the column it names and no word of the line is lost;
         // a first line whose rest holds nothing of the statement (it ends
         // with the statement before) is left out.
-        if (n == begin_line) {
+        if (n == begin_line && n != end_line) {
             const auto from = static_cast<std::string::size_type>(std::max(0, location.begin.column - 1));
             if (from >= text.size() || text.find_first_not_of(" \t\r", from) == std::string::npos)
                 text.clear();
@@ -47,9 +72,19 @@ void show_syntax_error(const yy::location& location, const std::string& message)
             std::cerr << "line " << std::right << std::setw(4) << n << ": " << text << std::endl;
             last_listed = n;
         }
-        if (n == end_line)
-            std::cerr << std::string(static_cast<std::string::size_type>(std::max(0, location.end.column + 10)), ' ')
-                      << "^";
+        if (n == end_line) {
+            // Carets under the token blamed, which ends where the range
+            // ends; without its start, one under the range's last character.
+            // A listed line's text starts after the 11 characters of
+            // "line NNNN: "; a tab before the token stands as a tab in the
+            // caret's line too, so that both widen alike.
+            const int last = location.end.column - 1;
+            const int first = token_column > 0 && token_column <= last ? token_column : std::max(last, 1);
+            std::string indent(11, ' ');
+            for (int c = 1; c < first; ++c)
+                indent += c <= static_cast<int>(text.size()) && text[static_cast<std::size_t>(c - 1)] == '\t' ? '\t' : ' ';
+            std::cerr << indent << std::string(static_cast<std::string::size_type>(std::max(1, last - first + 1)), '^');
+        }
     }
     std::cerr.setf(adjustment, std::ios::adjustfield);
     std::cout << std::endl;

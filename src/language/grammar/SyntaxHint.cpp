@@ -169,13 +169,23 @@ std::string syntax_hint(const SyntaxScene& s)
                " begins a statement that gives no value: only a run statement (simulate ..., new loading stage "
                "..., compute reaction forces, ...) can stand after `=` and give its result to a name. Write this "
                "statement on its own, without `name =`.";
-    if (fits(s.fitting, ";") && s.previous_line > 0 && s.unexpected_line > s.previous_line)
+    // Where a statement begins, anything that begins one fits; an operator
+    // there most likely belongs to the statement before, which its `;`
+    // ended.
+    const bool statement_begins = fits(s.fitting, "add") && fits(s.fitting, "define");
+    if (statement_begins && s.unexpected_joins_values)
+        return quoted(s.unexpected) + " cannot begin a statement: it stands between two values" +
+               (s.previous_ends_statement && s.previous_line > 0 && !s.previous.empty()
+                    ? ", and the statement before it ends with the " + quoted(s.previous) + " on line " +
+                          std::to_string(s.previous_line)
+                    : std::string());
+    if (fits(s.fitting, ";") && !s.previous_ends_statement && s.previous_line > 0 &&
+        s.unexpected_line > s.previous_line)
         return unexpected_subject(s) + ": the statement that ends on line " + std::to_string(s.previous_line) +
                " lacks its `;`";
     if (s.fitting.text && s.unexpected_is_word && s.fitting.keywords.empty() && !s.fitting.name)
         return unexpected_subject(s) + ": a text in double quotes fits here, such as \"" + s.unexpected + "\"";
-    // Where a statement begins, anything that begins one fits.
-    if (fits(s.fitting, "add") && fits(s.fitting, "define"))
+    if (statement_begins)
         return unexpected_subject(s) + ": a statement begins here";
     const std::string fitting = what_fits(s.fitting);
     return unexpected_subject(s) + (fitting.empty() ? "" : "; what fits here is " + fitting);

@@ -39,6 +39,11 @@ struct SyntaxScene
     // word begins a statement of its own.
     bool after_assignment = false;
     bool unexpected_begins_statement = false;
+    // The token before ends a statement (a ";" or a block's "}"), or there
+    // is none; and the unexpected one stands between two values (an
+    // operator that cannot begin a statement).
+    bool previous_ends_statement = false;
+    bool unexpected_joins_values = false;
 };
 
 // The line, without its line end; empty when there is nothing to add.

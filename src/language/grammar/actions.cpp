@@ -297,21 +297,26 @@ Expression* make_assign(std::string* name, Expression* value)
     return push_node(node);
 }
 
-Expression* make_convert_units(std::string* name, std::string* unit_name)
+Expression* make_convert_units(Expression* value, std::string* unit_name)
 {
-    auto* node = new ConvertUnits(*name, *unit_name, global_variables);
-    delete name;
+    pop_nodes(1);
+    auto* node = new ConvertUnits(value, *unit_name, global_variables);
     delete unit_name;
     return push_node(node);
 }
 
-Expression* make_math(std::string* function, Expression* argument)
+Expression* make_math(std::string* function, Expression* arguments)
 {
     pop_nodes(1);
     std::string name = *function;
     delete function;
+    // The list holds its elements the last written first.
+    std::vector<Expression*> written;
+    arguments->releaseChildren(written);
+    delete arguments;
+    std::reverse(written.begin(), written.end());
     try {
-        return push_node(new ZuvMath(name, argument)); // owns the argument, also when it throws
+        return push_node(new ZuvMath(name, std::move(written))); // owns the arguments, also when it throws
     } catch (const std::exception& e) {
         note_parse_time_error(e);
         return push_node(new Empty);
@@ -641,6 +646,7 @@ bool take_exit_request()
 
 namespace {
 void run_statement(Expression* statement, bool first, const std::string& place, int line);
+void show_statement_that_failed(const std::string& place, int line);
 } // namespace
 
 void run_top_level_statement(Expression* statement, bool first, const std::string* file, int line)
@@ -668,6 +674,12 @@ void run_top_level_statement(Expression* statement, bool first, const std::strin
     if (!analysis)
         globalVESKTimer.start("Model_Building");
     run_statement(statement, first, place, line);
+    // A failure that gave only its own message (a command refused, a
+    // condition refused, a locked name) is placed too.
+    std::string failed_file;
+    int failed_line = 0;
+    if (failure_not_shown(failed_file, failed_line))
+        show_statement_that_failed(failed_file, failed_line);
     if (!analysis)
         globalVESKTimer.stop("Model_Building");
     globalVESKTimer.start("Parsing");
@@ -679,17 +691,24 @@ void run_top_level_statement(Expression* statement, bool first, const std::strin
 namespace {
 
 // Says which statement of the script failed, quoting its line, so that the
-// user sees what was written wrong and where: the statement of a block that
-// failed, where one did, else the top-level statement at `place`, `line`.
-void show_failed_statement(std::string place, int line)
+// user sees what was written wrong and where.
+void show_statement_that_failed(const std::string& place, int line)
 {
-    running_statement_line(place, line);
     const std::string text = trimmed(source_line(place, line));
     if (text.empty())
         std::cout << "The statement that failed ends at line " << line << " of " << place << "." << std::endl;
     else
         std::cout << "The statement that failed, at line " << line << " of \"" << place << "\": " << text
                   << std::endl;
+    note_failure_shown();
+}
+
+// The statement of a block that failed, where one did, else the top-level
+// statement at `place`, `line`.
+void show_failed_statement(std::string place, int line)
+{
+    running_statement_line(place, line);
+    show_statement_that_failed(place, line);
 }
 
 void run_statement(Expression* statement, bool first, const std::string& place, int line)
@@ -698,6 +717,7 @@ void run_statement(Expression* statement, bool first, const std::string& place, 
         parse_time_error_pending = false;
         std::cout << parse_time_error << std::endl;
         std::cout << "ERROR in User Input DSL while reading the statement; it was not run." << std::endl;
+        show_failed_statement(place, line);
         return_control_to_user();
         clear_stack();
     } else if (statement) {

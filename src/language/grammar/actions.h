@@ -116,8 +116,12 @@ Expression* make_negation(Expression* operand);
 Expression* make_number(Quantity* value);
 Expression* make_variable_reference(std::string* name);
 Expression* make_assign(std::string* name, Expression* value);
-Expression* make_convert_units(std::string* name, std::string* unit_name);
-Expression* make_math(std::string* function, Expression* argument);
+// value in unit: the value as a multiple of the unit variable.
+Expression* make_convert_units(Expression* value, std::string* unit_name);
+// A math function of the arguments of a list (an expression_list's
+// ValueList); a name outside the table or a count of arguments the function
+// does not take is a failure of the statement, told when it has been read.
+Expression* make_math(std::string* function, Expression* arguments);
 Expression* make_unit_test(std::string* test, Expression* operand);
 Expression* make_string(std::string* literal);
 Expression* make_empty();
@@ -180,9 +184,13 @@ void return_control_to_user();
 // A string literal's text without its quotes (and without an "L" prefix).
 std::string unquote(const std::string& literal);
 
-// The syntax error report: headline with the location, then the source lines
-// of the range with a caret under its end.
-void show_syntax_error(const yy::location& location, const std::string& message);
+// The syntax error report: headline with the location (standard input named
+// so), then the source lines of the range with carets under the token blamed,
+// which ends where the range ends and starts at `token_column` of the last
+// line (0: unknown; one caret under the range's last character then). Input
+// that cannot be read again lists `token_line` as the range's last line.
+void show_syntax_error(const yy::location& location, const std::string& message, int token_column = 0,
+                       const std::string& token_line = std::string());
 // "syntax error", naming the reserved word that stands where a name could
 // (`name_expected`) or in front of an assignment, when there is one.
 std::string syntax_error_message(bool name_expected);

@@ -50,6 +50,9 @@ namespace {
 
 int yycolumn = 1;
 bool statement_open = false;
+// Where the statement that the last ";" ended began: the report of a syntax
+// error at a ";" lists that statement.
+yy::position begin_before_semicolon;
 // Where each block still open began, outermost first: a block's closing
 // brace takes the last; an input that ends with a block of its own still open
 // is a syntax error that names where that block began.
@@ -80,6 +83,9 @@ struct input_position
     long line = 1;
     long column = 1;
     bool refused = false;
+    // Whether the input's first bytes have been read (and a byte-order mark
+    // at its start dropped).
+    bool started = false;
     void advance(const char* from, const char* to)
     {
         const auto lines = std::count(from, to, '\n');
@@ -118,6 +124,7 @@ double number_value(const char* text, int length)
 "+"|"-"|"*"|"%"|"/"|"^"|"="|"!"|","|"("|"{"|"}"|"["|"]"|")" { return open_statement_punctuation(yytext[0]); }
 ";"                         { if (!inside_block())
                                   statement_open = false;
+                              begin_before_semicolon = yylloc->begin;
                               yylloc->begin.line = yylloc->end.line;
                               yylloc->begin.column = yylloc->end.column;
                               return note_token(';'); }
@@ -210,8 +217,21 @@ int read_input(char* buffer, int max_size)
 {
     if (current_input_refused())
         return 0;
-    const int n = read_block(buffer, max_size);
+    int n = read_block(buffer, max_size);
     input_position& at = position_of_current_input();
+    // A script saved as UTF-8 with a byte-order mark (as some editors on
+    // Windows save it) begins with the three bytes EF BB BF, which are no
+    // text of the script: they are dropped, in a script, an included file
+    // and standard input alike.
+    if (!at.started && n > 0) {
+        at.started = true;
+        if (n >= 3 && std::memcmp(buffer, "\xEF\xBB\xBF", 3) == 0) {
+            std::memmove(buffer, buffer + 3, static_cast<std::size_t>(n - 3));
+            n -= 3;
+            if (n == 0)
+                n = read_block(buffer, max_size);
+        }
+    }
     if (const void* nul = std::memchr(buffer, '\0', static_cast<std::size_t>(n))) {
         const char* end = static_cast<const char*>(nul);
         at.advance(buffer, end);
@@ -549,7 +569,12 @@ int popfile()
     if (!curbs)
         return 0;
     yy_switch_to_buffer(curbs->buffer);
-    std::cout << "Done including: \"" << curfilename << "\" (" << yylineno << " lines included)." << std::endl;
+    // The lines of the input that ended: the line ends read, and a last line
+    // without one (the next line number counts a line that is not there when
+    // the input ends with a line end).
+    const int lines = yycolumn == 1 ? yylineno - 1 : yylineno;
+    std::cout << "Done including: \"" << curfilename << "\" (" << lines << (lines == 1 ? " line" : " lines")
+              << " included)." << std::endl;
     std::cout << "Continuing with \"" << curbs->name << "\" at line " << curbs->saved_lineno;
     if (curbs->saved_column > 1)
         std::cout << ", column " << curbs->saved_column;
@@ -578,6 +603,39 @@ int error_behavior()
         yyrestart(stdin);
     prompt = thePrompt;
     return 0;
+}
+
+const yy::position& statement_begin_before_semicolon()
+{
+    return begin_before_semicolon;
+}
+
+std::string line_of_last_token()
+{
+    // The token delivered last lies in the current buffer, ended by a NUL
+    // that stands in for the character after it (kept in yy_hold_char); the
+    // buffer holds its line back to the line's start, or to where the
+    // buffer's text starts.
+    if (!YY_CURRENT_BUFFER || yytext == nullptr || yyleng <= 0)
+        return {};
+    const char* const first = YY_CURRENT_BUFFER_LVALUE->yy_ch_buf;
+    const char* const last = first + YY_CURRENT_BUFFER_LVALUE->yy_n_chars;
+    if (yytext < first || yytext + yyleng > last)
+        return {};
+    const char* start = yytext;
+    while (start > first && start[-1] != '\n')
+        --start;
+    std::string line(start, static_cast<const char*>(yytext + yyleng));
+    if (line.find('\n') != std::string::npos)
+        return {};
+    if (yytext + yyleng < last && yy_hold_char != '\n') {
+        line += yy_hold_char;
+        for (const char* p = yytext + yyleng + 1; p < last && *p != '\n'; ++p)
+            line += *p;
+    }
+    while (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
 }
 
 const ScannedToken& scanned_token(int back)

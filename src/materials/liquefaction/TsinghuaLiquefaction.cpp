@@ -217,8 +217,11 @@ int TsinghuaLiquefactionBase::setTrialStrain(const DTensor2& strain) {
 int TsinghuaLiquefactionBase::revertToStart() {
     resetTrials();
     commitStress = commitStrain = commitPlastic = Tensor2{};
-    trialFromCommitted();
     clearHistory();
+    for (int k : {0, 4, 8}) commitStress[k] = confinement;
+    trialFromCommitted();
+    startHistory();
+    if (imposedStart) takeStress(*imposedStart);
     return 0;
 }
 
@@ -228,8 +231,14 @@ void TsinghuaLiquefactionBase::zeroStrain() {
 }
 
 void TsinghuaLiquefactionBase::setStressTensor(const DTensor2& stress) {
+    const Tensor2 s = -1.0 * elastoplastic::toTensor2(stress);
+    takeStress(s);
+    imposedStart = std::make_shared<const Tensor2>(s);
+}
+
+void TsinghuaLiquefactionBase::takeStress(const Tensor2& stress) {
     resetTrials();
-    commitStress = trialStress = -1.0 * elastoplastic::toTensor2(stress);
+    commitStress = trialStress = stress;
     publish();
 }
 

@@ -19,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -145,11 +146,17 @@ public:
     // the model cannot integrate it (the committed state stays as it was).
     int setTrialStrainIncr(const DTensor2& strainIncrement) override;
     int setTrialStrain(const DTensor2& strain) override;
-    // Zero stresses, strains and history; the next integration starts from
-    // the mean stress PMIN.
+    // Back to the start: the isotropic compression `confinement` of the
+    // statement on the normal stresses (or the stress imposed on the material
+    // since, setStressTensor), no strain, no plastic strain, the history the
+    // model is made with and the tangent of that state. Every elastic loading
+    // case sets the model back to its start, and a sand at zero stress is not
+    // the model its statement made.
     int revertToStart() override;
     double getRho() const override { return rho; }
     void zeroStrain() override;
+    // The stress imposed is the committed and trial one, and the one the
+    // material starts from from now on (revertToStart).
     void setStressTensor(const DTensor2& stress) override;
     // A start that is no compression (the sand has no cohesion; its mean
     // stress stops at the floor PMIN), a mean stress below PMIN, or a stress
@@ -201,6 +208,13 @@ protected:
     bool tangentTermsRecorded = true;
     // Zero history (revertToStart zeroes the tensors and calls it).
     virtual void clearHistory() = 0;
+    // The history and the tangent the model is made with, at the committed
+    // stress of its start (the confinement; revertToStart sets it, calls
+    // clearHistory, then this).
+    virtual void startHistory() = 0;
+    // Takes stress (compression positive) as the committed and trial stress,
+    // with what the model derives from it.
+    virtual void takeStress(const Tensor2& stress);
     // After receiveSelf set the committed state: rebuild trial and tangent.
     virtual void received() = 0;
     virtual const char* className() const = 0;
@@ -219,7 +233,7 @@ protected:
     void commitTensors();
     void publish();
     // Mean stress to integrate from: a committed mean stress at or below zero
-    // (after revertToStart) is raised to PMIN, so no power or ratio of p
+    // (a zero stress imposed) is raised to PMIN, so no power or ratio of p
     // sees zero or a negative number.
     Tensor2 startingStress() const;
     tsinghua::ElasticLaw law() const { return {c}; }
@@ -266,6 +280,10 @@ private:
     enum class TrialTangent { None, Pending, Formed };
     mutable TrialTangent trialTangentState = TrialTangent::None;
     int stepSubSteps = 0;
+    // A stress imposed by setStressTensor, the start from then on (null:
+    // the confinement of the statement). A copy starts as the statement made
+    // it, and a restart record keeps the confinement alone.
+    std::shared_ptr<const Tensor2> imposedStart;
     DTensor4 trialTangent{3, 3, 3, 3, 0.0};
     Tensor2 trialIncrement;
     DTensor2 stressOut{3, 3, 0.0}, strainOut{3, 3, 0.0}, plasticOut{3, 3, 0.0};

@@ -69,15 +69,14 @@ Vec6 Model::GET_PROJ(const Vec6& a, const Vec6& b, double R) {
 Model::TsinghuaLiquefactionModelCirclePiPlane(int tag, const std::vector<double>& constants,
                                               const double& initial_confinement, double rho)
     : TsinghuaLiquefactionBase(tag, classTag, constants, initial_confinement, rho) {
-    initialState();
+    revertToStart();
 }
 
 Model::TsinghuaLiquefactionModelCirclePiPlane() : TsinghuaLiquefactionBase(classTag) {}
 
-void Model::initialState() {
-    revertToStart();
-    for (int k : {0, 4, 8}) commitStress[k] = confinement;
-    trialFromCommitted();
+void Model::startHistory() {
+    // The history starts at zero (clearHistory); the elastic tangent of the
+    // confinement.
     elasticTangentAt(confinement);
 }
 

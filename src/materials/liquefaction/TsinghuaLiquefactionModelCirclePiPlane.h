@@ -77,12 +77,12 @@ protected:
     double* committedHistory() override { return VHIST; }
     int historySize() const override { return kHistory; }
     void clearHistory() override;
+    void startHistory() override;
     void received() override;
     const char* className() const override { return "TsinghuaLiquefactionModelCirclePiPlane"; }
     bool printsTag() const override { return true; }
 
 private:
-    void initialState();
     // The elastic tangent at the moduli of the mean stress p.
     void elasticTangentAt(double p);
 

@@ -134,15 +134,12 @@ bool Model::GetProjectPoint(double c, double M, const Vec6& r, const Vec6& r0, V
 Model::TsinghuaLiquefactionModelNonCirclePiPlane(int tag, const std::vector<double>& constants,
                                                  const double& initial_confinement, double rho)
     : TsinghuaLiquefactionBase(tag, classTag, constants, initial_confinement, rho) {
-    initialState();
+    revertToStart();
 }
 
 Model::TsinghuaLiquefactionModelNonCirclePiPlane() : TsinghuaLiquefactionBase(classTag) {}
 
-void Model::initialState() {
-    revertToStart();
-    for (int k : {0, 4, 8}) commitStress[k] = confinement;
-    trialFromCommitted();
+void Model::startHistory() {
     // An isotropic stress: eta = 0 and the distance-ratio factor 1.
     std::fill(std::begin(state), std::end(state), 0.0);
     state[12] = 1.0;
@@ -199,8 +196,8 @@ double Model::boundedStressRatio(const Vec6& r) const {
     return gthetaInterpolation(sin3theta(r), sectionParameter(q)) * q;
 }
 
-void Model::setStressTensor(const DTensor2& stress) {
-    TsinghuaLiquefactionBase::setStressTensor(stress);
+void Model::takeStress(const Tensor2& stress) {
+    TsinghuaLiquefactionBase::takeStress(stress);
     // The memory ratio of the imposed stress.
     const Vec6 S = toSix(commitStress);
     const double p = (S[0] + S[1] + S[2]) / 3.0;

@@ -41,7 +41,6 @@ public:
     int commitState() override;
     int revertToLastCommit() override;
     NDMaterialLT* getCopy() const override;
-    void setStressTensor(const DTensor2& stress) override;
     int internalVariableCount() const override { return 1; }
     InternalVariableView internalVariable(int index) const override;
 
@@ -75,6 +74,9 @@ protected:
     double* committedTangentTerms() override { return committedSolution; }
     int tangentTermCount() const override { return kSolution; }
     void clearHistory() override;
+    void startHistory() override;
+    // The stress and the memory ratio of it.
+    void takeStress(const Tensor2& stress) override;
     void received() override;
     const char* className() const override { return "TsinghuaLiquefactionModelNonCirclePiPlane"; }
     // g(theta) q / p, the ratio its section shape bounds.
@@ -82,7 +84,6 @@ protected:
     bool printsTag() const override { return false; }
 
 private:
-    void initialState();
     // The 6x6 matrix (order xx, yy, zz, yz, xz, xy, engineering shear
     // strains) at the trial mean stress: elastic, or less the plastic
     // correction when `plastic`; then the tangent tensor.

@@ -263,7 +263,20 @@ NewTemplate3Dep::NewTemplate3Dep(int tag, const MaterialParameter& store, const 
     for (int i = 0; i < store.getNum_Internal_Tensor(); ++i)
         tensorLaws_.emplace_back(tensorLaws && tensorLaws[i] ? tensorLaws[i]->newObj() : nullptr);
     applySettings();
+    keepStart();
     revertToStart();
+}
+
+void NewTemplate3Dep::keepStart() {
+    if (!store_) return;
+    auto kept = std::make_shared<Start>(Start{*store_, {}});
+    kept->store.commit();
+    for (const auto& law : tensorLaws_) {
+        std::vector<double> state(law ? law->stateSize() : 0, 0.0);
+        if (law) law->saveState(state.data());
+        kept->lawStates.push_back(std::move(state));
+    }
+    start_ = std::move(kept);
 }
 
 NewTemplate3Dep::NewTemplate3Dep() : Recorded(0, classTag) { applySettings(); }
@@ -272,7 +285,7 @@ NewTemplate3Dep::NewTemplate3Dep(const NewTemplate3Dep& o)
     : Recorded(o.getTag(), classTag), store_(o.store_ ? o.store_->newObj() : nullptr),
       elastic_(o.elastic_ ? o.elastic_->newObj() : nullptr), yield_(o.yield_ ? o.yield_->newObj() : nullptr),
       flow_(o.flow_ ? o.flow_->newObj() : nullptr), method_(o.method_), subincrements_(o.subincrements_),
-      maxIterations_(o.maxIterations_), tolerance1_(o.tolerance1_), tolerance2_(o.tolerance2_) {
+      maxIterations_(o.maxIterations_), tolerance1_(o.tolerance1_), tolerance2_(o.tolerance2_), start_(o.start_) {
     for (const auto& l : o.scalarLaws_) scalarLaws_.emplace_back(l->newObj());
     for (const auto& l : o.tensorLaws_) tensorLaws_.emplace_back(l->newObj());
     applySettings();
@@ -605,22 +618,34 @@ int NewTemplate3Dep::revertToLastCommit() {
     return 0;
 }
 
-// The elastic state's stress and strain; the internal variables keep their
-// values.
 int NewTemplate3Dep::revertToStart() {
     if (!elastic_ || !store_) return 0;
+    if (start_ && start_->lawStates.size() == tensorLaws_.size()) {
+        store_.reset(start_->store.newObj());
+        for (std::size_t i = 0; i < tensorLaws_.size(); ++i)
+            if (tensorLaws_[i] && static_cast<int>(start_->lawStates[i].size()) == tensorLaws_[i]->stateSize())
+                tensorLaws_[i]->loadState(start_->lawStates[i].data());
+    }
+    toElasticStart();
+    return 0;
+}
+
+void NewTemplate3Dep::toElasticStart() {
+    explained_ = false;
     commitStress_ = trialStress_ = elastic_->getStress();
     commitStrain_ = trialStrain_ = elastic_->getStrain();
     commitPlastic_ = trialPlastic_ = Tensor2{};
     store_->commit();
     elastic_->getElasticStiffness(commitStress_, commitStrain_, *store_, stiffness_);
     committedStiffness_ = stiffness_;
-    return 0;
 }
 
+// A copy keeps the internal variables as they are and starts from the
+// elastic state's stress and strain (the material-point tests copy the
+// material of the statement, which is at its start).
 NDMaterial* NewTemplate3Dep::getCopy() {
     auto* copy = new NewTemplate3Dep(*this);
-    copy->revertToStart();
+    if (copy->elastic_ && copy->store_) copy->toElasticStart();
     return copy;
 }
 
@@ -798,7 +823,13 @@ void NewTemplate3Dep::record(RecordIO& r) {
             if (auto* law = dynamic_cast<TensorEvolution*>(made[p].get())) laws.push_back(law);
     int extra = 0;
     for (const TensorEvolution* l : laws) extra += l->stateSize();
-    Vector values(2 + 45 + extra);
+    // The start follows the state: the start's internal scalars, its
+    // internal tensors (9 values each) and its tensor laws' states. A
+    // record written before the start was kept ends with the state (and a
+    // material read from one is written again so).
+    const int stateCount = 2 + 45 + extra, startCount = nS + 9 * nT + extra;
+    bool withStart = out ? start_ != nullptr : r.ok() && r.channel().nextVectorSize() == stateCount + startCount;
+    Vector values(stateCount + (withStart ? startCount : 0));
     if (out) {
         values(0) = tolerance1_;
         values(1) = tolerance2_;
@@ -812,6 +843,14 @@ void NewTemplate3Dep::record(RecordIO& r) {
             state.assign(l->stateSize(), 0.0);
             l->saveState(state.data());
             for (double v : state) values(at++) = v;
+        }
+        if (withStart) {
+            const MaterialParameter& s0 = start_->store;
+            for (int i = 0; i < nS; ++i) values(at++) = s0.getInternal_Scalar(i);
+            for (int i = 0; i < nT; ++i)
+                for (int j = 0; j < 9; ++j) values(at++) = s0.getInternal_Tensor(i)[j];
+            for (const auto& kept : start_->lawStates)
+                for (double v : kept) values(at++) = v;
         }
     }
     r.vector(values);
@@ -842,6 +881,24 @@ void NewTemplate3Dep::record(RecordIO& r) {
             l->loadState(state.data());
         }
     }
+    // The start read, on a store of the record's constants.
+    std::shared_ptr<Start> start;
+    if (withStart) {
+        start = std::make_shared<Start>(Start{*store, {}});
+        int at = stateCount;
+        for (int i = 0; i < nS; ++i) start->store.setInternal_Scalar(i, values(at++));
+        for (int i = 0; i < nT; ++i) {
+            Tensor2 t;
+            for (int j = 0; j < 9; ++j) t[j] = values(at++);
+            start->store.setInternal_Tensor(i, t);
+        }
+        start->store.commit();
+        for (const TensorEvolution* l : laws) {
+            std::vector<double> kept(l->stateSize());
+            for (double& v : kept) v = values(at++);
+            start->lawStates.push_back(std::move(kept));
+        }
+    }
     elastic->setStress(t[3]);
     elastic->setStrain(t[4]);
     std::ostringstream why;
@@ -861,6 +918,7 @@ void NewTemplate3Dep::record(RecordIO& r) {
     for (int i = 0; i < nS; ++i) take(made[3 + i], scalarLaws_.emplace_back());
     for (int i = 0; i < nT; ++i) take(made[3 + nS + i], tensorLaws_.emplace_back());
     store_ = std::move(store);
+    start_ = std::move(start);
     setTag(data(0));
     method_ = data(1);
     subincrements_ = data(2);

@@ -24,7 +24,10 @@
 // Every update integrates the whole strain since the last commit from the
 // committed state (stress, plastic strain and internal variables); commit
 // and revert cover the internal variables and the tangent. A failed update returns -1 and
-// leaves the trial state at the committed one.
+// leaves the trial state at the committed one. revertToStart goes back to
+// the material as built: the elastic state's stress and strain, no plastic
+// strain, and the internal variables and the tensor laws' states it was made
+// with (a start the copies hold in common and the restart record keeps).
 
 #include <memory>
 #include <string>
@@ -90,7 +93,16 @@ public:
 
     int commitState() override;
     int revertToLastCommit() override;
+    // Back to the material as built (the start): the elastic state's stress
+    // and strain, no plastic strain, the internal variables and the tensor
+    // laws' states it was made with, the elastic tangent there. A material
+    // read from a record written before the record kept the start knows
+    // none: its internal variables stay as they are.
     int revertToStart() override;
+    // Whether the material knows the start revertToStart goes back to.
+    bool knowsStart() const { return start_ != nullptr; }
+    // A copy of the internal variables as they are, from the elastic
+    // state's stress and strain.
     NDMaterial* getCopy() override;
     NDMaterial* getCopy(const char* type) override;
     const char* getType() const override { return "ThreeDimensional"; }
@@ -192,6 +204,20 @@ private:
     // Whether a failed step from the committed state has said why.
     bool explained_ = false;
     elastoplastic::IntegrationReport report_;
+
+    // The start: the store of internal variables and the states of the
+    // tensor laws as the material was built, held in common by its copies
+    // (null for a material read from a record that kept none).
+    struct Start {
+        MaterialParameter store;
+        std::vector<std::vector<double>> lawStates;
+    };
+    std::shared_ptr<const Start> start_;
+    // Keeps the present store and laws' states as the start.
+    void keepStart();
+    // The elastic state's stress and strain, no plastic strain, the present
+    // internal variables committed, the elastic tangent there.
+    void toElasticStart();
 
     // Work bookkeeping of getEnergy: the state of the previous call.
     Tensor2 prevEnergyStress_, prevEnergyStrain_;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "KeywordTableFile.h"
 #include "language/quantity.h"
 #include "language/grammar/InputStack.h"
 #include "zuvparser.hh"
@@ -20,31 +21,9 @@ namespace {
 
 using token = yy::zuvparser::token;
 
-struct TableEntry
-{
-    int code;
-    std::string value;
-    std::string text;
-};
+using TableEntry = keyword_table::Row;
 
-std::vector<TableEntry> read_keyword_table()
-{
-    std::ifstream in(std::string(VESK_SOURCE_DIR) + "/src/language/grammar/zuv_keywords.tab");
-    std::vector<TableEntry> table;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::vector<std::string> cols;
-        std::stringstream s(line);
-        std::string col;
-        while (std::getline(s, col, '\t'))
-            cols.push_back(col);
-        if (cols.size() == 4)
-            table.push_back({std::stoi(cols[0]), cols[2], cols[3]});
-    }
-    return table;
-}
+std::vector<TableEntry> read_keyword_table() { return keyword_table::rows(); }
 
 // Codes of the tokens that carry their own text.
 const std::set<int>& text_codes()

@@ -22,12 +22,13 @@ protected:
     void TearDown() override { std::filesystem::remove(path_); }
 
     // The text written on standard error and on standard output.
-    std::pair<std::string, std::string> report(int bl, int bc, int el, int ec, bool with_file = true)
+    std::pair<std::string, std::string> report(int bl, int bc, int el, int ec, bool with_file = true,
+                                               int token_column = 0, const std::string& token_line = "")
     {
         const std::string* name = with_file ? &path_ : nullptr;
         testing::internal::CaptureStderr();
         testing::internal::CaptureStdout();
-        show_syntax_error(yy::location({name, bl, bc}, {name, el, ec}), "syntax error");
+        show_syntax_error(yy::location({name, bl, bc}, {name, el, ec}), "syntax error", token_column, token_line);
         std::string out = testing::internal::GetCapturedStdout();
         return {testing::internal::GetCapturedStderr(), out};
     }
@@ -40,13 +41,81 @@ protected:
 TEST_F(SyntaxErrorDisplay, ListsTheWholeLineOfTheRangeWithTheCaretUnderItsEnd)
 {
     // The statement begins mid-line: the line is listed whole, so that no
-    // word is lost and the caret stands under column 9.
+    // word is lost, and the caret stands under the range's last character,
+    // column 8 (the "7").
     auto [err, out] = report(4, 3, 4, 9);
     EXPECT_EQ(err, " <!!!>  Error at ---> " + path_ + ":4.3-8: syntax error\n\n"
                    ">skip   2\n"
                    "line    4: 0123456789\n" +
-                       std::string(19, ' ') + "^");
+                       std::string(18, ' ') + "^");
     EXPECT_EQ(out, "\n");
+}
+
+// The token blamed, from its first column to the range's end, is marked
+// whole: "567" of line 4 (columns 6 to 8) and the one character "x" of line 7.
+TEST_F(SyntaxErrorDisplay, CaretsStandUnderTheTokenBlamed)
+{
+    struct Case
+    {
+        int bl, bc, el, ec, token_column;
+        std::string listed;
+        std::string carets;
+    } const cases[] = {
+        {4, 1, 4, 9, 6, "line    4: 0123456789\n", std::string(16, ' ') + "^^^"},
+        {6, 7, 7, 10, 9, "line    7: seventh x\n", std::string(19, ' ') + "^"},
+        // a column outside the range: one caret under its last character
+        {4, 1, 4, 9, 12, "line    4: 0123456789\n", std::string(18, ' ') + "^"},
+    };
+    for (const Case& c : cases) {
+        auto [err, out] = report(c.bl, c.bc, c.el, c.ec, true, c.token_column);
+        const auto listed = err.find(c.listed);
+        ASSERT_NE(listed, std::string::npos) << err;
+        EXPECT_EQ(err.substr(listed + c.listed.size()), c.carets) << err;
+    }
+}
+
+// A tab before the token stands as a tab in the caret's line, so that the
+// caret stays under the token however wide the terminal shows the tab.
+TEST_F(SyntaxErrorDisplay, TabsBeforeTheTokenWidenTheCaretLineAlike)
+{
+    {
+        std::ofstream f(path_);
+        f << "\tprint 2 3;\n";
+    }
+    auto [err, out] = report(1, 1, 1, 11, true, 10);
+    EXPECT_NE(err.find("line    1: \tprint 2 3;\n" + std::string(11, ' ') + "\t" + std::string(8, ' ') + "^"),
+              std::string::npos)
+        << err;
+}
+
+// Input that cannot be read again (the terminal, a pipe) is named standard
+// input, and the line of the token is listed as the scanner kept it.
+TEST_F(SyntaxErrorDisplay, StandardInputIsNamedAndItsLineListed)
+{
+    for (const std::string name : {"", "STDIN"}) {
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        show_syntax_error(yy::location({&name, 3, 1}, {&name, 3, 11}), "syntax error", 10, "print 1 +;");
+        testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, " <!!!>  Error at ---> standard input:3.1-10: syntax error\n\n"
+                       ">skip   1\n"
+                       "line    3: print 1 +;\n" +
+                           std::string(20, ' ') + "^")
+            << name;
+    }
+}
+
+// A file saved with a byte-order mark lists its first line without it, so
+// that the columns count from the script's first character.
+TEST_F(SyntaxErrorDisplay, ByteOrderMarkIsNotListed)
+{
+    {
+        std::ofstream f(path_);
+        f << "\xEF\xBB\xBFprint 2 3;\n";
+    }
+    auto [err, out] = report(1, 1, 1, 10, true, 9);
+    EXPECT_NE(err.find("line    1: print 2 3;\n" + std::string(19, ' ') + "^"), std::string::npos) << err;
 }
 
 TEST_F(SyntaxErrorDisplay, SkipsEmptyLinesAndCountsThem)
@@ -61,7 +130,7 @@ TEST_F(SyntaxErrorDisplay, SkipsEmptyLinesAndCountsThem)
                    ">skip   1\n"
                    "line    6: sixth;\n"
                    "line    7: seventh x\n" +
-                       std::string(20, ' ') + "^");
+                       std::string(19, ' ') + "^");
 }
 
 // A convergence test's report leaves the error stream left-adjusted (as its
@@ -88,7 +157,7 @@ TEST_F(SyntaxErrorDisplay, FirstStatementKeepsItsFirstWord)
 TEST_F(SyntaxErrorDisplay, InputWithoutReadableFileShowsHeadlineAndCaret)
 {
     auto [err, out] = report(2, 3, 2, 6, false);
-    EXPECT_EQ(err, " <!!!>  Error at ---> 2.3-5: syntax error\n\n" + std::string(16, ' ') + "^");
+    EXPECT_EQ(err, " <!!!>  Error at ---> 2.3-5: syntax error\n\n" + std::string(15, ' ') + "^");
     EXPECT_EQ(out, "\n");
 }
 

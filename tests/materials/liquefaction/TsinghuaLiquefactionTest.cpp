@@ -355,13 +355,59 @@ TEST_P(BothModels, MassDensityReachesTheElements) {
     EXPECT_DOUBLE_EQ(std::unique_ptr<NDMaterialLT>(GetParam().make(sand(), p0)->getCopy())->getRho(), 1900.0);
 }
 
-// After revertToStart the stress is zero; the next increment starts from the
-// floor PMIN instead of dividing by a zero mean stress.
-TEST_P(BothModels, AfterRevertToStartIntegrationStartsFromTheFloor) {
+// After a yielding history revertToStart puts the sand back as its
+// statement made it: the confinement, no strain, the history and the tangent
+// of construction, so that every next path is the path of a new material (an
+// elastic loading case sets every point back to its start; before, the sand
+// went back to zero stress and began at the floor). Through a restart record
+// the start is the same.
+TEST_P(BothModels, RevertToStartGoesBackToTheConfinementAsMade) {
     const auto c = sand();
     const auto m = GetParam().make(c, p0);
+    for (int k = 0; k < 20; ++k) ASSERT_EQ(step(*m, symmetricShear(k < 12 ? 4e-4 : -4e-4) + compaction(1e-4)), 0);
+    const auto back = restartRoundTrip(*m);
+    ASSERT_NE(back, nullptr);
+    for (NDMaterialLT* reverted : {m.get(), back.get()}) {
+        SCOPED_TRACE(reverted == m.get() ? "straight" : "through a restart record");
+        const auto fresh = GetParam().make(c, p0);
+        ASSERT_EQ(reverted->revertToStart(), 0);
+        expectTensorNear(stressOf(*reverted), diag(-p0, -p0, -p0), 1e-12 * p0, "stress at the start");
+        expectTensorNear(elastoplastic::toTensor2(reverted->getStrainTensor()), Tensor2{}, 1e-15, "strain");
+        expectTensorNear(elastoplastic::toTensor2(reverted->getPlasticStrainTensor()), Tensor2{}, 1e-15,
+                         "plastic strain");
+        const double G = Gat(c, p0), K = Kat(c, p0);
+        const DTensor4& D = reverted->getTangentTensor();
+        EXPECT_NEAR(D(0, 0, 0, 0), K + 4.0 * G / 3.0, 1e-9 * G);
+        EXPECT_NEAR(D(1, 1, 2, 2), K - 2.0 * G / 3.0, 1e-9 * G);
+        EXPECT_NEAR(D(0, 1, 0, 1), G, 1e-9 * G);
+        const InternalVariableView a = reverted->internalVariable(0), b = fresh->internalVariable(0);
+        ASSERT_EQ(a.size, b.size);
+        for (int i = 0; i < a.size; ++i) EXPECT_NEAR(a.values[i], b.values[i], 1e-12) << a.name << " " << i;
+        // The same path from there as from a new material.
+        for (int k = 0; k < 6; ++k) {
+            const Tensor2 d = symmetricShear(3e-4) + compaction(-2e-5);
+            ASSERT_EQ(step(*reverted, d), 0);
+            ASSERT_EQ(step(*fresh, d), 0);
+            expectTensorNear(stressOf(*reverted), stressOf(*fresh), 1e-9 * p0, "stress along the path");
+        }
+    }
+}
+
+// A stress imposed on the sand (a material-point test's start) is the start
+// from then on; a zero one starts the next increment from the floor PMIN
+// instead of dividing by a zero mean stress.
+TEST_P(BothModels, AnImposedStressIsTheStartAndZeroStartsFromTheFloor) {
+    const auto c = sand();
+    const auto m = GetParam().make(c, p0);
+    const Tensor2 imposed = diag(-2.0 * p0, -p0, -p0);
+    m->setStressTensor(asDTensor(imposed));
+    ASSERT_EQ(step(*m, symmetricShear(5e-4)), 0);
     ASSERT_EQ(m->revertToStart(), 0);
-    EXPECT_EQ(meanPressure(*m), 0.0);
+    expectTensorNear(stressOf(*m), imposed, 1e-12 * p0, "the imposed stress after revertToStart");
+    m->setStressTensor(DTensor2(3, 3, 0.0));
+    ASSERT_EQ(step(*m, compaction(1e-3)), 0);
+    ASSERT_EQ(m->revertToStart(), 0);
+    EXPECT_NEAR(meanPressure(*m), 0.0, 1e-12 * p0);
     ASSERT_EQ(m->setTrialStrainIncr(asDTensor(compaction(1e-3))), 0);
     const double expected = pressureAfter(c, PMIN, 1e-3);
     EXPECT_NEAR(meanPressure(*m), expected, 1e-6 * expected);

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "../../domain/record_checks.h"
+#include "../RestartRoundTrip.h"
 #include "MaterialPointDriver.h"
 #include "NewTemplateBuilds.h"
 #include "domain/FEM_ObjectBroker.h"
@@ -22,9 +23,6 @@
 using namespace new_template_test;
 
 TEST(NewTemplateRestart, EveryBuilderContinuesExactly) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("vesk_new_template_restart_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
     for (const Build& b : builds()) {
         SCOPED_TRACE(b.name);
         std::unique_ptr<NewTemplate3Dep> m(b.make());
@@ -34,20 +32,8 @@ TEST(NewTemplateRestart, EveryBuilderContinuesExactly) {
             ASSERT_EQ(m->setTrialStrainTensor(b.strain(0.25 * i)), 0);
             m->commitState();
         }
-        const std::string file = (dir / "record").string();
-        {
-            Serialization_output_Channel out(file);
-            ASSERT_EQ(m->sendSelf(3, out), 0);
-            out.close();
-        }
-        FEM_ObjectBroker broker;
-        std::unique_ptr<NDMaterial> back(broker.getNewNDMaterial(NewTemplate3Dep::classTag));
+        const std::unique_ptr<NDMaterial> back = restartRoundTrip(*m);
         ASSERT_NE(back, nullptr);
-        {
-            Serialization_input_Channel in(file);
-            ASSERT_EQ(back->receiveSelf(3, in, broker), 0);
-            in.close();
-        }
         auto* r = dynamic_cast<NewTemplate3Dep*>(back.get());
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->getTag(), m->getTag());
@@ -64,7 +50,6 @@ TEST(NewTemplateRestart, EveryBuilderContinuesExactly) {
             r->commitState();
         }
     }
-    std::filesystem::remove_all(dir);
 }
 
 // Every builder's record, written after plastic flow, reads whole into the
@@ -119,5 +104,70 @@ TEST(NewTemplateRestart, ARevertGivesBackTheTangentOfTheLastCommit) {
         ASSERT_GT(apart, 1e-6 * scale);
         m->revertToLastCommit();
         for (int i = 0; i < 81; ++i) EXPECT_EQ(m->tangent().a[i], committed.a[i]) << "component " << i;
+    }
+}
+
+// revertToStart goes back to the material as built: its internal variables
+// (hardened radius, back stress, fabric, the reversal ratio of its laws)
+// with its stress, strain and tangent, so that the path from there is the
+// path of a new material; straight, and read back from its record. Before,
+// the internal variables the path left stayed.
+TEST(NewTemplateRestart, RevertToStartGoesBackToTheMaterialAsBuilt) {
+    for (const Build& b : builds()) {
+        SCOPED_TRACE(b.name);
+        std::unique_ptr<NewTemplate3Dep> m(b.make());
+        ASSERT_NE(m, nullptr);
+        for (int i = 1; i <= 8; ++i) {
+            ASSERT_EQ(m->setTrialStrainTensor(b.strain(0.25 * i)), 0);
+            m->commitState();
+        }
+        std::unique_ptr<NewTemplate3Dep> built(b.make());
+        bool moved = false;
+        for (int i = 0; i < m->store().getNum_Internal_Scalar(); ++i)
+            moved = moved || m->store().getInternal_Scalar(i) != built->store().getInternal_Scalar(i);
+        for (int i = 0; i < m->store().getNum_Internal_Tensor(); ++i)
+            for (int j = 0; j < 9; ++j)
+                moved = moved || m->store().getInternal_Tensor(i)[j] != built->store().getInternal_Tensor(i)[j];
+        const bool perfectlyPlastic = b.name.find("perfectly plastic") != std::string::npos;
+        if (!perfectlyPlastic) {
+            EXPECT_TRUE(moved) << "the path must move an internal variable for the check to tell";
+        }
+
+        const std::unique_ptr<NDMaterial> read = restartRoundTrip(*m);
+        ASSERT_NE(read, nullptr);
+        auto* back = dynamic_cast<NewTemplate3Dep*>(read.get());
+        ASSERT_NE(back, nullptr);
+        EXPECT_TRUE(back->knowsStart());
+
+        for (NewTemplate3Dep* reverted : {m.get(), back}) {
+            SCOPED_TRACE(reverted == m.get() ? "straight" : "read back from its record");
+            std::unique_ptr<NewTemplate3Dep> fresh(b.make());
+            ASSERT_EQ(reverted->revertToStart(), 0);
+            auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-12 * std::max(1.0, std::fabs(b)); };
+            for (int i = 0; i < fresh->store().getNum_Internal_Scalar(); ++i)
+                EXPECT_PRED2(near, reverted->store().getInternal_Scalar(i), fresh->store().getInternal_Scalar(i)) << i;
+            for (int i = 0; i < fresh->store().getNum_Internal_Tensor(); ++i)
+                for (int j = 0; j < 9; ++j)
+                    EXPECT_PRED2(near, reverted->store().getInternal_Tensor(i)[j], fresh->store().getInternal_Tensor(i)[j]);
+            double stiffness = 0.0;
+            for (int i = 0; i < 81; ++i) stiffness = std::max(stiffness, std::fabs(fresh->tangent().a[i]));
+            for (int i = 0; i < 81; ++i)
+                EXPECT_NEAR(reverted->tangent().a[i], fresh->tangent().a[i], 1e-12 * stiffness) << i;
+            // The path from there is a new material's (to the round-off of its
+            // stresses, 1e-9 of their scale).
+            for (int i = 1; i <= 8; ++i) {
+                ASSERT_EQ(reverted->setTrialStrainTensor(b.strain(0.25 * i)), 0);
+                ASSERT_EQ(fresh->setTrialStrainTensor(b.strain(0.25 * i)), 0);
+                double scale = 0.0;
+                for (int j = 0; j < 9; ++j) scale = std::max(scale, std::fabs(fresh->trialStress()[j]));
+                for (int j = 0; j < 9; ++j) {
+                    EXPECT_NEAR(reverted->trialStress()[j], fresh->trialStress()[j], 1e-9 * scale)
+                        << "step " << i << ", " << j;
+                    EXPECT_NEAR(reverted->trialPlasticStrain()[j], fresh->trialPlasticStrain()[j], 1e-12);
+                }
+                reverted->commitState();
+                fresh->commitState();
+            }
+        }
     }
 }
