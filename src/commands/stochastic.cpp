@@ -790,12 +790,20 @@ int add_double_product_Hermite_polynomial_chaos(int tag, int tag1, int tag2) {
         return -1;
     self[0] = 1;
     norms2[0] = 1;
+    if (fields[0]->get_num_PCterms() < static_cast<int>(self.size()))
+        std::cerr << "WARNING: (" << command << ") random field No " << tag1 << ", the response, takes "
+                  << fields[0]->get_num_PCterms() << " of the " << self.size()
+                  << " terms of its basis (its polynomial chaos terms were set so): the terms of the input, random "
+                     "field No "
+                  << tag2 << ", that none of those match are left out of the products, each named below."
+                  << std::endl;
     if (fields[1]->get_marginal_order() != 1)
         std::cout << "Note:: High order PC non-Gaussian random process motions is adopted and calculating its double "
                      "product"
                   << std::endl;
     std::vector<DoubleProduct> matches;
-    if (!matchDoubleProducts(pc1, pc1.terms(), pc2, pc2.terms(), norms2, "Error:: Add double product() - Component No: ",
+    if (!matchDoubleProducts(pc1, pc1.terms(), pc2, pc2.terms(), norms2,
+                             "WARNING: (add double product with Hermite polynomial chaos from random field) term ",
                              matches))
         return -1;
     return storeTable(&Domain::addDoubleProduct, tag, doubleTable(matches),
@@ -884,7 +892,9 @@ int generate_double_product_Hermite_polynomial_chaos_hdf5(int tag1, int tag2, st
                      "product"
                   << std::endl;
     std::vector<DoubleProduct> matches;
-    if (!matchDoubleProducts(pc1, pc1.terms(), pc2, pc2.terms(), norms2, "Error:: Component No: ", matches)) return -1;
+    if (!matchDoubleProducts(pc1, pc1.terms(), pc2, pc2.terms(), norms2,
+                             "WARNING: (generate double product of Hermite polynomial chaos from random field) term ",
+                             matches)) return -1;
     return writeDoubleProductFile(file, pc1, pc2, variance1, variance2, matches) ? 0 : -1;
 }
 
