@@ -435,7 +435,11 @@ int fillMarginals(const char* command, int class_tag, int tag, const std::string
     bool consistent = deviations.size() == means.size() && deviations.size() == correlation.size();
     for (const auto& row : correlation) consistent = consistent && row.size() == means.size();
     if (!consistent) {
-        std::cerr << "Input data size is not consistent!!" << std::endl;
+        std::cerr << "Error: (" << command << ") random field # " << tag << ": the files hold " << means.size()
+                  << " means, " << deviations.size() << " standard deviations and " << correlation.size()
+                  << " correlation rows (each of as many values as means): give one of each for every variable; the "
+                     "field has no marginals."
+                  << std::endl;
         return -1;
     }
     if (const std::string fault = correlationMatrixFault(correlation); !fault.empty()) {
@@ -529,17 +533,17 @@ int add_random_field_with_Hermite_polynomial_chaos_hdf5_file(int tag, std::strin
 
 int add_random_field_gaussian_marginal_and_correlation_input(int tag, std::string means, std::string deviations,
                                                              std::string correlation) {
-    return fieldFromMarginalFiles("add_random_field_gaussian_marginal_and_correlation_input", 1, tag, means,
+    return fieldFromMarginalFiles("add random field with Gaussian distribution", 1, tag, means,
                                   deviations, correlation);
 }
 int add_random_field_lognormal_marginal_and_correlation_input(int tag, std::string means, std::string deviations,
                                                               std::string correlation) {
-    return fieldFromMarginalFiles("add_random_field_lognormal_marginal_and_correlation_input", 2, tag, means,
+    return fieldFromMarginalFiles("add random field with Lognormal distribution", 2, tag, means,
                                   deviations, correlation);
 }
 int add_random_field_gamma_marginal_and_correlation_input(int tag, std::string means, std::string deviations,
                                                           std::string correlation) {
-    return fieldFromMarginalFiles("add_random_field_gamma_marginal_and_correlation_input", 3, tag, means, deviations,
+    return fieldFromMarginalFiles("add random field with gamma distribution", 3, tag, means, deviations,
                                   correlation);
 }
 

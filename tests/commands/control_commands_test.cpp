@@ -392,7 +392,7 @@ TEST_F(ControlCommands, SolidFluidInterfaceCommandsNameTheCouplersFiles)
         EXPECT_EQ(define_solid_fluid_interface(""), -1);
         EXPECT_EQ(add_solid_fluid_interface("riverbed"), -1);
     });
-    EXPECT_NE(out.find("Error: (add_solid_fluid_interface) the solid-fluid interface \"riverbed\" is not recorded"),
+    EXPECT_NE(out.find("Error: (add solid fluid interface) the solid-fluid interface \"riverbed\" is not recorded"),
               std::string::npos)
         << out;
     testing::internal::CaptureStdout();
