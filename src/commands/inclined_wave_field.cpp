@@ -360,7 +360,10 @@ int generate_DRM_motion_file_from_inclined_wave_field(int InclinedWaveField_tag,
 {
     // The wave field first, then the file: a statement with neither names
     // the wave field it lacks.
-    InclinePlaneWaveField* field = theDomain.getInclineWaveField(InclinedWaveField_tag);
+    // Looked up without the store's own line, which names the store.
+    const auto* stored = theDomain.getInclineWaveFields();
+    const auto found = stored->find(InclinedWaveField_tag);
+    InclinePlaneWaveField* field = found == stored->end() ? nullptr : found->second.get();
     if (field == nullptr) {
         std::cerr << "Error: (" << fileCommand << ") inclined wave field No " << InclinedWaveField_tag
                   << " does not exist: add it (add wave field No " << InclinedWaveField_tag
