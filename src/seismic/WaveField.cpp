@@ -465,7 +465,7 @@ void WaveField::warnIfIllConditioned(const std::vector<double>& amplification, c
     conditioningWarned = true;
     const double df = sampling_frequency / _Ntime;
     std::ostringstream s;
-    s << "WARNING!!! WaveField::" << (upward ? "compute_upward" : "compute") << " - wave field # " << tag
+    s << "WARNING: wave field No " << tag
       << ": the transfer from the motion depth " << motion_depth << " m to the other depths amplifies the record more "
       << "than " << bound << " times at ";
     const std::size_t shown = std::min<std::size_t>(flagged.size(), 6);
