@@ -742,15 +742,22 @@ namespace {
 
 // Why Cosserat elastic constants cannot make a material, or "": the stored
 // energy must not be negative for any strain (volumetric, symmetric and skew
-// parts of the force strain and of the twist strain), and the density not
-// negative.
+// parts of the force strain and of the twist strain). The table holds mu
+// above 0 and chi at 0 or more, which keep the symmetric and skew parts'
+// moduli 2 mu + chi and chi positive; what is left are the combinations.
 std::string cosseratElasticFault(double lambda, double mu, double chi, double pi1, double pi2, double pi3) {
-    if (!(2.0 * mu + chi > 0.0)) return "2 mu + chi must be positive";
-    if (!(3.0 * lambda + 2.0 * mu + chi > 0.0)) return "3 lambda + 2 mu + chi must be positive";
-    if (!(chi >= 0.0)) return "chi must not be negative";
-    if (!(pi3 + pi2 >= 0.0) || !(pi3 - pi2 >= 0.0) || !(3.0 * pi1 + pi2 + pi3 >= 0.0))
-        return "pi1, pi2 and pi3 must satisfy pi3 >= |pi2| and 3 pi1 + pi2 + pi3 >= 0";
-    return "";
+    std::ostringstream text;
+    if (!(3.0 * lambda + 2.0 * mu + chi > 0.0))
+        text << "3 lambda + 2 mu + chi must be positive (it is " << 3.0 * lambda + 2.0 * mu + chi
+             << " Pa, with lambda = " << lambda << " Pa, mu = " << mu << " Pa and chi = " << chi
+             << " Pa): raise lambda";
+    else if (!(pi3 >= std::fabs(pi2)))
+        text << "pi3 must be at least |pi2| (pi3 = " << pi3 << " N, pi2 = " << pi2
+             << " N): raise pi3 to " << std::fabs(pi2) << " N or more, or lower |pi2| to it";
+    else if (!(3.0 * pi1 + pi2 + pi3 >= 0.0))
+        text << "3 pi1 + pi2 + pi3 must not be negative (it is " << 3.0 * pi1 + pi2 + pi3 << " N, with pi1 = " << pi1
+             << " N, pi2 = " << pi2 << " N and pi3 = " << pi3 << " N): raise pi1";
+    return text.str();
 }
 
 }  // namespace
