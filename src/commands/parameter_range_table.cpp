@@ -1,7 +1,7 @@
 // The admissible range of every parameter of the statements that make
 // materials, sections, fibres, contact laws and the other elements with
-// constants, damping, random variables and fields, and wave fields
-// (parameter_ranges.h).
+// constants, damping, random variables and fields, the loads that follow a
+// time series, and wave fields (parameter_ranges.h).
 // Each range comes from the model's equations: the reason given with it is
 // what the user reads when a value falls outside it.
 #include <sstream>
@@ -957,6 +957,60 @@ std::vector<Statement> lineElementsAndShells() {
     };
 }
 
+// ------------------------------------------------------------ loads that follow a time series
+
+// The loads whose values follow a series of a file (a force's factors, a
+// record of motion, the paths of a random load): the series' time step and
+// the penalty spring that imposes a random motion. A force's size, a
+// record's scale and a starting velocity take every value, their sign being
+// a direction.
+std::vector<Statement> timeSeries() {
+    const Parameter node{"node", tag()};
+    const Parameter dof{"dof", text()};
+    const Parameter timeStep{"time_step", number(" s").above(0).because("the time between the series' values")};
+    const Parameter force{"Fx", any("the force the series' factors multiply; its sign is its direction", " N")};
+    const Parameter series{"series_file", text()};
+    const Parameter product{"double product", tag()};
+    const auto scale = [](const char* name, const char* unit) {
+        return Parameter{name, any("the record's values are multiplied by it; its sign turns the motion's "
+                                   "direction",
+                                   unit)};
+    };
+    const std::vector<Parameter> records{scale("displacement_scale_unit", " m"), {"displacement_file", text()},
+                                         scale("velocity_scale_unit", " m/s"),   {"velocity_file", text()},
+                                         scale("acceleration_scale_unit", " m/s^2"), {"acceleration_file", text()}};
+    const Parameter penalty{"penalty_stiffness",
+                            number(" N/m").above(0).because(
+                                "the spring that imposes the motion on the DOF: at 0 it imposes nothing, and a "
+                                "negative one gives the model energy")};
+    const Parameter displacementScale = scale("displacement_scale_unit", " m");
+    return {
+        {{"add_force_time_history_path_time_series"}, nullptr, {node, dof, force, series}},
+        {{"add_force_time_history_path_series"}, nullptr, {node, dof, timeStep, force, series}},
+        {{"add_stochastic_force_time_history_path_series"}, nullptr, {node, dof, timeStep, force, product, series}},
+        {{"add_imposed_motion"}, nullptr, concat({{node, dof, timeStep}, records})},
+        {{"add_imposed_motion"}, nullptr, concat({{node, dof}, records})},
+        {{"imposed_random_motion_series_default_penalty"},
+         nullptr,
+         {node, dof, timeStep, displacementScale, product, {"displacement_file", text()}}},
+        {{"imposed_random_motion_series_usr_specified_penalty"},
+         nullptr,
+         {node, dof, timeStep, displacementScale, penalty, product, {"displacement_file", text()}}},
+        {{"imposed_random_motion_process_usr_specified_penalty"},
+         nullptr,
+         {node, dof, timeStep, displacementScale, {"uncertain_displacement", tag()}, penalty, product}},
+        {{"add_time_history_of_ground_motion_for_uniform_excitation"},
+         nullptr,
+         {timeStep,
+          {"scale_factor", any("the record's accelerations are multiplied by it; its sign turns the motion's "
+                               "direction",
+                               " m/s^2")},
+          {"initial_velocity", any("the ground's velocity at the start, in either direction", " m/s")},
+          {"acceleration_file", text()},
+          dof}},
+    };
+}
+
 // ------------------------------------------------------------ contacts
 
 std::vector<Statement> contacts() {
@@ -1045,7 +1099,7 @@ std::vector<Statement> everyStatement() {
     std::vector<Statement> all;
     for (std::vector<Statement> part :
          {materials(), uniaxialAndPlaneStress(), sections(), dampingAndRandomObjects(), lineElementsAndShells(),
-          contacts(), waveFields()})
+          timeSeries(), contacts(), waveFields()})
         for (Statement& s : part) all.push_back(std::move(s));
     return all;
 }

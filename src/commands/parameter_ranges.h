@@ -1,7 +1,8 @@
 #pragma once
 // The admissible range of every parameter of the statements that make
 // materials, sections, fibres, contact laws and the other elements with
-// constants, damping, random variables and fields and wave fields: one
+// constants, damping, random variables and fields, the loads that follow a
+// time series and wave fields: one
 // table (parameter_range_table.cpp), keyed by the command
 // function that the statement binds and, within it, by the parameter's name
 // in the statement. A command reads its entry before it makes anything and
@@ -169,8 +170,8 @@ struct Given {
 // told as such.
 std::string fault(const Statement& statement, const Given* values, std::size_t count);
 std::string fault(const Statement& statement, std::initializer_list<Given> values);
-// The same for the entry of `function` (an entry that does not exist is a
-// fault of the program, told as such).
+// The same for the entry of `function` that takes as many values (an entry
+// that does not exist is a fault of the program, told as such).
 std::string fault_of(std::string_view function, std::initializer_list<Given> values);
 
 // A list's numbers, or why its text is not a list of numbers.

@@ -1,6 +1,7 @@
 // The walk of the statements that make materials, sections, fibres, contact
 // laws and the other elements with constants, damping, random variables and
-// fields and wave fields, against the table of admissible ranges
+// fields, the loads that follow a time series and wave fields, against the
+// table of admissible ranges
 // (commands/parameter_ranges.h). For every such statement of the language
 // reference (its example), the command it calls must have an entry that
 // declares every one of its parameters, in its order; for every parameter
@@ -31,11 +32,14 @@ namespace {
 namespace fs = std::filesystem;
 namespace pr = parameter_ranges;
 
-// The statements the table holds: the words an example starts with.
+// The statements the table holds: the words an example starts with (the
+// loads those that follow a time series).
 bool inScope(const std::string& example) {
     static const std::regex scope(
-        R"(^add (material|section|fiber|damping No \S+ type|random variable No \S+ with|random field No \S+ with|element|wave field) )");
-    return std::regex_search(example, scope);
+        R"(^add (material|section|fiber|damping No \S+ type|random variable No \S+ with|random field No \S+ with|element|wave field|imposed motion|uniform acceleration) )");
+    static const std::regex seriesLoad(
+        R"(^add load No \S+ (to node No \S+ type (stochastic )?path_|type (imposed|uniform) ))");
+    return std::regex_search(example, scope) || std::regex_search(example, seriesLoad);
 }
 
 // Statements of those words whose commands the table leaves to others, and
@@ -148,6 +152,7 @@ TEST_F(ParameterRangesWalk, EveryParameterOfTheStatementsHasItsRangeAndEachSideI
     ASSERT_TRUE(list) << examples;
     int statements = 0, parameters = 0, refusals = 0;
     std::set<const pr::Statement*> walked;
+    std::set<std::string> calls;  // the command functions the statements in scope call
     std::string line;
     while (std::getline(list, line)) {
         const std::string where = line.substr(0, line.find('\t'));
@@ -157,6 +162,7 @@ TEST_F(ParameterRangesWalk, EveryParameterOfTheStatementsHasItsRangeAndEachSideI
         std::string call;
         if (!callOf(example, call)) continue;  // a statement of no command (a group of elements)
         const std::string function = script_in_process::nameOfCall(call);
+        calls.insert(function);
         if (leftOut().count(function) != 0 || brickCommand(function)) continue;
         const std::vector<std::string> given = argumentsOf(call);
         const pr::Statement* entry = entryFor(function, given.size() - 1, example);
@@ -169,7 +175,11 @@ TEST_F(ParameterRangesWalk, EveryParameterOfTheStatementsHasItsRangeAndEachSideI
         }
         ++statements;
         walked.insert(entry);
+        // A statement that needs other objects (nodes, materials, files)
+        // does not run alone in the empty model; its example is held to its
+        // ranges all the same.
         const bool runsAlone = example.rfind("add element", 0) != 0 && example.rfind("add fiber", 0) != 0 &&
+                               example.rfind("add load", 0) != 0 &&
                                example.find("LayeredShellFiber") == std::string::npos &&
                                example.find("Membrane_Plate_Fiber") == std::string::npos &&
                                example.find("PlaneStress") == std::string::npos &&
@@ -291,10 +301,24 @@ TEST_F(ParameterRangesWalk, EveryParameterOfTheStatementsHasItsRangeAndEachSideI
     EXPECT_GT(refusals, 900);
     std::cout << "walked " << statements << " statements, " << parameters << " parameters with a range, " << refusals
               << " values outside them" << std::endl;
+    // Every entry of the table is the entry of a statement the walk took,
+    // or that of a material class a program makes by its command function
+    // alone (its maker holds the class to the entry): an entry nothing
+    // reaches is a range that nothing holds to.
+    for (const pr::Statement& s : pr::statements()) {
+        if (walked.count(&s) != 0) continue;
+        bool called = false;
+        for (const char* f : s.functions) called = called || calls.count(f) != 0;
+        if (called || s.maker == nullptr)
+            ADD_FAILURE() << "the table's entry for " << (s.functions.empty() ? s.maker : s.functions.front())
+                          << " (" << s.parameters.size() << " parameters) is the entry of no statement the walk "
+                          << "took";
+    }
 }
 
-// Every entry of the table belongs to a statement the walk took, or to a
-// command that programs call (a class no statement makes).
+// Every rule of the table says what it admits: a number has a bound, a
+// value that takes every number says why, and a bound that is another
+// parameter names one of its statement.
 TEST(ParameterRangesTable, RulesSayWhatTheyAdmit) {
     for (const pr::Statement& s : pr::statements())
         for (const pr::Parameter& p : s.parameters) {
