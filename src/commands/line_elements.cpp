@@ -1,8 +1,10 @@
 #include "commands/line_elements.h"
 
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "commands/parameter_ranges.h"
 #include "commands/materials.h"
@@ -144,6 +146,19 @@ int addBeamColumn(const char* command, bool corotational, int number, int node1,
     return addLineElement(std::move(element));
 }
 
+// An elastic beam's values against the entry of its command function, in
+// the functions' order: the section's constants, the nodes, the density,
+// the shear coefficients of a Timoshenko beam (none, one or two) and the
+// frame.
+bool elasticBeamRangesPass(const char* command, const char* function, int number, const ElasticBeamConstants& c,
+                           int node1, int node2, std::initializer_list<double> shear, const double (&vecxz)[3],
+                           const double (&offsetI)[3], const double (&offsetJ)[3]) {
+    std::vector<parameter_ranges::Given> given{c.A, c.E, c.G, c.Jx, c.Iy, c.Iz, node1, node2, c.rho};
+    for (const double k : shear) given.emplace_back(k);
+    for (const double* three : {vecxz, offsetI, offsetJ}) given.insert(given.end(), three, three + 3);
+    return rangesPass(command, number, parameter_ranges::fault_of(function, given.data(), given.size()));
+}
+
 // The elastic beams of the family: the constants checked for the class,
 // then the element built, attached and added.
 template <class Beam>
@@ -254,21 +269,35 @@ int add_element_BearingElastomericPlasticity3d(int number, int node1, int node2,
     return addLineElement(std::move(bearing));
 }
 
+namespace {
+
+// Both beam-column statements: their values against the ranges of their
+// shared entry, a corotational beam's joint offsets, then the element.
+int beamColumnStatement(const char* command, bool corotational, int number, int node1, int node2, int points,
+                        int section_number, double mass_density, const double (&vecxz)[3],
+                        const double (&offsetI)[3], const double (&offsetJ)[3]) {
+    if (!rangesPass(command, number,
+                    parameter_ranges::fault_of("add_element_DispBeamColumn3d",
+                                               {node1, node2, points, section_number, mass_density, vecxz[0],
+                                                vecxz[1], vecxz[2], offsetI[0], offsetI[1], offsetI[2], offsetJ[0],
+                                                offsetJ[1], offsetJ[2]})))
+        return -1;
+    if (corotational && corotationalOffsetsRefused(command, number, offsetI, offsetJ)) return -1;
+    return addBeamColumn(command, corotational, number, node1, node2, points, section_number, mass_density,
+                         three(vecxz[0], vecxz[1], vecxz[2]), three(offsetI[0], offsetI[1], offsetI[2]),
+                         three(offsetJ[0], offsetJ[1], offsetJ[2]));
+}
+
+}  // namespace
+
 int add_element_DispBeamColumn3d(int number, int node1, int node2, int number_of_integration_points,
                                  int section_number, double mass_density, double vecxzPlane_X, double vecxzPlane_Y,
                                  double vecxzPlane_Z, double jntOffsetI_X, double jntOffsetI_Y, double jntOffsetI_Z,
                                  double jntOffsetJ_X, double jntOffsetJ_Y, double jntOffsetJ_Z) {
-    if (!rangesPass("add element type BeamColumnDispFiber3d", number,
-                    parameter_ranges::fault_of("add_element_DispBeamColumn3d",
-                                               {node1, node2, number_of_integration_points, section_number,
-                                                mass_density, vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z,
-                                                jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z, jntOffsetJ_X,
-                                                jntOffsetJ_Y, jntOffsetJ_Z})))
-        return -1;
-    return addBeamColumn("add element type BeamColumnDispFiber3d", false, number, node1, node2, number_of_integration_points,
-                         section_number, mass_density, three(vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z),
-                         three(jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z),
-                         three(jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z));
+    return beamColumnStatement("add element type BeamColumnDispFiber3d", false, number, node1, node2,
+                               number_of_integration_points, section_number, mass_density,
+                               {vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z}, {jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z},
+                               {jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z});
 }
 
 int add_element_DispBeamColumn3d_corotational(int number, int node1, int node2, int number_of_integration_points,
@@ -276,22 +305,10 @@ int add_element_DispBeamColumn3d_corotational(int number, int node1, int node2, 
                                               double vecxzPlane_Y, double vecxzPlane_Z, double jntOffsetI_X,
                                               double jntOffsetI_Y, double jntOffsetI_Z, double jntOffsetJ_X,
                                               double jntOffsetJ_Y, double jntOffsetJ_Z) {
-    if (!rangesPass("add element type BeamColumnDispFiber3d_Corotational", number,
-                    parameter_ranges::fault_of("add_element_DispBeamColumn3d_corotational",
-                                               {node1, node2, number_of_integration_points, section_number,
-                                                mass_density, vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z,
-                                                jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z, jntOffsetJ_X,
-                                                jntOffsetJ_Y, jntOffsetJ_Z})))
-        return -1;
-    if (corotationalOffsetsRefused("add element type BeamColumnDispFiber3d_Corotational", number,
-                                   {jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z},
-                                   {jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z}))
-        return -1;
-    return addBeamColumn("add element type BeamColumnDispFiber3d_Corotational", true, number, node1, node2,
-                         number_of_integration_points, section_number, mass_density,
-                         three(vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z),
-                         three(jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z),
-                         three(jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z));
+    return beamColumnStatement("add element type BeamColumnDispFiber3d_Corotational", true, number, node1, node2,
+                               number_of_integration_points, section_number, mass_density,
+                               {vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z}, {jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z},
+                               {jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z});
 }
 
 int add_element_beam_elastic_corotational(int number, double cross_section, double elastic_modulus,
@@ -300,12 +317,12 @@ int add_element_beam_elastic_corotational(int number, double cross_section, doub
                                           double vecxzPlane_X, double vecxzPlane_Y, double vecxzPlane_Z,
                                           double jntOffsetI_X, double jntOffsetI_Y, double jntOffsetI_Z,
                                           double jntOffsetJ_X, double jntOffsetJ_Y, double jntOffsetJ_Z) {
-    if (!rangesPass("add element type beam_elastic_corotational", number,
-                    parameter_ranges::fault_of("add_element_beam_elastic_corotational",
-                                               {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz, node1, node2,
-                                                mass_density, vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z,
-                                                jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z, jntOffsetJ_X,
-                                                jntOffsetJ_Y, jntOffsetJ_Z})))
+    if (!elasticBeamRangesPass("add element type beam_elastic_corotational", "add_element_beam_elastic_corotational",
+                               number,
+                               {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz,
+                                mass_density},
+                               node1, node2, {}, {vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z},
+                               {jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z}, {jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z}))
         return -1;
     if (corotationalOffsetsRefused("add element type beam_elastic_corotational", number,
                                    {jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z},
@@ -322,12 +339,11 @@ int add_element_beam_elastic(int number, double cross_section, double elastic_mo
                              double mass_density, double vecxzPlane_X, double vecxzPlane_Y, double vecxzPlane_Z,
                              double jntOffsetI_X, double jntOffsetI_Y, double jntOffsetI_Z, double jntOffsetJ_X,
                              double jntOffsetJ_Y, double jntOffsetJ_Z) {
-    if (!rangesPass("add element type beam_elastic", number,
-                    parameter_ranges::fault_of("add_element_beam_elastic",
-                                               {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz, node1, node2,
-                                                mass_density, vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z,
-                                                jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z, jntOffsetJ_X,
-                                                jntOffsetJ_Y, jntOffsetJ_Z})))
+    if (!elasticBeamRangesPass("add element type beam_elastic", "add_element_beam_elastic", number,
+                               {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz,
+                                mass_density},
+                               node1, node2, {}, {vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z},
+                               {jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z}, {jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z}))
         return -1;
     return addElasticBeam<ElasticBeam>(
         "add element type beam_elastic", number,
@@ -342,12 +358,11 @@ int add_element_beam_elastic_lumped_mass(int number, double cross_section, doubl
                                          double vecxzPlane_X, double vecxzPlane_Y, double vecxzPlane_Z,
                                          double jntOffsetI_X, double jntOffsetI_Y, double jntOffsetI_Z,
                                          double jntOffsetJ_X, double jntOffsetJ_Y, double jntOffsetJ_Z) {
-    if (!rangesPass("add element type beam_elastic_lumped_mass", number,
-                    parameter_ranges::fault_of("add_element_beam_elastic_lumped_mass",
-                                               {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz, node1, node2,
-                                                mass_density, vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z,
-                                                jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z, jntOffsetJ_X,
-                                                jntOffsetJ_Y, jntOffsetJ_Z})))
+    if (!elasticBeamRangesPass("add element type beam_elastic_lumped_mass", "add_element_beam_elastic_lumped_mass", number,
+                               {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz,
+                                mass_density},
+                               node1, node2, {}, {vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z},
+                               {jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z}, {jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z}))
         return -1;
     return addLineElement(std::make_unique<ElasticBeamLumpedMass>(
                               number, cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy,
@@ -362,12 +377,11 @@ int add_element_beam_elastic_timoshenko(int number, double cross_section, double
                                         double vecxzPlane_Y, double vecxzPlane_Z, double jntOffsetI_X,
                                         double jntOffsetI_Y, double jntOffsetI_Z, double jntOffsetJ_X,
                                         double jntOffsetJ_Y, double jntOffsetJ_Z) {
-    if (!rangesPass("add element type beam_elastic_Timoshenko", number,
-                    parameter_ranges::fault_of("add_element_beam_elastic_timoshenko",
-                                               {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz, node1, node2,
-                                                mass_density, shear_correction_coefficient, vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z,
-                                                jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z, jntOffsetJ_X,
-                                                jntOffsetJ_Y, jntOffsetJ_Z})))
+    if (!elasticBeamRangesPass("add element type beam_elastic_Timoshenko", "add_element_beam_elastic_timoshenko", number,
+                               {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz,
+                                mass_density},
+                               node1, node2, {shear_correction_coefficient}, {vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z},
+                               {jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z}, {jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z}))
         return -1;
     const double k = shear_correction_coefficient;
     return addElasticBeam<ElasticBeam_Timoshenko>(
@@ -383,12 +397,11 @@ int add_element_beam_elastic_timoshenko_directional(
     double shear_correction_coefficient_y, double shear_correction_coefficient_z, double vecxzPlane_X,
     double vecxzPlane_Y, double vecxzPlane_Z, double jntOffsetI_X, double jntOffsetI_Y, double jntOffsetI_Z,
     double jntOffsetJ_X, double jntOffsetJ_Y, double jntOffsetJ_Z) {
-    if (!rangesPass("add element type beam_elastic_Timoshenko_directional", number,
-                    parameter_ranges::fault_of("add_element_beam_elastic_timoshenko_directional",
-                                               {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz, node1, node2,
-                                                mass_density, shear_correction_coefficient_y, shear_correction_coefficient_z, vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z,
-                                                jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z, jntOffsetJ_X,
-                                                jntOffsetJ_Y, jntOffsetJ_Z})))
+    if (!elasticBeamRangesPass("add element type beam_elastic_Timoshenko_directional", "add_element_beam_elastic_timoshenko_directional", number,
+                               {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz,
+                                mass_density},
+                               node1, node2, {shear_correction_coefficient_y, shear_correction_coefficient_z}, {vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z},
+                               {jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z}, {jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z}))
         return -1;
     return addElasticBeam<ElasticBeam_Timoshenko_Directional>(
         "add element type beam_elastic_Timoshenko_directional", number,
@@ -403,12 +416,11 @@ int add_element_rank_one_deficient_elastic_pinned_fixed_beam(
     double bending_Iy, double bending_Iz, int node1, int node2, double mass_density, double vecxzPlane_X,
     double vecxzPlane_Y, double vecxzPlane_Z, double jntOffsetI_X, double jntOffsetI_Y, double jntOffsetI_Z,
     double jntOffsetJ_X, double jntOffsetJ_Y, double jntOffsetJ_Z) {
-    if (!rangesPass("add element type beam_9dof_elastic", number,
-                    parameter_ranges::fault_of("add_element_rank_one_deficient_elastic_pinned_fixed_beam",
-                                               {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz, node1, node2,
-                                                mass_density, vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z,
-                                                jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z, jntOffsetJ_X,
-                                                jntOffsetJ_Y, jntOffsetJ_Z})))
+    if (!elasticBeamRangesPass("add element type beam_9dof_elastic", "add_element_rank_one_deficient_elastic_pinned_fixed_beam", number,
+                               {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz,
+                                mass_density},
+                               node1, node2, {}, {vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z},
+                               {jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z}, {jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z}))
         return -1;
     return addElasticBeam<rank_one_deficient_elastic_pinned_fixed_beam>(
         "add element type beam_9dof_elastic", number,

@@ -225,6 +225,13 @@ std::vector<Statement> materials() {
         "the first yield is unbounded");
     const Rule notNegative = number().atLeast(0);
     const Rule pCut = number(" Pa").atLeast(0).because("the pressure below which the elasticity stops softening");
+    // The constants both SANISAND models share.
+    const Rule sandCh = notNegative.because("the void ratio's factor in the hardening G0 h0 (1 - ch e)");
+    const Rule sandNb = notNegative.because("the bounding surface's exponent");
+    const Rule sandA0 = notNegative.because("the dilatancy constant");
+    const Rule sandNd = notNegative.because("the dilatancy surface's exponent");
+    const Rule sandZmax = notNegative.because("the fabric's largest value");
+    const Rule sandCz = notNegative.because("the fabric's rate constant");
     const Rule sandLambda = criticalSlope.below(the("sanisand2004_ec_ref")).because(
         "the slope of the critical state line e_c = ec_ref - lambda_c (p / Pat)^xi, which at p = Pat leaves "
         "ec_ref - lambda_c: a slope of ec_ref or more gives no positive critical void ratio there");
@@ -238,7 +245,7 @@ std::vector<Statement> materials() {
         {"sanisand2004_Pat", atmospheric},
         {"poisson_ratio", kPoisson},
         {"sanisand2004_h0", hardeningH0},
-        {"sanisand2004_ch", notNegative.because("the void ratio's factor in the hardening G0 h0 (1 - ch e)")},
+        {"sanisand2004_ch", sandCh},
         {"sanisand2004_c", kExtensionRatio},
         {"sanisand2004_Mc", kCriticalRatio},
         {"sanisand2004_ec_ref", voidRatio.because(
@@ -246,16 +253,23 @@ std::vector<Statement> materials() {
                                     "void ratio the laws hold, with sanisand2004_ch")},
         {"sanisand2004_lambda_c", sandLambda},
         {"sanisand2004_xi", criticalExponent},
-        {"sanisand2004_nb", notNegative.because("the bounding surface's exponent")},
-        {"sanisand2004_A0", notNegative.because("the dilatancy constant")},
-        {"sanisand2004_cz", notNegative.because("the fabric's rate constant")},
-        {"sanisand2004_z_max", notNegative.because("the fabric's largest value")},
-        {"sanisand2004_nd", notNegative.because("the dilatancy surface's exponent")},
+        {"sanisand2004_nb", sandNb},
+        {"sanisand2004_A0", sandA0},
+        {"sanisand2004_cz", sandCz},
+        {"sanisand2004_z_max", sandZmax},
+        {"sanisand2004_nd", sandNd},
         {"sanisand2004_m", yieldSize},
         {"e0", voidRatio.because(
                    "a void ratio, the volume of the voids over that of the grains; the command checks it against "
                    "the loosest the laws hold, with sanisand2004_ch")},
         {"sanisand2004_p_cut", pCut},
+    };
+    // The legacy form of SANISAND 2004 takes the same constants in another
+    // order (its p_cut a factor of Pat).
+    const auto of2004 = [&sanisand2004](const char* name) {
+        for (const Parameter& p : sanisand2004)
+            if (std::string_view(p.name) == name) return p;
+        return Parameter{name, number()};  // a name the list lacks: a number without a bound, which a test refuses
     };
 
     // Pisano: E = E0 (p / patm)^a, the bounding and dilatancy surfaces M and
@@ -550,27 +564,25 @@ std::vector<Statement> materials() {
           {"mass_density", kDensity},
           {"e0", voidRatio.because("a void ratio; the command checks it against the loosest the laws hold, with "
                                    "sanisand2004_ch")},
-          {"sanisand2004_G0", sandG0},
+          of2004("sanisand2004_G0"),
           {"poisson_ratio", kPoisson},
-          {"sanisand2004_Pat", atmospheric},
+          of2004("sanisand2004_Pat"),
           {"sanisand2004_p_cut", number().atLeast(0).because(
                                      "a factor of sanisand2004_Pat: the pressure below which the elasticity stops "
                                      "softening")},
-          {"sanisand2004_Mc", kCriticalRatio},
-          {"sanisand2004_c", kExtensionRatio},
-          {"sanisand2004_lambda_c", sandLambda},
-          {"sanisand2004_xi", criticalExponent},
-          {"sanisand2004_ec_ref", voidRatio.because(
-                                      "the critical void ratio at p = 0; the command checks it against the loosest "
-                                      "void ratio the laws hold, with sanisand2004_ch")},
-          {"sanisand2004_m", yieldSize},
-          {"sanisand2004_h0", hardeningH0},
-          {"sanisand2004_ch", notNegative.because("the void ratio's factor in the hardening G0 h0 (1 - ch e)")},
-          {"sanisand2004_nb", notNegative.because("the bounding surface's exponent")},
-          {"sanisand2004_A0", notNegative.because("the dilatancy constant")},
-          {"sanisand2004_nd", notNegative.because("the dilatancy surface's exponent")},
-          {"sanisand2004_z_max", notNegative.because("the fabric's largest value")},
-          {"sanisand2004_cz", notNegative.because("the fabric's rate constant")},
+          of2004("sanisand2004_Mc"),
+          of2004("sanisand2004_c"),
+          of2004("sanisand2004_lambda_c"),
+          of2004("sanisand2004_xi"),
+          of2004("sanisand2004_ec_ref"),
+          of2004("sanisand2004_m"),
+          of2004("sanisand2004_h0"),
+          of2004("sanisand2004_ch"),
+          of2004("sanisand2004_nb"),
+          of2004("sanisand2004_A0"),
+          of2004("sanisand2004_nd"),
+          of2004("sanisand2004_z_max"),
+          of2004("sanisand2004_cz"),
           {"initial_confining_stress", number(" Pa").above(0).because(
                                            "the sand starts under this isotropic pressure, and its yield cone, of "
                                            "the size m p around the back stress, closes at p = 0, where its first "
@@ -599,10 +611,10 @@ std::vector<Statement> materials() {
                                       "void ratio the laws hold, with sanisand2008_ch")},
           {"sanisand2008_m", yieldSize},
           {"sanisand2008_h0", hardeningH0},
-          {"sanisand2008_ch", notNegative.because("the void ratio's factor in the hardening G0 h0 (1 - ch e)")},
-          {"sanisand2008_nb", notNegative.because("the bounding surface's exponent")},
-          {"sanisand2008_A0", notNegative.because("the dilatancy constant")},
-          {"sanisand2008_nd", notNegative.because("the dilatancy surface's exponent")},
+          {"sanisand2008_ch", sandCh},
+          {"sanisand2008_nb", sandNb},
+          {"sanisand2008_A0", sandA0},
+          {"sanisand2008_nd", sandNd},
           {"sanisand2008_p_r", number(" Pa").atLeast(0)},
           {"sanisand2008_rho_c", number().above(0).because(
                                      "the cap's compression index: its hardening raises the void ratio to "
@@ -612,8 +624,8 @@ std::vector<Statement> materials() {
                                        "the cap's exponent: its hardening divides by 1 - V^theta_c, which is 0 at "
                                        "theta_c = 0")},
           {"sanisand2008_X", notNegative},
-          {"sanisand2008_z_max", notNegative.because("the fabric's largest value")},
-          {"sanisand2008_cz", notNegative.because("the fabric's rate constant")},
+          {"sanisand2008_z_max", sandZmax},
+          {"sanisand2008_cz", sandCz},
           {"sanisand2008_p0", number(" Pa").above(0).because("the cap closes the yield surface at this pressure")},
           {"sanisand2008_p_in", number(" Pa").above(0).atMost(the("sanisand2008_p0")).because(
                                     "the sand starts under the isotropic pressure p_in, and its yield cone, of the "

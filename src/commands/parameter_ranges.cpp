@@ -219,13 +219,17 @@ std::string fault(const Statement& statement, std::initializer_list<Given> value
 }
 
 std::string fault_of(std::string_view function, std::initializer_list<Given> values) {
+    return fault_of(function, values.begin(), values.size());
+}
+
+std::string fault_of(std::string_view function, const Given* values, std::size_t count) {
     // A command function of two forms (with and without a time step) has an
     // entry for each, told apart by their counts of parameters.
     const Statement* named = nullptr;
     for (const Statement& s : statements())
         for (const char* f : s.functions)
-            if (function == f && (named == nullptr || s.parameters.size() == values.size())) named = &s;
-    if (named != nullptr) return fault(*named, values);
+            if (function == f && (named == nullptr || s.parameters.size() == count)) named = &s;
+    if (named != nullptr) return fault(*named, values, count);
     ++refusalCount;
     return "the program's table of admissible ranges has no entry for " + std::string(function) +
            " (a fault of the program: report it)";

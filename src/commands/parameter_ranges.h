@@ -173,6 +173,7 @@ std::string fault(const Statement& statement, std::initializer_list<Given> value
 // The same for the entry of `function` that takes as many values (an entry
 // that does not exist is a fault of the program, told as such).
 std::string fault_of(std::string_view function, std::initializer_list<Given> values);
+std::string fault_of(std::string_view function, const Given* values, std::size_t count);
 
 // A list's numbers, or why its text is not a list of numbers.
 bool read_list(std::string_view text, std::vector<double>& numbers, std::string& why);
