@@ -234,3 +234,44 @@ TEST(WaterOnAColumn, AFaceMovingWithASolidAlongItsNormalIsRefusedSharedOrTiedAnd
             EXPECT_NEAR(m.lambda, 2.5e7 / 3000.0, 1e-6 * 2.5e7 / 3000.0);
         }
 }
+
+// The column and its water shaken upwards by a uniform acceleration, a
+// constant a_g = 1 m/s^2 from rest: relative to the ground the column's top
+// carries its brick's mass rho A h / 3 and the water's rho_w H A = 10000 kg,
+// and takes the ground's load on the brick (its consistent mass rho A h / 2
+// on the top) and on the water (10000 kg), F = -12000 N: its top is at u_n =
+// F / k (1 - cos(n Omega)) after step n, and the water, accelerated as one
+// body by the ground and the top, presses on the top by rho_w H (a_g + a_n),
+// a_n = (F - k u_n) / (columnMass + waterMass) the top's acceleration
+// relative to the ground. Before, the fluid brick took no load of the
+// ground's acceleration (a message of a function not implemented at every
+// step, status 0).
+TEST(WaterOnAColumn, ShakenUpwardsTheColumnAndItsWaterMoveAsOneBodyAndTheWaterPressesWithTheGround)
+{
+    const double dt = 0.001, ag = 1.0, F = -(2000.0 * 2.0 / 2.0 + waterMass) * ag;
+    const int steps = 40;
+    std::string ones;
+    for (int i = 0; i < 100; ++i) ones += "1\n";
+    const VeskRun run = runVesk(
+        "water_column_shaken_upwards",
+        column() + "new loading stage \"shake\";\n" + interfaceLoad(101) +
+            "add uniform acceleration No 7 to all nodes dof uz time_step = 0.001*s scale_factor = 1*m/s^2 "
+            "initial_velocity = 0*m/s acceleration_file = \"a.txt\";\n"
+            "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-6 maximum_iterations = 10;\n"
+            "define algorithm Newton;\ndefine solver UMFPack;\n"
+            "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+            "simulate " + std::to_string(steps) + " steps using transient algorithm time_step = 0.001*s;\nbye;\n",
+        {{"a.txt", ones}});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("not well implemented"), std::string::npos) << run.output;
+    const StageResults r(run.resultFile("column", "shake"));
+    ASSERT_TRUE(r.ok());
+    ASSERT_EQ(r.steps(), steps + 1);
+    const double turn = 2.0 * std::atan(std::sqrt(lambda) * dt / 2.0);
+    for (int n = 1; n <= steps; ++n) {
+        SCOPED_TRACE(n);
+        const double u = F / k * (1.0 - std::cos(n * turn)), a = (F - k * u) / (columnMass + waterMass);
+        EXPECT_NEAR(r.displacement(top, 2, n), u, 1e-5 * std::fabs(F) / k);
+        EXPECT_NEAR(r.displacement(10001, 3, n), 1000.0 * 10.0 * (ag + a), 1e-4 * 1000.0 * 10.0 * ag);
+    }
+}
