@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/helpers.h"
+#include "commands/load_case_checks.h"
 #include "commands/seismic.h"
 #include "commands/session.h"
 #include "domain/GuardedFileDriver.h"
@@ -198,6 +199,21 @@ int combine_elastic_load_cases(std::string HDF5_FILENAMES_LIST, std::string LOAD
         std::cout << "> Failed Combining Elastic Cases -------------------------------------------------------------"
                   << std::endl;
         return -1;
+    }
+    // The sums are the response to the cases' loads together only where
+    // each case's response is linear.
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string departure = nonlinear_response_of_result_file(files[i]);
+        if (departure.empty() || factors[i] == 0.0f)
+            continue;
+        std::cerr << "WARNING: combine elastic load cases: the load case of " << files[i]
+                  << " did not respond linearly: the stiffness of an element changed from the one it had at the "
+                     "case's start (a material past its elastic range, a contact that slid, opened or closed, or "
+                     "large rotations; the first: "
+                  << departure << "), so the sums in " << OUTPUT_FILENAME
+                  << " are not the response to the cases' loads together. Run those loads together as a case of "
+                     "their own."
+                  << std::endl;
     }
     std::cout << "> Done Combining Elastic Cases ---------------------------------------------------------------"
               << std::endl;

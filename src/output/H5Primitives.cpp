@@ -308,6 +308,21 @@ void H5OutputWriter::writeFailedStatements() {
     hdf5_check_error(last_status);
 }
 
+void H5OutputWriter::writeNonlinearResponse() {
+    if (nonlinear_response.empty()) return;
+    H5open();
+    if (H5Aexists(file_id, "Nonlinear_Response") > 0) H5Adelete(file_id, "Nonlinear_Response");
+    const hid_t scalar = H5Screate(H5S_SCALAR);
+    const hid_t type = H5Tcopy(H5T_C_S1);
+    H5Tset_size(type, nonlinear_response.size());
+    const hid_t attribute = H5Acreate2(file_id, "Nonlinear_Response", type, scalar, H5P_DEFAULT, H5P_DEFAULT);
+    last_status = H5Awrite(attribute, type, nonlinear_response.data());
+    H5Aclose(attribute);
+    H5Tclose(type);
+    H5Sclose(scalar);
+    hdf5_check_error(last_status);
+}
+
 // A file written without the guard that keeps it whole through a kill (its
 // guard could not be started, or ended on its own during the run) says so
 // in its attribute "VESK write guard", written once the driver tells of it,
