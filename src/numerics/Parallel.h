@@ -89,6 +89,17 @@ private:
 // 0.85 times. Tests and benchmarks may change it.
 inline double blasWorkLimit = 3e10;
 
+// How long an idle thread of the BLAS (OpenBLAS) waits for the next call,
+// spinning, before it sleeps: 2^blasThreadWait processor cycles, the least
+// the library takes (16 cycles: it sleeps once it has yielded the processor
+// once). Set when the thread count is first set, unless the user set
+// OPENBLAS_THREAD_TIMEOUT or GOTO_THREAD_TIMEOUT. With the library's own
+// 2^28 (about a tenth of a second) the threads of a large factorisation
+// never slept between its calls; with the least the factorisation of the
+// 138,720-equation cantilever took no longer (bench/README.md, "The BLAS's
+// threads").
+inline constexpr int blasThreadWait = 4;
+
 // The calls of one loop over [0, n), handed to the threads in chunks of
 // consecutive indices (chunk k holds k * chunk to (k + 1) * chunk - 1):
 // work(i, thread) for every index of a chunk, which may run at once with
