@@ -117,7 +117,7 @@ struct Session {
         common.postorder = 0;
     }
     ~Session() {
-        if (L != nullptr) cholmod_free_factor(&L, &common);
+        freeFactor();
         cholmod_free_dense(&X, &common);
         cholmod_free_dense(&Y, &common);
         cholmod_free_dense(&E, &common);
@@ -127,8 +127,111 @@ struct Session {
     Session& operator=(const Session&) = delete;
 
     void freeFactor() {
-        if (L != nullptr) cholmod_free_factor(&L, &common);
+        if (L == nullptr) return;
+        expand();
+        cholmod_free_factor(&L, &common);
         L = nullptr;
+    }
+
+    // A part's factor whose boundary block is identity (its complement
+    // taken, factorTakingBoundary) holds it compacted after the complement
+    // was used: the last supernode, k columns of its own and the boundary's
+    // nB, keeps its k columns (with the boundary's rows below them), and
+    // each boundary column becomes a supernode of its own holding the one
+    // value 1. That is still the factor of M (L_BB = I), which CHOLMOD's
+    // solves take as it is, without the nB x (k + nB) block of the boundary
+    // columns: at 138,720 equations 36 MB a part, a quarter of its factor.
+    // The supernode's columns lie first in its storage and it lies last in
+    // the factor's, so the block is the end of the values, given back by
+    // shrinking them where they lie.
+    struct Compacted {
+        bool on = false;
+        std::size_t nsuper = 0, xsize = 0, ssize = 0, maxesize = 0;
+        int columns = 0, nB = 0;
+    } compacted;
+
+    // An array of CHOLMOD's of n ints made `want` long (its first entries
+    // kept); false, the array as it was, where memory is short.
+    bool resizeInts(void*& array, std::size_t& n, std::size_t want) {
+        void* resized = cholmod_realloc(want, sizeof(int), array, &n, &common);
+        if (resized == nullptr || n != want) return false;
+        array = resized;
+        return true;
+    }
+
+    // The compaction above of a factor whose last supernode ends with the
+    // nB identity columns of the boundary (the caller has taken their
+    // complement out of them). False, the factor as it was, where memory is
+    // short for the supernodes' longer arrays.
+    bool compact(int nB) {
+        if (compacted.on || L == nullptr || !L->is_super || L->nsuper == 0 || nB <= 0) return false;
+        const std::size_t supernodes = L->nsuper, last = supernodes - 1;
+        const int columns = static_cast<const int*>(L->super)[last + 1] - static_cast<const int*>(L->super)[last];
+        const int k = columns - nB;
+        if (k < 0) return false;
+        std::size_t nSuper = supernodes + 1, nPi = supernodes + 1, nPx = supernodes + 1, nRows = L->ssize;
+        const std::size_t rowsBefore = L->ssize;
+        if (!resizeInts(L->super, nSuper, supernodes + nB + 1) || !resizeInts(L->pi, nPi, supernodes + nB + 1) ||
+            !resizeInts(L->px, nPx, supernodes + nB + 1) || !resizeInts(L->s, nRows, rowsBefore + nB)) {
+            resizeInts(L->super, nSuper, supernodes + 1);
+            resizeInts(L->pi, nPi, supernodes + 1);
+            resizeInts(L->px, nPx, supernodes + 1);
+            resizeInts(L->s, nRows, rowsBefore);
+            L->ssize = nRows;
+            return false;
+        }
+        compacted = Compacted{true, supernodes, L->xsize, rowsBefore, L->maxesize, columns, nB};
+        int* super = static_cast<int*>(L->super);
+        int* pi = static_cast<int*>(L->pi);
+        int* px = static_cast<int*>(L->px);
+        int* rows = static_cast<int*>(L->s);
+        const int first = super[last];
+        const int rowEnd = pi[last] + columns;
+        const int kept = px[last] + columns * k;
+        super[last + 1] = first + k;
+        px[last + 1] = kept;
+        for (int j = 0; j < nB; j++) {
+            super[last + 2 + j] = first + k + j + 1;
+            pi[last + 2 + j] = rowEnd + j + 1;
+            px[last + 2 + j] = kept + j + 1;
+            rows[rowEnd + j] = first + k + j;
+        }
+        L->nsuper = supernodes + nB;
+        L->ssize = nRows;
+        L->maxesize = std::max<std::size_t>(L->maxesize, static_cast<std::size_t>(nB));
+        // The boundary block given back (a shrink leaves the values where
+        // they lie; should it not take, they stay whole, which serves as
+        // well).
+        if (void* values = cholmod_realloc(static_cast<std::size_t>(kept) + nB, sizeof(double), L->x, &L->xsize,
+                                           &common))
+            L->x = values;
+        double* x = static_cast<double*>(L->x);
+        std::fill(x + kept, x + kept + nB, 1.0);
+        return true;
+    }
+
+    // The factor's whole structure and storage back (its values unset) for
+    // its next factorisation, or to be freed: false where memory is short
+    // for its values (which then stay short: no factorisation may use them).
+    bool expand() {
+        if (!compacted.on) return true;
+        const std::size_t last = compacted.nsuper - 1;
+        int* super = static_cast<int*>(L->super);
+        int* px = static_cast<int*>(L->px);
+        super[last + 1] = super[last] + compacted.columns;
+        px[last + 1] = px[last] + compacted.columns * compacted.columns;
+        std::size_t nSuper = L->nsuper + 1, nPi = nSuper, nPx = nSuper, nRows = L->ssize;
+        resizeInts(L->super, nSuper, compacted.nsuper + 1);
+        resizeInts(L->pi, nPi, compacted.nsuper + 1);
+        resizeInts(L->px, nPx, compacted.nsuper + 1);
+        resizeInts(L->s, nRows, compacted.ssize);
+        L->nsuper = compacted.nsuper;
+        L->ssize = nRows;
+        L->maxesize = compacted.maxesize;
+        const std::size_t values = compacted.xsize;
+        compacted = Compacted{};
+        if (void* grown = cholmod_realloc(values, sizeof(double), L->x, &L->xsize, &common)) L->x = grown;
+        return L->xsize == values;
     }
 
     // The structure of the factor of a matrix of A's pattern (A's values
@@ -157,12 +260,14 @@ struct Session {
     }
     // The factorisation of a part whose last supernode ends with its
     // boundary's nB columns and has no rows below its own: the boundary
-    // block's complement goes into `complement` (made nB x nB, its lower
-    // triangle filled, once CHOLMOD's workspace is gone) and L_BB is
-    // identity. False (nothing factorised) when the boundary ends no such
-    // supernode; else whether the factorisation succeeded, in `ok`.
-    bool factorTakingBoundary(cholmod_sparse& A, int nB, std::vector<double>& complement, bool& ok) {
+    // block's complement is left in the factor's storage, its lower
+    // triangle at `complement` with leading dimension `ld` (valid until
+    // compact()), and L_BB is identity (once compact() made it so). False
+    // (nothing factorised) when the boundary ends no such supernode; else
+    // whether the factorisation succeeded, in `ok`.
+    bool factorTakingBoundary(cholmod_sparse& A, int nB, double*& complement, int& ld, bool& ok) {
         ok = false;
+        if (!expand()) return true;
         if (nB <= 0 || !analyse(A) || !L->is_super || L->nsuper == 0) return false;
         const int* super = static_cast<const int*>(L->super);
         const int* pi = static_cast<const int*>(L->pi);
@@ -177,14 +282,9 @@ struct Session {
         lastBlock = nullptr;
         ok = last.taken && factorised();
         if (!ok) return true;
-        complement.assign(static_cast<std::size_t>(nB) * nB, 0.0);
         const long k = columns - nB;
-        for (int c = 0; c < nB; c++) {
-            double* column = last.block + (k + c) * columns + k;
-            std::copy(column + c, column + nB, complement.data() + static_cast<long>(c) * nB + c);
-            std::fill(column + c, column + nB, 0.0);
-            column[c] = 1.0;
-        }
+        complement = last.block + k * columns + k;
+        ld = columns;
         return true;
     }
     // False when the analysis or the factorisation failed or the matrix is
@@ -194,7 +294,7 @@ struct Session {
     // fault in page by page on the calling thread alone while the BLAS's
     // threads wait.
     bool factor(cholmod_sparse& A, bool backedOnThreads = false) {
-        if (!analyse(A)) return false;
+        if (!expand() || !analyse(A)) return false;
         if (backedOnThreads && L->is_super && L->xtype == CHOLMOD_PATTERN && L->xsize > 0) {
             if (!takeValues()) return false;
             populatePagesOnThreads(L->x, L->xsize * sizeof(double));
@@ -286,9 +386,13 @@ struct SubtreeCholesky::Part {
     std::vector<long> boundarySource;
     Session session;
     // Between a factorisation's work and its turn: - A_BD A_DD^-1 A_DB in
-    // the lower triangle of nB x nB. Between a solve's substitutions: the
-    // forward one's result.
+    // the lower triangle of nB x nB at `share` (leading dimension
+    // shareLd): the boundary block of the factor's storage where the
+    // factorisation took the complement there, else `contribution`.
+    const double* share = nullptr;
+    int shareLd = 0;
     std::vector<double> contribution;
+    // Between a solve's substitutions: the forward one's result.
     std::vector<double> forward, scratch;
     bool ok = true;
 
@@ -365,6 +469,16 @@ SubtreeCholesky::SubtreeCholesky() = default;
 SubtreeCholesky::~SubtreeCholesky() = default;
 
 int SubtreeCholesky::parts() const { return static_cast<int>(partList.size()); }
+
+std::size_t SubtreeCholesky::valuesHeld() const {
+    auto held = [](const Session& session) {
+        const cholmod_factor* L = session.L;
+        return L != nullptr && L->x != nullptr ? static_cast<std::size_t>(L->xsize) : std::size_t{0};
+    };
+    std::size_t sum = top ? held(top->session) : 0;
+    for (const auto& part : partList) sum += held(part->session);
+    return sum;
+}
 
 void SubtreeCholesky::release() {
     factored = false;
@@ -568,8 +682,12 @@ int SubtreeCholesky::factor(const double* values) {
     Top& t = *top;
     const long* rowStart = pattern->rowStarts();
     const int nT = static_cast<int>(t.nodes.size());
-    freshZeros(t.values, t.rows.size());
-    for (const auto& [p, q] : t.fromA) t.values[q] = values[p];
+    // The top's matrix: its entries of A, the parts' contributions added
+    // to them later.
+    auto takeTopValues = [&] {
+        freshZeros(t.values, t.rows.size());
+        for (const auto& [p, q] : t.fromA) t.values[q] = values[p];
+    };
     std::atomic<bool> failed{false};
     // The top's structure at its first factorisation, made beside the
     // parts' factorisations (from its pattern alone: the parts'
@@ -590,7 +708,9 @@ int SubtreeCholesky::factor(const double* values) {
             // The complement A_BB - L_BD L_BD^T of the boundary, then less A_BB.
             const int nB = P.nB;
             bool ok = false;
-            const bool taken = P.session.factorTakingBoundary(A, nB, P.contribution, ok);
+            double* complement = nullptr;
+            int ld = 0;
+            const bool taken = P.session.factorTakingBoundary(A, nB, complement, ld, ok);
             if (taken) {
                 ::taken.fetch_add(1, std::memory_order_relaxed);
             } else {
@@ -607,10 +727,14 @@ int SubtreeCholesky::factor(const double* values) {
                     P.contribution[(row - P.nD) + static_cast<long>(col - P.nD) * nB] = v;
                 });
                 if (nB > 0) lowerTimesTranspose(nB, P.contribution.data());
+                complement = P.contribution.data();
+                ld = nB;
             }
             for (int b = 0; b < nB; b++)
                 for (int q = P.start[P.nD + b]; q < P.start[P.nD + b + 1]; q++)
-                    P.contribution[(P.rows[q] - P.nD) + static_cast<long>(b) * nB] -= m[q];
+                    complement[(P.rows[q] - P.nD) + static_cast<long>(b) * ld] -= m[q];
+            P.share = complement;
+            P.shareLd = ld;
             if (analyseTop && i == t.analysedBy && !t.session.analyse(topPattern)) {
                 failed = true;
                 return;
@@ -620,11 +744,18 @@ int SubtreeCholesky::factor(const double* values) {
             failed = true;
         }
     };
+    // A part's contribution, once added, given back: the boundary block of
+    // its factor (which becomes identity) or its own array.
+    auto giveShareBack = [&](Part& P) {
+        if (P.share != nullptr && P.share != P.contribution.data()) P.session.compact(P.nB);
+        P.share = nullptr;
+        std::vector<double>().swap(P.contribution);
+    };
     // Part i's contribution to the top column c, which holds the rows of
     // its boundary from place b on (ascending, as the boundary).
     auto addToColumn = [&](const Part& P, int b, int c) {
         int q = t.start[c];
-        const double* source = P.contribution.data() + static_cast<long>(b) * P.nB;
+        const double* source = P.share + static_cast<long>(b) * P.shareLd;
         for (int r = b; r < P.nB; r++) {
             const int row = t.indexOf[P.boundary[r]];
             while (t.rows[q] != row) q++;
@@ -636,31 +767,37 @@ int SubtreeCholesky::factor(const double* values) {
         parallel::SerialBlas serial;
         if (parts() <= parallel::threads()) {
             // All of them at once: their contributions are then all held
-            // together anyway, and the top's columns take them on the
-            // threads, each column the parts' in the parts' order.
+            // together anyway (each in its factor's boundary block), and the
+            // top's columns take them on the threads, each column the parts'
+            // in the parts' order. The top's matrix is taken once they are
+            // done, when their workspaces are given back; then the boundary
+            // blocks are.
             parallel::forEach(parts(), [&](int i, int) { factorPart(i); }, 1, 2);
-            if (!failed)
+            if (!failed) {
+                takeTopValues();
                 parallel::forEach(nT, [&](int c, int) {
                     for (int h = t.holdStart[c]; h < t.holdStart[c + 1]; h++)
                         addToColumn(*partList[t.holders[h].first], t.holders[h].second, c);
                 });
-            for (auto& part : partList) std::vector<double>().swap(part->contribution);
+            }
+            parallel::forEach(parts(), [&](int i, int) { giveShareBack(*partList[i]); }, 1, 2);
         } else {
             // More parts than threads: each part's contribution is added
             // in the parts' order as soon as it may, and given back.
+            takeTopValues();
             parallel::inOrder(
                 parts(), [&](int i, int) { factorPart(i); },
                 [&](int i, int) {
                     Part& P = *partList[i];
                     if (!P.ok) return;
                     for (int b = 0; b < P.nB; b++) addToColumn(P, b, t.indexOf[P.boundary[b]]);
-                    std::vector<double>().swap(P.contribution);
+                    giveShareBack(P);
                 },
                 1, 2);
         }
     }
     if (failed) {
-        for (auto& part : partList) std::vector<double>().swap(part->contribution);
+        for (auto& part : partList) giveShareBack(*part);
         std::vector<double>().swap(t.values);
         return 1;
     }

@@ -1,6 +1,7 @@
 #ifndef VESK_NUMERICS_SUBTREECHOLESKY_H
 #define VESK_NUMERICS_SUBTREECHOLESKY_H
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,8 @@ public:
     void release();
 
     int parts() const;
+    // The values the factors hold now (the parts' and the top's).
+    std::size_t valuesHeld() const;
     // Whether the factors of a successful factorisation are held (until
     // release or a new plan).
     bool holdsFactors() const { return factored; }
