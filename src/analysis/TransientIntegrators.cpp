@@ -552,8 +552,7 @@ int DirectIntegrator::startAtAccelerations(double dT, const NodeValues* defect) 
         return model.commitDomain() < 0 ? -1 : 0;
     }
     model.setAccel(trialAccel);
-    NodeIter& nodes = model.getDomainPtr()->getNodes();
-    while (Node* node = nodes()) node->commitState();
+    model.getDomainPtr()->commitNodes();
     return 0;
 }
 

@@ -90,6 +90,8 @@ bool refused_before_first_step(RunKind kind, const char* command, double step, i
     if (refused_for_constraints_at_odds(command) || refused_for_contacts(command))
         return true;
     if (kind == RunKind::eigen) {
+        if (refused_eigen_for_unloaded_fluid_faces(command))
+            return true;
         check_at_run_start();
         warn_of_pore_pressure_held_at_impervious_faces();
         return false;

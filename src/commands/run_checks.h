@@ -19,6 +19,9 @@
 //   constraints at odds on one DOF or set   x      x         x        x        x     -
 //     of tied DOFs (refusal)
 //   contacts without faces, wrong normals   x      x         x        x        x     -
+//   fluid faces moving with solids without  -      -         -        -        x     -
+//     an interface load (refusal; warned
+//     among the transient stage warnings)
 //   loads on nodes off the model            x      x         x        x        -     -
 //   an Armstrong-Frederick stochastic       x      x         x        x        -     -
 //     beam loaded across both directions

@@ -610,7 +610,26 @@ std::string node_list(const std::array<int, 4>& nodes)
     return text.str();
 }
 
-void warn_of_fluid_faces_without_loads()
+// The fluid bricks' faces that move with something else than the water and
+// carry no load that lets the water's pressure answer that motion: with
+// solid elements (shared or tied nodes), which take "add solid fluid
+// interface load", and with imposed motions of their own, which take a
+// "fluid surface deforming motion". Each list names its bricks and the first
+// brick's face; the deforming-motion loads to look at (what they read of
+// their face nodes' motions) come beside them.
+struct Unloaded {
+    std::vector<int> bricks;
+    int brick = 0;
+    std::array<int, 4> nodes{};
+};
+struct UnloadedFluidFaces {
+    Unloaded needInterface, needDeforming;
+    std::vector<BrickSurfaceLoadFluidDeformingMotion*> deformingMotions;
+    FluidFaceMotions motions;
+};
+
+// False when the model has no fluid brick.
+bool find_unloaded_fluid_faces(UnloadedFluidFaces& found)
 {
     std::vector<FluidBrick*> bricks;
     std::unordered_map<int, FluidBrick*> brickOfTag;
@@ -628,12 +647,13 @@ void warn_of_fluid_faces_without_loads()
         }
     }
     if (bricks.empty())
-        return;
-    const FluidFaceMotions m = gather_fluid_face_motions(fluidNodes);
+        return false;
+    found.motions = gather_fluid_face_motions(fluidNodes);
+    const FluidFaceMotions& m = found.motions;
 
     // The faces the face loads act on, and the deforming motions to check.
     std::set<std::pair<int, int>> loadedFaces;  // (brick, face)
-    std::vector<BrickSurfaceLoadFluidDeformingMotion*> deformingMotions;
+    std::vector<BrickSurfaceLoadFluidDeformingMotion*>& deformingMotions = found.deformingMotions;
     LoadPatternIter& patterns = theDomain.getLoadPatterns();
     while (LoadPattern* pattern = patterns()) {
         ElementalLoadIter& loads = pattern->getElementalLoads();
@@ -671,11 +691,8 @@ void warn_of_fluid_faces_without_loads()
             ++faceCount[key];
         }
 
-    struct Unloaded {
-        std::vector<int> bricks;
-        int brick = 0;
-        std::array<int, 4> nodes{};
-    } needInterface, needDeforming;
+    Unloaded& needInterface = found.needInterface;
+    Unloaded& needDeforming = found.needDeforming;
     for (FluidBrick* brick : bricks) {
         bool interfaceFace = false, deformingFace = false;
         std::array<int, 4> interfaceNodes{}, deformingNodes{};
@@ -706,9 +723,9 @@ void warn_of_fluid_faces_without_loads()
                 interfaceNodes = nodes;
             }
         }
-        for (auto [found, nodes, list] : {std::tuple{interfaceFace, interfaceNodes, &needInterface},
-                                          std::tuple{deformingFace, deformingNodes, &needDeforming}}) {
-            if (!found)
+        for (auto [has, nodes, list] : {std::tuple{interfaceFace, interfaceNodes, &needInterface},
+                                        std::tuple{deformingFace, deformingNodes, &needDeforming}}) {
+            if (!has)
                 continue;
             if (list->bricks.empty()) {
                 list->brick = brick->getTag();
@@ -717,20 +734,42 @@ void warn_of_fluid_faces_without_loads()
             list->bricks.push_back(brick->getTag());
         }
     }
-    auto bricksNamed = [](const std::vector<int>& tags) {
-        return std::string(tags.size() == 1 ? "fluid brick " : "fluid bricks ") + listed_tags(tags);
-    };
+    return true;
+}
+
+std::string fluid_bricks_named(const std::vector<int>& tags)
+{
+    return std::string(tags.size() == 1 ? "fluid brick " : "fluid bricks ") + listed_tags(tags);
+}
+
+// The statement that loads the first face of `faces` with the water's
+// interface, and a word for the others.
+std::string interface_load_statement(const Unloaded& faces, int number)
+{
+    std::ostringstream text;
+    text << "add solid fluid interface load No " << number << " to element No " << faces.brick << " with nodes "
+         << node_list(faces.nodes) << ";" << (faces.bricks.size() == 1 ? "" : " and likewise for the others.");
+    return text.str();
+}
+
+void warn_of_fluid_faces_without_loads()
+{
+    UnloadedFluidFaces found;
+    if (!find_unloaded_fluid_faces(found))
+        return;
+    const Unloaded& needInterface = found.needInterface;
+    const Unloaded& needDeforming = found.needDeforming;
+    const FluidFaceMotions& m = found.motions;
+    const std::vector<BrickSurfaceLoadFluidDeformingMotion*>& deformingMotions = found.deformingMotions;
+    auto bricksNamed = fluid_bricks_named;
     if (!needInterface.bricks.empty()) {
         const bool one = needInterface.bricks.size() == 1;
         std::cerr << "WARNING: " << bricksNamed(needInterface.bricks) << (one ? " has a face" : " have faces")
                   << " whose nodes move with solid elements (shared with them or tied to them) but carry no "
                      "solid fluid interface load, so the water's pressure does not answer the wall's "
                      "acceleration: the wall carries only the mass of the fluid bricks beside it, not the water's "
-                     "added mass, and its period and forces are wrong. Load each such face: add solid fluid "
-                     "interface load No "
-                  << m.freeLoadNumber << " to element No " << needInterface.brick << " with nodes "
-                  << node_list(needInterface.nodes) << ";" << (one ? "" : " and likewise for the others.")
-                  << std::endl;
+                     "added mass, and its period and forces are wrong. Load each such face: "
+                  << interface_load_statement(needInterface, m.freeLoadNumber) << std::endl;
     }
     if (!needDeforming.bricks.empty()) {
         const bool one = needDeforming.bricks.size() == 1;
@@ -916,6 +955,25 @@ void check_at_transient_run_start(double start, double end)
     warn_of_fluid_faces_without_loads();
 }
 
+bool refused_eigen_for_unloaded_fluid_faces(const char* command)
+{
+    UnloadedFluidFaces found;
+    if (!find_unloaded_fluid_faces(found) || found.needInterface.bricks.empty())
+        return false;
+    const Unloaded& faces = found.needInterface;
+    const bool one = faces.bricks.size() == 1;
+    std::cerr << "Error: (" << command << ") " << fluid_bricks_named(faces.bricks)
+              << (one ? " has a face" : " have faces")
+              << " whose nodes move with solid elements (shared with them or tied to them) but carry no solid "
+                 "fluid interface load, so the water's pressure would not answer the structure's motion: its modes "
+                 "would carry only the mass of the fluid bricks beside "
+              << (one ? "that face" : "those faces")
+              << ", not the water's added mass, and their periods would be wrong. No modes are computed. Load "
+                 "each such face: "
+              << interface_load_statement(faces, found.motions.freeLoadNumber) << std::endl;
+    return true;
+}
+
 void note_loads_of_run()
 {
     LoadPatternIter& patterns = theDomain.getLoadPatterns();
@@ -1079,6 +1137,30 @@ void note_patterns_applied()
         pattern->noteAppliedByRun();
 }
 
+// A pattern holding loads that act whatever its factor (and nothing else):
+// no run needs to have applied it, and the factor it is held at is none of
+// its effect.
+bool acts_whatever_its_factor(LoadPattern& pattern)
+{
+    bool any = false;
+    NodalLoadIter& nodal = pattern.getNodalLoads();
+    while (NodalLoad* load = nodal()) {
+        if (!load->actsWhateverItsFactor())
+            return false;
+        any = true;
+    }
+    ElementalLoadIter& elemental = pattern.getElementalLoads();
+    while (ElementalLoad* load = elemental()) {
+        if (!load->actsWhateverItsFactor())
+            return false;
+        any = true;
+    }
+    SP_ConstraintIter& sps = pattern.getSPs();
+    if (sps() != nullptr)
+        return false;
+    return any;
+}
+
 } // namespace
 
 void warn_of_loads_no_run_applied(const std::string& stage, const std::string& next, LoadsHeldBy by)
@@ -1089,7 +1171,8 @@ void warn_of_loads_no_run_applied(const std::string& stage, const std::string& n
     LoadPatternIter& patterns = theDomain.getLoadPatterns();
     while (LoadPattern* pattern = patterns()) {
         const LoadPattern::ConstantState state = pattern->captureConstantState();
-        if (state.loadConstant == 0 && state.ownConstant == 0 && !pattern->wasAppliedByRun())
+        if (state.loadConstant == 0 && state.ownConstant == 0 && !pattern->wasAppliedByRun() &&
+            !acts_whatever_its_factor(*pattern))
             idle.push_back(pattern->getTag());
     }
     if (idle.empty())
@@ -1142,6 +1225,9 @@ void note_model_moved_by_run()
 
 void start_static_run(StaticIntegrator* integrator)
 {
+    // The input energy of the run's first step counts from the external
+    // forces of its start.
+    theDomain.takeExternalForcesOfStart();
     if (auto* control = dynamic_cast<ReferenceLoadIntegrator*>(integrator))
         control->takeUpTravel(pathEnd);
 }

@@ -48,6 +48,12 @@ void check_at_run_end();
 // grow with the time are told of at every run that applies them first in
 // the stage (a load added between two runs of a stage at the later one).
 void check_at_transient_run_start(double start, double end);
+// Before an eigen run: refused (true, after a message naming the statement
+// that loads the first such face) where fluid bricks have faces that move
+// with solid elements and carry no solid fluid interface load: without it
+// the water adds no mass to the structure's modes. Faces moved by imposed
+// motions are held in an eigen run and need nothing.
+bool refused_eigen_for_unloaded_fluid_faces(const char* command);
 // As a static or transient run starts, once its checks were made: the loads
 // it applies, which the stage's later runs find as applied before them.
 void note_loads_of_run();

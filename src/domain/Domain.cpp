@@ -153,6 +153,8 @@ bool Domain::addElement(Element* element) {
         std::cerr << "Domain::addElement - element " << tag << "could not be added to container\n";
         return false;
     }
+    // What it counts from, before it forms anything on its nodes.
+    element->takeActivationDisplacements(*this);
     element->setDomain(this);
     domainChange();
     ++elementChanges;

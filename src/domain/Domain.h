@@ -298,6 +298,26 @@ public:
     // Commits every node and element; -1 when any of them failed. Then the
     // watch of committed steps, when one is set.
     virtual int commit();
+    // Commits every node, with the external forces formed first (below);
+    // the number of nodes that failed.
+    int commitNodes();
+    // The external force at every node that its input energy counts the
+    // work of, besides its nodal loads (Node::externalForceShare): each
+    // element's loads (Element::getAppliedLoads) on its nodes and, where a
+    // constraint drives a DOF (a prescribed value, an imposed motion), the
+    // force of its support there. The reactions of the last computation of
+    // them (getReactionDofs) stay as they were. Gives the driven DOFs (node,
+    // DOF counted from 0).
+    std::vector<std::pair<int, int>> formNodalExternalForces();
+    // At the start of a static run: each node's committed external force is
+    // the force its elements' state holds there (their resisting forces with
+    // their loads added back: the forces of their stresses and of their
+    // strains), the external force the start is in balance with. The run's
+    // first step then counts the work of the loads from the balance it
+    // starts from: a load the state already carries (an initial stress that
+    // a load of the stage's start holds), a support the stage drives, a
+    // load taken away at the stage's start, alike.
+    void takeExternalForcesOfStart();
     // What is to be told of every committed step (the state of the model as a
     // run moves it, not only as it ends): called after each commit that
     // succeeded; an empty function for none.
@@ -454,6 +474,13 @@ public:
     // The tags of the staged elements whose records hold plastic energy
     // totals counted by the older rules, in the order read.
     static const std::vector<int>& stagedOlderPlasticEnergies(const StagedModel& staged);
+    // Gives the staged elements the displacements they count from
+    // (Element::setActivationDisplacements), one row per element tag, each
+    // node's DOFs in node order. An empty text, or what makes the rows none
+    // that a saved model holds (an element given twice or not held, or a
+    // row of another length than its nodes' DOFs), nothing then given.
+    static std::string stageActivations(StagedModel& staged,
+                                        const std::vector<std::pair<int, std::vector<double>>>& rows);
 
     // ---------------------------------------------------------- stores
     using ProductTable = std::unordered_map<int, std::vector<int>>;

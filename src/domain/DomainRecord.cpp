@@ -22,6 +22,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -152,6 +153,10 @@ int receiveKind(int count, std::vector<std::unique_ptr<T>>& into, T* (FEM_Object
             std::cerr << " is refused (the line above says why)." << kind.recvFailureEnd << "\n";
             return -2;
         }
+        // An element of the file counts from what the file keeps for it
+        // (the classes' records say so too), never from the restored nodes
+        // it joins.
+        if constexpr (std::is_same_v<T, Element>) object->activationFromRecord();
         if (olderPlasticEnergies != nullptr && channel.olderPlasticEnergyRecords() != olderBefore)
             olderPlasticEnergies->push_back(object->getTag());
     }
@@ -337,6 +342,38 @@ int Domain::stagedNodeDofs(const StagedModel& staged, int tag) {
     for (const auto& node : staged.nodes)
         if (node->getTag() == tag) return node->getNumberDOF();
     return -1;
+}
+
+std::string Domain::stageActivations(StagedModel& staged,
+                                     const std::vector<std::pair<int, std::vector<double>>>& rows) {
+    if (rows.empty()) return "";
+    std::unordered_map<int, Element*> elements;
+    for (const auto& e : staged.elements) elements.emplace(e->getTag(), e.get());
+    std::unordered_map<int, int> nodeDofs;
+    for (const auto& node : staged.nodes) nodeDofs.emplace(node->getTag(), node->getNumberDOF());
+    std::vector<std::pair<Element*, std::vector<int>>> given;
+    std::set<int> seen;
+    for (const auto& [tag, values] : rows) {
+        if (!seen.insert(tag).second) return "element " + std::to_string(tag) + " twice";
+        const auto found = elements.find(tag);
+        if (found == elements.end()) return "element " + std::to_string(tag) + ", which the model does not hold";
+        Element* element = found->second;
+        const ID& nodes = element->getExternalNodes();
+        std::vector<int> counts;
+        std::size_t total = 0;
+        for (int a = 0; a < nodes.size(); ++a) {
+            const auto node = nodeDofs.find(nodes(a));
+            const int dofs = node != nodeDofs.end() ? node->second : -1;
+            counts.push_back(dofs < 0 ? 0 : dofs);
+            total += static_cast<std::size_t>(counts.back());
+        }
+        if (total != values.size())
+            return "values of " + std::to_string(values.size()) + " DOFs for element " + std::to_string(tag) +
+                   ", whose nodes have " + std::to_string(total);
+        given.emplace_back(element, std::move(counts));
+    }
+    for (std::size_t i = 0; i < given.size(); ++i) given[i].first->setActivationDisplacements(given[i].second, rows[i].second);
+    return "";
 }
 
 Domain::Staged Domain::receiveStaged(Channel& channel, FEM_ObjectBroker& broker) {

@@ -117,13 +117,67 @@ int Domain::update() {
     return eachElement(elementsInOrder(), [](Element& element) { return element.update(); });
 }
 
-int Domain::commit() {
-    committedTime = currentTime;
+int Domain::commitNodes() {
+    formNodalExternalForces();
     int failures = 0;
-    step_timers::start("Domain_Node_Commit_and_output");
     NodeIter& nodes = getNodes();
     while (Node* node = nodes())
         if (node->commitState() != 0) ++failures;
+    return failures;
+}
+
+std::vector<std::pair<int, int>> Domain::formNodalExternalForces() {
+    NodeIter& nodes = getNodes();
+    while (Node* node = nodes()) node->clearExternalForceShare();
+    ElementIter& elements = getElements();
+    while (Element* element = elements())
+        if (!element->isSubdomain()) element->addAppliedLoadsToNodes();
+    std::vector<std::pair<int, int>> driven;
+    SP_ConstraintIter& sps = getDomainAndLoadPatternSPs();
+    while (SP_Constraint* sp = sps())
+        if (sp->movesItsDOF()) driven.emplace_back(sp->getNodeTag(), sp->getDOF_Number());
+    if (driven.empty()) return driven;
+    // The support's force at a driven DOF is its reaction with the inertia
+    // (the force that drives it, less the loads the node and its elements
+    // put there): with them it is the whole external force there. The
+    // reactions the model last formed (of an output, for a load formed from
+    // them, for a restart file) are kept as they were, vectors and DOFs.
+    std::vector<std::unique_ptr<Vector>> kept;
+    kept.reserve(static_cast<std::size_t>(getNumNodes()));
+    NodeIter& holding = getNodes();
+    while (Node* node = holding()) kept.push_back(node->exchangeReaction(nullptr));
+    std::vector<std::pair<int, int>> keptDofs = reactionDofs;
+    calculateNodalReactions(1);
+    const std::set<std::pair<int, int>> drivenDofs(driven.begin(), driven.end());
+    for (const auto& [tag, dof] : reactionDofs) {
+        if (drivenDofs.count({tag, dof}) == 0) continue;
+        Node* node = getNode(tag);
+        if (node == nullptr || dof >= node->getNumberDOF()) continue;
+        node->externalForceShare()(dof) += node->getReaction()(dof);
+    }
+    reactionDofs = std::move(keptDofs);
+    std::size_t i = 0;
+    NodeIter& giving = getNodes();
+    while (Node* node = giving()) node->exchangeReaction(std::move(kept[i++]));
+    return driven;
+}
+
+void Domain::takeExternalForcesOfStart() {
+    NodeIter& nodes = getNodes();
+    while (Node* node = nodes()) node->clearExternalForceShare();
+    ElementIter& elements = getElements();
+    while (Element* element = elements())
+        if (!element->isSubdomain()) element->addStateForcesToNodes();
+    NodeIter& taking = getNodes();
+    while (Node* node = taking()) node->takeShareAsCommittedForce();
+    // The shares the next commit counts from are its loads'.
+    formNodalExternalForces();
+}
+
+int Domain::commit() {
+    committedTime = currentTime;
+    step_timers::start("Domain_Node_Commit_and_output");
+    int failures = commitNodes();
     step_timers::stop("Domain_Node_Commit_and_output");
     step_timers::start("Domain_Element_Commit_and_output");
     failures += eachElement(elementsInOrder(), [](Element& element) { return element.commitState() != 0 ? 1 : 0; });
@@ -157,6 +211,7 @@ int Domain::revertToStart() {
     while (Element* element = elements()) {
         element->revertToStart();
         element->dampingStiffnessToStart();
+        element->forgetActivationDisplacements();
     }
     return 0;
 }
@@ -382,7 +437,13 @@ int Domain::removeDisplacementFromNode(int nodeTag) {
         std::cerr << "Domain::removeDisplacementFromNode - node tag = " << nodeTag << " not found!\n";
         return -1;
     }
+    // The elements on the node keep their deformation: what they count from
+    // moves with the node's displacement.
+    const Vector removed = node->getDisp();
     node->zeroDisplacements();
+    if (!elementsSharedCurrent) formElementsSharedPerNode();
+    for (int tag : node->getElementsShared())
+        if (Element* element = getElement(tag)) element->nodeDisplacementRemoved(nodeTag, removed, *this);
     // The analysis maps the node anew from where it stands now: a tie joins
     // its DOFs at the offset they stand apart by.
     domainChangedFlag = true;

@@ -492,6 +492,39 @@ int Element::addForceToNodalReaction(const Vector& forces) {
     return result;
 }
 
+namespace {
+
+// Adds force (element DOF order) to the external force shares of the nodes.
+void addToShares(Element& element, const Vector& force) {
+    Node** nodes = element.getNodePtrs();
+    const ID& dofs = element.getDofList();
+    int pos = 0;
+    for (int i = 0; i < element.getNumExternalNodes() && i < dofs.size(); ++i) {
+        if (nodes[i] == nullptr) {
+            pos += dofs(i);
+            continue;
+        }
+        Vector& share = nodes[i]->externalForceShare();
+        for (int j = 0; j < dofs(i); ++j, ++pos)
+            if (j < share.size() && pos < force.size()) share[j] += force[pos];
+    }
+}
+
+}  // namespace
+
+void Element::addAppliedLoadsToNodes() {
+    const Vector& loads = getAppliedLoads();
+    if (loads.size() == 0 || loads.Norm() == 0.0) return;
+    addToShares(*this, loads);
+}
+
+void Element::addStateForcesToNodes() {
+    Vector force(getResistingForce());
+    const Vector& loads = getAppliedLoads();
+    for (int i = 0; i < loads.size() && i < force.size(); ++i) force[i] += loads[i];
+    if (force.Norm() != 0.0) addToShares(*this, force);
+}
+
 void Element::UpdateElement() {
     std::cerr << " ERROR :: Must be implemented by the individual elements " << std::endl;
 }

@@ -90,8 +90,20 @@ public:
     // forces with the model's assembled stiffness instead.
     virtual bool resistingForceIsStiffnessProduct() { return false; }
     // The q above: the loads applied on the element, as nodal forces in
-    // element DOF order (empty by default).
+    // element DOF order (empty for an element that takes none): its self
+    // weight, face pressures and element loads, the loads of a fluid's
+    // faces, and the load -M r a_g a ground acceleration puts on its mass,
+    // as the loads applied last (Domain::applyLoad) left them. Every element
+    // that takes a load gives them: they are the work of the loads the input
+    // energy counts at the nodes.
     virtual const Vector& getAppliedLoads();
+    // Adds getAppliedLoads() to the external force shares of the element's
+    // nodes (Node::externalForceShare); nothing for an element without loads.
+    void addAppliedLoadsToNodes();
+    // Adds the forces of the element's state, getResistingForce() with
+    // getAppliedLoads() added back, to the external force shares of its
+    // nodes.
+    void addStateForcesToNodes();
 
     // The element's matrices and forces, formed into storage the caller
     // owns: each fills out (sized by the caller: numDOF x numDOF, or numDOF),
@@ -316,6 +328,60 @@ public:
     virtual void setProducesOutputFlag(bool flag) { producesOutput = flag; }
     bool getProducesOutputFlag() const { return producesOutput; }
     virtual void zeroStrain();
+
+    // What the element counts its deformation from: the committed
+    // displacements its nodes carried when it joined the model. An element
+    // added in a later stage on nodes that moved before (a strut on a
+    // settled soil node, a slab on columns that shortened) starts free of
+    // strain there and carries only what moves its nodes after it joined; on
+    // the model's nodes at rest at the start there is nothing to count from.
+    // A class that measures its deformation from the nodes' displacements
+    // (the trusses, links, bearings, the elastic beams, the shells and the
+    // plane quadrilateral; the contacts, whose gap is their nodes' coordinate
+    // offset plus what the nodes moved after) takes them less these. A class
+    // that counts its strains itself answers false and keeps none: the
+    // bricks take their strains by increments, and the beams of a
+    // coordinate transformation keep their nodes' start in the
+    // transformation.
+    virtual bool measuresFromActivation() const { return true; }
+    // Reads them from the nodes the element names (found in `domain` by
+    // tag), once, for an element that measures from them; nothing is kept
+    // where every node is at rest. The domain calls it as the element
+    // joins, before the element's own setDomain.
+    void takeActivationDisplacements(Domain& domain);
+    // An element read from a restart file: what it counts from comes with
+    // the file (setActivationDisplacements), never from the nodes it finds
+    // as it joins the restored model.
+    void activationFromRecord() { activationTaken = true; }
+    // The displacements kept, each node's DOFs in node order; empty for
+    // none.
+    const std::vector<double>& activationDisplacements() const;
+    // Given back (from a restart file): `counts` the DOF count of each node
+    // in node order, `values` their displacements in that order; false, and
+    // nothing taken, when the two do not match.
+    bool setActivationDisplacements(const std::vector<int>& counts, const std::vector<double>& values);
+    // Those of another element on the same nodes (the contacts a pairing
+    // container makes count from where its nodes stood when it joined).
+    void shareActivationDisplacements(const Element& from);
+    // Back at the model's start (an elastic load case): the nodes at rest,
+    // every element there from the start, nothing to count from.
+    void forgetActivationDisplacements();
+    // The displacement of node `nodeTag` was set back to zero (remove
+    // displacement from node), from `removed`: what the element counts from
+    // moves with it, so that its deformation, and what it carries, stay.
+    void nodeDisplacementRemoved(int nodeTag, const Vector& removed, Domain& domain);
+    // DOF k of the element's node a (in node order) when it joined; 0 where
+    // nothing is kept.
+    double activationDisplacement(int a, int k) const {
+        return activation ? activation->values[static_cast<std::size_t>(activation->start[a] + k)] : 0.0;
+    }
+    // Subtracts node a's displacements at activation, DOFs first to
+    // first + count - 1, from values[0] to values[count - 1].
+    void lessActivation(int a, double* values, int count, int first = 0) const {
+        if (!activation) return;
+        const double* kept = activation->values.data() + activation->start[a] + first;
+        for (int k = 0; k < count; ++k) values[k] -= kept[k];
+    }
     // The three-dimensional material of the index-notation interface that
     // the element integrates at its points (one of its copies: they share a
     // class and settings), null when it integrates none; an analysis asks it
@@ -427,6 +493,16 @@ private:
     int numberOfBoundaryNodes = 0;
     int partitionId = 0;
     const char* madeBy = nullptr;
+    // The nodes' displacements at activation, each node's DOFs from
+    // start[a] (start[n] the end); held only where a node had moved.
+    struct Activation {
+        std::vector<int> start;
+        std::vector<double> values;
+    };
+    std::unique_ptr<Activation> activation;
+    bool activationTaken = false;
+    // Keeps zeros for every DOF of the element's nodes (found in `domain`).
+    void keepActivationOfRest(Domain& domain);
 };
 
 // The type word of the element statement that makes the class of that name,

@@ -38,7 +38,6 @@ int ElementalLoad::addElement(int tag) {
 }
 
 int ElementalLoad::removeElement(int tag) {
-    std::cerr << "ElementalLoad::removeElement\n";
     const int loc = elementTags.getLocation(tag);
     if (loc < 0) return elementTags.size();
     for (int i = loc; i + 1 < elementTags.size(); ++i) elementTags(i) = elementTags(i + 1);

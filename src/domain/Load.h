@@ -16,6 +16,11 @@ public:
     virtual void applyLoad(double loadFactor) = 0;
     virtual void setLoadPatternTag(int tag) { loadPatternTag = tag; }
     virtual int getLoadPatternTag() const { return loadPatternTag; }
+    // Whether the load acts whatever its pattern's factor: it reads the
+    // model's state at every step (a water's interface with a solid, whose
+    // pressure answers the face's accelerations), so that the factor a stage
+    // holds it at, 0 included, changes nothing of it.
+    virtual bool actsWhateverItsFactor() const { return false; }
 
     // Empty for a load that is never written to a restart file.
     virtual void record(RecordIO&) {}

@@ -372,12 +372,30 @@ int Node::commitState() {
     }
     if (vel.exists()) vel.views[kCommit] = vel.views[kTrial];
     if (accel.exists()) accel.views[kCommit] = accel.views[kTrial];
-    if (unbalLoad || unbalanceAsked) {
-        Vector& committed = const_cast<Vector&>(getCommittedUnbalancedLoad());
-        const Vector& load = getUnbalancedLoad();
-        for (int i = 0; i < numberDOF; ++i) committed[i] = load[i];
-    }
+    takeExternalForceAsCommitted();
     return 0;
+}
+
+void Node::takeShareAsCommittedForce() {
+    if (!externalShare && !commitUnbalLoad) return;
+    Vector& committed = const_cast<Vector&>(getCommittedUnbalancedLoad());
+    for (int i = 0; i < numberDOF; ++i) committed[i] = externalShare ? (*externalShare)[i] : 0.0;
+}
+
+Vector& Node::externalForceShare() {
+    if (!externalShare) externalShare = std::make_unique<Vector>(numberDOF);
+    return *externalShare;
+}
+
+void Node::clearExternalForceShare() {
+    if (externalShare) externalShare->Zero();
+}
+
+void Node::takeExternalForceAsCommitted() {
+    if (!unbalLoad && !unbalanceAsked && !externalShare && !commitUnbalLoad) return;
+    Vector& committed = const_cast<Vector&>(getCommittedUnbalancedLoad());
+    const Vector& load = getUnbalancedLoad();
+    for (int i = 0; i < numberDOF; ++i) committed[i] = load[i] + (externalShare ? (*externalShare)[i] : 0.0);
 }
 
 int Node::revertToLastCommit() {
@@ -399,18 +417,27 @@ int Node::revertToStart() {
     // Nothing put in yet: the next step's input energy starts from no load
     // (an elastic load case counts from the unloaded model).
     if (commitUnbalLoad) commitUnbalLoad->Zero();
+    clearExternalForceShare();
     stepInputEnergy = totalInputEnergy = energyStore = 0.0;
     return 0;
 }
 
+// The work of the external force over the step by the trapezoidal rule:
+// the mean of the committed force and the force now (the nodal loads and the
+// share of the elements' loads and the supports' forces) times the step's
+// displacement increment.
 void Node::calculateNodalInputEnergy() {
     stepInputEnergy = 0.0;
-    const Vector& pNew = getUnbalancedLoad();
+    const Vector& load = getUnbalancedLoad();
     const Vector& pOld = getCommittedUnbalancedLoad();
-    if (pNew.Norm() == 0.0 && pOld.Norm() == 0.0) return;
+    const Vector* share = externalShare.get();
+    if (load.Norm() == 0.0 && pOld.Norm() == 0.0 && (share == nullptr || share->Norm() == 0.0)) return;
     if (disp.exists()) {
         const Vector& incr = disp.views[kIncr];
-        for (int i = 0; i < numberDOF; ++i) stepInputEnergy += (pOld[i] + pNew[i]) * 0.5 * incr[i];
+        for (int i = 0; i < numberDOF; ++i) {
+            const double pNew = load[i] + (share != nullptr ? (*share)[i] : 0.0);
+            stepInputEnergy += (pOld[i] + pNew) * 0.5 * incr[i];
+        }
     }
     totalInputEnergy += stepInputEnergy;
 }

@@ -83,8 +83,30 @@ public:
     virtual int addInertiaLoadToUnbalance(const Vector& accelG, double fact);
     virtual const Vector& getUnbalancedLoad();
     virtual const Vector& getUnbalancedLoadIncInertia();
+    // The external force at the node when the last step was committed: its
+    // nodal loads and its external force share (below), the force whose
+    // work over the next step the input energy counts.
     virtual const Vector& getCommittedUnbalancedLoad();
     virtual int addUnbalancedLoad(const Vector& load, bool record);
+
+    // The forces on the node besides its nodal loads that the input energy
+    // counts the work of: the node's share of its elements' loads (self
+    // weight, face pressures, element loads, the load a ground acceleration
+    // puts on their masses, the loads of a fluid's faces) and, at a DOF that
+    // a constraint drives, the force of the support. The Domain forms them
+    // for the state it commits (Domain::formNodalExternalForces); a commit
+    // counts the work of the nodal loads and of this share over the step.
+    // Made on first use, zeros.
+    Vector& externalForceShare();
+    // Sets the share to zeros (nothing for a node that holds none).
+    void clearExternalForceShare();
+    // The committed external force is the one the node holds now (its
+    // nodal loads and its share), as a commit takes it; nothing for a node
+    // that holds no load, no share and no committed force.
+    void takeExternalForceAsCommitted();
+    // The committed external force is the share alone (the forces of the
+    // state that Domain::takeExternalForcesOfStart gathers there).
+    void takeShareAsCommittedForce();
 
     virtual int commitState();
     virtual int revertToLastCommit();
@@ -111,6 +133,13 @@ public:
     virtual const Vector& getReaction();
     virtual int addReactionForce(const Vector& force, double factor);
     virtual int resetReactionForce(int flag);
+    // The node's reaction vector (null when it holds none), given for
+    // another (null: none), so that a computation of reactions for another
+    // purpose leaves those of the model as they were.
+    std::unique_ptr<Vector> exchangeReaction(std::unique_ptr<Vector> other) {
+        reaction.swap(other);
+        return other;
+    }
 
     virtual bool operator==(const Node& other);
     virtual int zeroDisplacements();
@@ -238,7 +267,9 @@ private:
     Block accel;  // trial, committed
 
     std::unique_ptr<Vector> unbalLoad;
+    // The committed external force: the nodal loads and the share below.
     std::unique_ptr<Vector> commitUnbalLoad;
+    std::unique_ptr<Vector> externalShare;
     int polynomialChaosTerms = 0;
     int nodalMassStiffnessStatus = -1;
     bool hasMass = false;

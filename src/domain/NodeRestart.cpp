@@ -357,6 +357,7 @@ Node::Node(const Node& other, bool copyMass)
     if (other.unbalLoad) unbalLoad = std::make_unique<Vector>(*other.unbalLoad);
     unbalanceAsked = other.unbalanceAsked;
     if (other.commitUnbalLoad) commitUnbalLoad = std::make_unique<Vector>(*other.commitUnbalLoad);
+    if (other.externalShare) externalShare = std::make_unique<Vector>(*other.externalShare);
     if (other.hasMass && copyMass) {
         hasMass = true;
         if (other.mass) mass = std::make_unique<Matrix>(*other.mass);

@@ -14,6 +14,14 @@ class RecordedElement : public Recorded<RecordedElement, Element> {
 public:
     RecordedElement(int tag, int classTag) : Recorded(tag, classTag) {}
 
+    // An element read from a record counts from what the restart file keeps
+    // for it (Element::activationFromRecord), whether or not the record is
+    // taken: a record refused leaves an element that joins no model.
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override {
+        activationFromRecord();
+        return Recorded::receiveSelf(commitTag, channel, broker);
+    }
+
     virtual void record(RecordIO& r) = 0;
 };
 

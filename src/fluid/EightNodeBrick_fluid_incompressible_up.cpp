@@ -574,6 +574,10 @@ int FluidBrick::formResistingForce(Vector& P, ElementWork& work) {
             }
     }
     Vector& F = answers(work).face;
+    // A face is the water's interface once, however many loads declare it
+    // (a load added again in a later stage): its force counts once, as the
+    // tangent and the mass take it.
+    unsigned facesTaken = 0;
     for (auto it = implicitLoads.begin(); it != implicitLoads.end();) {
         // A load removed from the model since it registered acts no more.
         if (!BrickSurfaceLoadImplicitSolidFluidInterface::alive(it->first, it->second)) {
@@ -582,6 +586,11 @@ int FluidBrick::formResistingForce(Vector& P, ElementWork& work) {
         }
         ElementalLoad* load = it->first;
         ++it;
+        const int face = faceOf(static_cast<const BrickSurfaceLoadImplicitSolidFluidInterface*>(load)->getFaceNodes());
+        if (face >= 0) {
+            if ((facesTaken & (1u << face)) != 0) continue;
+            facesTaken |= 1u << face;
+        }
         load->applyLoad(-1.0);
         int type = 0;
         const Vector& data = load->getData(type, 1.0);

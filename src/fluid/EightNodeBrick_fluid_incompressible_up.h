@@ -36,7 +36,8 @@ class Node;
 // is not symmetric. Stiffness and mass are formed once, from the nodes'
 // reference coordinates, at their first request, and never change; the
 // resisting force is K U - Q plus the face forces of the registered
-// implicit interface loads, U the nodes' trial values.
+// implicit interface loads (each face once, however many loads name it), U
+// the nodes' trial values.
 //
 // A face with an implicit interface load is the water's boundary with a
 // solid that its nodes move with: the displacement rows of its nodes carry
@@ -136,6 +137,7 @@ public:
     bool hasSymmetricTangent() const override { return false; }
 
     void zeroLoad() override;
+    const Vector& getAppliedLoads() override { return Q; }
     int addLoad(ElementalLoad* load, double loadFactor) override;
     // What addLoad applies: self weight and the fluid face loads (a face
     // pressure it would leave out of every step).
@@ -160,6 +162,9 @@ public:
     void record(RecordIO& r) override;
     int getObjectSize() override;
     void Print(std::ostream& s, int flag = 0) override;
+    // Its forces act on its nodes' pressures alone (the stiffness has no
+    // displacement columns): nothing to count from.
+    bool measuresFromActivation() const override { return false; }
     std::string getElementName() const override { return name; }
 
     // The element's integrals, each in a tensor of the calling thread's

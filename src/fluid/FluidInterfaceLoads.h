@@ -97,6 +97,8 @@ public:
     const Vector& getData(int& type, double loadFactor) override;
     void Print(std::ostream& s, int flag = 0) override;
     void record(RecordIO& r) override;
+    // The face force follows the nodes' accelerations, not the factor.
+    bool actsWhateverItsFactor() const override { return true; }
 
     std::uint64_t getSerial() const { return serial; }
     static bool alive(const ElementalLoad* load, std::uint64_t serial);

@@ -8,13 +8,22 @@
 // says so and its result file records them.
 #include <string>
 
-// A top-level statement starts at `line` of `file`.
-void begin_statement(const std::string& file, int line);
-// A statement of a block (an if's, a while's) runs now, at line `line` of the
+// Where a statement stands in its file: the line and column of its first
+// word, and the line and the column just past its end (its ";" or closing
+// brace). A column of 0 leaves the place as the whole of `line`.
+struct StatementSpan {
+    int line = 0;
+    int column = 0;
+    int end_line = 0;
+    int end_column = 0;
+};
+// A top-level statement runs now, at `span` of `file`.
+void begin_statement(const std::string& file, StatementSpan span);
+// A statement of a block (an if's, a while's) runs now, at `span` of the
 // file named `*file` (a name text that outlives the run); file null: none.
 struct StatementLine {
     const std::string* file = nullptr;
-    int line = 0;
+    StatementSpan span;
 };
 // Marks the block statement that runs now and gives the one it replaces,
 // which leave_block_statement puts back once it has run. A statement left by
@@ -31,7 +40,11 @@ void note_failure_shown();
 // Whether the running statement failed without its failure being shown so
 // (a command refused with a message of its own, a refused condition, a
 // locked name); gives the place of its first failure.
-bool failure_not_shown(std::string& file, int& line);
+bool failure_not_shown(std::string& file, StatementSpan& span);
+// Whether a statement of a block runs now, or was left by the error that
+// ends the running statement (so that the top-level if or while around it
+// ends there too); gives the line where that top-level statement begins.
+bool failed_inside_block(int& top_level_line);
 // The statement has ended: counts it when it failed.
 void end_statement();
 // A statement at the given place failed where no statement was running
@@ -39,18 +52,18 @@ void end_statement();
 void note_failed_statement_at(const std::string& file, int line);
 
 // The statement that runs now, the innermost block statement where one runs:
-// "line L of "FILE"" (empty before the first).
+// "line L of "FILE"" (empty before the first), L the line it begins on.
 std::string running_statement_place();
-// The same place as a file and a line.
-void running_statement_line(std::string& file, int& line);
+// The same place as a file and a span.
+void running_statement(std::string& file, StatementSpan& span);
 
 // How many statements failed so far.
 int failed_statement_count();
 // "N statement(s) failed; the first at line L of "FILE"." or empty when none did.
 std::string failed_statements_line();
-// The first failed statement: "line L of "FILE": TEXT" (its source line, read
-// when it failed; without ": TEXT" where it could not be read), or empty when
-// none failed.
+// The first failed statement: "line L of "FILE": TEXT" (its text, read when
+// it failed; without ": TEXT" where it could not be read), or empty when none
+// failed.
 std::string first_failed_statement();
 // Forgets every failure (for tests).
 void reset_statement_failures();
@@ -59,6 +72,12 @@ void reset_statement_failures();
 // terminal, a file gone). A byte-order mark that opens the file is not part
 // of its first line.
 std::string source_line(const std::string& file, int line);
+// The text of the statement at `span` of a script file as one line: from its
+// first word to its end, its comments left out, its lines joined by a blank;
+// a statement over several lines that holds a block (an if, a while) is
+// quoted by its head, "while (i < (3)) { ... }". Empty when the file cannot
+// be read again.
+std::string statement_text(const std::string& file, const StatementSpan& span);
 // Takes the UTF-8 byte-order mark (EF BB BF) off the start of a file's first
 // line, where a script saved by some editors carries one; true when it did.
 bool drop_byte_order_mark(std::string& first_line);

@@ -140,8 +140,8 @@ Quantity IfStatement::value()
     return result;
 }
 
-BlockStatement::BlockStatement(Expression* statement, const std::string* file, int line)
-    : statement_(statement), file_(file), line_(line)
+BlockStatement::BlockStatement(Expression* statement, const std::string* file, StatementSpan span)
+    : statement_(statement), file_(file), span_(span)
 {
 }
 
@@ -149,14 +149,14 @@ BlockStatement::~BlockStatement() { deleteTree(statement_); }
 
 void BlockStatement::releaseChildren(std::vector<Expression*>& out) { releaseParts(out, {&statement_}); }
 
-Expression* BlockStatement::clone() const { return new BlockStatement(cloneOf(statement_), file_, line_); }
+Expression* BlockStatement::clone() const { return new BlockStatement(cloneOf(statement_), file_, span_); }
 
 Quantity BlockStatement::value()
 {
     if (statement_ == nullptr)
         return Quantity(0.0, VESKunits::unitless);
     // An error that leaves the statement keeps its mark (see failures.h).
-    const StatementLine outer = enter_block_statement({file_, line_});
+    const StatementLine outer = enter_block_statement({file_, span_});
     Quantity result = statement_->value();
     leave_block_statement(outer);
     return result;

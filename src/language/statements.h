@@ -6,6 +6,7 @@
 
 #include "language/conditions.h"
 #include "language/expressions.h"
+#include "language/failures.h"
 #include "language/variables.h"
 
 // A statement that acts when it runs. The statement loop names a failing
@@ -103,13 +104,13 @@ private:
     Comparison* condition_;
 };
 
-// A statement of a block with the line it ends on: while it runs, a failure
-// of it is placed at that line (not at the end of the top-level statement
-// that holds the block).
+// A statement of a block with its place in its file: while it runs, a
+// failure of it is placed there (not at the top-level statement that holds
+// the block).
 class BlockStatement : public Expression
 {
 public:
-    BlockStatement(Expression* statement, const std::string* file, int line);
+    BlockStatement(Expression* statement, const std::string* file, StatementSpan span);
     BlockStatement(BlockStatement const&) = delete;
     BlockStatement& operator=(BlockStatement const&) = delete;
     ~BlockStatement() override;
@@ -121,7 +122,7 @@ public:
 private:
     Expression* statement_;
     const std::string* file_;
-    int line_;
+    StatementSpan span_;
 };
 
 class WhileStatement : public Expression

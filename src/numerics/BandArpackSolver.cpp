@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "numerics/BandArpackSOE.h"
+#include "numerics/EigenvectorSign.h"
 
 extern "C" {
 // ARPACK's ISO C bindings.
@@ -30,6 +32,17 @@ void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const i
 namespace {
 
 constexpr int kBandArpackSolverClassTag = 1;
+
+// Entries spread over [-1, 1) by a fixed linear congruential sequence: no
+// mode of a model is orthogonal to it but by accident, and it is the same in
+// every run.
+void fillStartingVector(std::vector<double>& resid) {
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (double& x : resid) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        x = static_cast<double>(state >> 11) * 0x1.0p-52 - 1.0;
+    }
+}
 
 void printSaupdError(int info, const int* iparam) {
     std::cout << "The eigen analysis (simulate using eigen algorithm): the eigen solver failed, error _saupd info = " << info << "\n";
@@ -374,6 +387,9 @@ constexpr double kLostDigits = 0.02;
 // (lambda - shift) to round-off of the factorised operator; a Ritz pair
 // farther off than this fraction of the mode is no eigenpair.
 constexpr double kModeResidual = 1e-6;
+// A matrix whose entries and their mirrors differ by no more than this
+// fraction of its largest entry is symmetric but for round-off.
+constexpr double kSymmetric = 1e-12;
 // The equations whose row of the mass matrix holds a non-zero entry: the
 // Lanczos search lives in the space the mass spans, so it finds fewer modes
 // than these.
@@ -460,6 +476,19 @@ int BandArpackSolver::factorise(double& sigma) {
     }
     sigma = theSOE->shift;
     stiffnessSingular = false;
+    stiffnessAsymmetry = 0.0;
+    if (!A.mirrorDropped) {
+        // The two halves: the entries and their mirrors (diagonal entries
+        // stand in both as one).
+        const long mirror = pattern.mirrorOffset(), entries = pattern.triangleEntries();
+        const double* v = A.data();
+        double largest = 0.0, apart = 0.0;
+        for (long p = 0; p < entries; p++) {
+            largest = std::max(largest, std::fabs(v[p]));
+            apart = std::max(apart, std::fabs(v[p] - v[mirror + p]));
+        }
+        stiffnessAsymmetry = largest > 0.0 ? apart / largest : 0.0;
+    }
     const NonzeroRows& M = theSOE->mass;
     // A singular system is said by the analysis, which names the equation's
     // node and DOF (singularEquation): the factorisation says nothing.
@@ -607,7 +636,11 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
     const char bmat[] = "G";
     const char howmny[] = "A";
     const double tol = 0.0;
-    int info = 0;
+    // The search starts from a vector of its own (info = 1), not from the
+    // solver library's random one, whose seed goes on from call to call: a
+    // model gives the same modes however many eigen runs came before it in
+    // the process.
+    int info = 1;
     int ido = 0;
     int iparam[11] = {0};
     int ipntr[11] = {0};
@@ -630,6 +663,7 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
         z.resize(static_cast<std::size_t>(n) * nev);
         resid.resize(static_cast<std::size_t>(n));
         select.resize(static_cast<std::size_t>(ncv));
+        fillStartingVector(resid);
     } catch (const std::bad_alloc&) {
         std::cout << "The eigen analysis (simulate using eigen algorithm): the memory for " << nev << " modes of " << n
                   << " DOFs could not be had; ask for fewer modes.\n";
@@ -685,6 +719,9 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
     if (checkModes(d, z, n) < 0) return -1;
     if (settleNearZero(d, z, n) < 0) return -1;
     for (std::size_t mode = 0; mode < d.size(); mode++) {
+        // Each shape signed as every eigenvector the program gives (its
+        // pressures follow from it).
+        fixEigenvectorSign(z.data() + static_cast<std::size_t>(n) * mode, static_cast<std::size_t>(n));
         if (condensation != nullptr && condensation->pressures(d[mode], z.data() + static_cast<std::size_t>(n) * mode) < 0) {
             std::cout << "The eigen analysis (simulate using eigen algorithm): the pressures of mode " << mode + 1
                       << " could not be solved for. No modes are given.\n";
@@ -697,28 +734,76 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
     return 0;
 }
 
-int BandArpackSolver::checkModes(const std::vector<double>& d, const std::vector<double>& z, int n) {
-    std::vector<double> b(static_cast<std::size_t>(n)), y(static_cast<std::size_t>(n));
+int BandArpackSolver::checkModes(const std::vector<double>& d, std::vector<double>& z, int n) {
+    std::vector<double> b(static_cast<std::size_t>(n)), y(static_cast<std::size_t>(n)), r(static_cast<std::size_t>(n)),
+        w(static_cast<std::size_t>(n));
     for (std::size_t mode = 0; mode < d.size(); mode++) {
-        const double* phi = z.data() + static_cast<std::size_t>(n) * mode;
+        double* phi = z.data() + static_cast<std::size_t>(n) * mode;
+        const double scale = d[mode] - factorisedShift;
+        // A mode that came out as no number is the analysis's to name, with
+        // the masses and stiffnesses beyond the solver's range.
+        bool finite = std::isfinite(scale);
+        for (int i = 0; i < n && finite; i++) finite = std::isfinite(phi[i]);
+        if (!finite) continue;
         massProduct(phi, b.data());
         if (factorisation.solve(b.data(), y.data()) < 0) return -1;
         if (condensation != nullptr)
             for (int e : condensation->equations) y[e] = 0.0;
-        double largest = 0.0, residual = 0.0;
+        // psi = (lambda - shift) (K - shift M)^-1 M phi is phi again for an
+        // eigenpair; on the DOFs without mass it is what the others fix
+        // there, whatever phi held (the search does not see those entries:
+        // they have no mass). The residual psi - phi is measured with the
+        // mass, which leaves them out as the condensation does, against
+        // phi's own measure: for an eigenpair it is round-off of the
+        // operator's application, whatever the eigenvalue.
+        for (int i = 0; i < n; i++) r[i] = scale * y[i] - phi[i];
+        massProduct(r.data(), w.data());
+        double rr = 0.0, pp = 0.0, rp = 0.0;
         for (int i = 0; i < n; i++) {
-            largest = std::max(largest, std::fabs(phi[i]));
-            residual = std::max(residual, std::fabs((d[mode] - factorisedShift) * y[i] - phi[i]));
+            rr += r[i] * w[i];
+            pp += phi[i] * b[i];
+            rp += r[i] * b[i];
         }
-        if (std::isfinite(residual) && residual <= kModeResidual * largest) continue;
+        const double residual = pp > 0.0 ? std::sqrt(std::max(rr, 0.0) / pp) : std::numeric_limits<double>::infinity();
+        if (std::isfinite(residual) && residual <= kModeResidual) {
+            // The mode given is psi, with phi's measure.
+            const double psiSquared = pp + 2.0 * rp + rr;
+            const double keep = psiSquared > 0.0 ? std::sqrt(pp / psiSquared) : 1.0;
+            for (int i = 0; i < n; i++) phi[i] = keep * scale * y[i];
+            continue;
+        }
         std::cout << "The eigen analysis (simulate using eigen algorithm): mode " << mode + 1 << " (eigenvalue "
-                  << d[mode] << " 1/s^2) does not satisfy K phi = lambda M phi (its residual is "
-                  << (largest > 0.0 ? residual / largest : residual)
-                  << " of the mode): the eigen solver found no mode there, as it finds none where the stiffness "
-                     "or the mass is not symmetric (an element whose tangent is not). No modes are given.\n";
+                  << d[mode] << " 1/s^2) does not satisfy K phi = lambda M phi (its residual, measured with the "
+                  << "mass, is " << residual << " of the mode, where round-off makes at most " << kModeResidual
+                  << "): ";
+        // Condensed equations leave K and M unsymmetric by their coupling
+        // alone; the condensed pencil was found symmetric.
+        const double massApart = condensation == nullptr ? massAsymmetry() : 0.0;
+        const double stiffnessApart = condensation == nullptr ? stiffnessAsymmetry : 0.0;
+        if (stiffnessApart > kSymmetric || massApart > kSymmetric)
+            std::cout << "the " << (stiffnessApart > kSymmetric ? "stiffness" : "mass")
+                      << " is not symmetric (its entries and their mirrors differ by up to "
+                      << std::max(stiffnessApart, massApart)
+                      << " of its largest entry: an element whose tangent is not symmetric), and the eigen "
+                         "solver's Lanczos search, which takes them for symmetric, finds no mode there. No modes "
+                         "are given. Run a transient analysis and read the periods from it.\n";
+        else
+            std::cout << "the eigen solver's Lanczos search did not resolve it. No modes are given. Ask for fewer "
+                         "modes (number_of_modes).\n";
         return -1;
     }
     return 0;
+}
+
+double BandArpackSolver::massAsymmetry() const {
+    const NonzeroRows& M = theSOE->mass;
+    double largest = 0.0, apart = 0.0;
+    for (int row = 0; row < M.rows(); row++)
+        for (long k = M.start[row]; k < M.start[row + 1]; k++) {
+            largest = std::max(largest, std::fabs(M.values[k]));
+            apart = std::max(apart, std::fabs(M.values[k] - M.at(M.columns[k], row)));
+        }
+    return largest > 0.0 ? apart / largest : 0.0;
 }
 
 double BandArpackSolver::resolution(const double* phi) const {

@@ -78,12 +78,19 @@ private:
     // modes; null when there are none.
     struct Condensation;
     std::unique_ptr<Condensation> condensation;
-    // Each mode found, against the operator it was found with: a Ritz pair
+    // Each mode found, against the operator it was found with: an eigenpair
+    // satisfies (K - shift M)^-1 M phi = phi / (lambda - shift); a Ritz pair
     // of a search that did not converge on it (a mass or stiffness that is
-    // not symmetric, which the Lanczos method cannot take) does not satisfy
-    // (K - shift M)^-1 M phi = phi / (lambda - shift). -1 after a message
-    // naming the mode.
-    int checkModes(const std::vector<double>& d, const std::vector<double>& z, int n);
+    // not symmetric, which the Lanczos method cannot take) does not. The
+    // residual is measured with the mass (the DOFs without mass, which the
+    // search does not see, left out) relative to the mode; a mode that
+    // passes is given as the operator's image of it, which holds on the
+    // DOFs without mass what the others fix there. -1 after a message
+    // naming the mode and the cause.
+    int checkModes(const std::vector<double>& d, std::vector<double>& z, int n);
+    // How far the mass's entries and their mirrors differ, over its largest
+    // entry.
+    double massAsymmetry() const;
     // y = M x with the mass the modes are sought with (the condensed one
     // where equations are condensed).
     void massProduct(const double* x, double* y);
@@ -97,6 +104,10 @@ private:
     // then the values of K - shift M (their first half, the stored
     // triangle), of the last factorisation.
     bool stiffnessSingular = false;
+    // How far the entries of the last factorised K - shift M and their
+    // mirrors differ, over its largest entry (0 for one assembled
+    // symmetric).
+    double stiffnessAsymmetry = 0.0;
     PatternValues shiftedStiffness;
     int unresolvedFreeEquation = -1;
     int numMode;

@@ -512,7 +512,8 @@ ThreadSetting configure() {
         } else {
             currentSetting.source = asked + std::to_string(room.fit) + (room.fit == 1 ? " fits " : " fit ") + limit +
                                     ", at " + mib(room.firstThread) + " for the first thread and " +
-                                    mib(room.perThread) + " for each further one";
+                                    mib(room.perThread) + " for each further one, and " + mib(room.besideFromTwo) +
+                                    " beside on two or more for the factorisation by subtrees";
             currentSetting.count = room.fit;
         }
     }

@@ -18,6 +18,7 @@
 #include "numerics/FreshArrays.h"
 #include "numerics/GroupedOrdering.h"
 #include "numerics/Parallel.h"
+#include "numerics/ThreadRoom.h"
 #include "numerics/StepTimers.h"
 
 static_assert(std::is_same_v<SuiteSparse_long, long>, "SuiteSparse's long index is not long");
@@ -421,6 +422,7 @@ void SparseFactorisation::setPattern(const SparsePattern* thePattern) {
     umfpack.reset();
     subtrees.reset();
     subtreesDecided = false;
+    toldOfRoom = false;
     subtreesRefused = false;
     usingSubtrees = false;
     std::vector<long>().swap(luStart);
@@ -471,9 +473,32 @@ bool SparseFactorisation::bySubtrees() {
             planned = subtrees->plan(*pattern, subtreeShares);
         } catch (const std::bad_alloc&) {
         }
-        if (!planned) subtrees.reset();
+        if (!planned) {
+            subtrees.reset();
+        } else {
+            // The values of L, whose columns the parts and the top hold
+            // between them as the whole factor would.
+            const double one = static_cast<double>(choice->nonzeros) * sizeof(double);
+            const double more = subtrees->memoryBeyondWhole(parallel::threads());
+            if (!fitsOnThreads(one, more)) subtrees.reset();
+        }
     }
     return subtrees != nullptr;
+}
+
+bool SparseFactorisation::fitsOnThreads(double one, double more) {
+    const int threads = parallel::threads();
+    const double room = roomLeft();
+    if (parallel::roomForThreads(room, one, more, threads)) return true;
+    if (!toldOfRoom) {
+        toldOfRoom = true;
+        const double MiB = 1048576.0;
+        std::cout << "Sparse solver: the memory left (" << std::round(room / MiB) << " MiB) has no room for the "
+                  << "factorisation on " << threads << " threads (about "
+                  << std::round((one + more + (threads - 1) * static_cast<double>(parallel::blasBufferBytes)) / MiB)
+                  << " MiB, against " << std::round(one / MiB) << " MiB on one): it runs on one thread.\n";
+    }
+    return false;
 }
 
 // 0, 1 when the matrix is not positive definite, or negative on failure.
@@ -524,10 +549,16 @@ int SparseFactorisation::factorCholesky(const double* values) {
         // permuted copy of the matrix (its row indices and values), when
         // CHOLMOD makes one, are written whole.
         const bool copied = c.L->ordering != CHOLMOD_NATURAL;
-        const FilledWhole whole(
-            c.L->is_super && c.L->x == nullptr ? c.L->xsize * sizeof(double) : 0,
-            copied ? static_cast<std::size_t>(pattern->triangleEntries()) * sizeof(double) : 0);
-        const parallel::BlasForWork blas(c.analysedWork);
+        const std::size_t valueBytes = c.L->is_super && c.L->x == nullptr ? c.L->xsize * sizeof(double) : 0;
+        const std::size_t copyBytes = copied ? static_cast<std::size_t>(pattern->triangleEntries()) * sizeof(double) : 0;
+        const FilledWhole whole(valueBytes, copyBytes);
+        // The BLAS's threads, where the work would take them, only where
+        // the memory left has room for their work buffers.
+        const bool threaded = c.analysedWork >= parallel::blasWorkLimit && parallel::threads() > 1;
+        const parallel::BlasForWork blas(c.analysedWork,
+                                         !threaded || fitsOnThreads(static_cast<double>(valueBytes + copyBytes), 0.0)
+                                             ? parallel::blasWorkLimit
+                                             : std::numeric_limits<double>::infinity());
         c.calls([&](auto api) { api.factorize(&c.A, c.L, &c.common); });
     }
     if (c.common.status == CHOLMOD_NOT_POSDEF) return 1;

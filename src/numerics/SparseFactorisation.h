@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "numerics/MemoryGuard.h"
 #include "numerics/SparsePattern.h"
 #include "numerics/SubtreeCholesky.h"
 
@@ -114,6 +115,11 @@ public:
     // thread count: the same cut, so the same subtree factors, on every
     // count from two on.
     static inline int subtreeShares = 8;
+    // The bytes of memory the process can still be given, against which a
+    // factorisation on several threads is allowed (fitsOnThreads): the room
+    // under its limits and the machine's (memory_guard::available). Tests
+    // give a room of their own.
+    static inline double (*roomLeft)() = &memory_guard::available;
     // The least work of a Cholesky factorisation that more than one thread
     // takes part in (by subtrees, or on the BLAS's threads); one of less
     // work runs on the calling thread alone, whatever the thread count, so
@@ -131,8 +137,15 @@ private:
 
     int factorCholesky(const double* values);
     // Whether this factorisation goes by subtrees (on two threads or more;
-    // planned once per pattern).
+    // planned once per pattern, and taken where the memory left has room for
+    // it: fitsOnThreads).
     bool bySubtrees();
+    // Whether the memory left has room for a factorisation on every thread:
+    // `one` bytes on one thread, `more` beside on several, and the BLAS's
+    // work buffer for each further thread (parallel::roomForThreads). Where
+    // it has not, the factorisation runs on one thread, which a note says
+    // once for the pattern.
+    bool fitsOnThreads(double one, double more);
     int factorLU(const double* values);
     int solveLU(const double* b, double* x);
     // The matrix in full compressed rows of the storage order for LU.
@@ -153,6 +166,7 @@ private:
     std::unique_ptr<Umfpack> umfpack;
     std::unique_ptr<SubtreeCholesky> subtrees;
     bool subtreesDecided = false;  // planned, or found not worth it, for this pattern
+    bool toldOfRoom = false;       // the note of a factorisation kept to one thread, for this pattern
     bool subtreesRefused = false;
     bool usingSubtrees = false;
     std::vector<double> residual;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <new>
@@ -478,6 +479,24 @@ std::size_t SubtreeCholesky::valuesHeld() const {
     std::size_t sum = top ? held(top->session) : 0;
     for (const auto& part : partList) sum += held(part->session);
     return sum;
+}
+
+double SubtreeCholesky::memoryBeyondWhole(int threads) const {
+    if (!top || partList.empty()) return 0.0;
+    const double word = sizeof(double);
+    double blocks = 0.0;
+    std::vector<double> working;
+    for (const auto& part : partList) {
+        const double square = static_cast<double>(part->nB) * part->nB;
+        blocks += square;
+        working.push_back(square + static_cast<double>(part->entriesD) + static_cast<double>(part->boundarySource.size()));
+    }
+    // The parts factorised at once: the largest of them, one a thread.
+    std::sort(working.begin(), working.end(), std::greater<>());
+    const std::size_t atOnce = std::min(working.size(), static_cast<std::size_t>(std::max(threads, 1)));
+    double running = 0.0;
+    for (std::size_t i = 0; i < atOnce; i++) running += working[i];
+    return word * (blocks + running + static_cast<double>(top->rows.size()));
 }
 
 void SubtreeCholesky::release() {

@@ -67,6 +67,14 @@ public:
     int parts() const;
     // The values the factors hold now (the parts' and the top's).
     std::size_t valuesHeld() const;
+    // The memory (bytes) a factorisation by the planned parts takes beyond
+    // the whole factorisation's, on `threads` threads: each part's factor
+    // holds its boundary's block once more, and each part being factorised
+    // its copy of the values and its boundary's contribution to the top
+    // (as many parts at once as threads), the top its matrix. An upper
+    // bound: the contributions lie in the boundary blocks themselves, which
+    // are given back once added to the top.
+    double memoryBeyondWhole(int threads) const;
     // Whether the factors of a successful factorisation are held (until
     // release or a new plan).
     bool holdsFactors() const { return factored; }

@@ -17,10 +17,7 @@ namespace parallel {
 namespace {
 
 constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
-// The work buffer OpenBLAS maps for each of its threads as the thread
-// starts (and for the calling thread at its first call): 128 MiB, measured
-// on 0.3.21 as the growth of the address space and of the data per thread.
-constexpr std::uint64_t blasBuffer = 128 * MiB;
+constexpr std::uint64_t blasBuffer = blasBufferBytes;
 // The address space the C library reserves for the heap arena of a thread
 // that allocates (64 MiB on 64-bit systems); reserved, not written, so that
 // it counts in the address space and not in the data.
@@ -35,7 +32,7 @@ constexpr std::uint64_t startUp = 8 * MiB;
 // Measured once; plain data, so that the measure taken before the C++ run
 // time starts is not overwritten by its start.
 bool measured = false;
-ThreadRoom measure{nullptr, nullptr, 0, 0, 0, 0, 0};
+ThreadRoom measure{nullptr, nullptr, 0, 0, 0, 0, 0, 0};
 
 std::uint64_t softLimit(int resource) {
     rlimit l{};
@@ -104,24 +101,35 @@ void takeMeasure() {
     const std::uint64_t addressPerThread = blasBuffer + 2 * stack + heapArena;
     const std::uint64_t dataPerThread = blasBuffer + 2 * stack;
     if (addressLimit > 0) {
+        const std::uint64_t beside = besideThreads(addressLimit);
         measure = {"address-space", "ulimit -v", addressLimit, addressInUse, blasBuffer + startUp, addressPerThread,
-                   threadsThatFit(addressLimit, addressInUse, blasBuffer + startUp, addressPerThread)};
+                   beside, threadsThatFit(addressLimit, addressInUse, blasBuffer + startUp, addressPerThread, beside)};
     }
     if (dataLimit > 0) {
-        const int fit = threadsThatFit(dataLimit, dataInUse, blasBuffer + startUp, dataPerThread);
+        const std::uint64_t beside = besideThreads(dataLimit);
+        const int fit = threadsThatFit(dataLimit, dataInUse, blasBuffer + startUp, dataPerThread, beside);
         if (measure.limitName == nullptr || fit < measure.fit)
-            measure = {"data", "ulimit -d", dataLimit, dataInUse, blasBuffer + startUp, dataPerThread, fit};
+            measure = {"data", "ulimit -d", dataLimit, dataInUse, blasBuffer + startUp, dataPerThread, beside, fit};
     }
 }
 
 }  // namespace
 
-int threadsThatFit(std::uint64_t limit, std::uint64_t inUse, std::uint64_t firstThread, std::uint64_t perThread) {
+bool roomForThreads(double room, double one, double more, int threads) {
+    if (threads < 2) return true;
+    return room >= one + more + static_cast<double>(threads - 1) * static_cast<double>(blasBufferBytes);
+}
+
+int threadsThatFit(std::uint64_t limit, std::uint64_t inUse, std::uint64_t firstThread, std::uint64_t perThread,
+                   std::uint64_t besideFromTwo) {
     if (perThread == 0 || inUse >= limit || limit - inUse < firstThread) return 0;
     const std::uint64_t share = limit / 3;
-    const std::uint64_t more = share > inUse + firstThread ? (share - inUse - firstThread) / perThread : 0;
+    const std::uint64_t taken = inUse + firstThread + besideFromTwo;
+    const std::uint64_t more = share > taken ? (share - taken) / perThread : 0;
     return static_cast<int>(std::min<std::uint64_t>(1 + more, 4096));
 }
+
+std::uint64_t besideThreads(std::uint64_t limit) { return limit / 6; }
 
 void sizeBlasStartToLimits(char** argv, char** envp) {
     if (!measured) takeMeasure();

@@ -14,12 +14,41 @@
 // space, the heap arena the C library reserves for a thread that allocates.
 namespace parallel {
 
+// The work buffer OpenBLAS maps for each of its threads as the thread
+// starts (and for the calling thread at its first call): 128 MiB, measured
+// on 0.3.21 as the growth of the address space and of the data per thread.
+// The BLAS stops its threads after a large piece of work and starts them
+// again at the next (BlasForWork), so each such piece maps them anew.
+constexpr std::uint64_t blasBufferBytes = std::uint64_t{128} << 20;
+
+// Whether one piece of work (a factorisation) has room on `threads`
+// threads: on one thread it takes `one` bytes more than the process holds,
+// on more `more` bytes beside (what it holds of its own to work on them at
+// once), and each further thread the BLAS's work buffer; `room` bytes are
+// left (memory_guard::available()). One thread always has room: where even
+// that does not fit, the work fails by itself.
+bool roomForThreads(double room, double one, double more, int threads);
+
 // The threads that fit a limit of `limit` bytes when `inUse` bytes are taken
-// before any thread starts, the first thread takes `firstThread` and each
-// further one `perThread`: the threads and what was in use take at most a
-// third of the limit, which leaves two thirds to the model; one thread
+// before any thread starts, the first thread takes `firstThread`, each
+// further one `perThread`, and a run on two or more `besideFromTwo` beside
+// them: the threads, what they take beside and what was in use take at most
+// a third of the limit, which leaves two thirds to the model; one thread
 // whenever one fits the limit at all; 0 when not even one does.
-int threadsThatFit(std::uint64_t limit, std::uint64_t inUse, std::uint64_t firstThread, std::uint64_t perThread);
+int threadsThatFit(std::uint64_t limit, std::uint64_t inUse, std::uint64_t firstThread, std::uint64_t perThread,
+                   std::uint64_t besideFromTwo = 0);
+
+// What a run on two threads or more takes beside its threads under a limit
+// of `limit` bytes: the factorisation by subtrees, on which a large system
+// goes on more than one thread (SubtreeCholesky.h), holds its parts'
+// boundary blocks once more and, while the parts factorise, their values
+// and contributions to the top: about half the factor's memory again (365
+// MiB beside the 788 MiB of the factor of a brick block of 138,720
+// equations, which runs on one thread under a limit of 1,300 MiB), taken
+// here for a factor of a third of the limit, a sixth of it. Where the
+// memory left at a factorisation has no room for it, the factorisation runs
+// on one thread (SparseFactorisation::fitsOnThreads).
+std::uint64_t besideThreads(std::uint64_t limit);
 
 // The limit that leaves room for the fewest threads, as measured at start.
 struct ThreadRoom {
@@ -31,7 +60,8 @@ struct ThreadRoom {
     std::uint64_t inUse;
     std::uint64_t firstThread;
     std::uint64_t perThread;
-    // threadsThatFit(limit, inUse, firstThread, perThread).
+    std::uint64_t besideFromTwo;
+    // threadsThatFit(limit, inUse, firstThread, perThread, besideFromTwo).
     int fit;
 };
 

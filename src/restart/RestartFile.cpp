@@ -122,6 +122,10 @@ restart_trailer::Contents trailerOf(Domain& domain, const std::string& model, co
         };
         keep(element->committedStiffness(), contents.committedStiffness);
         keep(element->formedInitialStiffness(), contents.initialStiffness);
+        if (const std::vector<double>& from = element->activationDisplacements(); !from.empty()) {
+            if (!contents.activations) contents.activations.emplace();
+            contents.activations->emplace_back(element->getTag(), from);
+        }
         if (element->dampingInRecord() == Element::RecordedDamping::whole) continue;
         if (!contents.elementDamping) contents.elementDamping.emplace();
         restart_trailer::ElementDamping d{element->getTag(),
@@ -136,6 +140,7 @@ restart_trailer::Contents trailerOf(Domain& domain, const std::string& model, co
         std::sort(contents.elementDamping->begin(), contents.elementDamping->end(),
                   [](const auto& a, const auto& b) { return a.tag < b.tag; });
     sortByTag(contents.committedStiffness);
+    sortByTag(contents.activations);
     sortByTag(contents.initialStiffness);
     const Domain::ProductTable& variances = *domain.getTripleProducts_PC1Variances();
     const Domain::ProductTable& baseSizes = *domain.getTripleProducts_basesizes();
@@ -682,6 +687,15 @@ int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, 
                 std::cerr << "ERROR During Restart, the section of the saving run's end in " << fileName << " holds "
                           << fault << ": no run leaves such an end, the file is damaged. The model in use was left "
                              "as it was.\n";
+                return -1;
+            }
+        }
+        if (trailer.activations) {
+            const std::string fault = Domain::stageActivations(*staged, *trailer.activations);
+            if (!fault.empty()) {
+                std::cerr << "ERROR During Restart, the section of the displacements the elements count from in "
+                          << fileName << " holds " << fault << ": no saved model holds such rows, the file is "
+                          << "damaged. The model in use was left as it was.\n";
                 return -1;
             }
         }

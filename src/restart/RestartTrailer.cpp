@@ -33,6 +33,7 @@ constexpr Mark removedTogetherMark = {'R', 'E', 'M', 'O', 'V', 'E', 'D', 'L'};
 constexpr Mark nodePenaltiesMark = {'N', 'O', 'D', 'E', 'P', 'E', 'N', 'K'};
 constexpr Mark historyStatementsMark = {'H', 'I', 'S', 'T', 'S', 'T', 'M', 'T'};
 constexpr Mark reactionsMark = {'R', 'E', 'A', 'C', 'T', 'I', 'O', 'N'};
+constexpr Mark activationsMark = {'E', 'L', 'E', 'M', 'F', 'R', 'O', 'M'};
 constexpr Mark checksumMark = {'C', 'H', 'E', 'C', 'K', 'S', 'U', 'M'};
 constexpr Mark headMark = {'V', 'E', 'S', 'K', 'S', 'A', 'V', 'E'};
 static_assert(headMark.size() == headBytes);
@@ -420,6 +421,8 @@ bool write(Serialization_output_Channel& channel, const Contents& contents) {
         !writeSection(channel, historyStatementsMark, statementsPayload(*contents.historyStatements)))
         return false;
     if (contents.reactions && !writeSection(channel, reactionsMark, rowsPayload(*contents.reactions))) return false;
+    if (contents.activations && !writeSection(channel, activationsMark, rowsPayload(*contents.activations)))
+        return false;
     channel.writeRaw(checksumMark.data(), checksumMark.size());
     channel.writeRaw(&checksumBytes, sizeof checksumBytes);
     return true;
@@ -501,7 +504,7 @@ bool read(Serialization_input_Channel& channel, const std::string& fileName, boo
                 mark == runDefectMark || mark == schemeHistoryMark || mark == elementDampingMark ||
                 mark == committedStiffnessMark || mark == initialStiffnessMark || mark == heldCopiesMark ||
                 mark == removedTogetherMark || mark == nodePenaltiesMark || mark == historyStatementsMark ||
-                mark == reactionsMark)
+                mark == reactionsMark || mark == activationsMark)
                 damaged(fileName, "the section \"" + name + "\" without the checksum that closes every file holding it");
             else
                 damaged(fileName, "bytes after the model that are no section of a restart file (\"" + name + "\")");
@@ -589,6 +592,10 @@ bool read(Serialization_input_Channel& channel, const std::string& fileName, boo
                 return false;
         } else if (mark == reactionsMark) {
             if (!section(readRows, contents.reactions, "the section of the support reactions does not hold whole nodes"))
+                return false;
+        } else if (mark == activationsMark) {
+            if (!section(readRows, contents.activations,
+                         "the section of the displacements the elements count from does not hold whole elements"))
                 return false;
         } else {
             std::cerr << "WARNING During Restart, the section \"" << name << "\" of " << fileName

@@ -101,6 +101,15 @@
 //               load formed from the reactions after the file is read takes
 //               those the saving run computed. A file written before it was
 //               kept brings back no reactions;
+//   "ELEMFROM"  when elements of the model joined it where their nodes had
+//               moved (added in a later stage): per such element the
+//               displacements of its nodes when it joined, which its
+//               deformation counts from (Element::activationDisplacements):
+//               uint32 count, then per element int32 tag, uint32 n and the n
+//               float64, each node's DOFs in the element's node order, in
+//               tag order. A file written before it was kept brings every
+//               element back counting from the nodes at rest, as the build
+//               that wrote it counted them;
 //   "CHECKSUM"  4 bytes: the CRC-32 of every byte of the file before them.
 // The checksum is the last item of the file. Files written before it existed
 // end after the record or after their name; they are read unchecked. Files
@@ -179,6 +188,8 @@ struct Contents {
     std::optional<std::vector<std::pair<int, std::string>>> historyStatements;
     // Per node tag, pairs of a held DOF and its reaction.
     std::optional<NodeRows> reactions;
+    // Per element tag, its nodes' displacements when it joined the model.
+    std::optional<NodeRows> activations;
 };
 
 // Writes the sections and the head of the checksum section; the checksum

@@ -202,8 +202,8 @@ bool underlyingGaussianCorrelation(const std::vector<std::vector<double>>& a,
 
 // The eigenpairs of a symmetric n x n matrix given column by column (LAPACK
 // dsyev: orthonormal eigenvectors, also for equal eigenvalues), ordered by
-// decreasing eigenvalue, each eigenvector's entry of largest magnitude
-// positive. The LAPACK info (0 on success).
+// decreasing eigenvalue, each eigenvector signed by fixEigenvectorSign (its
+// entry of largest magnitude positive). The LAPACK info (0 on success).
 int orderedSymmetricEigenpairs(std::vector<double> matrix, int n, std::vector<double>& values,
                                std::vector<std::vector<double>>& vectors);
 
@@ -219,7 +219,7 @@ std::string correlationMatrixFault(const std::vector<std::vector<double>>& R);
 // The n x n eigenpairs of a general real matrix given column by column
 // (LAPACK dgeev, right eigenvectors), ordered by decreasing real part (equal
 // ones in LAPACK's order): values[k] the real part, vectors[k] the
-// eigenvector. The LAPACK info (0 on success).
+// eigenvector, signed by fixEigenvectorSign. The LAPACK info (0 on success).
 int orderedEigenpairs(std::vector<double> matrix, int n, std::vector<double>& values,
                       std::vector<std::vector<double>>& vectors);
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "domain/Domain.h"
+#include "numerics/EigenvectorSign.h"
 #include "stochastic/Polynomial.h"
 #include "stochastic/RandomField.h"
 #include "stochastic/RandomFieldKernels.h"
@@ -40,6 +41,7 @@ int orderedEigenpairs(std::vector<double> matrix, int n, std::vector<double>& va
         values.push_back(wr[k]);
         vectors.emplace_back(vr.begin() + static_cast<std::ptrdiff_t>(k * nn),
                              vr.begin() + static_cast<std::ptrdiff_t>((k + 1) * nn));
+        fixEigenvectorSign(vectors.back().data(), nn);
     }
     return 0;
 }
@@ -64,11 +66,7 @@ int orderedSymmetricEigenpairs(std::vector<double> matrix, int n, std::vector<do
         values.push_back(w[k]);
         std::vector<double> vector(matrix.begin() + static_cast<std::ptrdiff_t>(k * nn),
                                    matrix.begin() + static_cast<std::ptrdiff_t>((k + 1) * nn));
-        std::size_t largest = 0;
-        for (std::size_t i = 1; i < nn; ++i)
-            if (std::fabs(vector[i]) > std::fabs(vector[largest])) largest = i;
-        if (vector[largest] < 0.0)
-            for (double& x : vector) x = -x;
+        fixEigenvectorSign(vector.data(), vector.size());
         vectors.push_back(std::move(vector));
     }
     return 0;

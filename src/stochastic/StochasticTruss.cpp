@@ -191,9 +191,16 @@ void StochasticTruss::relativeMotion(const Vector& (Node::*get)(), double& Sy, d
     const int P = numPCTerms;
     const Vector& d1 = (theNodes[0]->*get)();
     const Vector& d2 = (theNodes[1]->*get)();
+    // The displacements count from those the nodes carried when the beam
+    // joined the model.
+    const bool sinceActivation = get == &Node::getTrialDisp;
+    const auto relative = [&](int i) {
+        const double from = sinceActivation ? activationDisplacement(1, i) - activationDisplacement(0, i) : 0.0;
+        return d2(i) - d1(i) - from;
+    };
     Sy = Sz = 0.0;
     for (int k = 0; k < P; ++k) {
-        const double v[3] = {d2(k) - d1(k), d2(P + k) - d1(P + k), d2(2 * P + k) - d1(2 * P + k)};
+        const double v[3] = {relative(k), relative(P + k), relative(2 * P + k)};
         const double w1 = R[1][0] * v[0] + R[1][1] * v[1] + R[1][2] * v[2];
         const double w2 = R[2][0] * v[0] + R[2][1] * v[1] + R[2][2] * v[2];
         if (y != nullptr) (*y)[k] = w1 / length;
@@ -407,9 +414,10 @@ void StochasticTruss::gather(const Vector& (Node::*get)(), Vector& out) const {
     const int h = half();
     const Vector& v1 = (theNodes[0]->*get)();
     const Vector& v2 = (theNodes[1]->*get)();
+    const bool sinceActivation = get == &Node::getTrialDisp;
     for (int k = 0; k < h; ++k) {
-        out(k) = v1(k);
-        out(h + k) = v2(k);
+        out(k) = v1(k) - (sinceActivation ? activationDisplacement(0, k) : 0.0);
+        out(h + k) = v2(k) - (sinceActivation ? activationDisplacement(1, k) : 0.0);
     }
 }
 
@@ -428,14 +436,8 @@ const Vector& StochasticTruss::getResistingForce() {
         // it.
         const int P = numPCTerms;
         const int h = half();
-        const Vector& d1 = theNodes[0]->getTrialDisp();
-        const Vector& d2 = theNodes[1]->getTrialDisp();
         double Sy = 0.0, Sz = 0.0;
-        for (int k = 0; k < P; ++k) {
-            const double v[3] = {d2(k) - d1(k), d2(P + k) - d1(P + k), d2(2 * P + k) - d1(2 * P + k)};
-            Sy += std::fabs(R[1][0] * v[0] + R[1][1] * v[1] + R[1][2] * v[2]);
-            Sz += std::fabs(R[2][0] * v[0] + R[2][1] * v[1] + R[2][2] * v[2]);
-        }
+        relativeMotion(&Node::getTrialDisp, Sy, Sz, nullptr, nullptr);
         const double* axis = Sz > Sy ? R[2] : R[1];
         for (int k = 0; k < P; ++k) {
             const double f = area * af->stressForce(k);

@@ -69,6 +69,7 @@ public:
     const Matrix& getMass() override;
 
     void zeroLoad() override;
+    const Vector& getAppliedLoads() override { return elementLoad; }
     int addLoad(ElementalLoad* load, double loadFactor) override;
     bool takesLoad(ElementLoadKind) const override { return false; }
     int addInertiaLoadToUnbalance(const Vector& accel) override;
@@ -111,10 +112,12 @@ private:
     int refuse(const std::string& what);
     void formRotation(const double d[3]);
     const Matrix& stiffness(const std::vector<double>& E);
-    // Trial displacements (or accelerations) of both nodes in element order.
+    // Trial displacements (or accelerations) of both nodes in element
+    // order; the displacements since the beam joined the model.
     void gather(const Vector& (Node::*get)(), Vector& out) const;
     // The sums over the PC terms of the nodes' relative motion (of the
-    // getter's values) across the axis in local y and z, and the strains
+    // getter's values; the trial displacements since the beam joined the
+    // model) across the axis in local y and z, and the strains
     // (relative motion over L) into y and z where given.
     void relativeMotion(const Vector& (Node::*get)(), double& Sy, double& Sz, std::vector<double>* y,
                         std::vector<double>* z) const;

@@ -162,15 +162,15 @@ void SmallDispCrdTransf3d<G>::compTransfMatrixLocalGlobal(Matrix& M) const {
 // ---------------------------------------------------------------- kinematics
 
 template <class G>
-void SmallDispCrdTransf3d<G>::localEndVector(const Vector& uI, const Vector& uJ, bool lessInitial,
+void SmallDispCrdTransf3d<G>::localEndVector(const double* uI, const double* uJ, bool lessInitial,
                                              double (&ul)[12]) const {
-    const Vector* u[2] = {&uI, &uJ};
+    const double* u[2] = {uI, uJ};
     for (int end = 0; end < 2; ++end) {
         Vec3 t;
         Vec3 theta;
         for (int i = 0; i < 3; ++i) {
-            t[i] = (*u[end])(i);
-            theta[i] = (*u[end])(3 + i);
+            t[i] = u[end][i];
+            theta[i] = u[end][3 + i];
             if (lessInitial) {
                 t[i] -= initialDisp(end, i);
                 theta[i] -= initialDisp(end, 3 + i);
@@ -198,7 +198,7 @@ void SmallDispCrdTransf3d<G>::basicFromLocal(const double (&ul)[12], Vector& res
 template <class G>
 void SmallDispCrdTransf3d<G>::basicOf(const Vector& (Node::*quantity)(), bool lessInitial, Vector& result) {
     double ul[12];
-    localEndVector((nodeIPtr->*quantity)(), (nodeJPtr->*quantity)(), lessInitial, ul);
+    localEndVector((nodeIPtr->*quantity)().getData(), (nodeJPtr->*quantity)().getData(), lessInitial, ul);
     basicFromLocal(ul, result);
 }
 
@@ -206,7 +206,7 @@ template <class G>
 int SmallDispCrdTransf3d<G>::update() {
     if constexpr (G::readsNodes) {
         double ul[12];
-        localEndVector(nodeIPtr->getTrialDisp(), nodeJPtr->getTrialDisp(), true, ul);
+        localEndVector(nodeIPtr->getTrialDisp().getData(), nodeJPtr->getTrialDisp().getData(), true, ul);
         geometric.update(ul);
     }
     return 0;
@@ -215,6 +215,13 @@ int SmallDispCrdTransf3d<G>::update() {
 template <class G>
 void SmallDispCrdTransf3d<G>::basicTrialDisp(Vector& ub) {
     basicOf(&Node::getTrialDisp, true, ub);
+}
+
+template <class G>
+void SmallDispCrdTransf3d<G>::basicDispOfEnds(const double (&uI)[6], const double (&uJ)[6], Vector& ub) const {
+    double ul[12];
+    localEndVector(uI, uJ, false, ul);
+    basicFromLocal(ul, ub);
 }
 
 template <class G>
@@ -353,7 +360,7 @@ void SmallDispCrdTransf3d<G>::pointGlobalCoordFromLocal(const Vector& xl, Vector
 template <class G>
 void SmallDispCrdTransf3d<G>::pointGlobalDisplFromBasic(double xi, const Vector& uxb, Vector& uxg) {
     double ul[12];
-    localEndVector(nodeIPtr->getTrialDisp(), nodeJPtr->getTrialDisp(), true, ul);
+    localEndVector(nodeIPtr->getTrialDisp().getData(), nodeJPtr->getTrialDisp().getData(), true, ul);
     const Vec3 uxl = {{uxb(0) + ul[0], uxb(1) + (1.0 - xi) * ul[1] + xi * ul[7],
                        uxb(2) + (1.0 - xi) * ul[2] + xi * ul[8]}};
     const Vec3 u = fixed3::transposeTimes(R, uxl);

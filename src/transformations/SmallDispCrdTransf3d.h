@@ -111,6 +111,9 @@ public:
     int revertToStart() override { return 0; }
 
     void basicTrialDisp(Vector& ub) override;
+    // The basic deformations (6) of the given ends' displacements (six
+    // each, global axes), for an element that measures them itself.
+    void basicDispOfEnds(const double (&uI)[6], const double (&uJ)[6], Vector& ub) const;
     void basicIncrDisp(Vector& ub) override;
     void basicIncrDeltaDisp(Vector& ub) override;
     void basicTrialVel(Vector& vb) override;
@@ -154,7 +157,7 @@ public:
 private:
     // The local end vector T u of the nodes' values u of one kind, less the
     // initial displacements when asked.
-    void localEndVector(const Vector& uI, const Vector& uJ, bool lessInitial, double (&ul)[12]) const;
+    void localEndVector(const double* uI, const double* uJ, bool lessInitial, double (&ul)[12]) const;
     // Basic deformations of the local end vector into result (6).
     void basicFromLocal(const double (&ul)[12], Vector& result) const;
     // The node quantity of one kind turned into basic values.

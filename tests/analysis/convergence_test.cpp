@@ -144,7 +144,7 @@ TEST(ConvergenceTest, ReportsNameTheStatementAndVerboseLevelZeroReportsOnlyAFail
                                           : title + "     !!!FAILED TO CONVERGE!!! [EXITING..]\n";
         EXPECT_NE(l.err.find("[iteration     2/2    ]  " + failure), std::string::npos) << l.err;
         EXPECT_EQ(l.err.find("Absolute Norm deltaF: 0.25") != std::string::npos, !quiet) << l.err;
-        if (quiet) EXPECT_EQ(std::count(l.err.begin(), l.err.end(), '\n'), 1) << l.err;
+        if (quiet) { EXPECT_EQ(std::count(l.err.begin(), l.err.end(), '\n'), 1) << l.err; }
         for (const char* internal : {"Absolute Norm Unbalanced Force", "::(tol", "CTest"}) {
             EXPECT_EQ(l.out.find(internal), std::string::npos) << l.out;
             EXPECT_EQ(l.err.find(internal), std::string::npos) << l.err;

@@ -91,7 +91,7 @@ TEST_F(LinkTransient, DampingOfTheFactorsAndTheLinksOwnActUnderEveryAlgorithm) {
             ASSERT_EQ(add_support_to_node(2, 3), 0);
             ASSERT_EQ(add_mass_to_node(2, m, m, m), 0);
             ASSERT_EQ(add_element_dashpot_kelvin_voigt(1, 1, 2, k, c.c), 0);
-            if (c.b > 0.0) ASSERT_EQ(add_element_inerter(2, 1, 2, c.b), 0);
+            if (c.b > 0.0) { ASSERT_EQ(add_element_inerter(2, 1, 2, c.b), 0); }
             if (c.a0 != 0.0 || c.a1 != 0.0) {
                 ASSERT_EQ(add_damping_rayleigh(1, c.a0, c.a1, "Initial_Stiffness"), 0);
                 ASSERT_EQ(add_damping_to_element(c.b > 0.0 ? 2 : 1, 1), 0);

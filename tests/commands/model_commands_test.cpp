@@ -93,8 +93,9 @@ TEST_F(ModelCommands, ThreeMassesAreAPointMassOnEveryKindOfNode)
         EXPECT_EQ(c.add(), -1) << c.message;
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find(std::string("Error: (add mass to node) ") + c.message), std::string::npos) << err;
-        if (c.node != 5)
+        if (c.node != 5) {
             EXPECT_DOUBLE_EQ(theDomain.getNode(c.node)->getMass()(0, 0), 1.0) << c.message;
+        }
     }
 }
 

@@ -2,7 +2,8 @@
 // field against the classical closed-form eigenpairs of exp(-|x-y|/b) on
 // [0, L]; dimension 1 reproducing the marginal expansions; the random-field
 // file written, read and written again; files that break the layout, files
-// damaged or missing, and the refusals of the expansion.
+// damaged or missing, and the refusals of the expansion; one expansion on
+// every thread count.
 #include <fcntl.h>
 #include <hdf5.h>
 #include <sys/file.h>
@@ -18,6 +19,7 @@
 #include "Hdf5Dataset.h"
 #include "commands/stochastic.h"
 #include "domain/Node.h"
+#include "numerics/Parallel.h"
 #include "stochastic/RandomField.h"
 #include "stochastic/RandomVariable.h"
 
@@ -471,4 +473,66 @@ TEST_F(RandomFieldCommands, HighOrderVariancesReadAndWrittenWhole) {
     });
     EXPECT_EQ(datasetClass("d.h5", "PC Variance"), H5T_INTEGER);
     EXPECT_EQ(readDoubles("d.h5", "PC Variance"), (std::vector<double>{0, 1, 2}));
+}
+
+// The field of examples/random_field.zuv: eleven lognormal variables (mean
+// 30, sd 9) one metre apart down a column, the exponential kernel of 5 m,
+// five dimensions at order 3. Its correlation is symmetric about the middle
+// of the column, so every eigenvector is even or odd about it, and an odd
+// one has two entries of largest magnitude, equal but for round-off: the
+// BLAS on another thread count gave them the other way round, and the
+// expansion another sign. The expansion is the same on every thread count,
+// and each dimension's first-order term has its entry of largest magnitude
+// positive, the first of the two where they tie (every variable has the
+// same marginal, so that term is the eigenvector times one scale).
+TEST_F(RandomFieldCommands, TheExpansionIsTheSameOnEveryThreadCount) {
+    struct ThreadCount {
+        int before = parallel::threads();
+        ~ThreadCount() { parallel::setThreads(before); }
+    } restore;
+    std::vector<double> first;
+    std::vector<int> exponents;
+    std::vector<hsize_t> dims, pcDims;
+    for (const int threads : {1, 2, 3, 8, 16}) {
+        SCOPED_TRACE(threads);
+        parallel::setThreads(threads);
+        const std::string file = "field_" + std::to_string(threads) + ".h5";
+        quiet([&] {
+            for (int i = 0; i <= 10; ++i) add_random_variable_lognormal(i + 1, 30.0, 9.0, 0.0, 0.0, -1.0 * i);
+            add_random_field_exponential(1, 5.0);
+            for (int i = 1; i <= 11; ++i) add_random_variable_to_random_field(i, 1);
+            EXPECT_EQ(Hermite_polynomial_chaos_Karhunen_Loeve_expansion(1, 5, 3), 0);
+            EXPECT_EQ(generate_Hermite_polynomial_chaos_karhunen_loeve_expansion_file_random_field(1, file.c_str()), 0);
+            wipe_model();
+        });
+        const std::vector<double> c = readDoubles(file, "PC Coefficients", &dims);
+        ASSERT_EQ(dims, (std::vector<hsize_t>{11, 56}));
+        if (threads == 1) {
+            first = c;
+            exponents = readDataset<int>(file, "PC", &pcDims);
+            ASSERT_EQ(pcDims, (std::vector<hsize_t>{56, 5}));
+            continue;
+        }
+        double largest = 0.0, apart = 0.0;
+        for (std::size_t k = 0; k < c.size(); ++k) {
+            largest = std::max(largest, std::fabs(first[k]));
+            apart = std::max(apart, std::fabs(c[k] - first[k]));
+        }
+        EXPECT_LT(apart, 1e-9 * largest);
+    }
+    for (int dimension = 0; dimension < 5; ++dimension) {
+        SCOPED_TRACE(dimension);
+        int term = -1;
+        for (int j = 0; j < 56; ++j) {
+            int order = 0;
+            for (int d = 0; d < 5; ++d) order += exponents[j * 5 + d];
+            if (order == 1 && exponents[j * 5 + dimension] == 1) term = j;
+        }
+        ASSERT_GE(term, 0);
+        double largest = 0.0;
+        for (int i = 0; i < 11; ++i) largest = std::max(largest, std::fabs(first[i * 56 + term]));
+        int chosen = 0;
+        while (std::fabs(first[chosen * 56 + term]) < (1.0 - 1e-6) * largest) ++chosen;
+        EXPECT_GT(first[chosen * 56 + term], 0.0) << "variable " << chosen + 1;
+    }
 }

@@ -404,7 +404,7 @@ TEST(ContactDashpots, ForceIncludingInertiaAddsTheDampingMatrixTimesTheVelocitie
             double Cv = 0.0;
             for (int j = 0; j < 6; ++j) {
                 Cv += C(i, j) * v(j);
-                if (!closed) EXPECT_EQ(C(i, j), 0.0) << i << ", " << j;
+                if (!closed) { EXPECT_EQ(C(i, j), 0.0) << i << ", " << j; }
             }
             EXPECT_NEAR(withDashpots(i) - elastic(i), Cv, 1e-9);
             EXPECT_NEAR(withDashpots(i) - elastic(i), (i < 3 ? -1.0 : 1.0) * expected[i % 3], 1e-9);

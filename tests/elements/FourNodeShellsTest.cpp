@@ -643,6 +643,38 @@ TEST(FourNodeQuad, EdgePressureGivesTheEdgeResultants) {
     EXPECT_NEAR(sum[1], 0.0, 1e-9 * pressure);
 }
 
+TEST(FourNodeQuad, ItsWrittenForcesLeaveTheGroundAccelerationsLoadOut) {
+    // A unit square of density rho and thickness h at rest, shaken along x
+    // at a_g = 2 m/s^2: the ground puts -m a_g on its mass m = rho h (1 m^2),
+    // which its equations take (its resisting force, +m a_g in all, and its
+    // loads, -m a_g) but the forces it writes, those of its stresses, do not:
+    // zeros at rest.
+    Model model(Kind::quad, shapes[0].points);
+    ASSERT_EQ(model.add({1, 2, 3, 4}), 0) << model.said;
+    for (int n = 1; n <= 4; ++n) {
+        model.node(n).setNumColR(1);
+        model.node(n).setR(0, 0, 1.0);
+    }
+    Element& quad = *model.elements[0];
+    quad.zeroLoad();
+    Vector ag(1);
+    ag(0) = 2.0;
+    ASSERT_EQ(quad.addInertiaLoadToUnbalance(ag), 0);
+    const double m = rho * h * 1.0;
+    double resisting = 0.0, loads = 0.0;
+    const Vector& P = quad.getResistingForce();
+    const Vector& q = quad.getAppliedLoads();
+    for (int n = 0; n < 4; ++n) {
+        resisting += P(3 * n);
+        loads += q(3 * n);
+    }
+    EXPECT_NEAR(resisting, m * 2.0, 1e-9 * m);
+    EXPECT_NEAR(loads, -m * 2.0, 1e-9 * m);
+    const std::vector<float>& written = quad.getElementOutput();
+    ASSERT_EQ(written.size(), 12u);
+    for (int k = 0; k < 12; ++k) EXPECT_EQ(written[k], 0.0f) << k;
+}
+
 TEST(FourNodeShells, EveryClassRefusesABadGeometry) {
     struct Refusal {
         const char* name;

@@ -7,6 +7,7 @@
 #include "TestValues.h"
 #include "numerics/BandArpackSOE.h"
 #include "numerics/BandArpackSolver.h"
+#include "numerics/Parallel.h"
 
 namespace {
 
@@ -113,6 +114,43 @@ TEST(BandArpackSOE, SpringChainModesMatchClosedForm) {
         const Vector residual = K * phi - (m * s.soe->getEigenvalue(j)) * phi;
         EXPECT_LT(residual.Norm(), 1e-8 * (K * phi).Norm()) << "mode " << j;
     }
+}
+
+// The same model solved again in the process, after another eigen run, gives
+// its modes to the last bit: the search does not start from a vector that the
+// runs before it moved on.
+TEST(BandArpackSOE, AModelSolvedAgainGivesTheSameModesToTheBit) {
+    const int n = 12;
+    Matrix K(n, n);
+    std::vector<std::pair<int, int>> edges;
+    for (int i = 0; i < n; i++) {
+        K(i, i) = i + 1 < n ? 100.0 + i : 50.0;
+        if (i + 1 < n) {
+            K(i, i + 1) = K(i + 1, i) = -50.0;
+            edges.emplace_back(i, i + 1);
+        }
+    }
+    auto solve = [&] {
+        EigenSystem s(3);
+        EXPECT_EQ(s.soe->setSize(*equationGraph(n, edges)), 0);
+        assembleDiagonalMass(s, K, std::vector<double>(n, 2.0));
+        EXPECT_EQ(s.soe->solve(3), 0);
+        std::vector<double> modes;
+        for (int j = 1; j <= 3; j++) {
+            modes.push_back(s.soe->getEigenvalue(j));
+            const Vector& phi = s.soe->getEigenvector(j);
+            for (int i = 0; i < n; i++) modes.push_back(phi(i));
+        }
+        return modes;
+    };
+    const std::vector<double> first = solve();
+    {
+        EigenSystem other(2);
+        ASSERT_EQ(other.soe->setSize(*equationGraph(5, {})), 0);
+        assembleDiagonalMass(other, diagonal({2, 8, 18, 32, 50}), {1, 2, 3, 4, 5});
+        ASSERT_EQ(other.soe->solve(2), 0);
+    }
+    EXPECT_EQ(solve(), first);
 }
 
 TEST(BandArpackSOE, ElementMassAndConstrainedEquations) {
@@ -536,4 +574,134 @@ TEST(BandArpackSOE, TheMassProductFollowsTheMassAssembledAfterASolve) {
     s.soe->zeroM();
     s.soe->massTimes(x, y);
     EXPECT_EQ(y[1], 0.0);
+}
+
+TEST(BandArpackSOE, AModeThatIsNoEigenpairOfTheModelIsRefusedNamingTheUnsymmetricStiffness) {
+    // K = [[2, 2e-3], [0, 1]], M = I: a stiffness off symmetry by 1e-3 of
+    // its diagonal. The symmetric Lanczos search takes its operator for
+    // symmetric, so what it finds satisfies K phi = lambda M phi only to
+    // about that: no mode is given, and the message names the asymmetry.
+    // The same K made symmetric gives its two modes, (3 -+ sqrt(1 + 1.6e-5)) / 2.
+    for (const double lower : {0.0, 2e-3}) {
+        SCOPED_TRACE(lower);
+        EigenSystem s(1);
+        ASSERT_EQ(s.soe->setSize(*equationGraph(2, {{0, 1}})), 0);
+        assembleDiagonalMass(s, mat(2, 2, {2.0, 2e-3, lower, 1.0}), {1.0, 1.0});
+        testing::internal::CaptureStdout();
+        const int result = s.soe->solve(1);
+        const double first = s.soe->getEigenvalue(1);
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (lower == 0.0) {
+            EXPECT_LT(result, 0) << out;
+            EXPECT_EQ(first, -2.0);
+            EXPECT_NE(out.find("does not satisfy K phi = lambda M phi"), std::string::npos) << out;
+            EXPECT_NE(out.find("the stiffness is not symmetric"), std::string::npos) << out;
+        } else {
+            ASSERT_EQ(result, 0) << out;
+            EXPECT_NEAR(first, (3.0 - std::sqrt(1.0 + 1.6e-5)) / 2.0, 1e-12);
+        }
+    }
+}
+
+TEST(BandArpackSOE, DofsWithoutMassAreCondensedOutOfEveryModeToTheLast) {
+    // A fixed-free chain of 40 springs k; masses m on every second node
+    // (2, 4, ..., 40), none on the others: each node without mass sits between
+    // two springs, which it joins into one of k / 2. The modes are those of
+    // a chain of 20 springs k / 2 and masses m,
+    //   lambda_j = 4 (k / 2) / m sin^2((2j - 1) pi / (2 (2 20 + 1))),
+    // and a node without mass is in each mode halfway between its
+    // neighbours. All 19 modes the search can find (the mass has rank 20).
+    const int n = 40, N = 20;
+    const double k = 50.0, m = 2.0, pi = std::acos(-1.0);
+    Matrix K(n, n);
+    std::vector<std::pair<int, int>> edges;
+    for (int i = 0; i < n; i++) {
+        K(i, i) = i + 1 < n ? 2 * k : k;
+        if (i + 1 < n) {
+            K(i, i + 1) = K(i + 1, i) = -k;
+            edges.emplace_back(i, i + 1);
+        }
+    }
+    std::vector<double> masses(n, 0.0);
+    for (int i = 1; i < n; i += 2) masses[i] = m;  // equation i is node i + 1
+    EigenSystem s(N - 1);
+    ASSERT_EQ(s.soe->setSize(*equationGraph(n, edges)), 0);
+    s.soe->zeroA();
+    s.soe->zeroM();
+    ID all(n);
+    for (int i = 0; i < n; i++) all(i) = i;
+    ASSERT_EQ(s.soe->addA(K, all, 1.0), 0);
+    for (int i = 1; i < n; i += 2) ASSERT_EQ(s.soe->addM(mat(1, 1, {m}), ids({i}), 1.0), 0);
+    testing::internal::CaptureStdout();
+    const int result = s.soe->solve(N - 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(result, 0) << out;
+    for (int j = 1; j < N; j++) {
+        SCOPED_TRACE(j);
+        const double s2 = std::sin((2 * j - 1) * pi / (2 * (2 * N + 1)));
+        const double expected = 2 * k / m * s2 * s2;
+        EXPECT_NEAR(s.soe->getEigenvalue(j), expected, 1e-9 * expected);
+        const Vector phi = s.soe->getEigenvector(j);
+        double largest = 0.0;
+        for (int i = 0; i < n; i++) largest = std::max(largest, std::fabs(phi(i)));
+        for (int i = 0; i < n; i += 2) {
+            const double before = i == 0 ? 0.0 : phi(i - 1);
+            EXPECT_NEAR(phi(i), 0.5 * (before + phi(i + 1)), 1e-9 * largest) << "equation " << i;
+        }
+        // Unit modal mass, and the entry of largest magnitude positive.
+        double modal = 0.0;
+        for (int i = 1; i < n; i += 2) modal += m * phi(i) * phi(i);
+        EXPECT_NEAR(modal, 1.0, 1e-9);
+        int chosen = 0;
+        while (std::fabs(phi(chosen)) < (1.0 - 1e-6) * largest) chosen++;
+        EXPECT_GT(phi(chosen), 0.0);
+    }
+}
+
+TEST(BandArpackSOE, EachModeIsSignedByTheFirstOfItsLargestEntries) {
+    // A fixed-fixed chain of 10 equal springs and 9 equal masses is
+    // symmetric about its middle: mode j is sin(j pi i / 10) at mass i, even
+    // or odd about the middle mass, and an odd one has two entries of
+    // largest magnitude, equal but for round-off, of opposite signs. Each
+    // mode comes out with its first such entry positive, whatever sign the
+    // search gave it, on every thread count.
+    const int n = 9;
+    const double k = 10.0, m = 1.0, pi = std::acos(-1.0);
+    Matrix K(n, n);
+    std::vector<std::pair<int, int>> edges;
+    for (int i = 0; i < n; i++) {
+        K(i, i) = 2 * k;
+        if (i + 1 < n) {
+            K(i, i + 1) = K(i + 1, i) = -k;
+            edges.emplace_back(i, i + 1);
+        }
+    }
+    const int before = parallel::threads();
+    for (const int threads : {1, 2, 8}) {
+        SCOPED_TRACE(threads);
+        parallel::setThreads(threads);
+        EigenSystem s(4);
+        ASSERT_EQ(s.soe->setSize(*equationGraph(n, edges)), 0);
+        assembleDiagonalMass(s, K, std::vector<double>(n, m));
+        testing::internal::CaptureStdout();
+        const int result = s.soe->solve(4);
+        const std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(result, 0) << out;
+        for (int j = 1; j <= 4; j++) {
+            SCOPED_TRACE(j);
+            const double s2 = std::sin(j * pi / (2 * (n + 1)));
+            EXPECT_NEAR(s.soe->getEigenvalue(j), 4 * k / m * s2 * s2, 1e-10);
+            const Vector phi = s.soe->getEigenvector(j);
+            // The closed form, with its first largest entry positive.
+            std::vector<double> shape(n);
+            double norm = 0.0;
+            for (int i = 0; i < n; i++) norm += std::pow(shape[i] = std::sin(j * pi * (i + 1) / (n + 1)), 2);
+            int first = 0;
+            for (int i = 1; i < n; i++)
+                if (std::fabs(shape[i]) > std::fabs(shape[first]) * (1 + 1e-9)) first = i;
+            const double sign = shape[first] > 0 ? 1.0 : -1.0;
+            for (int i = 0; i < n; i++) EXPECT_NEAR(phi(i), sign * shape[i] / std::sqrt(norm * m), 1e-9) << i;
+        }
+    }
+    parallel::setThreads(before);
 }

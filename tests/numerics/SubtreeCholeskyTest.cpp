@@ -11,6 +11,7 @@
 #include "numerics/SparseFactorisation.h"
 #include "numerics/SparsePattern.h"
 #include "numerics/SubtreeCholesky.h"
+#include "numerics/ThreadRoom.h"
 
 namespace {
 
@@ -240,6 +241,76 @@ TEST(SubtreeCholesky, WhatThePartsCannotFactoriseGoesToTheWholeFactorisation) {
         EXPECT_EQ(named[0], named[1]);
         if (c.result == -3) {
             EXPECT_GE(named[0], 0);
+        }
+    }
+}
+
+// The factorisation by parts takes memory beyond the whole factorisation's
+// (the parts' boundary blocks, their values and contributions while they
+// factorise) and a BLAS work buffer for each further thread: where the
+// memory left has no room for it, the same system is factorised whole on
+// one thread, which a note says once, and solved alike; with room, by parts.
+namespace {
+double fakeRoom = 0.0;
+double fakeRoomLeft() { return fakeRoom; }
+}  // namespace
+
+TEST(SubtreeCholesky, WhereTheMemoryLeftHasNoRoomForThePartsTheSystemIsFactorisedWholeOnOneThread) {
+    const Grid grid = kGrids[1];
+    int n = 0;
+    auto graph = gridGraph(grid, n);
+    SparsePattern pattern;
+    {
+        Threads ordering(2);
+        ASSERT_EQ(pattern.build(*graph, "test", SparsePattern::Order::Factor), 0);
+    }
+    const PatternValues given = gridValues(pattern, 0.05);
+    std::vector<double> xTrue(static_cast<std::size_t>(n)), b(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; i++) xTrue[i] = std::sin(0.7 * i);
+    pattern.multiply(given.data(), xTrue.data(), b.data());
+    struct RoomOfItsOwn {
+        double (*before)() = SparseFactorisation::roomLeft;
+        RoomOfItsOwn() { SparseFactorisation::roomLeft = &fakeRoomLeft; }
+        ~RoomOfItsOwn() { SparseFactorisation::roomLeft = before; }
+    } room;
+    Threads setting(2);
+    // The factor's values, and the parts' memory beyond them.
+    const double factorBytes = pattern.factorOrder()->nonzeros * sizeof(double);
+    SubtreeCholesky planned;
+    ASSERT_TRUE(planned.plan(pattern, SparseFactorisation::subtreeShares));
+    const double beyond = planned.memoryBeyondWhole(2);
+    EXPECT_GT(beyond, 0.0);
+    EXPECT_GE(planned.memoryBeyondWhole(8), beyond);
+    const double needed = factorBytes + beyond + static_cast<double>(parallel::blasBufferBytes);
+    for (const bool roomy : {true, false}) {
+        SCOPED_TRACE(roomy);
+        fakeRoom = roomy ? needed : needed - 1.0;
+        SparseFactorisation factorisation;
+        factorisation.setPattern(&pattern);
+        std::vector<double> x(static_cast<std::size_t>(n));
+        std::string said;
+        for (int round = 0; round < 2; round++) {
+            PatternValues values = given;
+            testing::internal::CaptureStdout();
+            EXPECT_EQ(factorisation.factor(values), 0);
+            said += testing::internal::GetCapturedStdout();
+            EXPECT_EQ(factorisation.method(), SparseFactorisation::Method::Cholesky);
+            if (roomy) {
+                EXPECT_GT(factorisation.subtreeParts(), 1);
+            } else {
+                EXPECT_EQ(factorisation.subtreeParts(), 0);
+            }
+            ASSERT_EQ(factorisation.solve(b.data(), x.data()), 0);
+            EXPECT_LE(largestDifference(x, xTrue), 1e-9 * largest(xTrue));
+        }
+        const std::string note = "has no room for the factorisation on 2 threads";
+        if (roomy) {
+            EXPECT_EQ(said.find(note), std::string::npos) << said;
+        } else {
+            const auto at = said.find(note);
+            ASSERT_NE(at, std::string::npos) << said;
+            EXPECT_EQ(said.find(note, at + 1), std::string::npos) << said;  // once for the pattern
+            EXPECT_NE(said.find("it runs on one thread."), std::string::npos) << said;
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <boost/crc.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -1031,6 +1032,62 @@ TEST_F(DamagedRestart, ForgedNodesOfTheSectionsByNodeAreRefused) {
     EXPECT_EQ(*readRows, rows);
     ASSERT_TRUE(readHistory);
     EXPECT_EQ(readHistory->tags, h.tags);
+}
+
+// What an element added where its nodes had moved counts its deformation
+// from travels by element after the model (the section "ELEMFROM"), only
+// for such elements, and comes back to it; a row that names an element the
+// model does not hold (its tag forged in the bytes, the checksum made
+// again), or holds values of another number of DOFs than the element's
+// nodes have, is refused as the file is read.
+TEST_F(DamagedRestart, TheDisplacementsAnElementCountsFromTravelAndForgedRowsAreRefused) {
+    const std::vector<double> from = {0.0, 0.0, 0.0, 0.01, 0.02, -0.005};
+    auto saved = [&](const std::vector<int>& counts, const std::vector<double>& values) {
+        Domain original;
+        build(original);
+        EXPECT_TRUE(original.getElement(2)->setActivationDisplacements(counts, values));
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(restart::save(original, path("dam"), "s1"), 0);
+        testing::internal::GetCapturedStdout();
+        return bytesOf(saveFile());
+    };
+    const std::vector<unsigned char> content = saved({3, 3}, from);
+    std::map<std::string, std::string> sections;
+    for (const auto& [mark, bytes] : sectionsOf(content, modelRecordOf(content).size())) sections[mark] = bytes;
+    ASSERT_EQ(sections.count("ELEMFROM"), 1u);
+    const std::vector<unsigned char> payload(sections["ELEMFROM"].begin(), sections["ELEMFROM"].end());
+    ByteReader r{payload};
+    EXPECT_EQ(r.next<std::uint32_t>(), 1u);
+    EXPECT_EQ(r.i32(), 2);
+    EXPECT_EQ(r.next<std::uint32_t>(), 6u);
+    for (double v : from) EXPECT_EQ(r.f64(), v);
+
+    writeBytes(file, content);
+    Domain restored;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(restart::read(restored, file, the_serialize_broker), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(restored.getElement(2)->activationDisplacements(), from);
+    // Element 1 joined the restored model counting from rest, though its
+    // nodes stand displaced there.
+    EXPECT_TRUE(restored.getElement(1)->activationDisplacements().empty());
+
+    // The element's tag in the section, forged to 7.
+    std::vector<unsigned char> forged = content;
+    const char mark[] = "ELEMFROM";
+    const auto at = std::search(forged.begin(), forged.end(), mark, mark + 8);
+    ASSERT_NE(at, forged.end());
+    const std::int32_t seven = 7;
+    std::memcpy(&*at + 8 + 4 + 4, &seven, sizeof seven);
+    boost::crc_32_type crc;
+    crc.process_bytes(forged.data(), forged.size() - 4);
+    const std::uint32_t sum = crc.checksum();
+    std::memcpy(forged.data() + forged.size() - 4, &sum, sizeof sum);
+    const std::string section = "the section of the displacements the elements count from in " + file + " holds ";
+    std::string said = restartFrom(forged);
+    EXPECT_NE(said.find(section + "element 7, which the model does not hold"), std::string::npos) << said;
+    said = restartFrom(saved({3, 2}, {0.0, 0.0, 0.0, 0.01, 0.02}));
+    EXPECT_NE(said.find(section + "values of 5 DOFs for element 2, whose nodes have 6"), std::string::npos) << said;
 }
 
 TEST_F(DamagedRestart, ModelThatTheDomainWouldRefuseIsRefusedWhole) {

@@ -465,3 +465,70 @@ TEST(ArcLengthPath, APathPushedPastItsLimitByDisplacementControlGoesOnDownTheFal
             << c.label;
     }
 }
+
+// Two trusses, E A = 1000 N, 1 m long, along x (node 2, free in x) and y
+// (node 3, free in y): the reference load Fx = 1 N at node 2 moves node 2 by
+// 1 mm a unit of load factor. A load Fy = 0.01 N added at node 3 between two
+// runs of a stage makes the reference load a new one, so the run after it
+// has no earlier step of the same loads to follow: the sign of the last
+// step's load-factor increment decides its direction. The added load is
+// linear in the load factor, so at the factor L0 reached it puts node 3 out
+// of balance by 0.01 L0: the step of arc length 1 mm (alpha 0) from L0 to
+// L0 + d spans (1e-3 d, 1e-5 (L0 + d)), so that
+//   (1 + 1e-4) d^2 + 2e-4 L0 d + 1e-4 L0^2 - 1 = 0,
+// the root of the direction of travel. Forward: two steps from 0 (L0 = 2),
+// to 2.99955. Down: a step of displacement control of -1 mm, then two of arc
+// length, which go on down (L0 = -3), to -3.99920; the other way would
+// reach -2.00020.
+TEST(ArcLengthPath, ARunAfterANewLoadGoesTheWayTheLastStepsLoadFactorWent)
+{
+    const std::string model =
+        "model name \"two\";\n"
+        "add material No 1 type uniaxial_elastic elastic_modulus = 1000*Pa viscoelastic_modulus = 0*Pa*s;\n"
+        "add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;\nadd node No 2 at (1*m, 0*m, 0*m) with 3 dofs;\n"
+        "add node No 3 at (0*m, 1*m, 0*m) with 3 dofs;\nfix node No 1 dofs ux uy uz;\nfix node No 2 dofs uy uz;\n"
+        "fix node No 3 dofs ux uz;\n"
+        "add element No 1 type truss with nodes (1, 2) use material No 1 cross_section = 1*m^2 mass_density = "
+        "0*kg/m^3;\n"
+        "add element No 2 type truss with nodes (1, 3) use material No 1 cross_section = 1*m^2 mass_density = "
+        "0*kg/m^3;\n"
+        "new loading stage \"push\";\nadd load No 1 to node No 2 type linear Fx = 1*N;\n"
+        "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-8 maximum_iterations = 50;\n"
+        "define algorithm Newton;\ndefine solver UMFPack;\n";
+    const std::string arc =
+        "define static integrator arclength_control with arc_length = 0.001*m and alpha = 0*s^2/kg;\n"
+        "simulate 2 steps using static algorithm;\n";
+    const std::string down =
+        "define static integrator displacement_control using node No 2 dof ux increment -0.001*m;\n"
+        "simulate 1 steps using static algorithm;\n";
+    const std::string added = "add load No 2 to node No 3 type linear Fy = 0.01*N;\n"
+                              "simulate 1 steps using static algorithm;\nbye;\n";
+    auto step = [](double L0, double direction) {
+        const double a = 1.0 + 1e-4, b = 2e-4 * L0, c = 1e-4 * L0 * L0 - 1.0;
+        const double root = std::sqrt(b * b - 4 * a * c);
+        return L0 + (direction > 0 ? (-b + root) / (2 * a) : (-b - root) / (2 * a));
+    };
+    struct Case {
+        const char* name;
+        std::string runs;
+        double before, after, otherWay;
+    } cases[] = {
+        {"forward", arc, 2.0, step(2.0, 1), step(2.0, -1)},
+        {"down", down + arc, -3.0, step(-3.0, -1), step(-3.0, 1)},
+    };
+    ASSERT_NEAR(cases[0].after, 2.99955, 1e-5);
+    ASSERT_NEAR(cases[1].after, -3.99920, 1e-5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VeskRun run = runVesk(std::string("arc_new_load_") + c.name, model + c.runs + added);
+        ASSERT_EQ(run.status, 0) << run.output;
+        const StageResults r(run.resultFile("two", "push"));
+        ASSERT_TRUE(r.ok());
+        const std::vector<float>& lambda = r.times();
+        ASSERT_GE(lambda.size(), 2u);
+        EXPECT_NEAR(lambda[lambda.size() - 2], c.before, 1e-6);
+        EXPECT_NEAR(lambda.back(), c.after, 2e-6 * std::fabs(c.after)) << "the other way: " << c.otherWay;
+        EXPECT_NEAR(r.displacement(2, 0), 1e-3 * c.after, 2e-6 * std::fabs(1e-3 * c.after));
+        EXPECT_NEAR(r.displacement(3, 1), 1e-5 * c.after, 2e-6 * std::fabs(1e-5 * c.after));
+    }
+}

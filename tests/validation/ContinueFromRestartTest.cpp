@@ -434,7 +434,7 @@ TEST(ContinueFromRestart, PiecesOfALoadAddedAgainTwiceStayOneLoadThroughARestart
             const std::string told = r->output.substr(r->output.find("Starting new stage: u"));
             for (const char* wrong : {"loads what the held", "stops growing", "is a load of its own", "acts twice"})
                 EXPECT_EQ(told.find(wrong), std::string::npos) << wrong << "\n" << told;
-            if (c.twice != nullptr) EXPECT_NE(told.find(c.twice), std::string::npos) << told;
+            if (c.twice != nullptr) { EXPECT_NE(told.find(c.twice), std::string::npos) << told; }
             const StageResults continued(r->resultFile("w", "u"));
             ASSERT_TRUE(continued.ok()) << r->output;
             expectSameSteps(straight, continued, 10, {1, 2, 3, 4}, 3);
@@ -624,9 +624,9 @@ TEST(ContinueFromRestart, EachLoadAddedAgainGoesOnFromTheHeldCopiesOfOneStatemen
                 const std::string lastStage = "Starting new stage: s" + std::to_string(n);
                 const std::string told = last->output.substr(std::min(last->output.find(lastStage), last->output.size()));
                 for (const std::string& text : q.told) EXPECT_NE(told.find(text), std::string::npos) << text << "\n" << told;
-                if (q.told.empty()) EXPECT_EQ(told.find("taken to go on"), std::string::npos) << told;
+                if (q.told.empty()) { EXPECT_EQ(told.find("taken to go on"), std::string::npos) << told; }
                 // One warning for the loads that go on from held values.
-                if (!q.told.empty()) EXPECT_EQ(told.find("taken to go on", told.find("taken to go on") + 1), std::string::npos) << told;
+                if (!q.told.empty()) { EXPECT_EQ(told.find("taken to go on", told.find("taken to go on") + 1), std::string::npos) << told; }
                 // (Two loads given alike and added again are warned of as
                 // given twice, where the check counts them: true.)
                 for (const char* wrong : {"of its own", "of their own", "more than once", "stops growing"})
@@ -711,7 +711,7 @@ TEST(ContinueFromRestart, TheRemovalsAHeldValueWarningAdvisesDoWhatItSays) {
         const VeskRun r = runVesk("held_value_advice", tiedBrick() + c.script + "bye;\n");
         ASSERT_EQ(r.status, 0) << r.output;
         for (const std::string& text : c.told) EXPECT_NE(r.output.find(text), std::string::npos) << text << "\n" << r.output;
-        if (c.quiet) EXPECT_EQ(r.output.find("taken to go on"), std::string::npos) << r.output;
+        if (c.quiet) { EXPECT_EQ(r.output.find("taken to go on"), std::string::npos) << r.output; }
         // The recursion solves the acceleration again at each stage's start,
         // as the run does; stages of unequal length are cut at the first.
         const std::vector<double> own = tiedBrickNewmark(c.force, c.steps, c.perStage, dt);

@@ -199,12 +199,13 @@ TEST(FourNodeShellsValidation, ThinTwistedBeamAcrossItsTipAndTheWarningOfFoldedT
         ASSERT_NE(at, std::string::npos) << output;
         EXPECT_EQ(output.find(k.warned, at), at + warning.size()) << output;
         EXPECT_EQ(output.find(warning, at + 1), std::string::npos) << "told once: " << output;
-        if (k.warned == folded)
+        if (k.warned == folded) {
             EXPECT_NE(output.find("off its mean plane on average, 2.4 % of its size (0.741 m, the square root of "
                                   "its area) and 0.359 times its thickness (0.05 m). Its triangles fold",
                                   at),
                       std::string::npos)
                 << output;
+        }
     }
 }
 

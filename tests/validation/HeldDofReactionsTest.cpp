@@ -400,7 +400,8 @@ TEST(HeldDofReactions, ALoadFromReactionsTakesTheDofsHeldWhenTheyWereFormed)
 // time in a transient stage, where node 2 has 1 kg along x). Static, at u2
 // = 0.04 m (factor 1) a support or a constraint holds node 2 there: at the
 // factors 1.5 and 2 it takes k u2 - F = 4 - 6 and 4 - 8 N; a truss 2-3 to a
-// held node 3 added at factor 1 takes half of 6 and 8 N. Transient, the
+// held node 3 added at factor 1 starts free of strain where node 2 stands
+// and takes half of what the load adds after, of 2 and 4 N. Transient, the
 // reaction is k u2 - F(t) of each column, without the inertia of the mass.
 // Before, the rows held NaN at the first run's columns.
 TEST(HeldDofReactions, ADofHeldFromTheSecondRunOnHasNoReactionBefore)
@@ -441,7 +442,7 @@ output support reactions;
          "add single point constraint to node No 2 dof to constrain ux constraint value of 0.04*m;\n", statics, 2, 3,
          [](const StageResults&, int s) { return s == 3 ? -2.0 : -4.0; }},
         {"static, support of a node added", statics, thirdNode, statics, 3, 3,
-         [](const StageResults&, int s) { return s == 3 ? -3.0 : -4.0; }},
+         [](const StageResults&, int s) { return s == 3 ? -1.0 : -2.0; }},
         {"transient, support", dynamics, "fix node No 2 dofs ux;\n", moreDynamics, 2, 6, pushBack},
         {"transient, imposed motion", dynamics, motion, moreDynamics, 2, 6, pushBack},
     };

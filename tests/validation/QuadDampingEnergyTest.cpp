@@ -100,7 +100,7 @@ TEST(QuadDampingEnergy, TheDampingRowsHoldTheWorkOfTheDampingForces) {
     const std::string said = "it solves K u + C v = f, the damped problem without inertia";
     const std::size_t at = r.output.find(said);
     EXPECT_NE(at, std::string::npos) << r.output;
-    if (at != std::string::npos) EXPECT_EQ(r.output.find(said, at + 1), std::string::npos) << "said twice";
+    if (at != std::string::npos) { EXPECT_EQ(r.output.find(said, at + 1), std::string::npos) << "said twice"; }
 
     const StageResults still(r.resultFile("q", "static"));
     ASSERT_TRUE(still.ok()) << r.output;

@@ -738,8 +738,9 @@ TEST_P(StochasticRunAfterRun, GoesOnByNewmarkFromItsEquationOfMotion)
     }
     const VeskRun run = runVesk(name, first + between + second, files);
     ASSERT_EQ(run.status, 0) << run.output;
-    if (c.way == Between::restartFile)
+    if (c.way == Between::restartFile) {
         EXPECT_NE(run.output.find("bar_s1_at_time_0.3second_RESTART.vesk"), std::string::npos) << run.output;
+    }
     read(run, "s1", true);
     if (!same) read(run, next, false);
     ASSERT_EQ(tipU.size(), 2u * steps + 1);

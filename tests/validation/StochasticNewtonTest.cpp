@@ -303,7 +303,7 @@ TEST(StochasticShearBothWays, TheElasticBeamIsTheSumOfItsTwoDirectionsAndTheArms
         EXPECT_NE(run.status, 0);
         const std::size_t at = run.output.find(refusal);
         EXPECT_NE(at, std::string::npos) << run.output;
-        if (at != std::string::npos) EXPECT_EQ(run.output.find(refusal, at + 1), std::string::npos) << run.output;
+        if (at != std::string::npos) { EXPECT_EQ(run.output.find(refusal, at + 1), std::string::npos) << run.output; }
         for (const char* notThere : {"Algorithm failed", "Reverting to last commit", "RESTART", "shearing behavior",
                                      "cannot hand its strain", "is sheared across"})
             EXPECT_EQ(run.output.find(notThere), std::string::npos) << notThere << "\n" << run.output;

@@ -298,7 +298,7 @@ TEST_P(StochasticShearBeamDirections, EachActsAlongItsOwnDirection) {
     EXPECT_EQ(run.output.find("load acts along a DOF that a support or an imposed motion holds") != std::string::npos,
               c.warned)
         << run.output;
-    if (c.warned) EXPECT_NE(run.output.find("at node 2 along uy"), std::string::npos) << run.output;
+    if (c.warned) { EXPECT_NE(run.output.find("at node 2 along uy"), std::string::npos) << run.output; }
     const StageResults r(run.resultFile("bar", "push"));
     ASSERT_TRUE(r.ok()) << run.output;
     for (int direction = 0; direction < 3; ++direction) {
@@ -563,5 +563,5 @@ TEST(StochasticShearBeamRestart, AnImposedRandomMotionAddedAgainGoesOnFromTheHel
     const std::size_t at = raised.output.find(told);
     EXPECT_NE(at, std::string::npos) << raised.output;
     EXPECT_EQ(raised.output.find("WARNING"), at) << raised.output;
-    if (at != std::string::npos) EXPECT_EQ(raised.output.find("WARNING", at + 1), std::string::npos) << raised.output;
+    if (at != std::string::npos) { EXPECT_EQ(raised.output.find("WARNING", at + 1), std::string::npos) << raised.output; }
 }

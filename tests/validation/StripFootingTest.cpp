@@ -127,7 +127,7 @@ TEST(StripFooting, FrictionlessHyperbolicDruckerPragerClayLevelsOffWithTheVonMis
                     soil.pressure[12] / clay.pressure[12], soil.pressure[12] / f.prandtl(),
                     clay.pressure[12] / f.prandtl());
         EXPECT_NEAR(soil.pressure[12], clay.pressure[12], 0.02 * clay.pressure[12]) << nodes << "-node bricks";
-        if (nodes == 27) EXPECT_LT(soil.pressure[12] - soil.pressure[11], 0.005 * f.prandtl()) << "levels off";
+        if (nodes == 27) { EXPECT_LT(soil.pressure[12] - soil.pressure[11], 0.005 * f.prandtl()) << "levels off"; }
     }
 }
 

@@ -351,7 +351,7 @@ TEST(TieMadeApart, FollowsAMotionAtItsOffsetAndStopsAtASupport)
             EXPECT_NEAR(r.displacement(2, 0, i), s1.u, 1e-6 * s1.u) << "step " << i;
             EXPECT_NEAR(r.acceleration(2, 0, i), 0.0, 1e-9) << "step " << i;
             // The column holds its force, k u2, through the held node.
-            if (i > 0) EXPECT_NEAR(r.reactionSum(0, i, {1}), -k * s1.u, 1e-6 * k * s1.u) << "step " << i;
+            if (i > 0) { EXPECT_NEAR(r.reactionSum(0, i, {1}), -k * s1.u, 1e-6 * k * s1.u) << "step " << i; }
         }
     }
 }

@@ -257,8 +257,9 @@ TEST(TrussMaterialEnergies, ConcreteTrussCountsItsEnergiesAsItsFibresDo) {
             ASSERT_GT(work, 0.0);
             const double tol = 1e-4 * work;
             for (int row : {3, 5, 7}) EXPECT_FALSE(std::isnan(at(0, row))) << "row " << row;
-            if (std::string(stage) == "pull")
+            if (std::string(stage) == "pull") {
                 EXPECT_NEAR(at(0, 3) + at(0, 5) + at(0, 7), work, tol) << "the work put in";
+            }
             for (int row : {3, 5, 7}) EXPECT_NEAR(at(1, row), at(0, row), tol) << "as the fibres count it, row " << row;
         }
     }

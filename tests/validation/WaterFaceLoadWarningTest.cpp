@@ -329,3 +329,66 @@ TEST(WaterFaceLoads, AMotionRemovedFromAFaceNodeLeavesThatNodeAtRest)
 }
 
 }  // namespace
+
+// An eigen run takes the water's added mass through the interface loads
+// alone: a face that moves with a solid and carries none would leave the
+// modes with the mass of the fluid bricks beside it, so the run is refused,
+// naming the statement to add; a face moved by imposed motions is held in
+// an eigen run and needs nothing. A load case that starts without the
+// interface loads of the case before is refused the same way. (These walls
+// move as one DOF, too few for an eigen run: where they are not refused for
+// the water, they are for that.)
+TEST(WaterFaceLoads, AnEigenRunOfWaterWhoseFacesMoveWithASolidWithoutTheLoadIsRefused)
+{
+    const std::string eigen = "simulate using eigen algorithm number_of_modes = 1;\n";
+    const std::string bothInterfaces = interfaceLoad(11, 0) + interfaceLoad(12, 1);
+    const char* const refusal = "Error: (simulate using eigen algorithm) ";
+    const char* const unloaded = "but carry no solid fluid interface load, so the water's pressure would not answer "
+                                 "the structure's motion";
+    struct EigenCase {
+        const char* name;
+        Wall wall;
+        std::string loads, runs;
+        bool refused;
+        std::string told = "";
+        std::string face = "";
+    };
+    const EigenCase cases[] = {
+        {"solid_wall", Wall::Solid, "", eigen, true,
+         "fluid bricks 101 and 103 have faces whose nodes move with solid elements", wallFace(0)},
+        {"solid_wall_one_loaded", Wall::Solid, interfaceLoad(11, 0), eigen, true,
+         "fluid brick 103 has a face whose nodes move with solid elements", wallFace(1)},
+        {"solid_wall_loaded", Wall::Solid, bothInterfaces, eigen, false},
+        {"lumped_mass_wall", Wall::LumpedMass, "", eigen, true, "fluid bricks 101 and 103 have faces", wallFace(0)},
+        {"lumped_mass_wall_loaded", Wall::LumpedMass, bothInterfaces, eigen, false},
+        {"load_case_without_the_loads", Wall::LumpedMass, bothInterfaces,
+         eigen + "new elastic loading case \"again\";\n" + eigen, true, "fluid bricks 101 and 103 have faces",
+         wallFace(0)},
+        {"load_case_with_the_loads", Wall::LumpedMass, bothInterfaces,
+         eigen + "new elastic loading case \"again\";\n" + bothInterfaces + eigen, false},
+        {"fluid_seam", Wall::FluidSeam, "", eigen, false},
+        {"moved_wall", Wall::Imposed, "", eigen, false},
+    };
+    for (const EigenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VeskRun run = runVesk(std::string("water_faces_eigen_") + c.name, script(c.wall, c.loads, c.runs), files);
+        const auto at = run.output.find(refusal + std::string(c.told));
+        if (!c.refused) {
+            EXPECT_EQ(run.output.find(unloaded), std::string::npos) << run.output;
+            continue;
+        }
+        EXPECT_NE(run.status, 0) << run.output;
+        ASSERT_NE(at, std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(unloaded, at), std::string::npos) << run.output;
+        // One refusal, for the run without the loads (a load case's first
+        // run had them).
+        EXPECT_EQ(run.output.find(unloaded, run.output.find(unloaded) + 1), std::string::npos) << run.output;
+        const std::string statement = "add solid fluid interface load No ";
+        const auto named = run.output.find(statement, at);
+        ASSERT_NE(named, std::string::npos) << run.output;
+        const auto nodes = run.output.find("with nodes ", named);
+        ASSERT_NE(nodes, std::string::npos) << run.output;
+        EXPECT_EQ(sortedList(run.output.substr(nodes + 11)), sortedList(c.face)) << run.output;
+        EXPECT_EQ(run.output.find("Eigen analysis: 1 mode", at), std::string::npos) << run.output;
+    }
+}

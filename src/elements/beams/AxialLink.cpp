@@ -99,7 +99,7 @@ int AxialLink<Law>::formResistingForce(Vector& resisting_force, ElementWork&) {
     resisting_force.Zero();
     if (!attached()) return 0;
     double rel[3], R[3];
-    relative(&Node::getTrialDisp, rel);
+    relativeDisplacement(rel);
     for (int i = 0; i < 3; ++i) R[i] = K_local[i][0] * rel[0] + K_local[i][1] * rel[1] + K_local[i][2] * rel[2];
     axial_deformation = rel[2];
     axial_force = R[2];
@@ -148,7 +148,7 @@ template <class Law>
 void AxialLink<Law>::measure() {
     if (!attached()) return;
     double rel[3], rate[3], rateLocal[3][3];
-    relative(&Node::getTrialDisp, rel);
+    relativeDisplacement(rel);
     relative(Law::rate, rate);
     Law::rateMatrix(constants, C_local, rateLocal);
     axial_deformation = rel[2];
@@ -178,7 +178,7 @@ void AxialLink<Law>::Print(std::ostream& s, int flag) {
 template <class Law>
 bool AxialLink<Law>::stateEnergies(double& kinetic, double& strain) {
     double du[3], dv[3], M[3][3] = {};
-    relative(&Node::getTrialDisp, du);
+    relativeDisplacement(du);
     relative(&Node::getTrialVel, dv);
     Law::massMatrix(constants, M);
     kinetic = strain = 0.0;

@@ -10,7 +10,8 @@
 
 // A massless two-node link between the translations of its nodes, in the
 // local axes of the two-node frame (z along the link, fixed at attachment).
-// Its force is K_local times the relative displacement (the resisting force)
+// Its force is K_local times the relative displacement since the link joined
+// the model (the resisting force)
 // plus a rate term (added with inertia): a local matrix times the relative
 // velocity or acceleration, as the law says. It keeps no state, takes no
 // element loads, and reports the axial deformation, the axial rate and the

@@ -431,6 +431,11 @@ int DispBeamColumn3d::addLoad(ElementalLoad* load, double loadFactor) {
     return -1;
 }
 
+const Vector& DispBeamColumn3d::getAppliedLoads() {
+    if (!active()) return Q;
+    return withMemberLoads(*crdTransf, q0, p0);
+}
+
 int DispBeamColumn3d::addInertiaLoadToUnbalance(const Vector& accel) {
     if (rho == 0.0 || !active()) return 0;
     return addSupportInertia(accel);

@@ -78,6 +78,8 @@ public:
     void zeroLoad() override;
     int addLoad(ElementalLoad* load, double loadFactor) override;
     bool takesLoad(ElementLoadKind kind) const override { return kind == ElementLoadKind::selfWeight; }
+    // Q and the member loads.
+    const Vector& getAppliedLoads() override;
     int addInertiaLoadToUnbalance(const Vector& accel) override;
     int formResistingForce(Vector& P, ElementWork& work) override;
     int formResistingForceIncInertia(Vector& P, ElementWork& work) override;
@@ -103,6 +105,9 @@ public:
 
     void record(RecordIO& r) override;
     void Print(std::ostream& s, int flag = 0) override;
+    // Its transformation keeps the displacements its nodes carried when it
+    // joined the model (and its restart record them).
+    bool measuresFromActivation() const override { return false; }
     std::string getElementName() const override { return "DispBeamColumn3d"; }
 
     // Basic forces of the last resisting force or tangent.

@@ -289,14 +289,6 @@ int ElasticBeamFamily<Kind>::attachNodes(Domain* domain) {
 
 template <class Kind>
 int ElasticBeamFamily<Kind>::initialize() {
-    if (!initialDispRecorded) {
-        const int counts[2] = {dofsAtNodeI, 6};
-        for (int a = 0; a < 2; ++a) {
-            const Vector& u = theNodes[a]->getDisp();
-            for (int k = 0; k < counts[a]; ++k) initialDisp[a][k] = u(k);
-        }
-        initialDispRecorded = true;
-    }
     const Vector& xI = theNodes[0]->getCrds();
     const Vector& xJ = theNodes[1]->getCrds();
     const Vec3 d = beamEnds.chord({{xI(0), xI(1), xI(2)}}, {{xJ(0), xJ(1), xJ(2)}});
@@ -369,6 +361,13 @@ void ElasticBeamFamily<Kind>::gather(const Vector& (Node::*get)(), double (&out)
 }
 
 template <class Kind>
+void ElasticBeamFamily<Kind>::gatherDeformation(double (&out)[N]) const {
+    gather(&Node::getTrialDisp, out);
+    lessActivation(0, out, dofsAtNodeI);
+    lessActivation(1, out + dofsAtNodeI, 6);
+}
+
+template <class Kind>
 void ElasticBeamFamily<Kind>::addMassTimes(const double (&v)[N], double f, Vector& out) {
     const Matrix& M = getMass();
     for (int i = 0; i < N; ++i) {
@@ -381,6 +380,7 @@ void ElasticBeamFamily<Kind>::addMassTimes(const double (&v)[N], double f, Vecto
 template <class Kind>
 void ElasticBeamFamily<Kind>::zeroLoad() {
     Q.Zero();
+    groundLoad.zero();
     if constexpr (!nineDof) P.Zero();
 }
 
@@ -417,7 +417,10 @@ int ElasticBeamFamily<Kind>::addInertiaLoadToUnbalance(const Vector& accel) {
         }
         for (int k = 0; k < counts[a]; ++k) r[pos++] = share(k);
     }
-    addMassTimes(r, -1.0, Q);
+    double values[N] = {};
+    Vector load(values, N);
+    addMassTimes(r, -1.0, load);
+    groundLoad.add(load, Q);
     return 0;
 }
 
@@ -428,7 +431,7 @@ const Vector& ElasticBeamFamily<Kind>::getResistingForce() {
         return P;
     }
     double u[N];
-    gather(&Node::getTrialDisp, u);
+    gatherDeformation(u);
     const Matrix& K = getTangentStiff();
     for (int i = 0; i < N; ++i) {
         double s = 0.0;
@@ -467,14 +470,14 @@ const std::vector<float>& ElasticBeamFamily<Kind>::getElementOutput() {
         const int place[9] = {0, 1, 2, 6, 7, 8, 9, 10, 11};
         std::fill(out.begin(), out.end(), 0.0f);
         const Vector& force = getResistingForce();
-        for (int i = 0; i < 9; ++i) out[place[i]] = static_cast<float>(force(i));
+        for (int i = 0; i < 9; ++i) out[place[i]] = static_cast<float>(force(i) + groundLoad[i]);
     } else {
         double u[N], local[N], p[N];
         gather(&Node::getTrialDisp, u);
         beamEnds.toLocal(layout, u, local);
         for (int i = 0; i < N; ++i) out[i] = static_cast<float>(local[i]);
         const Vector& force = getResistingForce();
-        for (int i = 0; i < N; ++i) p[i] = force(i);
+        for (int i = 0; i < N; ++i) p[i] = force(i) + groundLoad[i];
         beamEnds.forcesToLocal(layout, p, local);
         for (int i = 0; i < N; ++i) out[N + i] = static_cast<float>(local[i]);
     }
@@ -485,7 +488,7 @@ template <class Kind>
 bool ElasticBeamFamily<Kind>::stateEnergies(double& kinetic, double& strain) {
     double v[N], u[N];
     gather(&Node::getTrialVel, v);
-    gather(&Node::getTrialDisp, u);
+    gatherDeformation(u);
     const Matrix& M = getMass();
     const Matrix& K = getTangentStiff();
     kinetic = strain = 0.0;
@@ -526,7 +529,7 @@ void ElasticBeamFamily<Kind>::record(RecordIO& r) {
     Matrix R(3, 3);
     for (int a = 0; a < 2 && sending; ++a) {
         for (int k = 0; k < 3; ++k) offsets[a](k) = beamEnds.offset[a][k];
-        for (int k = 0; k < initial[a].size(); ++k) initial[a](k) = initialDisp[a][k];
+        for (int k = 0; k < initial[a].size(); ++k) initial[a](k) = activationDisplacement(a, k);
     }
     for (int i = 0; i < 3 && sending; ++i)
         for (int j = 0; j < 3; ++j) R(i, j) = beamEnds.R(i, j);
@@ -535,7 +538,11 @@ void ElasticBeamFamily<Kind>::record(RecordIO& r) {
     Matrix& K = sending ? Stiffness : stiffness;
     Matrix& M = sending ? Mass : mass;
     Vector& force = sending ? P : p;
-    Vector& load = sending ? Q : q;
+    // The member's own loads: the ground's load is applied again with the
+    // loads of the next step.
+    Vector member(Q);
+    groundLoad.removeFrom(member);
+    Vector& load = sending ? member : q;
     DampingRecord damping;
     if (sending) damping = DampingRecord(*this);
     auto recordDamping = [&] {
@@ -595,16 +602,18 @@ void ElasticBeamFamily<Kind>::record(RecordIO& r) {
     }
     setTag(tag);
     connectedExternalNodes = nodes;
-    for (int a = 0; a < 2; ++a) {
-        beamEnds.setOffset(a, {{offsets[a](0), offsets[a](1), offsets[a](2)}});
-        for (int k = 0; k < initial[a].size(); ++k) initialDisp[a][k] = initial[a](k);
-    }
+    // The ends' displacements the record holds are not read: what the beam
+    // counts from comes with the file (Element::activationDisplacements),
+    // and the records of earlier builds hold there the nodes' displacements
+    // when the beam was last attached, a restart's included, from which no
+    // beam of theirs counted.
+    for (int a = 0; a < 2; ++a) beamEnds.setOffset(a, {{offsets[a](0), offsets[a](1), offsets[a](2)}});
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) beamEnds.R(i, j) = R(i, j);
     Stiffness = stiffness, Mass = mass, P = p, Q = q;
+    groundLoad.zero();
     // The matrices are formed again from the restored constants and axes.
     stiffnessFormed = massFormed = false;
-    initialDispRecorded = false;
     if constexpr (Kind::record != ElasticBeamRecord::nineDof)
         if (damping.given()) damping.give(*this);
 }

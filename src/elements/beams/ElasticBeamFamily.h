@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "domain/GroundMotionLoad.h"
 #include "elements/beams/BeamEnds.h"
 #include "elements/beams/TwoNodeElement.h"
 #include "numerics/Matrix.h"
@@ -86,14 +87,18 @@ struct PinnedFixedBeam {
 // stiffness and mass of its Kind carried into global axes by the element
 // transformation T once (both are kept for the element's life). The
 // resisting force is one product of the kept stiffness with the nodes'
-// displacements, less the element load vector Q (self weight through the
-// mass, support-motion inertia). Damping is the element base's.
+// displacements since the beam joined the model (a beam added in a later
+// stage on moved nodes starts free of strain), less the element load vector
+// Q (self weight through the mass, support-motion inertia). Damping is the
+// element base's.
 //
 // Outputs: the twelve-DOF beams give 24 values, the ends' displacements and
-// forces in local axes (T u and T^-T P); the nine-DOF beam gives its last
+// forces in local axes (T u and T^-T P); the nine-DOF beam gives its
 // resisting force in global components over twelve places (zeros at node
-// I's rotations). Energies: every beam of the family gives its kinetic and
-// strain energies (TwoNodeElement's energy outputs).
+// I's rotations). The forces are the member's, K u less its self weight:
+// without the load of a ground acceleration on its mass (GroundMotionLoad).
+// Energies: every beam of the family gives its kinetic and strain energies
+// (TwoNodeElement's energy outputs).
 template <class Kind>
 class ElasticBeamFamily : public TwoNodeElement {
 public:
@@ -131,8 +136,8 @@ public:
     static bool acceptsConstants(const ElasticBeamConstants& constants, const char* command, int number);
 
     // Finds the nodes (node I with six DOFs, or at least three for the
-    // nine-DOF beam, node J with six), records their committed displacements
-    // once, and forms the length and the axes: 0, or -1 after the messages
+    // nine-DOF beam, node J with six) and forms the length and the axes: 0,
+    // or -1 after the messages
     // for a missing node, a wrong DOF count, coinciding ends or a vector in
     // the x-z plane parallel to the member.
     int attachNodes(Domain* domain) override;
@@ -140,15 +145,11 @@ public:
     int getNumDOF() override { return N; }
     int commitState() override;
     int revertToLastCommit() override { return 0; }
-    // Back at the model's start (an elastic load case): the nodes at rest,
-    // no end displacement kept from an earlier attach (a model read from a
-    // restart file saved with its nodes displaced kept theirs, and wrote
-    // them into the next file).
+    // Back at the model's start (an elastic load case): the energies of the
+    // previous outputs are 0; what the beam counts from goes back to rest
+    // with the model (Domain::revertToStart).
     int revertToStart() override {
         forgetEnergyOutputs();
-        for (auto& end : initialDisp)
-            for (double& u : end) u = 0.0;
-        initialDispRecorded = true;
         return 0;
     }
     int update() override { return 0; }
@@ -164,6 +165,7 @@ public:
     // "<class>::addLoad() - <tag>,load type <type>unknown" and -1.
     int addLoad(ElementalLoad* load, double loadFactor) override;
     bool takesLoad(ElementLoadKind kind) const override { return kind == ElementLoadKind::selfWeight; }
+    const Vector& getAppliedLoads() override { return Q; }
     int addInertiaLoadToUnbalance(const Vector& accel) override;
     const Vector& getResistingForce() override;
     const Vector& getResistingForceIncInertia() override;
@@ -190,10 +192,13 @@ public:
     static constexpr const BeamEnds::Block (&layout)[blocks] = BeamLayout<blocks>::blocks;
 
 private:
-    // Initial displacements once, then length and axes: 0, -2, -3.
+    // Length and axes: 0, -2, -3.
     int initialize();
     // The element's entries of each node's values of one kind (node I first).
     void gather(const Vector& (Node::*get)(), double (&out)[N]) const;
+    // The nodes' trial displacements less those they carried when the beam
+    // joined the model: what the beam deforms by.
+    void gatherDeformation(double (&out)[N]) const;
     // out += f M v over the element's DOFs.
     void addMassTimes(const double (&v)[N], double f, Vector& out);
     // 1/2 v^T M v and 1/2 u^T K u of the trial state.
@@ -209,8 +214,7 @@ private:
     bool massFormed = false;
     Vector P{N};
     Vector Q{N};
-    double initialDisp[2][6] = {};
-    bool initialDispRecorded = false;
+    GroundMotionLoad groundLoad;
 };
 
 // The four classes are compiled once, in ElasticBeamFamily.cpp.

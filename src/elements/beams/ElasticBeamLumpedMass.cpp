@@ -76,9 +76,20 @@ ElasticBeamLumpedMass::ElasticBeamLumpedMass() : SixDofBeam(0, classTag, 0, 0, 0
 void ElasticBeamLumpedMass::makeTransformation(const double (&vecxz)[3], const double (&offsetI)[3],
                                                const double (&offsetJ)[3]) {
     transf.emplace(1, three(vecxz), three(offsetI), three(offsetJ));
-    // The member takes the nodes' displacements as they are, whenever it
-    // joins the model (its record carries no reference state).
+    // The transformation reads no reference state from the nodes: the beam
+    // gives it its nodes' displacements since it joined the model
+    // (basicDeformation), which the element base keeps.
     transf->measureFromUndisplacedNodes();
+}
+
+void ElasticBeamLumpedMass::basicDeformation(Vector& ub) const {
+    double u[2][6];
+    for (int a = 0; a < 2; ++a) {
+        const Vector& d = theNodes[a]->getTrialDisp();
+        for (int k = 0; k < 6; ++k) u[a][k] = d(k);
+        lessActivation(a, u[a], 6);
+    }
+    transf->basicDispOfEnds(u[0], u[1], ub);
 }
 
 int ElasticBeamLumpedMass::attachNodes(Domain* domain) {
@@ -143,7 +154,7 @@ bool ElasticBeamLumpedMass::stateEnergies(double& kinetic, double& strain) {
     Matrix kb(k, 6, 6);
     Vector ub(b, 6);
     basicStiffness(kb);
-    transf->basicTrialDisp(ub);
+    basicDeformation(ub);
     strain = 0.0;
     for (int i = 0; i < 6; ++i)
         for (int j = 0; j < 6; ++j) strain += 0.5 * ub(i) * kb(i, j) * ub(j);
@@ -187,6 +198,11 @@ int ElasticBeamLumpedMass::addLoad(ElementalLoad* load, double loadFactor) {
     return -1;
 }
 
+const Vector& ElasticBeamLumpedMass::getAppliedLoads() {
+    if (!attached()) return Q;
+    return withMemberLoads(*transf, fixedEndForces, fixedEndReactions);
+}
+
 int ElasticBeamLumpedMass::addInertiaLoadToUnbalance(const Vector& accel) {
     if (rho == 0.0 || !attached()) return 0;
     return addSupportInertia(accel);
@@ -202,7 +218,7 @@ const Vector& ElasticBeamLumpedMass::getResistingForce() {
     basicStiffness(kb);
     double ub[6];
     Vector basic(ub, 6);
-    transf->basicTrialDisp(basic);
+    basicDeformation(basic);
     q.addMatrixVector(0.0, kb, basic, 1.0);
     for (int i = 0; i < 5; ++i) q(i) += fixedEndForces[i];
     double reactions[5];
@@ -240,8 +256,9 @@ const std::vector<float>& ElasticBeamLumpedMass::getElementOutput() {
     gather(&Node::getTrialDisp, u);
     ends.toLocal(BeamLayout<4>::blocks, u, local);
     for (int i = 0; i < 12; ++i) out[i] = static_cast<float>(local[i]);
+    // The member's forces: without the ground acceleration's load.
     const Vector& P = getResistingForce();
-    for (int i = 0; i < 12; ++i) p[i] = P(i);
+    for (int i = 0; i < 12; ++i) p[i] = P(i) + groundLoad[i];
     ends.forcesToLocal(BeamLayout<4>::blocks, p, local);
     for (int i = 0; i < 12; ++i) out[12 + i] = static_cast<float>(local[i]);
     return out;
@@ -344,6 +361,12 @@ void ElasticBeamLumpedMass::record(RecordIO& r) {
             for (int j = 0; j < 3; ++j) R(i, j) = axes(i, j);
     }
     Vector p(12), q(12);
+    // The member's own loads: the ground's load is applied again with the
+    // loads of the next step.
+    if (sending) {
+        q = Q;
+        groundLoad.removeFrom(q);
+    }
     // The mass of the lumped masses formed last (zeros before).
     Matrix m(12, 12);
     if (sending)
@@ -358,7 +381,7 @@ void ElasticBeamLumpedMass::record(RecordIO& r) {
     r.failingWith(says("nodeJOffset Vector", "data nodeJOffset")).vector(offsets[1]);
     r.failingWith(says("R", "data R")).matrix(R);
     r.failingWith(says("P", "data P")).vector(sending ? P : p);
-    r.failingWith(says("Q", "data Q")).vector(sending ? Q : q);
+    r.failingWith(says("Q", "data Q")).vector(q);
     r.failingWith(says("Stiffness", "the lumped mass matrix (Stiffness)")).matrix(m);
     if (sending || !r.ok()) return;
     A = constants[0], E = constants[1], G = constants[2], Jx = constants[3], Iy = constants[4], Iz = constants[5];
@@ -368,6 +391,7 @@ void ElasticBeamLumpedMass::record(RecordIO& r) {
     connectedExternalNodes = nodes;
     P = p;
     Q = q;
+    groundLoad.zero();
     lumpedMass = m(0, 0);
     // Row 2 of the stored axes is the local z axis, which lies in the x-z
     // plane: the axes come out as they were when the element joins the model,

@@ -14,8 +14,9 @@ class SectionForceDeformation;
 // A linear elastic three-dimensional beam with lumped mass: the six basic
 // deformations (elongation, end rotations about local z and about local y,
 // twist) and the basic stiffness EA/L, 4EI/L and 2EI/L, GJ/L, carried by a
-// linear transformation with rigid joint offsets that measures the nodes'
-// total displacements. Half of rho A L sits on the translations of each
+// linear transformation with rigid joint offsets, of the nodes'
+// displacements since the beam joined the model (a beam added in a later
+// stage on moved nodes starts free of strain). Half of rho A L sits on the translations of each
 // node; rotations carry no mass. Member loads act through fixed-end forces:
 // the uniform and the point beam load (self weight is refused).
 // Output: 24 values, the ends' displacements and forces in local axes.
@@ -70,6 +71,8 @@ public:
     // self weight included, is refused with its message and -1. A point load
     // outside the member (position below 0 or above 1) is ignored.
     int addLoad(ElementalLoad* load, double loadFactor) override;
+    // Q and the member loads.
+    const Vector& getAppliedLoads() override;
     bool takesLoad(ElementLoadKind) const override { return false; }
     int addInertiaLoadToUnbalance(const Vector& accel) override;
     // Answered in the element's own vector (the record holds the last one).
@@ -101,6 +104,9 @@ protected:
 private:
     void makeTransformation(const double (&vecxz)[3], const double (&offsetI)[3], const double (&offsetJ)[3]);
     void basicStiffness(Matrix& kb) const;
+    // The basic deformations of the nodes' trial displacements less those
+    // they carried when the beam joined the model.
+    void basicDeformation(Vector& ub) const;
     // The global stiffness into K (zeros when the element is not attached).
     int formStiffness(Matrix& K);
     double halfMass() const { return 0.5 * rho * L * A; }

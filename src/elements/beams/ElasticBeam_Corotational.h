@@ -62,6 +62,9 @@ public:
     const std::vector<float>& getElementOutput() override;
     void record(RecordIO& r) override;
     void Print(std::ostream& s, int flag = 0) override;
+    // Its transformation keeps the displacements its nodes carried when it
+    // joined the model (and its restart record them).
+    bool measuresFromActivation() const override { return false; }
     std::string getElementName() const override { return "ElasticBeam_Corotational"; }
 
     double getTorsionConstant() const { return Jx; }

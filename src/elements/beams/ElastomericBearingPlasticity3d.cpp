@@ -166,20 +166,27 @@ int ElastomericBearingPlasticity3d::setUp() {
     return 0;
 }
 
-void ElastomericBearingPlasticity3d::toLocal(const Vector& v1, const Vector& v2, double local[12]) const {
+void ElastomericBearingPlasticity3d::toLocal(const double* v1, const double* v2, double local[12]) const {
     for (int block = 0; block < 4; ++block) {
-        const Vector& v = block < 2 ? v1 : v2;
+        const double* v = block < 2 ? v1 : v2;
         const int offset = 3 * (block % 2);
         for (int r = 0; r < 3; ++r)
-            local[3 * block + r] = R[r][0] * v(offset) + R[r][1] * v(offset + 1) + R[r][2] * v(offset + 2);
+            local[3 * block + r] = R[r][0] * v[offset] + R[r][1] * v[offset + 1] + R[r][2] * v[offset + 2];
     }
 }
 
 int ElastomericBearingPlasticity3d::update() {
     if (!attached()) return 0;
     double uldot[12];
-    toLocal(theNodes[0]->getTrialDisp(), theNodes[1]->getTrialDisp(), ul);
-    toLocal(theNodes[0]->getTrialVel(), theNodes[1]->getTrialVel(), uldot);
+    // The nodes' displacements since the bearing joined the model.
+    double u[2][6];
+    for (int a = 0; a < 2; ++a) {
+        const Vector& d = theNodes[a]->getTrialDisp();
+        for (int k = 0; k < 6; ++k) u[a][k] = d(k);
+        lessActivation(a, u[a], 6);
+    }
+    toLocal(u[0], u[1], ul);
+    toLocal(theNodes[0]->getTrialVel().getData(), theNodes[1]->getTrialVel().getData(), uldot);
     BasicRow rows[6];
     basicRows(aDist(), bDist(), rows);
     double ubdot[6];
@@ -329,7 +336,10 @@ int ElastomericBearingPlasticity3d::formMass(Matrix& M, ElementWork&) {
     return 0;
 }
 
-void ElastomericBearingPlasticity3d::zeroLoad() { theLoad.Zero(); }
+void ElastomericBearingPlasticity3d::zeroLoad() {
+    theLoad.Zero();
+    groundLoad.zero();
+}
 
 int ElastomericBearingPlasticity3d::addLoad(ElementalLoad* load, double loadFactor) {
     int type = 0;
@@ -357,10 +367,13 @@ int ElastomericBearingPlasticity3d::addInertiaLoadToUnbalance(const Vector& acce
                   << "matrix and vector sizes are incompatible." << std::endl;
         return -1;
     }
+    double values[12] = {};
+    Vector load(values, 12);
     for (int i = 0; i < 3; ++i) {
-        theLoad(i) -= 0.5 * mass * R1(i);
-        theLoad(i + 6) -= 0.5 * mass * R2(i);
+        load(i) = -0.5 * mass * R1(i);
+        load(i + 6) = -0.5 * mass * R2(i);
     }
+    groundLoad.add(load, theLoad);
     return 0;
 }
 
@@ -406,10 +419,12 @@ int ElastomericBearingPlasticity3d::formResistingForceIncInertia(Vector& P, Elem
     return 0;
 }
 
+// The bearing's forces: its resisting force without the ground
+// acceleration's load on its mass.
 const std::vector<float>& ElastomericBearingPlasticity3d::getElementOutput() {
     std::vector<float>& out = BearingShared::get().output;
     const Vector& P = getResistingForce();
-    for (int i = 0; i < 12; ++i) out[i] = static_cast<float>(P(i));
+    for (int i = 0; i < 12; ++i) out[i] = static_cast<float>(P(i) + groundLoad[i]);
     return out;
 }
 

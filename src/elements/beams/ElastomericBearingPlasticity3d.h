@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "domain/GroundMotionLoad.h"
 #include "elements/beams/TwoNodeElement.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
 
@@ -57,6 +58,7 @@ public:
     int formMass(Matrix& M, ElementWork& work) override;
 
     void zeroLoad() override;
+    const Vector& getAppliedLoads() override { return theLoad; }
     int addLoad(ElementalLoad* load, double loadFactor) override;
     bool takesLoad(ElementLoadKind kind) const override { return kind == ElementLoadKind::selfWeight; }
     int addInertiaLoadToUnbalance(const Vector& accel) override;
@@ -99,7 +101,7 @@ private:
     void localToGlobal(const double kl[12][12], Matrix& out) const;
     // The four nodes' blocks (node 1 u, r, node 2 u, r) of a global node
     // vector pair, rotated into local axes.
-    void toLocal(const Vector& v1, const Vector& v2, double local[12]) const;
+    void toLocal(const double* v1, const double* v2, double local[12]) const;
     void localForces(double ql[12]) const;
     double aDist() const { return shearDistI * length; }
     double bDist() const { return (1.0 - shearDistI) * length; }
@@ -122,6 +124,9 @@ private:
     double ubPlasticC[2] = {};
     double kbInit[6][6] = {};
     Vector theLoad{12};
+    // The part of theLoad that a ground acceleration puts on the mass, which
+    // the forces the bearing writes leave out.
+    GroundMotionLoad groundLoad;
 };
 
 #endif

@@ -79,12 +79,17 @@ int ShearBeam::attachNodes(Domain* domain) {
 int ShearBeam::update() {
     if (!attached() || !materialCopy) return 0;
     DTensor2& strain = threadStorage().strain;
-    const Vector& u1 = theNodes[0]->getTrialDisp();
-    const Vector& u2 = theNodes[1]->getTrialDisp();
+    // The nodes' displacements since the column joined the model.
+    double u[2][3];
+    for (int a = 0; a < 2; ++a) {
+        const Vector& d = theNodes[a]->getTrialDisp();
+        for (int k = 0; k < 3; ++k) u[a][k] = d(k);
+        lessActivation(a, u[a], 3);
+    }
     strain *= 0.0;
-    strain(0, 2) = strain(2, 0) = 0.5 * (u2(0) - u1(0)) / height;
-    strain(1, 2) = strain(2, 1) = 0.5 * (u2(1) - u1(1)) / height;
-    strain(2, 2) = (u2(2) - u1(2)) / height;
+    strain(0, 2) = strain(2, 0) = 0.5 * (u[1][0] - u[0][0]) / height;
+    strain(1, 2) = strain(2, 1) = 0.5 * (u[1][1] - u[0][1]) / height;
+    strain(2, 2) = (u[1][2] - u[0][2]) / height;
     // A material that refuses the strain names the element (its one point, 0).
     const IntegrationPlaceScope place(getTag(), 0);
     if (materialCopy->setTrialStrain(strain) != 0) {

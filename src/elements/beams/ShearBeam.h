@@ -11,8 +11,9 @@
 
 // A vertical two-node column for one-dimensional site response: the
 // displacements vary linearly along z only, so the nodes' relative
-// horizontal displacements give the shear strains xz and yz and their
-// relative vertical displacement the axial strain zz, all measured over the
+// horizontal displacements (since the column joined the model) give the
+// shear strains xz and yz and their relative vertical displacement the axial
+// strain zz, all measured over the
 // height between the nodes (z2 - z1, whichever node is higher). One Gauss
 // point at mid-height holds the element's own copy of a three-dimensional
 // material; the stiffness is (A / L) [D, -D; -D, D] with D(a, c) =
@@ -47,6 +48,7 @@ public:
     const Matrix& getMass() override;
 
     void zeroLoad() override { Q.Zero(); }
+    const Vector& getAppliedLoads() override { return Q; }
     int addLoad(ElementalLoad* load, double loadFactor) override;
     bool takesLoad(ElementLoadKind kind) const override { return kind == ElementLoadKind::selfWeight; }
     int addInertiaLoadToUnbalance(const Vector& accel) override;

@@ -10,7 +10,10 @@
 SixDofBeam::SixDofBeam(int tag, int classTag, int nodeI, int nodeJ, double rho)
     : TwoNodeElement(tag, classTag, nodeI, nodeJ, 6), rho(rho) {}
 
-void SixDofBeam::zeroLoad() { Q.Zero(); }
+void SixDofBeam::zeroLoad() {
+    Q.Zero();
+    groundLoad.zero();
+}
 
 int SixDofBeam::initializeTransformation(CrdTransf& transformation, const char* what) {
     const int code = transformation.initialize(theNodes[0], theNodes[1]);
@@ -62,11 +65,14 @@ int SixDofBeam::addSupportInertia(const Vector& groundAcceleration) {
     double m[144];
     Matrix M(m, 12, 12);
     formMass(M, ElementWork::ofThisThread());
+    double values[12];
+    Vector load(values, 12);
     for (int i = 0; i < 12; ++i) {
         double s = 0.0;
         for (int j = 0; j < 12; ++j) s += M(i, j) * r[j];
-        Q(i) -= s;
+        load(i) = -s;
     }
+    groundLoad.add(load, Q);
     return 0;
 }
 
@@ -81,6 +87,16 @@ void SixDofBeam::addInertiaForces(Vector& P, ElementWork& work) {
         for (int j = 0; j < 12; ++j) s += M(i, j) * a[j];
         P(i) += s;
     }
+}
+
+const Vector& SixDofBeam::withMemberLoads(CrdTransf& transformation, const double (&q0)[5], const double (&p0)[5]) {
+    thread_local Vector loads(12);
+    double basic[6] = {q0[0], q0[1], q0[2], q0[3], q0[4], 0.0}, reactions[5];
+    for (int i = 0; i < 5; ++i) reactions[i] = p0[i];
+    const Vector q(basic, 6), r(reactions, 5);
+    transformation.globalResistingForce(q, r, loads);
+    loads.addVector(-1.0, Q, 1.0);
+    return loads;
 }
 
 void SixDofBeam::consistentMass(double m, double L, double A, double Iz, double Iy, double J, Matrix& ml) {

@@ -1,6 +1,7 @@
 #ifndef VESK_ELEMENTS_BEAMS_SIXDOFBEAM_H
 #define VESK_ELEMENTS_BEAMS_SIXDOFBEAM_H
 
+#include "domain/GroundMotionLoad.h"
 #include "elements/beams/TwoNodeElement.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
@@ -23,6 +24,8 @@ public:
     void zeroLoad() override;
     // The element's load vector Q, subtracted from the resisting force.
     const Vector& getLoadVector() const { return Q; }
+    // Q, for a class that takes no member loads.
+    const Vector& getAppliedLoads() override { return Q; }
 
     // The local consistent mass (12x12, local DOF order) of a member of
     // mass m = rho A L, length L, area A, second moments Iz, Iy about the
@@ -47,17 +50,28 @@ protected:
     // Q += M g, g the acceleration (3 global components, times the factor)
     // at every translation: the self weight of the element's mass.
     void addSelfWeight(const Vector& acceleration, double factor);
-    // Q -= M r, r the nodes' shares of a ground acceleration; -1 with
+    // Q -= M r, r the nodes' shares of a ground acceleration, that load
+    // kept in groundLoad too; -1 with
     // "<type> element <tag>: a node's share of the ground acceleration has
     // not six entries" when a node's share has not six entries.
     int addSupportInertia(const Vector& groundAcceleration);
     // P += M a with a the nodes' trial accelerations.
     void addInertiaForces(Vector& P, ElementWork& work);
+    // The loads of a class that takes member loads, as nodal forces: Q and
+    // the end forces of the member loads, those in balance with their
+    // fixed-end basic forces q0 (axial, moments about z at I and J, about y
+    // at I and J) and their fixed-end reactions p0 (the transformation's
+    // order), taken with the opposite sign (the loads the nodes carry). Kept
+    // per thread until the next call.
+    const Vector& withMemberLoads(CrdTransf& transformation, const double (&q0)[5], const double (&p0)[5]);
     // Entries 6a..6a+5 of out: node a's values of one kind (I then J).
     void gather(const Vector& (Node::*get)(), double (&out)[12]) const;
 
     double rho = 0.0;
     Vector Q{12};
+    // The part of Q that a ground acceleration puts on the mass, which the
+    // forces a class writes as its own leave out.
+    GroundMotionLoad groundLoad;
 };
 
 #endif

@@ -143,7 +143,7 @@ int Truss::update() {
     double strain = 0.0, rate = 0.0;
     if (length != 0.0) {
         double du[3], dv[3];
-        relative(&Node::getTrialDisp, du);
+        relativeDisplacement(du);
         relative(&Node::getTrialVel, dv);
         strain = du[2] / length;
         rate = dv[2] / length;

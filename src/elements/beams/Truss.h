@@ -10,7 +10,8 @@
 
 // A two-node bar that carries axial force only, small displacements: the
 // axial strain is the relative displacement of its nodes along the axis fixed
-// at attachment, divided by the length. Its own copy of a uniaxial material
+// at attachment, divided by the length, counted from the displacements the
+// nodes had when the truss joined the model (Element::activationDisplacement). Its own copy of a uniaxial material
 // gives stress, tangent and damping tangent; the area A turns stress into
 // force, the density rho gives a lumped mass rho A L / 2 per node. It takes
 // the translations of nodes with three DOFs (6 element DOFs) or of two
@@ -50,6 +51,7 @@ public:
     int formMass(Matrix& out, ElementWork& work) override;
 
     void zeroLoad() override;
+    const Vector& getAppliedLoads() override { return theLoad; }
     int addLoad(ElementalLoad* load, double loadFactor) override;
     // Self weight is accepted and adds nothing: taken only by a truss
     // without mass, whose weight is none.

@@ -157,6 +157,15 @@ void TwoNodeElement::relative(const Vector& (Node::*get)(), double out[3]) const
     for (int r = 0; r < 3; ++r) out[r] = T[r][0] * d[0] + T[r][1] * d[1] + T[r][2] * d[2];
 }
 
+void TwoNodeElement::relativeDisplacement(double out[3]) const {
+    const Vector& v1 = theNodes[0]->getTrialDisp();
+    const Vector& v2 = theNodes[1]->getTrialDisp();
+    double d[3];
+    for (int i = 0; i < 3; ++i)
+        d[i] = (v2(i) - activationDisplacement(1, i)) - (v1(i) - activationDisplacement(0, i));
+    for (int r = 0; r < 3; ++r) out[r] = T[r][0] * d[0] + T[r][1] * d[1] + T[r][2] * d[2];
+}
+
 void TwoNodeElement::addBtLB(Matrix& out, const double local[3][3], int n) const {
     // T^T local T, then into the four blocks with the signs of [-T | T].
     double g[3][3];

@@ -99,6 +99,10 @@ protected:
     // T (v2 - v1) for the first three entries of a node vector (the
     // translations): get is a Node getter such as &Node::getTrialDisp.
     void relative(const Vector& (Node::*get)(), double out[3]) const;
+    // The same of the nodes' trial displacements less those they carried
+    // when the element joined (Element::activationDisplacement): the
+    // relative displacement the element carries.
+    void relativeDisplacement(double out[3]) const;
     // out(block) += sign * T^T local T at the four 3 x 3 translational blocks
     // (rows and columns 0 and n): out += B^T local B.
     void addBtLB(Matrix& out, const double local[3][3], int n) const;

@@ -88,6 +88,7 @@ public:
     int formMass(Matrix& out, ElementWork& work) override;
 
     void zeroLoad() override { Q.Zero(); }
+    const Vector& getAppliedLoads() override { return Q; }
     int addLoad(ElementalLoad* load, double loadFactor) override;
     bool takesLoad(ElementLoadKind kind) const override {
         return kind == ElementLoadKind::selfWeight || kind == ElementLoadKind::facePressure;
@@ -112,6 +113,9 @@ public:
     virtual const std::vector<float>& getCosseratGaussOutput();
 
     void record(RecordIO& r) override;
+    // Its points take strain increments: it keeps no displacements to count
+    // from.
+    bool measuresFromActivation() const override { return false; }
     std::string getElementName() const override { return name; }
     void zeroStrain() override;
 

@@ -353,6 +353,10 @@ public:
     // records, which never change (a coupled brick's pore fluid adds more; a
     // single-precision brick forms its inertia in floats).
     bool inertiaIsMatrixProduct() override { return !Formulation::coupled && std::is_same_v<Real, double>; }
+    // Its points take strain increments from the nodes' increments: a brick
+    // added where its nodes had moved strains only with what moves them
+    // after, and keeps no displacements to count from.
+    bool measuresFromActivation() const override { return false; }
     // Such a brick on a linear elastic material, attached with a sound
     // geometry, resists with its stiffness times the nodes' displacements
     // plus what its materials held at the start (less its loads Q).

@@ -149,7 +149,12 @@ void VESK_AUTO::setDomain(Domain* domain) {
     // Each child (restored from a restart record) forms its trial state on
     // the nodes and takes it as committed without counting a step: a commit
     // here would count the last step's energies again at every restart.
-    for (auto& c : children) c->setDomain(domain);
+    for (auto& c : children) {
+        // The contacts it made count from where its nodes stood when the
+        // container joined the model.
+        c->shareActivationDisplacements(*this);
+        c->setDomain(domain);
+    }
     DomainComponent::setDomain(domain);
 }
 
@@ -298,6 +303,7 @@ void VESK_AUTO::UpdateElement() {
         for (int k = 0; k < 3; ++k) numbers[Child::numConstants + k] = -face[k];
         auto child = std::make_unique<Child>(getTag(), connectedExternalNodes(0), connectedExternalNodes(1), numbers);
         child->setSurfaceArea(face[3]);
+        child->shareActivationDisplacements(*this);
         child->setDomain(domain);
         children.push_back(std::move(child));
     }
@@ -403,6 +409,7 @@ int VESK_AUTO::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& br
     record(r, s);
     if (!r.ok()) return r.result();
     setTag(s.tag);
+    activationFromRecord();
     children = std::move(s.children);
     std::copy(std::begin(s.parameters), std::end(s.parameters), parameters);
     pairingDone = s.pairingDone;

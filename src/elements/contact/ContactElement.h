@@ -87,7 +87,9 @@ constexpr const char* recordName() {
 //
 // The element joins a domain by resolving its nodes and committing its first
 // evaluation (the initial configuration, coordinate offsets included, is the
-// first committed state). update evaluates the laws from the committed
+// first committed state). Its gap is the nodes' coordinate offset plus what
+// they move after it joined (Coupling::relativePosition): a contact added
+// where its nodes had moved starts at the offset they were given. update evaluates the laws from the committed
 // state and the current gap in fixed-size storage; it allocates nothing.
 // The element forms its matrices and forces into the caller's storage and
 // keeps no results of its own: two contacts of one class can be formed in

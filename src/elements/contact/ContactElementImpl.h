@@ -108,13 +108,13 @@ void VESK_CONTACT::setDomain(Domain* domain) {
 // ------------------------------------------------------------ the laws
 VESK_CONTACT_TEMPLATE
 void VESK_CONTACT::computeGap() {
-    const Vec3 rel = Coupling::relativePosition(nodes);
+    const Vec3 rel = Coupling::relativePosition(nodes, *this);
     const double length = Measure::gapLength(d);
     const Vec3 local = contact::times(d.L, rel);
     for (int k = 0; k < 3; ++k) d.g[k] = local[k] / length;
     d.in_contact = d.g[2] <= 0.0;  // a gap that is not a number counts as open
     if constexpr (Coupling::fluidPenalty)
-        d.fluid_normal_gap = contact::dot(d.L[2], Coupling::fluidRelativePosition(nodes)) / length;
+        d.fluid_normal_gap = contact::dot(d.L[2], Coupling::fluidRelativePosition(nodes, *this)) / length;
 }
 
 VESK_CONTACT_TEMPLATE
@@ -594,7 +594,7 @@ const std::vector<float>& VESK_CONTACT::getElementOutput() {
         out[7] = static_cast<float>(length * d.g_plastic_incr[1]);
         out[8] = static_cast<float>(length * d.g[2]);
     } else {
-        const Vec3 rel = attached ? Coupling::relativePosition(nodes) : Vec3{};
+        const Vec3 rel = attached ? Coupling::relativePosition(nodes, *this) : Vec3{};
         for (int k = 0; k < 3; ++k) {
             out[k] = static_cast<float>(rel[k]);
             out[3 + k] = static_cast<float>(d.tA[k]);
@@ -691,6 +691,7 @@ int VESK_CONTACT::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&
     setTag(state.tag);
     d = state.d;
     restored = true;
+    activationFromRecord();
     // The damping names of the element that wrote the record; its factors
     // are not in the record.
     if (!state.dampingType.empty())

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "domain/ContactWatch.h"
+#include "domain/Element.h"
 #include "domain/Node.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
@@ -39,12 +40,15 @@ bool NormalVectorFrame::build(ContactData& d) {
 
 // ============================================================ couplings
 
-Vec3 SolidPairCoupling::relativePosition(Node* const (&n)[2]) {
+Vec3 SolidPairCoupling::relativePosition(Node* const (&n)[2], const Element& from) {
     const Vector& X1 = n[0]->getCrds();
     const Vector& X2 = n[1]->getCrds();
     const Vector& u1 = n[0]->getTrialDisp();
     const Vector& u2 = n[1]->getTrialDisp();
-    return {(X2[0] + u2[0]) - (X1[0] + u1[0]), (X2[1] + u2[1]) - (X1[1] + u1[1]), (X2[2] + u2[2]) - (X1[2] + u1[2])};
+    Vec3 r{};
+    for (int k = 0; k < 3; ++k)
+        r[k] = (X2[k] + u2[k] - from.activationDisplacement(1, k)) - (X1[k] + u1[k] - from.activationDisplacement(0, k));
+    return r;
 }
 
 Vec3 SolidPairCoupling::relativeVelocity(Node* const (&n)[2]) {
@@ -83,24 +87,28 @@ void SolidPairCoupling::addForce(const Vec3& f, Vector& F) { placeForces(f, F, 0
 
 namespace {
 // Node 1's entries from first, minus node 2's x, y, z, positions (coordinates
-// plus trial displacements).
-Vec3 positionDifference(Node* first, int from, Node* second) {
-    const Vector& X1 = first->getCrds();
-    const Vector& X2 = second->getCrds();
-    const Vector& u1 = first->getTrialDisp();
-    const Vector& u2 = second->getTrialDisp();
+// plus trial displacements since the element joined the model).
+Vec3 positionDifference(Node* const (&n)[2], int first, const Element& element) {
+    const Vector& X1 = n[0]->getCrds();
+    const Vector& X2 = n[1]->getCrds();
+    const Vector& u1 = n[0]->getTrialDisp();
+    const Vector& u2 = n[1]->getTrialDisp();
     Vec3 r{};
-    for (int k = 0; k < 3; ++k) r[k] = (X1[k] + u1[from + k]) - (X2[k] + u2[k]);
+    for (int k = 0; k < 3; ++k)
+        r[k] = (X1[k] + u1[first + k] - element.activationDisplacement(0, first + k)) -
+               (X2[k] + u2[k] - element.activationDisplacement(1, k));
     return r;
 }
 }  // namespace
 
-Vec3 UpUCoupling::relativePosition(Node* const (&n)[2]) {
-    const Vec3 r = positionDifference(n[0], 0, n[1]);
+Vec3 UpUCoupling::relativePosition(Node* const (&n)[2], const Element& from) {
+    const Vec3 r = positionDifference(n, 0, from);
     return {-r[0], -r[1], -r[2]};
 }
 
-Vec3 UpUCoupling::fluidRelativePosition(Node* const (&n)[2]) { return positionDifference(n[0], 4, n[1]); }
+Vec3 UpUCoupling::fluidRelativePosition(Node* const (&n)[2], const Element& from) {
+    return positionDifference(n, 4, from);
+}
 
 Vec3 UpUCoupling::relativeVelocity(Node* const (&n)[2]) { return SolidPairCoupling::relativeVelocity(n); }
 

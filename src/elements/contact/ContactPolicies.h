@@ -6,6 +6,7 @@
 
 #include "elements/contact/ContactData.h"
 
+class Element;
 class Matrix;
 class Node;
 class Vector;
@@ -85,9 +86,12 @@ struct SolidPairCoupling {
     static constexpr int dofsAtNode[2] = {3, 3};
     static constexpr bool fluidPenalty = false;
 
-    // Current position of node 2 minus that of node 1: coordinates plus
-    // trial displacements.
-    static Vec3 relativePosition(Node* const (&n)[2]);
+    // Current position of node 2 minus that of node 1 as the contact `from`
+    // measures it: their coordinates plus their trial displacements since
+    // the contact joined the model (Element::activationDisplacement), so
+    // that a contact added where its nodes had moved starts at the offset
+    // its nodes were given.
+    static Vec3 relativePosition(Node* const (&n)[2], const Element& from);
     static Vec3 relativeVelocity(Node* const (&n)[2]);
     static void placeStiffness(const Mat3& S, Matrix& K);
     static void placeForce(const Vec3& f, Vector& F);
@@ -106,9 +110,9 @@ struct UpUCoupling {
     static constexpr int dofsAtNode[2] = {7, 3};
     static constexpr bool fluidPenalty = true;
 
-    static Vec3 relativePosition(Node* const (&n)[2]);
-    // Position of node 1's fluid minus that of node 2.
-    static Vec3 fluidRelativePosition(Node* const (&n)[2]);
+    static Vec3 relativePosition(Node* const (&n)[2], const Element& from);
+    // Position of node 1's fluid minus that of node 2 (as relativePosition).
+    static Vec3 fluidRelativePosition(Node* const (&n)[2], const Element& from);
     static Vec3 relativeVelocity(Node* const (&n)[2]);
     // Zeroes K, then places S on the contact DOFs.
     static void placeStiffness(const Mat3& S, Matrix& K);

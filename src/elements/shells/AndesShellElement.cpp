@@ -1,5 +1,6 @@
 #include "elements/shells/AndesShellElement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -114,9 +115,11 @@ int AndesShellElement<NEN>::attachNodes(Domain* domain) {
 
 template <int NEN>
 void AndesShellElement<NEN>::gather(const Vector& (Node::*get)(), double out[NDOF]) const {
+    const bool sinceActivation = get == &Node::getTrialDisp;
     for (int i = 0; i < NEN; ++i) {
         const Vector& v = (nodes[i]->*get)();
         for (int k = 0; k < 6; ++k) out[6 * i + k] = k < v.size() ? v(k) : 0.0;
+        if (sinceActivation) lessActivation(i, out + 6 * i, std::min(6, v.size()));
     }
 }
 
@@ -213,6 +216,15 @@ int AndesShellElement<NEN>::addLoad(ElementalLoad* load, double loadFactor) {
     formBodyForce(loadFactor, data, force);
     appliedLoads.addVector(1.0, force, -loadSign());
     return 0;
+}
+
+// The loads as external forces: appliedLoads, of the sign loadSign tells.
+template <int NEN>
+const Vector& AndesShellElement<NEN>::getAppliedLoads() {
+    if (loadSign() < 0.0) return appliedLoads;
+    thread_local Vector external(NDOF);
+    external.addVector(0.0, appliedLoads, -1.0);
+    return external;
 }
 
 template <int NEN>

@@ -66,6 +66,7 @@ public:
     Matrix returnMass() { return Matrix(keptMass()); }
 
     void zeroLoad() override { appliedLoads.Zero(); }
+    const Vector& getAppliedLoads() override;
     // Self weight (load type 300000) only; any other type is refused with -1.
     int addLoad(ElementalLoad* load, double loadFactor) override;
     bool takesLoad(ElementLoadKind kind) const override { return kind == ElementLoadKind::selfWeight; }
@@ -105,7 +106,8 @@ protected:
     // +1 when appliedLoads holds the loads with the sign of a resisting force
     // (four-node shell), -1 when it holds them as external loads (three-node shell).
     virtual double loadSign() const = 0;
-    // The trial values of the nodes' DOFs (a Node getter), six per node.
+    // The trial values of the nodes' DOFs (a Node getter), six per node;
+    // the displacements since the shell joined the model.
     void gather(const Vector& (Node::*get)(), double out[NDOF]) const;
     bool isAttached() const { return attached; }
     // The stiffness and the mass, formed at the first call once attached

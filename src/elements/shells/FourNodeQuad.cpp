@@ -291,11 +291,12 @@ int FourNodeQuad::revertToStart() {
 
 int FourNodeQuad::update() {
     if (!attached) return 0;
+    // The in-plane displacements since the quadrilateral joined the model.
     double u[2][4];
     for (int i = 0; i < 4; ++i) {
         const Vector& d = theNodes[i]->getTrialDisp();
-        u[0][i] = d[planeAxis1];
-        u[1][i] = d[planeAxis2];
+        u[0][i] = d[planeAxis1] - activationDisplacement(i, planeAxis1);
+        u[1][i] = d[planeAxis2] - activationDisplacement(i, planeAxis2);
     }
     double strain[3], shp[3][4];
     Vector eps(strain, 3);
@@ -373,8 +374,8 @@ double FourNodeQuad::rhoOfPoint(int g) const { return rho != 0.0 ? rho : materia
 
 double FourNodeQuad::materialDensitySum() const {
     double sum = 0.0;
-    for (const NDMaterial* m : materials)
-        if (m != nullptr) sum += m->getRho();
+    for (int g = 0; g < 4; ++g)
+        if (materials[g] != nullptr) sum += rhoOfPoint(g);
     return sum;
 }
 
@@ -416,7 +417,26 @@ int FourNodeQuad::addLoad(ElementalLoad*, double) {
     return -1;
 }
 
-void FourNodeQuad::formPlaneForce(double P[8]) {
+void FourNodeQuad::formPlaneLoads(double q[8], bool withGround) {
+    for (int r = 0; r < 8; ++r) q[r] = 0.0;
+    if (!attached) return;
+    if (bodyForces[0] != 0.0 || bodyForces[1] != 0.0) {
+        double shp[3][4];
+        for (int g = 0; g < 4; ++g) {
+            const double dV = thickness * quad4::wg[g] * shapeFunction(quad4::sg[g], quad4::tg[g], shp);
+            for (int i = 0; i < 4; ++i) {
+                q[2 * i] += shp[2][i] * bodyForces[0] * dV;
+                q[2 * i + 1] += shp[2][i] * bodyForces[1] * dV;
+            }
+        }
+    }
+    if (pressure != 0.0)
+        for (int r = 0; r < 8; ++r) q[r] += pressureLoad[r];
+    if (withGround)
+        for (int r = 0; r < 8; ++r) q[r] += appliedLoads[r];
+}
+
+void FourNodeQuad::formPlaneForce(double P[8], bool withGround) {
     for (int r = 0; r < 8; ++r) P[r] = 0.0;
     if (!attached) return;
     double shp[3][4];
@@ -426,13 +446,19 @@ void FourNodeQuad::formPlaneForce(double P[8]) {
         for (int i = 0; i < 4; ++i) {
             P[2 * i] += (shp[0][i] * s(0) + shp[1][i] * s(2)) * dV;
             P[2 * i + 1] += (shp[1][i] * s(1) + shp[0][i] * s(2)) * dV;
-            P[2 * i] -= shp[2][i] * bodyForces[0] * dV;
-            P[2 * i + 1] -= shp[2][i] * bodyForces[1] * dV;
         }
     }
-    if (pressure != 0.0)
-        for (int r = 0; r < 8; ++r) P[r] -= pressureLoad[r];
-    for (int r = 0; r < 8; ++r) P[r] -= appliedLoads[r];
+    double q[8];
+    formPlaneLoads(q, withGround);
+    for (int r = 0; r < 8; ++r) P[r] -= q[r];
+}
+
+const Vector& FourNodeQuad::getAppliedLoads() {
+    thread_local Vector loads(12);
+    double q[8];
+    formPlaneLoads(q, true);
+    expandP(q, loads);
+    return loads;
 }
 
 int FourNodeQuad::formResistingForce(Vector& out, ElementWork&) {
@@ -509,7 +535,10 @@ enum Buffer { elementOut, gaussOut, energyGP, energyDensityElement, energyElemen
 
 const std::vector<float>& FourNodeQuad::getElementOutput() {
     std::vector<float>& out = buffer(elementOut);
-    const Vector& force = getResistingForce();
+    double P[8], values[12];
+    formPlaneForce(P, false);
+    Vector force(values, 12);
+    expandP(P, force);
     for (int k = 0; k < numberOfOutputs; ++k) out[k] = static_cast<float>(force(k));
     return out;
 }

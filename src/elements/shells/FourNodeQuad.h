@@ -85,12 +85,17 @@ public:
     int formResistingForce(Vector& out, ElementWork& work) override;
     int formResistingForceIncInertia(Vector& out, ElementWork& work) override;
     void zeroLoad() override;
+    // The body forces, the edge pressure and the ground acceleration's load
+    // (12 values; kept per thread until the next call).
+    const Vector& getAppliedLoads() override;
     // Refused: -1 and a message, whatever the load.
     int addLoad(ElementalLoad* load, double loadFactor) override;
     bool takesLoad(ElementLoadKind) const override { return false; }
     int addInertiaLoadToUnbalance(const Vector& accel) override;
 
-    // The resisting force (12 values). Gauss output: per point six strains,
+    // The resisting force (12 values) of the member: without the load a
+    // ground acceleration puts on its mass (its inertia in the ground's
+    // frame, which Support_Reactions leave out too). Gauss output: per point six strains,
     // six damage indices (missing ones 0), six stresses over the material's
     // thickness, strains and stresses in the slots xx, yy, zz, xy, xz, yz of
     // their global axes. Energies: 12 values per Gauss point and per element
@@ -133,13 +138,21 @@ private:
     // The lumped mass of the 8 in-plane DOFs (a diagonal); zeros while
     // detached or without density.
     void formPlaneMass(double m[8]);
-    // The resisting force on the 8 in-plane DOFs.
-    void formPlaneForce(double P[8]);
+    // The loads on the 8 in-plane DOFs as external forces: the body forces,
+    // the edge pressure and, withGround, the load -M r a_g of a ground
+    // acceleration on the element's mass (appliedLoads).
+    void formPlaneLoads(double q[8], bool withGround);
+    // The resisting force on the 8 in-plane DOFs: the stresses' forces less
+    // the loads, the ground's too (withGround: the equations), or without
+    // it (the forces the element writes, those of the member).
+    void formPlaneForce(double P[8], bool withGround = true);
     // An 8 x 8 matrix (or 8 forces) of the in-plane DOFs expanded onto the
     // 12 DOFs into out (overwritten).
     void expandK(const Matrix& K, Matrix& out) const;
     void expandP(const double P[8], Vector& out) const;
     double rhoOfPoint(int g) const;
+    // The densities of the four points (the element's, or its materials'), summed:
+    // 0 for an element without mass.
     double materialDensitySum() const;
     void deleteMaterials();
 

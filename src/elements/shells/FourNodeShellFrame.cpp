@@ -357,6 +357,10 @@ void FourNodeShellFrame::zeroLoad() {
     if (elementLoad) elementLoad->Zero();
 }
 
+const Vector& FourNodeShellFrame::getAppliedLoads() {
+    return elementLoad ? *elementLoad : Element::getAppliedLoads();
+}
+
 int FourNodeShellFrame::formResistingForce(Vector& out, ElementWork&) {
     if (!attached) {
         out.Zero();

@@ -102,6 +102,8 @@ public:
     int formResistingForce(Vector& out, ElementWork& work) override;
     int formResistingForceIncInertia(Vector& out, ElementWork& work) override;
     void zeroLoad() override;
+    // The element's loads (none before the first).
+    const Vector& getAppliedLoads() override;
     int addInertiaLoadToUnbalance(const Vector& accel) override;
 
 protected:

@@ -60,11 +60,13 @@ void MITC4Shell<Traits>::form(Vector* Rout, Matrix* K, bool initial) {
     mitc4::ShearOperators Bs;
     Traits::Shear::form(localCoords, shp, xsj, Bs);
 
+    // The nodes' displacements since the shell joined the model.
     double u[n][NDF] = {};
     if (withState)
         for (int i = 0; i < n; ++i) {
             const Vector& d = nodePointers[i]->getTrialDisp();
             for (int p = 0; p < NDF; ++p) u[i][p] = d[p];
+            lessActivation(i, u[i], NDF);
         }
     const bool links = warped();
     if (withState && links) linkToMeanPlane(u);

@@ -54,6 +54,9 @@ public:
 
     const Matrix& getGaussCoordinates() override;
     const std::vector<float>& getGaussOutput() override;
+    // Its strains grow by the increments of the steps from where its nodes
+    // stand: it keeps no displacements to count from.
+    bool measuresFromActivation() const override { return false; }
 
     // The sections' commit, then the strains of the last residual become the
     // committed ones.

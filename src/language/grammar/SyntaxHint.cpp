@@ -153,6 +153,18 @@ std::string syntax_hint(const SyntaxScene& s)
 {
     if (s.unexpected.empty())
         return {};
+    if (s.unexpected == "(" && s.previous_is_identifier && !s.functions.empty()) {
+        // Offered only where one spelling holds the other (sinn, abs): a
+        // name one letter from a function (min, sin) is most often meant as
+        // a function the language does not have.
+        std::vector<std::string> close;
+        for (const std::string& f : close_spellings(s.previous, s.functions))
+            if (f.find(s.previous) != std::string::npos || s.previous.find(f) != std::string::npos)
+                close.push_back(f);
+        return quoted(s.previous) + " is no function of the language, so `(` cannot follow it; the functions are " +
+               listed(quoted(s.functions)) +
+               (close.empty() ? std::string() : "; did you mean " + listed(quoted(close)) + "?");
+    }
     if (s.unexpected_is_word) {
         const std::vector<std::string> close = close_spellings(s.unexpected, s.fitting.keywords);
         if (!close.empty())

@@ -44,6 +44,11 @@ struct SyntaxScene
     // operator that cannot begin a statement).
     bool previous_ends_statement = false;
     bool unexpected_joins_values = false;
+    // The token before is a name that is no keyword (in any place), and the
+    // spellings of the language's math functions: a "(" after such a name
+    // is a call of a function the language does not have.
+    bool previous_is_identifier = false;
+    std::vector<std::string> functions;
 };
 
 // The line, without its line end; empty when there is nothing to add.

@@ -47,6 +47,12 @@ void return_control_to_user()
 {
     FLAG_runtime_error_seen = 1;
     note_statement_failure();
+    // A failure in a block ends the whole if or while that holds it: neither
+    // the rest of its block nor a further pass of its loop runs.
+    int top_level_line = 0;
+    if (failed_inside_block(top_level_line))
+        std::cout << "It stands in the block of the if or while statement at line " << top_level_line
+                  << ", which stops there: the rest of that statement does not run." << std::endl;
     // Without the terminal nobody is there to type: the script goes on.
     if (FLAG_interactive_mode != 1) {
         std::cout << "The script goes on with its next statement." << std::endl << std::endl;
@@ -531,16 +537,32 @@ Expression* make_while(Expression* condition, Expression* body, const yy::locati
     return make_empty();
 }
 
+namespace {
+
+// A statement's place: from its first token to its end, where both lie in one
+// file; else (a statement begun in an included file and ended after it) the
+// line it ends on.
+StatementSpan span_of(const yy::location& where)
+{
+    const bool one_file = where.first.filename != nullptr && where.end.filename != nullptr &&
+                          *where.first.filename == *where.end.filename;
+    if (!one_file || where.first.line > where.end.line)
+        return {where.end.line, 0, where.end.line, 0};
+    return {where.first.line, where.first.column, where.end.line, where.end.column};
+}
+
+} // namespace
+
 Expression* place_block_statement(Expression* statement, const yy::location& where)
 {
     pop_nodes(1);
-    return push_node(new BlockStatement(statement, where.end.filename, where.end.line));
+    return push_node(new BlockStatement(statement, where.end.filename, span_of(where)));
 }
 
 Expression* chain_block_statements(Expression* first, const yy::location& where, Expression* rest)
 {
     pop_nodes(2);
-    return push_node(new ExpressionList(new BlockStatement(first, where.end.filename, where.end.line), rest));
+    return push_node(new ExpressionList(new BlockStatement(first, where.end.filename, span_of(where)), rest));
 }
 
 namespace {
@@ -645,12 +667,14 @@ bool take_exit_request()
 }
 
 namespace {
-void run_statement(Expression* statement, bool first, const std::string& place, int line);
-void show_statement_that_failed(const std::string& place, int line);
+void run_statement(Expression* statement, bool first, const std::string& place, StatementSpan span);
+void show_statement_that_failed(const std::string& place, StatementSpan span);
 } // namespace
 
-void run_top_level_statement(Expression* statement, bool first, const std::string* file, int line)
+void run_top_level_statement(Expression* statement, bool first, const yy::location& where)
 {
+    const std::string* file = where.end.filename;
+    const StatementSpan span = span_of(where);
     std::string place = file != nullptr && !file->empty() ? *file : curfilename;
     if (place.empty() || place == "STDIN")
         place = "standard input";
@@ -660,10 +684,10 @@ void run_top_level_statement(Expression* statement, bool first, const std::strin
         std::string at = refused_condition_file.empty() ? place : refused_condition_file;
         if (at == "STDIN")
             at = "standard input";
-        begin_statement(at, refused_condition_line);
+        begin_statement(at, {refused_condition_line, 0, refused_condition_line, 0});
         note_statement_failure();
     } else {
-        begin_statement(place, line);
+        begin_statement(place, span);
     }
     // The timing report splits the time of a script into reading it
     // ("Parsing") and running its statements ("Model_Building"); analysis
@@ -673,13 +697,13 @@ void run_top_level_statement(Expression* statement, bool first, const std::strin
     globalVESKTimer.stop("Parsing");
     if (!analysis)
         globalVESKTimer.start("Model_Building");
-    run_statement(statement, first, place, line);
+    run_statement(statement, first, place, span);
     // A failure that gave only its own message (a command refused, a
     // condition refused, a locked name) is placed too.
     std::string failed_file;
-    int failed_line = 0;
-    if (failure_not_shown(failed_file, failed_line))
-        show_statement_that_failed(failed_file, failed_line);
+    StatementSpan failed_span;
+    if (failure_not_shown(failed_file, failed_span))
+        show_statement_that_failed(failed_file, failed_span);
     if (!analysis)
         globalVESKTimer.stop("Model_Building");
     globalVESKTimer.start("Parsing");
@@ -692,32 +716,37 @@ namespace {
 
 // Says which statement of the script failed, quoting its line, so that the
 // user sees what was written wrong and where.
-void show_statement_that_failed(const std::string& place, int line)
+// Input that cannot be read again (typed or piped in) is named by the lines
+// the statement spans.
+void show_statement_that_failed(const std::string& place, StatementSpan span)
 {
-    const std::string text = trimmed(source_line(place, line));
-    if (text.empty())
-        std::cout << "The statement that failed ends at line " << line << " of " << place << "." << std::endl;
-    else
-        std::cout << "The statement that failed, at line " << line << " of \"" << place << "\": " << text
+    const std::string text = statement_text(place, span);
+    if (!text.empty())
+        std::cout << "The statement that failed, at line " << span.line << " of \"" << place << "\": " << text
                   << std::endl;
+    else if (span.end_line > span.line)
+        std::cout << "The statement that failed, at lines " << span.line << " to " << span.end_line << " of "
+                  << place << "." << std::endl;
+    else
+        std::cout << "The statement that failed, at line " << span.line << " of " << place << "." << std::endl;
     note_failure_shown();
 }
 
 // The statement of a block that failed, where one did, else the top-level
-// statement at `place`, `line`.
-void show_failed_statement(std::string place, int line)
+// statement at `place`, `span`.
+void show_failed_statement(std::string place, StatementSpan span)
 {
-    running_statement_line(place, line);
-    show_statement_that_failed(place, line);
+    running_statement(place, span);
+    show_statement_that_failed(place, span);
 }
 
-void run_statement(Expression* statement, bool first, const std::string& place, int line)
+void run_statement(Expression* statement, bool first, const std::string& place, StatementSpan span)
 {
     if (parse_time_error_pending) {
         parse_time_error_pending = false;
         std::cout << parse_time_error << std::endl;
         std::cout << "ERROR in User Input DSL while reading the statement; it was not run." << std::endl;
-        show_failed_statement(place, line);
+        show_failed_statement(place, span);
         return_control_to_user();
         clear_stack();
     } else if (statement) {
@@ -735,12 +764,12 @@ void run_statement(Expression* statement, bool first, const std::string& place, 
             memory_guard::release_reserve();
             std::cout << "ERROR: this statement needs more memory than the machine can give; it was not completed."
                       << std::endl;
-            show_failed_statement(place, line);
+            show_failed_statement(place, span);
             return_control_to_user();
         } catch (const ArgumentRefused&) {
             // The argument's own line named it and the unit it needs; the
             // statement, in the script's words, is all that is left to say.
-            show_failed_statement(place, line);
+            show_failed_statement(place, span);
             return_control_to_user();
         } catch (const std::exception& e) {
             if (action) {
@@ -748,11 +777,11 @@ void run_statement(Expression* statement, bool first, const std::string& place, 
                 std::cout << (first ? "ERROR! when running Domain-Specific-Language Action"
                                     : "ERROR! when running Domain-Specific-Language Action ")
                           << action->name << " \n";
-                show_failed_statement(place, line);
+                show_failed_statement(place, span);
             } else {
                 std::cout << "ERROR in User Input DSL: the statement could not be evaluated:\n" << e.what()
                           << std::endl;
-                show_failed_statement(place, line);
+                show_failed_statement(place, span);
             }
             return_control_to_user();
         }

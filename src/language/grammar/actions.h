@@ -152,8 +152,9 @@ Expression* make_if(Expression* condition, Expression* then_block, const yy::loc
 Expression* make_if_else(Expression* condition, Expression* then_block, Expression* else_block,
                          const yy::location& where);
 Expression* make_while(Expression* condition, Expression* body, const yy::location& where);
-// A block's statements, each with the line it ends on, where a failure of
-// it is placed: the last (or only) one, and one in front of the rest.
+// A block's statements, each with its place (where it begins and ends), where
+// a failure of it is placed: the last (or only) one, and one in front of the
+// rest.
 Expression* place_block_statement(Expression* statement, const yy::location& where);
 Expression* chain_block_statements(Expression* first, const yy::location& where, Expression* rest);
 
@@ -172,9 +173,10 @@ Expression* make_restart();
 
 // Runs a top-level statement (when it has a node), reports a failure, deletes
 // the statement's tree and shows the prompt in interactive mode. `first` is
-// true for the first statement of a parse; `file` and `line` say where the
-// statement ends (the record of failed statements names it).
-void run_top_level_statement(Expression* statement, bool first, const std::string* file, int line);
+// true for the first statement of a parse; `where` is the statement's range
+// (the record of failed statements names the line it begins on and quotes
+// it).
+void run_top_level_statement(Expression* statement, bool first, const yy::location& where);
 void recover_from_syntax_error();
 
 // After a failed statement: says so and marks the statement as failed; in

@@ -1241,7 +1241,11 @@ std::string render(const Reference& r, const Vocabulary& v)
            "Reading a script:\n\n"
            "- A script is text; line ends may be those of Linux or Windows, and a byte-order mark that opens a "
            "file saved as UTF-8 (in a script, an included file or standard input) is skipped. A statement may "
-           "span lines, and a line may hold several statements.\n"
+           "span lines, and a line may hold several statements. Outside comments and texts in double quotes a "
+           "script is ASCII: any other character (a degree sign, a byte-order mark inside a file, a byte of a "
+           "file saved in another encoding) is named with its line, skipped, and fails its statement; a file "
+           "saved as UTF-16 or UTF-32 is refused, as a file that is not text is, and a run without the terminal "
+           "ends there.\n"
            "- `//` begins a comment that runs to the end of its line, wherever it stands (after a statement, "
            "inside one that spans lines, after a brace); `#!` begins one as well, so that a first line "
            "`#!/usr/bin/env vesk` is skipped. A `#` alone is the word No (add node # 1), not a comment.\n"
@@ -1256,10 +1260,15 @@ std::string render(const Reference& r, const Vocabulary& v)
            "- The operators, from the loosest to the tightest: `=` and the compound assignments; `in`; `+` and "
            "`-`; `*` and `/`; `%`; `^`; `!`; the comparisons and `&` `|`; a minus sign in front. Operators of one "
            "level group from the left, `^` too: 2^3^2 is (2^3)^2, 64; write 2^(3^2) for 512.\n"
-           "- A statement that fails says why and names its line and file (\"The statement that failed, at "
-           "line N of FILE: ...\"); the script goes on with the next statement, and a run without the terminal "
-           "(`-n`) ends with the count of failed statements and status 1. A syntax error lists the statement "
-           "with carets under the word that does not fit, and ends such a run with status 255.\n\n";
+           "- A statement that fails says why and names the line it begins on and its file, quoting it from its "
+           "first word to its `;` without its comments (\"The statement that failed, at line N of FILE: ...\"; "
+           "an if or while over several lines by its head, if (a > (1*s)) { ... }); the script goes on with the "
+           "next statement, and a run without the terminal (`-n`) ends with the count of failed statements and "
+           "status 1. A run-time error in the block of an if or while ends that whole statement: the rest of its "
+           "block and the further passes of its loop do not run, and the report says so (a command refused "
+           "with a message of its own is no run-time error: the block goes on). A last statement that the end "
+           "of the script leaves without its `;` is not run and counts as failed. A syntax error lists the "
+           "statement with carets under the word that does not fit, and ends such a run with status 255.\n\n";
     out << "## Contents\n\n";
     for (const auto& [key, title] : sections()) {
         const std::string& k = key;

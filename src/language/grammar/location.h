@@ -16,13 +16,17 @@ struct position
 };
 
 // The range from `begin` (its first character) to `end` (one past its last).
+// A token's range begins just after the last ";" (the syntax error report
+// lists the statement from there); `first` is where the first token of the
+// range itself begins, which a failed statement's report quotes from.
 struct location
 {
     position begin;
     position end;
+    position first;
 
     location() = default;
-    location(const position& b, const position& e) : begin(b), end(e) {}
+    location(const position& b, const position& e) : begin(b), end(e), first(b) {}
 };
 
 // Writes "file:line.column" for the begin, then as much of the end as differs:

@@ -36,7 +36,7 @@
 
 // Every token but the one that ends a statement marks a statement as open, so
 // that the end of the input can tell a statement that never got its ";".
-#define TOKEN(name) (statement_open = true, note_token(yy::zuvparser::token::name))
+#define TOKEN(name) (note_statement_start(), statement_open = true, note_token(yy::zuvparser::token::name))
 #define YY_DECL int yylex(yy::zuvparser::value_type* yylval, yy::location* yylloc)
 #define YY_USER_ACTION update_location(yylloc);
 #define YY_INPUT(buf, result, max_size) result = read_input(buf, max_size)
@@ -50,6 +50,17 @@ namespace {
 
 int yycolumn = 1;
 bool statement_open = false;
+// Where the open statement began: the input that ends before its ";" counts
+// it as failed there.
+std::string open_statement_file;
+int open_statement_line = 0;
+void note_statement_start()
+{
+    if (statement_open)
+        return;
+    open_statement_file = curfilename;
+    open_statement_line = yylineno;
+}
 // Where the statement that the last ";" ended began: the report of a syntax
 // error at a ";" lists that statement.
 yy::position begin_before_semicolon;
@@ -112,6 +123,26 @@ double number_value(const char* text, int length)
     return std::strtod(text, nullptr);
 }
 
+// "U+00B0" for the UTF-8 character of `length` bytes at `text`.
+std::string code_point_name(const char* text, int length)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(text);
+    unsigned code = length == 2 ? b[0] & 0x1Fu : length == 3 ? b[0] & 0x0Fu : b[0] & 0x07u;
+    for (int i = 1; i < length; ++i)
+        code = (code << 6) | (b[i] & 0x3Fu);
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", code);
+    return name;
+}
+
+// "0xB0" for a byte.
+std::string byte_name(char c)
+{
+    char name[8];
+    std::snprintf(name, sizeof name, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+    return name;
+}
+
 } // namespace
 %}
 
@@ -170,6 +201,26 @@ double number_value(const char* text, int length)
 
 L?\"([^\"\\]|\\.)*\"        { yylval->text = new std::string(yytext); return TOKEN(STRING); }
 
+\xEF\xBB\xBF                { std::cout << "Failed to parse the character at line " << yylineno
+                                        << " : a byte-order mark (the bytes EF BB BF), which only the start of a "
+                                           "file may hold (two files joined into one?); it is skipped."
+                                        << std::endl;
+                              note_unmatched_character(); }
+[\xC2-\xDF][\x80-\xBF]|\xE0[\xA0-\xBF][\x80-\xBF]|[\xE1-\xEC\xEE\xEF][\x80-\xBF]{2}|\xED[\x80-\x9F][\x80-\xBF]|\xF0[\x90-\xBF][\x80-\xBF]{2}|[\xF1-\xF3][\x80-\xBF]{3}|\xF4[\x80-\x8F][\x80-\xBF]{2} {
+                              // A character of UTF-8 beyond ASCII, reported once with its
+                              // code, not byte by byte.
+                              std::cout << "Failed to parse the character at line " << yylineno << " : " << yytext
+                                        << " (" << code_point_name(yytext, yyleng)
+                                        << "): a character beyond ASCII stands only in a comment or in a text in "
+                                           "double quotes; it is skipped."
+                                        << std::endl;
+                              note_unmatched_character(); }
+[\x80-\xFF]                 { std::cout << "Failed to parse the character at line " << yylineno
+                                        << " : the byte " << byte_name(yytext[0])
+                                        << ", which begins no character of UTF-8 text (a file saved in another "
+                                           "encoding? save it as UTF-8); it is skipped."
+                                        << std::endl;
+                              note_unmatched_character(); }
 .                           { std::cout << "Failed to parse the character at line " << yylineno
                                         << " : " << yytext[0] << std::endl;
                               note_unmatched_character(); }
@@ -192,10 +243,18 @@ L?\"([^\"\\]|\\.)*\"        { yylval->text = new std::string(yytext); return TOK
                                       return_to_terminal();
                               } else {
                                   stop_request::honour();
-                                  if (statement_open)
+                                  if (statement_open) {
                                       std::cout << "\nWarning: the input ended in the middle of a statement; "
                                                    "its last statement, which has no closing \";\", was not run."
                                                 << std::endl;
+                                      // It is lost: the run does not end as one that did all it
+                                      // was asked.
+                                      note_failed_statement_at(open_statement_file.empty() ||
+                                                                       open_statement_file == "STDIN"
+                                                                   ? std::string("standard input")
+                                                                   : open_statement_file,
+                                                               open_statement_line);
+                                  }
                                   std::cout << "\nYou forgot to say \"bye\"... " << std::endl;
                                   end_run_model();
                                   std::exit(normal_exit_status());
@@ -213,12 +272,68 @@ int read_block(char* buffer, int max_size);
 // the reading of that input before any of the block is scanned, with the
 // input's name and the line and column of the byte. A run without the
 // terminal ends there; otherwise the terminal takes over.
+// The wide encoding ("UTF-16", "UTF-32") that the first bytes of an input
+// tell, by its byte-order mark or, without one, by the NUL bytes that stand
+// in every character of ASCII text so written; empty for other input.
+std::string wide_encoding(const char* bytes, int n)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    if (n >= 4 && ((b[0] == 0xFF && b[1] == 0xFE && b[2] == 0 && b[3] == 0) ||
+                   (b[0] == 0 && b[1] == 0 && b[2] == 0xFE && b[3] == 0xFF)))
+        return "UTF-32";
+    if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF)))
+        return "UTF-16";
+    // Without a mark: the first characters, ASCII text, each in two (or
+    // four) bytes of which one (three) are NUL.
+    const int pairs = std::min(n / 2, 8);
+    if (pairs < 2)
+        return {};
+    bool little = true, big = true;
+    for (int i = 0; i < pairs; ++i) {
+        little = little && b[2 * i] != 0 && b[2 * i + 1] == 0;
+        big = big && b[2 * i] == 0 && b[2 * i + 1] != 0;
+    }
+    if (!little && !big)
+        return {};
+    if (n >= 8 && ((little && b[2] == 0 && b[3] == 0) || (big && b[0] == 0 && b[1] == 0)))
+        return "UTF-32";
+    return "UTF-16";
+}
+
 int read_input(char* buffer, int max_size)
 {
     if (current_input_refused())
         return 0;
     int n = read_block(buffer, max_size);
     input_position& at = position_of_current_input();
+    // A line typed at the terminal is dropped alone; any other input, whole.
+    const bool terminal = YY_CURRENT_BUFFER_LVALUE->yy_is_interactive;
+    auto refuse = [&](const std::string& why) {
+        const bool piped = curfilename.empty() || curfilename.rfind("STDIN", 0) == 0;
+        std::cerr << "Error: " << (piped ? std::string("standard input") : "\"" + curfilename + "\"") << " " << why
+                  << (terminal ? "; the line is not read." : "; it is not read.") << std::endl;
+        if (FLAG_interactive_mode != 1) {
+            std::cerr << "The run ends here." << std::endl;
+            std::exit(1);
+        }
+        if (terminal) {
+            buffer[0] = '\n';
+            return 1;
+        }
+        at.refused = true;
+        return 0;
+    };
+    // A script saved as UTF-16 or UTF-32 (as some editors on Windows save
+    // "Unicode" text) is text, but not text of bytes the language reads: it
+    // is refused as such, not as a file of NUL bytes.
+    if (!at.started && n > 0) {
+        const std::string wide = wide_encoding(buffer, n);
+        if (!wide.empty()) {
+            at.started = true;
+            return refuse("is saved as " + wide +
+                          " text, which vesk does not read: save it as UTF-8 (or ASCII) text and run it again");
+        }
+    }
     // A script saved as UTF-8 with a byte-order mark (as some editors on
     // Windows save it) begins with the three bytes EF BB BF, which are no
     // text of the script: they are dropped, in a script, an included file
@@ -235,22 +350,10 @@ int read_input(char* buffer, int max_size)
     if (const void* nul = std::memchr(buffer, '\0', static_cast<std::size_t>(n))) {
         const char* end = static_cast<const char*>(nul);
         at.advance(buffer, end);
-        // A line typed at the terminal is dropped alone.
-        const bool terminal = YY_CURRENT_BUFFER_LVALUE->yy_is_interactive;
-        std::cerr << "Error: \"" << curfilename << "\" is not a text file: it holds a NUL byte at line " << at.line
-                  << ", column " << at.column << (terminal ? "; the line is not read." : "; it is not read.")
-                  << std::endl;
-        if (FLAG_interactive_mode != 1) {
-            std::cerr << "The run ends here." << std::endl;
-            std::exit(1);
-        }
-        if (terminal) {
-            at.advance(end, buffer + n);
-            buffer[0] = '\n';
-            return 1;
-        }
-        at.refused = true;
-        return 0;
+        const std::string why = "is not a text file: it holds a NUL byte at line " + std::to_string(at.line) +
+                                ", column " + std::to_string(at.column);
+        at.advance(end, buffer + n);
+        return refuse(why);
     }
     at.advance(buffer, buffer + n);
     return n;
@@ -305,6 +408,7 @@ int read_block(char* buffer, int max_size)
 // does; any other punctuation leaves the statement open.
 int open_statement_punctuation(char c)
 {
+    note_statement_start();
     if (c == '{')
         open_braces.push_back({yylineno, yycolumn - 1});
     else if (c == '}' && inside_block())
@@ -349,6 +453,11 @@ int note_token(int code)
 
 void update_location(yy::location* loc)
 {
+    // Where this match begins: for the token it delivers, the token's first
+    // character.
+    loc->first.filename = loc->end.filename;
+    loc->first.line = yylineno;
+    loc->first.column = yycolumn;
     for (int i = 0; i < yyleng; ++i)
         if (yytext[i] == '\n')
             ++yylineno;
@@ -364,6 +473,7 @@ void point_location_at_current_file(yy::location* loc)
     loc->begin.filename = loc->end.filename = current_file_name_text();
     loc->begin.line = loc->end.line = yylineno;
     loc->begin.column = loc->end.column = yycolumn;
+    loc->first = loc->begin;
 }
 
 // An include that cannot be set up never passes silently: a non-interactive

@@ -74,6 +74,18 @@ CamClayLT::CamClayLT(int tag, double M, double lambda, double kappa, double e0, 
 
 CamClayLT::CamClayLT() : CamClayLT(0, 0, 0, 0, 0, 0, 0, 0, 0) {}
 
+CamClayLT::EnergyIncrements CamClayLT::energyOfStep() const {
+    const elastoplastic::Tensor2 stress = elastoplastic::toTensor2(TrialStress);
+    EnergyIncrements e;
+    e.strainEnergy = et.storedEnergyChange(CommitStress, stress);
+    const elastoplastic::Tensor2 dep = elastoplastic::toTensor2(TrialPlastic_Strain) - CommitPlastic_Strain;
+    if (elastoplastic::maxAbs(dep) > 0.0) {
+        const elastoplastic::Tensor2 de = elastoplastic::toTensor2(TrialStrain) - CommitStrain;
+        e.plasticDissipation = elastoplastic::dot(0.5 * (stress + CommitStress), de) - e.strainEnergy;
+    }
+    return e;
+}
+
 void CamClayLT::Print(std::ostream& s, int) {
     s << "CamClayLT:  p0 = " << vars.get<CamClay_p0_EV>().a << std::endl;
 }

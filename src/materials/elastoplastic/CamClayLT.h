@@ -24,8 +24,7 @@ extern template class VESK_CAMCLAY_TEMPLATE;
 // (p_c the initial confining stress); a step that would take the mean
 // pressure to zero or below, where the elasticity has no stiffness, fails.
 // All five integration methods run; the implicit ones evolve p0 in their
-// Newton iteration. The energy increments count the whole plastic work as
-// dissipated. The restart broker builds it from class tag 5008.
+// Newton iteration. The restart broker builds it from class tag 5008.
 class CamClayLT : public VESK_CAMCLAY_TEMPLATE {
 public:
     static const int classTag;
@@ -34,6 +33,16 @@ public:
               const IntegrationSettings& settings = IntegrationSettings::processDefault());
     // An empty material for a restart record.
     CamClayLT();
+
+    // The energy increments of the step being committed (trial against
+    // committed state). The strain energy is the change of the energy the
+    // elasticity stores between the two stresses (CamClay_EL::
+    // storedEnergyChange), a function of the state alone, at any number of
+    // steps. The hardening of p0 stores nothing; a step that flows
+    // dissipates the rest of the work put in over it, the trapezoid
+    // 1/2 (sigma_c + sigma) : d eps, which the work of the forces on the
+    // nodes over the step sums, so that the rows add up to that work.
+    EnergyIncrements energyOfStep() const;
 
     // "CamClayLT:  p0 = " and the trial preconsolidation pressure.
     void Print(std::ostream& s, int flag = 0) override;

@@ -5,6 +5,7 @@
 // model, the void ratio): each gives the isotropic stiffness of the moduli it
 // computes at the stress it is asked about.
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 
@@ -91,6 +92,41 @@ public:
     }
     // The specific volume 1 + e0 - kappa ln p at p > 0.
     double specificVolume(double p) const { return 1.0 + e0 - kappa * std::log(p); }
+
+    // The energy the elasticity stores from the stress `from` to the stress
+    // `to` (both admissible): the change of W = kappa int dp / v(p) +
+    // s:s / (4 G(p)), G = g K the shear modulus at the pressure p. The
+    // volumetric part is the work p d eps_v of the law itself (d eps_v = kappa
+    // dp / (v p) in compression), whatever the path between the two
+    // pressures; the deviatoric part is s:de at a held pressure. The
+    // integral is taken in ln p by five-point Gauss-Legendre rules over
+    // stretches of at most 0.25 in ln p, exact to round-off for this smooth
+    // integrand.
+    double storedEnergyChange(const elastoplastic::Tensor2& from, const elastoplastic::Tensor2& to) const {
+        static constexpr double x[5] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
+                                        0.9061798459386640};
+        static constexpr double w[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889,
+                                        0.4786286704993665, 0.2369268850561891};
+        const double pa = elastoplastic::pressure(from), pb = elastoplastic::pressure(to);
+        const double ua = std::log(pa), ub = std::log(pb);
+        const int panels = std::max(1, static_cast<int>(std::ceil(std::fabs(ub - ua) / 0.25)));
+        const double h = (ub - ua) / panels;
+        double volumetric = 0.0;
+        for (int k = 0; k < panels; ++k) {
+            const double mid = ua + (k + 0.5) * h;
+            for (int i = 0; i < 5; ++i) {
+                const double u = mid + 0.5 * h * x[i];
+                volumetric += w[i] * std::exp(u) / (1.0 + e0 - kappa * u);
+            }
+        }
+        volumetric *= 0.5 * h * kappa;
+        const double g = 3.0 * (1.0 - 2.0 * nu) / (2.0 * (1.0 + nu));
+        auto deviatoric = [&](const elastoplastic::Tensor2& sigma, double p) {
+            const elastoplastic::Tensor2 sd = elastoplastic::dev(sigma);
+            return elastoplastic::dot(sd, sd) / (4.0 * g * bulkModulus(p));
+        };
+        return volumetric + deviatoric(to, pb) - deviatoric(from, pa);
+    }
     // v p / kappa, v the specific volume; not a number at p <= 0.
     double bulkModulus(double p) const { return p > 0.0 ? specificVolume(p) * p / kappa : std::nan(""); }
 

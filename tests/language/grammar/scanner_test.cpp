@@ -223,11 +223,37 @@ TEST(Scanner, ReportsAndSkipsCharactersNoRuleMatches)
     EXPECT_EQ(codes(t), (std::vector<int>{token::IDENTIFIER, token::IDENTIFIER}));
     EXPECT_NE(out.find("Failed to parse the character at line 2 : $\n"), std::string::npos);
     EXPECT_NE(out.find("Failed to parse the character at line 2 : .\n"), std::string::npos);
-    // one message per byte of a two-byte character
-    std::size_t count = 0;
-    for (auto at = out.find("at line 3 : "); at != std::string::npos; at = out.find("at line 3 : ", at + 1))
-        ++count;
-    EXPECT_EQ(count, 2u);
+}
+
+TEST(Scanner, NamesEachCharacterBeyondAsciiOnceAndReadably)
+{
+    // Bytes from 128 up, between the names aa and bb of line 2: what the one
+    // report of them says (a character of UTF-8 by its code, a byte-order
+    // mark as such, a byte of no UTF-8 character by its value).
+    const struct {
+        const char* bytes;
+        const char* said;
+    } cases[] = {
+        {"\xC3\xA9", "line 2 : \xC3\xA9 (U+00E9): a character beyond ASCII stands only in a comment or in a text"},
+        {"\xC2\xB0", "line 2 : \xC2\xB0 (U+00B0)"},
+        {"\xE2\x88\x92", "line 2 : \xE2\x88\x92 (U+2212)"},
+        {"\xF0\x9F\x98\x80", "line 2 : \xF0\x9F\x98\x80 (U+1F600)"},
+        {"\xEF\xBB\xBF", "line 2 : a byte-order mark (the bytes EF BB BF), which only the start of a file may hold"},
+        {"\xB0", "line 2 : the byte 0xB0, which begins no character of UTF-8 text"},
+        {"\xFF", "line 2 : the byte 0xFF, which begins no character of UTF-8 text"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        const auto t = scan(std::string("qq\naa") + c.bytes + "bb\n", 3);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(codes(t), (std::vector<int>{token::IDENTIFIER, token::IDENTIFIER, token::IDENTIFIER}))
+            << c.said;
+        EXPECT_NE(out.find("Failed to parse the character at " + std::string(c.said)), std::string::npos) << out;
+        std::size_t reports = 0;
+        for (auto at = out.find("Failed to parse"); at != std::string::npos; at = out.find("Failed to parse", at + 1))
+            ++reports;
+        EXPECT_EQ(reports, 1u) << out;
+    }
 }
 
 TEST(Scanner, LocationSpansFromAfterTheLastSemicolon)

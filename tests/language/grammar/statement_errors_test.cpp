@@ -21,7 +21,10 @@ TEST(StatementErrors, MemoryTheMachineCannotGiveEndsOnlyTheStatement)
     FLAG_runtime_error_seen = 0;
     testing::internal::CaptureStdout();
     const std::string script = "model.zuv";
-    run_top_level_statement(push_node(new AsksTooMuch), true, &script, 3);
+    yy::location where;
+    where.begin.filename = where.end.filename = where.first.filename = &script;
+    where.begin.line = where.end.line = where.first.line = 3;
+    run_top_level_statement(push_node(new AsksTooMuch), true, where);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("needs more memory than the machine can give"), std::string::npos) << out;
     EXPECT_NE(out.find("line 3 of model.zuv"), std::string::npos) << out;

@@ -42,4 +42,33 @@ TEST(SyntaxHint, OffersTheClosestFittingSpellings)
         EXPECT_EQ(close_spellings(c.word, c.fitting), c.offered) << c.word;
 }
 
+TEST(SyntaxHint, NamesTheFunctionsWhereANameIsCalled)
+{
+    // A "(" after a name that is no keyword: the name is no function, the
+    // functions are listed, and one that holds the name or that the name
+    // holds is offered.
+    const std::vector<std::string> functions = {"sin", "sinh", "fabs", "sqrt", "atan", "atan2"};
+    const std::string list = "the functions are `sin`, `sinh`, `fabs`, `sqrt`, `atan` or `atan2`";
+    const struct {
+        const char* name;
+        std::string hint;
+    } cases[] = {
+        {"min", "`min` is no function of the language, so `(` cannot follow it; " + list},
+        {"abs", "`abs` is no function of the language, so `(` cannot follow it; " + list + "; did you mean `fabs`?"},
+        {"sinn", "`sinn` is no function of the language, so `(` cannot follow it; " + list + "; did you mean `sin`?"},
+        {"arctan", "`arctan` is no function of the language, so `(` cannot follow it; " + list},
+    };
+    for (const auto& c : cases) {
+        SyntaxScene scene;
+        scene.unexpected = "(";
+        scene.previous = c.name;
+        scene.previous_is_identifier = true;
+        scene.previous_line = 1;
+        scene.unexpected_line = 1;
+        scene.fitting.keywords = {";"};
+        scene.functions = functions;
+        EXPECT_EQ(syntax_hint(scene), c.hint) << c.name;
+    }
+}
+
 } // namespace

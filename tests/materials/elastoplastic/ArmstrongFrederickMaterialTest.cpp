@@ -98,7 +98,7 @@ TEST(ExplicitSteps, ForwardEulerIsQuietInStepsTheLawResolvesAndWarnsOfOneItDoesN
         for (int i = 0; i < 200; ++i) {
             ASSERT_TRUE(uniaxialStep(fine, 0.1 * ey, k0));
             const double ep = fine.getPlasticStrainTensor()(0, 0);
-            if (ep > 0.0) EXPECT_NEAR(stressOf(fine)[0], k0 + ha / cr * (1.0 - std::exp(-cr * ep)), 0.01 * ha / cr);
+            if (ep > 0.0) { EXPECT_NEAR(stressOf(fine)[0], k0 + ha / cr * (1.0 - std::exp(-cr * ep)), 0.01 * ha / cr); }
         }
     });
     EXPECT_EQ(quiet.find("WARNING"), std::string::npos) << quiet;

@@ -278,9 +278,10 @@ TEST_P(EachApexCase, StretchedPastTheApexTheStressStaysThere) {
             const double p = -elastoplastic::trace(s) / 3.0, k = tc.model.meridian * m.k();
             const double pApex = -std::sqrt(2.0) * tc.model.beta / (c * k);
             // Down the cone: on it (the explicit methods to their drift).
-            if (!harden && n > 70 && p - pApex > 0.02 * p0)
+            if (!harden && n > 70 && p - pApex > 0.02 * p0) {
                 EXPECT_NEAR(deviatorNorm(s), c * k * p + std::sqrt(2.0) * tc.model.beta, (isExplicit ? 2e-3 : 1e-7) * p0)
                     << "step " << n;
+            }
             if (n > 280) {
                 // At the apex: the isotropic stress -pApex.
                 atApex = true;
@@ -291,8 +292,9 @@ TEST_P(EachApexCase, StretchedPastTheApexTheStressStaysThere) {
                 const Tensor4 T = m.tangent();
                 Tensor4 expected;
                 if (branch) elastoplastic::isotropicStiffness(0.1 * lambda, 0.1 * G, expected);
-                if (tc.model.linearElastic || !branch)
+                if (tc.model.linearElastic || !branch) {
                     for (int i = 0; i < 81; ++i) EXPECT_NEAR(T.a[i], expected.a[i], 1e-9 * E) << "step " << n;
+                }
                 // The plastic strain: the rest of the strain beyond the
                 // elastic strain of the apex stress from the start.
                 if (tc.model.linearElastic && !branch && !pulledBack) {
@@ -309,8 +311,9 @@ TEST_P(EachApexCase, StretchedPastTheApexTheStressStaysThere) {
                 const bool hardens = harden && tc.model.apexHardens && tc.model.kHardens;
                 const double dk = hardens ? Hk * std::sqrt(2.0 / 3.0 * elastoplastic::dot(dep, dep)) : 0.0;
                 EXPECT_NEAR(m.k() - kBefore, dk, 1e-9 * kq) << "step " << n;
-                if (harden && tc.model.linearElastic && !branch && !pulledBack)
+                if (harden && tc.model.linearElastic && !branch && !pulledBack) {
                     EXPECT_NEAR(dk, hardens ? Hk * std::sqrt(2.0) * strainStep : 0.0, 1e-9 * kq);
+                }
             }
             kBefore = m.k();
             epBefore = m.plasticStrain();
@@ -326,9 +329,10 @@ TEST_P(EachApexCase, StretchedPastTheApexTheStressStaysThere) {
             m.commit();
         }
         const Tensor2 reloaded = m.stress();
-        if (tc.model.linearElastic)
+        if (tc.model.linearElastic) {
             for (int i = 0; i < 9; ++i)
                 EXPECT_NEAR(reloaded[i], s0[i] - (i % 4 == 0 ? 30.0 * K * strainStep : 0.0), 1e-9 * p0) << "entry " << i;
+        }
         for (int n = 1; n <= 40; ++n) {
             e = e + shear;
             ASSERT_EQ(m.strain(e), 0) << "shear step " << n;

@@ -171,7 +171,7 @@ TEST_P(HandLawRecords, AWholeRecordContinuesTheWriter) {
     double apart = 0.0;
     for (int i = 0; i < 81; ++i)
         apart = std::max(apart, std::fabs(writer->getTangentTensor().data()[i] - fresh->getTangentTensor().data()[i]));
-    if (law.tangentMoves) ASSERT_GT(apart, 1e-3 * std::fabs(fresh->getTangentTensor().data()[0]));
+    if (law.tangentMoves) { ASSERT_GT(apart, 1e-3 * std::fabs(fresh->getTangentTensor().data()[0])); }
     ASSERT_EQ(step(*reader, law.increment), 0);
     write(*writer);
     ASSERT_EQ(read(*reader), 0) << messages;
@@ -202,7 +202,7 @@ TEST_P(HandLawRecords, ARevertGivesBackTheTangentOfTheLastCommit) {
     double apart = 0.0;
     for (int i = 0; i < 81; ++i)
         apart = std::max(apart, std::fabs(m->getTangentTensor().data()[i] - committed.tangent[i]));
-    if (law.tangentMoves) ASSERT_GT(apart, 1e-3 * std::fabs(committed.tangent[0]));
+    if (law.tangentMoves) { ASSERT_GT(apart, 1e-3 * std::fabs(committed.tangent[0])); }
     ASSERT_EQ(m->revertToLastCommit(), 0);
     expectSame(Snapshot(*m), committed);
     write(*m);

@@ -165,7 +165,7 @@ TEST(IndependentFamily, Method3HalvesByTheAbsoluteLimit) {
             }
         });
         ASSERT_EQ(succeeds, c.succeeds);
-        if (c.attempts > 0) EXPECT_EQ(attempts, c.attempts);
+        if (c.attempts > 0) { EXPECT_EQ(attempts, c.attempts); }
         EXPECT_GE(attempts, c.atLeast);
 
         std::unique_ptr<VonMisesArmstrongFrederickIndependent> m(nonlinearSteel(settingsFor(3, c.iterations, c.allowed)));
@@ -329,7 +329,7 @@ TEST(IndependentFamily, EnergyIncrementsOfTheStepBeingCommitted) {
         double (*yield)(NDMaterialLT&, const Tensor2&);
         Tensor2 (*flow)(NDMaterialLT&, const Tensor2&);
     };
-    const double Hk = 3e6, Ha = 2e6, ha = 2e7, pa = 101325.0;
+    const double Hk = 3e6, Ha = 2e6, ha = 2e7;
     auto kin = [](const Tensor2& a, const Tensor2& ac) { return 0.5 * (elastoplastic::dot(a, a) - elastoplastic::dot(ac, ac)); };
     const Case cases[] = {
         {"von Mises, linear", [&] { return new VonMisesLinearHardeningIndependent(1, 0.0, 2e8, 0.3, 2e5, Ha, Hk, settingsFor(2)); },
@@ -387,7 +387,7 @@ TEST(IndependentFamily, EnergyIncrementsOfTheStepBeingCommitted) {
         EXPECT_NEAR(m->getEnergyDensity_SE_Incr(), elastoplastic::dot(mean, d - dep), 1e-12 * std::fabs(scale)) << c.name;
         const double pf = c.freeEnergy(k, kc, a, ac, -(elastoplastic::trace(s) + elastoplastic::trace(sc)) / 6.0,
                                        elastoplastic::trace(dep));
-        if (std::string(c.name).find("Drucker") == std::string::npos) EXPECT_NE(pf, 0.0) << c.name;
+        if (std::string(c.name).find("Drucker") == std::string::npos) { EXPECT_NE(pf, 0.0) << c.name; }
         EXPECT_NEAR(m->getEnergyDensity_PF_Incr(), pf, 1e-9 * std::fabs(pf)) << c.name;
         EXPECT_NEAR(m->getEnergyDensity_SE_Incr() + m->getEnergyDensity_PF_Incr() + m->getEnergyDensity_PD_Incr(),
                     elastoplastic::dot(mean, d - dep) +

@@ -317,7 +317,6 @@ TEST(TemplateMaterial, EnergyDensitiesOfCommittedSteps) {
         EXPECT_NEAR(m.getEnergyDensity_SE_Incr(), 0.5 * elastoplastic::dot(stressOf(m), d), 1e-15);
         EXPECT_EQ(m.getEnergyDensity_PF_Incr(), 0.0);
         EXPECT_EQ(m.getEnergyDensity_PD_Incr(), 0.0);
-        const Tensor2 s0 = stressOf(m);
         const Tensor2 ep0 = elastoplastic::toTensor2(m.getPlasticStrainTensor());
         ASSERT_EQ(step(m, axial(4.0 * k0 / E)), 0);
         const Tensor2 dep = elastoplastic::toTensor2(m.getPlasticStrainTensor()) - ep0;

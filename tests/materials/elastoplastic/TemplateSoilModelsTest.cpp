@@ -405,10 +405,36 @@ TEST(CamClayElasticity, StrainCycleReturnsToItsStartAtAnyStepCount) {
     EXPECT_EQ(elastoplastic::norm(elastoplastic::toTensor2(clay.getPlasticStrainTensor())), 0.0) << "elastic";
 }
 
+// The energy Cam-Clay's elasticity (nu 0.3) stores between two stresses:
+// kappa int dp / v(p), v = 1 + e0 - kappa ln p, by Simpson's rule on 2000
+// stretches of p, and the deviator's s:s / (4 G), G = 3 K (1 - 2 nu) /
+// (2 (1 + nu)) of the bulk modulus K = v p / kappa at each end.
+namespace {
+double camClayStoredEnergy(const Tensor2& from, const Tensor2& to) {
+    const double pa = elastoplastic::pressure(from), pb = elastoplastic::pressure(to);
+    auto f = [](double p) { return 1.0 / (1.0 + e0 - kappa * std::log(p)); };
+    const int n = 2000;
+    const double h = (pb - pa) / n;
+    double sum = f(pa) + f(pb);
+    for (int i = 1; i < n; ++i) sum += (i % 2 == 1 ? 4.0 : 2.0) * f(pa + i * h);
+    const double volumetric = kappa * sum * h / 3.0;
+    auto deviatoric = [](const Tensor2& sigma) {
+        const double p = elastoplastic::pressure(sigma);
+        const double K = (1.0 + e0 - kappa * std::log(p)) * p / kappa, G = 1.5 * K * (1 - 0.6) / 1.3;
+        const Tensor2 sd = elastoplastic::dev(sigma);
+        return elastoplastic::dot(sd, sd) / (4.0 * G);
+    };
+    return volumetric + deviatoric(to) - deviatoric(from);
+}
+}  // namespace
+
 // The energy split of the models, with hardening and without: the von
 // Mises one stores the Armstrong-Frederick and the radius energy; the
 // hyperbolic cones (as every Drucker-Prager cone), Cam-Clay and rounded
 // Mohr-Coulomb store nothing (all their plastic work is dissipated).
+// Cam-Clay's strain energy is what its elasticity stores between the two
+// states, and its step dissipates the rest of the step's work, the
+// trapezoid of its stress over the strain increment.
 TEST(TemplateSoilEnergy, FreeEnergyAndDissipationOfEachModel) {
     for (const bool harden : {true, false})
     for (const Model& model : models()) {
@@ -460,6 +486,13 @@ TEST(TemplateSoilEnergy, FreeEnergyAndDissipationOfEachModel) {
             free = stored("k", 3e6) + stored("alpha", 2.0 * 2e7 / 3.0);
         }
         EXPECT_NEAR(m->getEnergyDensity_PF_Incr(), free, 1e-9 * std::fabs(work)) << name;
+        if (name == "CamClayLT") {
+            const double stored = camClayStoredEnergy(s0, stressOf(*m));
+            EXPECT_NEAR(m->getEnergyDensity_SE_Incr(), stored, 1e-9 * std::fabs(work)) << name;
+            EXPECT_NEAR(m->getEnergyDensity_PD_Incr(), elastoplastic::dot(mean, d) - stored, 1e-9 * std::fabs(work))
+                << name;
+            continue;
+        }
         EXPECT_NEAR(m->getEnergyDensity_PD_Incr(), work - free, 1e-9 * std::fabs(work)) << name;
         EXPECT_NEAR(m->getEnergyDensity_SE_Incr(), elastoplastic::dot(mean, d - dep), 1e-9 * std::fabs(work)) << name;
     }
