@@ -439,13 +439,22 @@ bool SubtreeCholesky::describePart(Part& P, const long* rowStart, const int* col
     P.firstD = rowStart[P.lo];
     P.entriesD = rowStart[P.hi + 1] - rowStart[P.lo];
     if (factorEntries > kIntLimit || P.entriesD > kIntLimit) return false;
-    P.start.reserve(static_cast<std::size_t>(P.size()) + 1);
-    P.start.push_back(0);
-    P.rows.reserve(static_cast<std::size_t>(P.entriesD));
+    P.boundary.shrink_to_fit();
     auto inBoundary = [&](int j, int from) {
         const auto at = std::lower_bound(P.boundary.begin() + from, P.boundary.end(), j);
         return at != P.boundary.end() && *at == j ? static_cast<int>(at - P.boundary.begin()) : -1;
     };
+    // The arrays taken at their lengths: grown entry by entry, their
+    // spare room (half the part's structure) stood through every
+    // factorisation.
+    std::size_t boundaryEntries = 0;
+    for (int b = 0; b < P.nB; b++)
+        for (long p = rowStart[P.boundary[b]]; p < rowStart[P.boundary[b] + 1]; p++)
+            if (inBoundary(columns[p], b) >= 0) boundaryEntries++;
+    P.start.reserve(static_cast<std::size_t>(P.size()) + 1);
+    P.start.push_back(0);
+    P.rows.reserve(static_cast<std::size_t>(P.entriesD) + boundaryEntries);
+    P.boundarySource.reserve(boundaryEntries);
     for (int k = P.lo; k <= P.hi; k++) {
         for (long p = rowStart[k]; p < rowStart[k + 1]; p++) {
             const int j = columns[p];
