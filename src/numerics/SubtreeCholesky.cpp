@@ -379,8 +379,9 @@ struct SubtreeCholesky::Part {
     int lo = 0, hi = 0;    // D: storage indices lo .. hi
     int nD = 0, nB = 0;
     std::vector<int> boundary;  // B: storage indices, ascending
-    // M in compressed lower columns (D, then B), local indices.
-    std::vector<int> start, rows;
+    // M in compressed lower columns (D, then B), local indices; and the
+    // column starts of M with the B columns empty (its D columns alone).
+    std::vector<int> start, rows, startD;
     // Where M's values lie in the pattern's: the D columns are the storage
     // rows lo .. hi whole, the B columns' entries are picked.
     long firstD = 0, entriesD = 0;
@@ -472,6 +473,8 @@ bool SubtreeCholesky::describePart(Part& P, const long* rowStart, const int* col
         if (P.rows.size() > static_cast<std::size_t>(kIntLimit)) return false;
         P.start.push_back(static_cast<int>(P.rows.size()));
     }
+    P.startD.assign(P.start.begin(), P.start.begin() + P.nD + 1);
+    P.startD.resize(static_cast<std::size_t>(P.size()) + 1, P.start[P.nD]);
     return true;
 }
 
@@ -729,22 +732,30 @@ int SubtreeCholesky::factor(const double* values) {
         P.ok = false;
         if (failed.load(std::memory_order_relaxed)) return;
         try {
-            std::vector<double> m(values + P.firstD, values + P.firstD + P.entriesD);
-            m.reserve(m.size() + P.boundarySource.size());
-            for (long p : P.boundarySource) m.push_back(values[p]);
-            cholmod_sparse A = lowerView(P.size(), P.start.data(), P.rows.data(), m.data());
-            // The complement A_BB - L_BD L_BD^T of the boundary, then less A_BB.
+            // Where the boundary's columns end the last supernode, M is
+            // factorised with them empty, its D columns read where they lie
+            // in the pattern's values: the boundary block then holds
+            // - L_BD L_BD^T = - A_BD A_DD^-1 A_DB, the contribution itself
+            // (no copy of the part's values is made, at every
+            // factorisation, and A_BB is not added to be taken off again).
             const int nB = P.nB;
             bool ok = false;
             double* complement = nullptr;
             int ld = 0;
-            const bool taken = P.session.factorTakingBoundary(A, nB, complement, ld, ok);
+            cholmod_sparse D = lowerView(P.size(), P.startD.data(), P.rows.data(), values + P.firstD);
+            const bool taken = P.session.factorTakingBoundary(D, nB, complement, ld, ok);
+            // Else the whole of M, its values gathered.
+            std::vector<double> m;
             if (taken) {
                 ::taken.fetch_add(1, std::memory_order_relaxed);
             } else {
+                m.reserve(static_cast<std::size_t>(P.entriesD) + P.boundarySource.size());
+                m.insert(m.end(), values + P.firstD, values + P.firstD + P.entriesD);
+                for (long p : P.boundarySource) m.push_back(values[p]);
+                cholmod_sparse A = lowerView(P.size(), P.start.data(), P.rows.data(), m.data());
                 ok = P.session.factor(A);
             }
-            if (!ok || P.session.pivotVanishes(P.nD, [&](int k) { return m[P.start[k]]; })) {
+            if (!ok || P.session.pivotVanishes(P.nD, [&](int k) { return values[P.firstD + P.start[k]]; })) {
                 failed = true;
                 return;
             }
@@ -757,10 +768,10 @@ int SubtreeCholesky::factor(const double* values) {
                 if (nB > 0) lowerTimesTranspose(nB, P.contribution.data());
                 complement = P.contribution.data();
                 ld = nB;
+                for (int b = 0; b < nB; b++)
+                    for (int q = P.start[P.nD + b]; q < P.start[P.nD + b + 1]; q++)
+                        complement[(P.rows[q] - P.nD) + static_cast<long>(b) * ld] -= m[q];
             }
-            for (int b = 0; b < nB; b++)
-                for (int q = P.start[P.nD + b]; q < P.start[P.nD + b + 1]; q++)
-                    complement[(P.rows[q] - P.nD) + static_cast<long>(b) * ld] -= m[q];
             P.share = complement;
             P.shareLd = ld;
             if (analyseTop && i == t.analysedBy && !t.session.analyse(topPattern)) {
