@@ -167,8 +167,9 @@ void stopBlasThreads() {
 // its environment as it loads, and takes the value read whenever it starts
 // its threads, so the setting is read again (and the environment left as
 // the user gave it, for the programs vesk starts). The threads the library
-// started as it loaded keep the long wait until they are stopped
-// (configure() stops them).
+// started as it loaded keep the long wait until they are stopped: they are
+// stopped here, and start again with the short one at the next call that
+// wants them.
 void setBlasThreadWait() {
     static const bool done = [] {
         if (std::getenv("OPENBLAS_THREAD_TIMEOUT") != nullptr || std::getenv("GOTO_THREAD_TIMEOUT") != nullptr)
@@ -179,6 +180,7 @@ void setBlasThreadWait() {
         setenv("OPENBLAS_THREAD_TIMEOUT", wait.c_str(), 1);
         readEnvironment();
         unsetenv("OPENBLAS_THREAD_TIMEOUT");
+        stopBlasThreads();
         return true;
     }();
     (void)done;

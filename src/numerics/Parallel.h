@@ -96,8 +96,8 @@ inline double blasWorkLimit = 3e10;
 // OPENBLAS_THREAD_TIMEOUT or GOTO_THREAD_TIMEOUT. With the library's own
 // 2^28 (about a tenth of a second) the threads of a large factorisation
 // never slept between its calls; with the least the factorisation of the
-// 138,720-equation cantilever took no longer (bench/README.md, "The BLAS's
-// threads").
+// 138,720-equation cantilever took no longer (bench/README.md, "Memory and
+// system time at the default count").
 inline constexpr int blasThreadWait = 4;
 
 // The calls of one loop over [0, n), handed to the threads in chunks of

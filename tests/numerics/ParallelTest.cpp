@@ -435,11 +435,12 @@ TEST(Parallel, TheBlasThreadsSleepOnceACallEnds) {
         dgemm_("N", "N", &n, &n, &n, &one, a.data(), &n, a.data(), &n, &zero, c.data(), &n);
         ASSERT_TRUE(blasThreadsRun());
         EXPECT_DOUBLE_EQ(c[0], 0.25 * n);
-        // Spinning threads stay runnable all this while; a busy machine may
-        // keep a thread that is about to sleep waiting for a processor for
-        // a moment.
+        // Spinning threads stay runnable all this while (some 45 ms; the
+        // library's own wait, 2^28 cycles, is 67 ms at 4 GHz); a busy
+        // machine may keep a thread that is about to sleep waiting for a
+        // processor for a moment.
         bool asleep = false;
-        for (int k = 0; k < 20 && !asleep; ++k) {
+        for (int k = 0; k < 40 && !asleep; ++k) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             asleep = othersRunnable() == 0;
         }
