@@ -531,7 +531,24 @@ void Analysis::reportStalledNewton(EquiSolnAlgo& algorithm, ConvergenceTest& tes
               << elasticUnloading;
 }
 
-void Analysis::reportSingularEquation(AnalysisModel& model, int equation) {
+bool Analysis::initialStiffnessHolds(IncrementalIntegrator& integrator) {
+    LinearSOE* soe = integrator.getLinearSOEptr();
+    // A tangent that was the initial stiffness already is singular itself.
+    if (dynamic_cast<StaticIntegrator*>(&integrator) == nullptr || soe == nullptr ||
+        integrator.getAnalysisModelPtr() == nullptr || integrator.getTangentFlag() == 1)
+        return false;
+    const int singular = soe->getSingularEquation();
+    bool holds = false;
+    if (integrator.formTangent(1) == 0) {
+        soe->zeroB();
+        holds = soe->solve() >= 0 && soe->getSingularEquation() < 0;
+    }
+    // The failed system's equation is the one named.
+    soe->setSingularEquation(singular);
+    return holds;
+}
+
+void Analysis::reportSingularEquation(AnalysisModel& model, int equation, bool heldAtStart) {
     std::cerr << "The system of equations is singular at equation " << equation;
     DOF_GrpIter& groups = model.getDOFs();
     while (DOF_Group* group = groups()) {
@@ -637,6 +654,23 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation) {
                                  "the start and hold it no more at that increment (their material yields through, "
                                  "or the motion leaves a mechanism there). Take the motion in smaller steps; if "
                                  "the same increment fails in small steps too, the model cannot carry the motion";
+                } else if (heldAtStart) {
+                    // The initial stiffness holds every DOF: the state took
+                    // the stiffness, so the model's hourglass modes and its
+                    // supports are not the cause.
+                    int buckling = 0;
+                    ElementIter& all = domain->getElements();
+                    for (Element* element = all(); element != nullptr && buckling == 0; element = all())
+                        if (element->followsLargeDisplacements()) buckling = element->getTag();
+                    std::cerr << ". The model's initial stiffness holds that DOF, and its tangent in this step does "
+                                 "not: the model lost the stiffness on the way, its materials there at the limit of "
+                                 "their strength (every point yielded with no hardening left, as a perfectly plastic "
+                                 "material, or softened to nothing)";
+                    if (buckling != 0)
+                        std::cerr << ", or it buckles (element " << buckling
+                                  << " follows large displacements, and a compressive force takes its stiffness)";
+                    std::cerr << ": the load asked is past the most the model carries (a limit load), not a missing "
+                                 "support";
                 } else {
                     std::cerr << ". The model is a mechanism there, or nothing holds that DOF (a missing support)";
                     if (const ReducedRule solid = domain != nullptr ? reducedRuleAt(*domain, node, i, false) : ReducedRule{};
@@ -737,7 +771,11 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
     std::cerr << "Error: " << text.step << ", failed" << text.atSize;
     switch (failed.kind) {
         case StepFailure::singular:
-            std::cerr << ": its system of equations is singular at the node and DOF named above";
+            if (failed.limit)
+                std::cerr << ": its tangent is singular at the node and DOF named above, which the model's initial "
+                             "stiffness holds: the model carries no more load there";
+            else
+                std::cerr << ": its system of equations is singular at the node and DOF named above";
             break;
         case StepFailure::iterations:
             std::cerr << ": its iterations did not meet the convergence test"
@@ -752,7 +790,31 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                                  ? "allow more iterations or a looser tolerance (define convergence test ...)"
                                  : nullptr;
     ResultOutput* results = resultsOf(integrator);
-    if (failed.kind == StepFailure::singular)
+    // An imposed motion takes the loaded DOFs out of the system: its steps
+    // follow a plateau of the load, which a solve with the tangent cannot.
+    const char* const imposedMotion =
+        "an imposed motion of the loaded DOFs (add imposed motion ... to node ... dof ... with a displacement_file "
+        "of (time, value) pairs, whose time is the load factor in a static run; tie the other loaded nodes to it "
+        "with add constraint equal_dof) takes them out of the system and follows the model along a plateau of "
+        "its load, its reactions giving the load";
+    if (failed.kind == StepFailure::singular && failed.limit && text.halves) {
+        const double from = theDomain->getCurrentTime();
+        std::cerr << "The most the model carries lies between load factor " << from << " and " << from + text.size
+                  << ": smaller steps come closer to it. To follow the model to that limit and past it, drive it "
+                     "by its motion: "
+                  << imposedMotion
+                  << "; displacement control (define static integrator displacement_control using node ... dof ... "
+                     "increment ...;) and arc length (define static integrator arclength_control with arc_length = "
+                     "... and alpha = ...;) go on past a peak where the tangent keeps some stiffness (a hardening "
+                     "or softening material), but stop on the plateau of a perfectly plastic one, whose tangent "
+                     "their solves meet too";
+    } else if (failed.kind == StepFailure::singular && failed.limit) {
+        std::cerr << "The model carried load factor " << theDomain->getCurrentTime() << " at that step; "
+                  << text.integrator
+                  << " solves with the tangent too, and does not go on along a plateau of the load (a perfectly "
+                     "plastic model): "
+                  << imposedMotion;
+    } else if (failed.kind == StepFailure::singular)
         std::cerr << "Hold that DOF (a support) or connect it to an element that gives it stiffness or mass";
     else if (text.variable)
         std::cerr << "Give a smaller minimum_time_step to cut the step further" << (iterations != nullptr ? ", or " : "")
@@ -813,7 +875,8 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     FailedStep failed;
     LinearSOE* soe = integrator.getLinearSOEptr();
     if (soe != nullptr && soe->getSingularEquation() >= 0 && integrator.getAnalysisModelPtr() != nullptr) {
-        reportSingularEquation(*integrator.getAnalysisModelPtr(), soe->getSingularEquation());
+        failed.limit = initialStiffnessHolds(integrator);
+        reportSingularEquation(*integrator.getAnalysisModelPtr(), soe->getSingularEquation(), failed.limit);
         failed.kind = StepFailure::singular;
     } else if (soe != nullptr && integrator.getAnalysisModelPtr() != nullptr) {
         // Iterations that ran out: where the model is farthest from balance.

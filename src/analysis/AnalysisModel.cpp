@@ -361,7 +361,7 @@ int AnalysisModel::Output_Domain_Iteration(int iteration) {
     }
     if (results == nullptr) return 0;
     return checked(results->output_iteration(iteration),
-                   "WARNING: AnalysisModel::Output_Domain_Iteration - Domain::output_iteration() failed\n");
+                   "WARNING: the iteration's results could not be written to the result file (the line above says why).\n");
 }
 
 int AnalysisModel::Output_Domain_Step() {
@@ -370,7 +370,7 @@ int AnalysisModel::Output_Domain_Step() {
         return -1;
     }
     if (results == nullptr) return 0;
-    return checked(results->output_step(), "WARNING: AnalysisModel::Output_Domain_Step - Domain::output_step() failed\n");
+    return checked(results->output_step(), "WARNING: the step's results could not be written to the result file (the line above says why).\n");
 }
 
 int AnalysisModel::formElementsSharedPerNode() {

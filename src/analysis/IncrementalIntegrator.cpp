@@ -322,6 +322,13 @@ void IncrementalIntegrator::fromNodes(const NodeValues& values, Vector& byEquati
     });
 }
 
+void IncrementalIntegrator::sumFromNodes(const NodeValues& values, Vector& byEquation) {
+    eachNodeValue(*getAnalysisModelPtr(), values, byEquation.size(), [&](DOF_Group&, int, int e, double v) {
+        byEquation(e) += v;
+        return true;
+    });
+}
+
 bool IncrementalIntegrator::agreeAtTies(const NodeValues& values, const Vector& byEquation, bool displacements) {
     return eachNodeValue(*getAnalysisModelPtr(), values, byEquation.size(), [&](DOF_Group& group, int i, int e, double v) {
         if (!group.isTied(i)) return true;

@@ -59,6 +59,10 @@ public:
     // where the carrier stands).
     void toNodes(const Vector& byEquation, NodeValues& values, bool displacements = false);
     void fromNodes(const NodeValues& values, Vector& byEquation);
+    // Adds the nodes' values into the equations of their DOFs: an equation
+    // that tied DOFs share takes the sum of their values (the shares of a
+    // force-like quantity, TiedDofs::shareAtTies).
+    void sumFromNodes(const NodeValues& values, Vector& byEquation);
     // Whether the nodes' values (as toNodes gives them, `displacements` as
     // there) agree with byEquation at every tied DOF they hold, to the
     // rounding of the offsets: false for values taken while DOFs that a tie

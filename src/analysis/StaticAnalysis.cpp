@@ -90,7 +90,16 @@ int StaticAnalysis::reportAlgorithmFailure(int, int) {
     Domain* theDomain = getDomainPtr();
     if (!step_refusal::noted()) {
         const std::streamsize kept = std::cerr.precision(10);
-        std::cerr << "The Algorithm failed at load factor " << theDomain->getCurrentTime() << "\n";
+        // Under load control the step's end is known; displacement control
+        // and arc length solve for it, and the failed iterations' last try
+        // is no load factor the model reached.
+        if (theIntegrator->getClassTag() == LoadControl::classTag)
+            std::cerr << "The Algorithm failed at load factor " << theDomain->getCurrentTime() << "\n";
+        else
+            std::cerr << "The Algorithm failed at load factor " << theDomain->getcommittedTime()
+                      << ", where the step began (" << (theIntegrator->getClassTag() == ArcLength::classTag
+                                                            ? "arc length" : "displacement control")
+                      << " solves for the load factor of the step's end)\n";
         std::cerr.precision(kept);
     }
     return endAtDivergedStep(
@@ -239,7 +248,9 @@ int StaticAnalysis::analyze(int numSteps) {
         if (res < 0) {
             reportFailure(i, numSteps, "The step could not be started at load factor ", false);
             // The integrator's solve for its prediction met a singular system.
-            if (theSOE->getSingularEquation() >= 0) reportSingularEquation(*theAnalysisModel, theSOE->getSingularEquation());
+            if (theSOE->getSingularEquation() >= 0)
+                reportSingularEquation(*theAnalysisModel, theSOE->getSingularEquation(),
+                                       initialStiffnessHolds(*theIntegrator));
             return -2;
         }
 

@@ -72,6 +72,10 @@ protected:
         // iteration limit.
         std::string test;
         int iterations = 0;
+        // For a singular system: whether the model's initial stiffness holds
+        // it (see initialStiffnessHolds): the state of the model took the
+        // stiffness, not a missing support.
+        bool limit = false;
     };
     using StepAccount = std::function<void(const FailedStep&)>;
     // With keepRevertLines, the revert's lines are written as without an
@@ -112,8 +116,22 @@ protected:
     // change. Every run that ends at a failed step gives it.
     void tellFailedStep(const FailedStep& failed, const FailedStepText& text, IncrementalIntegrator& integrator) const;
     // Names the DOF and node of an equation at which the system was found
-    // singular, on the error stream.
-    static void reportSingularEquation(AnalysisModel& model, int equation);
+    // singular, on the error stream, and why. With heldAtStart (the model's
+    // initial stiffness holds every DOF) the cause it gives, where nothing
+    // more particular is known (a contact, a spent element, a driven node),
+    // is the state the model reached: materials at the limit of their
+    // strength, or a buckling where an element follows large displacements,
+    // not a mechanism or a missing support.
+    static void reportSingularEquation(AnalysisModel& model, int equation, bool heldAtStart = false);
+    // After a static step met a singular tangent: whether the model's
+    // initial stiffness, assembled and factorised in the same system, is
+    // regular. A model that its initial stiffness holds lost the stiffness
+    // on the way (its materials yielded through or softened, or it
+    // buckles); one whose initial stiffness is singular too is a mechanism
+    // or misses a support. False for a transient integrator (its tangent
+    // holds the masses) and when the check cannot be made. The system's
+    // matrix and solution are left to the next assembly.
+    static bool initialStiffnessHolds(IncrementalIntegrator& integrator);
     // Names the node and DOF of the largest entry of the unbalance of the
     // last iteration, on the error stream; returns the node (0: none).
     static int reportLargestUnbalance(AnalysisModel& model, const Vector& unbalance);

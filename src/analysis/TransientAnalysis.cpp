@@ -28,6 +28,7 @@
 #include "domain/MP_Constraint.h"
 #include "domain/Node.h"
 #include "domain/StepRefusal.h"
+#include "domain/TiedDofs.h"
 #include "output/ResultOutput.h"
 #include "numerics/EigenSOE.h"
 #include "numerics/LinearSOE.h"
@@ -154,6 +155,10 @@ int DirectIntegrationAnalysis::measureRunEnd(NodeValues& defect) {
     for (int e = 0; e < residual.size(); ++e)
         residual(e) = std::fabs(residual(e)) <= roundOff * largest ? 0.0 : -residual(e);
     direct->toNodes(residual, defect);
+    // Each DOF of a tied set keeps its share of its equation's defect, so
+    // that a tie made or removed before the next run neither drops nor
+    // repeats it.
+    TiedDofs::shareAtTies(*getDomainPtr(), defect);
     return 0;
 }
 

@@ -483,12 +483,14 @@ int DirectIntegrator::startAtAccelerations(double dT, const NodeValues* defect) 
     takeCommittedResponse();
     // A run that goes on from an earlier one: what the equation of motion
     // was when that run ended, M a_c - defect, is taken off, so that only
-    // what changed since moves the start.
+    // what changed since moves the start. The defect is held as the DOFs'
+    // shares: an equation takes those of every DOF it joins now, of DOFs
+    // tied since the run as of DOFs tied in it.
     Vector correction(n);
     if (defect != nullptr) {
         Vector then;
         massTimes(trialAccel, then);
-        fromNodes(*defect, correction);
+        sumFromNodes(*defect, correction);
         correction -= then;
     }
     Vector residual, size;

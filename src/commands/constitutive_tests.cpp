@@ -69,6 +69,13 @@ std::string numberText(double x) {
     return s.str();
 }
 
+// A step as messages name it, "step 3 (increment -50000)": `step` counts
+// from 0, the name from 1, as the files' lines after the start's line and the
+// series file's numbers do (the third increment is step 3).
+std::string stepText(int step, const std::string& increment) {
+    return "step " + std::to_string(step + 1) + " (increment " + increment + ")";
+}
+
 // The material's printout on `out`, its first line (the class's own name)
 // replaced by the statement's type and the material's number ("VonMises
 // material 1"), the rest as the material prints it.
@@ -123,7 +130,7 @@ public:
         double sigma[6], epsilon[6];
         test_state_components(material.getStressTensor(), sigma);
         test_state_components(material.getStrainTensor(), epsilon);
-        if (!finite_test_state(command, "step " + std::to_string(step) + " (increment " + increment + ")", sigma,
+        if (!finite_test_state(command, stepText(step, increment), sigma,
                                epsilon))
             return false;
         writeTensor(stress, material.getStressTensor());
@@ -205,7 +212,7 @@ bool readSeries(const char* command, const std::string& file, number_file::Resul
 // tell_step_not_taken): the cause the material left, or that the line before
 // it (the material's, or the test conditions' without a solution) says why.
 void stepNotTaken(const char* command, int step, const std::string& increment, const NDMaterialLT& material) {
-    tell_step_not_taken(command, material, "step " + std::to_string(step) + " (increment " + increment + ")",
+    tell_step_not_taken(command, material, stepText(step, increment),
                         "the material could not integrate it, or the test's conditions have no solution with its "
                         "tangent (the line above says why)");
 }
@@ -218,7 +225,7 @@ int stepFailed(const char* command, int step, const std::string& increment, cons
 
 // A step whose conditions on stresses the iteration did not meet.
 void notConverged(const char* command, int step, double increment, const std::string& miss) {
-    std::cerr << command << " - step " << step << " (increment " << increment << ") " << miss
+    std::cerr << command << " - " << stepText(step, numberText(increment)) << " " << miss
               << "; the test stops, its files hold the steps before it."
               << std::endl;
 }
@@ -314,9 +321,8 @@ public:
                 return -1;
             }
             case BardetOlderDriver::Result::material:
-                std::cerr << test.name << " - step " << number << " (increment " << numberText(increment)
-                          << ") of material " << material.getTag()
-                          << " is not taken: the material could not integrate it (the line above says why); the "
+                std::cerr << test.name << " - " << stepText(number, numberText(increment)) << " of material "
+                          << material.getTag() << " is not taken: the material could not integrate it (the line above says why); the "
                              "test stops."
                           << std::endl;
                 return -1;
@@ -487,7 +493,7 @@ int runOlderTest(const OlderTest& t, double strain_increment_size, double maximu
         if (point->step(increment, step) != 0) return -1;
         double sigma[6], epsilon[6];
         point->components(sigma, epsilon);
-        if (!finite_test_state(t.name, "step " + std::to_string(step++) + " (increment " + numberText(increment) + ")",
+        if (!finite_test_state(t.name, stepText(step++, numberText(increment)),
                                sigma, epsilon))
             return -1;
         if (!writeState()) return -1;

@@ -41,7 +41,10 @@ bool sameValue(double a, double b)
 }
 
 // Whether two ground motions move their DOFs alike: the same displacement
-// at every sample of the finer record over the longer one.
+// and acceleration at every sample of the finer record over the longer one,
+// as each moves its DOF (after its last sample, held where its displacement
+// record left it, at rest: a record that ends there is the same motion as
+// one that goes on holding that value).
 bool sameMotion(GroundMotion& a, GroundMotion& b)
 {
     if (&a == &b)
@@ -54,8 +57,10 @@ bool sameMotion(GroundMotion& a, GroundMotion& b)
     const double samples = std::min(end / step, 1e6);
     for (double k = 0.0; k <= samples + 1.0; k += 1.0) {
         const double t = k * step;
-        if (std::fabs(a.getDisp(t) - b.getDisp(t)) > 1e-12 * scale ||
-            std::fabs(a.getAccel(t) - b.getAccel(t)) > 1e-12 * scale)
+        const Vector& byA = a.getDispVelAccel(t);
+        const double dispA = byA(0), accelA = byA(2);
+        const Vector& byB = b.getDispVelAccel(t);
+        if (std::fabs(dispA - byB(0)) > 1e-12 * scale || std::fabs(accelA - byB(2)) > 1e-12 * scale)
             return false;
     }
     return true;

@@ -336,6 +336,23 @@ std::string listed(const std::vector<int>& tags)
     return text;
 }
 
+// The unit of a force history's values, with its blank (" N" along a
+// translation, " N*m" about a rotation of a node of six DOFs); "" for a
+// plain load, whose value is its series' factor, and for another DOF.
+std::string forceUnit(const Growing& load)
+{
+    if (!load.history)
+        return "";
+    const Node* node = theDomain.getNode(load.node);
+    const int P = node != nullptr ? std::max(node->getPolynomial_Chaos_Terms(), 1) : 1;
+    const int dof = (load.dof - 1) / P;
+    if (dof >= 0 && dof < 3)
+        return " N";
+    if (node != nullptr && node->getNumberDOF() == 6 && dof < 6)
+        return " N*m";
+    return "";
+}
+
 std::string described(const Growing& load)
 {
     std::string text = "load No " + std::to_string(load.tag);
@@ -379,10 +396,13 @@ std::string statementFor(const Reduction& drm)
 
 bool close(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)}); }
 
-bool sameMotion(const Motion& a, const Motion& b)
+// Whether motion a shakes what b shook: the same kind of motion along the
+// same DOF (of the same node, for an imposed motion), whatever its record or
+// scale, which a stage may change on purpose (a stronger shaking from the
+// saved state on).
+bool shakesAlike(const Motion& a, const Motion& b)
 {
-    return a.uniform == b.uniform && a.dof == b.dof && (a.uniform || a.node == b.node) &&
-           close(a.recordEnd, b.recordEnd) && close(a.peak, b.peak);
+    return a.uniform == b.uniform && a.dof == b.dof && (a.uniform || a.node == b.node);
 }
 
 std::string described(const Motion& motion)
@@ -517,7 +537,8 @@ void warn_of_load_added_again_twice(const std::vector<Growing>& copies, const st
         auto* force = dynamic_cast<ForceTimeHistory*>(pattern);
         history = history || force != nullptr;
         const double value = force != nullptr ? force->getFactor(start) : pattern->getTimeSeries()->getFactor(start);
-        values += (tags.empty() ? "" : &copy == &copies.back() ? " and " : ", ") + number(value);
+        values += (tags.empty() ? "" : &copy == &copies.back() ? " and " : ", ") + number(value) +
+                  (force != nullptr ? forceUnit(copy) : "");
         removals += std::string(tags.empty() ? "" : " ") + "remove load No " + std::to_string(copy.tag) + ";";
         tags.push_back(copy.tag);
     }
@@ -579,8 +600,9 @@ void warn_of_held_values_gone_on_from(const std::vector<GoneOnFrom>& loads, doub
                   << (one ? " loads" : " load") << ", and is taken to go on from " << (one ? "it" : "them")
                   << ": this stage starts at t = " << number(start)
                   << " s, and it adds only the growth of its series since then, without its "
-                  << (g.history ? "force" : "factor") << " there (" << number(g.value) << "), while " << heldName
-                  << (one ? " holds " : " hold ") << number(g.kept) << ". To have it act at its whole value in place of "
+                  << (g.history ? "force" : "factor") << " there (" << number(g.value) << forceUnit(g.load) << "), while "
+                  << heldName << (one ? " holds " : " hold ") << number(g.kept) << forceUnit(g.load)
+                  << ". To have it act at its whole value in place of "
                   << tagsNamed("load No ", "loads No ", all) << ", remove " << (all.size() == 1 ? "it" : "them")
                   << " before the run (" << removals(all) << ")";
         if (!g.alsoWhole.empty())
@@ -590,7 +612,8 @@ void warn_of_held_values_gone_on_from(const std::vector<GoneOnFrom>& loads, doub
         if (!g.nextFirst.empty())
             std::cerr << " (" << heldName << " removed alone would hand it on to the held "
                       << tagsNamed("load No ", "loads No ", g.nextFirst) << " alike it)";
-        std::cerr << "; as given, it goes on from the " << number(g.kept) << " " << (one ? "it holds" : "they hold")
+        std::cerr << "; as given, it goes on from the " << number(g.kept) << forceUnit(g.load) << " "
+                  << (one ? "it holds" : "they hold")
                   << "." << std::endl;
         return;
     }
@@ -599,8 +622,9 @@ void warn_of_held_values_gone_on_from(const std::vector<GoneOnFrom>& loads, doub
     for (const GoneOnFrom& g : loads) {
         tags.push_back(g.load.tag);
         each += std::string(each.empty() ? "" : "; ") + described(g.load) + " from the " + number(g.kept) +
+                forceUnit(g.load) +
                 " the held " + tagsNamed("load No ", "loads No ", g.from) + (g.from.size() == 1 ? " holds" : " hold") +
-                ", where its " + (g.history ? "force" : "factor") + " is " + number(g.value);
+                ", where its " + (g.history ? "force" : "factor") + " is " + number(g.value) + forceUnit(g.load);
         std::vector<int> all = g.from;
         all.insert(all.end(), g.next.begin(), g.next.end());
         removal += std::string(removal.empty() ? "" : " ") + "for load No " + std::to_string(g.load.tag) + ": " +
@@ -627,8 +651,9 @@ void warn_of_load_beside_held_of_other_size(const Growing& load, double value, c
 {
     const bool one = held.size() == 1;
     std::string values, removals;
+    const std::string unit = forceUnit(load);
     for (std::size_t i = 0; i < held.size(); ++i) {
-        values += (i == 0 ? "" : i + 1 == held.size() ? " and " : ", ") + number(kept[i]);
+        values += (i == 0 ? "" : i + 1 == held.size() ? " and " : ", ") + number(kept[i]) + unit;
         removals += std::string(i == 0 ? "" : " ") + "remove load No " + std::to_string(held[i]) + ";";
     }
     const std::string heldName = tagsNamed("load No ", "loads No ", held);
@@ -636,7 +661,7 @@ void warn_of_load_beside_held_of_other_size(const Growing& load, double value, c
     std::cerr << "WARNING: " << described(load) << " loads what the held " << heldName
               << (one ? " loads" : " load") << ", at another size: it is a load of its own beside "
               << (one ? "it" : "them") << ", and they act together (its " << what << " is " << number(value)
-              << " at the stage's start, t = " << number(start) << " s, and " << heldName
+              << unit << " at the stage's start, t = " << number(start) << " s, and " << heldName
               << (one ? " holds " : " hold ") << values << "). To have load No " << load.tag << " act in place of "
               << heldName << ", remove " << (one ? "it" : "them") << " before the run (" << removals << ")."
               << std::endl;
@@ -922,7 +947,7 @@ void check_continuation_of_restored_run(bool transient, double time_step, int ns
     // missed: the model is let go on purpose.
     const std::vector<Motion> now = motionsOf(theDomain, true);
     for (const Motion& saved : r.motions) {
-        const bool given = std::any_of(now.begin(), now.end(), [&](const Motion& m) { return sameMotion(m, saved); });
+        const bool given = std::any_of(now.begin(), now.end(), [&](const Motion& m) { return shakesAlike(m, saved); });
         if (!given && r.removed.count(saved.tag) == 0)
             std::cerr << "WARNING: the model of \"" << r.file << "\" was saved in a stage shaken by the ground motion "
                       << described(saved)

@@ -8,6 +8,7 @@
 
 #include "commands/analysis.h"
 #include "commands/continuation.h"
+#include "commands/helpers.h"
 #include "commands/material_integration.h"
 #include "commands/session.h"
 #include "commands/stage_start.h"
@@ -370,7 +371,7 @@ int add_element_beam_displacement_based(int number, int, int, int, int, double, 
 int query_domain_is_parallel() { return 0; }
 int restart_parallel_model(int, std::string)
 {
-    return not_done("restart_parallel_model",
+    return not_done("restart Parallel model",
                     "this sequential build cannot read the restart files of a parallel run; nothing was read. "
                     "A model saved by this build comes back with \"restart model using file\".");
 }
@@ -378,7 +379,7 @@ int plot_wave_field_at_depth(int, double, std::string) { return no_plot_drawn(wa
 int plot_node(int, int, std::string) { return no_plot_drawn(result_file_values); }
 int run_test()
 {
-    return not_done("run_test", "this build has no built-in test to run; nothing was done.");
+    return not_done("runTest", "this build has no built-in test to run; nothing was done.");
 }
 int plot_minimal_test() { return no_plot_drawn(result_file_values); }
 
@@ -398,11 +399,11 @@ int interface_name_not_kept(const char* function, const std::string& name)
 
 int define_solid_fluid_interface(std::string name)
 {
-    return interface_name_not_kept("define_solid_fluid_interface", name);
+    return interface_name_not_kept("define solid fluid interface", name);
 }
 int add_solid_fluid_interface(std::string name)
 {
-    return interface_name_not_kept("add_solid_fluid_interface", name);
+    return interface_name_not_kept("add solid fluid interface", name);
 }
 
 namespace {
@@ -541,19 +542,19 @@ void warn_of_interface_faces_off_the_model()
 // its file; the coupler reads it when an exchange needs it.
 int define_solid_fluid_interface_VESK_nodes(std::string VESK_nodes_info)
 {
-    return name_interface_file("define_solid_fluid_interface_VESK_nodes", SolidNodes, VESK_nodes_info);
+    return name_interface_file("define solid fluid interface VESK nodes", SolidNodes, VESK_nodes_info);
 }
 int define_solid_fluid_interface_VESK_faces(std::string VESK_faces_info)
 {
-    return name_interface_file("define_solid_fluid_interface_VESK_faces", SolidFaces, VESK_faces_info);
+    return name_interface_file("define solid fluid interface VESK faces", SolidFaces, VESK_faces_info);
 }
 int define_solid_fluid_interface_FOAM_nodes(std::string FOAM_nodes_info)
 {
-    return name_interface_file("define_solid_fluid_interface_FOAM_nodes", FluidNodes, FOAM_nodes_info);
+    return name_interface_file("define solid fluid interface Foam nodes", FluidNodes, FOAM_nodes_info);
 }
 int define_solid_fluid_interface_FOAM_faces(std::string FOAM_faces_info)
 {
-    return name_interface_file("define_solid_fluid_interface_FOAM_faces", FluidFaces, FOAM_faces_info);
+    return name_interface_file("define solid fluid interface Foam faces", FluidFaces, FOAM_faces_info);
 }
 
 int test_libscotch_graph_partitioner() { return not_in_this_build("test libscotch"); }
@@ -570,8 +571,8 @@ int simulate_using_soild_fluid_interaction_transient_multistep(double, int)
 
 int define_solver_parallel_for_analysis()
 {
-    std::cerr << "define_solver_parallel_for_analysis() : ERROR - Parallel solver not available in sequential mode."
-              << std::endl;
+    std::cerr << "Error: (define solver Parallel) this build runs in one process and has no parallel solver: "
+              << sequential_solvers_hint() << std::endl;
     return -1;
 }
 
@@ -586,8 +587,8 @@ int enable_dynamic_domain_partition()
 
 int define_petsc_solver_options(std::string)
 {
-    std::cerr << "User INPUT ERROR in define parallel solver petsc <[options]>: " << std::endl
-              << "Petsc solver is not available in sequential mode." << std::endl;
+    std::cerr << "Error: (define solver Parallel petsc) this build runs in one process and has no PETSc solver: "
+              << sequential_solvers_hint() << std::endl;
     return -1;
 }
 

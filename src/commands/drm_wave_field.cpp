@@ -31,13 +31,13 @@ struct FieldArgument {
 const char* const motionDatasets[4] = {"Accelerations", "Displacements", "Time", "DRM Forces"};
 
 // The tags of the command's wave fields as its failure lines list them:
-// "1", "1 and # 2", "1, # 2 and # 3".
+// "1", "1 and No 2", "1, No 2 and No 3".
 std::string tagList(const std::vector<FieldArgument>& fields)
 {
     std::ostringstream s;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)
-            s << (i + 1 == fields.size() ? " and # " : ", # ");
+            s << (i + 1 == fields.size() ? " and No " : ", No ");
         s << fields[i].tag;
     }
     return s.str();
@@ -64,16 +64,34 @@ bool argumentsAccepted(const char* command, const std::vector<FieldArgument>& fi
     return true;
 }
 
-// The wave fields in order; null after the message of the first missing one,
-// headed by header(i) for the i-th field.
-template <class Header>
-bool lookUp(const std::vector<FieldArgument>& fields, Header header, std::vector<WaveField*>& found)
+// Two wave fields of the statement for one direction, in words ("wave fields
+// No 1 and No 2 both move the soil along ux: give each direction one wave
+// field"); empty when each has its own.
+std::string sharedDirection(const std::vector<FieldArgument>& fields)
 {
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        WaveField* field = theDomain.getWaveField(fields[i].tag);
+    static const char* const directions[] = {"ux", "uy", "uz"};
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (fields[i].direction == fields[j].direction)
+                return "wave fields No " + std::to_string(fields[j].tag) + " and No " + std::to_string(fields[i].tag) +
+                       " both move the soil along " + directions[fields[i].direction - 1] +
+                       ": give each direction one wave field";
+    return "";
+}
+
+// The wave fields in order; false after the message of the first missing
+// one, naming the statement.
+bool lookUp(const char* statement, const std::vector<FieldArgument>& fields, std::vector<WaveField*>& found)
+{
+    const auto* stored = theDomain.getWaveFields();
+    for (const FieldArgument& argument : fields) {
+        const auto at = stored->find(argument.tag);
+        WaveField* field = at == stored->end() ? nullptr : at->second.get();
         if (field == nullptr) {
-            std::cerr << header(i) << " wave field # " << fields[i].tag << " is not defined!" << std::endl;
-            note_wave_field_not_restored(fields[i].tag);
+            std::cerr << "Error: (" << statement << ") wave field No " << argument.tag
+                      << " does not exist: add it (add wave field No " << argument.tag
+                      << " ...) before this statement; nothing is written." << std::endl;
+            note_wave_field_not_restored(argument.tag);
             return false;
         }
         found.push_back(field);
@@ -81,21 +99,15 @@ bool lookUp(const std::vector<FieldArgument>& fields, Header header, std::vector
     return true;
 }
 
-// Puts the wave fields into the pattern's slots in order; false after the
-// pattern's message and the command's line naming pattern number `number`.
+// Puts the wave fields into the pattern's slots in order (their directions
+// were checked, one field a direction: argumentsAccepted); false after the
+// pattern's message.
 bool attach(DRM_load_from_wave_field& pattern, const std::vector<FieldArgument>& fields,
-            const std::vector<WaveField*>& found, int number)
+            const std::vector<WaveField*>& found)
 {
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (pattern.add_wave_field(fields[i].direction - 1, found[i]) < 0) {
-            if (fields.size() == 1)
-                std::cerr << " ERROR !!! cannot add_wave_field to load pattern # " << number << std::endl;
-            else
-                std::cerr << " ERROR !!! cannot add_wave_field # " << fields[i].tag << " to load pattern # " << number
-                          << std::endl;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (pattern.add_wave_field(fields[i].direction - 1, found[i]) < 0)
             return false;
-        }
-    }
     return true;
 }
 
@@ -128,15 +140,10 @@ int add_load(int pattern_number, const std::vector<FieldArgument>& fields, int n
         }
         found.push_back(at->second.get());
     }
-    static const char* const directions[] = {"ux", "uy", "uz"};
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        for (std::size_t j = 0; j < i; ++j)
-            if (fields[i].direction == fields[j].direction)
-                return refuse("wave fields No " + std::to_string(fields[j].tag) + " and No " +
-                              std::to_string(fields[i].tag) + " both move the soil along " +
-                              directions[fields[i].direction - 1] + ": give each direction one wave field");
+    if (const std::string shared = sharedDirection(fields); !shared.empty())
+        return refuse(shared);
     auto pattern = std::make_unique<DRM_load_from_wave_field>(pattern_number, normal - 1, location, file, scale);
-    if (!attach(*pattern, fields, found, pattern_number))
+    if (!attach(*pattern, fields, found))
         return -1;
     if (!theDomain.addLoadPattern(pattern.get()))
         return refuse("the model does not take it");
@@ -145,33 +152,37 @@ int add_load(int pattern_number, const std::vector<FieldArgument>& fields, int n
 }
 
 // The six file commands.
-int generate_file(const char* command, bool forces, const std::vector<FieldArgument>& fields, int normal,
-                  double location, const std::string& file)
+// The wave fields' statements are read first, the file after them: a
+// statement with neither names the wave field it lacks.
+int generate_file(bool forces, const std::vector<FieldArgument>& fields, int normal, double location,
+                  const std::string& file)
 {
-    if (!argumentsAccepted(command, fields, normal) || !check_hdf5_file_validity(file))
+    const char* statement = forces ? "generate domain reduction method force file from wave field"
+                                   : "generate domain reduction method motion file from wave field";
+    if (!argumentsAccepted(statement, fields, normal))
         return -1;
-    auto header = [&](std::size_t i) -> std::string {
-        if (fields.size() == 1)
-            return " ERROR!!! add_load_DRM_with_wave_field  \n";
-        return i < 2 ? " ERROR!!! generate_DRM_motion_file_from_wave_field2  \n"
-                     : " ERROR!!! generate_DRM_motion_file_from_wave_field3  \n";
-    };
+    if (const std::string shared = sharedDirection(fields); !shared.empty()) {
+        std::cerr << "Error: (" << statement << ") " << shared << "; nothing is written." << std::endl;
+        return -1;
+    }
     std::vector<WaveField*> found;
-    if (!lookUp(fields, header, found))
+    if (!lookUp(statement, fields, found) || !check_hdf5_file_validity(file, statement))
         return -1;
     // A tool of this command only: it never joins the model.
     DRM_load_from_wave_field pattern(0, normal - 1, location, file, 1.0);
-    if (!attach(pattern, fields, found, 0))
+    if (!attach(pattern, fields, found))
         return -1;
     pattern.setDomain(&theDomain);
-    if (pattern.initialize(true) < 0 || pattern.write_DRM_motion_HDF5_file() < 0) {
-        std::cerr << " ERROR !!! cannot write_DRM_motion_HDF5_file # " << tagList(fields) << std::endl;
+    const auto failed = [&](const char* what) {
+        std::cerr << "Error: (" << statement << ") the " << what << " of wave field" << (fields.size() > 1 ? "s" : "")
+                  << " No " << tagList(fields) << " could not be written into the DRM file \"" << file
+                  << "\" (the lines above say why)." << std::endl;
         return -1;
-    }
-    if (forces && pattern.write_DRM_force_HDF5_file() < 0) {
-        std::cerr << " ERROR !!! cannot write_DRM_force_HDF5_file # " << tagList(fields) << std::endl;
-        return -1;
-    }
+    };
+    if (pattern.initialize(true) < 0 || pattern.write_DRM_motion_HDF5_file() < 0)
+        return failed("motions");
+    if (forces && pattern.write_DRM_force_HDF5_file() < 0)
+        return failed("forces");
     return 1;
 }
 
@@ -221,7 +232,7 @@ int add_load_DRM_from_wave_field3_scale(int pattern_number, int wave_field1_tag,
 int generate_DRM_motion_file_from_wave_field(int wave_field_tag, int wave_field_direction, int soil_surface_normal,
                                              double soil_surface_location, std::string hdf5_file)
 {
-    return generate_file("generate_DRM_motion_file_from_wave_field", false, {{wave_field_tag, wave_field_direction}},
+    return generate_file(false, {{wave_field_tag, wave_field_direction}},
                          soil_surface_normal, soil_surface_location, hdf5_file);
 }
 
@@ -229,8 +240,7 @@ int generate_DRM_motion_file_from_wave_field2(int wave_field1_tag, int wave_fiel
                                               int wave_field2_direction, int soil_surface_normal,
                                               double soil_surface_location, std::string hdf5_file)
 {
-    return generate_file("generate_DRM_motion_file_from_wave_field2", false,
-                         {{wave_field1_tag, wave_field1_direction}, {wave_field2_tag, wave_field2_direction}},
+    return generate_file(false, {{wave_field1_tag, wave_field1_direction}, {wave_field2_tag, wave_field2_direction}},
                          soil_surface_normal, soil_surface_location, hdf5_file);
 }
 
@@ -239,7 +249,7 @@ int generate_DRM_motion_file_from_wave_field3(int wave_field1_tag, int wave_fiel
                                               int wave_field3_direction, int soil_surface_normal,
                                               double soil_surface_location, std::string hdf5_file)
 {
-    return generate_file("generate_DRM_motion_file_from_wave_field3", false,
+    return generate_file(false,
                          {{wave_field1_tag, wave_field1_direction},
                           {wave_field2_tag, wave_field2_direction},
                           {wave_field3_tag, wave_field3_direction}},
@@ -249,7 +259,7 @@ int generate_DRM_motion_file_from_wave_field3(int wave_field1_tag, int wave_fiel
 int generate_DRM_force_file_from_wave_field(int wave_field_tag, int wave_field_direction, int soil_surface_normal,
                                             double soil_surface_location, std::string hdf5_file)
 {
-    return generate_file("generate_DRM_force_file_from_wave_field", true, {{wave_field_tag, wave_field_direction}},
+    return generate_file(true, {{wave_field_tag, wave_field_direction}},
                          soil_surface_normal, soil_surface_location, hdf5_file);
 }
 
@@ -257,8 +267,7 @@ int generate_DRM_force_file_from_wave_field2(int wave_field1_tag, int wave_field
                                              int wave_field2_direction, int soil_surface_normal,
                                              double soil_surface_location, std::string hdf5_file)
 {
-    return generate_file("generate_DRM_force_file_from_wave_field2", true,
-                         {{wave_field1_tag, wave_field1_direction}, {wave_field2_tag, wave_field2_direction}},
+    return generate_file(true, {{wave_field1_tag, wave_field1_direction}, {wave_field2_tag, wave_field2_direction}},
                          soil_surface_normal, soil_surface_location, hdf5_file);
 }
 
@@ -267,17 +276,21 @@ int generate_DRM_force_file_from_wave_field3(int wave_field1_tag, int wave_field
                                              int wave_field3_direction, int soil_surface_normal,
                                              double soil_surface_location, std::string hdf5_file)
 {
-    return generate_file("generate_DRM_force_file_from_wave_field3", true,
+    return generate_file(true,
                          {{wave_field1_tag, wave_field1_direction},
                           {wave_field2_tag, wave_field2_direction},
                           {wave_field3_tag, wave_field3_direction}},
                          soil_surface_normal, soil_surface_location, hdf5_file);
 }
 
-bool check_hdf5_file_validity(const std::string& hdf5_file)
+bool check_hdf5_file_validity(const std::string& hdf5_file, const char* statement)
 {
-    if (check_if_HDF5_file_exist(hdf5_file) == 0) {
-        notice_missing_HDF5_file(" ERROR!!! generate_DRM_motion_file_from_wave_field  \n", hdf5_file);
+    if (!opens_as_HDF5(hdf5_file)) {
+        std::cerr << "Error: (" << statement << ") the DRM file \"" << hdf5_file
+                  << "\" cannot be opened (not found, not readable or not an HDF5 file): give the file of the "
+                     "model's DRM elements and nodes, which the statement writes its datasets into; nothing is "
+                     "written."
+                  << std::endl;
         return false;
     }
     if (std::none_of(std::begin(motionDatasets), std::end(motionDatasets),
@@ -302,12 +315,11 @@ bool check_hdf5_file_validity(const std::string& hdf5_file)
         if (!answered || answer == "no" || answer == "n") {
             if (!answered)
                 std::cout << std::endl;
-            std::cerr << " \n User Input ERROR!!! Accelerations or Displacements or Time or Forces already exist!\n"
-                      << " In Command generate_DRM_motion_file_from_wave_field !\n"
-                      << " HDF5 File: " << hdf5_file
-                      << " already has dataset Accelerations or Displacements or Time or Forces!\n"
-                      << " Please delete the dataset Accelerations or Displacements or Time or Forces and rerun the "
-                         "generation!\n";
+            std::cerr << "Error: (" << statement << ") the DRM file \"" << hdf5_file
+                      << "\" holds Accelerations, Displacements, Time or DRM Forces already, and they are kept (the "
+                         "answer was no): nothing is written. Answer yes to write them anew, or give a copy of the "
+                         "file without them."
+                      << std::endl;
             return false;
         }
         std::cout << "\n Invalid option, please try again (yes/no) " << std::endl;

@@ -13,7 +13,6 @@
 #include "domain/HDF5Handle.h"
 #include "language/VESKunits.h"
 #include "language/expressions.h"
-#include "numerics/StopRequest.h"
 
 namespace {
 
@@ -118,6 +117,12 @@ std::vector<int> splitIntString2vector(std::string text) { return split<int>(std
 std::vector<std::string> h5cxx::splitString2string(std::string text) { return split<std::string>(std::move(text)); }
 std::vector<float> h5cxx::splitString2float(std::string text) { return split<float>(std::move(text)); }
 
+std::string sequential_solvers_hint()
+{
+    return "define solver UMFPack; (sparse, any matrix) or define solver ProfileSPD; (skyline, symmetric positive "
+           "definite) chooses a solver of this build. No solver is defined.";
+}
+
 bool opens_as_HDF5(const std::string& file)
 {
     const hid_t access = H5Pcreate(H5P_FILE_ACCESS);
@@ -142,16 +147,6 @@ int check_if_HDF5_file_exist(const std::string& file, const char* command)
 
 int check_HDF5_file_exist(const std::string& file) { return check_if_HDF5_file_exist(file); }
 int H5_file_exist(const std::string& file) { return check_if_HDF5_file_exist(file); }
-
-void notice_missing_HDF5_file(const std::string& header, const std::string& file)
-{
-    std::cerr << header << "          File " << file << " does not exist!  \n"
-              << "          Please exit and check the HDF5 File " << file << std::endl;
-    int answer = 0;
-    stop_request::wait_for_input(stdin);
-    if (!(std::cin >> answer))
-        std::cin.clear();
-}
 
 bool check_dataset_exist(std::string file, std::string path)
 {
@@ -237,24 +232,20 @@ int h5cxx::copy_file(const std::string& source, const std::string& destination)
     if (fs::exists(destination, error) && fs::equivalent(source, destination, error))
         return 1;
     std::ifstream in(source, std::ios::binary);
-    if (!in) {
-        std::cerr << "h5cxx::copy_file: cannot read " << source << std::endl;
+    if (!in)
         return 0;
-    }
     // Written beside the destination first, so that a failed copy leaves the
     // destination as it was.
     const std::string partial = destination + ".partial";
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
         if (!out || !(out << in.rdbuf()) || !out.flush()) {
-            std::cerr << "h5cxx::copy_file: cannot write " << destination << std::endl;
             fs::remove(partial, error);
             return 0;
         }
     }
     fs::rename(partial, destination, error);
     if (error) {
-        std::cerr << "h5cxx::copy_file: cannot write " << destination << std::endl;
         fs::remove(partial, error);
         return 0;
     }
@@ -263,8 +254,6 @@ int h5cxx::copy_file(const std::string& source, const std::string& destination)
 
 std::vector<std::vector<float>> h5cxx::mat_mul_scalar(std::vector<std::vector<float>> mat, float factor)
 {
-    if (mat.empty())
-        std::cerr << " ERROR in h5cxx::mul_mat(), -- argument mat is empty() " << std::endl;
     for (auto& row : mat)
         for (float& value : row)
             value *= factor;
@@ -274,8 +263,6 @@ std::vector<std::vector<float>> h5cxx::mat_mul_scalar(std::vector<std::vector<fl
 std::vector<std::vector<float>> h5cxx::mat_add_mat(std::vector<std::vector<float>> a,
                                                    const std::vector<std::vector<float>>& b)
 {
-    if (a.empty() || b.empty())
-        std::cerr << " ERROR in h5cxx::mul_mat(), -- argument mat is empty() " << std::endl;
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
         for (std::size_t j = 0; j < a[i].size() && j < b[i].size(); ++j)
             a[i][j] += b[i][j];

@@ -52,6 +52,10 @@ std::string to_short_string(double value, int precision);
 std::vector<double> splitString2vector(std::string text);
 std::vector<int> splitIntString2vector(std::string text);
 
+// What a refused solver statement names in its place: the solvers this
+// build has, and that no solver is defined.
+std::string sequential_solvers_hint();
+
 // Whether the file opens as an HDF5 file, without a word.
 bool opens_as_HDF5(const std::string& file);
 // 1 when the file opens as an HDF5 file, else 0 after a message that names
@@ -59,11 +63,6 @@ bool opens_as_HDF5(const std::string& file);
 int check_if_HDF5_file_exist(const std::string& file, const char* command = "add_load_DRM_from_wave_field");
 int check_HDF5_file_exist(const std::string& file);
 int H5_file_exist(const std::string& file);
-// The notice for an HDF5 file a command needs and cannot open: the header
-// line, that the file does not exist and to check it, on the error stream;
-// then waits for one integer on standard input (its value is not used; the
-// end of the input returns at once).
-void notice_missing_HDF5_file(const std::string& header, const std::string& file);
 // True when the dataset at the path opens; the file must be an HDF5 file.
 bool check_dataset_exist(std::string file, std::string path);
 bool pathExists(hid_t location, const std::string& path);
@@ -88,9 +87,9 @@ void test_state_components(const DTensor2& t, double* six);
 double variance_computation(const std::vector<double>& norms, const std::vector<double>& coefficients);
 
 namespace h5cxx {
-// Copies the source over the destination; 1 on success, 0 after a message
-// when the source cannot be read or the destination written. Copying a file
-// onto itself leaves it as it is.
+// Copies the source over the destination; 1 on success, 0 (without a word:
+// the caller says what failed) when the source cannot be read or the
+// destination written. Copying a file onto itself leaves it as it is.
 int copy_file(const std::string& source, const std::string& destination);
 std::vector<std::string> splitString2string(std::string text);
 std::vector<float> splitString2float(std::string text);

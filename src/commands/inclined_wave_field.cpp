@@ -147,7 +147,7 @@ int add_input_signal(bool sv, const char* command, int number, int anticlockwise
 
 // ---------------------------------------------------------------- the DRM motion file
 
-const char* const fileCommand = "generate_DRM_motion_file_from_inclined_wave_field";
+const char* const fileCommand = "generate domain reduction method motion file from inclined wave field";
 
 // The library's error stack, on the error stream (which the run log copies).
 void printHDF5Errors()
@@ -358,15 +358,21 @@ int add_wave_field_inclined_plane_P_wave_input_signal(
 
 int generate_DRM_motion_file_from_inclined_wave_field(int InclinedWaveField_tag, std::string hdf5_file)
 {
-    if (!check_hdf5_file_validity(hdf5_file))
-        return -1;
-    InclinePlaneWaveField* field = theDomain.getInclineWaveField(InclinedWaveField_tag);
+    // The wave field first, then the file: a statement with neither names
+    // the wave field it lacks.
+    // Looked up without the store's own line, which names the store.
+    const auto* stored = theDomain.getInclineWaveFields();
+    const auto found = stored->find(InclinedWaveField_tag);
+    InclinePlaneWaveField* field = found == stored->end() ? nullptr : found->second.get();
     if (field == nullptr) {
-        std::cerr << " ERROR!!! generate_DRM_motion_file_from_inclined_wave_field  \n"
-                  << " Inclined wave field # " << InclinedWaveField_tag << " is not defined!" << std::endl;
+        std::cerr << "Error: (" << fileCommand << ") inclined wave field No " << InclinedWaveField_tag
+                  << " does not exist: add it (add wave field No " << InclinedWaveField_tag
+                  << " type Inclined_Plane_Wave ...) before this statement; nothing is written." << std::endl;
         note_wave_field_not_restored(InclinedWaveField_tag);
         return -1;
     }
+    if (!check_hdf5_file_validity(hdf5_file, fileCommand))
+        return -1;
     if (!field->ready_for_motions(fileCommand)) {
         fileFailure(hdf5_file, "inclined wave field # " + std::to_string(InclinedWaveField_tag) + " has no motions");
         return -1;

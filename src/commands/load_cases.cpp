@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/helpers.h"
+#include "commands/load_case_checks.h"
 #include "commands/seismic.h"
 #include "commands/session.h"
 #include "domain/GuardedFileDriver.h"
@@ -16,6 +17,9 @@
 namespace {
 
 using FloatMatrix = std::vector<std::vector<float>>;
+
+// Every message of the combination opens with its statement.
+const char* const combineError = "Error: (combine elastic load cases) ";
 
 const std::vector<std::string> combinedDatasets = {
     "/Model/Elements/Gauss_Outputs",          "/Model/Elements/Element_Outputs",
@@ -54,8 +58,8 @@ std::vector<std::vector<float>> h5cxx::extract_data(const std::string& file, con
 {
     hsize_t extent[2] = {0, 0};
     if (!extentsOf(file, dataset, extent)) {
-        std::cerr << " ERROR in h5cxx::extract_data() -- " << file << " has no two-dimensional dataset " << dataset
-                  << std::endl;
+        std::cerr << combineError << file << " has no two-dimensional dataset " << dataset
+                  << ": give the result files of stages of one model; nothing is combined." << std::endl;
         return {};
     }
     std::vector<float> block(extent[0] * extent[1], 0.0f);
@@ -65,7 +69,8 @@ std::vector<std::vector<float>> h5cxx::extract_data(const std::string& file, con
         HDF5Handle set(id.valid() ? H5Dopen2(id, dataset.c_str(), H5P_DEFAULT) : H5I_INVALID_HID, H5Dclose);
         if (!block.empty() &&
             (!set.valid() || H5Dread(set, H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL, H5P_DEFAULT, block.data()) < 0)) {
-            std::cerr << " ERROR in h5cxx::extract_data() -- cannot read " << dataset << " of " << file << std::endl;
+            std::cerr << combineError << "cannot read " << dataset << " of " << file
+                      << ": the file is damaged or cut short; nothing is combined." << std::endl;
             return {};
         }
     }
@@ -84,8 +89,8 @@ int h5cxx::assign_data(const std::string& file, const std::string& dataset, cons
     for (const auto& row : matrix)
         shaped = shaped && row.size() == columns;
     if (!shaped) {
-        std::cerr << " ERROR in h5cxx::assign_data() -- the values do not have the shape of " << dataset << " in "
-                  << file << std::endl;
+        std::cerr << combineError << "the combined values do not have the shape of " << dataset << " in " << file
+                  << "; nothing more is written." << std::endl;
         return -1;
     }
     std::vector<float> block;
@@ -99,7 +104,10 @@ int h5cxx::assign_data(const std::string& file, const std::string& dataset, cons
     const bool written = set.valid() && (block.empty() || H5Dwrite(set, H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL,
                                                                    H5P_DEFAULT, block.data()) >= 0);
     if (!written || !set.reset() || !id.reset()) {
-        std::cerr << " ERROR in h5cxx::assign_data() -- cannot write " << dataset << " of " << file << std::endl;
+        std::cerr << combineError << "cannot write " << dataset << " of " << file
+                  << ": give output_filename a file in a folder vesk can write in, on a disk with room; nothing more "
+                     "is written."
+                  << std::endl;
         return -1;
     }
     return 0;
@@ -109,24 +117,33 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
                          const std::vector<std::string>& datasets, const std::string& output)
 {
     if (filenames.empty()) {
-        std::cerr << " ERROR in h5cxx::combine_files() -- argument filenames is empty!" << std::endl;
+        std::cerr << combineError << "hdf5_filenames_list names no file: give the result files of the load cases "
+                                     "to combine; nothing is combined."
+                  << std::endl;
         return -1;
     }
     if (factors.size() != filenames.size()) {
-        std::cerr << " ERROR in h5cxx::combine_files() -- " << filenames.size() << " files and " << factors.size()
-                  << " factors" << std::endl;
+        std::cerr << combineError << "hdf5_filenames_list names " << filenames.size()
+                  << " files and load_factors_list " << factors.size()
+                  << " factors: give one factor for each file; nothing is combined." << std::endl;
         return -1;
     }
     for (const std::string& file : filenames) {
         // The copy would destroy that input before reading it.
         if (sameFile(file, output)) {
-            std::cerr << " ERROR in h5cxx::combine_files() -- the output file " << output
-                      << " is one of the files to combine; name another output file" << std::endl;
+            std::cerr << combineError << "the output file " << output
+                      << " is one of the files to combine: give output_filename another file; nothing is combined."
+                      << std::endl;
             return -1;
         }
     }
-    if (h5cxx::copy_file(filenames.front(), output) != 1)
+    if (h5cxx::copy_file(filenames.front(), output) != 1) {
+        std::cerr << combineError << "cannot copy " << filenames.front() << " to the output file " << output
+                  << ": give output_filename a file in a folder vesk can write in, on a disk with room; nothing is "
+                     "combined."
+                  << std::endl;
         return -1;
+    }
     auto failed = [&]() {
         std::error_code ignored;
         std::filesystem::remove(output, ignored);
@@ -138,8 +155,10 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
             continue;
         hsize_t shape[2] = {0, 0};
         if (!extentsOf(filenames.front(), dataset, shape)) {
-            std::cerr << " ERROR in h5cxx::combine_files() -- " << dataset << " of " << filenames.front()
-                      << " is not a two-dimensional dataset" << std::endl;
+            std::cerr << combineError << dataset << " of " << filenames.front()
+                      << " is not a two-dimensional dataset: give the result files of stages of one model; nothing "
+                         "is combined."
+                      << std::endl;
             return failed();
         }
         if (shape[0] * shape[1] == 0)
@@ -148,9 +167,11 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
         for (std::size_t i = 1; i < factors.size(); ++i) {
             hsize_t other[2] = {0, 0};
             if (!extentsOf(filenames[i], dataset, other) || other[0] != shape[0] || other[1] != shape[1]) {
-                std::cerr << " ERROR in h5cxx::combine_files() -- " << filenames[i] << " has no " << dataset
-                          << " of " << shape[0] << " x " << shape[1]
-                          << " values as the first file has: the load cases cannot be combined" << std::endl;
+                std::cerr << combineError << filenames[i] << " has no " << dataset << " of " << shape[0] << " x "
+                          << shape[1]
+                          << " values as the first file has: give the result files of stages of one model, with "
+                             "the same outputs; nothing is combined."
+                          << std::endl;
                 return failed();
             }
             const FloatMatrix values = extract_data(filenames[i], dataset);
@@ -174,30 +195,46 @@ int combine_elastic_load_cases(std::string HDF5_FILENAMES_LIST, std::string LOAD
     for (const std::string& file : files) {
         std::error_code error;
         const bool there = std::filesystem::exists(file, error);
-        if (check_if_HDF5_file_exist(file, "combine_elastic_load_cases") == 0) {
+        if (!opens_as_HDF5(file)) {
             // A file that is there but does not open is damaged, not missing:
             // a run that ended early, a copy that did not finish.
             if (there)
-                std::cerr << " ERROR!!! combine_elastic_load_cases: " << file
+                std::cerr << combineError << file
                           << " is there but is not a readable HDF5 file: it is damaged or cut short (a run that "
                              "ended early, a copy that did not finish); nothing is combined."
                           << std::endl;
             else
-                notice_missing_HDF5_file(" ERROR!!! combine_elastic_load_cases  \n", file);
+                std::cerr << combineError << "the result file " << file
+                          << " does not exist: give in hdf5_filenames_list the result file of each load case "
+                             "(MODEL_STAGE.h5.zuvoutput, as its stage wrote it); nothing is combined."
+                          << std::endl;
             return -1;
         }
     }
     if (files.size() != factors.size()) {
-        std::cerr << " User Input ERROR !! in combine_elastic_load_cases \n"
-                  << "         The number of files should be equal to the number of factors ! \n"
-                  << "         The number of files   = " << files.size() << "\n"
-                  << "         The number of factors = " << factors.size() << std::endl;
+        std::cerr << combineError << "hdf5_filenames_list names " << files.size() << " files and load_factors_list "
+                  << factors.size() << " factors: give one factor for each file; nothing is combined." << std::endl;
         return -1;
     }
     if (h5cxx::combine_files(files, factors, combinedDatasets, OUTPUT_FILENAME) < 0) {
         std::cout << "> Failed Combining Elastic Cases -------------------------------------------------------------"
                   << std::endl;
         return -1;
+    }
+    // The sums are the response to the cases' loads together only where
+    // each case's response is linear.
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string departure = nonlinear_response_of_result_file(files[i]);
+        if (departure.empty() || factors[i] == 0.0f)
+            continue;
+        std::cerr << "WARNING: combine elastic load cases: the load case of " << files[i]
+                  << " did not respond linearly: the stiffness of an element changed from the one it had at the "
+                     "case's start (a material past its elastic range, a contact that slid, opened or closed, or "
+                     "large rotations; the first: "
+                  << departure << "), so the sums in " << OUTPUT_FILENAME
+                  << " are not the response to the cases' loads together. Run those loads together as a case of "
+                     "their own."
+                  << std::endl;
     }
     std::cout << "> Done Combining Elastic Cases ---------------------------------------------------------------"
               << std::endl;

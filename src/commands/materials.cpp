@@ -705,13 +705,25 @@ namespace {
 // negative.
 std::string cosseratElasticFault(double mass_density, double lambda, double mu, double chi, double pi1, double pi2,
                                  double pi3) {
-    if (!(mass_density >= 0.0)) return "mass_density must not be negative";
-    if (!(2.0 * mu + chi > 0.0)) return "2 mu + chi must be positive";
-    if (!(3.0 * lambda + 2.0 * mu + chi > 0.0)) return "3 lambda + 2 mu + chi must be positive";
-    if (!(chi >= 0.0)) return "chi must not be negative";
-    if (!(pi3 + pi2 >= 0.0) || !(pi3 - pi2 >= 0.0) || !(3.0 * pi1 + pi2 + pi3 >= 0.0))
-        return "pi1, pi2 and pi3 must satisfy pi3 >= |pi2| and 3 pi1 + pi2 + pi3 >= 0";
-    return "";
+    std::ostringstream text;
+    if (!(mass_density >= 0.0))
+        text << "mass_density must not be negative (mass_density = " << mass_density << " kg/m^3)";
+    else if (!(2.0 * mu + chi > 0.0))
+        text << "2 mu + chi must be positive (it is " << 2.0 * mu + chi << " Pa, with mu = " << mu
+             << " Pa and chi = " << chi << " Pa): raise mu or chi";
+    else if (!(3.0 * lambda + 2.0 * mu + chi > 0.0))
+        text << "3 lambda + 2 mu + chi must be positive (it is " << 3.0 * lambda + 2.0 * mu + chi
+             << " Pa, with lambda = " << lambda << " Pa, mu = " << mu << " Pa and chi = " << chi
+             << " Pa): raise lambda";
+    else if (!(chi >= 0.0))
+        text << "chi must not be negative (chi = " << chi << " Pa)";
+    else if (!(pi3 >= std::fabs(pi2)))
+        text << "pi3 must be at least |pi2| (pi3 = " << pi3 << " N, pi2 = " << pi2
+             << " N): raise pi3 to " << std::fabs(pi2) << " N or more, or lower |pi2| to it";
+    else if (!(3.0 * pi1 + pi2 + pi3 >= 0.0))
+        text << "3 pi1 + pi2 + pi3 must not be negative (it is " << 3.0 * pi1 + pi2 + pi3 << " N, with pi1 = " << pi1
+             << " N, pi2 = " << pi2 << " N and pi3 = " << pi3 << " N): raise pi1";
+    return text.str();
 }
 
 }  // namespace

@@ -98,10 +98,10 @@ int generate_DRM_force_file_from_wave_field3(int wave_field1_tag, int wave_field
 
 // True when the file opens as an HDF5 file and holds none of
 // "Accelerations", "Displacements", "Time" and "DRM Forces", or the user
-// answers yes (y, Yes, ...) to deleting them (they are then deleted). False
-// when the file does not open (after waiting for one integer on standard
-// input) or the user answers no; the end of standard input counts as no.
-bool check_hdf5_file_validity(const std::string& hdf5_file);
+// answers yes (y, Yes, ...) to deleting them (they are then deleted). False,
+// after a message opening with the statement, when the file does not open or
+// the user answers no; the end of standard input counts as no.
+bool check_hdf5_file_validity(const std::string& hdf5_file, const char* statement);
 // Removes the dataset's link from the file; 1 whatever happens.
 int delete_dataset(std::string hdf5_file, std::string dataset);
 

@@ -22,6 +22,7 @@
 #include "commands/analysis.h"
 #include "commands/continuation.h"
 #include "commands/control.h"
+#include "commands/load_case_checks.h"
 #include "commands/load_checks.h"
 #include "commands/model.h"
 #include "commands/session.h"
@@ -35,6 +36,7 @@
 #include "domain/NodalLoad.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
+#include "domain/TiedDofs.h"
 #include "domain/TimeSeries.h"
 #include "domain/MP_Constraint.h"
 #include "domain/patterns/ForceTimeHistory.h"
@@ -389,7 +391,7 @@ std::vector<Node*> fluid_pressure_nodes()
 void stop_watching_fluid_tension()
 {
     tension = FluidTensionWatch{};
-    theDomain.setCommitWatch({});
+    theDomain.setCommitWatch(Domain::CommitWatch::fluidTension, {});
 }
 
 // The committed pressures of pressure nodes: the largest in magnitude, and
@@ -924,7 +926,7 @@ void watch_fluid_tension()
         return;
     tension.nodes = fluid_pressure_nodes();
     if (!tension.nodes.empty())
-        theDomain.setCommitWatch(watch_committed_step);
+        theDomain.setCommitWatch(Domain::CommitWatch::fluidTension, watch_committed_step);
 }
 
 void check_at_run_start(const char* run)
@@ -935,6 +937,7 @@ void check_at_run_start(const char* run)
         warn_of_supports_held_away_from_zero();
         warn_of_interface_faces_off_the_model();
         warn_of_warped_shells();
+        check_load_case_at_run_start();
     }
 }
 
@@ -1277,6 +1280,7 @@ void note_model_cleared()
     judgedSupports.clear();
     forget_warned_shells();
     stop_watching_fluid_tension();
+    note_load_case_model_cleared();
 }
 
 void note_state_restored(const std::vector<std::pair<int, std::vector<double>>>* runDefect,
@@ -1287,8 +1291,10 @@ void note_state_restored(const std::vector<std::pair<int, std::vector<double>>>*
     notes.transientEndedStage = 0;
     runEnd = TransientRunEnd{};
     pathEnd = PathTravel{};
-    // The file's elements are judged anew.
+    // The file's elements are judged anew, and its constraints are the
+    // model's.
     forget_warned_shells();
+    note_load_case_model_cleared();
     // The file's model takes the place of the one in use, with the state a
     // run of it left: a run of the model before that failed holds none of
     // its stages back.
@@ -1324,6 +1330,9 @@ void note_state_restored(const std::vector<std::pair<int, std::vector<double>>>*
             node(static_cast<int>(i)) = values[i];
         runEnd.defect[tag] = node;
     }
+    // The file gives each DOF of a tied set the value of the equation they
+    // shared; each keeps its share of it.
+    TiedDofs::shareAtTies(theDomain, runEnd.defect);
 }
 
 bool transient_run_end_defect(std::vector<std::pair<int, std::vector<double>>>& rows)
@@ -1331,7 +1340,11 @@ bool transient_run_end_defect(std::vector<std::pair<int, std::vector<double>>>& 
     rows.clear();
     if (!runEnd.known || runEnd.stochastic || !runEnd.weighted)
         return false;
-    rows = driver_support::rowsOf(runEnd.defect);
+    // Each DOF of a tied set is written the value of the equation the set
+    // shares (the sum of their shares), as the file has always held it.
+    NodeValues shared = runEnd.defect;
+    TiedDofs::sumAtTies(theDomain, shared);
+    rows = driver_support::rowsOf(shared);
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "analysis/RCM.h"
 #include "analysis/StaticAnalysis.h"
 #include "analysis/StaticIntegrators.h"
+#include "commands/load_case_checks.h"
 #include "commands/load_checks.h"
 #include "commands/analysis.h"
 #include "commands/continuation.h"
@@ -570,6 +571,7 @@ int start_new_stage(std::string name)
     theDomain.setCommittedTime(0.0);
     theDomain.setStageStartTime(0.0);
     begin_stage_pieces();
+    note_load_case_or_stage_started(false);
     loading_stage_open = true;
     note_stage_begun_after_restart();
     return 0;
@@ -614,6 +616,7 @@ int new_elastic_load_case(std::string case_name)
     theDomain.setCommittedTime(0.0);
     theDomain.setStageStartTime(0.0);
     begin_stage_pieces();
+    note_load_case_or_stage_started(true);
     loading_stage_open = true;
     note_stage_begun_after_restart();
     return 0;

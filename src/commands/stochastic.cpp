@@ -120,17 +120,41 @@ RandomVariable* find(const char* command, int tag) {
     return variable;
 }
 
-bool expand(RandomVariable& variable, int order) {
+const char* const fileStatement = "generate Hermite polynomial chaos expansion file from random variable";
+
+// The expansion of a variable to an order from `lowest` to the highest an
+// expansion takes (the file takes an order of 1 or more: order 0 is the mean
+// alone); false after a message opening with the statement.
+bool expand(const char* command, RandomVariable& variable, int order, int lowest) {
+    if (order < lowest || order > RandomVariable::maxOrder) {
+        std::cerr << "Error: (" << command << ") order = " << order << " for random variable No "
+                  << variable.get_tag() << ": give a whole number from " << lowest << " to "
+                  << RandomVariable::maxOrder << " (the order of the Hermite polynomials the expansion goes to"
+                  << (lowest > 0 ? "; order 0, the mean alone, writes no file" : "") << "); nothing is done."
+                  << std::endl;
+        return false;
+    }
     if (variable.compute_marginal_PC_coeff(order) == 1) return true;
-    std::cerr << "Error: (compute_marginal_PC_coeff) fail to compute marginal PC coefficients for random variable # "
-              << variable.get_tag() << "!" << std::endl;
+    std::cerr << "Error: (" << command << ") the expansion of random variable No " << variable.get_tag()
+              << " to order " << order << " could not be computed (the line above says why); nothing is done."
+              << std::endl;
     return false;
 }
 
+// The expansion the variable holds into the file; an expansion of order 0
+// (the mean alone) is refused naming the statements that give an order.
 int write(const RandomVariable& variable, const std::string& file) {
-    if (variable.generate_hdf5_PC_coeff(file) == 1) return 0;
-    std::cerr << "Error: (generate_hdf5_PC_coeff) fail to write PC coefficients for random variable # "
-              << variable.get_tag() << "!" << std::endl;
+    const int tag = variable.get_tag();
+    if (variable.get_PC_order() < 1) {
+        std::cerr << "Error: (" << fileStatement << ") random variable No " << tag
+                  << " is expanded to order 0 (its mean alone), which the file does not take: expand it to an "
+                     "order of 1 to "
+                  << RandomVariable::maxOrder << " (Hermite polynomial chaos expansion to random variable No " << tag
+                  << " with order 3;), or give the order here (" << fileStatement << " No " << tag
+                  << " with order 3 hdf5_file = \"" << file << "\";); nothing is written." << std::endl;
+        return -1;
+    }
+    if (variable.generate_hdf5_PC_coeff(file, fileStatement) == 1) return 0;
     return -1;
 }
 
@@ -242,17 +266,20 @@ int Hermite_polynomial_chaos_expansion_random_variable(int tag, double order_giv
     int order = 0;
     if (!wholeNumber(command, "order", order_given, order)) return -1;
     RandomVariable* variable = find(command, tag);
-    if (variable == nullptr || !expand(*variable, order)) return -1;
+    if (variable == nullptr || !expand(command, *variable, order, 0)) return -1;
     std::cout << "Hermite polynomial chaos expansion for random variable # " << tag << "." << std::endl;
     return 0;
 }
 
 int generate_Hermite_polynomial_chaos_expansion_file_random_variable(int tag, std::string file) {
-    RandomVariable* variable = find("generate_Hermite_polynomial_chaos_expansion_file_random_variable", tag);
+    RandomVariable* variable = find(fileStatement, tag);
     if (variable == nullptr) return -1;
     if (!variable->marginalCoefficientsComputed()) {
-        std::cerr << "Error: marginal PC coefficients for random variable # " << tag << " is not computed yet!"
-                  << std::endl;
+        std::cerr << "Error: (" << fileStatement << ") random variable No " << tag
+                  << " has no expansion yet: expand it first (Hermite polynomial chaos expansion to random variable "
+                     "No "
+                  << tag << " with order 3;), or give the order here (" << fileStatement << " No " << tag
+                  << " with order 3 hdf5_file = \"" << file << "\";); nothing is written." << std::endl;
         return -1;
     }
     return write(*variable, file);
@@ -260,11 +287,11 @@ int generate_Hermite_polynomial_chaos_expansion_file_random_variable(int tag, st
 
 int generate_Hermite_polynomial_chaos_expansion_file_random_variable_order(int tag, double order_given,
                                                                            std::string file) {
-    const char* command = "generate_Hermite_polynomial_chaos_expansion_file_random_variable_order";
+    const char* command = fileStatement;
     int order = 0;
     if (!wholeNumber(command, "order", order_given, order)) return -1;
     RandomVariable* variable = find(command, tag);
-    if (variable == nullptr || !expand(*variable, order)) return -1;
+    if (variable == nullptr || !expand(command, *variable, order, 1)) return -1;
     return write(*variable, file);
 }
 
@@ -408,7 +435,11 @@ int fillMarginals(const char* command, int class_tag, int tag, const std::string
     bool consistent = deviations.size() == means.size() && deviations.size() == correlation.size();
     for (const auto& row : correlation) consistent = consistent && row.size() == means.size();
     if (!consistent) {
-        std::cerr << "Input data size is not consistent!!" << std::endl;
+        std::cerr << "Error: (" << command << ") random field # " << tag << ": the files hold " << means.size()
+                  << " means, " << deviations.size() << " standard deviations and " << correlation.size()
+                  << " correlation rows (each of as many values as means): give one of each for every variable; the "
+                     "field has no marginals."
+                  << std::endl;
         return -1;
     }
     if (const std::string fault = correlationMatrixFault(correlation); !fault.empty()) {
@@ -471,7 +502,7 @@ int add_random_field_uncorrelated(int tag) {
 }
 
 int add_random_field_with_dimension_order(int tag, double dimension_given, double order_given) {
-    const char* command = "add_random_field_with_dimension_order";
+    const char* command = "add random field with Hermite polynomial chaos dimension order";
     int dimension = 0, order = 0;
     if (!wholeNumber(command, "dimension", dimension_given, dimension) ||
         !wholeNumber(command, "order", order_given, order))
@@ -485,8 +516,9 @@ int add_random_field_with_Hermite_polynomial_chaos_Karhunen_Loeve_expansion_hdf5
     RandomField* field = addPlainField(tag);
     if (field == nullptr) return -1;
     if (field->setup_random_field_from_hdf5_input(file, &theDomain) == 1) return 0;
-    std::cerr << "Error: (setup_random_field_from_hdf5_input) fail to set up random field # " << tag << "!"
-              << std::endl;
+    std::cerr << "Error: (add random field with Hermite polynomial chaos karhunen Loeve expansion hdf5_file) random "
+                 "field No "
+              << tag << " is not set up from \"" << file << "\" (the line above says why)." << std::endl;
     return -1;
 }
 
@@ -494,24 +526,24 @@ int add_random_field_with_Hermite_polynomial_chaos_hdf5_file(int tag, std::strin
     RandomField* field = addPlainField(tag);
     if (field == nullptr) return -1;
     if (field->setup_random_field_PC_info_only_from_hdf5_input(file, &theDomain) == 1) return 0;
-    std::cerr << "Error: (setup_random_field_PC_info_only_from_hdf5_input) fail to set up random field # " << tag << "!"
-              << std::endl;
+    std::cerr << "Error: (add random field with Hermite polynomial chaos hdf5_file) random field No " << tag
+              << " is not set up from \"" << file << "\" (the line above says why)." << std::endl;
     return -1;
 }
 
 int add_random_field_gaussian_marginal_and_correlation_input(int tag, std::string means, std::string deviations,
                                                              std::string correlation) {
-    return fieldFromMarginalFiles("add_random_field_gaussian_marginal_and_correlation_input", 1, tag, means,
+    return fieldFromMarginalFiles("add random field with Gaussian distribution", 1, tag, means,
                                   deviations, correlation);
 }
 int add_random_field_lognormal_marginal_and_correlation_input(int tag, std::string means, std::string deviations,
                                                               std::string correlation) {
-    return fieldFromMarginalFiles("add_random_field_lognormal_marginal_and_correlation_input", 2, tag, means,
+    return fieldFromMarginalFiles("add random field with Lognormal distribution", 2, tag, means,
                                   deviations, correlation);
 }
 int add_random_field_gamma_marginal_and_correlation_input(int tag, std::string means, std::string deviations,
                                                           std::string correlation) {
-    return fieldFromMarginalFiles("add_random_field_gamma_marginal_and_correlation_input", 3, tag, means, deviations,
+    return fieldFromMarginalFiles("add random field with gamma distribution", 3, tag, means, deviations,
                                   correlation);
 }
 
@@ -536,10 +568,8 @@ int add_random_variable_to_random_field(int variable_tag, int field_tag) {
                   << "nothing is added." << std::endl;
         return -1;
     }
-    if (field->add_random_variable(variable_tag) == 1) return 0;
-    std::cerr << "Error: RandomField::add_random_variable() Could not add random variable # " << variable_tag
-              << " to random field # " << field_tag << " !" << std::endl;
-    return -1;
+    field->add_random_variable(variable_tag);
+    return 0;
 }
 
 int remove_random_variable_from_random_field(int variable_tag, int field_tag) {
@@ -607,17 +637,16 @@ int define_random_field_Karhunen_Loeve_dimension_from_file(int tag, std::string 
 }
 
 int generate_Hermite_polynomial_chaos_karhunen_loeve_expansion_file_random_field(int tag, std::string file) {
-    RandomField* field = findField("generate Hermite polynomial chaos karhunen Loeve expansion file", tag);
+    RandomField* field = findField("generate Hermite polynomial chaos karhunen Loeve expansion file from random field", tag);
     if (field == nullptr) return -1;
     if (!field->get_Is_PC_KL_computed()) {
-        std::cerr << "Error: Hermite PC-KL coefficients for random field # " << tag << " is not computed yet!"
-                  << std::endl;
+        std::cerr << "Error: (generate Hermite polynomial chaos karhunen Loeve expansion file from random field) random "
+                     "field No "
+                  << tag << " has no expansion yet: expand it first (Hermite polynomial chaos karhunen Loeve expansion "
+                  << "to random field No " << tag << " ...); nothing is written." << std::endl;
         return -1;
     }
-    if (field->generate_hdf5_PC_KL_expansion(file, &theDomain) == 1) return 0;
-    std::cerr << "Error: (generate_hdf5_PC_KL_expansion) fail to write PC coefficients for random field # " << tag
-              << "!" << std::endl;
-    return -1;
+    return field->generate_hdf5_PC_KL_expansion(file, &theDomain) == 1 ? 0 : -1;
 }
 
 int set_random_field_polynomial_chaos_terms(int tag, double terms_given) {
@@ -726,7 +755,7 @@ bool storeList(int (Domain::*add)(int, std::vector<int>&), int tag, std::vector<
 }  // namespace
 
 int add_triple_product_Hermite_polynomial_chaos(int tag, int tag1, int tag2, int tag3) {
-    constexpr const char* command = "add_triple_product_Hermite_polynomial_chaos";
+    constexpr const char* command = "add triple product with Hermite polynomial chaos from random field";
     if (refusedTakenTripleProduct(tag)) return -1;
     RandomField* fields[3];
     if (!productFields("add triple product", {tag1, tag2, tag3}, fields)) return -1;
@@ -739,19 +768,19 @@ int add_triple_product_Hermite_polynomial_chaos(int tag, int tag1, int tag2, int
         !varianceInts(fields[0]->get_PC_basis_variance(), pc1Variance))
         return -1;
     return storeList(&Domain::addTripleProduct_PC1Variance, tag, pc1Variance,
-                     "Error: (add_triple_product_Hermite_polynomial_chaos) fail to add PC1 variance of triple products!") &&
+                     "Error: (add triple product with Hermite polynomial chaos from random field) the PC1 variances of the triple products are not stored; nothing is added.") &&
                    storeTable(&Domain::addTripleProduct, tag, tripleTable(products, true),
-                              "Error: (add_triple_product_Hermite_polynomial_chaos) fail to add triple product of "
-                              "Hermite PCs for random fields!") &&
+                              "Error: (add triple product with Hermite polynomial chaos from random field) the triple "
+                              "products are not stored; nothing is added.") &&
                    storeList(&Domain::addTripleProduct_basesize, tag, {products.P1, products.P2, products.P3},
-                             "Error: (add_triple_product_Hermite_polynomial_chaos) fail to add base sizes of triple "
-                             "products!")
+                             "Error: (add triple product with Hermite polynomial chaos from random field) the base sizes "
+                             "of the triple products are not stored; nothing is added.")
                ? 0
                : -1;
 }
 
 int add_double_product_Hermite_polynomial_chaos(int tag, int tag1, int tag2) {
-    constexpr const char* command = "add_double_product_Hermite_polynomial_chaos";
+    constexpr const char* command = "add double product with Hermite polynomial chaos from random field";
     if (refusedTakenDoubleProduct(tag)) return -1;
     RandomField* fields[2];
     if (!productFields("add double product", {tag1, tag2}, fields)) return -1;
@@ -765,24 +794,28 @@ int add_double_product_Hermite_polynomial_chaos(int tag, int tag1, int tag2) {
         return -1;
     self[0] = 1;
     norms2[0] = 1;
-    if (fields[0]->get_num_PCterms() != static_cast<int>(self.size()))
-        std::cerr << "Error:: add_double_product_Hermite_polynomial_chaos() - ResponsePCSelfDoubleProduct dimension "
-                     "does not match!!"
+    if (fields[0]->get_num_PCterms() < static_cast<int>(self.size()))
+        std::cerr << "WARNING: (" << command << ") random field No " << tag1 << ", the response, takes "
+                  << fields[0]->get_num_PCterms() << " of the " << self.size()
+                  << " terms of its basis (its polynomial chaos terms were set so): the terms of the input, random "
+                     "field No "
+                  << tag2 << ", that none of those match are left out of the products, each named below."
                   << std::endl;
     if (fields[1]->get_marginal_order() != 1)
         std::cout << "Note:: High order PC non-Gaussian random process motions is adopted and calculating its double "
                      "product"
                   << std::endl;
     std::vector<DoubleProduct> matches;
-    if (!matchDoubleProducts(pc1, pc1.terms(), pc2, pc2.terms(), norms2, "Error:: Add double product() - Component No: ",
+    if (!matchDoubleProducts(pc1, pc1.terms(), pc2, pc2.terms(), norms2,
+                             "WARNING: (add double product with Hermite polynomial chaos from random field) term ",
                              matches))
         return -1;
     return storeTable(&Domain::addDoubleProduct, tag, doubleTable(matches),
-                      "Error: (add_double_product_Hermite_polynomial_chaos) fail to add double product of Hermite PCs "
-                      "for random fields!") &&
+                      "Error: (add double product with Hermite polynomial chaos from random field) the double products "
+                      "are not stored; nothing is added.") &&
                    storeList(&Domain::addResponsePCSelfDoubleProduct, tag, self,
-                             "Error: (add_double_product_Hermite_polynomial_chaos) fail to add "
-                             "ResponsePCSelfDoubleProduct of Hermite PCs for random fields!")
+                             "Error: (add double product with Hermite polynomial chaos from random field) the "
+                             "response basis's own products are not stored; nothing is added.")
                ? 0
                : -1;
 }
@@ -795,15 +828,16 @@ int generate_triple_product_Hermite_polynomial_chaos_hdf5(int tag1, int tag2, in
             fields[2]->get_KL_dimension_global_index(), fields[0]->get_marginal_order(),
             fields[1]->get_marginal_order(), fields[2]->get_marginal_order(), file) == 1)
         return 0;
-    std::cerr << "Error: (generate_hdf5_triple_product) fail to write out triple product of Hermite PC for random "
-                 "fields!"
-              << std::endl;
+    std::cerr << "Error: (generate triple product of Hermite polynomial chaos using full representation from random "
+                 "field) the triple products of random fields No "
+              << tag1 << ", " << tag2 << " and " << tag3 << " are not written into \"" << file
+              << "\" (the line above says why)." << std::endl;
     return -1;
 }
 
 int generate_triple_product_Hermite_polynomial_chaos_hdf5_sparse_representation(int tag1, int tag2, int tag3,
                                                                                 std::string file) {
-    constexpr const char* command = "generate_triple_product_Hermite_polynomial_chaos_hdf5_sparse_representation";
+    constexpr const char* command = "generate triple product of Hermite polynomial chaos from random field";
     RandomField* fields[3];
     if (!productFields("generate triple product", {tag1, tag2, tag3}, fields)) return -1;
     PCBasis bases[3];
@@ -847,7 +881,7 @@ int add_triple_product_from_hdf5_file_sparse_representation(int tag, std::string
 }
 
 int generate_double_product_Hermite_polynomial_chaos_hdf5(int tag1, int tag2, std::string file) {
-    constexpr const char* command = "generate_double_product_Hermite_polynomial_chaos_hdf5";
+    constexpr const char* command = "generate double product of Hermite polynomial chaos from random field";
     RandomField* fields[2];
     if (!productFields("generate double product", {tag1, tag2}, fields)) return -1;
     PCBasis pc1, pc2;
@@ -862,7 +896,9 @@ int generate_double_product_Hermite_polynomial_chaos_hdf5(int tag1, int tag2, st
                      "product"
                   << std::endl;
     std::vector<DoubleProduct> matches;
-    if (!matchDoubleProducts(pc1, pc1.terms(), pc2, pc2.terms(), norms2, "Error:: Component No: ", matches)) return -1;
+    if (!matchDoubleProducts(pc1, pc1.terms(), pc2, pc2.terms(), norms2,
+                             "WARNING: (generate double product of Hermite polynomial chaos from random field) term ",
+                             matches)) return -1;
     return writeDoubleProductFile(file, pc1, pc2, variance1, variance2, matches) ? 0 : -1;
 }
 

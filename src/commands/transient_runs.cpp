@@ -309,20 +309,19 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
     // that gives it (the hint of the fixed-step run's check line).
     struct Piece {
         const void* piece;
-        const char* name;
         const char* what;
         const char* label;
     } const pieces[] = {
-        {theHandler, "theHandler", "constraint handler", "Checking constraint handler"},
-        {theNumberer, "theNumberer", "numberer", "Checking numberer"},
-        {theAlgorithm, "theAlgorithm", "analysis algorithm", "Checking analysis algorithm"},
-        {theSOE, "theSOE", "solver (system of equations)", "Checking system of equation handler"},
-        {theTransientIntegrator, "theTransientIntegrator", "dynamic integrator", "Checking transient integration handler"},
+        {theHandler, "constraint handler", "Checking constraint handler"},
+        {theNumberer, "numberer", "Checking numberer"},
+        {theAlgorithm, "analysis algorithm", "Checking analysis algorithm"},
+        {theSOE, "solver (system of equations)", "Checking system of equation handler"},
+        {theTransientIntegrator, "dynamic integrator", "Checking transient integration handler"},
     };
     for (const Piece& p : pieces) {
         if (p.piece == nullptr) {
-            std::cerr << "Error: (analyze_transient_variable_multistep) " << p.name << "! The stage has no " << p.what
-                      << "; " << missing_piece_hint(p.label) << " Nothing is run." << std::endl;
+            std::cerr << "Error: (" << command << ") the stage has no " << p.what << "; "
+                      << missing_piece_hint(p.label) << " Nothing is run." << std::endl;
             VESKGLOBAL_SIMULATE_RETURN_FLAG = -1;
             return -1;
         }

@@ -122,7 +122,7 @@ bool refused_hht_alpha(const char* command, double alpha)
     if (!(alpha <= -1.0))
         return false;
     std::cerr << "Error: (" << command << ") alpha = " << Exact{alpha} << " gives the stiffness at the end of a step "
-              << "the weight 1 + alpha = " << Exact{1.0 + alpha}
+              << "the weight 1 + alpha = " << Derived{1.0 + alpha, 0.0}
               << (alpha == -1.0 ? ", which leaves the step's equation without its stiffness"
                                 : ", which makes the step's stiffness negative")
               << ": the integrator is not defined. Give an alpha above -1; from -1/3 to 0 the method is stable at "

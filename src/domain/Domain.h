@@ -320,8 +320,12 @@ public:
     void takeExternalForcesOfStart();
     // What is to be told of every committed step (the state of the model as a
     // run moves it, not only as it ends): called after each commit that
-    // succeeded; an empty function for none.
-    void setCommitWatch(std::function<void(Domain&)> watch) { commitWatch = std::move(watch); }
+    // succeeded; an empty function for none. Each watch has a slot of its
+    // own, so that setting one leaves the others.
+    enum class CommitWatch { fluidTension, loadCaseLinearity };
+    void setCommitWatch(CommitWatch slot, std::function<void(Domain&)> watch) {
+        commitWatches[static_cast<std::size_t>(slot)] = std::move(watch);
+    }
     virtual int revertToLastCommit();
     virtual int revertToStart();
     virtual int zeroDisplacements();
@@ -660,7 +664,7 @@ private:
     Physical_Group_Container elementGroups{"ELEMENT"};
 
     bool solidFluidInteraction = false;
-    std::function<void(Domain&)> commitWatch;
+    std::array<std::function<void(Domain&)>, 2> commitWatches;
     static IntegrationMethodSetter integrationSetterLT;
     static IntegrationMethodSetter integrationSetterST;
     static inline std::optional<IntegrationValues> integrationValues;

@@ -186,8 +186,9 @@ int Domain::commit() {
         std::cerr << "Domain::commit - " << failures << " node(s) or element(s) failed to commit\n";
         return -1;
     }
-    if (commitWatch)
-        commitWatch(*this);
+    for (auto& watch : commitWatches)
+        if (watch)
+            watch(*this);
     return 0;
 }
 

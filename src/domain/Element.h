@@ -150,6 +150,11 @@ public:
     // that is more than a step of it can take. 0 and false for the others.
     virtual double stepRotation() const { return 0.0; }
     virtual bool stepRotationTooLarge() const { return false; }
+    // Whether the element's forces follow its displaced geometry (a
+    // corotational or P-Delta beam, the nonlinear shell): its tangent can
+    // lose stiffness to a compressive force (buckling) as well as to its
+    // material.
+    virtual bool followsLargeDisplacements() const { return false; }
 
     virtual double getDamping_a0() { return given().a0; }
     virtual double getDamping_a1() { return given().a1; }

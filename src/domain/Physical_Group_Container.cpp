@@ -5,15 +5,23 @@
 
 
 namespace {
-void warnMissing(const std::string& name) {
-    std::cout << "WARNING:: Physical Group \"" << name << "\" not found " << std::endl;
+// "node" or "element", as the statements write the group's kind.
+std::string kindWord(std::string type) {
+    for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return type;
+}
+
+void warnMissing(const std::string& kind, const std::string& name) {
+    std::cout << "WARNING: the physical " << kind << " group \"" << name << "\" is not defined: define it first "
+              << "(define physical_" << kind << "_group \"" << name << "\";); the statement does nothing with it."
+              << std::endl;
 }
 }  // namespace
 
 std::set<int>* Physical_Group_Container::find(const std::string& name) {
     auto it = physicalGroupMap.find(name);
     if (it == physicalGroupMap.end()) {
-        warnMissing(name);
+        warnMissing(kindWord(groupType), name);
         return nullptr;
     }
     return &it->second;
@@ -29,9 +37,9 @@ bool Physical_Group_Container::isValidName(const std::string& name) {
 
 bool Physical_Group_Container::definePhysicalGroup(std::string name) {
     if (!isValidName(name)) {
-        std::cerr << "ERROR:: Physical Group name \"" << name
-                  << "\" cannot name a result dataset (it must not be empty, \".\" or contain \"/\"); "
-                     "the group is not defined "
+        std::cerr << "Error: (define physical_" << kindWord(groupType) << "_group) the name \"" << name
+                  << "\" cannot name a result dataset (it must not be empty, \".\" or contain \"/\"): give "
+                     "another name; the group is not defined."
                   << std::endl;
         return false;
     }

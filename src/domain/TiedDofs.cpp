@@ -82,16 +82,37 @@ void TiedDofs::joinMotions(Domain& domain, const std::vector<std::vector<Dof>>& 
     }
     if (moving.empty()) return;
 
-    // The lumped mass of each DOF of those sets.
+    std::vector<Dof> dofs;
+    for (const std::vector<Dof>* set : moving) dofs.insert(dofs.end(), set->begin(), set->end());
+    std::map<Dof, double> mass = lumpedMasses(domain, dofs);
+
+    for (const std::vector<Dof>* set : moving) {
+        double total = 0.0, momentum = 0.0, force = 0.0, vSum = 0.0, aSum = 0.0;
+        for (const Dof& d : *set) {
+            const double m = std::max(mass[d], 0.0);
+            total += m;
+            momentum += m * velocity(d);
+            force += m * acceleration(d);
+            vSum += velocity(d);
+            aSum += acceleration(d);
+        }
+        const double count = static_cast<double>(set->size());
+        const double v = total > 0.0 ? momentum / total : vSum / count;
+        const double a = total > 0.0 ? force / total : aSum / count;
+        for (const Dof& d : *set) domain.getNode(d.node)->setMotionAt(d.dof, v, a);
+    }
+}
+
+std::map<TiedDofs::Dof, double> TiedDofs::lumpedMasses(Domain& domain, const std::vector<Dof>& dofs) {
     std::map<Dof, double> mass;
     std::map<int, std::vector<int>> dofsOfNode;
-    for (const std::vector<Dof>* set : moving)
-        for (const Dof& d : *set) {
-            Node* node = domain.getNode(d.node);
-            const Matrix& m = node->getMass();
-            mass[d] = d.dof < m.rowCount() && d.dof < m.columnCount() ? m(d.dof, d.dof) : 0.0;
-            dofsOfNode[d.node].push_back(d.dof);
-        }
+    for (const Dof& d : dofs) {
+        Node* node = domain.getNode(d.node);
+        if (node == nullptr || mass.count(d) != 0) continue;
+        const Matrix& m = node->getMass();
+        mass[d] = d.dof < m.rowCount() && d.dof < m.columnCount() ? m(d.dof, d.dof) : 0.0;
+        dofsOfNode[d.node].push_back(d.dof);
+    }
     ElementIter& elements = domain.getElements();
     std::vector<int> first;
     while (Element* element = elements()) {
@@ -121,20 +142,53 @@ void TiedDofs::joinMotions(Domain& domain, const std::vector<std::vector<Dof>>& 
             }
         }
     }
+    return mass;
+}
 
-    for (const std::vector<Dof>* set : moving) {
-        double total = 0.0, momentum = 0.0, force = 0.0, vSum = 0.0, aSum = 0.0;
-        for (const Dof& d : *set) {
-            const double m = std::max(mass[d], 0.0);
-            total += m;
-            momentum += m * velocity(d);
-            force += m * acceleration(d);
-            vSum += velocity(d);
-            aSum += acceleration(d);
-        }
-        const double count = static_cast<double>(set->size());
-        const double v = total > 0.0 ? momentum / total : vSum / count;
-        const double a = total > 0.0 ? force / total : aSum / count;
-        for (const Dof& d : *set) domain.getNode(d.node)->setMotionAt(d.dof, v, a);
+namespace {
+
+// The DOFs of the set that `values` holds, with their values.
+std::vector<std::pair<TiedDofs::Dof, double*>> heldOf(const std::vector<TiedDofs::Dof>& set, TiedDofs::NodeValues& values) {
+    std::vector<std::pair<TiedDofs::Dof, double*>> held;
+    for (const TiedDofs::Dof& d : set) {
+        auto found = values.find(d.node);
+        if (found == values.end() || d.dof >= found->second.size()) continue;
+        held.emplace_back(d, &found->second(d.dof));
+    }
+    return held;
+}
+
+}  // namespace
+
+void TiedDofs::shareAtTies(Domain& domain, NodeValues& values) {
+    const TiedDofs ties(domain);
+    for (const std::vector<Dof>& set : ties.sets()) {
+        const auto held = heldOf(set, values);
+        if (held.size() < 2) continue;
+        const double value = *held.front().second;
+        bool one = value != 0.0;
+        for (const auto& [d, v] : held) one = one && *v == value;
+        if (!one) continue;
+        std::vector<Dof> dofs;
+        for (const auto& [d, v] : held) dofs.push_back(d);
+        const std::map<Dof, double> mass = lumpedMasses(domain, dofs);
+        const auto massOf = [&](const Dof& d) {
+            auto found = mass.find(d);
+            return found != mass.end() ? std::max(found->second, 0.0) : 0.0;
+        };
+        double total = 0.0;
+        for (const Dof& d : dofs) total += massOf(d);
+        for (const auto& [d, v] : held)
+            *v = total > 0.0 ? value * (massOf(d) / total) : value / static_cast<double>(held.size());
+    }
+}
+
+void TiedDofs::sumAtTies(Domain& domain, NodeValues& values) {
+    const TiedDofs ties(domain);
+    for (const std::vector<Dof>& set : ties.sets()) {
+        const auto held = heldOf(set, values);
+        double sum = 0.0;
+        for (const auto& [d, v] : held) sum += *v;
+        for (const auto& [d, v] : held) *v = sum;
     }
 }

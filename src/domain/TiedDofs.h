@@ -3,7 +3,10 @@
 
 #include <compare>
 #include <map>
+#include <unordered_map>
 #include <vector>
+
+#include "numerics/Vector.h"
 
 class Domain;
 
@@ -43,6 +46,27 @@ public:
     // accelerated them. A set without mass takes the plain mean. Sets whose
     // DOFs move alike are left as they are, and nothing is formed for them.
     static void joinMotions(Domain& domain, const std::vector<std::vector<Dof>>& sets);
+
+    // The lumped mass of each DOF given: the diagonal of its node's own mass,
+    // and the row sums of the mass matrices of its elements over the columns
+    // of the same DOF.
+    static std::map<Dof, double> lumpedMasses(Domain& domain, const std::vector<Dof>& dofs);
+
+    // Values by node tag, one a DOF, of a force-like quantity (what a
+    // transient run leaves of its equation of motion): on DOFs that share an
+    // equation they are shares of the equation's value, which add up to it,
+    // so that a tie made or removed later gives each equation what its DOFs
+    // carried, neither losing the share of a DOF now tied nor giving each DOF
+    // untied the whole.
+    using NodeValues = std::unordered_map<int, Vector>;
+    // The DOFs of each set that hold one value (the equation's, as it is
+    // given every DOF that shares it) take their shares of it, weighted by
+    // their lumped masses (equal shares in a set without mass). A set whose
+    // DOFs hold different values holds shares already and is left.
+    static void shareAtTies(Domain& domain, NodeValues& values);
+    // The DOFs of each set take the sum of their shares: the value of the
+    // equation they share.
+    static void sumAtTies(Domain& domain, NodeValues& values);
 
 private:
     std::vector<std::vector<Dof>> joined;

@@ -168,6 +168,26 @@ double available() {
                      group_room()});
 }
 
+std::string shortage() {
+    double addressSpace = 0.0, data = 0.0;
+    processSizes(addressSpace, data);
+    const double underAddressSpace = roomUnder(RLIMIT_AS, addressSpace), underData = roomUnder(RLIMIT_DATA, data),
+                 machine = machineAvailable(), group = group_room();
+    const double least = std::min({underAddressSpace, underData, machine, group});
+    const auto limitOf = [](int resource) {
+        rlimit limit{};
+        getrlimit(resource, &limit);
+        return std::to_string(static_cast<unsigned long long>(limit.rlim_cur) / 1024ULL);
+    };
+    const char* const remedy = "; raise the limit, or give the statement less to do";
+    if (least == unknown || least == machine) return "the machine can give";
+    if (least == underAddressSpace)
+        return "the address-space limit of this run allows (ulimit -v: " + limitOf(RLIMIT_AS) + " KiB)" + remedy;
+    if (least == underData)
+        return "the data limit of this run allows (ulimit -d: " + limitOf(RLIMIT_DATA) + " KiB)" + remedy;
+    return std::string("the memory limit of this run's control group allows (memory.max)") + remedy;
+}
+
 void require(double bytes) {
     if (!(bytes <= available())) throw std::bad_alloc();
 }

@@ -24,9 +24,16 @@ double available();
 double group_room(const std::string& root = "");
 
 // Throws std::bad_alloc, which the statement loop reports as a statement
-// that needs more memory than the machine can give, when `bytes` more cannot
+// that needs more memory than it can be given (see shortage), when `bytes` more cannot
 // be given.
 void require(double bytes);
+
+// What bounds the memory this process can still be given, in words that
+// follow "needs more memory than ": the limit with the least room left, "the
+// address-space limit of this run allows (ulimit -v: 1048576 KiB); raise the
+// limit, or give the statement less to do", the data limit's (ulimit -d), the
+// control group's, or, where none is tighter, "the machine can give".
+std::string shortage();
 
 // Room kept for the end of a run that the memory ran out in: taken before
 // the first statement, given back when a statement is refused for memory,

@@ -375,11 +375,20 @@ private:
         }
     };
 
+    // Each helper is started with SIGTERM held back already (a thread takes
+    // its creator's mask): no moment of its start lets the signal through,
+    // so that a call that holds it back on the assurance that every other
+    // thread does (MetisCalls.h) never meets a helper just being started.
     void grow(int count) {
+        sigset_t terminate, before;
+        sigemptyset(&terminate);
+        sigaddset(&terminate, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &terminate, &before);
         while (static_cast<int>(helpers.size()) < count) {
             const int thread = static_cast<int>(helpers.size()) + 1;
             helpers.emplace_back([this, thread] { serve(thread); });
         }
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
     }
 
     // A helper: sleeps until a loop wants it, takes part, reports that it

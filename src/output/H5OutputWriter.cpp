@@ -92,6 +92,7 @@ void H5OutputWriter::initialize(std::string file, std::string model, std::string
     run_failed = false;
     failed_statements = 0;
     first_failed_statement.clear();
+    nonlinear_response.clear();
     beyond_range = BeyondFloatRange{};
     beyond_range_new = beyond_owner_wanted = false;
     resetMeshState();
@@ -112,6 +113,7 @@ void H5OutputWriter::finalize() {
     write_string(file_id, "Date_and_Time_End", localTimeText());
     // A later run of the stage may have started after more failures.
     writeFailedStatements();
+    writeNonlinearResponse();
 
     closeOpenObjects();
 

@@ -89,6 +89,10 @@ public:
         failed_statements = count;
         first_failed_statement = std::move(first);
     }
+    // An elastic load case whose response left its start: the root
+    // attribute Nonlinear_Response names the first element whose stiffness
+    // changed and when; a file without it has none (or is a stage's).
+    void setNonlinearResponse(std::string first) { nonlinear_response = std::move(first); }
     int start_async_writer_thread() { not_converged_flag.store(false); return 0; }
 
     // ---- values beyond single precision ----
@@ -271,6 +275,7 @@ public:
     int setAttribute(handle_t, std::string) { return 0; }
     // The failed statements' attributes of the root group, written anew.
     void writeFailedStatements();
+    void writeNonlinearResponse();
     // A negative status prints it with a stack trace and ends the process with -1.
     static void hdf5_check_error(int status);
     static void hdf5_check_error(long long status) { hdf5_check_error(status < 0 ? -1 : 0); }
@@ -356,6 +361,7 @@ private:
     bool model_has_fiber = false;
     bool run_failed = false;
     int failed_statements = 0;
+    std::string nonlinear_response;
     std::string first_failed_statement;
 
     // sizes and step state

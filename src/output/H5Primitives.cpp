@@ -17,6 +17,19 @@
 
 #include "domain/GuardedFileDriver.h"
 
+namespace {
+
+// The string type of every text the file holds: its bytes are UTF-8, so
+// that names a script gives in any language (a model "my model é") read
+// back as the script wrote them; plain ASCII text is UTF-8 as well.
+hid_t textType() {
+    const hid_t type = H5Tcopy(H5T_C_S1);
+    H5Tset_cset(type, H5T_CSET_UTF8);
+    return type;
+}
+
+}  // namespace
+
 static_assert(std::is_same_v<hid_t, H5OutputWriter::handle_t>, "HDF5 handles are 64-bit");
 static_assert(std::is_same_v<hsize_t, H5OutputWriter::hsize_type>, "HDF5 sizes are unsigned 64-bit");
 
@@ -230,7 +243,7 @@ hid_t H5OutputWriter::createConstantLengthStringArray(hid_t location, int rank, 
                                                       std::string description) {
     H5open();
     const hid_t space = H5Screate_simple(rank, dims, maxdims);
-    const hid_t type = H5Tcopy(H5T_C_S1);
+    const hid_t type = textType();
     H5Tset_size(type, H5T_VARIABLE);
     const hid_t dcpl = H5Pcreate(H5P_DATASET_CREATE);
     last_status = H5Pset_layout(dcpl, H5D_CHUNKED);
@@ -273,7 +286,7 @@ hid_t H5OutputWriter::create_group(hid_t location, std::string name) {
 // as a one-byte empty string (the library refuses a string size of 0).
 int H5OutputWriter::write_string(hid_t location, std::string name, std::string text) {
     H5open();
-    const hid_t type = H5Tcopy(H5T_C_S1);
+    const hid_t type = textType();
     last_status = H5Tset_size(type, std::max<size_t>(text.size(), 1));
     hdf5_check_error(last_status);
     const hsize_t dims[1] = {1};
@@ -297,11 +310,26 @@ void H5OutputWriter::writeFailedStatements() {
     last_status = H5Awrite(attribute, H5T_NATIVE_INT, &failed_statements);
     H5Aclose(attribute);
     hdf5_check_error(last_status);
-    const hid_t type = H5Tcopy(H5T_C_S1);
+    const hid_t type = textType();
     H5Tset_size(type, std::max<size_t>(first_failed_statement.size(), 1));
     attribute = H5Acreate2(file_id, "First_Failed_Statement", type, scalar, H5P_DEFAULT, H5P_DEFAULT);
     const char empty[1] = {'\0'};
     last_status = H5Awrite(attribute, type, first_failed_statement.empty() ? empty : first_failed_statement.data());
+    H5Aclose(attribute);
+    H5Tclose(type);
+    H5Sclose(scalar);
+    hdf5_check_error(last_status);
+}
+
+void H5OutputWriter::writeNonlinearResponse() {
+    if (nonlinear_response.empty()) return;
+    H5open();
+    if (H5Aexists(file_id, "Nonlinear_Response") > 0) H5Adelete(file_id, "Nonlinear_Response");
+    const hid_t scalar = H5Screate(H5S_SCALAR);
+    const hid_t type = H5Tcopy(H5T_C_S1);
+    H5Tset_size(type, nonlinear_response.size());
+    const hid_t attribute = H5Acreate2(file_id, "Nonlinear_Response", type, scalar, H5P_DEFAULT, H5P_DEFAULT);
+    last_status = H5Awrite(attribute, type, nonlinear_response.data());
     H5Aclose(attribute);
     H5Tclose(type);
     H5Sclose(scalar);
@@ -320,7 +348,7 @@ bool H5OutputWriter::noteUnguardedFile() {
     const std::string text = reason + "; noted at output step " + std::to_string(current_step) +
                              ": a kill of the run while it wrote the file after that could leave it unreadable";
     const hid_t scalar = H5Screate(H5S_SCALAR);
-    const hid_t type = H5Tcopy(H5T_C_S1);
+    const hid_t type = textType();
     H5Tset_size(type, text.size());
     if (H5Aexists(file_id, "VESK write guard") > 0) H5Adelete(file_id, "VESK write guard");
     const hid_t attribute = H5Acreate2(file_id, "VESK write guard", type, scalar, H5P_DEFAULT, H5P_DEFAULT);
@@ -418,7 +446,7 @@ hid_t H5OutputWriter::writeExtendibleIntegerArray(hid_t dataset, int rank, const
 
 hid_t H5OutputWriter::writeConstantLengthStringArray(hid_t dataset, hsize_t position, hsize_t,
                                                      const std::string& text) {
-    const hid_t type = H5Tcopy(H5T_C_S1);
+    const hid_t type = textType();
     last_status = H5Tset_size(type, H5T_VARIABLE);
     hdf5_check_error(last_status);
     const hsize_t one[1] = {1};

@@ -228,6 +228,10 @@ int ResultOutput::switchAsyncOutput(bool enable) {
 bool ResultOutput::getAsyncOutputSwitchStatus() { return async_output_is_enabled; }
 int ResultOutput::cutAsyncOutputStep() { return writer().send_flag_not_converged() ? 1 : 0; }
 void ResultOutput::noteFailedRun() { writer().noteFailedRun(); }
+void ResultOutput::setNonlinearResponse(std::string first) {
+    writer().setNonlinearResponse(std::move(first));
+}
+
 void ResultOutput::setFailedStatements(int count, std::string first) {
     writer().setFailedStatements(count, std::move(first));
 }

@@ -60,6 +60,9 @@ public:
     // started (count, and the first as "line L of "FILE": TEXT"): the
     // stage's result file records them.
     void setFailedStatements(int count, std::string first);
+    // An elastic load case whose response left its start: the first element
+    // whose stiffness changed, and when (the attribute Nonlinear_Response).
+    void setNonlinearResponse(std::string first);
     int setOutputCompressionLevel(int level);
     int startAsyncWriterThread();
     int enable_reaction_output(bool enable);

@@ -530,7 +530,7 @@ std::string fileName(const Domain& domain, const std::string& model, const std::
     case 3: part = "eigen"; break;
     case 4: part = "at_load_factor_" + t + "_subdomain_"; break;
     case 5: part = "at_time_" + t + "second" + "_subdomain_"; break;
-    default: std::cerr << " ERROR!!! Domain::save_model - Analysis Type is not set!\n"; break;
+    default: std::cerr << "Error: the model has no analysis state to name its restart file by (no run has set it).\n"; break;
     }
     return model + "_" + stage + "_" + part + "_RESTART.vesk";
 }
@@ -559,14 +559,14 @@ int save(Domain& domain, const std::string& model, const std::string& stage,
         }
         written = written && restart_trailer::appendChecksum(part);
     } catch (const std::exception& e) {
-        std::cerr << "ERROR!!! Domain::save_model - " << e.what() << "\n";
+        std::cerr << "Error: the restart file " << name << " could not be written: " << e.what() << "\n";
     }
     std::error_code error;
     if (written) {
         std::filesystem::rename(part, name, error);
         if (error) {
             written = false;
-            std::cerr << "ERROR!!! Domain::save_model - " << part << " could not take the name " << name << ": "
+            std::cerr << "Error: the restart file " << part << " could not take the name " << name << ": "
                       << error.message() << "\n";
         }
     }
@@ -574,8 +574,8 @@ int save(Domain& domain, const std::string& model, const std::string& stage,
         // A restart file that stops part way could never be read back.
         std::filesystem::remove(part, error);
         if (const std::string folder = unwritableFolder(name); !folder.empty())
-            std::cerr << "ERROR!!! Domain::save_model - " << name << " cannot be written: " << folder << "\n";
-        std::cerr << "ERROR!!! Domain::save_model - the model could not be written to " << name
+            std::cerr << "Error: the restart file " << name << " cannot be written: " << folder << "\n";
+        std::cerr << "Error: the model could not be written to the restart file " << name
                   << (std::filesystem::exists(name, error)
                           ? "; the earlier file of that name is left as it was."
                           : "; no restart file was kept.")

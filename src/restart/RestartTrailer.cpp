@@ -106,8 +106,8 @@ private:
 
 bool writeSection(Serialization_output_Channel& channel, const Mark& mark, const std::string& payload) {
     if (payload.size() > std::numeric_limits<std::uint32_t>::max()) {
-        std::cerr << "ERROR!!! Domain::save_model - the " << shown(mark) << " section of " << payload.size()
-                  << " bytes does not fit a restart file.\n";
+        std::cerr << "Error: the model's " << shown(mark) << " section of " << payload.size()
+                  << " bytes does not fit a restart file (4 GiB a section): the restart file is not written.\n";
         return false;
     }
     const auto length = static_cast<std::uint32_t>(payload.size());

@@ -100,17 +100,17 @@ int InclinePlaneWaveField::set_soil_profile_Vs_and_Vp(const std::string& fileNam
     return set_soil_profile(Vs, Vp, c[2], c[3], c[4]);
 }
 
-bool InclinePlaneWaveField::hasProfile(const char* operation) const {
+bool InclinePlaneWaveField::hasProfile(const char* /*operation*/) const {
     if (Nlayer >= 2) return true;
-    std::cerr << "ERROR!!! InclinePlaneWaveField::" << operation << " - inclined wave field # " << tag
-              << " has no soil profile; set the soil profile first!" << std::endl;
+    std::cerr << "Error: inclined wave field No " << tag
+              << " has no soil profile: its statement could not read its soil_profile_filename; its motions cannot be computed." << std::endl;
     return false;
 }
 
-bool InclinePlaneWaveField::axesValid(const char* operation) const {
+bool InclinePlaneWaveField::axesValid(const char* /*operation*/) const {
     auto valid = [](int axis) { return axis >= 1 && axis <= 3; };
     if (valid(soil_surface_axis) && valid(anticlockwise_angle_from_axis)) return true;
-    std::cerr << "ERROR!!! InclinePlaneWaveField::" << operation << " - inclined wave field # " << tag
+    std::cerr << "Error: inclined wave field No " << tag
               << " has the soil surface axis " << soil_surface_axis << " and the rotation axis "
               << anticlockwise_angle_from_axis << "; both must be 1, 2 or 3 (x, y or z)" << std::endl;
     return false;
@@ -254,11 +254,12 @@ void InclinePlaneWaveField::applyDamping() {
     }
 }
 
-int InclinePlaneWaveField::storePhaseVelocity(Complex c, const char* operation) {
+int InclinePlaneWaveField::storePhaseVelocity(Complex c, const char* /*operation*/) {
     if (phase_velocity_set && (c.real() != horizontal_phase_velocity.real() ||
                                c.imag() != horizontal_phase_velocity.imag())) {
-        std::cerr << "ERROR!!! in InclinePlaneWaveField::" << operation
-                  << " - Horizontal phase velocities are not compatible!" << std::endl;
+        std::cerr << "Error: inclined wave field No " << tag
+                  << ": the horizontal phase velocities of its layers do not agree; its motions are not computed."
+                  << std::endl;
         return -1;
     }
     phase_velocity_set = true;
@@ -271,8 +272,8 @@ int InclinePlaneWaveField::setHarmonicIncidence(bool sv, double A) {
     const char* operation = sv ? "set_harmonic_incident_SV_amplitude()" : "set_harmonic_incident_P_amplitude()";
     if (!hasProfile(operation)) return -1;
     if (omegas.empty()) {
-        std::cerr << "ERROR!!! in InclinePlaneWaveField::" << operation << " - inclined wave field # " << tag
-                  << " has no frequency; set the harmonic frequency first!" << std::endl;
+        std::cerr << "Error: inclined wave field No " << tag
+                  << " has no frequency: give its statement a harmonic frequency above 0." << std::endl;
         return -1;
     }
     const int N = Nlayer;
@@ -287,9 +288,9 @@ int InclinePlaneWaveField::setHarmonicIncidence(bool sv, double A) {
         P_up[0][N - 1] = (-A * omega * omega) / (V * V);
     const double angle = sv ? incident_SV_angle : incident_P_angle;
     if (angle == 0.0) {
-        std::cerr << "ERROR!!! in InclinePlaneWaveField::" << operation
-                  << " - Please set the incident angle of the bedrock " << (sv ? "SV" : "P") << " wave first!!"
-                  << std::endl;
+        std::cerr << "Error: inclined wave field No " << tag << " has no incident angle of its bedrock "
+                  << (sv ? "SV" : "P") << " wave: give it in its statement (add wave field No " << tag
+                  << " type Inclined_Plane_Wave ...)." << std::endl;
         return -1;
     }
     const double s = std::sin(angle * pi / 180.0);
@@ -341,17 +342,15 @@ int InclinePlaneWaveField::set_source_location(std::span<const double> point) {
     const char* operation = "set_source_location()";
     if (!hasProfile(operation) || !axesValid(operation)) return -1;
     if (point.size() < 3) {
-        std::cerr << "ERROR!!! InclinePlaneWaveField::set_source_location() - the source location needs three "
-                     "coordinates"
+        std::cerr << "Error: (add wave field type Inclined_Plane_Wave) the source location needs three coordinates: "
+                     "give source_location = (x, y, z)."
                   << std::endl;
         return -1;
     }
     const auto local = transfer_to_local_xz(point);
     const auto layer = coordinate_transformation(local[1]);
     if (static_cast<int>(layer[0]) != Nlayer) {
-        std::cerr << "InclinePlaneWaveField::set_source_location() - Source location is not at the bottom layer!!"
-                  << std::endl
-                  << " The source point (" << point[0] << ", " << point[1] << ", " << point[2] << ") lies at depth "
+        std::cerr << "Error: (add wave field type Inclined_Plane_Wave) the source point (" << point[0] << ", " << point[1] << ", " << point[2] << ") lies at depth "
                   << local[1] << ", above the half-space of inclined wave field # " << tag << std::endl;
         return -1;
     }
@@ -366,8 +365,8 @@ int InclinePlaneWaveField::set_source_location(std::span<const double> point) {
 namespace {
 bool waveTypeValid(int waveType) {
     if (waveType == 0 || waveType == 1) return true;
-    std::cerr << "InclinePlaneWaveField::set_motions_input_potential()- Undefined incident plane wave type!!"
-              << std::endl;
+    std::cerr << "Error: an inclined wave field's incident wave is of the type " << waveType
+              << ", neither SV (0) nor P (1); its motions are not computed." << std::endl;
     return false;
 }
 }  // namespace
@@ -381,16 +380,15 @@ int InclinePlaneWaveField::set_motions(const std::string& accelerationFile, cons
                                    "InclinePlaneWaveField", t, acc, dis) < 0)
         return -1;
     if (t.size() < 2) {
-        std::cerr << " ERROR in InclinePlaneWaveField::set_motions. Too short time series _Ntime = " << t.size()
-                  << "\n"
-                  << " input times is ";
-        for (double time : t) std::cout << time << " ";
-        std::cout << std::endl;
+        std::cerr << "Error: (add wave field type Inclined_Plane_Wave) its record holds " << t.size()
+                  << (t.size() == 1 ? " value" : " values") << ", too few for a motion: give records of two values or "
+                  << "more." << std::endl;
         return -1;
     }
     const double dt = t[1] - t[0];
     if (dt < dbl_min) {
-        std::cerr << " ERROR in WaveField::set_motions. Too short _time_step = " << dt << "\n";
+        std::cerr << "Error: (add wave field type Inclined_Plane_Wave) its record's time step is " << dt
+                  << " s: give records whose times grow from line to line." << std::endl;
         return -1;
     }
     if (seismic::pad_record(compensationTime, dt, t, {&acc, &dis}, "InclinePlaneWaveField", "set_motions") < 0)
@@ -401,32 +399,31 @@ int InclinePlaneWaveField::set_motions(const std::string& accelerationFile, cons
     return set_motions_input_potential(times, acc, dis, waveType);
 }
 
-int InclinePlaneWaveField::set_motions_input_potential(const std::vector<double>& signalTimes,
+int InclinePlaneWaveField::set_motions_input_potential(const std::vector<double>& /*signalTimes*/,
                                                        const std::vector<double>& accelerations,
                                                        const std::vector<double>&, int waveType) {
     const char* operation = "set_motions_input_potential()";
     if (!waveTypeValid(waveType) || !hasProfile(operation)) return -1;
     if (source_layer != Nlayer) {
-        std::cerr << "ERROR!!! in InclinePlaneWaveField::" << operation << " - inclined wave field # " << tag
-                  << " has no source location in the half-space; set the source location first!" << std::endl;
+        std::cerr << "Error: inclined wave field No " << tag
+                  << " has no source location in the half-space: give its statement a source_location below the layers" << std::endl;
         return -1;
     }
     applyDamping();
     tag_wave_type = waveType;
     if (_Ntime < 2) {
-        std::cerr << " ERROR in InclinePlaneWaveField::set_motions. Too short time series _Ntime = " << _Ntime
-                  << "\n"
-                  << " input times is ";
-        for (double time : signalTimes) std::cout << time << " ";
-        std::cout << std::endl;
+        std::cerr << "Error: inclined wave field No " << tag << ": its record holds " << _Ntime
+                  << (_Ntime == 1 ? " value" : " values") << ", too few for a motion: give records of two values or "
+                  << "more." << std::endl;
         return -1;
     }
     if (_time_step < dbl_min) {
-        std::cerr << " ERROR in WaveField::set_motions. Too short _time_step = " << _time_step << "\n";
+        std::cerr << "Error: (add wave field type Inclined_Plane_Wave) its record's time step is " << _time_step
+                  << " s: give records whose times grow from line to line." << std::endl;
         return -1;
     }
     if (accelerations.size() != static_cast<std::size_t>(_Ntime)) {
-        std::cerr << "ERROR!!! in InclinePlaneWaveField::" << operation << " - " << accelerations.size()
+        std::cerr << "Error: inclined wave field No " << tag << ": " << accelerations.size()
                   << " accelerations for " << _Ntime << " time steps" << std::endl;
         return -1;
     }
@@ -453,8 +450,9 @@ int InclinePlaneWaveField::set_motions_input_potential(const std::vector<double>
     const bool sv = waveType == 1;
     const double angle = sv ? incident_SV_angle : incident_P_angle;
     if (angle == 0.0) {
-        std::cerr << "ERROR!!! in InclinePlaneWaveField::" << operation << " - Please set non-zero incident angle of "
-                  << "the bedrock " << (sv ? "SV" : "P") << " wave first!!" << std::endl;
+        std::cerr << "Error: inclined wave field No " << tag << " has an incident angle of 0 for its bedrock "
+                  << (sv ? "SV" : "P") << " wave: give an angle above 0 (a vertical wave is a wave field of its own, "
+                  << "add wave field ...)." << std::endl;
         return -1;
     }
     const int j = source_layer - 1;
@@ -495,7 +493,7 @@ int InclinePlaneWaveField::computation_amplitude() {
         for (std::size_t f = 0; shaped && f < F; ++f) shaped = (*container)[f].size() == L;
     }
     if (!shaped) {
-        std::cerr << "ERROR!!! InclinePlaneWaveField::" << operation << " - inclined wave field # " << tag
+        std::cerr << "Error: inclined wave field No " << tag
                   << " has no incident wave (its incidence set-up failed or never ran); nothing computed"
                   << std::endl;
         amplitude_verified = false;
@@ -525,7 +523,7 @@ int InclinePlaneWaveField::computation_amplitude() {
         ++skipped;
     };
     auto singular = [&](std::size_t f) {
-        std::cerr << "ERROR!!! InclinePlaneWaveField::" << operation << " - inclined wave field # " << tag
+        std::cerr << "Error: inclined wave field No " << tag
                   << ": a layer matrix of frequency No " << f + 1 << " (" << freqs[f]
                   << " Hz) has no inverse; the amplitudes cannot be computed" << std::endl;
         explainLostPrecision(f);
@@ -608,7 +606,7 @@ int InclinePlaneWaveField::computation_amplitude() {
         } else if (quiet) {
             leaveOut(f);
         } else {
-            std::cerr << "ERROR!!! InclinePlaneWaveField::" << operation << " - inclined wave field # " << tag
+            std::cerr << "Error: inclined wave field No " << tag
                       << ": the amplitudes of frequency No " << f + 1 << " (" << freqs[f]
                       << " Hz) do not carry back through the layers to those solved for in the half-space (they "
                          "differ by "
@@ -624,7 +622,7 @@ int InclinePlaneWaveField::computation_amplitude() {
         }
     }
     if (skipped > 0)
-        std::cout << "InclinePlaneWaveField::" << operation << " - inclined wave field # " << tag << ": " << skipped
+        std::cout << "Note: inclined wave field No " << tag << ": " << skipped
                   << " frequencies whose matrices double precision cannot carry are left out; the record holds "
                      "less than 1e-10 of its largest amplitude at each of them."
                   << std::endl;
@@ -672,7 +670,7 @@ void InclinePlaneWaveField::explainLostPrecision(std::size_t f) const {
 bool InclinePlaneWaveField::ready_for_motions(const char* operation) const {
     if (!hasProfile(operation) || !axesValid(operation)) return false;
     auto refuse = [&](const char* what) {
-        std::cerr << "ERROR!!! InclinePlaneWaveField::" << operation << " - inclined wave field # " << tag << " "
+        std::cerr << "Error: inclined wave field No " << tag << " "
                   << what << std::endl;
         return false;
     };
@@ -696,10 +694,10 @@ bool InclinePlaneWaveField::ready_for_motions(const char* operation) const {
 }
 
 bool InclinePlaneWaveField::blockFits(std::span<double> acc, std::span<double> dis, int m,
-                                      const char* operation) const {
+                                      const char* /*operation*/) const {
     const std::size_t end = (3 * static_cast<std::size_t>(m) + 3) * static_cast<std::size_t>(std::max(_Ntime, 0));
     if (m >= 0 && acc.size() >= end && dis.size() >= end) return true;
-    std::cerr << "ERROR!!! InclinePlaneWaveField::" << operation << " - the motion arrays of " << acc.size() << " and "
+    std::cerr << "Error: inclined wave field No " << tag << ": the motion arrays of " << acc.size() << " and "
               << dis.size() << " values do not hold the block of node index " << m << " (" << end << " values)"
               << std::endl;
     return false;

@@ -26,7 +26,7 @@
 namespace {
 
 constexpr int transientAnalysisType = 2;
-const char* const targetHead = "ERROR!!! - InverseMotion::setTargetNodesMotions()";
+const char* const targetHead = "Error: (generate domain reduction method motion file from inversed motion)";
 
 // Adjoint step kinds as the analysis model's hook receives them.
 constexpr int lastKind = 1, middleKind = 0;
@@ -211,8 +211,10 @@ void InverseMotion::applyTrialDRMForces(const RowTable& forces, int column) {
         for (int d = 0; d < 3; ++d) {
             load(d) = forces(3 * k + d, column);
             if (std::isnan(load(d)))
-                std::cerr << "InverseMotion::applyTrialDRMForces:   NAN encountered!! \n"
-                          << "load(dof) = " << load(d) << ", dof = " << d << "\n";
+                std::cerr << "WARNING: the inverse motion's trial DRM force at node " << DRMNodes[k] << " along "
+                          << (d == 0 ? "ux" : d == 1 ? "uy" : "uz")
+                          << " is not a number: the search has diverged; check the target motions (their size, "
+                             "their unit) and time_step\n";
         }
         node->addUnbalancedLoad(load, 1.0);
     }
@@ -436,7 +438,8 @@ int InverseMotion::iterativeOptimization() {
 int InverseMotion::setTargetNodesMotions() {
     std::ifstream nodesFile(target_nodes_filename);
     if (!nodesFile) {
-        std::cerr << targetHead << " - could not open target nodes file: " << target_nodes_filename << "\n";
+        std::cerr << targetHead << " could not open the target nodes file " << target_nodes_filename
+                  << ": give target_nodes_filename a file that exists; nothing is computed.\n";
         return -1;
     }
     int tag;
@@ -444,7 +447,8 @@ int InverseMotion::setTargetNodesMotions() {
     while (nodesFile >> tag >> name) {
         const int code = name == "ux" ? 0 : name == "uy" ? 1 : name == "uz" ? 2 : -1;
         if (code < 0) {
-            std::cerr << "DOF of target node # " << tag << " unrecognized!!!" << "\n";
+            std::cerr << targetHead << " the target nodes file gives node " << tag << " the DOF \"" << name
+                      << "\", none of ux, uy and uz: the line is left out.\n";
             continue;
         }
         target_nodes.push_back(tag);
@@ -462,24 +466,28 @@ int InverseMotion::setTargetNodesMotions() {
 
     std::ifstream motionsFile(target_motions_filename);
     if (!motionsFile) {
-        std::cerr << targetHead << " - could not open target motions file: " << target_motions_filename << "\n";
+        std::cerr << targetHead << " could not open the target motions file " << target_motions_filename
+                  << ": give target_motions_filename a file that exists; nothing is computed.\n";
         return -1;
     }
     std::string file;
     while (motionsFile >> file) target_motion_files.push_back(file);
     if (numTargetDOFs != static_cast<int>(target_motion_files.size())) {
-        std::cerr << targetHead << " - target_nodes and target_motions have different sizes" << "\n";
+        std::cerr << targetHead << " the target nodes file names " << numTargetDOFs << " DOFs and the target motions file "
+                  << target_motion_files.size()
+                  << " motion files: give one motion file for each DOF; nothing is computed.\n";
         return -1;
     }
     for (int i = 0; i < numTargetDOFs; ++i) {
         std::ifstream motion(target_motion_files[i]);
         if (!motion) {
-            std::cerr << targetHead << " - could not open target motion file: " << target_motion_files[i] << "\n";
+            std::cerr << targetHead << " could not open the target motion file " << target_motion_files[i]
+                      << ", which the target motions file names: give a file that exists; nothing is computed.\n";
             return -1;
         }
         // Times written beside the displacements would be taken for targets.
         if (number_file::TimeColumns found; number_file::holdsTimeColumn(target_motion_files[i], &found)) {
-            std::cerr << targetHead << " - target motion file \"" << target_motion_files[i] << "\" holds "
+            std::cerr << targetHead << " the target motion file \"" << target_motion_files[i] << "\" holds "
                       << (found.columns == 2 ? "(time, value) pairs" : "a column of times beside its values")
                       << ": each of its " << found.lines << " lines holds "
                       << (found.columns == 2 ? std::string("two") : std::to_string(found.columns))
@@ -497,8 +505,10 @@ int InverseMotion::setTargetNodesMotions() {
         if (!number_file::readValues(target_motion_files[i], values, targetHead, targetHead)) return -1;
         numTimeSteps = static_cast<int>(values.size());
         if (i > 0 && values.size() != target_motions[0].size()) {
-            std::cerr << targetHead << " - target motion file " << target_motion_files[i] << " has a different size"
-                      << "\n";
+            std::cerr << targetHead << " the target motion file " << target_motion_files[i] << " holds "
+                      << values.size() << " values where " << target_motion_files[0] << " holds "
+                      << target_motions[0].size()
+                      << ": give every target one value for each step; nothing is computed.\n";
             return -1;
         }
         target_motions.push_back(std::move(values));
@@ -516,7 +526,8 @@ int InverseMotion::setTargetNodesMotions() {
 namespace {
 
 int drmNodesFailure(const std::string& file) {
-    std::cerr << "ERROR!!! InverseMotion::getDRMNodesfromHDF5() - could not read \"DRM Nodes\" of " << file << "\n";
+    std::cerr << targetHead << " could not read \"DRM Nodes\" of the DRM file " << file
+              << ": give the DRM file of the model's layer; nothing is computed.\n";
     H5Eprint2(H5E_DEFAULT, stderr);
     return -1;
 }
@@ -534,13 +545,14 @@ int InverseMotion::getDRMNodesfromHDF5(const std::string& hdf5_file) {
     const int rank = H5Sget_simple_extent_ndims(space);
     hsize_t dims[2] = {0, 1};
     if (rank < 1 || rank > 2 || H5Sget_simple_extent_dims(space, dims, nullptr) < 0 || (rank == 2 && dims[1] != 1)) {
-        std::cerr << "ERROR!!! InverseMotion::getDRMNodesfromHDF5() - \"DRM Nodes\" of " << hdf5_file
-                  << " must be a one-dimensional list of node tags\n";
+        std::cerr << targetHead << " \"DRM Nodes\" of " << hdf5_file
+                  << " must be a one-dimensional list of node tags; nothing is computed.\n";
         return -1;
     }
     if (!datasetWritten(dataset)) {
-        std::cerr << "ERROR!!! InverseMotion::getDRMNodesfromHDF5() - \"DRM Nodes\" of " << hdf5_file
-                  << " declares more node tags than the file holds (it was never written in full)\n";
+        std::cerr << targetHead << " \"DRM Nodes\" of " << hdf5_file
+                  << " declares more node tags than the file holds (it was never written in full); nothing is "
+                     "computed.\n";
         return -1;
     }
     std::vector<int> tags(dims[0]);
@@ -579,7 +591,7 @@ int InverseMotion::writeOutputtoHDF5(const std::string& hdf5_file) {
         }
 
     auto failed = [&](const char* what) {
-        std::cerr << "ERROR!!! InverseMotion::writeOutputtoHDF5() - " << what << " " << hdf5_file << "\n";
+        std::cerr << targetHead << " " << what << " " << hdf5_file << "\n";
         H5Eprint2(H5E_DEFAULT, stderr);
         return -1;
     };

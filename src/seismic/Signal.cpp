@@ -17,6 +17,10 @@
 
 namespace seismic {
 
+std::string statementOf(const char* owner) {
+    return std::string(owner) == "InclinePlaneWaveField" ? "add wave field type Inclined_Plane_Wave" : "add wave field";
+}
+
 namespace {
 
 static_assert(sizeof(Complex) == sizeof(fftw_complex), "std::complex<double> and fftw_complex share one layout");
@@ -213,10 +217,10 @@ bool readNumbers(const std::string& fileName, std::vector<double>& numbers, std:
 }
 
 int write_series_to_file(const std::vector<double>& t, const double* s, const std::string& fileName,
-                         const char* owner) {
+                         const char* /*owner*/) {
     std::ofstream file(fileName, std::ios::out | std::ios::trunc);
     if (!file.is_open()) {
-        std::cerr << "ERROR!!! " << owner << "::write_series_to_file - could not create file " << fileName
+        std::cerr << "Error: (generate wave propagation results) could not create the file " << fileName
                   << std::endl;
         return -1;
     }
@@ -235,7 +239,7 @@ int write_series_to_file(const std::vector<double>& t, const double* s, const st
     }
     file.flush();
     if (!file) {
-        std::cerr << "ERROR!!! " << owner << "::write_series_to_file - could not write file " << fileName
+        std::cerr << "Error: (generate wave propagation results) could not write the file " << fileName
                   << std::endl;
         return -1;
     }
@@ -252,16 +256,16 @@ std::vector<std::vector<double>> dealColumns(const std::vector<double>& numbers,
 }
 
 bool readSoilProfile(const std::string& fileName, const std::vector<double>& factors, const char* owner,
-                     const char* operation, std::vector<std::vector<double>>& columns) {
+                     const char* /*operation*/, std::vector<std::vector<double>>& columns) {
     std::vector<double> numbers;
     std::vector<int> lines;
     std::string problem;
     if (!readNumbers(fileName, numbers, &lines, &problem)) {
         if (problem.empty())
-            std::cerr << "ERROR!!! - " << owner << "::" << operation << "() - could not open soil profile file "
+            std::cerr << "Error: (" << statementOf(owner) << ") could not open the soil profile file "
                       << fileName << std::endl;
         else
-            std::cerr << "ERROR!!! - " << owner << "::" << operation << "() - " << problem << std::endl;
+            std::cerr << "Error: (" << statementOf(owner) << ") " << problem << std::endl;
         return false;
     }
     // The rows: the count of numbers on each line that holds any.
@@ -269,7 +273,7 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
     const std::vector<number_file::LineCount> rows = number_file::lineCounts(lines);
     if (rows.size() >= 2 && static_cast<std::size_t>(rows.front().count) + 1 == width &&
         static_cast<std::size_t>(rows.back().count) == width) {
-        std::cerr << "ERROR!!! - " << owner << "::" << operation << "() - soil profile file " << fileName
+        std::cerr << "Error: (" << statementOf(owner) << ") the soil profile file " << fileName
                   << ": its first row (line " << rows.front().line << ") holds " << rows.front().count
                   << " numbers and its last (line " << rows.back().line << ") " << rows.back().count
                   << ", as a profile written from the bottom up. The rows go from the top down: the top layer "
@@ -285,7 +289,7 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
         const std::size_t expected = lastRow ? width - 1 : width;
         if (static_cast<std::size_t>(rows[r].count) == expected) continue;
         const char* const names = width == 5 ? "Vs, Vp, rho, damping and thickness" : "Vs, rho, damping and thickness";
-        std::cerr << "ERROR!!! - " << owner << "::" << operation << "() - file \"" << fileName << "\", line "
+        std::cerr << "Error: (" << statementOf(owner) << ") file \"" << fileName << "\", line "
                   << rows[r].line << " holds " << rows[r].count << (rows[r].count == 1 ? " number" : " numbers")
                   << ", where this statement reads " << width << " a row (" << names
                   << " of a layer, the rows from the top layer down) and " << width - 1
@@ -324,10 +328,12 @@ int readPairsFile(const std::string& fileName, const char* what, const char* own
     std::string problem;
     if (!readNumbers(fileName, numbers, &lines, &problem)) {
         if (problem.empty())
-            std::cerr << "ERROR!!! - " << owner << "::set_motions()"
-                      << " - could not open " << what << " file: " << fileName << std::endl;
+            std::cerr << "Error: (" << statementOf(owner) << ") could not open the " << what << " file " << fileName
+                      << ": give the name of a file that exists (a name without a folder is looked for in the folder "
+                         "vesk runs in)."
+                      << std::endl;
         else
-            std::cerr << "ERROR!!! - " << owner << "::set_motions() - " << what << " file: " << problem
+            std::cerr << "Error: (" << statementOf(owner) << ") " << what << " file: " << problem
                       << std::endl;
         return -1;
     }
@@ -390,13 +396,13 @@ void warnAboutRecord(const std::string& fileName, const char* owner, const std::
                      const std::vector<double>& a) {
     const double dt = t[1] - t[0];
     if (dt > 0.05)
-        std::cerr << "WARNING!!! " << owner << "::set_motions() - the time step of the record " << fileName << " is "
+        std::cerr << "WARNING: (" << statementOf(owner) << ") the time step of the record " << fileName << " is "
                   << dt << " s, above 0.05 s: a record sampled so coarsely is rare (a time column written in "
                   << "milliseconds reads as seconds); write its times in seconds." << std::endl;
     double peak = 0.0;
     for (double value : a) peak = std::max(peak, std::fabs(value));
     if (peak > 3.0 * gravity)
-        std::cerr << "WARNING!!! " << owner << "::set_motions() - the peak acceleration of the record " << fileName
+        std::cerr << "WARNING: (" << statementOf(owner) << ") the peak acceleration of the record " << fileName
                   << " is " << peak << " m/s^2 (" << peak / gravity << " g), above 3 g: check unit_of_acceleration "
                   << "(a record in m/s^2 read with the unit g is 9.81 times too strong)." << std::endl;
     // The velocity of a record at rest at its end ends near zero; a mean or
@@ -406,7 +412,7 @@ void warnAboutRecord(const std::string& fileName, const char* owner, const std::
     double peakVelocity = 0.0;
     for (double value : v) peakVelocity = std::max(peakVelocity, std::fabs(value));
     if (peakVelocity > 0.0 && std::fabs(v.back()) > 0.05 * peakVelocity)
-        std::cerr << "WARNING!!! " << owner << "::set_motions() - the velocity integrated from the record " << fileName
+        std::cerr << "WARNING: (" << statementOf(owner) << ") the velocity integrated from the record " << fileName
                   << " ends at " << v.back() << " m/s (its peak is " << peakVelocity << " m/s), not near zero: the "
                   << "acceleration has a mean or a drift, which VESK does not remove; the velocities and "
                   << "displacements integrated from it drift with it. Correct the record's baseline first."
@@ -460,18 +466,20 @@ int read_motion_files(const std::string& accelerationFile, const std::string& di
 }
 
 int pad_record(double t, double dt, std::vector<double>& times, const std::vector<std::vector<double>*>& series,
-               const char* owner, const char* operation) {
+               const char* owner, const char* /*operation*/) {
     if (!(t >= 0.0) || !std::isfinite(t)) {
-        std::cerr << " ERROR!!! in " << owner << "::" << operation << ". \n"
-                  << " The compensation time cannot be negative! \n"
-                  << " compensation time = " << t << std::endl;
+        std::cerr << "Error: (" << statementOf(owner) << ") the compensation time cannot be negative "
+                  << "(add_compensation_time = " << t << " s): give 0 s or more; the wave field has no motion."
+                  << std::endl;
         return -1;
     }
     const double steps = std::floor(t / dt);
     // The padded record must stay countable in an int.
     if (steps > (std::numeric_limits<int>::max() - static_cast<double>(times.size())) / 2.0) {
-        std::cerr << " ERROR!!! in " << owner << "::" << operation << ". \n"
-                  << " The compensation time " << t << " s is too long for the time step " << dt << " s"
+        std::cerr << "Error: (" << statementOf(owner) << ") the compensation time " << t
+                  << " s is too long for the time step " << dt
+                  << " s (more steps than a record holds): give a shorter add_compensation_time; the wave field has "
+                     "no motion."
                   << std::endl;
         return -1;
     }
@@ -501,26 +509,24 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
     bool empty = rho.empty() || damp.empty() || thick.empty();
     for (const std::vector<double>* V : velocities) empty = empty || V->empty();
     if (empty) {
-        std::cerr << " ERROR!! in " << owner << "::set_soil_profile: at least one soil properties is empty"
+        std::cerr << "Error: (" << statementOf(owner) << ") the soil profile is empty: give a soil profile file of "
+                     "one layer a row, the half-space's last; the wave field has no soil profile."
                   << std::endl;
         return -1;
     }
     bool mismatch = rho.size() != Vs.size() || damp.size() != Vs.size() || thick.size() + 1 != Vs.size();
     for (const std::vector<double>* V : velocities) mismatch = mismatch || V->size() != Vs.size();
     if (mismatch) {
-        std::cerr << " ERROR!!! in " << owner << "::set_soil_profile. Soil properties Lengths mismatch!"
-                  << "\n"
-                  << " Vs.size()     = " << Vs.size() << "\n";
-        if (velocities.size() > 1) std::cerr << " Vp.size()     = " << velocities[1]->size() << "\n";
-        std::cerr << " rho.size()    = " << rho.size() << "\n"
-                  << " damp.size()   = " << damp.size() << "\n"
-                  << " thick.size() = " << thick.size() << "\n"
-                  << topDown << std::endl;
+        std::cerr << "Error: (" << statementOf(owner) << ") the soil profile's columns differ in length: "
+                  << Vs.size() << " Vs";
+        if (velocities.size() > 1) std::cerr << ", " << velocities[1]->size() << " Vp";
+        std::cerr << ", " << rho.size() << " rho, " << damp.size() << " damping and " << thick.size()
+                  << " thicknesses (one fewer than the layers, the half-space having none)." << topDown << std::endl;
         return -1;
     }
     if (std::fabs(thick[0]) < std::numeric_limits<double>::min()) {
-        std::cerr << " ERROR!!! in " << owner << "::set_soil_profile. The first thickness cannot be zero! \n"
-                  << " thick[0] = " << thick[0] << "\n"
+        std::cerr << "Error: (" << statementOf(owner) << ") the first layer's thickness is 0: give each layer's "
+                     "thickness, above 0."
                   << topDown << std::endl;
         return -1;
     }
@@ -536,7 +542,7 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
         bool fine = positive(rho[k]) && damp[k] >= 0.0 && std::isfinite(damp[k]);
         for (const std::vector<double>* V : velocities) fine = fine && positive((*V)[k]);
         if (!fine) {
-            std::cerr << " ERROR!!! in " << owner << "::set_soil_profile. Layer " << k << " has Vs = " << Vs[k];
+            std::cerr << "Error: (" << statementOf(owner) << ") layer " << k << " of the soil profile has Vs = " << Vs[k];
             if (velocities.size() > 1) std::cerr << ", Vp = " << (*velocities[1])[k];
             std::cerr << ", rho = " << rho[k] << ", damping = " << damp[k] << "; the velocit"
                       << (velocities.size() > 1 ? "ies" : "y")
@@ -547,7 +553,7 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
         // the layer no number.
         for (const std::vector<double>* V : velocities)
             if (!std::isfinite(rho[k] * (*V)[k] * (*V)[k])) {
-                std::cerr << " ERROR!!! in " << owner << "::set_soil_profile. " << layerName(k) << " has rho = "
+                std::cerr << "Error: (" << statementOf(owner) << ") " << layerName(k) << " has rho = "
                           << rho[k] << " kg/m^3 and a velocity of " << (*V)[k]
                           << " m/s: its modulus rho V^2 passes the largest number a double holds (1.8e308). Check "
                              "the columns and their units."
@@ -557,7 +563,7 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
         // A ratio of 1 or more is a damping given in per cent read as a
         // ratio: 5 would be 500% of critical.
         if (damp[k] >= 1.0) {
-            std::cerr << " ERROR!!! in " << owner << "::set_soil_profile. " << layerName(k)
+            std::cerr << "Error: (" << statementOf(owner) << ") " << layerName(k)
                       << " has a damping ratio of " << damp[k] << " (" << 100.0 * damp[k]
                       << "% of critical): a damping ratio is below 1. A profile that gives the damping in per cent "
                          "takes unit_of_damping = percent."
@@ -574,7 +580,7 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
         for (std::size_t k = 0; k < Vs.size(); ++k) {
             const double least = Vs[k] * std::sqrt(4.0 / 3.0);
             if (!(Vp[k] > least)) {
-                std::cerr << " ERROR!!! in " << owner << "::set_soil_profile. " << layerName(k) << " has Vp = "
+                std::cerr << "Error: (" << statementOf(owner) << ") " << layerName(k) << " has Vp = "
                           << Vp[k] << " m/s, not above Vs sqrt(4/3) = " << least << " m/s (Vs = " << Vs[k]
                           << " m/s): its bulk modulus rho (Vp^2 - 4/3 Vs^2) would not be positive. The columns are "
                              "Vs, Vp, rho, damping and thickness: are Vs and Vp swapped?"
@@ -585,15 +591,15 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
     }
     for (std::size_t k = 0; k < thick.size(); ++k) {
         if (!(thick[k] >= 0.0) || !std::isfinite(thick[k])) {
-            std::cerr << " ERROR!!! in " << owner << "::set_soil_profile. The thickness cannot be negative! \n"
-                      << " thick[" << k << "] = " << thick[k] << " (layer " << k << ", row " << k + 1
-                      << " of the profile)" << std::endl;
+            std::cerr << "Error: (" << statementOf(owner) << ") layer " << k << " (row " << k + 1
+                      << " of the soil profile) has the thickness " << thick[k]
+                      << ": give each layer a thickness above 0." << std::endl;
             return -1;
         }
         // A layer no thicker than the depths are told apart to has no depth
         // range of its own.
         if (leastThickness > 0.0 && thick[k] <= leastThickness) {
-            std::cerr << " ERROR!!! in " << owner << "::set_soil_profile. " << layerName(k) << " is " << thick[k]
+            std::cerr << "Error: (" << statementOf(owner) << ") " << layerName(k) << " is " << thick[k]
                       << " m thick: a layer must be thicker than " << leastThickness
                       << " m (the depths of the layers' boundaries are told apart to that). Leave the row out or "
                          "give the layer's thickness (and check unit_of_thickness)."
@@ -607,7 +613,7 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
     auto warnOnce = [&](auto outside, const char* what) {
         for (std::size_t k = 0; k < Vs.size(); ++k)
             if (const std::string why = outside(k); !why.empty()) {
-                std::cerr << "WARNING!!! " << owner << "::set_soil_profile - " << layerName(k) << " has " << why
+                std::cerr << "WARNING: (" << statementOf(owner) << ") " << layerName(k) << " has " << why
                           << ". Check the " << what << "." << std::endl;
                 return;
             }
@@ -641,7 +647,7 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
 int SignalRoutines::write_series_to_file(const std::vector<double>& t, const std::vector<double>& s,
                                          const std::string& fileName) const {
     if (s.size() < t.size()) {
-        std::cerr << "ERROR!!! " << owner << "::write_series_to_file - " << s.size() << " values for " << t.size()
+        std::cerr << "Error: (generate wave propagation results) " << s.size() << " values for " << t.size()
                   << " times; nothing written to " << fileName << std::endl;
         return -1;
     }

@@ -22,6 +22,11 @@
 
 namespace seismic {
 
+// The statement a wave field's messages open with, from the name of its
+// class: "add wave field" for the fields that travel vertically, "add wave
+// field type Inclined_Plane_Wave" for the inclined ones.
+std::string statementOf(const char* owner);
+
 using Complex = std::complex<double>;
 
 // Forward transform in place, unscaled. An empty sequence stays empty.

@@ -21,9 +21,10 @@ void destroy(WaveField* field) { delete field; }
 
 using seismic::dealColumns;
 
-void emptyResultsMessage(const char* accessor) {
-    std::cerr << "ERROR!!! in WaveField::" << accessor << " Empty Results\n"
-              << "Please set the motions, soil profile and compute first!" << std::endl;
+void emptyResultsMessage(const char* /*accessor*/) {
+    std::cerr << "Error: a wave field has no motions at depth yet: it needs its records and soil profile (add wave "
+                 "field ...), which a wave field that could not read them lacks."
+              << std::endl;
 }
 
 }  // namespace
@@ -77,7 +78,7 @@ void compareRecordSeries(const std::string& accelerationFile, const std::string&
     }
     const double larger = std::max(peakD, peakIntegral);
     if (!(larger > 0.0) || difference <= 0.05 * larger) return;
-    std::cerr << "WARNING!!! WaveField::set_motions() - the displacement record " << displacementFile
+    std::cerr << "WARNING: (add wave field) the displacement record " << displacementFile
               << " is not the acceleration record " << accelerationFile << " integrated twice: its peak is " << peakD
               << " m where the integral's is " << peakIntegral << " m (ratio " << peakD / peakIntegral
               << "), and they differ by up to " << 100.0 * difference / larger
@@ -107,15 +108,15 @@ int WaveField::set_motions(const std::vector<double>& newTimes, const std::vecto
     _Ntime = static_cast<int>(times.size());
     resultsStale = true;
     if (_Ntime <= 1) {
-        std::cerr << " ERROR in WaveField::set_motions. Too short time series _Ntime = " << _Ntime << "\n"
-                  << " input times is ";
-        for (double t : times) std::cout << t << " ";
-        std::cout << std::endl;
+        std::cerr << "Error: (add wave field) wave field No " << tag << ": its record holds " << _Ntime
+                  << (_Ntime == 1 ? " value" : " values") << ", too few for a motion: give records of two values or "
+                  << "more." << std::endl;
         return -1;
     }
     _time_step = times[1] - times[0];
     if (_time_step < dbl_min) {
-        std::cerr << " ERROR in WaveField::set_motions. Too short _time_step = " << _time_step << "\n";
+        std::cerr << "Error: (add wave field) wave field No " << tag << ": its record's time step is "
+                  << _time_step << " s: give records whose times grow from line to line." << std::endl;
         return -1;
     }
     sampling_frequency = 1.0 / _time_step;
@@ -172,10 +173,10 @@ int WaveField::set_checked_profile(const std::vector<const std::vector<double>*>
 
 int WaveField::set_motion_depth(double depth, double factor) {
     if (depth < -dbl_min) {
-        std::cerr << " ERROR!!! in WaveField::set_motion_depth.  \n"
-                  << " The motion_depth cannot be smaller than zero! \n"
-                  << " motion_depth = " << depth
-                  << ": a negative depth lies above the soil surface (depths are measured down from it)" << std::endl;
+        std::cerr << "Error: (add wave field) acceleration_depth = " << depth
+                  << " m: a negative depth lies above the soil surface (depths are measured down from it); give 0 m "
+                     "or more."
+                  << std::endl;
         return -1;
     }
     motion_depth = depth * factor;
@@ -203,14 +204,16 @@ int WaveField::add_compute_depth(double depth) {
     for (double b : soil_depth)
         if (std::fabs(depth - b) <= depthTolerance) return 0;
     if (depth < 0.0) {
-        std::cerr << " ERROR!!! in WaveField::add_compute_depth.  \n"
-                  << " The depth cannot be smaller than zero! \n"
-                  << " new_depth = " << depth << std::endl;
+        std::cerr << "Error: wave field No " << tag << ": the depth " << depth
+                  << " m lies above the soil surface (depths are measured down from it): its motion there is not "
+                     "computed."
+                  << std::endl;
         return -1;
     }
     if (soil_Vs.empty() || soil_rho.empty() || soil_damp.empty() || soil_thick.empty()) {
-        std::cerr << " ERROR!! in WaveField::add_compute_depth: at least one soil properties is empty" << std::endl
-                  << " ERROR!! WaveField # " << tag << " is not fully initialized! " << std::endl;
+        std::cerr << "Error: wave field No " << tag
+                  << " has no soil profile: its statement (add wave field No " << tag
+                  << " ...) could not read its soil_profile_filename; its motions cannot be computed." << std::endl;
         return -1;
     }
     // The layer that holds the depth: the last boundary above it.
@@ -239,12 +242,13 @@ int WaveField::add_compute_depth(double depth) {
 
 int WaveField::checkProfile() const {
     if (soil_Vs.empty() || soil_rho.empty() || soil_damp.empty() || soil_thick.empty()) {
-        std::cerr << " ERROR!! in WaveField::set_soil_profile: at least one soil properties is empty" << std::endl;
+        std::cerr << "Error: wave field No " << tag << " has no soil profile: its statement (add wave field No " << tag
+                  << " ...) could not read its soil_profile_filename; its motions cannot be computed." << std::endl;
         return -1;
     }
     if (soil_rho.size() != soil_Vs.size() || soil_damp.size() != soil_Vs.size() ||
         soil_thick.size() + 1 != soil_Vs.size()) {
-        std::cerr << " ERROR!!! in WaveField::compute. Soil properties Lengths mismatch!"
+        std::cerr << "Error: wave field No " << tag << ": the columns of its soil profile differ in length"
                   << "\n"
                   << " Vs.size()     = " << soil_Vs.size() << "\n"
                   << " rho.size()    = " << soil_rho.size() << "\n"
@@ -255,21 +259,23 @@ int WaveField::checkProfile() const {
     }
     for (double h : soil_thick) {
         if (h <= depthTolerance) {
-            std::cerr << "WaveField::compute() soil layer thickness is too small! \n "
-                      << " thick = " << h << std::endl
-                      << " STOP before cause numeric ERROR!. \n";
+            std::cerr << "Error: wave field No " << tag << ": a layer of its soil profile is " << h
+                      << " m thick, too thin to compute its motions: give the layer's thickness (a layer must be "
+                         "thicker than "
+                      << seismic::kLeastLayerThickness << " m)." << std::endl;
             return -1;
         }
     }
     return 1;
 }
 
-int WaveField::checkMotion(const char* operation) const {
+int WaveField::checkMotion(const char* /*operation*/) const {
     if (_Ntime < 2 || !(_time_step > 0.0) || times.size() != static_cast<std::size_t>(_Ntime) ||
         input_acc.size() != times.size() || input_dis.size() != times.size()) {
-        std::cerr << "ERROR!!! in WaveField::" << operation << ". Wave field # " << tag
+        std::cerr << "Error: wave field No " << tag
                   << " has no usable input motion (" << _Ntime << " samples, time step " << _time_step
-                  << " s); set the motions first!" << std::endl;
+                  << " s): its statement (add wave field No " << tag
+                  << " ...) could not read its records; its motions cannot be computed." << std::endl;
         return -1;
     }
     return 1;
@@ -283,24 +289,25 @@ int WaveField::findBoundary(double depth) const {
     return -1;
 }
 
-int WaveField::motionRow(const char* operation) const {
+int WaveField::motionRow(const char* /*operation*/) const {
     const int m = findBoundary(motion_depth);
     if (m >= 0) return m;
     auto deeper = std::upper_bound(soil_depth.begin(), soil_depth.end(), motion_depth);
     if (deeper != soil_depth.end()) return static_cast<int>(deeper - soil_depth.begin());
-    std::cerr << "ERROR!!! in WaveField::" << operation << ". The motion depth " << motion_depth
-              << " lies below every layer boundary of wave field # " << tag << std::endl;
+    std::cerr << "Error: wave field No " << tag << ": its acceleration_depth " << motion_depth
+              << " m lies below every layer boundary of its soil profile: give a depth within the profile."
+              << std::endl;
     return -1;
 }
 
 std::vector<WaveField::Complex> WaveField::inverseReference(const Complex* reference, int bins,
-                                                            const char* operation) const {
+                                                            const char* /*operation*/) const {
     std::vector<Complex> inverse(static_cast<std::size_t>(bins));
     for (int b = 0; b < bins; ++b) {
         if (reference[b] == Complex(0.0, 0.0)) {
             // An undamped column excited exactly at a frequency where the
             // motion depth stands still: no finite ratio exists.
-            std::cerr << "WARNING!!! WaveField::" << operation << " - wave field # " << tag
+            std::cerr << "WARNING: wave field No " << tag
                       << ": the transfer value at the motion depth is zero at " << b * sampling_frequency / _Ntime
                       << " Hz; the motions of that frequency are set to zero." << std::endl;
             inverse[b] = Complex(0.0, 0.0);
@@ -458,7 +465,7 @@ void WaveField::warnIfIllConditioned(const std::vector<double>& amplification, c
     conditioningWarned = true;
     const double df = sampling_frequency / _Ntime;
     std::ostringstream s;
-    s << "WARNING!!! WaveField::" << (upward ? "compute_upward" : "compute") << " - wave field # " << tag
+    s << "WARNING: wave field No " << tag
       << ": the transfer from the motion depth " << motion_depth << " m to the other depths amplifies the record more "
       << "than " << bound << " times at ";
     const std::size_t shown = std::min<std::size_t>(flagged.size(), 6);
@@ -617,7 +624,7 @@ int WaveField::write_wave_at_depth(double depth, std::string baseName) {
     const std::span<const double> dis = get_dis_by_depth(x);
     const std::vector<double> d(dis.begin(), dis.end());
     if (a.size() != times.size() || v.size() != times.size() || d.size() != times.size()) {
-        std::cerr << "ERROR!!! WaveField::write_wave_at_depth - wave field # " << tag << " has no motion at depth "
+        std::cerr << "Error: (generate wave propagation results) wave field No " << tag << " has no motion at depth "
                   << x << "; no file written." << std::endl;
         return -1;
     }
@@ -627,7 +634,7 @@ int WaveField::write_wave_at_depth(double depth, std::string baseName) {
         return std::all_of(s.begin(), s.end(), [](double value) { return std::isfinite(value); });
     };
     if (!finite(a) || !finite(v) || !finite(d)) {
-        std::cerr << "ERROR!!! WaveField::write_wave_at_depth - wave field # " << tag << ": the motion at depth " << x
+        std::cerr << "Error: (generate wave propagation results) wave field No " << tag << ": the motion at depth " << x
                   << " m is not a finite number (the wave is out of range of a double that deep); no file written."
                   << std::endl;
         return -1;

@@ -133,7 +133,7 @@ bool writeWholeFile(const std::string& path, const char* who, double bytes, Body
             std::filesystem::remove(part, ignored);
             std::filesystem::remove(path, ignored);
         }
-        std::cerr << "Error: " << who << " - " << path << " could not be written: " << reason
+        std::cerr << "Error: (" << who << ") " << path << " could not be written: " << reason
                   << (made ? "; the partial file is removed, no file is left." : ".") << std::endl;
         unwrittenFiles()[path] = reason;
         return false;
@@ -174,7 +174,8 @@ public:
             if (!std::filesystem::exists(path, error) && unwritten != unwrittenFiles().end())
                 refuse("no such file: the statement that was to write it failed above (" + unwritten->second + ")");
             else if (!std::filesystem::exists(path, error))
-                refuse("no such file");
+                refuse("no such file: give the name of a file that exists (a name without a folder is looked for "
+                       "in the folder vesk runs in)");
             else if (libraryReason().find("unable to lock file") != std::string::npos)
                 // The library locks a file while a program writes it.
                 refuse("the file is open for writing in another program or run, which holds it locked; read it "
@@ -218,7 +219,7 @@ public:
                     shaped = extents[k] < 0 || dims[k] == static_cast<hsize_t>(extents[k]);
             }
             if (!shaped) {
-                std::cerr << "Error: " << who << " - dataset \"" << name << "\" of " << path
+                std::cerr << "Error: (" << who << ") dataset \"" << name << "\" of " << path
                           << " does not have the shape of a " << layout;
                 if (!extents.empty()) {
                     std::cerr << " (expected";
@@ -231,7 +232,7 @@ public:
                 ok = false;
             }
             if (ok && !datasetWritten(set)) {
-                std::cerr << "Error: " << who << " - dataset \"" << name << "\" of " << path
+                std::cerr << "Error: (" << who << ") dataset \"" << name << "\" of " << path
                           << " declares more values than the file holds (it was never written in full)." << std::endl;
                 ok = false;
             }
@@ -250,7 +251,7 @@ public:
     }
 
     bool refuse(const std::string& what) const {
-        std::cerr << "Error: " << who << " - " << path << ": " << what << std::endl;
+        std::cerr << "Error: (" << who << ") " << path << ": " << what << std::endl;
         return false;
     }
 

@@ -36,8 +36,8 @@ bool writeBases(hid_t file, const PCBasis (&bases)[N], const std::vector<double>
 // Creates the file, lets `body` write its datasets, closes it; a file that
 // cannot be written whole is removed after its message.
 template <class Body>
-bool writeFile(const std::string& path, Body body) {
-    return writeWholeFile(path, "generate_hdf5_product", 0.0, body);
+bool writeFile(const std::string& path, const char* statement, Body body) {
+    return writeWholeFile(path, statement, 0.0, body);
 }
 
 // The first extent of a dataset of any rank, read whole.
@@ -61,7 +61,9 @@ bool writeTripleProductFile(const std::string& path, const PCBasis (&bases)[3],
                             const std::vector<double> (&variances)[3], const TripleProducts& t, bool dense) {
     std::vector<int> array;
     if (dense && !denseTripleProducts(t, array)) return false;
-    const bool ok = writeFile(path, [&](hid_t file) {
+    const char* statement = dense ? "generate triple product of Hermite polynomial chaos using full representation"
+                                  : "generate triple product of Hermite polynomial chaos";
+    const bool ok = writeFile(path, statement, [&](hid_t file) {
         if (!writeBases(file, bases, variances)) return false;
         if (dense)
             return writeSet(file, "PC Triple Product",
@@ -89,7 +91,7 @@ bool writeTripleProductFile(const std::string& path, const PCBasis (&bases)[3],
 bool readDenseTripleProductFile(const std::string& path, TripleProducts& out) {
     out = TripleProducts{};
     QuietLibrary quiet;
-    InputFile in(path, "add_triple_product_from_hdf5_file", "triple-product file");
+    InputFile in(path, "add triple product using full representation from hdf5_file", "triple-product file");
     long long P[3];
     std::vector<int> array;
     // The array is read by the terms of the three bases, (P2, P3, P1): one of
@@ -118,7 +120,7 @@ bool readSparseTripleProductFile(const std::string& path, TripleProducts& out, s
                                  std::vector<int>& sizes) {
     out = TripleProducts{};
     QuietLibrary quiet;
-    InputFile in(path, "add_triple_product_from_hdf5_file_sparse_representation", "triple-product file");
+    InputFile in(path, "add triple product from hdf5_file", "triple-product file");
     std::vector<int> i1, i2, i3, value;
     std::vector<double> variance;
     long long P2 = 0, P3 = 0;
@@ -166,7 +168,7 @@ bool writeDoubleProductFile(const std::string& path, const PCBasis& pc1, const P
         i2.push_back(m.i);
     }
     const std::vector<hsize_t> M{size(matches.size())};
-    const bool ok = writeFile(path, [&](hid_t file) {
+    const bool ok = writeFile(path, "generate double product of Hermite polynomial chaos", [&](hid_t file) {
         return writeBases(file, bases, variances) && writeSet(file, "Double Product", M, value.data()) &&
                writeSet(file, "Double Product PC1 Index", M, j1.data()) &&
                writeSet(file, "Double Product PC2 Index", M, i2.data());
@@ -179,7 +181,7 @@ bool readDoubleProductFile(const std::string& path, std::vector<DoubleProduct>& 
                            std::vector<int>& pc1Variance) {
     matches.clear();
     QuietLibrary quiet;
-    InputFile in(path, "add_double_product_from_hdf5_file", "double-product file");
+    InputFile in(path, "add double product from hdf5_file", "double-product file");
     std::vector<int> j1, i2, value;
     std::vector<double> variance;
     if (!in.open() || !in.read("Double Product PC1 Index", {-1}, j1) || !in.read("Double Product PC2 Index", {-1}, i2) ||
@@ -187,8 +189,6 @@ bool readDoubleProductFile(const std::string& path, std::vector<DoubleProduct>& 
         !varianceInts(variance, pc1Variance))
         return false;
     if (i2.size() != j1.size() || value.size() != j1.size()) {
-        std::cerr << "Double product PC1 index, double product PC2 index and double product dimensions not match!!"
-                  << std::endl;
         return in.refuse("the three double-product lists hold " + std::to_string(j1.size()) + ", " +
                          std::to_string(i2.size()) + " and " + std::to_string(value.size()) + " entries");
     }

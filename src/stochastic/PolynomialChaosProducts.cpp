@@ -350,7 +350,8 @@ bool matchDoubleProducts(const PCBasis& pc1, int n1, const PCBasis& pc2, int n2,
             placed[static_cast<std::size_t>(place[q])] = pc2.multiIndex[static_cast<std::size_t>(i) * d2 + q];
         const auto it = rows.find(placed);
         if (it == rows.end()) {
-            std::cerr << notIncluded << i + 1 << " of PC2 is not included in PC1. " << std::endl;
+            std::cerr << notIncluded << i + 1 << " of the input's basis (PC2) has no term of the response's basis "
+                      << "(PC1) to match; it is left out of the products." << std::endl;
             continue;
         }
         out.push_back({it->second, i, norms2[static_cast<std::size_t>(i)]});

@@ -195,6 +195,14 @@ int RandomField::nextRandomVariableTag(Domain* domain) {
 
 int RandomField::createVariable(Domain* domain, int variable_tag, int class_tag, double mean, double variance,
                                 const char* who) {
+    if (domain->getRandomVariables()->count(variable_tag) != 0) {
+        std::cerr << "Error: (" << who << ") the file's random variable No " << variable_tag
+                  << " has a number a random variable of the model has: remove that variable (remove random variable "
+                     "No "
+                  << variable_tag << ";) or number the model's variables apart from the file's; nothing is read."
+                  << std::endl;
+        return -1;
+    }
     std::unique_ptr<RandomVariable> made;
     const double s = std::sqrt(variance);
     switch (class_tag) {
@@ -202,23 +210,22 @@ int RandomField::createVariable(Domain* domain, int variable_tag, int class_tag,
         case 2: made = std::make_unique<RandomVariableLognormal>(variable_tag, mean, s); break;
         case 3: made = std::make_unique<RandomVariableGamma>(variable_tag, mean, s, 1); break;
         case 4:
-            std::cout << "Warning: " << who << "() - Initialize Weibull random variable through hdf5 input!\n"
-                      << "Warning: " << who
-                      << "() - Weibull random variable does not support initialization with marginal mean and variance!\n"
-                      << "Warning: " << who
-                      << "() - Marginal mean should be shape parameter and marginal variance should be scale parameter!"
+            std::cout << "Warning: (" << who << ") random variable No " << variable_tag
+                      << " of the file is a Weibull variable, which the file gives by its shape and scale parameters "
+                         "in place of its mean and variance: its \"Marginal Mean\" is taken for the shape parameter "
+                         "and its \"Marginal Variance\" for the scale parameter."
                       << std::endl;
             made = std::make_unique<RandomVariableWeibull>(variable_tag, mean, variance);
             break;
         default:
-            std::cerr << " Undefined marginal distribution type with class tag: " << class_tag << std::endl;
+            std::cerr << "Error: (" << who << ") random variable No " << variable_tag
+                      << " of the file has the marginal distribution " << class_tag
+                      << " in \"Marginal Distributions\", which is none of 1 (Gaussian), 2 (lognormal), 3 (gamma) and "
+                         "4 (Weibull): give the file a field writes; nothing is read."
+                      << std::endl;
             return -1;
     }
-    if (domain->addRandomVariable(variable_tag, made.get()) != 1) {
-        std::cerr << "Error: (" << who << ") could not add random variable # " << variable_tag << " to the domain"
-                  << std::endl;
-        return -1;
-    }
+    if (domain->addRandomVariable(variable_tag, made.get()) != 1) return -1;
     made.release();  // the model owns it now
     return 1;
 }

@@ -58,7 +58,7 @@ int RandomField::generate_hdf5_PC_KL_expansion(const std::string& path, Domain* 
                     marginal_distribution_class_tags.size() >= n && correlation_matrix.size() >= n;
     for (std::size_t i = 0; complete && i < n; ++i) complete = correlation_matrix[i].size() >= n;
     if (!complete) {
-        std::cerr << "Error: generate_hdf5_PC_KL_expansion - the lists of random field # " << tag
+        std::cerr << "Error: (generate Hermite polynomial chaos karhunen Loeve expansion file from random field) the lists of random field # " << tag
                   << " are shorter than its " << n << " random variables, " << P << " PC terms and " << d
                   << " dimensions need." << std::endl;
         return -1;
@@ -73,7 +73,7 @@ int RandomField::generate_hdf5_PC_KL_expansion(const std::string& path, Domain* 
     // The values to write, as the disk will take them.
     const double bytes = 8.0 * (static_cast<double>(n) * static_cast<double>(P + n + 4) + 2.0 * d) +
                          4.0 * static_cast<double>(P * d + P + n + d);
-    const bool ok = writeWholeFile(path, "generate_hdf5_PC_KL_expansion", bytes, [&](hid_t file) {
+    const bool ok = writeWholeFile(path, "generate Hermite polynomial chaos karhunen Loeve expansion file from random field", bytes, [&](hid_t file) {
         bool written = writeSet(file, "PC Coefficients", {n, P}, coefficients.data()) &&
                        writeSet(file, "PC", {P, d}, PC_info.data()) &&
                        writeSet(file, "Random Field", {1}, &fieldTag) &&
@@ -99,7 +99,7 @@ int RandomField::generate_hdf5_PC_KL_expansion(const std::string& path, Domain* 
 }
 
 int RandomField::setup_random_field_from_hdf5_input(const std::string& path, Domain* domain) {
-    const char* who = "setup_random_field_from_hdf5_input";
+    const char* who = "add random field with Hermite polynomial chaos karhunen Loeve expansion hdf5_file";
     std::vector<int> variables, table, fieldTag, order, dimension, mapping, classes;
     std::vector<double> coefficients, means, variances, correlation, variance, eigenvalues, captured;
     std::vector<hsize_t> dims;
@@ -113,10 +113,10 @@ int RandomField::setup_random_field_from_hdf5_input(const std::string& path, Dom
         if (!in.read("PC", {P, -1}, table, &dims) || !in.read("Random Field", {}, fieldTag)) return -1;
         const long long d = static_cast<long long>(dims[1]);
         if (fieldTag[0] != tag) {
-            std::cerr << "setup_random_field_from_hdf5_input() - Random field tag is not consistent between DSL input and "
-                         "hdf5 input!"
-                      << std::endl;
-            return -1;
+            return in.refuse("it holds random field No " + std::to_string(fieldTag[0]) + ", not No " +
+                             std::to_string(tag) + ": give the file written for random field No " +
+                             std::to_string(tag) + ", or the number of the field it holds"),
+                   -1;
         }
         if (!in.read("PC Order", {}, order) || !in.read("PC Dimension", {}, dimension)) return -1;
         if (dimension[0] < 1 || dimension[0] != d)
@@ -160,7 +160,7 @@ int RandomField::setup_random_field_from_hdf5_input(const std::string& path, Dom
 }
 
 int RandomField::setup_random_field_PC_info_only_from_hdf5_input(const std::string& path, Domain*) {
-    const char* who = "setup_random_field_PC_info_only_from_hdf5_input";
+    const char* who = "add random field with Hermite polynomial chaos hdf5_file";
     std::vector<int> table, fieldTag, order, dimension, mapping;
     std::vector<double> variance;
     std::vector<hsize_t> dims;
@@ -170,10 +170,10 @@ int RandomField::setup_random_field_PC_info_only_from_hdf5_input(const std::stri
         if (!in.open() || !in.read("PC", {-1, -1}, table, &dims) || !in.read("Random Field", {}, fieldTag)) return -1;
         const long long P = static_cast<long long>(dims[0]), d = static_cast<long long>(dims[1]);
         if (fieldTag[0] != tag) {
-            std::cerr << "setup_random_field_PC_info_only_from_hdf5_input() - Random field tag is not consistent between "
-                         "DSL input and hdf5 input!"
-                      << std::endl;
-            return -1;
+            return in.refuse("it holds random field No " + std::to_string(fieldTag[0]) + ", not No " +
+                             std::to_string(tag) + ": give the file written for random field No " +
+                             std::to_string(tag) + ", or the number of the field it holds"),
+                   -1;
         }
         if (!in.read("PC Order", {}, order) || !in.read("PC Dimension", {}, dimension)) return -1;
         if (dimension[0] < 1 || dimension[0] != d)

@@ -107,7 +107,7 @@ double RandomVariable::warnIfZeroVariance(double variance) const {
 }
 
 
-int RandomVariable::generate_hdf5_PC_coeff(const std::string& file_name) const {
+int RandomVariable::generate_hdf5_PC_coeff(const std::string& file_name, const char* who) const {
     const int p = PC_order;
     if (p == 0) {
         std::cerr << "Please specify the order of polynomial chaos and perform Hermite polynomial chaos expansion"
@@ -122,7 +122,7 @@ int RandomVariable::generate_hdf5_PC_coeff(const std::string& file_name) const {
 
     const std::vector<hsize_t> extent{static_cast<hsize_t>(count)};
     const bool ok =
-        stochastic_hdf5::writeWholeFile(file_name, "generate_hdf5_PC_coeff", 12.0 * count, [&](hid_t file) {
+        stochastic_hdf5::writeWholeFile(file_name, who, 12.0 * count, [&](hid_t file) {
             return stochastic_hdf5::writeSet(file, "PC Coefficients", extent, marginal_PC_coeff.data()) &&
                    stochastic_hdf5::writeSet(file, "PC", extent, orders.data());
         });

@@ -59,8 +59,8 @@ public:
 
     // Writes "PC Coefficients" (c_0 ... c_p) and "PC" (0 ... p), p the
     // PC order, into a new HDF5 file of that name; 1, or -1 after a message
-    // (order 0, or a file that cannot be written).
-    int generate_hdf5_PC_coeff(const std::string& file_name) const;
+    // (order 0, or a file that cannot be written, named under `who`).
+    int generate_hdf5_PC_coeff(const std::string& file_name, const char* who = "generate_hdf5_PC_coeff") const;
 
 protected:
     // Stores the coefficients of one computation: all eight, or the first

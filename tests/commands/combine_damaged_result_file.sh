@@ -51,14 +51,14 @@ combine() {
 
 combine cut.h5.zuvoutput
 [ "$status" = 1 ] || fail "a cut file: status $status, expected 1"
-grep -q "combine_elastic_load_cases: cut.h5.zuvoutput is there but is not a readable HDF5 file: it is damaged or cut short" out.txt ||
+grep -q "Error: (combine elastic load cases) cut.h5.zuvoutput is there but is not a readable HDF5 file: it is damaged or cut short" out.txt ||
   { fail "a cut file is not called damaged"; cat out.txt | tail -8; }
 grep -q "does not exist\|add_load_DRM_from_wave_field\|HDF5-DIAG" out.txt && fail "a cut file is called missing, or named under another command"
 [ -e combined.h5.zuvoutput ] && fail "a cut file: a combined file was written"
 
 combine gone.h5.zuvoutput
 [ "$status" = 1 ] || fail "a missing file: status $status, expected 1"
-grep -q "File gone.h5.zuvoutput does not exist!" out.txt || fail "a missing file is not called missing"
+grep -q "Error: (combine elastic load cases) the result file gone.h5.zuvoutput does not exist: give in hdf5_filenames_list the result file of each load case" out.txt || fail "a missing file is not called missing"
 grep -q "add_load_DRM_from_wave_field" out.txt && fail "a missing file is named under another command"
 
 [ $FAILED = 0 ] && echo "a cut result file is refused as damaged, a missing one as missing"

@@ -477,7 +477,7 @@ TEST_F(MaterialPointTest, BardetPathStopsAtAFailingStep) {
     // Once, in the test's words: the step, the material, no internal call.
     EXPECT_NE(out.find("Error: (simulate constitutive testing with series_file) material 1 (type "), std::string::npos)
         << out;
-    EXPECT_NE(out.find("): step 2 (increment 0.0001) is not taken: "), std::string::npos) << out;
+    EXPECT_NE(out.find("): step 3 (increment 0.0001) is not taken: "), std::string::npos) << out;
     EXPECT_EQ(out.find("applyIncrement()"), std::string::npos) << out;
     EXPECT_EQ(readRows("Stress.zuvoutput").size(), 3u);
     EXPECT_EQ(readRows("Energy.zuvoutput").size(), 3u);
@@ -698,7 +698,7 @@ TEST_F(MaterialPointTest, OlderTestRefusals) {
         {"missing material", 9, -1, 1e-4,
          "Error: (simulate constitutive testing undrained triaxial strain control) material No 9 does not exist"},
         {"failing material", 3, 2, 1e-4,
-         "simulate constitutive testing undrained triaxial strain control - step 1 (increment 0.0001) of material 3 is not taken: "
+         "simulate constitutive testing undrained triaxial strain control - step 2 (increment 0.0001) of material 3 is not taken: "
          "the material could not integrate it"},
         {"zero increment", 3, -1, 0.0,
          "Material 3: strain_increment_size must be a number other than 0 (each step moves the material by it) "

@@ -321,7 +321,7 @@ TEST_F(ControlCommands, VariableStepRunNamesItsFirstMissingPiece)
              integrator();
          },
          {"Newton iterates each step until a convergence test holds, and this stage has none yet",
-          "Error: (analyze_transient_variable_multistep) theAlgorithm! The stage has no analysis algorithm; define it "
+          "Error: (simulate steps using variable transient algorithm) the stage has no analysis algorithm; define it "
           "with: define algorithm With_no_convergence_check;",
           "NewtonLineSearch, BFGS after a define convergence test statement)"}},
         {"no solver",
@@ -329,14 +329,14 @@ TEST_F(ControlCommands, VariableStepRunNamesItsFirstMissingPiece)
              algorithm();
              integrator();
          },
-         {"Error: (analyze_transient_variable_multistep) theSOE! The stage has no solver (system of equations); "
+         {"Error: (simulate steps using variable transient algorithm) the stage has no solver (system of equations); "
           "define it with: define solver UMFPack;"}},
         {"no integrator",
          [&] {
              algorithm();
              solver();
          },
-         {"Error: (analyze_transient_variable_multistep) theTransientIntegrator! The stage has no dynamic "
+         {"Error: (simulate steps using variable transient algorithm) the stage has no dynamic "
           "integrator; define it with: define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;"}},
     };
     for (const Case& c : cases) {
@@ -392,7 +392,7 @@ TEST_F(ControlCommands, SolidFluidInterfaceCommandsNameTheCouplersFiles)
         EXPECT_EQ(define_solid_fluid_interface(""), -1);
         EXPECT_EQ(add_solid_fluid_interface("riverbed"), -1);
     });
-    EXPECT_NE(out.find("Error: (add_solid_fluid_interface) the solid-fluid interface \"riverbed\" is not recorded"),
+    EXPECT_NE(out.find("Error: (add solid fluid interface) the solid-fluid interface \"riverbed\" is not recorded"),
               std::string::npos)
         << out;
     testing::internal::CaptureStdout();

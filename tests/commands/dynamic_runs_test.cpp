@@ -175,11 +175,11 @@ TEST_F(DynamicRuns, EigenRunDefaultsHoldForTheEigenRunAlone)
         {"transient", [] { return simulate_using_transient_multistep(0.01, 2); }, "Checking analysis algorithm"},
         {"static", [] { return simulate_using_static_multistep(1); }, "Checking analysis algorithm"},
         {"variable step", [] { return simulate_using_transient_variable_multistep(0.01, 2, 0.001, 0.01, 3); },
-         "The stage has no analysis algorithm"},
+         "the stage has no analysis algorithm"},
     };
     // The first check line of `out` that fails.
     auto firstFailure = [](const std::string& out) -> std::string {
-        if (const std::size_t none = out.find("The stage has no"); none != std::string::npos)
+        if (const std::size_t none = out.find("the stage has no"); none != std::string::npos)
             return out.substr(none, out.find(';', none) - none);
         const std::size_t fail = out.find("Fail!");
         const std::size_t line = fail == std::string::npos ? fail : out.rfind("Checking", fail);

@@ -18,6 +18,7 @@
 #include "elements/bricks/EightNodeBrickUp.h"
 #include "domain/Element.h"
 #include "domain/Node.h"
+#include "materials/cosserat/Cosserat3DMaterial.h"
 #include "materials/nd/ElasticIsotropic3DLT.h"
 #include "materials/nd/NDMaterialLT.h"
 #include "../materials/CubicElasticMaterial.h"
@@ -310,6 +311,46 @@ TEST_F(ElementCommands, BrickTooDistortedToInvertIsRefusedByEveryBrickCommand) {
         const std::string err = errorsOf([&] { return f.add(7); }, result);
         EXPECT_EQ(result, 0) << err;
         EXPECT_EQ(query_domain_number_of_elements(), 1);
+    }
+}
+
+TEST_F(ElementCommands, CosseratConstantsAreRefusedNamingTheBoundAndItsValues) {
+    // Each case breaks one bound of a stored energy that is never negative
+    // (the bounds before it hold); the refusal names that bound and the
+    // constants in it, and no material is made.
+    struct Case {
+        double rho, lambda, mu, chi, pi1, pi2, pi3;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {-1, 4e7, 3e7, 1e7, 0, 0, 300, "mass_density must not be negative (mass_density = -1 kg/m^3)"},
+        {2000, 4e7, -1e7, 1e7, 0, 0, 300,
+         "2 mu + chi must be positive (it is -1e+07 Pa, with mu = -1e+07 Pa and chi = 1e+07 Pa): raise mu or chi"},
+        {2000, -3e7, 3e7, 1e7, 0, 0, 300,
+         "3 lambda + 2 mu + chi must be positive (it is -2e+07 Pa, with lambda = -3e+07 Pa, mu = 3e+07 Pa and chi = "
+         "1e+07 Pa): raise lambda"},
+        {2000, 4e7, 3e7, -1e6, 0, 0, 300, "chi must not be negative (chi = -1e+06 Pa)"},
+        {2000, 4e7, 3e7, 1e7, 0, -400, 300,
+         "pi3 must be at least |pi2| (pi3 = 300 N, pi2 = -400 N): raise pi3 to 400 N or more, or lower |pi2| to it"},
+        {2000, 4e7, 3e7, 1e7, -300, 100, 300,
+         "3 pi1 + pi2 + pi3 must not be negative (it is -500 N, with pi1 = -300 N, pi2 = 100 N and pi3 = 300 N): "
+         "raise pi1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        int result = 0;
+        const std::string err = errorsOf(
+            [&] {
+                return add_constitutive_model_NDMaterial_Cosserat_linear_elastic_isotropic_3d(
+                    3, c.rho, c.lambda, c.mu, c.chi, c.pi1, c.pi2, c.pi3);
+            },
+            result);
+        EXPECT_EQ(result, -1);
+        EXPECT_NE(err.find(std::string("Error: (add material type Cosserat_linear_elastic_isotropic_3d) Material 3: ") +
+                           c.fault + "; the material is not made."),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(theDomain.getCosserat3DMaterial(3), nullptr);
     }
 }
 

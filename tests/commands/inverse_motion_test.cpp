@@ -142,16 +142,16 @@ TEST_F(InverseMotionCommand, RefusesWhatItCannotUseAndWritesNothing)
         // of no forces.
         {"no iteration", withStage([] {}), "maximum_iterations must be at least 1 (maximum_iterations = 0)", dt, 0},
         {"no target nodes file", withStage([] { std::filesystem::remove("nodes.txt"); }),
-         "could not open target nodes file: nodes.txt"},
+         "could not open the target nodes file nodes.txt"},
         {"no target motion file", withStage([] { std::filesystem::remove("motion.txt"); }),
-         "could not open target motion file: motion.txt"},
+         "could not open the target motion file motion.txt"},
         // Times beside the displacements would be taken for targets.
         {"target motion of (time, value) pairs",
          withStage([] { std::ofstream("motion.txt") << "0 0.001\n0.01 0.003\n0.02 0.004\n0.03 0.002\n"; }),
          "target motion file \"motion.txt\" holds (time, value) pairs: each of its 4 lines holds two numbers"},
         {"no DRM node list",
          withStage([] { H5Fclose(H5Fcreate("drm.h5", H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT)); }),
-         "could not read \"DRM Nodes\" of drm.h5"},
+         "could not read \"DRM Nodes\" of the DRM file drm.h5"},
         {"DRM node not in the model", withStage([] { writeDRMGeometry("drm.h5", {1}, {2, 99}, {1, 1}); }),
          "DRM node # 99"},
         {"target node not in the model", withStage([] {

@@ -274,8 +274,10 @@ TEST_F(LoadCases, FactorsMustMatchTheFiles) {
     writeCase("b.h5", 1);
     // The factors end at the first word: one factor for two files.
     const std::string out = quiet([] { EXPECT_EQ(combine_elastic_load_cases("a.h5 b.h5", "1 times 2", "sum.h5"), -1); });
-    EXPECT_NE(out.find("The number of files   = 2"), std::string::npos) << out;
-    EXPECT_NE(out.find("The number of factors = 1"), std::string::npos) << out;
+    EXPECT_NE(out.find("Error: (combine elastic load cases) hdf5_filenames_list names 2 files and load_factors_list 1 "
+                       "factors: give one factor for each file; nothing is combined."),
+              std::string::npos)
+        << out;
     EXPECT_FALSE(std::filesystem::exists("sum.h5"));
     quiet([] { EXPECT_EQ(combine_elastic_load_cases("", "", "sum.h5"), -1); });
     EXPECT_FALSE(std::filesystem::exists("sum.h5"));
@@ -306,7 +308,7 @@ TEST_F(LoadCases, LaterFilesMustHoldTheSameDatasets) {
         const std::string out = quiet([&] {
             EXPECT_EQ(combine_elastic_load_cases(std::string("a.h5 ") + second, "1 1", "sum.h5"), -1) << second;
         });
-        EXPECT_NE(out.find("the load cases cannot be combined"), std::string::npos) << out;
+        EXPECT_NE(out.find("give the result files of stages of one model"), std::string::npos) << out;
         EXPECT_FALSE(std::filesystem::exists("sum.h5")) << second;
     }
     // In the other order the first file lacks the reactions: they are left out.

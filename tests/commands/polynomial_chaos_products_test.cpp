@@ -186,8 +186,13 @@ TEST_F(ProductCommands, DoubleProductOfATruncatedResponseNamesTheTermsLeftOut) {
     ASSERT_EQ(quiet([] { ASSERT_EQ(set_random_field_polynomial_chaos_terms(1, 2), 0); }), "");
     field(2, 1, 2);
     const std::string said = quiet([] { EXPECT_EQ(add_double_product_Hermite_polynomial_chaos(1, 1, 2), 0); });
-    EXPECT_NE(said.find("ResponsePCSelfDoubleProduct dimension does not match!!"), std::string::npos) << said;
-    EXPECT_NE(said.find("Error:: Add double product() - Component No: 3 of PC2 is not included in PC1. "),
+    EXPECT_NE(said.find("WARNING: (add double product with Hermite polynomial chaos from random field) random field "
+                        "No 1, the response, takes 2 of the 4 terms of its basis"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("WARNING: (add double product with Hermite polynomial chaos from random field) term 3 of the "
+                        "input's basis (PC2) has no term of the response's basis (PC1) to match; it is left out of "
+                        "the products."),
               std::string::npos)
         << said;
     EXPECT_EQ(theDomain.getDoubleProduct(1)->size(), 2u);
@@ -330,7 +335,7 @@ TEST_F(ProductCommands, BrokenProductFilesAreRefusedAndNothingIsStored) {
         {[] { return add_triple_product_from_hdf5_file_sparse_representation(1, "outside.h5"); },
          "names the terms (0, 2, 0), outside bases of 2, 2 and 2 terms"},
         {[] { return add_double_product_from_hdf5_file(1, "double_unequal.h5"); },
-         "Double product PC1 index, double product PC2 index and double product dimensions not match!!"},
+         "double_unequal.h5: the three double-product lists hold 2, 1 and 2 entries"},
         {[] { return add_double_product_from_hdf5_file(1, "double_outside.h5"); }, "outside a response basis of 2"},
         {[] { return add_double_product_from_hdf5_file(1, "unequal.h5"); }, "Double Product"},
     };
@@ -351,7 +356,10 @@ TEST_F(ProductCommands, BrokenProductFilesAreRefusedAndNothingIsStored) {
         EXPECT_EQ(generate_triple_product_Hermite_polynomial_chaos_hdf5(1, 1, 1, "no/such/dir/t.h5"), -1);
         EXPECT_EQ(generate_double_product_Hermite_polynomial_chaos_hdf5(1, 1, "no/such/dir/d.h5"), -1);
     });
-    EXPECT_NE(said.find("fail to write out triple product of Hermite PC for random fields!"), std::string::npos);
+    EXPECT_NE(said.find("the triple products of random fields No 1, 1 and 1 are not written into \"no/such/dir/t.h5\" "
+                        "(the line above says why)"),
+              std::string::npos)
+        << said;
     EXPECT_EQ(said.find("Finish writing"), std::string::npos) << said;
 }
 
@@ -362,9 +370,14 @@ TEST_F(ProductFiles, DoubleProductFileReadsBackToTheComputedTable) {
         EXPECT_EQ(add_double_product_from_hdf5_file(2, "double.h5"), 0);
     });
     // Input term of order 3 on dimension 2 exceeds the response's order 2.
-    EXPECT_NE(said.find("Error:: Add double product() - Component No: 4 of PC2 is not included in PC1. "),
-              std::string::npos);
-    EXPECT_NE(said.find("Error:: Component No: 4 of PC2 is not included in PC1. "), std::string::npos);
+    EXPECT_NE(said.find("WARNING: (add double product with Hermite polynomial chaos from random field) term 4 of the "
+                        "input's basis (PC2) has no term of the response's basis (PC1) to match"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("WARNING: (generate double product of Hermite polynomial chaos from random field) term 4 of "
+                        "the input's basis (PC2) has no term of the response's basis (PC1) to match"),
+              std::string::npos)
+        << said;
     EXPECT_NE(said.find("Finish writing double product of Hermite polynomial chaos bases."), std::string::npos);
     EXPECT_EQ(*theDomain.getDoubleProduct(2), *theDomain.getDoubleProduct(1));
     EXPECT_EQ(theDomain.getResponsePCSelfDoubleProduct(2), theDomain.getResponsePCSelfDoubleProduct(1));

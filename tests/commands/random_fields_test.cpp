@@ -251,7 +251,9 @@ TEST_F(RandomFieldCommands, FilesThatBreakTheLayoutAreRefused) {
         {{"Correlation", {1}, {1}, false}, "\"Correlation\""},
         {{"PC Coefficients", {1, 2}, {1, 0.5}, false}, "\"PC\""},
         {{"Marginal Variance", {0}, {}, false}, "\"Marginal Variance\""},
-        {{"Random Field", {1}, {5}, true}, "Random field tag is not consistent between DSL input and hdf5 input!"},
+        {{"Random Field", {1}, {5}, true},
+         "bad.h5: it holds random field No 5, not No 4: give the file written for random field No 4, or the number of "
+         "the field it holds"},
     };
     for (const Case& c : cases) {
         writeFile("bad.h5", {c.changed});
@@ -259,7 +261,7 @@ TEST_F(RandomFieldCommands, FilesThatBreakTheLayoutAreRefused) {
             EXPECT_EQ(add_random_field_with_Hermite_polynomial_chaos_Karhunen_Loeve_expansion_hdf5_file(4, "bad.h5"), -1);
         });
         EXPECT_NE(said.find(c.message), std::string::npos) << c.changed.name << ": " << said;
-        EXPECT_NE(said.find("fail to set up random field # 4!"), std::string::npos);
+        EXPECT_NE(said.find("random field No 4 is not set up from"), std::string::npos);
         // Nothing of the file reached the field or the model.
         EXPECT_TRUE(theDomain.getRandomVariables()->empty()) << c.changed.name;
         ASSERT_NE(theDomain.getRandomField(4), nullptr);
@@ -340,7 +342,7 @@ TEST_F(RandomFieldCommands, DamagedOrMissingFilesAreRefusedInPlainWords) {
         });
         EXPECT_NE(said.find(c.message), std::string::npos) << said;
         EXPECT_EQ(said.find("HDF5-DIAG"), std::string::npos) << said;
-        EXPECT_NE(said.find("fail to set up random field # 4!"), std::string::npos) << said;
+        EXPECT_NE(said.find("random field No 4 is not set up from"), std::string::npos) << said;
         quiet([] { remove_random_field(4); });
     }
     ::close(held);
@@ -414,7 +416,10 @@ TEST_F(RandomFieldCommands, ExpansionRefusalsLeaveTheFieldAsItWas) {
                   -1);
         EXPECT_EQ(add_random_field_gaussian_marginal_and_correlation_input(7, "means.txt", "sd.txt", "corr.txt"), 0);
     });
-    EXPECT_NE(said.find("Input data size is not consistent!!"), std::string::npos);
+    EXPECT_NE(said.find("Error: (add random field with Gaussian distribution) random field # 6: the files hold 3 means, 3 "
+                        "standard deviations and 3 correlation rows (each of as many values as means)"),
+              std::string::npos)
+        << said;
     EXPECT_NE(said.find("indefinite.txt holds no correlation matrix: it is not positive semi-definite: its least "
                         "eigenvalue is -0.8"),
               std::string::npos)

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "TestSpring.h"
+#include "domain/MP_Constraint.h"
 #include "domain/TiedDofs.h"
+#include "numerics/ID.h"
 
 // DOFs joined while they move apart take one motion that keeps their
 // momentum: each weighs by its lumped mass, its node's own and the row sums
@@ -81,6 +83,47 @@ TEST(TiedDofs, MotionsAlikeAreLeftAndMasslessOnesTakeTheirMean) {
         EXPECT_DOUBLE_EQ(model.node(tag).getVel()(1), 0.5) << tag;
         EXPECT_DOUBLE_EQ(model.node(tag).getAccel()(1), 2.0) << tag;
     }
+}
+
+// What a transient run leaves of its equation of motion is held by node as
+// shares of each equation: the value the equation gives every DOF of a tied
+// set is shared by their lumped masses (equally without mass), so that the
+// shares add up to it again whether the set stays, grows or is untied.
+TEST(TiedDofs, ForcesOfATiedSetAreSharedByMassAndSummedBack) {
+    Moving model;
+    ID x(1);
+    x(0) = 0;
+    ID y(1);
+    y(0) = 1;
+    model.domain.addMP_Constraint(new MP_Constraint(1, 2, 3, Matrix(1, "identity"), x, x));
+    model.domain.addMP_Constraint(new MP_Constraint(2, 2, 3, Matrix(1, "identity"), y, y));
+    TiedDofs::NodeValues values;
+    for (int tag : {1, 2, 3, 4}) values[tag] = Vector(3);
+    // One equation's value at both DOFs of each set; node 1's DOF is tied
+    // to nothing and keeps its own.
+    values[2](0) = values[3](0) = 10.0;
+    values[2](1) = values[3](1) = 4.0;
+    values[1](0) = 7.0;
+    TiedDofs::shareAtTies(model.domain, values);
+    // Along x node 2 weighs 3 kg (bar A's row sum), node 3 2 kg; along y
+    // nothing carries mass: halves.
+    EXPECT_DOUBLE_EQ(values[2](0), 6.0);
+    EXPECT_DOUBLE_EQ(values[3](0), 4.0);
+    EXPECT_DOUBLE_EQ(values[2](1), 2.0);
+    EXPECT_DOUBLE_EQ(values[3](1), 2.0);
+    EXPECT_DOUBLE_EQ(values[1](0), 7.0);
+    // Shares already (different values): left as they are.
+    TiedDofs::NodeValues shares = values;
+    TiedDofs::shareAtTies(model.domain, shares);
+    EXPECT_DOUBLE_EQ(shares[2](0), 6.0);
+    EXPECT_DOUBLE_EQ(shares[3](0), 4.0);
+    // Summed back: the equation's value at every DOF of the set.
+    TiedDofs::sumAtTies(model.domain, values);
+    for (int tag : {2, 3}) {
+        EXPECT_DOUBLE_EQ(values[tag](0), 10.0) << tag;
+        EXPECT_DOUBLE_EQ(values[tag](1), 4.0) << tag;
+    }
+    EXPECT_DOUBLE_EQ(values[1](0), 7.0);
 }
 
 }  // namespace

@@ -235,7 +235,9 @@ TEST(AutoContact, NothingToPairWarnsOnceAndAnswersZeros) {
     container->CheckMesh(check);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said,
-              "Warning: Auto_CoupledSoftContact_NLHSPSM::UpdateElement() No Auto Normal Detected for contact element 5\n");
+              "WARNING: Auto_CoupledSoftContact_NLHSPSM element 5: no exposed solid faces of equal area face each "
+              "other at its nodes 1 and 2, so it makes no contact and carries nothing: check that each node lies on "
+              "an exposed face of a brick and that the faces match\n");
     EXPECT_EQ(K.rowCount(), 10);
     for (int i = 0; i < 10; ++i)
         for (int j = 0; j < 10; ++j) EXPECT_EQ(K(i, j), 0.0);
@@ -255,7 +257,7 @@ TEST(AutoContact, AContainerWithoutItsNodesNeverPairs) {
     EXPECT_EQ(container->getResistingForce().Norm(), 0.0);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("FATAL ERROR Auto_HardContact_LEPPSM (tag: 9), node not found in domain"), std::string::npos);
-    EXPECT_EQ(said.find("No Auto Normal Detected"), std::string::npos);
+    EXPECT_EQ(said.find("makes no contact"), std::string::npos);
     EXPECT_FALSE(container->isPaired());
 }
 

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -309,6 +310,66 @@ TEST(FourNodeShells, WarpIsTheCornersMeanOffsetAgainstTheSquareRootOfTheArea) {
             for (int i = 0; i < 4; ++i)
                 EXPECT_NEAR(std::fabs(frame.meanPlaneOffset(i)), c.offset, 1e-14) << kindName(kind) << " " << i;
         }
+    }
+}
+
+TEST(FourNodeShells, CornerOrderFaultsNameTheCrossingAndTheOrderToGive) {
+    // Corners of a unit square in every order, turned out of the xy-plane
+    // and warped, and corners that are no quadrilateral. Of the six orders
+    // of four corners that keep the first one first, two go around the
+    // square one way or the other, and four cross; a non-convex
+    // quadrilateral goes around (the Jacobian check is the elements' own).
+    struct Case {
+        const char* name;
+        std::array<std::array<double, 3>, 4> points;
+        const char* fault;  // the text's start; "" for corners in order
+    };
+    const double c = std::cos(0.3), s = std::sin(0.3);
+    // The square tilted about x by 0.3 rad, its corner (1, 1) lifted 0.02 off its plane.
+    const auto tilted = [&](double x, double y, double lift) {
+        return std::array<double, 3>{x, c * y - s * lift, s * y + c * lift};
+    };
+    const std::vector<Case> cases = {
+        {"in order", {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}}, ""},
+        {"clockwise", {{{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}}, ""},
+        {"not convex", {{{0, 0, 0}, {1, 0, 0}, {0.3, 0.3, 0}, {0, 1, 0}}}, ""},
+        {"crossed 1 2 4 3", {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}},
+         "nodes 1, 2, 3, 4 do not go around a quadrilateral: its side from node 2 to node 3 crosses the side "
+         "from node 4 to node 1 (a crossed, bow-tie order); give the nodes in order around it, as (1, 2, 4, 3)"},
+        {"crossed 1 3 2 4", {{{0, 0, 0}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}}},
+         "nodes 1, 2, 3, 4 do not go around a quadrilateral: its side from node 1 to node 2 crosses the side "
+         "from node 3 to node 4 (a crossed, bow-tie order); give the nodes in order around it, as (1, 3, 2, 4)"},
+        {"crossed 1 4 2 3 clockwise", {{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}}},
+         "nodes 1, 2, 3, 4 do not go around a quadrilateral: its side from node 2 to node 3 crosses the side "
+         "from node 4 to node 1 (a crossed, bow-tie order); give the nodes in order around it, as (1, 2, 4, 3)"},
+        {"crossed, tilted and warped", {{tilted(0, 0, 0), tilted(1, 0, 0), tilted(0, 1, 0), tilted(1, 1, 0.02)}},
+         "nodes 1, 2, 3, 4 do not go around a quadrilateral: its side from node 2 to node 3 crosses"},
+        {"in order, tilted and warped", {{tilted(0, 0, 0), tilted(1, 0, 0), tilted(1, 1, 0.02), tilted(0, 1, 0)}}, ""},
+        {"two coincide", {{{0, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 1, 0}}}, "nodes 1 and 3 coincide"},
+        {"on one line", {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}}, "nodes 1, 2, 3, 4 lie on one line"},
+    };
+    const int tags[4] = {1, 2, 3, 4};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        double X[4][3];
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 3; ++j) X[i][j] = k.points[i][j];
+        const std::string fault = quad4::cornerOrderFault(X, tags);
+        if (*k.fault == '\0')
+            EXPECT_EQ(fault, "");
+        else
+            EXPECT_EQ(fault.rfind(k.fault, 0), 0u) << fault;
+        // The order named goes around the quadrilateral.
+        const auto named = fault.find("as (");
+        if (named == std::string::npos) continue;
+        int order[4];
+        ASSERT_EQ(std::sscanf(fault.c_str() + named, "as (%d, %d, %d, %d)", &order[0], &order[1], &order[2],
+                              &order[3]),
+                  4);
+        double Y[4][3];
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 3; ++j) Y[i][j] = X[order[i] - 1][j];
+        EXPECT_EQ(quad4::cornerOrderFault(Y, tags), "");
     }
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -88,6 +89,10 @@ TEST(HeapWarming, BacksTheHeapsGrowthBeforeItsFirstTouch) {
         SCOPED_TRACE(threads);
         const bool backedAhead = threads >= 2;
         parallel::setThreads(threads);
+        // Whatever the tests before left free in the heap (small blocks
+        // not yet merged into its top) goes back to the system first: freed
+        // while this case fills the heap, it would move the heap's end down.
+        malloc_trim(0);
         startHeapWarming();
         // A small model: the heap grows in the C library's own steps on any
         // thread count, until it grew by the size from which the warming

@@ -1149,11 +1149,19 @@ TEST(GroupedOrdering, ASigtermDuringALargeOrderingIsNotedAndTheOrderKept) {
         SCOPED_TRACE("another thread running");
         std::mutex m;
         std::condition_variable cv;
-        bool done = false;
+        bool running = false, done = false;
         std::thread other([&] {
             std::unique_lock<std::mutex> lock(m);
+            running = true;
+            cv.notify_all();
             cv.wait(lock, [&] { return done; });
         });
+        // Until it runs, a new thread holds every signal back (as the C
+        // library starts it): the call is made once it lets SIGTERM through.
+        {
+            std::unique_lock<std::mutex> lock(m);
+            cv.wait(lock, [&] { return running; });
+        }
         const long before = metis_calls::workersStarted();
         EXPECT_TRUE(signalled());
         EXPECT_EQ(metis_calls::workersStarted() - before, 1);

@@ -66,6 +66,38 @@ protected:
     std::string file = "model_stage1.h5.zuvoutput";
 };
 
+TEST_F(WriterTest, TextsAreDeclaredUtf8AndHoldTheNamesAsGiven) {
+    // A model named in UTF-8 (e with an acute accent, two bytes): every text
+    // dataset and text attribute of the file declares UTF-8, so that a
+    // reader decodes the name as written (one that declared ASCII held bytes
+    // above 127, which a decoding reader refuses).
+    const std::string name = "my model \xc3\xa9";
+    auto w = stage(1, name);
+    SmallModel::buffer(*w);
+    w->writeMesh();
+    w->DeleteMeshArrays();
+    w->finalize();
+
+    H5FileReader f(file);
+    ASSERT_TRUE(f.ok());
+    EXPECT_EQ(f.text("Model_Name"), name);
+    const hid_t h5 = H5Fopen(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+    ASSERT_GE(h5, 0);
+    for (const char* path : {"Model_Name", "Stage_Name", "Previous_Stage", "Date_and_Time_Start", "Date_and_Time_End"}) {
+        const hid_t d = H5Dopen2(h5, path, H5P_DEFAULT);
+        const hid_t t = H5Dget_type(d);
+        EXPECT_EQ(H5Tget_cset(t), H5T_CSET_UTF8) << path;
+        H5Tclose(t);
+        H5Dclose(d);
+    }
+    const hid_t a = H5Aopen(h5, "First_Failed_Statement", H5P_DEFAULT);
+    const hid_t t = H5Aget_type(a);
+    EXPECT_EQ(H5Tget_cset(t), H5T_CSET_UTF8);
+    H5Tclose(t);
+    H5Aclose(a);
+    H5Fclose(h5);
+}
+
 TEST_F(WriterTest, MeshLayoutNamesTypesShapesAndIndexArrays) {
     auto w = stage(2, "");
     SmallModel::buffer(*w);

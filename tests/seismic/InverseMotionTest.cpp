@@ -328,16 +328,16 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{"OnePerLine", "101\nux\n101\nuz\n205\nuy\n", {four, four, four}, 0, {101, 101, 205},
                    {0, 2, 1}, 4, ""},
         TargetCase{"UnknownName", "101 ux 101 Ux 205 uy", {four, four}, 0, {101, 205}, {0, 1}, 4,
-                   "DOF of target node # 101 unrecognized!!!"},
+                   "the target nodes file gives node 101 the DOF \"Ux\", none of ux, uy and uz: the line is left out."},
         TargetCase{"LoneTag", "101 ux 205", {four}, 0, {101}, {0}, 4, ""},
         TargetCase{"WordForATag", "101 ux x 205 uy", {four}, 0, {101}, {0}, 4, ""},
         // A word is named with its line, not taken for the end of the targets.
         TargetCase{"RefusesAWord", "101 ux", {"0.1 0.2\nx 0.3"}, -1, {101}, {0}, 0, "line 2: \"x\" is not a number"},
         TargetCase{"FewerFilesThanEntries", "101 ux 101 uz 205 uy", {four, four}, -1, {101, 101, 205}, {0, 2, 1}, 0,
-                   "target_nodes and target_motions have different sizes"},
+                   "the target nodes file names 3 DOFs and the target motions file 2 motion files"},
         TargetCase{"FilesOfOtherLengths", "101 ux 205 uy", {four, "1 2 3"}, -1, {101, 205}, {0, 1}, 0,
-                   "motion1.txt has a different size"},
-        TargetCase{"NoNodesFile", nullptr, {four}, -1, {}, {}, 0, "could not open target nodes file"}),
+                   "motion1.txt holds 3 values where"},
+        TargetCase{"NoNodesFile", nullptr, {four}, -1, {}, {}, 0, "could not open the target nodes file"}),
     [](const ::testing::TestParamInfo<TargetCase>& info) { return std::string(info.param.name); });
 
 // ---- the DRM file ---------------------------------------------------------------

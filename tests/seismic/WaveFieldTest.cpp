@@ -284,7 +284,7 @@ TEST(WaveFieldSetUp, ProfileRowsBecomeLayersAndBoundaries) {
     EXPECT_EQ(field.add_compute_depth(-1e-6), 0);
     testing::internal::CaptureStderr();
     EXPECT_EQ(field.add_compute_depth(-1.0), -1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("The depth cannot be smaller than zero!"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("m lies above the soil surface"), std::string::npos);
     // A new profile drops the inserted boundaries but the motion depth.
     EXPECT_EQ(field.set_soil_profile({100, 400}, {1, 4}, {0, 0}, {20}), 1);
     EXPECT_EQ(field.get_soil_depth(), (std::vector<double>{0, 7, 20}));
@@ -296,13 +296,13 @@ TEST(WaveFieldSetUp, RefusedProfilesLeaveTheFieldAsItWas) {
         const char* message;
     };
     const Case cases[] = {
-        {{{100, 200}, {1, 2}, {0, 0}, {}}, "at least one soil properties is empty"},
-        {{{100, 200}, {1, 2}, {0, 0}, {5, 5}}, "Soil properties Lengths mismatch!"},
-        {{{100, 200}, {1}, {0, 0}, {5}}, "Soil properties Lengths mismatch!"},
-        {{{100, 200, 300}, {1, 2, 3}, {0, 0, 0}, {0, 5}}, "The first thickness cannot be zero!"},
-        {{{1, 2, 3, 4}, {1, 2, 3, 4}, {0, 0, 0, 0}, {5, 5, -2}}, "The thickness cannot be negative! \n thick[2] = -2"},
-        {{{100, 0}, {1, 2}, {0, 0}, {5}}, "Layer 1 has Vs = 0, rho = 2, damping = 0;"},
-        {{{100, 200}, {-1, 2}, {0, 0}, {5}}, "Layer 0 has Vs = 100, rho = -1, damping = 0;"},
+        {{{100, 200}, {1, 2}, {0, 0}, {}}, "the soil profile is empty"},
+        {{{100, 200}, {1, 2}, {0, 0}, {5, 5}}, "the soil profile's columns differ in length: 2 Vs, 2 rho, 2 damping and 2 thicknesses"},
+        {{{100, 200}, {1}, {0, 0}, {5}}, "the soil profile's columns differ in length: 2 Vs, 1 rho"},
+        {{{100, 200, 300}, {1, 2, 3}, {0, 0, 0}, {0, 5}}, "the first layer's thickness is 0"},
+        {{{1, 2, 3, 4}, {1, 2, 3, 4}, {0, 0, 0, 0}, {5, 5, -2}}, "layer 2 (row 3 of the soil profile) has the thickness -2"},
+        {{{100, 0}, {1, 2}, {0, 0}, {5}}, "layer 1 of the soil profile has Vs = 0, rho = 2, damping = 0;"},
+        {{{100, 200}, {-1, 2}, {0, 0}, {5}}, "layer 0 of the soil profile has Vs = 100, rho = -1, damping = 0;"},
         {{{100, 200}, {1, 2}, {0, -0.05}, {5}}, "damping = -0.05;"},
         // A ratio of 1 or more is a damping in per cent read as a ratio.
         {{{100, 200}, {1, 2}, {1.0, 0.02}, {5}},
@@ -385,14 +385,17 @@ TEST(WaveFieldSetUp, MotionsThatCannotBeUsedAreReportedAndKept) {
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
     EXPECT_EQ(field.set_motions({0.25}, {1.0}, {2.0}), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "0.25 \n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              " ERROR in WaveField::set_motions. Too short time series _Ntime = 1\n input times is ");
+              "Error: (add wave field) wave field No 0: its record holds 1 value, too few for a motion: give records "
+              "of two values or more.\n");
     EXPECT_EQ(field.get_Ntime(), 1);
 
     testing::internal::CaptureStderr();
     EXPECT_EQ(field.set_motions({0.0, 0.0, 0.1}, {1, 2, 3}, {1, 2, 3}), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), " ERROR in WaveField::set_motions. Too short _time_step = 0\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error: (add wave field) wave field No 0: its record's time step is 0 s: give records whose times grow "
+              "from line to line.\n");
 
     ASSERT_EQ(field.set_motions({0.0, 0.02, 0.04, 0.06, 0.08}, {1, 2, 3, 4, 5}, {0, 0, 0, 0, 0}), 1);
     EXPECT_EQ(field.get_freqs(), (std::vector<double>{0, 10, 20}));
@@ -415,7 +418,9 @@ TEST_F(ScratchFolder, FilesAreReadWithTheirUnitFactors) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(field.set_motions(path("missing.txt"), path("dis.txt"), 1.0, 1.0), -1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "ERROR!!! - WaveField::set_motions() - could not open acceleration file: " + path("missing.txt") + "\n");
+              "Error: (add wave field) could not open the acceleration file " + path("missing.txt") +
+                  ": give the name of a file that exists (a name without a folder is looked for in the folder vesk "
+                  "runs in).\n");
 
     // Five columns: Vp is read and dropped; the damping in per cent.
     ASSERT_EQ(field.set_soil_profile_Vs_and_Vp(path("profile5.txt"), 1.0, 1.0, 1.0, 0.01, 1.0), 1);
@@ -432,7 +437,7 @@ TEST(WaveFieldCompute, RefusalsLeaveNoRowsToRead) {
     ASSERT_EQ(noMotion.set_soil_profile({100, 200}, {1, 2}, {0, 0}, {3}), 1);
     testing::internal::CaptureStderr();
     EXPECT_EQ(noMotion.compute(), -1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Wave field # 6 has no usable input motion"),
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("wave field No 6 has no usable input motion"),
               std::string::npos);
 
     // A layer no thicker than the depths are told apart to is refused with
@@ -454,12 +459,11 @@ TEST(WaveFieldCompute, RefusalsLeaveNoRowsToRead) {
     EXPECT_TRUE(noProfile.get_acc_by_depth(4.0).empty());
     EXPECT_TRUE(noProfile.get_dis_by_depth(4.0, 0, 3).empty());
     const std::string messages = testing::internal::GetCapturedStderr();
-    EXPECT_NE(messages.find("ERROR!!! in WaveField::get_acc_by_depth Empty Results\n"
-                            "Please set the motions, soil profile and compute first!\n"),
-              std::string::npos);
+    EXPECT_NE(messages.find("Error: a wave field has no motions at depth yet"), std::string::npos)
+        << messages;
     std::size_t reports = 0;
-    for (std::size_t at = messages.find("is not fully initialized"); at != std::string::npos;
-         at = messages.find("is not fully initialized", at + 1))
+    for (std::size_t at = messages.find("has no soil profile"); at != std::string::npos;
+         at = messages.find("has no soil profile", at + 1))
         ++reports;
     EXPECT_EQ(reports, 3u);  // one per call, no retries
 
@@ -519,7 +523,7 @@ TEST_F(ScratchFolder, MotionsAtADepthGoToThreeFilesNamedByTheDepth) {
 
     testing::internal::CaptureStderr();
     EXPECT_EQ(field.write_wave_at_depth(3.0, path("missing_folder/site")), -1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("could not create file"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("could not create the file"), std::string::npos);
 }
 
 // ------------------------------------------------------------------ restart

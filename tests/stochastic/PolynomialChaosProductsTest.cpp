@@ -173,12 +173,14 @@ TEST(DoubleProducts, UnmatchedTermsAreNamedAndForeignDimensionsRefused) {
     std::vector<DoubleProduct> m;
     testing::internal::CaptureStderr();
     ASSERT_TRUE(matchDoubleProducts(pc1, pc1.terms(), pc2, pc2.terms(), {1, 1, 2}, "Error:: Component No: ", m));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error:: Component No: 3 of PC2 is not included in PC1. \n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error:: Component No: 3 of the input's basis (PC2) has no term of the response's basis (PC1) to match; it "
+              "is left out of the products.\n");
     EXPECT_EQ(m.size(), 2u);
     // Only the first n1 response terms are searched.
     testing::internal::CaptureStderr();
     ASSERT_TRUE(matchDoubleProducts(pc1, 2, pc2, pc2.terms(), {1, 1, 2}, "c ", m));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("c 2 of PC2"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("c 2 of the input's basis (PC2)"), std::string::npos);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(matchDoubleProducts(pc1, pc1.terms(), PCBasis::full({4}, 1), 2, {1, 1}, "c ", m));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("global dimension 4"), std::string::npos);

@@ -685,9 +685,9 @@ TEST(ContinueFromRestart, TheRemovalsAHeldValueWarningAdvisesDoWhatItSays) {
     } const cases[] = {
         {"as given", twoHeld + "add load No 5" + force + simulate(10, 0.2), 30, 10,
          [](double t) { return t <= 0.1 + 1e-12 ? 3.0 * t : t <= 0.2 + 1e-12 ? 0.3 : 0.3 + 1.5 * (t - 0.2); },
-         {"while load No 1 holds -0.15. To have it act at its whole value in place of loads No 1 and 2, remove them "
-          "before the run (remove load No 1; remove load No 2;) (load No 1 removed alone would hand it on to the held "
-          "load No 2 alike it); as given, it goes on from the -0.15 it holds."},
+         {"while load No 1 holds -0.15 N. To have it act at its whole value in place of loads No 1 and 2, remove "
+          "them before the run (remove load No 1; remove load No 2;) (load No 1 removed alone would hand it on to the "
+          "held load No 2 alike it); as given, it goes on from the -0.15 N it holds."},
          false},
         {"the advice followed", twoHeld + "remove load No 1;\nremove load No 2;\nadd load No 5" + force + simulate(10, 0.2),
          30, 10, [](double t) { return t <= 0.1 + 1e-12 ? 3.0 * t : t <= 0.2 + 1e-12 ? 0.3 : 1.5 * t; }, {}, true},
@@ -1097,8 +1097,8 @@ TEST(ContinueFromRestart, ANewLoadActsByItsValueAndALoadAddedAgainGoesOn) {
          "add load No 9 to node No 12 type linear Fx = 60*N;\n", [](double t) { return 30.0 * t; },
          [](double t) { return 8.4 + 60.0 * t; },
          {"WARNING: load No 9 (a force on node 12 along ux) loads what the held load No 5 loads, at another size: it "
-          "is a load of its own beside it, and they act together (its force is 16.8 at the stage's start, t = 0.28 "
-          "s, and load No 5 holds 8.4). To have load No 9 act in place of load No 5, remove it before the run "
+          "is a load of its own beside it, and they act together (its force is 16.8 N at the stage's start, t = "
+          "0.28 s, and load No 5 holds 8.4 N). To have load No 9 act in place of load No 5, remove it before the run "
           "(remove load No 5;)."},
          {"taken to go on", "added again"}},
         {"a force on a record of ones added again at another size",
@@ -1106,7 +1106,7 @@ TEST(ContinueFromRestart, ANewLoadActsByItsValueAndALoadAddedAgainGoesOn) {
          "add load No 9 to node No 12 type path_series Fx = 20*N" + record, [](double) { return 30.0; },
          [](double) { return 50.0; },
          {"WARNING: load No 9 (a force on node 12 along ux) loads what the held load No 5 loads, at another size",
-          "(its force is 20 at the stage's start, t = 0.28 s, and load No 5 holds 30)", "(remove load No 5;)."},
+          "(its force is 20 N at the stage's start, t = 0.28 s, and load No 5 holds 30 N)", "(remove load No 5;)."},
          {"taken to go on", "added again"}},
         // Along another axis of the node it is another load: nothing to tell.
         {"a force along another axis beside a held one", "add load No 5 to node No 12 type linear Fx = 30*N;\n",
@@ -1130,9 +1130,9 @@ TEST(ContinueFromRestart, ANewLoadActsByItsValueAndALoadAddedAgainGoesOn) {
          [](double) { return 60.0; }, [](double t) { return 60.0 + 30.0 * (t - 0.28); },
          {"WARNING: load No 9 (a force on node 12 along ux) loads what the held load No 5 loads, and is taken "
           "to go on from it: this stage starts at t = 0.28 s, and it adds only the growth of its series since "
-          "then, without its force there (8.4), while load No 5 holds 30. To have it act at its whole value "
+          "then, without its force there (8.4 N), while load No 5 holds 30 N. To have it act at its whole value "
           "in place of loads No 5 and 6, remove them before the run (remove load No 5; remove load No 6;) (load No 5 "
-          "removed alone would hand it on to the held load No 6 alike it); as given, it goes on from the 30 it "
+          "removed alone would hand it on to the held load No 6 alike it); as given, it goes on from the 30 N it "
           "holds."},
          {"Note:", "stops growing"}},
         // The load added again twice: the first goes on from the held copy,
@@ -1145,7 +1145,7 @@ TEST(ContinueFromRestart, ANewLoadActsByItsValueAndALoadAddedAgainGoesOn) {
          [](double t) { return 30.0 * t; }, [](double t) { return 60.0 * t; },
          {"WARNING: load No 10 (a force on node 12 along ux) loads what the held load No 5 loads, and load No 9 of "
           "this stage goes on from it already: load No 10 is a load of its own beside them, acting by its series' "
-          "value (its force is 8.4 at the stage's start, t = 0.28 s), so the load acts twice. To add it once, "
+          "value (its force is 8.4 N at the stage's start, t = 0.28 s), so the load acts twice. To add it once, "
           "remove it (remove load No 10;)."},
          {"WARNING: load No 9", "taken to go on"}},
         {"a force on a record of ones added again twice",
@@ -1181,7 +1181,7 @@ TEST(ContinueFromRestart, ANewLoadActsByItsValueAndALoadAddedAgainGoesOn) {
          [](double t) { return 60.0 * t; }, [](double t) { return 90.0 * t; },
          {"WARNING: load No 11 (a force on node 12 along ux) loads what the held loads No 5 and 6 load, and loads No "
           "9 and 10 of this stage go on from them already: load No 11 is a load of its own beside them, acting by "
-          "its series' value (its force is 8.4 at the stage's start, t = 0.28 s), so the load acts 3 times."},
+          "its series' value (its force is 8.4 N at the stage's start, t = 0.28 s), so the load acts 3 times."},
          {"WARNING: load No 9", "WARNING: load No 10"}},
         // Four copies for two held: the two beyond them are loads of their
         // own, named in one warning that counts the four that act (before,
@@ -1193,7 +1193,7 @@ TEST(ContinueFromRestart, ANewLoadActsByItsValueAndALoadAddedAgainGoesOn) {
          [](double t) { return 60.0 * t; }, [](double t) { return 120.0 * t; },
          {"WARNING: loads No 11 and 12 (a force on node 12 along ux) load what the held loads No 5 and 6 load, and "
           "loads No 9 and 10 of this stage go on from them already: loads No 11 and 12 are loads of their own beside "
-          "them, each acting by its series' value (their forces are 8.4 and 8.4 at the stage's start, t = 0.28 s), so "
+          "them, each acting by its series' value (their forces are 8.4 N and 8.4 N at the stage's start, t = 0.28 s), so "
           "the load acts 4 times."},
          {"WARNING: load No 11", "WARNING: load No 12", "3 times"}},
         // One of two copies added again: it goes on from the first (9 from

@@ -34,7 +34,7 @@ TEST(FluidInterfaceFiles, MeshesThatDoNotMeetAreRefusedNamingTheDistance)
                                  {"fluid_points.txt", "// point x y z\n1 100 0 0\n2 100 1 0\n3 100 0 1\n4 100 1 1\n"},
                                  {"fluid_faces.txt", "// face points\n1 1 2 4 3\n"}});
     EXPECT_NE(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("Error: (define_solid_fluid_interface_FOAM_faces) the fluid interface "
+    EXPECT_NE(run.output.find("Error: (define solid fluid interface Foam faces) the fluid interface "
                               "(\"fluid_points.txt\", \"fluid_faces.txt\") and the solid interface "
                               "(\"solid_nodes.txt\", \"solid_faces.txt\") do not meet: fluid point 1 at (100, 0, 0) "
                               "lies 100 m from the nearest solid face, face 1 of element 1, where it may lie 0.1 m "
@@ -66,7 +66,7 @@ TEST(FluidInterfaceFiles, AFileWhoseValuesDoNotReadIsRefused)
                                  {"fluid_faces.txt", "1 1 2\n"}});
     EXPECT_NE(run.status, 0) << run.output;
     // The points' file is read at its own statement, before the faces are named.
-    EXPECT_NE(run.output.find("Error: (define_solid_fluid_interface_FOAM_nodes) the interface files (\"solid_nodes.txt\", "
+    EXPECT_NE(run.output.find("Error: (define solid fluid interface Foam nodes) the interface files (\"solid_nodes.txt\", "
                               "\"solid_faces.txt\", \"fluid_points.txt\") could not be read to check their lines and "
                               "that their meshes meet: a tag or coordinate in them is not a number"),
               std::string::npos)
@@ -132,7 +132,7 @@ TEST(FluidInterfaceFiles, SolidFaceLinesAreJudgedByTheirNumbersAndTheirElements)
             EXPECT_EQ(run.output.find("Error"), std::string::npos) << c.name << run.output;
         } else {
             EXPECT_NE(run.status, 0) << c.name;
-            EXPECT_NE(run.output.find(std::string("Error: (define_solid_fluid_interface_VESK_faces) file "
+            EXPECT_NE(run.output.find(std::string("Error: (define solid fluid interface VESK faces) file "
                                                   "\"faces.txt\", ") +
                                       c.message + ". Mend the line; the file \"faces.txt\" is not taken."),
                       std::string::npos)

@@ -13,6 +13,7 @@
 // the mass swing about 0 instead of about U / 2.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -269,6 +270,118 @@ TEST(ImposedMotionEnd, RecordsOfDifferentTimesAreRefusedNamingTheThree)
         EXPECT_NE(run.output.find("1 statement failed; the first at line 14"), std::string::npos)
             << c.name << "\n" << run.output;
         EXPECT_EQ(run.output.find("Error", at + 1), std::string::npos) << c.name << "\n" << run.output;
+    }
+}
+
+// A uniform acceleration after its record's last value shakes no more: the
+// ground accelerates no more, and the model moves on from the state it
+// reached. The mass between the two springs, both far nodes held, under a_g
+// = A sin(10 t) for 0.3 s (31 values at 0.01 s): m a + 2 k u = -m a_g(t),
+// a_g 0 after 0.3 s. Run in one stage of 60 steps past the end, or in a
+// stage that ends within the record (0.2 s) and a new stage of 40 steps,
+// where the ground's shaking ends with its stage: the next stage starts at
+// the acceleration of its own equation, without the ground's load.
+TEST(ImposedMotionEnd, AUniformAccelerationShakesNoMoreAfterItsRecordOrItsStage)
+{
+    constexpr double A = 1.0;
+    const auto agOf = [](double t) { return t > T + 1e-9 ? 0.0 : A * std::sin(10.0 * t); };
+    std::string file;
+    for (int i = 0; i <= 30; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%.15e\n", agOf(i * dt));
+        file += line;
+    }
+    const std::string shake = "add uniform acceleration No 1 to all nodes dof ux time_step = 0.01*s "
+                              "scale_factor = 1*m/s^2 initial_velocity = 0*m/s acceleration_file = \"ag.txt\";\n";
+    for (int first : {60, 20}) {
+        std::string script = std::string(header) + "fix node No 1 dofs ux;\nfix node No 3 dofs ux;\nnew loading stage \"s1\";\n" +
+                             shake +
+                             transient + "simulate " + std::to_string(first) +
+                             " steps using transient algorithm time_step = 0.01*s;\n";
+        if (first < steps)
+            script += "new loading stage \"after\";\n" + transient + "simulate " + std::to_string(steps - first) +
+                      " steps using transient algorithm time_step = 0.01*s;\n";
+        const VeskRun run = runVesk("uniform_end_" + std::to_string(first), script + "bye;\n", {{"ag.txt", file}});
+        ASSERT_EQ(run.status, 0) << run.output;
+        if (first == steps) {
+            EXPECT_NE(run.output.find("after it the ground does not accelerate"), std::string::npos) << run.output;
+        }
+        // The own Newmark steps; at the new stage the load of the ground is
+        // gone, and the acceleration with it.
+        double u = 0.0, v = 0.0, a = -agOf(0.0);
+        std::vector<double> own{u};
+        const double c = 4.0 / (dt * dt);
+        for (int i = 1; i <= steps; ++i) {
+            if (i == first + 1) a += agOf(first * dt);
+            const double p = i <= first ? -m * agOf(i * dt) : 0.0;
+            const double un = (p + m * (c * u + 4.0 * v / dt + a)) / (m * c + 2.0 * k);
+            const double an = c * (un - u) - 4.0 * v / dt - a;
+            v += 0.5 * dt * (a + an);
+            u = un;
+            a = an;
+            own.push_back(u);
+        }
+        double peak = 0.0;
+        for (double x : own) peak = std::max(peak, std::fabs(x));
+        const StageResults r1(run.resultFile("sdof", "s1"));
+        ASSERT_TRUE(r1.ok()) << run.output;
+        ASSERT_EQ(r1.steps(), first + 1);
+        for (int i = 0; i <= first; ++i)
+            EXPECT_NEAR(r1.displacement(2, 0, i), own[static_cast<std::size_t>(i)], 1e-6 * peak) << first << " step " << i;
+        if (first < steps) {
+            const StageResults r2(run.resultFile("sdof", "after"));
+            ASSERT_TRUE(r2.ok());
+            ASSERT_EQ(r2.steps(), steps - first + 1);
+            for (int i = 0; i < r2.steps(); ++i)
+                EXPECT_NEAR(r2.displacement(2, 0, i), own[static_cast<std::size_t>(first + i)], 1e-6 * peak)
+                    << "after step " << i;
+        }
+    }
+}
+
+// Two motions on DOFs a tie joins are one constraint where they move them
+// alike, as each moves its DOF: a record that ends at 4 mm at 0.3 s, held
+// there after it, and the same record going on to 0.5 s at 4 mm, at rest.
+// The base of the spring (node 1) and a node tied to it (node 4) carry one
+// each; the run goes on and the mass follows the own answer. A record that
+// goes on to another value moves them apart: refused, naming both.
+TEST(ImposedMotionEnd, MotionsOfTiedDOFsThatEndAlikeAreOne)
+{
+    const std::vector<double> own = ownNewmark(2.0 * k, [](double t) { return k * ug(t); });
+    struct Case {
+        const char* name;
+        double lastValue;  // of the longer record, from 0.3 to 0.5 s
+        bool runs;
+    };
+    for (const Case& c : {Case{"held", U, true}, Case{"moved_on", 1.25 * U, false}}) {
+        std::vector<InputFile> files = records("one", U, T, false);
+        const auto longer = [&](double t) { return t <= T ? ug(t) : U + (c.lastValue - U) * (t - T) / 0.2; };
+        files.push_back({"two_u.txt", record(longer, 0.5, false)});
+        files.push_back({"two_v.txt", record([&](double t) { return t <= T ? vg(t) : (c.lastValue - U) / 0.2; }, 0.5, false)});
+        files.push_back({"two_a.txt", record([](double t) { return ag(t); }, 0.5, false)});
+        const VeskRun run = runVesk(std::string("imposed_end_tied_") + c.name,
+                                    std::string(header) +
+                                        "fix node No 3 dofs ux;\nadd node No 4 at (0*m, 1*m, 0*m) with 3 dofs;\n"
+                                        "fix node No 4 dofs uy uz;\nadd constraint equal_dof with master node No 1 "
+                                        "and slave node No 4 dof to constrain ux;\nnew loading stage \"shake\";\n" +
+                                        motion(1, 1, "one", false) + motion(2, 4, "two", false) + transient +
+                                        "simulate 60 steps using transient algorithm time_step = 0.01*s;\nbye;\n",
+                                    files);
+        if (!c.runs) {
+            EXPECT_NE(run.status, 0) << run.output;
+            EXPECT_NE(run.output.find("is moved by imposed motion No 1, and node 4 along ux, which equal_dof ties join "
+                                      "to it, is moved by imposed motion No 2"),
+                      std::string::npos)
+                << run.output;
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << run.output;
+        const StageResults r(run.resultFile("sdof", "shake"));
+        ASSERT_TRUE(r.ok());
+        ASSERT_EQ(r.steps(), steps + 1);
+        expectHistory(r, own, 0, c.name);
+        for (int i = 0; i < r.steps(); ++i)
+            EXPECT_NEAR(r.displacement(4, 0, i), ug(i * dt), 1e-6 * U) << "node 4 step " << i;
     }
 }
 

@@ -612,3 +612,136 @@ TEST(LoadCaseStart, AContactThatSlidStuckOrWentTheOtherWayStartsTheNextCaseAsMad
         }
     }
 }
+
+namespace {
+
+// The steel01 truss of the cases above (k0 = 1000 N/m, fy = 0.6 N, b = 0.1)
+// under a force F applied from rest: its node moves F / k0, or past yield
+// fy / k0 + (F - fy) / (b k0).
+double trussUnderForce(double F)
+{
+    const double k0 = 1000.0, fy = 0.6, b = 0.1;
+    const double over = std::fabs(F) - fy;
+    return over <= 0.0 ? F / k0 : (F > 0 ? 1.0 : -1.0) * (fy / k0 + over / (b * k0));
+}
+
+}  // namespace
+
+// Two cases combined: the combination is written as asked (the sum of the
+// cases, each the case alone), and a case whose response was not linear (its
+// stiffness, or its material points' plastic strains, left the case's start)
+// names its first such element in its result file, which the combination
+// warns of by the file's name; a case that stayed elastic is not named. The
+// multi-surface material keeps its elastic tangent while it yields: its
+// plastic strains tell.
+TEST(LoadCaseStart, ACombinationWarnsOfEachCaseThatDidNotRespondLinearly)
+{
+    const std::string steel01 = "add material No 1 type uniaxial_steel01 yield_strength = 0.6*Pa elastic_modulus = "
+                                "1000*Pa strain_hardening_ratio = 0.1 a1 = 0 a2 = 1 a3 = 0 a4 = 1;";
+    std::string multiSurface = implicitPoints;
+    for (const Case& c : cases())
+        if (std::string(c.name) == "vonMisesMultipleYieldSurface")
+            multiSurface += c.material;
+    struct Row {
+        const char* name;
+        Kind kind;
+        std::string material;
+        double FA, FB;  // each in eight steps
+        bool nonlinearA, nonlinearB;
+        double tolerance;  // of the unbalanced force (N)
+    };
+    const std::vector<Row> rows = {
+        {"truss, both cases elastic", Kind::truss, steel01, 0.4, 0.1, false, false, 1e-10},
+        {"truss, the first case past yield", Kind::truss, steel01, 2.0, 0.1, true, false, 1e-10},
+        {"truss, the second case past yield", Kind::truss, steel01, 0.1, -2.0, false, true, 1e-10},
+        {"multi-surface brick, the first case past its first surface", Kind::brick8, multiSurface, 20e3, 2e3, true,
+         false, 1e-6},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int node = row.kind == Kind::truss ? 2 : 1;
+        const std::string script =
+            "model name \"lc\";\n" + model(row.kind, row.material) + staticCase("A", 4, node, row.FA, 8, row.tolerance) +
+            staticCase("B", 5, node, row.FB, 8, row.tolerance) +
+            "combine elastic load cases hdf5_filenames_list = \"lc_A.h5.zuvoutput, lc_B.h5.zuvoutput\" "
+            "load_factors_list = \"1, 2\" output_filename = \"lc_AB.h5.zuvoutput\";\nbye;\n";
+        const VeskRun run = runVesk("load_case_combined", script);
+        ASSERT_EQ(run.status, 0) << run.output;
+        for (const auto& [file, nonlinear] : {std::pair{"lc_A.h5.zuvoutput", row.nonlinearA},
+                                              std::pair{"lc_B.h5.zuvoutput", row.nonlinearB}}) {
+            SCOPED_TRACE(file);
+            const StageResults r((run.folder / file).string());
+            ASSERT_TRUE(r.ok());
+            EXPECT_EQ(r.file.hasAttribute("Nonlinear_Response"), nonlinear);
+            if (nonlinear)
+                EXPECT_EQ(r.file.textAttribute("Nonlinear_Response").rfind("element 1 (", 0), 0u)
+                    << r.file.textAttribute("Nonlinear_Response");
+            const bool warned = run.output.find(std::string("the load case of ") + file + " did not respond linearly") !=
+                                std::string::npos;
+            EXPECT_EQ(warned, nonlinear) << run.output;
+        }
+        const StageResults combined(run.resultFile("lc", "AB"));
+        ASSERT_TRUE(combined.ok()) << run.output;
+        if (row.kind == Kind::truss) {
+            const double hand = trussUnderForce(row.FA) + 2.0 * trussUnderForce(row.FB);
+            EXPECT_NEAR(combined.displacement(2, 0), hand, 1e-6 * std::fabs(hand));
+        }
+    }
+}
+
+// A single point constraint of a value holds its DOF in every later case,
+// as a support does: a case after the one that gave it moves the DOF from
+// rest to the value, and its first run says so, naming the constraint; the
+// model's own (given before the first stage or case) and the case's own are
+// not warned of, and a DOF freed and held again after the case's statement
+// stays at rest. Two bars of k = 1000 N/m in a line, node 3 held, node 1
+// given 1 cm along the line by a constraint, 0.2 N on node 2 in case "wind":
+// with node 1 at 1 cm u2 = 1 cm / 2 + 0.2 N / (2 k), held at rest 0.2 N / (2 k).
+TEST(LoadCaseStart, AConstraintOfAValueFromAnEarlierCaseIsWarnedOfInALaterCase)
+{
+    const std::string bars =
+        "model name \"lc\";\nadd material No 1 type uniaxial_elastic elastic_modulus = 1000*Pa viscoelastic_modulus = "
+        "0*Pa*s;\nadd node No 1 at (0*m, 0*m, 0*m) with 3 dofs;\nadd node No 2 at (1*m, 0*m, 0*m) with 3 dofs;\n"
+        "add node No 3 at (2*m, 0*m, 0*m) with 3 dofs;\nfix node No 1 dofs uy uz;\nfix node No 2 dofs uy uz;\n"
+        "fix node No 3 dofs ux uy uz;\nadd element No 1 type truss with nodes (1, 2) use material No 1 "
+        "cross_section = 1*m^2 mass_density = 0*kg/m^3;\nadd element No 2 type truss with nodes (2, 3) use material "
+        "No 1 cross_section = 1*m^2 mass_density = 0*kg/m^3;\n";
+    const std::string settlement = "add single point constraint to node No 1 dof to constrain ux constraint value of "
+                                   "0.01*m;\n";
+    const std::string run1 = "define load factor increment 1;\ndefine convergence test Absolute_Norm_Unbalanced_Force "
+                             "tolerance = 1e-9 maximum_iterations = 20;\ndefine algorithm Newton;\ndefine solver "
+                             "UMFPack;\nsimulate 1 steps using static algorithm;\n";
+    const std::string wind = "new elastic loading case \"wind\";\nadd load No 1 to node No 2 type linear Fx = 0.2*N;\n";
+    const double k = 1000.0, moved = 0.005 + 0.2 / (2 * k), atRest = 0.2 / (2 * k);
+    struct Row {
+        const char* name;
+        std::string script;
+        bool warned;
+        double u2;
+    };
+    const std::vector<Row> rows = {
+        {"given in an earlier case", bars + "new elastic loading case \"settle\";\n" + settlement + run1 + wind + run1,
+         true, moved},
+        {"given in a stage before the case", bars + "new loading stage \"s\";\n" + settlement + run1 + wind + run1, true,
+         moved},
+        {"freed and held after the case's statement",
+         bars + "new elastic loading case \"settle\";\n" + settlement + run1 + wind +
+             "free node No 1 dofs ux;\nfix node No 1 dofs ux;\n" + run1,
+         false, atRest},
+        {"the model's own", bars + settlement + "new elastic loading case \"settle\";\n" + run1 + wind + run1, false,
+         moved},
+        {"the case's own", bars + "new elastic loading case \"settle\";\n" + run1 + wind + settlement + run1, false,
+         moved},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const VeskRun run = runVesk("load_case_constraint", row.script + "bye;\n");
+        ASSERT_EQ(run.status, 0) << run.output;
+        const std::size_t at = run.output.find("WARNING: elastic loading case \"wind\": the single point constraint of "
+                                               "node 1 DOF ux at 0.01 m");
+        EXPECT_EQ(at != std::string::npos, row.warned) << run.output;
+        const StageResults r(run.resultFile("lc", "wind"));
+        ASSERT_TRUE(r.ok()) << run.output;
+        EXPECT_NEAR(r.displacement(2, 0), row.u2, 1e-6 * row.u2);
+    }
+}

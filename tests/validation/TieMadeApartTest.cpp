@@ -21,7 +21,9 @@
 // backward-difference steps), run on that DOF.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -299,6 +301,136 @@ TEST(TieMadeApart, ThroughARestartFile)
         ASSERT_TRUE(r.ok()) << name;
         const std::vector<State> rest(own.begin() + before, own.end());
         expectSteps(r, rest, before == 0 ? start : own[static_cast<std::size_t>(before) - 1], offset, name);
+    }
+}
+
+// Nodes that move alike, tied or untied between two runs, go on as they
+// did: two equal columns (10 t at each top) under equal loads, 100 kN x t at
+// each top, their tops tied at the next stage's start (or tied from the
+// start and untied there), continue each as a column alone, the loads held,
+// under every scheme, straight and through a restart file saved at the
+// first stage's end. The own answer is one run of the scheme on a column
+// alone (Hilber-Hughes-Taylor's loads at t + alpha dt, as the scheme weighs
+// them). That scheme's run ends out of balance with the plain equation of
+// motion by a part of its own (alpha times the change of the stiffness
+// forces over the last step), which the next run goes on from: a tie made
+// joins both nodes' parts in the pair's equation, and a tie removed gives
+// each node its own, neither the pair's whole nor none.
+TEST(TieMadeApart, NodesMovingAlikeGoOnAlikeWhenTiedOrUntied)
+{
+    constexpr double m = 1e4;
+    constexpr int later = 12;
+    for (Scheme scheme : {Scheme::newmark, Scheme::hht, Scheme::trbdf2})
+        for (bool untie : {false, true})
+            for (bool saved : {false, true}) {
+                const std::string name = std::string("tie_alike_") + (scheme == Scheme::newmark ? "newmark"
+                                                                       : scheme == Scheme::hht  ? "hht"
+                                                                                                : "trbdf2") +
+                                         (untie ? "_untied" : "_tied") + (saved ? "_saved" : "");
+                // TR-BDF2's first run ends on a trapezoidal step.
+                const int first = scheme == Scheme::trbdf2 ? 41 : 40;
+                std::string script = columns(m, m) + "add load No 2 to node No 4 type linear Fx = 100000*N;\n" +
+                                     (untie ? tie(2, 4) : "") + transientRun(scheme, first);
+                const std::string next = "new loading stage \"s2\";\n" +
+                                         (untie ? std::string("remove constraint equal_dof node No 4;\n") : tie(2, 4)) +
+                                         transientRun(scheme, later) + "bye;\n";
+                VeskRun run;
+                if (saved) {
+                    const VeskRun save = runVesk(name, script + "save model;\nbye;\n");
+                    ASSERT_EQ(save.status, 0) << name << "\n" << save.output;
+                    const auto [file, bytes] = restartFileOf(save);
+                    ASSERT_FALSE(bytes.empty()) << name << "\n" << save.output;
+                    char at[32];
+                    std::snprintf(at, sizeof at, "%g", first * dt);
+                    std::string more = next;
+                    more.replace(more.find(" steps using transient algorithm time_step = 0.01*s"), 51,
+                                 std::string(" steps using transient algorithm time_step = 0.01*s restart_time = ") + at +
+                                     "*s");
+                    run = runVesk(name + "_read", "restart model using file \"" + file + "\";\n" + more,
+                                  {{file, bytes}});
+                } else {
+                    run = runVesk(name, script + next);
+                }
+                ASSERT_EQ(run.status, 0) << name << "\n" << run.output;
+
+                // One column alone, one run of the scheme.
+                std::vector<State> own;
+                State s, before;
+                for (int i = 0; i < first + later; ++i) {
+                    const double t = std::min(i + 1, first) * dt;
+                    State n;
+                    if (scheme == Scheme::hht)
+                        n = newmarkStep(s, m, k, P * (i < first ? t - 0.1 * dt : t), 0.6, 0.3025, -0.1);
+                    else if (scheme == Scheme::trbdf2 && i % 2 == 1)
+                        n = bdfStep(before, s, m, k, P * t);
+                    else
+                        n = newmarkStep(s, m, k, P * t, 0.5, 0.25);
+                    before = s;
+                    s = n;
+                    own.push_back(s);
+                }
+                const StageResults r(run.resultFile("tie", "s2"));
+                ASSERT_TRUE(r.ok()) << name;
+                ASSERT_EQ(r.steps(), later + 1) << name;
+                const double scale = own.back().u;
+                for (int i = 0; i <= later; ++i)
+                    for (int node : {2, 4})
+                        EXPECT_NEAR(r.displacement(node, 0, i), own[static_cast<std::size_t>(first - 1 + i)].u,
+                                    1e-6 * scale)
+                            << name << " node " << node << " step " << i;
+            }
+}
+
+// Pore pressures tied while they differ keep their difference: two
+// one-brick u-p columns side by side, undrained, the first loaded on its
+// top in a transient stage (its pressure rises some 10 kPa), the second
+// not; the next stage ties the pressures of their top nodes and runs on. At
+// every step each tied pair differs by what it differed at the tie, while
+// the pressures change.
+TEST(TieMadeApart, PorePressuresTiedApartKeepTheirDifference)
+{
+    std::string s = "model name \"up\";\nnew loading stage \"s1\";\n"
+                    "add material No 1 type linear_elastic_isotropic_3d mass_density = 2000*kg/m^3 "
+                    "elastic_modulus = 10*MPa poisson_ratio = 0.3;\n";
+    for (int off : {0, 10}) {
+        for (int kz = 0; kz < 2; ++kz)
+            for (int j = 0; j < 4; ++j)
+                s += "add node No " + std::to_string(off + 4 * kz + j + 1) + " at (" +
+                     std::to_string(j % 2 + off / 5) + "*m, " + std::to_string(j / 2) + "*m, " + std::to_string(kz) +
+                     "*m) with 4 dofs;\n";
+        const auto n = [&](int i) { return std::to_string(off + i); };
+        s += "add element No " + std::to_string(off / 10 + 1) + " type 8NodeBrick_up with nodes (" + n(8) + ", " +
+             n(7) + ", " + n(5) + ", " + n(6) + ", " + n(4) + ", " + n(3) + ", " + n(1) + ", " + n(2) +
+             ") use material No 1 porosity = 0.4 alpha = 1 rho_s = 2600*kg/m^3 rho_f = 1000*kg/m^3 "
+             "k_x = 1e-10*m^3*s/kg k_y = 1e-10*m^3*s/kg k_z = 1e-10*m^3*s/kg K_s = 1e20*Pa K_f = 2.2e9*Pa;\n";
+        for (int i = 1; i <= 8; ++i) s += "fix node No " + n(i) + (i <= 4 ? " dofs ux uy uz;\n" : " dofs ux uy;\n");
+    }
+    for (int top = 5; top <= 8; ++top)
+        s += "add load No " + std::to_string(top) + " to node No " + std::to_string(top) +
+             " type linear Fz = -25*kN;\n";
+    const std::string run = "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-6 "
+                            "maximum_iterations = 10;\ndefine algorithm Newton;\ndefine solver UMFPack;\n"
+                            "define dynamic integrator Newmark with gamma = 0.6 beta = 0.3025;\n"
+                            "simulate 10 steps using transient algorithm time_step = 0.01*s;\n";
+    s += run + "new loading stage \"s2\";\n";
+    for (int top = 5; top <= 8; ++top)
+        s += "add constraint equal_dof with master node No " + std::to_string(top) + " and slave node No " +
+             std::to_string(top + 10) + " dof to constrain p;\n";
+    const VeskRun result = runVesk("tie_apart_pressures", s + run + "bye;\n");
+    ASSERT_EQ(result.status, 0) << result.output;
+    const StageResults r(result.resultFile("up", "s2"));
+    ASSERT_TRUE(r.ok());
+    for (int top = 5; top <= 8; ++top) {
+        const double apart = r.displacement(top, 3, 0) - r.displacement(top + 10, 3, 0);
+        EXPECT_GT(apart, 5e3) << top;
+        double changed = 0.0;
+        for (int i = 1; i < r.steps(); ++i) {
+            // (The file holds single precision: 1e-3 Pa at 10 kPa.)
+            EXPECT_NEAR(r.displacement(top, 3, i) - r.displacement(top + 10, 3, i), apart, 1e-5 * apart)
+                << "node " << top << " step " << i;
+            changed = std::max(changed, std::fabs(r.displacement(top, 3, i) - r.displacement(top, 3, 0)));
+        }
+        EXPECT_GT(changed, 1.0) << top;
     }
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "domain/BeamLoads.h"
+#include "transformations/CorotCrdTransf3d.h"
+#include "transformations/SmallDispCrdTransf3d.h"
 #include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
 #include "domain/ElementSelfWeight.h"
@@ -115,6 +117,11 @@ DispBeamColumn3d::DispBeamColumn3d(int tag, int nodeI, int nodeJ, int count, Sec
 DispBeamColumn3d::DispBeamColumn3d() : SixDofBeam(0, classTag, 0, 0, 0.0) {}
 
 DispBeamColumn3d::~DispBeamColumn3d() = default;
+
+bool DispBeamColumn3d::followsLargeDisplacements() const {
+    return crdTransf != nullptr && (crdTransf->getClassTag() == CorotCrdTransf3d::classTag ||
+                                    crdTransf->getClassTag() == PDeltaCrdTransf3d::classTag);
+}
 
 int DispBeamColumn3d::attachNodes(Domain* domain) {
     if (!complete) {

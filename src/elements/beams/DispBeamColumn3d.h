@@ -52,6 +52,8 @@ public:
     // For the object broker: no sections, transformation or rule.
     DispBeamColumn3d();
     ~DispBeamColumn3d() override;
+    // A corotational or P-Delta transformation follows the displaced geometry.
+    bool followsLargeDisplacements() const override;
 
     bool isComplete() const { return complete; }
     // Finds the nodes (six DOFs each), initialises the transformation and

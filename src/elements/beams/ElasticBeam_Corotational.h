@@ -37,6 +37,7 @@ public:
     // and end triads; -1 after the message for a missing node, a node
     // without six DOFs, coinciding nodes or a plane vector along the chord.
     int attachNodes(Domain* domain) override;
+    bool followsLargeDisplacements() const override { return true; }
 
     int commitState() override;
     int revertToLastCommit() override;

@@ -52,7 +52,10 @@ int ShearBeam::attachNodes(Domain* domain) {
         return -1;
     }
     if (dofsOfNode(0) <= 2 || dofsOfNode(1) <= 2) {
-        std::cerr << "FATAL ERROR ShearBeam (tag: " << getTag() << "), has differing number of DOFs at its nodes\n";
+        const int a = dofsOfNode(0) <= 2 ? 0 : 1;
+        std::cerr << "FATAL ERROR ShearBeam (tag: " << getTag() << "), has differing number of DOFs at its nodes: node "
+                  << connectedExternalNodes(a) << " has " << dofsOfNode(a)
+                  << " DOFs; the element needs 3 or more at each node (ux uy uz)\n";
         detach();
         return -1;
     }
@@ -66,8 +69,10 @@ int ShearBeam::attachNodes(Domain* domain) {
         return -1;
     }
     if (!(c1(0) == c2(0)) || !(c1(1) == c2(1)))
-        std::cerr << "ShearBeam::computeGaussPoint() Warning!! ShearBeam with tag " << getTag()
-                  << " is not vertical! \n\n";
+        std::cerr << "WARNING: ShearBeam element " << getTag() << ": its nodes " << connectedExternalNodes(0) << " and "
+                  << connectedExternalNodes(1)
+                  << " are not one above the other: the column shears over the height between them alone, its "
+                     "horizontal offset left out; give the second node the first's x and y.\n";
     DomainComponent::setDomain(domain);
     isAttached = true;
     for (int k = 0; k < 3; ++k) gaussCoordinates(0, k) = (c1(k) + c2(k)) * 0.5;

@@ -308,8 +308,11 @@ void VESK_AUTO::UpdateElement() {
         children.push_back(std::move(child));
     }
     if (children.empty())
-        std::cerr << "Warning: " << Traits::name << "::UpdateElement() No Auto Normal Detected for contact element "
-                  << getTag() << "\n";
+        std::cerr << "WARNING: " << Traits::name << " element " << getTag() << ": no exposed solid faces of equal area "
+                  << "face each other at its nodes " << connectedExternalNodes(0) << " and "
+                  << connectedExternalNodes(1)
+                  << ", so it makes no contact and carries nothing: check that each node lies on an exposed face of "
+                     "a brick and that the faces match\n";
     pairingDone = true;
 }
 

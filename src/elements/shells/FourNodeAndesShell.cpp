@@ -7,6 +7,7 @@
 
 #include "domain/ClassRegistry.h"
 #include "domain/Node.h"
+#include "elements/shells/QuadShape.h"
 #include "materials/nd/NDMaterialLT.h"
 #include "output/ElementClassTable.h"
 
@@ -54,6 +55,19 @@ bool FourNodeAndesShell::attachTriangles() {
         for (int i = 0; i < 4; ++i) std::cerr << (i == 0 ? " " : ", ") << nodeTags(i);
         std::cerr << std::endl;
         return false;
+    }
+    // Corners with an area in a crossed order (a bow-tie) would give
+    // triangles that overlap.
+    {
+        double X[4][3];
+        for (int i = 0; i < 4; ++i)
+            for (int k = 0; k < 3; ++k) X[i][k] = x[i][k];
+        const int tags[4] = {nodeTags(0), nodeTags(1), nodeTags(2), nodeTags(3)};
+        const std::string fault = quad4::cornerOrderFault(X, tags);
+        if (!fault.empty()) {
+            std::cerr << statementType() << " element " << getTag() << ": " << fault << std::endl;
+            return false;
+        }
     }
     for (int t = 0; t < 4; ++t) {
         const int* c = corners[t];

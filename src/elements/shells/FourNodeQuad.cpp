@@ -143,6 +143,14 @@ int FourNodeQuad::attachNodes(Domain* domain) {
     const int a1 = axis == 0 ? 1 : 0, a2 = axis == 2 ? 1 : 2;
     double xy[2][4];
     for (int i = 0; i < 4; ++i) xy[0][i] = X[i][a1], xy[1][i] = X[i][a2];
+    {
+        const int tags[4] = {nodeTags(0), nodeTags(1), nodeTags(2), nodeTags(3)};
+        const std::string fault = quad4::cornerOrderFault(X, tags);
+        if (!fault.empty()) {
+            std::cerr << statementType() << " element " << getTag() << ": " << fault << "\n";
+            return -1;
+        }
+    }
     double longest = 0.0, sides[4];
     for (int i = 0; i < 4; ++i) {
         const int j = (i + 1) % 4;

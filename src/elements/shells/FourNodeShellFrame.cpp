@@ -242,6 +242,14 @@ bool FourNodeShellFrame::drillingModulus(double& modulus) const {
     return true;
 }
 
+bool FourNodeShellFrame::cornersInOrder(const double X[4][3]) const {
+    const int tags[4] = {nodeTags(0), nodeTags(1), nodeTags(2), nodeTags(3)};
+    const std::string fault = quad4::cornerOrderFault(X, tags);
+    if (fault.empty()) return true;
+    std::cerr << statementType() << " element " << getTag() << ": " << fault << "\n";
+    return false;
+}
+
 bool FourNodeShellFrame::soundGeometry(const double X[4][3]) {
     double longest = 0.0, sides[4];
     for (int i = 0; i < NEN; ++i) {

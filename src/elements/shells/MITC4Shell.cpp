@@ -24,6 +24,7 @@ template <class Traits>
 bool MITC4Shell<Traits>::formFrame() {
     double X[4][3];
     nodePositions(X);
+    if (!cornersInOrder(X)) return false;
     if (!basisFrom(X)) {
         std::cerr << statementType() << " element " << getTag() << ": nodes " << nodeTags(0) << ", "
                   << nodeTags(1) << ", " << nodeTags(2) << ", " << nodeTags(3)

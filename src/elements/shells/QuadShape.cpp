@@ -1,6 +1,8 @@
 #include "elements/shells/QuadShape.h"
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
 
 namespace quad4 {
 
@@ -66,6 +68,89 @@ Warp warpOf(const double X[4][3]) {
     w.offset = 0.25 * (std::fabs(w.offsets[0]) + std::fabs(w.offsets[1]) + std::fabs(w.offsets[2]) +
                        std::fabs(w.offsets[3]));
     return w;
+}
+
+std::string cornerOrderFault(const double X[4][3], const int tags[4]) {
+    const auto distance = [&](int a, int b) {
+        return std::sqrt((X[a][0] - X[b][0]) * (X[a][0] - X[b][0]) + (X[a][1] - X[b][1]) * (X[a][1] - X[b][1]) +
+                         (X[a][2] - X[b][2]) * (X[a][2] - X[b][2]));
+    };
+    double longest = 0.0;
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b) longest = std::max(longest, distance(a, b));
+    std::ostringstream text;
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b)
+            if (!(distance(a, b) > 1e-10 * longest)) {
+                text << "nodes " << tags[a] << " and " << tags[b]
+                     << " coincide; a quadrilateral needs four distinct corners";
+                return text.str();
+            }
+    // The plane: the largest of the cross products of the edges from the
+    // first corner.
+    double normal[3] = {0.0, 0.0, 0.0}, size = 0.0;
+    for (int a = 1; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b) {
+            double u[3], v[3], n[3];
+            for (int k = 0; k < 3; ++k) u[k] = X[a][k] - X[0][k], v[k] = X[b][k] - X[0][k];
+            n[0] = u[1] * v[2] - u[2] * v[1];
+            n[1] = u[2] * v[0] - u[0] * v[2];
+            n[2] = u[0] * v[1] - u[1] * v[0];
+            const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            if (l > size) {
+                size = l;
+                std::copy(n, n + 3, normal);
+            }
+        }
+    if (!(size > 1e-12 * longest * longest)) {
+        text << "nodes " << tags[0] << ", " << tags[1] << ", " << tags[2] << ", " << tags[3]
+             << " lie on one line; a quadrilateral needs corners that span a plane";
+        return text.str();
+    }
+    // In-plane coordinates: e1 along the longest edge from the first corner.
+    int far = 1;
+    for (int a = 2; a < 4; ++a)
+        if (distance(0, a) > distance(0, far)) far = a;
+    double e1[3], e2[3];
+    for (int k = 0; k < 3; ++k) e1[k] = (X[far][k] - X[0][k]) / distance(0, far);
+    for (int k = 0; k < 3; ++k) normal[k] /= size;
+    e2[0] = normal[1] * e1[2] - normal[2] * e1[1];
+    e2[1] = normal[2] * e1[0] - normal[0] * e1[2];
+    e2[2] = normal[0] * e1[1] - normal[1] * e1[0];
+    double p[4][2];
+    for (int a = 0; a < 4; ++a)
+        for (int c = 0; c < 2; ++c) {
+            const double* e = c == 0 ? e1 : e2;
+            p[a][c] = (X[a][0] - X[0][0]) * e[0] + (X[a][1] - X[0][1]) * e[1] + (X[a][2] - X[0][2]) * e[2];
+        }
+    // Whether the sides from corner a to b and from c to d cross inside both.
+    const double tolerance = 1e-10 * longest * longest;
+    const auto side = [&](int a, int b, int c) {
+        return (p[b][0] - p[a][0]) * (p[c][1] - p[a][1]) - (p[b][1] - p[a][1]) * (p[c][0] - p[a][0]);
+    };
+    const auto cross = [&](int a, int b, int c, int d) {
+        const double s1 = side(a, b, c), s2 = side(a, b, d), s3 = side(c, d, a), s4 = side(c, d, b);
+        return ((s1 > tolerance && s2 < -tolerance) || (s1 < -tolerance && s2 > tolerance)) &&
+               ((s3 > tolerance && s4 < -tolerance) || (s3 < -tolerance && s4 > tolerance));
+    };
+    int order[4] = {0, 1, 2, 3}, from = -1, to = -1, other = -1, last = -1;
+    if (cross(1, 2, 3, 0)) {
+        // Sides 2-3 and 4-1 cross: the third and fourth corners change places.
+        std::swap(order[2], order[3]);
+        from = 1, to = 2, other = 3, last = 0;
+    } else if (cross(0, 1, 2, 3)) {
+        // Sides 1-2 and 3-4 cross: the second and third corners change places.
+        std::swap(order[1], order[2]);
+        from = 0, to = 1, other = 2, last = 3;
+    } else {
+        return "";
+    }
+    text << "nodes " << tags[0] << ", " << tags[1] << ", " << tags[2] << ", " << tags[3]
+         << " do not go around a quadrilateral: its side from node " << tags[from] << " to node " << tags[to]
+         << " crosses the side from node " << tags[other] << " to node " << tags[last]
+         << " (a crossed, bow-tie order); give the nodes in order around it, as (" << tags[order[0]] << ", "
+         << tags[order[1]] << ", " << tags[order[2]] << ", " << tags[order[3]] << ")";
+    return text.str();
 }
 
 }  // namespace quad4

@@ -4,6 +4,8 @@
 // What the four-node elements of this folder share about their parent
 // square: nodes 1 to 4 at the natural corners (-1, -1), (1, -1), (1, 1),
 // (-1, 1), the 2 x 2 Gauss rule and the bilinear shape functions.
+#include <string>
+
 namespace quad4 {
 
 // Gauss points at plus or minus 1/sqrt(3), weight 1, numbered
@@ -41,6 +43,17 @@ struct Warp {
     double ratio() const { return size > 0.0 ? offset / size : 0.0; }
 };
 Warp warpOf(const double X[4][3]);
+
+// What keeps four corners X, given in the order of `tags` (the nodes'
+// numbers), from going around a quadrilateral, in words that follow
+// "element 5: " and name what to give instead: two corners that coincide,
+// four on one line, or an order whose sides cross (a bow-tie: nodes 1, 2, 4,
+// 3 of a square), for which the order that goes around it is named, the
+// first two nodes kept. Empty when they go around one (convex or not,
+// warped or flat; the elements check their Jacobian and warp themselves).
+// The corners are taken on the plane the first corner and the two farthest
+// from its line span.
+std::string cornerOrderFault(const double X[4][3], const int tags[4]);
 
 }  // namespace quad4
 

@@ -70,6 +70,9 @@ bool ShellNLDKGQ::updateBasis() {
 }
 
 bool ShellNLDKGQ::formFrame() {
+    double X[4][3];
+    nodePositions(X);
+    if (!cornersInOrder(X)) return false;
     if (!updateBasis()) {
         std::cerr << statementType() << " element " << getTag() << ": nodes " << nodeTags(0) << ", "
                   << nodeTags(1) << ", " << nodeTags(2) << ", " << nodeTags(3)

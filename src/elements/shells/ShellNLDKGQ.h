@@ -85,6 +85,7 @@ public:
     // against it within the step, so such a step is too large for it.
     static constexpr double stepRotationLimit = 0.5;
     bool stepRotationTooLarge() const override { return stepDeformationalRotation() > stepRotationLimit; }
+    bool followsLargeDisplacements() const override { return true; }
     // A line naming the element and the step's rotations when they are too
     // large.
     int noteTrialStates(std::ostream& out, int room) override;

@@ -762,8 +762,8 @@ void run_statement(Expression* statement, bool first, const std::string& place, 
             // Memory the machine cannot give ends the statement, not the run;
             // the room kept for it lets the run go on and end.
             memory_guard::release_reserve();
-            std::cout << "ERROR: this statement needs more memory than the machine can give; it was not completed."
-                      << std::endl;
+            std::cout << "ERROR: this statement needs more memory than " << memory_guard::shortage()
+                      << "; it was not completed." << std::endl;
             show_failed_statement(place, span);
             return_control_to_user();
         } catch (const ArgumentRefused&) {

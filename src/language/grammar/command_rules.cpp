@@ -582,17 +582,13 @@ Expression* make_solver_command(std::string* text)
         return make_command(define_solver_profilespd_for_analysis, "define_solver_profilespd_for_analysis", {}, 0);
     if (name == "umfpack" || name == "UMFPack")
         return make_command(define_solver_umfpack_for_analysis, "define_solver_umfpack_for_analysis", {}, 0);
-    return refused(0, "Solver " + name + " is not available in this sequential build; the statement is ignored.\n\n");
+    return refused(0, "Error: (define solver " + name + ") this build runs in one process and has no solver " + name +
+                          " (a solver of parallel builds): " + sequential_solvers_hint() + "\n\n");
 }
 
 Expression* report_missing_solver_options(std::string* text)
 {
-    delete text;
-    return refused(0, "User INPUT ERROR! define parallel solver petsc <[options]>: \n"
-                      "Petsc solver require a string options. \n"
-                      "Illustrative Petsc_Option example in double quotes:  \n"
-                      " Ex1. -ksp_type preonly -pc_type lu  \n"
-                      " Ex2. -ksp_type preonly -pc_type lu -pc_factor_mat_solver_package mumps \n"
-                      " Ex3. -ksp_type gmres -pc_type jacobi  \n"
-                      "User needs to use double quotes to wrap the options above. \n");
+    const std::string name = take(text);
+    return refused(0, "Error: (define solver Parallel " + name + ") this build runs in one process and has no "
+                      "parallel solver: " + sequential_solvers_hint() + "\n\n");
 }

@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <iostream>
+#include <sstream>
+#include <string>
 
 #include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
 #include "materials/elastoplastic/ReturnMapping.h"
+#include "materials/nd/IntegrationPlace.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
@@ -35,8 +38,11 @@ void deviator(const double* s, double* d) {
     d[4] -= p;
     d[8] -= p;
 }
-void warn(const char* where, const char* what) {
-    std::cerr << " Warning in CosseratVonMises3D::" << where << what << std::endl;
+// A step the return mapping cannot take as it stands, named by the material's
+// statement and the element and point integrating it.
+void warn(int tag, const std::string& what) {
+    std::cerr << "WARNING: Cosserat_von_Mises material " << tag << ": " << what << integrationPlaceText() << "."
+              << std::endl;
 }
 }  // namespace
 
@@ -72,7 +78,7 @@ void CosseratVonMises3D::forceGradient(const double* s, const double* m, double*
         for (int j = 0; j < 3; ++j) n[3 * i + j] = (d[3 * i + j] + d[3 * j + i]) * 0.5;
     const double q = invariantQ(s, m);
     if (std::fabs(q) < zero_tolerance) {
-        warn("get_df_over_dsigma: ", " denomitor is zero ");
+        warn(getTag(), "the force stress has no deviatoric part (q = 0), so the surface gives its flow no direction");
         return;
     }
     for (int k = 0; k < 9; ++k) n[k] /= q;
@@ -86,7 +92,8 @@ void CosseratVonMises3D::twistGradient(const double* s, const double* m, double*
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) n[3 * i + j] = (m[3 * i + j] - m[3 * j + i]) * (0.5 / (l * l));
     if (std::fabs(q) < zero_tolerance) {
-        warn("get_df_over_dt: ", " denomitor is zero ");
+        warn(getTag(), "the stresses have no deviatoric part (q = 0), so the surface gives the couple stress's flow no "
+                       "direction");
         return;
     }
     for (int k = 0; k < 9; ++k) n[k] /= q;
@@ -97,8 +104,10 @@ double CosseratVonMises3D::kBar(const double* a, const double* b) const {
     const double l = pl_const_intern_l;
     if (l > zero_tolerance) equiv_m += (l * l * third) * (dot(b, b) - dotT(b, b));
     if (equiv_m < 0.0) {
-        std::cerr << " Warning in CosseratVonMises3D::get_k_bar: equiv_m is smaller than 0 " << std::endl;
-        std::cerr << " equiv_m = " << equiv_m << std::endl;
+        std::ostringstream what;
+        what << "the equivalent plastic strain rate of the flow is imaginary (its square is " << equiv_m
+             << "): this increment hardens by 1 in place of isotropic_hardening_rate times that rate";
+        warn(getTag(), what.str());
         return 1.0;
     }
     return std::pow(equiv_m, 0.5) * isotropic_H;
@@ -120,13 +129,15 @@ double CosseratVonMises3D::dlambda(const double* dEps, const double* dKappa, con
     const double N = dot(ns, Ede) + dot(nc, Edk);
     const double D = dot(ns, Ens) + dot(nc, Enc) + sqrtTwoThirds * kb;
     if (std::fabs(D) < zero_tolerance) {
-        warn("get_dlambda() ", " denomitor is zero ");
+        warn(getTag(), "the plastic multiplier has no value (its denominator vanishes); the strain increment is not "
+                       "integrated: give smaller load steps");
         sound = false;
         return 1.0;
     }
     const double result = N / D;
     if (std::isnan(result)) {
-        warn("get_dlambda() ", " dlambda is nan ");
+        warn(getTag(), "the plastic multiplier is not a number; the strain increment is not integrated: give smaller "
+                       "load steps");
         sound = false;
     }
     return result;
@@ -203,8 +214,8 @@ int CosseratVonMises3D::integrate(const double* dEps, const double* dKappa) {
             },
             zbrent_tolerance, zbrent_max_iterations);
         if (crossing.status == CrossingResult::Status::NotBracketed) {
-            std::cerr << " Warning in CosseratVonMises3D::Forward_Euler: the yield crossing is not bracketed"
-                      << std::endl;
+            warn(getTag(), "the step crosses the yield surface where no crossing can be bracketed; the strain increment "
+                           "is not integrated: give smaller load steps");
             return -1;
         }
         if (crossing.status == CrossingResult::Status::Found) x = crossing.x;
