@@ -592,10 +592,11 @@ BlasForWork::~BlasForWork() {
 
 ThreadSetting setting() { return currentSetting; }
 
-void runInOrder(int n, Loop& loop, int chunk, int minimumParallel) {
+void runInOrder(int n, Loop& loop, int chunk, int minimumParallel, int maximumThreads) {
     if (n <= 0) return;
     chunk = std::max(1, chunk);
-    const int size = std::min(threadCount, (n + chunk - 1) / chunk);
+    const int allowed = maximumThreads > 0 ? std::min(threadCount, maximumThreads) : threadCount;
+    const int size = std::min(allowed, (n + chunk - 1) / chunk);
     if (size <= 1 || n < minimumParallel || inLoop || teamEnded) {
         const int thread = loopThread;
         Thrown thrown;

@@ -41,13 +41,15 @@ struct Threads {
 
 struct Case {
     int threads, n, chunk;
+    int maximum = 0;  // the loop's bound on its threads (0: none)
 };
 
 class InOrder : public testing::TestWithParam<Case> {};
 
 // Every work call once; the then() calls in index order, on the thread that
 // called the loop (libraries that keep state per thread, such as the result
-// file's, see one thread), each with the thread number of its work call.
+// file's, see one thread), each with the thread number of its work call,
+// which stays below the thread count and the loop's own bound.
 TEST_P(InOrder, EveryWorkOnceThenInIndexOrderOnTheCallingThread) {
     const Case c = GetParam();
     Threads threads(c.threads);
@@ -70,19 +72,21 @@ TEST_P(InOrder, EveryWorkOnceThenInIndexOrderOnTheCallingThread) {
             sameThread = sameThread && workThread[static_cast<std::size_t>(i)] == thread;
             onCaller = onCaller && std::this_thread::get_id() == caller;
         },
-        c.chunk);
+        c.chunk, 64, c.maximum);
     for (int i = 0; i < c.n; ++i) EXPECT_EQ(works[static_cast<std::size_t>(i)].load(), 1) << "index " << i;
     EXPECT_TRUE(onCaller) << "a then() call ran on another thread than the loop's caller";
     ASSERT_EQ(static_cast<int>(order.size()), c.n);
     for (int i = 0; i < c.n; ++i) ASSERT_EQ(order[static_cast<std::size_t>(i)], i);
     EXPECT_TRUE(sameThread);
-    EXPECT_LT(highestThread.load(), c.threads);
+    EXPECT_LT(highestThread.load(), c.maximum > 0 ? std::min(c.threads, c.maximum) : c.threads);
 }
 
 INSTANTIATE_TEST_SUITE_P(Parallel, InOrder,
                          testing::Values(Case{1, 100, 32}, Case{4, 1000, 32}, Case{4, 1000, 1}, Case{3, 65, 7},
                                          Case{8, 10, 32},  // fewer than the least that runs on threads
-                                         Case{2, 64, 64}, Case{16, 5000, 5}));
+                                         Case{2, 64, 64}, Case{16, 5000, 5},
+                                         Case{8, 1000, 1, 3}, Case{16, 5000, 5, 1},
+                                         Case{4, 1000, 32, 8}));  // a bound above the count
 
 // Both console streams into one buffer, as the terminal shows them.
 struct Console {
