@@ -162,9 +162,11 @@ struct Session {
 
     // The compaction above of a factor whose last supernode ends with the
     // nB identity columns of the boundary (the caller has taken their
-    // complement out of them). False, the factor as it was, where memory is
-    // short for the supernodes' longer arrays.
-    bool compact(int nB) {
+    // complement out of them), the block's storage given back or, where
+    // the factorisations repeat, kept for the next one (unused by the
+    // factor meanwhile). False, the factor as it was, where memory is short
+    // for the supernodes' longer arrays.
+    bool compact(int nB, bool giveStorageBack) {
         if (compacted.on || L == nullptr || !L->is_super || L->nsuper == 0 || nB <= 0) return false;
         const std::size_t supernodes = L->nsuper, last = supernodes - 1;
         const int columns = static_cast<const int*>(L->super)[last + 1] - static_cast<const int*>(L->super)[last];
@@ -203,9 +205,10 @@ struct Session {
         // The boundary block given back (a shrink leaves the values where
         // they lie; should it not take, they stay whole, which serves as
         // well).
-        if (void* values = cholmod_realloc(static_cast<std::size_t>(kept) + nB, sizeof(double), L->x, &L->xsize,
-                                           &common))
-            L->x = values;
+        if (giveStorageBack)
+            if (void* values = cholmod_realloc(static_cast<std::size_t>(kept) + nB, sizeof(double), L->x,
+                                               &L->xsize, &common))
+                L->x = values;
         double* x = static_cast<double*>(L->x);
         std::fill(x + kept, x + kept + nB, 1.0);
         return true;
@@ -231,7 +234,8 @@ struct Session {
         L->maxesize = compacted.maxesize;
         const std::size_t values = compacted.xsize;
         compacted = Compacted{};
-        if (void* grown = cholmod_realloc(values, sizeof(double), L->x, &L->xsize, &common)) L->x = grown;
+        if (L->xsize != values)
+            if (void* grown = cholmod_realloc(values, sizeof(double), L->x, &L->xsize, &common)) L->x = grown;
         return L->xsize == values;
     }
 
@@ -525,6 +529,7 @@ bool SubtreeCholesky::plan(const SparsePattern& thePattern, int shares) {
     partList.clear();
     top.reset();
     factored = false;
+    factorisations = 0;
     pattern = &thePattern;
     double totalWork = 0.0, topWork = 0.0;
     const grouped_ordering::Choice* choice = thePattern.factorOrder();
@@ -784,9 +789,20 @@ int SubtreeCholesky::factor(const double* values) {
         }
     };
     // A part's contribution, once added, given back: the boundary block of
-    // its factor (which becomes identity) or its own array.
+    // its factor (which becomes identity, in supernodes of its own) or its
+    // own array. The blocks' storage goes back after the first
+    // factorisation of the plan alone: a system factorised once is, as a
+    // rule, only substituted from then on (a linear run), and its factors
+    // stand without it; one factorised again (Newton's iterations) would
+    // take it anew at every factorisation, every page faulted in once more
+    // (most of the system time of the von Mises footing of refine 9 at the
+    // default count), so from its second factorisation on it stays with the
+    // factors, unused between factorisations, and goes back with them
+    // (release(), a new plan). The factors are the same either way.
+    ++factorisations;
+    const bool blocksBack = factorisations == 1;
     auto giveShareBack = [&](Part& P) {
-        if (P.share != nullptr && P.share != P.contribution.data()) P.session.compact(P.nB);
+        if (P.share != nullptr && P.share != P.contribution.data()) P.session.compact(P.nB, blocksBack);
         P.share = nullptr;
         std::vector<double>().swap(P.contribution);
     };

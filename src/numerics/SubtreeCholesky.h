@@ -99,6 +99,8 @@ private:
     std::vector<std::unique_ptr<Part>> partList;
     std::unique_ptr<Top> top;
     bool factored = false;
+    // Factorisations of the plan so far.
+    int factorisations = 0;
 };
 
 #endif

@@ -127,7 +127,9 @@ TEST(SubtreeCholesky, SolvesAsTheWholeFactorisationOnEveryThreadCount) {
 
         // blasThreads: whether the BLAS runs on the threads too (else on
         // one, so that only the program's own sums differ between counts).
-        double held = 0.0;
+        // The values the factors hold after the first factorisation and
+        // after the last of three.
+        double held = 0.0, heldAtLast = 0.0;
         auto solveOn = [&](int threads, int& parts, bool blasThreads = true) {
             Threads setting(threads);
             std::optional<parallel::SerialBlas> serial;
@@ -136,16 +138,18 @@ TEST(SubtreeCholesky, SolvesAsTheWholeFactorisationOnEveryThreadCount) {
             factorisation.setPattern(&pattern);
             std::vector<double> x(static_cast<std::size_t>(n));
             std::vector<std::vector<double>> solutions;
-            for (int round = 0; round < 2; round++) {
+            for (int round = 0; round < 3; round++) {
                 PatternValues values = given;
                 EXPECT_EQ(factorisation.factor(values), 0);
                 EXPECT_EQ(factorisation.method(), SparseFactorisation::Method::Cholesky);
                 EXPECT_EQ(factorisation.solve(b.data(), x.data()), 0);
                 solutions.push_back(x);
+                if (round == 0) held = factorisation.factorValuesHeld();
             }
             EXPECT_EQ(solutions[0], solutions[1]) << "a second factorisation on " << threads << " threads";
+            EXPECT_EQ(solutions[0], solutions[2]) << "a third factorisation on " << threads << " threads";
             parts = factorisation.subtreeParts();
-            held = factorisation.factorValuesHeld();
+            heldAtLast = factorisation.factorValuesHeld();
             return x;
         };
         int parts = 0;
@@ -165,10 +169,13 @@ TEST(SubtreeCholesky, SolvesAsTheWholeFactorisationOnEveryThreadCount) {
             EXPECT_GE(SubtreeCholesky::complementsTaken() - taken, 2 * parts);
             EXPECT_LE(largestDifference(many, one), 1e-12 * largest(one));
             // The parts' boundary blocks, identity once their complements
-            // were added to the top, are given back: the factors hold what
-            // the whole factor holds, give or take the supernodes' stored
-            // zeros (with the blocks, 1.39 to 1.50 times it).
+            // were added to the top, are given back after the first
+            // factorisation: the factors hold what the whole factor holds,
+            // give or take the supernodes' stored zeros (with the blocks,
+            // 1.39 to 1.50 times it). A factorisation repeated keeps them
+            // for the next one.
             EXPECT_LE(held, 1.05 * heldOnOne);
+            EXPECT_GT(heldAtLast, 1.2 * heldOnOne);
             std::vector<double> r(static_cast<std::size_t>(n));
             pattern.multiply(given.data(), many.data(), r.data());
             EXPECT_LE(largestDifference(r, b), 1e-13 * largest(b));
