@@ -20,6 +20,7 @@
 #include "numerics/Parallel.h"
 #include "numerics/ThreadRoom.h"
 #include "numerics/StepTimers.h"
+#include "numerics/SuiteSparseMemory.h"
 
 static_assert(std::is_same_v<SuiteSparse_long, long>, "SuiteSparse's long index is not long");
 
@@ -30,36 +31,6 @@ constexpr double kSingularPivotRatio = SparseFactorisation::singularPivotRatio;
 // The LU solution is refined when its componentwise backward error exceeds
 // this (some thousands of times the rounding error of double precision).
 constexpr double kBackwardErrorLimit = 1e-12;
-
-// SuiteSparse takes its memory through this. The blocks a factorisation
-// fills whole (the values of the factor, a permuted copy of the matrix when
-// one is made on the way) are named by their sizes before it starts, and backed by
-// memory in one request each rather than one page fault at each page's first
-// write. Other blocks (workspaces, of which only a part may be used) are left
-// to their faults, so the peak memory stays what the run uses.
-std::size_t filledWhole[2] = {0, 0};
-void* populatedMalloc(size_t bytes) {
-    void* block = std::malloc(bytes);
-    if (block != nullptr && (bytes == filledWhole[0] || bytes == filledWhole[1])) populatePages(block, bytes);
-    return block;
-}
-void takeSuiteSparseMemoryWhole() {
-    static const bool done = [] {
-        SuiteSparse_config.malloc_func = populatedMalloc;
-        return true;
-    }();
-    (void)done;
-}
-// The sizes above for the duration of one factorisation.
-struct FilledWhole {
-    FilledWhole(std::size_t factorValues, std::size_t matrixCopy) {
-        filledWhole[0] = factorValues;
-        filledWhole[1] = matrixCopy;
-    }
-    ~FilledWhole() { filledWhole[0] = filledWhole[1] = 0; }
-    FilledWhole(const FilledWhole&) = delete;
-    FilledWhole& operator=(const FilledWhole&) = delete;
-};
 
 // CHOLMOD's routines of one index type: its int interface, or its long one
 // for a system whose factor or matrix holds more entries than int can
@@ -177,6 +148,8 @@ struct SparseFactorisation::Cholmod {
     bool wide = false;
     std::vector<int> narrowStarts;
     std::vector<long> wideColumns;
+    // The supernodal update workspace, kept while L's factorisations repeat.
+    suitesparse_memory::KeptWorkspace workspace;
 
     // For a pattern of that many stored entries, with the int interface's
     // limit.
@@ -185,7 +158,7 @@ struct SparseFactorisation::Cholmod {
         // count asked for, and on a busy machine slow the factorisation
         // tenfold: its threads are those of the BLAS it calls.
         parallel::keepOpenMPSerialOnThisThread();
-        takeSuiteSparseMemoryWhole();
+        suitesparse_memory::useProgramMemory();
         start();
         B = cholmod_dense{};
         A = cholmod_sparse{};
@@ -222,6 +195,7 @@ struct SparseFactorisation::Cholmod {
     void freeFactor() {
         if (L != nullptr) calls([&](auto api) { api.freeFactor(&L, &common); });
         L = nullptr;
+        workspace.release();
     }
     // From the int interface to the long one, before any analysis is kept.
     void widen() {
@@ -551,7 +525,9 @@ int SparseFactorisation::factorCholesky(const double* values) {
         const bool copied = c.L->ordering != CHOLMOD_NATURAL;
         const std::size_t valueBytes = c.L->is_super && c.L->x == nullptr ? c.L->xsize * sizeof(double) : 0;
         const std::size_t copyBytes = copied ? static_cast<std::size_t>(pattern->triangleEntries()) * sizeof(double) : 0;
-        const FilledWhole whole(valueBytes, copyBytes);
+        const suitesparse_memory::FilledWhole whole(valueBytes, copyBytes);
+        const suitesparse_memory::KeptWorkspace::Factorisation kept(
+            c.workspace, c.L->is_super ? std::max<std::size_t>(c.L->maxcsize, 1) * sizeof(double) : 0);
         // The BLAS's threads, where the work would take them, only where
         // the memory left has room for their work buffers.
         const bool threaded = c.analysedWork >= parallel::blasWorkLimit && parallel::threads() > 1;

@@ -17,6 +17,7 @@
 #include "numerics/Parallel.h"
 #include "numerics/SparseFactorisation.h"
 #include "numerics/SparsePattern.h"
+#include "numerics/SuiteSparseMemory.h"
 
 extern "C" {
 void dlauum_(const char* uplo, const int* n, double* a, const int* lda, int* info);
@@ -106,8 +107,11 @@ struct Session {
     cholmod_dense* X = nullptr;
     cholmod_dense* Y = nullptr;
     cholmod_dense* E = nullptr;
+    // The supernodal update workspace, kept while L's factorisations repeat.
+    suitesparse_memory::KeptWorkspace workspace;
 
     Session() {
+        suitesparse_memory::useProgramMemory();
         cholmod_start(&common);
         common.supernodal = CHOLMOD_SUPERNODAL;
         common.quick_return_if_not_posdef = 1;
@@ -132,6 +136,7 @@ struct Session {
         expand();
         cholmod_free_factor(&L, &common);
         L = nullptr;
+        workspace.release();
     }
 
     // A part's factor whose boundary block is identity (its complement
@@ -283,7 +288,7 @@ struct Session {
         const int* px = static_cast<const int*>(L->px);
         LastBlock last{static_cast<double*>(L->x) + px[s], columns, nB, false};
         lastBlock = &last;
-        cholmod_factorize(&A, L, &common);
+        factorize(A);
         lastBlock = nullptr;
         ok = last.taken && factorised();
         if (!ok) return true;
@@ -304,8 +309,13 @@ struct Session {
             if (!takeValues()) return false;
             populatePagesOnThreads(L->x, L->xsize * sizeof(double));
         }
-        cholmod_factorize(&A, L, &common);
+        factorize(A);
         return factorised();
+    }
+    void factorize(cholmod_sparse& A) {
+        const suitesparse_memory::KeptWorkspace::Factorisation kept(
+            workspace, L->is_super ? std::max<std::size_t>(L->maxcsize, 1) * sizeof(double) : 0);
+        cholmod_factorize(&A, L, &common);
     }
     // op^-1 b for system sys (CHOLMOD_A, CHOLMOD_L, CHOLMOD_Lt), into X.
     const double* solve(int sys, double* b) {
