@@ -4,7 +4,10 @@
 #include "numerics/UserEnvironment.h"
 
 #include <dlfcn.h>
+#include <linux/futex.h>
 #include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <sched.h>
 #include <signal.h>
 
@@ -258,11 +261,19 @@ private:
         std::atomic<int> next{0};
         std::unique_ptr<std::atomic<int>[]> owner = std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(chunks));
         std::unique_ptr<std::atomic<int>[]> released = nullptr;
+        // For each thread whether it sleeps (or is about to) on the value
+        // it waits for: the calling thread on a chunk's owner, a helper on
+        // its own count. A change is told to the kernel only then.
+        std::unique_ptr<std::atomic<int>[]> asleep = nullptr;
 
         void start(int threads) {
             for (int k = 0; k < chunks; ++k) owner[k].store(-1, std::memory_order_relaxed);
             released = std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(threads));
-            for (int t = 0; t < threads; ++t) released[t].store(0, std::memory_order_relaxed);
+            asleep = std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(threads));
+            for (int t = 0; t < threads; ++t) {
+                released[t].store(0, std::memory_order_relaxed);
+                asleep[t].store(0, std::memory_order_relaxed);
+            }
         }
 
         // The work calls of chunk k on this thread, what they write kept.
@@ -313,9 +324,9 @@ private:
             for (int k = next.fetch_add(1, std::memory_order_relaxed); k < chunks;
                  k = next.fetch_add(1, std::memory_order_relaxed)) {
                 workChunk(k, thread);
-                owner[k].store(thread, std::memory_order_release);
-                owner[k].notify_one();
-                waitUntil([&] { return released[thread].load(std::memory_order_acquire) > k; }, released[thread]);
+                publish(owner[k], thread, 0);
+                waitUntil([&] { return released[thread].load(std::memory_order_acquire) > k; }, released[thread],
+                          thread);
             }
             inLoop = false;
             loopThread = 0;
@@ -343,24 +354,29 @@ private:
                         holding = true;  // none left to take
                         mine = -1;
                     }
-                    waitUntil([&] { return owner[k].load(std::memory_order_acquire) >= 0; }, owner[k]);
+                    waitUntil([&] { return owner[k].load(std::memory_order_acquire) >= 0; }, owner[k], 0);
                 }
                 const int thread = owner[k].load(std::memory_order_acquire);
                 thenChunk(k);
                 if (k == mine) holding = false;
                 if (thread != 0) {
-                    released[thread].store(k + 1, std::memory_order_release);
-                    released[thread].notify_one();
+                    publish(released[thread], k + 1, thread);
                 }
             }
             inLoop = false;
         }
 
-        // Waits until done(), which value's changes decide: a short spin
-        // first (the awaited step usually comes within microseconds), then
-        // asleep until value changes.
+        // Waits on thread `self` until done(), which value's changes decide:
+        // a short spin first (the awaited step usually comes within
+        // microseconds), then asleep in the kernel until value changes. The
+        // library's own wait yields the processor to the kernel a few times
+        // before it sleeps, and its notify may enter the kernel where no one
+        // sleeps: with one wait per chunk of a loop's calls, most of the
+        // system time a run took on sixteen threads.
+        static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free,
+                      "the kernel waits on the int an atomic holds");
         template <class Done>
-        static void waitUntil(Done done, std::atomic<int>& value) {
+        void waitUntil(Done done, std::atomic<int>& value, int self) {
             for (int spin = 0; spin < 4000; ++spin) {
                 if (done()) return;
 #if defined(__x86_64__) || defined(__i386__)
@@ -370,8 +386,17 @@ private:
             for (;;) {
                 const int now = value.load(std::memory_order_acquire);
                 if (done()) return;
-                value.wait(now, std::memory_order_acquire);
+                asleep[self].store(1, std::memory_order_seq_cst);
+                if (value.load(std::memory_order_seq_cst) == now)
+                    syscall(SYS_futex, reinterpret_cast<int*>(&value), FUTEX_WAIT_PRIVATE, now, nullptr, nullptr, 0);
+                asleep[self].store(0, std::memory_order_relaxed);
             }
+        }
+        // value set to `to`, and thread `waiter` woken if it sleeps on it.
+        void publish(std::atomic<int>& value, int to, int waiter) {
+            value.store(to, std::memory_order_seq_cst);
+            if (asleep[waiter].load(std::memory_order_seq_cst) != 0)
+                syscall(SYS_futex, reinterpret_cast<int*>(&value), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
         }
     };
 
@@ -540,6 +565,44 @@ ThreadSetting configure() {
 }
 
 int threads() { return threadCount; }
+
+}  // namespace parallel
+
+// The entry by which code compiled for GNU OpenMP starts a parallel region
+// (CHOLMOD's supernodal factorisation enters several at each supernode). A
+// region the runtime would run on the calling thread alone, outside every
+// other region (where parallel regions are kept serial, as above, or one
+// thread is asked for), is run here as the call it then is: the runtime
+// would make a team of one for it and end the team through a barrier whose
+// last thread wakes the others through the kernel, one system call for each
+// region and worksharing loop even with no other thread (a million in the
+// von Mises footing of refine 3). Every other region goes to the runtime.
+extern "C" void GOMP_parallel(void (*fn)(void*), void* data, unsigned numThreads, unsigned flags) {
+    using Start = void (*)(void (*)(void*), void*, unsigned, unsigned);
+    using Ask = int (*)();
+    struct Runtime {
+        Start start = nullptr;
+        Ask level = nullptr, maxActiveLevels = nullptr;
+    };
+    static const Runtime runtime = [] {
+        Runtime r;
+        r.start = reinterpret_cast<Start>(dlvsym(RTLD_NEXT, "GOMP_parallel", "GOMP_4.0"));
+        if (r.start == nullptr) r.start = reinterpret_cast<Start>(dlsym(RTLD_NEXT, "GOMP_parallel"));
+        r.level = reinterpret_cast<Ask>(dlsym(RTLD_DEFAULT, "omp_get_level"));
+        r.maxActiveLevels = reinterpret_cast<Ask>(dlsym(RTLD_DEFAULT, "omp_get_max_active_levels"));
+        return r;
+    }();
+    const bool alone = runtime.start == nullptr ||
+                       (runtime.level != nullptr && runtime.maxActiveLevels != nullptr && runtime.level() == 0 &&
+                        (numThreads == 1 || runtime.maxActiveLevels() == 0));
+    if (alone) {
+        fn(data);
+        return;
+    }
+    runtime.start(fn, data, numThreads, flags);
+}
+
+namespace parallel {
 
 void keepOpenMPSerialOnThisThread() {
     thread_local const bool done = [] {
