@@ -194,11 +194,11 @@ public:
 
     int CheckMesh(std::ostream& checkFile) override;
     // Stress-based contacts: fixes the contact area the first time it finds
-    // the element connected (from the exposed brick faces at the two nodes);
-    // other contacts have no area.
+    // the element connected to brick faces that give it one (from the exposed
+    // brick faces at the two nodes); other contacts have no area.
     void UpdateElement() override;
     // Fixes the area from outside (a pairing container); a value of 0 or
-    // less is reported.
+    // less fixes none.
     void setSurfaceArea(double area);
     const std::vector<float>& getElementOutput() override;
     const std::vector<float>& getEnergyDensityElementOutput() override;
@@ -223,7 +223,8 @@ private:
     Mat3 differencedTangent(int branch, const Vec3& force) const;
     // The trial back stress and peak friction become the committed ones.
     void restoreCommittedHistory();
-    void reportZeroArea() const;
+    // The model check's warning of a contact without an area.
+    void reportZeroArea(std::ostream& out) const;
     // Copies the trial state into the committed one; the step's energies are
     // added when countEnergy (not for the commit of the first state).
     void commitTrial(bool countEnergy);

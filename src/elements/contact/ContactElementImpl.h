@@ -517,13 +517,16 @@ void VESK_CONTACT::Print(std::ostream& s, int flag) {
 
 // ------------------------------------------------------------ contact area
 // The area is fixed once: by setSurfaceArea, or by the first call here that
-// finds the element connected. Node 1 gathers the exposed solid faces at it
-// that look along the contact-plane vector, node 2 those that look against
-// it; the smaller non-zero sum is the area.
+// finds the element connected to faces that give it one. Node 1 gathers the
+// exposed solid faces at it that look along the contact-plane vector, node 2
+// those that look against it; the smaller non-zero sum is the area. No area
+// is fixed while the sums are zero (a model check before the bricks are
+// added, or a restart file that kept such a zero), so that bricks added
+// later give it its area; a run is refused while it has none.
 VESK_CONTACT_TEMPLATE
 void VESK_CONTACT::UpdateElement() {
     if constexpr (Measure::perArea) {
-        if (d.area_set || !attached) return;
+        if ((d.area_set && d.area > 0.0) || !attached) return;
         Domain* domain = getDomain();
         if (domain == nullptr) return;
         // A search needs each node's list of connected elements as they are
@@ -543,23 +546,24 @@ void VESK_CONTACT::UpdateElement() {
             d.area = area2 < area1 ? area2 : area1;
         else
             d.area = area1 != 0.0 ? area1 : area2;
-        d.area_set = true;
-        if (d.area == 0.0) reportZeroArea();
+        d.area_set = d.area > 0.0;
     }
 }
 
 VESK_CONTACT_TEMPLATE
 void VESK_CONTACT::setSurfaceArea(double area) {
     d.area = area;
-    if (!(area > 0.0)) reportZeroArea();
-    d.area_set = true;
+    d.area_set = area > 0.0;
 }
 
 VESK_CONTACT_TEMPLATE
-void VESK_CONTACT::reportZeroArea() const {
-    std::cout << "Error: Surface Area for the contact element Tag " << getTag() << " is zero. Check the normal vector "
-              << d.normal_vector[0] << " " << d.normal_vector[1] << " " << d.normal_vector[2] << " \n"
-              << std::endl;
+void VESK_CONTACT::reportZeroArea(std::ostream& out) const {
+    out << "\nWARNING: (check model) stress-based contact " << getTag() << " has no contact area yet: no brick face at "
+        << "node " << d.node1 << " looks along its normal (" << d.normal_vector[0] << ", " << d.normal_vector[1]
+        << ", " << d.normal_vector[2] << "), and none at node " << d.node2
+        << " looks against it. A run is refused until a brick gives it one: a brick face at node 1 whose outward "
+           "normal is the contact's normal, or one at node 2 whose outward normal is its opposite."
+        << std::endl;
 }
 
 VESK_CONTACT_TEMPLATE
@@ -575,8 +579,11 @@ int VESK_CONTACT::CheckMesh(std::ostream& checkFile) {
                 break;
             }
     }
-    // The model check fixes the area (and reports a zero one).
+    // The model check fixes the area, and tells of a contact that has none
+    // yet.
     UpdateElement();
+    if constexpr (Measure::perArea)
+        if (attached && !(d.area > 0.0)) reportZeroArea(checkFile);
     return 0;
 }
 
