@@ -32,7 +32,7 @@ bool axesAccepted(const char* command, int rotationAxis, int surfaceAxis)
     auto valid = [](int axis) { return axis >= 1 && axis <= 3; };
     if (valid(rotationAxis) && valid(surfaceAxis))
         return true;
-    std::cerr << "User Input ERROR!!! (" << command << ") the axis of the plane of incidence (" << rotationAxis
+    std::cerr << "Error: (" << command << ") the axis of the plane of incidence (" << rotationAxis
               << ") and the soil surface axis (" << surfaceAxis << ") must be x, y or z (1, 2 or 3)" << std::endl;
     return false;
 }
@@ -44,7 +44,7 @@ bool angleAccepted(const char* command, bool sv, double angle)
 {
     const char* wave = sv ? "SV" : "P";
     if (angle == 0.0) {
-        std::cerr << "User Input ERROR!!! (" << command << ") an incident angle of 0 (vertical incidence) is not "
+        std::cerr << "Error: (" << command << ") an incident angle of 0 (vertical incidence) is not "
                   << "taken: the inclined wave field carries its waves by their horizontal phase velocity, V / "
                   << "sin(angle), which has no value at 0. For a vertical " << wave
                   << " wave use the one-dimensional wave field (add wave field), or a small angle such as 0.01 "
@@ -53,7 +53,7 @@ bool angleAccepted(const char* command, bool sv, double angle)
         return false;
     }
     if (!(angle > 0.0 && angle < 90.0)) {
-        std::cerr << "User Input ERROR!!! (" << command << ") the incident angle of the " << wave << " wave is "
+        std::cerr << "Error: (" << command << ") the incident angle of the " << wave << " wave is "
                   << angle << " degrees: it is measured from the vertical and lies in [0, 90) degrees (90 is a "
                   << "wave along the surface, beyond it a wave going down)" << std::endl;
         return false;
@@ -123,7 +123,7 @@ int add_input_signal(bool sv, const char* command, int number, int anticlockwise
         !angleAccepted(command, sv, angle))
         return -1;
     if (!(add_compensation_time >= 0.0)) {
-        std::cerr << "User Input ERROR!!! (" << command << ") the compensation time cannot be negative: "
+        std::cerr << "Error: (" << command << ") the compensation time cannot be negative: "
                   << add_compensation_time << " s" << std::endl;
         return notStored(command, number);
     }
@@ -490,7 +490,7 @@ int generate_DRM_motion_file_from_inclined_wave_field(int InclinedWaveField_tag,
         return -1;
     if (!datasets.keep())
         return -1;
-    std::cout << "generate_DRM_motion_file_from_inclined_wave_field()- Done with generation of DRM motion!!"
-              << std::endl;
+    std::cout << "Done with generation of DRM motion!! The motions of wave field No " << InclinedWaveField_tag
+              << " are written to " << hdf5_file << std::endl;
     return 1;
 }

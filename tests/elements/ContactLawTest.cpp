@@ -202,15 +202,17 @@ TEST(SoftContactCap, TheCapIsFoundForEveryStiffeningRateOrTheContactIsRefused) {
         SoftContact contact(3, 1, 2, c.kn0, c.beta, c.kmax, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0);
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(contact.hasLaw(), c.found) << c.kn0 << " " << c.beta << " " << c.kmax << ": " << err;
-        EXPECT_EQ(err.find("SoftContact No. 3 max_kn could not be found up to accuracy res:: ") == std::string::npos,
+        EXPECT_EQ(err.find("Error: (add element type ForceBasedSoftContact) Element 3: no penetration takes the "
+                           "normal stiffness") == std::string::npos,
                   c.found)
             << err;
+        EXPECT_EQ(err.find("::"), std::string::npos) << err;
         if (c.found && c.beta > 0.0) {
             const double x = capRoot(c.kmax / c.kn0) / c.beta;
             EXPECT_NEAR(contact.data().delmax, -x, 1e-9 * x);
         }
         if (!c.found) {
-            EXPECT_NE(err.find("the contact is not made"), std::string::npos) << err;
+            EXPECT_NE(err.find("the element is not made"), std::string::npos) << err;
         }
     }
 }

@@ -62,23 +62,22 @@ int VESK_CONTACT::attachNodes(Domain* domain) {
     Node* found[2] = {domain->getNode(d.node1), domain->getNode(d.node2)};
     if (found[0] == nullptr || found[1] == nullptr) {
         const int tags[2] = {d.node1, d.node2};
-        std::cerr << "FATAL ERROR " << Traits::name << " (tag: " << getTag() << "), node not found in domain\n"
-                  << missingNodesLine(*domain, getTag(), tags, 2) << "\n";
+        nodesExistOrRefuse(*domain, Traits::statement, getTag(), tags, 2);
         return -1;
     }
     for (int a = 0; a < 2; ++a)
         if (found[a]->getNumberDOF() < Coupling::dofsAtNode[a]) {
-            std::cerr << "FATAL ERROR " << Traits::name << " (tag: " << getTag()
-                      << "), has differing number of DOFs at its nodes\n"
-                      << "Its node " << a + 1 << " (node " << found[a]->getTag() << ") has "
-                      << found[a]->getNumberDOF() << " DOFs, where it needs " << Coupling::dofsAtNode[a];
+            std::string cause = "its node " + std::to_string(a + 1) + " (node " + std::to_string(found[a]->getTag()) +
+                                ") has " + std::to_string(found[a]->getNumberDOF()) + " DOFs, where it needs " +
+                                std::to_string(Coupling::dofsAtNode[a]);
             if (Coupling::dofsAtNode[0] == 7)
-                std::cerr << ": a coupled contact joins a node of a u-p-U brick (node 1: 7 DOFs, the skeleton's "
-                             "displacements, the pore pressure and the fluid's displacements) to a solid node "
-                             "(node 2). No contact joins the pore pressure of a u-p brick (4 DOFs a node); a dry "
-                             "contact (ForceBasedHardContact and the others) joins its displacements.\n";
+                cause += ": a coupled contact joins a node of a u-p-U brick (node 1: 7 DOFs, the skeleton's "
+                         "displacements, the pore pressure and the fluid's displacements) to a solid node (node 2). "
+                         "No contact joins the pore pressure of a u-p brick (4 DOFs a node); a dry contact "
+                         "(ForceBasedHardContact and the others) joins its displacements";
             else
-                std::cerr << ": the three displacements the contact acts on.\n";
+                cause += ": the three displacements the contact acts on";
+            refuseElement(std::string("add element type ") + Traits::statement, getTag(), cause);
             return -1;
         }
     nodes[0] = found[0];

@@ -171,15 +171,16 @@ struct SoftNormalLaw {
                    d.initial_axial_stiffness * d.delmax * std::exp(-d.stiffening_rate * d.delmax);
         return d.initial_axial_stiffness * gn * std::exp(-d.stiffening_rate * gn);
     }
-    // Starts the tangent at kn0 and fixes delmax from the constants; false, after a message naming the
-    // contact and the residual, when the search missed the cap (the contact is then not made).
+    // Starts the tangent at kn0 and fixes delmax from the constants; false, after a message that
+    // opens with the contact's statement and names its constants, when no penetration reaches the
+    // cap (the contact is then not made).
     template <class Traits>
     static bool prepare(ContactData& d, int tag) {
-        return prepareCap(d, tag, Traits::capMessage);
+        return prepareCap(d, tag, Traits::statement);
     }
     // The tangent back at kn0, as prepare starts it.
     static void toStart(ContactData& d) { d.axial_stiffness = d.initial_axial_stiffness; }
-    static bool prepareCap(ContactData& d, int tag, const char* message);
+    static bool prepareCap(ContactData& d, int tag, const char* statement);
     // The work of the law's force from first touch to the normal gap gn
     // (0 for gn >= 0): (kn0 / beta^2) (1 - e^(-beta gn) (1 + beta gn)) up to
     // delmax, the straight line's on from there.
