@@ -548,8 +548,22 @@ bool Analysis::initialStiffnessHolds(IncrementalIntegrator& integrator) {
     return holds;
 }
 
-void Analysis::reportSingularEquation(AnalysisModel& model, int equation, bool heldAtStart) {
-    std::cerr << "The system of equations is singular at equation " << equation;
+int Analysis::equationLostAtTrialState(IncrementalIntegrator& integrator) {
+    LinearSOE* soe = integrator.getLinearSOEptr();
+    if (dynamic_cast<StaticIntegrator*>(&integrator) == nullptr || soe == nullptr ||
+        integrator.getAnalysisModelPtr() == nullptr || integrator.formTangent(0) != 0)
+        return -1;
+    soe->zeroB();
+    soe->solve();
+    // A factorisation that meets a zero pivot names its equation.
+    const int equation = soe->getSingularEquation();
+    const int lost = equation >= 0 && initialStiffnessHolds(integrator) ? equation : -1;
+    soe->setSingularEquation(-1);
+    return lost;
+}
+
+void Analysis::reportSingularEquation(AnalysisModel& model, int equation, bool heldAtStart, const char* system) {
+    std::cerr << system << " is singular at equation " << equation;
     DOF_GrpIter& groups = model.getDOFs();
     while (DOF_Group* group = groups()) {
         const ID& id = group->getID();
@@ -784,6 +798,9 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
             break;
         case StepFailure::other: std::cerr << " (the lines above say why)"; break;
     }
+    if (failed.limit && failed.kind != StepFailure::singular)
+        std::cerr << ", and the tangent of the state its last iteration reached is singular at the node and DOF "
+                     "named above, which the model's initial stiffness holds: the model carries no more load there";
     std::cerr << ". The run ends at its last converged step, " << text.end
               << ", which the restart file below keeps. ";
     const char* iterations = failed.kind == StepFailure::iterations
@@ -797,7 +814,7 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
         "of (time, value) pairs, whose time is the load factor in a static run; tie the other loaded nodes to it "
         "with add constraint equal_dof) takes them out of the system and follows the model along a plateau of "
         "its load, its reactions giving the load";
-    if (failed.kind == StepFailure::singular && failed.limit && text.halves) {
+    if (failed.limit && text.halves) {
         const double from = theDomain->getCurrentTime();
         std::cerr << "The most the model carries lies between load factor " << from << " and " << from + text.size
                   << ": smaller steps come closer to it. To follow the model to that limit and past it, drive it "
@@ -808,7 +825,7 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                      "... and alpha = ...;) go on past a peak where the tangent keeps some stiffness (a hardening "
                      "or softening material), but stop on the plateau of a perfectly plastic one, whose tangent "
                      "their solves meet too";
-    } else if (failed.kind == StepFailure::singular && failed.limit) {
+    } else if (failed.limit) {
         std::cerr << "The model carried load factor " << theDomain->getCurrentTime() << " at that step; "
                   << text.integrator
                   << " solves with the tangent too, and does not go on along a plateau of the load (a perfectly "
@@ -932,6 +949,15 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
             }
         }
     }
+    // Iterations that kept a tangent of their own (modified Newton, BFGS)
+    // meet no singular system where the model reaches its limit load: the
+    // tangent of the state they reached tells it.
+    if (failed.kind != StepFailure::singular && integrator.getAnalysisModelPtr() != nullptr)
+        if (const int lost = equationLostAtTrialState(integrator); lost >= 0) {
+            reportSingularEquation(*integrator.getAnalysisModelPtr(), lost, true,
+                                   "The tangent of the state the last iteration reached");
+            failed.limit = true;
+        }
     // The first material point whose trial state tells the cause.
     constexpr int shown = 1;
     int noted = 0;

@@ -10,8 +10,8 @@
 // the run fails at a singular system; the model's initial (elastic)
 // stiffness holds it. The failure names that cause, the load factor reached
 // (the limit lies between the failed step's start and end) and the ways on,
-// not a missing support, under Newton and the line searches alike; an
-// imposed motion, the way on it names, follows the plateau.
+// not a missing support, under Newton, modified Newton and the line searches
+// alike; an imposed motion, the way on it names, follows the plateau.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -93,7 +93,11 @@ TEST(LimitLoad, LoadControlPastTheLimitNamesTheMaterialsAndTheLoadFactorsAroundI
     };
     // Whole steps of 0.2 fail in the one from 0.6 to 0.8; the sub-increments
     // halve the step down to 0.0125 (0.2 / 16), the last to fail from 0.6625.
+    // Modified Newton keeps the step's first tangent and meets no singular
+    // system: its iterations run out, and the tangent of the state they
+    // reached tells the limit.
     const std::vector<Case> cases = {{"Newton", 0.6, 0.8},
+                                     {"Modified_Newton", 0.6, 0.8},
                                      {"NewtonLineSearch", 0.6, 0.8},
                                      {"NewtonBisectionLineSearch", 0.6, 0.8},
                                      {"Newton_With_LineSearch", 0.6, 0.8},
