@@ -636,8 +636,9 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation, bool h
                     std::cerr << (spent.size() > 4 ? ", ..." : "")
                               << ", which held that DOF at the start, now " << (spent.size() == 1 ? "has" : "have")
                               << " no stiffness there: the tangent of " << (spent.size() == 1 ? "its" : "their")
-                              << " material is zero (a concrete cracked through in tension, a material crushed or "
-                                 "softened to nothing), and nothing else holds the DOF";
+                              << " material is zero (a material yielded through with no hardening left, a "
+                                 "concrete cracked through in tension, a material crushed or softened to nothing), "
+                                 "and nothing else holds the DOF";
                 } else if (const OverTurned turned = domain != nullptr && id.size() >= 6
                                                          ? overTurnedAt(*domain, node)
                                                          : OverTurned{};
