@@ -25,6 +25,7 @@
 #include "domain/patterns/GroundMotion.h"
 #include "domain/patterns/NumberFile.h"
 #include "domain/patterns/PathSeries.h"
+#include "fluid/EightNodeBrick_fluid_incompressible_up.h"
 #include "numerics/Matrix.h"
 #include "numerics/RoundOff.h"
 #include "numerics/Vector.h"
@@ -122,6 +123,14 @@ MassLoads mass_loads(const std::vector<UniformExcitation*>& excitations)
     }
     ElementIter& elements = theDomain.getElements();
     while (Element* element = elements()) {
+        // The water of a fluid brick takes the ground's acceleration as a
+        // body force, on its pressures too (held displacements and all): its
+        // load is taken to move the model.
+        if (dynamic_cast<EightNodeBrick_fluid_incompressible_up*>(element) != nullptr) {
+            answer.anyMass = true;
+            answer.loadsFreeDof.assign(count, true);
+            continue;
+        }
         const Matrix& M = element->getMass();
         if (M.isZero())
             continue;

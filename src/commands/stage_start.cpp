@@ -492,6 +492,7 @@ struct FluidFaceMotions {
     std::unordered_map<int, unsigned> imposed;    // the node's own imposed motions
     std::unordered_map<int, unsigned> fixed;      // supports
     std::unordered_map<int, unsigned> tied;       // ties to nodes that move otherwise than with the fluid
+    std::unordered_map<int, unsigned> tiedHeld;   // ties to DOFs that supports hold
     std::unordered_set<int> shared;               // nodes of solid (non-fluid) elements
     int freeLoadNumber = 1;                       // above every load number in use
 };
@@ -499,6 +500,12 @@ struct FluidFaceMotions {
 unsigned displacement_bit(int dof)
 {
     return dof >= 0 && dof < 3 ? 1u << dof : 0u;
+}
+
+unsigned bits_of(const std::unordered_map<int, unsigned>& map, int node)
+{
+    const auto found = map.find(node);
+    return found == map.end() ? 0u : found->second;
 }
 
 // Union-find over node tags, for the nodes that ties join.
@@ -542,7 +549,8 @@ FluidFaceMotions gather_fluid_face_motions(const std::unordered_set<int>& fluidN
     // A node moves the fluid nodes tied to it (through any chain of ties)
     // when it is not a fluid node alone: a node of a solid element, a node of
     // no fluid brick (a master node of a rigid wall), or one with an imposed
-    // motion. The directions are those of the fluid node's own ties.
+    // motion. The directions are those of the fluid node's own ties, but for
+    // those tied to a DOF that a support holds.
     std::unordered_map<int, int> parent;
     std::unordered_map<int, unsigned> tieDirections;
     MP_ConstraintIter& ties = theDomain.getMPs();
@@ -555,6 +563,13 @@ FluidFaceMotions gather_fluid_face_motions(const std::unordered_set<int>& fluidN
         const ID& rDofs = tie->getRetainedDOFs();
         for (int i = 0; i < rDofs.size(); ++i)
             tieDirections[retained] |= displacement_bit(rDofs(i));
+        // A DOF tied to one a support holds is held with it.
+        for (int i = 0; i < cDofs.size() && i < rDofs.size(); ++i) {
+            if ((bits_of(m.fixed, retained) & displacement_bit(rDofs(i))) != 0)
+                m.tiedHeld[constrained] |= displacement_bit(cDofs(i));
+            if ((bits_of(m.fixed, constrained) & displacement_bit(cDofs(i))) != 0)
+                m.tiedHeld[retained] |= displacement_bit(rDofs(i));
+        }
     }
     auto movesFluid = [&](int node) {
         return m.shared.count(node) != 0 || fluidNodes.count(node) == 0 || m.imposed.count(node) != 0;
@@ -567,16 +582,19 @@ FluidFaceMotions gather_fluid_face_motions(const std::unordered_set<int>& fluidN
         if (fluidNodes.count(node) == 0 || directions == 0)
             continue;
         const int others = movers[tie_root(parent, node)] - (movesFluid(node) ? 1 : 0);
-        if (others > 0)
-            m.tied[node] = directions;
+        if (others > 0 && (directions & ~bits_of(m.tiedHeld, node)) != 0)
+            m.tied[node] = directions & ~bits_of(m.tiedHeld, node);
     }
     return m;
 }
 
-unsigned bits_of(const std::unordered_map<int, unsigned>& map, int node)
+// The directions in which a fluid node moves with solid elements: those its
+// supports leave free at a node it shares with them, and those of its ties
+// to nodes that move otherwise than with the fluid (a tie to a held DOF
+// holds it).
+unsigned moves_with_solid(const FluidFaceMotions& m, int node)
 {
-    const auto found = map.find(node);
-    return found == map.end() ? 0u : found->second;
+    return (m.shared.count(node) != 0 ? 7u & ~bits_of(m.fixed, node) : 0u) | bits_of(m.tied, node);
 }
 
 // The face's normal direction at its centre, from its four nodes' coordinates.
@@ -711,7 +729,7 @@ bool find_unloaded_fluid_faces(UnloadedFluidFaces& found)
             for (int k = 0; k < 4 && moving; ++k) {
                 const int node = nodes[k];
                 const unsigned own = bits_of(m.imposed, node);
-                const unsigned withSolid = (m.shared.count(node) != 0 ? 7u : 0u) | bits_of(m.tied, node);
+                const unsigned withSolid = moves_with_solid(m, node);
                 moving = moves_along_normal(own | withSolid, n);
                 byOwnMotions = byOwnMotions && moves_along_normal(own, n);
             }
@@ -795,7 +813,7 @@ void warn_of_fluid_faces_without_loads()
         for (int node : load->getFaceNodes())
             if (bits_of(m.imposed, node) == 0) {
                 missing.push_back(node);
-                const bool withSolid = m.shared.count(node) != 0 || bits_of(m.tied, node) != 0;
+                const bool withSolid = moves_with_solid(m, node) != 0;
                 tied = tied || withSolid;
                 moves = moves || withSolid || bits_of(m.fixed, node) != 7u;
             }

@@ -576,6 +576,21 @@ void Element::printSomeInformation() {
               << " SizedVector2: " << static_cast<const void*>(&thisThreads.nodal) << "\n";
 }
 
+bool Element::groundAccelerationAtNode(int a, const Vector& accel, int dofs, double* out)
+{
+    Node* node = getNodePtrs()[a];
+    const Vector& share = node->getRV(accel);
+    if (share.size() < dofs) {
+        std::cerr << "Error: element " << getTag() << " (" << statementType() << ") takes " << dofs
+                  << " DOFs of node " << node->getTag() << ", which has " << share.size()
+                  << ": the ground's acceleration cannot act on the element's mass." << std::endl;
+        return false;
+    }
+    for (int k = 0; k < dofs; ++k)
+        out[k] = share(k);
+    return true;
+}
+
 std::string Element::statementType() const
 {
     if (madeBy != nullptr)

@@ -180,7 +180,17 @@ public:
     // the field. An element without mass weighs nothing; nor does one whose
     // inertia acts between its nodes alone (an inerter).
     virtual bool weighs() { return !getMass().isZero(); }
+    // Adds the load -M r a_g of a uniform excitation's ground acceleration
+    // on the element's mass to its loads; -1 (after a message) where it
+    // cannot, which fails the step.
     virtual int addInertiaLoadToUnbalance(const Vector& accel) = 0;
+    // The ground acceleration a uniform excitation gives the DOFs of node a
+    // (r a_g at the node, Node::getRV) that the element takes: the node's
+    // first `dofs`, into out (a brick takes the three displacements of a
+    // node that carries a beam's rotations too, as its stiffness does).
+    // False, after a message naming the element and the node, where the
+    // node has fewer.
+    bool groundAccelerationAtNode(int a, const Vector& accel, int dofs, double* out);
     // The DOF of each of this element's nodes at which its pore fluid moves
     // along the global axis `direction` (0, 1, 2), or -1 when the element
     // gives its nodes no fluid displacement (every element but the u-p-U

@@ -542,9 +542,19 @@ int FluidBrick::addLoad(ElementalLoad* load, double loadFactor) {
     return 0;
 }
 
-int FluidBrick::addInertiaLoadToUnbalance(const Vector&) {
-    notImplemented(*this, "::addInertiaLoadToUnbalance() - ");
-    return -1;
+// The ground's acceleration a_g of a uniform excitation acts on the water as
+// the body force -a_g (its inertia in the frame that moves with the ground),
+// one over the brick: the load of a self weight under that field, on the
+// displacements and, through the pressures, the pressure gradient that
+// accelerates the water with the ground (rho a_g d at a depth d below a
+// surface of zero pressure, the ground accelerating upwards by a_g).
+int FluidBrick::addInertiaLoadToUnbalance(const Vector& accel) {
+    if (!attached) return 0;
+    double r[3];
+    if (!groundAccelerationAtNode(0, accel, 3, r)) return -1;
+    double field[3] = {-r[0], -r[1], -r[2]};
+    Q.addVector(1.0, getBodyForce(1.0, Vector(field, 3)), 1.0);
+    return 0;
 }
 
 int FluidBrick::formResistingForce(Vector& P, ElementWork& work) {

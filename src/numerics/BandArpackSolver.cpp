@@ -387,6 +387,11 @@ constexpr double kLostDigits = 0.02;
 // (lambda - shift) to round-off of the factorised operator; a Ritz pair
 // farther off than this fraction of the mode is no eigenpair.
 constexpr double kModeResidual = 1e-6;
+// The modes the search finds beyond those asked for, as far as the mass
+// spans: a repeated eigenvalue at the last mode asked for (a symmetric
+// model's two sways, a free body's six rigid-body modes) may have partners
+// beyond it, without which its shape would be any one of its eigenspace.
+constexpr int kLookAhead = 5;
 // A matrix whose entries and their mirrors differ by no more than this
 // fraction of its largest entry is symmetric but for round-off.
 constexpr double kSymmetric = 1e-12;
@@ -629,7 +634,8 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
                   << ". The eigen solver's Lanczos search finds at least one mode fewer than the model has.\n";
         return -1;
     }
-    const int ncv = getNCV(rank, nev);
+    const int search = std::max(nev, std::min(nev + kLookAhead, rank - 1));
+    const int ncv = getNCV(rank, search);
     const long lworkl = static_cast<long>(ncv) * (ncv + 8);
     const int ldv = n;
     const char* which = findSmallest ? "LM" : "SM";
@@ -659,8 +665,8 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
         v.resize(static_cast<std::size_t>(n) * ncv);
         workl.resize(static_cast<std::size_t>(lworkl) + 1);
         workd.resize(3 * static_cast<std::size_t>(n) + 1);
-        d.resize(static_cast<std::size_t>(nev));
-        z.resize(static_cast<std::size_t>(n) * nev);
+        d.resize(static_cast<std::size_t>(search));
+        z.resize(static_cast<std::size_t>(n) * search);
         resid.resize(static_cast<std::size_t>(n));
         select.resize(static_cast<std::size_t>(ncv));
         fillStartingVector(resid);
@@ -672,7 +678,7 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
     std::vector<double> rhs(static_cast<std::size_t>(n));
 
     while (true) {
-        dsaupd_c(&ido, bmat, n, which, nev, tol, resid.data(), ncv, v.data(), ldv, iparam, ipntr,
+        dsaupd_c(&ido, bmat, n, which, search, tol, resid.data(), ncv, v.data(), ldv, iparam, ipntr,
                  workd.data(), workl.data(), static_cast<int>(lworkl), &info);
         if (ido != -1 && ido != 1 && ido != 2) break;
         double* x = workd.data() + ipntr[0] - 1;
@@ -710,18 +716,31 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
                   << " requested modes converged\n";
         return -3;
     }
-    dseupd_c(1, howmny, select.data(), d.data(), z.data(), n, sigma, bmat, n, which, nev, tol, resid.data(), ncv,
+    dseupd_c(1, howmny, select.data(), d.data(), z.data(), n, sigma, bmat, n, which, search, tol, resid.data(), ncv,
              v.data(), ldv, iparam, ipntr, workd.data(), workl.data(), static_cast<int>(lworkl), &info);
     if (info != 0) {
         printSeupdError(info);
         return info < 0 ? info : -info;
     }
-    if (checkModes(d, z, n) < 0) return -1;
-    if (settleNearZero(d, z, n) < 0) return -1;
+    const std::size_t found = static_cast<std::size_t>(std::min(nconv, search));
+    d.resize(found);
+    z.resize(static_cast<std::size_t>(n) * found);
+    if (checkModes(d, z, n, nev) < 0) return -1;
+    if (settleNearZero(d, z, n, nev) < 0) return -1;
+    // The modes beyond those asked for serve only a repeated eigenvalue of
+    // the last one asked for: those that share it are kept for the basis of
+    // its eigenspace, the others go.
+    std::size_t partners = static_cast<std::size_t>(nev);
+    while (partners < d.size() && sameEigenvalue(d[partners], d[static_cast<std::size_t>(nev) - 1])) partners++;
+    d.resize(partners);
+    z.resize(static_cast<std::size_t>(n) * partners);
+    // Every shape given as every eigenvector the program gives (its
+    // pressures follow from it): the basis of a repeated eigenvalue the one
+    // its eigenspace fixes, each signed by its largest entry.
+    fixEigenvectors(d, z.data(), static_cast<std::size_t>(n));
+    d.resize(static_cast<std::size_t>(nev));
+    z.resize(static_cast<std::size_t>(n) * nev);
     for (std::size_t mode = 0; mode < d.size(); mode++) {
-        // Each shape signed as every eigenvector the program gives (its
-        // pressures follow from it).
-        fixEigenvectorSign(z.data() + static_cast<std::size_t>(n) * mode, static_cast<std::size_t>(n));
         if (condensation != nullptr && condensation->pressures(d[mode], z.data() + static_cast<std::size_t>(n) * mode) < 0) {
             std::cout << "The eigen analysis (simulate using eigen algorithm): the pressures of mode " << mode + 1
                       << " could not be solved for. No modes are given.\n";
@@ -734,7 +753,7 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
     return 0;
 }
 
-int BandArpackSolver::checkModes(const std::vector<double>& d, std::vector<double>& z, int n) {
+int BandArpackSolver::checkModes(std::vector<double>& d, std::vector<double>& z, int n, int asked) {
     std::vector<double> b(static_cast<std::size_t>(n)), y(static_cast<std::size_t>(n)), r(static_cast<std::size_t>(n)),
         w(static_cast<std::size_t>(n));
     for (std::size_t mode = 0; mode < d.size(); mode++) {
@@ -771,6 +790,12 @@ int BandArpackSolver::checkModes(const std::vector<double>& d, std::vector<doubl
             const double keep = psiSquared > 0.0 ? std::sqrt(pp / psiSquared) : 1.0;
             for (int i = 0; i < n; i++) phi[i] = keep * scale * y[i];
             continue;
+        }
+        if (mode >= static_cast<std::size_t>(asked)) {
+            // A mode beyond those asked for is left out, with those after it.
+            d.resize(mode);
+            z.resize(static_cast<std::size_t>(n) * mode);
+            return 0;
         }
         std::cout << "The eigen analysis (simulate using eigen algorithm): mode " << mode + 1 << " (eigenvalue "
                   << d[mode] << " 1/s^2) does not satisfy K phi = lambda M phi (its residual, measured with the "
@@ -853,7 +878,7 @@ int BandArpackSolver::freeEquationOf(const double* phi) const {
     return free;
 }
 
-int BandArpackSolver::settleNearZero(std::vector<double>& d, const std::vector<double>& z, int n) {
+int BandArpackSolver::settleNearZero(std::vector<double>& d, std::vector<double>& z, int n, int asked) {
     // A regular stiffness has no rigid-body mode, and its factor, whose
     // pivots keep 1e-12 of their diagonals, resolves every mode it gives.
     if (!stiffnessSingular) return 0;
@@ -867,6 +892,12 @@ int BandArpackSolver::settleNearZero(std::vector<double>& d, const std::vector<d
             continue;
         }
         if (within <= kLostDigits * std::fabs(lambda)) continue;
+        if (mode >= static_cast<std::size_t>(asked)) {
+            // A mode beyond those asked for is left out, with those after it.
+            d.resize(mode);
+            z.resize(static_cast<std::size_t>(n) * mode);
+            return 0;
+        }
         // A mode that moves a DOF with mass and no stiffness at all (a node
         // that no element, spring or support holds) is a motion of no
         // frequency, which the shift alone stiffens: its DOF is named.

@@ -61,8 +61,10 @@ private:
     // resolution of zero is a rigid-body mode's and is set to 0; one known
     // to worse than 2 % (its digits lost to stiffer parts summed with its
     // own) refuses the solve (-1 after a message naming the stiffness
-    // ratio); any other keeps its eigenvalue.
-    int settleNearZero(std::vector<double>& d, const std::vector<double>& z, int n);
+    // ratio); any other keeps its eigenvalue. A mode from `asked` on (found
+    // beyond those asked for) that would refuse the solve is left out, with
+    // those after it, without a word.
+    int settleNearZero(std::vector<double>& d, std::vector<double>& z, int n, int asked);
     // How far round-off of the stored stiffness can move the eigenvalue of
     // the mode phi: eps |phi|^T |K| |phi| / phi^T M phi (1/s^2), from the
     // shifted triangle, whose shift is a millionth of the scale.
@@ -86,8 +88,10 @@ private:
     // search does not see, left out) relative to the mode; a mode that
     // passes is given as the operator's image of it, which holds on the
     // DOFs without mass what the others fix there. -1 after a message
-    // naming the mode and the cause.
-    int checkModes(const std::vector<double>& d, std::vector<double>& z, int n);
+    // naming the mode and the cause; a mode from `asked` on (found beyond
+    // those asked for) that fails is left out, with those after it, without
+    // a word.
+    int checkModes(std::vector<double>& d, std::vector<double>& z, int n, int asked);
     // How far the mass's entries and their mirrors differ, over its largest
     // entry.
     double massAsymmetry() const;

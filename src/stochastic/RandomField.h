@@ -202,8 +202,10 @@ bool underlyingGaussianCorrelation(const std::vector<std::vector<double>>& a,
 
 // The eigenpairs of a symmetric n x n matrix given column by column (LAPACK
 // dsyev: orthonormal eigenvectors, also for equal eigenvalues), ordered by
-// decreasing eigenvalue, each eigenvector signed by fixEigenvectorSign (its
-// entry of largest magnitude positive). The LAPACK info (0 on success).
+// decreasing eigenvalue, the eigenvectors as fixEigenvectors gives them (the
+// basis of a repeated eigenvalue the one its eigenspace fixes, each vector's
+// entry of largest magnitude positive), so that they are the same on every
+// thread count. The LAPACK info (0 on success).
 int orderedSymmetricEigenpairs(std::vector<double> matrix, int n, std::vector<double>& values,
                                std::vector<std::vector<double>>& vectors);
 

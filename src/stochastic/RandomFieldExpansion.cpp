@@ -61,14 +61,20 @@ int orderedSymmetricEigenpairs(std::vector<double> matrix, int n, std::vector<do
     std::vector<double> work(static_cast<std::size_t>(lwork));
     dsyev_("V", "U", &n, matrix.data(), &n, w.data(), work.data(), &lwork, &info);
     if (info != 0) return info;
-    // Ascending from LAPACK: the largest first here.
-    for (std::size_t k = nn; k-- > 0;) {
-        values.push_back(w[k]);
-        std::vector<double> vector(matrix.begin() + static_cast<std::ptrdiff_t>(k * nn),
-                                   matrix.begin() + static_cast<std::ptrdiff_t>((k + 1) * nn));
-        fixEigenvectorSign(vector.data(), vector.size());
-        vectors.push_back(std::move(vector));
+    // Ascending from LAPACK: the largest first here, each eigenvector as
+    // fixEigenvectors gives it (the basis of a repeated eigenvalue the one
+    // its eigenspace fixes, every vector signed by its largest entry).
+    std::vector<double> descending(nn * nn);
+    for (std::size_t k = 0; k < nn; ++k) {
+        values.push_back(w[nn - 1 - k]);
+        std::copy(matrix.begin() + static_cast<std::ptrdiff_t>((nn - 1 - k) * nn),
+                  matrix.begin() + static_cast<std::ptrdiff_t>((nn - k) * nn),
+                  descending.begin() + static_cast<std::ptrdiff_t>(k * nn));
     }
+    fixEigenvectors(values, descending.data(), nn);
+    for (std::size_t k = 0; k < nn; ++k)
+        vectors.emplace_back(descending.begin() + static_cast<std::ptrdiff_t>(k * nn),
+                             descending.begin() + static_cast<std::ptrdiff_t>((k + 1) * nn));
     return 0;
 }
 

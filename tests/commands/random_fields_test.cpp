@@ -9,6 +9,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -437,7 +438,8 @@ TEST_F(RandomFieldCommands, ExpansionRefusalsLeaveTheFieldAsItWas) {
         EXPECT_EQ(add_random_field_triangular(8, 0.0), -1);
         EXPECT_EQ(add_random_field_exponential(8, -1.0), -1);
     });
-    EXPECT_NE(said.find("must be above 0"), std::string::npos);
+    EXPECT_NE(said.find("correlation_length must be positive (correlation_length = 0 m)"), std::string::npos) << said;
+    EXPECT_NE(said.find("correlation_length must be positive (correlation_length = -1 m)"), std::string::npos) << said;
     EXPECT_EQ(theDomain.getRandomField(8), nullptr);
     said = quiet([] {
         EXPECT_EQ(set_random_field_polynomial_chaos_terms(1, 0), -1);
@@ -480,64 +482,90 @@ TEST_F(RandomFieldCommands, HighOrderVariancesReadAndWrittenWhole) {
     EXPECT_EQ(readDoubles("d.h5", "PC Variance"), (std::vector<double>{0, 1, 2}));
 }
 
-// The field of examples/random_field.zuv: eleven lognormal variables (mean
-// 30, sd 9) one metre apart down a column, the exponential kernel of 5 m,
-// five dimensions at order 3. Its correlation is symmetric about the middle
-// of the column, so every eigenvector is even or odd about it, and an odd
-// one has two entries of largest magnitude, equal but for round-off: the
-// BLAS on another thread count gave them the other way round, and the
-// expansion another sign. The expansion is the same on every thread count,
-// and each dimension's first-order term has its entry of largest magnitude
-// positive, the first of the two where they tie (every variable has the
-// same marginal, so that term is the eigenvector times one scale).
+// The expansion is the same on every thread count, and each dimension's
+// first-order term has its entry of largest magnitude positive, the first
+// of those equal but for round-off (every variable has the same marginal,
+// so that term is the eigenvector times one scale). Two fields of lognormal
+// variables (mean 30, sd 9) under an exponential kernel:
+//   - that of examples/random_field.zuv, eleven variables one metre apart
+//     down a column, 5 m, five dimensions at order 3: its correlation is
+//     symmetric about the middle of the column, so every eigenvector is even
+//     or odd about it, and an odd one has two entries of largest magnitude,
+//     equal but for round-off: the BLAS on another thread count gave them
+//     the other way round, and the expansion another sign;
+//   - nine variables on a 3 x 3 grid of 1 m in a plane, 2 m, four dimensions
+//     at order 2: the grid is symmetric about its two axes and its
+//     diagonals, so the second and third eigenvalues are one (the field's
+//     slopes along x and along y), and the solver's two eigenvectors were
+//     any orthonormal pair of their eigenspace, turned by round-off: on 2
+//     threads and more the realisations of one seed came out up to 50 MPa
+//     from those of 1 thread. The expansion takes the pair the eigenspace
+//     fixes, whatever the pair the solver gave.
 TEST_F(RandomFieldCommands, TheExpansionIsTheSameOnEveryThreadCount) {
     struct ThreadCount {
         int before = parallel::threads();
         ~ThreadCount() { parallel::setThreads(before); }
     } restore;
-    std::vector<double> first;
-    std::vector<int> exponents;
-    std::vector<hsize_t> dims, pcDims;
-    for (const int threads : {1, 2, 3, 8, 16}) {
-        SCOPED_TRACE(threads);
-        parallel::setThreads(threads);
-        const std::string file = "field_" + std::to_string(threads) + ".h5";
-        quiet([&] {
-            for (int i = 0; i <= 10; ++i) add_random_variable_lognormal(i + 1, 30.0, 9.0, 0.0, 0.0, -1.0 * i);
-            add_random_field_exponential(1, 5.0);
-            for (int i = 1; i <= 11; ++i) add_random_variable_to_random_field(i, 1);
-            EXPECT_EQ(Hermite_polynomial_chaos_Karhunen_Loeve_expansion(1, 5, 3), 0);
-            EXPECT_EQ(generate_Hermite_polynomial_chaos_karhunen_loeve_expansion_file_random_field(1, file.c_str()), 0);
-            wipe_model();
-        });
-        const std::vector<double> c = readDoubles(file, "PC Coefficients", &dims);
-        ASSERT_EQ(dims, (std::vector<hsize_t>{11, 56}));
-        if (threads == 1) {
-            first = c;
-            exponents = readDataset<int>(file, "PC", &pcDims);
-            ASSERT_EQ(pcDims, (std::vector<hsize_t>{56, 5}));
-            continue;
+    struct Field {
+        const char* name;
+        std::vector<std::array<double, 3>> points;
+        double length;
+        int dimensions, order, terms;
+    };
+    std::vector<Field> fields = {{"column", {}, 5.0, 5, 3, 56}, {"grid", {}, 2.0, 4, 2, 15}};
+    for (int i = 0; i <= 10; ++i) fields[0].points.push_back({0.0, 0.0, -1.0 * i});
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) fields[1].points.push_back({1.0 * i, 1.0 * j, 0.0});
+    for (const Field& field : fields) {
+        SCOPED_TRACE(field.name);
+        const int N = static_cast<int>(field.points.size()), D = field.dimensions, T = field.terms;
+        std::vector<double> first;
+        std::vector<int> exponents;
+        std::vector<hsize_t> dims, pcDims;
+        for (const int threads : {1, 2, 3, 8, 16}) {
+            SCOPED_TRACE(threads);
+            parallel::setThreads(threads);
+            const std::string file = std::string("field_") + field.name + "_" + std::to_string(threads) + ".h5";
+            quiet([&] {
+                for (int i = 0; i < N; ++i)
+                    add_random_variable_lognormal(i + 1, 30.0, 9.0, field.points[i][0], field.points[i][1],
+                                                  field.points[i][2]);
+                add_random_field_exponential(1, field.length);
+                for (int i = 1; i <= N; ++i) add_random_variable_to_random_field(i, 1);
+                EXPECT_EQ(Hermite_polynomial_chaos_Karhunen_Loeve_expansion(1, D, field.order), 0);
+                EXPECT_EQ(generate_Hermite_polynomial_chaos_karhunen_loeve_expansion_file_random_field(1, file.c_str()),
+                          0);
+                wipe_model();
+            });
+            const std::vector<double> c = readDoubles(file, "PC Coefficients", &dims);
+            ASSERT_EQ(dims, (std::vector<hsize_t>{static_cast<hsize_t>(N), static_cast<hsize_t>(T)}));
+            if (threads == 1) {
+                first = c;
+                exponents = readDataset<int>(file, "PC", &pcDims);
+                ASSERT_EQ(pcDims, (std::vector<hsize_t>{static_cast<hsize_t>(T), static_cast<hsize_t>(D)}));
+                continue;
+            }
+            double largest = 0.0, apart = 0.0;
+            for (std::size_t k = 0; k < c.size(); ++k) {
+                largest = std::max(largest, std::fabs(first[k]));
+                apart = std::max(apart, std::fabs(c[k] - first[k]));
+            }
+            EXPECT_LT(apart, 1e-9 * largest);
         }
-        double largest = 0.0, apart = 0.0;
-        for (std::size_t k = 0; k < c.size(); ++k) {
-            largest = std::max(largest, std::fabs(first[k]));
-            apart = std::max(apart, std::fabs(c[k] - first[k]));
+        for (int dimension = 0; dimension < D; ++dimension) {
+            SCOPED_TRACE(dimension);
+            int term = -1;
+            for (int j = 0; j < T; ++j) {
+                int order = 0;
+                for (int d = 0; d < D; ++d) order += exponents[j * D + d];
+                if (order == 1 && exponents[j * D + dimension] == 1) term = j;
+            }
+            ASSERT_GE(term, 0);
+            double largest = 0.0;
+            for (int i = 0; i < N; ++i) largest = std::max(largest, std::fabs(first[i * T + term]));
+            int chosen = 0;
+            while (std::fabs(first[chosen * T + term]) < (1.0 - 1e-6) * largest) ++chosen;
+            EXPECT_GT(first[chosen * T + term], 0.0) << "variable " << chosen + 1;
         }
-        EXPECT_LT(apart, 1e-9 * largest);
-    }
-    for (int dimension = 0; dimension < 5; ++dimension) {
-        SCOPED_TRACE(dimension);
-        int term = -1;
-        for (int j = 0; j < 56; ++j) {
-            int order = 0;
-            for (int d = 0; d < 5; ++d) order += exponents[j * 5 + d];
-            if (order == 1 && exponents[j * 5 + dimension] == 1) term = j;
-        }
-        ASSERT_GE(term, 0);
-        double largest = 0.0;
-        for (int i = 0; i < 11; ++i) largest = std::max(largest, std::fabs(first[i * 56 + term]));
-        int chosen = 0;
-        while (std::fabs(first[chosen * 56 + term]) < (1.0 - 1e-6) * largest) ++chosen;
-        EXPECT_GT(first[chosen * 56 + term], 0.0) << "variable " << chosen + 1;
     }
 }

@@ -354,9 +354,12 @@ TEST(EigenSOE, WithoutSolverSolveFails) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
-TEST(BandArpackSOE, FewerConvergedModesThanAskedIsAFailure) {
-    // The identity pencil: one eigenvalue of multiplicity 20. Lanczos finds
-    // fewer than six independent modes in its restarts.
+TEST(BandArpackSOE, SixModesOfTheIdentityPencilAreSixOrthonormalVectors) {
+    // The identity pencil: one eigenvalue, 1, of multiplicity 20, so that
+    // any six orthonormal vectors are six modes. The search, which looks a
+    // few modes beyond those asked for, finds six independent ones (with
+    // no more room than the six it was asked for, its restarts found fewer
+    // and the solve failed, naming the count that converged).
     const int n = 20;
     EigenSystem s(6);
     s.soe->setSize(*equationGraph(n, {}));
@@ -364,10 +367,20 @@ TEST(BandArpackSOE, FewerConvergedModesThanAskedIsAFailure) {
     for (int i = 0; i < n; i++) K(i, i) = 1.0;
     assembleDiagonalMass(s, K, std::vector<double>(n, 1.0));
     testing::internal::CaptureStdout();
-    EXPECT_LT(s.soe->solve(6), 0);
-    EXPECT_EQ(s.soe->getEigenvalue(6), -2.0);
+    const int result = s.soe->solve(6);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("requested modes converged\n"), std::string::npos) << out;
+    ASSERT_EQ(result, 0) << out;
+    for (int a = 1; a <= 6; a++) {
+        SCOPED_TRACE(a);
+        EXPECT_NEAR(s.soe->getEigenvalue(a), 1.0, 1e-12);
+        const Vector va = s.soe->getEigenvector(a);
+        for (int b = 1; b <= 6; b++) {
+            const Vector vb = s.soe->getEigenvector(b);
+            double product = 0.0;
+            for (int i = 0; i < n; i++) product += va(i) * vb(i);
+            EXPECT_NEAR(product, a == b ? 1.0 : 0.0, 1e-12) << b;
+        }
+    }
 }
 
 TEST(BandArpackSOE, AStiffPenaltyKeepsTheLowestRealModeOfAFloatingModel) {

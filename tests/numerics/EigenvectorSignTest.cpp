@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "numerics/EigenvectorSign.h"
@@ -26,4 +27,55 @@ TEST(EigenvectorSign, EntriesEqualButForRoundOffChooseTheFirstOnEveryComputation
     // A zero vector stays as it is.
     std::vector<double> zero = {0.0, 0.0};
     EXPECT_FALSE(fixEigenvectorSign(zero.data(), zero.size()));
+}
+
+// A repeated eigenvalue's eigenspace, given by the solver as any orthonormal
+// basis of it: here the span of a = (1, 0, 1, 0, 0) / sqrt(2) and b = (0, 1,
+// 0, 0, 1) / sqrt(3), orthonormal with the mass diag(1, 2, 1, 3, 1), turned
+// by several angles and mirrored. Whatever basis it is given, the basis is
+// the space's own: a, which reaches farthest at the first row where the
+// space does (rows 0 and 2, of norm 1 / sqrt(2)), positive there, then b;
+// both orthonormal with the mass still. A mode of an eigenvalue of its own
+// beside them, c = (0, 0, 0, 1, 0) / sqrt(3) given negated, is only signed.
+TEST(EigenvectorSign, ARepeatedEigenvalueGetsTheBasisItsEigenspaceFixesWhateverBasisTheSolverGave) {
+    const double r2 = std::sqrt(2.0), r3 = std::sqrt(3.0);
+    const std::vector<double> a = {1 / r2, 0, 1 / r2, 0, 0}, b = {0, 1 / r3, 0, 0, 1 / r3}, c = {0, 0, 0, 1 / r3, 0};
+    const std::vector<double> mass = {1, 2, 1, 3, 1};
+    // The pair's eigenvalues apart by round-off, the third apart.
+    const std::vector<double> values = {2.0, 2.0 * (1 + 1e-12), 5.0};
+    for (const double angle : {0.0, 0.3, 1.2, 2.0 * std::atan(1.0), 2.5, -0.7}) {
+        for (const double mirror : {1.0, -1.0}) {
+            SCOPED_TRACE(testing::Message() << "angle " << angle << ", mirror " << mirror);
+            std::vector<double> v(15);
+            for (std::size_t i = 0; i < 5; i++) {
+                v[i] = std::cos(angle) * a[i] + std::sin(angle) * b[i];
+                v[5 + i] = mirror * (-std::sin(angle) * a[i] + std::cos(angle) * b[i]);
+                v[10 + i] = -c[i];
+            }
+            fixEigenvectors(values, v.data(), 5);
+            for (std::size_t i = 0; i < 5; i++) {
+                EXPECT_NEAR(v[i], a[i], 1e-14) << i;
+                EXPECT_NEAR(v[5 + i], b[i], 1e-14) << i;
+                EXPECT_NEAR(v[10 + i], c[i], 1e-14) << i;
+            }
+            for (std::size_t p = 0; p < 3; p++)
+                for (std::size_t q = 0; q < 3; q++) {
+                    double product = 0.0;
+                    for (std::size_t i = 0; i < 5; i++) product += v[5 * p + i] * mass[i] * v[5 * q + i];
+                    EXPECT_NEAR(product, p == q ? 1.0 : 0.0, 1e-14) << p << " " << q;
+                }
+        }
+    }
+}
+
+// Eigenvalues a millionth apart are two modes, however close: each keeps its
+// own shape (a mix of them would be no mode), and is only signed.
+TEST(EigenvectorSign, DistinctEigenvaluesKeepTheirOwnShapes) {
+    const double s = std::sin(0.4), co = std::cos(0.4);
+    std::vector<double> v = {co, s, 0, -s, co, 0};
+    fixEigenvectors({2.0, 2.0 * (1 + 1e-6)}, v.data(), 3);
+    EXPECT_EQ(v, (std::vector<double>{co, s, 0, -s, co, 0}));
+    std::vector<double> w = {-co, -s, 0, s, -co, 0};
+    fixEigenvectors({2.0, 2.0 * (1 + 1e-6)}, w.data(), 3);
+    EXPECT_EQ(w, (std::vector<double>{co, s, 0, -s, co, 0}));
 }

@@ -13,7 +13,9 @@
 // mode, the seventh, at CalculiX's 1.680592 Hz.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -95,4 +97,96 @@ TEST(MasslessDofModes, ABlockHeldByNoSupportHasSixModesOfFrequencyZeroBeforeItsF
         EXPECT_TRUE(std::isinf(T[mode])) << "mode " << mode;
     }
     EXPECT_NEAR(f[7], 1.680592, 2e-6 * 1.680592);
+}
+
+// The cantilever's section is square, so its modes come in pairs of one
+// eigenvalue (modes 1 and 2 sway it, 3 and 4 bend it twice, ...), each pair
+// an eigenspace in which any two orthogonal directions of sway are modes,
+// and the search gave other ones on other thread counts. The shapes written
+// are the same on 1, 2 and 8 threads, and each pair is the sway along the
+// section's axes: one mode is symmetric about the plane y = 0.5 m (ux and uz
+// even in y, uy odd), the other its mirror image through the diagonal plane
+// x = y. Asked for 3 modes (the pair 3 and 4 cut by the count), mode 3 is
+// still the same on every thread count and one of the two sways.
+TEST(MasslessDofModes, TheModesOfARepeatedEigenvalueAreTheSameOnEveryThreadCountAndTheSwaysAlongTheAxes)
+{
+    struct Threads {
+        std::string kept;
+        bool had = false;
+        Threads() {
+            if (const char* v = std::getenv("OMP_NUM_THREADS")) had = true, kept = v;
+        }
+        ~Threads() {
+            if (had) setenv("OMP_NUM_THREADS", kept.c_str(), 1);
+            else unsetenv("OMP_NUM_THREADS");
+        }
+    } restore;
+    for (const int modes : {3, 20}) {
+        SCOPED_TRACE(modes);
+        std::vector<float> first;
+        for (const char* threads : {"1", "2", "8"}) {
+            SCOPED_TRACE(threads);
+            setenv("OMP_NUM_THREADS", threads, 1);
+            const VeskRun run = runVesk("square_pairs_" + std::to_string(modes) + "_" + threads, cantilever(modes, true, true));
+            ASSERT_EQ(run.status, 0) << run.output;
+            const StageResults r(run.resultFile("eig", "modes"));
+            ASSERT_TRUE(r.ok());
+            const std::vector<float> shapes = r.file.floats("Eigen_Mode_Analysis/Eigen_Modes");
+            const std::vector<int> index = r.file.ints("Model/Nodes/Index_to_Generalized_Displacements");
+            const std::size_t columns = static_cast<std::size_t>(modes) + 1;
+            ASSERT_EQ(shapes.size(), static_cast<std::size_t>(3 * (nx + 1) * (nx + 1) * (nz + 1)) * columns);
+            auto at = [&](int mode, int i, int j, int k, int dof) {
+                return static_cast<double>(shapes[(index.at(node(i, j, k)) + dof) * columns + mode]);
+            };
+            if (first.empty()) {
+                first = shapes;
+            } else {
+                double largest = 0.0, apart = 0.0;
+                for (std::size_t e = 0; e < shapes.size(); ++e) {
+                    largest = std::max(largest, std::fabs(static_cast<double>(first[e])));
+                    apart = std::max(apart, std::fabs(static_cast<double>(shapes[e]) - first[e]));
+                }
+                EXPECT_LT(apart, 1e-5 * largest);
+            }
+            // How far a mode is from even about the plane through the
+            // section's middle across the axis (0: x, 1: y): the sway along
+            // the other axis is even about it, its own DOF along the axis odd.
+            auto unevenness = [&](int mode, int axis) {
+                double apart = 0.0, largest = 0.0;
+                for (int k = 0; k <= nz; ++k)
+                    for (int j = 0; j <= nx; ++j)
+                        for (int i = 0; i <= nx; ++i)
+                            for (int dof = 0; dof < 3; ++dof) {
+                                const double sign = dof == axis ? -1.0 : 1.0;
+                                const double here = at(mode, i, j, k, dof);
+                                const double there = axis == 0 ? at(mode, nx - i, j, k, dof) : at(mode, i, nx - j, k, dof);
+                                largest = std::max(largest, std::fabs(here));
+                                apart = std::max(apart, std::fabs(there - sign * here));
+                            }
+                return apart / largest;
+            };
+            // The pairs found whole: (1, 2) and (3, 4) of 20 modes, (1, 2) of 3.
+            for (int a = 1; a + 1 <= (modes == 3 ? 2 : 4); a += 2) {
+                SCOPED_TRACE(a);
+                const int alongX = unevenness(a, 1) < 1e-5 ? a : a + 1, alongY = alongX == a ? a + 1 : a;
+                EXPECT_LT(unevenness(alongX, 1), 1e-5) << "neither mode of the pair sways along x alone";
+                EXPECT_LT(unevenness(alongY, 0), 1e-5) << "neither mode of the pair sways along y alone";
+                // Through the plane x = y the one is the other: ux and uy
+                // change places.
+                double apart = 0.0, largest = 0.0;
+                for (int k = 0; k <= nz; ++k)
+                    for (int j = 0; j <= nx; ++j)
+                        for (int i = 0; i <= nx; ++i)
+                            for (const auto& [from, to] : {std::pair{0, 1}, {1, 0}, {2, 2}}) {
+                                largest = std::max(largest, std::fabs(at(alongX, i, j, k, from)));
+                                apart = std::max(apart, std::fabs(std::fabs(at(alongY, j, i, k, to)) -
+                                                                  std::fabs(at(alongX, i, j, k, from))));
+                            }
+                EXPECT_LT(apart, 1e-5 * largest);
+            }
+            if (modes == 3) {
+                EXPECT_LT(std::min(unevenness(3, 0), unevenness(3, 1)), 1e-5) << "mode 3 is no sway along an axis";
+            }
+        }
+    }
 }

@@ -409,13 +409,8 @@ int ElasticBeamFamily<Kind>::addInertiaLoadToUnbalance(const Vector& accel) {
     double r[N];
     int pos = 0;
     for (int a = 0; a < 2; ++a) {
-        const Vector& share = theNodes[a]->getRV(accel);
-        if (share.size() != counts[a] && !(a == 0 && nineDof && share.size() > counts[a])) {
-            std::cerr << statementType() << " element " << getTag() << ": a node's share of the ground acceleration has not six entries"
-                      << std::endl;
-            return -1;
-        }
-        for (int k = 0; k < counts[a]; ++k) r[pos++] = share(k);
+        if (!groundAccelerationAtNode(a, accel, counts[a], r + pos)) return -1;
+        pos += counts[a];
     }
     double values[N] = {};
     Vector load(values, N);

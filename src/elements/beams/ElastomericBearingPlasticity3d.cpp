@@ -360,18 +360,13 @@ int ElastomericBearingPlasticity3d::addLoad(ElementalLoad* load, double loadFact
 
 int ElastomericBearingPlasticity3d::addInertiaLoadToUnbalance(const Vector& accel) {
     if (mass == 0.0 || !attached()) return 0;
-    const Vector& R1 = theNodes[0]->getRV(accel);
-    const Vector& R2 = theNodes[1]->getRV(accel);
-    if (R1.size() != 6 || R2.size() != 6) {
-        std::cerr << "ElastomericBearingPlasticity3d::addInertiaLoadToUnbalance() - "
-                  << "matrix and vector sizes are incompatible." << std::endl;
-        return -1;
-    }
+    double R1[6], R2[6];
+    if (!groundAccelerationAtNode(0, accel, 6, R1) || !groundAccelerationAtNode(1, accel, 6, R2)) return -1;
     double values[12] = {};
     Vector load(values, 12);
     for (int i = 0; i < 3; ++i) {
-        load(i) = -0.5 * mass * R1(i);
-        load(i + 6) = -0.5 * mass * R2(i);
+        load(i) = -0.5 * mass * R1[i];
+        load(i + 6) = -0.5 * mass * R2[i];
     }
     groundLoad.add(load, theLoad);
     return 0;

@@ -179,15 +179,9 @@ void ShearBeam::formBodyForce(double factor, const Vector& data, Vector& bforce)
 
 int ShearBeam::addInertiaLoadToUnbalance(const Vector& accel) {
     if (rho == 0.0 || !attached()) return 0;
-    const Vector& r0 = theNodes[0]->getRV(accel);
-    const Vector& r1 = theNodes[1]->getRV(accel);
-    // The element moves with the translations of its nodes: a node with more
-    // DOFs gives its first three entries.
-    if (r0.size() < 3 || r1.size() < 3) {
-        std::cerr << "ShearBeam::addInertiaLoadToUnbalance matrix and vector sizes are incompatible\n";
-        return -1;
-    }
-    const double r[6] = {r0(0), r0(1), r0(2), r1(0), r1(1), r1(2)};
+    // The element moves with the translations of its nodes.
+    double r[6];
+    if (!groundAccelerationAtNode(0, accel, 3, r) || !groundAccelerationAtNode(1, accel, 3, r + 3)) return -1;
     formMass();
     for (int i = 0; i < 6; ++i) {
         double s = 0.0;

@@ -54,13 +54,7 @@ void SixDofBeam::addSelfWeight(const Vector& acceleration, double factor) {
 int SixDofBeam::addSupportInertia(const Vector& groundAcceleration) {
     double r[12];
     for (int a = 0; a < 2; ++a) {
-        const Vector& share = theNodes[a]->getRV(groundAcceleration);
-        if (share.size() != 6) {
-            std::cerr << statementType() << " element " << getTag()
-                      << ": a node's share of the ground acceleration has not six entries" << std::endl;
-            return -1;
-        }
-        for (int k = 0; k < 6; ++k) r[6 * a + k] = share(k);
+        if (!groundAccelerationAtNode(a, groundAcceleration, 6, r + 6 * a)) return -1;
     }
     double m[144];
     Matrix M(m, 12, 12);

@@ -214,13 +214,13 @@ int Truss::addLoad(ElementalLoad* load, double loadFactor) {
 
 int Truss::addInertiaLoadToUnbalance(const Vector& accel) {
     if (!active() || rho == 0.0) return 0;
-    const Vector& r1 = theNodes[0]->getRV(accel);
-    const Vector& r2 = theNodes[1]->getRV(accel);
+    double r1[3], r2[3];
+    if (!groundAccelerationAtNode(0, accel, 3, r1) || !groundAccelerationAtNode(1, accel, 3, r2)) return -1;
     const double m = 0.5 * rho * A * length;
     const int n = half();
     for (int i = 0; i < 3; ++i) {
-        theLoad(i) -= m * r1(i);
-        theLoad(n + i) -= m * r2(i);
+        theLoad(i) -= m * r1[i];
+        theLoad(n + i) -= m * r2[i];
     }
     return 0;
 }

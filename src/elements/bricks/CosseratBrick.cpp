@@ -619,12 +619,9 @@ int Cosserat_8node_brick::addInertiaLoadToUnbalance(const Vector& accel) {
     if (rho == 0.0 || !attached) return 0;
     Vector ra(NDOF);
     for (int a = 0; a < NEN; ++a) {
-        const Vector& RV = theNodes[a]->getRV(accel);
-        if (RV.size() != NDF) {
-            std::cerr << statementType() << "::addInertiaLoadToUnbalance matrix and vector sizes are incompatible" << std::endl;
-            return -1;
-        }
-        for (int c = 0; c < NDF; ++c) ra(NDF * a + c) = RV(c);
+        double r[NDF];
+        if (!groundAccelerationAtNode(a, accel, NDF, r)) return -1;
+        for (int c = 0; c < NDF; ++c) ra(NDF * a + c) = r[c];
     }
     Q.addMatrixVector(1.0, ownMass(), ra, -1.0);
     return 0;

@@ -1455,12 +1455,9 @@ int VESK_BRICK::addInertiaLoadToUnbalance(const Vector& accel) {
     Scratch& scratch = scratchOf(work);
     Vector ra(scratch.nodal, numDof());
     for (int a = 0; a < nodeCount(); ++a) {
-        const Vector& rv = theNodes[a]->getRV(accel);
-        if (rv.size() != NDF) {
-            std::cerr << statementType() << "::addInertiaLoadToUnbalance matrix and vector sizes are incompatible\n";
-            return -1;
-        }
-        for (int k = 0; k < NDF; ++k) ra(NDF * a + k) = rv(k);
+        double r[NDF];
+        if (!groundAccelerationAtNode(a, accel, NDF, r)) return -1;
+        for (int k = 0; k < NDF; ++k) ra(NDF * a + k) = r[k];
     }
     loads().addMatrixVector(1.0, scratchMass(scratch, work), ra, -1.0);
     return 0;

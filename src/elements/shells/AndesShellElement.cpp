@@ -235,19 +235,10 @@ int AndesShellElement<NEN>::addInertiaLoadToUnbalance(const Vector& accel) {
         return 0;
     }
     if (!attached) return 0;
-    const Vector* r[NEN];
-    for (int i = 0; i < NEN; ++i) {
-        r[i] = &nodes[i]->getRV(accel);
-        if (r[i]->size() != 6) {
-            std::cerr << statementType()
-                      << "::addInertiaLoadToUnbalance matrix and vector sizes are incompatible\n";
-            return -1;
-        }
-    }
     double values[NDOF];
     Vector ra(values, NDOF);
     for (int i = 0; i < NEN; ++i)
-        for (int k = 0; k < 6; ++k) ra(6 * i + k) = (*r[i])(k);
+        if (!groundAccelerationAtNode(i, accel, 6, values + 6 * i)) return -1;
     appliedLoads.addMatrixVector(1.0, keptMass(), ra, loadSign());
     return 0;
 }

@@ -503,11 +503,8 @@ int FourNodeQuad::addInertiaLoadToUnbalance(const Vector& accel) {
     if (!attached || materialDensitySum() == 0.0) return 0;
     double ra[8];
     for (int i = 0; i < 4; ++i) {
-        const Vector& R = theNodes[i]->getRV(accel);
-        if (R.size() != 3) {
-            std::cerr << "FourNodeQuad::addInertiaLoadToUnbalance matrix and vector sizes are incompatible\n";
-            return -1;
-        }
+        double R[3];
+        if (!groundAccelerationAtNode(i, accel, 3, R)) return -1;
         ra[2 * i] = R[planeAxis1];
         ra[2 * i + 1] = R[planeAxis2];
     }
