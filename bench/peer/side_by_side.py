@@ -27,7 +27,13 @@ the pairs' ratios (each run beside the run of the other program or count
 just after it; a row whose runs take under a second gets eleven rounds at
 least) and the machine's one-minute load at each row's start and
 end. Run bench/peer/setup.sh once first. Usage:
-  side_by_side.py [--vesk PATH] [--repeat N] [--only peer|threads] [--rows NAME,...] [--keep DIR]
+  side_by_side.py [--vesk PATH] [--repeat N] [--only peer|threads|memory] [--rows NAME,...] [--keep DIR]
+
+--only memory gives a third table in place of the two: VESK's peak
+memory at the default count and on one thread beside the peer's, on the
+cantilever block at 19,440, 49,950 and 138,720 equations and the footing
+at refine 3, 6 and 9, with what each further thread adds to the peak, and
+the system time and involuntary context switches of both counts.
 """
 
 import argparse
@@ -52,11 +58,13 @@ def load():
 
 
 def timed(cmd, cwd, log, threads):
-    """Wall seconds and peak resident memory (MiB) of cmd; threads None: the
-    program's default (no thread setting in its environment). The peak is
-    the time program's; the wall time is the clock's around it (to the
-    microsecond, where the time program gives hundredths, too coarse for the
-    smallest runs; its own start and end, about a millisecond, included)."""
+    """Wall seconds, peak resident memory (MiB), system seconds and the
+    involuntary and voluntary context switches of cmd; threads None: the
+    program's default (no thread setting in its environment). The peak, the
+    system time and the switches are the time program's; the wall time is
+    the clock's around it (to the microsecond, where the time program gives
+    hundredths, too coarse for the smallest runs; its own start and end,
+    about a millisecond, included)."""
     env = {k: v for k, v in os.environ.items()
            if k not in ("OMP_NUM_THREADS", "OPENBLAS_NUM_THREADS", "OMP_THREAD_LIMIT")}
     if threads is not None:
@@ -65,14 +73,14 @@ def timed(cmd, cwd, log, threads):
                    CCX_NPROC_STIFFNESS=n, CCX_NPROC_RESULTS=n)
     with open(os.path.join(cwd, log), "w") as out:
         start = time.perf_counter()
-        r = subprocess.run(["/usr/bin/time", "-f", "TIME %e %M"] + cmd, cwd=cwd, stdout=out,
+        r = subprocess.run(["/usr/bin/time", "-f", "TIME %e %M %S %c %w"] + cmd, cwd=cwd, stdout=out,
                            stderr=subprocess.STDOUT, env=env)
         seconds = time.perf_counter() - start
     text = open(os.path.join(cwd, log)).read()
-    m = re.findall(r"TIME ([\d.]+) (\d+)", text)
+    m = re.findall(r"TIME ([\d.]+) (\d+) ([\d.]+) (\d+) (\d+)", text)
     if r.returncode != 0 or not m:
         sys.exit("%s failed in %s (status %d); see %s" % (cmd[0], cwd, r.returncode, log))
-    return seconds, int(m[-1][1]) / 1024.0
+    return seconds, int(m[-1][1]) / 1024.0, float(m[-1][2]), int(m[-1][3]), int(m[-1][4])
 
 
 # --- the u-p block ---------------------------------------------------------
@@ -143,6 +151,7 @@ def size(text):
 
 
 PEER_ROWS = ("static:80x8x8", "static:160x16x16", "footing:3")
+MEMORY_ROWS = ("static:80x8x8", "static:666x4x4", "static:160x16x16", "footing:3", "footing:6", "footing:9")
 THREAD_ROWS = ("bricks:40x4x4", "bricks:60x6x6", "bricks:80x8x8", "bricks:100x10x10", "bricks:120x12x12",
                "bricks:160x16x16", "up:40x4x4", "up:60x6x6", "up:80x8x8", "up:100x10x10", "plastic:80x8x8",
                "slit:8x40", "example:base_excitation", "example:static_brick", "example:site_response",
@@ -208,14 +217,38 @@ def measure(row, vesk, work, repeat, with_peer):
     ratio = lambda a, b, i: float(np.median([x[i] / y[i] for x, y in zip(runs[a], runs[b])]))
     out = dict(row=row, equations=equations, load="%.1f-%.1f" % (start, end),
                dt=med("default", 0), dm=med("default", 1), ot=med("one", 0), om=med("one", 1),
-               thread_ratio=ratio("default", "one", 0))
+               thread_ratio=ratio("default", "one", 0), ds=med("default", 2), os=med("one", 2),
+               di=med("default", 3), oi=med("one", 3), dv=med("default", 4), ov=med("one", 4))
     if runs["peer"]:
         a, b = answers()
         if len(a) != len(b):
             sys.exit("%s: %d answers from VESK, %d from the peer" % (row, len(a), len(b)))
         out.update(pt=med("peer", 0), pm=med("peer", 1), time_ratio=ratio("one", "peer", 0),
-                   memory_ratio=ratio("one", "peer", 1), diff=float(np.max(np.abs(a - b)) / np.max(np.abs(b))))
+                   memory_ratio=ratio("one", "peer", 1), default_memory_ratio=ratio("default", "peer", 1),
+                   diff=float(np.max(np.abs(a - b)) / np.max(np.abs(b))))
     return out
+
+
+def print_memory(results):
+    """The memory table: the peaks of VESK at its default count and on one
+    thread beside the peer's, what each further thread adds to VESK's peak,
+    the whole runs' time and system time, and the involuntary context
+    switches (a thread that spins waiting is switched out by the kernel, one
+    that sleeps is not)."""
+    threads = len(os.sched_getaffinity(0))
+    print("VESK's default count here: %d threads." % threads)
+    print()
+    print("| case | equations | peer MiB | VESK one thread MiB | VESK default MiB | one / peer | default / peer "
+          "| MiB per further thread | peer s | one thread s | default s | default / one | one thread sys s "
+          "| default sys s | default / one sys | involuntary switches one / default | load |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+    for r in results:
+        per_thread = (r["dm"] - r["om"]) / max(1, threads - 1)
+        print("| %s | {:,} | %.1f | %.1f | %.1f | %.3f | %.3f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f "
+              "| %.2f | {:,} / {:,} | %s |".format(r["equations"], int(r["oi"]), int(r["di"]))
+              % (r["row"], r["pm"], r["om"], r["dm"], r["memory_ratio"], r["default_memory_ratio"], per_thread,
+                 r["pt"], r["ot"], r["dt"], r["thread_ratio"], r["os"], r["ds"], r["ds"] / max(r["os"], 0.01),
+                 r["load"]))
 
 
 def main():
@@ -223,17 +256,21 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     p.add_argument("--vesk", default=os.path.join(here, "..", "..", "build", "src", "vesk"))
     p.add_argument("--repeat", type=int, default=3, help="runs of each, in turn; medians")
-    p.add_argument("--only", choices=("peer", "threads"))
+    p.add_argument("--only", choices=("peer", "threads", "memory"))
     p.add_argument("--rows", help="rows to run (kind:size, comma-separated) in place of the tables' own")
     p.add_argument("--keep", help="folder for the runs (kept); a temporary one otherwise")
     a = p.parse_args()
     vesk = os.path.abspath(a.vesk)
     work = os.path.abspath(a.keep) if a.keep else tempfile.mkdtemp(prefix="side_by_side_")
     tables = []
-    if a.rows:
+    if a.rows and a.only == "memory":
+        tables = [("memory", a.rows.split(","))]
+    elif a.rows:
         rows = a.rows.split(",")
         tables = [("peer", [r for r in rows if r.split(":")[0] in ("static", "footing")]),
                   ("threads", [r for r in rows if r.split(":")[0] not in ("static", "footing")])]
+    elif a.only == "memory":
+        tables.append(("memory", MEMORY_ROWS))
     else:
         if a.only != "threads":
             tables.append(("peer", PEER_ROWS))
@@ -243,8 +280,10 @@ def main():
         for name, rows in tables:
             if not rows:
                 continue
-            results = [measure(r, vesk, work, a.repeat, name == "peer") for r in rows]
-            if name == "peer":
+            results = [measure(r, vesk, work, a.repeat, name in ("peer", "memory")) for r in rows]
+            if name == "memory":
+                print_memory(results)
+            elif name == "peer":
                 print("| case | equations | VESK one thread s | peer s | time ratio | VESK one thread MiB | peer MiB "
                       "| memory ratio | VESK default s | VESK default MiB | largest relative difference | load |")
                 print("|---|---|---|---|---|---|---|---|---|---|---|---|")

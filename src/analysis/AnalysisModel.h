@@ -130,6 +130,19 @@ public:
         if (static_cast<int>(batch.copies.size()) < count) batch.copies.resize(static_cast<std::size_t>(count));
         return batch;
     }
+    // The copies of the batches and of the threads' works given back once
+    // a loop added them (each thread's, up to a megabyte, would otherwise
+    // stay through the factorisation and the output after an assembly).
+    void releaseFormedCopies() {
+        std::vector<FormedCopy>().swap(batch.copies);
+        for (AssemblyWork& work : works) work.releaseKept();
+    }
+    // The copies held now, of the batches and of the threads' works.
+    std::size_t formedCopiesHeld() const {
+        std::size_t held = batch.copies.size();
+        for (const AssemblyWork& work : works) held += work.keptHeld();
+        return held;
+    }
     // Every FE element's equation numbers from its DOF groups'
     // (FE_Element::setID): the wrappers that form concurrently on the
     // threads, the others on the calling thread in their order.

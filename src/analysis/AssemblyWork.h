@@ -59,6 +59,14 @@ public:
     // the sizes copied into it stay the same.
     Matrix& kept(int slot, const Matrix*) { return keptSlot(keptMatrices, slot); }
     Vector& kept(int slot, const Vector*) { return keptSlot(keptVectors, slot); }
+    // The copies given back once a loop is done with them: kept, they
+    // stayed through the factorisation and the output that follow an
+    // assembly, up to a megabyte a thread.
+    void releaseKept() {
+        std::vector<Matrix>().swap(keptMatrices);
+        std::vector<Vector>().swap(keptVectors);
+    }
+    std::size_t keptHeld() const { return keptMatrices.size() + keptVectors.size(); }
 
 private:
     struct Square {

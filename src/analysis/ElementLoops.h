@@ -44,6 +44,12 @@ long formedBytes(int dofs) {
     return static_cast<long>(sizeof(double)) * dofs * (std::is_same_v<Formed, Matrix> ? dofs : 1);
 }
 
+// The copies a loop kept, given back as it ends (AnalysisModel::releaseFormedCopies).
+struct CopiesGivenBack {
+    AnalysisModel& model;
+    ~CopiesGivenBack() { model.releaseFormedCopies(); }
+};
+
 template <class Formed, class Form, class Add>
 void formInOrder(AnalysisModel& model, const Concurrency& concurrency, Form& form, Add& add) {
     const int n = model.getNumFE_Elements();
@@ -59,6 +65,7 @@ void formInOrder(AnalysisModel& model, const Concurrency& concurrency, Form& for
     }
     const int threads = parallel::threads();
     model.prepareWorks(threads);
+    const CopiesGivenBack givenBack{model};
     // Chunks as large as a thread's copies of one allow (a megabyte) up to
     // a quarter of a thread's share: each chunk's turn is a point where the
     // threads wait for each other.
@@ -129,6 +136,7 @@ void formAndAdd(AnalysisModel& model, Form form, Target& target) {
         return;
     }
     model.prepareWorks(threads);
+    const CopiesGivenBack givenBack{model};
     // The copies of a batch within a megabyte a thread, as those of a loop
     // that adds on the calling thread; a matrix's copy holds the places
     // found for it too, at the first assembly on a pattern, where the

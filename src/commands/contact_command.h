@@ -15,6 +15,7 @@
 #include <string>
 #include <type_traits>
 
+#include "commands/contact_ranges.h"
 #include "domain/ParameterChecks.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
@@ -47,19 +48,6 @@ bool nodesPresent(const char* command, int number, int node1, int node2, const i
 // null for the other constants.
 const char* notNegativeConstantName(RecordConstant field, bool stressBased);
 
-// The constants of a stress-based law that leave it without meaning, each
-// reported; true when there is none. The laws divide every gap by the shear
-// zone's thickness; the soft law's stiffness grows from its initial value;
-// the softening rate of the hardening-softening model needs a plateau
-// exponent of 1 or more and a peak friction not below the residual one.
-struct StressLawConstants {
-    double shear_zone = 1.0;
-    double initial_axial_stiffness = 1.0;  // soft law only
-    int size_of_peak_plateau = 1;          // softening only
-    double peak_limit = 0.0, residual = 0.0;
-};
-bool stressLawUsable(const char* command, int number, const StressLawConstants& c);
-
 // Hands a made element to the model (theDomain); false when the model refuses
 // it (a number already taken), and the element is deleted.
 bool addToModel(std::unique_ptr<Element> element);
@@ -73,51 +61,19 @@ bool nodesUsable(const char* command, int number, int node1, int node2);
 void notePair(int number, int node1, int node2);
 
 // The friction constants of a statement (friction the friction ratio or a
-// stress-based law's residual coefficient, peak a softening law's peak limit
-// or -1, shear the shear stiffness): false, after a message, for a friction
-// above 10 (a friction angle given in degrees, where the ratio is its
-// tangent) and for friction without a shear spring to carry it.
+// stress-based law's residual coefficient, shear the shear stiffness), each
+// in its range already: false, after a message, for friction without a
+// shear spring to carry it.
 struct FrictionConstants {
     bool present = false;
-    double friction = 0.0, peak = -1.0, shear = 0.0;
+    double friction = 0.0, shear = 0.0;
 };
 bool frictionUsable(const char* command, int number, bool stressBased, const FrictionConstants& c);
 
-// The constants `fields` of a statement (the normal stiffness first) that
-// have no meaning: a normal stiffness that is not positive (the contact would
-// not push back), a negative stiffness, damping, softening rate or friction
-// coefficient (0 is a frictionless contact), a soft law's stiffening rate
-// that is not positive (a contact of constant stiffness is a hard one) and
-// its largest stiffness below its initial one (the law stiffens from one to
-// the other). The first is reported.
-template <std::size_t N>
-bool constantsPass(const char* command, int number, const RecordConstant (&fields)[N], bool stressBased,
-                   const double* values) {
-    ParameterChecks checks;
-    double initial = 0.0;
-    bool soft = false;
-    for (std::size_t i = 0; i < N; ++i) {
-        const char* name = notNegativeConstantName(fields[i], stressBased);
-        if (name == nullptr) continue;
-        if (fields[i] == &ContactData::initial_axial_stiffness) {
-            initial = values[i];
-            soft = true;
-        }
-        if (i == 0)
-            checks.positive(name, values[i]);
-        else if (fields[i] == &ContactData::stiffening_rate)
-            checks.require(values[i] > 0.0, name, values[i],
-                           "must be positive (the normal stiffness grows from initial_axial_stiffness to "
-                           "max_axial_stiffness at this rate; a contact of constant stiffness is a hard contact)");
-        else if (soft && fields[i] == &ContactData::max_axial_stiffness)
-            checks.notNegative(name, values[i]).require(values[i] >= initial, name, values[i],
-                           "must not be below initial_axial_stiffness (the normal stiffness grows from one to the "
-                           "other)");
-        else
-            checks.notNegative(name, values[i]);
-    }
-    return checks.passed(command, number, "Element");
-}
+// The statement's values (the nodes, then the numbers) against the ranges
+// of its class; false after the refusal.
+bool rangesPass(const char* command, int number, const parameter_ranges::Statement& ranges, int node1, int node2,
+                const double* numbers, std::size_t count);
 
 template <class Contact>
 constexpr bool stressBased = std::is_same_v<typename Contact::MeasurePolicy, StressMeasure>;
@@ -131,25 +87,6 @@ constexpr int constantIndex(RecordConstant field) {
     return -1;
 }
 
-// The constants a stress-based law is checked on, taken from the class's
-// numbers by their place among its constants.
-template <class Contact>
-StressLawConstants stressLawConstants(const double* numbers) {
-    StressLawConstants c;
-    auto take = [numbers](RecordConstant field, auto& into) {
-        const int i = constantIndex<Contact>(field);
-        if (i >= 0) into = static_cast<std::remove_reference_t<decltype(into)>>(numbers[i]);
-    };
-    take(&ContactData::shear_zone, c.shear_zone);
-    take(&ContactData::initial_axial_stiffness, c.initial_axial_stiffness);
-    take(&ContactData::peak_plateau, c.size_of_peak_plateau);
-    if (constantIndex<Contact>(&ContactData::mu_p_limit) >= 0) {
-        take(&ContactData::mu_p_limit, c.peak_limit);
-        take(&ContactData::friction_ratio, c.residual);
-    }
-    return c;
-}
-
 // The friction constants of a class's numbers, by their place among its
 // constants (none for a class without friction).
 template <class Contact>
@@ -157,12 +94,10 @@ FrictionConstants frictionConstants(const double* numbers) {
     FrictionConstants c;
     const int mu = constantIndex<Contact>(&ContactData::friction_ratio);
     const int kt = constantIndex<Contact>(&ContactData::shear_stiffness);
-    const int peak = constantIndex<Contact>(&ContactData::mu_p_limit);
     if (mu < 0 || kt < 0) return c;
     c.present = true;
     c.friction = numbers[mu];
     c.shear = numbers[kt];
-    if (peak >= 0) c.peak = numbers[peak];
     return c;
 }
 
@@ -179,25 +114,22 @@ constexpr std::size_t statementNumbers() {
 }
 
 // Checks a contact's numbers, then makes it and hands it to the model: the
-// statement's constants (when the class has its own list of them), the
-// stress-based law's constants, the class's constants; then the frame, the
-// nodes and the number.
+// statement's values against their ranges; the friction and its spring;
+// then the frame, the nodes and the number.
 template <class Contact>
 int make(const char* command, int number, int node1, int node2, const double* given) {
     using Traits = typename Contact::ClassTraits;
+    static const parameter_ranges::Statement ranges = contact_ranges::statementOf<Contact>();
+    if (!rangesPass(command, number, ranges, node1, node2, given, statementNumbers<Contact>())) return -1;
     double numbers[Contact::numArguments];
     if constexpr (requires { Traits::statementConstants; }) {
         // Constant i of the class takes the statement's number fromStatement[i].
         constexpr std::size_t n = std::size(Traits::statementConstants);
-        if (!constantsPass(command, number, Traits::statementConstants, stressBased<Contact>, given)) return -1;
         for (int i = 0; i < Contact::numConstants; ++i) numbers[i] = given[Traits::fromStatement[i]];
         std::copy_n(given + n, Contact::FramePolicy::vectorArguments, numbers + Contact::numConstants);
     } else {
         std::copy_n(given, Contact::numArguments, numbers);
     }
-    if constexpr (stressBased<Contact>)
-        if (!stressLawUsable(command, number, stressLawConstants<Contact>(numbers))) return -1;
-    if (!constantsPass(command, number, Traits::constants, stressBased<Contact>, numbers)) return -1;
     if (!frictionUsable(command, number, stressBased<Contact>, frictionConstants<Contact>(numbers)) ||
         !nodesUsable(command, number, node1, node2))
         return -1;
@@ -224,26 +156,15 @@ int make(const char* command, int number, int node1, int node2, const double* gi
     return 0;
 }
 
-// An automatic contact container: its child's constants are checked as the
-// child's and its pairing tolerance may not be negative, then the container
-// joins the model.
-template <class Auto>
+// An automatic contact container: its statement's values against their
+// ranges (its child's constants and its pairing tolerance), the friction
+// and its spring, then the container joins the model.
+template <class Auto, const char* name>
 int makeContainer(const char* command, int number, int node1, int node2, const double* given) {
     using Child = typename Auto::ChildClass;
-    if (!stressLawUsable(command, number, stressLawConstants<Child>(given))) return -1;
-    if (!constantsPass(command, number, Child::ClassTraits::constants, stressBased<Child>, given)) return -1;
+    static const parameter_ranges::Statement ranges = contact_ranges::containerOf<Child>(name);
+    if (!rangesPass(command, number, ranges, node1, node2, given, Auto::numParameters)) return -1;
     if (!frictionUsable(command, number, stressBased<Child>, frictionConstants<Child>(given))) return -1;
-    // Faces pair when their areas and directions agree within the tolerance,
-    // a fraction: at 1 or more, faces at right angles to each other pair.
-    const double tolerance = given[Auto::numParameters - 1];
-    if (!ParameterChecks()
-             .notNegative("surface_vector_relative_tolerance", tolerance)
-             .require(tolerance < 1.0, "surface_vector_relative_tolerance", tolerance,
-                      "must be below 1: it is a fraction (0.01 for 1 %) by which the areas of two faces and the "
-                      "directions of their normals may differ and the faces still pair, and at 1 the side "
-                      "faces of two blocks pair with each other")
-             .passed(command, number, "Element"))
-        return -1;
     if (!nodesUsable(command, number, node1, node2) ||
         !nodesPresent(command, number, node1, node2, Child::CouplingPolicy::dofsAtNode))
         return -1;

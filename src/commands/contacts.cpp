@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "commands/contact_command.h"
+#include "commands/parameter_ranges.h"
 #include "commands/session.h"
 #include "domain/MissingTags.h"
 #include "domain/ContactWatch.h"
@@ -32,9 +33,9 @@ struct Entry {
 // entered by add.
 std::vector<Entry>& entries() {
 #define VESK_CONTACT_ENTRY(Class, ...) Entry{Class::ClassTraits::name, statementNumbers<Class>(), &make<Class>},
-#define VESK_CONTAINER_ENTRY(Child)                                                               \
+#define VESK_CONTAINER_ENTRY(Child)                                                      \
     Entry{auto_contact_traits::Auto_##Child##Traits::name, Auto_##Child::numParameters, \
-          &makeContainer<Auto_##Child>},
+          &makeContainer<Auto_##Child, auto_contact_traits::Auto_##Child##Traits::name>},
     static std::vector<Entry> list{VESK_CONTACT_CLASSES(VESK_CONTACT_ENTRY)
                                        VESK_AUTO_CONTACT_CLASSES(VESK_CONTAINER_ENTRY)};
 #undef VESK_CONTACT_ENTRY
@@ -112,25 +113,13 @@ const char* notNegativeConstantName(RecordConstant field, bool stressBased) {
     return nullptr;
 }
 
-bool stressLawUsable(const char* command, int number, const StressLawConstants& c) {
-    // Every fault is told, in one line.
-    std::ostringstream faults;
-    auto fault = [&](const auto&... words) {
-        if (faults.tellp() > 0) faults << "; ";
-        (faults << ... << words);
-    };
-    if (!(c.shear_zone > 0.0))
-        fault("shear_zone_thickness = ", c.shear_zone, " m is not positive: the contact divides its gaps by it");
-    if (!(c.initial_axial_stiffness > 0.0))
-        fault("initial_axial_stiffness = ", c.initial_axial_stiffness,
-              " Pa is not positive: the normal stiffness grows from it");
-    if (c.size_of_peak_plateau < 1)
-        fault("size_of_peak_plateau = ", c.size_of_peak_plateau, " is below 1: the softening rate has no value there");
-    if (c.peak_limit < c.residual)
-        fault("peak_friction_coefficient_limit = ", c.peak_limit, " is below residual_friction_coefficient = ",
-              c.residual, ": the friction cannot soften from the peak to the residual value");
-    if (faults.tellp() == 0) return true;
-    refuse(command, number, faults.str());
+bool rangesPass(const char* command, int number, const parameter_ranges::Statement& ranges, int node1, int node2,
+                const double* numbers, std::size_t count) {
+    std::vector<parameter_ranges::Given> given{node1, node2};
+    given.insert(given.end(), numbers, numbers + count);
+    const std::string fault = parameter_ranges::fault(ranges, given.data(), given.size());
+    if (fault.empty()) return true;
+    refuse(command, number, fault);
     return false;
 }
 
@@ -177,26 +166,14 @@ void notePair(int number, int node1, int node2) { joinedPairs()[pairKey(node1, n
 
 bool frictionUsable(const char* command, int number, bool stressBased, const FrictionConstants& c) {
     if (!c.present) return true;
-    ParameterChecks checks;
-    auto ratioRule = [](double value) {
-        std::ostringstream rule;
-        rule << "must not be above 10: it is the ratio of the shear force to the normal force that the contact "
-                "carries, the tangent of the friction angle, not the angle";
-        if (value > 0.0 && value < 90.0)
-            rule << " (an angle of " << value << " degrees is a ratio of tan " << value
-                 << " deg = " << std::tan(value * M_PI / 180.0) << ")";
-        return rule.str();
-    };
     const char* friction = notNegativeConstantName(&ContactData::friction_ratio, stressBased);
-    checks.require(!(c.friction > 10.0), friction, c.friction, ratioRule(c.friction));
-    if (c.peak >= 0.0)
-        checks.require(!(c.peak > 10.0), "peak_friction_coefficient_limit", c.peak, ratioRule(c.peak));
     const char* shear = notNegativeConstantName(&ContactData::shear_stiffness, stressBased);
     const std::string withoutSpring = std::string("must be positive where ") + friction +
                                       " is not 0: the shear spring carries the friction, and a contact without "
                                       "one carries none (a " + friction + " of 0 makes a frictionless contact)";
-    checks.require(!(c.friction > 0.0 && c.shear == 0.0), shear, c.shear, withoutSpring);
-    return checks.passed(command, number, "Element");
+    return ParameterChecks()
+        .require(!(c.friction > 0.0 && c.shear == 0.0), shear, c.shear, withoutSpring)
+        .passed(command, number, "Element");
 }
 
 bool addToModel(std::unique_ptr<Element> element) {

@@ -1,4 +1,5 @@
 #include "commands/four_node_elements.h"
+#include "commands/parameter_ranges.h"
 
 #include <iostream>
 #include <memory>
@@ -49,11 +50,9 @@ int notElasticIsotropic(const char* command, int number, int material) {
     return -1;
 }
 
-bool positiveThickness(const char* command, int number, double thickness) {
-    if (thickness > 0.0) return true;
-    std::cerr << "Error: (" << command << ") element " << number << ": thickness must be positive (thickness = "
-              << thickness << " m); the element is not made." << std::endl;
-    return false;
+// The statement's values against their ranges.
+bool rangesPass(const char* command, int number, const char* function, std::initializer_list<parameter_ranges::Given> values) {
+    return ranges_hold(command, "Element", number, parameter_ranges::fault_of(function, values));
 }
 
 // Both MITC4 commands once the material's constants are known: the elastic
@@ -100,6 +99,8 @@ int addMITC4(const char* command, const char* type, int number, const int (&node
 
 int add_element_shell_MITC4(int number, int node1, int node2, int node3, int node4, double thickness, int material) {
     const char* command = "add element type 4NodeShell_MITC4";
+    if (!rangesPass(command, number, "add_element_shell_MITC4", {node1, node2, node3, node4, thickness, material}))
+        return -1;
     // The elastic isotropic material of the older interface, or, when that
     // store holds no material of the number, the one of the index-notation
     // interface (the material a script's linear_elastic_isotropic_3d makes).
@@ -121,20 +122,20 @@ int add_element_shell_MITC4(int number, int node1, int node2, int node3, int nod
         return -1;
     }
     if (!elastic) return notElasticIsotropic(command, number, material);
-    if (!positiveThickness(command, number, thickness)) return -1;
     return addMITC4<ShellMITC4>(command, "4NodeShell_MITC4", number, {node1, node2, node3, node4}, thickness, material, E, nu, rho);
 }
 
 int add_element_shell_NewMITC4(int number, int node1, int node2, int node3, int node4, double thickness,
                                int material) {
     const char* command = "add element type 4NodeShell_NewMITC4";
+    if (!rangesPass(command, number, "add_element_shell_NewMITC4", {node1, node2, node3, node4, thickness, material}))
+        return -1;
     NDMaterialLT* found = shellMaterial(command, number, material);
     if (found == nullptr) return -1;
     // The section is made of Young's modulus and Poisson's ratio, which only
     // the elastic isotropic material states.
     auto* elastic = dynamic_cast<ElasticIsotropic3DLT*>(found);
     if (elastic == nullptr) return notElasticIsotropic(command, number, material);
-    if (!positiveThickness(command, number, thickness)) return -1;
     return addMITC4<NewShellMITC4>(command, "4NodeShell_NewMITC4", number, {node1, node2, node3, node4}, thickness, material,
                                    elastic->getE(), elastic->getv(), elastic->getRho());
 }
@@ -179,7 +180,6 @@ int addQuad(const char* command, const char* type, int number, const int (&nodes
         std::cerr << "; the element is not made." << std::endl;
         return -1;
     }
-    if (!positiveThickness(command, number, thickness)) return -1;
     auto quad = std::make_unique<FourNodeQuad>(number, nodes[0], nodes[1], nodes[2], nodes[3], *found, "PlaneStress2D",
                                                thickness, 0.0, 0.0, 0.0, 0.0);
     quad->setMaterialTag(material);
@@ -191,6 +191,9 @@ int addQuad(const char* command, const char* type, int number, const int (&nodes
 }  // namespace
 
 int add_element_fourNodeQuad(int number, int node1, int node2, int node3, int node4, double thickness, int material) {
+    if (!rangesPass("add element type ElasticFourNodeQuad", number, "add_element_fourNodeQuad",
+                    {node1, node2, node3, node4, thickness, material}))
+        return -1;
     return addQuad("add element type ElasticFourNodeQuad", "ElasticFourNodeQuad", number, {node1, node2, node3, node4}, thickness, material);
 }
 

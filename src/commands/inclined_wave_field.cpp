@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands/parameter_ranges.h"
 #include "commands/seismic.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
@@ -35,30 +36,6 @@ bool axesAccepted(const char* command, int rotationAxis, int surfaceAxis)
     std::cerr << "User Input ERROR!!! (" << command << ") the axis of the plane of incidence (" << rotationAxis
               << ") and the soil surface axis (" << surfaceAxis << ") must be x, y or z (1, 2 or 3)" << std::endl;
     return false;
-}
-
-// An angle from the vertical in [0, 90) degrees; 0 is refused too: the
-// field carries its waves by the horizontal phase velocity V / sin(angle),
-// which vertical incidence does not have.
-bool angleAccepted(const char* command, bool sv, double angle)
-{
-    const char* wave = sv ? "SV" : "P";
-    if (angle == 0.0) {
-        std::cerr << "User Input ERROR!!! (" << command << ") an incident angle of 0 (vertical incidence) is not "
-                  << "taken: the inclined wave field carries its waves by their horizontal phase velocity, V / "
-                  << "sin(angle), which has no value at 0. For a vertical " << wave
-                  << " wave use the one-dimensional wave field (add wave field), or a small angle such as 0.01 "
-                     "degrees"
-                  << std::endl;
-        return false;
-    }
-    if (!(angle > 0.0 && angle < 90.0)) {
-        std::cerr << "User Input ERROR!!! (" << command << ") the incident angle of the " << wave << " wave is "
-                  << angle << " degrees: it is measured from the vertical and lies in [0, 90) degrees (90 is a "
-                  << "wave along the surface, beyond it a wave going down)" << std::endl;
-        return false;
-    }
-    return true;
 }
 
 int notStored(const char* command, int number)
@@ -96,7 +73,12 @@ int add_harmonic(bool sv, const char* command, int number, int anticlockwise_ang
 {
     if (refused_wave_field_number(command, number, true) ||
         !axesAccepted(command, anticlockwise_angle_from_axis, soil_surface_axis) ||
-        !angleAccepted(command, sv, angle))
+        !ranges_hold(command, "Wave field", number,
+                     parameter_ranges::fault_of(
+                         sv ? "add_wave_field_inclined_plane_wave" : "add_wave_field_inclined_plane_waveP",
+                         {anticlockwise_angle_from_axis, anticlockwise_angle_from_axis_angle, magnitude, angle,
+                          frequency, motion_time_step, No_time_step, soil_profile_filename, soil_surface_axis,
+                          soil_surface_axis_exp, unit_of_vs_and_vp, unit_rho, unit_damp, unit_thickness})))
         return -1;
     Domain::Owned<InclinePlaneWaveField> field =
         InclinePlaneWaveField::create(number, anticlockwise_angle_from_axis, anticlockwise_angle_from_axis_angle,
@@ -120,13 +102,16 @@ int add_input_signal(bool sv, const char* command, int number, int anticlockwise
 {
     if (refused_wave_field_number(command, number, true) ||
         !axesAccepted(command, anticlockwise_angle_from_axis, soil_surface_axis) ||
-        !angleAccepted(command, sv, angle))
+        !ranges_hold(command, "Wave field", number,
+                     parameter_ranges::fault_of(
+                         sv ? "add_wave_field_inclined_plane_wave_input_signal"
+                            : "add_wave_field_inclined_plane_P_wave_input_signal",
+                         {anticlockwise_angle_from_axis, anticlockwise_angle_from_axis_angle, acceleration_filename,
+                          unit_of_acceleration, displacement_filename, unit_of_displacement, angle,
+                          add_compensation_time, source[0], source[1], source[2], soil_profile_filename,
+                          soil_surface_axis, soil_surface_axis_exp, unit_of_vs_and_vp, unit_rho, unit_damp,
+                          unit_thickness})))
         return -1;
-    if (!(add_compensation_time >= 0.0)) {
-        std::cerr << "User Input ERROR!!! (" << command << ") the compensation time cannot be negative: "
-                  << add_compensation_time << " s" << std::endl;
-        return notStored(command, number);
-    }
     Domain::Owned<InclinePlaneWaveField> field =
         InclinePlaneWaveField::create(number, anticlockwise_angle_from_axis, anticlockwise_angle_from_axis_angle, 0.0,
                                       0, soil_surface_axis, soil_surface_axis_exp);

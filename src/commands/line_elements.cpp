@@ -1,10 +1,12 @@
 #include "commands/line_elements.h"
 
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <vector>
 
-#include "domain/ParameterChecks.h"
+#include "commands/parameter_ranges.h"
 #include "commands/materials.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
@@ -52,28 +54,9 @@ int missingMaterial(const char* command, int number, MaterialStore wanted, int m
     return -1;
 }
 
-// The constants of a truss or shear beam: an area that carries the load and
-// a density that is none or some.
-bool sectionPasses(const char* command, int number, double cross_section, double mass_density = 0.0) {
-    return ParameterChecks()
-        .positive("cross_section", cross_section, " m^2")
-        .notNegative("mass_density", mass_density, " kg/m^3")
-        .passed(command, number, "Element");
-}
-
-// The section constants every elastic beam reads: stiffnesses that carry
-// the load, a shear modulus and torsion constant that may be zero (torsion
-// left free) but not negative, a density that is none or some.
-bool elasticBeamPasses(const char* command, int number, const ElasticBeamConstants& c) {
-    return ParameterChecks()
-        .positive("cross_section", c.A, " m^2")
-        .positive("elastic_modulus", c.E, " Pa")
-        .notNegative("shear_modulus", c.G, " Pa")
-        .notNegative("torsion_Jx", c.Jx, " m^4")
-        .positive("bending_Iy", c.Iy, " m^4")
-        .positive("bending_Iz", c.Iz, " m^4")
-        .notNegative("mass_density", c.rho, " kg/m^3")
-        .passed(command, number, "Element");
+// The statement's values against their ranges.
+bool rangesPass(const char* command, int number, const std::string& fault) {
+    return ranges_hold(command, "Element", number, fault);
 }
 
 // The corotational beams follow the chord between their nodes: a rigid
@@ -126,7 +109,6 @@ int addBeamColumn(const char* command, bool corotational, int number, int node1,
                   << sectionTag << " ...) before the element that takes it; the element is not made." << std::endl;
         return -1;
     }
-    if (!ParameterChecks().notNegative("mass_density", rho, " kg/m^3").passed(command, number, "Element")) return -1;
     // A fibre far outside the others (a bar given in the wrong unit) is told once, by the first element on the
     // section.
     if (section->getClassTag() == FiberSectionGJ::classTag) {
@@ -164,12 +146,25 @@ int addBeamColumn(const char* command, bool corotational, int number, int node1,
     return addLineElement(std::move(element));
 }
 
+// An elastic beam's values against the entry of its command function, in
+// the functions' order: the section's constants, the nodes, the density,
+// the shear coefficients of a Timoshenko beam (none, one or two) and the
+// frame.
+bool elasticBeamRangesPass(const char* command, const char* function, int number, const ElasticBeamConstants& c,
+                           int node1, int node2, std::initializer_list<double> shear, const double (&vecxz)[3],
+                           const double (&offsetI)[3], const double (&offsetJ)[3]) {
+    std::vector<parameter_ranges::Given> given{c.A, c.E, c.G, c.Jx, c.Iy, c.Iz, node1, node2, c.rho};
+    for (const double k : shear) given.emplace_back(k);
+    for (const double* three : {vecxz, offsetI, offsetJ}) given.insert(given.end(), three, three + 3);
+    return rangesPass(command, number, parameter_ranges::fault_of(function, given.data(), given.size()));
+}
+
 // The elastic beams of the family: the constants checked for the class,
 // then the element built, attached and added.
 template <class Beam>
 int addElasticBeam(const char* command, int number, const ElasticBeamConstants& c, int node1, int node2,
                    const double (&vecxz)[3], const double (&offsetI)[3], const double (&offsetJ)[3]) {
-    if (!Beam::acceptsConstants(c, command, number) || !elasticBeamPasses(command, number, c)) return -1;
+    if (!Beam::acceptsConstants(c, command, number)) return -1;
     return addLineElement(std::make_unique<Beam>(number, c, node1, node2, vecxz, offsetI, offsetJ));
 }
 
@@ -177,7 +172,9 @@ int addElasticBeam(const char* command, int number, const ElasticBeamConstants& 
 
 int add_element_truss(int number, int node1, int node2, int material, double cross_section, double mass_density) {
     const char* command = "add element type truss";
-    if (!sectionPasses(command, number, cross_section, mass_density)) return -1;
+    if (!rangesPass(command, number,
+                    parameter_ranges::fault_of("add_element_truss", {node1, node2, material, cross_section, mass_density})))
+        return -1;
     UniaxialMaterial* found = theDomain.getUniaxialMaterial(material);
     if (found == nullptr) return missingMaterial(command, number, MaterialStore::Uniaxial, material);
     auto truss = std::make_unique<Truss>(number, node1, node2, *found, cross_section, mass_density);
@@ -189,7 +186,11 @@ int add_element_truss(int number, int node1, int node2, int material, double cro
 int add_element_stochastic_truss(int number, int node1, int node2, int material, int tripleproduct_tag,
                                  double cross_section, double mass_density) {
     const char* command = "add element type stochastic_shear_beam";
-    if (!sectionPasses(command, number, cross_section, mass_density)) return -1;
+    if (!rangesPass(command, number,
+                    parameter_ranges::fault_of("add_element_stochastic_truss", {node1, node2, material,
+                                                                                tripleproduct_tag, cross_section,
+                                                                                mass_density})))
+        return -1;
     UniaxialMaterial* found = theDomain.getUniaxialMaterial(material);
     if (found == nullptr)
         return missingMaterial(command, number, MaterialStore::Uniaxial, material);
@@ -203,7 +204,9 @@ int add_element_stochastic_truss(int number, int node1, int node2, int material,
 
 int add_element_shear_beam(int number, int node1, int node2, double cross_section, int material) {
     const char* command = "add element type ShearBeam";
-    if (!sectionPasses(command, number, cross_section)) return -1;
+    if (!rangesPass(command, number,
+                    parameter_ranges::fault_of("add_element_shear_beam", {node1, node2, cross_section, material})))
+        return -1;
     NDMaterialLT* found = theDomain.getNDMaterialLT(material);
     if (found == nullptr)
         return missingMaterial(command, number, MaterialStore::ThreeDimensional, material);
@@ -214,19 +217,17 @@ int add_element_shear_beam(int number, int node1, int node2, double cross_sectio
 
 int add_element_dashpot_kelvin_voigt(int number, int node1, int node2, double axial_stiffness,
                                      double axial_viscous_damping) {
-    // A dashpot alone (no spring) or a spring alone (no damping) are both
-    // meaningful; a negative spring or dashpot is not.
-    if (!ParameterChecks()
-             .notNegative("axial_stiffness", axial_stiffness, " N/m")
-             .notNegative("axial_viscous_damping", axial_viscous_damping, " N*s/m")
-             .passed("add element type Kelvin_Voigt", number, "Element"))
+    if (!rangesPass("add element type Kelvin_Voigt", number,
+                    parameter_ranges::fault_of("add_element_dashpot_kelvin_voigt",
+                                               {node1, node2, axial_stiffness, axial_viscous_damping})))
         return -1;
     const double constants[2] = {axial_stiffness, axial_viscous_damping};
     return addLineElement(std::make_unique<Dashpot_KelvinVoigt>(number, node1, node2, constants));
 }
 
 int add_element_inerter(int number, int node1, int node2, double inertance) {
-    if (!ParameterChecks().notNegative("inertance", inertance, " kg").passed("add element type Inerter", number, "Element"))
+    if (!rangesPass("add element type Inerter", number,
+                    parameter_ranges::fault_of("add_element_inerter", {node1, node2, inertance})))
         return -1;
     const double constants[1] = {inertance};
     return addLineElement(std::make_unique<Inerter>(number, node1, node2, constants));
@@ -240,34 +241,19 @@ int add_element_BearingElastomericPlasticity3d(int number, int node1, int node2,
                                                double localZvector_X, double localZvector_Y, double localZvector_Z,
                                                double shear_length_ratio) {
     const char* command = "add element type bearing_elastomeric_plasticity3d";
-    UniaxialMaterial* axial = theDomain.getUniaxialMaterial(material);
-    if (axial == nullptr) return missingMaterial(command, number, MaterialStore::Uniaxial, material);
     // The shear force is (1 - alpha1) kInit u on an elastic-plastic part plus alpha1 kInit u and
     // alpha2 kInit |u|^mu on two springs: the ratios are fractions of the initial stiffness, and
     // the shear point lies between the nodes.
-    if (!ParameterChecks()
-             .notNegative("mass", mass, " kg")
-             .notNegative("characteristic_strength", characteristic_strength, " N")
-             .require(alpha1 >= 0.0 && alpha1 < 1.0, "alpha1", alpha1,
-                      "must lie in [0, 1) (the post-yield stiffness is alpha1 times initial_elastic_modulus, and "
-                      "1 - alpha1 of it yields)")
-             .require(alpha2 >= 0.0 && alpha2 < 1.0, "alpha2", alpha2,
-                      "must lie in [0, 1) (the nonlinear hardening spring is alpha2 times initial_elastic_modulus)")
-             .notNegative("torsional_stiffness", torsional_stiffness, " N*m")
-             .notNegative("moment_x_stiffness", moment_x_stiffness, " N*m")
-             .notNegative("moment_y_stiffness", moment_y_stiffness, " N*m")
-             .require(shear_length_ratio >= 0.0 && shear_length_ratio <= 1.0, "shear_length_ratio",
-                      shear_length_ratio,
-                      "must lie in [0, 1] (the shear point's place from node 1 as a fraction of the length)")
-             .passed(command, number, "Element"))
+    if (!rangesPass(command, number,
+                    parameter_ranges::fault_of(
+                        "add_element_BearingElastomericPlasticity3d",
+                        {node1, node2, material, mass, initial_elastic_modulus, characteristic_strength, alpha1,
+                         alpha2, mu, torsional_stiffness, moment_x_stiffness, moment_y_stiffness, localYvector_X,
+                         localYvector_Y, localYvector_Z, localZvector_X, localZvector_Y, localZvector_Z,
+                         shear_length_ratio})))
         return -1;
-    // The yield force divides the strength by the initial stiffness.
-    if (!(initial_elastic_modulus > 0.0)) {
-        std::cerr << "Error: (" << command << ") Element " << number
-                  << ": initial_elastic_modulus must be positive (initial_elastic_modulus = "
-                  << initial_elastic_modulus << " N/m)" << std::endl;
-        return -1;
-    }
+    UniaxialMaterial* axial = theDomain.getUniaxialMaterial(material);
+    if (axial == nullptr) return missingMaterial(command, number, MaterialStore::Uniaxial, material);
     ElasticMaterial torsion(material, torsional_stiffness, 0.0);
     ElasticMaterial momentX(material, moment_x_stiffness, 0.0);
     ElasticMaterial momentY(material, moment_y_stiffness, 0.0);
@@ -283,14 +269,35 @@ int add_element_BearingElastomericPlasticity3d(int number, int node1, int node2,
     return addLineElement(std::move(bearing));
 }
 
+namespace {
+
+// Both beam-column statements: their values against the ranges of their
+// shared entry, a corotational beam's joint offsets, then the element.
+int beamColumnStatement(const char* command, bool corotational, int number, int node1, int node2, int points,
+                        int section_number, double mass_density, const double (&vecxz)[3],
+                        const double (&offsetI)[3], const double (&offsetJ)[3]) {
+    if (!rangesPass(command, number,
+                    parameter_ranges::fault_of("add_element_DispBeamColumn3d",
+                                               {node1, node2, points, section_number, mass_density, vecxz[0],
+                                                vecxz[1], vecxz[2], offsetI[0], offsetI[1], offsetI[2], offsetJ[0],
+                                                offsetJ[1], offsetJ[2]})))
+        return -1;
+    if (corotational && corotationalOffsetsRefused(command, number, offsetI, offsetJ)) return -1;
+    return addBeamColumn(command, corotational, number, node1, node2, points, section_number, mass_density,
+                         three(vecxz[0], vecxz[1], vecxz[2]), three(offsetI[0], offsetI[1], offsetI[2]),
+                         three(offsetJ[0], offsetJ[1], offsetJ[2]));
+}
+
+}  // namespace
+
 int add_element_DispBeamColumn3d(int number, int node1, int node2, int number_of_integration_points,
                                  int section_number, double mass_density, double vecxzPlane_X, double vecxzPlane_Y,
                                  double vecxzPlane_Z, double jntOffsetI_X, double jntOffsetI_Y, double jntOffsetI_Z,
                                  double jntOffsetJ_X, double jntOffsetJ_Y, double jntOffsetJ_Z) {
-    return addBeamColumn("add element type BeamColumnDispFiber3d", false, number, node1, node2, number_of_integration_points,
-                         section_number, mass_density, three(vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z),
-                         three(jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z),
-                         three(jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z));
+    return beamColumnStatement("add element type BeamColumnDispFiber3d", false, number, node1, node2,
+                               number_of_integration_points, section_number, mass_density,
+                               {vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z}, {jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z},
+                               {jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z});
 }
 
 int add_element_DispBeamColumn3d_corotational(int number, int node1, int node2, int number_of_integration_points,
@@ -298,15 +305,10 @@ int add_element_DispBeamColumn3d_corotational(int number, int node1, int node2, 
                                               double vecxzPlane_Y, double vecxzPlane_Z, double jntOffsetI_X,
                                               double jntOffsetI_Y, double jntOffsetI_Z, double jntOffsetJ_X,
                                               double jntOffsetJ_Y, double jntOffsetJ_Z) {
-    if (corotationalOffsetsRefused("add element type BeamColumnDispFiber3d_Corotational", number,
-                                   {jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z},
-                                   {jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z}))
-        return -1;
-    return addBeamColumn("add element type BeamColumnDispFiber3d_Corotational", true, number, node1, node2,
-                         number_of_integration_points, section_number, mass_density,
-                         three(vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z),
-                         three(jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z),
-                         three(jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z));
+    return beamColumnStatement("add element type BeamColumnDispFiber3d_Corotational", true, number, node1, node2,
+                               number_of_integration_points, section_number, mass_density,
+                               {vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z}, {jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z},
+                               {jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z});
 }
 
 int add_element_beam_elastic_corotational(int number, double cross_section, double elastic_modulus,
@@ -315,10 +317,14 @@ int add_element_beam_elastic_corotational(int number, double cross_section, doub
                                           double vecxzPlane_X, double vecxzPlane_Y, double vecxzPlane_Z,
                                           double jntOffsetI_X, double jntOffsetI_Y, double jntOffsetI_Z,
                                           double jntOffsetJ_X, double jntOffsetJ_Y, double jntOffsetJ_Z) {
-    if (!elasticBeamPasses("add element type beam_elastic_corotational", number,
-                           {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz,
-                            mass_density}) ||
-        corotationalOffsetsRefused("add element type beam_elastic_corotational", number,
+    if (!elasticBeamRangesPass("add element type beam_elastic_corotational", "add_element_beam_elastic_corotational",
+                               number,
+                               {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz,
+                                mass_density},
+                               node1, node2, {}, {vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z},
+                               {jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z}, {jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z}))
+        return -1;
+    if (corotationalOffsetsRefused("add element type beam_elastic_corotational", number,
                                    {jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z},
                                    {jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z}))
         return -1;
@@ -333,6 +339,12 @@ int add_element_beam_elastic(int number, double cross_section, double elastic_mo
                              double mass_density, double vecxzPlane_X, double vecxzPlane_Y, double vecxzPlane_Z,
                              double jntOffsetI_X, double jntOffsetI_Y, double jntOffsetI_Z, double jntOffsetJ_X,
                              double jntOffsetJ_Y, double jntOffsetJ_Z) {
+    if (!elasticBeamRangesPass("add element type beam_elastic", "add_element_beam_elastic", number,
+                               {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz,
+                                mass_density},
+                               node1, node2, {}, {vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z},
+                               {jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z}, {jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z}))
+        return -1;
     return addElasticBeam<ElasticBeam>(
         "add element type beam_elastic", number,
         {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz, mass_density}, node1,
@@ -346,9 +358,11 @@ int add_element_beam_elastic_lumped_mass(int number, double cross_section, doubl
                                          double vecxzPlane_X, double vecxzPlane_Y, double vecxzPlane_Z,
                                          double jntOffsetI_X, double jntOffsetI_Y, double jntOffsetI_Z,
                                          double jntOffsetJ_X, double jntOffsetJ_Y, double jntOffsetJ_Z) {
-    if (!elasticBeamPasses("add element type beam_elastic_lumped_mass", number,
-                           {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz,
-                            mass_density}))
+    if (!elasticBeamRangesPass("add element type beam_elastic_lumped_mass", "add_element_beam_elastic_lumped_mass", number,
+                               {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz,
+                                mass_density},
+                               node1, node2, {}, {vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z},
+                               {jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z}, {jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z}))
         return -1;
     return addLineElement(std::make_unique<ElasticBeamLumpedMass>(
                               number, cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy,
@@ -363,6 +377,12 @@ int add_element_beam_elastic_timoshenko(int number, double cross_section, double
                                         double vecxzPlane_Y, double vecxzPlane_Z, double jntOffsetI_X,
                                         double jntOffsetI_Y, double jntOffsetI_Z, double jntOffsetJ_X,
                                         double jntOffsetJ_Y, double jntOffsetJ_Z) {
+    if (!elasticBeamRangesPass("add element type beam_elastic_Timoshenko", "add_element_beam_elastic_timoshenko", number,
+                               {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz,
+                                mass_density},
+                               node1, node2, {shear_correction_coefficient}, {vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z},
+                               {jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z}, {jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z}))
+        return -1;
     const double k = shear_correction_coefficient;
     return addElasticBeam<ElasticBeam_Timoshenko>(
         "add element type beam_elastic_Timoshenko", number,
@@ -377,6 +397,12 @@ int add_element_beam_elastic_timoshenko_directional(
     double shear_correction_coefficient_y, double shear_correction_coefficient_z, double vecxzPlane_X,
     double vecxzPlane_Y, double vecxzPlane_Z, double jntOffsetI_X, double jntOffsetI_Y, double jntOffsetI_Z,
     double jntOffsetJ_X, double jntOffsetJ_Y, double jntOffsetJ_Z) {
+    if (!elasticBeamRangesPass("add element type beam_elastic_Timoshenko_directional", "add_element_beam_elastic_timoshenko_directional", number,
+                               {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz,
+                                mass_density},
+                               node1, node2, {shear_correction_coefficient_y, shear_correction_coefficient_z}, {vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z},
+                               {jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z}, {jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z}))
+        return -1;
     return addElasticBeam<ElasticBeam_Timoshenko_Directional>(
         "add element type beam_elastic_Timoshenko_directional", number,
         {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz, mass_density,
@@ -390,6 +416,12 @@ int add_element_rank_one_deficient_elastic_pinned_fixed_beam(
     double bending_Iy, double bending_Iz, int node1, int node2, double mass_density, double vecxzPlane_X,
     double vecxzPlane_Y, double vecxzPlane_Z, double jntOffsetI_X, double jntOffsetI_Y, double jntOffsetI_Z,
     double jntOffsetJ_X, double jntOffsetJ_Y, double jntOffsetJ_Z) {
+    if (!elasticBeamRangesPass("add element type beam_9dof_elastic", "add_element_rank_one_deficient_elastic_pinned_fixed_beam", number,
+                               {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz,
+                                mass_density},
+                               node1, node2, {}, {vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z},
+                               {jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z}, {jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z}))
+        return -1;
     return addElasticBeam<rank_one_deficient_elastic_pinned_fixed_beam>(
         "add element type beam_9dof_elastic", number,
         {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz, mass_density}, node1,

@@ -20,6 +20,7 @@
 #include "commands/analysis.h"
 #include "commands/continuation.h"
 #include "commands/model.h"
+#include "commands/parameter_ranges.h"
 #include "commands/record_checks.h"
 #include "commands/session.h"
 #include "commands/stage_start.h"
@@ -564,15 +565,17 @@ int imposed_motion(int number, int node, int dof, double time_step, bool equal_s
                    double acceleration_scale, const std::string& acceleration_file)
 {
     const char* function = "add imposed motion";
+    const std::string fault =
+        equal_steps ? parameter_ranges::fault_of("add_imposed_motion",
+                                                 {node, dof, time_step, displacement_scale, displacement_file,
+                                                  velocity_scale, velocity_file, acceleration_scale, acceleration_file})
+                    : parameter_ranges::fault_of("add_imposed_motion",
+                                                 {node, dof, displacement_scale, displacement_file, velocity_scale,
+                                                  velocity_file, acceleration_scale, acceleration_file});
+    if (!ranges_hold(function, "Imposed motion", number, fault))
+        return -1;
     if (refused_before_loading_stage(function, number))
         return -1;
-    if (equal_steps && !(time_step > 0.0)) {
-        error_of(function) << "Imposed motion " << number << ": time_step = " << time_step
-                           << " s is not positive: give the time between the records' values; the motion is not "
-                              "added."
-                           << std::endl;
-        return -1;
-    }
     const std::pair<const char*, const std::string*> files[] = {
         {"Displacements", &displacement_file}, {"Velocities", &velocity_file}, {"Accelerations", &acceleration_file}};
     for (const auto& [kind, file] : files) {
@@ -1013,18 +1016,12 @@ int add_drm_pattern(const char* function, DRMInputPattern* pattern)
 }
 
 // A series of a load that cannot be used is told once, in the statement's
-// words, before the load is made: a time step that is not positive, a file
-// that cannot be opened or does not hold numbers alone (the history's own
-// reader would tell it under its class's name, and the statement again).
-bool refused_series(int number, const char* type, const std::string& file, const double* time_step)
+// words, before the load is made: a file that cannot be opened or does not
+// hold numbers alone (the history's own reader would tell it under its
+// class's name, and the statement again).
+bool refused_series(int number, const char* type, const std::string& file)
 {
     const std::string statement = "Error: add load No " + std::to_string(number) + " (type " + type + "): ";
-    if (time_step != nullptr && !(*time_step > 0.0)) {
-        std::cerr << statement << "time_step = " << *time_step
-                  << " s is not positive: give the time between the series' values; the load is not added."
-                  << std::endl;
-        return true;
-    }
     const number_file::Result found = number_file::read(file);
     if (found.status == number_file::Status::ok)
         return false;
@@ -1088,9 +1085,12 @@ int add_force_time_history_linear(int number, int to_node, int dof, double force
 int add_force_time_history_path_series(int number, int to_node, int dof, double time_step, double force_value,
                                        std::string series_file)
 {
-    if (refused_series(number, "path_series", series_file, &time_step))
-        return -1;
     const char* function = "add load to node type path_series";
+    if (!ranges_hold(function, "Load", number,
+                     parameter_ranges::fault_of("add_force_time_history_path_series",
+                                                {to_node, dof, time_step, force_value, series_file})) ||
+        refused_series(number, "path_series", series_file))
+        return -1;
     if (refused_as_time_value_pairs(function, series_file, time_step,
                                     "one series of load factors",
                                     "Use type path_time_series, which reads (time, factor) pairs: add load No N to "
@@ -1112,7 +1112,10 @@ int add_force_time_history_path_time_series(int number, int to_node, int dof, do
                                             std::string series_file)
 {
     const char* function = "add load to node type path_time_series";
-    if (refused_series(number, "path_time_series", series_file, nullptr))
+    if (!ranges_hold(function, "Load", number,
+                     parameter_ranges::fault_of("add_force_time_history_path_time_series",
+                                                {to_node, dof, force_value, series_file})) ||
+        refused_series(number, "path_time_series", series_file))
         return -1;
     const int loaded = loaded_dof(function, number, to_node, dof);
     if (loaded < 0)
@@ -1130,20 +1133,16 @@ int add_time_history_of_ground_motion_for_uniform_excitation(int number, double 
                                                              std::string acceleration_file, int dof)
 {
     const char* function = "add uniform acceleration";
-    if (refused_before_loading_stage(function, number) ||
+    if (!ranges_hold(function, "Load", number,
+                     parameter_ranges::fault_of("add_time_history_of_ground_motion_for_uniform_excitation",
+                                                {time_step, scale_factor, initial_velocity, acceleration_file, dof})) ||
+        refused_before_loading_stage(function, number) ||
         refused_as_time_value_pairs(function, acceleration_file, time_step, "one series of accelerations",
                                     "Give the accelerations alone (the second column), one or several a line, "
                                     "value i at i time_step; the statements that read (time, value) pairs are "
                                     "add imposed motion ... without time_step and add load ... type "
                                     "path_time_series"))
         return -1;
-    if (!(time_step > 0.0)) {
-        error_of(function) << "Load " << number << ": time_step = " << time_step
-                           << " s: the record's values are time_step apart, so it must be above 0: give the "
-                              "record's time step; the load is not added."
-                           << std::endl;
-        return -1;
-    }
     PathSeries* record = nullptr;
     std::string reason;
     record = number_file::keepingReason([&] { return new PathSeries(acceleration_file, time_step, scale_factor); },

@@ -13,6 +13,7 @@
 
 #include "commands/helpers.h"
 #include "commands/material_integration.h"
+#include "commands/parameter_ranges.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "domain/ParameterChecks.h"
@@ -113,11 +114,12 @@ bool constantsValid(const char* label, int number, const std::string& fault,
 }
 
 // A linear elastic isotropic material M (either interface's) from its
-// constants, once they pass.
+// constants, once they lie in the ranges of the command `function`.
 template <class M>
-int addElasticIsotropic(const char* label, int number, double elastic_modulus, double poisson_ratio,
-                        double mass_density) {
-    if (!constantsValid(label, number, elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density)))
+int addElasticIsotropic(const char* label, const char* function, int number, double elastic_modulus,
+                        double poisson_ratio, double mass_density) {
+    if (!constantsValid(label, number,
+                        parameter_ranges::fault_of(function, {elastic_modulus, poisson_ratio, mass_density})))
         return -1;
     return addMaterial(label, std::make_unique<M>(number, elastic_modulus, poisson_ratio, mass_density));
 }
@@ -134,6 +136,12 @@ int addOfClass(const char* className, const char* label, int number, const doubl
                   << " takes " << count << " numbers; the material is not made." << std::endl;
         note_material_refused(store, number);
         return -1;
+    }
+    // The statement's values against their ranges, before anything is made.
+    if (const parameter_ranges::Statement* ranges = parameter_ranges::of_maker(className)) {
+        const std::vector<parameter_ranges::Given> given(numbers, numbers + count);
+        if (!constantsValid(label, number, parameter_ranges::fault(*ranges, given.data(), given.size()), store))
+            return -1;
     }
     statement_maker::Made<Base> made = maker->make(number, numbers);
     if (!made.object) {
@@ -158,11 +166,11 @@ int add_material_of_class(MaterialStore store, const char* className, const char
 namespace {
 // The linear elastic isotropic material of either statement, named by its
 // type (`type`) in the messages of the material and of its tests.
-int addElasticIsotropic3D(const char* label, const char* type, int number, double elastic_modulus,
-                          double poisson_ratio, double mass_density) {
+int addElasticIsotropic3D(const char* label, const char* function, const char* type, int number,
+                          double elastic_modulus, double poisson_ratio, double mass_density) {
     const MaterialStatementInProgress making(number, type);
-    const int result = addElasticIsotropic<ElasticIsotropic3DLT>(label, number, elastic_modulus, poisson_ratio,
-                                                                 mass_density);
+    const int result = addElasticIsotropic<ElasticIsotropic3DLT>(label, function, number, elastic_modulus,
+                                                                 poisson_ratio, mass_density);
     if (result == 0) note_statement_of_material(number, type);
     return result;
 }
@@ -170,19 +178,23 @@ int addElasticIsotropic3D(const char* label, const char* type, int number, doubl
 
 int add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d(int number, double elastic_modulus,
                                                                     double poisson_ratio, double mass_density) {
-    return addElasticIsotropic3D("add material type linear_elastic_isotropic_3d", "linear_elastic_isotropic_3d",
-                                 number, elastic_modulus, poisson_ratio, mass_density);
+    return addElasticIsotropic3D("add material type linear_elastic_isotropic_3d",
+                                 "add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d",
+                                 "linear_elastic_isotropic_3d", number, elastic_modulus, poisson_ratio, mass_density);
 }
 
 int add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d_LT(int number, double elastic_modulus,
                                                                        double poisson_ratio, double mass_density) {
-    return addElasticIsotropic3D("add material type linear_elastic_isotropic_3d_LT", "linear_elastic_isotropic_3d_LT",
-                                 number, elastic_modulus, poisson_ratio, mass_density);
+    return addElasticIsotropic3D("add material type linear_elastic_isotropic_3d_LT",
+                                 "add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d_LT",
+                                 "linear_elastic_isotropic_3d_LT", number, elastic_modulus, poisson_ratio,
+                                 mass_density);
 }
 
 int add_constitutive_model_NDMaterialST_linear_elastic_isotropic_3d(int number, double elastic_modulus,
                                                                     double poisson_ratio, double mass_density) {
     return addElasticIsotropic<ElasticIsotropic3DST>("add material type linear_elastic_isotropic_3d_ST",
+                                                     "add_constitutive_model_NDMaterialST_linear_elastic_isotropic_3d",
                                                      number, elastic_modulus, poisson_ratio, mass_density);
 }
 
@@ -191,8 +203,10 @@ int add_constitutive_model_NDMaterialLT_Duncan_Chang_nonlinear_elastic_isotropic
     double DuncanChang_pa, double DuncanChang_n) {
     const char* label = "add material type Duncan_Chang_nonlinear_elastic_isotropic_3d_LT";
     if (!constantsValid(label, number,
-                        elastic_laws::duncanChangFault(initial_elastic_modulus, poisson_ratio, DuncanChang_K,
-                                                       DuncanChang_pa, mass_density)))
+                        parameter_ranges::fault_of(
+                            "add_constitutive_model_NDMaterialLT_Duncan_Chang_nonlinear_elastic_isotropic_3d",
+                            {mass_density, initial_elastic_modulus, poisson_ratio, DuncanChang_K, DuncanChang_pa,
+                             DuncanChang_n})))
         return -1;
     return addMaterial(label, std::make_unique<Duncan_Chang_Nonlinear_ElasticIsotropic3DLT>(
                                   number, mass_density, initial_elastic_modulus, poisson_ratio, DuncanChang_K,
@@ -216,7 +230,13 @@ int add_constitutive_model_NDMaterial_linear_elastic_crossanisotropic(int number
     const char* label = "add material type linear_elastic_crossanisotropic";
     const elastic_laws::CrossAnisotropic law{elastic_modulus_horizontal, elastic_modulus_vertical, poisson_ratio_h_v,
                                              poisson_ratio_h_h, shear_modulus_h_v};
-    if (!constantsValid(label, number, elastic_laws::crossAnisotropicFault(law, mass_density))) return -1;
+    if (!constantsValid(label, number,
+                        parameter_ranges::fault_of("add_constitutive_model_NDMaterial_linear_elastic_crossanisotropic",
+                                                   {elastic_modulus_horizontal, elastic_modulus_vertical,
+                                                    poisson_ratio_h_v, poisson_ratio_h_h, shear_modulus_h_v,
+                                                    mass_density})) ||
+        !constantsValid(label, number, elastic_laws::crossAnisotropicFault(law, mass_density)))
+        return -1;
     return addMaterial(label, std::make_unique<ElasticCrossAnisotropic>(
                                   number, law.Eh, law.Ev, law.nuhv, law.nuhh, law.Ghv, mass_density));
 }
@@ -234,7 +254,8 @@ int add_constitutive_model_NDMaterial_nonlinear_elastic_isotropic_3d(
 int add_constitutive_model_NDMaterial_linear_elastic_isotropic_3d(int number, double elastic_modulus,
                                                                   double poisson_ratio, double mass_density) {
     const char* label = "add_constitutive_model_NDMaterial_linear_elastic_isotropic_3d";
-    if (!constantsValid(label, number, elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density)))
+    if (!constantsValid(label, number,
+                        parameter_ranges::fault_of(label, {elastic_modulus, poisson_ratio, mass_density})))
         return -1;
     return addMaterial<true>(label,
                              std::make_unique<ElasticIsotropic3D>(number, elastic_modulus, poisson_ratio, mass_density));
@@ -383,47 +404,14 @@ int add_constitutive_model_NDMaterialLT_pisano(int number, double elastic_modulu
 
 namespace {
 
-// The liquefaction constants that cannot give a stiffness or a pressure
-// ratio: the reference and floor pressures, the shear modulus coefficient,
-// Poisson's ratio, the density and a tensile confinement; and those that
-// cannot be negative: the moduli's pressure exponent, the plastic modulus
-// coefficient, the peak and phase-transformation stress ratios, the three
-// dilatancy coefficients and the limit of the irreversible dilatancy (a
-// reference shear strain of 0 or less switches that dilatancy off).
-std::string liquefactionFault(double mass_density, double poisson_ratio, double confinement, double G0,
-                              double EXPN, double c_h0, double mfc, double mdc, double dre1, double Dre2, double Dir,
-                              double Alpha, double pa, double pmin) {
-    std::ostringstream s;
-    const std::pair<const char*, double> notNegative[] = {
-        {"liquefaction_EXPN", EXPN}, {"liquefaction_c_h0", c_h0}, {"liquefaction_mfc", mfc},
-        {"liquefaction_mdc", mdc},   {"liquefaction_dre1", dre1}, {"liquefaction_Dre2", Dre2},
-        {"liquefaction_Dir", Dir},   {"liquefaction_Alpha", Alpha}};
-    const auto negative = std::find_if(std::begin(notNegative), std::end(notNegative),
-                                       [](const auto& constant) { return !(constant.second >= 0.0); });
-    if (!(G0 > 0.0))
-        s << "liquefaction_G0 must be positive, not " << G0;
-    else if (negative != std::end(notNegative))
-        s << negative->first << " must not be negative, not " << negative->second;
-    else if (!(poisson_ratio > -1.0 && poisson_ratio < 0.5))
-        s << "poisson_ratio must lie between -1 and 0.5, both excluded, not " << poisson_ratio;
-    else if (!(pa > 0.0))
-        s << "liquefaction_pa must be positive, not " << pa;
-    else if (!(pmin > 0.0))
-        s << "liquefaction_pmin must be positive, not " << pmin;
-    else if (!(confinement >= 0.0))
-        s << "initial_confining_stress is a compression and must not be negative, not " << confinement << " Pa";
-    else if (!(mass_density >= 0.0))
-        s << "mass_density must not be negative, not " << mass_density << " kg/m^3";
-    return s.str();
-}
-
 template <class M>
-int addLiquefaction(const char* label, int number, double mass_density, double poisson_ratio,
+int addLiquefaction(const char* label, const char* function, int number, double mass_density, double poisson_ratio,
                     double initial_confining_stress, double G0, double EXPN, double c_h0, double mfc, double mdc,
                     double dre1, double Dre2, double Dir, double Alpha, double gamar, double pa, double pmin) {
     if (!constantsValid(label, number,
-                        liquefactionFault(mass_density, poisson_ratio, initial_confining_stress, G0, EXPN, c_h0, mfc,
-                                          mdc, dre1, Dre2, Dir, Alpha, pa, pmin)))
+                        parameter_ranges::fault_of(function, {mass_density, poisson_ratio, initial_confining_stress,
+                                                              G0, EXPN, c_h0, mfc, mdc, dre1, Dre2, Dir, Alpha, gamar,
+                                                              pa, pmin})))
         return -1;
     const std::vector<double> constants{G0,  poisson_ratio, EXPN,  c_h0,  mfc, mdc, dre1,
                                         Dre2, Dir,          Alpha, gamar, pa,  pmin};
@@ -438,7 +426,8 @@ int add_constitutive_model_NDMaterialLT_TsinghuaLiquefactionModelCirclePiPlane(
     double liquefaction_dre1, double liquefaction_Dre2, double liquefaction_Dir, double liquefaction_Alpha,
     double liquefaction_gamar, double liquefaction_pa, double liquefaction_pmin) {
     return addLiquefaction<TsinghuaLiquefactionModelCirclePiPlane>(
-        "add material type TsinghuaLiquefactionModel", number, mass_density,
+        "add material type TsinghuaLiquefactionModel",
+        "add_constitutive_model_NDMaterialLT_TsinghuaLiquefactionModelCirclePiPlane", number, mass_density,
         poisson_ratio, initial_confining_stress, liquefaction_G0, liquefaction_EXPN, liquefaction_c_h0,
         liquefaction_mfc, liquefaction_mdc, liquefaction_dre1, liquefaction_Dre2, liquefaction_Dir,
         liquefaction_Alpha, liquefaction_gamar, liquefaction_pa, liquefaction_pmin);
@@ -450,7 +439,8 @@ int add_constitutive_model_NDMaterialLT_TsinghuaLiquefactionModelNonCirclePiPlan
     double liquefaction_dre1, double liquefaction_Dre2, double liquefaction_Dir, double liquefaction_Alpha,
     double liquefaction_gamar, double liquefaction_pa, double liquefaction_pmin) {
     return addLiquefaction<TsinghuaLiquefactionModelNonCirclePiPlane>(
-        "add material type TsinghuaLiquefactionModelNonCirclePiPlane", number, mass_density,
+        "add material type TsinghuaLiquefactionModelNonCirclePiPlane",
+        "add_constitutive_model_NDMaterialLT_TsinghuaLiquefactionModelNonCirclePiPlane", number, mass_density,
         poisson_ratio, initial_confining_stress, liquefaction_G0, liquefaction_EXPN, liquefaction_c_h0,
         liquefaction_mfc, liquefaction_mdc, liquefaction_dre1, liquefaction_Dre2, liquefaction_Dir,
         liquefaction_Alpha, liquefaction_gamar, liquefaction_pa, liquefaction_pmin);
@@ -462,15 +452,14 @@ int add_constitutive_model_NDMaterialLT_faria_concrete_damage(
     double initial_damage_radius_compressive, double mesh_objective_tensile_A, double mesh_objective_compressive_A,
     double mesh_objective_compressive_B) {
     const char* label = "add material type Faria_Oliver_Cervera_Concrete_3D_Model";
-    std::string fault = elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density);
-    // The damage laws divide by both initial radii.
-    if (fault.empty() && !(initial_damage_radius_tensile > 0.0 && initial_damage_radius_compressive > 0.0)) {
-        std::ostringstream s;
-        s << "initial_damage_radius_tensile and initial_damage_radius_compressive must be positive, not "
-          << initial_damage_radius_tensile << " and " << initial_damage_radius_compressive;
-        fault = s.str();
-    }
-    if (!constantsValid(label, number, fault)) return -1;
+    if (!constantsValid(label, number,
+                        parameter_ranges::fault_of("add_constitutive_model_NDMaterialLT_faria_concrete_damage",
+                                                   {mass_density, elastic_modulus, poisson_ratio,
+                                                    plastic_rate_intensity_beta, compressive_K,
+                                                    initial_damage_radius_tensile, initial_damage_radius_compressive,
+                                                    mesh_objective_tensile_A, mesh_objective_compressive_A,
+                                                    mesh_objective_compressive_B})))
+        return -1;
     auto f = [](double x) { return static_cast<float>(x); };
     return addMaterial(label, std::make_unique<ConcreteDamageModel>(
                                   number, f(mass_density), f(elastic_modulus), f(poisson_ratio),
@@ -506,49 +495,40 @@ int add_constitutive_model_NDMaterialLT_vonMises_ArmstrongFrederick(int number, 
 // ------------------------------------------------------------ multi-yield-surface soils
 namespace {
 
-// The surface list of a list command: its numbers times the scale unit; a
-// count below 1 or fewer values than surfaces is refused.
+// The surface list of a list command (its values in their ranges already):
+// its numbers times the scale unit; one value per surface, or one more in
+// front of them, or the list is refused.
 bool surfaceList(const char* label, int number, int count, const char* what, const std::string& text, double unit,
                  std::vector<double>& out) {
     out = splitString2vector(text);
     for (double& x : out) x *= unit;
     std::ostringstream fault;
-    if (count < 1)
-        fault << "total_number_of_yield_surface must be at least 1 (it is " << count << ")";
-    else if (static_cast<int>(out.size()) < count)
-        fault << what << " holds " << out.size() << " values for " << count << " yield surfaces";
+    if (out.size() != static_cast<std::size_t>(count) && out.size() != static_cast<std::size_t>(count) + 1)
+        fault << what << " holds " << out.size() << " values for total_number_of_yield_surface = " << count
+              << " surfaces: give one a surface (or one more in front of them)";
     return constantsValid(label, number, fault.str());
 }
 
-// The surfaces of a curve command; a refused curve prints the two lines of
-// the family (its label and what is wrong).
-bool curveSurfaces(const char* family, int number, double Gmax, int n, const std::string& ratios,
+// The surfaces of a curve command; a curve refused by the model's rules of
+// its points (the lists' lengths, a backbone stress that must rise, a slope
+// below Gmax's) is told in the command's one line.
+bool curveSurfaces(const char* label, int number, double Gmax, int n, const std::string& ratios,
                    const std::string& strains, multiyield::CurveSurfaces& out) {
-    const std::string fault = multiyield::surfacesFromShearModulusCurve(Gmax, n, splitString2vector(ratios),
-                                                                       splitString2vector(strains), out);
-    if (fault.empty()) return true;
-    std::cerr << "User Input Error: " << family << " material # " << number << std::endl << fault << std::endl;
-    return false;
+    std::string fault = multiyield::surfacesFromShearModulusCurve(Gmax, n, splitString2vector(ratios),
+                                                                 splitString2vector(strains), out);
+    const std::string prefix = "User Input Error: ";
+    if (fault.rfind(prefix, 0) == 0) fault.erase(0, prefix.size());
+    while (!fault.empty() && (fault.back() == ' ' || fault.back() == '.')) fault.pop_back();
+    return constantsValid(label, number, fault);
 }
 
-// The checks of a list command: the elastic constants, then both lists.
-bool listSurfaces(const char* label, int number, double E, double nu, double rho, int count, const char* sizesName,
-                  const std::string& sizesText, double sizesUnit, const std::string& hardeningText,
-                  double hardeningUnit, std::vector<double>& sizes, std::vector<double>& hardening) {
-    return constantsValid(label, number, elastic_laws::isotropicFault(E, nu, rho)) &&
-           surfaceList(label, number, count, sizesName, sizesText, sizesUnit, sizes) &&
+// Both lists of a list command.
+bool listSurfaces(const char* label, int number, int count, const std::string& sizesText, double sizesUnit,
+                  const char* sizesName, const std::string& hardeningText, double hardeningUnit,
+                  std::vector<double>& sizes, std::vector<double>& hardening) {
+    return surfaceList(label, number, count, sizesName, sizesText, sizesUnit, sizes) &&
            surfaceList(label, number, count, "hardening_parameters_of_yield_surfaces", hardeningText, hardeningUnit,
                        hardening);
-}
-
-// The pressure dependence (p / reference_pressure)^pressure_exponential_n of
-// the pressure-dependent surfaces: a reference pressure above zero and an
-// exponent not below zero.
-std::string pressureDependenceFault(double reference_pressure, double pressure_exponential_n) {
-    return ParameterChecks()
-        .positive("reference_pressure", reference_pressure, " Pa")
-        .notNegative("pressure_exponential_n", pressure_exponential_n)
-        .faultText();
 }
 
 const char* const kVonMisesLabel = "add material type vonMisesMultipleYieldSurface";
@@ -577,10 +557,15 @@ int add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface(
     std::string radiuses_of_yield_surface, double radiuses_scale_unit,
     std::string hardening_parameters_of_yield_surfaces, double hardening_parameters_scale_unit) {
     std::vector<double> radii, hardening;
-    if (!listSurfaces(kVonMisesLabel, number, elastic_modulus, poisson_ratio, mass_density,
-                      total_number_of_yield_surface, "radiuses_of_yield_surface", radiuses_of_yield_surface,
-                      radiuses_scale_unit, hardening_parameters_of_yield_surfaces, hardening_parameters_scale_unit,
-                      radii, hardening))
+    if (!constantsValid(kVonMisesLabel, number,
+                        parameter_ranges::fault_of("add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface",
+                                                   {mass_density, elastic_modulus, poisson_ratio,
+                                                    total_number_of_yield_surface, radiuses_of_yield_surface,
+                                                    radiuses_scale_unit, hardening_parameters_of_yield_surfaces,
+                                                    hardening_parameters_scale_unit})) ||
+        !listSurfaces(kVonMisesLabel, number, total_number_of_yield_surface, radiuses_of_yield_surface,
+                      radiuses_scale_unit, "radiuses_of_yield_surface", hardening_parameters_of_yield_surfaces,
+                      hardening_parameters_scale_unit, radii, hardening))
         return -1;
     // Noted first: a start its constants refuse is named by the statement too.
     noteMaterialStatement(number, vonMises_multi_surface::classTag, "vonMisesMultipleYieldSurface");
@@ -589,23 +574,62 @@ int add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface(
                                                                 total_number_of_yield_surface, radii, hardening)));
 }
 
+namespace {
+
+// The von Mises soil of a curve, once the statement's values lie in their
+// ranges.
+int addVonMisesCurve(int number, double mass_density, double Gmax, double poisson_ratio, int points,
+                     const std::string& GoverGmax, const std::string& ShearStrainGamma) {
+    const double E = 2.0 * Gmax * (1.0 + poisson_ratio);
+    multiyield::CurveSurfaces surfaces;
+    if (!curveSurfaces(kVonMisesCurveLabel, number, Gmax, points, GoverGmax, ShearStrainGamma, surfaces)) return -1;
+    // Noted first: a start its constants refuse is named by the statement too.
+    noteMaterialStatement(number, vonMises_multi_surface::classTag, "vonMisesMultipleYieldSurfaceGoverGmax");
+    return noted(number, "vonMisesMultipleYieldSurfaceGoverGmax",
+                 addMaterial(kVonMisesCurveLabel,
+                             std::make_unique<vonMises_multi_surface>(number, E, poisson_ratio, mass_density,
+                                                                      points - 1, surfaces.radii,
+                                                                      surfaces.plasticModuli)));
+}
+
+// The Drucker-Prager soil of a curve, once the statement's values lie in
+// their ranges.
+int addDruckerPragerCurve(int number, double mass_density, double Gmax, double poisson_ratio,
+                          double initial_confining_stress, double reference_pressure, double pressure_exponential_n,
+                          double cohesion, double dilation_angle_eta, double dilation_scale, int points,
+                          const std::string& GoverGmax, const std::string& ShearStrainGamma) {
+    const double E = 2.0 * Gmax * (1.0 + poisson_ratio);
+    multiyield::CurveSurfaces surfaces;
+    if (!curveSurfaces(kDruckerPragerCurveLabel, number, Gmax, points, GoverGmax, ShearStrainGamma, surfaces))
+        return -1;
+    for (double& r : surfaces.radii) r /= initial_confining_stress;
+    // Noted first: a start its constants refuse is named by the statement too.
+    noteMaterialStatement(number, DruckerPrager_multi_yield_surface::classTag,
+                          "DruckerPragerMultipleYieldSurfaceGoverGmax");
+    return noted(number, "DruckerPragerMultipleYieldSurfaceGoverGmax",
+                 addMaterial(kDruckerPragerCurveLabel,
+                             std::make_unique<DruckerPrager_multi_yield_surface>(
+                                 number, E, poisson_ratio, mass_density, initial_confining_stress, reference_pressure,
+                                 pressure_exponential_n, cohesion, dilation_angle_eta, dilation_scale, points - 1,
+                                 surfaces.radii, surfaces.plasticModuli, 0)));
+}
+
+}  // namespace
+
 int add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface_by_GGmax(int number, double mass_density,
                                                                               double initial_shear_modulus,
                                                                               double poisson_ratio,
                                                                               int total_number_of_shear_modulus,
                                                                               std::string GoverGmax,
                                                                               std::string ShearStrainGamma) {
-    const double E = 2.0 * initial_shear_modulus * (1.0 + poisson_ratio);
-    multiyield::CurveSurfaces surfaces;
-    if (!constantsValid(kVonMisesCurveLabel, number, elastic_laws::isotropicFault(E, poisson_ratio, mass_density)) ||
-        !curveSurfaces("vonMisesMultipleYieldSurfaceGoverGmax", number, initial_shear_modulus,
-                       total_number_of_shear_modulus, GoverGmax, ShearStrainGamma, surfaces))
+    if (!constantsValid(kVonMisesCurveLabel, number,
+                        parameter_ranges::fault_of(
+                            "add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface_by_GGmax",
+                            {mass_density, initial_shear_modulus, poisson_ratio, total_number_of_shear_modulus,
+                             GoverGmax, ShearStrainGamma})))
         return -1;
-    // Noted first: a start its constants refuse is named by the statement too.
-    noteMaterialStatement(number, vonMises_multi_surface::classTag, "vonMisesMultipleYieldSurfaceGoverGmax");
-    return noted(number, "vonMisesMultipleYieldSurfaceGoverGmax", addMaterial(kVonMisesCurveLabel, std::make_unique<vonMises_multi_surface>(
-                                           number, E, poisson_ratio, mass_density, total_number_of_shear_modulus - 1,
-                                           surfaces.radii, surfaces.plasticModuli)));
+    return addVonMisesCurve(number, mass_density, initial_shear_modulus, poisson_ratio, total_number_of_shear_modulus,
+                            GoverGmax, ShearStrainGamma);
 }
 
 int add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface_by_GGmax_E2G(int number, double mass_density,
@@ -614,9 +638,14 @@ int add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface_by_GGmax_E2
                                                                                   int total_number_of_shear_modulus,
                                                                                   std::string GoverGmax,
                                                                                   std::string ShearStrainGamma) {
-    return add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface_by_GGmax(
-        number, mass_density, 0.5 * elastic_modulus / (1.0 + poisson_ratio), poisson_ratio,
-        total_number_of_shear_modulus, std::move(GoverGmax), std::move(ShearStrainGamma));
+    if (!constantsValid(kVonMisesCurveLabel, number,
+                        parameter_ranges::fault_of(
+                            "add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface_by_GGmax_E2G",
+                            {mass_density, elastic_modulus, poisson_ratio, total_number_of_shear_modulus, GoverGmax,
+                             ShearStrainGamma})))
+        return -1;
+    return addVonMisesCurve(number, mass_density, 0.5 * elastic_modulus / (1.0 + poisson_ratio), poisson_ratio,
+                            total_number_of_shear_modulus, GoverGmax, ShearStrainGamma);
 }
 
 int add_constitutive_model_NDMaterialLT_RoundedMohrCoulombMultipleYieldSurface(
@@ -627,12 +656,17 @@ int add_constitutive_model_NDMaterialLT_RoundedMohrCoulombMultipleYieldSurface(
     std::string hardening_parameters_of_yield_surfaces, double hardening_parameters_scale_unit) {
     const char* label = "add material type RoundedMohrCoulombMultipleYieldSurface";
     std::vector<double> sizes, hardening;
-    ParameterChecks section;
-    if (!constantsValid(label, number, pressureDependenceFault(reference_pressure, pressure_exponential_n)) ||
-        !constantsValid(label, number, extensionRatioChecks(section, "RMC_shape_k", RMC_shape_k).faultText()) ||
-        !listSurfaces(label, number, elastic_modulus, poisson_ratio, mass_density, total_number_of_yield_surface,
-                      "sizes_of_yield_surfaces", sizes_of_yield_surfaces, yield_surface_scale_unit,
-                      hardening_parameters_of_yield_surfaces, hardening_parameters_scale_unit, sizes, hardening))
+    if (!constantsValid(label, number,
+                        parameter_ranges::fault_of(
+                            "add_constitutive_model_NDMaterialLT_RoundedMohrCoulombMultipleYieldSurface",
+                            {mass_density, elastic_modulus, poisson_ratio, initial_confining_stress,
+                             reference_pressure, pressure_exponential_n, cohesion, RMC_shape_k, dilation_angle_eta,
+                             dilation_scale, total_number_of_yield_surface, sizes_of_yield_surfaces,
+                             yield_surface_scale_unit, hardening_parameters_of_yield_surfaces,
+                             hardening_parameters_scale_unit})) ||
+        !listSurfaces(label, number, total_number_of_yield_surface, sizes_of_yield_surfaces, yield_surface_scale_unit,
+                      "sizes_of_yield_surfaces", hardening_parameters_of_yield_surfaces,
+                      hardening_parameters_scale_unit, sizes, hardening))
         return -1;
     return addMaterial(label, std::make_unique<RoundedMohrCoulomb_multi_surface>(
                                   number, elastic_modulus, poisson_ratio, mass_density, initial_confining_stress,
@@ -649,10 +683,18 @@ int add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface(
     double hardening_parameters_scale_unit) {
     const char* label = "add material type DruckerPragerMultipleYieldSurface";
     std::vector<double> sizes, hardening;
-    if (!constantsValid(label, number, pressureDependenceFault(reference_pressure, pressure_exponential_n)) ||
-        !listSurfaces(label, number, elastic_modulus, poisson_ratio, mass_density, total_number_of_yield_surface,
-                      "sizes_of_yield_surfaces", sizes_of_yield_surfaces, yield_surface_scale_unit,
-                      hardening_parameters_of_yield_surfaces, hardening_parameters_scale_unit, sizes, hardening))
+    if (!constantsValid(label, number,
+                        parameter_ranges::fault_of("add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface",
+                                                   {mass_density, elastic_modulus, poisson_ratio,
+                                                    initial_confining_stress, reference_pressure,
+                                                    pressure_exponential_n, cohesion, dilation_angle_eta,
+                                                    dilation_scale, total_number_of_yield_surface,
+                                                    sizes_of_yield_surfaces, yield_surface_scale_unit,
+                                                    hardening_parameters_of_yield_surfaces,
+                                                    hardening_parameters_scale_unit})) ||
+        !listSurfaces(label, number, total_number_of_yield_surface, sizes_of_yield_surfaces, yield_surface_scale_unit,
+                      "sizes_of_yield_surfaces", hardening_parameters_of_yield_surfaces,
+                      hardening_parameters_scale_unit, sizes, hardening))
         return -1;
     // Noted first: a start its constants refuse is named by the statement too.
     noteMaterialStatement(number, DruckerPrager_multi_yield_surface::classTag, "DruckerPragerMultipleYieldSurface");
@@ -667,56 +709,48 @@ int add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface_by_GGm
     double initial_confining_stress, double reference_pressure, double pressure_exponential_n, double cohesion,
     double dilation_angle_eta, double dilation_scale, int total_number_of_shear_modulus, std::string GoverGmax,
     std::string ShearStrainGamma) {
-    const double E = 2.0 * initial_shear_modulus * (1.0 + poisson_ratio);
-    multiyield::CurveSurfaces surfaces;
-    std::string fault = elastic_laws::isotropicFault(E, poisson_ratio, mass_density);
-    if (fault.empty() && !(initial_confining_stress > 0.0))
-        fault = "initial_confining_stress must be positive: the surfaces' sizes are the curve's radii over it";
-    if (fault.empty()) fault = pressureDependenceFault(reference_pressure, pressure_exponential_n);
-    if (!constantsValid(kDruckerPragerCurveLabel, number, fault) ||
-        !curveSurfaces("DruckerPragerMultipleYieldSurfaceGoverGmax", number, initial_shear_modulus,
-                       total_number_of_shear_modulus, GoverGmax, ShearStrainGamma, surfaces))
+    if (!constantsValid(kDruckerPragerCurveLabel, number,
+                        parameter_ranges::fault_of(
+                            "add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface_by_GGmax",
+                            {mass_density, initial_shear_modulus, poisson_ratio, initial_confining_stress,
+                             reference_pressure, pressure_exponential_n, cohesion, dilation_angle_eta, dilation_scale,
+                             total_number_of_shear_modulus, GoverGmax, ShearStrainGamma})))
         return -1;
-    for (double& r : surfaces.radii) r /= initial_confining_stress;
-    // Noted first: a start its constants refuse is named by the statement too.
-    noteMaterialStatement(number, DruckerPrager_multi_yield_surface::classTag, "DruckerPragerMultipleYieldSurfaceGoverGmax");
-    return noted(number, "DruckerPragerMultipleYieldSurfaceGoverGmax", addMaterial(kDruckerPragerCurveLabel,
-                       std::make_unique<DruckerPrager_multi_yield_surface>(
-                           number, E, poisson_ratio, mass_density, initial_confining_stress, reference_pressure,
-                           pressure_exponential_n, cohesion, dilation_angle_eta, dilation_scale,
-                           total_number_of_shear_modulus - 1, surfaces.radii, surfaces.plasticModuli, 0)));
+    return addDruckerPragerCurve(number, mass_density, initial_shear_modulus, poisson_ratio, initial_confining_stress,
+                                 reference_pressure, pressure_exponential_n, cohesion, dilation_angle_eta,
+                                 dilation_scale, total_number_of_shear_modulus, GoverGmax, ShearStrainGamma);
 }
 
 int add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface_by_GGmax_E2G(
     int number, double mass_density, double elastic_modulus, double poisson_ratio, double initial_confining_stress,
     double reference_pressure, double pressure_exponential_n, double cohesion, double dilation_angle_eta,
     double dilation_scale, int total_number_of_shear_modulus, std::string GoverGmax, std::string ShearStrainGamma) {
-    return add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface_by_GGmax(
-        number, mass_density, 0.5 * elastic_modulus / (1.0 + poisson_ratio), poisson_ratio, initial_confining_stress,
-        reference_pressure, pressure_exponential_n, cohesion, dilation_angle_eta, dilation_scale,
-        total_number_of_shear_modulus, std::move(GoverGmax), std::move(ShearStrainGamma));
+    if (!constantsValid(kDruckerPragerCurveLabel, number,
+                        parameter_ranges::fault_of(
+                            "add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface_by_GGmax_E2G",
+                            {mass_density, elastic_modulus, poisson_ratio, initial_confining_stress,
+                             reference_pressure, pressure_exponential_n, cohesion, dilation_angle_eta, dilation_scale,
+                             total_number_of_shear_modulus, GoverGmax, ShearStrainGamma})))
+        return -1;
+    return addDruckerPragerCurve(number, mass_density, 0.5 * elastic_modulus / (1.0 + poisson_ratio), poisson_ratio,
+                                 initial_confining_stress, reference_pressure, pressure_exponential_n, cohesion,
+                                 dilation_angle_eta, dilation_scale, total_number_of_shear_modulus, GoverGmax,
+                                 ShearStrainGamma);
 }
 
 namespace {
 
 // Why Cosserat elastic constants cannot make a material, or "": the stored
 // energy must not be negative for any strain (volumetric, symmetric and skew
-// parts of the force strain and of the twist strain), and the density not
-// negative.
-std::string cosseratElasticFault(double mass_density, double lambda, double mu, double chi, double pi1, double pi2,
-                                 double pi3) {
+// parts of the force strain and of the twist strain). The table holds mu
+// above 0 and chi at 0 or more, which keep the symmetric and skew parts'
+// moduli 2 mu + chi and chi positive; what is left are the combinations.
+std::string cosseratElasticFault(double lambda, double mu, double chi, double pi1, double pi2, double pi3) {
     std::ostringstream text;
-    if (!(mass_density >= 0.0))
-        text << "mass_density must not be negative (mass_density = " << mass_density << " kg/m^3)";
-    else if (!(2.0 * mu + chi > 0.0))
-        text << "2 mu + chi must be positive (it is " << 2.0 * mu + chi << " Pa, with mu = " << mu
-             << " Pa and chi = " << chi << " Pa): raise mu or chi";
-    else if (!(3.0 * lambda + 2.0 * mu + chi > 0.0))
+    if (!(3.0 * lambda + 2.0 * mu + chi > 0.0))
         text << "3 lambda + 2 mu + chi must be positive (it is " << 3.0 * lambda + 2.0 * mu + chi
              << " Pa, with lambda = " << lambda << " Pa, mu = " << mu << " Pa and chi = " << chi
              << " Pa): raise lambda";
-    else if (!(chi >= 0.0))
-        text << "chi must not be negative (chi = " << chi << " Pa)";
     else if (!(pi3 >= std::fabs(pi2)))
         text << "pi3 must be at least |pi2| (pi3 = " << pi3 << " N, pi2 = " << pi2
              << " N): raise pi3 to " << std::fabs(pi2) << " N or more, or lower |pi2| to it";
@@ -732,7 +766,11 @@ int add_constitutive_model_NDMaterial_Cosserat_linear_elastic_isotropic_3d(int n
                                                                            double lambda, double mu, double chi,
                                                                            double pi1, double pi2, double pi3) {
     const char* label = "add material type Cosserat_linear_elastic_isotropic_3d";
-    if (!constantsValid(label, number, cosseratElasticFault(mass_density, lambda, mu, chi, pi1, pi2, pi3))) return -1;
+    if (!constantsValid(label, number,
+                        parameter_ranges::fault_of("add_constitutive_model_NDMaterial_Cosserat_linear_elastic_isotropic_3d",
+                                                   {mass_density, lambda, mu, chi, pi1, pi2, pi3})) ||
+        !constantsValid(label, number, cosseratElasticFault(lambda, mu, chi, pi1, pi2, pi3)))
+        return -1;
     return addMaterial(label, std::make_unique<CosseratElasticIsotropic3D>(number, mass_density, lambda, mu, chi, pi1,
                                                                            pi2, pi3));
 }
@@ -742,11 +780,13 @@ int add_constitutive_model_NDMaterial_Cosserat_von_Mises(int number, double mass
                                                          double plastic_internal_length, double von_mises_radius,
                                                          double isotropic_hardening_rate) {
     const char* label = "add material type Cosserat_von_Mises";
-    std::string fault = cosseratElasticFault(mass_density, lambda, mu, chi, pi1, pi2, pi3);
-    if (fault.empty() && !(plastic_internal_length >= 0.0)) fault = "plastic_internal_length must not be negative";
-    if (fault.empty() && !(von_mises_radius >= 0.0)) fault = "von_mises_radius must not be negative";
-    if (fault.empty() && !std::isfinite(isotropic_hardening_rate)) fault = "isotropic_hardening_rate must be finite";
-    if (!constantsValid(label, number, fault)) return -1;
+    if (!constantsValid(label, number,
+                        parameter_ranges::fault_of("add_constitutive_model_NDMaterial_Cosserat_von_Mises",
+                                                   {mass_density, lambda, mu, chi, pi1, pi2, pi3,
+                                                    plastic_internal_length, von_mises_radius,
+                                                    isotropic_hardening_rate})) ||
+        !constantsValid(label, number, cosseratElasticFault(lambda, mu, chi, pi1, pi2, pi3)))
+        return -1;
     return addMaterial(label, std::make_unique<CosseratVonMises3D>(number, mass_density, lambda, mu, chi, pi1, pi2,
                                                                    pi3, plastic_internal_length, von_mises_radius,
                                                                    isotropic_hardening_rate));

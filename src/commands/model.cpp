@@ -1,4 +1,5 @@
 #include "commands/model.h"
+#include "commands/parameter_ranges.h"
 
 #include <initializer_list>
 #include <map>
@@ -652,23 +653,25 @@ int query_domain_number_of_elements()
 
 int add_damping_rayleigh(int number, double a0, double a1, std::string stiffness_to_use)
 {
-    // A negative coefficient gives the model energy at every step instead of
-    // taking it (the higher terms of a Caughey series may be negative).
-    if (!ParameterChecks()
-             .notNegative("a0", a0, " 1/s")
-             .notNegative("a1", a1, " s")
-             .passed("add damping type Rayleigh", number, "Damping"))
+    if (!ranges_hold("add damping type Rayleigh", "Damping", number,
+                     parameter_ranges::fault_of("add_damping_rayleigh", {a0, a1, stiffness_to_use})))
         return -1;
     return add_damping(new Rayleigh(number, a0, a1, element_stiffness_choice(stiffness_to_use)), "Rayleigh");
 }
 
 int add_damping_caughey3rd(int number, double a0, double a1, double a2, std::string stiffness_to_use)
 {
+    if (!ranges_hold("add damping type Caughey3rd", "Damping", number,
+                     parameter_ranges::fault_of("add_damping_caughey3rd", {a0, a1, a2, stiffness_to_use})))
+        return -1;
     return add_damping(new Caughey3rd(number, a0, a1, a2, element_stiffness_choice(stiffness_to_use)), "Caughey3rd");
 }
 
 int add_damping_caughey4th(int number, double a0, double a1, double a2, double a3, std::string stiffness_to_use)
 {
+    if (!ranges_hold("add damping type Caughey4th", "Damping", number,
+                     parameter_ranges::fault_of("add_damping_caughey4th", {a0, a1, a2, a3, stiffness_to_use})))
+        return -1;
     return add_damping(new Caughey4th(number, a0, a1, a2, a3, element_stiffness_choice(stiffness_to_use)), "Caughey4th");
 }
 

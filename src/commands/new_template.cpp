@@ -1,5 +1,6 @@
 #include "commands/new_template.h"
 
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -7,7 +8,7 @@
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "domain/ParameterChecks.h"
-#include "materials/elastoplastic/PlasticConstants.h"
+#include "commands/parameter_ranges.h"
 #include "materials/elastoplastic/SanisandConstants.h"
 #include "materials/new_template/Builders.h"
 #include "materials/new_template/NewTemplate3Dep.h"
@@ -53,22 +54,22 @@ int add_constitutive_model_NDMaterial_sanisand_2004(
     double sanisand2004_h0, double sanisand2004_ch, double sanisand2004_nb, double sanisand2004_A0,
     double sanisand2004_nd, double sanisand2004_z_max, double sanisand2004_cz, double initial_confining_stress,
     int number_of_subincrements, int maximum_number_of_iterations, double tolerance_1, double tolerance_2) {
-    const Sanisand2004Constants given{
-        mass_density,          e0,                 sanisand2004_G0,     poisson_ratio,  sanisand2004_Pat,
-        sanisand2004_p_cut,    sanisand2004_Mc,    sanisand2004_c,      sanisand2004_lambda_c,
-        sanisand2004_xi,       sanisand2004_ec_ref, sanisand2004_m,     sanisand2004_h0, sanisand2004_ch,
-        sanisand2004_nb,       sanisand2004_A0,    sanisand2004_nd,     sanisand2004_z_max, sanisand2004_cz,
-        initial_confining_stress};
-    // sanisand2004_p_cut is a factor of sanisand2004_Pat here. The sand
-    // starts under the isotropic initial_confining_stress, as the 2008 model
-    // under p_in: its yield cone closes at p = 0.
-    ParameterChecks checks = given.checks("");
-    checks.require(initial_confining_stress != 0.0, "initial_confining_stress", initial_confining_stress,
-                   "must be positive: the sand starts under the isotropic pressure initial_confining_stress, and its "
-                   "yield cone, of the size m p around the back stress, closes at p = 0, where its first step has no "
-                   "value",
-                   " Pa");
-    if (!checks.passed("add material type sanisand2004_legacy", number)) return -1;
+    // sanisand2004_p_cut is a factor of sanisand2004_Pat here.
+    const char* label = "add material type sanisand2004_legacy";
+    if (!ranges_hold(label, "Material", number,
+                     parameter_ranges::fault_of(
+                         "add_constitutive_model_NDMaterial_sanisand_2004",
+                         {algoritm, mass_density, e0, sanisand2004_G0, poisson_ratio, sanisand2004_Pat,
+                          sanisand2004_p_cut, sanisand2004_Mc, sanisand2004_c, sanisand2004_lambda_c, sanisand2004_xi,
+                          sanisand2004_ec_ref, sanisand2004_m, sanisand2004_h0, sanisand2004_ch, sanisand2004_nb,
+                          sanisand2004_A0, sanisand2004_nd, sanisand2004_z_max, sanisand2004_cz,
+                          initial_confining_stress, number_of_subincrements, maximum_number_of_iterations,
+                          tolerance_1, tolerance_2})) ||
+        !sanisand::constantChecks2004(e0, sanisand2004_ec_ref, sanisand2004_lambda_c, sanisand2004_xi,
+                                      sanisand2004_ch, sanisand2004_Pat, initial_confining_stress, sanisand2004_c,
+                                      sanisand2004_Mc, sanisand2004_m)
+             .passed(label, number))
+        return -1;
     const double constants[19] = {mass_density,          e0,
                                   sanisand2004_G0,       poisson_ratio,
                                   sanisand2004_Pat,      sanisand2004_p_cut,
@@ -95,54 +96,32 @@ int add_constitutive_model_NDMaterial_sanisand_2008(
     double sanisand2008_theta_c, double sanisand2008_X, double sanisand2008_z_max, double sanisand2008_cz,
     double sanisand2008_p0, double sanisand2008_p_in, int number_of_subincrements, int maximum_number_of_iterations,
     double tolerance_1, double tolerance_2) {
-    // What the model needs of its constants, in the statement's order: a
-    // void ratio, moduli, pressures, critical ratios and the cap's pressure
-    // above zero; the ratio c of the critical stress ratios in extension and
-    // compression above 0.5 and at most 1; the other constants and the
-    // initial pressure not below zero.
-    ParameterChecks checks;
-    checks.notNegative("mass_density", mass_density, " kg/m^3")
-        .positive("e0", initial_void_ratio)
-        .positive("sanisand2008_G0", initial_shear_modulus)
-        .positive("sanisand2008_K0", initial_bulk_modulus)
-        .positive("sanisand2008_Pat", sanisand2008_Pat, " Pa")
-        .notNegative("sanisand2008_k_c", sanisand2008_k_c)
-        .positive("sanisand2008_alpha_cc", sanisand2008_alpha_cc);
-    extensionRatioChecks(checks, "sanisand2008_c", sanisand2008_c)
-        .notNegative("sanisand2008_xi", sanisand2008_xi)
-        .notNegative("sanisand2008_lambda", sanisand2008_lambda)
-        .positive("sanisand2008_ec_ref", sanisand2008_ec_ref)
-        .notNegative("sanisand2008_m", sanisand2008_m)
-        .notNegative("sanisand2008_h0", sanisand2008_h0)
-        .notNegative("sanisand2008_ch", sanisand2008_ch)
-        .require(sanisand::voidRatioHolds(initial_void_ratio, sanisand2008_ch), "e0", initial_void_ratio,
-                 sanisand::voidRatioRule(sanisand2008_ch, "sanisand2008_ch"))
-        .notNegative("sanisand2008_nb", sanisand2008_nb)
-        .notNegative("sanisand2008_A0", sanisand2008_A0)
-        .notNegative("sanisand2008_nd", sanisand2008_nd)
-        .notNegative("sanisand2008_p_r", sanisand2008_p_r, " Pa")
-        .notNegative("sanisand2008_rho_c", sanisand2008_rho_c)
-        .notNegative("sanisand2008_theta_c", sanisand2008_theta_c)
-        .notNegative("sanisand2008_X", sanisand2008_X)
-        .notNegative("sanisand2008_z_max", sanisand2008_z_max)
-        .notNegative("sanisand2008_cz", sanisand2008_cz)
-        .positive("sanisand2008_p0", sanisand2008_p0, " Pa")
-        .require(sanisand2008_p_in > 0.0, "sanisand2008_p_in", sanisand2008_p_in,
-                 "must be positive: the sand starts under the isotropic pressure p_in, and its yield cone, of the "
-                 "size m p around the back stress, closes at p = 0, where its first step has no value",
-                 " Pa");
-    // The cap closes the yield surface at p0: f = m^2 p^2 ((p / p0)^20 - 1)
-    // on the isotropic axis, above 0 beyond it.
-    if (sanisand2008_p0 > 0.0) {
-        std::ostringstream capRule;
-        capRule << "must not be above sanisand2008_p0 = " << sanisand2008_p0
-                << " Pa: the cap closes the yield surface at the pressure p0, so that a start beyond it lies outside "
-                   "the surface (its first step would jump back to the cap); give a p_in at most p0, or a p0 at least "
-                   "p_in";
-        checks.require(!(sanisand2008_p_in > sanisand2008_p0), "sanisand2008_p_in", sanisand2008_p_in, capRule.str(),
-                       " Pa");
-    }
-    if (!checks.passed("add material type sanisand2008", number)) return -1;
+    const char* label = "add material type sanisand2008";
+    if (!ranges_hold(label, "Material", number,
+                     parameter_ranges::fault_of(
+                         "add_constitutive_model_NDMaterial_sanisand_2008",
+                         {algoritm, mass_density, initial_void_ratio, initial_shear_modulus, initial_bulk_modulus,
+                          sanisand2008_Pat, sanisand2008_k_c, sanisand2008_alpha_cc, sanisand2008_c, sanisand2008_xi,
+                          sanisand2008_lambda, sanisand2008_ec_ref, sanisand2008_m, sanisand2008_h0, sanisand2008_ch,
+                          sanisand2008_nb, sanisand2008_A0, sanisand2008_nd, sanisand2008_p_r, sanisand2008_rho_c,
+                          sanisand2008_theta_c, sanisand2008_X, sanisand2008_z_max, sanisand2008_cz, sanisand2008_p0,
+                          sanisand2008_p_in, number_of_subincrements, maximum_number_of_iterations, tolerance_1,
+                          tolerance_2})) ||
+        !sanisand::voidRatioChecks(initial_void_ratio, sanisand2008_ec_ref, sanisand2008_lambda, sanisand2008_xi,
+                                   sanisand2008_ch, sanisand2008_Pat, sanisand2008_p_in, "sanisand2008_ch",
+                                   "sanisand2008_ec_ref")
+             .passed(label, number))
+        return -1;
+    // The cap's hardening (1 + e) p0 / ((rho_c - kappa) e B) with the
+    // swelling index kappa = (p0 / Pat)^(1/3) / K0 of the bulk modulus.
+    const double swelling = std::cbrt(sanisand2008_p0 / sanisand2008_Pat) / initial_bulk_modulus;
+    std::ostringstream capRule;
+    capRule << "must be above the swelling index (sanisand2008_p0 / sanisand2008_Pat)^(1/3) / sanisand2008_K0 = "
+            << swelling << ": the cap's hardening divides by their difference";
+    if (!ParameterChecks{}
+             .require(sanisand2008_rho_c > swelling, "sanisand2008_rho_c", sanisand2008_rho_c, capRule.str())
+             .passed(label, number))
+        return -1;
     // Store order: lambda is constant 9 and xi constant 10, as every
     // component reads them.
     const double constants[23] = {mass_density,        initial_void_ratio,    initial_shear_modulus,

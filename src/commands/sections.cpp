@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/materials.h"
+#include "commands/parameter_ranges.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "domain/Element.h"
@@ -19,23 +20,6 @@
 #include "materials/uniaxial/UniaxialMaterial.h"
 
 namespace {
-
-// The first beam constant that is not positive, by name and value; its
-// flexibility would divide by it.
-struct Constant {
-    const char* name;
-    double value;
-    const char* unit;
-};
-bool positiveConstants(const char* label, int number, std::initializer_list<Constant> constants) {
-    for (const auto& [name, value, unit] : constants) {
-        if (value > 0.0) continue;
-        std::cerr << "Error: (" << label << ") Section " << number << ": " << name << " must be positive (" << name
-                  << " = " << value << unit << "); the section is not made." << std::endl;
-        return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -62,13 +46,10 @@ int add_section_to_domain(std::unique_ptr<SectionForceDeformation> section) {
 
 int add_section_elastic_to_beam(int section_number, double elastic_modulus, double cross_section, double bending_Iz,
                                 double bending_Iy, double shear_modulus, double torsion_Jx) {
-    if (!positiveConstants("add section type elastic3d", section_number,
-                           {{"elastic_modulus", elastic_modulus, " Pa"},
-                            {"cross_section", cross_section, " m^2"},
-                            {"bending_Iz", bending_Iz, " m^4"},
-                            {"bending_Iy", bending_Iy, " m^4"},
-                            {"shear_modulus", shear_modulus, " Pa"},
-                            {"torsion_Jx", torsion_Jx, " m^4"}}))
+    if (!ranges_hold("add section type elastic3d", "Section", section_number,
+                     parameter_ranges::fault_of("add_section_elastic_to_beam",
+                                                {elastic_modulus, cross_section, bending_Iz, bending_Iy,
+                                                 shear_modulus, torsion_Jx})))
         return -1;
     return add_section_to_domain(std::make_unique<ElasticSection3d>(section_number, elastic_modulus, cross_section,
                                                                     bending_Iz, bending_Iy, shear_modulus, torsion_Jx));
@@ -84,12 +65,9 @@ int add_section_elastic_shear_to_beam(int section_number, double elastic_modulus
 
 int add_section_to_model(int section_number, double TorsionConstant_GJ) {
     const char* label = "add section type FiberSection";
-    if (TorsionConstant_GJ < 0.0) {
-        std::cerr << "Error: (" << label << ") Section " << section_number
-                  << ": TorsionConstant_GJ must not be negative (TorsionConstant_GJ = " << TorsionConstant_GJ
-                  << " N*m^2); the section is not made." << std::endl;
+    if (!ranges_hold(label, "Section", section_number,
+                     parameter_ranges::fault_of("add_section_to_model", {TorsionConstant_GJ})))
         return -1;
-    }
     return add_section_to_domain(std::make_unique<FiberSectionGJ>(section_number, 0, nullptr, TorsionConstant_GJ));
 }
 
@@ -101,16 +79,16 @@ int add_single_fiber_to_section(int number, int section_number, int material_num
                   << "; the fiber is not added." << std::endl;
         return -1;
     };
+    if (const std::string fault = parameter_ranges::fault_of(
+            "add_single_fiber_to_section",
+            {section_number, material_number, fiber_cross_section, fiber_location_Y, fiber_location_Z});
+        !fault.empty())
+        return refuse(fault);
     UniaxialMaterial* material = theDomain.getUniaxialMaterial(material_number);
     if (material == nullptr)
         return refuse(missing_material(MaterialStore::Uniaxial, material_number) +
                       ": give the number of a uniaxial material, made before the fiber (add material No N type "
                       "uniaxial_...)");
-    if (!(fiber_cross_section > 0.0)) {
-        std::ostringstream why;
-        why << "fiber_cross_section must be positive (fiber_cross_section = " << fiber_cross_section << " m^2)";
-        return refuse(why.str());
-    }
     SectionForceDeformation* section = theDomain.getSection(section_number);
     if (section == nullptr)
         return refuse("no section # " + std::to_string(section_number) + " is defined: add it before its fibers (add section No " +

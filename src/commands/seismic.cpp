@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "commands/continuation.h"
+#include "commands/parameter_ranges.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "domain/LoadPattern.h"
@@ -23,6 +24,14 @@ int add_wave_field_from_files(bool withVp, int number, const std::string& accele
     // A number taken is refused before the inputs are read: the stored field
     // stays, and nothing else is said.
     if (refused_wave_field_number(command, number, false)) return -1;
+    // The values before the files: a value out of its range reads no file.
+    if (!ranges_hold(command, "Wave field", number,
+                     parameter_ranges::fault_of(withVp ? "add_wave_field_1C" : "add_wave_field",
+                                                {acceleration_filename, unit_of_acceleration, displacement_filename,
+                                                 unit_of_displacement, add_compensation_time, acceleration_depth,
+                                                 within_soil_layer, soil_profile_filename, unit_of_Vs, unit_rho,
+                                                 unit_damp, unit_thickness})))
+        return -1;
     Domain::Owned<WaveField> field = WaveField::create(number);
     // Each set-up step reports what it cannot use; the field is stored all
     // the same (using it then says what it lacks), but the statement fails.

@@ -458,12 +458,22 @@ bool refused_for_control_dof()
 
 int define_static_solution_advancement_integrator_arc_length(double length, double alpha)
 {
-    if (refused_step_size("define static integrator arclength_control", "arc_length", length,
-                          "an arc length must be a length other than 0 (each step goes that far along the path: 0 "
-                          "goes nowhere)") ||
-        refused_step_size("define static integrator arclength_control", "alpha",
-                          std::isfinite(alpha) ? 1.0 : alpha, "alpha must be a number"))
+    // The integrator keeps the squares of both: a sign would be dropped, not
+    // read as a direction.
+    const bool lengthHolds = length > 0.0 && std::isfinite(length);
+    if (!lengthHolds || !(alpha >= 0.0 && std::isfinite(alpha))) {
+        std::cerr << "Error: (define static integrator arclength_control) ";
+        if (!lengthHolds)
+            std::cerr << "arc_length must be positive (arc_length = " << length
+                      << " m): each step goes that far along the path, 0 goes nowhere, and a sign is no direction "
+                         "(the first step raises the load factor, the later ones go on the way the path went: to "
+                         "start the other way, give the loads the opposite sign)";
+        else
+            std::cerr << "alpha must not be negative (alpha = " << alpha
+                      << " s^2/kg): the weight of the load factor in the arc length, 0 for none";
+        std::cerr << "; the static integrator is not defined." << std::endl;
         return -1;
+    }
     return set_static_integrator(new ArcLength(length, alpha));
 }
 

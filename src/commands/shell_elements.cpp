@@ -1,4 +1,5 @@
 #include "commands/shell_elements.h"
+#include "commands/parameter_ranges.h"
 
 #include <iostream>
 #include <memory>
@@ -41,11 +42,6 @@ int addShell(const char* command, int number, double thickness, int material, No
                   << std::endl;
         return -1;
     }
-    if (!(thickness > 0.0)) {
-        std::cerr << "Error: (" << command << ") Element " << number << ": thickness = " << thickness
-                  << " m must be positive; the element is not made." << std::endl;
-        return -1;
-    }
     // The shell says why it refuses its material copy or its nodes, and the
     // model why it refuses the element (a number taken), each in one line
     // naming the statement's type and the element's number.
@@ -59,12 +55,20 @@ int addShell(const char* command, int number, double thickness, int material, No
 }  // namespace
 
 int add_element_shell_andes_3node(int number, int node1, int node2, int node3, double thickness, int material) {
+    if (!ranges_hold("add element type 3NodeShell_ANDES", "Element", number,
+                     parameter_ranges::fault_of("add_element_shell_andes_3node",
+                                                {node1, node2, node3, thickness, material})))
+        return -1;
     return addShell<ThreeNodeAndesShell>("add element type 3NodeShell_ANDES", number, thickness,
                                          material, node1, node2, node3);
 }
 
 int add_element_shell_andes_4node(int number, int node1, int node2, int node3, int node4, double thickness,
                                   int material) {
+    if (!ranges_hold("add element type 4NodeShell_ANDES", "Element", number,
+                     parameter_ranges::fault_of("add_element_shell_andes_4node",
+                                                {node1, node2, node3, node4, thickness, material})))
+        return -1;
     return addShell<FourNodeAndesShell>("add element type 4NodeShell_ANDES", number, thickness,
                                         material, node1, node2, node3, node4);
 }

@@ -1,11 +1,13 @@
 #include "commands/shell_materials.h"
 
 #include <iostream>
+#include <sstream>
 #include <memory>
 #include <vector>
 
 #include "commands/helpers.h"
 #include "commands/material_point_materials.h"
+#include "commands/parameter_ranges.h"
 #include "domain/ParameterChecks.h"
 #include "commands/sections.h"
 #include "commands/session.h"
@@ -21,9 +23,9 @@
 namespace {
 
 // The layers of a stack or a layered section, read from the command's text
-// lists and checked before anything is made: at least one layer, a
-// thickness and an existing material for each, every thickness positive
-// (after the scale), every material giving a plane-stress point.
+// lists (their values in their ranges already) and checked before anything
+// is made: a thickness and an existing material for each layer, every
+// material giving a plane-stress point.
 struct Layers {
     std::vector<double> thickness;
     std::vector<NDMaterial*> material;
@@ -37,7 +39,6 @@ bool readLayers(const char* label, const char* what, int number, int count, cons
         std::cerr << "; the " << (what[0] == 'S' ? "section" : "material") << " is not made." << std::endl;
         return false;
     };
-    if (count < 1) return refuse("number_of_layers must be at least 1 (number_of_layers = ", count, ")");
     const std::vector<double> thicknesses = splitString2vector(thicknessText);
     const std::vector<int> tags = splitIntString2vector(materialText);
     if (static_cast<int>(thicknesses.size()) < count)
@@ -46,7 +47,6 @@ bool readLayers(const char* label, const char* what, int number, int count, cons
         return refuse("material holds ", tags.size(), " material numbers for ", count, " layers");
     for (int i = 0; i < count; ++i) {
         const double t = thicknesses[i] * scale;
-        if (!(t > 0.0)) return refuse("the thickness of layer ", i + 1, " must be positive (thickness = ", t, " m)");
         NDMaterial* m = theDomain.getNDMaterial(tags[i]);
         if (m == nullptr) return refuse("material ", tags[i], " of layer ", i + 1, " does not exist");
         if (m->getCopyOrder("PlaneStress") != 3)
@@ -56,14 +56,6 @@ bool readLayers(const char* label, const char* what, int number, int count, cons
         layers.material.push_back(m);
     }
     return true;
-}
-
-// Elastic constants a plane-stress or shell stiffness can be made of.
-ParameterChecks elasticChecks(double E, double nu) {
-    ParameterChecks checks;
-    checks.require(E > 0.0, "elastic_modulus", E, "must be positive", " Pa")
-        .require(nu > -1.0 && nu < 0.5, "poisson_ratio", nu, "must lie between -1 and 0.5");
-    return checks;
 }
 
 // Hands a new material of the older interface to the model; a taken
@@ -81,6 +73,10 @@ int addMaterial(std::unique_ptr<NDMaterial> material) {
 
 int add_section_membrane_plate_fiber_to_shell(int section_number, int material_number, double thickness) {
     const char* label = "add section type Membrane_Plate_Fiber";
+    if (!ranges_hold(label, "Section", section_number,
+                     parameter_ranges::fault_of("add_section_membrane_plate_fiber_to_shell",
+                                                {material_number, thickness})))
+        return -1;
     NDMaterial* material = theDomain.getNDMaterial(material_number);
     // A material of another interface (the bricks' materials among them)
     // exists under the tag but gives no plate-fibre point either.
@@ -92,9 +88,6 @@ int add_section_membrane_plate_fiber_to_shell(int section_number, int material_n
                   << " type ...) before the section; the section is not made." << std::endl;
         return -1;
     }
-    if (!ParameterChecks().require(thickness > 0.0, "thickness", thickness, "must be positive", " m")
-             .passed(label, section_number, "Section"))
-        return -1;
     if (elsewhere || material->getCopyOrder("PlateFiber") != 5) {
         std::cerr << "Error: (" << label << ") Section " << section_number << ": material " << material_number << " ("
                   << (elsewhere ? (kind.empty() ? "a material of the index-notation interface, as the bricks take" : kind)
@@ -112,10 +105,10 @@ int add_section_membrane_plate_fiber_to_shell(int section_number, int material_n
 int add_section_elastic_membrane_plate_to_shell(int section_number, double elastic_modulus, double poisson_ratio,
                                                 double thickness, double mass_density) {
     const char* label = "add section type Elastic_Membrane_Plate";
-    ParameterChecks checks = elasticChecks(elastic_modulus, poisson_ratio);
-    checks.require(thickness > 0.0, "thickness", thickness, "must be positive", " m")
-        .require(mass_density >= 0.0, "mass_density", mass_density, "must not be negative", " kg/m^3");
-    if (!checks.passed(label, section_number, "Section")) return -1;
+    if (!ranges_hold(label, "Section", section_number,
+                     parameter_ranges::fault_of("add_section_elastic_membrane_plate_to_shell",
+                                                {elastic_modulus, poisson_ratio, thickness, mass_density})))
+        return -1;
     return add_section_to_domain(std::make_unique<ElasticMembranePlateSection>(section_number, elastic_modulus,
                                                                                poisson_ratio, thickness,
                                                                                mass_density));
@@ -125,9 +118,10 @@ int add_section_layered_shell_fiber(int number, int number_of_layers, std::strin
                                     std::string material, double thickness_scale_unit,
                                     double outofplane_shear_modulus) {
     const char* label = "add section type LayeredShellFiber";
-    if (!ParameterChecks()
-             .positive("outofplane_shear_modulus", outofplane_shear_modulus, " Pa")
-             .passed(label, number, "Section"))
+    if (!ranges_hold(label, "Section", number,
+                     parameter_ranges::fault_of("add_section_layered_shell_fiber",
+                                                {number_of_layers, thickness_array, material, thickness_scale_unit,
+                                                 outofplane_shear_modulus})))
         return -1;
     Layers layers;
     if (!readLayers(label, "Section", number, number_of_layers, thickness_array, thickness_scale_unit, material,
@@ -144,16 +138,25 @@ int add_constitutive_model_NDMaterial_PlasticDamageConcretePlaneStress(
     double compressive_yield_strength, double plastic_deformation_rate, double damage_parameter_Ap,
     double damage_parameter_An, double damage_parameter_Bn) {
     const char* label = "add material type PlasticDamageConcretePlaneStress";
-    ParameterChecks checks = elasticChecks(elastic_modulus, poisson_ratio);
-    checks.require(tensile_yield_strength > 0.0, "tensile_yield_strength", tensile_yield_strength, "must be positive",
-                   " Pa")
-        .require(compressive_yield_strength > 0.0, "compressive_yield_strength", compressive_yield_strength,
-                 "must be positive", " Pa")
-        .notNegative("plastic_deformation_rate", plastic_deformation_rate)
-        .notNegative("damage_parameter_Ap", damage_parameter_Ap)
-        .notNegative("damage_parameter_An", damage_parameter_An)
-        .notNegative("damage_parameter_Bn", damage_parameter_Bn);
-    if (!checks.passed(label, number)) return -1;
+    if (!ranges_hold(label, "Material", number,
+                     parameter_ranges::fault_of("add_constitutive_model_NDMaterial_PlasticDamageConcretePlaneStress",
+                                                {elastic_modulus, poisson_ratio, tensile_yield_strength,
+                                                 compressive_yield_strength, plastic_deformation_rate,
+                                                 damage_parameter_Ap, damage_parameter_An, damage_parameter_Bn})))
+        return -1;
+    // dn = 1 - (1 - An) x - An exp(Bn (1 - 1/x)), x = sqrt(r0 / tau), grows
+    // from 0 at tau = r0 as (An Bn - An + 1)(1 - x): an An above 1 needs Bn
+    // of at least 1 - 1/An, or the damage starts negative (the concrete
+    // would stiffen as it is crushed).
+    if (damage_parameter_An > 1.0 && damage_parameter_An * damage_parameter_Bn < damage_parameter_An - 1.0) {
+        std::ostringstream rule;
+        rule << "must be at least 1 - 1/damage_parameter_An = " << 1.0 - 1.0 / damage_parameter_An
+             << " where damage_parameter_An = " << damage_parameter_An
+             << " is above 1: the compressive damage would start negative, the concrete stiffening as it is crushed";
+        if (!ParameterChecks().require(false, "damage_parameter_Bn", damage_parameter_Bn, rule.str()).passed(label,
+                                                                                                           number))
+            return -1;
+    }
     return addMaterial(std::make_unique<PlasticDamageConcretePlaneStress>(
                                   number, elastic_modulus, poisson_ratio, tensile_yield_strength,
                                   compressive_yield_strength, plastic_deformation_rate, damage_parameter_Ap,
@@ -161,6 +164,10 @@ int add_constitutive_model_NDMaterial_PlasticDamageConcretePlaneStress(
 }
 
 int add_constitutive_model_NDMaterial_PlaneStressRebarMaterial(int number, int uniaxial_material_number, double angle) {
+    if (!ranges_hold("add material type PlaneStressRebarMaterial", "Material", number,
+                     parameter_ranges::fault_of("add_constitutive_model_NDMaterial_PlaneStressRebarMaterial",
+                                                {uniaxial_material_number, angle})))
+        return -1;
     UniaxialMaterial* bar = theDomain.getUniaxialMaterial(uniaxial_material_number);
     if (bar == nullptr) {
         std::cerr << "User Input ERROR!!! UniaxialMaterial # " << uniaxial_material_number << " is not defined yet!"
@@ -174,6 +181,10 @@ int add_constitutive_model_NDMaterial_PlaneStressLayeredMaterial(int number, int
                                                                  std::string thickness_array,
                                                                  double thickness_scale_unit, std::string material) {
     const char* label = "add material type PlaneStressLayeredMaterial";
+    if (!ranges_hold(label, "Material", number,
+                     parameter_ranges::fault_of("add_constitutive_model_NDMaterial_PlaneStressLayeredMaterial",
+                                                {number_of_layers, thickness_array, thickness_scale_unit, material})))
+        return -1;
     Layers layers;
     if (!readLayers(label, "Material", number, number_of_layers, thickness_array, thickness_scale_unit, material,
                     layers))

@@ -1,4 +1,5 @@
 #include "commands/stochastic.h"
+#include "commands/parameter_ranges.h"
 
 #include <algorithm>
 #include <cmath>
@@ -158,31 +159,13 @@ int write(const RandomVariable& variable, const std::string& file) {
     return -1;
 }
 
-// The parameters a distribution cannot take (a standard deviation below
-// zero, a lognormal or gamma mean, a shape or a scale that is not positive)
-// are refused before the variable is made; `label` names the statement.
-// True when they pass.
-// A standard deviation of 0 is refused as well: a variable of no spread is a
-// constant, which has no distribution to expand (its standard normal
-// variable would be divided by 0). The tag of a refused variable is noted.
-bool standardDeviationHolds(const char* label, int tag, const char* name, double std) {
-    if (ParameterChecks().positive(name, std).passed(label, tag, "Random variable")) return true;
-    refusedVariable(tag);
-    return false;
-}
-bool positiveMeanAndDeviation(const char* label, int tag, double mean, double std) {
-    if (ParameterChecks().positive("mean", mean).positive("standard_deviation", std).passed(label, tag,
-                                                                                             "Random variable"))
-        return true;
-    refusedVariable(tag);
-    return false;
-}
-bool positiveShapeAndScale(const char* label, int tag, double shape, double scale) {
-    if (ParameterChecks()
-            .positive("Shape_parameter", shape)
-            .positive("Scale_parameter", scale)
-            .passed(label, tag, "Random variable"))
-        return true;
+// The parameters of a variable's statement against their ranges (a
+// standard deviation, a lognormal or gamma mean, a shape or a scale that is
+// not positive: a variable of no spread is a constant, which has no
+// distribution to expand); `label` names the statement. True when they
+// pass; the number of a refused variable is noted.
+bool variableRangesHold(const char* label, int tag, const std::string& fault) {
+    if (ranges_hold(label, "Random variable", tag, fault)) return true;
     refusedVariable(tag);
     return false;
 }
@@ -196,59 +179,53 @@ bool random_variable_missing(const char* command, int tag) {
 }
 
 int add_random_variable_gaussian(int tag, double mean, double std, double x, double y, double z) {
-    if (!standardDeviationHolds(gaussianStatement, tag, "standard_deviation", std)) return -1;
+    if (!variableRangesHold(gaussianStatement, tag, parameter_ranges::fault_of("add_random_variable_gaussian", {mean, std, x, y, z}))) return -1;
     return addVariable(new RandomVariableGaussian(tag, mean, std, x, y, z), gaussianLocated);
 }
 int add_random_variable_gaussian_plain(int tag, double mean, double std) {
-    if (!standardDeviationHolds(gaussianStatement, tag, "standard_deviation", std)) return -1;
+    if (!variableRangesHold(gaussianStatement, tag, parameter_ranges::fault_of("add_random_variable_gaussian_plain", {mean, std}))) return -1;
     return addVariable(new RandomVariableGaussian(tag, mean, std), gaussianPlain);
 }
 int add_random_variable_lognormal(int tag, double mean, double std, double x, double y, double z) {
-    if (!positiveMeanAndDeviation(lognormalStatement, tag, mean, std)) return -1;
+    if (!variableRangesHold(lognormalStatement, tag, parameter_ranges::fault_of("add_random_variable_lognormal", {mean, std, x, y, z}))) return -1;
     return addVariable(new RandomVariableLognormal(tag, mean, std, x, y, z), lognormal);
 }
 int add_random_variable_lognormal_plain(int tag, double mean, double std) {
-    if (!positiveMeanAndDeviation(lognormalStatement, tag, mean, std)) return -1;
+    if (!variableRangesHold(lognormalStatement, tag, parameter_ranges::fault_of("add_random_variable_lognormal_plain", {mean, std}))) return -1;
     return addVariable(new RandomVariableLognormal(tag, mean, std), lognormal);
 }
 int add_random_variable_lognormal_lognormalpara(int tag, double mu, double sigma, double x, double y, double z) {
-    if (!standardDeviationHolds(lognormalStatement, tag, "lognormal_standard_deviation",
-                                sigma))
-        return -1;
+    if (!variableRangesHold(lognormalStatement, tag, parameter_ranges::fault_of("add_random_variable_lognormal_lognormalpara", {mu, sigma, x, y, z}))) return -1;
     return addVariable(new RandomVariableLognormal(tag, mu, sigma, x, y, z, 1), lognormal);
 }
 int add_random_variable_lognormal_lognormalpara_plain(int tag, double mu, double sigma) {
-    if (!standardDeviationHolds(lognormalStatement, tag,
-                                "lognormal_standard_deviation", sigma))
-        return -1;
+    if (!variableRangesHold(lognormalStatement, tag, parameter_ranges::fault_of("add_random_variable_lognormal_lognormalpara_plain", {mu, sigma}))) return -1;
     return addVariable(new RandomVariableLognormal(tag, mu, sigma, 1), lognormal);
 }
 int add_random_variable_gamma_marginal_mean_variance_parameter(int tag, double mean, double std, double x, double y,
                                                                double z) {
-    if (!positiveMeanAndDeviation(gammaStatement, tag, mean, std))
-        return -1;
+    if (!variableRangesHold(gammaStatement, tag, parameter_ranges::fault_of("add_random_variable_gamma_marginal_mean_variance_parameter", {mean, std, x, y, z}))) return -1;
     return addVariable(new RandomVariableGamma(tag, mean, std, x, y, z, 1), gammaWording);
 }
 int add_random_variable_gamma_marginal_mean_variance_parameter_plain(int tag, double mean, double std) {
-    if (!positiveMeanAndDeviation(gammaStatement, tag, mean, std))
-        return -1;
+    if (!variableRangesHold(gammaStatement, tag, parameter_ranges::fault_of("add_random_variable_gamma_marginal_mean_variance_parameter_plain", {mean, std}))) return -1;
     return addVariable(new RandomVariableGamma(tag, mean, std, 1), gammaWording);
 }
 int add_random_variable_gamma_shape_scale_parameter(int tag, double shape, double scale, double x, double y,
                                                     double z) {
-    if (!positiveShapeAndScale(gammaStatement, tag, shape, scale)) return -1;
+    if (!variableRangesHold(gammaStatement, tag, parameter_ranges::fault_of("add_random_variable_gamma_shape_scale_parameter", {shape, scale, x, y, z}))) return -1;
     return addVariable(new RandomVariableGamma(tag, shape, scale, x, y, z), gammaWording);
 }
 int add_random_variable_gamma_shape_scale_parameter_plain(int tag, double shape, double scale) {
-    if (!positiveShapeAndScale(gammaStatement, tag, shape, scale)) return -1;
+    if (!variableRangesHold(gammaStatement, tag, parameter_ranges::fault_of("add_random_variable_gamma_shape_scale_parameter_plain", {shape, scale}))) return -1;
     return addVariable(new RandomVariableGamma(tag, shape, scale), gammaWording);
 }
 int add_random_variable_weibull(int tag, double shape, double scale, double x, double y, double z) {
-    if (!positiveShapeAndScale(weibullStatement, tag, shape, scale)) return -1;
+    if (!variableRangesHold(weibullStatement, tag, parameter_ranges::fault_of("add_random_variable_weibull", {shape, scale, x, y, z}))) return -1;
     return addVariable(new RandomVariableWeibull(tag, shape, scale, x, y, z), weibull);
 }
 int add_random_variable_weibull_plain(int tag, double shape, double scale) {
-    if (!positiveShapeAndScale(weibullStatement, tag, shape, scale)) return -1;
+    if (!variableRangesHold(weibullStatement, tag, parameter_ranges::fault_of("add_random_variable_weibull_plain", {shape, scale}))) return -1;
     return addVariable(new RandomVariableWeibull(tag, shape, scale), weibull);
 }
 
@@ -317,18 +294,18 @@ bool handOver(std::unique_ptr<RandomField>& field) {
     return true;
 }
 
-// A kernel field of a length above 0 (every kernel divides by it).
+// The parameters of a field's statement against their ranges; the number of
+// a refused field is noted.
+bool fieldRangesHold(int tag, const std::string& fault) {
+    if (ranges_hold("add random field", "Random field", tag, fault)) return true;
+    refusedFields().insert(tag);
+    return false;
+}
+
 template <class Kernel>
-int addKernelField(int tag, double length, const char* structure) {
-    if (!(length > 0.0)) {
-        std::cerr << "Error: (add random field) random field # " << tag << ": correlation_length = " << length
-                  << " m, where the correlation divides the distance between two points by it, so it must be above "
-                     "0: give the distance over which the field's values correlate (correlation_length = 5*m); the "
-                     "field is not added."
-                  << std::endl;
-        refusedFields().insert(tag);
-        return -1;
-    }
+int addKernelField(const char* function, int tag, double length, const char* structure) {
+    // Every kernel divides the distance between two points by the length.
+    if (!fieldRangesHold(tag, parameter_ranges::fault_of(function, {length}))) return -1;
     if (refusedTakenField(tag)) return -1;
     std::cout << "Add random field #  " << tag << " with " << structure << std::endl;
     std::unique_ptr<RandomField> field = std::make_unique<Kernel>(tag, length);
@@ -482,17 +459,16 @@ bool fieldAndVariable(const char* statement, int variable_tag, int field_tag, Ra
 }  // namespace
 
 int add_random_field_exponential(int tag, double length) {
-    return addKernelField<RandomFieldExponentialCorrelation>(tag, length, "exponential correlation structure. ");
+    return addKernelField<RandomFieldExponentialCorrelation>("add_random_field_exponential", tag, length, "exponential correlation structure. ");
 }
 int add_random_field_gaussian(int tag, double length) {
-    return addKernelField<RandomFieldGaussianCorrelation>(tag, length, "Gaussian correlation structure. ");
+    return addKernelField<RandomFieldGaussianCorrelation>("add_random_field_gaussian", tag, length, "Gaussian correlation structure. ");
 }
 int add_random_field_triangular(int tag, double length) {
-    return addKernelField<RandomFieldTriangularCorrelation>(tag, length, "triangular correlation structure.");
+    return addKernelField<RandomFieldTriangularCorrelation>("add_random_field_triangular", tag, length, "triangular correlation structure.");
 }
 int add_random_field_exponential_damped_cosine(int tag, double length) {
-    return addKernelField<RandomFieldExponentiallyDampedCosineCorrelation>(
-        tag, length, "exponentially damped cosine correlation structure.");
+    return addKernelField<RandomFieldExponentiallyDampedCosineCorrelation>("add_random_field_exponential_damped_cosine", tag, length, "exponentially damped cosine correlation structure.");
 }
 int add_random_field_uncorrelated(int tag) {
     if (refusedTakenField(tag)) return -1;
@@ -504,7 +480,9 @@ int add_random_field_uncorrelated(int tag) {
 int add_random_field_with_dimension_order(int tag, double dimension_given, double order_given) {
     const char* command = "add random field with Hermite polynomial chaos dimension order";
     int dimension = 0, order = 0;
-    if (!wholeNumber(command, "dimension", dimension_given, dimension) ||
+    if (!fieldRangesHold(tag, parameter_ranges::fault_of("add_random_field_with_dimension_order",
+                                                         {dimension_given, order_given})) ||
+        !wholeNumber(command, "dimension", dimension_given, dimension) ||
         !wholeNumber(command, "order", order_given, order))
         return -1;
     if (RandomField::num_PCterms(dimension, order) < 0) return -1;

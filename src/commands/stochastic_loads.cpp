@@ -13,6 +13,7 @@
 #include "analysis/TransientIntegrators.h"
 #include "commands/analysis.h"
 #include "commands/model.h"
+#include "commands/parameter_ranges.h"
 #include "commands/record_checks.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
@@ -110,13 +111,6 @@ int applyRandomLoad(const RandomLoad& load, int number, int to_node, int dof, do
     const int place = named_dof(command, *node, dof);
     if (place < 0) return -1;
     dof = place + 1;
-    if (!(time_step > 0.0)) {
-        refusal(command, number) << "time_step = " << time_step
-                                 << " s is not positive: give the time between the paths' values; the load is not "
-                                    "added."
-                                 << std::endl;
-        return -1;
-    }
     std::vector<int> selfProducts;
     if (load.imposed) {
         const auto* selves = theDomain.getResponsePCSelfDoubleProducts();
@@ -200,6 +194,11 @@ int add_stochastic_force_time_history_path_series(int number, int to_node, int d
                                                   double force_value, int double_product_tag,
                                                   std::string series_file) {
     const RandomLoad load{randomForceStatement, false, force_value, 0.0, nullptr};
+    if (!ranges_hold(load.command, "Load", number,
+                     parameter_ranges::fault_of("add_stochastic_force_time_history_path_series",
+                                                {to_node, dof, time_step, force_value, double_product_tag,
+                                                 series_file})))
+        return -1;
     Paths paths;
     if (!readPaths(load.command, number, series_file, time_step, paths)) return -1;
     return applyRandomLoad(load, number, to_node, dof, time_step, double_product_tag, paths);
@@ -210,6 +209,11 @@ int imposed_random_motion_series_default_penalty(int number, int to_node, int do
                                                  std::string series_file) {
     const RandomLoad load{randomMotionStatement, true, displacement_scale_unit * defaultPenalty, defaultPenalty,
                           "Nodal PC term for Node # "};
+    if (!ranges_hold(load.command, "Load", number,
+                     parameter_ranges::fault_of("imposed_random_motion_series_default_penalty",
+                                                {to_node, dof, time_step, displacement_scale_unit,
+                                                 double_product_tag, series_file})))
+        return -1;
     Paths paths;
     if (!readPaths(load.command, number, series_file, time_step, paths)) return -1;
     return applyRandomLoad(load, number, to_node, dof, time_step, double_product_tag, paths);
@@ -220,6 +224,11 @@ int imposed_random_motion_series_usr_specified_penalty(int number, int to_node, 
                                                        int double_product_tag, std::string series_file) {
     const RandomLoad load{randomMotionStatement, true, displacement_scale_unit * penalty_stiffness,
                           penalty_stiffness, "Imposed Random Motion Nodal PC term for Node # "};
+    if (!ranges_hold(load.command, "Load", number,
+                     parameter_ranges::fault_of("imposed_random_motion_series_usr_specified_penalty",
+                                                {to_node, dof, time_step, displacement_scale_unit,
+                                                 penalty_stiffness, double_product_tag, series_file})))
+        return -1;
     Paths paths;
     if (!readPaths(load.command, number, series_file, time_step, paths)) return -1;
     return applyRandomLoad(load, number, to_node, dof, time_step, double_product_tag, paths);
@@ -231,6 +240,12 @@ int imposed_random_motion_process_usr_specified_penalty(int number, int to_node,
                                                         double penalty_stiffness, int double_product_tag) {
     const RandomLoad load{randomMotionStatement, true, displacement_scale_unit * penalty_stiffness,
                           penalty_stiffness, nullptr};
+    if (!ranges_hold(load.command, "Load", number,
+                     parameter_ranges::fault_of("imposed_random_motion_process_usr_specified_penalty",
+                                                {to_node, dof, time_step, displacement_scale_unit,
+                                                 displacement_random_field_number, penalty_stiffness,
+                                                 double_product_tag})))
+        return -1;
     const auto* fields = theDomain.getRandomFields();
     const auto stored = fields->find(displacement_random_field_number);
     if (stored == fields->end() || stored->second == nullptr) {

@@ -19,6 +19,7 @@
 #include "language/list_utilities.h"
 #include "seismic/HDF5Block.h"
 #include "stochastic/PolynomialChaosProducts.h"
+#include "stochastic/NumberLines.h"
 #include "stochastic/RandomField.h"
 
 namespace {
@@ -59,11 +60,14 @@ int define_sensitivity_dimension_group_from_file(int group, std::string file) {
                   << group << " is not defined." << std::endl;
         return -1;
     }
-    std::string line;
-    while (in && std::getline(in, line)) {
-        if ((!line.empty() && line[0] == '/') || (line.size() > 1 && line[1] == '/')) continue;
-        dimensions.push_back(std::stoi(line));  // no number: the statement ends with "stoi"
+    std::vector<WholeNumberLine> lines;
+    std::string problem;
+    if (!readWholeNumberLines(file, 1, "one dimension number (lines starting with // are comments)", lines, problem)) {
+        std::cerr << "Error: (define sobol sensitivity dimension group) " << problem << "; group No " << group
+                  << " is not defined." << std::endl;
+        return -1;
     }
+    for (const WholeNumberLine& line : lines) dimensions.push_back(line.numbers.front());
     return storeGroup(group, dimensions) ? 0 : -1;
 }
 

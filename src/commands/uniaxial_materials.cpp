@@ -7,7 +7,7 @@
 #include "commands/session.h"
 #include "commands/stochastic.h"
 #include "domain/Domain.h"
-#include "domain/ParameterChecks.h"
+#include "commands/parameter_ranges.h"
 #include "stochastic/RandomVariable.h"
 #include "stochastic/StochasticArmstrongFrederickUniaxialMaterial.h"
 #include "stochastic/StochasticElasticUniaxialMaterial.h"
@@ -36,18 +36,12 @@ int addStochastic(const char* label, std::unique_ptr<M> material) {
     return 0;
 }
 
-// The scale of a stochastic material's random constant: the constant is
-// the scale times the random variable's expansion, so a scale that is not
-// positive turns the stiffness or the hardening against the strain.
-bool scalePasses(const char* label, int number, const char* name, double scale, double viscoelastic_modulus = 0.0) {
-    const bool passed = ParameterChecks()
-        .require(scale > 0.0, name, scale,
-                 "must be positive (the random constant is this scale times the random variable's expansion)",
-                 " Pa")
-        .notNegative("viscoelastic_modulus", viscoelastic_modulus, " Pa*s")
-        .passed(label, number);
-    if (!passed) note_material_refused(MaterialStore::Uniaxial, number);
-    return passed;
+// The statement's values against their ranges (a scale that is not positive
+// turns the stiffness or the hardening against the strain).
+bool rangesPass(const char* label, int number, const std::string& fault) {
+    if (ranges_hold(label, "Material", number, fault)) return true;
+    note_material_refused(MaterialStore::Uniaxial, number);
+    return false;
 }
 
 // The triple product an Armstrong-Frederick material couples its terms
@@ -111,7 +105,10 @@ int add_constitutive_model_uniaxial_concrete02(int number, double compressive_st
 int add_material_stochastic_uniaxial_elastic(int number, int uncertain_elastic_modulus_RV,
                                              double elastic_modulus_scale_factor) {
     const char* label = "add material type stochastic_uniaxial_elastic";
-    if (!scalePasses(label, number, "elastic_modulus_scale_factor", elastic_modulus_scale_factor)) return -1;
+    if (!rangesPass(label, number,
+                    parameter_ranges::fault_of("add_material_stochastic_uniaxial_elastic",
+                                               {uncertain_elastic_modulus_RV, elastic_modulus_scale_factor})))
+        return -1;
     if (random_variable_missing(label, uncertain_elastic_modulus_RV) ||
         !expansionPresent(label, number, uncertain_elastic_modulus_RV, "uncertain_elastic_modulus"))
         return -1;
@@ -124,8 +121,10 @@ int add_material_stochastic_uniaxial_elastic_viscosity(int number, int uncertain
                                                        double elastic_modulus_scale_factor,
                                                        double viscoelastic_modulus) {
     const char* label = "add material type stochastic_uniaxial_elastic";
-    if (!scalePasses(label, number, "elastic_modulus_scale_factor", elastic_modulus_scale_factor,
-                     viscoelastic_modulus))
+    if (!rangesPass(label, number,
+                    parameter_ranges::fault_of("add_material_stochastic_uniaxial_elastic_viscosity",
+                                               {uncertain_elastic_modulus_RV, elastic_modulus_scale_factor,
+                                                viscoelastic_modulus})))
         return -1;
     if (random_variable_missing(label, uncertain_elastic_modulus_RV) ||
         !expansionPresent(label, number, uncertain_elastic_modulus_RV, "uncertain_elastic_modulus"))
@@ -143,7 +142,12 @@ int add_material_stochastic_uniaxial_armstrong_frederick(int number, int constit
                                                          int polynomial_chaos_terms_ha, int polynomial_chaos_terms_cr,
                                                          int polynomial_chaos_terms_incremental_strain) {
     const char* label = "add material type stochastic_uniaxial_Armstrong_Frederick";
-    if (!scalePasses(label, number, "armstrong_frederick_ha_scale_unit", armstrong_frederick_ha_scale_unit) ||
+    if (!rangesPass(label, number,
+                    parameter_ranges::fault_of("add_material_stochastic_uniaxial_armstrong_frederick",
+                                               {constitutive_tripleproduct, armstrong_frederick_ha_RVtag,
+                                                armstrong_frederick_ha_scale_unit, armstrong_frederick_cr_RVtag,
+                                                polynomial_chaos_terms_ha, polynomial_chaos_terms_cr,
+                                                polynomial_chaos_terms_incremental_strain})) ||
         random_variable_missing(label, armstrong_frederick_ha_RVtag) ||
         random_variable_missing(label, armstrong_frederick_cr_RVtag) ||
         !expansionPresent(label, number, armstrong_frederick_ha_RVtag, "armstrong_frederick_ha") ||
@@ -162,7 +166,10 @@ int add_material_stochastic_uniaxial_armstrong_frederick_default(int number, int
                                                                  double armstrong_frederick_ha_scale_unit,
                                                                  int armstrong_frederick_cr_RVtag) {
     const char* label = "add material type stochastic_uniaxial_Armstrong_Frederick";
-    if (!scalePasses(label, number, "armstrong_frederick_ha_scale_unit", armstrong_frederick_ha_scale_unit) ||
+    if (!rangesPass(label, number,
+                    parameter_ranges::fault_of("add_material_stochastic_uniaxial_armstrong_frederick_default",
+                                               {constitutive_tripleproduct, armstrong_frederick_ha_RVtag,
+                                                armstrong_frederick_ha_scale_unit, armstrong_frederick_cr_RVtag})) ||
         random_variable_missing(label, armstrong_frederick_ha_RVtag) ||
         random_variable_missing(label, armstrong_frederick_cr_RVtag) ||
         !expansionPresent(label, number, armstrong_frederick_ha_RVtag, "armstrong_frederick_ha") ||

@@ -155,7 +155,39 @@ void stopBlasThreads() {
     if (blas.canStop() && *blas.running != 0) blas.shutdown();
 }
 
+// OpenBLAS's idle threads wait for the next call spinning on sched_yield
+// for a number of processor cycles (2^28 unless set, about a tenth of a
+// second) before they sleep. The calls of a factorisation on its threads come
+// closer together than that, so through a large factorisation its threads
+// never slept: every core busy in the kernel (on 138,720 equations 7 to 10 s
+// of system time against 0.6 to 1.0 on one thread), taken from the program's
+// own threads and from other work on the machine. The wait is set here to
+// 2^blasThreadWait cycles, unless the user set one
+// (OPENBLAS_THREAD_TIMEOUT or GOTO_THREAD_TIMEOUT): the library reads it from
+// its environment as it loads, and takes the value read whenever it starts
+// its threads, so the setting is read again (and the environment left as
+// the user gave it, for the programs vesk starts). The threads the library
+// started as it loaded keep the long wait until they are stopped: they are
+// stopped here, and start again with the short one at the next call that
+// wants them.
+void setBlasThreadWait() {
+    static const bool done = [] {
+        if (std::getenv("OPENBLAS_THREAD_TIMEOUT") != nullptr || std::getenv("GOTO_THREAD_TIMEOUT") != nullptr)
+            return true;
+        const auto readEnvironment = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "openblas_read_env"));
+        if (readEnvironment == nullptr) return true;
+        const std::string wait = std::to_string(blasThreadWait);
+        setenv("OPENBLAS_THREAD_TIMEOUT", wait.c_str(), 1);
+        readEnvironment();
+        unsetenv("OPENBLAS_THREAD_TIMEOUT");
+        stopBlasThreads();
+        return true;
+    }();
+    (void)done;
+}
+
 void applyThreads(int count) {
+    setBlasThreadWait();
     threadCount = std::max(1, count);
     setBlasThreads(threadCount);
 }
@@ -560,10 +592,11 @@ BlasForWork::~BlasForWork() {
 
 ThreadSetting setting() { return currentSetting; }
 
-void runInOrder(int n, Loop& loop, int chunk, int minimumParallel) {
+void runInOrder(int n, Loop& loop, int chunk, int minimumParallel, int maximumThreads) {
     if (n <= 0) return;
     chunk = std::max(1, chunk);
-    const int size = std::min(threadCount, (n + chunk - 1) / chunk);
+    const int allowed = maximumThreads > 0 ? std::min(threadCount, maximumThreads) : threadCount;
+    const int size = std::min(allowed, (n + chunk - 1) / chunk);
     if (size <= 1 || n < minimumParallel || inLoop || teamEnded) {
         const int thread = loopThread;
         Thrown thrown;

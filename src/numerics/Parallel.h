@@ -89,6 +89,17 @@ private:
 // 0.85 times. Tests and benchmarks may change it.
 inline double blasWorkLimit = 3e10;
 
+// How long an idle thread of the BLAS (OpenBLAS) waits for the next call,
+// spinning, before it sleeps: 2^blasThreadWait processor cycles, the least
+// the library takes (16 cycles: it sleeps once it has yielded the processor
+// once). Set when the thread count is first set, unless the user set
+// OPENBLAS_THREAD_TIMEOUT or GOTO_THREAD_TIMEOUT. With the library's own
+// 2^28 (about a tenth of a second) the threads of a large factorisation
+// never slept between its calls; with the least the factorisation of the
+// 138,720-equation cantilever took no longer (bench/README.md, "Memory and
+// system time at the default count").
+inline constexpr int blasThreadWait = 4;
+
 // The calls of one loop over [0, n), handed to the threads in chunks of
 // consecutive indices (chunk k holds k * chunk to (k + 1) * chunk - 1):
 // work(i, thread) for every index of a chunk, which may run at once with
@@ -113,16 +124,19 @@ public:
 // The chunk of a loop unless it asks for another.
 constexpr int defaultChunk = 32;
 
-// Runs loop on threads() threads (on the calling thread alone when there is
-// one, when n is below minimumParallel, or when the calling thread runs a
-// call of another loop, whose thread number it then keeps). An exception
+// Runs loop on threads() threads, at most maximumThreads of them when that
+// is positive (a loop whose threads each take scratch of their own, worth
+// it only for so much work a thread); on the calling thread alone when there
+// is one, when n is below minimumParallel, or when the calling thread runs a
+// call of another loop, whose thread number it then keeps. An exception
 // thrown by a call is thrown again, after the loop, for the lowest index that
 // threw; the loop itself goes on.
-void runInOrder(int n, Loop& loop, int chunk = defaultChunk, int minimumParallel = 64);
+void runInOrder(int n, Loop& loop, int chunk = defaultChunk, int minimumParallel = 64, int maximumThreads = 0);
 
 // The same with lambdas: work(i, thread) and then(i, thread).
 template <class Work, class Then>
-void inOrder(int n, Work&& work, Then&& then, int chunk = defaultChunk, int minimumParallel = 64) {
+void inOrder(int n, Work&& work, Then&& then, int chunk = defaultChunk, int minimumParallel = 64,
+             int maximumThreads = 0) {
     struct Calls final : Loop {
         Calls(Work& w, Then& t) : w(w), t(t) {}
         void work(int index, int thread) override { w(index, thread); }
@@ -130,7 +144,7 @@ void inOrder(int n, Work&& work, Then&& then, int chunk = defaultChunk, int mini
         Work& w;
         Then& t;
     } calls(work, then);
-    runInOrder(n, calls, chunk, minimumParallel);
+    runInOrder(n, calls, chunk, minimumParallel, maximumThreads);
 }
 
 // work(i, thread) for every index, independent of each other.

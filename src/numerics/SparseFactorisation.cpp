@@ -781,6 +781,12 @@ void SparseFactorisation::announce(double seconds, bool print) const {
     step_timers::add(timer.c_str(), seconds);
 }
 
+double SparseFactorisation::factorValuesHeld() const {
+    double held = subtrees ? static_cast<double>(subtrees->valuesHeld()) : 0.0;
+    if (cholmod && cholmod->L != nullptr && cholmod->L->x != nullptr) held += static_cast<double>(cholmod->L->xsize);
+    return held;
+}
+
 bool SparseFactorisation::longIndices() const { return cholmod && cholmod->wide; }
 
 std::string SparseFactorisation::describe() const {

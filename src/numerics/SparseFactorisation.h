@@ -70,6 +70,9 @@ public:
     // factorisation.
     double factorNonzeros() const { return nonzeros; }
     int singularEquation() const { return singular; }
+    // The values the Cholesky factors hold now (the whole factor's, or the
+    // subtrees'), stored zeros of the supernodes included.
+    double factorValuesHeld() const;
     // A quiet factorisation reports a singular matrix by its result alone
     // (for callers that try again with another matrix, or that say which
     // equation it is themselves).

@@ -118,7 +118,7 @@ struct Session {
         common.postorder = 0;
     }
     ~Session() {
-        if (L != nullptr) cholmod_free_factor(&L, &common);
+        freeFactor();
         cholmod_free_dense(&X, &common);
         cholmod_free_dense(&Y, &common);
         cholmod_free_dense(&E, &common);
@@ -128,8 +128,115 @@ struct Session {
     Session& operator=(const Session&) = delete;
 
     void freeFactor() {
-        if (L != nullptr) cholmod_free_factor(&L, &common);
+        if (L == nullptr) return;
+        expand();
+        cholmod_free_factor(&L, &common);
         L = nullptr;
+    }
+
+    // A part's factor whose boundary block is identity (its complement
+    // taken, factorTakingBoundary) holds it compacted after the complement
+    // was used: the last supernode, k columns of its own and the boundary's
+    // nB, keeps its k columns (with the boundary's rows below them), and
+    // each boundary column becomes a supernode of its own holding the one
+    // value 1. That is still the factor of M (L_BB = I), which CHOLMOD's
+    // solves take as it is, without the nB x (k + nB) block of the boundary
+    // columns: at 138,720 equations 36 MB a part, a quarter of its factor.
+    // The supernode's columns lie first in its storage and it lies last in
+    // the factor's, so the block is the end of the values, given back by
+    // shrinking them where they lie.
+    struct Compacted {
+        bool on = false;
+        std::size_t nsuper = 0, xsize = 0, ssize = 0, maxesize = 0;
+        int columns = 0, nB = 0;
+    } compacted;
+
+    // An array of CHOLMOD's of n ints made `want` long (its first entries
+    // kept); false, the array as it was, where memory is short.
+    bool resizeInts(void*& array, std::size_t& n, std::size_t want) {
+        void* resized = cholmod_realloc(want, sizeof(int), array, &n, &common);
+        if (resized == nullptr || n != want) return false;
+        array = resized;
+        return true;
+    }
+
+    // The compaction above of a factor whose last supernode ends with the
+    // nB identity columns of the boundary (the caller has taken their
+    // complement out of them), the block's storage given back or, where
+    // the factorisations repeat, kept for the next one (unused by the
+    // factor meanwhile). False, the factor as it was, where memory is short
+    // for the supernodes' longer arrays.
+    bool compact(int nB, bool giveStorageBack) {
+        if (compacted.on || L == nullptr || !L->is_super || L->nsuper == 0 || nB <= 0) return false;
+        const std::size_t supernodes = L->nsuper, last = supernodes - 1;
+        const int columns = static_cast<const int*>(L->super)[last + 1] - static_cast<const int*>(L->super)[last];
+        const int k = columns - nB;
+        if (k < 0) return false;
+        std::size_t nSuper = supernodes + 1, nPi = supernodes + 1, nPx = supernodes + 1, nRows = L->ssize;
+        const std::size_t rowsBefore = L->ssize;
+        if (!resizeInts(L->super, nSuper, supernodes + nB + 1) || !resizeInts(L->pi, nPi, supernodes + nB + 1) ||
+            !resizeInts(L->px, nPx, supernodes + nB + 1) || !resizeInts(L->s, nRows, rowsBefore + nB)) {
+            resizeInts(L->super, nSuper, supernodes + 1);
+            resizeInts(L->pi, nPi, supernodes + 1);
+            resizeInts(L->px, nPx, supernodes + 1);
+            resizeInts(L->s, nRows, rowsBefore);
+            L->ssize = nRows;
+            return false;
+        }
+        compacted = Compacted{true, supernodes, L->xsize, rowsBefore, L->maxesize, columns, nB};
+        int* super = static_cast<int*>(L->super);
+        int* pi = static_cast<int*>(L->pi);
+        int* px = static_cast<int*>(L->px);
+        int* rows = static_cast<int*>(L->s);
+        const int first = super[last];
+        const int rowEnd = pi[last] + columns;
+        const int kept = px[last] + columns * k;
+        super[last + 1] = first + k;
+        px[last + 1] = kept;
+        for (int j = 0; j < nB; j++) {
+            super[last + 2 + j] = first + k + j + 1;
+            pi[last + 2 + j] = rowEnd + j + 1;
+            px[last + 2 + j] = kept + j + 1;
+            rows[rowEnd + j] = first + k + j;
+        }
+        L->nsuper = supernodes + nB;
+        L->ssize = nRows;
+        L->maxesize = std::max<std::size_t>(L->maxesize, static_cast<std::size_t>(nB));
+        // The boundary block given back (a shrink leaves the values where
+        // they lie; should it not take, they stay whole, which serves as
+        // well).
+        if (giveStorageBack)
+            if (void* values = cholmod_realloc(static_cast<std::size_t>(kept) + nB, sizeof(double), L->x,
+                                               &L->xsize, &common))
+                L->x = values;
+        double* x = static_cast<double*>(L->x);
+        std::fill(x + kept, x + kept + nB, 1.0);
+        return true;
+    }
+
+    // The factor's whole structure and storage back (its values unset) for
+    // its next factorisation, or to be freed: false where memory is short
+    // for its values (which then stay short: no factorisation may use them).
+    bool expand() {
+        if (!compacted.on) return true;
+        const std::size_t last = compacted.nsuper - 1;
+        int* super = static_cast<int*>(L->super);
+        int* px = static_cast<int*>(L->px);
+        super[last + 1] = super[last] + compacted.columns;
+        px[last + 1] = px[last] + compacted.columns * compacted.columns;
+        std::size_t nSuper = L->nsuper + 1, nPi = nSuper, nPx = nSuper, nRows = L->ssize;
+        resizeInts(L->super, nSuper, compacted.nsuper + 1);
+        resizeInts(L->pi, nPi, compacted.nsuper + 1);
+        resizeInts(L->px, nPx, compacted.nsuper + 1);
+        resizeInts(L->s, nRows, compacted.ssize);
+        L->nsuper = compacted.nsuper;
+        L->ssize = nRows;
+        L->maxesize = compacted.maxesize;
+        const std::size_t values = compacted.xsize;
+        compacted = Compacted{};
+        if (L->xsize != values)
+            if (void* grown = cholmod_realloc(values, sizeof(double), L->x, &L->xsize, &common)) L->x = grown;
+        return L->xsize == values;
     }
 
     // The structure of the factor of a matrix of A's pattern (A's values
@@ -158,12 +265,14 @@ struct Session {
     }
     // The factorisation of a part whose last supernode ends with its
     // boundary's nB columns and has no rows below its own: the boundary
-    // block's complement goes into `complement` (made nB x nB, its lower
-    // triangle filled, once CHOLMOD's workspace is gone) and L_BB is
-    // identity. False (nothing factorised) when the boundary ends no such
-    // supernode; else whether the factorisation succeeded, in `ok`.
-    bool factorTakingBoundary(cholmod_sparse& A, int nB, std::vector<double>& complement, bool& ok) {
+    // block's complement is left in the factor's storage, its lower
+    // triangle at `complement` with leading dimension `ld` (valid until
+    // compact()), and L_BB is identity (once compact() made it so). False
+    // (nothing factorised) when the boundary ends no such supernode; else
+    // whether the factorisation succeeded, in `ok`.
+    bool factorTakingBoundary(cholmod_sparse& A, int nB, double*& complement, int& ld, bool& ok) {
         ok = false;
+        if (!expand()) return true;
         if (nB <= 0 || !analyse(A) || !L->is_super || L->nsuper == 0) return false;
         const int* super = static_cast<const int*>(L->super);
         const int* pi = static_cast<const int*>(L->pi);
@@ -178,14 +287,9 @@ struct Session {
         lastBlock = nullptr;
         ok = last.taken && factorised();
         if (!ok) return true;
-        complement.assign(static_cast<std::size_t>(nB) * nB, 0.0);
         const long k = columns - nB;
-        for (int c = 0; c < nB; c++) {
-            double* column = last.block + (k + c) * columns + k;
-            std::copy(column + c, column + nB, complement.data() + static_cast<long>(c) * nB + c);
-            std::fill(column + c, column + nB, 0.0);
-            column[c] = 1.0;
-        }
+        complement = last.block + k * columns + k;
+        ld = columns;
         return true;
     }
     // False when the analysis or the factorisation failed or the matrix is
@@ -195,7 +299,7 @@ struct Session {
     // fault in page by page on the calling thread alone while the BLAS's
     // threads wait.
     bool factor(cholmod_sparse& A, bool backedOnThreads = false) {
-        if (!analyse(A)) return false;
+        if (!expand() || !analyse(A)) return false;
         if (backedOnThreads && L->is_super && L->xtype == CHOLMOD_PATTERN && L->xsize > 0) {
             if (!takeValues()) return false;
             populatePagesOnThreads(L->x, L->xsize * sizeof(double));
@@ -279,17 +383,22 @@ struct SubtreeCholesky::Part {
     int lo = 0, hi = 0;    // D: storage indices lo .. hi
     int nD = 0, nB = 0;
     std::vector<int> boundary;  // B: storage indices, ascending
-    // M in compressed lower columns (D, then B), local indices.
-    std::vector<int> start, rows;
+    // M in compressed lower columns (D, then B), local indices; and the
+    // column starts of M with the B columns empty (its D columns alone).
+    std::vector<int> start, rows, startD;
     // Where M's values lie in the pattern's: the D columns are the storage
     // rows lo .. hi whole, the B columns' entries are picked.
     long firstD = 0, entriesD = 0;
     std::vector<long> boundarySource;
     Session session;
     // Between a factorisation's work and its turn: - A_BD A_DD^-1 A_DB in
-    // the lower triangle of nB x nB. Between a solve's substitutions: the
-    // forward one's result.
+    // the lower triangle of nB x nB at `share` (leading dimension
+    // shareLd): the boundary block of the factor's storage where the
+    // factorisation took the complement there, else `contribution`.
+    const double* share = nullptr;
+    int shareLd = 0;
     std::vector<double> contribution;
+    // Between a solve's substitutions: the forward one's result.
     std::vector<double> forward, scratch;
     bool ok = true;
 
@@ -335,13 +444,22 @@ bool SubtreeCholesky::describePart(Part& P, const long* rowStart, const int* col
     P.firstD = rowStart[P.lo];
     P.entriesD = rowStart[P.hi + 1] - rowStart[P.lo];
     if (factorEntries > kIntLimit || P.entriesD > kIntLimit) return false;
-    P.start.reserve(static_cast<std::size_t>(P.size()) + 1);
-    P.start.push_back(0);
-    P.rows.reserve(static_cast<std::size_t>(P.entriesD));
+    P.boundary.shrink_to_fit();
     auto inBoundary = [&](int j, int from) {
         const auto at = std::lower_bound(P.boundary.begin() + from, P.boundary.end(), j);
         return at != P.boundary.end() && *at == j ? static_cast<int>(at - P.boundary.begin()) : -1;
     };
+    // The arrays taken at their lengths: grown entry by entry, their
+    // spare room (half the part's structure) stood through every
+    // factorisation.
+    std::size_t boundaryEntries = 0;
+    for (int b = 0; b < P.nB; b++)
+        for (long p = rowStart[P.boundary[b]]; p < rowStart[P.boundary[b] + 1]; p++)
+            if (inBoundary(columns[p], b) >= 0) boundaryEntries++;
+    P.start.reserve(static_cast<std::size_t>(P.size()) + 1);
+    P.start.push_back(0);
+    P.rows.reserve(static_cast<std::size_t>(P.entriesD) + boundaryEntries);
+    P.boundarySource.reserve(boundaryEntries);
     for (int k = P.lo; k <= P.hi; k++) {
         for (long p = rowStart[k]; p < rowStart[k + 1]; p++) {
             const int j = columns[p];
@@ -359,6 +477,8 @@ bool SubtreeCholesky::describePart(Part& P, const long* rowStart, const int* col
         if (P.rows.size() > static_cast<std::size_t>(kIntLimit)) return false;
         P.start.push_back(static_cast<int>(P.rows.size()));
     }
+    P.startD.assign(P.start.begin(), P.start.begin() + P.nD + 1);
+    P.startD.resize(static_cast<std::size_t>(P.size()) + 1, P.start[P.nD]);
     return true;
 }
 
@@ -366,6 +486,16 @@ SubtreeCholesky::SubtreeCholesky() = default;
 SubtreeCholesky::~SubtreeCholesky() = default;
 
 int SubtreeCholesky::parts() const { return static_cast<int>(partList.size()); }
+
+std::size_t SubtreeCholesky::valuesHeld() const {
+    auto held = [](const Session& session) {
+        const cholmod_factor* L = session.L;
+        return L != nullptr && L->x != nullptr ? static_cast<std::size_t>(L->xsize) : std::size_t{0};
+    };
+    std::size_t sum = top ? held(top->session) : 0;
+    for (const auto& part : partList) sum += held(part->session);
+    return sum;
+}
 
 double SubtreeCholesky::memoryBeyondWhole(int threads) const {
     if (!top || partList.empty()) return 0.0;
@@ -399,6 +529,7 @@ bool SubtreeCholesky::plan(const SparsePattern& thePattern, int shares) {
     partList.clear();
     top.reset();
     factored = false;
+    factorisations = 0;
     pattern = &thePattern;
     double totalWork = 0.0, topWork = 0.0;
     const grouped_ordering::Choice* choice = thePattern.factorOrder();
@@ -587,8 +718,12 @@ int SubtreeCholesky::factor(const double* values) {
     Top& t = *top;
     const long* rowStart = pattern->rowStarts();
     const int nT = static_cast<int>(t.nodes.size());
-    freshZeros(t.values, t.rows.size());
-    for (const auto& [p, q] : t.fromA) t.values[q] = values[p];
+    // The top's matrix: its entries of A, the parts' contributions added
+    // to them later.
+    auto takeTopValues = [&] {
+        freshZeros(t.values, t.rows.size());
+        for (const auto& [p, q] : t.fromA) t.values[q] = values[p];
+    };
     std::atomic<bool> failed{false};
     // The top's structure at its first factorisation, made beside the
     // parts' factorisations (from its pattern alone: the parts'
@@ -602,20 +737,30 @@ int SubtreeCholesky::factor(const double* values) {
         P.ok = false;
         if (failed.load(std::memory_order_relaxed)) return;
         try {
-            std::vector<double> m(values + P.firstD, values + P.firstD + P.entriesD);
-            m.reserve(m.size() + P.boundarySource.size());
-            for (long p : P.boundarySource) m.push_back(values[p]);
-            cholmod_sparse A = lowerView(P.size(), P.start.data(), P.rows.data(), m.data());
-            // The complement A_BB - L_BD L_BD^T of the boundary, then less A_BB.
+            // Where the boundary's columns end the last supernode, M is
+            // factorised with them empty, its D columns read where they lie
+            // in the pattern's values: the boundary block then holds
+            // - L_BD L_BD^T = - A_BD A_DD^-1 A_DB, the contribution itself
+            // (no copy of the part's values is made, at every
+            // factorisation, and A_BB is not added to be taken off again).
             const int nB = P.nB;
             bool ok = false;
-            const bool taken = P.session.factorTakingBoundary(A, nB, P.contribution, ok);
+            double* complement = nullptr;
+            int ld = 0;
+            cholmod_sparse D = lowerView(P.size(), P.startD.data(), P.rows.data(), values + P.firstD);
+            const bool taken = P.session.factorTakingBoundary(D, nB, complement, ld, ok);
+            // Else the whole of M, its values gathered.
+            std::vector<double> m;
             if (taken) {
                 ::taken.fetch_add(1, std::memory_order_relaxed);
             } else {
+                m.reserve(static_cast<std::size_t>(P.entriesD) + P.boundarySource.size());
+                m.insert(m.end(), values + P.firstD, values + P.firstD + P.entriesD);
+                for (long p : P.boundarySource) m.push_back(values[p]);
+                cholmod_sparse A = lowerView(P.size(), P.start.data(), P.rows.data(), m.data());
                 ok = P.session.factor(A);
             }
-            if (!ok || P.session.pivotVanishes(P.nD, [&](int k) { return m[P.start[k]]; })) {
+            if (!ok || P.session.pivotVanishes(P.nD, [&](int k) { return values[P.firstD + P.start[k]]; })) {
                 failed = true;
                 return;
             }
@@ -626,10 +771,14 @@ int SubtreeCholesky::factor(const double* values) {
                     P.contribution[(row - P.nD) + static_cast<long>(col - P.nD) * nB] = v;
                 });
                 if (nB > 0) lowerTimesTranspose(nB, P.contribution.data());
+                complement = P.contribution.data();
+                ld = nB;
+                for (int b = 0; b < nB; b++)
+                    for (int q = P.start[P.nD + b]; q < P.start[P.nD + b + 1]; q++)
+                        complement[(P.rows[q] - P.nD) + static_cast<long>(b) * ld] -= m[q];
             }
-            for (int b = 0; b < nB; b++)
-                for (int q = P.start[P.nD + b]; q < P.start[P.nD + b + 1]; q++)
-                    P.contribution[(P.rows[q] - P.nD) + static_cast<long>(b) * nB] -= m[q];
+            P.share = complement;
+            P.shareLd = ld;
             if (analyseTop && i == t.analysedBy && !t.session.analyse(topPattern)) {
                 failed = true;
                 return;
@@ -639,11 +788,29 @@ int SubtreeCholesky::factor(const double* values) {
             failed = true;
         }
     };
+    // A part's contribution, once added, given back: the boundary block of
+    // its factor (which becomes identity, in supernodes of its own) or its
+    // own array. The blocks' storage goes back after the first
+    // factorisation of the plan alone: a system factorised once is, as a
+    // rule, only substituted from then on (a linear run), and its factors
+    // stand without it; one factorised again (Newton's iterations) would
+    // take it anew at every factorisation, every page faulted in once more
+    // (most of the system time of the von Mises footing of refine 9 at the
+    // default count), so from its second factorisation on it stays with the
+    // factors, unused between factorisations, and goes back with them
+    // (release(), a new plan). The factors are the same either way.
+    ++factorisations;
+    const bool blocksBack = factorisations == 1;
+    auto giveShareBack = [&](Part& P) {
+        if (P.share != nullptr && P.share != P.contribution.data()) P.session.compact(P.nB, blocksBack);
+        P.share = nullptr;
+        std::vector<double>().swap(P.contribution);
+    };
     // Part i's contribution to the top column c, which holds the rows of
     // its boundary from place b on (ascending, as the boundary).
     auto addToColumn = [&](const Part& P, int b, int c) {
         int q = t.start[c];
-        const double* source = P.contribution.data() + static_cast<long>(b) * P.nB;
+        const double* source = P.share + static_cast<long>(b) * P.shareLd;
         for (int r = b; r < P.nB; r++) {
             const int row = t.indexOf[P.boundary[r]];
             while (t.rows[q] != row) q++;
@@ -655,31 +822,37 @@ int SubtreeCholesky::factor(const double* values) {
         parallel::SerialBlas serial;
         if (parts() <= parallel::threads()) {
             // All of them at once: their contributions are then all held
-            // together anyway, and the top's columns take them on the
-            // threads, each column the parts' in the parts' order.
+            // together anyway (each in its factor's boundary block), and the
+            // top's columns take them on the threads, each column the parts'
+            // in the parts' order. The top's matrix is taken once they are
+            // done, when their workspaces are given back; then the boundary
+            // blocks are.
             parallel::forEach(parts(), [&](int i, int) { factorPart(i); }, 1, 2);
-            if (!failed)
+            if (!failed) {
+                takeTopValues();
                 parallel::forEach(nT, [&](int c, int) {
                     for (int h = t.holdStart[c]; h < t.holdStart[c + 1]; h++)
                         addToColumn(*partList[t.holders[h].first], t.holders[h].second, c);
                 });
-            for (auto& part : partList) std::vector<double>().swap(part->contribution);
+            }
+            parallel::forEach(parts(), [&](int i, int) { giveShareBack(*partList[i]); }, 1, 2);
         } else {
             // More parts than threads: each part's contribution is added
             // in the parts' order as soon as it may, and given back.
+            takeTopValues();
             parallel::inOrder(
                 parts(), [&](int i, int) { factorPart(i); },
                 [&](int i, int) {
                     Part& P = *partList[i];
                     if (!P.ok) return;
                     for (int b = 0; b < P.nB; b++) addToColumn(P, b, t.indexOf[P.boundary[b]]);
-                    std::vector<double>().swap(P.contribution);
+                    giveShareBack(P);
                 },
                 1, 2);
         }
     }
     if (failed) {
-        for (auto& part : partList) std::vector<double>().swap(part->contribution);
+        for (auto& part : partList) giveShareBack(*part);
         std::vector<double>().swap(t.values);
         return 1;
     }

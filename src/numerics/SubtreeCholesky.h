@@ -1,6 +1,7 @@
 #ifndef VESK_NUMERICS_SUBTREECHOLESKY_H
 #define VESK_NUMERICS_SUBTREECHOLESKY_H
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -64,11 +65,15 @@ public:
     void release();
 
     int parts() const;
+    // The values the factors hold now (the parts' and the top's).
+    std::size_t valuesHeld() const;
     // The memory (bytes) a factorisation by the planned parts takes beyond
     // the whole factorisation's, on `threads` threads: each part's factor
     // holds its boundary's block once more, and each part being factorised
     // its copy of the values and its boundary's contribution to the top
-    // (as many parts at once as threads), the top its matrix.
+    // (as many parts at once as threads), the top its matrix. An upper
+    // bound: the contributions lie in the boundary blocks themselves, which
+    // are given back once added to the top.
     double memoryBeyondWhole(int threads) const;
     // Whether the factors of a successful factorisation are held (until
     // release or a new plan).
@@ -94,6 +99,8 @@ private:
     std::vector<std::unique_ptr<Part>> partList;
     std::unique_ptr<Top> top;
     bool factored = false;
+    // Factorisations of the plan so far.
+    int factorisations = 0;
 };
 
 #endif

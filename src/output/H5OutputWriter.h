@@ -516,6 +516,8 @@ private:
         hsize_type offset[2] = {0, 0};
     };
     std::vector<std::unique_ptr<ChunkWork>> chunk_works;
+    // The chunks of one dataset's write that are worth a thread of their own.
+    static constexpr int chunksPerThread = 8;
     // Gives the threads' chunk work back (a compressor at level 5 takes 670
     // KB a thread) once the file's writes of a step, of the mesh or of the
     // modes are done: the analysis in between goes without it.

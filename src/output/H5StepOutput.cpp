@@ -297,10 +297,17 @@ void H5OutputWriter::readBandRows(const HistoryBand& band, int column, hsize_t r
 
 template <class Fill>
 void H5OutputWriter::writeWholeChunks(hid_t dataset, int level, int count, std::size_t values, Fill fill) {
-    const int threads = parallel::threads();
+    // A thread for every chunksPerThread chunks: each thread that takes
+    // part keeps its own compressor (670 KB at level 5), the chunk and its
+    // stream, 1.5 MB for chunks of 10,000 x 10 values, until the writes of
+    // the step are done; the compression of a chunk takes about a
+    // millisecond, so a thread that compressed fewer would hold more memory
+    // than the time it saves is worth (on 16 threads, a quarter of the peak
+    // of a 19,440-equation run went to them).
+    const int threads = std::clamp(count / chunksPerThread, 1, parallel::threads());
     while (static_cast<int>(chunk_works.size()) < threads) chunk_works.push_back(std::make_unique<ChunkWork>());
     const std::size_t bytes = values * sizeof(float);
-    // One chunk a call: a chunk's compression takes about a millisecond.
+    // One chunk a call.
     parallel::inOrder(
         count,
         [&](int k, int thread) {
@@ -323,7 +330,7 @@ void H5OutputWriter::writeWholeChunks(hid_t dataset, int level, int count, std::
             }
             hdf5_check_error(last_status);
         },
-        1, 2);
+        1, 2, threads);
 }
 
 int H5OutputWriter::StepOutput(hid_t dataset, const FloatList& values, int row, int n) {

@@ -667,6 +667,10 @@ int ResultOutput::output_step() {
                 write(element, info, here);
             },
             chunk);
+        // The slots given back: kept, a chunk of each thread's elements'
+        // outputs (4 MB at 19,440 equations on 16 threads) stayed beside the
+        // writes of the file and the analysis that follows.
+        std::vector<HandedOver>().swap(handedOver);
     }
     // The fibres' rows follow the elements in the order their layout was written.
     if (elementOutput && model_has_fiber_elements && w.getFiberOutputId() > 0) {

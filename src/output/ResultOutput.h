@@ -168,8 +168,8 @@ public:
 
 private:
     // An element's outputs between the thread that forms them and the
-    // writer (slots of the step's loop over the elements, kept from step to
-    // step).
+    // writer (slots of the step's loop over the elements, given back once
+    // the loop ends).
     struct HandedOver {
         std::vector<float> element, gauss, densityGP, densityElement, energyElement;
     };

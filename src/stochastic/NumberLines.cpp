@@ -2,9 +2,19 @@
 
 #include "domain/patterns/NumberFile.h"
 
+#include <charconv>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+namespace {
+
+// A line whose first or second character is '/' is a comment.
+bool isComment(const std::string& line) {
+    return (!line.empty() && line[0] == '/') || (line.size() > 1 && line[1] == '/');
+}
+
+}  // namespace
 
 bool readNumberLines(const std::string& path, std::vector<std::vector<double>>& lines, bool keepEmptyLines,
                      std::string* problem) {
@@ -14,7 +24,7 @@ bool readNumberLines(const std::string& path, std::vector<std::vector<double>>& 
     std::vector<std::vector<double>> read;
     std::string line;
     for (int at = 1; std::getline(in, line); ++at) {
-        if ((!line.empty() && line[0] == '/') || (line.size() > 1 && line[1] == '/')) continue;
+        if (isComment(line)) continue;
         std::istringstream tokens(line);
         std::vector<double> numbers;
         std::string token;
@@ -40,6 +50,48 @@ bool readNumberLines(const std::string& path, std::vector<std::vector<double>>& 
         if (problem == nullptr) throw std::runtime_error(what);
         *problem = what;
         return false;
+    }
+    lines = std::move(read);
+    return true;
+}
+
+std::string WholeNumberLine::where(const std::string& path) const {
+    return "line " + std::to_string(line) + " of " + path + " (\"" + text + "\")";
+}
+
+bool readWholeNumberLines(const std::string& path, std::size_t perLine, const std::string& holds,
+                          std::vector<WholeNumberLine>& lines, std::string& problem) {
+    problem.clear();
+    std::ifstream in(path);
+    if (!in) return false;
+    std::vector<WholeNumberLine> read;
+    WholeNumberLine line;
+    for (line.line = 1; std::getline(in, line.text); ++line.line) {
+        if (isComment(line.text)) continue;
+        std::istringstream tokens(line.text);
+        line.numbers.clear();
+        std::string token;
+        // Words after the numbers a line holds are a note, which is not read.
+        while (line.numbers.size() < perLine && tokens >> token) {
+            // The whole word is the number: "1.5" is not 1, "12abc" not 12.
+            const char* const begin = token.data() + (token[0] == '+' ? 1 : 0);
+            const char* const end = token.data() + token.size();
+            int value = 0;
+            const auto [stop, error] = std::from_chars(begin, end, value);
+            if (error != std::errc{} || stop != end) {
+                problem = line.where(path) + ": \"" + token + "\" is not a whole number, where a line holds " +
+                          holds;
+                return false;
+            }
+            line.numbers.push_back(value);
+        }
+        if (line.numbers.empty()) continue;  // a blank line
+        if (line.numbers.size() < perLine) {
+            problem = line.where(path) + " holds " + std::to_string(line.numbers.size()) +
+                      (line.numbers.size() == 1 ? " number" : " numbers") + ", where a line holds " + holds;
+            return false;
+        }
+        read.push_back(line);
     }
     lines = std::move(read);
     return true;

@@ -18,4 +18,22 @@
 bool readNumberLines(const std::string& path, std::vector<std::vector<double>>& lines, bool keepEmptyLines = false,
                      std::string* problem = nullptr);
 
+// The same for a file of dimension numbers: every data line starts with
+// `perLine` whole numbers (what a line holds is said by `holds`, "one
+// dimension number"), words after them are a note, a comment or blank line
+// is skipped. A word that is no whole number ("1.5", "12abc", "x") in their
+// place or a line of fewer numbers is named with its
+// line, file and text in `problem` ("line 2 of dims.txt (\"x\"): ..."), the
+// function returning false. False, `problem` empty, when the file cannot be
+// opened. A file of no data lines gives no lines.
+struct WholeNumberLine {
+    int line = 0;      // its line in the file, from 1
+    std::string text;  // the line as written
+    std::vector<int> numbers;
+    // "line 4 of dims.txt (\"9 1\")"
+    std::string where(const std::string& path) const;
+};
+bool readWholeNumberLines(const std::string& path, std::size_t perLine, const std::string& holds,
+                          std::vector<WholeNumberLine>& lines, std::string& problem);
+
 #endif

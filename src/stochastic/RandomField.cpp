@@ -1,4 +1,5 @@
 #include "stochastic/RandomField.h"
+#include "stochastic/NumberLines.h"
 
 #include <algorithm>
 #include <climits>
@@ -157,28 +158,24 @@ int RandomField::set_KL_dimension_global_index_from_file(const std::string& path
     }
     // Every line is checked before the mapping changes: a file with a line
     // that names no dimension, or one outside the field, changes nothing.
+    std::vector<WholeNumberLine> lines;
+    std::string problem;
+    if (!readWholeNumberLines(path, 2, "a local and a global dimension (lines starting with // are comments)", lines,
+                              problem)) {
+        std::cerr << head << problem << "; the dimensions of random field No " << tag << " are not changed."
+                  << std::endl;
+        return -1;
+    }
     std::vector<int> mapping = KL_dimension_global_index;
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        if ((!line.empty() && line[0] == '/') || (line.size() > 1 && line[1] == '/')) continue;
-        std::istringstream tokens(line);
-        std::string first, second;
-        if (!(tokens >> first)) continue;  // a blank line
-        const auto refused = [&](const char* why) {
-            std::cerr << head << "line " << number << " of " << path << " (\"" << line << "\") " << why
+    for (const WholeNumberLine& line : lines) {
+        int* entry = mappingEntry(mapping, line.numbers[0], tag, false);
+        if (entry == nullptr) {
+            std::cerr << head << line.where(path) << " names a local dimension outside the field's "
+                      << mapping.size() << " dimensions: give one from 1 to " << mapping.size()
                       << "; the dimensions of random field No " << tag << " are not changed." << std::endl;
             return -1;
-        };
-        if (!(tokens >> second)) return refused("does not hold a local and a global dimension");
-        // Non-numbers end the statement with the conversion's error.
-        const int local = std::stoi(first);
-        const int global = std::stoi(second);
-        int* entry = mappingEntry(mapping, local, tag, false);
-        if (entry == nullptr)
-            return refused(("names a local dimension outside the field's " + std::to_string(mapping.size()) + " dimensions" +
-                            ": give one from 1 to " + std::to_string(mapping.size()))
-                               .c_str());
-        *entry = global;
+        }
+        *entry = line.numbers[1];
     }
     KL_dimension_global_index = std::move(mapping);
     Is_KL_dimension_global_index_set = true;

@@ -133,9 +133,9 @@ TEST_F(ElastoplasticMaterialCommands, ElasticConstantsThatCannotBeAreRefused) {
 // friction nor cohesion.
 TEST_F(ElastoplasticMaterialCommands, ConeWithoutOpeningIsRefused) {
     const std::string noStrength =
-        "Material 1: druckerprager_k must be positive: the cone q = druckerprager_k p of an opening of 0 or less has "
-        "no strength and no plastic step can flow on it (a strength without friction is the VonMises model's) "
-        "(druckerprager_k = 0); the material is not made.";
+        "Material 1: druckerprager_k must lie between 0 and 3, both excluded (druckerprager_k = 0): the cone "
+        "q = druckerprager_k p in triaxial compression has no strength at 0 or less, where no plastic step can flow "
+        "(a strength without friction is the VonMises model's)";
     const RefusedCommand cases[] = {
         {[] { return add_constitutive_model_NDMaterialLT_druckerprager_linear_hardening(1, 2000, 1e8, 0.25, 0, 0, 10, 1e5); },
          noStrength},
@@ -171,9 +171,9 @@ TEST_F(ElastoplasticMaterialCommands, ConeWithoutOpeningIsRefused) {
 // apex, -cohesion / tan(friction_angle), and a surface of no strength at all.
 TEST_F(ElastoplasticMaterialCommands, StartsOutsideTheConeAreRefused) {
     const std::string tension =
-        "Material 1: initial_confining_stress must not be negative: a mean tension lies outside the cohesionless "
-        "Drucker-Prager cone, whose apex is at zero stress (give the compression the soil starts at, or 0) "
-        "(initial_confining_stress = -10000 Pa); the material is not made.";
+        "Material 1: initial_confining_stress must not be negative (initial_confining_stress = -10000 Pa): a mean "
+        "tension lies outside the cohesionless Drucker-Prager cone, whose apex is at zero stress (give the "
+        "compression the soil starts at, or 0); the material is not made.";
     const RefusedCommand cases[] = {
         {[] { return add_constitutive_model_NDMaterialLT_druckerprager_linear_hardening(1, 2000, 1e8, 0.25, 0.8, 0, 0, -1e4); },
          tension},

@@ -316,8 +316,9 @@ TEST_F(ElementCommands, BrickTooDistortedToInvertIsRefusedByEveryBrickCommand) {
 
 TEST_F(ElementCommands, CosseratConstantsAreRefusedNamingTheBoundAndItsValues) {
     // Each case breaks one bound of a stored energy that is never negative
-    // (the bounds before it hold); the refusal names that bound and the
-    // constants in it, and no material is made.
+    // (the bounds before it hold): a constant's own range or a combination
+    // of constants; the refusal names that bound and the constants in it,
+    // and no material is made.
     struct Case {
         double rho, lambda, mu, chi, pi1, pi2, pi3;
         const char* fault;
@@ -325,11 +326,13 @@ TEST_F(ElementCommands, CosseratConstantsAreRefusedNamingTheBoundAndItsValues) {
     const Case cases[] = {
         {-1, 4e7, 3e7, 1e7, 0, 0, 300, "mass_density must not be negative (mass_density = -1 kg/m^3)"},
         {2000, 4e7, -1e7, 1e7, 0, 0, 300,
-         "2 mu + chi must be positive (it is -1e+07 Pa, with mu = -1e+07 Pa and chi = 1e+07 Pa): raise mu or chi"},
+         "mu must be positive (mu = -1e+07 Pa): the shear modulus of the force stress: at 0 the Cosserat coupling "
+         "number chi / (2 mu + chi) reaches its limit 1, where the rotations carry the whole shear"},
         {2000, -3e7, 3e7, 1e7, 0, 0, 300,
          "3 lambda + 2 mu + chi must be positive (it is -2e+07 Pa, with lambda = -3e+07 Pa, mu = 3e+07 Pa and chi = "
          "1e+07 Pa): raise lambda"},
-        {2000, 4e7, 3e7, -1e6, 0, 0, 300, "chi must not be negative (chi = -1e+06 Pa)"},
+        {2000, 4e7, 3e7, -1e6, 0, 0, 300,
+         "chi must not be negative (chi = -1e+06 Pa): the skew part of the stored energy, chi skew(e) : skew(e)"},
         {2000, 4e7, 3e7, 1e7, 0, -400, 300,
          "pi3 must be at least |pi2| (pi3 = 300 N, pi2 = -400 N): raise pi3 to 400 N or more, or lower |pi2| to it"},
         {2000, 4e7, 3e7, 1e7, -300, 100, 300,

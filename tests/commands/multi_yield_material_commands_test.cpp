@@ -112,8 +112,8 @@ TEST_F(MultiYieldMaterialCommands, ListCommandsScaleTheirLists) {
 }
 
 TEST_F(MultiYieldMaterialCommands, BadCurvesAndListsAreRefused) {
-    const std::string vm = "User Input Error: vonMisesMultipleYieldSurfaceGoverGmax material # 1\n";
-    const std::string dp = "User Input Error: DruckerPragerMultipleYieldSurfaceGoverGmax material # 1\n";
+    const std::string vm = "Error: (add material type vonMisesMultipleYieldSurfaceGoverGmax) Material 1: ";
+    const std::string dp = "Error: (add material type DruckerPragerMultipleYieldSurfaceGoverGmax) Material 1: ";
     auto vonMises = [](const char* ratios, const char* strains, int n = 3) {
         return [=] {
             return add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface_by_GGmax(1, 2000, 1e8, 0.3, n,
@@ -121,27 +121,29 @@ TEST_F(MultiYieldMaterialCommands, BadCurvesAndListsAreRefused) {
         };
     };
     const RefusedCommand cases[] = {
-        // Reading stops at the x: two ratios for four points.
+        // A list of numbers only: the x is named.
         {vonMises("1, 0.8, x, 0.4", "0 1e-4 1e-3 1e-2", 4),
-         vm + "User Input Error: The size of GoverGmaxStr should be equal to total_number_of_shear_modulus. \n"},
-        {vonMises("0.9999 0.8 0.4", kStrains), vm + "User Input Error: GoverGmax should start from 1. \n"},
+         vm + "GoverGmax must be a list of numbers, blanks or commas between them (\"x\" is not a number; GoverGmax = "},
+        {vonMises("0.9999 0.8 0.4", kStrains), vm + "GoverGmax must start at 1"},
         {vonMises(kRatios, "0 1e-4"),
-         vm + "User Input Error: The size of ShearStrainGammaStr should be equal to total_number_of_shear_modulus. \n"},
-        {vonMises(kRatios, "1e-12 1e-4 1e-3"), vm + "User Input Error: ShearStrainGammaStr should start from 0. \n"},
-        {vonMises("1 0.8", "0 1e-4", 2), "total_number_of_shear_modulus should be at least 3 (it is 2)"},
-        {vonMises(kRatios, "0 1e-3 1e-3"), "ShearStrainGamma should increase from point to point (point 2"},
+         vm + "ShearStrainGamma holds 2 values for total_number_of_shear_modulus = 3 points; the material is not made."},
+        {vonMises(kRatios, "1e-12 1e-4 1e-3"), vm + "ShearStrainGamma must start at 0"},
+        {vonMises("1 0.8", "0 1e-4", 2), "total_number_of_shear_modulus must be at least 3"},
+        {vonMises(kRatios, "0 1e-3 1e-3"), "the entries of ShearStrainGamma must rise"},
         // No reduction at all: the backbone as steep as the elastic line.
         {vonMises("1 1 1", kStrains), "is as steep as the elastic line or steeper"},
+        // A reduction faster than the strain grows: the backbone stress falls.
+        {vonMises("1 0.9 0.05", kStrains), "the backbone stress Gmax (G/Gmax) gamma must rise from point to point"},
         {[] {
              return add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface_by_GGmax_E2G(1, 2000, 2.6e8, 0.3,
                                                                                                   3, "1 0.8", kStrains);
          },
-         vm + "User Input Error: The size of GoverGmaxStr should be equal to total_number_of_shear_modulus. \n"},
+         vm + "GoverGmax holds 2 values for total_number_of_shear_modulus = 3 points; the material is not made."},
         {[] {
              return add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface_by_GGmax_E2G(
                  1, 2000, 2.6e8, 0.3, 1e5, 1e5, 0.5, 0.0, 0.6, 1.0, 3, kRatios, "0.1 1e-4 1e-3");
          },
-         dp + "User Input Error: ShearStrainGammaStr should start from 0. \n"},
+         dp + "ShearStrainGamma must start at 0"},
         {[] {
              return add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface_by_GGmax(
                  1, 2000, 1e8, 0.3, 0.0, 1e5, 0.5, 0.0, 0.6, 1.0, 3, kRatios, kStrains);
@@ -149,19 +151,19 @@ TEST_F(MultiYieldMaterialCommands, BadCurvesAndListsAreRefused) {
          "initial_confining_stress must be positive"},
         {[] {
              return add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface(1, 2000, 2.6e8, 0.3, 3, "1 2", 1.0,
-                                                                                    "1 2 3", 1.0);
+                                                                                    "3 2 1", 1.0);
          },
-         "radiuses_of_yield_surface holds 2 values for 3 yield surfaces"},
+         "radiuses_of_yield_surface holds 2 values for total_number_of_yield_surface = 3 surfaces"},
         {[] {
              return add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface(
                  1, 2000, 1e8, 0.3, 1e5, 1e5, 0.5, 0.0, 0.6, 1.0, 2, "0.5 1", 1.0, "1e7", 1.0);
          },
-         "hardening_parameters_of_yield_surfaces holds 1 values for 2 yield surfaces"},
+         "hardening_parameters_of_yield_surfaces holds 1 values for total_number_of_yield_surface = 2 surfaces"},
         {[] {
              return add_constitutive_model_NDMaterialLT_RoundedMohrCoulombMultipleYieldSurface(
                  1, 2000, 1e8, 0.3, 1e5, 1e5, 0.5, 0.0, 0.8, 0.6, 1.0, 0, "0.5", 1.0, "0", 1.0);
          },
-         "total_number_of_yield_surface must be at least 1 (it is 0)"},
+         "total_number_of_yield_surface must be at least 1"},
     };
     expectEachRefused(cases);
 }

@@ -438,7 +438,8 @@ TEST_F(RandomFieldCommands, ExpansionRefusalsLeaveTheFieldAsItWas) {
         EXPECT_EQ(add_random_field_triangular(8, 0.0), -1);
         EXPECT_EQ(add_random_field_exponential(8, -1.0), -1);
     });
-    EXPECT_NE(said.find("must be above 0"), std::string::npos);
+    EXPECT_NE(said.find("correlation_length must be positive (correlation_length = 0 m)"), std::string::npos) << said;
+    EXPECT_NE(said.find("correlation_length must be positive (correlation_length = -1 m)"), std::string::npos) << said;
     EXPECT_EQ(theDomain.getRandomField(8), nullptr);
     said = quiet([] {
         EXPECT_EQ(set_random_field_polynomial_chaos_terms(1, 0), -1);

@@ -76,9 +76,11 @@ TEST_F(ShellMaterialCommands, RefusalsNameTheirCauseAndMakeNothing) {
          [] { return add_section_layered_shell_fiber(110, 3, "0.1 0.2", "1 1 1", 1.0, 4e9); }},
         {"Section 110: material holds 1 material numbers for 2 layers",
          [] { return add_section_layered_shell_fiber(110, 2, "0.1 0.2", "1", 1.0, 4e9); }},
-        {"Section 110: the thickness of layer 2 must be positive (thickness = 0 m)",
+        {"Section 110: every entry of thickness_array must be positive (entry 2 is 0; thickness_array = \"0.1 0\"): "
+         "each layer's thickness (times thickness_scale_unit)",
          [] { return add_section_layered_shell_fiber(110, 2, "0.1 0", "1 1", 1.0, 4e9); }},
-        {"Material 20: the thickness of layer 1 must be positive (thickness = -0.1 m)",
+        {"Material 20: thickness_scale_unit must be positive (thickness_scale_unit = -1 m): it multiplies the "
+         "thicknesses of thickness_array",
          [] { return add_constitutive_model_NDMaterial_PlaneStressLayeredMaterial(20, 1, "0.1", -1.0, "1"); }},
         {"Section 110: material 7 of layer 2 does not exist",
          [] { return add_section_layered_shell_fiber(110, 2, "0.1 0.1", "1 7", 1.0, 4e9); }},
@@ -99,9 +101,9 @@ TEST_F(ShellMaterialCommands, RefusalsNameTheirCauseAndMakeNothing) {
         // Constants.
         {"Section 110: elastic_modulus must be positive (elastic_modulus = 0 Pa)",
          [] { return add_section_elastic_membrane_plate_to_shell(110, 0.0, 0.2, 0.2, 2500.0); }},
-        {"Section 110: poisson_ratio must lie between -1 and 0.5 (poisson_ratio = 0.5)",
+        {"Section 110: poisson_ratio must lie between -1 and 0.5, both excluded (poisson_ratio = 0.5)",
          [] { return add_section_elastic_membrane_plate_to_shell(110, 30e9, 0.5, 0.2, 2500.0); }},
-        {"Section 110: poisson_ratio must lie between -1 and 0.5 (poisson_ratio = -1)",
+        {"Section 110: poisson_ratio must lie between -1 and 0.5, both excluded (poisson_ratio = -1)",
          [] { return add_section_elastic_membrane_plate_to_shell(110, 30e9, -1.0, 0.2, 2500.0); }},
         {"Section 110: thickness must be positive (thickness = -0.2 m)",
          [] { return add_section_elastic_membrane_plate_to_shell(110, 30e9, 0.2, -0.2, 2500.0); }},
@@ -112,7 +114,7 @@ TEST_F(ShellMaterialCommands, RefusalsNameTheirCauseAndMakeNothing) {
              return add_constitutive_model_NDMaterial_PlasticDamageConcretePlaneStress(20, -30e9, 0.2, 3e6, 30e6, 0.4,
                                                                                        0.5, 2, 0.75);
          }},
-        {"Material 20: poisson_ratio must lie between -1 and 0.5 (poisson_ratio = 0.6)",
+        {"Material 20: poisson_ratio must lie between -1 and 0.5, both excluded (poisson_ratio = 0.6)",
          [] {
              return add_constitutive_model_NDMaterial_PlasticDamageConcretePlaneStress(20, 30e9, 0.6, 3e6, 30e6, 0.4,
                                                                                        0.5, 2, 0.75);

@@ -191,9 +191,31 @@ TEST_F(Sensitivity, GroupsFromFilesKeepOrderAndRepeatsAndRefuseTakenTags) {
               std::string::npos)
         << missing;
     EXPECT_EQ(theDomain.getSobolSensitivityDimensionGroups()->count(2), 0u);
+    // A blank line is no line of the group.
     std::ofstream("blank.txt") << "4\n\n5\n";
-    EXPECT_THROW(define_sensitivity_dimension_group_from_file(3, "blank.txt"), std::invalid_argument);
-    quiet([] { EXPECT_TRUE(theDomain.getSobolSensitivityDimensionGroup(3).empty()); });
+    ASSERT_EQ(define_sensitivity_dimension_group_from_file(3, "blank.txt"), 0);
+    EXPECT_EQ(theDomain.getSobolSensitivityDimensionGroup(3), (std::vector<int>{4, 5}));
+    // A line that does not start with a whole number defines no group and
+    // names the file, the line and its text (no conversion's word).
+    struct Bad {
+        const char* text;
+        const char* said;
+    };
+    for (const Bad& bad : {Bad{"1\nx\n", "line 2 of bad.txt (\"x\"): \"x\" is not a whole number"},
+                           Bad{"1.5\n", "line 1 of bad.txt (\"1.5\"): \"1.5\" is not a whole number"},
+                           Bad{"2\n12abc\n", "line 2 of bad.txt (\"12abc\"): \"12abc\" is not a whole number"},
+                           Bad{"1.7 2.2\n", "line 1 of bad.txt (\"1.7 2.2\"): \"1.7\" is not a whole number"}}) {
+        std::ofstream("bad.txt") << bad.text;
+        const std::string refused =
+            quiet([] { EXPECT_EQ(define_sensitivity_dimension_group_from_file(4, "bad.txt"), -1); });
+        EXPECT_NE(refused.find("Error: (define sobol sensitivity dimension group) " + std::string(bad.said) +
+                               ", where a line holds one dimension number"),
+                  std::string::npos)
+            << refused;
+        EXPECT_NE(refused.find("group No 4 is not defined."), std::string::npos) << refused;
+        EXPECT_EQ(refused.find("stoi"), std::string::npos) << refused;
+        EXPECT_EQ(theDomain.getSobolSensitivityDimensionGroups()->count(4), 0u) << bad.text;
+    }
 
     std::string said = quiet([] { EXPECT_EQ(define_sensitivity_dimension_group_from_file(1, "dims.txt"), -1); });
     EXPECT_NE(said.find("Error: (define sobol sensitivity dimension group) group No 1 is defined already: give this "

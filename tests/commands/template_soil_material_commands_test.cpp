@@ -100,25 +100,25 @@ TEST_F(TemplateSoilCommands, ConstantsThatCannotBeAreRefused) {
     const char* camclay = "Error: (add material type CamClay) Material 1: ";
     const RefusedCommand cases[] = {
         {[] { return add_constitutive_model_NDMaterialLT_camclay(1, 1800, 0.0, 0.2, 0.04, 1.2, 2e5, 0.3, 1e5); },
-         std::string(camclay) + "M must be positive (M = 0); the material is not made."},
+         std::string(camclay) + "M must lie between 0 and 3, both excluded"},
         {[] { return add_constitutive_model_NDMaterialLT_camclay(1, 1800, 1.2, 0.2, 0.0, 1.2, 2e5, 0.3, 1e5); },
          std::string(camclay) + "kappa must be positive"},
         {[] { return add_constitutive_model_NDMaterialLT_camclay(1, 1800, 1.2, 0.04, 0.04, 1.2, 2e5, 0.3, 1e5); },
-         std::string(camclay) + "lambda must exceed kappa (lambda = 0.04, kappa = 0.04)"},
+         std::string(camclay) + "lambda must be above kappa (0.04)"},
         {[] { return add_constitutive_model_NDMaterialLT_camclay(1, 1800, 1.2, 0.2, 0.04, -1.0, 2e5, 0.3, 1e5); },
-         std::string(camclay) + "e0 must exceed -1"},
+         std::string(camclay) + "e0 must be positive"},
         {[] { return add_constitutive_model_NDMaterialLT_camclay(1, 1800, 1.2, 0.2, 0.04, 1.2, 0.0, 0.3, 1e5); },
-         std::string(camclay) + "p0 must be positive (p0 = 0 Pa)"},
+         std::string(camclay) + "p0 must be positive (p0 = 0 Pa): the preconsolidation pressure, the size of the yield surface"},
         {[] { return add_constitutive_model_NDMaterialLT_camclay(1, 1800, 1.2, 0.2, 0.04, 1.2, 2e5, 0.5, 1e5); },
          std::string(camclay) + "poisson_ratio must lie between -1 and 0.5"},
         {[] { return add_constitutive_model_NDMaterialLT_camclay(1, 1800, 1.2, 0.2, 0.04, 1.2, 2e5, 0.3, 0.0); },
          std::string(camclay) + "initial_confining_stress must be positive"},
         {[] { return add_constitutive_model_NDMaterialLT_camclay(1, -1, 1.2, 0.2, 0.04, 1.2, 2e5, 0.3, 1e5); },
          std::string(camclay) + "mass_density must not be negative"},
-        // e0 is the void ratio at 1 Pa: 1 + e at 100 kPa is 0.4 - 0.04 ln(1e5) = -0.06.
-        {[] { return add_constitutive_model_NDMaterialLT_camclay(1, 1800, 1.2, 0.2, 0.04, -0.6, 2e5, 0.3, 1e5); },
+        // e0 is the void ratio at 1 Pa: 1 + e at 100 kPa is 1.3 - 0.2 ln(1e5) = -1.00259.
+        {[] { return add_constitutive_model_NDMaterialLT_camclay(1, 1800, 1.2, 0.3, 0.2, 0.3, 2e5, 0.3, 1e5); },
          std::string(camclay) + "the void ratio at the start, e = e0 - kappa ln(initial_confining_stress / 1 Pa) = "
-                                "-1.06052, leaves no positive specific volume 1 + e"},
+                                "-2.00259, leaves no positive specific volume 1 + e"},
         // Started outside the ellipse: p0 below the starting pressure.
         {[] { return add_constitutive_model_NDMaterialLT_camclay(1, 1800, 1.2, 0.2, 0.04, 1.9, 5e4, 0.3, 1e5); },
          std::string(camclay) + "the starting stress lies outside the yield surface: initial_confining_stress = "

@@ -9,6 +9,7 @@
 // larger plastic block on one to four threads: the same bits each time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <latch>
@@ -307,6 +308,8 @@ struct AssembledSystem {
     double translatedB = 0.0;
     double largestA = 0.0;
     double largestB = 0.0;
+    // The copies the threads' loops still held after each assembly.
+    std::size_t copiesHeld = 0;
 };
 
 std::vector<double> valuesOf(UmfpackGenLinSOE& soe) {
@@ -339,7 +342,9 @@ AssembledSystem assembleOn(int threads) {
     EXPECT_EQ(rig.analysis.domainChanged(), 0);
     EXPECT_EQ(block.domain.update(), 0);
     EXPECT_EQ(rig.integrator->formTangent(0), 0);
+    out.copiesHeld = std::max(out.copiesHeld, rig.model->formedCopiesHeld());
     EXPECT_EQ(rig.integrator->formUnbalance(), 0);
+    out.copiesHeld = std::max(out.copiesHeld, rig.model->formedCopiesHeld());
     out.A1 = valuesOf(soe);
     out.b1 = rhsOf(soe);
     const int n = soe.getNumEqn();
@@ -358,7 +363,9 @@ AssembledSystem assembleOn(int threads) {
     block.displace(1.5);
     EXPECT_EQ(block.domain.update(), 0);
     EXPECT_EQ(rig.integrator->formTangent(0), 0);
+    out.copiesHeld = std::max(out.copiesHeld, rig.model->formedCopiesHeld());
     EXPECT_EQ(rig.integrator->formUnbalance(), 0);
+    out.copiesHeld = std::max(out.copiesHeld, rig.model->formedCopiesHeld());
     out.A2 = valuesOf(soe);
     out.b2 = rhsOf(soe);
     parallel::setThreads(before);
@@ -382,6 +389,9 @@ TEST(ThreadedAssembly, TheSystemAssembledOnThreadsIsTheOneOfOneThread) {
         EXPECT_TRUE(many.b1 == one.b1) << threads << " threads, first unbalance";
         EXPECT_TRUE(many.A2 == one.A2) << threads << " threads, second tangent";
         EXPECT_TRUE(many.b2 == one.b2) << threads << " threads, second unbalance";
+        // What the threads formed is given back once it is added: kept, a
+        // megabyte a thread stayed through the factorisation and output.
+        EXPECT_EQ(many.copiesHeld, 0u) << threads << " threads";
     }
 }
 

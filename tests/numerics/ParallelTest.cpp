@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <dirent.h>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -20,6 +22,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "numerics/Parallel.h"
@@ -38,13 +41,15 @@ struct Threads {
 
 struct Case {
     int threads, n, chunk;
+    int maximum = 0;  // the loop's bound on its threads (0: none)
 };
 
 class InOrder : public testing::TestWithParam<Case> {};
 
 // Every work call once; the then() calls in index order, on the thread that
 // called the loop (libraries that keep state per thread, such as the result
-// file's, see one thread), each with the thread number of its work call.
+// file's, see one thread), each with the thread number of its work call,
+// which stays below the thread count and the loop's own bound.
 TEST_P(InOrder, EveryWorkOnceThenInIndexOrderOnTheCallingThread) {
     const Case c = GetParam();
     Threads threads(c.threads);
@@ -67,19 +72,21 @@ TEST_P(InOrder, EveryWorkOnceThenInIndexOrderOnTheCallingThread) {
             sameThread = sameThread && workThread[static_cast<std::size_t>(i)] == thread;
             onCaller = onCaller && std::this_thread::get_id() == caller;
         },
-        c.chunk);
+        c.chunk, 64, c.maximum);
     for (int i = 0; i < c.n; ++i) EXPECT_EQ(works[static_cast<std::size_t>(i)].load(), 1) << "index " << i;
     EXPECT_TRUE(onCaller) << "a then() call ran on another thread than the loop's caller";
     ASSERT_EQ(static_cast<int>(order.size()), c.n);
     for (int i = 0; i < c.n; ++i) ASSERT_EQ(order[static_cast<std::size_t>(i)], i);
     EXPECT_TRUE(sameThread);
-    EXPECT_LT(highestThread.load(), c.threads);
+    EXPECT_LT(highestThread.load(), c.maximum > 0 ? std::min(c.threads, c.maximum) : c.threads);
 }
 
 INSTANTIATE_TEST_SUITE_P(Parallel, InOrder,
                          testing::Values(Case{1, 100, 32}, Case{4, 1000, 32}, Case{4, 1000, 1}, Case{3, 65, 7},
                                          Case{8, 10, 32},  // fewer than the least that runs on threads
-                                         Case{2, 64, 64}, Case{16, 5000, 5}));
+                                         Case{2, 64, 64}, Case{16, 5000, 5},
+                                         Case{8, 1000, 1, 3}, Case{16, 5000, 5, 1},
+                                         Case{4, 1000, 32, 8}));  // a bound above the count
 
 // Both console streams into one buffer, as the terminal shows them.
 struct Console {
@@ -392,6 +399,57 @@ TEST(Parallel, TheBlasThreadsFollowTheWorkAndStopAfterIt) {
         const parallel::BlasForWork large(limit);
     }
     EXPECT_FALSE(blasThreadsRun());
+}
+
+// The threads of this process other than the calling one that run or
+// wait to run (state R in /proc/self/task/TID/stat).
+int othersRunnable() {
+    const long self = syscall(SYS_gettid);
+    int runnable = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr) return -1;
+    while (const dirent* entry = readdir(tasks)) {
+        const long tid = std::atol(entry->d_name);
+        if (tid <= 0 || tid == self) continue;
+        std::ifstream stat(std::string("/proc/self/task/") + entry->d_name + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        const std::size_t close = line.rfind(')');
+        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'R') ++runnable;
+    }
+    closedir(tasks);
+    return runnable;
+}
+
+// Once a call on the BLAS's threads ends they sleep, instead of spinning on
+// sched_yield for the library's own wait (about a tenth of a second, through
+// which such threads stay runnable): within a few milliseconds of a product
+// on four threads no other thread of the process runs. A user's setting of
+// the wait (OPENBLAS_THREAD_TIMEOUT) is kept, so the test says nothing then.
+TEST(Parallel, TheBlasThreadsSleepOnceACallEnds) {
+    if (blasCount() == 0) GTEST_SKIP() << "the BLAS is not OpenBLAS";
+    if (std::getenv("OPENBLAS_THREAD_TIMEOUT") != nullptr || std::getenv("GOTO_THREAD_TIMEOUT") != nullptr)
+        GTEST_SKIP() << "the user set the BLAS threads' wait";
+    Threads threads(4);
+    const parallel::BlasForWork large(parallel::blasWorkLimit);
+    constexpr int n = 400;
+    std::vector<double> a(static_cast<std::size_t>(n) * n, 0.5), c(a.size(), 0.0);
+    const double one = 1.0, zero = 0.0;
+    for (int round = 0; round < 3; ++round) {
+        dgemm_("N", "N", &n, &n, &n, &one, a.data(), &n, a.data(), &n, &zero, c.data(), &n);
+        ASSERT_TRUE(blasThreadsRun());
+        EXPECT_DOUBLE_EQ(c[0], 0.25 * n);
+        // Spinning threads stay runnable all this while (some 45 ms; the
+        // library's own wait, 2^28 cycles, is 67 ms at 4 GHz); a busy
+        // machine may keep a thread that is about to sleep waiting for a
+        // processor for a moment.
+        bool asleep = false;
+        for (int k = 0; k < 40 && !asleep; ++k) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            asleep = othersRunnable() == 0;
+        }
+        EXPECT_TRUE(asleep) << "round " << round;
+    }
 }
 
 }  // namespace

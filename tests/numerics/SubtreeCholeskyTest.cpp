@@ -104,7 +104,8 @@ const Grid kGrids[] = {
 // On several threads the matrix is factorised by subtrees of its
 // elimination tree at once, and the solution is the one-thread solution to
 // round-off, with a residual at round-off (the parts' boundary blocks left
-// unfactorised, their complements taken as CHOLMOD made them). Every count from two on cuts the
+// unfactorised, their complements taken as CHOLMOD made them), its factors
+// holding about as many values as the whole factor. Every count from two on cuts the
 // tree alike and gives the same bits, at every factorisation (the parts'
 // contributions to the top are summed in the parts' order).
 TEST(SubtreeCholesky, SolvesAsTheWholeFactorisationOnEveryThreadCount) {
@@ -126,6 +127,9 @@ TEST(SubtreeCholesky, SolvesAsTheWholeFactorisationOnEveryThreadCount) {
 
         // blasThreads: whether the BLAS runs on the threads too (else on
         // one, so that only the program's own sums differ between counts).
+        // The values the factors hold after the first factorisation and
+        // after the last of three.
+        double held = 0.0, heldAtLast = 0.0;
         auto solveOn = [&](int threads, int& parts, bool blasThreads = true) {
             Threads setting(threads);
             std::optional<parallel::SerialBlas> serial;
@@ -134,21 +138,25 @@ TEST(SubtreeCholesky, SolvesAsTheWholeFactorisationOnEveryThreadCount) {
             factorisation.setPattern(&pattern);
             std::vector<double> x(static_cast<std::size_t>(n));
             std::vector<std::vector<double>> solutions;
-            for (int round = 0; round < 2; round++) {
+            for (int round = 0; round < 3; round++) {
                 PatternValues values = given;
                 EXPECT_EQ(factorisation.factor(values), 0);
                 EXPECT_EQ(factorisation.method(), SparseFactorisation::Method::Cholesky);
                 EXPECT_EQ(factorisation.solve(b.data(), x.data()), 0);
                 solutions.push_back(x);
+                if (round == 0) held = factorisation.factorValuesHeld();
             }
             EXPECT_EQ(solutions[0], solutions[1]) << "a second factorisation on " << threads << " threads";
+            EXPECT_EQ(solutions[0], solutions[2]) << "a third factorisation on " << threads << " threads";
             parts = factorisation.subtreeParts();
+            heldAtLast = factorisation.factorValuesHeld();
             return x;
         };
         int parts = 0;
         const std::vector<double> one = solveOn(1, parts);
         EXPECT_EQ(parts, 0);
         EXPECT_LE(largestDifference(one, xTrue), 1e-9 * largest(xTrue));
+        const double heldOnOne = held;
         std::vector<double> first;
         int firstParts = 0;
         for (int threads : {2, 3, 4, 8}) {
@@ -160,6 +168,14 @@ TEST(SubtreeCholesky, SolvesAsTheWholeFactorisationOnEveryThreadCount) {
             // complements come from CHOLMOD's last block.
             EXPECT_GE(SubtreeCholesky::complementsTaken() - taken, 2 * parts);
             EXPECT_LE(largestDifference(many, one), 1e-12 * largest(one));
+            // The parts' boundary blocks, identity once their complements
+            // were added to the top, are given back after the first
+            // factorisation: the factors hold what the whole factor holds,
+            // give or take the supernodes' stored zeros (with the blocks,
+            // 1.39 to 1.50 times it). A factorisation repeated keeps them
+            // for the next one.
+            EXPECT_LE(held, 1.05 * heldOnOne);
+            EXPECT_GT(heldAtLast, 1.2 * heldOnOne);
             std::vector<double> r(static_cast<std::size_t>(n));
             pattern.multiply(given.data(), many.data(), r.data());
             EXPECT_LE(largestDifference(r, b), 1e-13 * largest(b));

@@ -207,8 +207,12 @@ TEST(RandomFieldMapping, IndexFileSkipsCommentsAndRefusesWholeAFileWithABadLine)
         const char* text;
         const char* said;
     };
+    // Words that are not whole numbers are named, not cut to their digits.
     for (const Case& c : {Case{"1 5\n7 1\n", "line 2 of"}, Case{"1 5\n5\n3 2\n", "line 2 of"},
-                          Case{"2 8\n3 1\n0 4\n", "line 3 of"}}) {
+                          Case{"2 8\n3 1\n0 4\n", "line 3 of"},
+                          Case{"1.7 2.2\n", "(\"1.7 2.2\"): \"1.7\" is not a whole number"},
+                          Case{"1 x\n", "(\"1 x\"): \"x\" is not a whole number"},
+                          Case{"2 8\n12abc 3\n", "line 2 of"}, Case{"1 4.5\n", "\"4.5\" is not a whole number"}}) {
         std::ofstream(path) << c.text;
         const std::string said =
             capturedOutput([&] { EXPECT_EQ(field.set_KL_dimension_global_index_from_file(path), -1) << c.text; });

@@ -12,34 +12,15 @@ VESK_REGISTER(NDMaterialLT, CamClayLT, 5008);
 
 namespace {
 
-// What the Cam-Clay constants must be for its elasticity and its hardening
-// to exist: a positive critical-state slope, 0 < kappa < lambda, a specific
-// volume 1 + e0 above zero, a positive preconsolidation pressure and a
-// positive initial mean pressure (the elasticity has no stiffness at a mean
-// pressure at or below zero, so a material started there could take no step),
-// a positive specific volume 1 + e at that pressure, and a start on or inside
-// the yield surface (p0 at least the initial pressure: a start outside it
-// would be returned to the surface by the first step, whatever its strain).
-std::string camClayFault(double M, double lambda, double kappa, double e0, double p0, double nu, double p,
-                         double rho) {
+// The rules of the Cam-Clay constants that no single range says (each
+// constant's range is its command's, commands/parameter_range_table.cpp): a
+// positive specific volume 1 + e at the starting pressure, and a start on or
+// inside the yield surface (p0 at least the initial pressure: a start
+// outside it would be returned to the surface by the first step, whatever
+// its strain).
+std::string camClayFault(double e0, double kappa, double p0, double nu, double p) {
     std::ostringstream s;
-    if (!(M > 0.0))
-        s << "M must be positive (M = " << M << ")";
-    else if (!(kappa > 0.0))
-        s << "kappa must be positive (kappa = " << kappa << ")";
-    else if (!(lambda > kappa))
-        s << "lambda must exceed kappa (lambda = " << lambda << ", kappa = " << kappa << ")";
-    else if (!(e0 > -1.0))
-        s << "e0 must exceed -1 (e0 = " << e0 << ")";
-    else if (!(p0 > 0.0))
-        s << "p0 must be positive (p0 = " << p0 << " Pa)";
-    else if (!(nu > -1.0 && nu < 0.5))
-        s << "poisson_ratio must lie between -1 and 0.5, both excluded (poisson_ratio = " << nu << ")";
-    else if (!(p > 0.0))
-        s << "initial_confining_stress must be positive: the Cam-Clay elasticity has no stiffness at a mean "
-             "pressure at or below zero (initial_confining_stress = "
-          << p << " Pa)";
-    else if (!(CamClay_EL(e0, kappa, nu).specificVolume(p) > 0.0))
+    if (!(CamClay_EL(e0, kappa, nu).specificVolume(p) > 0.0))
         s << "the void ratio at the start, e = e0 - kappa ln(initial_confining_stress / 1 Pa) = "
           << e0 - kappa * std::log(p) << ", leaves no positive specific volume 1 + e (e0 = " << e0
           << ", kappa = " << kappa << ", initial_confining_stress = " << p
@@ -48,8 +29,6 @@ std::string camClayFault(double M, double lambda, double kappa, double e0, doubl
         s << "the starting stress lies outside the yield surface: initial_confining_stress = " << p
           << " Pa exceeds p0 = " << p0 << " Pa (overconsolidation ratio p0 / initial_confining_stress = " << p0 / p
           << ", below 1); give p0 at least the starting stress";
-    else if (!(rho >= 0.0))
-        s << "mass_density must not be negative (mass_density = " << rho << " kg/m^3)";
     return s.str();
 }
 
@@ -59,7 +38,7 @@ std::string camClayFault(double M, double lambda, double kappa, double e0, doubl
 VESK_STATEMENT(NDMaterialLT, CamClayLT,
                [](int number, double rho, double M, double lambda, double kappa, double e0, double p0, double nu,
                   double initial_confining_stress) -> statement_maker::Made<NDMaterialLT> {
-                   std::string fault = camClayFault(M, lambda, kappa, e0, p0, nu, initial_confining_stress, rho);
+                   std::string fault = camClayFault(e0, kappa, p0, nu, initial_confining_stress);
                    if (!fault.empty()) return fault;
                    return new CamClayLT(number, M, lambda, kappa, e0, p0, nu, initial_confining_stress, rho);
                });

@@ -9,23 +9,15 @@
 
 VESK_REGISTER(NDMaterialLT, DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent, 4014);
 
+// The statement's constants lie in their ranges: its command checks them
+// against the table of admissible ranges (commands/parameter_range_table.cpp)
+// before the maker runs.
 VESK_STATEMENT(NDMaterialLT, DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent,
                [](int number, double mass_density, double DuncanChang_K, double DuncanChang_pa,
                   double DuncanChang_n, double DuncanChang_sigma3_max, double DuncanChang_nu,
                   double druckerprager_k, double armstrong_frederick_ha, double armstrong_frederick_cr,
                   double isotropic_hardening_rate,
                   double initial_confining_stress) -> statement_maker::Made<NDMaterialLT> {
-                   std::string fault = elastic_laws::duncanChangLawFault(DuncanChang_nu, DuncanChang_K, DuncanChang_pa,
-                                                                         mass_density, "DuncanChang_nu");
-                   if (fault.empty())
-                       fault = ParameterChecks().notNegative("DuncanChang_n", DuncanChang_n).faultText();
-                   if (fault.empty())
-                       fault = [&] {
-                           ParameterChecks checks = druckerPragerArmstrongFrederickChecks(
-                               druckerprager_k, armstrong_frederick_ha, armstrong_frederick_cr);
-                           return coneStartChecks(checks, initial_confining_stress).faultText();
-                       }();
-                   if (!fault.empty()) return fault;
                    return new DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent(number, mass_density,
                        DuncanChang_K, DuncanChang_pa, DuncanChang_n, DuncanChang_sigma3_max, DuncanChang_nu,
                        druckerprager_k, armstrong_frederick_ha, armstrong_frederick_cr, isotropic_hardening_rate,

@@ -7,18 +7,16 @@
 
 VESK_REGISTER(NDMaterialLT, DruckerPragerAssociateArmstrongFrederickIndependent, 4013);
 
+// The statement's constants lie in their ranges: its command checks them
+// against the table of admissible ranges (commands/parameter_range_table.cpp)
+// before the maker runs.
 VESK_STATEMENT(NDMaterialLT, DruckerPragerAssociateArmstrongFrederickIndependent,
                [](int number, double mass_density, double elastic_modulus, double poisson_ratio,
                   double druckerprager_k, double armstrong_frederick_ha, double armstrong_frederick_cr,
-                  double isotropic_hardening_rate, double initial_confining_stress) {
-                   return elastic_laws::isotropicMadeChecked<DruckerPragerAssociateArmstrongFrederickIndependent>(
-                       [&] {
-                           ParameterChecks checks = druckerPragerArmstrongFrederickChecks(
-                               druckerprager_k, armstrong_frederick_ha, armstrong_frederick_cr);
-                           return coneStartChecks(checks, initial_confining_stress);
-                       }(),
-                       number,
-                       mass_density, elastic_modulus, poisson_ratio, druckerprager_k, armstrong_frederick_ha,
+                  double isotropic_hardening_rate,
+                  double initial_confining_stress) -> statement_maker::Made<NDMaterialLT> {
+                   return new DruckerPragerAssociateArmstrongFrederickIndependent(
+                       number, mass_density, elastic_modulus, poisson_ratio, druckerprager_k, armstrong_frederick_ha,
                        armstrong_frederick_cr, isotropic_hardening_rate, initial_confining_stress);
                });
 

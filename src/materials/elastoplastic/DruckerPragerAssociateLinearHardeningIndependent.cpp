@@ -7,19 +7,16 @@
 
 VESK_REGISTER(NDMaterialLT, DruckerPragerAssociateLinearHardeningIndependent, 4012);
 
+// The statement's constants lie in their ranges: its command checks them
+// against the table of admissible ranges (commands/parameter_range_table.cpp)
+// before the maker runs.
 VESK_STATEMENT(NDMaterialLT, DruckerPragerAssociateLinearHardeningIndependent,
                [](int number, double mass_density, double elastic_modulus, double poisson_ratio,
                   double druckerprager_k, double kinematic_hardening_rate, double isotropic_hardening_rate,
-                  double initial_confining_stress) {
-                   return elastic_laws::isotropicMadeChecked<DruckerPragerAssociateLinearHardeningIndependent>(
-                       [&] {
-                           ParameterChecks checks;
-                           coneSlopeChecks(checks, druckerprager_k);
-                           return coneStartChecks(checks, initial_confining_stress);
-                       }(),
-                       number,
-                       mass_density, elastic_modulus, poisson_ratio, druckerprager_k, kinematic_hardening_rate,
-                       isotropic_hardening_rate, initial_confining_stress);
+                  double initial_confining_stress) -> statement_maker::Made<NDMaterialLT> {
+                   return new DruckerPragerAssociateLinearHardeningIndependent(
+                       number, mass_density, elastic_modulus, poisson_ratio, druckerprager_k,
+                       kinematic_hardening_rate, isotropic_hardening_rate, initial_confining_stress);
                });
 
 template class ClassicElastoplasticMaterial<

@@ -7,20 +7,16 @@
 
 VESK_REGISTER(NDMaterialLT, DruckerPragerNonAssociateArmstrongFrederickIndependent, 4007);
 
+// The statement's constants lie in their ranges: its command checks them
+// against the table of admissible ranges (commands/parameter_range_table.cpp)
+// before the maker runs.
 VESK_STATEMENT(NDMaterialLT, DruckerPragerNonAssociateArmstrongFrederickIndependent,
                [](int number, double mass_density, double elastic_modulus, double poisson_ratio,
                   double druckerprager_k, double armstrong_frederick_ha, double armstrong_frederick_cr,
                   double isotropic_hardening_rate, double initial_confining_stress, double plastic_flow_xi,
-                  double plastic_flow_kd) {
-                   return elastic_laws::isotropicMadeChecked<DruckerPragerNonAssociateArmstrongFrederickIndependent>(
-                       [&] {
-                           ParameterChecks checks = druckerPragerArmstrongFrederickChecks(
-                               druckerprager_k, armstrong_frederick_ha, armstrong_frederick_cr);
-                           nonAssociatedFlowChecks(checks, plastic_flow_xi, plastic_flow_kd);
-                           return coneStartChecks(checks, initial_confining_stress);
-                       }(),
-                       number,
-                       mass_density, elastic_modulus, poisson_ratio, druckerprager_k, armstrong_frederick_ha,
+                  double plastic_flow_kd) -> statement_maker::Made<NDMaterialLT> {
+                   return new DruckerPragerNonAssociateArmstrongFrederickIndependent(
+                       number, mass_density, elastic_modulus, poisson_ratio, druckerprager_k, armstrong_frederick_ha,
                        armstrong_frederick_cr, isotropic_hardening_rate, initial_confining_stress, plastic_flow_xi,
                        plastic_flow_kd);
                });

@@ -7,20 +7,18 @@
 
 VESK_REGISTER(NDMaterialLT, DruckerPragerNonAssociateLinearHardeningIndependent, 4010);
 
+// The statement's constants lie in their ranges: its command checks them
+// against the table of admissible ranges (commands/parameter_range_table.cpp)
+// before the maker runs.
 VESK_STATEMENT(NDMaterialLT, DruckerPragerNonAssociateLinearHardeningIndependent,
                [](int number, double mass_density, double elastic_modulus, double poisson_ratio,
                   double druckerprager_k, double kinematic_hardening_rate, double isotropic_hardening_rate,
-                  double initial_confining_stress, double plastic_flow_xi, double plastic_flow_kd) {
-                   return elastic_laws::isotropicMadeChecked<DruckerPragerNonAssociateLinearHardeningIndependent>(
-                       [&] {
-                           ParameterChecks checks;
-                           coneSlopeChecks(checks, druckerprager_k);
-                           nonAssociatedFlowChecks(checks, plastic_flow_xi, plastic_flow_kd);
-                           return coneStartChecks(checks, initial_confining_stress);
-                       }(),
-                       number,
-                       mass_density, elastic_modulus, poisson_ratio, druckerprager_k, kinematic_hardening_rate,
-                       isotropic_hardening_rate, initial_confining_stress, plastic_flow_xi, plastic_flow_kd);
+                  double initial_confining_stress, double plastic_flow_xi,
+                  double plastic_flow_kd) -> statement_maker::Made<NDMaterialLT> {
+                   return new DruckerPragerNonAssociateLinearHardeningIndependent(
+                       number, mass_density, elastic_modulus, poisson_ratio, druckerprager_k,
+                       kinematic_hardening_rate, isotropic_hardening_rate, initial_confining_stress, plastic_flow_xi,
+                       plastic_flow_kd);
                });
 
 template class ClassicElastoplasticMaterial<

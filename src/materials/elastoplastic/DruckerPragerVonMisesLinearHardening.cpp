@@ -9,11 +9,12 @@ VESK_REGISTER(NDMaterialLT, DruckerPragerVonMisesLinearHardening, 5003);
 
 // The command gives the mass density and the elastic constants first; the
 // material takes the cone and its hardening first.
+// The statement's constants lie in their ranges: its command checks them
+// against the table of admissible ranges (commands/parameter_range_table.cpp)
+// before the maker runs.
 VESK_STATEMENT(NDMaterialLT, DruckerPragerVonMisesLinearHardening,
                [](int number, double rho, double E, double nu, double k0, double H_alpha, double H_k,
                   double p0) -> statement_maker::Made<NDMaterialLT> {
-                   std::string fault = elastic_laws::isotropicFault(E, nu, rho);
-                   if (!fault.empty()) return fault;
                    return new DruckerPragerVonMisesLinearHardening(number, k0, H_alpha, H_k, E, nu, rho, p0);
                });
 

@@ -16,9 +16,6 @@ VESK_STATEMENT(NDMaterialLT, HyperbolicDruckerPragerArmstrongFrederick,
                [](int number, double rho, double E, double nu, double friction_angle, double cohesion,
                   double rounded_distance, double ha, double cr, double isotropic_hardening_rate,
                   double p0) -> statement_maker::Made<NDMaterialLT> {
-                   ParameterChecks checks;
-                   if (const std::string fault = armstrongFrederickChecks(checks, ha, cr).faultText(); !fault.empty())
-                       return fault;
                    return fromStatement<HyperbolicDruckerPragerArmstrongFrederick>(
                        number, rho, E, nu, friction_angle, cohesion, rounded_distance, ha, cr,
                        isotropic_hardening_rate, p0);

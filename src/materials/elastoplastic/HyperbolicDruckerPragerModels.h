@@ -44,16 +44,14 @@ double cohesionTerm(double friction_angle, double cohesion);
 // enters it by VESK_STATEMENT): from the mass density, E, nu, the friction
 // angle, the cohesion, the rounding length and the model's other constants
 // (in its constructor's order, the initial pressure last), the material,
-// once E, nu and the density give a stiffness and a mass, the cone's
-// constants pass, those that moreChecks adds after them pass, the surface
-// has a strength and the start is inside it.
-template <class M, class MoreChecks, class... Rest>
-statement_maker::Made<NDMaterialLT> madeOnCone(MoreChecks moreChecks, int number, double rho, double E, double nu,
-                                               double friction_angle, double cohesion, double rounded_distance,
-                                               Rest... rest) {
+// once the surface has a strength and the start is inside it (rules of
+// three constants; each constant's own range is its command's, from
+// commands/parameter_range_table.cpp).
+template <class M, class... Rest>
+statement_maker::Made<NDMaterialLT> madeOnCone(int number, double rho, double E, double nu, double friction_angle,
+                                               double cohesion, double rounded_distance, Rest... rest) {
     const double p0 = std::get<sizeof...(Rest) - 1>(std::tuple<Rest...>(rest...));
-    ParameterChecks checks = coneChecks(friction_angle, cohesion, rounded_distance);
-    moreChecks(checks);
+    ParameterChecks checks;
     return elastic_laws::isotropicMadeChecked<M>(hyperbolicConeChecks(checks, friction_angle, cohesion, p0), number,
                                                  rho, E, nu, slopeOfAngle(friction_angle),
                                                  cohesionTerm(friction_angle, cohesion), rounded_distance, rest...);
@@ -63,21 +61,19 @@ statement_maker::Made<NDMaterialLT> madeOnCone(MoreChecks moreChecks, int number
 template <class M, class... Rest>
 statement_maker::Made<NDMaterialLT> fromStatement(int number, double rho, double E, double nu, double friction_angle,
                                                   double cohesion, double rounded_distance, Rest... rest) {
-    return madeOnCone<M>([](ParameterChecks&) {}, number, rho, E, nu, friction_angle, cohesion, rounded_distance,
-                         rest...);
+    return madeOnCone<M>(number, rho, E, nu, friction_angle, cohesion, rounded_distance, rest...);
 }
 
 // The same for the non-associated models, whose statements give the
-// dilatancy angle (radians, in the friction angle's range) after the
-// rounding length; the material takes its slope.
+// dilatancy angle (radians) after the rounding length; the material takes
+// its slope.
 template <class M, class... Rest>
 statement_maker::Made<NDMaterialLT> fromStatementWithDilatancy(int number, double rho, double E, double nu,
                                                                double friction_angle, double cohesion,
                                                                double rounded_distance, double dilatancy_angle,
                                                                Rest... rest) {
-    return madeOnCone<M>(
-        [dilatancy_angle](ParameterChecks& checks) { angleInRadiansChecks(checks, "dilatancy_angle", dilatancy_angle); },
-        number, rho, E, nu, friction_angle, cohesion, rounded_distance, slopeOfAngle(dilatancy_angle), rest...);
+    return madeOnCone<M>(number, rho, E, nu, friction_angle, cohesion, rounded_distance,
+                         slopeOfAngle(dilatancy_angle), rest...);
 }
 }  // namespace hyperbolic_drucker_prager_models
 

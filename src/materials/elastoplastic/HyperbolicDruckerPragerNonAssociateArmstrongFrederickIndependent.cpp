@@ -9,6 +9,9 @@
 
 VESK_REGISTER(NDMaterialLT, HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent, 4008);
 
+// The statement's constants lie in their ranges (its command checks them
+// against commands/parameter_range_table.cpp); the start is checked here
+// against the surface's apex, a rule of three of them.
 VESK_STATEMENT(NDMaterialLT, HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent,
                [](int number, double mass_density, double elastic_modulus, double poisson_ratio,
                   double friction_angle, double cohesion, double rounded_distance, double armstrong_frederick_ha,
@@ -17,9 +20,7 @@ VESK_STATEMENT(NDMaterialLT, HyperbolicDruckerPragerNonAssociateArmstrongFrederi
                    return elastic_laws::isotropicMadeChecked<
                        HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent>(
                        [&] {
-                           ParameterChecks checks = coneChecks(friction_angle, cohesion, rounded_distance);
-                           armstrongFrederickChecks(checks, armstrong_frederick_ha, armstrong_frederick_cr);
-                           nonAssociatedFlowChecks(checks, plastic_flow_xi, plastic_flow_kd);
+                           ParameterChecks checks;
                            return hyperbolicConeChecks(checks, friction_angle, cohesion, initial_confining_stress);
                        }(),
                        number,

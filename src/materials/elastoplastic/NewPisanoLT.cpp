@@ -15,17 +15,13 @@
 
 VESK_REGISTER(NDMaterialLT, NewPisanoLT, 4003);
 
+// The statement's constants lie in their ranges: its command checks them
+// against the table of admissible ranges (commands/parameter_range_table.cpp)
+// before the maker runs.
 VESK_STATEMENT(NDMaterialLT, NewPisanoLT,
                [](int number, double mass_density, double elastic_modulus, double poisson_ratio, double M_in,
                   double kd_in, double xi_in, double h_in, double m_in, double initial_confining_stress,
                   double n_in, double a_in, double eplcum_cr_in) -> statement_maker::Made<NDMaterialLT> {
-                   std::string fault = elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density);
-                   if (fault.empty())
-                       fault = ParameterChecks()
-                                   .require(initial_confining_stress >= 0.0, "initial_confining_stress",
-                                            initial_confining_stress, elastoplastic::kSandConfinementRule, " Pa")
-                                   .faultText();
-                   if (!fault.empty()) return fault;
                    return new NewPisanoLT(number, elastic_modulus, poisson_ratio, M_in, kd_in, xi_in, h_in, m_in,
                        mass_density, initial_confining_stress, n_in, a_in, eplcum_cr_in);
                });

@@ -23,13 +23,12 @@ VESK_STATEMENT(NDMaterialLT, SANISAND2004Independent,
                   double sanisand2004_A0, double sanisand2004_cz, double sanisand2004_z_max, double sanisand2004_nd,
                   double sanisand2004_m, double e0,
                   double sanisand2004_p_cut) -> statement_maker::Made<NDMaterialLT> {
-                   const Sanisand2004Constants given{
-                       mass_density,          e0,                sanisand2004_G0,    poisson_ratio,
-                       sanisand2004_Pat,      sanisand2004_p_cut, sanisand2004_Mc,   sanisand2004_c,
-                       sanisand2004_lambda_c, sanisand2004_xi,   sanisand2004_ec_ref, sanisand2004_m,
-                       sanisand2004_h0,       sanisand2004_ch,   sanisand2004_nb,    sanisand2004_A0,
-                       sanisand2004_nd,       sanisand2004_z_max, sanisand2004_cz,   initial_confining_stress};
-                   const ParameterChecks checks = given.checks(" Pa");
+                   // The constants' ranges are the command's (commands/parameter_range_table.cpp);
+                   // the void ratios are checked here against the loosest the laws hold, and
+                   // the yield cone against the critical state cone.
+                   const ParameterChecks checks = sanisand::constantChecks2004(
+                       e0, sanisand2004_ec_ref, sanisand2004_lambda_c, sanisand2004_xi, sanisand2004_ch,
+                       sanisand2004_Pat, initial_confining_stress, sanisand2004_c, sanisand2004_Mc, sanisand2004_m);
                    if (checks.hasFault()) return checks.faultText();
                    return new SANISAND2004Independent(number, mass_density, initial_confining_stress,
                        sanisand2004_G0, sanisand2004_Pat, poisson_ratio, sanisand2004_h0, sanisand2004_ch,

@@ -1,54 +1,56 @@
 #ifndef VESK_MATERIALS_ELASTOPLASTIC_SANISANDCONSTANTS_H
 #define VESK_MATERIALS_ELASTOPLASTIC_SANISANDCONSTANTS_H
 
-// The SANISAND 2004 constants as its statements give them (sanisand2004 and
-// sanisand2004_legacy), checked for their meaning in the statement's order:
-// a void ratio, moduli, pressures and critical-state ratios above zero (the
-// elasticity divides by them, the critical state line starts from them);
-// the ratio c of the critical stress ratios in extension and compression
-// above 0.5 and at most 1 (PlasticConstants.h);
-// the slope and exponent of the critical state line, the yield surface's
-// size, the hardening, bounding, dilatancy and fabric constants and the
-// pressure floor not below zero; Poisson's ratio inside (-1, 0.5); the mass
-// density not below zero and the initial confinement a compression; the
-// void ratio below the loosest the laws hold (SanisandVoidRatio.h). A
-// negative void ratio ran a triaxial test to a deviator of 1.58 GPa.
+// The rules of the SANISAND 2004 constants as its statements give them
+// (sanisand2004 and sanisand2004_legacy) that no single range says (each
+// constant's range is its command's, commands/parameter_range_table.cpp):
+// the void ratios below the loosest the laws hold (SanisandVoidRatio.h),
+// the sand's own e0 and the critical void ratio ec_ref that its critical
+// state tends to, and a critical void ratio ec_ref - lambda_c (p / Pat)^xi
+// above zero at the pressure the sand starts under. A negative void ratio
+// ran a triaxial test to a deviator of 1.58 GPa.
+#include <cmath>
+#include <sstream>
+
 #include "domain/ParameterChecks.h"
-#include "materials/elastoplastic/PlasticConstants.h"
 #include "materials/elastoplastic/SanisandVoidRatio.h"
 
-struct Sanisand2004Constants {
-    double mass_density, e0, G0, poisson_ratio, Pat, p_cut, Mc, c, lambda_c, xi, ec_ref, m, h0, ch, nb, A0, nd,
-        z_max, cz, initial_confining_stress;
+namespace sanisand {
 
-    // pCutUnit: the legacy statement gives p_cut as a factor of Pat, the
-    // newer one as a pressure.
-    ParameterChecks checks(const char* pCutUnit) const {
-        ParameterChecks k;
-        k.notNegative("mass_density", mass_density, " kg/m^3")
-            .positive("e0", e0)
-            .positive("sanisand2004_G0", G0)
-            .require(poisson_ratio > -1.0 && poisson_ratio < 0.5, "poisson_ratio", poisson_ratio,
-                     "must lie between -1 and 0.5, both excluded")
-            .positive("sanisand2004_Pat", Pat, " Pa")
-            .notNegative("sanisand2004_p_cut", p_cut, pCutUnit)
-            .positive("sanisand2004_Mc", Mc);
-        extensionRatioChecks(k, "sanisand2004_c", c)
-            .notNegative("sanisand2004_lambda_c", lambda_c)
-            .notNegative("sanisand2004_xi", xi)
-            .positive("sanisand2004_ec_ref", ec_ref)
-            .notNegative("sanisand2004_m", m)
-            .notNegative("sanisand2004_h0", h0)
-            .notNegative("sanisand2004_ch", ch)
-            .require(sanisand::voidRatioHolds(e0, ch), "e0", e0, sanisand::voidRatioRule(ch, "sanisand2004_ch"))
-            .notNegative("sanisand2004_nb", nb)
-            .notNegative("sanisand2004_A0", A0)
-            .notNegative("sanisand2004_nd", nd)
-            .notNegative("sanisand2004_z_max", z_max)
-            .notNegative("sanisand2004_cz", cz)
-            .notNegative("initial_confining_stress", initial_confining_stress, " Pa");
-        return k;
+// e0 and ec_ref below the loosest void ratio, and the critical void ratio
+// at the start above zero; `suffix` names the statement's constants
+// ("sanisand2004_" or "sanisand2008_").
+inline ParameterChecks voidRatioChecks(double e0, double ec_ref, double lambda, double xi, double ch, double Pat,
+                                       double p0, const char* chName, const char* ecName) {
+    ParameterChecks k;
+    k.require(voidRatioHolds(e0, ch), "e0", e0, voidRatioRule(ch, chName))
+        .require(voidRatioHolds(ec_ref, ch), ecName, ec_ref, voidRatioRule(ch, chName));
+    if (Pat > 0.0 && p0 > 0.0) {
+        const double ec = ec_ref - lambda * std::pow(p0 / Pat, xi);
+        std::ostringstream rule;
+        rule << "leaves no positive critical void ratio at the start: ec = ec_ref - lambda (p / Pat)^xi = " << ec
+             << " at p = initial_confining_stress = " << p0 << " Pa";
+        k.require(ec > 0.0, ecName, ec_ref, rule.str());
     }
-};
+    return k;
+}
+
+// The SANISAND 2004 statements' rules: the void ratios' above, and the yield
+// cone inside the critical state cone in compression and in extension: the
+// critical back-stress ratio sqrt(2/3) (g Mc - m), g from c in extension to
+// 1 in compression, must stay positive, so m must lie below c Mc.
+inline ParameterChecks constantChecks2004(double e0, double ec_ref, double lambda_c, double xi, double ch, double Pat,
+                                          double p0, double c, double Mc, double m) {
+    ParameterChecks k =
+        voidRatioChecks(e0, ec_ref, lambda_c, xi, ch, Pat, p0, "sanisand2004_ch", "sanisand2004_ec_ref");
+    std::ostringstream rule;
+    rule << "must be below sanisand2004_c sanisand2004_Mc = " << c * Mc
+         << ": the yield cone's opening lies inside the critical state cone, whose back-stress ratio in extension "
+            "sqrt(2/3) (c Mc - m) must stay positive";
+    k.require(!(m >= c * Mc), "sanisand2004_m", m, rule.str());
+    return k;
+}
+
+}  // namespace sanisand
 
 #endif

@@ -11,11 +11,12 @@ VESK_REGISTER(NDMaterialLT, VonMisesArmstrongFrederick, 5007);
 
 // The command gives the mass density and the elastic constants first; the
 // material takes the surface and its hardening first.
+// The statement's constants lie in their ranges: its command checks them
+// against the table of admissible ranges (commands/parameter_range_table.cpp)
+// before the maker runs.
 VESK_STATEMENT(NDMaterialLT, VonMisesArmstrongFrederick,
                [](int number, double rho, double E, double nu, double radius, double ha, double cr,
                   double isotropic_hardening_rate) -> statement_maker::Made<NDMaterialLT> {
-                   std::string fault = elastic_laws::isotropicFault(E, nu, rho);
-                   if (!fault.empty()) return fault;
                    return new VonMisesArmstrongFrederick(number, radius, ha, cr, isotropic_hardening_rate, E, nu,
                                                          rho);
                });

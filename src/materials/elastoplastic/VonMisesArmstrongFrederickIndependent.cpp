@@ -7,17 +7,17 @@
 
 VESK_REGISTER(NDMaterialLT, VonMisesArmstrongFrederickIndependent, 4009);
 
+// The statement's constants lie in their ranges: its command checks them
+// against the table of admissible ranges (commands/parameter_range_table.cpp)
+// before the maker runs.
 VESK_STATEMENT(NDMaterialLT, VonMisesArmstrongFrederickIndependent,
                [](int number, double mass_density, double elastic_modulus, double poisson_ratio,
                   double von_mises_radius, double armstrong_frederick_ha, double armstrong_frederick_cr,
-                  double isotropic_hardening_rate) {
-                   return elastic_laws::isotropicMadeChecked<VonMisesArmstrongFrederickIndependent>(
-                       armstrongFrederickChecks(ParameterChecks().notNegative("von_mises_radius", von_mises_radius,
-                                                                              " Pa"),
-                                                armstrong_frederick_ha, armstrong_frederick_cr),
-                       number, mass_density,
-                       elastic_modulus, poisson_ratio, von_mises_radius, armstrong_frederick_ha,
-                       armstrong_frederick_cr, isotropic_hardening_rate);
+                  double isotropic_hardening_rate) -> statement_maker::Made<NDMaterialLT> {
+                   return new VonMisesArmstrongFrederickIndependent(number, mass_density, elastic_modulus,
+                                                                    poisson_ratio, von_mises_radius,
+                                                                    armstrong_frederick_ha, armstrong_frederick_cr,
+                                                                    isotropic_hardening_rate);
                });
 
 template class ClassicElastoplasticMaterial<

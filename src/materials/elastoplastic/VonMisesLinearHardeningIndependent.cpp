@@ -6,13 +6,16 @@
 
 VESK_REGISTER(NDMaterialLT, VonMisesLinearHardeningIndependent, 4011);
 
+// The statement's constants lie in their ranges: its command checks them
+// against the table of admissible ranges (commands/parameter_range_table.cpp)
+// before the maker runs.
 VESK_STATEMENT(NDMaterialLT, VonMisesLinearHardeningIndependent,
                [](int number, double mass_density, double elastic_modulus, double poisson_ratio,
-                  double von_mises_radius, double kinematic_hardening_rate, double isotropic_hardening_rate) {
-                   return elastic_laws::isotropicMadeChecked<VonMisesLinearHardeningIndependent>(
-                       ParameterChecks().notNegative("von_mises_radius", von_mises_radius, " Pa"), number, mass_density,
-                       elastic_modulus, poisson_ratio, von_mises_radius, kinematic_hardening_rate,
-                       isotropic_hardening_rate);
+                  double von_mises_radius, double kinematic_hardening_rate,
+                  double isotropic_hardening_rate) -> statement_maker::Made<NDMaterialLT> {
+                   return new VonMisesLinearHardeningIndependent(number, mass_density, elastic_modulus, poisson_ratio,
+                                                                 von_mises_radius, kinematic_hardening_rate,
+                                                                 isotropic_hardening_rate);
                });
 
 template class ClassicElastoplasticMaterial<

@@ -11,12 +11,14 @@ std::string surfacesFromShearModulusCurve(double Gmax, int n, const std::vector<
         return "User Input Error: total_number_of_shear_modulus should be at least 3 (it is " + std::to_string(n) +
                "). ";
     const std::size_t points = static_cast<std::size_t>(n);
-    if (ratios.size() != points)
-        return "User Input Error: The size of GoverGmaxStr should be equal to total_number_of_shear_modulus. ";
+    const auto count = [n](const char* list, std::size_t size) {
+        return "User Input Error: " + std::string(list) + " holds " + std::to_string(size) +
+               " values for total_number_of_shear_modulus = " + std::to_string(n) + " points. ";
+    };
+    if (ratios.size() != points) return count("GoverGmax", ratios.size());
     if (ratios[0] != 1.0) return "User Input Error: GoverGmax should start from 1. ";
-    if (strains.size() != points)
-        return "User Input Error: The size of ShearStrainGammaStr should be equal to total_number_of_shear_modulus. ";
-    if (strains[0] != 0.0) return "User Input Error: ShearStrainGammaStr should start from 0. ";
+    if (strains.size() != points) return count("ShearStrainGamma", strains.size());
+    if (strains[0] != 0.0) return "User Input Error: ShearStrainGamma should start from 0. ";
     for (std::size_t i = 1; i < points; ++i)
         if (!(strains[i] > strains[i - 1])) {
             std::ostringstream s;
@@ -26,6 +28,18 @@ std::string surfacesFromShearModulusCurve(double Gmax, int n, const std::vector<
         }
     std::vector<double> t(points, 0.0);
     for (std::size_t i = 1; i < points; ++i) t[i] = Gmax * ratios[i] * strains[i];
+    // The backbone's stress rises with the strain: a point whose stress is
+    // not above the one before it would need a surface smaller than the one
+    // inside it, and under monotonic shear the stress would fall and rise
+    // again (a saw-tooth).
+    for (std::size_t i = 2; i < points; ++i)
+        if (!(t[i] > t[i - 1])) {
+            std::ostringstream s;
+            s << "User Input Error: GoverGmax falls faster than ShearStrainGamma grows: the backbone stress Gmax "
+                 "(G/Gmax) gamma must rise from point to point, and point "
+              << i + 1 << " gives " << t[i] << " Pa after " << t[i - 1] << " Pa at point " << i << ". ";
+            return s.str();
+        }
     out = CurveSurfaces{};
     for (std::size_t k = 0; k + 1 < points; ++k) out.radii.push_back(1.7320508075688772 * t[k + 1]);
     for (std::size_t k = 0; k + 2 < points; ++k)

@@ -25,7 +25,8 @@ struct CurveSurfaces {
 // Fills `out` from the curve and returns an empty text, or returns what is
 // wrong with the curve (one line, without its end): n below 3, a list whose
 // length is not n, a first ratio that is not 1 or a first strain that is not
-// 0, strains that do not increase strictly, or a tangent H_k at or above
+// 0, strains that do not increase strictly, a backbone stress t_i that does
+// not rise from point to point, or a tangent H_k at or above
 // 2 Gmax (the surface would need an infinite or negative plastic modulus).
 std::string surfacesFromShearModulusCurve(double Gmax, int n, const std::vector<double>& ratios,
                                           const std::vector<double>& strains, CurveSurfaces& out);

@@ -84,15 +84,14 @@ statement_maker::Made<NDMaterialLT> isotropicMade(int number, double rho, double
     return new M(number, rho, E, nu, rest...);
 }
 
-// The same, once the model's own constants pass their checks too (a yield
-// radius, a cone slope, a cohesion or a hardening constant that cannot be
-// negative), reported after those of the elasticity.
+// The same for a statement whose constants lie in their ranges (its command
+// checks each against commands/parameter_range_table.cpp first), once the
+// rules of several of them that `checks` holds pass (a start inside a
+// surface that the cohesion and the friction angle place).
 template <class M, class... Rest>
 statement_maker::Made<NDMaterialLT> isotropicMadeChecked(const ParameterChecks& checks, int number, double rho,
                                                          double E, double nu, Rest... rest) {
-    std::string fault = isotropicFault(E, nu, rho);
-    if (fault.empty()) fault = checks.faultText();
-    if (!fault.empty()) return fault;
+    if (checks.hasFault()) return checks.faultText();
     return new M(number, rho, E, nu, rest...);
 }
 

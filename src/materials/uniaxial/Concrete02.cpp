@@ -14,22 +14,8 @@ VESK_REGISTER(UniaxialMaterial, Concrete02, 1013);
 VESK_STATEMENT(UniaxialMaterial, Concrete02,
                [](int number, double fc, double epsc0, double fcu, double epscu, double lambda, double ft,
                   double Ets) -> statement_maker::Made<UniaxialMaterial> {
-                   ParameterChecks checks;
-                   checks.require(fc < 0.0, "compressive_strength", fc, "must be negative", " Pa")
-                       .require(epsc0 < 0.0, "strain_at_compressive_strength", epsc0, "must be negative")
-                       .require(fcu < 0.0, "crushing_strength", fcu, "must be negative", " Pa")
-                       .require(fcu >= fc, "crushing_strength", fcu,
-                                "must not exceed compressive_strength in size (the envelope softens from its peak "
-                                "to the crushing strength)",
-                                " Pa")
-                       .require(epscu < epsc0, "strain_at_crushing_strength", epscu,
-                                "must be below strain_at_compressive_strength")
-                       .require(lambda >= 0.0 && lambda < 1.0, "lambda", lambda,
-                                "must lie in [0, 1) (the unloading slope at the crushing strain is lambda times the "
-                                "initial modulus; the unloading rule divides by 1 - lambda)")
-                       .require(ft > 0.0, "tensile_strength", ft, "must be positive", " Pa")
-                       .require(Ets > 0.0, "tension_softening_stiffness", Ets, "must be positive", " Pa");
-                   if (checks.hasFault()) return checks.faultText();
+                   // The constants lie in their ranges: the command checks them against
+                   // commands/parameter_range_table.cpp before the maker runs.
                    // The initial modulus is Ec0 = 2 fc / epsc0: the strain fc / Ec0 is half of epsc0,
                    // and the tension cracks at ft / Ec0.
                    std::ostringstream compression, tension;

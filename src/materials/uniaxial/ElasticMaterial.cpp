@@ -10,11 +10,11 @@ VESK_REGISTER(UniaxialMaterial, ElasticMaterial, 1);
 
 // A purely viscous material (E = 0) or a purely elastic one (eta = 0) has a
 // meaning; a negative stiffness or viscosity has none.
+// The statement's constants lie in their ranges: its command checks them
+// against the table of admissible ranges (commands/parameter_range_table.cpp)
+// before the maker runs.
 VESK_STATEMENT(UniaxialMaterial, ElasticMaterial,
                [](int number, double E, double eta) -> statement_maker::Made<UniaxialMaterial> {
-                   ParameterChecks checks;
-                   checks.notNegative("elastic_modulus", E, " Pa").notNegative("viscoelastic_modulus", eta, " Pa*s");
-                   if (checks.hasFault()) return checks.faultText();
                    return new ElasticMaterial(number, E, eta);
                });
 

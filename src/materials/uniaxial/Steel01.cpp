@@ -10,11 +10,12 @@
 
 VESK_REGISTER(UniaxialMaterial, Steel01, 5);
 
+// The statement's constants lie in their ranges: its command checks them
+// against the table of admissible ranges (commands/parameter_range_table.cpp)
+// before the maker runs.
 VESK_STATEMENT(UniaxialMaterial, Steel01,
                [](int number, double fy, double E0, double b, double a1, double a2, double a3,
                   double a4) -> statement_maker::Made<UniaxialMaterial> {
-                   const ParameterChecks checks = Steel01::checks(fy, E0, b, a2, a4);
-                   if (checks.hasFault()) return checks.faultText();
                    return {new Steel01(number, fy, E0, b, a1, a2, a3, a4), Steel01::yieldStrainWarning(fy, E0)};
                });
 
@@ -22,17 +23,6 @@ std::string Steel01::yieldStrainWarning(double fy, double E0) {
     std::ostringstream formed;
     formed << "yield_strength / elastic_modulus = " << fy << " Pa / " << E0 << " Pa";
     return uniaxial::yieldStrainWarning(formed.str(), fy / E0, "steel");
-}
-
-ParameterChecks Steel01::checks(double fy, double E0, double b, double a2, double a4) {
-    ParameterChecks checks;
-    checks.require(fy > 0.0, "yield_strength", fy, "must be positive", " Pa")
-        .require(E0 > 0.0, "elastic_modulus", E0, "must be positive", " Pa")
-        .require(b < 1.0, "strain_hardening_ratio", b,
-                 "must be below 1 (the slope after yield is this fraction of the elastic one)")
-        .require(a2 != 0.0, "a2", a2, "must not be 0")
-        .require(a4 != 0.0, "a4", a4, "must not be 0");
-    return checks;
 }
 
 Steel01::Steel01(int tag, double fy, double E0, double b, double a1, double a2, double a3, double a4)

@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_UNIAXIAL_STEEL01_H
 #define VESK_MATERIALS_UNIAXIAL_STEEL01_H
 
-#include "domain/ParameterChecks.h"
 #include "materials/uniaxial/UniaxialLaw.h"
 
 namespace uniaxial {
@@ -31,10 +30,6 @@ public:
     Steel01(int tag, double fy, double E0, double b, double a1, double a2, double a3, double a4);
     Steel01();
 
-    // The rules both steels' constants follow: the yield strain fy/E0 and
-    // the reversal shifts divide by fy, E0, a2 and a4; the hardening slope
-    // b E0 is below the elastic one.
-    static ParameterChecks checks(double fy, double E0, double b, double a2, double a4);
     // The warning of a yield strain fy / E0 that no steel has, or empty.
     static std::string yieldStrainWarning(double fy, double E0);
 

@@ -10,22 +10,15 @@
 
 VESK_REGISTER(UniaxialMaterial, Steel02, 1012);
 
-// The rules of Steel01, and a transition exponent R = R0 (1 - cR1 xi /
-// (cR2 + xi)) that stays positive for every excursion xi >= 0: R0 above 0,
-// cR1 in [0, 1) (R tends to R0 (1 - cR1) after large excursions) and cR2
-// above 0 (R0 at xi = 0).
+// The transition exponent R = R0 (1 - cR1 xi / (cR2 + xi)) stays positive
+// for every excursion xi >= 0 where R0 is above 0, cR1 in [0, 1) and cR2
+// above 0: the ranges its command checks.
+// The statement's constants lie in their ranges: its command checks them
+// against the table of admissible ranges (commands/parameter_range_table.cpp)
+// before the maker runs.
 VESK_STATEMENT(UniaxialMaterial, Steel02,
                [](int number, double fy, double E0, double b, double R0, double cR1, double cR2, double a1, double a2,
                   double a3, double a4) -> statement_maker::Made<UniaxialMaterial> {
-                   ParameterChecks checks = Steel01::checks(fy, E0, b, a2, a4);
-                   checks.require(R0 > 0.0, "R0", R0, "must be positive")
-                       .require(cR1 >= 0.0 && cR1 < 1.0, "cR1", cR1,
-                                "must lie in [0, 1) (the transition exponent R0 (1 - cR1 xi / (cR2 + xi)) must stay "
-                                "positive after every reversal)")
-                       .require(cR2 > 0.0, "cR2", cR2,
-                                "must be positive (the transition exponent divides by cR2 + xi, xi = 0 at the "
-                                "first yield)");
-                   if (checks.hasFault()) return checks.faultText();
                    return {new Steel02(number, fy, E0, b, R0, cR1, cR2, a1, a2, a3, a4),
                            Steel01::yieldStrainWarning(fy, E0)};
                });

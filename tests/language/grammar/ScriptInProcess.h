@@ -3,13 +3,24 @@
 
 // Scripts run by the parser inside the test process, the way the program
 // runs a script file without the terminal, in a scratch folder of the test.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "commands/analysis.h"
+#include "commands/session.h"
+#include "domain/Domain.h"
+#include "language/ZUVDSLCALLER.h"
+#include "language/failures.h"
 #include "language/grammar/InputStack.h"
 #include "language/variables.h"
+#include "materials/nd/IntegrationSettings.h"
+#include "materials/sections/SectionForceDeformation.h"
 #include "zuvparser.hh"
 
 namespace script_in_process {
@@ -46,6 +57,78 @@ inline void parseFile(const std::string& path) {
         parser.parse();
         popfile();
     }
+}
+
+// What one statement run alone did: whether it failed, the commands it
+// called (from the transcript, with their arguments as the transcript writes
+// them) and what it wrote.
+struct StatementRun {
+    int failed = 0;
+    std::vector<std::string> commands;  // the transcript's call lines, "name(arguments)"
+    std::string output;
+};
+
+// The names of the command functions of the transcript's call lines, and
+// each line's text from the name on.
+inline std::vector<std::string> calledLines(const std::string& transcript) {
+    std::vector<std::string> lines;
+    std::istringstream in(transcript);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto begin = line.find_first_not_of(' ');
+        const auto open = line.find('(');
+        if (begin != std::string::npos && open != std::string::npos && open > begin &&
+            line.find_first_of(" ", begin) > open)
+            lines.push_back(line.substr(begin));
+    }
+    return lines;
+}
+
+inline std::string nameOfCall(const std::string& call) { return call.substr(0, call.find('(')); }
+
+// Runs one statement in an empty model, the way a script without the
+// terminal runs it (in a dry run: read and written to the transcript, not
+// run), in the folder worked in.
+inline StatementRun runAlone(const std::string& statement, bool dryRun = false) {
+    {
+        std::ofstream script("example.zuv");
+        script << statement << "\n;\nbye;\n";
+    }
+    wipe_model();
+    // The integration settings outlive a wiped model; a fresh program has
+    // chosen none (a material statement is judged against those chosen
+    // before it).
+    IntegrationSettings::processDefault() = IntegrationSettings{};
+    // Sections outlive a wiped model too (a model built again after a wipe
+    // reuses them); this model has none, so that a section's example adds
+    // its number again in a repeat.
+    for (int tag = 0; tag <= theDomain.getMaxSectionsTag(); ++tag) delete theDomain.removeSection(tag);
+    // Named groups outlive a wiped model; this model has none.
+    for (Physical_Group_Container* groups : {&theDomain.getNodeGroups(), &theDomain.getElementGroups()})
+        for (const auto& entry : groups->getPhysicalGroupMap()) groups->removePhysicalGroup(entry.first);
+    VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
+    testing::internal::CaptureStdout();
+    start_new_stage("walk");
+    testing::internal::GetCapturedStdout();
+    reset_statement_failures();
+    std::ofstream transcript("calls.txt");
+    ZuvDslCallerBase::cppfile = &transcript;
+    const bool wasDry = ZuvDslCallerBase::dry_run;
+    ZuvDslCallerBase::dry_run = dryRun;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    parseFile("example.zuv");
+    StatementRun run;
+    run.output = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    ZuvDslCallerBase::dry_run = wasDry;
+    ZuvDslCallerBase::cppfile = nullptr;
+    transcript.close();
+    run.failed = failed_statement_count();
+    std::ifstream calls("calls.txt");
+    std::stringstream text;
+    text << calls.rdbuf();
+    run.commands = calledLines(text.str());
+    return run;
 }
 
 }  // namespace script_in_process

@@ -111,77 +111,6 @@ const std::set<std::string> succeed_in_an_empty_model = {
     "plot_minimal_test", "plot_wave_field_at_depth", "plot_node",
 };
 
-std::string read_all(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The names of the command functions of the transcript's call lines.
-std::vector<std::string> called(const std::string& transcript)
-{
-    std::vector<std::string> names;
-    std::istringstream lines(transcript);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const auto begin = line.find_first_not_of(' ');
-        const auto end = line.find('(');
-        if (begin != std::string::npos && end != std::string::npos && end > begin)
-            names.push_back(line.substr(begin, end - begin));
-    }
-    return names;
-}
-
-struct StatementRun
-{
-    int failed;
-    std::vector<std::string> commands;
-    std::string output;
-};
-
-// Runs one statement in an empty model, the way a script without the
-// terminal runs it.
-StatementRun run_alone(const std::string& statement)
-{
-    {
-        std::ofstream script("example.zuv");
-        script << statement << "\n;\nbye;\n";
-    }
-    wipe_model();
-    // The integration settings outlive a wiped model; a fresh program has
-    // chosen none (a material statement is judged against those chosen
-    // before it).
-    IntegrationSettings::processDefault() = IntegrationSettings{};
-    // Sections outlive a wiped model too (a model built again after a wipe
-    // reuses them); this model has none, so that a section's example adds
-    // its number again in a repeat of the walk.
-    for (int tag = 0; tag <= theDomain.getMaxSectionsTag(); ++tag)
-        delete theDomain.removeSection(tag);
-    // Named groups outlive a wiped model; this model has none.
-    for (Physical_Group_Container* groups : {&theDomain.getNodeGroups(), &theDomain.getElementGroups()})
-        for (const auto& entry : groups->getPhysicalGroupMap())
-            groups->removePhysicalGroup(entry.first);
-    VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
-    testing::internal::CaptureStdout();
-    start_new_stage("walk");
-    testing::internal::GetCapturedStdout();
-    reset_statement_failures();
-    std::ofstream transcript("calls.txt");
-    ZuvDslCallerBase::cppfile = &transcript;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    script_in_process::parseFile("example.zuv");
-    StatementRun run;
-    run.output = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
-    ZuvDslCallerBase::cppfile = nullptr;
-    transcript.close();
-    run.failed = failed_statement_count();
-    run.commands = called(read_all("calls.txt"));
-    return run;
-}
-
 class EmptyModelWalk : public testing::Test
 {
 protected:
@@ -216,7 +145,8 @@ TEST_F(EmptyModelWalk, EveryCommandThatNeedsWhatIsAbsentCountsAsFailed)
         ASSERT_NE(tab, std::string::npos) << line;
         const std::string where = line.substr(0, tab);
         const std::string example = line.substr(tab + 1);
-        const StatementRun run = run_alone(example);
+        script_in_process::StatementRun run = script_in_process::runAlone(example);
+        for (std::string& call : run.commands) call = script_in_process::nameOfCall(call);
         EXPECT_LE(run.failed, 1) << "a statement counts once: " << where << ": " << example;
         if (run.commands.empty())
             continue; // no command function: expressions, print, control statements

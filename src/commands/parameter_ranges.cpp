@@ -1,0 +1,262 @@
+#include "commands/parameter_ranges.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+
+namespace parameter_ranges {
+
+namespace {
+
+long refusalCount = 0;
+
+// Numbers are written as the error stream writes them.
+std::ostringstream stream() {
+    std::ostringstream s;
+    s.flags(std::cerr.flags());
+    s.precision(std::cerr.precision());
+    return s;
+}
+
+struct Values {
+    const Statement& statement;
+    const Given* values;
+
+    // The value of the parameter named `name`; NaN when the entry has none.
+    double of(const char* name) const {
+        for (std::size_t i = 0; i < statement.parameters.size(); ++i)
+            if (std::string_view(statement.parameters[i].name) == name) return values[i].number;
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    double at(const Bound& b) const { return b.parameter != nullptr ? of(b.parameter) : b.value; }
+    // A bound in the unit of the value it bounds.
+    std::string text(const Bound& b, const char* unit) const {
+        std::ostringstream s = stream();
+        if (b.parameter != nullptr)
+            s << b.parameter << " (" << of(b.parameter) << unit << ")";
+        else
+            s << b.value << (b.value != 0.0 ? unit : "");
+        return s.str();
+    }
+};
+
+// The bounds that are another parameter count in the second pass only: each
+// value is first held to its own numbers, so that a value out of its own
+// range is named as such before another value is held against it.
+bool counts(const Bound& b, bool relations) { return b.kind != Bound::None && (relations || b.parameter == nullptr); }
+bool holdsLow(const Bound& b, double bound, double v, bool relations) {
+    return !counts(b, relations) || (b.kind == Bound::Open ? v > bound : v >= bound);
+}
+bool holdsHigh(const Bound& b, double bound, double v, bool relations) {
+    return !counts(b, relations) || (b.kind == Bound::Open ? v < bound : v <= bound);
+}
+
+// "must be positive", "must lie between -1 and 0.5, both excluded", ...
+std::string rangeText(const Rule& rule, const Values& values) {
+    const Bound& lo = rule.low;
+    const Bound& hi = rule.high;
+    const bool zeroLow = lo.parameter == nullptr && lo.value == 0.0;
+    const bool zeroHigh = hi.parameter == nullptr && hi.value == 0.0;
+    if (lo.kind != Bound::None && hi.kind != Bound::None) {
+        const std::string a = values.text(lo, rule.unit), b = values.text(hi, rule.unit);
+        if (lo.kind == Bound::Open && hi.kind == Bound::Open) return "must lie between " + a + " and " + b + ", both excluded";
+        if (lo.kind == Bound::Closed && hi.kind == Bound::Closed) return "must lie from " + a + " to " + b;
+        if (lo.kind == Bound::Closed) return "must be at least " + a + " and below " + b;
+        return "must be above " + a + " and at most " + b;
+    }
+    if (lo.kind == Bound::Open) return zeroLow ? "must be positive" : "must be above " + values.text(lo, rule.unit);
+    if (lo.kind == Bound::Closed) return zeroLow ? "must not be negative" : "must be at least " + values.text(lo, rule.unit);
+    if (hi.kind == Bound::Open) return zeroHigh ? "must be negative" : "must be below " + values.text(hi, rule.unit);
+    if (hi.kind == Bound::Closed) return zeroHigh ? "must not be positive" : "must be at most " + values.text(hi, rule.unit);
+    return {};
+}
+
+std::string numberFault(const Parameter& p, double v, const Values& values, bool relations) {
+    const Rule& rule = p.rule;
+    std::string what;
+    if (rule.kind == Kind::Whole && !(std::isfinite(v) && v == std::floor(v)))
+        what = "must be a whole number";
+    else if (!std::isfinite(v) || !holdsLow(rule.low, values.at(rule.low), v, relations) ||
+             !holdsHigh(rule.high, values.at(rule.high), v, relations))
+        what = rangeText(rule, values);
+    if (what.empty()) return {};
+    // The parameter, its range and its value first, then why the range
+    // holds and what the value may have been meant as.
+    std::ostringstream s = stream();
+    s << p.name << " " << what << " (" << p.name << " = " << v << rule.unit << ")";
+    if (rule.why != nullptr && *rule.why != '\0') s << ": " << rule.why;
+    if (rule.advice != nullptr)
+        if (const std::string meant = rule.advice(v); !meant.empty()) s << " (" << meant << ")";
+    return s.str();
+}
+
+std::string listFault(const Parameter& p, std::string_view text, const Values& values, bool relations) {
+    const Rule& rule = p.rule;
+    std::vector<double> entries;
+    std::string why;
+    std::ostringstream s = stream();
+    const auto tail = [&](const std::string& detail) {
+        s << " (" << detail << p.name << " = \"" << text << "\")";
+        if (rule.why != nullptr && *rule.why != '\0') s << ": " << rule.why;
+    };
+    if (!read_list(text, entries, why)) {
+        s << p.name << " must be a list of numbers, blanks or commas between them (" << why << "; " << p.name
+          << " = \"" << text << "\")";
+        return s.str();
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const double v = entries[i];
+        if (holdsLow(rule.low, values.at(rule.low), v, relations) &&
+            holdsHigh(rule.high, values.at(rule.high), v, relations))
+            continue;
+        std::ostringstream detail = stream();
+        detail << "entry " << i + 1 << " is " << v << "; ";
+        s << "every entry of " << p.name << " " << rangeText(rule, values);
+        tail(detail.str());
+        return s.str();
+    }
+    if (!std::isnan(rule.first) && !entries.empty() && entries.front() != rule.first) {
+        std::ostringstream detail = stream();
+        detail << "its first entry is " << entries.front() << "; ";
+        s << p.name << " must start at " << rule.first;
+        tail(detail.str());
+        return s.str();
+    }
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        const double a = entries[i - 1], b = entries[i];
+        const char* must = nullptr;
+        const char* is = nullptr;
+        switch (rule.order) {
+            case Order::None: break;
+            case Order::Rising:
+                if (!(b > a)) must = " must rise", is = "not above";
+                break;
+            case Order::NotFalling:
+                if (!(b >= a)) must = " must not fall", is = "below";
+                break;
+            case Order::NotRising:
+                if (!(b <= a)) must = " must not rise", is = "above";
+                break;
+        }
+        if (must == nullptr) continue;
+        std::ostringstream detail = stream();
+        detail << "entry " << i + 1 << ", " << b << ", is " << is << " entry " << i << ", " << a << "; ";
+        s << "the entries of " << p.name << must;
+        tail(detail.str());
+        return s.str();
+    }
+    return {};
+}
+
+}  // namespace
+
+bool read_list(std::string_view text, std::vector<double>& numbers, std::string& why) {
+    numbers.clear();
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (std::isspace(static_cast<unsigned char>(text[i])) || text[i] == ',') {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end])) && text[end] != ',') ++end;
+        const std::string item(text.substr(i, end - i));
+        char* stop = nullptr;
+        errno = 0;
+        const double v = std::strtod(item.c_str(), &stop);
+        if (stop == item.c_str() || *stop != '\0' || errno == ERANGE || !std::isfinite(v)) {
+            why = "\"" + item + "\" is not a number";
+            return false;
+        }
+        numbers.push_back(v);
+        i = end;
+    }
+    if (numbers.empty()) {
+        why = "it holds none";
+        return false;
+    }
+    return true;
+}
+
+std::string fault(const Statement& statement, const Given* values, std::size_t count) {
+    if (count != statement.parameters.size()) {
+        std::ostringstream s;
+        s << "the program's table of admissible ranges lists " << statement.parameters.size()
+          << " parameters for this statement, which gives " << count << " (a fault of the program: report it)";
+        ++refusalCount;
+        return s.str();
+    }
+    const Values named{statement, values};
+    for (const bool relations : {false, true})
+        for (std::size_t i = 0; i < count; ++i) {
+            const Parameter& p = statement.parameters[i];
+            std::string found;
+            switch (p.rule.kind) {
+                case Kind::Number:
+                case Kind::Whole:
+                    found = numberFault(p, values[i].number, named, relations);
+                    break;
+                case Kind::List:
+                    found = listFault(p, values[i].text, named, relations);
+                    break;
+                case Kind::Tag:
+                case Kind::Text:
+                case Kind::Any:
+                    break;
+            }
+            if (!found.empty()) {
+                ++refusalCount;
+                return found;
+            }
+        }
+    return {};
+}
+
+std::string fault(const Statement& statement, std::initializer_list<Given> values) {
+    return fault(statement, values.begin(), values.size());
+}
+
+std::string fault_of(std::string_view function, std::initializer_list<Given> values) {
+    return fault_of(function, values.begin(), values.size());
+}
+
+std::string fault_of(std::string_view function, const Given* values, std::size_t count) {
+    // A command function of two forms (with and without a time step) has an
+    // entry for each, told apart by their counts of parameters.
+    const Statement* named = nullptr;
+    for (const Statement& s : statements())
+        for (const char* f : s.functions)
+            if (function == f && (named == nullptr || s.parameters.size() == count)) named = &s;
+    if (named != nullptr) return fault(*named, values, count);
+    ++refusalCount;
+    return "the program's table of admissible ranges has no entry for " + std::string(function) +
+           " (a fault of the program: report it)";
+}
+
+const Statement* of_function(std::string_view function) {
+    for (const Statement& s : statements())
+        for (const char* f : s.functions)
+            if (function == f) return &s;
+    return nullptr;
+}
+
+const Statement* of_maker(std::string_view className) {
+    for (const Statement& s : statements())
+        if (s.maker != nullptr && className == s.maker) return &s;
+    return nullptr;
+}
+
+long refusals() { return refusalCount; }
+
+}  // namespace parameter_ranges
+
+bool ranges_hold(const char* label, const char* noun, int number, const std::string& fault) {
+    if (fault.empty()) return true;
+    std::string kind(noun);
+    for (char& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::cerr << "Error: (" << label << ") " << noun << " " << number << ": " << fault << "; the " << kind
+              << " is not made." << std::endl;
+    return false;
+}

@@ -1,0 +1,341 @@
+// The walk of the statements that make materials, sections, fibres, contact
+// laws and the other elements with constants, damping, random variables and
+// fields, the loads that follow a time series and wave fields, against the
+// table of admissible ranges
+// (commands/parameter_ranges.h). For every such statement of the language
+// reference (its example), the command it calls must have an entry that
+// declares every one of its parameters, in its order; for every parameter
+// declared with a range, the example's own value runs without a refusal of
+// the table, and a value on each side outside the range is refused naming
+// the parameter and the value. A parameter that admits every value says why.
+// The statements are read in a dry run first (the transcript gives the
+// command and its arguments), then run in an empty model by the parser in
+// this process.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "commands/parameter_ranges.h"
+#include "ScriptInProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace pr = parameter_ranges;
+
+// The statements the table holds: the words an example starts with (the
+// loads those that follow a time series).
+bool inScope(const std::string& example) {
+    static const std::regex scope(
+        R"(^add (material|section|fiber|damping No \S+ type|random variable No \S+ with|random field No \S+ with|element|wave field|imposed motion|uniform acceleration) )");
+    static const std::regex seriesLoad(
+        R"(^add load No \S+ (to node No \S+ type (stochastic )?path_|type (imposed|uniform) ))");
+    return std::regex_search(example, scope) || std::regex_search(example, seriesLoad);
+}
+
+// Statements of those words whose commands the table leaves to others, and
+// why.
+const std::map<std::string, std::string>& leftOut() {
+    static const std::map<std::string, std::string> list = {
+        {"add_element_super_element", "its constants come from its file, which the command checks"},
+        {"add_element_beam_displacement_based", "this build has no such element; the statement is refused whole"},
+    };
+    return list;
+}
+// The brick family checks its constants (porosity, permeabilities, bulk
+// moduli, densities) in its makers, for every node set and order.
+bool brickCommand(const std::string& function) { return function.rfind("add_element_brick", 0) == 0 ||
+                                                         function.find("NodeBrick") != std::string::npos ||
+                                                         function == "add_element_Cosserat_8node_brick"; }
+
+// The arguments of a transcript call line "name(a, b, "c")", as written.
+std::vector<std::string> argumentsOf(const std::string& call) {
+    std::vector<std::string> out;
+    const std::size_t open = call.find('('), close = call.rfind(')');
+    std::string cur;
+    bool quoted = false;
+    for (std::size_t i = open + 1; i < close; ++i) {
+        const char c = call[i];
+        if (c == '"') quoted = !quoted;
+        if (c == ',' && !quoted) {
+            out.push_back(cur);
+            cur.clear();
+            continue;
+        }
+        if (!(c == ' ' && cur.empty())) cur += c;
+    }
+    if (!cur.empty() || !out.empty()) out.push_back(cur);
+    return out;
+}
+
+// Where a parameter's value stands in a statement: "name = value", "name
+// value" or "value name".
+struct Found {
+    std::size_t begin = std::string::npos, end = 0;
+    bool found() const { return begin != std::string::npos; }
+};
+Found valueOf(const std::string& statement, const std::string& name) {
+    const std::string value = R"(("[^"]*"|\([^)]*\)|[^ ;]+))";
+    for (const std::string& pattern :
+         {"(^| )" + name + " = " + value, "(^| )" + name + " " + value, "(^| )" + value + " " + name + "( |;)"}) {
+        std::smatch m;
+        if (std::regex_search(statement, m, std::regex(pattern))) {
+            return {static_cast<std::size_t>(m.position(2)), static_cast<std::size_t>(m.position(2) + m.length(2))};
+        }
+    }
+    return {};
+}
+
+// The shortest text that reads back as v.
+std::string number(double v) {
+    for (int digits = 6;; ++digits) {
+        std::ostringstream s;
+        s.precision(digits);
+        s << v;
+        if (digits >= 17 || std::stod(s.str()) == v) return s.str();
+    }
+}
+
+// A value written with the unit of the example's value: its number replaced.
+struct Written {
+    std::string unit;  // the example's value without its leading number ("*kPa", "/s", "")
+    double scale = 1;  // the SI value of 1 in that unit
+};
+
+class ParameterRangesWalk : public testing::Test {
+protected:
+    void SetUp() override { previous = script_in_process::enterScratch("parameter_ranges_walk"); }
+    void TearDown() override {
+        wipe_model();
+        reset_statement_failures();
+        VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
+        script_in_process::leaveScratch(previous);
+    }
+    fs::path previous;
+};
+
+// The one call of a statement read in a dry run.
+bool callOf(const std::string& statement, std::string& call) {
+    const script_in_process::StatementRun run = script_in_process::runAlone(statement, true);
+    if (run.commands.size() != 1) return false;
+    call = run.commands.front();
+    return true;
+}
+
+const pr::Statement* entryFor(const std::string& function, std::size_t count, const std::string& example) {
+    for (const pr::Statement& s : pr::statements()) {
+        bool named = false;
+        for (const char* f : s.functions) named = named || function == f;
+        if (named && s.parameters.size() == count) return &s;
+    }
+    std::smatch m;
+    if (std::regex_search(example, m, std::regex(R"( type (\w+) )")))
+        for (const pr::Statement& s : pr::statements())
+            if (s.type != nullptr && m[1] == s.type && s.parameters.size() == count) return &s;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(ParameterRangesWalk, EveryParameterOfTheStatementsHasItsRangeAndEachSideIsRefused) {
+    const fs::path examples = fs::path(VESK_BINARY_DIR) / "src/language/grammar/language_examples.txt";
+    std::ifstream list(examples);
+    ASSERT_TRUE(list) << examples;
+    int statements = 0, parameters = 0, refusals = 0;
+    std::set<const pr::Statement*> walked;
+    std::set<std::string> calls;  // the command functions the statements in scope call
+    std::string line;
+    while (std::getline(list, line)) {
+        const std::string where = line.substr(0, line.find('\t'));
+        std::string example = line.substr(line.find('\t') + 1);
+        if (!inScope(example)) continue;
+        while (!example.empty() && (example.back() == ';' || example.back() == ' ')) example.pop_back();
+        std::string call;
+        if (!callOf(example, call)) continue;  // a statement of no command (a group of elements)
+        const std::string function = script_in_process::nameOfCall(call);
+        calls.insert(function);
+        if (leftOut().count(function) != 0 || brickCommand(function)) continue;
+        const std::vector<std::string> given = argumentsOf(call);
+        const pr::Statement* entry = entryFor(function, given.size() - 1, example);
+        if (entry == nullptr) {
+            ADD_FAILURE() << where << ": " << function << " takes " << given.size() - 1
+                          << " parameters after its number, and the table of admissible ranges has no entry of that "
+                             "many for it (commands/parameter_range_table.cpp): "
+                          << example;
+            continue;
+        }
+        ++statements;
+        walked.insert(entry);
+        // A statement that needs other objects (nodes, materials, files)
+        // does not run alone in the empty model; its example is held to its
+        // ranges all the same.
+        const bool runsAlone = example.rfind("add element", 0) != 0 && example.rfind("add fiber", 0) != 0 &&
+                               example.rfind("add load", 0) != 0 &&
+                               example.find("LayeredShellFiber") == std::string::npos &&
+                               example.find("Membrane_Plate_Fiber") == std::string::npos &&
+                               example.find("PlaneStress") == std::string::npos &&
+                               example.find("stochastic") == std::string::npos &&
+                               example.find("_file = ") == std::string::npos &&
+                               example.find("filename = ") == std::string::npos &&
+                               example.find("_Filename = ") == std::string::npos;
+        // The example's own values lie in their ranges.
+        {
+            const long before = pr::refusals();
+            const script_in_process::StatementRun run = script_in_process::runAlone(example);
+            EXPECT_EQ(pr::refusals(), before) << where << ": the example is refused by its ranges: " << example
+                                              << "\n" << run.output;
+            if (runsAlone) {
+                EXPECT_EQ(run.failed, 0) << where << ": " << example << "\n" << run.output;
+            }
+        }
+        // The SI value of every numeric argument, by the parameter's name.
+        std::map<std::string, double> si;
+        for (std::size_t i = 0; i < entry->parameters.size(); ++i)
+            if (given[i + 1].empty() || given[i + 1][0] != '"') si[entry->parameters[i].name] = std::atof(given[i + 1].c_str());
+        for (std::size_t i = 0; i < entry->parameters.size(); ++i) {
+            const pr::Parameter& p = entry->parameters[i];
+            const pr::Kind kind = p.rule.kind;
+            if (kind == pr::Kind::Any) {
+                EXPECT_TRUE(p.rule.why != nullptr && *p.rule.why != '\0')
+                    << function << ": " << p.name << " admits every value and must say why";
+                continue;
+            }
+            if (kind == pr::Kind::Tag || kind == pr::Kind::Text) continue;
+            ++parameters;
+            const Found at = valueOf(example, p.name);
+            if (!at.found()) {
+                ADD_FAILURE() << where << ": the parameter " << p.name << " of " << function
+                              << " is not written as \"" << p.name << " = value\" in its example: " << example;
+                continue;
+            }
+            const std::string original = example.substr(at.begin, at.end - at.begin);
+            const auto with = [&](const std::string& value) {
+                return example.substr(0, at.begin) + value + example.substr(at.end);
+            };
+            std::vector<std::string> outside;
+            if (kind == pr::Kind::List) {
+                std::vector<double> entries;
+                std::string why;
+                ASSERT_TRUE(pr::read_list(original.substr(1, original.size() - 2), entries, why)) << original;
+                const auto listText = [](const std::vector<double>& v) {
+                    std::string t = "\"";
+                    for (std::size_t k = 0; k < v.size(); ++k) t += (k ? " " : "") + number(v[k]);
+                    return t + "\"";
+                };
+                const auto bound = [&](const pr::Bound& b) { return b.parameter ? si[b.parameter] : b.value; };
+                if (p.rule.low.kind != pr::Bound::None) {
+                    std::vector<double> v = entries;
+                    const double b = bound(p.rule.low);
+                    v.back() = p.rule.low.kind == pr::Bound::Open ? b : b - std::max(0.1 * std::fabs(b), 1e-6);
+                    outside.push_back(listText(v));
+                }
+                if (p.rule.high.kind != pr::Bound::None) {
+                    std::vector<double> v = entries;
+                    const double b = bound(p.rule.high);
+                    v.back() = p.rule.high.kind == pr::Bound::Open ? b : b + std::max(0.1 * std::fabs(b), 1e-6);
+                    outside.push_back(listText(v));
+                }
+                if (p.rule.order != pr::Order::None && entries.size() > 1)
+                    outside.push_back(listText(std::vector<double>(entries.rbegin(), entries.rend())));
+                if (!std::isnan(p.rule.first)) {
+                    std::vector<double> v = entries;
+                    v.front() = p.rule.first + 0.5 * (entries.size() > 1 ? entries[1] - entries[0] : 1.0);
+                    outside.push_back(listText(v));
+                }
+                outside.push_back("\"1 x 2\"");  // not a list of numbers
+            } else {
+                // The unit of the example's value, and its SI scale (a dry run of 1 in it).
+                std::smatch m;
+                std::regex_search(original, m, std::regex(R"(^-?[0-9.]+(e[-+]?[0-9]+)?)"));
+                Written unit{original.substr(m.length(0)), 1.0};
+                std::string probe;
+                if (callOf(with("1" + unit.unit), probe)) unit.scale = std::atof(argumentsOf(probe)[i + 1].c_str());
+                ASSERT_GT(unit.scale, 0.0) << where << ": " << p.name << " = " << original;
+                const auto write = [&](double si) { return number(si / unit.scale) + unit.unit; };
+                const bool whole = kind == pr::Kind::Whole;
+                const auto bound = [&](const pr::Bound& b) { return b.parameter ? si[b.parameter] : b.value; };
+                if (p.rule.low.kind != pr::Bound::None) {
+                    const double b = bound(p.rule.low);
+                    const double d = whole ? 1.0 : std::max(0.1 * std::fabs(b), 1e-6);
+                    outside.push_back(write(p.rule.low.kind == pr::Bound::Open ? b : b - d));
+                }
+                if (p.rule.high.kind != pr::Bound::None) {
+                    const double b = bound(p.rule.high);
+                    const double d = whole ? 1.0 : std::max(0.1 * std::fabs(b), 1e-6);
+                    outside.push_back(write(p.rule.high.kind == pr::Bound::Open ? b : b + d));
+                }
+                if (outside.empty())
+                    ADD_FAILURE() << function << ": " << p.name << " is declared a number without a bound: give its "
+                                  << "range, or declare it any() with the reason it admits every value";
+            }
+            for (const std::string& value : outside) {
+                const std::string statement = with(value);
+                const long before = pr::refusals();
+                const script_in_process::StatementRun run = script_in_process::runAlone(statement);
+                ++refusals;
+                EXPECT_GT(pr::refusals(), before)
+                    << where << ": " << p.name << " = " << value << " lies outside its range and is not refused by it: "
+                    << statement << "\n" << run.output;
+                EXPECT_EQ(run.failed, 1) << where << ": " << statement << "\n" << run.output;
+                // A number is named "(name = value", a list "name = \"its text\")".
+                const std::string named = kind == pr::Kind::List ? std::string(p.name) + " = \""
+                                                                 : "(" + std::string(p.name) + " = ";
+                EXPECT_NE(run.output.find(named), std::string::npos)
+                    << where << ": the refusal does not name " << p.name << ": " << statement << "\n" << run.output;
+            }
+        }
+    }
+    // The walk took the statements of the language: their count and that of
+    // their parameters with a range.
+    EXPECT_GT(statements, 120);
+    EXPECT_GT(parameters, 500);
+    EXPECT_GT(refusals, 900);
+    std::cout << "walked " << statements << " statements, " << parameters << " parameters with a range, " << refusals
+              << " values outside them" << std::endl;
+    // Every entry of the table is the entry of a statement the walk took,
+    // or that of a material class a program makes by its command function
+    // alone (its maker holds the class to the entry): an entry nothing
+    // reaches is a range that nothing holds to.
+    for (const pr::Statement& s : pr::statements()) {
+        if (walked.count(&s) != 0) continue;
+        bool called = false;
+        for (const char* f : s.functions) called = called || calls.count(f) != 0;
+        if (called || s.maker == nullptr)
+            ADD_FAILURE() << "the table's entry for " << (s.functions.empty() ? s.maker : s.functions.front())
+                          << " (" << s.parameters.size() << " parameters) is the entry of no statement the walk "
+                          << "took";
+    }
+}
+
+// Every rule of the table says what it admits: a number has a bound, a
+// value that takes every number says why, and a bound that is another
+// parameter names one of its statement.
+TEST(ParameterRangesTable, RulesSayWhatTheyAdmit) {
+    for (const pr::Statement& s : pr::statements())
+        for (const pr::Parameter& p : s.parameters) {
+            const pr::Rule& r = p.rule;
+            if (r.kind == pr::Kind::Any) {
+                EXPECT_NE(r.why, nullptr) << p.name;
+            }
+            if (r.kind == pr::Kind::Number || r.kind == pr::Kind::Whole) {
+                EXPECT_TRUE(r.low.kind != pr::Bound::None || r.high.kind != pr::Bound::None)
+                    << p.name << " of " << (s.functions.empty() ? s.maker : s.functions.front())
+                    << " is a number without a bound";
+            }
+            for (const pr::Bound* b : {&r.low, &r.high})
+                if (b->parameter != nullptr) {
+                    bool present = false;
+                    for (const pr::Parameter& q : s.parameters) present = present || std::string(q.name) == b->parameter;
+                    EXPECT_TRUE(present) << p.name << " is bounded by " << b->parameter << ", which its statement lacks";
+                }
+        }
+}
