@@ -389,6 +389,22 @@ ForceScales forceScales(Domain& domain) {
     return scales;
 }
 
+// Elements other than contacts whose tangent is not constant: those whose
+// materials may yield (and those whose forces follow their geometry).
+bool someElementMayYield(Domain& domain) {
+    for (Element* element : domain.elementsInOrder())
+        if (dynamic_cast<ContactWatch*>(element) == nullptr && !element->tangentIsConstant()) return true;
+    return false;
+}
+
+// The elements whose tangent changes with their state, contacts included.
+std::vector<int> nonlinearElements(Domain& domain) {
+    std::vector<int> tags;
+    for (Element* element : domain.elementsInOrder())
+        if (!element->tangentIsConstant()) tags.push_back(element->getTag());
+    return tags;
+}
+
 // Node and DOF (from 0) of an equation; false when no DOF group has it.
 bool equationOwner(AnalysisModel& model, int equation, int& node, int& dof) {
     DOF_GrpIter& groups = model.getDOFs();
@@ -486,26 +502,74 @@ void Analysis::reportStalledNewton(EquiSolnAlgo& algorithm, ConvergenceTest& tes
         "a first unloading step that lowers the point's stress by less than 2 sigma_y H' / (3 G + H') (sigma_y "
         "the point's yield stress when the unloading starts: the initial one raised by its isotropic hardening) "
         "stays within the elastic range.\n";
-    // Contacts at the node farthest from balance that the iterations turned
-    // open and closed and back: the swing is theirs.
-    const std::string swinging = domain != nullptr && node > 0 ? contact_watch::swingingAt(*domain, node) : "";
+    // Contacts that the iterations turned open and closed, or between
+    // sticking and sliding, and back (those at the node farthest from
+    // balance where it has any): the swing is theirs.
+    const contact_watch::ContactSwing swinging =
+        domain != nullptr ? contact_watch::swingingAt(*domain, node) : contact_watch::ContactSwing{};
+    // Where the model's elements but its contacts are linear, no point of a
+    // material yields: the swing is that of its nonlinear elements.
+    const std::vector<int> nonlinear = domain != nullptr ? nonlinearElements(*domain) : std::vector<int>{};
+    const bool yielding = domain == nullptr || someElementMayYield(*domain);
     // What the iterations did, for the algorithm `who`.
     auto stalled = [&](const char* who) {
         const KeptPrecision digits(std::cerr, 5);
         std::cerr << who << "'s iterations stalled: the measure of the convergence test "
                   << "stayed between " << lastLow << " and " << lastHigh << " over the last " << n - n / 2
                   << " iterations, no lower than the first " << n / 2 << " reached (" << firstLow
-                  << "): they swing between states, as "
-                  << (swinging.empty() ? "where points of the material yield and unload in turn" : swinging);
+                  << "): they swing between states, as ";
+        if (!swinging.words.empty())
+            std::cerr << swinging.words;
+        else if (yielding)
+            std::cerr << "where points of the material yield and unload in turn";
+        else {
+            std::cerr << "the model's nonlinear elements can";
+            if (!nonlinear.empty()) {
+                std::cerr << " (" << (nonlinear.size() == 1 ? "element " : "elements ");
+                for (std::size_t k = 0; k < nonlinear.size() && k < 4; ++k) std::cerr << (k ? ", " : "") << nonlinear[k];
+                std::cerr << (nonlinear.size() > 4 ? ", ..." : "") << ")";
+            }
+            std::cerr << ": no point of a material yields, its other elements being linear elastic";
+        }
     };
-    if (!swinging.empty()) {
+    if (!swinging.words.empty()) {
         stalled(interpolated ? "NewtonLineSearch" : "Newton");
-        std::cerr << ". A contact's force jumps where it closes: by its dashpot's force (axial_viscous_damping "
-                     "times the closing speed) where it has one, and the step may have no state that balances it; "
-                     "a smaller axial_viscous_damping, or another time_step, carries the step past its closing. A "
-                     "contact spring much stiffer than the elements beside it swings the iterations too: give it "
-                     "a stiffness near theirs"
-                  << (interpolated ? ".\n" : ", or iterate with a line search (define algorithm NewtonLineSearch;).\n");
+        if (swinging.opened)
+            std::cerr << ". A contact's force jumps where it closes: by its dashpot's force (axial_viscous_damping "
+                         "times the closing speed) where it has one, and the step may have no state that balances "
+                         "it; a smaller axial_viscous_damping, or another time_step, carries the step past its "
+                         "closing";
+        if (swinging.slid)
+            std::cerr << ". A sliding contact holds nothing along its slide but its friction: an iteration from a "
+                         "slide moves its nodes until the elements beside it balance that friction alone, which can "
+                         "carry them past the narrow range in which the contact sticks (twice its friction force "
+                         "over its shear_stiffness wide), and the next iteration back past it the other way";
+        std::cerr << ". A contact spring much stiffer than the elements beside it swings the iterations: give it a "
+                     "stiffness near theirs";
+        if (interpolated)
+            std::cerr << ", or halve the increments as far as the unbalance asks (define algorithm "
+                         "NewtonBisectionLineSearch; in place of define algorithm NewtonLineSearch;).\n";
+        else if (swinging.slid)
+            // The range a slide's iterations pass over can be far narrower
+            // than a tenth of their increment.
+            std::cerr << ", or iterate with a line search that halves the increments as far as the unbalance asks "
+                         "(define algorithm NewtonBisectionLineSearch;), where define algorithm NewtonLineSearch; "
+                         "takes no less than a tenth of an increment.\n";
+        else
+            std::cerr << ", or iterate with a line search (define algorithm NewtonLineSearch;), which shortens the "
+                         "increments that would raise the unbalance.\n";
+        return;
+    }
+    if (!yielding) {
+        stalled(interpolated ? "NewtonLineSearch" : "Newton");
+        std::cerr << (interpolated ? ". define algorithm NewtonBisectionLineSearch; in place of define algorithm "
+                                     "NewtonLineSearch; halves each increment as far as the unbalance asks, where "
+                                     "this search takes no less than a tenth of it; smaller steps carry it too.\n"
+                                   : ". A line search in place of define algorithm Newton; scales each iteration's "
+                                     "increment to lower the unbalance along it and may carry the step on: define "
+                                     "algorithm NewtonLineSearch; takes no less than a tenth of an increment, define "
+                                     "algorithm NewtonBisectionLineSearch; halves it as far as the unbalance asks; "
+                                     "smaller steps carry it too.\n");
         return;
     }
     if (interpolated) {

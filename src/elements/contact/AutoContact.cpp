@@ -198,9 +198,14 @@ bool VESK_AUTO::open() const {
     return !children.empty();
 }
 VESK_AUTO_TEMPLATE
-int VESK_AUTO::stepSwings() const {
-    int most = 0;
-    for (const auto& c : children) most = std::max(most, c->stepSwings());
+ContactStepSwings VESK_AUTO::stepSwings() const {
+    ContactStepSwings most;
+    for (const auto& c : children) {
+        const ContactStepSwings one = c->stepSwings();
+        most.openClosed = std::max(most.openClosed, one.openClosed);
+        most.stickSlide = std::max(most.stickSlide, one.stickSlide);
+        most.reversals = std::max(most.reversals, one.reversals);
+    }
     return most;
 }
 VESK_AUTO_TEMPLATE

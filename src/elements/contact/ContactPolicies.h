@@ -228,6 +228,18 @@ inline constexpr int NoCapacity = 32;    // a slide without normal force: no tan
 inline constexpr int Open = 16;
 }  // namespace ShearBranch
 //
+// startTangent(d, kn), where a law has it, is the tangent a step starts
+// from at a closed committed state that slid, kn the normal law's tangent
+// there: the law's elastic one. A Coulomb slide holds nothing along it, and
+// its committed state lies on the friction bound, where the law has no
+// derivative: a gap increment that carries the slide on meets the bound at
+// once, any other (a reversal, a pressure that grows) sticks. From the
+// sliding tangent the step's first iteration would go until the elements
+// beside the contact alone balance its friction, far past the range in
+// which it sticks (twice the friction over the shear stiffness), and the
+// next one back past it the other way, for ever. A hardening law's slide
+// keeps a stiffness along it, and a step starts from its tangent.
+//
 // apply(d, kn, p, delg, t, C, slip) completes the law for a closed contact:
 // given the normal tangent kn, the normal force p and the gap increment delg
 // (after first touch), it writes the local force t (normal component p), the
@@ -289,6 +301,10 @@ struct CoulombShearOf {
     static constexpr bool checksCompatibility = true;
     // Forms the tangential work of its path when asked (ContactData::path_wanted).
     static constexpr bool pathWork = true;
+    static Mat3 startTangent(const ContactData& d, double kn) {
+        const double kt = ShearStiffness::atStart(d);
+        return contact::diagonal(kt, kt, kn);
+    }
     static int apply(ContactData& d, double kn, double p, const Vec3& delg, Vec3& t, Mat3& C, Vec3& slip) {
         // The elastic stress change is the integral of the shear stiffness
         // over the gap increment: the mean of its ends for a stiffness linear
@@ -469,6 +485,9 @@ struct ElasticShear {
     static constexpr bool incremental = false;
     static constexpr bool tangentByDifferences = false;
     static constexpr bool checksCompatibility = false;
+    static Mat3 startTangent(const ContactData& d, double kn) {
+        return contact::diagonal(d.shear_stiffness, d.shear_stiffness, kn);
+    }
     static int apply(const ContactData& d, double kn, double p, const Vec3&, Vec3& t, Mat3& C, Vec3&) {
         const double kt = d.shear_stiffness;
         C = contact::diagonal(kt, kt, kn);
