@@ -389,6 +389,22 @@ ForceScales forceScales(Domain& domain) {
     return scales;
 }
 
+// Elements other than contacts whose tangent is not constant: those whose
+// materials may yield (and those whose forces follow their geometry).
+bool someElementMayYield(Domain& domain) {
+    for (Element* element : domain.elementsInOrder())
+        if (dynamic_cast<ContactWatch*>(element) == nullptr && !element->tangentIsConstant()) return true;
+    return false;
+}
+
+// The elements whose tangent changes with their state, contacts included.
+std::vector<int> nonlinearElements(Domain& domain) {
+    std::vector<int> tags;
+    for (Element* element : domain.elementsInOrder())
+        if (!element->tangentIsConstant()) tags.push_back(element->getTag());
+    return tags;
+}
+
 // Node and DOF (from 0) of an equation; false when no DOF group has it.
 bool equationOwner(AnalysisModel& model, int equation, int& node, int& dof) {
     DOF_GrpIter& groups = model.getDOFs();
@@ -486,26 +502,74 @@ void Analysis::reportStalledNewton(EquiSolnAlgo& algorithm, ConvergenceTest& tes
         "a first unloading step that lowers the point's stress by less than 2 sigma_y H' / (3 G + H') (sigma_y "
         "the point's yield stress when the unloading starts: the initial one raised by its isotropic hardening) "
         "stays within the elastic range.\n";
-    // Contacts at the node farthest from balance that the iterations turned
-    // open and closed and back: the swing is theirs.
-    const std::string swinging = domain != nullptr && node > 0 ? contact_watch::swingingAt(*domain, node) : "";
+    // Contacts that the iterations turned open and closed, or between
+    // sticking and sliding, and back (those at the node farthest from
+    // balance where it has any): the swing is theirs.
+    const contact_watch::ContactSwing swinging =
+        domain != nullptr ? contact_watch::swingingAt(*domain, node) : contact_watch::ContactSwing{};
+    // Where the model's elements but its contacts are linear, no point of a
+    // material yields: the swing is that of its nonlinear elements.
+    const std::vector<int> nonlinear = domain != nullptr ? nonlinearElements(*domain) : std::vector<int>{};
+    const bool yielding = domain == nullptr || someElementMayYield(*domain);
     // What the iterations did, for the algorithm `who`.
     auto stalled = [&](const char* who) {
         const KeptPrecision digits(std::cerr, 5);
         std::cerr << who << "'s iterations stalled: the measure of the convergence test "
                   << "stayed between " << lastLow << " and " << lastHigh << " over the last " << n - n / 2
                   << " iterations, no lower than the first " << n / 2 << " reached (" << firstLow
-                  << "): they swing between states, as "
-                  << (swinging.empty() ? "where points of the material yield and unload in turn" : swinging);
+                  << "): they swing between states, as ";
+        if (!swinging.words.empty())
+            std::cerr << swinging.words;
+        else if (yielding)
+            std::cerr << "where points of the material yield and unload in turn";
+        else {
+            std::cerr << "the model's nonlinear elements can";
+            if (!nonlinear.empty()) {
+                std::cerr << " (" << (nonlinear.size() == 1 ? "element " : "elements ");
+                for (std::size_t k = 0; k < nonlinear.size() && k < 4; ++k) std::cerr << (k ? ", " : "") << nonlinear[k];
+                std::cerr << (nonlinear.size() > 4 ? ", ..." : "") << ")";
+            }
+            std::cerr << ": no point of a material yields, its other elements being linear elastic";
+        }
     };
-    if (!swinging.empty()) {
+    if (!swinging.words.empty()) {
         stalled(interpolated ? "NewtonLineSearch" : "Newton");
-        std::cerr << ". A contact's force jumps where it closes: by its dashpot's force (axial_viscous_damping "
-                     "times the closing speed) where it has one, and the step may have no state that balances it; "
-                     "a smaller axial_viscous_damping, or another time_step, carries the step past its closing. A "
-                     "contact spring much stiffer than the elements beside it swings the iterations too: give it "
-                     "a stiffness near theirs"
-                  << (interpolated ? ".\n" : ", or iterate with a line search (define algorithm NewtonLineSearch;).\n");
+        if (swinging.opened)
+            std::cerr << ". A contact's force jumps where it closes: by its dashpot's force (axial_viscous_damping "
+                         "times the closing speed) where it has one, and the step may have no state that balances "
+                         "it; a smaller axial_viscous_damping, or another time_step, carries the step past its "
+                         "closing";
+        if (swinging.slid)
+            std::cerr << ". A sliding contact holds nothing along its slide but its friction: an iteration from a "
+                         "slide moves its nodes until the elements beside it balance that friction alone, which can "
+                         "carry them past the narrow range in which the contact sticks (twice its friction force "
+                         "over its shear_stiffness wide), and the next iteration back past it the other way";
+        std::cerr << ". A contact spring much stiffer than the elements beside it swings the iterations: give it a "
+                     "stiffness near theirs";
+        if (interpolated)
+            std::cerr << ", or halve the increments as far as the unbalance asks (define algorithm "
+                         "NewtonBisectionLineSearch; in place of define algorithm NewtonLineSearch;).\n";
+        else if (swinging.slid)
+            // The range a slide's iterations pass over can be far narrower
+            // than a tenth of their increment.
+            std::cerr << ", or iterate with a line search that halves the increments as far as the unbalance asks "
+                         "(define algorithm NewtonBisectionLineSearch;), where define algorithm NewtonLineSearch; "
+                         "takes no less than a tenth of an increment.\n";
+        else
+            std::cerr << ", or iterate with a line search (define algorithm NewtonLineSearch;), which shortens the "
+                         "increments that would raise the unbalance.\n";
+        return;
+    }
+    if (!yielding) {
+        stalled(interpolated ? "NewtonLineSearch" : "Newton");
+        std::cerr << (interpolated ? ". define algorithm NewtonBisectionLineSearch; in place of define algorithm "
+                                     "NewtonLineSearch; halves each increment as far as the unbalance asks, where "
+                                     "this search takes no less than a tenth of it; smaller steps carry it too.\n"
+                                   : ". A line search in place of define algorithm Newton; scales each iteration's "
+                                     "increment to lower the unbalance along it and may carry the step on: define "
+                                     "algorithm NewtonLineSearch; takes no less than a tenth of an increment, define "
+                                     "algorithm NewtonBisectionLineSearch; halves it as far as the unbalance asks; "
+                                     "smaller steps carry it too.\n");
         return;
     }
     if (interpolated) {
@@ -548,8 +612,22 @@ bool Analysis::initialStiffnessHolds(IncrementalIntegrator& integrator) {
     return holds;
 }
 
-void Analysis::reportSingularEquation(AnalysisModel& model, int equation, bool heldAtStart) {
-    std::cerr << "The system of equations is singular at equation " << equation;
+int Analysis::equationLostAtTrialState(IncrementalIntegrator& integrator) {
+    LinearSOE* soe = integrator.getLinearSOEptr();
+    if (dynamic_cast<StaticIntegrator*>(&integrator) == nullptr || soe == nullptr ||
+        integrator.getAnalysisModelPtr() == nullptr || integrator.formTangent(0) != 0)
+        return -1;
+    soe->zeroB();
+    soe->solve();
+    // A factorisation that meets a zero pivot names its equation.
+    const int equation = soe->getSingularEquation();
+    const int lost = equation >= 0 && initialStiffnessHolds(integrator) ? equation : -1;
+    soe->setSingularEquation(-1);
+    return lost;
+}
+
+void Analysis::reportSingularEquation(AnalysisModel& model, int equation, bool heldAtStart, const char* system) {
+    std::cerr << system << " is singular at equation " << equation;
     DOF_GrpIter& groups = model.getDOFs();
     while (DOF_Group* group = groups()) {
         const ID& id = group->getID();
@@ -622,8 +700,9 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation, bool h
                     std::cerr << (spent.size() > 4 ? ", ..." : "")
                               << ", which held that DOF at the start, now " << (spent.size() == 1 ? "has" : "have")
                               << " no stiffness there: the tangent of " << (spent.size() == 1 ? "its" : "their")
-                              << " material is zero (a concrete cracked through in tension, a material crushed or "
-                                 "softened to nothing), and nothing else holds the DOF";
+                              << " material is zero (a material yielded through with no hardening left, a "
+                                 "concrete cracked through in tension, a material crushed or softened to nothing), "
+                                 "and nothing else holds the DOF";
                 } else if (const OverTurned turned = domain != nullptr && id.size() >= 6
                                                          ? overTurnedAt(*domain, node)
                                                          : OverTurned{};
@@ -784,6 +863,9 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
             break;
         case StepFailure::other: std::cerr << " (the lines above say why)"; break;
     }
+    if (failed.limit && failed.kind != StepFailure::singular)
+        std::cerr << ", and the tangent of the state its last iteration reached is singular at the node and DOF "
+                     "named above, which the model's initial stiffness holds: the model carries no more load there";
     std::cerr << ". The run ends at its last converged step, " << text.end
               << ", which the restart file below keeps. ";
     const char* iterations = failed.kind == StepFailure::iterations
@@ -797,7 +879,7 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
         "of (time, value) pairs, whose time is the load factor in a static run; tie the other loaded nodes to it "
         "with add constraint equal_dof) takes them out of the system and follows the model along a plateau of "
         "its load, its reactions giving the load";
-    if (failed.kind == StepFailure::singular && failed.limit && text.halves) {
+    if (failed.limit && text.halves) {
         const double from = theDomain->getCurrentTime();
         std::cerr << "The most the model carries lies between load factor " << from << " and " << from + text.size
                   << ": smaller steps come closer to it. To follow the model to that limit and past it, drive it "
@@ -808,7 +890,7 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                      "... and alpha = ...;) go on past a peak where the tangent keeps some stiffness (a hardening "
                      "or softening material), but stop on the plateau of a perfectly plastic one, whose tangent "
                      "their solves meet too";
-    } else if (failed.kind == StepFailure::singular && failed.limit) {
+    } else if (failed.limit) {
         std::cerr << "The model carried load factor " << theDomain->getCurrentTime() << " at that step; "
                   << text.integrator
                   << " solves with the tangent too, and does not go on along a plateau of the load (a perfectly "
@@ -932,6 +1014,15 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
             }
         }
     }
+    // Iterations that kept a tangent of their own (modified Newton, BFGS)
+    // meet no singular system where the model reaches its limit load: the
+    // tangent of the state they reached tells it.
+    if (failed.kind != StepFailure::singular && integrator.getAnalysisModelPtr() != nullptr)
+        if (const int lost = equationLostAtTrialState(integrator); lost >= 0) {
+            reportSingularEquation(*integrator.getAnalysisModelPtr(), lost, true,
+                                   "The tangent of the state the last iteration reached");
+            failed.limit = true;
+        }
     // The first material point whose trial state tells the cause.
     constexpr int shown = 1;
     int noted = 0;

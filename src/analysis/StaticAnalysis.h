@@ -74,7 +74,10 @@ protected:
         int iterations = 0;
         // For a singular system: whether the model's initial stiffness holds
         // it (see initialStiffnessHolds): the state of the model took the
-        // stiffness, not a missing support.
+        // stiffness, not a missing support. For iterations that ran out or
+        // elements that could not be updated: whether the tangent of the
+        // state the last iteration reached is singular so
+        // (equationLostAtTrialState).
         bool limit = false;
     };
     using StepAccount = std::function<void(const FailedStep&)>;
@@ -122,7 +125,9 @@ protected:
     // is the state the model reached: materials at the limit of their
     // strength, or a buckling where an element follows large displacements,
     // not a mechanism or a missing support.
-    static void reportSingularEquation(AnalysisModel& model, int equation, bool heldAtStart = false);
+    // `system` opens the line: the system that is singular.
+    static void reportSingularEquation(AnalysisModel& model, int equation, bool heldAtStart = false,
+                                       const char* system = "The system of equations");
     // After a static step met a singular tangent: whether the model's
     // initial stiffness, assembled and factorised in the same system, is
     // regular. A model that its initial stiffness holds lost the stiffness
@@ -132,6 +137,15 @@ protected:
     // holds the masses) and when the check cannot be made. The system's
     // matrix and solution are left to the next assembly.
     static bool initialStiffnessHolds(IncrementalIntegrator& integrator);
+    // After a static step whose iterations ran out or whose elements could
+    // not be updated, where the iterations did not meet a singular tangent
+    // of their own (a modified Newton or BFGS iteration keeps the step's
+    // first tangent): the equation at which the tangent of the state the
+    // last iteration reached is singular where the model's initial
+    // stiffness is regular (the model lost its stiffness on the way: a
+    // limit load), or -1. The system's matrix and solution are left to the
+    // next assembly.
+    static int equationLostAtTrialState(IncrementalIntegrator& integrator);
     // Names the node and DOF of the largest entry of the unbalance of the
     // last iteration, on the error stream; returns the node (0: none).
     static int reportLargestUnbalance(AnalysisModel& model, const Vector& unbalance);

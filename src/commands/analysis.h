@@ -55,7 +55,7 @@ void show_missing_piece_hint(const char* label);
 // That statement, for the check line `label` ("" for a label without one).
 const char* missing_piece_hint(const char* label);
 void check_line(const char* label);
-bool refused_after_failed_stage(const char* command, const char* indent = "   ");
+bool refused_after_failed_stage(const char* command);
 // True, after a message naming the folder and why, when the stage's result
 // file cannot be made in its folder (a read-only file system, a folder the
 // user may not write in): the analysis is not started.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <map>
@@ -395,6 +396,17 @@ std::string statementFor(const Reduction& drm)
 }
 
 bool close(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)}); }
+
+// Whether two file names given to statements name one file ("drm.h5" and
+// "./drm.h5"); names of files that do not exist are compared as written.
+bool sameFile(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return true;
+    std::error_code failed;
+    const bool same = std::filesystem::equivalent(a, b, failed);
+    return !failed && same;
+}
 
 // Whether motion a shakes what b shook: the same kind of motion along the
 // same DOF (of the same node, for an imposed motion), whatever its record or
@@ -958,9 +970,11 @@ void check_continuation_of_restored_run(bool transient, double time_step, int ns
     }
     const std::vector<Reduction> loadings = reductionsOf(theDomain, true);
     for (const Reduction& saved : r.reductions) {
-        const bool given = std::any_of(loadings.begin(), loadings.end(), [&](const Reduction& d) {
-            return d.kind == saved.kind && d.file == saved.file;
-        });
+        // A loading of the same DRM file shakes the same box, whichever its
+        // kind: the motions of the file, its forces or a wave field's motions
+        // at its nodes.
+        const bool given = std::any_of(loadings.begin(), loadings.end(),
+                                       [&](const Reduction& d) { return sameFile(d.file, saved.file); });
         if (!given && r.removed.count(saved.tag) == 0)
             std::cerr << "WARNING: the model of \"" << r.file
                       << "\" was saved in a stage shaken by the domain reduction method loading No " << saved.tag

@@ -108,10 +108,10 @@ std::string restart_file_name()
 int restart_model(std::string File_Name)
 {
     if (splitString2(File_Name).size() > 1) {
-        std::cerr << "User Input ERROR!!!\n"
-                  << "The number of specified files is greater than 1! \n"
-                  << "Are you restarting sequential Vesk with parallel files? \n"
-                  << "Please restart with parallel vesk.  \n";
+        std::cerr << "Error: (restart model using file) \"" << File_Name
+                  << "\" names more than one file: a model is read from one restart file (the files of a run on "
+                     "several processes are not read by this build); give the name of one file."
+                  << std::endl;
         return -1;
     }
     const int clearedBefore = theDomain.getClearCount();
@@ -578,10 +578,9 @@ int define_solver_parallel_for_analysis()
 
 int enable_dynamic_domain_partition()
 {
-    std::cerr << " starting enable_dynamic_domain_partition " << std::endl
-              << "\nWarning!!! \n "
-              << " Failed to enable enable_dynamic_domain_partition \n "
-              << " Please compile VESK with -DUSE_DYNAMIC_PARTITION=TRUE \n ";
+    std::cerr << "Error: (enable DYNAMIC_DOMAIN_PARTITION) this build runs in one process and has no domain "
+                 "partition to change as the run goes: the statement does nothing here; leave it out."
+              << std::endl;
     return -1;
 }
 
@@ -594,17 +593,18 @@ int define_petsc_solver_options(std::string)
 
 int define_petsc_solver_preconditioner(std::string, std::string)
 {
-    std::cerr << "define_petsc_solver_preconditioner() : ERROR - Petsc solver not available in sequential mode."
-              << std::endl;
+    std::cerr << "Error: (define solver Parallel petsc) this build runs in one process and has no PETSc solver: "
+              << sequential_solvers_hint() << std::endl;
     return -1;
 }
 
 int add_element_super_element(int element, std::string hdf5_file)
 {
-    std::cerr << "ERROR: Super Element is not implemented yet in this version! " << std::endl
-              << " add_element_super_element " << std::endl
-              << "   ElementNumber = " << element << std::endl
-              << "   hdf5_file     = " << hdf5_file << std::endl;
+    std::cerr << "Error: (add element type SuperElementLinearElasticImport) Element " << element
+              << ": this build has no super element to read from \"" << hdf5_file
+              << "\": give the model its elements, nodes and materials with their own statements; the element is "
+                 "not made."
+              << std::endl;
     return -1;
 }
 

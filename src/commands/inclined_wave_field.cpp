@@ -33,7 +33,7 @@ bool axesAccepted(const char* command, int rotationAxis, int surfaceAxis)
     auto valid = [](int axis) { return axis >= 1 && axis <= 3; };
     if (valid(rotationAxis) && valid(surfaceAxis))
         return true;
-    std::cerr << "User Input ERROR!!! (" << command << ") the axis of the plane of incidence (" << rotationAxis
+    std::cerr << "Error: (" << command << ") the axis of the plane of incidence (" << rotationAxis
               << ") and the soil surface axis (" << surfaceAxis << ") must be x, y or z (1, 2 or 3)" << std::endl;
     return false;
 }
@@ -475,7 +475,7 @@ int generate_DRM_motion_file_from_inclined_wave_field(int InclinedWaveField_tag,
         return -1;
     if (!datasets.keep())
         return -1;
-    std::cout << "generate_DRM_motion_file_from_inclined_wave_field()- Done with generation of DRM motion!!"
-              << std::endl;
+    std::cout << "Done with generation of DRM motion!! The motions of wave field No " << InclinedWaveField_tag
+              << " are written to " << hdf5_file << std::endl;
     return 1;
 }

@@ -25,7 +25,7 @@ namespace {
 
 std::unique_ptr<TransientIntegrator> ownedAdjointIntegrator;
 
-const char* const commandName = "generate_DRM_motion_file_from_inversed_motion";
+const char* const commandName = "generate domain reduction method motion file from inversed motion";
 
 // A check line of the stage's pieces that the adjoint sweep needs beyond
 // those of a transient run.
@@ -65,7 +65,7 @@ bool argumentsAccepted(double time_step, double tolerance, int maximum_iteration
               "): the optimisation would run no step";
     if (why.empty())
         return true;
-    std::cerr << "User Input ERROR!!! (" << commandName << ") " << why << "\n";
+    std::cerr << "Error: (" << commandName << ") " << why << "\n";
     return false;
 }
 
@@ -74,7 +74,7 @@ bool argumentsAccepted(double time_step, double tolerance, int maximum_iteration
 // first offender.
 bool inputsAccepted(const InverseMotion& inverse, const std::string& hdf5_file)
 {
-    const std::string head = std::string("User Input ERROR!!! (") + commandName + ") ";
+    const std::string head = std::string("Error: (") + commandName + ") ";
     if (inverse.getNumTargetDOFs() == 0) {
         std::cerr << head << "the target nodes file lists no target (node tag and ux, uy or uz): there is no motion "
                   << "to reproduce\n";
@@ -117,7 +117,7 @@ int generate_DRM_motion_file_from_inversed_motion(std::string target_nodes_filen
     std::cout << "\n"
               << "Starting sequential inverse motion calculation\n"
               << std::string(100, '=') << "\n";
-    const char* command = "generate_DRM_motion_file_from_inversed_motion";
+    const char* command = commandName;
     if (refused_when_asked(RunKind::inverseMotion, command))
         return -1;
     if (!transient_pieces_present(true) || refused_before_first_step(RunKind::inverseMotion, command))
@@ -125,13 +125,13 @@ int generate_DRM_motion_file_from_inversed_motion(std::string target_nodes_filen
     // The adjoint sweep is a linear solve per step with the forward Newmark
     // tangent, over the elements and nodes of the plain mapping.
     if (!check(theHandler->getClassTag() == PlainHandler::classTag, "Checking plain constraint handler",
-               " User Input ERROR!!: the inverse motion analysis needs the plain constraint handler: constraints "
+               "Error: (generate domain reduction method motion file from inversed motion) the inverse motion analysis needs the plain constraint handler: constraints "
                "of other handlers carry no adjoint\n") ||
         !check(dynamic_cast<Linear*>(theAlgorithm) != nullptr, "Checking adjoint steps of the analysis algorithm",
-               " User Input ERROR!!: the inverse motion analysis needs the algorithm with_no_convergence_check "
+               "Error: (generate domain reduction method motion file from inversed motion) the inverse motion analysis needs the algorithm with_no_convergence_check "
                "(Linear), the only one with adjoint steps: define algorithm With_no_convergence_check;\n") ||
         !check(dynamic_cast<Newmark*>(theTransientIntegrator) != nullptr, "Checking Newmark transient integrator",
-               " User Input ERROR!!: the inverse motion analysis needs the Newmark integrator, whose adjoint it "
+               "Error: (generate domain reduction method motion file from inversed motion) the inverse motion analysis needs the Newmark integrator, whose adjoint it "
                "sweeps: define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"))
         return refuse();
     if (!argumentsAccepted(time_step, objective_functional_tolerance, maximum_iterations))
@@ -154,7 +154,7 @@ int generate_DRM_motion_file_from_inversed_motion(std::string target_nodes_filen
     if (!searched || inverse.writeOutputtoHDF5(hdf5_file) < 0)
         return refuse();
 
-    std::cout << "generate_DRM_motion_file_from_inversed_motion() - Done with generation of DRM motion!!"
+    std::cout << "Done with generation of DRM motion!! Its forces are written to " << hdf5_file
               << "\n";
     VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
     return 0;

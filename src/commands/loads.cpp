@@ -78,16 +78,16 @@ bool add_pattern(const char* function, int number, TimeSeries* series)
 }
 
 // Adds a pattern made by the caller; on refusal the pattern is deleted and
-// its line printed, headed by `prefix`.
-int add_own_pattern(const char* prefix, const char* function, LoadPattern* pattern)
+// the line of the refusal printed.
+int add_own_pattern(const char* function, LoadPattern* pattern)
 {
     if (refused_before_loading_stage(function, pattern->getTag())) {
         delete pattern;
         return -1;
     }
+    // The model says why it does not keep the load.
     if (!theDomain.addLoadPattern(pattern)) {
         delete pattern;
-        std::cerr << prefix << " (" << function << ") could not add load pattern to the domain " << std::endl;
         return -1;
     }
     return 0;
@@ -994,7 +994,7 @@ namespace {
 int add_drm_pattern(const char* function, DRMInputPattern* pattern)
 {
     const int number = pattern->getTag();
-    if (add_own_pattern("Error:", function, pattern) != 0)
+    if (add_own_pattern(function, pattern) != 0)
         return -1;
     // The file's fault is told in the statement's one line.
     pattern->keepReasons(true);
@@ -1046,7 +1046,7 @@ int add_force_history(const char* function, ForceTimeHistory* history, const std
                            << std::endl;
         return -1;
     }
-    if (add_own_pattern("WARNING:", function, history) != 0)
+    if (add_own_pattern(function, history) != 0)
         return -1;
     if (history->checkNodeAndDof() != 0)
         return withdraw_pattern(number);

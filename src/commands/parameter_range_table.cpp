@@ -57,6 +57,35 @@ constexpr Rule kAFCr = number().atLeast(0).because(
     "the back stress's recall: a negative one turns the hardening into an unbounded softening");
 constexpr Rule kLinearHardening = any(
     "a linear hardening rate; a negative one is a linear softening, which the model integrates as given", " Pa");
+// A von Mises material's plastic modulus against its elastic shear modulus
+// G = E / (2 (1 + nu)): the return to the surface divides the trial
+// overstress by 2 G + kinematic_hardening_rate + (2/3)
+// isotropic_hardening_rate, so that a softening that takes this to 0 or
+// below leaves no return (the stress then runs away from the surface as the
+// strain grows: 1e21 Pa in a simple shear of 1 %).
+double elasticShearModulus(Named of, const void* values) {
+    return of(values, "elastic_modulus") / (2.0 * (1.0 + of(values, "poisson_ratio")));
+}
+constexpr const char* kSofteningWhy =
+    "the plastic modulus of the two hardenings together, isotropic_hardening_rate + 1.5 kinematic_hardening_rate, "
+    "must stay above -3 G, three times the elastic shear modulus: a softening of -3 G leaves the return to the yield "
+    "surface a division by zero, and a steeper one drives the stress away from the surface as the strain grows";
+constexpr Rule kVonMisesSoftening =
+    number(" Pa")
+        .above(Formula{[](Named of, const void* values) {
+                           return -3.0 * elasticShearModulus(of, values) - 1.5 * of(values, "kinematic_hardening_rate");
+                       },
+                       "-3 G - 1.5 kinematic_hardening_rate", "G = elastic_modulus / (2 (1 + poisson_ratio))"})
+        .because(kSofteningWhy);
+// The same with an Armstrong-Frederick back stress, whose modulus falls to 0
+// as the back stress saturates.
+constexpr Rule kVonMisesSofteningAF =
+    number(" Pa")
+        .above(Formula{[](Named of, const void* values) { return -3.0 * elasticShearModulus(of, values); },
+                       "-3 G", "G = elastic_modulus / (2 (1 + poisson_ratio))"})
+        .because("a softening of -3 G, three times the elastic shear modulus, leaves the return to the yield surface a "
+                 "division by zero once the back stress saturates, and a steeper one drives the stress away from "
+                 "the surface as the strain grows");
 constexpr Rule kVonMisesRadius = number(" Pa").above(0).because(
     "the uniaxial yield stress: a surface of radius 0 has no elastic range and no direction to flow in");
 // Friction and dilatancy angles read in radians.
@@ -128,7 +157,7 @@ std::vector<Statement> materials() {
                                             {"von_mises_radius", kVonMisesRadius},
                                             {"armstrong_frederick_ha", kAFHa},
                                             {"armstrong_frederick_cr", kAFCr},
-                                            {"isotropic_hardening_rate", kLinearHardening}};
+                                            {"isotropic_hardening_rate", kVonMisesSofteningAF}};
     const std::vector<Parameter> dpLinear{{"mass_density", kDensity},          {"elastic_modulus", kModulus},
                                           {"poisson_ratio", kPoisson},         {"druckerprager_k", kConeSlope},
                                           {"kinematic_hardening_rate", kLinearHardening},
@@ -214,9 +243,10 @@ std::vector<Statement> materials() {
     const Rule sandG0 = number().above(0).because("the shear modulus G0 Pat (2.97 - e)^2 / (1 + e) sqrt(p / Pat)");
     const Rule atmospheric = number(" Pa").above(0).because("the moduli and the critical state line scale p by it");
     const Rule criticalSlope = number().atLeast(0).because("the slope of the critical state line");
-    const Rule criticalExponent = number().above(0).because(
-        "the exponent of the critical state line e_c = ec_ref - lambda_c (p / Pat)^xi: at 0 the critical void "
-        "ratio would not fall with the pressure");
+    const Rule criticalExponent = number().above(0).atMost(1).because(
+        "the exponent of the critical state line e_c = ec_ref - lambda_c (p / Pat)^xi, 0.7 for most sands: at 0 the "
+        "critical void ratio would not fall with the pressure, and above 1 it would fall faster the higher the "
+        "pressure, where a sand's critical state line flattens (70 is 0.7 typed as a percentage)");
     const Rule yieldSize = number().above(0).because(
         "the opening of the yield cone, sqrt(2/3) m p: a cone of no opening has no elastic range, and no step can "
         "be integrated on it");
@@ -426,8 +456,11 @@ std::vector<Statement> materials() {
           {"elastic_modulus", kModulus},
           {"poisson_ratio", kPoisson},
           {"von_mises_radius", kVonMisesRadius},
-          {"kinematic_hardening_rate", kLinearHardening},
-          {"isotropic_hardening_rate", kLinearHardening}}},
+          {"kinematic_hardening_rate",
+           any("the back stress's linear hardening rate; a softening (a negative rate) is held together with "
+               "isotropic_hardening_rate's, which bounds the two",
+               " Pa")},
+          {"isotropic_hardening_rate", kVonMisesSoftening}}},
         {{"add_constitutive_model_NDMaterialLT_von_mises_armstrong_frederick_independent"},
          "VonMisesArmstrongFrederickIndependent",
          vonMisesAF},

@@ -30,12 +30,16 @@ struct Values {
             if (std::string_view(statement.parameters[i].name) == name) return values[i].number;
         return std::numeric_limits<double>::quiet_NaN();
     }
-    double at(const Bound& b) const { return b.parameter != nullptr ? of(b.parameter) : b.value; }
+    static double named(const void* self, const char* name) { return static_cast<const Values*>(self)->of(name); }
+    double at(const Bound& b) const { return bound_value(b, &Values::named, this); }
     // A bound in the unit of the value it bounds.
     std::string text(const Bound& b, const char* unit) const {
         std::ostringstream s = stream();
         if (b.parameter != nullptr)
             s << b.parameter << " (" << of(b.parameter) << unit << ")";
+        else if (b.formula.value != nullptr)
+            s << b.formula.text << " (" << at(b) << unit << (b.formula.where != nullptr ? ", " : "")
+              << (b.formula.where != nullptr ? b.formula.where : "") << ")";
         else
             s << b.value << (b.value != 0.0 ? unit : "");
         return s.str();
@@ -45,7 +49,7 @@ struct Values {
 // The bounds that are another parameter count in the second pass only: each
 // value is first held to its own numbers, so that a value out of its own
 // range is named as such before another value is held against it.
-bool counts(const Bound& b, bool relations) { return b.kind != Bound::None && (relations || b.parameter == nullptr); }
+bool counts(const Bound& b, bool relations) { return b.kind != Bound::None && (relations || !b.relative()); }
 bool holdsLow(const Bound& b, double bound, double v, bool relations) {
     return !counts(b, relations) || (b.kind == Bound::Open ? v > bound : v >= bound);
 }
@@ -57,8 +61,8 @@ bool holdsHigh(const Bound& b, double bound, double v, bool relations) {
 std::string rangeText(const Rule& rule, const Values& values) {
     const Bound& lo = rule.low;
     const Bound& hi = rule.high;
-    const bool zeroLow = lo.parameter == nullptr && lo.value == 0.0;
-    const bool zeroHigh = hi.parameter == nullptr && hi.value == 0.0;
+    const bool zeroLow = !lo.relative() && lo.value == 0.0;
+    const bool zeroHigh = !hi.relative() && hi.value == 0.0;
     if (lo.kind != Bound::None && hi.kind != Bound::None) {
         const std::string a = values.text(lo, rule.unit), b = values.text(hi, rule.unit);
         if (lo.kind == Bound::Open && hi.kind == Bound::Open) return "must lie between " + a + " and " + b + ", both excluded";
@@ -151,6 +155,13 @@ std::string listFault(const Parameter& p, std::string_view text, const Values& v
 }
 
 }  // namespace
+
+double bound_value(const Bound& bound, Named of, const void* values) {
+    if (bound.kind == Bound::None) return std::numeric_limits<double>::quiet_NaN();
+    if (bound.parameter != nullptr) return of(values, bound.parameter);
+    if (bound.formula.value != nullptr) return bound.formula.value(of, values);
+    return bound.value;
+}
 
 bool read_list(std::string_view text, std::vector<double>& numbers, std::string& why) {
     numbers.clear();

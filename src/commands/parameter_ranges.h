@@ -38,12 +38,30 @@ enum class Kind : unsigned char {
     Any,     // every real number: a coordinate, a direction, a mean; `why` says why
 };
 
-// One end of a range: none, or a number or another parameter of the
-// statement (by its name), with or without the end itself.
+// The values of a statement's parameters by their names, as a bound that
+// is a formula of them reads them (NaN for a name the statement lacks).
+using Named = double (*)(const void* values, const char* name);
+
+// A bound computed from several parameters of the statement (the elastic
+// shear modulus from E and nu, say): `value` reads them through `of`, `text`
+// writes the formula as the refusal shows it, and `where` (or null) what its
+// symbols stand for, shown after its value: "-3 G (-2.3e+11 Pa, G = ...)".
+struct Formula {
+    double (*value)(Named of, const void* values);
+    const char* text;
+    const char* where = nullptr;
+};
+
+// One end of a range: none, or a number, another parameter of the statement
+// (by its name) or a formula of its parameters, with or without the end
+// itself.
 struct Bound {
     enum Kind : unsigned char { None, Open, Closed } kind = None;
     double value = 0.0;
     const char* parameter = nullptr;
+    Formula formula = {nullptr, nullptr, nullptr};
+    // Whether the end depends on other parameters of the statement.
+    constexpr bool relative() const { return parameter != nullptr || formula.value != nullptr; }
 };
 
 // How the entries of a list follow each other.
@@ -73,6 +91,9 @@ struct Rule {
     constexpr Rule atLeast(Other p) const { return withLow({Bound::Closed, 0.0, p.name}); }
     constexpr Rule below(Other p) const { return withHigh({Bound::Open, 0.0, p.name}); }
     constexpr Rule atMost(Other p) const { return withHigh({Bound::Closed, 0.0, p.name}); }
+    // A bound that is a formula of the statement's parameters.
+    constexpr Rule above(Formula f) const { return withLow({Bound::Open, 0.0, nullptr, f}); }
+    constexpr Rule below(Formula f) const { return withHigh({Bound::Open, 0.0, nullptr, f}); }
     constexpr Rule because(const char* text) const {
         Rule r = *this;
         r.why = text;
@@ -174,6 +195,10 @@ std::string fault(const Statement& statement, std::initializer_list<Given> value
 // that does not exist is a fault of the program, told as such).
 std::string fault_of(std::string_view function, std::initializer_list<Given> values);
 std::string fault_of(std::string_view function, const Given* values, std::size_t count);
+
+// The value of a bound for the statement's values by name (`of`), NaN
+// where a parameter it names is missing; a bound of no end gives NaN.
+double bound_value(const Bound& bound, Named of, const void* values);
 
 // A list's numbers, or why its text is not a list of numbers.
 bool read_list(std::string_view text, std::vector<double>& numbers, std::string& why);

@@ -47,27 +47,11 @@ double static_step()
     return std::fabs(static_increment());
 }
 
-// The run's name in the block that refuses a run after a failed stage,
-// whose text is kept as it always read ("can NOT simulate_using_static_multistep !").
-const char* failed_stage_name(RunKind kind)
-{
-    switch (kind) {
-    case RunKind::staticRun: return "simulate_using_static_multistep";
-    case RunKind::variableStep: return "simulate_using_transient_variable_multistep";
-    case RunKind::stochastic: return "simulate_using_transient_multistep_stochastic";
-    case RunKind::eigen: return "simulate_using_eigen_analysis";
-    case RunKind::inverseMotion: return "generate_DRM_motion_file_from_inversed_motion";
-    case RunKind::transient: break;
-    }
-    return "simulate_using_transient_multistep";
-}
-
 } // namespace
 
-bool refused_when_asked(RunKind kind, const char* command, const char* failedStageName)
+bool refused_when_asked(RunKind kind, const char* command)
 {
-    if (refused_after_failed_stage(failedStageName != nullptr ? failedStageName : failed_stage_name(kind),
-                                   kind == RunKind::eigen ? " " : "   "))
+    if (refused_after_failed_stage(command))
         return true;
     // The eigen analysis makes its default pieces next: a model without
     // nodes is refused before them.

@@ -67,10 +67,9 @@ enum class RunKind {
 // As a run is asked for, before its pieces are checked: true, after its
 // message, when it is refused (after a failed stage; a run before any stage
 // once a restart file was read; a result file the stage cannot write; for an
-// eigen analysis, a model without nodes). `failedStageName` names the run in
-// the block that refuses it after a failed stage where its kind's name is not
-// its own (the solid-fluid transient run).
-bool refused_when_asked(RunKind kind, const char* command, const char* failedStageName = nullptr);
+// eigen analysis, a model without nodes); `command` is the run's statement as
+// the script writes it, which the refusal opens with.
+bool refused_when_asked(RunKind kind, const char* command);
 
 // The run's pieces there, before its first step: true, after its message,
 // when the model cannot run as given (nothing has run then, and the run can

@@ -25,7 +25,9 @@ namespace {
 // The layers of a stack or a layered section, read from the command's text
 // lists (their values in their ranges already) and checked before anything
 // is made: a thickness and an existing material for each layer, every
-// material giving a plane-stress point.
+// material giving a plane-stress point. A list longer than number_of_layers
+// is refused as a shorter one is (its last entries were left out without a
+// word: a layer added to the lists and not counted).
 struct Layers {
     std::vector<double> thickness;
     std::vector<NDMaterial*> material;
@@ -41,10 +43,12 @@ bool readLayers(const char* label, const char* what, int number, int count, cons
     };
     const std::vector<double> thicknesses = splitString2vector(thicknessText);
     const std::vector<int> tags = splitIntString2vector(materialText);
-    if (static_cast<int>(thicknesses.size()) < count)
-        return refuse("thickness_array holds ", thicknesses.size(), " thicknesses for ", count, " layers");
-    if (static_cast<int>(tags.size()) < count)
-        return refuse("material holds ", tags.size(), " material numbers for ", count, " layers");
+    if (static_cast<int>(thicknesses.size()) != count)
+        return refuse("thickness_array holds ", thicknesses.size(), " thicknesses for ", count,
+                      " layers: give one thickness a layer (number_of_layers = ", count, ")");
+    if (static_cast<int>(tags.size()) != count)
+        return refuse("material holds ", tags.size(), " material numbers for ", count,
+                      " layers: give one material a layer (number_of_layers = ", count, ")");
     for (int i = 0; i < count; ++i) {
         const double t = thicknesses[i] * scale;
         NDMaterial* m = theDomain.getNDMaterial(tags[i]);
@@ -170,7 +174,10 @@ int add_constitutive_model_NDMaterial_PlaneStressRebarMaterial(int number, int u
         return -1;
     UniaxialMaterial* bar = theDomain.getUniaxialMaterial(uniaxial_material_number);
     if (bar == nullptr) {
-        std::cerr << "User Input ERROR!!! UniaxialMaterial # " << uniaxial_material_number << " is not defined yet!"
+        std::cerr << "Error: (add material type PlaneStressRebarMaterial) Material " << number << ": uniaxial material No "
+                  << uniaxial_material_number << " does not exist: add it (add material No " << uniaxial_material_number
+                  << " type uniaxial_elastic ...; or steel01, steel02, concrete02) before the statement that uses it; "
+                     "the material is not made."
                   << std::endl;
         return -1;
     }

@@ -716,31 +716,75 @@ bool find_unloaded_fluid_faces(UnloadedFluidFaces& found)
     for (FluidBrick* brick : bricks) {
         bool interfaceFace = false, deformingFace = false;
         std::array<int, 4> interfaceNodes{}, deformingNodes{};
+        // Each face's nodes, normal and the directions its nodes move in
+        // otherwise than with the water alone (their own motions, and those
+        // of the solids they move with).
+        struct Face {
+            std::array<int, 4> nodes{};
+            double n[3] = {0.0, 0.0, 0.0};
+            bool hasNormal = false;
+            unsigned own[4] = {0, 0, 0, 0}, moves[4] = {0, 0, 0, 0};
+        };
+        std::array<Face, Hex8Shape::faces> faces;
         for (int f = 0; f < Hex8Shape::faces; ++f) {
-            const std::array<int, 4> nodes = faceNodes(brick, f);
-            std::array<int, 4> key = nodes;
-            std::sort(key.begin(), key.end());
-            if (faceCount[key] > 1 || loadedFaces.count({brick->getTag(), f}) != 0)
-                continue;
-            double n[3];
-            if (!face_normal(nodes, n))
-                continue;
-            bool moving = true, byOwnMotions = true;
-            for (int k = 0; k < 4 && moving; ++k) {
-                const int node = nodes[k];
-                const unsigned own = bits_of(m.imposed, node);
-                const unsigned withSolid = moves_with_solid(m, node);
-                moving = moves_along_normal(own | withSolid, n);
-                byOwnMotions = byOwnMotions && moves_along_normal(own, n);
+            Face& face = faces[f];
+            face.nodes = faceNodes(brick, f);
+            face.hasNormal = face_normal(face.nodes, face.n);
+            for (int k = 0; k < 4; ++k) {
+                face.own[k] = bits_of(m.imposed, face.nodes[k]);
+                face.moves[k] = face.own[k] | moves_with_solid(m, face.nodes[k]);
             }
+        }
+        // Whether the motion of `node` (directions `moves`) slides it along
+        // another face of the brick than `f` whose every node moves: that
+        // of a wall moving along itself, a corner of which is a node of f.
+        auto slidesAlongAnother = [&](int f, int node, unsigned moves) {
+            for (int g = 0; g < Hex8Shape::faces; ++g) {
+                const Face& other = faces[g];
+                if (g == f || !other.hasNormal)
+                    continue;
+                bool onIt = false, wholly = true;
+                for (int k = 0; k < 4; ++k) {
+                    onIt = onIt || other.nodes[k] == node;
+                    wholly = wholly && other.moves[k] != 0;
+                }
+                if (onIt && wholly && !moves_along_normal(moves, other.n))
+                    return true;
+            }
+            return false;
+        };
+        for (int f = 0; f < Hex8Shape::faces; ++f) {
+            const Face& face = faces[f];
+            std::array<int, 4> key = face.nodes;
+            std::sort(key.begin(), key.end());
+            if (faceCount[key] > 1 || loadedFaces.count({brick->getTag(), f}) != 0 || !face.hasNormal)
+                continue;
+            // A face pushes water where any of its nodes moves along its
+            // normal: its motion is the interpolation of its nodes', those
+            // held along the normal (a support of theirs, or of the nodes
+            // they are tied to: a wall's foot) at rest. A face whose moving
+            // nodes all slide along a wall that moves along itself (the
+            // corner of a base beside a wall shaken up and down) pushes
+            // none. It moves by its own motions where every node that moves
+            // does so by an imposed motion.
+            int movingNodes = 0;
+            bool sliding = true, byOwnMotions = true;
+            for (int k = 0; k < 4; ++k) {
+                if (!moves_along_normal(face.moves[k], face.n))
+                    continue;
+                ++movingNodes;
+                sliding = sliding && slidesAlongAnother(f, face.nodes[k], face.moves[k]);
+                byOwnMotions = byOwnMotions && moves_along_normal(face.own[k], face.n);
+            }
+            const bool moving = movingNodes == 4 || (movingNodes > 0 && !sliding);
             if (!moving)
                 continue;
             if (byOwnMotions && !deformingFace) {
                 deformingFace = true;
-                deformingNodes = nodes;
+                deformingNodes = face.nodes;
             } else if (!byOwnMotions && !interfaceFace) {
                 interfaceFace = true;
-                interfaceNodes = nodes;
+                interfaceNodes = face.nodes;
             }
         }
         for (auto [has, nodes, list] : {std::tuple{interfaceFace, interfaceNodes, &needInterface},

@@ -162,16 +162,16 @@ bool check_present(const void* piece, const char* label, const char* failure_tex
     return false;
 }
 
-bool refused_after_failed_stage(const char* command, const char* indent)
+bool refused_after_failed_stage(const char* command)
 {
     if (VESKGLOBAL_SIMULATE_RETURN_FLAG >= 0)
         return false;
-    std::cerr << indent << "ERROR!! The last loading stage failed! \n"
-              << indent << "can NOT " << command << " ! \n"
-              << indent << "Please debug and finish the last loading stage! \n"
-              << indent << "A model that starts afresh is not held back by it: a new elastic loading case (new "
-                           "elastic loading case \"NAME\";), the statement restart; (which clears the model) or a "
-                           "model read from a restart file (restart model using file \"FILE\";) clears it.\n";
+    std::cerr << "Error: (" << command
+              << ") the last loading stage failed, and what comes after it would go on from a model that did not "
+                 "reach the stage's end: nothing is done. Mend what made the stage fail (the lines above it say "
+                 "why) and run the script again. A model that starts afresh is not held back by it: a new elastic "
+                 "loading case (new elastic loading case \"NAME\";), the statement restart; (which clears the model) "
+                 "or a model read from a restart file (restart model using file \"FILE\";) clears it.\n";
     return true;
 }
 
@@ -550,7 +550,7 @@ AnalysisModel* stage_analysis_model()
 int start_new_stage(std::string name)
 {
     std::cout << "\n\nStarting new stage: " << name << "\n\n";
-    if (refused_after_failed_stage("start_new_stage") || refused_for_written_result_file("new loading stage", name))
+    if (refused_after_failed_stage("new loading stage") || refused_for_written_result_file("new loading stage", name))
         return -1;
     warn_of_loads_no_run_applied(StageName, name, LoadsHeldBy::nextStage);
     StageName = name;
@@ -634,8 +634,7 @@ int simulate_using_static_multistep(int nsteps)
     stage_analysis_model();
     std::cout << "Pass!\n";
     const bool complete =
-        check_present(theHandler, "Checking constraint handler",
-                      " Potential User Input ERROR!: Did you define new loading stage?\n") &&
+        check_present(theHandler, "Checking constraint handler") &&
         check_present(theNumberer, "Checking numberer") &&
         check_present(theAlgorithm, "Checking analysis algorithm") &&
         check_present(theSOE, "Checking system of equation handler") &&

@@ -347,7 +347,7 @@ int expandField(const char* command, int tag, double dimension_given, double ord
     int counts[4];
     if (!expansionCounts(command, dimension_given, order_given, inverse_order_given, fe_nodes_given, counts)) return -1;
     const int dimension = counts[0], order = counts[1], inverse_order = counts[2], fe_nodes = counts[3];
-    RandomField* field = findField("Hermite polynomial chaos karhunen Loeve expansion to random field", tag);
+    RandomField* field = findField(command, tag);
     if (field == nullptr) return -1;
     std::cout << "Perform Hermite polynomial chaos Karhunen Loeve expansion to random field #  " << tag
               << " with dimension " << dimension << orderWord << order << "." << std::endl;
@@ -365,7 +365,7 @@ int expandFieldFromFile(const char* command, int tag, double dimension_given, do
     if (!expansionCounts(command, dimension_given, order_given, inverse_order_given, fe_nodes_given, counts)) return -1;
     const int dimension = counts[0], order = counts[1], inverse_order = counts[2], fe_nodes = counts[3];
     // The statement makes a new field of the number from the file.
-    if (refusedTakenField(tag, "Hermite polynomial chaos karhunen Loeve expansion to random field")) return -1;
+    if (refusedTakenField(tag, command)) return -1;
     std::unique_ptr<RandomField> field = std::make_unique<RandomField>(tag);
     if (field->Hermite_PC_Karhunen_Loeve_expansion_hdf5input(dimension, order, &theDomain, file, inverse_order,
                                                              fe_nodes, 0.05) != 1) {
@@ -485,6 +485,14 @@ int add_random_field_with_dimension_order(int tag, double dimension_given, doubl
         !wholeNumber(command, "dimension", dimension_given, dimension) ||
         !wholeNumber(command, "order", order_given, order))
         return -1;
+    if (dimension < 0 || order < 0) {
+        std::cerr << "Error: (" << command << ") random field No " << tag << ": the " << (dimension < 0 ? "dimension" : "order")
+                  << " is " << (dimension < 0 ? dimension : order)
+                  << ": a polynomial chaos basis has 0 dimensions or more, each of order 0 or more; give a whole "
+                     "number of 0 or more; the field is not added."
+                  << std::endl;
+        return -1;
+    }
     if (RandomField::num_PCterms(dimension, order) < 0) return -1;
     std::unique_ptr<RandomField> field = std::make_unique<RandomField>(tag, dimension, order);
     return handOver(field) ? 0 : -1;
@@ -568,28 +576,31 @@ int remove_random_variable_from_random_field(int variable_tag, int field_tag) {
     return -1;
 }
 
+// The statement of the six expansions, as the script writes it.
+constexpr const char* kExpansion = "Hermite polynomial chaos karhunen Loeve expansion to random field";
+
 int Hermite_polynomial_chaos_Karhunen_Loeve_expansion(int tag, double dimension, double order) {
-    return expandField("Hermite_polynomial_chaos_Karhunen_Loeve_expansion", tag, dimension, order, 1, 1, " ordrer ");
+    return expandField(kExpansion, tag, dimension, order, 1, 1, " ordrer ");
 }
 int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order(int tag, double dimension, double order,
                                                                     double inverse_order) {
-    return expandField("Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order", tag, dimension, order,
+    return expandField(kExpansion, tag, dimension, order,
                        inverse_order, 1, " ordrer ");
 }
 int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order_FE_nodes(int tag, double dimension, double order,
                                                                              double inverse_order, double fe_nodes) {
-    return expandField("Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order_FE_nodes", tag, dimension,
+    return expandField(kExpansion, tag, dimension,
                        order, inverse_order, fe_nodes, " order ");
 }
 int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_hdf5_input(int tag, double dimension, double order,
                                                                  std::string file) {
-    return expandFieldFromFile("Hermite_polynomial_chaos_Karhunen_Loeve_expansion_hdf5_input", tag, dimension, order,
+    return expandFieldFromFile(kExpansion, tag, dimension, order,
                                file, 1, 1);
 }
 int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order_hdf5_input(int tag, double dimension,
                                                                                double order, double inverse_order,
                                                                                std::string file) {
-    return expandFieldFromFile("Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order_hdf5_input", tag,
+    return expandFieldFromFile(kExpansion, tag,
                                dimension, order, file, inverse_order, 1);
 }
 int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order_hdf5_input_FE_nodes(int tag, double dimension,
@@ -597,7 +608,7 @@ int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order_hdf5_input_F
                                                                                         double inverse_order,
                                                                                         std::string file,
                                                                                         double fe_nodes) {
-    return expandFieldFromFile("Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order_hdf5_input_FE_nodes",
+    return expandFieldFromFile(kExpansion,
                                tag, dimension, order, file, inverse_order, fe_nodes);
 }
 

@@ -24,10 +24,15 @@
 
 namespace {
 
-RandomField* fieldOf(int tag) {
-    RandomField* field = theDomain.getRandomField(tag);
-    if (field == nullptr) std::cerr << "Error: Could not find random field # " << tag << " in the domain!" << std::endl;
-    return field;
+// The random field of a number, or null after the refusal of `statement`.
+RandomField* fieldOf(const char* statement, int tag) {
+    const auto& fields = *theDomain.getRandomFields();
+    const auto found = fields.find(tag);
+    if (found != fields.end() && found->second != nullptr) return found->second;
+    std::cerr << "Error: (" << statement << ") random field No " << tag
+              << " does not exist: define it first with add random field No " << tag << "; nothing is done."
+              << std::endl;
+    return nullptr;
 }
 
 // The model holds a group under each number once: a number taken is refused,
@@ -45,7 +50,7 @@ bool storeGroup(int group, std::vector<int> dimensions) {
 }  // namespace
 
 int define_sensitivity_dimension_group_from_random_field(int group, int field_tag) {
-    RandomField* field = fieldOf(field_tag);
+    RandomField* field = fieldOf("define sobol sensitivity dimension group from random field", field_tag);
     if (field == nullptr) return -1;
     return storeGroup(group, field->get_KL_dimension_global_index()) ? 0 : -1;
 }
@@ -246,7 +251,7 @@ private:
 }  // namespace
 
 int sobol_sensitivity_analysis(int node, int dof, int field_tag, std::string result, std::string output) {
-    RandomField* field = fieldOf(field_tag);
+    RandomField* field = fieldOf("sobol sensitivity analysis", field_tag);
     if (field == nullptr) return -1;
     const int rowsHeld = field->get_dimension_num() > 0
                              ? static_cast<int>(field->get_PC_info().size()) / field->get_dimension_num()

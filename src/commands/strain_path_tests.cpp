@@ -296,7 +296,7 @@ public:
     // committed; at most maxPasses passes.
     int stressStep(double target, double tolerance) {
         double d = 0.0;
-        if (shearStrainFor(target, d) != 0) return -1;
+        if (shearStrainFor(reference + target, d, target) != 0) return -1;
         setIncrement(d);
         for (int pass = 1;; ++pass) {
             ++passes;
@@ -306,12 +306,13 @@ public:
             tangent = material.getTangentTensor();
             if (!(std::fabs(residual) > tolerance)) break;
             if (pass == maxPasses) {
-                std::cerr << test.name << " - the shear stress did not reach its target within " << maxPasses
-                          << " passes (target " << reference + target << ", reached " << stress(0, 1)
-                          << "); the test stops." << std::endl;
+                std::cerr << "Error: (" << test.name << ") step " << records << " did not reach its shear stress "
+                          << reference + target << " Pa within " << maxPasses << " passes (it reached "
+                          << stress(0, 1) << " Pa); the test stops, its files hold the steps before it."
+                          << std::endl;
                 return -1;
             }
-            if (shearStrainFor(residual, d) != 0) return -1;
+            if (shearStrainFor(reference + target, d, residual) != 0) return -1;
             setIncrement(d);
         }
         if (int result = record(); result != 0) return result;
@@ -350,13 +351,20 @@ private:
         return largest;
     }
 
-    // The tensor shear strain that gives the shear stress `value` under the
-    // tangent copy; -1 after a message when the tangent has no shear
-    // stiffness.
-    int shearStrainFor(double value, double& d) const {
+    // The tensor shear strain that gives the shear stress `value` more under
+    // the tangent copy, on the way of the step now taken to the shear stress
+    // `target`; -1 after a message naming the step when the tangent has no
+    // shear stiffness (a perfectly plastic material at its strength).
+    int shearStrainFor(double target, double& d, double value) const {
         if (tangent(0, 1, 1, 0) + tangent(0, 1, 0, 1) == 0.0) {
-            std::cerr << test.name << " - the material's shear stiffness D(0,1,1,0) + D(0,1,0,1) is zero: no shear "
-                      << "strain gives the shear stress asked for; the test stops." << std::endl;
+            std::cerr << "Error: (" << test.name << ") step " << records << " is not taken: it asks for the shear "
+                      << "stress " << target << " Pa, and the material carries " << stress(0, 1)
+                      << " Pa with no shear stiffness left (its tangent in shear is zero, as a perfectly plastic "
+                         "material's at its strength): no shear strain gives more, so the stress asked lies beyond "
+                         "what the material carries in pure shear. The test stops; its files hold the steps before "
+                         "it. A strain-controlled test (simulate constitutive testing strain control pure shear ...) "
+                         "follows the material along its strength."
+                      << std::endl;
             return -1;
         }
         d = stress2strain(value, tangent);

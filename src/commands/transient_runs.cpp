@@ -52,12 +52,10 @@ bool transient_pieces_present(bool print)
         const char* label;
         const char* failure;
     } const pieces[] = {
-        {theHandler, "Checking constraint handler", " Potential User Input ERROR!: Did you define new loading stage?\n"},
+        {theHandler, "Checking constraint handler", ""},
         {theNumberer, "Checking numberer", ""},
         {theAlgorithm, "Checking analysis algorithm", ""},
-        {theSOE, "Checking system of equation handler",
-         " User Input ERROR!!: \n Sequential VESK Simulation: Please define sequential solver like UMFPack or "
-         "ProfileSPD.\n"},
+        {theSOE, "Checking system of equation handler", ""},
         {theTransientIntegrator, "Checking transient integration handler", ""},
     };
     for (const Piece& p : pieces) {
@@ -249,7 +247,7 @@ int simulate_using_transient_multistep_stochastic_with_start_time(int nsteps, do
 int simulate_using_transient_multistep_SFI(double time_step, int nsteps)
 {
     const char* command = "simulate steps using solid fluid interaction transient algorithm";
-    if (refused_when_asked(RunKind::transient, command, "simulate_using_transient_multistep_SFI") ||
+    if (refused_when_asked(RunKind::transient, command) ||
         refused_negative_steps(command, nsteps) || refused_time_step(command, time_step, nsteps))
         return -1;
     if (!transient_pieces_present(false) || refused_before_first_step(RunKind::transient, command, time_step, nsteps))
@@ -467,9 +465,8 @@ int simulate_using_eigen_analysis(int number_of_modes)
     theResults.set_Number_of_Eigen_Modes(number_of_modes);
     theResults.switchAsyncOutput(false);
     if (StageName.empty()) {
-        std::cerr << "   ERROR!! User Input ERROR! \n"
-                  << "   Please Specify the stage name for the eigen analysis! \n"
-                  << "   For example, new loading stage \"eigen_analysis\" ; \n"
+        std::cerr << "Error: (simulate using eigen algorithm) the modes are written to the result file of a loading "
+                     "stage, and none has begun: begin one before the eigen run, as new loading stage \"eigen\";"
                   << std::endl;
         return -1;
     }

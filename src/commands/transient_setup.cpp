@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iomanip>
@@ -77,10 +78,19 @@ std::ostream& operator<<(std::ostream& out, Derived d)
 // displacement increment, dividing by beta and by gamma. A negative beta or
 // a negative gamma is unstable at every step (a negative gamma makes the
 // numerical damping negative: every mode grows); beta = 0 is the explicit
-// central-difference scheme, which this form cannot run. True, after the
-// message, when refused.
+// central-difference scheme, which this form cannot run. Parameters given
+// (not those an alpha gives) are held to the family's weights as well: the
+// velocity's step weighs the accelerations at its two ends by 1 - gamma and
+// gamma, so that gamma above 1 takes the start's with a negative weight (and
+// damps every mode at once: 50 for 0.5 typed as a percentage leaves a free
+// vibration without one swing), and beta above (gamma + 1/2)^2 / 4, the
+// choice that damps the highest modes most, or above 1/2, where the
+// displacement's step takes the start's acceleration negatively, only
+// lengthens the periods (beta = 25 for 0.25: 12 % at 60 steps a period).
+// True, after the message, when refused.
 bool refused_newmark_parameters(const char* command, double gamma, double beta, const double* fromAlpha = nullptr)
 {
+    const double betaLimit = std::max(0.5, (gamma + 0.5) * (gamma + 0.5) / 4.0);
     const char* why = nullptr;
     if (!std::isfinite(gamma) || !std::isfinite(beta))
         why = "gamma and beta must be numbers";
@@ -93,6 +103,14 @@ bool refused_newmark_parameters(const char* command, double gamma, double beta, 
               "each step implicitly and divides by beta";
     else if (gamma == 0.0)
         why = "gamma = 0 cannot be run: each step divides by gamma";
+    else if (fromAlpha == nullptr && gamma > 1.0)
+        why = "gamma must be at most 1: the step's velocity weighs the accelerations at its start and its end by "
+              "1 - gamma and gamma, and above 1 it takes the start's negatively, damping every mode at once (a "
+              "gamma of 50 is 0.5 typed as a percentage)";
+    else if (fromAlpha == nullptr && beta > betaLimit)
+        why = "beta must be at most the larger of 1/2 and (gamma + 1/2)^2 / 4, the beta that damps the highest modes "
+              "most: the step's displacement weighs the accelerations at its start and its end by 1/2 - beta and "
+              "beta, and a larger beta only lengthens every period (a beta of 25 is 0.25 typed as a percentage)";
     if (why == nullptr)
         return false;
     // Parameters given are written as given; those an alpha gives, as

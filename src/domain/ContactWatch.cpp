@@ -1,5 +1,6 @@
 #include "domain/ContactWatch.h"
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -175,27 +176,61 @@ std::string openAt(Domain& domain, int node) {
     return text.str();
 }
 
-std::string swingingAt(Domain& domain, int node) {
-    std::vector<int> atNode;
-    int most = 0;
+ContactSwing swingingAt(Domain& domain, int node) {
+    struct Swung {
+        int tag;
+        int node1, node2;
+        ContactStepSwings swings;
+    };
+    std::vector<Swung> atNode, anywhere;
     for (Element* element : domain.elementsInOrder()) {
         const auto* contact = dynamic_cast<const ContactWatch*>(element);
-        // Turned and turned back: once is a contact that opens or closes.
-        if (contact == nullptr || contact->stepSwings() < 2) continue;
+        if (contact == nullptr) continue;
+        const ContactStepSwings swings = contact->stepSwings();
+        if (!swings.swung()) continue;
         const ID& nodes = element->getExternalNodes();
+        const Swung one{element->getTag(), nodes.size() > 0 ? nodes(0) : 0, nodes.size() > 1 ? nodes(1) : 0, swings};
+        anywhere.push_back(one);
         for (int a = 0; a < nodes.size(); ++a)
             if (nodes(a) == node) {
-                atNode.push_back(element->getTag());
-                most = std::max(most, contact->stepSwings());
+                atNode.push_back(one);
                 break;
             }
     }
-    if (atNode.empty()) return {};
+    const bool here = !atNode.empty();
+    const std::vector<Swung>& named = here ? atNode : anywhere;
+    if (named.empty()) return {};
+    ContactStepSwings most;
+    std::vector<int> tags;
+    for (const Swung& one : named) {
+        tags.push_back(one.tag);
+        most.openClosed = std::max(most.openClosed, one.swings.openClosed);
+        most.stickSlide = std::max(most.stickSlide, one.swings.stickSlide);
+        most.reversals = std::max(most.reversals, one.swings.reversals);
+    }
+    ContactSwing swing;
+    swing.opened = most.openClosed >= 2;
+    swing.slid = most.stickSlide + most.reversals >= 2;
     std::ostringstream text;
-    text << plural(atNode.size(), "contact ", "contacts ") << tagList(atNode) << " at node " << node << " "
-         << plural(atNode.size(), "does", "do") << ", turned between open and closed " << most
-         << " times in this step's trial states";
-    return text.str();
+    text << plural(named.size(), "contact ", "contacts ") << tagList(tags);
+    if (here)
+        text << " at node " << node;
+    else if (named.size() == 1)
+        text << " (between nodes " << named.front().node1 << " and " << named.front().node2 << ")";
+    text << " " << plural(named.size(), "does", "do") << ",";
+    // What they went through, the most of any of them.
+    std::vector<std::string> changes;
+    auto times = [](int n) { return std::to_string(n) + (n == 1 ? " time" : " times"); };
+    if (most.openClosed > 0) changes.push_back("turned between open and closed " + times(most.openClosed));
+    if (most.stickSlide > 0) changes.push_back("turned between sticking and sliding " + times(most.stickSlide));
+    if (most.reversals > 0)
+        changes.push_back("reversed the direction of " + std::string(plural(named.size(), "its slide ", "their slides ")) +
+                          times(most.reversals));
+    for (std::size_t i = 0; i < changes.size(); ++i)
+        text << (i == 0 ? " " : i + 1 == changes.size() ? " and " : ", ") << changes[i];
+    text << " in this step's trial states";
+    swing.words = text.str();
+    return swing;
 }
 
 }  // namespace contact_watch

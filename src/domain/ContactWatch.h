@@ -17,6 +17,16 @@ struct ContactStatusChanges {
     double firstTime = 0.0;
 };
 
+// The changes of state a contact went through in the iterations of one step.
+struct ContactStepSwings {
+    int openClosed = 0;  // between open and closed
+    int stickSlide = 0;  // between sticking and sliding
+    int reversals = 0;   // a slide turned back the way it came
+    // Turned and turned back: once is a contact that opens, closes, starts
+    // or stops sliding.
+    bool swung() const { return openClosed >= 2 || stickSlide + reversals >= 2; }
+};
+
 // The count one contact keeps, committed step by committed step.
 class ContactStatusCount {
 public:
@@ -121,9 +131,10 @@ public:
     // its normal gap positive): it holds nothing.
     virtual bool open() const = 0;
     // How many times the iterations of the latest step turned the contact
-    // between open and closed (a pairing container: the most of its
-    // contacts); 0 for a contact that cannot open.
-    virtual int stepSwings() const { return 0; }
+    // between open and closed (0 for a contact that cannot open), between
+    // sticking and sliding, and its slide back (0 for a contact without
+    // friction); a pairing container: the most of its contacts.
+    virtual ContactStepSwings stepSwings() const { return {}; }
     // The committed step since the last call that passed the friction's
     // peak furthest beyond what it resolves (a pairing container: of its
     // contacts), and forgets it; nothing passed for a contact without a
@@ -169,10 +180,17 @@ std::string slidingAt(Domain& domain, int node);
 // otherwise.
 std::string openAt(Domain& domain, int node);
 
-// When `node` is a node of contacts that the iterations of the latest step
-// turned between open and closed and back: the words that name them, for
-// "they swing between states, as ..." (empty otherwise).
-std::string swingingAt(Domain& domain, int node);
+// The contacts that the iterations of the latest step turned between open
+// and closed, or between sticking and sliding, and back: those at `node`
+// where it has any, else all of them. `words` names them and what they
+// went through, for "they swing between states, as ..." (empty when none
+// swung); opened and slid say which kinds of change they went through.
+struct ContactSwing {
+    std::string words;
+    bool opened = false;
+    bool slid = false;
+};
+ContactSwing swingingAt(Domain& domain, int node);
 
 }  // namespace contact_watch
 

@@ -143,9 +143,8 @@ bool Domain::addElement(Element* element) {
     const ID& nodeTags = element->getExternalNodes();
     for (int i = 0; i < nodeTags.size(); ++i) {
         if (getNode(nodeTags(i)) == nullptr) {
-            std::cerr << " Possible User Input ERROR!!! Domain::addElement - In element # " << tag
-                      << " Node # " << nodeTags(i)
-                      << " was not defined OR does not exists in the (sub)domain\n";
+            std::cerr << "Error: element " << tag << " names node " << nodeTags(i)
+                      << ", which does not exist: add the node before the element; the element is not made.\n";
             return false;
         }
     }
@@ -305,9 +304,10 @@ bool Domain::addMP_Constraint(MP_Constraint* mp) {
 
 bool Domain::addLoadPattern(LoadPattern* pattern) {
     return addModelComponent(LoadPatterns, pattern,
-                             {"ERROR! Domain::addLoadPattern - cannot add as LoadPattern with tag",
-                              " already exists in model\n",
-                              "ERROR! Domain::addLoadPattern - cannot add LoadPattern with tag", " to the container\n"});
+                             {"Error: load No ", " exists already: give the load a number of its own; the load is not "
+                                                  "added.\n",
+                              "Error: load No ", " cannot be kept: a load's number is 0 or more; the load is not "
+                                                 "added.\n"});
 }
 
 bool Domain::addSP_Constraint(SP_Constraint* sp, int patternTag) {

@@ -55,6 +55,13 @@ bool nodesExistOrRefuse(Domain& domain, const std::string& statementType, int el
     return false;
 }
 
+std::string nodeDofsCause(int nodeTag, int dofs, int needed, bool atLeast) {
+    return "node " + std::to_string(nodeTag) + " has " + std::to_string(dofs) + " DOFs, where the element needs " +
+           (atLeast ? "at least " : "") + std::to_string(needed) + " at each node: give the node " +
+           std::to_string(needed) + " dofs (add node No " + std::to_string(nodeTag) + " ... with " +
+           std::to_string(needed) + " dofs;)";
+}
+
 std::string missingMaterialLine(int materialTag) {
     return "material No " + std::to_string(materialTag) + " does not exist: add it (add material No " +
            std::to_string(materialTag) + " type ...) before the statement that uses it";

@@ -22,6 +22,12 @@ void refuseElement(const std::string& statement, int elementTag, const std::stri
 bool nodesExistOrRefuse(Domain& domain, const std::string& statementType, int elementTag, const int* nodeTags,
                         int count);
 
+// The cause of an element's refusal for a node with another number of DOFs
+// than it takes: "node 3 has 3 DOFs, where the element needs 6 at each node:
+// give the node 6 dofs (add node No 3 ... with 6 dofs;)"; `atLeast` for an
+// element that takes a node of more DOFs too.
+std::string nodeDofsCause(int nodeTag, int dofs, int needed, bool atLeast);
+
 // "material No 7 does not exist: add it (add material No 7 type ...) before
 // the statement that uses it".
 std::string missingMaterialLine(int materialTag);

@@ -28,6 +28,24 @@ hid_t textType() {
     return type;
 }
 
+// The links the file makes are named in UTF-8 too: a physical group named
+// "bäse" is a dataset of that name, which readers show as written.
+class Utf8Links {
+public:
+    Utf8Links() : list(H5Pcreate(H5P_LINK_CREATE)) {
+        if (list >= 0) H5Pset_char_encoding(list, H5T_CSET_UTF8);
+    }
+    ~Utf8Links() {
+        if (list >= 0) H5Pclose(list);
+    }
+    Utf8Links(const Utf8Links&) = delete;
+    Utf8Links& operator=(const Utf8Links&) = delete;
+    operator hid_t() const { return list >= 0 ? list : H5P_DEFAULT; }
+
+private:
+    hid_t list;
+};
+
 }  // namespace
 
 static_assert(std::is_same_v<hid_t, H5OutputWriter::handle_t>, "HDF5 handles are 64-bit");
@@ -177,7 +195,7 @@ hid_t H5OutputWriter::createArray(hid_t location, int rank, const hsize_t* dims,
         if (layout == Layout::Extendible) maxdims[static_cast<size_t>(rank - 1)] = H5S_UNLIMITED;
     }
     const hid_t space = H5Screate_simple(rank, dims, maxdims.data());
-    const hid_t dataset = H5Dcreate2(location, name.c_str(), type, space, H5P_DEFAULT, dcpl, dapl);
+    const hid_t dataset = H5Dcreate2(location, name.c_str(), type, space, Utf8Links(), dcpl, dapl);
     H5Sclose(space);
     H5Pclose(dcpl);
     H5Pclose(dapl);
@@ -251,7 +269,7 @@ hid_t H5OutputWriter::createConstantLengthStringArray(hid_t location, int rank, 
     const hsize_t chunk[1] = {std::max<hsize_t>(dims[0], 1)};
     last_status = H5Pset_chunk(dcpl, 1, chunk);
     hdf5_check_error(last_status);
-    const hid_t dataset = H5Dcreate2(location, name.c_str(), type, space, H5P_DEFAULT, dcpl, H5P_DEFAULT);
+    const hid_t dataset = H5Dcreate2(location, name.c_str(), type, space, Utf8Links(), dcpl, H5P_DEFAULT);
     hdf5_check_error(static_cast<long long>(dataset));
     H5Sclose(space);
     H5Tclose(type);
@@ -266,7 +284,7 @@ hid_t H5OutputWriter::createExtendibleVariableLengthArrayForDynamicPartition(hid
     const hid_t space = H5Screate_simple(1, dims, nullptr);
     const hid_t file_type = H5Tvlen_create(H5T_IEEE_F32LE);
     const hid_t memory_type = H5Tvlen_create(H5T_NATIVE_FLOAT);
-    const hid_t dataset = H5Dcreate2(location, name.c_str(), file_type, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+    const hid_t dataset = H5Dcreate2(location, name.c_str(), file_type, space, Utf8Links(), H5P_DEFAULT, H5P_DEFAULT);
     hdf5_check_error(static_cast<long long>(dataset));
     last_status = H5Tclose(file_type);
     hdf5_check_error(last_status);
@@ -278,7 +296,7 @@ hid_t H5OutputWriter::createExtendibleVariableLengthArrayForDynamicPartition(hid
 
 hid_t H5OutputWriter::create_group(hid_t location, std::string name) {
     H5open();
-    return H5Gcreate2(location, name.c_str(), H5P_DEFAULT,
+    return H5Gcreate2(location, name.c_str(), Utf8Links(),
                       group_create_plist > 0 ? group_create_plist : H5P_DEFAULT, H5P_DEFAULT);
 }
 
@@ -291,7 +309,7 @@ int H5OutputWriter::write_string(hid_t location, std::string name, std::string t
     hdf5_check_error(last_status);
     const hsize_t dims[1] = {1};
     const hid_t space = H5Screate_simple(1, dims, nullptr);
-    const hid_t dataset = H5Dcreate2(location, name.c_str(), type, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+    const hid_t dataset = H5Dcreate2(location, name.c_str(), type, space, Utf8Links(), H5P_DEFAULT, H5P_DEFAULT);
     const char empty[1] = {'\0'};
     last_status = H5Dwrite(dataset, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, text.empty() ? empty : text.data());
     H5Sclose(space);
@@ -326,7 +344,7 @@ void H5OutputWriter::writeNonlinearResponse() {
     H5open();
     if (H5Aexists(file_id, "Nonlinear_Response") > 0) H5Adelete(file_id, "Nonlinear_Response");
     const hid_t scalar = H5Screate(H5S_SCALAR);
-    const hid_t type = H5Tcopy(H5T_C_S1);
+    const hid_t type = textType();
     H5Tset_size(type, nonlinear_response.size());
     const hid_t attribute = H5Acreate2(file_id, "Nonlinear_Response", type, scalar, H5P_DEFAULT, H5P_DEFAULT);
     last_status = H5Awrite(attribute, type, nonlinear_response.data());

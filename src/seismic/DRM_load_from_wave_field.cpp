@@ -103,6 +103,20 @@ WaveField* DRM_load_from_wave_field::firstField() const
     return nullptr;
 }
 
+double DRM_load_from_wave_field::getRecordStep() const
+{
+    if (isInitialized() || firstField() == nullptr || firstField()->get_Ntime() < 2)
+        return DRMInputPattern::getRecordStep();
+    return firstField()->get_time_step();
+}
+
+double DRM_load_from_wave_field::getRecordEnd() const
+{
+    if (isInitialized() || firstField() == nullptr || firstField()->get_Ntime() < 2)
+        return DRMInputPattern::getRecordEnd();
+    return firstField()->get_end_time();
+}
+
 double DRM_load_from_wave_field::nodeTag2depth(int nodeTag) const
 {
     return surface_location - getDomain()->getNode(nodeTag)->getCrds()(depth_axis);

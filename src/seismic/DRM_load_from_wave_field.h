@@ -47,6 +47,11 @@ public:
     WaveField* wave_field(int direction) const;
     bool uses(const WaveField* field) const;
     int getDepthAxis() const { return depth_axis; }
+    // The record's step and last time: those of the first wave field until
+    // the pattern has read its times (at its first step), so that a run
+    // that goes on past the record is told so before it starts.
+    double getRecordStep() const override;
+    double getRecordEnd() const override;
     double getSurfaceLocation() const { return surface_location; }
 
     // surface_location - x, x the node's coordinate along the depth axis:

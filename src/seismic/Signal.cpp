@@ -342,12 +342,12 @@ int readPairsFile(const std::string& fileName, const char* what, const char* own
     bool oneALine = numbers.size() >= 2;
     for (std::size_t n = 1; oneALine && n < lines.size(); ++n) oneALine = lines[n] != lines[n - 1];
     if (oneALine) {
-        std::cerr << "ERROR!!! in User input file: " << fileName << " \n\t holds one number a line (" << numbers.size()
+        std::cerr << "Error: (" << statementOf(owner) << ") the " << what << " file " << fileName << " holds one number a line (" << numbers.size()
                   << " lines), the " << what << "s without their times:" << expected << std::endl;
         return -1;
     }
     if (numbers.size() % 2 != 0) {
-        std::cerr << "ERROR!!! in User input file: " << fileName << " \n\t holds " << numbers.size()
+        std::cerr << "Error: (" << statementOf(owner) << ") the " << what << " file " << fileName << " holds " << numbers.size()
                   << " numbers, an odd count: the time of line " << lines.back() << " has no " << what << ";"
                   << expected << std::endl;
         return -1;
@@ -356,7 +356,7 @@ int readPairsFile(const std::string& fileName, const char* what, const char* own
     // wrong numbers: a line holds pairs, one or several.
     for (const number_file::LineCount& line : number_file::lineCounts(lines)) {
         if (line.count % 2 == 0) continue;
-        std::cerr << "ERROR!!! in User input file: " << fileName << " \n\t line " << line.line << " holds "
+        std::cerr << "Error: (" << statementOf(owner) << ") the " << what << " file " << fileName << " line " << line.line << " holds "
                   << line.count << " numbers, an odd count, where each line holds a time and its " << what
                   << " (or several such pairs);" << expected << std::endl;
         return -1;
@@ -369,7 +369,7 @@ int readPairsFile(const std::string& fileName, const char* what, const char* own
     }
     for (std::size_t i = 1; i < file.times.size(); ++i) {
         if (!(file.times[i] > file.times[i - 1])) {
-            std::cerr << "ERROR!!! in User input file: " << fileName << " \n\t the times (the first number of each "
+            std::cerr << "Error: (" << statementOf(owner) << ") the " << what << " file " << fileName << " the times (the first number of each "
                       << "pair) do not grow at line " << file.lines[i] << ": " << file.times[i] << " after "
                       << file.times[i - 1] << " (line " << file.lines[i - 1] << ");" << expected << std::endl;
             return -1;
@@ -428,7 +428,7 @@ int read_motion_files(const std::string& accelerationFile, const std::string& di
     PairsFile acc, dis;
     if (readPairsFile(accelerationFile, "acceleration", owner, acc) < 0) return -1;
     if (const std::size_t i = firstStepChange(acc.times); i > 0) {
-        std::cerr << "ERROR!!! in User input file: " << accelerationFile << " \n\t the time step changes at line "
+        std::cerr << "Error: (" << statementOf(owner) << ") the acceleration file " << accelerationFile << ": the time step changes at line "
                   << acc.lines[i] << ": " << acc.times[i] - acc.times[i - 1] << " s from time " << acc.times[i - 1]
                   << " to " << acc.times[i] << ", where the record begins with a step of "
                   << acc.times[1] - acc.times[0] << " s (lines " << acc.lines[0] << " and " << acc.lines[1]
@@ -439,17 +439,17 @@ int read_motion_files(const std::string& accelerationFile, const std::string& di
     }
     if (readPairsFile(displacementFile, "displacement", owner, dis) < 0) return -1;
     if (dis.values.size() != acc.values.size()) {
-        std::cerr << "ERROR!!! in User input file: " << displacementFile << " \n\t acc - dis length mismatch! "
-                  << std::endl
-                  << " displacement.size() = " << dis.values.size() << " pairs in " << displacementFile << std::endl
-                  << " acceleration.size() = " << acc.values.size() << " pairs in " << accelerationFile << std::endl;
+        std::cerr << "Error: (" << statementOf(owner) << ") the displacement file " << displacementFile << " holds "
+                  << dis.values.size() << " (time, value) pairs and the acceleration file " << accelerationFile
+                  << " holds " << acc.values.size()
+                  << ": the two files of a record take the same times, a pair for each." << std::endl;
         return -1;
     }
     const double dt = acc.times.size() >= 2 ? acc.times[1] - acc.times[0] : 0.0;
     for (std::size_t i = 0; i < dis.times.size(); ++i) {
         const double scale = std::fabs(dis.times[i]) + std::fabs(acc.times[i]);
         if (!sameWithinRoundOff(dis.times[i], acc.times[i], dt, scale)) {
-            std::cerr << "ERROR!!! in User input file: " << displacementFile << " \n\t its time at line "
+            std::cerr << "Error: (" << statementOf(owner) << ") the displacement file " << displacementFile << ": its time at line "
                       << dis.lines[i] << " is " << dis.times[i] << " s, where the acceleration file "
                       << accelerationFile << " has " << acc.times[i] << " s (line " << acc.lines[i]
                       << "): the two files of a record take the same times." << std::endl;

@@ -273,7 +273,8 @@ int RandomField::set_marginal_mean_var(Domain* domain) {
 
 int RandomField::num_PCterms(int n, int p) {
     if (n < 0) {
-        std::cerr << "RandomField::num_PCterms - the number of dimensions " << n << " is negative!" << std::endl;
+        std::cerr << "Error: a polynomial chaos basis of " << n
+                  << " dimensions has no terms: its dimension is 0 or more." << std::endl;
         return -1;
     }
     // C(n + p, p) = C(n + p, m), m = min(n, p): m steps of
@@ -286,8 +287,9 @@ int RandomField::num_PCterms(int n, int p) {
     for (int k = 1; k <= m; ++k) {
         count = count * (r + k) / k;
         if (count > INT_MAX) {
-            std::cerr << "RandomField::num_PCterms - a polynomial chaos basis of dimension " << n << " and order " << p
-                      << " has more terms than this program can number!" << std::endl;
+            std::cerr << "Error: a polynomial chaos basis of dimension " << n << " and order " << p
+                      << " has more terms than this program can number (" << INT_MAX
+                      << "): give a lower order or fewer dimensions." << std::endl;
             return -1;
         }
     }

@@ -11,35 +11,10 @@
 #include <vector>
 
 #include "ConsoleCapture.h"
-#include "analysis/ConvergenceTest.h"
+#include "SpentTest.h"
 #include "analysis/EquiSolnAlgo.h"
-#include "analysis/StaticAnalysis.h"
-#include "numerics/Vector.h"
 
 namespace {
-
-// A test that ran out of iterations with the given history of its measure.
-class SpentTest : public ConvergenceTest {
-public:
-    explicit SpentTest(const std::vector<double>& history) : ConvergenceTest(0), norms(static_cast<int>(history.size())) {
-        for (size_t i = 0; i < history.size(); ++i) norms(static_cast<int>(i)) = history[i];
-    }
-    ConvergenceTest* getCopy(int) override { return nullptr; }
-    int setEquiSolnAlgo(EquiSolnAlgo&) override { return 0; }
-    int start() override { return 0; }
-    int test() override { return -2; }
-    int getNumTests() override { return norms.size() + 1; }
-    int getMaxNumTests() override { return norms.size(); }
-    double getRatioNumToMax() override { return 1.0; }
-    const Vector& getNorms() override { return norms; }
-
-private:
-    Vector norms;
-};
-
-struct Report : Analysis {
-    using Analysis::reportStalledNewton;
-};
 
 std::vector<double> history(int n, double (*measure)(int))
 {
@@ -83,7 +58,7 @@ TEST(StalledNewton, OnlyAStallOfPlainNewtonNamesTheLineSearch)
         NewtonRaphson newton(test);
         ModifiedNewton modified(test);
         return capturedOutput([&] {
-            Report::reportStalledNewton(c.newton ? static_cast<EquiSolnAlgo&>(newton) : modified, test);
+            StallReport::reportStalledNewton(c.newton ? static_cast<EquiSolnAlgo&>(newton) : modified, test);
         });
     };
     for (const Case& c : cases) {

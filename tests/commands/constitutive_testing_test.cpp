@@ -387,10 +387,14 @@ TEST_F(MaterialPointTest, StrainPathRefusals) {
          "cannot open the result file \"stress.zuvoutput\"", 0, false},
         {"no shear stiffness", [&] { m->failAt = -1; },
          [] { return simulate_constitutive_testing_for_pure_shear_with_stress_control(2, 0.0, 1e3, 1e4, 5); },
-         "shear stiffness D(0,1,1,0) + D(0,1,0,1) is zero", 0, true},
+         "Error: (simulate constitutive testing stress control pure shear) step 1 is not taken: it asks for the "
+         "shear stress 1000 Pa, and the material carries 0 Pa with no shear stiffness left",
+         0, true},
         {"target never reached", [&] { m->frozen = true; },
          [] { return simulate_constitutive_testing_for_pure_shear_with_stress_control(1, 0.0, 1e3, 1e4, 5); },
-         "did not reach its target within 100 passes", 1000 + 100, true},
+         "Error: (simulate constitutive testing stress control pure shear) step 1 did not reach its shear stress "
+         "1000 Pa within 100 passes",
+         1000 + 100, true},
     };
     for (const Case& t : cases) {
         wipe_model();

@@ -276,7 +276,7 @@ TEST_F(ControlCommands, IntegrationAlgorithmNameNotTakenByTheForm)
 // A load case starts as a fresh model: the failed run of the case before
 // holds none of its runs back, which are refused for what they lack
 // themselves. Before, the case kept the failed result and its runs were
-// refused as after a failed stage ("can NOT simulate_using_static_multistep").
+// refused as after a failed stage ("the last loading stage failed").
 TEST_F(ControlCommands, ElasticLoadCaseStartsAfterAFailedRunAndEmptiesTheLoads)
 {
     add_node(1, 3, 0, 0, 0);
@@ -294,7 +294,7 @@ TEST_F(ControlCommands, ElasticLoadCaseStartsAfterAFailedRunAndEmptiesTheLoads)
     EXPECT_EQ(query_simulate_flag(), 0);
     const std::string out = quiet([&] { result = simulate_using_static_multistep(1); });
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(out.find("can NOT"), std::string::npos) << out;
+    EXPECT_EQ(out.find("the last loading stage failed"), std::string::npos) << out;
     EXPECT_NE(out.find("Checking analysis algorithm"), std::string::npos) << out;
 }
 

@@ -73,7 +73,10 @@ TEST_F(DynamicRuns, TransientRunWithoutASolverIsRefusedWithItsAdvice)
     int result = 0;
     const std::string out = quiet([&] { result = simulate_using_transient_multistep(0.01, 10); });
     EXPECT_EQ(result, -1);
-    EXPECT_NE(out.find("Please define sequential solver like UMFPack or ProfileSPD."), std::string::npos);
+    EXPECT_NE(out.find("Hint: this analysis needs a solver of its system of equations, and this stage has none; "
+                       "define it with: define solver UMFPack; (or ProfileSPD)"),
+              std::string::npos)
+        << out;
     EXPECT_EQ(query_simulate_flag(), -1);
 }
 
@@ -240,7 +243,10 @@ TEST_F(DynamicRuns, EigenRunNeedsAStageName)
     chain(2, 100.0, 1.0);
     int result = 0;
     const std::string out = quiet([&] { result = simulate_using_eigen_analysis(1); });
-    EXPECT_NE(out.find("Please Specify the stage name for the eigen analysis!"), std::string::npos);
+    EXPECT_NE(out.find("Error: (simulate using eigen algorithm) the modes are written to the result file of a "
+                       "loading stage, and none has begun"),
+              std::string::npos)
+        << out;
     EXPECT_EQ(result, -1);
     EXPECT_EQ(query_simulate_flag(), 0);
 }

@@ -126,6 +126,40 @@ TEST_F(ElastoplasticMaterialCommands, ElasticConstantsThatCannotBeAreRefused) {
     expectEachRefused(cases);
 }
 
+// A linear softening of the von Mises materials as steep as three times the
+// elastic shear modulus (G = 2e11 / 2.6 = 7.69e10 Pa) leaves the return to
+// the yield surface a division by zero, and a steeper one drove the stress
+// away from the surface (1e21 Pa in a simple shear of 1 %): refused, naming
+// the bound, with the kinematic softening counted at 1.5 times; just inside,
+// the material is made.
+TEST_F(ElastoplasticMaterialCommands, SofteningAsSteepAsThreeShearModuliIsRefused) {
+    const double G = 2e11 / (2.0 * (1.0 + 0.3));
+    const RefusedCommand cases[] = {
+        {[G] { return add_constitutive_model_NDMaterialLT_vonmises_linear_hardening(1, 7800, 2e11, 0.3, 2.5e8, 0, -3 * G); },
+         "Error: (add material type VonMises) Material 1: isotropic_hardening_rate must be above -3 G - 1.5 "
+         "kinematic_hardening_rate (-2.30769e+11 Pa, G = elastic_modulus / (2 (1 + poisson_ratio))) "
+         "(isotropic_hardening_rate = -2.30769e+11 Pa)"},
+        {[G] { return add_constitutive_model_NDMaterialLT_vonmises_linear_hardening(1, 7800, 2e11, 0.3, 2.5e8, -2.1 * G, 0); },
+         "isotropic_hardening_rate must be above -3 G - 1.5 kinematic_hardening_rate (1.15385e+10 Pa"},
+        {[G] {
+             return add_constitutive_model_NDMaterialLT_von_mises_armstrong_frederick_independent(1, 7800, 2e11, 0.3,
+                                                                                                  2.5e8, 2e10, 200,
+                                                                                                  -3.1 * G);
+         },
+         "isotropic_hardening_rate must be above -3 G (-2.30769e+11 Pa, G = elastic_modulus / (2 (1 + poisson_ratio)))"},
+    };
+    expectEachRefused(cases);
+    EXPECT_EQ(quiet([G] {
+                  EXPECT_EQ(add_constitutive_model_NDMaterialLT_vonmises_linear_hardening(1, 7800, 2e11, 0.3, 2.5e8,
+                                                                                          -G, -1.4 * G),
+                            0);
+                  EXPECT_EQ(add_constitutive_model_NDMaterialLT_von_mises_armstrong_frederick_independent(
+                                2, 7800, 2e11, 0.3, 2.5e8, 2e10, 200, -2.9 * G),
+                            0);
+              }),
+              "");
+}
+
 // A cone of opening 0 has no strength (its first plastic step had no
 // direction to flow: "CEP - den = 0" under forward Euler, a singular
 // Jacobian under backward Euler): every statement of the Drucker-Prager cone

@@ -180,8 +180,8 @@ TEST_F(ElementCommands, BrickOnAMissingNodeOrATwoDofNodeIsRefusedAndNotKept) {
                   "Error: (add element type 8NodeBrick) Element 3: node 8 does not exist: add the node before the "
                   "element; the element is not made.\n"},
                  {true, 2,
-                  "FATAL ERROR 8NodeBrick (tag: 3), has differing number of DOFs at its nodes\n"
-                  "node 5 has 2 DOFs; the element needs at least 3 at each node\n"}};
+                  "Error: (add element type 8NodeBrick) Element 3: node 5 has 2 DOFs, where the element needs at least 3 "
+                  "at each node: give the node 3 dofs (add node No 5 ... with 3 dofs;); the element is not made.\n"}};
     for (const Case& c : cases) {
         wipe_model();
         cubeNodes(c.dofsOfNode5);

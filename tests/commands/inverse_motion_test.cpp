@@ -124,8 +124,8 @@ TEST_F(InverseMotionCommand, RefusesWhatItCannotUseAndWritesNothing)
     };
     const std::vector<Case> cases = {
         {"failed stage", [](InverseMotionCommand& t) { t.stage(); VESKGLOBAL_SIMULATE_RETURN_FLAG = -1; },
-         "The last loading stage failed"},
-        {"no stage", [](InverseMotionCommand&) {}, "Did you define new loading stage?"},
+         "the last loading stage failed"},
+        {"no stage", [](InverseMotionCommand&) {}, "begin the stage with: new loading stage"},
         {"iterative algorithm", [](InverseMotionCommand& t) {
              t.stage(+[] {
                  define_convergence_test_Absolute_Norm_Unbalanced_Force(1e-8, 10);

@@ -95,7 +95,9 @@ TEST_F(RestartCommands, MoreThanOneFileOrAnUnreadableFileIsRefused)
     int result = 0;
     std::string out = quiet([] { return restart_model("a.vesk, b.vesk"); }, result);
     EXPECT_EQ(result, -1);
-    EXPECT_NE(out.find("The number of specified files is greater than 1!"), std::string::npos);
+    EXPECT_NE(out.find("Error: (restart model using file) \"a.vesk, b.vesk\" names more than one file"),
+              std::string::npos)
+        << out;
     out = quiet([] { return restart_model("none.vesk"); }, result);
     EXPECT_EQ(result, -1);
     EXPECT_EQ(query_domain_number_of_nodes(), 1);

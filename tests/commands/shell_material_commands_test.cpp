@@ -76,6 +76,16 @@ TEST_F(ShellMaterialCommands, RefusalsNameTheirCauseAndMakeNothing) {
          [] { return add_section_layered_shell_fiber(110, 3, "0.1 0.2", "1 1 1", 1.0, 4e9); }},
         {"Section 110: material holds 1 material numbers for 2 layers",
          [] { return add_section_layered_shell_fiber(110, 2, "0.1 0.2", "1", 1.0, 4e9); }},
+        // A list longer than the count: its last layer was left out.
+        {"Section 110: thickness_array holds 3 thicknesses for 2 layers: give one thickness a layer "
+         "(number_of_layers = 2); the section is not made.",
+         [] { return add_section_layered_shell_fiber(110, 2, "0.05 0.1 0.05", "1 1 1", 1.0, 4e9); }},
+        {"Section 110: material holds 3 material numbers for 2 layers: give one material a layer",
+         [] { return add_section_layered_shell_fiber(110, 2, "0.05 0.1", "1 1 1", 1.0, 4e9); }},
+        {"Material 20: thickness_array holds 2 thicknesses for 1 layers",
+         [] { return add_constitutive_model_NDMaterial_PlaneStressLayeredMaterial(20, 1, "0.1 0.01", 1.0, "1"); }},
+        {"Material 20: material holds 2 material numbers for 1 layers",
+         [] { return add_constitutive_model_NDMaterial_PlaneStressLayeredMaterial(20, 1, "0.1", 1.0, "1 1"); }},
         {"Section 110: every entry of thickness_array must be positive (entry 2 is 0; thickness_array = \"0.1 0\"): "
          "each layer's thickness (times thickness_scale_unit)",
          [] { return add_section_layered_shell_fiber(110, 2, "0.1 0", "1 1", 1.0, 4e9); }},
@@ -129,7 +139,8 @@ TEST_F(ShellMaterialCommands, RefusalsNameTheirCauseAndMakeNothing) {
              return add_constitutive_model_NDMaterial_PlasticDamageConcretePlaneStress(20, 30e9, 0.2, 3e6, -30e6, 0.4,
                                                                                        0.5, 2, 0.75);
          }},
-        {"User Input ERROR!!! UniaxialMaterial # 77 is not defined yet!",
+        {"Error: (add material type PlaneStressRebarMaterial) Material 20: uniaxial material No 77 does not exist: add "
+         "it",
          [] { return add_constitutive_model_NDMaterial_PlaneStressRebarMaterial(20, 77, 0.0); }},
         // A number already taken.
         {"Error: add section # 111: a section 111 exists already: give the section a number of its own; it is not "

@@ -224,7 +224,9 @@ TEST_F(Sensitivity, GroupsFromFilesKeepOrderAndRepeatsAndRefuseTakenTags) {
         << said;
     EXPECT_EQ(theDomain.getSobolSensitivityDimensionGroup(1), (std::vector<int>{3, 1, 3, -2, 5}));
     said = quiet([] { EXPECT_EQ(define_sensitivity_dimension_group_from_random_field(4, 9), -1); });
-    EXPECT_NE(said.find("Error: Could not find random field # 9 in the domain!"), std::string::npos) << said;
+    EXPECT_EQ(said,
+              "Error: (define sobol sensitivity dimension group from random field) random field No 9 does not exist: "
+              "define it first with add random field No 9; nothing is done.\n");
 }
 
 // Every way the analysis cannot read what it needs: message, -1, no output.
@@ -239,7 +241,7 @@ TEST_F(Sensitivity, AnalysisRefusesWhatTheFileOrTheFieldDoesNotHold) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {[] { return sobol_sensitivity_analysis(2, 1, 5, "run.h5", "out.h5"); }, "Could not find random field # 5"},
+        {[] { return sobol_sensitivity_analysis(2, 1, 5, "run.h5", "out.h5"); }, "(sobol sensitivity analysis) random field No 5 does not exist"},
         {[] { return sobol_sensitivity_analysis(2, 1, 1, "missing.h5", "out.h5"); }, "cannot open the result file"},
         {[] { return sobol_sensitivity_analysis(7, 1, 1, "run.h5", "out.h5"); }, "node # 7 is not in the result file"},
         {[] { return sobol_sensitivity_analysis(1, 1, 1, "run.h5", "out.h5"); }, "node # 1 is not in the result file"},

@@ -150,15 +150,17 @@ TEST_F(StageCommands, RunBeforeAnyStageFailsAndBlocksTheNextStage)
     int result = 0;
     std::string out = quiet([&] { result = simulate_using_static_multistep(1); });
     EXPECT_EQ(result, -1);
-    EXPECT_NE(out.find("Fail!\n Potential User Input ERROR!: Did you define new loading stage?"), std::string::npos);
+    EXPECT_NE(out.find("Fail!\nHint: this analysis needs a constraint handler"), std::string::npos) << out;
     EXPECT_EQ(query_simulate_flag(), -1);
 
     out = quiet([&] { result = start_new_stage("next"); });
     EXPECT_EQ(result, -1);
-    EXPECT_NE(out.find("can NOT start_new_stage !"), std::string::npos);
+    EXPECT_NE(out.find("Error: (new loading stage) the last loading stage failed"), std::string::npos) << out;
     EXPECT_TRUE(StageName.empty());
     out = quiet([&] { result = simulate_using_static_multistep(1); });
-    EXPECT_NE(out.find("can NOT simulate_using_static_multistep !"), std::string::npos);
+    EXPECT_NE(out.find("Error: (simulate steps using static algorithm) the last loading stage failed"),
+              std::string::npos)
+        << out;
 }
 
 TEST_F(StageCommands, EachMissingPieceIsNamedByItsCheckLine)

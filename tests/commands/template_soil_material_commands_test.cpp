@@ -118,7 +118,11 @@ TEST_F(TemplateSoilCommands, ConstantsThatCannotBeAreRefused) {
         // e0 is the void ratio at 1 Pa: 1 + e at 100 kPa is 1.3 - 0.2 ln(1e5) = -1.00259.
         {[] { return add_constitutive_model_NDMaterialLT_camclay(1, 1800, 1.2, 0.3, 0.2, 0.3, 2e5, 0.3, 1e5); },
          std::string(camclay) + "the void ratio at the start, e = e0 - kappa ln(initial_confining_stress / 1 Pa) = "
-                                "-2.00259, leaves no positive specific volume 1 + e"},
+                                "-2.00259, is not positive"},
+        // A positive specific volume, but no void ratio: e = 0.4 - 0.04 ln(1e5) = -0.0605 at 100 kPa.
+        {[] { return add_constitutive_model_NDMaterialLT_camclay(1, 1800, 1.2, 0.2, 0.04, 0.4, 2e5, 0.3, 1e5); },
+         std::string(camclay) + "the void ratio at the start, e = e0 - kappa ln(initial_confining_stress / 1 Pa) = "
+                                "-0.060517, is not positive"},
         // Started outside the ellipse: p0 below the starting pressure.
         {[] { return add_constitutive_model_NDMaterialLT_camclay(1, 1800, 1.2, 0.2, 0.04, 1.9, 5e4, 0.3, 1e5); },
          std::string(camclay) + "the starting stress lies outside the yield surface: initial_confining_stress = "

@@ -42,7 +42,7 @@ TEST_F(SpringChain, RefusedAddsLeaveTheModelAsItWas) {
     const std::string messages = testing::internal::GetCapturedStderr();
     delete dangling;
 
-    EXPECT_NE(messages.find("Node # 99 was not defined"), std::string::npos);
+    EXPECT_NE(messages.find("Error: element 7 names node 99, which does not exist"), std::string::npos) << messages;
     EXPECT_EQ(domain.getElement(7), nullptr);
     EXPECT_EQ(domain.getNumElements(), 2);
     EXPECT_EQ(domain.getMaxElementsTag(), 2);

@@ -347,14 +347,16 @@ TEST(AndesShell, NodesTheShellsCannotUseAreRefusedWithTheirMessages) {
          "Error: (add element type 3NodeShell_ANDES) Element 7: node 9 does not exist: add the node before the element; "
          "the element is not made."},
         {"nodes of three DOFs", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, 3, {1, 2, 3},
-         "FATAL ERROR 3NodeShell_ANDES (tag: 7), has differing number of DOFs at its nodes"},
+         "Error: (add element type 3NodeShell_ANDES) Element 7: node 1 has 3 DOFs, where the element needs 6 at each "
+         "node"},
         {"three nodes on one line", {{0, 0, 0}, {1, 1, 1}, {3, 3, 3}}, 6, {1, 2, 3},
          "nodes 1, 2 and 3 lie on one line"},
         {"a missing node", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, 6, {1, 2, 3, 9},
          "Error: (add element type 4NodeShell_ANDES) Element 7: node 9 does not exist: add the node before the element; "
          "the element is not made."},
         {"nodes of three DOFs", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, 3, {1, 2, 3, 4},
-         "FATAL ERROR 4NodeShell_ANDES (ElementTag: 7), has differing number of DOFs at its nodes"},
+         "Error: (add element type 4NodeShell_ANDES) Element 7: node 1 has 3 DOFs, where the element needs 6 at each "
+         "node"},
         {"four nodes on one line", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, 6, {1, 2, 3, 4},
          "4NodeShell_ANDES element 7 has no area (area = 0): check the coordinates of its nodes 1, 2, 3, 4"},
         {"three of the nodes on one line", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {1, 1, 0}}, 6, {1, 2, 3, 4},

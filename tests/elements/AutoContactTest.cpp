@@ -256,7 +256,9 @@ TEST(AutoContact, AContainerWithoutItsNodesNeverPairs) {
     EXPECT_EQ(container->getTangentStiff().rowCount(), 6);
     EXPECT_EQ(container->getResistingForce().Norm(), 0.0);
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("FATAL ERROR Auto_HardContact_LEPPSM (tag: 9), node not found in domain"), std::string::npos);
+    EXPECT_NE(said.find("Error: (add element type StressBasedHardContact_ElPPlShear) Element 9: node 999 does not exist"),
+              std::string::npos)
+        << said;
     EXPECT_EQ(said.find("makes no contact"), std::string::npos);
     EXPECT_FALSE(container->isPaired());
 }

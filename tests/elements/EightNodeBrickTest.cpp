@@ -320,7 +320,10 @@ TEST(EightNodeBrick, MissingNodeOrTooFewDofsIsRefusedAndLeavesTheBrickDetached) 
                   "Error: (add element type 8NodeBrick) Element 7: node 105 does not exist: add the node before the "
                   "element; the element is not made.",
                   -1},
-                 {2, true, "has differing number of DOFs at its nodes", -1},
+                 {2, true,
+                  "Error: (add element type 8NodeBrick) Element 7: node 105 has 2 DOFs, where the element needs at "
+                  "least 3 at each node",
+                  -1},
                  {6, true, "", 0}};
     for (const Case& c : cases) {
         Domain domain;

@@ -313,6 +313,12 @@ TEST(FourNodeShells, WarpIsTheCornersMeanOffsetAgainstTheSquareRootOfTheArea) {
     }
 }
 
+// The corners of a case as the quadrilateral checks take them.
+static void cornersOf(const std::array<std::array<double, 3>, 4>& points, double (&X)[4][3]) {
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 3; ++j) X[i][j] = points[i][j];
+}
+
 TEST(FourNodeShells, CornerOrderFaultsNameTheCrossingAndTheOrderToGive) {
     // Corners of a unit square in every order, turned out of the xy-plane
     // and warped, and corners that are no quadrilateral. Of the six orders
@@ -352,8 +358,7 @@ TEST(FourNodeShells, CornerOrderFaultsNameTheCrossingAndTheOrderToGive) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         double X[4][3];
-        for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 3; ++j) X[i][j] = k.points[i][j];
+        cornersOf(k.points, X);
         const std::string fault = quad4::cornerOrderFault(X, tags);
         if (*k.fault == '\0')
             EXPECT_EQ(fault, "");
@@ -370,6 +375,47 @@ TEST(FourNodeShells, CornerOrderFaultsNameTheCrossingAndTheOrderToGive) {
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 3; ++j) Y[i][j] = X[order[i] - 1][j];
         EXPECT_EQ(quad4::cornerOrderFault(Y, tags), "");
+    }
+}
+
+// A corner that points inward is named, whichever way the corners go round
+// and however the plane lies; a convex quadrilateral, a warped one and one
+// with a straight angle (three corners on a line, refused otherwise) have
+// none.
+TEST(FourNodeShells, AReentrantCornerIsNamedWithTheDiagonalThroughIt) {
+    struct Case {
+        const char* name;
+        std::array<std::array<double, 3>, 4> points;
+        int corner;  // the node named; 0: none
+    };
+    const double c = std::cos(0.7), s = std::sin(0.7);
+    const auto turned = [&](double x, double y, double z) { return std::array<double, 3>{x, c * y - s * z, s * y + c * z}; };
+    const std::vector<Case> cases = {
+        {"convex", {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}}, 0},
+        {"convex, clockwise", {{{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}}, 0},
+        {"inward at node 3", {{{0, 0, 0}, {1, 0, 0}, {0.3, 0.3, 0}, {0, 1, 0}}}, 3},
+        {"inward at node 3, clockwise", {{{0, 0, 0}, {0, 1, 0}, {0.3, 0.3, 0}, {1, 0, 0}}}, 3},
+        {"inward at node 1, turned", {{turned(0.7, 0.7, 0), turned(1, 0, 0), turned(1, 1, 0), turned(0, 1, 0)}}, 1},
+        {"inward at node 2, turned", {{turned(0, 0, 0), turned(0.4, 0.6, 0), turned(1, 1, 0), turned(0, 1, 0)}}, 2},
+        {"warped, convex", {{{0, 0, 0}, {1, 0, 0.05}, {1, 1, 0}, {0, 1, 0.05}}}, 0},
+    };
+    const int tags[4] = {1, 2, 3, 4};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        double X[4][3];
+        cornersOf(k.points, X);
+        const std::string fault = quad4::reentrantCornerFault(X, tags, "3NodeShell_ANDES");
+        if (k.corner == 0) {
+            EXPECT_EQ(fault, "");
+            continue;
+        }
+        const int opposite = (k.corner + 1) % 4 + 1;
+        EXPECT_EQ(fault, "nodes 1, 2, 3, 4 make a quadrilateral that is not convex: its corner at node " +
+                             std::to_string(k.corner) + " points inward (an angle above 180 degrees); move node " +
+                             std::to_string(k.corner) +
+                             " out until the quadrilateral is convex, or give it as two 3NodeShell_ANDES elements "
+                             "split along its diagonal from node " +
+                             std::to_string(k.corner) + " to node " + std::to_string(opposite));
     }
 }
 

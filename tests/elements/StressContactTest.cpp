@@ -207,7 +207,7 @@ TEST(StressContactArea, TheSmallerNonZeroSideFromTheExposedBrickFaces) {
         {0.0, 0.0, 1.6, 1.0, 0.4},  // nothing below
         {2.0, 1.0, 0.0, 0.0, 0.5},  // nothing above
         {0.0, 0.0, 1.0, 1.0, 0.25}, // a unit brick: a quarter of its face at a corner
-        {0.0, 0.0, 0.0, 0.0, 0.0},  // no brick: reported
+        {0.0, 0.0, 0.0, 0.0, 0.0},  // no brick: no area, and none fixed
     };
     for (const Case& c : cases) {
         AreaModel m(c.a, c.b, c.c, c.d);
@@ -218,11 +218,33 @@ TEST(StressContactArea, TheSmallerNonZeroSideFromTheExposedBrickFaces) {
         m.contact->getTangentStiff();
         const std::string said = testing::internal::GetCapturedStdout();
         EXPECT_NEAR(m.contact->data().area, c.area, 1e-12) << c.a << " x " << c.b << " / " << c.c << " x " << c.d;
-        EXPECT_TRUE(m.contact->data().area_set);
-        EXPECT_EQ(said.find("Error: Surface Area for the contact element Tag 50 is zero. Check the normal vector 0 0 1"),
-                  c.area == 0.0 ? 0u : std::string::npos)
-            << said;
+        EXPECT_EQ(m.contact->data().area_set, c.area > 0.0);
+        // The search itself says nothing: the model check and the run tell
+        // of a contact without an area.
+        EXPECT_EQ(said, "");
     }
+}
+
+// A model check before the bricks are added finds no area and warns of it,
+// and fixes none: the bricks added after it give the contact its area (the
+// check fixed a zero for good, and the run was refused for a missing face
+// that was there).
+TEST(StressContactArea, AModelCheckBeforeTheBricksFixesNoArea) {
+    AreaModel m(0.0, 0.0, 0.0, 0.0);
+    std::ostringstream check;
+    m.contact->CheckMesh(check);
+    EXPECT_NE(check.str().find("WARNING: (check model) stress-based contact 50 has no contact area yet: no brick face "
+                               "at node 1 looks along its normal (0, 0, 1), and none at node 2 looks against it. A "
+                               "run is refused until a brick gives it one"),
+              std::string::npos)
+        << check.str();
+    EXPECT_FALSE(m.contact->data().area_set);
+    m.addBrick(20, 1.0, 1.0, 0.0, 2);
+    std::ostringstream again;
+    m.contact->CheckMesh(again);
+    EXPECT_EQ(again.str(), "");
+    EXPECT_NEAR(m.contact->data().area, 0.25, 1e-12);
+    EXPECT_TRUE(m.contact->data().area_set);
 }
 
 TEST(StressContactArea, FixedOnceAndForGood) {
@@ -237,13 +259,19 @@ TEST(StressContactArea, FixedOnceAndForGood) {
     m.contact->UpdateElement();
     EXPECT_NEAR(m.contact->data().area, 0.25, 1e-12);
 
-    // Set from outside: kept, also when zero (which is reported).
+    // Set from outside: kept; a zero fixes nothing, and the bricks give the
+    // area at the next search.
     AreaModel n(2.0, 1.0, 2.0, 1.0);
-    testing::internal::CaptureStdout();
-    n.contact->setSurfaceArea(0.0);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("is zero"), std::string::npos);
-    n.contact->CheckMesh(std::cout);
-    EXPECT_EQ(n.contact->data().area, 0.0);
+    n.contact->setSurfaceArea(0.3);
+    n.contact->UpdateElement();
+    EXPECT_EQ(n.contact->data().area, 0.3);
+    AreaModel z(2.0, 1.0, 2.0, 1.0);
+    z.contact->setSurfaceArea(0.0);
+    EXPECT_FALSE(z.contact->data().area_set);
+    std::ostringstream check;
+    z.contact->CheckMesh(check);
+    EXPECT_EQ(check.str(), "");
+    EXPECT_NEAR(z.contact->data().area, 0.5, 1e-12);
 }
 
 TEST(StressContactArea, ModelCheckWarnsOfNodesApartAndFixesTheArea) {

@@ -286,8 +286,8 @@ TEST(UpBrickRefusals, ZeroPermeabilityOrBulkModulusAndNodesOfTheWrongSize) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(brick.attachNodes(&domain), -1);
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find("8NodeBrick_up (tag: 1), has differing number of DOFs at its nodes"), std::string::npos);
-        EXPECT_NE(err.find("node 106 has " + std::to_string(dofs) + " DOFs; the element needs 4 at each node"),
+        EXPECT_NE(err.find("Error: (add element type 8NodeBrick_up) Element 1: node 106 has " + std::to_string(dofs) +
+                           " DOFs, where the element needs 4 at each node"),
                   std::string::npos)
             << err;
         EXPECT_FALSE(brick.isAttached());

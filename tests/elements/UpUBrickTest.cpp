@@ -444,9 +444,8 @@ TYPED_TEST(UpUBrick, ZeroPermeabilityOrBulkModulusAndNodesOfTheWrongSizeAreRefus
         testing::internal::CaptureStderr();
         EXPECT_EQ(brick.attachNodes(&domain), -1);
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find(name + " (tag: 1), has differing number of DOFs at its nodes"), std::string::npos);
-        EXPECT_NE(err.find("node 106 has " + std::to_string(dofs) + " DOFs; the element needs " +
-                           std::to_string(Brick::NDF) + " at each node"),
+        EXPECT_NE(err.find("Error: (add element type " + name + ") Element 1: node 106 has " + std::to_string(dofs) +
+                           " DOFs, where the element needs " + std::to_string(Brick::NDF) + " at each node"),
                   std::string::npos)
             << err;
         EXPECT_FALSE(brick.isAttached());

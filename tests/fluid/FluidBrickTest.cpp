@@ -335,7 +335,7 @@ TEST(FluidBrick, MissingNodesAndNodesWithoutFourDofsAreRefusedWithoutEndingTheRu
         const char* message;
     };
     for (const Case& c : {Case{"missing node", 4, true, "node 6 does not exist: add the node before the element; the element is not made."},
-                          Case{"three-DOF nodes", 3, false, "has differing number of DOFs at its nodes"}}) {
+                          Case{"three-DOF nodes", 3, false, "node 1 has 3 DOFs, where the element needs 4 at each node"}}) {
         SCOPED_TRACE(c.name);
         Domain domain;
         for (int a = 0; a < 8; ++a)

@@ -116,6 +116,14 @@ while IFS= read -r text; do
   if grep -qF -- "$text" output.txt; then fail "unexpected: $text"; fi
 done < <(directive reject)
 
+# Whatever the script, no line names the program's internals, which its user
+# cannot act on: a class and its member, the old element tags, the
+# language's own error class. The lines that quote the script are left out.
+internal=$(grep -avE '^(The statement that failed|Including:)' output.txt |
+  grep -aE 'FATAL ERROR|\(tag: |[A-Za-z_][A-Za-z0-9_]*::~?[A-Za-z_]|ZuvRunTimeError|Domain-Specific-Language|User Input DSL|User Input ERROR|ERROR!!' |
+  head -3)
+[ -z "$internal" ] || fail "a line names the program's internals: $internal"
+
 while IFS= read -r text; do
   if ! cat vesk_*.log 2>/dev/null | grep -qF -- "$text"; then fail "not in the run log: $text"; fi
 done < <(directive in-log)

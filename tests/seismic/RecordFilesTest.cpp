@@ -78,7 +78,7 @@ TEST_F(RecordFiles, FormsThatAreNotOneRecordOfOneStepAreRefusedNamingTheFileAndT
                                                "after 0.01 (line 2)",
          false},
         {"0 0\n0.01 1\n0.02\n", "", "holds 5 numbers, an odd count: the time of line 3 has no acceleration", false},
-        {"0 0\n0.01 1\n0.02 0\n0.03 -1\n", "0 0\n0.01 1\n0.02 0\n", "3 pairs in", true},
+        {"0 0\n0.01 1\n0.02 0\n0.03 -1\n", "0 0\n0.01 1\n0.02 0\n", "holds 3 (time, value) pairs and the acceleration file", true},
         {"0 0\n0.01 1\n0.02 0\n0.03 -1\n", "0.01 0\n0.02 1\n0.03 0\n0.04 -1\n",
          "its time at line 1 is 0.01 s, where the acceleration file", true},
     };

@@ -51,7 +51,7 @@ TEST(PolynomialChaosBasis, CountsAreTheBinomialOfDimensionPlusOrder) {
     std::string said = capturedOutput([] { EXPECT_EQ(RandomField::num_PCterms(200, 8), -1); });
     EXPECT_NE(said.find("more terms than this program can number"), std::string::npos);
     said = capturedOutput([] { EXPECT_EQ(RandomField::num_PCterms(-1, 2), -1); });
-    EXPECT_NE(said.find("negative"), std::string::npos);
+    EXPECT_NE(said.find("a polynomial chaos basis of -1 dimensions has no terms"), std::string::npos) << said;
 }
 
 TEST(PolynomialChaosBasis, HighOrdersOfFewDimensionsAreCountedAtOnce) {

@@ -10,8 +10,8 @@
 // the run fails at a singular system; the model's initial (elastic)
 // stiffness holds it. The failure names that cause, the load factor reached
 // (the limit lies between the failed step's start and end) and the ways on,
-// not a missing support, under Newton and the line searches alike; an
-// imposed motion, the way on it names, follows the plateau.
+// not a missing support, under Newton, modified Newton and the line searches
+// alike; an imposed motion, the way on it names, follows the plateau.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -93,7 +93,11 @@ TEST(LimitLoad, LoadControlPastTheLimitNamesTheMaterialsAndTheLoadFactorsAroundI
     };
     // Whole steps of 0.2 fail in the one from 0.6 to 0.8; the sub-increments
     // halve the step down to 0.0125 (0.2 / 16), the last to fail from 0.6625.
+    // Modified Newton keeps the step's first tangent and meets no singular
+    // system: its iterations run out, and the tangent of the state they
+    // reached tells the limit.
     const std::vector<Case> cases = {{"Newton", 0.6, 0.8},
+                                     {"Modified_Newton", 0.6, 0.8},
                                      {"NewtonLineSearch", 0.6, 0.8},
                                      {"NewtonBisectionLineSearch", 0.6, 0.8},
                                      {"Newton_With_LineSearch", 0.6, 0.8},
@@ -120,6 +124,32 @@ TEST(LimitLoad, LoadControlPastTheLimitNamesTheMaterialsAndTheLoadFactorsAroundI
         EXPECT_EQ(run.output.find("(a missing support)"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("Hold that DOF"), std::string::npos);
     }
+}
+
+TEST(LimitLoad, APerfectlyPlasticTrussNamesItsElementAndTheLoadFactorsAroundItsLimit) {
+    // A 1 m steel01 truss of 0.001 m^2 without hardening (yield 250 MPa)
+    // pulled by 300 kN: it carries at most 250 kN, the load factor 5/6.
+    const VeskRun run = runVesk(
+        "limit_load_perfectly_plastic_truss",
+        "model name \"tr\";\nadd node No 1 at (0*m, 0*m, 0*m) with 3 dofs;\nadd node No 2 at (1*m, 0*m, 0*m) with 3 "
+        "dofs;\nadd material No 1 type uniaxial_steel01 yield_strength = 250*MPa elastic_modulus = 200*GPa "
+        "strain_hardening_ratio = 0 a1 = 0 a2 = 1 a3 = 0 a4 = 1;\nadd element No 1 type truss with nodes (1, 2) use "
+        "material No 1 cross_section = 0.001*m^2 mass_density = 0*kg/m^3;\nfix node No 1 dofs ux uy uz;\nfix node "
+        "No 2 dofs uy uz;\nnew loading stage \"pull\";\nadd load No 1 to node No 2 type linear Fx = 300*kN;\n"
+        "define convergence test Norm_Displacement_Increment tolerance = 1e-10 maximum_iterations = 20 "
+        "verbose_level = 0;\ndefine algorithm Newton;\ndefine solver UMFPack;\ndefine load factor increment 0.2;\n"
+        "simulate 5 steps using static algorithm;\nbye;\n");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("Element 1, which held that DOF at the start, now has no stiffness there: the tangent "
+                              "of its material is zero (a material yielded through with no hardening left"),
+              std::string::npos)
+        << run.output;
+    double from = 0.0, to = 0.0;
+    ASSERT_TRUE(limitBounds(run.output, from, to)) << run.output;
+    EXPECT_LT(from, 5.0 / 6.0);
+    EXPECT_GT(to, 5.0 / 6.0);
+    EXPECT_NEAR(to - from, 0.2, 1e-9);
+    EXPECT_EQ(run.output.find("(a missing support)"), std::string::npos);
 }
 
 TEST(LimitLoad, DisplacementControlOnThePlateauNamesTheStepsStartAndTheImposedMotion) {

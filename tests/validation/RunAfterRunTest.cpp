@@ -1098,7 +1098,7 @@ TEST(RunAfterRun, AStaticRunBringsTheModelToRestForTheRunAfterIt)
 // script (status 1); the second run goes on as the one run of 27 steps,
 // against the scheme's recursion. Before, the refused eigen run set the
 // result flag of a failed run: the second run and the new stage were refused
-// ("The last loading stage failed! can NOT simulate ...") and their steps
+// ("the last loading stage failed", naming the run) and their steps
 // were lost.
 TEST(RunAfterRun, ARunRefusedBetweenTwoRunsChangesNothingOfTheSecond)
 {
@@ -1126,7 +1126,7 @@ TEST(RunAfterRun, ARunRefusedBetweenTwoRunsChangesNothingOfTheSecond)
                                                 seconds[s].run + "bye;\n",
                                             inputs());
                 EXPECT_EQ(run.status, 1) << what << "\n" << run.output;
-                EXPECT_EQ(run.output.find("can NOT"), std::string::npos) << what << "\n" << run.output;
+                EXPECT_EQ(run.output.find("the last loading stage failed"), std::string::npos) << what << "\n" << run.output;
                 const StageResults one(run.resultFile("runs", "s1"));
                 ASSERT_TRUE(one.ok()) << what << "\n" << run.output;
                 std::vector<double> u;
@@ -1200,8 +1200,7 @@ TEST(RunAfterRun, EigenModesAreKeptWhenTheStagesFileTakesANewMesh)
 // truss by 5e-5 m. The same stage and a new stage go on from the failed
 // run, and are refused as the failed stage's, saying so. Before, the load
 // case kept the failed run's result, so that a complete case after a
-// refused one was refused too ("The last loading stage failed! can NOT
-// simulate_using_static_multistep") and wrote no file.
+// refused one was refused too (as after a failed stage) and wrote no file.
 TEST(RunAfterRun, ALoadCaseAWipeOrARestartFileRunsAfterEveryKindOfFailedRun)
 {
     const std::string model = "add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;\n"
@@ -1242,8 +1241,8 @@ TEST(RunAfterRun, ALoadCaseAWipeOrARestartFileRunsAfterEveryKindOfFailedRun)
         {"the wipe", "restart\ncleared = 1;\nmodel name \"f\";\n" + model + "new loading stage \"c2\";\n", true, ""},
         {"a restart file read back",
          "restart model using file \"f_s1_at_load_factor_1._RESTART.vesk\";\nnew loading stage \"c2\";\n", true, ""},
-        {"the same stage", "", false, "can NOT simulate_using_static_multistep"},
-        {"a new stage", "new loading stage \"c2\";\n", false, "can NOT start_new_stage"},
+        {"the same stage", "", false, "Error: (simulate steps using static algorithm) the last loading stage failed"},
+        {"a new stage", "new loading stage \"c2\";\n", false, "Error: (new loading stage) the last loading stage failed"},
     };
     for (const Failure& failure : failures)
         for (const Way& way : ways) {
@@ -1261,7 +1260,7 @@ TEST(RunAfterRun, ALoadCaseAWipeOrARestartFileRunsAfterEveryKindOfFailedRun)
                 EXPECT_NE(after.find(way.refusal), std::string::npos) << what << "\n" << after;
                 continue;
             }
-            EXPECT_EQ(after.find("can NOT"), std::string::npos) << what << "\n" << after;
+            EXPECT_EQ(after.find("the last loading stage failed"), std::string::npos) << what << "\n" << after;
             const StageResults r(run.resultFile("f", "c2"));
             ASSERT_TRUE(r.ok()) << what << "\n" << after;
             EXPECT_NEAR(r.displacement(2, 0), 5e-5, 1e-6 * 5e-5) << what;

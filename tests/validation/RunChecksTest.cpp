@@ -148,7 +148,7 @@ const std::vector<Check>& checks()
              heldBrick,
          "", "Integration method not set", {Static, Transient, Variable, StochasticTransient, Point}, true},
         // A run refused for want of its solver fails the stage.
-        {"failed_stage", elastic9, "simulate 1 steps using static algorithm;\n", "The last loading stage failed",
+        {"failed_stage", elastic9, "simulate 1 steps using static algorithm;\n", "the last loading stage failed",
          {Static, Transient, Variable, StochasticTransient, Eigen}, true},
         // A path_series force of 0.001 s read at 0.01 s steps (and at a load
         // factor increment of 1 in the static run).

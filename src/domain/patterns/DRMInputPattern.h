@@ -66,9 +66,9 @@ public:
     bool layerNodes(std::vector<int>& tags) const;
     // The shortest interval between the times of the file's motions or
     // forces (0 before the file is read).
-    double getRecordStep() const;
+    virtual double getRecordStep() const;
     // The file's last time (infinite before the file is read).
-    double getRecordEnd() const;
+    virtual double getRecordEnd() const;
 
     // Record: the file name, then a Vector of the factor, the tag and the
     // constant flag. A pattern read from a record reads its file again at

@@ -42,16 +42,18 @@ int AxialLink<Law>::attachNodes(Domain* domain) {
         return -1;
     }
     if (dofsOfNode(0) <= 2 || dofsOfNode(1) <= 2) {
-        std::cerr << "FATAL ERROR " << statementType() << " (tag: " << getTag()
-                  << "), has differing number of DOFs at its nodes" << std::endl;
+        const int a = dofsOfNode(0) <= 2 ? 0 : 1;
+        refuseElement("add element type " + std::string(statementType()), getTag(),
+                      nodeDofsCause(connectedExternalNodes(a), dofsOfNode(a), 3, true));
         detach();
         return -1;
     }
     // The link acts along the line between its nodes: coincident nodes give none.
     if (!formAxes()) {
-        std::cerr << "FATAL ERROR " << statementType() << " (tag: " << getTag() << "), its nodes "
-                  << connectedExternalNodes(0) << " and " << connectedExternalNodes(1)
-                  << " coincide, so the element has no axis" << std::endl;
+        refuseElement("add element type " + std::string(statementType()), getTag(),
+                      "its nodes " + std::to_string(connectedExternalNodes(0)) + " and " +
+                          std::to_string(connectedExternalNodes(1)) +
+                          " coincide, so the element has no axis: give nodes apart along the link's direction");
         detach();
         return -1;
     }

@@ -53,9 +53,9 @@ int ShearBeam::attachNodes(Domain* domain) {
     }
     if (dofsOfNode(0) <= 2 || dofsOfNode(1) <= 2) {
         const int a = dofsOfNode(0) <= 2 ? 0 : 1;
-        std::cerr << "FATAL ERROR ShearBeam (tag: " << getTag() << "), has differing number of DOFs at its nodes: node "
-                  << connectedExternalNodes(a) << " has " << dofsOfNode(a)
-                  << " DOFs; the element needs 3 or more at each node (ux uy uz)\n";
+        refuseElement("add element type ShearBeam", getTag(),
+                      nodeDofsCause(connectedExternalNodes(a), dofsOfNode(a), 3, true) +
+                          " (the column moves its nodes along ux, uy and uz)");
         detach();
         return -1;
     }
@@ -63,8 +63,11 @@ int ShearBeam::attachNodes(Domain* domain) {
     const Vector& c2 = theNodes[1]->getCrds();
     // The column's strains are measured over the height between its nodes.
     if (c1(2) == c2(2)) {
-        std::cerr << "FATAL ERROR ShearBeam (tag: " << getTag() << "), its nodes " << connectedExternalNodes(0)
-                  << " and " << connectedExternalNodes(1) << " are at the same height, so the column has no length\n";
+        refuseElement("add element type ShearBeam", getTag(),
+                      "its nodes " + std::to_string(connectedExternalNodes(0)) + " and " +
+                          std::to_string(connectedExternalNodes(1)) +
+                          " are at the same height, so the column has no length: give the second node above or "
+                          "below the first (the column stands along z)");
         detach();
         return -1;
     }
@@ -98,7 +101,7 @@ int ShearBeam::update() {
     // A material that refuses the strain names the element (its one point, 0).
     const IntegrationPlaceScope place(getTag(), 0);
     if (materialCopy->setTrialStrain(strain) != 0) {
-        std::cerr << "ShearBeam::update (tag: " << getTag() << "), Update Failed\n";
+        std::cerr << "ShearBeam element " << getTag() << ": the update failed at its Gauss point\n";
         return -1;
     }
     return 0;

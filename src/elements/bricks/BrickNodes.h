@@ -9,7 +9,8 @@
 #include "domain/Node.h"
 
 // Finds a brick's n nodes in the domain, node a by tag tagOf(a), into found.
-// False, after the message of the element (class name, tag), when a node is
+// False, after the refusal of the element's statement (its type, number and
+// the node), when a node is
 // missing or has another number of DOFs than ndf (fewer than ndf, unless
 // exact: an element that reads every DOF of its nodes as its own needs its
 // own number exactly).
@@ -28,9 +29,8 @@ bool findBrickNodes(Domain& domain, int n, TagOf tagOf, int ndf, bool exact, con
     for (int a = 0; a < n; ++a) {
         const int dofs = found[a]->getNumberDOF();
         if (exact ? dofs != ndf : dofs < ndf) {
-            std::cerr << "FATAL ERROR " << name << " (tag: " << tag << "), has differing number of DOFs at its nodes\n"
-                      << "node " << found[a]->getTag() << " has " << dofs << " DOFs; the element needs "
-                      << (exact ? "" : "at least ") << ndf << " at each node\n";
+            refuseElement(std::string("add element type ") + name, tag,
+                          nodeDofsCause(found[a]->getTag(), dofs, ndf, !exact));
             return false;
         }
     }

@@ -127,7 +127,7 @@ int Cosserat_8node_brick::attachNodes(Domain* domain) {
 void Cosserat_8node_brick::setDomain(Domain* domain) {
     if (attachNodes(domain) != 0) return;
     if (domain != nullptr && faultPoint >= 0)
-        std::cerr << "ERROR " << statementType() << " (tag: " << getTag() << "), the Jacobian determinant is not positive at "
+        std::cerr << statementType() << " element " << getTag() << ": the Jacobian determinant is not positive at "
                   << "Gauss point " << faultPoint << ": the element takes no part in the analysis" << std::endl;
 }
 

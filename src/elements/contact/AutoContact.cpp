@@ -132,17 +132,16 @@ void VESK_AUTO::setDomain(Domain* domain) {
     nodes[0] = domain->getNode(connectedExternalNodes(0));
     nodes[1] = domain->getNode(connectedExternalNodes(1));
     if (nodes[0] == nullptr || nodes[1] == nullptr) {
-        std::cerr << "FATAL ERROR " << Traits::name << " (tag: " << getTag() << "), node not found in domain\n"
-                  << missingNodesLine(*domain, getTag(), &connectedExternalNodes(0), 2) << "\n";
+        nodesExistOrRefuse(*domain, statementName(), getTag(), &connectedExternalNodes(0), 2);
         return;
     }
     const ID& dofs = Child::dofList();
     if (nodes[0]->getNumberDOF() < dofs(0) || nodes[1]->getNumberDOF() < dofs(1)) {
         const int a = nodes[0]->getNumberDOF() < dofs(0) ? 0 : 1;
-        std::cerr << "FATAL ERROR " << Traits::name << " (tag: " << getTag()
-                  << "), has differing number of DOFs at its nodes\n"
-                  << "node " << connectedExternalNodes(a) << " has " << nodes[a]->getNumberDOF()
-                  << " DOFs; the container's node " << a + 1 << " needs at least " << dofs(a) << "\n";
+        refuseElement(std::string("add element type ") + statementName(), getTag(),
+                      "node " + std::to_string(connectedExternalNodes(a)) + " has " +
+                          std::to_string(nodes[a]->getNumberDOF()) + " DOFs, where the container's node " +
+                          std::to_string(a + 1) + " needs at least " + std::to_string(dofs(a)));
         return;
     }
     connected = true;
@@ -199,9 +198,14 @@ bool VESK_AUTO::open() const {
     return !children.empty();
 }
 VESK_AUTO_TEMPLATE
-int VESK_AUTO::stepSwings() const {
-    int most = 0;
-    for (const auto& c : children) most = std::max(most, c->stepSwings());
+ContactStepSwings VESK_AUTO::stepSwings() const {
+    ContactStepSwings most;
+    for (const auto& c : children) {
+        const ContactStepSwings one = c->stepSwings();
+        most.openClosed = std::max(most.openClosed, one.openClosed);
+        most.stickSlide = std::max(most.stickSlide, one.stickSlide);
+        most.reversals = std::max(most.reversals, one.reversals);
+    }
     return most;
 }
 VESK_AUTO_TEMPLATE

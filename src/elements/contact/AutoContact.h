@@ -89,7 +89,7 @@ public:
     bool slides() const override;
     // Open when it made contacts and each of them is open.
     bool open() const override;
-    int stepSwings() const override;
+    ContactStepSwings stepSwings() const override;
     // The children's layouts (pairing first); nothing paired, the tolerance.
     void layout(std::vector<ContactLayout>& out) override;
     bool pairedNothing() override;

@@ -75,7 +75,6 @@ struct SoftContactTraits : ForceBasedFriction {
         &ContactData::axial_stiffness,         &ContactData::max_axial_stiffness,   &ContactData::delmax};
     static constexpr int energyTotals = 1;
     static constexpr const char* compatibilityHead = " SoftContact:: ";
-    static constexpr const char* capMessage = "ERROR :: SoftContact::SoftContact No. ";
 };
 
 // Springs without separation or friction: a linear law on the whole gap.
@@ -305,7 +304,6 @@ struct SoftContact_LEPPSMTraits : SoftStressBased {
         &ContactData::shear_viscous_damping,   &ContactData::friction_ratio,       &ContactData::shear_zone,
         &ContactData::area,                    &ContactData::area_set,             &ContactData::delmax};
     static void settleConstants(ContactData& d) { frictionZeroRule(d); }
-    static constexpr const char* capMessage = "ERROR :: SoftContact_LEPPSM::SoftContact_LEPPSM No. ";
     static constexpr auto record = stressRecord<true, true, RecordSpelling::ReceiveThenRecieve>();
 };
 
@@ -318,7 +316,6 @@ struct SoftContact_NLHPSMTraits : SoftStressBased {
     static constexpr const auto& constants = SoftContact_LEPPSMTraits::constants;
     static constexpr const auto& recordConstants = SoftContact_LEPPSMTraits::recordConstants;
     static void settleConstants(ContactData& d) { frictionZeroRule(d); }
-    static constexpr const char* capMessage = "ERROR :: SoftContact_NLHPSM::SoftContact_NLHPSM No. ";
     static constexpr StressEnergySplit energySplit = StressEnergySplit::StressIncrement;
     static constexpr int energyTotals = 0;
     static constexpr auto record = stressRecord<true, true, RecordSpelling::Recieve, F::StressWorkWithSpare>();
@@ -337,7 +334,6 @@ struct SoftContact_NLHSPSMTraits : SoftStressBased {
         VESK_SOFTENING_RECORD_CONSTANTS(&ContactData::axial_stiffness), &ContactData::initial_axial_stiffness,
         &ContactData::stiffening_rate, &ContactData::max_axial_stiffness, &ContactData::delmax};
     static void settleConstants(ContactData& d) { nonPositiveFrictionRule(d); }
-    static constexpr const char* capMessage = "ERROR :: SoftContact_NLHSPSM::SoftContact_NLHSPSM No. ";
     static constexpr auto record = stressRecord<true, true, RecordSpelling::Recieve>();
 };
 
@@ -433,7 +429,6 @@ struct CoupledSoftContactTraits : Coupled {
     static void settleConstants(ContactData& d) { frictionZeroRule(d); }
     static constexpr const char* compatibilityHead = " SoftContact:: ";
     static constexpr const char* compatibilityText = CoupledHardContactTraits::compatibilityText;
-    static constexpr const char* capMessage = "ERROR :: SoftContact::SoftContact No. ";
     static constexpr auto record = coupledForceRecord<false>();
 };
 
@@ -511,7 +506,6 @@ struct CoupledSoftContact_LEPPSMTraits : CoupledStressBased {
         &ContactData::axial_penalty_stiffness};
     static void settleConstants(ContactData& d) { frictionZeroRule(d); }
     static constexpr const char* compatibilityHead = " HardContact:: ";
-    static constexpr const char* capMessage = "ERROR :: CoupledSoftContact_LEPPSM::CoupledSoftContact_LEPPSM No. ";
     static constexpr auto record = stressRecord<false, false, RecordSpelling::Receive>();
 };
 
@@ -527,7 +521,6 @@ struct CoupledSoftContact_NLHPSMTraits : CoupledStressBased {
     static constexpr const auto& recordConstants = CoupledSoftContact_LEPPSMTraits::recordConstants;
     static void settleConstants(ContactData& d) { frictionZeroRule(d); }
     static constexpr const char* compatibilityHead = "";
-    static constexpr const char* capMessage = "ERROR :: CoupledSoftContact_NLHPSM::CoupledSoftContact_NLHPSM No. ";
     static constexpr auto record = stressRecord<true, false, RecordSpelling::RecieveAll>();
 };
 
@@ -548,7 +541,6 @@ struct CoupledSoftContact_NLHSPSMTraits : CoupledStressBased {
         &ContactData::axial_penalty_stiffness};
     static void settleConstants(ContactData& d) { nonPositiveFrictionRule(d); }
     static constexpr const char* compatibilityHead = "";
-    static constexpr const char* capMessage = "ERROR :: CoupledSoftContact_NLHSPSM::CoupledSoftContact_NLHSPSM No. ";
     static constexpr auto record = stressRecord<true, false, RecordSpelling::RecieveAll>();
 };
 

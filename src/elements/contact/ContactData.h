@@ -78,6 +78,14 @@ struct ContactData {
     // the step's iterations turned it between the two.
     bool iteration_in_contact = false;
     int step_swings = 0;
+    // Sliding in the latest iteration of the step, the direction of that
+    // slide (a unit vector in the tangential plane; zero for a slide without
+    // friction to carry), and how many times the step's iterations turned the
+    // contact between sticking and sliding, and turned its slide back.
+    bool iteration_slides = false;
+    Vec3 iteration_slide{};
+    int step_slide_turns = 0;
+    int step_slide_reversals = 0;
     // The tangential work of the latest update's path (the stress along the
     // slide the shear law integrated), per volume of the shear zone: formed
     // only by an update asked for it (path_wanted), which the commit of a

@@ -159,7 +159,9 @@ public:
     ContactStatusChanges statusChanges() const override { return statusCount.counted(); }
     bool slides() const override;
     bool open() const override { return NormalLaw::opens && attached && !d.in_contact; }
-    int stepSwings() const override { return NormalLaw::opens ? d.step_swings : 0; }
+    ContactStepSwings stepSwings() const override {
+        return {NormalLaw::opens ? d.step_swings : 0, d.step_slide_turns, d.step_slide_reversals};
+    }
     FrictionPeakPassage takePeakPassage() override { return std::exchange(peakPassage, {}); }
     // Fixes a stress-based contact's area first.
     void layout(std::vector<ContactLayout>& out) override;
@@ -194,11 +196,11 @@ public:
 
     int CheckMesh(std::ostream& checkFile) override;
     // Stress-based contacts: fixes the contact area the first time it finds
-    // the element connected (from the exposed brick faces at the two nodes);
-    // other contacts have no area.
+    // the element connected to brick faces that give it one (from the exposed
+    // brick faces at the two nodes); other contacts have no area.
     void UpdateElement() override;
     // Fixes the area from outside (a pairing container); a value of 0 or
-    // less is reported.
+    // less fixes none.
     void setSurfaceArea(double area);
     const std::vector<float>& getElementOutput() override;
     const std::vector<float>& getEnergyDensityElementOutput() override;
@@ -223,7 +225,18 @@ private:
     Mat3 differencedTangent(int branch, const Vec3& force) const;
     // The trial back stress and peak friction become the committed ones.
     void restoreCommittedHistory();
-    void reportZeroArea() const;
+    // Counts the iteration's turn between sticking and sliding, or of its
+    // slide's direction, by the branch the shear law took (a law with
+    // friction).
+    void noteShearState(int branch);
+    // The tangent a step starts from at a committed state that slid: zero
+    // where it is open, else the shear law's startTangent at the normal
+    // law's tangent (a law without one: the tangent it has).
+    Mat3 startTangent();
+    // The step's counts of changes of state start afresh (a commit, a revert).
+    void clearStepSwings();
+    // The model check's warning of a contact without an area.
+    void reportZeroArea(std::ostream& out) const;
     // Copies the trial state into the committed one; the step's energies are
     // added when countEnergy (not for the commit of the first state).
     void commitTrial(bool countEnergy);

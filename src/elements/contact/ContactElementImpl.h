@@ -62,23 +62,22 @@ int VESK_CONTACT::attachNodes(Domain* domain) {
     Node* found[2] = {domain->getNode(d.node1), domain->getNode(d.node2)};
     if (found[0] == nullptr || found[1] == nullptr) {
         const int tags[2] = {d.node1, d.node2};
-        std::cerr << "FATAL ERROR " << Traits::name << " (tag: " << getTag() << "), node not found in domain\n"
-                  << missingNodesLine(*domain, getTag(), tags, 2) << "\n";
+        nodesExistOrRefuse(*domain, Traits::statement, getTag(), tags, 2);
         return -1;
     }
     for (int a = 0; a < 2; ++a)
         if (found[a]->getNumberDOF() < Coupling::dofsAtNode[a]) {
-            std::cerr << "FATAL ERROR " << Traits::name << " (tag: " << getTag()
-                      << "), has differing number of DOFs at its nodes\n"
-                      << "Its node " << a + 1 << " (node " << found[a]->getTag() << ") has "
-                      << found[a]->getNumberDOF() << " DOFs, where it needs " << Coupling::dofsAtNode[a];
+            std::string cause = "its node " + std::to_string(a + 1) + " (node " + std::to_string(found[a]->getTag()) +
+                                ") has " + std::to_string(found[a]->getNumberDOF()) + " DOFs, where it needs " +
+                                std::to_string(Coupling::dofsAtNode[a]);
             if (Coupling::dofsAtNode[0] == 7)
-                std::cerr << ": a coupled contact joins a node of a u-p-U brick (node 1: 7 DOFs, the skeleton's "
-                             "displacements, the pore pressure and the fluid's displacements) to a solid node "
-                             "(node 2). No contact joins the pore pressure of a u-p brick (4 DOFs a node); a dry "
-                             "contact (ForceBasedHardContact and the others) joins its displacements.\n";
+                cause += ": a coupled contact joins a node of a u-p-U brick (node 1: 7 DOFs, the skeleton's "
+                         "displacements, the pore pressure and the fluid's displacements) to a solid node (node 2). "
+                         "No contact joins the pore pressure of a u-p brick (4 DOFs a node); a dry contact "
+                         "(ForceBasedHardContact and the others) joins its displacements";
             else
-                std::cerr << ": the three displacements the contact acts on.\n";
+                cause += ": the three displacements the contact acts on";
+            refuseElement(std::string("add element type ") + Traits::statement, getTag(), cause);
             return -1;
         }
     nodes[0] = found[0];
@@ -137,6 +136,7 @@ int VESK_CONTACT::update() {
             d.g_plastic_incr = Vec3{};
             d.g_prev = d.g;
             restoreCommittedHistory();
+            noteShearState(ShearBranch::Elastic);
             return 0;
         }
     }
@@ -149,6 +149,7 @@ int VESK_CONTACT::update() {
     } else {
         const int branch = closedLaw(d, d.g, force, d.C, d.g_plastic_incr);
         if constexpr (ShearLaw::tangentByDifferences) d.C = differencedTangent(branch, force);
+        noteShearState(branch);
     }
     d.tC = force;
     d.g_prev = d.g;
@@ -170,6 +171,43 @@ int VESK_CONTACT::update() {
                       << std::endl;
     }
     return 0;
+}
+
+VESK_CONTACT_TEMPLATE
+void VESK_CONTACT::noteShearState(int branch) {
+    if constexpr (ShearLaw::incremental) {
+        const bool slides = branch != ShearBranch::Elastic;
+        Vec3 along{d.g_plastic_incr[0], d.g_plastic_incr[1], 0.0};
+        const double length = contact::norm(along);
+        if (length > 0.0)
+            for (double& x : along) x /= length;
+        if (slides != d.iteration_slides)
+            ++d.step_slide_turns;
+        else if (slides && contact::dot(along, d.iteration_slide) < 0.0)
+            ++d.step_slide_reversals;
+        d.iteration_slides = slides;
+        if (slides) d.iteration_slide = along;
+    }
+}
+
+VESK_CONTACT_TEMPLATE
+Mat3 VESK_CONTACT::startTangent() {
+    if constexpr (requires(const ContactData& c) { ShearLaw::startTangent(c, 0.0); }) {
+        if (NormalLaw::opens && !d.in_contact) return Mat3{};
+        return ShearLaw::startTangent(d, NormalLaw::tangent(d, d.g[2]));
+    } else {
+        return d.C;
+    }
+}
+
+VESK_CONTACT_TEMPLATE
+void VESK_CONTACT::clearStepSwings() {
+    d.iteration_in_contact = d.in_contact;
+    d.step_swings = 0;
+    d.iteration_slides = false;
+    d.iteration_slide = Vec3{};
+    d.step_slide_turns = 0;
+    d.step_slide_reversals = 0;
 }
 
 VESK_CONTACT_TEMPLATE
@@ -287,10 +325,15 @@ void VESK_CONTACT::commitTrial(bool countEnergy) {
     }
     d.tA = d.tC;
     d.g_commit = d.g;
-    d.C_commit = d.C;
     d.committed_in_contact = d.in_contact;
-    d.iteration_in_contact = d.in_contact;
-    d.step_swings = 0;
+    // A Coulomb slide that ends a step leaves the next one the law's
+    // elastic tangent at the state now committed (ShearLaw::startTangent),
+    // not the sliding one of its last iteration.
+    if constexpr (requires(const ContactData& c) { ShearLaw::startTangent(c, 0.0); }) {
+        if (d.iteration_slides) d.C = startTangent();
+    }
+    d.C_commit = d.C;
+    clearStepSwings();
     d.Alpha = d.Trial_Alpha;
     d.mu_p_commit = d.mu_p;
     d.mu_peak_commit = d.mu_peak;
@@ -365,8 +408,8 @@ int VESK_CONTACT::revertToLastCommit() {
     d.g_prev = d.g_commit;
     d.C = d.C_commit;
     d.g_plastic_incr = Vec3{};
-    d.in_contact = d.iteration_in_contact = d.committed_in_contact;
-    d.step_swings = 0;
+    d.in_contact = d.committed_in_contact;
+    clearStepSwings();
     restoreCommittedHistory();
     return 0;
 }
@@ -517,13 +560,16 @@ void VESK_CONTACT::Print(std::ostream& s, int flag) {
 
 // ------------------------------------------------------------ contact area
 // The area is fixed once: by setSurfaceArea, or by the first call here that
-// finds the element connected. Node 1 gathers the exposed solid faces at it
-// that look along the contact-plane vector, node 2 those that look against
-// it; the smaller non-zero sum is the area.
+// finds the element connected to faces that give it one. Node 1 gathers the
+// exposed solid faces at it that look along the contact-plane vector, node 2
+// those that look against it; the smaller non-zero sum is the area. No area
+// is fixed while the sums are zero (a model check before the bricks are
+// added, or a restart file that kept such a zero), so that bricks added
+// later give it its area; a run is refused while it has none.
 VESK_CONTACT_TEMPLATE
 void VESK_CONTACT::UpdateElement() {
     if constexpr (Measure::perArea) {
-        if (d.area_set || !attached) return;
+        if ((d.area_set && d.area > 0.0) || !attached) return;
         Domain* domain = getDomain();
         if (domain == nullptr) return;
         // A search needs each node's list of connected elements as they are
@@ -543,23 +589,24 @@ void VESK_CONTACT::UpdateElement() {
             d.area = area2 < area1 ? area2 : area1;
         else
             d.area = area1 != 0.0 ? area1 : area2;
-        d.area_set = true;
-        if (d.area == 0.0) reportZeroArea();
+        d.area_set = d.area > 0.0;
     }
 }
 
 VESK_CONTACT_TEMPLATE
 void VESK_CONTACT::setSurfaceArea(double area) {
     d.area = area;
-    if (!(area > 0.0)) reportZeroArea();
-    d.area_set = true;
+    d.area_set = area > 0.0;
 }
 
 VESK_CONTACT_TEMPLATE
-void VESK_CONTACT::reportZeroArea() const {
-    std::cout << "Error: Surface Area for the contact element Tag " << getTag() << " is zero. Check the normal vector "
-              << d.normal_vector[0] << " " << d.normal_vector[1] << " " << d.normal_vector[2] << " \n"
-              << std::endl;
+void VESK_CONTACT::reportZeroArea(std::ostream& out) const {
+    out << "\nWARNING: (check model) stress-based contact " << getTag() << " has no contact area yet: no brick face at "
+        << "node " << d.node1 << " looks along its normal (" << d.normal_vector[0] << ", " << d.normal_vector[1]
+        << ", " << d.normal_vector[2] << "), and none at node " << d.node2
+        << " looks against it. A run is refused until a brick gives it one: a brick face at node 1 whose outward "
+           "normal is the contact's normal, or one at node 2 whose outward normal is its opposite."
+        << std::endl;
 }
 
 VESK_CONTACT_TEMPLATE
@@ -575,8 +622,11 @@ int VESK_CONTACT::CheckMesh(std::ostream& checkFile) {
                 break;
             }
     }
-    // The model check fixes the area (and reports a zero one).
+    // The model check fixes the area, and tells of a contact that has none
+    // yet.
     UpdateElement();
+    if constexpr (Measure::perArea)
+        if (attached && !(d.area > 0.0)) reportZeroArea(checkFile);
     return 0;
 }
 

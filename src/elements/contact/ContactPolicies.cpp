@@ -4,10 +4,12 @@
 #include <cmath>
 #include <iostream>
 #include <map>
+#include <sstream>
 #include <tuple>
 
 #include "domain/ContactWatch.h"
 #include "domain/Element.h"
+#include "domain/MissingTags.h"
 #include "domain/Node.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
@@ -156,17 +158,20 @@ double SoftNormalLaw::capPenetration(double kn0, double beta, double kmax) {
     return x;
 }
 
-bool SoftNormalLaw::prepareCap(ContactData& d, int tag, const char* message) {
+bool SoftNormalLaw::prepareCap(ContactData& d, int tag, const char* statement) {
     const double kn0 = d.initial_axial_stiffness, beta = d.stiffening_rate, kmax = d.max_axial_stiffness;
     d.axial_stiffness = kn0;
     d.delmax = beta != 0.0 ? -capPenetration(kn0, beta, kmax) : 0.0;
     const double k = kn0 * std::exp(-beta * d.delmax) * (1.0 - beta * d.delmax);
     const double res = kmax - (k < 10.0 * kmax ? k : 10.0 * kmax);
     if (std::fabs(res) <= kn0 / 100.0) return true;
-    std::cerr << message << tag << " max_kn could not be found up to accuracy res:: " << res
-              << " (no penetration takes the normal stiffness from initial_axial_stiffness = " << kn0
-              << " to max_axial_stiffness = " << kmax << " at stiffening_rate = " << beta
-              << "); the contact is not made." << std::endl;
+    std::ostringstream cause;
+    cause << "no penetration takes the normal stiffness from initial_axial_stiffness = " << kn0
+          << " N/m to max_axial_stiffness = " << kmax << " N/m at stiffening_rate = " << beta
+          << " 1/m (the stiffness grows from the first up to the second, which must therefore be above it, as "
+             "the stiffening_rate must be above 0; a stiffening_rate of 0 keeps the stiffness at "
+             "initial_axial_stiffness, which max_axial_stiffness must then equal)";
+    refuseElement(std::string("add element type ") + statement, tag, cause.str());
     return false;
 }
 

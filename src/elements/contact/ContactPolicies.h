@@ -171,15 +171,16 @@ struct SoftNormalLaw {
                    d.initial_axial_stiffness * d.delmax * std::exp(-d.stiffening_rate * d.delmax);
         return d.initial_axial_stiffness * gn * std::exp(-d.stiffening_rate * gn);
     }
-    // Starts the tangent at kn0 and fixes delmax from the constants; false, after a message naming the
-    // contact and the residual, when the search missed the cap (the contact is then not made).
+    // Starts the tangent at kn0 and fixes delmax from the constants; false, after a message that
+    // opens with the contact's statement and names its constants, when no penetration reaches the
+    // cap (the contact is then not made).
     template <class Traits>
     static bool prepare(ContactData& d, int tag) {
-        return prepareCap(d, tag, Traits::capMessage);
+        return prepareCap(d, tag, Traits::statement);
     }
     // The tangent back at kn0, as prepare starts it.
     static void toStart(ContactData& d) { d.axial_stiffness = d.initial_axial_stiffness; }
-    static bool prepareCap(ContactData& d, int tag, const char* message);
+    static bool prepareCap(ContactData& d, int tag, const char* statement);
     // The work of the law's force from first touch to the normal gap gn
     // (0 for gn >= 0): (kn0 / beta^2) (1 - e^(-beta gn) (1 + beta gn)) up to
     // delmax, the straight line's on from there.
@@ -226,6 +227,18 @@ inline constexpr int ResidualReached = 8;
 inline constexpr int NoCapacity = 32;    // a slide without normal force: no tangential force
 inline constexpr int Open = 16;
 }  // namespace ShearBranch
+//
+// startTangent(d, kn), where a law has it, is the tangent a step starts
+// from at a closed committed state that slid, kn the normal law's tangent
+// there: the law's elastic one. A Coulomb slide holds nothing along it, and
+// its committed state lies on the friction bound, where the law has no
+// derivative: a gap increment that carries the slide on meets the bound at
+// once, any other (a reversal, a pressure that grows) sticks. From the
+// sliding tangent the step's first iteration would go until the elements
+// beside the contact alone balance its friction, far past the range in
+// which it sticks (twice the friction over the shear stiffness), and the
+// next one back past it the other way, for ever. A hardening law's slide
+// keeps a stiffness along it, and a step starts from its tangent.
 //
 // apply(d, kn, p, delg, t, C, slip) completes the law for a closed contact:
 // given the normal tangent kn, the normal force p and the gap increment delg
@@ -288,6 +301,10 @@ struct CoulombShearOf {
     static constexpr bool checksCompatibility = true;
     // Forms the tangential work of its path when asked (ContactData::path_wanted).
     static constexpr bool pathWork = true;
+    static Mat3 startTangent(const ContactData& d, double kn) {
+        const double kt = ShearStiffness::atStart(d);
+        return contact::diagonal(kt, kt, kn);
+    }
     static int apply(ContactData& d, double kn, double p, const Vec3& delg, Vec3& t, Mat3& C, Vec3& slip) {
         // The elastic stress change is the integral of the shear stiffness
         // over the gap increment: the mean of its ends for a stiffness linear
@@ -468,6 +485,9 @@ struct ElasticShear {
     static constexpr bool incremental = false;
     static constexpr bool tangentByDifferences = false;
     static constexpr bool checksCompatibility = false;
+    static Mat3 startTangent(const ContactData& d, double kn) {
+        return contact::diagonal(d.shear_stiffness, d.shear_stiffness, kn);
+    }
     static int apply(const ContactData& d, double kn, double p, const Vec3&, Vec3& t, Mat3& C, Vec3&) {
         const double kt = d.shear_stiffness;
         C = contact::diagonal(kt, kt, kn);

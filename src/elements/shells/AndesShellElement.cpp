@@ -79,28 +79,29 @@ void AndesShellElement<NEN>::setDomain(Domain* domain) {
 template <int NEN>
 int AndesShellElement<NEN>::attachNodes(Domain* domain) {
     attached = false;
-    bool missing = false, wrongDofs = false;
+    bool missing = false;
+    int wrongDofs = -1;  // the first node of another number of DOFs than 6
     for (int i = 0; i < NEN; ++i) {
         nodes[i] = domain->getNode(nodeTags(i));
         if (nodes[i] == nullptr)
             missing = true;
-        else if (nodes[i]->getNumberDOF() != 6)
-            wrongDofs = true;
+        else if (nodes[i]->getNumberDOF() != 6 && wrongDofs < 0)
+            wrongDofs = i;
     }
     if (missing) {
         nodesExistOrRefuse(*domain, statementType(), getTag(), &nodeTags(0), NEN);
         for (Node*& n : nodes) n = nullptr;
         return -1;
     }
-    if (wrongDofs) {
-        std::cerr << "FATAL ERROR " << statementType() << " (" << tagLabel() << getTag()
-                  << "), has differing number of DOFs at its nodes\n";
+    if (wrongDofs >= 0) {
+        refuseElement("add element type " + std::string(statementType()), getTag(),
+                      nodeDofsCause(nodeTags(wrongDofs), nodes[wrongDofs]->getNumberDOF(), 6, false));
         for (Node*& n : nodes) n = nullptr;
         return -1;
     }
     if (!material) {
-        std::cerr << "FATAL ERROR " << statementType() << " (" << tagLabel() << getTag()
-                  << "), has no material\n";
+        refuseElement("add element type " + std::string(statementType()), getTag(),
+                      "it has no material: give it one of the model's three-dimensional materials");
         for (Node*& n : nodes) n = nullptr;
         return -1;
     }
@@ -130,8 +131,8 @@ const Matrix& AndesShellElement<NEN>::keptStiffness() {
         if (buildStiffness(stiffness))
             stiffnessFormed = true;
         else
-            std::cerr << statementType() << " (tag: " << getTag()
-                      << "): the material's tangent has no plane-stress part; the stiffness is zero\n";
+            std::cerr << statementType() << " element " << getTag()
+                      << ": the material's tangent has no plane-stress part; the stiffness is zero\n";
     }
     return stiffness;
 }
@@ -143,7 +144,7 @@ const Matrix& AndesShellElement<NEN>::keptMass() {
         if (buildMass(mass))
             massFormed = true;
         else
-            std::cerr << statementType() << " (tag: " << getTag() << "): the mass cannot be formed\n";
+            std::cerr << statementType() << " element " << getTag() << ": the mass cannot be formed\n";
     }
     return mass;
 }

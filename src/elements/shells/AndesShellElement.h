@@ -93,8 +93,6 @@ protected:
     AndesShellElement(int tag, int classTag, const int (&nodeTags)[NEN], double thickness, NDMaterialLT* material);
     explicit AndesShellElement(int classTag);
 
-    // The word before the tag in the messages of setDomain ("tag: " or "ElementTag: ").
-    virtual const char* tagLabel() const = 0;
     // Sets up the triangles from the attached nodes; false after the message.
     virtual bool attachTriangles() = 0;
     // Remakes the triangles from the thickness and the material.

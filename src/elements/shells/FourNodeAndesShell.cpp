@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "domain/ClassRegistry.h"
+#include "domain/MissingTags.h"
 #include "domain/Node.h"
 #include "elements/shells/QuadShape.h"
 #include "materials/nd/NDMaterialLT.h"
@@ -57,24 +58,27 @@ bool FourNodeAndesShell::attachTriangles() {
         return false;
     }
     // Corners with an area in a crossed order (a bow-tie) would give
-    // triangles that overlap.
+    // triangles that overlap, and so would a corner that points inward: the
+    // triangles of the diagonal beside it cover more than the quadrilateral.
     {
         double X[4][3];
         for (int i = 0; i < 4; ++i)
             for (int k = 0; k < 3; ++k) X[i][k] = x[i][k];
         const int tags[4] = {nodeTags(0), nodeTags(1), nodeTags(2), nodeTags(3)};
-        const std::string fault = quad4::cornerOrderFault(X, tags);
+        std::string fault = quad4::cornerOrderFault(X, tags);
+        if (fault.empty()) fault = quad4::reentrantCornerFault(X, tags, "3NodeShell_ANDES");
         if (!fault.empty()) {
-            std::cerr << statementType() << " element " << getTag() << ": " << fault << std::endl;
+            refuseElement("add element type " + std::string(statementType()), getTag(), fault);
             return false;
         }
     }
     for (int t = 0; t < 4; ++t) {
         const int* c = corners[t];
         if (!triangles[t].setGeometry(nodes[c[0]]->getCrds(), nodes[c[1]]->getCrds(), nodes[c[2]]->getCrds())) {
-            std::cerr << "FATAL ERROR " << statementType() << " (tag: " << getTag() << "), nodes "
-                      << nodeTags(c[0]) << ", " << nodeTags(c[1]) << " and " << nodeTags(c[2])
-                      << " lie on one line: a triangle of the element has no area\n";
+            refuseElement("add element type " + std::string(statementType()), getTag(),
+                          "nodes " + std::to_string(nodeTags(c[0])) + ", " + std::to_string(nodeTags(c[1])) +
+                              " and " + std::to_string(nodeTags(c[2])) +
+                              " lie on one line: a triangle of the element has no area");
             return false;
         }
     }

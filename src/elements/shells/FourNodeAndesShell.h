@@ -51,7 +51,6 @@ public:
     static void printMatrix(Matrix M, std::string name);
 
 protected:
-    const char* tagLabel() const override { return "ElementTag: "; }
     bool attachTriangles() override;
     void makeTriangles() override;
     bool buildStiffness(Matrix& K) override;

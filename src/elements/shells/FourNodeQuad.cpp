@@ -11,6 +11,7 @@
 #include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
 #include "domain/FEM_ObjectBroker.h"
+#include "domain/MissingTags.h"
 #include "domain/Node.h"
 #include "domain/RecordIO.h"
 #include "elements/shells/QuadShape.h"
@@ -135,8 +136,7 @@ int FourNodeQuad::attachNodes(Domain* domain) {
             std::fabs(X[2][c] - X[3][c]) < 1e-8)
             axis = c;
     if (axis < 0) {
-        std::cerr << "ERROR: Quad cannot be used in this case due to node coords\n"
-                  << statementType() << " element " << getTag()
+        std::cerr << statementType() << " element " << getTag()
                   << ": its nodes share no coordinate, so it lies in no plane normal to x, y or z\n";
         return -1;
     }
@@ -147,7 +147,7 @@ int FourNodeQuad::attachNodes(Domain* domain) {
         const int tags[4] = {nodeTags(0), nodeTags(1), nodeTags(2), nodeTags(3)};
         const std::string fault = quad4::cornerOrderFault(X, tags);
         if (!fault.empty()) {
-            std::cerr << statementType() << " element " << getTag() << ": " << fault << "\n";
+            refuseElement("add element type " + std::string(statementType()), getTag(), fault);
             return -1;
         }
     }

@@ -8,6 +8,7 @@
 #include "domain/Channel.h"
 #include "domain/Domain.h"
 #include "domain/FEM_ObjectBroker.h"
+#include "domain/MissingTags.h"
 #include "domain/Node.h"
 #include "domain/RecordIO.h"
 #include "elements/shells/QuadShape.h"
@@ -246,7 +247,7 @@ bool FourNodeShellFrame::cornersInOrder(const double X[4][3]) const {
     const int tags[4] = {nodeTags(0), nodeTags(1), nodeTags(2), nodeTags(3)};
     const std::string fault = quad4::cornerOrderFault(X, tags);
     if (fault.empty()) return true;
-    std::cerr << statementType() << " element " << getTag() << ": " << fault << "\n";
+    refuseElement("add element type " + std::string(statementType()), getTag(), fault);
     return false;
 }
 

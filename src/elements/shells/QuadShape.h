@@ -55,6 +55,15 @@ Warp warpOf(const double X[4][3]);
 // from its line span.
 std::string cornerOrderFault(const double X[4][3], const int tags[4]);
 
+// Of four corners that go around a quadrilateral (cornerOrderFault empty):
+// the corner that points inward (an angle above 180 degrees, on the plane of
+// the quadrilateral's mid-lines), in words that follow "element 5: " and
+// name the two ways on (move the node out, or two triangles split along the
+// diagonal through it, of the element type `triangle`). Empty when the
+// quadrilateral is convex. An element made of the triangles of both
+// diagonals takes it for a region that is not the quadrilateral's.
+std::string reentrantCornerFault(const double X[4][3], const int tags[4], const char* triangle);
+
 }  // namespace quad4
 
 #endif

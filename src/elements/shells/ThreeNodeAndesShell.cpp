@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "domain/ClassRegistry.h"
+#include "domain/MissingTags.h"
 #include "domain/Node.h"
 #include "output/ElementClassTable.h"
 
@@ -21,8 +22,9 @@ ThreeNodeAndesShell::ThreeNodeAndesShell() : AndesShellElement<3>(classTag) {}
 
 bool ThreeNodeAndesShell::attachTriangles() {
     if (triangle.setGeometry(nodes[0]->getCrds(), nodes[1]->getCrds(), nodes[2]->getCrds())) return true;
-    std::cerr << "FATAL ERROR " << statementType() << " (tag: " << getTag() << "), nodes " << nodeTags(0) << ", "
-              << nodeTags(1) << " and " << nodeTags(2) << " lie on one line: the triangle has no area\n";
+    refuseElement("add element type " + std::string(statementType()), getTag(),
+                  "nodes " + std::to_string(nodeTags(0)) + ", " + std::to_string(nodeTags(1)) + " and " +
+                      std::to_string(nodeTags(2)) + " lie on one line: the triangle has no area");
     return false;
 }
 

@@ -34,7 +34,6 @@ public:
     void useThisCoordinateSystem(const shell::Vec3& e1, const shell::Vec3& e2, const shell::Vec3& e3);
 
 protected:
-    const char* tagLabel() const override { return "tag: "; }
     bool attachTriangles() override;
     void makeTriangles() override { triangle = AndesTriangle(thickness, material); }
     bool buildStiffness(Matrix& K) override;

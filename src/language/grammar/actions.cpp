@@ -33,10 +33,25 @@ int refused_condition_line = 0;
 // runs later than it is read, after the statements before it in the block.
 int block_depth = 0;
 
+// The text of a run-time error as a user reads it: the language's own error
+// without the tag its what() opens with, and without the blanks and line
+// ends around it.
+std::string error_text(const std::exception& e)
+{
+    const auto* own = dynamic_cast<const RunTimeException*>(&e);
+    std::string text = own != nullptr ? own->message() : std::string(e.what());
+    const auto first = text.find_first_not_of(" \t\n");
+    if (first == std::string::npos)
+        return "the statement could not be run";
+    text.erase(0, first);
+    text.erase(text.find_last_not_of(" \t\n") + 1);
+    return text;
+}
+
 void note_parse_time_error(const std::exception& e)
 {
     if (!parse_time_error_pending) {
-        parse_time_error = e.what();
+        parse_time_error = error_text(e);
         parse_time_error_pending = true;
     }
 }
@@ -667,11 +682,11 @@ bool take_exit_request()
 }
 
 namespace {
-void run_statement(Expression* statement, bool first, const std::string& place, StatementSpan span);
+void run_statement(Expression* statement, const std::string& place, StatementSpan span);
 void show_statement_that_failed(const std::string& place, StatementSpan span);
 } // namespace
 
-void run_top_level_statement(Expression* statement, bool first, const yy::location& where)
+void run_top_level_statement(Expression* statement, const yy::location& where)
 {
     const std::string* file = where.end.filename;
     const StatementSpan span = span_of(where);
@@ -697,7 +712,7 @@ void run_top_level_statement(Expression* statement, bool first, const yy::locati
     globalVESKTimer.stop("Parsing");
     if (!analysis)
         globalVESKTimer.start("Model_Building");
-    run_statement(statement, first, place, span);
+    run_statement(statement, place, span);
     // A failure that gave only its own message (a command refused, a
     // condition refused, a locked name) is placed too.
     std::string failed_file;
@@ -740,12 +755,12 @@ void show_failed_statement(std::string place, StatementSpan span)
     show_statement_that_failed(place, span);
 }
 
-void run_statement(Expression* statement, bool first, const std::string& place, StatementSpan span)
+void run_statement(Expression* statement, const std::string& place, StatementSpan span)
 {
     if (parse_time_error_pending) {
         parse_time_error_pending = false;
-        std::cout << parse_time_error << std::endl;
-        std::cout << "ERROR in User Input DSL while reading the statement; it was not run." << std::endl;
+        std::cout << "Error: " << parse_time_error << std::endl;
+        std::cout << "The error came while the statement was read: it was not run." << std::endl;
         show_failed_statement(place, span);
         return_control_to_user();
         clear_stack();
@@ -772,17 +787,11 @@ void run_statement(Expression* statement, bool first, const std::string& place, 
             show_failed_statement(place, span);
             return_control_to_user();
         } catch (const std::exception& e) {
-            if (action) {
-                std::cout << e.what() << std::endl;
-                std::cout << (first ? "ERROR! when running Domain-Specific-Language Action"
-                                    : "ERROR! when running Domain-Specific-Language Action ")
-                          << action->name << " \n";
-                show_failed_statement(place, span);
-            } else {
-                std::cout << "ERROR in User Input DSL: the statement could not be evaluated:\n" << e.what()
-                          << std::endl;
-                show_failed_statement(place, span);
-            }
+            // The statement that failed is quoted on the line after, in the
+            // script's words.
+            std::cout << "Error: the statement could not be " << (action ? "run" : "evaluated") << ": "
+                      << error_text(e) << std::endl;
+            show_failed_statement(place, span);
             return_control_to_user();
         }
         clear_stack();

@@ -172,11 +172,10 @@ bool take_exit_request();
 Expression* make_restart();
 
 // Runs a top-level statement (when it has a node), reports a failure, deletes
-// the statement's tree and shows the prompt in interactive mode. `first` is
-// true for the first statement of a parse; `where` is the statement's range
-// (the record of failed statements names the line it begins on and quotes
+// the statement's tree and shows the prompt in interactive mode. `where` is
+// the statement's range (the record of failed statements names the line it begins on and quotes
 // it).
-void run_top_level_statement(Expression* statement, bool first, const yy::location& where);
+void run_top_level_statement(Expression* statement, const yy::location& where);
 void recover_from_syntax_error();
 
 // After a failed statement: says so and marks the statement as failed; in

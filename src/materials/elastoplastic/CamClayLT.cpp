@@ -14,17 +14,21 @@ namespace {
 
 // The rules of the Cam-Clay constants that no single range says (each
 // constant's range is its command's, commands/parameter_range_table.cpp): a
-// positive specific volume 1 + e at the starting pressure, and a start on or
-// inside the yield surface (p0 at least the initial pressure: a start
+// positive void ratio at the starting pressure (the volume of the voids over
+// that of the grains: between -1 and 0 the specific volume 1 + e and the
+// moduli are still positive, but no soil has such a void ratio), and a start
+// on or inside the yield surface (p0 at least the initial pressure: a start
 // outside it would be returned to the surface by the first step, whatever
 // its strain).
 std::string camClayFault(double e0, double kappa, double p0, double nu, double p) {
     std::ostringstream s;
-    if (!(CamClay_EL(e0, kappa, nu).specificVolume(p) > 0.0))
+    if (!(CamClay_EL(e0, kappa, nu).specificVolume(p) > 1.0))
         s << "the void ratio at the start, e = e0 - kappa ln(initial_confining_stress / 1 Pa) = "
-          << e0 - kappa * std::log(p) << ", leaves no positive specific volume 1 + e (e0 = " << e0
-          << ", kappa = " << kappa << ", initial_confining_stress = " << p
-          << " Pa): e0 is the void ratio on the swelling line at 1 Pa, not the void ratio at the start";
+          << e0 - kappa * std::log(p) << ", is not positive (e0 = " << e0 << ", kappa = " << kappa
+          << ", initial_confining_stress = " << p
+          << " Pa): a void ratio is the volume of the voids over that of the grains, and e0 is the void ratio on "
+             "the swelling line at 1 Pa, not the void ratio at the start: for a void ratio e_start at the start "
+             "give e0 = e_start + kappa ln(initial_confining_stress / 1 Pa)";
     else if (p > p0)
         s << "the starting stress lies outside the yield surface: initial_confining_stress = " << p
           << " Pa exceeds p0 = " << p0 << " Pa (overconsolidation ratio p0 / initial_confining_stress = " << p0 / p

@@ -98,7 +98,7 @@ void MultiYieldSurfaceMaterial::calc_I1J2J3(const Tensor2& sigma, double& I1, do
 }
 
 void MultiYieldSurfaceMaterial::refuse(const char* why, int N) const {
-    std::cerr << materialStatementTypeOf(getTag(), getClassTag(), getClassType()) << " (material " << getTag() << ") surface " << N << ": " << why
+    std::cerr << materialStatementTypeOf(getTag(), getClassTag(), getClassType()) << " material " << getTag() << ": surface " << N << ": " << why
               << "; the strain increment is not integrated" << integrationPlaceText() << "." << std::endl;
     failed = true;
 }
@@ -156,8 +156,8 @@ int MultiYieldSurfaceMaterial::integrate(const Tensor2& strainIncrement) {
     }
     const double tol = integrationSettings().f_relative_tol;
     if (!(tol > 0.0)) {
-        std::cerr << materialStatementTypeOf(getTag(), getClassTag(), getClassType()) << " (material " << getTag()
-                  << "): the yield-function tolerance is " << tol
+        std::cerr << materialStatementTypeOf(getTag(), getClassTag(), getClassType()) << " material " << getTag()
+                  << ": the yield-function tolerance is " << tol
                   << "; set a positive one with define NDMaterial constitutive integration algorithm ... "
                      "yield_function_relative_tolerance = ...; the strain increment is not integrated"
                   << integrationPlaceText() << "." << std::endl;
@@ -358,8 +358,8 @@ void MultiYieldSurfaceMaterial::reportUnintegrated(const Tensor2& increment) con
         return s.str();
     };
     const int N = saved.nActive;
-    std::cerr << materialStatementTypeOf(getTag(), getClassTag(), getClassType()) << " (material " << getTag()
-              << "): the sub-step that is not integrated takes the strain increment (xx, yy, zz, xy, yz, xz) "
+    std::cerr << materialStatementTypeOf(getTag(), getClassTag(), getClassType()) << " material " << getTag()
+              << ": the sub-step that is not integrated takes the strain increment (xx, yy, zz, xy, yz, xz) "
               << components(increment) << " from the stress " << components(saved.stress) << " on surface " << N
               << " of " << TNYS << " (0: inside surface 1)";
     for (int k = std::max(N, 1); k <= std::min(N + 1, TNYS); ++k)

@@ -201,6 +201,18 @@ TEST_F(ParameterRangesWalk, EveryParameterOfTheStatementsHasItsRangeAndEachSideI
         std::map<std::string, double> si;
         for (std::size_t i = 0; i < entry->parameters.size(); ++i)
             if (given[i + 1].empty() || given[i + 1][0] != '"') si[entry->parameters[i].name] = std::atof(given[i + 1].c_str());
+        // A bound at the example's other values (another parameter, or a
+        // formula of them).
+        const auto bound = [&si](const pr::Bound& b) {
+            return pr::bound_value(
+                b,
+                [](const void* values, const char* name) {
+                    const auto& named = *static_cast<const std::map<std::string, double>*>(values);
+                    const auto at = named.find(name);
+                    return at == named.end() ? std::nan("") : at->second;
+                },
+                &si);
+        };
         for (std::size_t i = 0; i < entry->parameters.size(); ++i) {
             const pr::Parameter& p = entry->parameters[i];
             const pr::Kind kind = p.rule.kind;
@@ -231,7 +243,6 @@ TEST_F(ParameterRangesWalk, EveryParameterOfTheStatementsHasItsRangeAndEachSideI
                     for (std::size_t k = 0; k < v.size(); ++k) t += (k ? " " : "") + number(v[k]);
                     return t + "\"";
                 };
-                const auto bound = [&](const pr::Bound& b) { return b.parameter ? si[b.parameter] : b.value; };
                 if (p.rule.low.kind != pr::Bound::None) {
                     std::vector<double> v = entries;
                     const double b = bound(p.rule.low);
@@ -262,7 +273,6 @@ TEST_F(ParameterRangesWalk, EveryParameterOfTheStatementsHasItsRangeAndEachSideI
                 ASSERT_GT(unit.scale, 0.0) << where << ": " << p.name << " = " << original;
                 const auto write = [&](double si) { return number(si / unit.scale) + unit.unit; };
                 const bool whole = kind == pr::Kind::Whole;
-                const auto bound = [&](const pr::Bound& b) { return b.parameter ? si[b.parameter] : b.value; };
                 if (p.rule.low.kind != pr::Bound::None) {
                     const double b = bound(p.rule.low);
                     const double d = whole ? 1.0 : std::max(0.1 * std::fabs(b), 1e-6);
@@ -331,11 +341,16 @@ TEST(ParameterRangesTable, RulesSayWhatTheyAdmit) {
                     << p.name << " of " << (s.functions.empty() ? s.maker : s.functions.front())
                     << " is a number without a bound";
             }
-            for (const pr::Bound* b : {&r.low, &r.high})
+            for (const pr::Bound* b : {&r.low, &r.high}) {
+                if (b->formula.value != nullptr) {
+                    EXPECT_TRUE(b->formula.text != nullptr && *b->formula.text != '\0')
+                        << p.name << " is bounded by a formula that does not say what it is";
+                }
                 if (b->parameter != nullptr) {
                     bool present = false;
                     for (const pr::Parameter& q : s.parameters) present = present || std::string(q.name) == b->parameter;
                     EXPECT_TRUE(present) << p.name << " is bounded by " << b->parameter << ", which its statement lacks";
                 }
+            }
         }
 }

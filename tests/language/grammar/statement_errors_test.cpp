@@ -24,7 +24,7 @@ TEST(StatementErrors, MemoryTheMachineCannotGiveEndsOnlyTheStatement)
     yy::location where;
     where.begin.filename = where.end.filename = where.first.filename = &script;
     where.begin.line = where.end.line = where.first.line = 3;
-    run_top_level_statement(push_node(new AsksTooMuch), true, where);
+    run_top_level_statement(push_node(new AsksTooMuch), where);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("needs more memory than the machine can give"), std::string::npos) << out;
     EXPECT_NE(out.find("line 3 of model.zuv"), std::string::npos) << out;

@@ -224,6 +224,26 @@ TEST_P(EachFamilyMethod, VonMisesLinearHardeningInUniaxialStressAndPureShear) {
     }
 }
 
+// A linear softening that the statement takes (isotropic_hardening_rate +
+// 1.5 kinematic_hardening_rate above -3 G): in pure shear the stress falls
+// after yield along the closed form, its plastic modulus 2 G + H_alpha +
+// (2/3) H_k = 1.2 G still positive, until the radius has lost two thirds.
+TEST_P(EachFamilyMethod, VonMisesSofteningWithinTheShearModulusFollowsTheClosedForm) {
+    const Method& method = GetParam();
+    const double E = 2e8, nu = 0.3, G = E / (2.0 * (1.0 + nu)), k0 = 2e5, Ha = 0.2 * G, Hk = -1.5 * G;
+    VonMisesLinearHardeningIndependent shear(1, 0.0, E, nu, k0, Ha, Hk, method.settings);
+    OneDimensional tau{2.0 * G, Ha, 2.0 / 3.0 * Hk};
+    tau.r = k0 / std::sqrt(3.0);
+    const double gy = tau.r / (2.0 * G);
+    for (double s : {0.5, 0.5, 0.2, 0.2, 0.2, 0.2}) {
+        ASSERT_EQ(step(shear, symmetricShear(s * gy)), 0) << method.name;
+        tau.strain(s * gy);
+        EXPECT_NEAR(stressOf(shear)[1], tau.x, 1e-7 * k0) << method.name;
+    }
+    EXPECT_GT(tau.r, 0.3 * k0 / std::sqrt(3.0));
+    EXPECT_LT(stressOf(shear)[1], 0.9 * k0 / std::sqrt(3.0)) << method.name << ": the stress falls after yield";
+}
+
 TEST_P(EachFamilyMethod, ArmstrongFrederickBackStressSaturatesAtHaOverCr) {
     const Method& method = GetParam();
     const double E = 2e8, nu = 0.3, k0 = 2e5, ha = 4e7, cr = 200.0;

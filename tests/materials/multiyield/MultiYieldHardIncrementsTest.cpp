@@ -181,7 +181,7 @@ TEST(MultiYieldHardIncrements, AnIncrementThatCannotBeIntegratedIsReportedWithIt
     int rc = 0;
     const std::string err = testing_ep::capture([&] { rc = p.setTrialStrainIncr(testing_ep::asDTensor(c.increment)); });
     EXPECT_EQ(rc, -1);
-    EXPECT_NE(err.find("vonMisesMultipleYieldSurface or vonMisesMultipleYieldSurfaceGoverGmax (material 1): the sub-step that is not integrated takes the strain "
+    EXPECT_NE(err.find("vonMisesMultipleYieldSurface or vonMisesMultipleYieldSurfaceGoverGmax material 1: the sub-step that is not integrated takes the strain "
                        "increment (xx, yy, zz, xy, yz, xz) ("),
               std::string::npos)
         << err;
