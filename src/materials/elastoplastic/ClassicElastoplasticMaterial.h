@@ -393,7 +393,15 @@ public:
         std::ostringstream* cause = inElement || test != nullptr ? &causeStream() : nullptr;
         if (cause != nullptr) engine.sayTo(*cause, true);
         elastoplastic::TrialPoint out;
-        if (engine.integrate(s.method, d, CommitStress, CommitPlastic_Strain, out) != 0) {
+        int integrated = engine.integrate(s.method, d, CommitStress, CommitPlastic_Strain, out);
+        // A surface softened through zero returns stresses of no meaning: the
+        // step is not taken, and its words are the cause.
+        if (integrated == 0)
+            if (const std::string lost = vars.strengthLost(); !lost.empty()) {
+                if (cause != nullptr) *cause << lost << "\n";
+                integrated = -1;
+            }
+        if (integrated != 0) {
             revertTrialState();
             setElasticTangent(CommitStress);
             if (cause != nullptr) {

@@ -105,6 +105,13 @@ concept HasFreeEnergy = requires(const V& v) {
     { v.freeEnergyIncrement() } -> std::convertible_to<double>;
 };
 
+// A variable that can soften past what its model admits says so in words
+// (empty while its trial value is admissible).
+template <class V>
+concept HasStrengthCheck = requires(const V& v) {
+    { v.strengthLost() } -> std::convertible_to<std::string>;
+};
+
 template <class V, class Vars>
 concept HasRateJacobian = requires(const V& v, const Tensor2& t, const Vars& vars, Mat<V::size, 9>& a,
                                    Mat<V::size, Vars::size>& b) { v.rateJacobian(t, t, vars, a, a, b); };
@@ -284,6 +291,18 @@ public:
                 for (int c = 0; c < size; ++c) dh_dq(o + r, c) = viaM_q(r, c) + dq(r, c);
             }
         });
+    }
+
+    // The first variable whose trial value softened past what its model
+    // admits, told in words; empty where none did.
+    std::string strengthLost() const {
+        std::string said;
+        eachIndexed([&]<int I>(const auto& v) {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (elastoplastic::HasStrengthCheck<V>)
+                if (said.empty()) said = v.strengthLost();
+        });
+        return said;
     }
 
     // Plastic free-energy density stored between the committed and the trial values.

@@ -2,6 +2,7 @@
 #define VESK_MATERIALS_ELASTOPLASTIC_LINEARHARDENINGSCALAR_EV_H
 
 #include <cmath>
+#include <string>
 
 #include "materials/elastoplastic/EvolvingVariable.h"
 
@@ -37,6 +38,12 @@ public:
     double freeEnergyIncrement() const {
         return H != 0.0 ? (a - a_committed) * ((a - k0) + (a_committed - k0)) * 0.5 / H : 0.0;
     }
+
+    // A softening rate (H < 0) takes the surface's size through zero at the
+    // equivalent plastic strain k0 / |H|; beyond it the surface has no
+    // meaning (a negative radius or cone), and the stress it returns to
+    // swings in sign. The words name the rate, the sizes and that strain.
+    std::string strengthLost() const;
 
     double modulus() const { return H; }
     // The size k started at, from which the hardening counts.

@@ -244,6 +244,34 @@ TEST_P(EachFamilyMethod, VonMisesSofteningWithinTheShearModulusFollowsTheClosedF
     EXPECT_LT(stressOf(shear)[1], 0.9 * k0 / std::sqrt(3.0)) << method.name << ": the stress falls after yield";
 }
 
+// A softening that takes the whole radius: every step before the radius
+// reaches 0 follows the closed form, and the step that would take it through
+// 0 is refused and leaves the point as it was (taken, the return's stress
+// swung in sign under a rising shear strain, or its radius went below 0).
+TEST_P(EachFamilyMethod, VonMisesSofteningToNoStrengthIsRefusedWhereTheRadiusReachesZero) {
+    const Method& method = GetParam();
+    const double E = 2e8, nu = 0.25, G = E / (2.0 * (1.0 + nu)), k0 = 1e5, Hk = -0.05 * G;
+    VonMisesLinearHardeningIndependent shear(1, 0.0, E, nu, k0, 0.0, Hk, method.settings);
+    OneDimensional tau{2.0 * G, 0.0, 2.0 / 3.0 * Hk};
+    tau.r = k0 / std::sqrt(3.0);
+    const double gy = tau.r / (2.0 * G);
+    int accepted = 0;
+    for (; accepted < 400; ++accepted) {
+        const double before = stressOf(shear)[1];
+        if (step(shear, symmetricShear(0.37 * gy)) != 0) {
+            EXPECT_EQ(stressOf(shear)[1], before) << method.name;
+            break;
+        }
+        tau.strain(0.37 * gy);
+        ASSERT_GE(tau.r, -1e-9 * k0) << method.name << ": a step past the radius's zero is taken, step " << accepted;
+        EXPECT_NEAR(stressOf(shear)[1], tau.x, 1e-7 * k0) << method.name << " step " << accepted;
+    }
+    ASSERT_LT(accepted, 400) << method.name << ": no step is refused";
+    // The refused step is the one that takes the closed form's radius below 0.
+    tau.strain(0.37 * gy);
+    EXPECT_LT(tau.r, 0.0) << method.name << ": refused at step " << accepted << " with strength left";
+}
+
 TEST_P(EachFamilyMethod, ArmstrongFrederickBackStressSaturatesAtHaOverCr) {
     const Method& method = GetParam();
     const double E = 2e8, nu = 0.3, k0 = 2e5, ha = 4e7, cr = 200.0;
