@@ -30,18 +30,16 @@ void LinearHardeningScalar_EV::record(RecordIO& r) {
     }
 }
 
-std::string LinearHardeningScalar_EV::strengthLost() const {
-    // Below zero the surface has no meaning; a softening size that grew was
-    // reached by a negative plastic multiplier, the return's other root once
-    // the size is near zero, where the stress swings in sign.
-    if (!(H < 0.0) || !(k0 > 0.0)) return {};
-    const bool below = a < 0.0;
-    const bool grew = a > a_committed + 1e-9 * k0;
-    if (!below && !grew) return {};
+std::string LinearHardeningScalar_EV::lostStrengthWords() const {
     std::ostringstream said;
-    said << "its softening (isotropic_hardening_rate " << H << ") has taken the yield surface's size k from " << k0
-         << " to " << (below ? a : a_committed) << (below ? ", below 0" : ", near 0, where the return finds no state")
-         << "; the size reaches 0, and the material has no strength left, at the equivalent plastic strain k0 / |H| = "
+    said << "its softening (isotropic_hardening_rate " << H << ") ";
+    if (a < 0.0)
+        said << "has taken the yield surface's size k from " << k0 << " to " << a << ", below 0";
+    else
+        said << "leaves the return no state between the step's starting size k = " << a_committed
+             << " and 0 (the state it found has k = " << a << ", grown under the softening: a negative plastic "
+             << "multiplier)";
+    said << "; the size reaches 0, and the material has no strength left, at the equivalent plastic strain k0 / |H| = "
          << k0 / -H;
     return said.str();
 }

@@ -42,8 +42,9 @@ public:
     // A softening rate (H < 0) takes the surface's size through zero at the
     // equivalent plastic strain k0 / |H|; beyond it the surface has no
     // meaning (a negative radius or cone), and the stress it returns to
-    // swings in sign. The words name the rate, the sizes and that strain.
-    std::string strengthLost() const;
+    // swings in sign. The words name the rate, the sizes and that strain;
+    // the test, made at every integrated point, builds no words.
+    std::string strengthLost() const { return softenedThroughZero() ? lostStrengthWords() : std::string(); }
 
     double modulus() const { return H; }
     // The size k started at, from which the hardening counts.
@@ -54,6 +55,14 @@ public:
     void record(RecordIO& r);
 
 private:
+    // Below zero the surface has no meaning; a softening size that grew was
+    // reached by a negative plastic multiplier, the return's other root once
+    // the size is near zero, where the stress swings in sign.
+    bool softenedThroughZero() const {
+        return H < 0.0 && k0 > 0.0 && (a < 0.0 || a > a_committed + 1e-9 * k0);
+    }
+    std::string lostStrengthWords() const;
+
     double H;
     double k0;
     bool startRecorded = true;
