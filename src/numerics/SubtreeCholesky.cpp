@@ -517,11 +517,13 @@ double SubtreeCholesky::memoryBeyondWhole(int threads) const {
         blocks += square;
         working.push_back(square + static_cast<double>(part->entriesD) + static_cast<double>(part->boundarySource.size()));
     }
-    // The parts factorised at once: the largest of them, one a thread.
+    // The parts factorised at once: the largest of them, one a thread (or
+    // as many as may go at once).
     std::sort(working.begin(), working.end(), std::greater<>());
-    const std::size_t atOnce = std::min(working.size(), static_cast<std::size_t>(std::max(threads, 1)));
+    std::size_t together = std::min(working.size(), static_cast<std::size_t>(std::max(threads, 1)));
+    if (atOnce > 0) together = std::min(together, static_cast<std::size_t>(atOnce));
     double running = 0.0;
-    for (std::size_t i = 0; i < atOnce; i++) running += working[i];
+    for (std::size_t i = 0; i < together; i++) running += working[i];
     return word * (blocks + running + static_cast<double>(top->rows.size()));
 }
 
@@ -830,7 +832,22 @@ int SubtreeCholesky::factor(const double* values) {
     {
         // The parts factorise at once, each with the BLAS on its own thread.
         parallel::SerialBlas serial;
-        if (parts() <= parallel::threads()) {
+        const int running = std::min(parts(), parallel::threads());
+        if (atOnce > 0 && atOnce < running) {
+            // In turns of atOnce parts: each turn's contributions go into
+            // the top's matrix, in the parts' order, and are given back
+            // before the next turn takes its blocks and workspaces.
+            takeTopValues();
+            for (int first = 0; first < parts() && !failed; first += atOnce) {
+                const int turn = std::min(atOnce, parts() - first);
+                parallel::forEach(turn, [&](int i, int) { factorPart(first + i); }, 1, 2);
+                for (int i = first; i < first + turn && !failed; i++) {
+                    Part& P = *partList[i];
+                    for (int b = 0; b < P.nB; b++) addToColumn(P, b, t.indexOf[P.boundary[b]]);
+                    giveShareBack(P);
+                }
+            }
+        } else if (parts() <= parallel::threads()) {
             // All of them at once: their contributions are then all held
             // together anyway (each in its factor's boundary block), and the
             // top's columns take them on the threads, each column the parts'
