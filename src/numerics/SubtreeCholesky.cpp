@@ -107,8 +107,11 @@ struct Session {
     cholmod_dense* X = nullptr;
     cholmod_dense* Y = nullptr;
     cholmod_dense* E = nullptr;
-    // The supernodal update workspace, kept while L's factorisations repeat.
+    // The supernodal update workspace, kept while L's factorisations repeat;
+    // or another factor's, where set (one that never factorises at once
+    // with this one).
     suitesparse_memory::KeptWorkspace workspace;
+    suitesparse_memory::KeptWorkspace* borrowed = nullptr;
 
     Session() {
         suitesparse_memory::useProgramMemory();
@@ -314,7 +317,8 @@ struct Session {
     }
     void factorize(cholmod_sparse& A) {
         const suitesparse_memory::KeptWorkspace::Factorisation kept(
-            workspace, L->is_super ? std::max<std::size_t>(L->maxcsize, 1) * sizeof(double) : 0);
+            borrowed != nullptr ? *borrowed : workspace,
+            L->is_super ? std::max<std::size_t>(L->maxcsize, 1) * sizeof(double) : 0);
         cholmod_factorize(&A, L, &common);
     }
     // op^-1 b for system sys (CHOLMOD_A, CHOLMOD_L, CHOLMOD_Lt), into X.
@@ -496,6 +500,14 @@ SubtreeCholesky::SubtreeCholesky() = default;
 SubtreeCholesky::~SubtreeCholesky() = default;
 
 int SubtreeCholesky::parts() const { return static_cast<int>(partList.size()); }
+
+std::size_t SubtreeCholesky::workspacesHeld() const {
+    std::size_t sum = top ? top->session.workspace.held() : 0;
+    for (const auto& part : partList) sum += part->session.workspace.held();
+    return sum;
+}
+
+std::size_t SubtreeCholesky::topWorkspaceHeld() const { return top ? top->session.workspace.held() : 0; }
 
 std::size_t SubtreeCholesky::valuesHeld() const {
     auto held = [](const Session& session) {
@@ -882,6 +894,22 @@ int SubtreeCholesky::factor(const double* values) {
         for (auto& part : partList) giveShareBack(*part);
         std::vector<double>().swap(t.values);
         return 1;
+    }
+    // From the plan's second factorisation on, when the parts' workspaces
+    // are kept between factorisations, the top, which factorises after
+    // them, takes the largest part's (grown to its own size where that is
+    // larger) rather than holding one of its own beside it.
+    t.session.borrowed = nullptr;
+    if (!blocksBack) {
+        Part* lender = nullptr;
+        for (auto& part : partList)
+            if (part->session.L != nullptr &&
+                (lender == nullptr || part->session.L->maxcsize > lender->session.L->maxcsize))
+                lender = part.get();
+        if (lender != nullptr) {
+            t.session.workspace.release();
+            t.session.borrowed = &lender->session.workspace;
+        }
     }
     cholmod_sparse S = lowerView(nT, t.start.data(), t.rows.data(), t.values.data());
     // Parts that are whole trees leave no top.

@@ -65,6 +65,11 @@ public:
     void release();
 
     int parts() const;
+    // The bytes of update workspace the factors keep between
+    // factorisations (from the plan's second on), all of them and the
+    // top's own (none once it borrows the largest part's).
+    std::size_t workspacesHeld() const;
+    std::size_t topWorkspaceHeld() const;
     // The values the factors hold now (the parts' and the top's).
     std::size_t valuesHeld() const;
     // The memory (bytes) a factorisation by the planned parts takes beyond

@@ -426,6 +426,37 @@ TEST(SubtreeCholesky, WhereTheMemoryLeftHasRoomForSomePartsTheyGoInTurnsOfAsMany
     }
 }
 
+// Factorised again and again, the parts keep their update workspaces between
+// factorisations, and the top, which factorises after them, takes the
+// largest part's rather than holding its own beside it: the same bits at
+// every factorisation.
+TEST(SubtreeCholesky, RepeatedTheTopFactorisesInTheLargestPartsWorkspace) {
+    const GridSystem system(kGrids[1], [](int i) { return std::sin(0.2 * i) - 0.3; });
+    Threads setting(2);
+    const parallel::SerialBlas serial;
+    SubtreeCholesky subtrees;
+    ASSERT_TRUE(subtrees.plan(system.pattern, SparseFactorisation::subtreeShares));
+    std::vector<double> x(static_cast<std::size_t>(system.n));
+    std::vector<std::vector<double>> solutions;
+    for (int round = 0; round < 4; round++) {
+        SCOPED_TRACE("factorisation " + std::to_string(round + 1));
+        ASSERT_EQ(subtrees.factor(system.given.data()), 0);
+        // (In the storage order: the first factorisation's solution, as
+        // the factorisation by subtrees gives it, is the reference.)
+        ASSERT_EQ(subtrees.solve(system.b.data(), x.data()), 0);
+        solutions.push_back(x);
+        EXPECT_EQ(subtrees.topWorkspaceHeld(), 0u);
+        if (round == 0) {
+            EXPECT_EQ(subtrees.workspacesHeld(), 0u) << "the first factorisation keeps none";
+        } else {
+            EXPECT_GT(subtrees.workspacesHeld(), 0u);
+        }
+        EXPECT_EQ(solutions.back(), solutions.front());
+    }
+    subtrees.release();
+    EXPECT_EQ(subtrees.workspacesHeld(), 0u);
+}
+
 // The product L L^T of a lower triangular matrix, made in place, against
 // the product summed term by term.
 TEST(SubtreeCholesky, LowerTimesItsTransposeInPlace) {
