@@ -425,6 +425,8 @@ struct SubtreeCholesky::Top {
     std::vector<int> start, rows;
     // The pattern's entries among the top's nodes: (value position, place in S).
     std::vector<std::pair<long, int>> fromA;
+    // The entries of the top's matrix (of rows, while it is held).
+    std::size_t entries = 0;
     std::vector<double> values;
     std::vector<double> rhs;
     Session session;
@@ -507,6 +509,8 @@ std::size_t SubtreeCholesky::workspacesHeld() const {
     return sum;
 }
 
+bool SubtreeCholesky::holdsTopStructure() const { return top && !top->start.empty(); }
+
 std::size_t SubtreeCholesky::topWorkspaceHeld() const { return top ? top->session.workspace.held() : 0; }
 
 std::size_t SubtreeCholesky::valuesHeld() const {
@@ -536,7 +540,7 @@ double SubtreeCholesky::memoryBeyondWhole(int threads) const {
     if (atOnce > 0) together = std::min(together, static_cast<std::size_t>(atOnce));
     double running = 0.0;
     for (std::size_t i = 0; i < together; i++) running += working[i];
-    return word * (blocks + running + static_cast<double>(top->rows.size()));
+    return word * (blocks + running + static_cast<double>(top->entries));
 }
 
 void SubtreeCholesky::release() {
@@ -661,9 +665,22 @@ bool SubtreeCholesky::plan(const SparsePattern& thePattern, int shares) {
         }
     }
 
-    // The top's matrix: its entries of A and the blocks of the boundaries,
-    // in compressed lower columns. Which parts' boundaries hold each top
-    // node (with its place there):
+    if (!describeTop()) return false;
+    t.rhs.resize(static_cast<std::size_t>(nT));
+    return true;
+}
+
+// The top's matrix: its entries of A and the blocks of the boundaries,
+// in compressed lower columns, and where A's entries and the parts'
+// contributions go in it. False when the pattern reaches a node off the top
+// and its parts or the matrix is too large for int indices.
+bool SubtreeCholesky::describeTop() {
+    Top& t = *top;
+    const long* rowStart = pattern->rowStarts();
+    const int* columns = pattern->columnIndices();
+    const int nT = static_cast<int>(t.nodes.size());
+    std::atomic<bool> refused{false};
+    // Which parts' boundaries hold each top node (with its place there):
     std::vector<int>& holdStart = t.holdStart;
     holdStart.assign(static_cast<std::size_t>(nT) + 1, 0);
     for (const auto& part : partList)
@@ -722,7 +739,8 @@ bool SubtreeCholesky::plan(const SparsePattern& thePattern, int shares) {
         t.start[c + 1] = t.start[c] + static_cast<int>(columnRows[c].size());
         fromAStart[c + 1] = fromAStart[c] + columnFromA[c].size();
     }
-    freshZeros(t.rows, static_cast<std::size_t>(t.start[nT]));
+    t.entries = static_cast<std::size_t>(t.start[nT]);
+    freshZeros(t.rows, t.entries);
     freshZeros(t.fromA, fromAStart[nT]);
     parallel::forEach(nT, [&](int c, int) {
         const long firstA = rowStart[t.nodes[c]];
@@ -732,7 +750,6 @@ bool SubtreeCholesky::plan(const SparsePattern& thePattern, int shares) {
         std::vector<int>().swap(columnRows[c]);
         std::vector<int>().swap(columnFromA[c]);
     });
-    t.rhs.resize(static_cast<std::size_t>(nT));
     return true;
 }
 
@@ -742,6 +759,13 @@ int SubtreeCholesky::factor(const double* values) {
     Top& t = *top;
     const long* rowStart = pattern->rowStarts();
     const int nT = static_cast<int>(t.nodes.size());
+    // The top's matrix's structure, given back after the plan's first
+    // factorisation, made again for its second.
+    try {
+        if (t.start.empty() && !describeTop()) return 1;
+    } catch (const std::bad_alloc&) {
+        return 1;
+    }
     // The top's matrix: its entries of A, the parts' contributions added
     // to them later.
     auto takeTopValues = [&] {
@@ -918,6 +942,18 @@ int SubtreeCholesky::factor(const double* values) {
                                   }));
     std::vector<double>().swap(t.values);
     if (!done) return 1;
+    // After the plan's first factorisation (a linear run's only one) the
+    // top's matrix's structure goes back with the blocks (the solves need
+    // none of it): at 138,720 equations about 28 MB of its rows and of
+    // A's places in it.
+    // A second factorisation makes it again, and from then on it stays.
+    if (blocksBack) {
+        std::vector<int>().swap(t.start);
+        std::vector<int>().swap(t.rows);
+        std::vector<std::pair<long, int>>().swap(t.fromA);
+        std::vector<int>().swap(t.holdStart);
+        std::vector<std::pair<int, int>>().swap(t.holders);
+    }
     factored = true;
     return 0;
 }

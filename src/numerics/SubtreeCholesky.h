@@ -70,6 +70,9 @@ public:
     // top's own (none once it borrows the largest part's).
     std::size_t workspacesHeld() const;
     std::size_t topWorkspaceHeld() const;
+    // Whether the structure of the top's matrix is held (from the plan to
+    // its first factorisation's end, and from its second factorisation on).
+    bool holdsTopStructure() const;
     // The values the factors hold now (the parts' and the top's).
     std::size_t valuesHeld() const;
     // The memory (bytes) a factorisation by the planned parts takes beyond
@@ -107,6 +110,7 @@ private:
     struct Part;
     struct Top;
 
+    bool describeTop();
     static bool describePart(Part& part, const long* rowStart, const int* columns, const std::vector<long>& counts,
                              const std::vector<char>& onTop);
 
