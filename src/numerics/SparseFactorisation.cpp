@@ -477,7 +477,9 @@ bool SparseFactorisation::fitsOnThreads(double one, double more) {
 bool SparseFactorisation::partsFitOnThreads(double one) {
     const int threads = parallel::threads();
     const double room = roomLeft();
-    if (parallel::roomForThreads(room, one, subtrees->memoryBeyondWhole(threads), threads)) return true;
+    // Taken before a count at once is set, which bounds the estimate.
+    const double moreAll = subtrees->memoryBeyondWhole(threads);
+    if (parallel::roomForThreads(room, one, moreAll, threads)) return true;
     // Fewer parts at once, each turn's blocks and workspaces given back
     // before the next: the most that fit, from two on.
     const int all = std::min(threads, subtrees->parts());
@@ -491,13 +493,13 @@ bool SparseFactorisation::partsFitOnThreads(double one) {
             const double blas = (threads - 1) * static_cast<double>(parallel::blasBufferBytes);
             std::cout << "Sparse solver: the memory left (" << std::round(room / MiB) << " MiB) has no room for the "
                       << "subtrees of the factorisation " << all << " at a time on " << threads << " threads (about "
-                      << std::round((one + subtrees->memoryBeyondWhole(all) + blas) / MiB) << " MiB): they are "
+                      << std::round((one + moreAll + blas) / MiB) << " MiB): they are "
                       << "factorised " << atOnce << " at a time (about " << std::round((one + more + blas) / MiB)
                       << " MiB).\n";
         }
         return true;
     }
-    return fitsOnThreads(one, subtrees->memoryBeyondWhole(threads));
+    return fitsOnThreads(one, moreAll);
 }
 
 // 0, 1 when the matrix is not positive definite, or negative on failure.

@@ -426,6 +426,43 @@ TEST(SubtreeCholesky, WhereTheMemoryLeftHasRoomForSomePartsTheyGoInTurnsOfAsMany
     }
 }
 
+// The note of parts in turns gives the memory all of them at once would
+// take beside the memory the turns take: the first above the memory left,
+// the second within it (on a plate large enough that one part more at once
+// takes whole MiB more).
+TEST(SubtreeCholesky, TheNoteOfPartsInTurnsGivesTheMemoryOfAllAtOnceAndOfTheTurns) {
+    const GridSystem system({"a plate", 90, 90, 1, 1}, [](int i) { return std::sin(0.3 * i) + 0.2; });
+    const RoomOfItsOwn room;
+    const int threads = 4;
+    Threads setting(threads);
+    const double factorBytes = system.pattern.factorOrder()->nonzeros * sizeof(double);
+    SubtreeCholesky planned;
+    ASSERT_TRUE(planned.plan(system.pattern, SparseFactorisation::subtreeShares));
+    ASSERT_GE(planned.parts(), threads);
+    const double MiB = 1048576.0;
+    auto neededBytes = [&](int atOnce) {
+        return factorBytes + planned.memoryBeyondWhole(atOnce) +
+               (threads - 1) * static_cast<double>(parallel::blasBufferBytes);
+    };
+    auto needed = [&](int atOnce) { return std::round(neededBytes(atOnce) / MiB); };
+    ASSERT_GT(needed(threads), needed(3));
+    fakeRoom = neededBytes(threads) - 1.0;
+    SparseFactorisation factorisation;
+    factorisation.setPattern(&system.pattern);
+    PatternValues values = system.given;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(factorisation.factor(values), 0);
+    const std::string said = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(factorisation.subtreePartsAtOnce(), 3);
+    const std::string figures = "at a time on 4 threads (about " + std::to_string(static_cast<long>(needed(threads))) +
+                                " MiB): they are factorised 3 at a time (about " +
+                                std::to_string(static_cast<long>(needed(3))) + " MiB).";
+    EXPECT_NE(said.find(figures), std::string::npos) << said << "\nwanted: " << figures;
+    std::vector<double> x(static_cast<std::size_t>(system.n));
+    ASSERT_EQ(factorisation.solve(system.b.data(), x.data()), 0);
+    EXPECT_LE(largestDifference(x, system.xTrue), 1e-9 * largest(system.xTrue));
+}
+
 // Factorised again and again, the parts keep their update workspaces between
 // factorisations, and the top, which factorises after them, takes the
 // largest part's rather than holding its own beside it: the same bits at
