@@ -938,6 +938,8 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
 int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo& algorithm,
                                 const std::function<void()>& rerunStep, const StepAccount& account,
                                 bool keepRevertLines) {
+    // A factor the memory has no room for ends the run at once, as a refusal.
+    if (LinearSOE* soe = integrator.getLinearSOEptr(); soe != nullptr) refuseStepWithoutMemory(*soe);
     if (step_refusal::noted()) {
         // Its line said why; the model goes back to where the step began.
         ResultOutput* results = resultsOf(integrator);

@@ -10,6 +10,7 @@
 #include "domain/StepRefusal.h"
 #include "numerics/ID.h"
 #include "numerics/LinearSOE.h"
+#include "numerics/MemoryGuard.h"
 
 VESK_REGISTER(EquiSolnAlgo, Linear, 1);
 VESK_REGISTER(EquiSolnAlgo, NewtonRaphson, 2);
@@ -77,7 +78,7 @@ int Linear::solveCurrentStep() {
     solved = soe->getB().Norm();
     if (solveTimed() < 0) {
         // A singular system is named by the analysis, with its node and DOF.
-        if (soe->getSingularEquation() < 0) std::cerr << prefix << "the system of equations could not be solved\n";
+        if (soe->getSingularEquation() < 0 && !refuseStepWithoutMemory(*soe)) std::cerr << prefix << "the system of equations could not be solved\n";
         return -3;
     }
     if (updateTimed(soe->getX()) < 0) {
@@ -152,6 +153,17 @@ void IteratingAlgo::outputIteration() {
     getIncrementalIntegratorPtr()->output_iteration(outputCounter);
 }
 
+bool refuseStepWithoutMemory(const LinearSOE& soe) {
+    if (!soe.factorisationLackedMemory()) return false;
+    if (!step_refusal::noted()) {
+        std::cerr << "Error: the system of equations of the step (" << soe.getNumEqn()
+                  << " equations) could not be factorised: its factor needs more memory than "
+                  << memory_guard::shortage() << ".\n";
+        step_refusal::note();
+    }
+    return true;
+}
+
 bool IteratingAlgo::readyToSolve(std::ostream& messages) const {
     if (getAnalysisModelPtr() != nullptr && getIncrementalIntegratorPtr() != nullptr && getLinearSOEptr() != nullptr &&
         theTest != nullptr)
@@ -169,7 +181,7 @@ void IteratingAlgo::reportFailure(std::ostream& messages, const char* what) cons
 
 void IteratingAlgo::reportSolveFailure(std::ostream& messages) const {
     const LinearSOE* soe = getLinearSOEptr();
-    if (soe != nullptr && soe->getSingularEquation() >= 0) return;
+    if (soe != nullptr && (soe->getSingularEquation() >= 0 || refuseStepWithoutMemory(*soe))) return;
     reportFailure(messages, "the system of equations of this iteration could not be solved");
 }
 

@@ -14,6 +14,12 @@ class Vector;
 class LinearSOE;
 class ConvergenceTest;
 
+// Where soe's last factorisation found no memory for its factor: says so
+// once, naming the limit to raise, and refuses the step (step_refusal), which
+// a smaller step or more iterations would not mend: they need the same
+// factor. Whether it did.
+bool refuseStepWithoutMemory(const LinearSOE& soe);
+
 class SolutionAlgorithm : public MovableObject {
 public:
     explicit SolutionAlgorithm(int classTag) : MovableObject(classTag) {}

@@ -107,6 +107,9 @@ public:
     // not tell or the last solve succeeded.
     int getSingularEquation() const { return singularEquation; }
     void setSingularEquation(int equation) { singularEquation = equation; }
+    // Whether the last failed factorisation found no memory for its factor.
+    bool factorisationLackedMemory() const { return lackedMemory; }
+    void setFactorisationLackedMemory(bool lacked) { lackedMemory = lacked; }
 
 protected:
     void matrixChanged() { matrixStamp = ++lastMatrixStamp; }
@@ -115,6 +118,7 @@ private:
     LinearSOESolver* theSolver;
     unsigned long matrixStamp = 0;
     int singularEquation = -1;
+    bool lackedMemory = false;
     static inline unsigned long lastMatrixStamp = 0;
 };
 

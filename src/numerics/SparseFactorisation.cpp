@@ -406,6 +406,7 @@ void SparseFactorisation::setPattern(const SparsePattern* thePattern) {
 
 int SparseFactorisation::factor(PatternValues& values) {
     singular = -1;
+    outOfMemory = false;
     method_ = Method::None;
     usingSubtrees = false;
     if (n <= 0) return 0;
@@ -566,6 +567,7 @@ int SparseFactorisation::factorCholesky(const double* values) {
     }
     if (c.common.status == CHOLMOD_NOT_POSDEF) return 1;
     if (c.common.status < CHOLMOD_OK) {
+        outOfMemory = c.common.status == CHOLMOD_OUT_OF_MEMORY;
         std::cerr << "WARNING: the sparse solver could not factorise the system (CHOLMOD status "
                   << c.common.status << ")" << (c.common.status == CHOLMOD_OUT_OF_MEMORY ? ": out of memory" : "")
                   << "\n";
@@ -632,6 +634,7 @@ int SparseFactorisation::factorLU(const double* matrixValues) {
         // The rows of A are handed over as columns: UMFPACK analyses A^T.
         status = umfpack_dl_symbolic(n, n, rowStart, columns, values, &u.Symbolic, u.Control, u.Info);
         if (status != UMFPACK_OK) {
+            outOfMemory = status == UMFPACK_ERROR_out_of_memory;
             std::cerr << "WARNING: the sparse solver could not order the system's pattern (UMFPACK status " << status
                       << ")\n";
             u.freeSymbolic();
@@ -650,6 +653,7 @@ int SparseFactorisation::factorLU(const double* matrixValues) {
         if (!quiet) std::cerr << "WARNING: the sparse solver could not factorise the system (UMFPACK status " << status << ")\n";
         if (!quiet) u.reportBlock(status, true);
     } else if (status != UMFPACK_OK) {
+        outOfMemory = status == UMFPACK_ERROR_out_of_memory;
         std::cerr << "WARNING: the sparse solver could not factorise the system (UMFPACK status " << status << ")\n";
         u.reportBlock(status, true);
         u.freeNumeric();

@@ -70,6 +70,8 @@ public:
     // factorisation.
     double factorNonzeros() const { return nonzeros; }
     int singularEquation() const { return singular; }
+    // Whether the last factorisation failed for want of memory.
+    bool lackedMemory() const { return outOfMemory; }
     // The values the Cholesky factors hold now (the whole factor's, or the
     // subtrees'), stored zeros of the supernodes included.
     double factorValuesHeld() const;
@@ -169,6 +171,7 @@ private:
     // column counts of L).
     double subtreesWork = 0.0;
     int singular = -1;
+    bool outOfMemory = false;
     long numRefinements = 0;
     std::unique_ptr<Cholmod> cholmod;
     std::unique_ptr<Umfpack> umfpack;

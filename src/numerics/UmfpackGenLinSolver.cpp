@@ -43,6 +43,7 @@ int UmfpackGenLinSolver::solve() {
     }
     UmfpackGenLinSOE& soe = *theSOE;
     soe.setSingularEquation(-1);
+    soe.setFactorisationLackedMemory(false);
     if (soe.n == 0) return 0;
     if (!factorisation.factored() || factoredStamp != soe.getMatrixStamp()) {
         const auto begin = std::chrono::steady_clock::now();
@@ -51,6 +52,7 @@ int UmfpackGenLinSolver::solve() {
         if (result < 0) {
             factoredStamp = 0;
             soe.setSingularEquation(factorisation.singularEquation());
+            soe.setFactorisationLackedMemory(factorisation.lackedMemory());
             return result;
         }
         countFactorisation();
