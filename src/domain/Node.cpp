@@ -349,7 +349,8 @@ const Vector& Node::getUnbalancedLoadIncInertia() {
     // committed ones minus the prediction, whose forces act as loads (as the
     // elements' do there).
     const double sign = STOCHASTOC_ANALYSIS_TAG ? 1.0 : -1.0;
-    if (hasMass) {
+    // A mass never made is zero: it makes no matrix and no accelerations.
+    if (hasMass && mass) {
         result.addMatrixVector(1.0, massMatrix(), getTrialAccel(), sign);
         if (dampingCoefficient != 0.0)
             result.addMatrixVector(1.0, massMatrix(), getTrialVel(), sign * dampingCoefficient);
@@ -599,7 +600,11 @@ int Node::resetReactionForce(int flag) {
     const std::vector<float>& recordedLoad = extra ? extra->recordedLoad : nothingRecorded;
     const int recorded = static_cast<int>(recordedLoad.size());
     if (flag == 0 || flag == 1) {
-        r.addVector(1.0, flag == 0 ? getUnbalancedLoad() : getUnbalancedLoadIncInertia(), -1.0);
+        // A node without mass or penalty stiffness has no inertia to add:
+        // its unbalance alone, with no vector of its own kept for it (every
+        // held node of a static run with driven DOFs is asked at each step).
+        const bool inertia = flag == 1 && (mass || (extra && extra->penaltyStiffness));
+        r.addVector(1.0, inertia ? getUnbalancedLoadIncInertia() : getUnbalancedLoad(), -1.0);
         // No recorded load yet counts as zeros (adding 0 also turns a -0 into 0).
         for (int i = 0; i < numberDOF; ++i) r[i] += i < recorded ? recordedLoad[i] : 0.0f;
         // Flag 1: the node's inertia and damping are inside. Flag 0 is the
