@@ -571,6 +571,14 @@ public:
     // answering keptStates() and sameKeptLaw().
     static constexpr int keptCommittedValues = 27 + Vars::size;
     int committedValueCount() const override { return keptCommittedValues; }
+    int committedTensorPlaces(int* places) const override {
+        places[0] = 0;
+        places[1] = 9;
+        places[2] = 18;
+        const int variables = Vars::tensorPlaces(places + 3);
+        for (int t = 3; t < 3 + variables; ++t) places[t] += 27;
+        return 3 + variables;
+    }
     int sideValueCount(std::uint8_t flags) const override { return 2 * keptTangentValues(flags) + 9 + Vars::size; }
     bool sameKeptLaw(const NDMaterialLT&) const override { return false; }
     void storeCommitted(double* c) const override {

@@ -63,6 +63,15 @@ public:
     static void unpackTangent(const double* kept, std::uint8_t flags, double* tangent);
 
     virtual int committedValueCount() const = 0;
+    // The places in the committed values where a second-order tensor's nine
+    // values (row by row) start, ascending and apart, into places (room for
+    // maxTensorPlaces); their count. A holder keeps such a tensor in six
+    // values while it is symmetric to the bit. None by default.
+    static constexpr int maxTensorPlaces = 8;
+    virtual int committedTensorPlaces(int* places) const {
+        (void)places;
+        return 0;
+    }
     // Values of the side record of a state of those flags (their tangent
     // form).
     virtual int sideValueCount(std::uint8_t flags) const = 0;
@@ -92,7 +101,11 @@ bool sameIntegrationSettings(const IntegrationSettings& a, const IntegrationSett
 // committed state and trial stress of each point in one block, a flag byte
 // each, and the side records of the points that needed one, each made at
 // that point's first need and kept (made again, larger, for a state whose
-// tangents need a larger form than the record holds).
+// tangents need a larger form than the record holds). While every tensor of
+// the committed states (the places the law names) and every trial stress is
+// symmetric to the bit, the block keeps each in six values (11, 22, 33, 12,
+// 23, 13): a von Mises point's 46 values in 31. The first state kept that is
+// not makes the block whole, nine values a tensor, for good.
 class KeptPointStates {
 public:
     // count points, each in the state of fresh.
@@ -103,22 +116,43 @@ public:
     bool strainMoved(int g) const { return (flags[g] & KeptStateLaw::MovedStrain) != 0; }
     // Loads point g's state into law (of the law that made the states).
     void load(int g, KeptStateLaw& law, const DTensor2* strainIncrement) const {
-        const double* v = &values[static_cast<long>(stride) * g];
-        law.loadState(v, v + committedSize, sides[g].get(), flags[g], strainIncrement);
+        if (!packed()) {
+            const double* v = &values[static_cast<long>(stride) * g];
+            law.loadState(v, v + committedSize, sides[g].get(), flags[g], strainIncrement);
+            return;
+        }
+        double whole[maxWhole];
+        unpack(&values[static_cast<long>(stride) * g], whole);
+        law.loadState(whole, whole + committedSize, sides[g].get(), flags[g], strainIncrement);
     }
     // Keeps the trial state law holds as point g's (the committed one is
     // the point's already).
     void keepTrial(int g, const KeptStateLaw& law);
     // Keeps law's committed and trial state as point g's.
-    void keep(int g, const KeptStateLaw& law) {
-        law.storeCommitted(&values[static_cast<long>(stride) * g]);
-        keepTrial(g, law);
-    }
+    void keep(int g, const KeptStateLaw& law);
     // Bytes held besides the object itself.
     long heldBytes() const;
+    // Whether the block keeps its tensors in six values.
+    bool packed() const { return tensors > 0; }
 
 private:
+    // The most values of a whole point (committed and trial stress) a block
+    // keeps in six values a tensor.
+    static constexpr int maxWhole = 160;
+    static bool symmetric(const double* t);
+    // A point's committed values (whole) into the block's form at v, and
+    // its trial stress; and a point of the block's form back, whole.
+    void packCommitted(const double* whole, double* v) const;
+    void unpack(const double* v, double* whole) const;
+    // The block made whole, nine values a tensor (a state that is not
+    // symmetric to the bit is to be kept).
+    void makeWhole();
+
     int count, committedSize, stride;
+    // The committed values' tensors kept in six values (none: the block is
+    // whole), and where each starts among them.
+    std::uint8_t tensors = 0;
+    std::uint8_t tensorPlace[KeptStateLaw::maxTensorPlaces] = {};
     std::unique_ptr<double[]> values;  // per point: the committed state, then the trial stress
     std::unique_ptr<std::uint8_t[]> flags;
     std::unique_ptr<std::unique_ptr<double[]>[]> sides;
