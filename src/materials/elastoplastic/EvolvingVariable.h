@@ -229,7 +229,7 @@ public:
 
     // The places in a generalized vector where each tensor variable's nine
     // values start, ascending, into places; their count.
-    static int tensorPlaces(int* places) {
+    static constexpr int tensorPlaces(int* places) {
         constexpr int sizes[] = {EVs::size...};
         int n = 0;
         [&]<int... I>(std::integer_sequence<int, I...>) {

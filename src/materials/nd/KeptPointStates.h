@@ -25,12 +25,15 @@ struct IntegrationSettings;
 //     OwnCommittedTangent, the tangent of the last commit (which a revert
 //     to it brings back) is the point's own;
 //   - a side record (sideValueCount(flags) values) for the point that needs
-//     one: its own tangent, then its trial plastic strain and internal
-//     variables, then its own committed tangent, each part valid when its
-//     flag is set. The two tangents are kept in the smallest of three forms
+//     one: its own tangent, then its own committed tangent, then (for a
+//     state flagged MovedInternal) its trial plastic strain and internal
+//     variables, each part valid when its flag is set. The two tangents are kept in the smallest of three forms
 //     that holds both bit for bit (flags MinorSymmetricTangents and
 //     SymmetricTangents, see keptTangentValues): a yielded point of an
-//     associated law keeps 2 x 21 values where 2 x 81 held the same bits.
+//     associated law keeps 2 x 21 values where 2 x 81 held the same bits;
+//     its trial plastic strain and internal values may be kept in the form
+//     of SymmetricInternal, and the plastic strain alone where the internal
+//     values have not moved (InternalAtCommitted: a perfectly plastic point).
 // Loading a state the law handed back gives the object the same bits in
 // every value it reads or answers (but for the energy increments of the last
 // commit, which the holder reads right after the commit).
@@ -45,7 +48,14 @@ public:
         // C_ijlk), 36 values each; with the major one too (C_ijkl = C_klij),
         // SymmetricTangents, 21 values each.
         MinorSymmetricTangents = 16,
-        SymmetricTangents = 32
+        SymmetricTangents = 32,
+        // The side record's trial plastic strain and tensor internal values
+        // are symmetric to the bit, kept in six values each (a law that
+        // keeps them so says so in its flags).
+        SymmetricInternal = 64,
+        // The trial internal values are the committed ones: the side record
+        // holds the trial plastic strain alone of the two.
+        InternalAtCommitted = 128
     };
     static constexpr int tangentValues = 81;
 
