@@ -394,6 +394,12 @@ void Node::clearExternalForceShare() {
 
 void Node::takeExternalForceAsCommitted() {
     if (!unbalLoad && !unbalanceAsked && !externalShare && !commitUnbalLoad) return;
+    // No load and no share: zeros, which no vector need hold (every node of
+    // a model is asked for its unbalance at each step).
+    if (!unbalLoad && !externalShare && !commitUnbalLoad) {
+        committedZeros = true;
+        return;
+    }
     Vector& committed = const_cast<Vector&>(getCommittedUnbalancedLoad());
     const Vector& load = getUnbalancedLoad();
     for (int i = 0; i < numberDOF; ++i) committed[i] = load[i] + (externalShare ? (*externalShare)[i] : 0.0);
@@ -430,7 +436,8 @@ int Node::revertToStart() {
 void Node::calculateNodalInputEnergy() {
     stepInputEnergy = 0.0;
     const Vector& load = getUnbalancedLoad();
-    const Vector& pOld = getCommittedUnbalancedLoad();
+    const Vector* zeros = commitUnbalLoad ? nullptr : sharedZeros(numberDOF);
+    const Vector& pOld = zeros != nullptr ? *zeros : getCommittedUnbalancedLoad();
     const Vector* share = externalShare.get();
     if (load.Norm() == 0.0 && pOld.Norm() == 0.0 && (share == nullptr || share->Norm() == 0.0)) return;
     if (disp.exists()) {

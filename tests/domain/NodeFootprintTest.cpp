@@ -82,4 +82,26 @@ TEST(NodeFootprint, ReactionWithInertiaOfANodeWithoutMassMakesOnlyTheReaction) {
     EXPECT_EQ(node.getReaction()(0), -2.0);
 }
 
+// A node that no load reaches (most nodes of a model, each asked for its
+// unbalance at every step) commits its external force, zeros, without a
+// vector to hold them; it reads zeros, and a load added later is committed.
+TEST(NodeFootprint, ANodeWithoutLoadCommitsItsZeroForceWithoutAllocating) {
+    Node node(1, 3, 0.0, 0.0, 0.0);
+    node.getTrialDisp();
+    node.getUnbalancedLoad();
+    EXPECT_EQ(allocationsOf([&] {
+                  node.commitState();
+                  node.commitState();
+              }),
+              0);
+    const Vector& committed = node.getCommittedUnbalancedLoad();
+    ASSERT_EQ(committed.size(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(committed(i), 0.0);
+    Vector load(3);
+    load(1) = 7.0;
+    node.addUnbalancedLoad(load, 1.0);
+    node.commitState();
+    EXPECT_EQ(node.getCommittedUnbalancedLoad()(1), 7.0);
+}
+
 }  // namespace
