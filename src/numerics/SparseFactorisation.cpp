@@ -453,8 +453,7 @@ bool SparseFactorisation::bySubtrees() {
             // The values of L, whose columns the parts and the top hold
             // between them as the whole factor would.
             const double one = static_cast<double>(choice->nonzeros) * sizeof(double);
-            const double more = subtrees->memoryBeyondWhole(parallel::threads());
-            if (!fitsOnThreads(one, more)) subtrees.reset();
+            if (!partsFitOnThreads(one)) subtrees.reset();
         }
     }
     return subtrees != nullptr;
@@ -473,6 +472,32 @@ bool SparseFactorisation::fitsOnThreads(double one, double more) {
                   << " MiB, against " << std::round(one / MiB) << " MiB on one): it runs on one thread.\n";
     }
     return false;
+}
+
+bool SparseFactorisation::partsFitOnThreads(double one) {
+    const int threads = parallel::threads();
+    const double room = roomLeft();
+    if (parallel::roomForThreads(room, one, subtrees->memoryBeyondWhole(threads), threads)) return true;
+    // Fewer parts at once, each turn's blocks and workspaces given back
+    // before the next: the most that fit, from two on.
+    const int all = std::min(threads, subtrees->parts());
+    for (int atOnce = all - 1; atOnce >= 2; atOnce--) {
+        const double more = subtrees->memoryBeyondWhole(atOnce);
+        if (!parallel::roomForThreads(room, one, more, threads)) continue;
+        subtrees->setPartsAtOnce(atOnce);
+        if (!toldOfRoom) {
+            toldOfRoom = true;
+            const double MiB = 1048576.0;
+            const double blas = (threads - 1) * static_cast<double>(parallel::blasBufferBytes);
+            std::cout << "Sparse solver: the memory left (" << std::round(room / MiB) << " MiB) has no room for the "
+                      << "subtrees of the factorisation " << all << " at a time on " << threads << " threads (about "
+                      << std::round((one + subtrees->memoryBeyondWhole(all) + blas) / MiB) << " MiB): they are "
+                      << "factorised " << atOnce << " at a time (about " << std::round((one + more + blas) / MiB)
+                      << " MiB).\n";
+        }
+        return true;
+    }
+    return fitsOnThreads(one, subtrees->memoryBeyondWhole(threads));
 }
 
 // 0, 1 when the matrix is not positive definite, or negative on failure.
@@ -771,7 +796,9 @@ std::string SparseFactorisation::describe() const {
             if (usingSubtrees)
                 return std::string("supernodal Cholesky (CHOLMOD, ") +
                        grouped_ordering::methodName(pattern->factorOrder()->method) + " ordering, " +
-                       std::to_string(subtrees->parts()) + " subtrees at once)";
+                       std::to_string(subtrees->parts()) + " subtrees " +
+                       (subtrees->partsAtOnce() > 0 ? std::to_string(subtrees->partsAtOnce()) + " at a time)"
+                                                    : std::string("at once)"));
             return std::string("supernodal Cholesky (CHOLMOD, ") + grouped_ordering::methodName(cholmod->ordering) +
                    " ordering)";
         case Method::LU: return "LU (UMFPACK, METIS ordering)";

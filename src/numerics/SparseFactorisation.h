@@ -128,6 +128,8 @@ public:
     // The subtrees the last Cholesky factorisation ran on at once (0: it
     // ran as a whole).
     int subtreeParts() const { return usingSubtrees ? subtrees->parts() : 0; }
+    // How many of them went at once at most (0: as many as threads).
+    int subtreePartsAtOnce() const { return usingSubtrees ? subtrees->partsAtOnce() : 0; }
     // Whether the last Cholesky factorisation ran through the long interface.
     bool longIndices() const;
 
@@ -138,7 +140,7 @@ private:
     int factorCholesky(const double* values);
     // Whether this factorisation goes by subtrees (on two threads or more;
     // planned once per pattern, and taken where the memory left has room for
-    // it: fitsOnThreads).
+    // two parts at once at least: partsFitOnThreads).
     bool bySubtrees();
     // Whether the memory left has room for a factorisation on every thread:
     // `one` bytes on one thread, `more` beside on several, and the BLAS's
@@ -146,6 +148,12 @@ private:
     // it has not, the factorisation runs on one thread, which a note says
     // once for the pattern.
     bool fitsOnThreads(double one, double more);
+    // Whether the memory left has room for the factorisation by subtrees
+    // on every thread (`one` bytes being the whole factor's): all the parts
+    // at once where it fits, else as many at once as fit from two on
+    // (SubtreeCholesky::setPartsAtOnce, which a note says once for the
+    // pattern), else none (fitsOnThreads' note).
+    bool partsFitOnThreads(double one);
     int factorLU(const double* values);
     int solveLU(const double* b, double* x);
     // The matrix in full compressed rows of the storage order for LU.

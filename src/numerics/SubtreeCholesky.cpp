@@ -107,8 +107,11 @@ struct Session {
     cholmod_dense* X = nullptr;
     cholmod_dense* Y = nullptr;
     cholmod_dense* E = nullptr;
-    // The supernodal update workspace, kept while L's factorisations repeat.
+    // The supernodal update workspace, kept while L's factorisations repeat;
+    // or another factor's, where set (one that never factorises at once
+    // with this one).
     suitesparse_memory::KeptWorkspace workspace;
+    suitesparse_memory::KeptWorkspace* borrowed = nullptr;
 
     Session() {
         suitesparse_memory::useProgramMemory();
@@ -314,7 +317,8 @@ struct Session {
     }
     void factorize(cholmod_sparse& A) {
         const suitesparse_memory::KeptWorkspace::Factorisation kept(
-            workspace, L->is_super ? std::max<std::size_t>(L->maxcsize, 1) * sizeof(double) : 0);
+            borrowed != nullptr ? *borrowed : workspace,
+            L->is_super ? std::max<std::size_t>(L->maxcsize, 1) * sizeof(double) : 0);
         cholmod_factorize(&A, L, &common);
     }
     // op^-1 b for system sys (CHOLMOD_A, CHOLMOD_L, CHOLMOD_Lt), into X.
@@ -421,6 +425,8 @@ struct SubtreeCholesky::Top {
     std::vector<int> start, rows;
     // The pattern's entries among the top's nodes: (value position, place in S).
     std::vector<std::pair<long, int>> fromA;
+    // The entries of the top's matrix (of rows, while it is held).
+    std::size_t entries = 0;
     std::vector<double> values;
     std::vector<double> rhs;
     Session session;
@@ -497,6 +503,16 @@ SubtreeCholesky::~SubtreeCholesky() = default;
 
 int SubtreeCholesky::parts() const { return static_cast<int>(partList.size()); }
 
+std::size_t SubtreeCholesky::workspacesHeld() const {
+    std::size_t sum = top ? top->session.workspace.held() : 0;
+    for (const auto& part : partList) sum += part->session.workspace.held();
+    return sum;
+}
+
+bool SubtreeCholesky::holdsTopStructure() const { return top && !top->start.empty(); }
+
+std::size_t SubtreeCholesky::topWorkspaceHeld() const { return top ? top->session.workspace.held() : 0; }
+
 std::size_t SubtreeCholesky::valuesHeld() const {
     auto held = [](const Session& session) {
         const cholmod_factor* L = session.L;
@@ -517,12 +533,14 @@ double SubtreeCholesky::memoryBeyondWhole(int threads) const {
         blocks += square;
         working.push_back(square + static_cast<double>(part->entriesD) + static_cast<double>(part->boundarySource.size()));
     }
-    // The parts factorised at once: the largest of them, one a thread.
+    // The parts factorised at once: the largest of them, one a thread (or
+    // as many as may go at once).
     std::sort(working.begin(), working.end(), std::greater<>());
-    const std::size_t atOnce = std::min(working.size(), static_cast<std::size_t>(std::max(threads, 1)));
+    std::size_t together = std::min(working.size(), static_cast<std::size_t>(std::max(threads, 1)));
+    if (atOnce > 0) together = std::min(together, static_cast<std::size_t>(atOnce));
     double running = 0.0;
-    for (std::size_t i = 0; i < atOnce; i++) running += working[i];
-    return word * (blocks + running + static_cast<double>(top->rows.size()));
+    for (std::size_t i = 0; i < together; i++) running += working[i];
+    return word * (blocks + running + static_cast<double>(top->entries));
 }
 
 void SubtreeCholesky::release() {
@@ -647,9 +665,22 @@ bool SubtreeCholesky::plan(const SparsePattern& thePattern, int shares) {
         }
     }
 
-    // The top's matrix: its entries of A and the blocks of the boundaries,
-    // in compressed lower columns. Which parts' boundaries hold each top
-    // node (with its place there):
+    if (!describeTop()) return false;
+    t.rhs.resize(static_cast<std::size_t>(nT));
+    return true;
+}
+
+// The top's matrix: its entries of A and the blocks of the boundaries,
+// in compressed lower columns, and where A's entries and the parts'
+// contributions go in it. False when the pattern reaches a node off the top
+// and its parts or the matrix is too large for int indices.
+bool SubtreeCholesky::describeTop() {
+    Top& t = *top;
+    const long* rowStart = pattern->rowStarts();
+    const int* columns = pattern->columnIndices();
+    const int nT = static_cast<int>(t.nodes.size());
+    std::atomic<bool> refused{false};
+    // Which parts' boundaries hold each top node (with its place there):
     std::vector<int>& holdStart = t.holdStart;
     holdStart.assign(static_cast<std::size_t>(nT) + 1, 0);
     for (const auto& part : partList)
@@ -708,7 +739,8 @@ bool SubtreeCholesky::plan(const SparsePattern& thePattern, int shares) {
         t.start[c + 1] = t.start[c] + static_cast<int>(columnRows[c].size());
         fromAStart[c + 1] = fromAStart[c] + columnFromA[c].size();
     }
-    freshZeros(t.rows, static_cast<std::size_t>(t.start[nT]));
+    t.entries = static_cast<std::size_t>(t.start[nT]);
+    freshZeros(t.rows, t.entries);
     freshZeros(t.fromA, fromAStart[nT]);
     parallel::forEach(nT, [&](int c, int) {
         const long firstA = rowStart[t.nodes[c]];
@@ -718,7 +750,6 @@ bool SubtreeCholesky::plan(const SparsePattern& thePattern, int shares) {
         std::vector<int>().swap(columnRows[c]);
         std::vector<int>().swap(columnFromA[c]);
     });
-    t.rhs.resize(static_cast<std::size_t>(nT));
     return true;
 }
 
@@ -728,6 +759,13 @@ int SubtreeCholesky::factor(const double* values) {
     Top& t = *top;
     const long* rowStart = pattern->rowStarts();
     const int nT = static_cast<int>(t.nodes.size());
+    // The top's matrix's structure, given back after the plan's first
+    // factorisation, made again for its second.
+    try {
+        if (t.start.empty() && !describeTop()) return 1;
+    } catch (const std::bad_alloc&) {
+        return 1;
+    }
     // The top's matrix: its entries of A, the parts' contributions added
     // to them later.
     auto takeTopValues = [&] {
@@ -830,7 +868,22 @@ int SubtreeCholesky::factor(const double* values) {
     {
         // The parts factorise at once, each with the BLAS on its own thread.
         parallel::SerialBlas serial;
-        if (parts() <= parallel::threads()) {
+        const int running = std::min(parts(), parallel::threads());
+        if (atOnce > 0 && atOnce < running) {
+            // In turns of atOnce parts: each turn's contributions go into
+            // the top's matrix, in the parts' order, and are given back
+            // before the next turn takes its blocks and workspaces.
+            takeTopValues();
+            for (int first = 0; first < parts() && !failed; first += atOnce) {
+                const int turn = std::min(atOnce, parts() - first);
+                parallel::forEach(turn, [&](int i, int) { factorPart(first + i); }, 1, 2);
+                for (int i = first; i < first + turn && !failed; i++) {
+                    Part& P = *partList[i];
+                    for (int b = 0; b < P.nB; b++) addToColumn(P, b, t.indexOf[P.boundary[b]]);
+                    giveShareBack(P);
+                }
+            }
+        } else if (parts() <= parallel::threads()) {
             // All of them at once: their contributions are then all held
             // together anyway (each in its factor's boundary block), and the
             // top's columns take them on the threads, each column the parts'
@@ -866,6 +919,22 @@ int SubtreeCholesky::factor(const double* values) {
         std::vector<double>().swap(t.values);
         return 1;
     }
+    // From the plan's second factorisation on, when the parts' workspaces
+    // are kept between factorisations, the top, which factorises after
+    // them, takes the largest part's (grown to its own size where that is
+    // larger) rather than holding one of its own beside it.
+    t.session.borrowed = nullptr;
+    if (!blocksBack) {
+        Part* lender = nullptr;
+        for (auto& part : partList)
+            if (part->session.L != nullptr &&
+                (lender == nullptr || part->session.L->maxcsize > lender->session.L->maxcsize))
+                lender = part.get();
+        if (lender != nullptr) {
+            t.session.workspace.release();
+            t.session.borrowed = &lender->session.workspace;
+        }
+    }
     cholmod_sparse S = lowerView(nT, t.start.data(), t.rows.data(), t.values.data());
     // Parts that are whole trees leave no top.
     const bool done = nT == 0 || (t.session.factor(S, true) && !t.session.pivotVanishes(nT, [&](int c) {
@@ -873,6 +942,18 @@ int SubtreeCholesky::factor(const double* values) {
                                   }));
     std::vector<double>().swap(t.values);
     if (!done) return 1;
+    // After the plan's first factorisation (a linear run's only one) the
+    // top's matrix's structure goes back with the blocks (the solves need
+    // none of it): at 138,720 equations about 28 MB of its rows and of
+    // A's places in it.
+    // A second factorisation makes it again, and from then on it stays.
+    if (blocksBack) {
+        std::vector<int>().swap(t.start);
+        std::vector<int>().swap(t.rows);
+        std::vector<std::pair<long, int>>().swap(t.fromA);
+        std::vector<int>().swap(t.holdStart);
+        std::vector<std::pair<int, int>>().swap(t.holders);
+    }
     factored = true;
     return 0;
 }

@@ -65,16 +65,34 @@ public:
     void release();
 
     int parts() const;
+    // The bytes of update workspace the factors keep between
+    // factorisations (from the plan's second on), all of them and the
+    // top's own (none once it borrows the largest part's).
+    std::size_t workspacesHeld() const;
+    std::size_t topWorkspaceHeld() const;
+    // Whether the structure of the top's matrix is held (from the plan to
+    // its first factorisation's end, and from its second factorisation on).
+    bool holdsTopStructure() const;
     // The values the factors hold now (the parts' and the top's).
     std::size_t valuesHeld() const;
     // The memory (bytes) a factorisation by the planned parts takes beyond
-    // the whole factorisation's, on `threads` threads: each part's factor
+    // the whole factorisation's, `threads` parts at once (at most
+    // partsAtOnce(), where set): each part's factor
     // holds its boundary's block once more, and each part being factorised
     // its copy of the values and its boundary's contribution to the top
     // (as many parts at once as threads), the top its matrix. An upper
     // bound: the contributions lie in the boundary blocks themselves, which
     // are given back once added to the top.
     double memoryBeyondWhole(int threads) const;
+    // At most `count` parts factorise at once (from the next factorisation
+    // on; 0: as many as there are threads). Fewer at once hold fewer
+    // boundary blocks and workspaces together, for a longer factorisation:
+    // the parts then go in turns of `count`, in their order, the top's
+    // matrix taken first and each turn's contributions added to it and
+    // given back before the next turn starts. The factors are the same bits
+    // on any count.
+    void setPartsAtOnce(int count) { atOnce = count > 0 ? count : 0; }
+    int partsAtOnce() const { return atOnce; }
     // Whether the factors of a successful factorisation are held (until
     // release or a new plan).
     bool holdsFactors() const { return factored; }
@@ -92,6 +110,7 @@ private:
     struct Part;
     struct Top;
 
+    bool describeTop();
     static bool describePart(Part& part, const long* rowStart, const int* columns, const std::vector<long>& counts,
                              const std::vector<char>& onTop);
 
@@ -101,6 +120,7 @@ private:
     bool factored = false;
     // Factorisations of the plan so far.
     int factorisations = 0;
+    int atOnce = 0;
 };
 
 #endif

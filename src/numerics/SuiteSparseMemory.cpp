@@ -77,8 +77,14 @@ void KeptWorkspace::release() {
 
 KeptWorkspace::Factorisation::Factorisation(KeptWorkspace& w, std::size_t bytes) : workspace(&w), outer(keeping) {
     useProgramMemory();
-    // A workspace of another size (a factor analysed anew) starts again.
-    if (w.block != nullptr && w.size != bytes) w.release();
+    // A block too small for this factorisation (a factor analysed anew, or
+    // a larger factor sharing the workspace) is taken anew at the size
+    // asked; a larger one serves as it is.
+    if (w.block != nullptr && w.size < bytes) {
+        std::free(w.block);
+        w.block = nullptr;
+        w.size = 0;
+    }
     ++w.factorisations;
     w.wanted = bytes;
     // The first factorisation gives its workspace back.

@@ -33,9 +33,11 @@ public:
 // keeps that block in a KeptWorkspace: from the second factorisation on,
 // the block given back at a call's end stays here, and the next call of
 // the same size takes it again. The first factorisation (a linear run's
-// only one) gives it back as CHOLMOD does. release() gives the block back
-// and counts the factorisations from none again: the owner calls it with
-// the factor's.
+// only one) gives it back as CHOLMOD does. Factors that never factorise at
+// once may share one workspace: its block, taken at the size of the largest
+// that used it, serves each (a block too small is taken anew at the size
+// asked). release() gives the block back and counts the factorisations from
+// none again: the owner calls it with the factor's.
 class KeptWorkspace {
 public:
     KeptWorkspace() = default;

@@ -46,8 +46,9 @@ int threadsThatFit(std::uint64_t limit, std::uint64_t inUse, std::uint64_t first
 // MiB beside the 788 MiB of the factor of a brick block of 138,720
 // equations, which runs on one thread under a limit of 1,300 MiB), taken
 // here for a factor of a third of the limit, a sixth of it. Where the
-// memory left at a factorisation has no room for it, the factorisation runs
-// on one thread (SparseFactorisation::fitsOnThreads).
+// memory left at a factorisation has no room for it, the subtrees go fewer
+// at a time, else the factorisation runs on one thread
+// (SparseFactorisation::partsFitOnThreads).
 std::uint64_t besideThreads(std::uint64_t limit);
 
 // The limit that leaves room for the fewest threads, as measured at start.

@@ -260,26 +260,45 @@ TEST(SubtreeCholesky, WhatThePartsCannotFactoriseGoesToTheWholeFactorisation) {
 namespace {
 double fakeRoom = 0.0;
 double fakeRoomLeft() { return fakeRoom; }
+
+// The memory left, fakeRoom, for the length of a test.
+struct RoomOfItsOwn {
+    double (*before)() = SparseFactorisation::roomLeft;
+    RoomOfItsOwn() { SparseFactorisation::roomLeft = &fakeRoomLeft; }
+    ~RoomOfItsOwn() { SparseFactorisation::roomLeft = before; }
+    RoomOfItsOwn(const RoomOfItsOwn&) = delete;
+    RoomOfItsOwn& operator=(const RoomOfItsOwn&) = delete;
+};
+
+// A grid's system in its factor order (as on several threads) and the
+// right-hand side of a known solution.
+struct GridSystem {
+    int n = 0;
+    SparsePattern pattern;
+    PatternValues given;
+    std::vector<double> xTrue, b;
+    GridSystem(const Grid& grid, double (*solution)(int)) {
+        auto graph = gridGraph(grid, n);
+        {
+            Threads ordering(2);
+            EXPECT_EQ(pattern.build(*graph, "test", SparsePattern::Order::Factor), 0);
+        }
+        given = gridValues(pattern, 0.05);
+        xTrue.resize(static_cast<std::size_t>(n));
+        b.resize(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; i++) xTrue[i] = solution(i);
+        pattern.multiply(given.data(), xTrue.data(), b.data());
+    }
+};
 }  // namespace
 
 TEST(SubtreeCholesky, WhereTheMemoryLeftHasNoRoomForThePartsTheSystemIsFactorisedWholeOnOneThread) {
-    const Grid grid = kGrids[1];
-    int n = 0;
-    auto graph = gridGraph(grid, n);
-    SparsePattern pattern;
-    {
-        Threads ordering(2);
-        ASSERT_EQ(pattern.build(*graph, "test", SparsePattern::Order::Factor), 0);
-    }
-    const PatternValues given = gridValues(pattern, 0.05);
-    std::vector<double> xTrue(static_cast<std::size_t>(n)), b(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; i++) xTrue[i] = std::sin(0.7 * i);
-    pattern.multiply(given.data(), xTrue.data(), b.data());
-    struct RoomOfItsOwn {
-        double (*before)() = SparseFactorisation::roomLeft;
-        RoomOfItsOwn() { SparseFactorisation::roomLeft = &fakeRoomLeft; }
-        ~RoomOfItsOwn() { SparseFactorisation::roomLeft = before; }
-    } room;
+    const GridSystem system(kGrids[1], [](int i) { return std::sin(0.7 * i); });
+    const int n = system.n;
+    const SparsePattern& pattern = system.pattern;
+    const PatternValues& given = system.given;
+    const std::vector<double>&xTrue = system.xTrue, &b = system.b;
+    const RoomOfItsOwn room;
     Threads setting(2);
     // The factor's values, and the parts' memory beyond them.
     const double factorBytes = pattern.factorOrder()->nonzeros * sizeof(double);
@@ -318,6 +337,149 @@ TEST(SubtreeCholesky, WhereTheMemoryLeftHasNoRoomForThePartsTheSystemIsFactorise
             ASSERT_NE(at, std::string::npos) << said;
             EXPECT_EQ(said.find(note, at + 1), std::string::npos) << said;  // once for the pattern
             EXPECT_NE(said.find("it runs on one thread."), std::string::npos) << said;
+        }
+    }
+}
+
+// Where the memory left has room for some of the parts at once but not for
+// all of them, the parts go in turns of as many as fit, from two on (a
+// note says so once for the pattern), and the solution is the same bits as
+// with all of them at once; where not even two fit, the system is
+// factorised whole on one thread.
+TEST(SubtreeCholesky, WhereTheMemoryLeftHasRoomForSomePartsTheyGoInTurnsOfAsManyAsFit) {
+    const GridSystem system(kGrids[0], [](int i) { return std::cos(0.4 * i) + 0.1 * (i % 5); });
+    const int n = system.n;
+    const SparsePattern& pattern = system.pattern;
+    const PatternValues& given = system.given;
+    const std::vector<double>&xTrue = system.xTrue, &b = system.b;
+    const RoomOfItsOwn room;
+    const int threads = 4;
+    Threads setting(threads);
+    // The sums the program makes alone: the same bits at any number of
+    // parts at once.
+    const parallel::SerialBlas serial;
+    const double factorBytes = pattern.factorOrder()->nonzeros * sizeof(double);
+    SubtreeCholesky planned;
+    ASSERT_TRUE(planned.plan(pattern, SparseFactorisation::subtreeShares));
+    ASSERT_GT(planned.parts(), threads);
+    auto needed = [&](int atOnce) {
+        return factorBytes + planned.memoryBeyondWhole(atOnce) +
+               (threads - 1) * static_cast<double>(parallel::blasBufferBytes);
+    };
+    ASSERT_GT(needed(3), needed(2));
+    ASSERT_GT(needed(threads), needed(3));
+    struct Case {
+        double room;
+        int parts;   // 0: the whole factorisation on one thread
+        int atOnce;  // 0: as many as threads
+    };
+    const Case cases[] = {
+        {needed(threads), planned.parts(), 0},
+        {needed(threads) - 1.0, planned.parts(), 3},
+        {needed(3) - 1.0, planned.parts(), 2},
+        {needed(2) - 1.0, 0, 0},
+    };
+    std::vector<double> allAtOnce;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.atOnce) + " at once");
+        fakeRoom = c.room;
+        SparseFactorisation factorisation;
+        factorisation.setPattern(&pattern);
+        std::vector<double> x(static_cast<std::size_t>(n));
+        std::string said;
+        std::vector<std::vector<double>> solutions;
+        for (int round = 0; round < 2; round++) {
+            PatternValues values = given;
+            testing::internal::CaptureStdout();
+            EXPECT_EQ(factorisation.factor(values), 0);
+            said += testing::internal::GetCapturedStdout();
+            EXPECT_EQ(factorisation.subtreeParts(), c.parts);
+            EXPECT_EQ(factorisation.subtreePartsAtOnce(), c.atOnce);
+            if (c.atOnce > 0) {
+                EXPECT_NE(factorisation.describe().find(std::to_string(c.parts) + " subtrees " +
+                                                        std::to_string(c.atOnce) + " at a time"),
+                          std::string::npos)
+                    << factorisation.describe();
+            }
+            ASSERT_EQ(factorisation.solve(b.data(), x.data()), 0);
+            EXPECT_LE(largestDifference(x, xTrue), 1e-9 * largest(xTrue));
+            solutions.push_back(x);
+        }
+        EXPECT_EQ(solutions[0], solutions[1]);
+        if (c.parts == 0) {
+            EXPECT_NE(said.find("has no room for the factorisation on 4 threads"), std::string::npos) << said;
+            continue;
+        }
+        if (allAtOnce.empty()) {
+            allAtOnce = x;
+            EXPECT_EQ(said, "");
+            continue;
+        }
+        EXPECT_EQ(x, allAtOnce);
+        const std::string note = "they are factorised " + std::to_string(c.atOnce) + " at a time";
+        const auto at = said.find(note);
+        ASSERT_NE(at, std::string::npos) << said;
+        EXPECT_EQ(said.find(note, at + 1), std::string::npos) << said;
+        EXPECT_NE(said.find("has no room for the subtrees of the factorisation 4 at a time on 4 threads"),
+                  std::string::npos)
+            << said;
+    }
+}
+
+// Factorised again and again, the parts keep their update workspaces between
+// factorisations, and the top, which factorises after them, takes the
+// largest part's rather than holding its own beside it: the same bits at
+// every factorisation.
+TEST(SubtreeCholesky, RepeatedTheTopFactorisesInTheLargestPartsWorkspace) {
+    const GridSystem system(kGrids[1], [](int i) { return std::sin(0.2 * i) - 0.3; });
+    Threads setting(2);
+    const parallel::SerialBlas serial;
+    SubtreeCholesky subtrees;
+    ASSERT_TRUE(subtrees.plan(system.pattern, SparseFactorisation::subtreeShares));
+    std::vector<double> x(static_cast<std::size_t>(system.n));
+    std::vector<std::vector<double>> solutions;
+    for (int round = 0; round < 4; round++) {
+        SCOPED_TRACE("factorisation " + std::to_string(round + 1));
+        ASSERT_EQ(subtrees.factor(system.given.data()), 0);
+        // (In the storage order: the first factorisation's solution, as
+        // the factorisation by subtrees gives it, is the reference.)
+        ASSERT_EQ(subtrees.solve(system.b.data(), x.data()), 0);
+        solutions.push_back(x);
+        EXPECT_EQ(subtrees.topWorkspaceHeld(), 0u);
+        if (round == 0) {
+            EXPECT_EQ(subtrees.workspacesHeld(), 0u) << "the first factorisation keeps none";
+        } else {
+            EXPECT_GT(subtrees.workspacesHeld(), 0u);
+        }
+        EXPECT_EQ(solutions.back(), solutions.front());
+    }
+    subtrees.release();
+    EXPECT_EQ(subtrees.workspacesHeld(), 0u);
+}
+
+// The structure of the top's matrix is given back after the plan's first
+// factorisation (a linear run's only one; the solves need none of it) and
+// made again for the second, which keeps it: every factorisation and solve
+// gives the same bits.
+TEST(SubtreeCholesky, TheTopsStructureGoesBackAfterTheFirstFactorisation) {
+    const GridSystem system(kGrids[0], [](int i) { return 1.0 + std::cos(0.1 * i); });
+    Threads setting(3);
+    const parallel::SerialBlas serial;
+    SubtreeCholesky subtrees;
+    ASSERT_TRUE(subtrees.plan(system.pattern, SparseFactorisation::subtreeShares));
+    EXPECT_TRUE(subtrees.holdsTopStructure());
+    const double planned = subtrees.memoryBeyondWhole(3);
+    std::vector<double> x(static_cast<std::size_t>(system.n));
+    std::vector<std::vector<double>> solutions;
+    for (int round = 0; round < 3; round++) {
+        SCOPED_TRACE("factorisation " + std::to_string(round + 1));
+        ASSERT_EQ(subtrees.factor(system.given.data()), 0);
+        EXPECT_EQ(subtrees.holdsTopStructure(), round > 0);
+        EXPECT_EQ(subtrees.memoryBeyondWhole(3), planned) << "the estimate does not depend on what is held";
+        for (int solve = 0; solve < 2; solve++) {
+            ASSERT_EQ(subtrees.solve(system.b.data(), x.data()), 0);
+            solutions.push_back(x);
+            EXPECT_EQ(solutions.back(), solutions.front());
         }
     }
 }

@@ -65,6 +65,34 @@ TEST(SuiteSparseMemory, TheWorkspaceIsKeptFromTheSecondFactorisationOn) {
     EXPECT_EQ(workspace.held(), 0u) << "released, the count of factorisations starts again";
 }
 
+// Two factors that never factorise at once share one workspace: its block,
+// taken at the larger one's size, serves the smaller one's request as well,
+// and a block too small for a request is taken anew at the size asked.
+TEST(SuiteSparseMemory, OneWorkspaceServesFactorsOfTwoSizesInTurn) {
+    suitesparse_memory::useProgramMemory();
+    constexpr std::size_t small = std::size_t{1} << 20, large = std::size_t{3} << 20;
+    KeptWorkspace workspace;
+    auto factorise = [&](std::size_t bytes) {
+        const KeptWorkspace::Factorisation f(workspace, bytes);
+        void* block = SuiteSparse_malloc(bytes, 1);
+        EXPECT_NE(block, nullptr);
+        std::memset(block, 3, bytes);
+        SuiteSparse_free(block);
+        return block;
+    };
+    factorise(small);  // the first: given back
+    EXPECT_EQ(workspace.held(), 0u);
+    factorise(small);
+    EXPECT_EQ(workspace.held(), small);
+    void* grown = factorise(large);
+    EXPECT_EQ(workspace.held(), large) << "too small for the larger factor: taken anew at its size";
+    for (int round = 0; round < 2; round++) {
+        EXPECT_EQ(factorise(small), grown) << "the larger block serves the smaller factor";
+        EXPECT_EQ(factorise(large), grown);
+        EXPECT_EQ(workspace.held(), large);
+    }
+}
+
 namespace {
 
 // The 7-point Laplacian of an n^3 grid plus the identity, lower triangle in
