@@ -59,14 +59,18 @@ public:
     // the sizes copied into it stay the same.
     Matrix& kept(int slot, const Matrix*) { return keptSlot(keptMatrices, slot); }
     Vector& kept(int slot, const Vector*) { return keptSlot(keptVectors, slot); }
+    // The places in the system's storage found for the matrix kept in a
+    // slot, by the thread that formed it (FE_Element::tangentPositions).
+    std::vector<int>& keptPlaces(int slot) { return keptSlot(keptPositions, slot); }
     // The copies given back once a loop is done with them: kept, they
     // stayed through the factorisation and the output that follow an
     // assembly, up to a megabyte a thread.
     void releaseKept() {
         std::vector<Matrix>().swap(keptMatrices);
         std::vector<Vector>().swap(keptVectors);
+        std::vector<std::vector<int>>().swap(keptPositions);
     }
-    std::size_t keptHeld() const { return keptMatrices.size() + keptVectors.size(); }
+    std::size_t keptHeld() const { return keptMatrices.size() + keptVectors.size() + keptPositions.size(); }
 
 private:
     struct Square {
@@ -91,6 +95,7 @@ private:
     PerSize<Vector> formedVectors;
     std::vector<Matrix> keptMatrices;
     std::vector<Vector> keptVectors;
+    std::vector<std::vector<int>> keptPositions;
 };
 
 // What an element loop keeps of the matrix of one element it formed, from
@@ -108,7 +113,7 @@ struct FormedCopy {
     const int* at = nullptr;
     int count = 0;
     bool unplaced = false;
-    // The places found for a matrix where the element keeps none.
+    // The places found for the matrix.
     std::vector<int> found;
     // Which thread adds each DOF's values (ElementLoops.h), and the least
     // and the largest of them.

@@ -50,43 +50,71 @@ struct CopiesGivenBack {
     ~CopiesGivenBack() { model.releaseFormedCopies(); }
 };
 
-template <class Formed, class Form, class Add>
-void formInOrder(AnalysisModel& model, const Concurrency& concurrency, Form& form, Add& add) {
+// The adds of a loop that find their own places in the system.
+struct NoPlaces {
+    template <class Formed>
+    const int* operator()(FE_Element&, const Formed&, std::vector<int>&) const {
+        return nullptr;
+    }
+};
+
+// form(fe, i, work) -> const Formed& for every wrapper, and add(fe, i,
+// formed, at) in the wrappers' order on the calling thread. Where the
+// wrappers form on the program's threads, the thread that formed a copy also
+// finds where its values go, place(fe, formed, found) -> at (null: the add
+// finds them itself), so that the calling thread only adds; on one thread,
+// and for wrappers formed on the calling thread, at is null.
+template <class Formed, class Form, class Add, class Place = NoPlaces>
+void formInOrder(AnalysisModel& model, const Concurrency& concurrency, Form& form, Add& add, Place place = {}) {
     const int n = model.getNumFE_Elements();
+    constexpr bool placed = !std::is_same_v<Place, NoPlaces>;
     // On one thread each wrapper is formed and added in its turn: no copies
     // are kept (a loop's chunk of them, a megabyte, would stay allocated).
     if (!concurrency.any || parallel::threads() == 1) {
         AssemblyWork& work = model.getAssemblyWork();
         for (int i = 0; i < n; ++i) {
             FE_Element& fe = *model.getFE(i);
-            add(fe, i, form(fe, i, work));
+            add(fe, i, form(fe, i, work), nullptr);
         }
         return;
     }
     const int threads = parallel::threads();
     model.prepareWorks(threads);
     const CopiesGivenBack givenBack{model};
-    // Chunks as large as a thread's copies of one allow (a megabyte) up to
-    // a quarter of a thread's share: each chunk's turn is a point where the
-    // threads wait for each other.
+    // Chunks as large as a thread's copies of one allow (a megabyte; their
+    // places take a quarter as much again) up to a quarter of a thread's
+    // share: each chunk's turn is a point where the threads wait for each
+    // other, so that smaller chunks would make them wait more often.
     const long bytes = formedBytes<Formed>(concurrency.largest);
     const long share = (n + 4L * threads - 1) / (4L * threads);
     const int chunk = static_cast<int>(std::clamp(std::min((1L << 20) / bytes, share), 2L, 4096L));
+    auto slot = [chunk](int i) { return i % chunk; };
     parallel::inOrder(
         n,
         [&](int i, int thread) {
             if (!concurrency.of(i)) return;
             FE_Element& fe = *model.getFE(i);
             AssemblyWork& work = model.getAssemblyWork(thread);
-            work.kept(i % chunk, static_cast<const Formed*>(nullptr)) = form(fe, i, work);
+            Formed& kept = work.kept(slot(i), static_cast<const Formed*>(nullptr));
+            kept = form(fe, i, work);
+            if constexpr (placed) {
+                std::vector<int>& places = work.keptPlaces(slot(i));
+                if (place(fe, kept, places) == nullptr) places.clear();
+            }
         },
         [&](int i, int thread) {
             FE_Element& fe = *model.getFE(i);
             AssemblyWork& work = model.getAssemblyWork(thread);
-            if (concurrency.of(i))
-                add(fe, i, work.kept(i % chunk, static_cast<const Formed*>(nullptr)));
-            else
-                add(fe, i, form(fe, i, work));
+            if (!concurrency.of(i)) {
+                add(fe, i, form(fe, i, work), nullptr);
+                return;
+            }
+            const int* at = nullptr;
+            if constexpr (placed) {
+                const std::vector<int>& places = work.keptPlaces(slot(i));
+                at = places.empty() ? nullptr : places.data();
+            }
+            add(fe, i, work.kept(slot(i), static_cast<const Formed*>(nullptr)), at);
         },
         chunk);
 }
@@ -103,15 +131,20 @@ struct OwnRows {
 // adds it into the system through target (TangentsInto below).
 //
 // On one thread, where no wrapper forms concurrently, where the system lends
-// no storage for adds of the caller's own (LinearSOE::openA), or where the
-// adds on the calling thread keep pace with the threads' forming
-// (target.addsKeepPace: the wrappers keep the places of their entries):
-// the wrappers that form concurrently are formed on the program's threads,
-// each thread with its own work, which keeps a copy of each until its turn,
-// the others one at a time, and target.add(fe, i, formed) runs for one
-// wrapper at a time, in the wrappers' order (parallel::inOrder).
+// no storage for adds of the caller's own (LinearSOE::openA), or from the
+// second assembly on a pattern on (target.assembledBefore): the wrappers
+// that form concurrently are formed on the program's threads, each thread
+// with its own work, which keeps a copy of each until its turn and finds
+// where its values go (target.placed), the others one at a time, and
+// target.add(fe, i, formed, at) runs for one wrapper at a time, in the
+// wrappers' order (formInOrder). No wrapper keeps its places between
+// assemblies: found in the thread that formed the copy, from the element's
+// equations sorted once and one merge walk along each of their storage
+// rows, they cost the threads a small part of the forming, and the calling
+// thread's adds through them keep pace with the threads.
 //
-// Else the wrappers go in batches, their copies kept within a megabyte a
+// Else (the first assembly on a pattern, where the adds run on the threads
+// too) the wrappers go in batches, their copies kept within a megabyte a
 // thread: the threads form a batch (the wrappers that do not form
 // concurrently on the calling thread, in their turn), each copy placed as
 // it is formed (target.place: where each of its values goes in the
@@ -129,18 +162,20 @@ void formAndAdd(AnalysisModel& model, Form form, Target& target) {
     const int n = model.getNumFE_Elements();
     const int threads = parallel::threads();
     double* storage =
-        threads > 1 && concurrency.any && !target.addsKeepPace(model, concurrency) ? target.open() : nullptr;
+        threads > 1 && concurrency.any && !target.assembledBefore(model, concurrency) ? target.open() : nullptr;
     if (storage == nullptr) {
-        auto add = [&](FE_Element& fe, int i, const Formed& formed) { target.add(fe, i, formed); };
-        formInOrder<Formed>(model, concurrency, form, add);
+        auto add = [&](FE_Element& fe, int i, const Formed& formed, const int* at) { target.add(fe, i, formed, at); };
+        auto place = [&](FE_Element& fe, const Formed& formed, std::vector<int>& found) {
+            return target.placed(fe, formed, found);
+        };
+        formInOrder<Formed>(model, concurrency, form, add, place);
         return;
     }
     model.prepareWorks(threads);
     const CopiesGivenBack givenBack{model};
     // The copies of a batch within a megabyte a thread, as those of a loop
     // that adds on the calling thread; a matrix's copy holds the places
-    // found for it too, at the first assembly on a pattern, where the
-    // element keeps none.
+    // found for it too.
     const long bytes = formedBytes<Formed>(concurrency.largest);
     const long perThread = std::clamp((1L << 20) / bytes, 2L, 4096L);
     const int batch = static_cast<int>(std::min<long>(n, perThread * threads));
@@ -267,25 +302,27 @@ inline void keyBounds(FormedCopy& copy, int size) {
 }
 
 // The tangents into the system's A: through the positions of their entries
-// (FE_Element::tangentPositions), else through addA; failed(fe) after an add
-// the system refused. A DOF's key is the storage row of its equation.
+// (FE_Element::tangentPositions) where they were found, else through addA;
+// failed(fe) after an add the system refused. A DOF's key is the storage row
+// of its equation.
 template <class Failed>
 struct TangentsInto {
     LinearSOE& soe;
     Failed failed;
     double* open() { return soe.openA(); }
     void split(int parts, int* first) { soe.splitStorageRows(parts, first); }
-    // Whether every wrapper that forms concurrently keeps the places of its
-    // entries for the system's pattern: an add through them costs a small
-    // part of the forming, while finding them (at the first assembly on a
-    // pattern) costs about as much as the forming.
-    bool addsKeepPace(const AnalysisModel& model, const Concurrency& concurrency) const {
+    // Whether every wrapper that forms concurrently was assembled on the
+    // system's pattern before.
+    bool assembledBefore(const AnalysisModel& model, const Concurrency& concurrency) const {
         for (int i = 0; i < model.getNumFE_Elements(); ++i)
-            if (concurrency.of(i) && !model.getFE(i)->keepsPositionsFor(soe)) return false;
+            if (concurrency.of(i) && !model.getFE(i)->assembledOn(soe)) return false;
         return true;
     }
+    const int* placed(FE_Element& fe, const Matrix& m, std::vector<int>& found) {
+        return fe.tangentPositions(soe, m, found);
+    }
     bool place(FE_Element& fe, int, const Matrix& m, FormedCopy& copy) {
-        copy.at = fe.tangentPositions(soe, m, &copy.found);
+        copy.at = fe.tangentPositions(soe, m, copy.found);
         if (copy.at == nullptr) return false;
         const ID& id = fe.getID();
         const int size = id.size();
@@ -325,8 +362,8 @@ struct TangentsInto {
             }
         }
     }
-    void add(FE_Element& fe, int, const Matrix& m) {
-        if (fe.addTangentTo(soe, m) < 0) failed(fe);
+    void add(FE_Element& fe, int, const Matrix& m, const int* at) {
+        if ((at != nullptr ? soe.addAAt(m, at, 1.0) : fe.addTangentTo(soe, m)) < 0) failed(fe);
     }
     void addUnplaced(FE_Element& fe, int, const Matrix& m) {
         if (soe.addA(m, fe.getID(), 1.0) < 0) failed(fe);
@@ -355,7 +392,7 @@ void addTangentsInOrder(AnalysisModel& model, LinearSOE& soe, Form form, Failed 
 template <class Form, class Failed, class Wanted>
 void addResidualsInOrder(AnalysisModel& model, LinearSOE& soe, Form form, Failed failed, Wanted wanted) {
     const element_loops::Concurrency concurrency(model);
-    auto add = [&](FE_Element& fe, int i, const Vector& v) {
+    auto add = [&](FE_Element& fe, int i, const Vector& v, const int*) {
         if (wanted(i, v) && soe.addB(v, fe.getID(), 1.0) < 0) failed(fe);
     };
     element_loops::formInOrder<Vector>(model, concurrency, form, add);

@@ -93,16 +93,13 @@ bool FE_Element::hasConstantTangent() const {
 
 bool FE_Element::formsConcurrently() const { return element != nullptr && element->runsConcurrently(); }
 
-int FE_Element::addTangentTo(LinearSOE& soe, const Matrix& m) {
-    if (const int* at = tangentPositions(soe, m, nullptr)) return soe.addAAt(m, at, 1.0);
-    return soe.addA(m, getID(), 1.0);
+int FE_Element::addTangentTo(LinearSOE& soe, const Matrix& m) { return soe.addA(m, getID(), 1.0); }
+
+bool FE_Element::assembledOn(const LinearSOE& soe) const {
+    return assembledStamp != 0 && assembledStamp == soe.getPatternStamp();
 }
 
-bool FE_Element::keepsPositionsFor(const LinearSOE& soe) const {
-    return positionStamp != 0 && positionStamp == soe.getPatternStamp();
-}
-
-const int* FE_Element::tangentPositions(const LinearSOE& soe, const Matrix& m, std::vector<int>* found) {
+const int* FE_Element::tangentPositions(const LinearSOE& soe, const Matrix& m, std::vector<int>& found) {
     // The equations the tangent is over: a subclass may present the element
     // in other equations than its own.
     const ID& id = getID();
@@ -110,26 +107,8 @@ const int* FE_Element::tangentPositions(const LinearSOE& soe, const Matrix& m, s
     if (m.rowCount() != size || m.columnCount() != size) return nullptr;
     const unsigned long stamp = soe.getPatternStamp();
     if (stamp == 0) return nullptr;
-    if (stamp != positionStamp) {
-        if (stamp != assembledStamp || parallel::threads() == 1) {
-            // The first assembly on this pattern keeps no positions: a
-            // run that assembles its matrix once (a linear analysis)
-            // never holds them. The second one finds and keeps them, for
-            // the threads' assembly; on one thread they are found anew at
-            // every assembly (1.2 KB an 8-node brick, the size of its
-            // points' states, for a fifth of the forming's time).
-            assembledStamp = stamp;
-            positionStamp = 0;
-            positions = std::vector<int>();
-            return found != nullptr && soe.findPositions(id, *found) ? found->data() : nullptr;
-        }
-        positionStamp = soe.findPositions(id, positions) ? stamp : 0;
-        if (positionStamp == 0) {
-            positions = std::vector<int>();
-            return nullptr;
-        }
-    }
-    return positions.data();
+    assembledStamp = stamp;
+    return soe.findPositions(id, found) ? found.data() : nullptr;
 }
 
 int FE_Element::setID() {
@@ -138,7 +117,7 @@ int FE_Element::setID() {
         return -1;
     }
     if (element == nullptr) return 0;
-    // New equation numbers: the kept positions are found again.
+    // New equation numbers: the next assembly is the first on them.
     forgetPositions();
     const ID& dofList = element->getDofList();
     int p = 0;

@@ -98,24 +98,19 @@ public:
     // time as other wrappers, each on its own thread with its own work: its
     // element runs concurrently (Element::runsConcurrently).
     virtual bool formsConcurrently() const;
-    // soe's A += m at this element's equations: through the positions of the
-    // entries in the system's storage, found at the second assembly on a
-    // pattern and kept, where the system keeps positions; else (and at the
-    // first assembly on a pattern) through addA. The result of the system's
-    // add.
+    // soe's A += m at this element's equations, through the system's own add.
     int addTangentTo(LinearSOE& soe, const Matrix& m);
-    // Where the entries of m (column after column) land in soe's storage, as
-    // addTangentTo finds them: the positions kept for the system's pattern,
-    // found and kept at the second assembly on a pattern, found into *found
-    // at the first (which keeps none; null found: none is found). Null where
-    // m is not square over the equations or the system keeps no positions
-    // for them: the tangent is then added through addA. The wrappers of
-    // distinct elements may be asked on several threads at once.
-    const int* tangentPositions(const LinearSOE& soe, const Matrix& m, std::vector<int>* found);
-    // Whether positions of the current pattern are kept.
-    bool keepsPositions() const { return positionStamp != 0; }
-    // Whether the positions of soe's pattern are kept.
-    bool keepsPositionsFor(const LinearSOE& soe) const;
+    // Where the entries of m land in soe's storage, found into *found
+    // (element_places codes), for an add through soe.addAAt: null where m
+    // is not square over the equations or the system keeps no positions for
+    // them. Records the assembly on soe's pattern (assembledOn). No
+    // positions are kept between assemblies: a loop's forming thread finds
+    // them for the copy it hands on. The wrappers of distinct elements may
+    // be asked on several threads at once.
+    const int* tangentPositions(const LinearSOE& soe, const Matrix& m, std::vector<int>& found);
+    // Whether this wrapper was assembled on soe's current pattern before
+    // (tangentPositions was asked for it).
+    bool assembledOn(const LinearSOE& soe) const;
     // Number of wrappers alive.
     static int numWrappers() { return alive; }
 
@@ -126,13 +121,13 @@ protected:
     Vector& residualIn(AssemblyWork& work);
 
     // The equation numbers and DOF-group tags, for subclasses that collect
-    // them themselves; writing the equations makes the kept assembly
-    // positions be found again.
+    // them themselves; writing the equations makes the next assembly count
+    // as the first on the pattern.
     ID& writableID() {
         forgetPositions();
         return equationNumbers;
     }
-    void forgetPositions() { positionStamp = assembledStamp = 0; }
+    void forgetPositions() { assembledStamp = 0; }
     ID& writableDOFtags() { return dofGroupTags; }
 
 private:
@@ -169,11 +164,7 @@ private:
     Matrix* ownTangent = nullptr;
     NodalTangentFactors keptFactors;
     Integrator* lastIntegrator = nullptr;
-    // Where the entries of the tangent land in the storage of the system
-    // of pattern stamp positionStamp (column-major, -1 for none).
-    std::vector<int> positions;
-    unsigned long positionStamp = 0;
-    // The pattern stamp of the last assembly through addTangentTo.
+    // The pattern stamp of the last assembly through tangentPositions.
     unsigned long assembledStamp = 0;
 };
 

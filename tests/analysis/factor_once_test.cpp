@@ -105,13 +105,11 @@ TEST(FactorOnce, ANonlinearRunFactorisesWhenItsTangentChanges) {
     }
 }
 
-// The elements' positions in the sparse matrix are kept only by a run that
-// assembles its matrix more than once on the same pattern, on more than one
-// thread: a linear run forms its matrix once and holds none; Newton keeps
-// them from its second assembly on, where the threads assemble (on one
-// thread they are found anew at each assembly). Every case gives the
-// answers of the profile system.
-TEST(FactorOnce, AssemblyPositionsAreKeptOnlyForASecondAssembly) {
+// No element keeps the positions of its entries in the sparse matrix between
+// assemblies, whether the run assembles once (linear) or at every iteration
+// (Newton), on one thread or more, and the element loops hold no copies
+// once a run ends. Every case gives the answers of the profile system.
+TEST(FactorOnce, AssemblyKeepsNothingBetweenAssemblies) {
     struct Case {
         const char* name;
         bool newton;
@@ -134,13 +132,8 @@ TEST(FactorOnce, AssemblyPositionsAreKeptOnlyForASecondAssembly) {
             q.finish();
             ASSERT_EQ(result, 0) << q.err;
             if (sparse) {
-                FE_EleIter& elements = rig.model->getFEs();
-                int count = 0;
-                while (FE_Element* element = elements()) {
-                    EXPECT_EQ(element->keepsPositions(), c.newton && c.threads > 1);
-                    count++;
-                }
-                EXPECT_EQ(count, 2);
+                EXPECT_EQ(rig.model->formedCopiesHeld(), 0u);
+                EXPECT_EQ(rig.model->getNumFE_Elements(), 2);
             }
             for (int i = 1; i <= 3; ++i) disp[sparse][i - 1] = chain.committedDisp(i);
         }

@@ -298,8 +298,8 @@ TEST(ThreadedAssembly, ThePlasticModelsLoopsOnThreadsGiveWhatOneThreadGives) {
 // Mises bricks past yield, which form on the threads, and trusses along its
 // top edges, which do not: the general sparse system's values (both halves)
 // and right-hand side after the first tangent and unbalance on the
-// pattern, and after a second pair at a larger strain (where the elements
-// find the positions of their entries and keep them).
+// pattern (the threads add too), and after a second pair at a larger strain
+// (the threads find where their copies go, the calling thread adds them).
 struct AssembledSystem {
     std::vector<double> A1, b1, A2, b2;
     // A times a rigid translation along x and the translation's product
