@@ -349,7 +349,8 @@ const Vector& Node::getUnbalancedLoadIncInertia() {
     // committed ones minus the prediction, whose forces act as loads (as the
     // elements' do there).
     const double sign = STOCHASTOC_ANALYSIS_TAG ? 1.0 : -1.0;
-    if (hasMass) {
+    // A mass never made is zero: it makes no matrix and no accelerations.
+    if (hasMass && mass) {
         result.addMatrixVector(1.0, massMatrix(), getTrialAccel(), sign);
         if (dampingCoefficient != 0.0)
             result.addMatrixVector(1.0, massMatrix(), getTrialVel(), sign * dampingCoefficient);
@@ -393,6 +394,12 @@ void Node::clearExternalForceShare() {
 
 void Node::takeExternalForceAsCommitted() {
     if (!unbalLoad && !unbalanceAsked && !externalShare && !commitUnbalLoad) return;
+    // No load and no share: zeros, which no vector need hold (every node of
+    // a model is asked for its unbalance at each step).
+    if (!unbalLoad && !externalShare && !commitUnbalLoad) {
+        committedZeros = true;
+        return;
+    }
     Vector& committed = const_cast<Vector&>(getCommittedUnbalancedLoad());
     const Vector& load = getUnbalancedLoad();
     for (int i = 0; i < numberDOF; ++i) committed[i] = load[i] + (externalShare ? (*externalShare)[i] : 0.0);
@@ -429,7 +436,8 @@ int Node::revertToStart() {
 void Node::calculateNodalInputEnergy() {
     stepInputEnergy = 0.0;
     const Vector& load = getUnbalancedLoad();
-    const Vector& pOld = getCommittedUnbalancedLoad();
+    const Vector* zeros = commitUnbalLoad ? nullptr : sharedZeros(numberDOF);
+    const Vector& pOld = zeros != nullptr ? *zeros : getCommittedUnbalancedLoad();
     const Vector* share = externalShare.get();
     if (load.Norm() == 0.0 && pOld.Norm() == 0.0 && (share == nullptr || share->Norm() == 0.0)) return;
     if (disp.exists()) {
@@ -599,7 +607,11 @@ int Node::resetReactionForce(int flag) {
     const std::vector<float>& recordedLoad = extra ? extra->recordedLoad : nothingRecorded;
     const int recorded = static_cast<int>(recordedLoad.size());
     if (flag == 0 || flag == 1) {
-        r.addVector(1.0, flag == 0 ? getUnbalancedLoad() : getUnbalancedLoadIncInertia(), -1.0);
+        // A node without mass or penalty stiffness has no inertia to add:
+        // its unbalance alone, with no vector of its own kept for it (every
+        // held node of a static run with driven DOFs is asked at each step).
+        const bool inertia = flag == 1 && (mass || (extra && extra->penaltyStiffness));
+        r.addVector(1.0, inertia ? getUnbalancedLoadIncInertia() : getUnbalancedLoad(), -1.0);
         // No recorded load yet counts as zeros (adding 0 also turns a -0 into 0).
         for (int i = 0; i < numberDOF; ++i) r[i] += i < recorded ? recordedLoad[i] : 0.0f;
         // Flag 1: the node's inertia and damping are inside. Flag 0 is the

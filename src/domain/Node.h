@@ -279,6 +279,10 @@ private:
     // (shared zeros answered it): its restart record and its print show
     // zeros, as of the vector such a request made it hold before.
     bool unbalanceAsked = false;
+    // Whether a commit took the node's external force while it was zero
+    // with no vector holding it (no load, no share): its committed force is
+    // zeros, which its restart record holds as of a vector of them.
+    bool committedZeros = false;
     std::unique_ptr<Matrix> mass;
     double dampingCoefficient = 0.0;
     std::unique_ptr<Matrix> scratchMatrix;

@@ -71,7 +71,7 @@ void Node::record(RecordIO& r) {
         // zeros: its record is the one such a request made before.
         header[eNoUnbal] = unbalLoad || unbalanceAsked ? 0 : 1;
         header[eNumCrds] = coordinates.size();
-        header[eNoCommitUnbal] = commitUnbalLoad ? 0 : 1;
+        header[eNoCommitUnbal] = commitUnbalLoad || committedZeros ? 0 : 1;
         header[eNoEnergy] = hasEnergyVector ? 0 : 1;
         header[eNoR] = heldR ? 0 : 1;
         header[eColsR] = heldR ? heldR->columnCount() : 0;
@@ -357,6 +357,7 @@ Node::Node(const Node& other, bool copyMass)
     if (other.unbalLoad) unbalLoad = std::make_unique<Vector>(*other.unbalLoad);
     unbalanceAsked = other.unbalanceAsked;
     if (other.commitUnbalLoad) commitUnbalLoad = std::make_unique<Vector>(*other.commitUnbalLoad);
+    committedZeros = other.committedZeros;
     if (other.externalShare) externalShare = std::make_unique<Vector>(*other.externalShare);
     if (other.hasMass && copyMass) {
         hasMass = true;

@@ -6,6 +6,7 @@
 #include "CountingNew.h"
 #include "domain/Node.h"
 #include "numerics/Matrix.h"
+#include "numerics/Vector.h"
 
 namespace {
 
@@ -40,6 +41,67 @@ TEST(NodeFootprint, StateMadeOnFirstUseReadsAsBefore) {
     EXPECT_EQ(node.associatedSubDomains()(0), 0);
     EXPECT_TRUE(node.getElementsShared().empty());
     EXPECT_TRUE(node.get_locations().empty());
+}
+
+// The reaction with the node's inertia (which a static run with driven DOFs
+// forms at every node it holds, each step) reads the mass and accelerations
+// of a node that has a mass; a node without one makes neither, nor a vector
+// for its unbalance with inertia: it allocates its reaction alone.
+TEST(NodeFootprint, ReactionWithInertiaOfANodeWithoutMassMakesOnlyTheReaction) {
+    Vector load(3);
+    load(0) = 2.0;
+    load(2) = -5.0;
+    Node twin(2, 3, 0.0, 0.0, 0.0);
+    twin.getTrialDisp();
+    twin.addUnbalancedLoad(load, 1.0);
+    const long reactionAlone = allocationsOf([&] { twin.getReaction(); });
+
+    Node node(1, 3, 0.0, 0.0, 0.0);
+    node.getTrialDisp();
+    node.addUnbalancedLoad(load, 1.0);
+    EXPECT_EQ(allocationsOf([&] { node.resetReactionForce(1); }), reactionAlone);
+    EXPECT_FALSE(node.hasAcceleration());
+    EXPECT_FALSE(node.hasVelocity());
+    EXPECT_EQ(node.getReaction()(0), -2.0);
+    EXPECT_EQ(node.getReaction()(1), 0.0);
+    EXPECT_EQ(node.getReaction()(2), 5.0);
+
+    // With a mass the reaction holds the inertia's force too: -(p - M a).
+    Matrix mass(3, 3);
+    for (int i = 0; i < 3; ++i) mass(i, i) = 4.0;
+    node.setMass(mass);
+    Vector a(3);
+    a(0) = 0.5;
+    a(2) = 0.25;
+    node.setTrialAccel(a);
+    node.resetReactionForce(1);
+    EXPECT_EQ(node.getReaction()(0), -2.0 + 4.0 * 0.5);
+    EXPECT_EQ(node.getReaction()(2), 5.0 + 4.0 * 0.25);
+    // The static part leaves the inertia out.
+    node.resetReactionForce(0);
+    EXPECT_EQ(node.getReaction()(0), -2.0);
+}
+
+// A node that no load reaches (most nodes of a model, each asked for its
+// unbalance at every step) commits its external force, zeros, without a
+// vector to hold them; it reads zeros, and a load added later is committed.
+TEST(NodeFootprint, ANodeWithoutLoadCommitsItsZeroForceWithoutAllocating) {
+    Node node(1, 3, 0.0, 0.0, 0.0);
+    node.getTrialDisp();
+    node.getUnbalancedLoad();
+    EXPECT_EQ(allocationsOf([&] {
+                  node.commitState();
+                  node.commitState();
+              }),
+              0);
+    const Vector& committed = node.getCommittedUnbalancedLoad();
+    ASSERT_EQ(committed.size(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(committed(i), 0.0);
+    Vector load(3);
+    load(1) = 7.0;
+    node.addUnbalancedLoad(load, 1.0);
+    node.commitState();
+    EXPECT_EQ(node.getCommittedUnbalancedLoad()(1), 7.0);
 }
 
 }  // namespace

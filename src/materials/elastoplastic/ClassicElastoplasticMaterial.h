@@ -564,14 +564,98 @@ public:
     // A point's state in blocks of values (KeptStateLaw): the committed
     // stress, strain and plastic strain (9 values each, row by row), then
     // the committed internal values in the generalized order; the side
-    // record holds the own tangent, the trial plastic strain, the trial
-    // internal values and the own committed tangent, the tangents in the
-    // form the flags name. The components hold constants only, so a loaded
+    // record holds the own tangent, the own committed tangent (in the form
+    // the flags name), then the trial plastic strain and the trial internal
+    // values where they moved: a record made for the trial state of a
+    // point's first yield holds its commit's state too. The components hold constants only, so a loaded
     // object integrates as the point's own. A model class offers it by
     // answering keptStates() and sameKeptLaw().
     static constexpr int keptCommittedValues = 27 + Vars::size;
     int committedValueCount() const override { return keptCommittedValues; }
-    int sideValueCount(std::uint8_t flags) const override { return 2 * keptTangentValues(flags) + 9 + Vars::size; }
+    int committedTensorPlaces(int* places) const override {
+        static_assert(keptVariableTensors + 3 <= KeptStateLaw::maxTensorPlaces);
+        places[0] = 0;
+        places[1] = 9;
+        places[2] = 18;
+        const int variables = Vars::tensorPlaces(places + 3);
+        for (int t = 3; t < 3 + variables; ++t) places[t] += 27;
+        return 3 + variables;
+    }
+    // The side record's trial plastic strain and internal values: 9 +
+    // Vars::size values; in the form of SymmetricInternal each tensor in
+    // six; the internal values left out where they are at their committed
+    // values (InternalAtCommitted).
+    static constexpr int keptVariableTensors = [] {
+        int places[KeptStateLaw::maxTensorPlaces + 1] = {};
+        return Vars::tensorPlaces(places);
+    }();
+    static int keptInternalValues(std::uint8_t flags) {
+        const bool six = (flags & SymmetricInternal) != 0;
+        int n = six ? 6 : 9;
+        if (!(flags & InternalAtCommitted)) n += Vars::size - (six ? 3 * keptVariableTensors : 0);
+        return n;
+    }
+    int sideValueCount(std::uint8_t flags) const override {
+        return 2 * keptTangentValues(flags) + ((flags & MovedInternal) ? keptInternalValues(flags) : 0);
+    }
+    // The trial plastic strain and internal values into side, in the form
+    // of flags, and back.
+    void storeInternal(double* side, std::uint8_t flags) const {
+        const bool six = (flags & SymmetricInternal) != 0;
+        if (six)
+            elastoplastic::packSymmetric(TrialPlastic_Strain.data(), side);
+        else
+            std::memcpy(side, TrialPlastic_Strain.data(), 9 * sizeof(double));
+        if (flags & InternalAtCommitted) return;
+        typename Vars::Q q;
+        vars.pack(q);
+        if (!six) {
+            std::memcpy(side + 9, q.v, Vars::size * sizeof(double));
+            return;
+        }
+        int places[KeptStateLaw::maxTensorPlaces + 1];
+        const int n = Vars::tensorPlaces(places);
+        double* out = side + 6;
+        for (int i = 0, t = 0; i < Vars::size;) {
+            if (t < n && i == places[t]) {
+                elastoplastic::packSymmetric(q.v + i, out);
+                out += 6;
+                i += 9;
+                ++t;
+            } else {
+                *out++ = q.v[i++];
+            }
+        }
+    }
+    // The internal values are at their committed ones already where the
+    // record leaves them out.
+    void loadInternal(const double* side, std::uint8_t flags) {
+        const bool six = (flags & SymmetricInternal) != 0;
+        if (six)
+            elastoplastic::unpackSymmetric(side, TrialPlastic_Strain.data());
+        else
+            std::memcpy(TrialPlastic_Strain.data(), side, 9 * sizeof(double));
+        if (flags & InternalAtCommitted) return;
+        typename Vars::Q q;
+        if (!six) {
+            std::memcpy(q.v, side + 9, Vars::size * sizeof(double));
+        } else {
+            int places[KeptStateLaw::maxTensorPlaces + 1];
+            const int n = Vars::tensorPlaces(places);
+            const double* in = side + 6;
+            for (int i = 0, t = 0; i < Vars::size;) {
+                if (t < n && i == places[t]) {
+                    elastoplastic::unpackSymmetric(in, q.v + i);
+                    in += 6;
+                    i += 9;
+                    ++t;
+                } else {
+                    q.v[i++] = *in++;
+                }
+            }
+        }
+        vars.unpack(q);
+    }
     bool sameKeptLaw(const NDMaterialLT&) const override { return false; }
     void storeCommitted(double* c) const override {
         std::memcpy(c, CommitStress.v, 9 * sizeof(double));
@@ -592,9 +676,16 @@ public:
         typename Vars::Q trial, committed;
         vars.pack(trial);
         vars.packCommitted(committed);
-        if (std::memcmp(TrialPlastic_Strain.data(), CommitPlastic_Strain.v, 9 * sizeof(double)) != 0 ||
-            std::memcmp(trial.v, committed.v, Vars::size * sizeof(double)) != 0)
+        const bool internalMoved = std::memcmp(trial.v, committed.v, Vars::size * sizeof(double)) != 0;
+        if (internalMoved || std::memcmp(TrialPlastic_Strain.data(), CommitPlastic_Strain.v, 9 * sizeof(double)) != 0) {
             flags |= MovedInternal;
+            if (!internalMoved) flags |= InternalAtCommitted;
+            int places[KeptStateLaw::maxTensorPlaces + 1];
+            const int n = internalMoved ? Vars::tensorPlaces(places) : 0;
+            bool symmetric = elastoplastic::symmetricBits(TrialPlastic_Strain.data());
+            for (int t = 0; t < n && symmetric; ++t) symmetric = elastoplastic::symmetricBits(trial.v + places[t]);
+            if (symmetric) flags |= SymmetricInternal;
+        }
         if (std::memcmp(TrialStrain.data(), CommitStrain.v, 9 * sizeof(double)) != 0) flags |= MovedStrain;
         return flags;
     }
@@ -602,13 +693,8 @@ public:
         std::memcpy(stress, TrialStress.data(), 9 * sizeof(double));
         const int t = keptTangentValues(flags);
         if (flags & OwnTangent) packTangent(tangent.get().data(), flags, side);
-        if (flags & MovedInternal) {
-            std::memcpy(side + t, TrialPlastic_Strain.data(), 9 * sizeof(double));
-            typename Vars::Q q;
-            vars.pack(q);
-            std::memcpy(side + t + 9, q.v, Vars::size * sizeof(double));
-        }
-        if (flags & OwnCommittedTangent) packTangent(committedTangent.get().data(), flags, side + t + 9 + Vars::size);
+        if (flags & OwnCommittedTangent) packTangent(committedTangent.get().data(), flags, side + t);
+        if (flags & MovedInternal) storeInternal(side + 2 * t, flags);
     }
     void loadState(const double* c, const double* stress, const double* side, std::uint8_t flags,
                    const DTensor2* strainIncrement) override {
@@ -621,9 +707,7 @@ public:
         std::memcpy(TrialStress.data(), stress, 9 * sizeof(double));
         const int t = keptTangentValues(flags);
         if (flags & MovedInternal) {
-            std::memcpy(TrialPlastic_Strain.data(), side + t, 9 * sizeof(double));
-            std::memcpy(q.v, side + t + 9, Vars::size * sizeof(double));
-            vars.unpack(q);
+            loadInternal(side + 2 * t, flags);
         } else {
             elastoplastic::store(CommitPlastic_Strain, TrialPlastic_Strain);
         }
@@ -637,7 +721,7 @@ public:
         else
             tangent.useCommon();
         if (flags & OwnCommittedTangent)
-            committedTangent.setOwnKept(side + t + 9 + Vars::size, flags);
+            committedTangent.setOwnKept(side + t, flags);
         else
             committedTangent.useCommon();
     }

@@ -29,6 +29,7 @@
 // The holder keeps its variables by value, so a material copies them with
 // itself, and every component reads them through the holder it is given.
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -224,6 +225,18 @@ public:
             elastoplastic::ValueTraits<typename V::value_type>::read(q.v + offsetAt<I>(), v.a_committed);
             v.a = v.a_committed;
         });
+    }
+
+    // The places in a generalized vector where each tensor variable's nine
+    // values start, ascending, into places; their count.
+    static constexpr int tensorPlaces(int* places) {
+        constexpr int sizes[] = {EVs::size...};
+        int n = 0;
+        [&]<int... I>(std::integer_sequence<int, I...>) {
+            ((sizes[I] == 9 ? void(places[n++] = offsetAt<I>()) : void()), ...);
+        }(std::make_integer_sequence<int, count>{});
+        std::sort(places, places + n);
+        return n;
     }
 
     // Makes the tensor entries of a generalized vector exactly symmetric.

@@ -80,14 +80,84 @@ void KeptStateLaw::unpackTangent(const double* kept, std::uint8_t flags, double*
     }
 }
 
+namespace {
+
+// The places of a symmetric tensor's six values (11, 22, 33, 12, 23, 13)
+// among its nine, and the mirrored places of the three off the diagonal.
+constexpr int sixOfNine[6] = {0, 4, 8, 1, 5, 2};
+constexpr int mirrorOf[3][2] = {{1, 3}, {5, 7}, {2, 6}};
+
+void packSix(const double* nine, double* six) {
+    for (int k = 0; k < 6; ++k) six[k] = nine[sixOfNine[k]];
+}
+void unpackSix(const double* six, double* nine) {
+    for (int k = 0; k < 6; ++k) nine[sixOfNine[k]] = six[k];
+    for (const auto& m : mirrorOf) nine[m[1]] = nine[m[0]];
+}
+
+}  // namespace
+
+bool KeptPointStates::symmetric(const double* t) {
+    for (const auto& m : mirrorOf)
+        if (!sameBits(t[m[0]], t[m[1]])) return false;
+    return true;
+}
+
+void KeptPointStates::packCommitted(const double* whole, double* v) const {
+    int i = 0;
+    for (int t = 0; t <= tensors; ++t) {
+        const int next = t < tensors ? tensorPlace[t] : committedSize;
+        for (; i < next; ++i) *v++ = whole[i];
+        if (t < tensors) {
+            packSix(whole + i, v);
+            v += 6;
+            i += 9;
+        }
+    }
+}
+
+void KeptPointStates::unpack(const double* v, double* whole) const {
+    int i = 0;
+    for (int t = 0; t <= tensors; ++t) {
+        const int next = t < tensors ? tensorPlace[t] : committedSize;
+        for (; i < next; ++i) whole[i] = *v++;
+        if (t < tensors) {
+            unpackSix(v, whole + i);
+            v += 6;
+            i += 9;
+        }
+    }
+    unpackSix(v, whole + committedSize);
+}
+
+void KeptPointStates::makeWhole() {
+    const int wholeStride = committedSize + 9;
+    auto whole = std::make_unique<double[]>(static_cast<long>(wholeStride) * count);
+    for (int g = 0; g < count; ++g)
+        unpack(&values[static_cast<long>(stride) * g], &whole[static_cast<long>(wholeStride) * g]);
+    values = std::move(whole);
+    stride = wholeStride;
+    tensors = 0;
+}
+
 KeptPointStates::KeptPointStates(int count, const KeptStateLaw& fresh)
     : count(count),
       committedSize(fresh.committedValueCount()),
       stride(committedSize + 9),
-      values(std::make_unique<double[]>(static_cast<long>(stride) * count)),
       flags(std::make_unique<std::uint8_t[]>(count)),
       sides(std::make_unique<std::unique_ptr<double[]>[]>(count)),
       sideSizes(std::make_unique<int[]>(count)) {
+    int places[KeptStateLaw::maxTensorPlaces];
+    const int n = committedSize + 9 <= maxWhole && committedSize < 256 ? fresh.committedTensorPlaces(places) : 0;
+    bool apart = n <= KeptStateLaw::maxTensorPlaces;
+    for (int t = 0; t < n && apart; ++t)
+        apart = places[t] >= (t > 0 ? places[t - 1] + 9 : 0) && places[t] + 9 <= committedSize;
+    if (apart && n > 0) {
+        tensors = static_cast<std::uint8_t>(n);
+        for (int t = 0; t < n; ++t) tensorPlace[t] = static_cast<std::uint8_t>(places[t]);
+        stride = committedSize + 6 - 3 * n;
+    }
+    values = std::make_unique<double[]>(static_cast<long>(stride) * count);
     keep(0, fresh);
     for (int g = 1; g < count; ++g) {
         std::copy(&values[0], &values[stride], &values[static_cast<long>(stride) * g]);
@@ -98,6 +168,24 @@ KeptPointStates::KeptPointStates(int count, const KeptStateLaw& fresh)
             std::copy(&sides[0][0], &sides[0][sideSizes[0]], &sides[g][0]);
         }
     }
+}
+
+void KeptPointStates::keep(int g, const KeptStateLaw& law) {
+    if (packed()) {
+        double whole[maxWhole];
+        law.storeCommitted(whole);
+        bool same = true;
+        for (int t = 0; t < tensors && same; ++t) same = symmetric(whole + tensorPlace[t]);
+        if (same) {
+            packCommitted(whole, &values[static_cast<long>(stride) * g]);
+        } else {
+            makeWhole();
+            std::copy(whole, whole + committedSize, &values[static_cast<long>(stride) * g]);
+        }
+    } else {
+        law.storeCommitted(&values[static_cast<long>(stride) * g]);
+    }
+    keepTrial(g, law);
 }
 
 void KeptPointStates::keepTrial(int g, const KeptStateLaw& law) {
@@ -111,7 +199,18 @@ void KeptPointStates::keepTrial(int g, const KeptStateLaw& law) {
             sideSizes[g] = needed;
         }
     }
-    law.storeTrial(&values[static_cast<long>(stride) * g + committedSize], sides[g].get(), f);
+    if (packed()) {
+        double stress[9];
+        law.storeTrial(stress, sides[g].get(), f);
+        if (symmetric(stress)) {
+            packSix(stress, &values[static_cast<long>(stride) * (g + 1) - 6]);
+        } else {
+            makeWhole();
+            std::copy(stress, stress + 9, &values[static_cast<long>(stride) * g + committedSize]);
+        }
+    } else {
+        law.storeTrial(&values[static_cast<long>(stride) * g + committedSize], sides[g].get(), f);
+    }
     flags[g] = f;
 }
 

@@ -25,12 +25,15 @@ struct IntegrationSettings;
 //     OwnCommittedTangent, the tangent of the last commit (which a revert
 //     to it brings back) is the point's own;
 //   - a side record (sideValueCount(flags) values) for the point that needs
-//     one: its own tangent, then its trial plastic strain and internal
-//     variables, then its own committed tangent, each part valid when its
-//     flag is set. The two tangents are kept in the smallest of three forms
+//     one: its own tangent, then its own committed tangent, then (for a
+//     state flagged MovedInternal) its trial plastic strain and internal
+//     variables, each part valid when its flag is set. The two tangents are kept in the smallest of three forms
 //     that holds both bit for bit (flags MinorSymmetricTangents and
 //     SymmetricTangents, see keptTangentValues): a yielded point of an
-//     associated law keeps 2 x 21 values where 2 x 81 held the same bits.
+//     associated law keeps 2 x 21 values where 2 x 81 held the same bits;
+//     its trial plastic strain and internal values may be kept in the form
+//     of SymmetricInternal, and the plastic strain alone where the internal
+//     values have not moved (InternalAtCommitted: a perfectly plastic point).
 // Loading a state the law handed back gives the object the same bits in
 // every value it reads or answers (but for the energy increments of the last
 // commit, which the holder reads right after the commit).
@@ -45,7 +48,14 @@ public:
         // C_ijlk), 36 values each; with the major one too (C_ijkl = C_klij),
         // SymmetricTangents, 21 values each.
         MinorSymmetricTangents = 16,
-        SymmetricTangents = 32
+        SymmetricTangents = 32,
+        // The side record's trial plastic strain and tensor internal values
+        // are symmetric to the bit, kept in six values each (a law that
+        // keeps them so says so in its flags).
+        SymmetricInternal = 64,
+        // The trial internal values are the committed ones: the side record
+        // holds the trial plastic strain alone of the two.
+        InternalAtCommitted = 128
     };
     static constexpr int tangentValues = 81;
 
@@ -63,6 +73,15 @@ public:
     static void unpackTangent(const double* kept, std::uint8_t flags, double* tangent);
 
     virtual int committedValueCount() const = 0;
+    // The places in the committed values where a second-order tensor's nine
+    // values (row by row) start, ascending and apart, into places (room for
+    // maxTensorPlaces); their count. A holder keeps such a tensor in six
+    // values while it is symmetric to the bit. None by default.
+    static constexpr int maxTensorPlaces = 8;
+    virtual int committedTensorPlaces(int* places) const {
+        (void)places;
+        return 0;
+    }
     // Values of the side record of a state of those flags (their tangent
     // form).
     virtual int sideValueCount(std::uint8_t flags) const = 0;
@@ -92,7 +111,11 @@ bool sameIntegrationSettings(const IntegrationSettings& a, const IntegrationSett
 // committed state and trial stress of each point in one block, a flag byte
 // each, and the side records of the points that needed one, each made at
 // that point's first need and kept (made again, larger, for a state whose
-// tangents need a larger form than the record holds).
+// tangents need a larger form than the record holds). While every tensor of
+// the committed states (the places the law names) and every trial stress is
+// symmetric to the bit, the block keeps each in six values (11, 22, 33, 12,
+// 23, 13): a von Mises point's 46 values in 31. The first state kept that is
+// not makes the block whole, nine values a tensor, for good.
 class KeptPointStates {
 public:
     // count points, each in the state of fresh.
@@ -103,22 +126,43 @@ public:
     bool strainMoved(int g) const { return (flags[g] & KeptStateLaw::MovedStrain) != 0; }
     // Loads point g's state into law (of the law that made the states).
     void load(int g, KeptStateLaw& law, const DTensor2* strainIncrement) const {
-        const double* v = &values[static_cast<long>(stride) * g];
-        law.loadState(v, v + committedSize, sides[g].get(), flags[g], strainIncrement);
+        if (!packed()) {
+            const double* v = &values[static_cast<long>(stride) * g];
+            law.loadState(v, v + committedSize, sides[g].get(), flags[g], strainIncrement);
+            return;
+        }
+        double whole[maxWhole];
+        unpack(&values[static_cast<long>(stride) * g], whole);
+        law.loadState(whole, whole + committedSize, sides[g].get(), flags[g], strainIncrement);
     }
     // Keeps the trial state law holds as point g's (the committed one is
     // the point's already).
     void keepTrial(int g, const KeptStateLaw& law);
     // Keeps law's committed and trial state as point g's.
-    void keep(int g, const KeptStateLaw& law) {
-        law.storeCommitted(&values[static_cast<long>(stride) * g]);
-        keepTrial(g, law);
-    }
+    void keep(int g, const KeptStateLaw& law);
     // Bytes held besides the object itself.
     long heldBytes() const;
+    // Whether the block keeps its tensors in six values.
+    bool packed() const { return tensors > 0; }
 
 private:
+    // The most values of a whole point (committed and trial stress) a block
+    // keeps in six values a tensor.
+    static constexpr int maxWhole = 160;
+    static bool symmetric(const double* t);
+    // A point's committed values (whole) into the block's form at v, and
+    // its trial stress; and a point of the block's form back, whole.
+    void packCommitted(const double* whole, double* v) const;
+    void unpack(const double* v, double* whole) const;
+    // The block made whole, nine values a tensor (a state that is not
+    // symmetric to the bit is to be kept).
+    void makeWhole();
+
     int count, committedSize, stride;
+    // The committed values' tensors kept in six values (none: the block is
+    // whole), and where each starts among them.
+    std::uint8_t tensors = 0;
+    std::uint8_t tensorPlace[KeptStateLaw::maxTensorPlaces] = {};
     std::unique_ptr<double[]> values;  // per point: the committed state, then the trial stress
     std::unique_ptr<std::uint8_t[]> flags;
     std::unique_ptr<std::unique_ptr<double[]>[]> sides;
