@@ -799,12 +799,18 @@ bool SparseFactorisation::longIndices() const { return cholmod && cholmod->wide;
 std::string SparseFactorisation::describe() const {
     switch (method_) {
         case Method::Cholesky:
-            if (usingSubtrees)
+            if (usingSubtrees) {
+                // As many parts run together as the factorisation lets: its
+                // turns where set, otherwise one a thread.
+                const int running = std::min(subtrees->parts(), parallel::threads());
+                const int together =
+                    subtrees->partsAtOnce() > 0 ? std::min(subtrees->partsAtOnce(), running) : running;
                 return std::string("supernodal Cholesky (CHOLMOD, ") +
                        grouped_ordering::methodName(pattern->factorOrder()->method) + " ordering, " +
                        std::to_string(subtrees->parts()) + " subtrees " +
-                       (subtrees->partsAtOnce() > 0 ? std::to_string(subtrees->partsAtOnce()) + " at a time)"
-                                                    : std::string("at once)"));
+                       (together < subtrees->parts() ? std::to_string(together) + " at a time)"
+                                                     : std::string("at once)"));
+            }
             return std::string("supernodal Cholesky (CHOLMOD, ") + grouped_ordering::methodName(cholmod->ordering) +
                    " ordering)";
         case Method::LU: return "LU (UMFPACK, METIS ordering)";

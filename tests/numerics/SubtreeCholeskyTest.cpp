@@ -150,6 +150,14 @@ TEST(SubtreeCholesky, SolvesAsTheWholeFactorisationOnEveryThreadCount) {
             EXPECT_EQ(solutions[0], solutions[2]) << "a third factorisation on " << threads << " threads";
             parts = factorisation.subtreeParts();
             heldAtLast = factorisation.factorValuesHeld();
+            // The log's solver line says how many parts run together: one
+            // a thread, all of them where there are threads enough.
+            if (parts > 0) {
+                const std::string together = parts <= threads ? std::to_string(parts) + " subtrees at once"
+                                                              : std::to_string(parts) + " subtrees " +
+                                                                    std::to_string(threads) + " at a time";
+                EXPECT_NE(factorisation.describe().find(together), std::string::npos) << factorisation.describe();
+            }
             return x;
         };
         int parts = 0;
