@@ -141,24 +141,49 @@ std::vector<std::pair<int, int>> Domain::formNodalExternalForces() {
     // (the force that drives it, less the loads the node and its elements
     // put there): with them it is the whole external force there. The
     // reactions the model last formed (of an output, for a load formed from
-    // them, for a restart file) are kept as they were, vectors and DOFs.
-    std::vector<std::unique_ptr<Vector>> kept;
-    kept.reserve(static_cast<std::size_t>(getNumNodes()));
+    // them, for a restart file) are kept as they were, vectors and DOFs:
+    // their values are set aside in one scratch and copied back into the
+    // same vectors, so a node keeps its vector and none is made for it at
+    // each step; a vector the sweep made at a node that held none goes.
+    std::vector<double> keptValues;
+    std::vector<char> hadReaction;
+    hadReaction.reserve(static_cast<std::size_t>(getNumNodes()));
+    {
+        std::size_t size = 0;
+        NodeIter& counting = getNodes();
+        while (Node* node = counting())
+            if (const Vector* r = node->peekReaction()) size += static_cast<std::size_t>(r->size());
+        keptValues.reserve(size);
+    }
     NodeIter& holding = getNodes();
-    while (Node* node = holding()) kept.push_back(node->exchangeReaction(nullptr));
+    while (Node* node = holding()) {
+        const Vector* r = node->peekReaction();
+        hadReaction.push_back(r != nullptr ? 1 : 0);
+        if (r != nullptr)
+            for (int k = 0; k < r->size(); ++k) keptValues.push_back((*r)(k));
+    }
     std::vector<std::pair<int, int>> keptDofs = reactionDofs;
     calculateNodalReactions(1);
-    const std::set<std::pair<int, int>> drivenDofs(driven.begin(), driven.end());
+    std::vector<std::pair<int, int>> drivenDofs = driven;
+    std::sort(drivenDofs.begin(), drivenDofs.end());
     for (const auto& [tag, dof] : reactionDofs) {
-        if (drivenDofs.count({tag, dof}) == 0) continue;
+        if (!std::binary_search(drivenDofs.begin(), drivenDofs.end(), std::pair<int, int>{tag, dof})) continue;
         Node* node = getNode(tag);
         if (node == nullptr || dof >= node->getNumberDOF()) continue;
         node->externalForceShare()(dof) += node->getReaction()(dof);
     }
     reactionDofs = std::move(keptDofs);
     std::size_t i = 0;
+    std::size_t at = 0;
     NodeIter& giving = getNodes();
-    while (Node* node = giving()) node->exchangeReaction(std::move(kept[i++]));
+    while (Node* node = giving()) {
+        if (hadReaction[i++] == 0) {
+            if (node->peekReaction() != nullptr) node->exchangeReaction(nullptr);
+            continue;
+        }
+        Vector& r = const_cast<Vector&>(node->getReaction());
+        for (int k = 0; k < r.size(); ++k) r(k) = keptValues[at++];
+    }
     return driven;
 }
 
@@ -326,13 +351,24 @@ int Domain::calculateNodalReactions(int flag) {
     // Every DOF a constraint holds: the supports and single point
     // constraints, and the DOFs the imposed motions of the load patterns
     // drive, whose reaction is the force that drives them.
-    std::set<int> fixedNodes;
-    std::set<TiedDofs::Dof> supported;
+    // Sorted lists without repeats in place of node-based sets: this runs at
+    // every step of a run with driven supports and at every output, and a
+    // set made one allocation per held DOF each time.
+    std::vector<int> fixedNodes;
+    std::vector<TiedDofs::Dof> supported;
     SP_ConstraintIter& sps = getDomainAndLoadPatternSPs();
     while (SP_Constraint* sp = sps()) {
-        fixedNodes.insert(sp->getNodeTag());
-        supported.insert({sp->getNodeTag(), sp->getDOF_Number()});
+        fixedNodes.push_back(sp->getNodeTag());
+        supported.push_back({sp->getNodeTag(), sp->getDOF_Number()});
     }
+    const auto sortUnique = [](auto& list) {
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+    };
+    sortUnique(supported);
+    const auto isSupported = [&](const TiedDofs::Dof& d) {
+        return std::binary_search(supported.begin(), supported.end(), d);
+    };
 
     // A support holds every DOF that equal-DOF ties join to its DOF, so the
     // forces on those DOFs reach it through the ties: their nodes' reactions
@@ -345,15 +381,16 @@ int Domain::calculateNodalReactions(int flag) {
     if (getNumMPs() > 0) {
         const TiedDofs tied(*this);
         for (const std::vector<TiedDofs::Dof>& set : tied.sets()) {
-            const auto support = std::ranges::find_if(set, [&](const TiedDofs::Dof& d) { return supported.count(d) > 0; });
+            const auto support = std::ranges::find_if(set, isSupported);
             if (support == set.end()) continue;
             for (const TiedDofs::Dof& d : set)
-                if (supported.count(d) == 0) {
+                if (!isSupported(d)) {
                     handed.push_back({d, *support});
-                    fixedNodes.insert(d.node);
+                    fixedNodes.push_back(d.node);
                 }
         }
     }
+    sortUnique(fixedNodes);
 
     std::vector<Node*> heldNodes;
     std::vector<int> heldTags;  // ascending

@@ -133,6 +133,8 @@ public:
     virtual const Vector& getReaction();
     virtual int addReactionForce(const Vector& force, double factor);
     virtual int resetReactionForce(int flag);
+    // The node's reaction vector, or null when it holds none (none is made).
+    const Vector* peekReaction() const { return reaction.get(); }
     // The node's reaction vector (null when it holds none), given for
     // another (null: none), so that a computation of reactions for another
     // purpose leaves those of the model as they were.
