@@ -410,8 +410,8 @@ public:
     // Node::resetReactionForce and Element::addResistingForceToNodalReaction.
     virtual int calculateNodalReactions(int flag);
     // The DOFs (node, DOF counted from 0) whose reactions the last
-    // calculateNodalReactions formed: those a constraint held then, in node
-    // order. Empty before the first and after clearAll. A node's reaction
+    // calculateNodalReactions formed: those a constraint held then, in node,
+    // then DOF order. Empty before the first and after clearAll. A node's reaction
     // at any other DOF is no force of a support.
     const std::vector<std::pair<int, int>>& getReactionDofs() const { return reactionDofs; }
     // The DOFs of reactions the nodes hold from elsewhere (a restart file

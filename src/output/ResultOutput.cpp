@@ -701,13 +701,13 @@ int ResultOutput::output_step() {
         // One entry per held DOF counted at the mesh: the file has exactly
         // these rows. A DOF nothing holds at this step (held at an earlier
         // one) has no support force: 0, not the reaction its node last had.
+        // (The formed DOFs come in node, then DOF order: searched in place.)
         const std::vector<std::pair<int, int>>& formed = domain.getReactionDofs();
-        const std::set<std::pair<int, int>> heldNow(formed.begin(), formed.end());
         StepColumn& reactions = w.column(H5OutputWriter::SUPPORT_REACTION_COLUMN);
         reactions.reset(static_cast<int>(heldDofsAtMesh.size()));
         for (std::size_t position = 0; position < heldDofsAtMesh.size(); ++position) {
             const auto [tag, dof] = heldDofsAtMesh[position];
-            if (heldNow.count({tag, dof}) == 0) continue;
+            if (!std::binary_search(formed.begin(), formed.end(), std::pair<int, int>{tag, dof})) continue;
             Node* node = domain.getNode(tag);
             if (node == nullptr) continue;
             const Vector& reaction = node->getReaction();
