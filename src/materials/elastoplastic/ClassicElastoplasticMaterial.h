@@ -603,7 +603,7 @@ public:
     void storeInternal(double* side, std::uint8_t flags) const {
         const bool six = (flags & SymmetricInternal) != 0;
         if (six)
-            elastoplastic::packSymmetric(TrialPlastic_Strain.data(), side);
+            kept_tensors::packSymmetric(TrialPlastic_Strain.data(), side);
         else
             std::memcpy(side, TrialPlastic_Strain.data(), 9 * sizeof(double));
         if (flags & InternalAtCommitted) return;
@@ -618,7 +618,7 @@ public:
         double* out = side + 6;
         for (int i = 0, t = 0; i < Vars::size;) {
             if (t < n && i == places[t]) {
-                elastoplastic::packSymmetric(q.v + i, out);
+                kept_tensors::packSymmetric(q.v + i, out);
                 out += 6;
                 i += 9;
                 ++t;
@@ -632,7 +632,7 @@ public:
     void loadInternal(const double* side, std::uint8_t flags) {
         const bool six = (flags & SymmetricInternal) != 0;
         if (six)
-            elastoplastic::unpackSymmetric(side, TrialPlastic_Strain.data());
+            kept_tensors::unpackSymmetric(side, TrialPlastic_Strain.data());
         else
             std::memcpy(TrialPlastic_Strain.data(), side, 9 * sizeof(double));
         if (flags & InternalAtCommitted) return;
@@ -645,7 +645,7 @@ public:
             const double* in = side + 6;
             for (int i = 0, t = 0; i < Vars::size;) {
                 if (t < n && i == places[t]) {
-                    elastoplastic::unpackSymmetric(in, q.v + i);
+                    kept_tensors::unpackSymmetric(in, q.v + i);
                     in += 6;
                     i += 9;
                     ++t;
@@ -682,8 +682,8 @@ public:
             if (!internalMoved) flags |= InternalAtCommitted;
             int places[KeptStateLaw::maxTensorPlaces + 1];
             const int n = internalMoved ? Vars::tensorPlaces(places) : 0;
-            bool symmetric = elastoplastic::symmetricBits(TrialPlastic_Strain.data());
-            for (int t = 0; t < n && symmetric; ++t) symmetric = elastoplastic::symmetricBits(trial.v + places[t]);
+            bool symmetric = kept_tensors::symmetricBits(TrialPlastic_Strain.data());
+            for (int t = 0; t < n && symmetric; ++t) symmetric = kept_tensors::symmetricBits(trial.v + places[t]);
             if (symmetric) flags |= SymmetricInternal;
         }
         if (std::memcmp(TrialStrain.data(), CommitStrain.v, 9 * sizeof(double)) != 0) flags |= MovedStrain;

@@ -13,7 +13,6 @@
 // their storage.
 
 #include <cmath>
-#include <cstring>
 
 #include "tensors/ltensor/LTensor.h"
 
@@ -225,30 +224,6 @@ inline Tensor4 toTensor4(const DTensor4& from) {
     const double* d = from.data();
     for (int i = 0; i < 81; ++i) t.a[i] = d[i];
     return t;
-}
-
-// A second-order tensor's nine values whose mirrored pairs have the same
-// bits (a zero of the other sign is not the same), and such a tensor in six
-// values (11, 22, 33, 12, 23, 13), and back.
-inline bool symmetricBits(const double* t) {
-    return std::memcmp(&t[1], &t[3], sizeof(double)) == 0 && std::memcmp(&t[5], &t[7], sizeof(double)) == 0 &&
-           std::memcmp(&t[2], &t[6], sizeof(double)) == 0;
-}
-inline void packSymmetric(const double* nine, double* six) {
-    six[0] = nine[0];
-    six[1] = nine[4];
-    six[2] = nine[8];
-    six[3] = nine[1];
-    six[4] = nine[5];
-    six[5] = nine[2];
-}
-inline void unpackSymmetric(const double* six, double* nine) {
-    nine[0] = six[0];
-    nine[4] = six[1];
-    nine[8] = six[2];
-    nine[1] = nine[3] = six[3];
-    nine[5] = nine[7] = six[4];
-    nine[2] = nine[6] = six[5];
 }
 
 }  // namespace elastoplastic

@@ -80,36 +80,13 @@ void KeptStateLaw::unpackTangent(const double* kept, std::uint8_t flags, double*
     }
 }
 
-namespace {
-
-// The places of a symmetric tensor's six values (11, 22, 33, 12, 23, 13)
-// among its nine, and the mirrored places of the three off the diagonal.
-constexpr int sixOfNine[6] = {0, 4, 8, 1, 5, 2};
-constexpr int mirrorOf[3][2] = {{1, 3}, {5, 7}, {2, 6}};
-
-void packSix(const double* nine, double* six) {
-    for (int k = 0; k < 6; ++k) six[k] = nine[sixOfNine[k]];
-}
-void unpackSix(const double* six, double* nine) {
-    for (int k = 0; k < 6; ++k) nine[sixOfNine[k]] = six[k];
-    for (const auto& m : mirrorOf) nine[m[1]] = nine[m[0]];
-}
-
-}  // namespace
-
-bool KeptPointStates::symmetric(const double* t) {
-    for (const auto& m : mirrorOf)
-        if (!sameBits(t[m[0]], t[m[1]])) return false;
-    return true;
-}
-
 void KeptPointStates::packCommitted(const double* whole, double* v) const {
     int i = 0;
     for (int t = 0; t <= tensors; ++t) {
         const int next = t < tensors ? tensorPlace[t] : committedSize;
         for (; i < next; ++i) *v++ = whole[i];
         if (t < tensors) {
-            packSix(whole + i, v);
+            kept_tensors::packSymmetric(whole + i, v);
             v += 6;
             i += 9;
         }
@@ -122,12 +99,12 @@ void KeptPointStates::unpack(const double* v, double* whole) const {
         const int next = t < tensors ? tensorPlace[t] : committedSize;
         for (; i < next; ++i) whole[i] = *v++;
         if (t < tensors) {
-            unpackSix(v, whole + i);
+            kept_tensors::unpackSymmetric(v, whole + i);
             v += 6;
             i += 9;
         }
     }
-    unpackSix(v, whole + committedSize);
+    kept_tensors::unpackSymmetric(v, whole + committedSize);
 }
 
 void KeptPointStates::makeWhole() {
@@ -175,7 +152,7 @@ void KeptPointStates::keep(int g, const KeptStateLaw& law) {
         double whole[maxWhole];
         law.storeCommitted(whole);
         bool same = true;
-        for (int t = 0; t < tensors && same; ++t) same = symmetric(whole + tensorPlace[t]);
+        for (int t = 0; t < tensors && same; ++t) same = kept_tensors::symmetricBits(whole + tensorPlace[t]);
         if (same) {
             packCommitted(whole, &values[static_cast<long>(stride) * g]);
         } else {
@@ -202,8 +179,8 @@ void KeptPointStates::keepTrial(int g, const KeptStateLaw& law) {
     if (packed()) {
         double stress[9];
         law.storeTrial(stress, sides[g].get(), f);
-        if (symmetric(stress)) {
-            packSix(stress, &values[static_cast<long>(stride) * (g + 1) - 6]);
+        if (kept_tensors::symmetricBits(stress)) {
+            kept_tensors::packSymmetric(stress, &values[static_cast<long>(stride) * (g + 1) - 6]);
         } else {
             makeWhole();
             std::copy(stress, stress + 9, &values[static_cast<long>(stride) * g + committedSize]);

@@ -2,6 +2,7 @@
 #define VESK_MATERIALS_ND_KEPTPOINTSTATES_H
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "tensors/ltensor/LTensor.h"
@@ -37,6 +38,33 @@ struct IntegrationSettings;
 // Loading a state the law handed back gives the object the same bits in
 // every value it reads or answers (but for the energy increments of the last
 // commit, which the holder reads right after the commit).
+// A second-order tensor held row by row, nine values, and the same tensor
+// in six (11, 22, 33, 12, 23, 13) where its mirrored pairs have the same bits
+// (a zero of the other sign is not the same): the form kept states store
+// symmetric tensors in.
+namespace kept_tensors {
+inline bool symmetricBits(const double* t) {
+    return std::memcmp(&t[1], &t[3], sizeof(double)) == 0 && std::memcmp(&t[5], &t[7], sizeof(double)) == 0 &&
+           std::memcmp(&t[2], &t[6], sizeof(double)) == 0;
+}
+inline void packSymmetric(const double* nine, double* six) {
+    six[0] = nine[0];
+    six[1] = nine[4];
+    six[2] = nine[8];
+    six[3] = nine[1];
+    six[4] = nine[5];
+    six[5] = nine[2];
+}
+inline void unpackSymmetric(const double* six, double* nine) {
+    nine[0] = six[0];
+    nine[4] = six[1];
+    nine[8] = six[2];
+    nine[1] = nine[3] = six[3];
+    nine[5] = nine[7] = six[4];
+    nine[2] = nine[6] = six[5];
+}
+}  // namespace kept_tensors
+
 class KeptStateLaw {
 public:
     enum Flag : std::uint8_t {
@@ -149,7 +177,6 @@ private:
     // The most values of a whole point (committed and trial stress) a block
     // keeps in six values a tensor.
     static constexpr int maxWhole = 160;
-    static bool symmetric(const double* t);
     // A point's committed values (whole) into the block's form at v, and
     // its trial stress; and a point of the block's form back, whole.
     void packCommitted(const double* whole, double* v) const;
