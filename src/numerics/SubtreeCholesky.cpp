@@ -38,7 +38,9 @@ namespace {
 // complement A_22 - L_21 L_21^T, the top's share, which the part takes from
 // there once CHOLMOD is done, leaving identity as L_22. The top needs the
 // complement, not its factor, and the part's solves multiply by L_22 after
-// dividing by it, which identity does exactly.
+// dividing by it, which identity does exactly. Where the boundary's block
+// is a supernode of its own (Session::splitBoundary), the block is the
+// boundary's columns alone and none of it is factorised.
 struct LastBlock {
     double* block = nullptr;  // where CHOLMOD factorises it
     int n = 0;                // its columns
@@ -47,6 +49,7 @@ struct LastBlock {
 };
 thread_local LastBlock* lastBlock = nullptr;
 std::atomic<long> taken{0};
+std::atomic<long> split{0};
 
 using Potrf = void (*)(const char*, const int*, double*, const int*, int*, std::size_t);
 
@@ -172,7 +175,9 @@ struct Session {
     // nB identity columns of the boundary (the caller has taken their
     // complement out of them), the block's storage given back or, where
     // the factorisations repeat, kept for the next one (unused by the
-    // factor meanwhile). False, the factor as it was, where memory is short
+    // factor meanwhile). The last supernode may be the boundary's alone
+    // (splitBoundary()): its rows are then already the identity
+    // supernodes' own. False, the factor as it was, where memory is short
     // for the supernodes' longer arrays.
     bool compact(int nB, bool giveStorageBack) {
         if (compacted.on || L == nullptr || !L->is_super || L->nsuper == 0 || nB <= 0) return false;
@@ -180,10 +185,14 @@ struct Session {
         const int columns = static_cast<const int*>(L->super)[last + 1] - static_cast<const int*>(L->super)[last];
         const int k = columns - nB;
         if (k < 0) return false;
+        // The identity supernodes from `base` on; where the last supernode
+        // keeps columns of its own, their rows follow the factor's.
+        const std::size_t base = k > 0 ? supernodes : last;
+        const std::size_t addedRows = k > 0 ? static_cast<std::size_t>(nB) : 0;
         std::size_t nSuper = supernodes + 1, nPi = supernodes + 1, nPx = supernodes + 1, nRows = L->ssize;
         const std::size_t rowsBefore = L->ssize;
-        if (!resizeInts(L->super, nSuper, supernodes + nB + 1) || !resizeInts(L->pi, nPi, supernodes + nB + 1) ||
-            !resizeInts(L->px, nPx, supernodes + nB + 1) || !resizeInts(L->s, nRows, rowsBefore + nB)) {
+        if (!resizeInts(L->super, nSuper, base + nB + 1) || !resizeInts(L->pi, nPi, base + nB + 1) ||
+            !resizeInts(L->px, nPx, base + nB + 1) || !resizeInts(L->s, nRows, rowsBefore + addedRows)) {
             resizeInts(L->super, nSuper, supernodes + 1);
             resizeInts(L->pi, nPi, supernodes + 1);
             resizeInts(L->px, nPx, supernodes + 1);
@@ -197,17 +206,15 @@ struct Session {
         int* px = static_cast<int*>(L->px);
         int* rows = static_cast<int*>(L->s);
         const int first = super[last];
-        const int rowEnd = pi[last] + columns;
+        const int rowEnd = k > 0 ? pi[last] + columns : pi[last];
         const int kept = px[last] + columns * k;
-        super[last + 1] = first + k;
-        px[last + 1] = kept;
-        for (int j = 0; j < nB; j++) {
-            super[last + 2 + j] = first + k + j + 1;
-            pi[last + 2 + j] = rowEnd + j + 1;
-            px[last + 2 + j] = kept + j + 1;
-            rows[rowEnd + j] = first + k + j;
+        for (int j = 0; j <= nB; j++) {
+            super[base + j] = first + k + j;
+            pi[base + j] = rowEnd + j;
+            px[base + j] = kept + j;
+            if (k > 0 && j < nB) rows[rowEnd + j] = first + k + j;
         }
-        L->nsuper = supernodes + nB;
+        L->nsuper = base + nB;
         L->ssize = nRows;
         L->maxesize = std::max<std::size_t>(L->maxesize, static_cast<std::size_t>(nB));
         // The boundary block given back (a shrink leaves the values where
@@ -222,6 +229,61 @@ struct Session {
         return true;
     }
 
+    // Before a part's first factorisation (its factor a pattern still):
+    // the last supernode, k columns of the part's own and the boundary's
+    // nB, no rows below, split in two, the k columns (with the boundary's
+    // rows below them) and the boundary's nB. As one supernode its storage
+    // is a (k + nB) square, the nB x k rectangle above the boundary's
+    // block unused; split, the boundary's block is a square of its own,
+    // which CHOLMOD updates from the k columns (in its update workspace,
+    // an nB x nB block) and leaves as the complement (its factorisation
+    // taken, factorTakingBoundary). Where that update block is larger than
+    // the factor's largest, the workspace grows: split where what the
+    // storage gives back is more. False, the factor as it was, otherwise.
+    bool splitBoundary(int nB) {
+        if (L == nullptr || !L->is_super || L->xtype != CHOLMOD_PATTERN || L->nsuper == 0 || nB <= 0) return false;
+        const std::size_t supernodes = L->nsuper, last = supernodes - 1;
+        const int first = static_cast<const int*>(L->super)[last];
+        const int columns = static_cast<const int*>(L->super)[last + 1] - first;
+        const int rowStart = static_cast<const int*>(L->pi)[last];
+        const int k = columns - nB;
+        if (k <= 0 || static_cast<const int*>(L->pi)[last + 1] - rowStart != columns) return false;
+        const double square = static_cast<double>(nB) * nB;
+        const double grows = std::max(0.0, square - static_cast<double>(L->maxcsize));
+        if (static_cast<double>(nB) * k <= grows) return false;
+        std::size_t nSuper = supernodes + 1, nPi = supernodes + 1, nPx = supernodes + 1, nRows = L->ssize;
+        const std::size_t rowsBefore = L->ssize;
+        if (!resizeInts(L->super, nSuper, supernodes + 2) || !resizeInts(L->pi, nPi, supernodes + 2) ||
+            !resizeInts(L->px, nPx, supernodes + 2) || !resizeInts(L->s, nRows, rowsBefore + nB)) {
+            resizeInts(L->super, nSuper, supernodes + 1);
+            resizeInts(L->pi, nPi, supernodes + 1);
+            resizeInts(L->px, nPx, supernodes + 1);
+            resizeInts(L->s, nRows, rowsBefore);
+            L->ssize = nRows;
+            return false;
+        }
+        int* super = static_cast<int*>(L->super);
+        int* pi = static_cast<int*>(L->pi);
+        int* px = static_cast<int*>(L->px);
+        int* rows = static_cast<int*>(L->s);
+        // The k columns keep the rows they had; the boundary's columns take
+        // their own rows after the factor's.
+        const int rowEnd = rowStart + columns;
+        super[last + 1] = first + k;
+        super[last + 2] = first + columns;
+        pi[last + 2] = rowEnd + nB;
+        px[last + 1] = px[last] + columns * k;
+        px[last + 2] = px[last + 1] + nB * nB;
+        for (int j = 0; j < nB; j++) rows[rowEnd + j] = first + k + j;
+        L->nsuper = supernodes + 1;
+        L->ssize = nRows;
+        L->xsize = static_cast<std::size_t>(px[last + 2]);
+        L->maxcsize = std::max<std::size_t>(L->maxcsize, static_cast<std::size_t>(square));
+        L->maxesize = std::max<std::size_t>(L->maxesize, static_cast<std::size_t>(nB));
+        ::split.fetch_add(1, std::memory_order_relaxed);
+        return true;
+    }
+
     // The factor's whole structure and storage back (its values unset) for
     // its next factorisation, or to be freed: false where memory is short
     // for its values (which then stay short: no factorisation may use them).
@@ -230,7 +292,9 @@ struct Session {
         const std::size_t last = compacted.nsuper - 1;
         int* super = static_cast<int*>(L->super);
         int* px = static_cast<int*>(L->px);
+        int* pi = static_cast<int*>(L->pi);
         super[last + 1] = super[last] + compacted.columns;
+        pi[last + 1] = pi[last] + compacted.columns;
         px[last + 1] = px[last] + compacted.columns * compacted.columns;
         std::size_t nSuper = L->nsuper + 1, nPi = nSuper, nPx = nSuper, nRows = L->ssize;
         resizeInts(L->super, nSuper, compacted.nsuper + 1);
@@ -282,6 +346,7 @@ struct Session {
         ok = false;
         if (!expand()) return true;
         if (nB <= 0 || !analyse(A) || !L->is_super || L->nsuper == 0) return false;
+        splitBoundary(nB);
         const int* super = static_cast<const int*>(L->super);
         const int* pi = static_cast<const int*>(L->pi);
         const std::size_t s = L->nsuper - 1;
@@ -1034,6 +1099,8 @@ int SubtreeCholesky::solve(const double* b, double* x) {
 }
 
 long SubtreeCholesky::complementsTaken() { return taken.load(); }
+
+long SubtreeCholesky::boundariesSplit() { return split.load(); }
 
 void SubtreeCholesky::lowerTimesTranspose(int n, double* l) {
     // With J the reversal of the indices, J L J is upper triangular and

@@ -105,6 +105,9 @@ public:
     // Parts factorised so far whose boundary's complement came from their
     // factorisation's last block rather than from L_BB L_BB^T (tests).
     static long complementsTaken();
+    // Parts whose boundary's block was made a supernode of its own before
+    // their first factorisation (tests).
+    static long boundariesSplit();
 
 private:
     struct Part;

@@ -39,6 +39,8 @@ struct Grid {
     const char* name;
     int nx, ny, nz;
     int copies;
+    // Whether every part's boundary block is split from its last supernode.
+    bool boundariesSplit = false;
 };
 
 std::unique_ptr<Graph> gridGraph(const Grid& g, int& n) {
@@ -97,6 +99,7 @@ const Grid kGrids[] = {
     {"a long bar (nested dissection cuts it across)", 120, 4, 4, 1},
     {"a cube", 10, 10, 10, 1},
     {"three bars side by side, uncoupled (a forest)", 16, 3, 3, 3},
+    {"a thick bar (its parts' roots whole cross-sections)", 61, 7, 7, 1, true},
 };
 
 }  // namespace
@@ -170,7 +173,14 @@ TEST(SubtreeCholesky, SolvesAsTheWholeFactorisationOnEveryThreadCount) {
         for (int threads : {2, 3, 4, 8}) {
             SCOPED_TRACE(std::to_string(threads) + " threads");
             const long taken = SubtreeCholesky::complementsTaken();
+            const long splitBefore = SubtreeCholesky::boundariesSplit();
             const std::vector<double> many = solveOn(threads, parts);
+            // Where a part's root columns span its boundary's couplings,
+            // as the cross-sections of a thick bar do, the boundary's block
+            // is a supernode of its own in every part.
+            if (grid.boundariesSplit) {
+                EXPECT_EQ(SubtreeCholesky::boundariesSplit() - splitBefore, parts);
+            }
             EXPECT_GE(parts, 2);
             // The parts' boundaries end their last supernodes: their
             // complements come from CHOLMOD's last block.
