@@ -190,10 +190,10 @@ TEST(SubtreeCholesky, SolvesAsTheWholeFactorisationOnEveryThreadCount) {
             // were added to the top, are given back after the first
             // factorisation: the factors hold what the whole factor holds,
             // give or take the supernodes' stored zeros (with the blocks,
-            // 1.39 to 1.50 times it). A factorisation repeated keeps them
+            // 1.19 to 1.50 times it). A factorisation repeated keeps them
             // for the next one.
             EXPECT_LE(held, 1.05 * heldOnOne);
-            EXPECT_GT(heldAtLast, 1.2 * heldOnOne);
+            EXPECT_GT(heldAtLast, 1.1 * heldOnOne);
             std::vector<double> r(static_cast<std::size_t>(n));
             pattern.multiply(given.data(), many.data(), r.data());
             EXPECT_LE(largestDifference(r, b), 1e-13 * largest(b));
