@@ -347,10 +347,10 @@ struct Session {
         return true;
     }
 
-    // The largest update block (values) CHOLMOD's supernodal factorisation
-    // of L's structure forms: for each supernode, the rows below its
-    // columns that fall in each later supernode's columns, by all its rows
-    // from there on.
+    // The largest update block (values, at least one) CHOLMOD's supernodal
+    // factorisation of L's structure forms, as its analysis finds it: for
+    // each supernode, the rows below its columns that fall in each later
+    // supernode's columns, by all its rows from there on.
     std::size_t largestUpdate() const {
         const int* super = static_cast<const int*>(L->super);
         const int* pi = static_cast<const int*>(L->pi);
@@ -358,7 +358,7 @@ struct Session {
         std::vector<int> supernodeOf(L->n);
         for (std::size_t s = 0; s < L->nsuper; s++)
             std::fill(supernodeOf.begin() + super[s], supernodeOf.begin() + super[s + 1], static_cast<int>(s));
-        std::size_t largest = 0;
+        std::size_t largest = 1;
         for (std::size_t d = 0; d < L->nsuper; d++) {
             const int end = pi[d + 1];
             for (int p = pi[d] + (super[d + 1] - super[d]); p < end;) {
