@@ -28,8 +28,9 @@ class SparsePattern;
 // count) is factorised last, with the BLAS on every thread (its sums
 // the only ones that depend on the thread count). The arithmetic
 // is the whole factorisation's in another order, on the same ordering: the
-// same nonzeros in L, with the blocks of the boundaries factorised once
-// more in their parts.
+// same nonzeros in L, with the blocks of the boundaries formed once more
+// in their parts (as their complements, which are not factorised there
+// where the boundary ends the part's factor).
 //
 // Solving runs the parts' forward substitutions at once, the top's
 // solution, then the parts' back substitutions at once:
