@@ -2,10 +2,13 @@
 
 #include <cholmod.h>
 #include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <iostream>
 #include <limits>
@@ -63,6 +66,62 @@ struct LastBlock {
     bool secondTaken = false;
 };
 thread_local LastBlock* lastBlock = nullptr;
+
+std::atomic<long> givenBack{0};
+
+// The top's matrix as CHOLMOD reads it while it factorises the top: each
+// supernode's columns are read once, as the supernode is formed, so that
+// when LAPACK is asked to factorise a supernode's diagonal block the
+// columns of the supernodes before it are read for good. Their pages are
+// given back to the system then, a few megabytes at a time, in place of
+// being held to the factorisation's end beside the top's factor, its
+// workspace and the BLAS's buffers (the values always; the rows where the
+// structure goes back after the factorisation).
+struct ReadColumns {
+    const cholmod_factor* L = nullptr;
+    const int* start = nullptr;  // the matrix's column starts
+    const double* values = nullptr;
+    const int* rows = nullptr;
+    std::size_t entries = 0;
+    // The first byte of each array not yet given back.
+    std::uintptr_t valuesFrom = 0, rowsFrom = 0;
+
+    static std::uintptr_t page() {
+        static const std::uintptr_t size = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+        return size;
+    }
+    static void giveBack(std::uintptr_t& from, std::uintptr_t to) {
+        to &= ~(page() - 1);
+        if (to <= from || to - from < std::max<std::uintptr_t>(SubtreeCholesky::readBytesAtOnce, page())) return;
+        if (madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED) == 0)
+            givenBack.fetch_add(static_cast<long>(to - from), std::memory_order_relaxed);
+        from = to;
+    }
+    void arm(const cholmod_factor* factor, const int* columnStart, const double* v, const int* r, std::size_t n) {
+        L = factor;
+        start = columnStart;
+        values = v;
+        rows = r;
+        entries = n;
+        valuesFrom = (reinterpret_cast<std::uintptr_t>(v) + page() - 1) & ~(page() - 1);
+        rowsFrom = (reinterpret_cast<std::uintptr_t>(r) + page() - 1) & ~(page() - 1);
+    }
+    // LAPACK asked to factorise the block at a.
+    void factorising(const double* a) {
+        const double* x = static_cast<const double*>(L->x);
+        if (x == nullptr || a < x || a >= x + L->xsize || L->nsuper == 0) return;
+        const int* px = static_cast<const int*>(L->px);
+        const int* super = static_cast<const int*>(L->super);
+        const long offset = a - x;
+        const int* at = std::lower_bound(px, px + L->nsuper, static_cast<int>(offset));
+        if (at == px + L->nsuper || *at != offset) return;
+        const std::size_t readEntries = static_cast<std::size_t>(start[super[at - px]]);
+        if (readEntries > entries) return;
+        giveBack(valuesFrom, reinterpret_cast<std::uintptr_t>(values + readEntries));
+        if (rows != nullptr) giveBack(rowsFrom, reinterpret_cast<std::uintptr_t>(rows + readEntries));
+    }
+};
+thread_local ReadColumns* readColumns = nullptr;
 std::atomic<long> taken{0};
 std::atomic<long> split{0};
 
@@ -96,6 +155,7 @@ extern "C" void dpotrf_(const char* uplo, const int* n, double* a, const int* ld
         *info = -1;
         return;
     }
+    if (readColumns != nullptr) readColumns->factorising(a);
     LastBlock* last = lastBlock;
     if (last != nullptr && last->second != nullptr && !last->secondTaken && a == last->second &&
         *n == last->nSecond && (*uplo == 'L' || *uplo == 'l')) {
@@ -1162,10 +1222,19 @@ int SubtreeCholesky::factor(const double* values) {
         }
     }
     cholmod_sparse S = lowerView(nT, t.start.data(), t.rows.data(), t.values.data());
-    // Parts that are whole trees leave no top.
+    // Parts that are whole trees leave no top. The top's matrix is given
+    // back as CHOLMOD reads it (ReadColumns): its values are not used again
+    // (the pivots are weighed against A's own diagonal), its rows where the
+    // structure goes back after this factorisation.
+    ReadColumns read;
+    if (nT > 0 && t.session.L != nullptr) {
+        read.arm(t.session.L, t.start.data(), t.values.data(), blocksBack ? t.rows.data() : nullptr, t.values.size());
+        readColumns = &read;
+    }
     const bool done = nT == 0 || (t.session.factor(S, true) && !t.session.pivotVanishes(nT, [&](int c) {
                                       return values[rowStart[t.nodes[c]]];
                                   }));
+    readColumns = nullptr;
     std::vector<double>().swap(t.values);
     if (!done) return 1;
     // After the plan's first factorisation (a linear run's only one) the
@@ -1262,6 +1331,8 @@ int SubtreeCholesky::solve(const double* b, double* x) {
 long SubtreeCholesky::complementsTaken() { return taken.load(); }
 
 long SubtreeCholesky::boundariesSplit() { return split.load(); }
+
+long SubtreeCholesky::topBytesGivenBack() { return givenBack.load(); }
 
 void SubtreeCholesky::lowerTimesTranspose(int n, double* l) {
     // With J the reversal of the indices, J L J is upper triangular and

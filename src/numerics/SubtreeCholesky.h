@@ -106,9 +106,14 @@ public:
     // Parts factorised so far whose boundary's complement came from their
     // factorisation's last block rather than from L_BB L_BB^T (tests).
     static long complementsTaken();
-    // Parts whose boundary's block was made a supernode of its own before
+    // Parts whose boundary's block was made supernodes of its own before
     // their first factorisation (tests).
     static long boundariesSplit();
+    // The top's matrix goes back to the system as CHOLMOD reads it, in
+    // pieces of at least this many bytes (tests take less), and the bytes
+    // given back so far.
+    static inline std::size_t readBytesAtOnce = std::size_t{4} << 20;
+    static long topBytesGivenBack();
 
 private:
     struct Part;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -555,5 +556,38 @@ TEST(SubtreeCholesky, LowerTimesItsTransposeInPlace) {
                 for (int k = 0; k <= j; k++) sum += l[i + k * n] * l[j + k * n];
                 EXPECT_NEAR(product[i + j * n], sum, 1e-13 * n) << "(" << i << ", " << j << ")";
             }
+    }
+}
+
+// The top's matrix goes back to the system, page by page here, as CHOLMOD
+// reads it while it factorises the top (its rows too where its structure
+// goes back after the factorisation, its values at every factorisation):
+// CHOLMOD reads none of it again, so the factors, and the solutions of
+// three factorisations, are the same bits as when it is held to the end.
+TEST(SubtreeCholesky, TheTopsMatrixGoesBackAsCholmodReadsIt) {
+    for (const Grid& grid : {kGrids[1], kGrids[3]}) {
+        SCOPED_TRACE(grid.name);
+        const GridSystem system(grid, [](int i) { return std::cos(0.3 * i) - 0.2; });
+        Threads setting(3);
+        const parallel::SerialBlas serial;
+        const std::size_t atOnce = SubtreeCholesky::readBytesAtOnce;
+        auto solutions = [&](std::size_t bytes) {
+            SubtreeCholesky::readBytesAtOnce = bytes;
+            SubtreeCholesky subtrees;
+            EXPECT_TRUE(subtrees.plan(system.pattern, SparseFactorisation::subtreeShares));
+            std::vector<std::vector<double>> x;
+            for (int round = 0; round < 3; round++) {
+                EXPECT_EQ(subtrees.factor(system.given.data()), 0);
+                x.emplace_back(static_cast<std::size_t>(system.n));
+                EXPECT_EQ(subtrees.solve(system.b.data(), x.back().data()), 0);
+            }
+            SubtreeCholesky::readBytesAtOnce = atOnce;
+            return x;
+        };
+        const std::vector<std::vector<double>> held = solutions(std::numeric_limits<std::size_t>::max());
+        const long before = SubtreeCholesky::topBytesGivenBack();
+        const std::vector<std::vector<double>> givenBack = solutions(1);
+        EXPECT_GT(SubtreeCholesky::topBytesGivenBack(), before);
+        EXPECT_EQ(givenBack, held);
     }
 }
