@@ -689,11 +689,15 @@ struct SubtreeCholesky::Part {
     std::vector<int> boundary;  // B: storage indices, ascending
     // M in compressed lower columns (D, then B), local indices; and the
     // column starts of M with the B columns empty (its D columns alone).
-    std::vector<int> start, rows, startD;
+    // The rows, most of it, taken from the system and given back to it
+    // (they go and come again after the plan's first factorisation).
+    std::vector<int> start, startD;
+    std::vector<int, MappedAllocator<int>> rows;
     // Where M's values lie in the pattern's: the D columns are the storage
     // rows lo .. hi whole, the B columns' entries are picked.
     long firstD = 0, entriesD = 0;
     std::vector<long> boundarySource;
+    std::size_t boundaryEntries = 0;
     Session session;
     // Between a factorisation's work and its turn: - A_BD A_DD^-1 A_DB,
     // in the boundary's block of the factor's storage where the
@@ -729,11 +733,15 @@ struct SubtreeCholesky::Top {
 };
 
 // A part's boundary (the top nodes the rows of its range reach: the rows of
-// L in its root's column) and its matrix's structure. False when the
-// boundary is not what the column counts say or the part is too large for
-// int indices.
+// L in its root's column) and its matrix's structure, made anew. False when
+// the boundary is not what the column counts say or the part is too large
+// for int indices.
 bool SubtreeCholesky::describePart(Part& P, const long* rowStart, const int* columns, const std::vector<long>& counts,
-                                   const std::vector<char>& onTop) {
+                                   const std::vector<int>& placeOnTop) {
+    P.boundary.clear();
+    P.start.clear();
+    P.rows.clear();
+    P.boundarySource.clear();
     for (int k = P.lo; k <= P.hi; k++)
         for (long p = rowStart[k] + 1; p < rowStart[k + 1]; p++)
             if (columns[p] > P.hi) P.boundary.push_back(columns[p]);
@@ -742,7 +750,7 @@ bool SubtreeCholesky::describePart(Part& P, const long* rowStart, const int* col
     P.nB = static_cast<int>(P.boundary.size());
     if (P.nB != counts[P.hi] - 1) return false;
     for (int j : P.boundary)
-        if (!onTop[j]) return false;
+        if (placeOnTop[j] < 0) return false;
     double factorEntries = static_cast<double>(P.nB) * P.nB;
     for (int k = P.lo; k <= P.hi; k++) factorEntries += static_cast<double>(counts[k]);
     P.firstD = rowStart[P.lo];
@@ -781,6 +789,7 @@ bool SubtreeCholesky::describePart(Part& P, const long* rowStart, const int* col
         if (P.rows.size() > static_cast<std::size_t>(kIntLimit)) return false;
         P.start.push_back(static_cast<int>(P.rows.size()));
     }
+    P.boundaryEntries = P.boundarySource.size();
     P.startD.assign(P.start.begin(), P.start.begin() + P.nD + 1);
     P.startD.resize(static_cast<std::size_t>(P.size()) + 1, P.start[P.nD]);
     return true;
@@ -798,6 +807,10 @@ std::size_t SubtreeCholesky::workspacesHeld() const {
 }
 
 bool SubtreeCholesky::holdsTopStructure() const { return top && !top->start.empty(); }
+
+bool SubtreeCholesky::holdsPartStructures() const {
+    return std::any_of(partList.begin(), partList.end(), [](const auto& part) { return !part->start.empty(); });
+}
 
 std::size_t SubtreeCholesky::topWorkspaceHeld() const { return top ? top->session.workspace.held() : 0; }
 
@@ -819,7 +832,7 @@ double SubtreeCholesky::memoryBeyondWhole(int threads) const {
     for (const auto& part : partList) {
         const double square = static_cast<double>(part->nB) * part->nB;
         blocks += square;
-        working.push_back(square + static_cast<double>(part->entriesD) + static_cast<double>(part->boundarySource.size()));
+        working.push_back(square + static_cast<double>(part->entriesD) + static_cast<double>(part->boundaryEntries));
     }
     // The parts factorised at once: the largest of them, one a thread (or
     // as many as may go at once).
@@ -936,7 +949,7 @@ bool SubtreeCholesky::plan(const SparsePattern& thePattern, int shares) {
     parallel::forEach(
         parts(),
         [&](int i, int) {
-            if (!describePart(*partList[i], rowStart, columns, counts, onTop)) refused = true;
+            if (!describePart(*partList[i], rowStart, columns, counts, t.indexOf)) refused = true;
         },
         1, 2);
     if (refused) return false;
@@ -1067,6 +1080,7 @@ int SubtreeCholesky::factor(const double* values) {
     const bool analyseTop = nT > 0 && t.session.L == nullptr;
     cholmod_sparse topPattern = lowerView(nT, t.start.data(), t.rows.data(), nullptr);
     topPattern.xtype = CHOLMOD_PATTERN;
+    const bool firstOfPlan = factorisations == 0;
     // A part's factorisation, which leaves its contribution to the top.
     auto factorPart = [&](int i) {
         Part& P = *partList[i];
@@ -1079,6 +1093,11 @@ int SubtreeCholesky::factor(const double* values) {
             // - L_BD L_BD^T = - A_BD A_DD^-1 A_DB, the contribution itself
             // (no copy of the part's values is made, at every
             // factorisation, and A_BB is not added to be taken off again).
+            if (P.start.empty() &&
+                !describePart(P, rowStart, pattern->columnIndices(), pattern->factorOrder()->columnCounts, t.indexOf)) {
+                failed = true;
+                return;
+            }
             const int nB = P.nB;
             bool ok = false;
             Complement complement;
@@ -1116,6 +1135,16 @@ int SubtreeCholesky::factor(const double* values) {
             if (analyseTop && i == t.analysedBy && !t.session.analyse(topPattern)) {
                 failed = true;
                 return;
+            }
+            // After the plan's first factorisation (a linear run's only one)
+            // the part's structure goes back, as the top's does (below),
+            // before the top factorises; a second factorisation makes it
+            // again and keeps it.
+            if (firstOfPlan) {
+                std::vector<int>().swap(P.start);
+                std::vector<int, MappedAllocator<int>>().swap(P.rows);
+                std::vector<int>().swap(P.startD);
+                std::vector<long>().swap(P.boundarySource);
             }
             P.ok = true;
         } catch (const std::bad_alloc&) {

@@ -74,6 +74,8 @@ public:
     // Whether the structure of the top's matrix is held (from the plan to
     // its first factorisation's end, and from its second factorisation on).
     bool holdsTopStructure() const;
+    // Whether the structures of the parts' matrices are held (the same).
+    bool holdsPartStructures() const;
     // The values the factors hold now (the parts' and the top's).
     std::size_t valuesHeld() const;
     // The memory (bytes) a factorisation by the planned parts takes beyond
@@ -121,7 +123,7 @@ private:
 
     bool describeTop();
     static bool describePart(Part& part, const long* rowStart, const int* columns, const std::vector<long>& counts,
-                             const std::vector<char>& onTop);
+                             const std::vector<int>& placeOnTop);
 
     const SparsePattern* pattern = nullptr;
     std::vector<std::unique_ptr<Part>> partList;

@@ -513,17 +513,18 @@ TEST(SubtreeCholesky, RepeatedTheTopFactorisesInTheLargestPartsWorkspace) {
     EXPECT_EQ(subtrees.workspacesHeld(), 0u);
 }
 
-// The structure of the top's matrix is given back after the plan's first
-// factorisation (a linear run's only one; the solves need none of it) and
-// made again for the second, which keeps it: every factorisation and solve
-// gives the same bits.
-TEST(SubtreeCholesky, TheTopsStructureGoesBackAfterTheFirstFactorisation) {
+// The structures of the top's matrix and of the parts' are given back
+// after the plan's first factorisation (a linear run's only one; the solves
+// need none of them) and made again for the second, which keeps them:
+// every factorisation and solve gives the same bits.
+TEST(SubtreeCholesky, TheStructuresGoBackAfterTheFirstFactorisation) {
     const GridSystem system(kGrids[0], [](int i) { return 1.0 + std::cos(0.1 * i); });
     Threads setting(3);
     const parallel::SerialBlas serial;
     SubtreeCholesky subtrees;
     ASSERT_TRUE(subtrees.plan(system.pattern, SparseFactorisation::subtreeShares));
     EXPECT_TRUE(subtrees.holdsTopStructure());
+    EXPECT_TRUE(subtrees.holdsPartStructures());
     const double planned = subtrees.memoryBeyondWhole(3);
     std::vector<double> x(static_cast<std::size_t>(system.n));
     std::vector<std::vector<double>> solutions;
@@ -531,6 +532,7 @@ TEST(SubtreeCholesky, TheTopsStructureGoesBackAfterTheFirstFactorisation) {
         SCOPED_TRACE("factorisation " + std::to_string(round + 1));
         ASSERT_EQ(subtrees.factor(system.given.data()), 0);
         EXPECT_EQ(subtrees.holdsTopStructure(), round > 0);
+        EXPECT_EQ(subtrees.holdsPartStructures(), round > 0);
         EXPECT_EQ(subtrees.memoryBeyondWhole(3), planned) << "the estimate does not depend on what is held";
         for (int solve = 0; solve < 2; solve++) {
             ASSERT_EQ(subtrees.solve(system.b.data(), x.data()), 0);
