@@ -407,6 +407,27 @@ struct Session {
         return true;
     }
 
+    // L_BB made identity where it lies, in the boundary's nB columns (the
+    // caller has taken their complement out of them): for a factor whose
+    // compaction did not take, which must still be the factor of M.
+    void boundaryToIdentity(int nB) {
+        if (compacted.on || L == nullptr || !L->is_super || L->nsuper == 0 || nB <= 0) return;
+        const int* super = static_cast<const int*>(L->super);
+        const int* pi = static_cast<const int*>(L->pi);
+        const int* px = static_cast<const int*>(L->px);
+        const int* rows = static_cast<const int*>(L->s);
+        double* x = static_cast<double*>(L->x);
+        const int n = static_cast<int>(L->n), nD = n - nB;
+        for (std::size_t s = boundarySupernode(nB); s < L->nsuper; s++) {
+            const int height = pi[s + 1] - pi[s];
+            for (int column = std::max(super[s], nD); column < super[s + 1]; column++) {
+                const int c = column - super[s];
+                double* values = x + px[s] + static_cast<long>(c) * height;
+                for (int p = c; p < height; p++) values[p] = rows[pi[s] + p] == column ? 1.0 : 0.0;
+            }
+        }
+    }
+
     // The largest update block (values, at least one) CHOLMOD's supernodal
     // factorisation of L's structure forms, as its analysis finds it: for
     // each supernode, the rows below its columns that fall in each later
@@ -1165,7 +1186,8 @@ int SubtreeCholesky::factor(const double* values) {
     ++factorisations;
     const bool blocksBack = factorisations == 1;
     auto giveShareBack = [&](Part& P) {
-        if (P.share.first != nullptr && P.share.first != P.contribution.data()) P.session.compact(P.nB, blocksBack);
+        if (P.share.first != nullptr && P.share.first != P.contribution.data())
+            if (!compactBoundaries || !P.session.compact(P.nB, blocksBack)) P.session.boundaryToIdentity(P.nB);
         P.share = Complement{};
         std::vector<double>().swap(P.contribution);
     };

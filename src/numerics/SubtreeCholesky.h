@@ -116,6 +116,11 @@ public:
     // given back so far.
     static inline std::size_t readBytesAtOnce = std::size_t{4} << 20;
     static long topBytesGivenBack();
+    // Whether a part's factor, once its contribution is taken, holds its
+    // boundary's identity block compacted (its storage given back); where
+    // off (tests), or where memory is short for the compaction's longer
+    // arrays, the identity is written into the block where it lies.
+    static inline bool compactBoundaries = true;
 
 private:
     struct Part;

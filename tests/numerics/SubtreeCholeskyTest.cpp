@@ -593,3 +593,37 @@ TEST(SubtreeCholesky, TheTopsMatrixGoesBackAsCholmodReadsIt) {
         EXPECT_EQ(givenBack, held);
     }
 }
+
+// A part's factor whose boundary block cannot be compacted once its
+// contribution is taken (memory short for the supernodes' longer arrays)
+// holds L_BB = I where the block lies: the solutions of three
+// factorisations are the same bits as those of the compacted factors
+// (exact ones and zeros either way; a block left holding the complement
+// would be divided by and multiplied by again, off by its round-off), on
+// a boundary in the last supernode and on a split one.
+TEST(SubtreeCholesky, ABoundaryBlockNotCompactedIsIdentityWhereItLies) {
+    for (const Grid& grid : {kGrids[1], kGrids[3]}) {
+        SCOPED_TRACE(grid.name);
+        const GridSystem system(grid, [](int i) { return std::cos(0.3 * i) - 0.2; });
+        Threads setting(3);
+        const parallel::SerialBlas serial;
+        auto solutions = [&](bool compacted) {
+            SubtreeCholesky::compactBoundaries = compacted;
+            SubtreeCholesky subtrees;
+            EXPECT_TRUE(subtrees.plan(system.pattern, SparseFactorisation::subtreeShares));
+            std::vector<std::vector<double>> x;
+            for (int round = 0; round < 3; round++) {
+                EXPECT_EQ(subtrees.factor(system.given.data()), 0);
+                x.emplace_back(static_cast<std::size_t>(system.n));
+                EXPECT_EQ(subtrees.solve(system.b.data(), x.back().data()), 0);
+            }
+            SubtreeCholesky::compactBoundaries = true;
+            return x;
+        };
+        const long taken = SubtreeCholesky::complementsTaken();
+        const std::vector<std::vector<double>> compacted = solutions(true);
+        EXPECT_GT(SubtreeCholesky::complementsTaken(), taken);
+        const std::vector<std::vector<double>> inPlace = solutions(false);
+        EXPECT_EQ(inPlace, compacted);
+    }
+}
