@@ -2,10 +2,13 @@
 
 #include <cholmod.h>
 #include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <iostream>
 #include <limits>
@@ -21,11 +24,13 @@
 
 extern "C" {
 void dlauum_(const char* uplo, const int* n, double* a, const int* lda, int* info);
+// As CHOLMOD calls them: no lengths of the character arguments (which the
+// BLAS does not read). The definitions below take no more arguments than
+// their callers pass, so that a call they forward may reuse the caller's.
 void dtrsm_(const char* side, const char* uplo, const char* trans, const char* diag, const int* m, const int* n,
-            const double* alpha, const double* a, const int* lda, double* b, const int* ldb, std::size_t, std::size_t,
-            std::size_t, std::size_t);
+            const double* alpha, const double* a, const int* lda, double* b, const int* ldb);
 void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k, const double* alpha, const double* a,
-            const int* lda, const double* beta, double* c, const int* ldc, std::size_t, std::size_t);
+            const int* lda, const double* beta, double* c, const int* ldc);
 }
 
 namespace {
@@ -39,26 +44,110 @@ namespace {
 // there once CHOLMOD is done, leaving identity as L_22. The top needs the
 // complement, not its factor, and the part's solves multiply by L_22 after
 // dividing by it, which identity does exactly.
+//
+// Where the boundary's columns are supernodes of their own
+// (Session::splitBoundary), none of them is factorised: the first, its
+// first nB1 columns with all nB rows, is left as CHOLMOD updated it (no
+// factorisation of its diagonal block, no division of the rows below it),
+// and its update of the second, the other columns, is none (the update
+// block CHOLMOD subtracts made zero); the second is left as updated too.
+// The two then hold the complement between them.
 struct LastBlock {
     double* block = nullptr;  // where CHOLMOD factorises it
     int n = 0;                // its columns
     int nB = 0;               // of which the boundary's, last
     bool taken = false;
+    // The boundary's second supernode, where it has one: the first's rows
+    // below its diagonal block (which divide by it, and update the second),
+    // and the second's diagonal block, of nSecond columns.
+    double* below = nullptr;
+    double* second = nullptr;
+    int nSecond = 0;
+    bool secondTaken = false;
 };
 thread_local LastBlock* lastBlock = nullptr;
+
+std::atomic<long> givenBack{0};
+
+// The top's matrix as CHOLMOD reads it while it factorises the top: each
+// supernode's columns are read once, as the supernode is formed, so that
+// when LAPACK is asked to factorise a supernode's diagonal block the
+// columns of the supernodes before it are read for good. Their pages are
+// given back to the system then, a few megabytes at a time, in place of
+// being held to the factorisation's end beside the top's factor, its
+// workspace and the BLAS's buffers (the values always; the rows where the
+// structure goes back after the factorisation).
+struct ReadColumns {
+    const cholmod_factor* L = nullptr;
+    const int* start = nullptr;  // the matrix's column starts
+    const double* values = nullptr;
+    const int* rows = nullptr;
+    std::size_t entries = 0;
+    // The first byte of each array not yet given back.
+    std::uintptr_t valuesFrom = 0, rowsFrom = 0;
+
+    static std::uintptr_t page() {
+        static const std::uintptr_t size = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+        return size;
+    }
+    static void giveBack(std::uintptr_t& from, std::uintptr_t to) {
+        to &= ~(page() - 1);
+        if (to <= from || to - from < std::max<std::uintptr_t>(SubtreeCholesky::readBytesAtOnce, page())) return;
+        if (madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED) == 0)
+            givenBack.fetch_add(static_cast<long>(to - from), std::memory_order_relaxed);
+        from = to;
+    }
+    void arm(const cholmod_factor* factor, const int* columnStart, const double* v, const int* r, std::size_t n) {
+        L = factor;
+        start = columnStart;
+        values = v;
+        rows = r;
+        entries = n;
+        valuesFrom = (reinterpret_cast<std::uintptr_t>(v) + page() - 1) & ~(page() - 1);
+        rowsFrom = (reinterpret_cast<std::uintptr_t>(r) + page() - 1) & ~(page() - 1);
+    }
+    // LAPACK asked to factorise the block at a.
+    void factorising(const double* a) {
+        const double* x = static_cast<const double*>(L->x);
+        if (x == nullptr || a < x || a >= x + L->xsize || L->nsuper == 0) return;
+        const int* px = static_cast<const int*>(L->px);
+        const int* super = static_cast<const int*>(L->super);
+        const long offset = a - x;
+        const int* at = std::lower_bound(px, px + L->nsuper, static_cast<int>(offset));
+        if (at == px + L->nsuper || *at != offset) return;
+        const std::size_t readEntries = static_cast<std::size_t>(start[super[at - px]]);
+        if (readEntries > entries) return;
+        giveBack(valuesFrom, reinterpret_cast<std::uintptr_t>(values + readEntries));
+        if (rows != nullptr) giveBack(rowsFrom, reinterpret_cast<std::uintptr_t>(rows + readEntries));
+    }
+};
+thread_local ReadColumns* readColumns = nullptr;
 std::atomic<long> taken{0};
+std::atomic<long> split{0};
 
 using Potrf = void (*)(const char*, const int*, double*, const int*, int*, std::size_t);
+using Trsm = void (*)(const char*, const char*, const char*, const char*, const int*, const int*, const double*,
+                      const double*, const int*, double*, const int*);
+using Syrk = void (*)(const char*, const char*, const int*, const int*, const double*, const double*, const int*,
+                      const double*, double*, const int*);
 
 Potrf lapackPotrf() {
     static const Potrf next = reinterpret_cast<Potrf>(dlsym(RTLD_NEXT, "dpotrf_"));
+    return next;
+}
+Trsm blasTrsm() {
+    static const Trsm next = reinterpret_cast<Trsm>(dlsym(RTLD_NEXT, "dtrsm_"));
+    return next;
+}
+Syrk blasSyrk() {
+    static const Syrk next = reinterpret_cast<Syrk>(dlsym(RTLD_NEXT, "dsyrk_"));
     return next;
 }
 
 }  // namespace
 
 // LAPACK's Cholesky factorisation of a dense block as CHOLMOD (and anything
-// else in the process) calls it: LAPACK's own, but for the block a part
+// else in the process) calls it: LAPACK's own, but for the blocks a part
 // named (above).
 extern "C" void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info) {
     const Potrf next = lapackPotrf();
@@ -66,7 +155,14 @@ extern "C" void dpotrf_(const char* uplo, const int* n, double* a, const int* ld
         *info = -1;
         return;
     }
+    if (readColumns != nullptr) readColumns->factorising(a);
     LastBlock* last = lastBlock;
+    if (last != nullptr && last->second != nullptr && !last->secondTaken && a == last->second &&
+        *n == last->nSecond && (*uplo == 'L' || *uplo == 'l')) {
+        last->secondTaken = true;
+        *info = 0;
+        return;
+    }
     if (last == nullptr || last->taken || a != last->block || *n != last->n || (*uplo != 'L' && *uplo != 'l')) {
         next(uplo, n, a, lda, info, 1);
         return;
@@ -78,10 +174,35 @@ extern "C" void dpotrf_(const char* uplo, const int* n, double* a, const int* ld
         next("L", &k, a, lda, info, 1);
         if (*info != 0) return;
         const double one = 1.0, minusOne = -1.0;
-        dtrsm_("R", "L", "T", "N", &nB, &k, &one, a, lda, a + k, lda, 1, 1, 1, 1);
-        dsyrk_("L", "N", &nB, &k, &minusOne, a + k, lda, &one, a + k + k * ld, lda, 1, 1);
+        dtrsm_("R", "L", "T", "N", &nB, &k, &one, a, lda, a + k, lda);
+        dsyrk_("L", "N", &nB, &k, &minusOne, a + k, lda, &one, a + k + k * ld, lda);
     }
     *info = 0;
+}
+
+// The BLAS's triangular solve as CHOLMOD calls it: the BLAS's own, but for
+// the rows below the boundary's first supernode (above), left as they are.
+extern "C" void dtrsm_(const char* side, const char* uplo, const char* trans, const char* diag, const int* m,
+                       const int* n, const double* alpha, const double* a, const int* lda, double* b,
+                       const int* ldb) {
+    const LastBlock* last = lastBlock;
+    if (last != nullptr && last->below != nullptr && a == last->block && b == last->below) return;
+    blasTrsm()(side, uplo, trans, diag, m, n, alpha, a, lda, b, ldb);
+}
+
+// The BLAS's symmetric rank-k update as CHOLMOD calls it: the BLAS's own,
+// but for the update of the boundary's second supernode by its first
+// (above), which is made zero.
+extern "C" void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k, const double* alpha,
+                       const double* a, const int* lda, const double* beta, double* c, const int* ldc) {
+    const LastBlock* last = lastBlock;
+    if (last != nullptr && last->below != nullptr && a == last->below && *beta == 0.0 &&
+        (*uplo == 'L' || *uplo == 'l')) {
+        const long ld = *ldc;
+        for (int j = 0; j < *n; j++) std::fill(c + j + j * ld, c + *n + j * ld, 0.0);
+        return;
+    }
+    blasSyrk()(uplo, trans, n, k, alpha, a, lda, beta, c, ldc);
 }
 
 namespace {
@@ -98,6 +219,24 @@ constexpr double kSmallestPart = 1e-4;
 // them, and each cut adds a boundary block that its parts factorise once
 // more.
 constexpr double kLargestTop = 0.25;
+
+// A part's contribution to the top, - A_BD A_DD^-1 A_DB, nB x nB, its lower
+// triangle in one or two pieces: the columns below `split` at `first`
+// (leading dimension ld), the others at `second` (leading dimension
+// secondLd, its rows and columns from `split` on).
+struct Complement {
+    const double* first = nullptr;
+    int ld = 0;
+    int split = 0;
+    const double* second = nullptr;
+    int secondLd = 0;
+
+    // Column b, from row b on (column(b)[r] for r >= b).
+    const double* column(int b) const {
+        return b < split ? first + static_cast<long>(b) * ld
+                         : second + static_cast<long>(b - split) * secondLd - split;
+    }
+};
 
 // One factorisation by CHOLMOD's int interface, of a matrix given in its
 // factor order (no ordering, no postorder: the identity permutation).
@@ -144,19 +283,24 @@ struct Session {
 
     // A part's factor whose boundary block is identity (its complement
     // taken, factorTakingBoundary) holds it compacted after the complement
-    // was used: the last supernode, k columns of its own and the boundary's
-    // nB, keeps its k columns (with the boundary's rows below them), and
-    // each boundary column becomes a supernode of its own holding the one
-    // value 1. That is still the factor of M (L_BB = I), which CHOLMOD's
-    // solves take as it is, without the nB x (k + nB) block of the boundary
-    // columns: at 138,720 equations 36 MB a part, a quarter of its factor.
-    // The supernode's columns lie first in its storage and it lies last in
-    // the factor's, so the block is the end of the values, given back by
-    // shrinking them where they lie.
+    // was used: the supernodes that hold the boundary's nB columns (the
+    // last, k columns of its own and the boundary's, or the boundary's own
+    // supernodes after splitBoundary()) keep the k columns (with the
+    // boundary's rows below them), and each boundary column becomes a
+    // supernode of its own holding the one value 1. That is still the
+    // factor of M (L_BB = I), which CHOLMOD's solves take as it is, without
+    // the block of the boundary columns (at 138,720 equations tens of MB a
+    // part). Those supernodes lie last in the factor's storage, so the
+    // block is the end of the values, given back by shrinking them where
+    // they lie.
     struct Compacted {
         bool on = false;
         std::size_t nsuper = 0, xsize = 0, ssize = 0, maxesize = 0;
-        int columns = 0, nB = 0;
+        // The first supernode holding a boundary column, and the ends of
+        // it and of those after it (super, pi, px) as they were.
+        std::size_t first = 0;
+        int ends = 0;
+        int super[3] = {}, pi[3] = {}, px[3] = {};
     } compacted;
 
     // An array of CHOLMOD's of n ints made `want` long (its first entries
@@ -167,48 +311,89 @@ struct Session {
         array = resized;
         return true;
     }
+    // The supernode arrays (super, pi, px: `supernodes` + 1 entries, rows:
+    // `rows`) made `toSupernodes` + 1 and `toRows` long; false, every array
+    // as it was, where memory is short.
+    bool resizeStructure(std::size_t supernodes, std::size_t rows, std::size_t toSupernodes, std::size_t toRows) {
+        std::size_t nSuper = supernodes + 1, nPi = supernodes + 1, nPx = supernodes + 1, nRows = rows;
+        if (resizeInts(L->super, nSuper, toSupernodes + 1) && resizeInts(L->pi, nPi, toSupernodes + 1) &&
+            resizeInts(L->px, nPx, toSupernodes + 1) && resizeInts(L->s, nRows, toRows))
+            return true;
+        resizeInts(L->super, nSuper, supernodes + 1);
+        resizeInts(L->pi, nPi, supernodes + 1);
+        resizeInts(L->px, nPx, supernodes + 1);
+        resizeInts(L->s, nRows, rows);
+        return false;
+    }
+    // The first supernode holding one of the last nB columns.
+    std::size_t boundarySupernode(int nB) const {
+        const int* super = static_cast<const int*>(L->super);
+        const int nD = static_cast<int>(L->n) - nB;
+        std::size_t s = L->nsuper - 1;
+        while (s > 0 && super[s] > nD) s--;
+        return s;
+    }
+    // Whether the supernodes from the boundary's first on hold nothing but
+    // the last columns and their rows below (each from its own first column
+    // to the last), at most `most` of them.
+    bool boundaryAtTheEnd(std::size_t first, std::size_t most) const {
+        const int* super = static_cast<const int*>(L->super);
+        const int* pi = static_cast<const int*>(L->pi);
+        if (L->nsuper - first > most) return false;
+        for (std::size_t s = first; s < L->nsuper; s++)
+            if (pi[s + 1] - pi[s] != static_cast<int>(L->n) - super[s]) return false;
+        return true;
+    }
 
-    // The compaction above of a factor whose last supernode ends with the
-    // nB identity columns of the boundary (the caller has taken their
-    // complement out of them), the block's storage given back or, where
-    // the factorisations repeat, kept for the next one (unused by the
-    // factor meanwhile). False, the factor as it was, where memory is short
-    // for the supernodes' longer arrays.
+    // The compaction above of a factor whose boundary's nB columns are
+    // identity (the caller has taken their complement out of them), the
+    // block's storage given back or, where the factorisations repeat, kept
+    // for the next one (unused by the factor meanwhile). False, the factor
+    // as it was, where memory is short for the supernodes' longer arrays.
     bool compact(int nB, bool giveStorageBack) {
         if (compacted.on || L == nullptr || !L->is_super || L->nsuper == 0 || nB <= 0) return false;
-        const std::size_t supernodes = L->nsuper, last = supernodes - 1;
-        const int columns = static_cast<const int*>(L->super)[last + 1] - static_cast<const int*>(L->super)[last];
-        const int k = columns - nB;
-        if (k < 0) return false;
-        std::size_t nSuper = supernodes + 1, nPi = supernodes + 1, nPx = supernodes + 1, nRows = L->ssize;
+        const std::size_t supernodes = L->nsuper, sb = boundarySupernode(nB);
+        if (!boundaryAtTheEnd(sb, 2)) return false;
+        const int nD = static_cast<int>(L->n) - nB;
+        const int k = nD - static_cast<const int*>(L->super)[sb];
+        const int rowsOfFirst = static_cast<const int*>(L->pi)[sb + 1] - static_cast<const int*>(L->pi)[sb];
         const std::size_t rowsBefore = L->ssize;
-        if (!resizeInts(L->super, nSuper, supernodes + nB + 1) || !resizeInts(L->pi, nPi, supernodes + nB + 1) ||
-            !resizeInts(L->px, nPx, supernodes + nB + 1) || !resizeInts(L->s, nRows, rowsBefore + nB)) {
-            resizeInts(L->super, nSuper, supernodes + 1);
-            resizeInts(L->pi, nPi, supernodes + 1);
-            resizeInts(L->px, nPx, supernodes + 1);
-            resizeInts(L->s, nRows, rowsBefore);
-            L->ssize = nRows;
-            return false;
+        // The identity supernodes from `base` on; where the first keeps
+        // columns of its own, their rows follow the factor's, else they are
+        // the first's own rows (the boundary's, in order).
+        const std::size_t base = k > 0 ? sb + 1 : sb;
+        const int rowEnd = k > 0 ? static_cast<int>(rowsBefore) : static_cast<const int*>(L->pi)[sb];
+        const std::size_t rowsAfter = static_cast<std::size_t>(rowEnd) + nB;
+        Compacted record{true, supernodes, L->xsize, rowsBefore, L->maxesize, sb};
+        for (std::size_t s = sb + 1; s <= supernodes; s++, record.ends++) {
+            record.super[record.ends] = static_cast<const int*>(L->super)[s];
+            record.pi[record.ends] = static_cast<const int*>(L->pi)[s];
+            record.px[record.ends] = static_cast<const int*>(L->px)[s];
         }
-        compacted = Compacted{true, supernodes, L->xsize, rowsBefore, L->maxesize, columns, nB};
+        // Rows kept where they lie first: the arrays grow or shrink after.
+        if (!resizeStructure(supernodes, rowsBefore, std::max(supernodes, base + nB),
+                             std::max(rowsBefore, rowsAfter)))
+            return false;
+        compacted = record;
         int* super = static_cast<int*>(L->super);
         int* pi = static_cast<int*>(L->pi);
         int* px = static_cast<int*>(L->px);
         int* rows = static_cast<int*>(L->s);
-        const int first = super[last];
-        const int rowEnd = pi[last] + columns;
-        const int kept = px[last] + columns * k;
-        super[last + 1] = first + k;
-        px[last + 1] = kept;
-        for (int j = 0; j < nB; j++) {
-            super[last + 2 + j] = first + k + j + 1;
-            pi[last + 2 + j] = rowEnd + j + 1;
-            px[last + 2 + j] = kept + j + 1;
-            rows[rowEnd + j] = first + k + j;
+        const int kept = px[sb] + rowsOfFirst * k;
+        for (int j = 0; j <= nB; j++) {
+            super[base + j] = nD + j;
+            pi[base + j] = rowEnd + j;
+            px[base + j] = kept + j;
+            if (k > 0 && j < nB) rows[rowEnd + j] = nD + j;
         }
-        L->nsuper = supernodes + nB;
-        L->ssize = nRows;
+        std::size_t nSuper = std::max(supernodes, base + nB) + 1, nPi = nSuper, nPx = nSuper,
+                    nRows = std::max(rowsBefore, rowsAfter);
+        resizeInts(L->super, nSuper, base + nB + 1);
+        resizeInts(L->pi, nPi, base + nB + 1);
+        resizeInts(L->px, nPx, base + nB + 1);
+        resizeInts(L->s, nRows, rowsAfter);
+        L->nsuper = base + nB;
+        L->ssize = rowsAfter;
         L->maxesize = std::max<std::size_t>(L->maxesize, static_cast<std::size_t>(nB));
         // The boundary block given back (a shrink leaves the values where
         // they lie; should it not take, they stay whole, which serves as
@@ -222,25 +407,141 @@ struct Session {
         return true;
     }
 
+    // L_BB made identity where it lies, in the boundary's nB columns (the
+    // caller has taken their complement out of them): for a factor whose
+    // compaction did not take, which must still be the factor of M.
+    void boundaryToIdentity(int nB) {
+        if (compacted.on || L == nullptr || !L->is_super || L->nsuper == 0 || nB <= 0) return;
+        const int* super = static_cast<const int*>(L->super);
+        const int* pi = static_cast<const int*>(L->pi);
+        const int* px = static_cast<const int*>(L->px);
+        const int* rows = static_cast<const int*>(L->s);
+        double* x = static_cast<double*>(L->x);
+        const int n = static_cast<int>(L->n), nD = n - nB;
+        for (std::size_t s = boundarySupernode(nB); s < L->nsuper; s++) {
+            const int height = pi[s + 1] - pi[s];
+            for (int column = std::max(super[s], nD); column < super[s + 1]; column++) {
+                const int c = column - super[s];
+                double* values = x + px[s] + static_cast<long>(c) * height;
+                for (int p = c; p < height; p++) values[p] = rows[pi[s] + p] == column ? 1.0 : 0.0;
+            }
+        }
+    }
+
+    // The largest update block (values, at least one) CHOLMOD's supernodal
+    // factorisation of L's structure forms, as its analysis finds it: for
+    // each supernode, the rows below its columns that fall in each later
+    // supernode's columns, by all its rows from there on.
+    std::size_t largestUpdate() const {
+        const int* super = static_cast<const int*>(L->super);
+        const int* pi = static_cast<const int*>(L->pi);
+        const int* rows = static_cast<const int*>(L->s);
+        std::vector<int> supernodeOf(L->n);
+        for (std::size_t s = 0; s < L->nsuper; s++)
+            std::fill(supernodeOf.begin() + super[s], supernodeOf.begin() + super[s + 1], static_cast<int>(s));
+        std::size_t largest = 1;
+        for (std::size_t d = 0; d < L->nsuper; d++) {
+            const int end = pi[d + 1];
+            for (int p = pi[d] + (super[d + 1] - super[d]); p < end;) {
+                const int columnsEnd = super[supernodeOf[rows[p]] + 1];
+                int q = p;
+                while (q < end && rows[q] < columnsEnd) q++;
+                largest = std::max(largest, static_cast<std::size_t>(q - p) * static_cast<std::size_t>(end - p));
+                p = q;
+            }
+        }
+        return largest;
+    }
+
+    // Before a part's first factorisation (its factor a pattern still):
+    // the last supernode, k columns of the part's own and the boundary's
+    // nB, no rows below, split in three, the k columns (with the
+    // boundary's rows below them), the boundary's first nB1 = nB / 2
+    // columns (with its other rows below them) and its other nB2. As one
+    // supernode its storage is a (k + nB) square, the rectangle above the
+    // boundary's block unused; split, the boundary's columns hold nB1 nB +
+    // nB2 nB2 values, and CHOLMOD's update blocks into them are at most
+    // nB x nB1. None of the boundary's columns is factorised (LastBlock):
+    // they hold the complement. Split where that takes less memory (the
+    // storage given back, the update workspace grown or shrunk); false,
+    // the factor as it was, otherwise.
+    bool splitBoundary(int nB) {
+        if (L == nullptr || !L->is_super || L->xtype != CHOLMOD_PATTERN || L->nsuper == 0 || nB < 2) return false;
+        const std::size_t supernodes = L->nsuper, last = supernodes - 1;
+        const int first = static_cast<const int*>(L->super)[last];
+        const int columns = static_cast<const int*>(L->super)[last + 1] - first;
+        const int rowStart = static_cast<const int*>(L->pi)[last];
+        const int k = columns - nB;
+        if (k <= 0 || static_cast<const int*>(L->pi)[last + 1] - rowStart != columns) return false;
+        const int nB1 = nB / 2, nB2 = nB - nB1;
+        const std::size_t rowsBefore = L->ssize;
+        if (!resizeStructure(supernodes, rowsBefore, supernodes + 2, rowsBefore + nB + nB2)) return false;
+        int* super = static_cast<int*>(L->super);
+        int* pi = static_cast<int*>(L->pi);
+        int* px = static_cast<int*>(L->px);
+        int* rows = static_cast<int*>(L->s);
+        const int wholeEnd = px[last + 1];
+        // The k columns keep the rows they had; the boundary's columns take
+        // their own rows after the factor's.
+        const int rowEnd = rowStart + columns;
+        super[last + 1] = first + k;
+        super[last + 2] = first + k + nB1;
+        super[last + 3] = first + columns;
+        pi[last + 2] = rowEnd + nB;
+        pi[last + 3] = rowEnd + nB + nB2;
+        px[last + 1] = px[last] + columns * k;
+        px[last + 2] = px[last + 1] + nB * nB1;
+        px[last + 3] = px[last + 2] + nB2 * nB2;
+        for (int j = 0; j < nB; j++) rows[rowEnd + j] = first + k + j;
+        for (int j = 0; j < nB2; j++) rows[rowEnd + nB + j] = first + k + nB1 + j;
+        L->nsuper = supernodes + 2;
+        L->ssize = rowsBefore + nB + nB2;
+        const std::size_t update = largestUpdate();
+        const double less = static_cast<double>(wholeEnd - px[last + 3]) +
+                            (static_cast<double>(L->maxcsize) - static_cast<double>(update));
+        if (less <= 0.0) {
+            super[last + 1] = first + columns;
+            pi[last + 1] = rowEnd;
+            px[last + 1] = wholeEnd;
+            resizeStructure(supernodes + 2, rowsBefore + nB + nB2, supernodes, rowsBefore);
+            L->nsuper = supernodes;
+            L->ssize = rowsBefore;
+            return false;
+        }
+        L->xsize = static_cast<std::size_t>(px[last + 3]);
+        L->maxcsize = update;
+        L->maxesize = std::max<std::size_t>(L->maxesize, static_cast<std::size_t>(nB));
+        ::split.fetch_add(1, std::memory_order_relaxed);
+        return true;
+    }
+
     // The factor's whole structure and storage back (its values unset) for
     // its next factorisation, or to be freed: false where memory is short
     // for its values (which then stay short: no factorisation may use them).
     bool expand() {
         if (!compacted.on) return true;
-        const std::size_t last = compacted.nsuper - 1;
-        int* super = static_cast<int*>(L->super);
-        int* px = static_cast<int*>(L->px);
-        super[last + 1] = super[last] + compacted.columns;
-        px[last + 1] = px[last] + compacted.columns * compacted.columns;
+        const Compacted& c = compacted;
         std::size_t nSuper = L->nsuper + 1, nPi = nSuper, nPx = nSuper, nRows = L->ssize;
-        resizeInts(L->super, nSuper, compacted.nsuper + 1);
-        resizeInts(L->pi, nPi, compacted.nsuper + 1);
-        resizeInts(L->px, nPx, compacted.nsuper + 1);
-        resizeInts(L->s, nRows, compacted.ssize);
-        L->nsuper = compacted.nsuper;
+        resizeInts(L->super, nSuper, c.nsuper + 1);
+        resizeInts(L->pi, nPi, c.nsuper + 1);
+        resizeInts(L->px, nPx, c.nsuper + 1);
+        resizeInts(L->s, nRows, c.ssize);
+        int* super = static_cast<int*>(L->super);
+        int* pi = static_cast<int*>(L->pi);
+        int* px = static_cast<int*>(L->px);
+        int* rows = static_cast<int*>(L->s);
+        for (int e = 0; e < c.ends; e++) {
+            super[c.first + 1 + e] = c.super[e];
+            pi[c.first + 1 + e] = c.pi[e];
+            px[c.first + 1 + e] = c.px[e];
+        }
+        // The boundary's supernodes' rows: each from its first column on.
+        for (std::size_t s = c.first; s < c.nsuper; s++)
+            for (int q = pi[s]; q < pi[s + 1]; q++) rows[q] = super[s] + (q - pi[s]);
+        L->nsuper = c.nsuper;
         L->ssize = nRows;
-        L->maxesize = compacted.maxesize;
-        const std::size_t values = compacted.xsize;
+        L->maxesize = c.maxesize;
+        const std::size_t values = c.xsize;
         compacted = Compacted{};
         if (L->xsize != values)
             if (void* grown = cholmod_realloc(values, sizeof(double), L->x, &L->xsize, &common)) L->x = grown;
@@ -271,33 +572,43 @@ struct Session {
     bool takeValues() {
         return L->xtype != CHOLMOD_PATTERN || cholmod_change_factor(CHOLMOD_REAL, 1, 1, 1, 1, L, &common);
     }
-    // The factorisation of a part whose last supernode ends with its
-    // boundary's nB columns and has no rows below its own: the boundary
-    // block's complement is left in the factor's storage, its lower
-    // triangle at `complement` with leading dimension `ld` (valid until
-    // compact()), and L_BB is identity (once compact() made it so). False
-    // (nothing factorised) when the boundary ends no such supernode; else
-    // whether the factorisation succeeded, in `ok`.
-    bool factorTakingBoundary(cholmod_sparse& A, int nB, double*& complement, int& ld, bool& ok) {
+    // The factorisation of a part whose boundary's nB columns end its last
+    // supernode (or are its last supernodes, splitBoundary()) with no rows
+    // below them: the boundary block's complement is left in the factor's
+    // storage, its lower triangle in `complement` (valid until compact()),
+    // and L_BB is identity (once compact() made it so). False (nothing
+    // factorised) when the boundary ends no such supernode; else whether
+    // the factorisation succeeded, in `ok`.
+    bool factorTakingBoundary(cholmod_sparse& A, int nB, Complement& complement, bool& ok) {
         ok = false;
         if (!expand()) return true;
         if (nB <= 0 || !analyse(A) || !L->is_super || L->nsuper == 0) return false;
+        splitBoundary(nB);
+        const std::size_t sb = boundarySupernode(nB);
+        if (!boundaryAtTheEnd(sb, 2)) return false;
         const int* super = static_cast<const int*>(L->super);
-        const int* pi = static_cast<const int*>(L->pi);
-        const std::size_t s = L->nsuper - 1;
-        const int columns = super[s + 1] - super[s];
-        if (columns < nB || pi[s + 1] - pi[s] != columns) return false;
+        const int nD = static_cast<int>(L->n) - nB;
+        const int k = nD - super[sb];
+        // Kept columns beside the boundary's come in one supernode alone.
+        if (k > 0 && sb + 1 != L->nsuper) return false;
         if (!takeValues()) return true;
         const int* px = static_cast<const int*>(L->px);
-        LastBlock last{static_cast<double*>(L->x) + px[s], columns, nB, false};
+        double* x = static_cast<double*>(L->x);
+        const int columns = super[sb + 1] - super[sb];
+        LastBlock last{x + px[sb], columns, k > 0 ? nB : columns, false};
+        if (sb + 1 < L->nsuper) {
+            last.below = last.block + columns;
+            last.second = x + px[sb + 1];
+            last.nSecond = super[sb + 2] - super[sb + 1];
+        }
         lastBlock = &last;
         factorize(A);
         lastBlock = nullptr;
-        ok = last.taken && factorised();
+        ok = last.taken && (last.second == nullptr || last.secondTaken) && factorised();
         if (!ok) return true;
-        const long k = columns - nB;
-        complement = last.block + k * columns + k;
-        ld = columns;
+        const int rows = static_cast<int>(L->n) - super[sb];
+        complement = Complement{last.block + static_cast<long>(k) * rows + k, rows, last.second == nullptr ? nB : columns,
+                                last.second, last.nSecond};
         return true;
     }
     // False when the analysis or the factorisation failed or the matrix is
@@ -399,18 +710,20 @@ struct SubtreeCholesky::Part {
     std::vector<int> boundary;  // B: storage indices, ascending
     // M in compressed lower columns (D, then B), local indices; and the
     // column starts of M with the B columns empty (its D columns alone).
-    std::vector<int> start, rows, startD;
+    // The rows, most of it, taken from the system and given back to it
+    // (they go and come again after the plan's first factorisation).
+    std::vector<int> start, startD;
+    std::vector<int, MappedAllocator<int>> rows;
     // Where M's values lie in the pattern's: the D columns are the storage
     // rows lo .. hi whole, the B columns' entries are picked.
     long firstD = 0, entriesD = 0;
     std::vector<long> boundarySource;
+    std::size_t boundaryEntries = 0;
     Session session;
-    // Between a factorisation's work and its turn: - A_BD A_DD^-1 A_DB in
-    // the lower triangle of nB x nB at `share` (leading dimension
-    // shareLd): the boundary block of the factor's storage where the
-    // factorisation took the complement there, else `contribution`.
-    const double* share = nullptr;
-    int shareLd = 0;
+    // Between a factorisation's work and its turn: - A_BD A_DD^-1 A_DB,
+    // in the boundary's block of the factor's storage where the
+    // factorisation took the complement there, else in `contribution`.
+    Complement share;
     std::vector<double> contribution;
     // Between a solve's substitutions: the forward one's result.
     std::vector<double> forward, scratch;
@@ -441,11 +754,15 @@ struct SubtreeCholesky::Top {
 };
 
 // A part's boundary (the top nodes the rows of its range reach: the rows of
-// L in its root's column) and its matrix's structure. False when the
-// boundary is not what the column counts say or the part is too large for
-// int indices.
+// L in its root's column) and its matrix's structure, made anew. False when
+// the boundary is not what the column counts say or the part is too large
+// for int indices.
 bool SubtreeCholesky::describePart(Part& P, const long* rowStart, const int* columns, const std::vector<long>& counts,
-                                   const std::vector<char>& onTop) {
+                                   const std::vector<int>& placeOnTop) {
+    P.boundary.clear();
+    P.start.clear();
+    P.rows.clear();
+    P.boundarySource.clear();
     for (int k = P.lo; k <= P.hi; k++)
         for (long p = rowStart[k] + 1; p < rowStart[k + 1]; p++)
             if (columns[p] > P.hi) P.boundary.push_back(columns[p]);
@@ -454,7 +771,7 @@ bool SubtreeCholesky::describePart(Part& P, const long* rowStart, const int* col
     P.nB = static_cast<int>(P.boundary.size());
     if (P.nB != counts[P.hi] - 1) return false;
     for (int j : P.boundary)
-        if (!onTop[j]) return false;
+        if (placeOnTop[j] < 0) return false;
     double factorEntries = static_cast<double>(P.nB) * P.nB;
     for (int k = P.lo; k <= P.hi; k++) factorEntries += static_cast<double>(counts[k]);
     P.firstD = rowStart[P.lo];
@@ -493,6 +810,7 @@ bool SubtreeCholesky::describePart(Part& P, const long* rowStart, const int* col
         if (P.rows.size() > static_cast<std::size_t>(kIntLimit)) return false;
         P.start.push_back(static_cast<int>(P.rows.size()));
     }
+    P.boundaryEntries = P.boundarySource.size();
     P.startD.assign(P.start.begin(), P.start.begin() + P.nD + 1);
     P.startD.resize(static_cast<std::size_t>(P.size()) + 1, P.start[P.nD]);
     return true;
@@ -510,6 +828,10 @@ std::size_t SubtreeCholesky::workspacesHeld() const {
 }
 
 bool SubtreeCholesky::holdsTopStructure() const { return top && !top->start.empty(); }
+
+bool SubtreeCholesky::holdsPartStructures() const {
+    return std::any_of(partList.begin(), partList.end(), [](const auto& part) { return !part->start.empty(); });
+}
 
 std::size_t SubtreeCholesky::topWorkspaceHeld() const { return top ? top->session.workspace.held() : 0; }
 
@@ -531,7 +853,7 @@ double SubtreeCholesky::memoryBeyondWhole(int threads) const {
     for (const auto& part : partList) {
         const double square = static_cast<double>(part->nB) * part->nB;
         blocks += square;
-        working.push_back(square + static_cast<double>(part->entriesD) + static_cast<double>(part->boundarySource.size()));
+        working.push_back(square + static_cast<double>(part->entriesD) + static_cast<double>(part->boundaryEntries));
     }
     // The parts factorised at once: the largest of them, one a thread (or
     // as many as may go at once).
@@ -648,7 +970,7 @@ bool SubtreeCholesky::plan(const SparsePattern& thePattern, int shares) {
     parallel::forEach(
         parts(),
         [&](int i, int) {
-            if (!describePart(*partList[i], rowStart, columns, counts, onTop)) refused = true;
+            if (!describePart(*partList[i], rowStart, columns, counts, t.indexOf)) refused = true;
         },
         1, 2);
     if (refused) return false;
@@ -779,6 +1101,7 @@ int SubtreeCholesky::factor(const double* values) {
     const bool analyseTop = nT > 0 && t.session.L == nullptr;
     cholmod_sparse topPattern = lowerView(nT, t.start.data(), t.rows.data(), nullptr);
     topPattern.xtype = CHOLMOD_PATTERN;
+    const bool firstOfPlan = factorisations == 0;
     // A part's factorisation, which leaves its contribution to the top.
     auto factorPart = [&](int i) {
         Part& P = *partList[i];
@@ -791,12 +1114,16 @@ int SubtreeCholesky::factor(const double* values) {
             // - L_BD L_BD^T = - A_BD A_DD^-1 A_DB, the contribution itself
             // (no copy of the part's values is made, at every
             // factorisation, and A_BB is not added to be taken off again).
+            if (P.start.empty() &&
+                !describePart(P, rowStart, pattern->columnIndices(), pattern->factorOrder()->columnCounts, t.indexOf)) {
+                failed = true;
+                return;
+            }
             const int nB = P.nB;
             bool ok = false;
-            double* complement = nullptr;
-            int ld = 0;
+            Complement complement;
             cholmod_sparse D = lowerView(P.size(), P.startD.data(), P.rows.data(), values + P.firstD);
-            const bool taken = P.session.factorTakingBoundary(D, nB, complement, ld, ok);
+            const bool taken = P.session.factorTakingBoundary(D, nB, complement, ok);
             // Else the whole of M, its values gathered.
             std::vector<double> m;
             if (taken) {
@@ -819,17 +1146,26 @@ int SubtreeCholesky::factor(const double* values) {
                     P.contribution[(row - P.nD) + static_cast<long>(col - P.nD) * nB] = v;
                 });
                 if (nB > 0) lowerTimesTranspose(nB, P.contribution.data());
-                complement = P.contribution.data();
-                ld = nB;
+                double* contribution = P.contribution.data();
                 for (int b = 0; b < nB; b++)
                     for (int q = P.start[P.nD + b]; q < P.start[P.nD + b + 1]; q++)
-                        complement[(P.rows[q] - P.nD) + static_cast<long>(b) * ld] -= m[q];
+                        contribution[(P.rows[q] - P.nD) + static_cast<long>(b) * nB] -= m[q];
+                complement = Complement{contribution, nB, nB, nullptr, 0};
             }
             P.share = complement;
-            P.shareLd = ld;
             if (analyseTop && i == t.analysedBy && !t.session.analyse(topPattern)) {
                 failed = true;
                 return;
+            }
+            // After the plan's first factorisation (a linear run's only one)
+            // the part's structure goes back, as the top's does (below),
+            // before the top factorises; a second factorisation makes it
+            // again and keeps it.
+            if (firstOfPlan) {
+                std::vector<int>().swap(P.start);
+                std::vector<int, MappedAllocator<int>>().swap(P.rows);
+                std::vector<int>().swap(P.startD);
+                std::vector<long>().swap(P.boundarySource);
             }
             P.ok = true;
         } catch (const std::bad_alloc&) {
@@ -850,15 +1186,16 @@ int SubtreeCholesky::factor(const double* values) {
     ++factorisations;
     const bool blocksBack = factorisations == 1;
     auto giveShareBack = [&](Part& P) {
-        if (P.share != nullptr && P.share != P.contribution.data()) P.session.compact(P.nB, blocksBack);
-        P.share = nullptr;
+        if (P.share.first != nullptr && P.share.first != P.contribution.data())
+            if (!compactBoundaries || !P.session.compact(P.nB, blocksBack)) P.session.boundaryToIdentity(P.nB);
+        P.share = Complement{};
         std::vector<double>().swap(P.contribution);
     };
     // Part i's contribution to the top column c, which holds the rows of
     // its boundary from place b on (ascending, as the boundary).
     auto addToColumn = [&](const Part& P, int b, int c) {
         int q = t.start[c];
-        const double* source = P.share + static_cast<long>(b) * P.shareLd;
+        const double* source = P.share.column(b);
         for (int r = b; r < P.nB; r++) {
             const int row = t.indexOf[P.boundary[r]];
             while (t.rows[q] != row) q++;
@@ -936,10 +1273,19 @@ int SubtreeCholesky::factor(const double* values) {
         }
     }
     cholmod_sparse S = lowerView(nT, t.start.data(), t.rows.data(), t.values.data());
-    // Parts that are whole trees leave no top.
+    // Parts that are whole trees leave no top. The top's matrix is given
+    // back as CHOLMOD reads it (ReadColumns): its values are not used again
+    // (the pivots are weighed against A's own diagonal), its rows where the
+    // structure goes back after this factorisation.
+    ReadColumns read;
+    if (nT > 0 && t.session.L != nullptr) {
+        read.arm(t.session.L, t.start.data(), t.values.data(), blocksBack ? t.rows.data() : nullptr, t.values.size());
+        readColumns = &read;
+    }
     const bool done = nT == 0 || (t.session.factor(S, true) && !t.session.pivotVanishes(nT, [&](int c) {
                                       return values[rowStart[t.nodes[c]]];
                                   }));
+    readColumns = nullptr;
     std::vector<double>().swap(t.values);
     if (!done) return 1;
     // After the plan's first factorisation (a linear run's only one) the
@@ -1034,6 +1380,10 @@ int SubtreeCholesky::solve(const double* b, double* x) {
 }
 
 long SubtreeCholesky::complementsTaken() { return taken.load(); }
+
+long SubtreeCholesky::boundariesSplit() { return split.load(); }
+
+long SubtreeCholesky::topBytesGivenBack() { return givenBack.load(); }
 
 void SubtreeCholesky::lowerTimesTranspose(int n, double* l) {
     // With J the reversal of the indices, J L J is upper triangular and

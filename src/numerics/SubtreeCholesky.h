@@ -28,8 +28,9 @@ class SparsePattern;
 // count) is factorised last, with the BLAS on every thread (its sums
 // the only ones that depend on the thread count). The arithmetic
 // is the whole factorisation's in another order, on the same ordering: the
-// same nonzeros in L, with the blocks of the boundaries factorised once
-// more in their parts.
+// same nonzeros in L, with the blocks of the boundaries formed once more
+// in their parts (as their complements, which are not factorised there
+// where the boundary ends the part's factor).
 //
 // Solving runs the parts' forward substitutions at once, the top's
 // solution, then the parts' back substitutions at once:
@@ -73,6 +74,8 @@ public:
     // Whether the structure of the top's matrix is held (from the plan to
     // its first factorisation's end, and from its second factorisation on).
     bool holdsTopStructure() const;
+    // Whether the structures of the parts' matrices are held (the same).
+    bool holdsPartStructures() const;
     // The values the factors hold now (the parts' and the top's).
     std::size_t valuesHeld() const;
     // The memory (bytes) a factorisation by the planned parts takes beyond
@@ -105,6 +108,19 @@ public:
     // Parts factorised so far whose boundary's complement came from their
     // factorisation's last block rather than from L_BB L_BB^T (tests).
     static long complementsTaken();
+    // Parts whose boundary's block was made supernodes of its own before
+    // their first factorisation (tests).
+    static long boundariesSplit();
+    // The top's matrix goes back to the system as CHOLMOD reads it, in
+    // pieces of at least this many bytes (tests take less), and the bytes
+    // given back so far.
+    static inline std::size_t readBytesAtOnce = std::size_t{4} << 20;
+    static long topBytesGivenBack();
+    // Whether a part's factor, once its contribution is taken, holds its
+    // boundary's identity block compacted (its storage given back); where
+    // off (tests), or where memory is short for the compaction's longer
+    // arrays, the identity is written into the block where it lies.
+    static inline bool compactBoundaries = true;
 
 private:
     struct Part;
@@ -112,7 +128,7 @@ private:
 
     bool describeTop();
     static bool describePart(Part& part, const long* rowStart, const int* columns, const std::vector<long>& counts,
-                             const std::vector<char>& onTop);
+                             const std::vector<int>& placeOnTop);
 
     const SparsePattern* pattern = nullptr;
     std::vector<std::unique_ptr<Part>> partList;

@@ -42,10 +42,11 @@ int threadsThatFit(std::uint64_t limit, std::uint64_t inUse, std::uint64_t first
 // of `limit` bytes: the factorisation by subtrees, on which a large system
 // goes on more than one thread (SubtreeCholesky.h), holds its parts'
 // boundary blocks once more and, while the parts factorise, their values
-// and contributions to the top: about half the factor's memory again (365
-// MiB beside the 788 MiB of the factor of a brick block of 138,720
+// and contributions to the top: about a fifth of the factor's memory again
+// (165 MiB beside the 788 MiB of the factor of a brick block of 138,720
 // equations, which runs on one thread under a limit of 1,300 MiB), taken
-// here for a factor of a third of the limit, a sixth of it. Where the
+// here, with room to spare, as half of a factor of a third of the limit, a
+// sixth of it. Where the
 // memory left at a factorisation has no room for it, the subtrees go fewer
 // at a time, else the factorisation runs on one thread
 // (SparseFactorisation::partsFitOnThreads).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -39,6 +40,8 @@ struct Grid {
     const char* name;
     int nx, ny, nz;
     int copies;
+    // Whether every part's boundary block is split from its last supernode.
+    bool boundariesSplit = false;
 };
 
 std::unique_ptr<Graph> gridGraph(const Grid& g, int& n) {
@@ -97,6 +100,7 @@ const Grid kGrids[] = {
     {"a long bar (nested dissection cuts it across)", 120, 4, 4, 1},
     {"a cube", 10, 10, 10, 1},
     {"three bars side by side, uncoupled (a forest)", 16, 3, 3, 3},
+    {"a thick bar (its parts' roots whole cross-sections)", 61, 7, 7, 1, true},
 };
 
 }  // namespace
@@ -170,7 +174,14 @@ TEST(SubtreeCholesky, SolvesAsTheWholeFactorisationOnEveryThreadCount) {
         for (int threads : {2, 3, 4, 8}) {
             SCOPED_TRACE(std::to_string(threads) + " threads");
             const long taken = SubtreeCholesky::complementsTaken();
+            const long splitBefore = SubtreeCholesky::boundariesSplit();
             const std::vector<double> many = solveOn(threads, parts);
+            // Where a part's root columns span its boundary's couplings,
+            // as the cross-sections of a thick bar do, the boundary's block
+            // is a supernode of its own in every part.
+            if (grid.boundariesSplit) {
+                EXPECT_EQ(SubtreeCholesky::boundariesSplit() - splitBefore, parts);
+            }
             EXPECT_GE(parts, 2);
             // The parts' boundaries end their last supernodes: their
             // complements come from CHOLMOD's last block.
@@ -180,10 +191,10 @@ TEST(SubtreeCholesky, SolvesAsTheWholeFactorisationOnEveryThreadCount) {
             // were added to the top, are given back after the first
             // factorisation: the factors hold what the whole factor holds,
             // give or take the supernodes' stored zeros (with the blocks,
-            // 1.39 to 1.50 times it). A factorisation repeated keeps them
+            // 1.19 to 1.50 times it). A factorisation repeated keeps them
             // for the next one.
             EXPECT_LE(held, 1.05 * heldOnOne);
-            EXPECT_GT(heldAtLast, 1.2 * heldOnOne);
+            EXPECT_GT(heldAtLast, 1.1 * heldOnOne);
             std::vector<double> r(static_cast<std::size_t>(n));
             pattern.multiply(given.data(), many.data(), r.data());
             EXPECT_LE(largestDifference(r, b), 1e-13 * largest(b));
@@ -502,17 +513,18 @@ TEST(SubtreeCholesky, RepeatedTheTopFactorisesInTheLargestPartsWorkspace) {
     EXPECT_EQ(subtrees.workspacesHeld(), 0u);
 }
 
-// The structure of the top's matrix is given back after the plan's first
-// factorisation (a linear run's only one; the solves need none of it) and
-// made again for the second, which keeps it: every factorisation and solve
-// gives the same bits.
-TEST(SubtreeCholesky, TheTopsStructureGoesBackAfterTheFirstFactorisation) {
+// The structures of the top's matrix and of the parts' are given back
+// after the plan's first factorisation (a linear run's only one; the solves
+// need none of them) and made again for the second, which keeps them:
+// every factorisation and solve gives the same bits.
+TEST(SubtreeCholesky, TheStructuresGoBackAfterTheFirstFactorisation) {
     const GridSystem system(kGrids[0], [](int i) { return 1.0 + std::cos(0.1 * i); });
     Threads setting(3);
     const parallel::SerialBlas serial;
     SubtreeCholesky subtrees;
     ASSERT_TRUE(subtrees.plan(system.pattern, SparseFactorisation::subtreeShares));
     EXPECT_TRUE(subtrees.holdsTopStructure());
+    EXPECT_TRUE(subtrees.holdsPartStructures());
     const double planned = subtrees.memoryBeyondWhole(3);
     std::vector<double> x(static_cast<std::size_t>(system.n));
     std::vector<std::vector<double>> solutions;
@@ -520,6 +532,7 @@ TEST(SubtreeCholesky, TheTopsStructureGoesBackAfterTheFirstFactorisation) {
         SCOPED_TRACE("factorisation " + std::to_string(round + 1));
         ASSERT_EQ(subtrees.factor(system.given.data()), 0);
         EXPECT_EQ(subtrees.holdsTopStructure(), round > 0);
+        EXPECT_EQ(subtrees.holdsPartStructures(), round > 0);
         EXPECT_EQ(subtrees.memoryBeyondWhole(3), planned) << "the estimate does not depend on what is held";
         for (int solve = 0; solve < 2; solve++) {
             ASSERT_EQ(subtrees.solve(system.b.data(), x.data()), 0);
@@ -545,5 +558,72 @@ TEST(SubtreeCholesky, LowerTimesItsTransposeInPlace) {
                 for (int k = 0; k <= j; k++) sum += l[i + k * n] * l[j + k * n];
                 EXPECT_NEAR(product[i + j * n], sum, 1e-13 * n) << "(" << i << ", " << j << ")";
             }
+    }
+}
+
+// The top's matrix goes back to the system, page by page here, as CHOLMOD
+// reads it while it factorises the top (its rows too where its structure
+// goes back after the factorisation, its values at every factorisation):
+// CHOLMOD reads none of it again, so the factors, and the solutions of
+// three factorisations, are the same bits as when it is held to the end.
+TEST(SubtreeCholesky, TheTopsMatrixGoesBackAsCholmodReadsIt) {
+    for (const Grid& grid : {kGrids[1], kGrids[3]}) {
+        SCOPED_TRACE(grid.name);
+        const GridSystem system(grid, [](int i) { return std::cos(0.3 * i) - 0.2; });
+        Threads setting(3);
+        const parallel::SerialBlas serial;
+        const std::size_t atOnce = SubtreeCholesky::readBytesAtOnce;
+        auto solutions = [&](std::size_t bytes) {
+            SubtreeCholesky::readBytesAtOnce = bytes;
+            SubtreeCholesky subtrees;
+            EXPECT_TRUE(subtrees.plan(system.pattern, SparseFactorisation::subtreeShares));
+            std::vector<std::vector<double>> x;
+            for (int round = 0; round < 3; round++) {
+                EXPECT_EQ(subtrees.factor(system.given.data()), 0);
+                x.emplace_back(static_cast<std::size_t>(system.n));
+                EXPECT_EQ(subtrees.solve(system.b.data(), x.back().data()), 0);
+            }
+            SubtreeCholesky::readBytesAtOnce = atOnce;
+            return x;
+        };
+        const std::vector<std::vector<double>> held = solutions(std::numeric_limits<std::size_t>::max());
+        const long before = SubtreeCholesky::topBytesGivenBack();
+        const std::vector<std::vector<double>> givenBack = solutions(1);
+        EXPECT_GT(SubtreeCholesky::topBytesGivenBack(), before);
+        EXPECT_EQ(givenBack, held);
+    }
+}
+
+// A part's factor whose boundary block cannot be compacted once its
+// contribution is taken (memory short for the supernodes' longer arrays)
+// holds L_BB = I where the block lies: the solutions of three
+// factorisations are the same bits as those of the compacted factors
+// (exact ones and zeros either way; a block left holding the complement
+// would be divided by and multiplied by again, off by its round-off), on
+// a boundary in the last supernode and on a split one.
+TEST(SubtreeCholesky, ABoundaryBlockNotCompactedIsIdentityWhereItLies) {
+    for (const Grid& grid : {kGrids[1], kGrids[3]}) {
+        SCOPED_TRACE(grid.name);
+        const GridSystem system(grid, [](int i) { return std::cos(0.3 * i) - 0.2; });
+        Threads setting(3);
+        const parallel::SerialBlas serial;
+        auto solutions = [&](bool compacted) {
+            SubtreeCholesky::compactBoundaries = compacted;
+            SubtreeCholesky subtrees;
+            EXPECT_TRUE(subtrees.plan(system.pattern, SparseFactorisation::subtreeShares));
+            std::vector<std::vector<double>> x;
+            for (int round = 0; round < 3; round++) {
+                EXPECT_EQ(subtrees.factor(system.given.data()), 0);
+                x.emplace_back(static_cast<std::size_t>(system.n));
+                EXPECT_EQ(subtrees.solve(system.b.data(), x.back().data()), 0);
+            }
+            SubtreeCholesky::compactBoundaries = true;
+            return x;
+        };
+        const long taken = SubtreeCholesky::complementsTaken();
+        const std::vector<std::vector<double>> compacted = solutions(true);
+        EXPECT_GT(SubtreeCholesky::complementsTaken(), taken);
+        const std::vector<std::vector<double>> inPlace = solutions(false);
+        EXPECT_EQ(inPlace, compacted);
     }
 }
