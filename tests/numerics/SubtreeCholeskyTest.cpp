@@ -627,3 +627,91 @@ TEST(SubtreeCholesky, ABoundaryBlockNotCompactedIsIdentityWhereItLies) {
         EXPECT_EQ(inPlace, compacted);
     }
 }
+
+// Newton's iterations factorise one plan again and again with new values:
+// each factorisation (the second and later ones making the structures
+// again, keeping the boundary blocks and workspaces of the one before)
+// solves its own matrix, A x = A x* giving x* to round-off, with all the
+// parts at once and in turns, on a boundary in the last supernode and on
+// a split one; the same values factorised again give the same bits.
+TEST(SubtreeCholesky, EveryFactorisationOfAPlanSolvesItsOwnValues) {
+    struct Round {
+        double shift, scale;
+    };
+    // Values far apart in size and in conditioning, then the first again.
+    const Round rounds[] = {{0.05, 1.0}, {3.0, 1e7}, {0.002, 1e-4}, {0.5, 1.0}, {0.05, 1.0}};
+    for (const Grid& grid : kGrids) {
+        SCOPED_TRACE(grid.name);
+        const GridSystem system(grid, [](int i) { return std::sin(0.37 * i) + 0.05 * (i % 11); });
+        const int n = system.n;
+        const long* equationOf = system.pattern.storageOrder();
+        for (const int atOnce : {0, 2}) {
+            SCOPED_TRACE(atOnce == 0 ? "all parts at once" : "two parts at a time");
+            Threads setting(3);
+            SubtreeCholesky subtrees;
+            ASSERT_TRUE(subtrees.plan(system.pattern, SparseFactorisation::subtreeShares));
+            subtrees.setPartsAtOnce(atOnce);
+            std::vector<double> b(static_cast<std::size_t>(n)), bStored(b.size()), xStored(b.size());
+            std::vector<std::vector<double>> solutions;
+            for (const Round& r : rounds) {
+                SCOPED_TRACE("shift " + std::to_string(r.shift) + ", scale " + std::to_string(r.scale));
+                PatternValues values = gridValues(system.pattern, r.shift);
+                for (double& v : values.values) v *= r.scale;
+                system.pattern.multiply(values.data(), system.xTrue.data(), b.data());
+                for (int k = 0; k < n; k++) bStored[k] = b[equationOf[k]];
+                ASSERT_EQ(subtrees.factor(values.data()), 0);
+                ASSERT_EQ(subtrees.solve(bStored.data(), xStored.data()), 0);
+                std::vector<double> x(static_cast<std::size_t>(n));
+                for (int k = 0; k < n; k++) x[equationOf[k]] = xStored[k];
+                // The matrices' conditions are at most about 1e5.
+                EXPECT_LE(largestDifference(x, system.xTrue), 1e-10 * largest(system.xTrue));
+                solutions.push_back(x);
+            }
+            EXPECT_EQ(solutions.back(), solutions.front());
+        }
+    }
+}
+
+// A tangent that turns indefinite in a later iteration (a part's or the
+// top's pivot negative) goes to the whole factorisation, LU, and solves;
+// the iterations after it, positive definite again, solve their own
+// values too (by the whole factorisation or LU), as on one thread.
+TEST(SubtreeCholesky, AMatrixNotPositiveDefiniteAfterFactorisedOnesIsSolvedAndSoAreTheNext) {
+    const GridSystem system(kGrids[3], [](int i) { return std::cos(0.21 * i) - 0.4; });
+    const int n = system.n;
+    for (const int negativeStorage : {0, n - 1}) {
+        SCOPED_TRACE(negativeStorage == 0 ? "in a part" : "in the top");
+        for (const int threads : {1, 3}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads");
+            Threads setting(threads);
+            SparseFactorisation factorisation;
+            factorisation.setPattern(&system.pattern);
+            std::vector<double> b(static_cast<std::size_t>(n)), x(b.size());
+            for (int round = 0; round < 5; round++) {
+                SCOPED_TRACE("factorisation " + std::to_string(round + 1));
+                PatternValues values = gridValues(system.pattern, 0.05 + 0.1 * round);
+                const bool indefinite = round == 2;
+                if (indefinite) {
+                    const int e = system.pattern.equationAt(negativeStorage);
+                    values.values[system.pattern.find(e, e)] = -50.0;
+                }
+                system.pattern.multiply(values.data(), system.xTrue.data(), b.data());
+                testing::internal::CaptureStderr();
+                PatternValues factored = values;
+                const int result = factorisation.factor(factored);
+                testing::internal::GetCapturedStderr();
+                ASSERT_EQ(result, 0);
+                // (A pattern once found indefinite may stay with LU.)
+                if (round <= 2) {
+                    EXPECT_EQ(factorisation.method(), indefinite ? SparseFactorisation::Method::LU
+                                                                 : SparseFactorisation::Method::Cholesky);
+                }
+                if (threads > 1 && round < 2) {
+                    EXPECT_GT(factorisation.subtreeParts(), 1);
+                }
+                ASSERT_EQ(factorisation.solve(b.data(), x.data()), 0);
+                EXPECT_LE(largestDifference(x, system.xTrue), 1e-9 * largest(system.xTrue));
+            }
+        }
+    }
+}
