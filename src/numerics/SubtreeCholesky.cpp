@@ -1287,12 +1287,13 @@ int SubtreeCholesky::factor(const double* values) {
                                   }));
     readColumns = nullptr;
     std::vector<double>().swap(t.values);
-    if (!done) return 1;
     // After the plan's first factorisation (a linear run's only one) the
     // top's matrix's structure goes back with the blocks (the solves need
     // none of it): at 138,720 equations about 28 MB of its rows and of
     // A's places in it.
     // A second factorisation makes it again, and from then on it stays.
+    // A first factorisation that failed gives it back too: its rows went
+    // back in part as CHOLMOD read them, so the next one must make it anew.
     if (blocksBack) {
         std::vector<int>().swap(t.start);
         std::vector<int>().swap(t.rows);
@@ -1300,6 +1301,7 @@ int SubtreeCholesky::factor(const double* values) {
         std::vector<int>().swap(t.holdStart);
         std::vector<std::pair<int, int>>().swap(t.holders);
     }
+    if (!done) return 1;
     factored = true;
     return 0;
 }

@@ -715,3 +715,36 @@ TEST(SubtreeCholesky, AMatrixNotPositiveDefiniteAfterFactorisedOnesIsSolvedAndSo
         }
     }
 }
+
+// A plan whose first factorisation fails in the top (a negative pivot
+// there), its matrix's rows given back in part as CHOLMOD read them, makes
+// the top's structure anew at the next factorisation: values that are
+// positive definite then solve as on a plan of their own, the same bits.
+TEST(SubtreeCholesky, AFirstFactorisationThatFailsInTheTopLeavesAPlanThatFactorisesAgain) {
+    const GridSystem system(kGrids[1], [](int i) { return std::cos(0.3 * i) - 0.2; });
+    const int n = system.n;
+    Threads setting(3);
+    const parallel::SerialBlas serial;
+    const std::size_t atOnce = SubtreeCholesky::readBytesAtOnce;
+    SubtreeCholesky::readBytesAtOnce = 1;
+    PatternValues indefinite = system.given;
+    const int e = system.pattern.equationAt(n - 1);
+    indefinite.values[system.pattern.find(e, e)] = -50.0;
+    std::vector<double> once(static_cast<std::size_t>(n)), again(once.size());
+    {
+        SubtreeCholesky fresh;
+        ASSERT_TRUE(fresh.plan(system.pattern, SparseFactorisation::subtreeShares));
+        ASSERT_EQ(fresh.factor(system.given.data()), 0);
+        ASSERT_EQ(fresh.solve(system.b.data(), once.data()), 0);
+    }
+    SubtreeCholesky subtrees;
+    ASSERT_TRUE(subtrees.plan(system.pattern, SparseFactorisation::subtreeShares));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(subtrees.factor(indefinite.data()), 1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(subtrees.holdsFactors());
+    ASSERT_EQ(subtrees.factor(system.given.data()), 0);
+    ASSERT_EQ(subtrees.solve(system.b.data(), again.data()), 0);
+    SubtreeCholesky::readBytesAtOnce = atOnce;
+    EXPECT_EQ(again, once);
+}
