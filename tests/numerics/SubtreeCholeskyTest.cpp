@@ -308,6 +308,19 @@ struct GridSystem {
         for (int i = 0; i < n; i++) xTrue[i] = solution(i);
         pattern.multiply(given.data(), xTrue.data(), b.data());
     }
+    // The solutions of three factorisations of one plan by subtrees of the
+    // given values.
+    std::vector<std::vector<double>> threeSolutions() const {
+        SubtreeCholesky subtrees;
+        EXPECT_TRUE(subtrees.plan(pattern, SparseFactorisation::subtreeShares));
+        std::vector<std::vector<double>> x;
+        for (int round = 0; round < 3; round++) {
+            EXPECT_EQ(subtrees.factor(given.data()), 0);
+            x.emplace_back(static_cast<std::size_t>(n));
+            EXPECT_EQ(subtrees.solve(b.data(), x.back().data()), 0);
+        }
+        return x;
+    }
 };
 }  // namespace
 
@@ -575,14 +588,7 @@ TEST(SubtreeCholesky, TheTopsMatrixGoesBackAsCholmodReadsIt) {
         const std::size_t atOnce = SubtreeCholesky::readBytesAtOnce;
         auto solutions = [&](std::size_t bytes) {
             SubtreeCholesky::readBytesAtOnce = bytes;
-            SubtreeCholesky subtrees;
-            EXPECT_TRUE(subtrees.plan(system.pattern, SparseFactorisation::subtreeShares));
-            std::vector<std::vector<double>> x;
-            for (int round = 0; round < 3; round++) {
-                EXPECT_EQ(subtrees.factor(system.given.data()), 0);
-                x.emplace_back(static_cast<std::size_t>(system.n));
-                EXPECT_EQ(subtrees.solve(system.b.data(), x.back().data()), 0);
-            }
+            std::vector<std::vector<double>> x = system.threeSolutions();
             SubtreeCholesky::readBytesAtOnce = atOnce;
             return x;
         };
@@ -609,14 +615,7 @@ TEST(SubtreeCholesky, ABoundaryBlockNotCompactedIsIdentityWhereItLies) {
         const parallel::SerialBlas serial;
         auto solutions = [&](bool compacted) {
             SubtreeCholesky::compactBoundaries = compacted;
-            SubtreeCholesky subtrees;
-            EXPECT_TRUE(subtrees.plan(system.pattern, SparseFactorisation::subtreeShares));
-            std::vector<std::vector<double>> x;
-            for (int round = 0; round < 3; round++) {
-                EXPECT_EQ(subtrees.factor(system.given.data()), 0);
-                x.emplace_back(static_cast<std::size_t>(system.n));
-                EXPECT_EQ(subtrees.solve(system.b.data(), x.back().data()), 0);
-            }
+            std::vector<std::vector<double>> x = system.threeSolutions();
             SubtreeCholesky::compactBoundaries = true;
             return x;
         };
