@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstdint>
@@ -616,11 +617,16 @@ void keepOpenMPSerialOnThisThread() {
 // Scopes nest (a caller may keep the BLAS on one thread around a
 // factorisation that does so for its parts): the outermost one restores.
 int serialBlasDepth = 0;
+// The BLAS's count that a BlasForWork scope set for its work, where it set
+// one below the thread count (0 otherwise): what a serial scope inside it
+// restores.
+int scopedBlasCount = 0;
+int blasCountInForce() { return scopedBlasCount > 0 ? scopedBlasCount : threadCount; }
 SerialBlas::SerialBlas() {
     if (serialBlasDepth++ == 0) setBlasThreads(1);
 }
 SerialBlas::~SerialBlas() {
-    if (--serialBlasDepth == 0) setBlasThreads(threadCount);
+    if (--serialBlasDepth == 0) setBlasThreads(blasCountInForce());
 }
 
 namespace {
@@ -631,22 +637,34 @@ bool blasThreadsUsed = false;
 
 BlasForWork::BlasForWork(double work) : BlasForWork(work, blasWorkLimit) {}
 
-BlasForWork::BlasForWork(double work, double limit) {
+BlasForWork::BlasForWork(double work, double limit, double perThread) {
     if (inLoop) return;
     counted = true;
     ++sizedDepth;
     if (serialBlasDepth > 0 || threadCount <= 1) return;
-    if (work < limit) {
+    const int wanted =
+        perThread > 0.0 ? static_cast<int>(std::clamp(std::ceil(work / perThread), 1.0, static_cast<double>(threadCount)))
+                        : threadCount;
+    if (work < limit || wanted <= 1) {
         serial = true;
         ++serialBlasDepth;
         setBlasThreads(1);
     } else {
         blasThreadsUsed = true;
+        if (wanted != blasCountInForce()) {
+            before = scopedBlasCount;
+            scopedBlasCount = wanted < threadCount ? wanted : 0;
+            setBlasThreads(wanted);
+        }
     }
 }
 BlasForWork::~BlasForWork() {
     if (!counted) return;
-    if (serial && --serialBlasDepth == 0) setBlasThreads(threadCount);
+    if (serial && --serialBlasDepth == 0) setBlasThreads(blasCountInForce());
+    if (before >= 0) {
+        scopedBlasCount = before;
+        setBlasThreads(blasCountInForce());
+    }
     if (--sizedDepth == 0 && blasThreadsUsed) {
         blasThreadsUsed = false;
         stopBlasThreads();

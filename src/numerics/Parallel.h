@@ -68,10 +68,13 @@ public:
 // are stopped (the BLAS starts them again at its next call that wants them):
 // an idle thread of the BLAS would otherwise spin, yielding, for about a
 // tenth of a second after each call, holding a core that the program's loops
-// then want. Inside a SerialBlas scope or a loop it changes nothing.
+// then want. With `perThread` positive it takes one thread for every
+// perThread operations of the work (rounded up; on one thread alone where
+// that is one), at most the thread count, the count in force again once it
+// ends. Inside a SerialBlas scope or a loop it changes nothing.
 class BlasForWork {
 public:
-    BlasForWork(double work, double limit);
+    BlasForWork(double work, double limit, double perThread = 0.0);
     explicit BlasForWork(double work);  // with blasWorkLimit
     ~BlasForWork();
     BlasForWork(const BlasForWork&) = delete;
@@ -80,6 +83,8 @@ public:
 private:
     bool serial = false;
     bool counted = false;
+    // The count in force before, where this scope set another (else -1).
+    int before = -1;
 };
 
 // The least work (floating-point operations) of a supernodal Cholesky
@@ -88,6 +93,14 @@ private:
 // 2.2e10 operations took 1.6 times as long on 16 threads as on one, of 5e10
 // 0.85 times. Tests and benchmarks may change it.
 inline double blasWorkLimit = 3e10;
+
+// The operations of the top of a factorisation by subtrees (its own factor,
+// a few thousand columns of large supernodes, factorised after the parts)
+// for each thread of the BLAS it runs on: measured on a 16-core machine
+// (bench/README.md, "The BLAS's threads"), tops of 2.9e9, 6.9e9 and 1.5e10
+// operations took their least time on 2, 4 to 8 and 4 to 16 threads, each
+// further thread only time in the kernel.
+inline double blasTopWorkPerThread = 2e9;
 
 // How long an idle thread of the BLAS (OpenBLAS) waits for the next call,
 // spinning, before it sleeps: 2^blasThreadWait processor cycles, the least

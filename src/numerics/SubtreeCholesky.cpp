@@ -746,6 +746,9 @@ struct SubtreeCholesky::Top {
     // The part whose thread analyses the top's structure while the other
     // parts factorise, after its own factorisation: the one of least work.
     int analysedBy = 0;
+    // The operations of the top's factorisation, as its analysis counts
+    // them: the BLAS's threads it runs on follow them.
+    double work = 0.0;
     // The parts whose boundaries hold each top node, in the parts' order:
     // (part, place in its boundary) for the nodes' columns c at
     // holders[holdStart[c] .. holdStart[c + 1]).
@@ -1153,9 +1156,12 @@ int SubtreeCholesky::factor(const double* values) {
                 complement = Complement{contribution, nB, nB, nullptr, 0};
             }
             P.share = complement;
-            if (analyseTop && i == t.analysedBy && !t.session.analyse(topPattern)) {
-                failed = true;
-                return;
+            if (analyseTop && i == t.analysedBy) {
+                if (!t.session.analyse(topPattern)) {
+                    failed = true;
+                    return;
+                }
+                t.work = t.session.common.fl;
             }
             // After the plan's first factorisation (a linear run's only one)
             // the part's structure goes back, as the top's does (below),
@@ -1282,9 +1288,14 @@ int SubtreeCholesky::factor(const double* values) {
         read.arm(t.session.L, t.start.data(), t.values.data(), blocksBack ? t.rows.data() : nullptr, t.values.size());
         readColumns = &read;
     }
-    const bool done = nT == 0 || (t.session.factor(S, true) && !t.session.pivotVanishes(nT, [&](int c) {
-                                      return values[rowStart[t.nodes[c]]];
-                                  }));
+    bool done = nT == 0;
+    if (!done) {
+        // The top's BLAS on as many threads as its own work pays for (the
+        // plan's scope allowed the thread count for the whole factor's).
+        const parallel::BlasForWork blas(t.work, 0.0, parallel::blasTopWorkPerThread);
+        done = t.session.factor(S, true) &&
+               !t.session.pivotVanishes(nT, [&](int c) { return values[rowStart[t.nodes[c]]]; });
+    }
     readColumns = nullptr;
     std::vector<double>().swap(t.values);
     // After the plan's first factorisation (a linear run's only one) the

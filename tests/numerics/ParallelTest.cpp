@@ -401,6 +401,46 @@ TEST(Parallel, TheBlasThreadsFollowTheWorkAndStopAfterIt) {
     EXPECT_FALSE(blasThreadsRun());
 }
 
+// A scope that sizes the BLAS by its work per thread takes one thread for
+// every perThread operations (rounded up), one alone below that, at most
+// the thread count; a serial scope inside it gives its count back, and the
+// count of the scope around it is in force again after it.
+TEST(Parallel, AScopeSizedByItsWorkTakesAThreadForEachShare) {
+    if (blasCount() == 0) GTEST_SKIP() << "the BLAS is not OpenBLAS";
+    Threads threads(4);
+    const double per = 1e9;
+    {
+        const parallel::BlasForWork whole(parallel::blasWorkLimit);
+        EXPECT_EQ(blasCount(), 4);
+        struct Case {
+            double work;
+            int count;
+        };
+        for (const Case& c : {Case{0.0, 1}, Case{0.5 * per, 1}, Case{per, 1}, Case{1.01 * per, 2}, Case{2.5 * per, 3},
+                              Case{4.0 * per, 4}, Case{100.0 * per, 4}}) {
+            {
+                const parallel::BlasForWork part(c.work, 0.0, per);
+                EXPECT_EQ(blasCount(), c.count) << c.work;
+                {
+                    const parallel::SerialBlas serial;
+                    EXPECT_EQ(blasCount(), 1);
+                }
+                EXPECT_EQ(blasCount(), c.count) << c.work;
+                EXPECT_LT(productError(300), 1e-10);
+            }
+            EXPECT_EQ(blasCount(), 4) << c.work;
+        }
+        {
+            // Below the limit it stays on one thread whatever its share.
+            const parallel::BlasForWork small(0.5 * parallel::blasWorkLimit, parallel::blasWorkLimit, per);
+            EXPECT_EQ(blasCount(), 1);
+        }
+        EXPECT_EQ(blasCount(), 4);
+    }
+    EXPECT_FALSE(blasThreadsRun());
+    EXPECT_EQ(blasCount(), 4);
+}
+
 // The threads of this process other than the calling one that run or
 // wait to run (state R in /proc/self/task/TID/stat).
 int othersRunnable() {
