@@ -635,6 +635,8 @@ bool blasThreadsUsed = false;
 
 }  // namespace
 
+int blasThreadsInForce() { return serialBlasDepth > 0 ? 1 : blasCountInForce(); }
+
 BlasForWork::BlasForWork(double work) : BlasForWork(work, blasWorkLimit) {}
 
 BlasForWork::BlasForWork(double work, double limit, double perThread) {

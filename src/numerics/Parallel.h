@@ -94,11 +94,16 @@ private:
 // 0.85 times. Tests and benchmarks may change it.
 inline double blasWorkLimit = 3e10;
 
+// The count the BLAS runs a call on now: one inside a serial scope, the
+// count a scope sized by its work set, else the thread count.
+int blasThreadsInForce();
+
 // The operations of the top of a factorisation by subtrees (its own factor,
 // a few thousand columns of large supernodes, factorised after the parts)
-// for each thread of the BLAS it runs on: measured on a 16-core machine
-// (bench/README.md, "The BLAS's threads"), tops of 2.9e9, 6.9e9 and 1.5e10
-// operations took their least time on 2, 4 to 8 and 4 to 16 threads, each
+// for each thread of the BLAS it runs on, where the whole factor's work
+// gives the BLAS its threads at all: measured on a 16-core machine
+// (bench/README.md, "The BLAS's threads"), tops of 6.9e9 and 1.5e10
+// operations took their least time on 4 to 8 and 4 to 16 threads, each
 // further thread only time in the kernel.
 inline double blasTopWorkPerThread = 2e9;
 

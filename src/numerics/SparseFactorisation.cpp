@@ -513,6 +513,10 @@ int SparseFactorisation::factorCholesky(const double* values) {
         if (!subtrees->holdsFactors()) malloc_trim(0);
         int byParts = 1;
         try {
+            // Below the limit the top's BLAS stays on one thread as well: a
+            // top that small gains about a tenth of its time on a second
+            // thread, for more system time (its start and stop at every
+            // factorisation) and the thread's buffers at the peak.
             const parallel::BlasForWork blas(subtreesWork);
             byParts = subtrees->factor(values);
         } catch (const std::bad_alloc&) {

@@ -124,6 +124,7 @@ struct ReadColumns {
 thread_local ReadColumns* readColumns = nullptr;
 std::atomic<long> taken{0};
 std::atomic<long> split{0};
+std::atomic<int> lastTopBlasThreads{0};
 
 using Potrf = void (*)(const char*, const int*, double*, const int*, int*, std::size_t);
 using Trsm = void (*)(const char*, const char*, const char*, const char*, const int*, const int*, const double*,
@@ -1290,9 +1291,10 @@ int SubtreeCholesky::factor(const double* values) {
     }
     bool done = nT == 0;
     if (!done) {
-        // The top's BLAS on as many threads as its own work pays for (the
-        // plan's scope allowed the thread count for the whole factor's).
+        // The top's BLAS on as many threads as its own work pays for, where
+        // the plan's scope (the whole factor's work) gave it threads at all.
         const parallel::BlasForWork blas(t.work, 0.0, parallel::blasTopWorkPerThread);
+        lastTopBlasThreads.store(parallel::blasThreadsInForce(), std::memory_order_relaxed);
         done = t.session.factor(S, true) &&
                !t.session.pivotVanishes(nT, [&](int c) { return values[rowStart[t.nodes[c]]]; });
     }
@@ -1393,6 +1395,7 @@ int SubtreeCholesky::solve(const double* b, double* x) {
 }
 
 long SubtreeCholesky::complementsTaken() { return taken.load(); }
+int SubtreeCholesky::topBlasThreads() { return lastTopBlasThreads.load(); }
 
 long SubtreeCholesky::boundariesSplit() { return split.load(); }
 

@@ -121,6 +121,8 @@ public:
     // off (tests), or where memory is short for the compaction's longer
     // arrays, the identity is written into the block where it lies.
     static inline bool compactBoundaries = true;
+    // The BLAS's count the last top factorised with (tests).
+    static int topBlasThreads();
 
 private:
     struct Part;

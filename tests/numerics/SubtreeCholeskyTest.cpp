@@ -499,6 +499,40 @@ TEST(SubtreeCholesky, TheNoteOfPartsInTurnsGivesTheMemoryOfAllAtOnceAndOfTheTurn
 // factorisations, and the top, which factorises after them, takes the
 // largest part's rather than holding its own beside it: the same bits at
 // every factorisation.
+// The top of a factorisation by subtrees runs its BLAS on one thread for
+// every share of its own work, at most the thread count, where the whole
+// factor's work reaches the limit at which the BLAS takes its threads; below
+// it the top stays on one thread too. The count in force is the thread
+// count again after it, and the solution is right on every count.
+TEST(SubtreeCholesky, TheTopRunsItsBlasOnAThreadForEachShareOfItsOwnWork) {
+    const GridSystem system(kGrids[1], [](int i) { return std::sin(0.45 * i) + 0.3; });
+    const RoomOfItsOwn room;
+    fakeRoom = 1e15;
+    Threads setting(4);
+    const double limit = parallel::blasWorkLimit, share = parallel::blasTopWorkPerThread;
+    struct Case {
+        double wholeLimit, perThread;
+        int threads;
+    };
+    for (const Case& c : {Case{0.0, 1.0, 4}, Case{0.0, 1e30, 1}, Case{1e30, 1.0, 1}}) {
+        SCOPED_TRACE(std::to_string(c.wholeLimit) + " " + std::to_string(c.perThread));
+        parallel::blasWorkLimit = c.wholeLimit;
+        parallel::blasTopWorkPerThread = c.perThread;
+        SparseFactorisation factorisation;
+        factorisation.setPattern(&system.pattern);
+        PatternValues values = system.given;
+        EXPECT_EQ(factorisation.factor(values), 0);
+        EXPECT_GT(factorisation.subtreeParts(), 1);
+        EXPECT_EQ(SubtreeCholesky::topBlasThreads(), c.threads);
+        EXPECT_EQ(parallel::blasThreadsInForce(), 4);
+        std::vector<double> x(static_cast<std::size_t>(system.n));
+        ASSERT_EQ(factorisation.solve(system.b.data(), x.data()), 0);
+        EXPECT_LE(largestDifference(x, system.xTrue), 1e-9 * largest(system.xTrue));
+    }
+    parallel::blasWorkLimit = limit;
+    parallel::blasTopWorkPerThread = share;
+}
+
 TEST(SubtreeCholesky, RepeatedTheTopFactorisesInTheLargestPartsWorkspace) {
     const GridSystem system(kGrids[1], [](int i) { return std::sin(0.2 * i) - 0.3; });
     Threads setting(2);
