@@ -495,10 +495,6 @@ TEST(SubtreeCholesky, TheNoteOfPartsInTurnsGivesTheMemoryOfAllAtOnceAndOfTheTurn
     EXPECT_LE(largestDifference(x, system.xTrue), 1e-9 * largest(system.xTrue));
 }
 
-// Factorised again and again, the parts keep their update workspaces between
-// factorisations, and the top, which factorises after them, takes the
-// largest part's rather than holding its own beside it: the same bits at
-// every factorisation.
 // The top of a factorisation by subtrees runs its BLAS on one thread for
 // every share of its own work, at most the thread count, where the whole
 // factor's work reaches the limit at which the BLAS takes its threads; below
@@ -509,7 +505,14 @@ TEST(SubtreeCholesky, TheTopRunsItsBlasOnAThreadForEachShareOfItsOwnWork) {
     const RoomOfItsOwn room;
     fakeRoom = 1e15;
     Threads setting(4);
-    const double limit = parallel::blasWorkLimit, share = parallel::blasTopWorkPerThread;
+    // The limits in force again after the test, however it ends.
+    struct Limits {
+        double limit = parallel::blasWorkLimit, share = parallel::blasTopWorkPerThread;
+        ~Limits() {
+            parallel::blasWorkLimit = limit;
+            parallel::blasTopWorkPerThread = share;
+        }
+    } const kept;
     struct Case {
         double wholeLimit, perThread;
         int threads;
@@ -529,10 +532,12 @@ TEST(SubtreeCholesky, TheTopRunsItsBlasOnAThreadForEachShareOfItsOwnWork) {
         ASSERT_EQ(factorisation.solve(system.b.data(), x.data()), 0);
         EXPECT_LE(largestDifference(x, system.xTrue), 1e-9 * largest(system.xTrue));
     }
-    parallel::blasWorkLimit = limit;
-    parallel::blasTopWorkPerThread = share;
 }
 
+// Factorised again and again, the parts keep their update workspaces between
+// factorisations, and the top, which factorises after them, takes the
+// largest part's rather than holding its own beside it: the same bits at
+// every factorisation.
 TEST(SubtreeCholesky, RepeatedTheTopFactorisesInTheLargestPartsWorkspace) {
     const GridSystem system(kGrids[1], [](int i) { return std::sin(0.2 * i) - 0.3; });
     Threads setting(2);
