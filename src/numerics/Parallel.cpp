@@ -14,12 +14,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstdint>
 #include <exception>
 #include <iostream>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <streambuf>
 #include <thread>
@@ -202,17 +201,60 @@ void applyThreads(int count) {
 // its analysis: their loops then run on the calling thread.
 std::atomic<bool> teamEnded{false};
 
+// The kernel's wait on an int while it holds `now`, and its wake of one
+// thread waiting on it.
+static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free,
+              "the kernel waits on the int an atomic holds");
+void sleepWhile(std::atomic<int>& value, int now) {
+    syscall(SYS_futex, reinterpret_cast<int*>(&value), FUTEX_WAIT_PRIVATE, now, nullptr, nullptr, 0);
+}
+void wakeOn(std::atomic<int>& value) {
+    syscall(SYS_futex, reinterpret_cast<int*>(&value), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+// Waits until done(), which value's changes decide: a short spin first (the
+// awaited step usually comes within microseconds), then asleep in the
+// kernel until value changes, with `asleep` set while it sleeps (or is
+// about to). The library's own wait yields the processor to the kernel a
+// few times before it sleeps, and its notify may enter the kernel where no
+// one sleeps: with one wait per chunk of a loop's calls, most of the system
+// time a run took on sixteen threads.
+template <class Done>
+void waitFor(Done done, std::atomic<int>& value, std::atomic<int>& asleep) {
+    for (int spin = 0; spin < 4000; ++spin) {
+        if (done()) return;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    for (;;) {
+        const int now = value.load(std::memory_order_acquire);
+        if (done()) return;
+        asleep.store(1, std::memory_order_seq_cst);
+        if (value.load(std::memory_order_seq_cst) == now) sleepWhile(value, now);
+        asleep.store(0, std::memory_order_relaxed);
+    }
+}
+// value set to `to`, and its waiter woken where `asleep` says it sleeps.
+void tell(std::atomic<int>& value, int to, std::atomic<int>& asleep) {
+    value.store(to, std::memory_order_seq_cst);
+    if (asleep.load(std::memory_order_seq_cst) != 0) wakeOn(value);
+}
+
 // The threads that run the loops beside the calling thread, made at the
-// first loop that needs them and kept, asleep between loops.
+// first loop that needs them and kept, asleep between loops. Each sleeps on
+// a word of its own, so that a loop wakes only the helpers it takes: with a
+// wake shared by all, every helper woke for every loop and went back to
+// sleep where the loop wanted fewer.
 class Team {
 public:
     ~Team() {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            stopping = true;
-            teamEnded = true;
+        stopping.store(true, std::memory_order_seq_cst);
+        teamEnded = true;
+        for (auto& seat : seats) {
+            seat->calls.fetch_add(1, std::memory_order_seq_cst);
+            wakeOn(seat->calls);
         }
-        wake.notify_all();
         for (std::thread& t : helpers) t.join();
     }
 
@@ -224,21 +266,18 @@ public:
         RoutingBuffer out(std::cout, 0), err(std::cerr, 1), log(std::clog, 2);
         Job job{&loop, n, chunk, {out.target(), err.target(), log.target()}, pieces.data(), thrown.data()};
         job.start(size);
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            current = &job;
-            wanted = size - 1;
-            ++generation;
+        wanted = size - 1;
+        left.store(0, std::memory_order_relaxed);
+        current.store(&job, std::memory_order_relaxed);
+        for (int t = 1; t < size; ++t) {
+            Seat& seat = *seats[static_cast<std::size_t>(t - 1)];
+            seat.calls.fetch_add(1, std::memory_order_seq_cst);
+            wakeOn(seat.calls);
         }
-        wake.notify_all();
         job.lead();
-        {
-            // The loop ends when every helper that took part left it.
-            std::unique_lock<std::mutex> lock(mutex);
-            idle.wait(lock, [&] { return left == wanted; });
-            current = nullptr;
-            left = 0;
-        }
+        // The loop ends when every helper that took part left it.
+        waitFor([&] { return left.load(std::memory_order_acquire) == wanted; }, left, leadAsleep);
+        current.store(nullptr, std::memory_order_relaxed);
         const Thrown* first = nullptr;
         for (const Thrown& t : thrown)
             if (t.error && (first == nullptr || t.index < first->index)) first = &t;
@@ -246,6 +285,11 @@ public:
     }
 
 private:
+    // A helper's word: the count of loops it was called to.
+    struct alignas(64) Seat {
+        std::atomic<int> calls{0};
+    };
+
     struct Job {
         Loop* loop;
         int n;
@@ -367,38 +411,9 @@ private:
             inLoop = false;
         }
 
-        // Waits on thread `self` until done(), which value's changes decide:
-        // a short spin first (the awaited step usually comes within
-        // microseconds), then asleep in the kernel until value changes. The
-        // library's own wait yields the processor to the kernel a few times
-        // before it sleeps, and its notify may enter the kernel where no one
-        // sleeps: with one wait per chunk of a loop's calls, most of the
-        // system time a run took on sixteen threads.
-        static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free,
-                      "the kernel waits on the int an atomic holds");
         template <class Done>
-        void waitUntil(Done done, std::atomic<int>& value, int self) {
-            for (int spin = 0; spin < 4000; ++spin) {
-                if (done()) return;
-#if defined(__x86_64__) || defined(__i386__)
-                __builtin_ia32_pause();
-#endif
-            }
-            for (;;) {
-                const int now = value.load(std::memory_order_acquire);
-                if (done()) return;
-                asleep[self].store(1, std::memory_order_seq_cst);
-                if (value.load(std::memory_order_seq_cst) == now)
-                    syscall(SYS_futex, reinterpret_cast<int*>(&value), FUTEX_WAIT_PRIVATE, now, nullptr, nullptr, 0);
-                asleep[self].store(0, std::memory_order_relaxed);
-            }
-        }
-        // value set to `to`, and thread `waiter` woken if it sleeps on it.
-        void publish(std::atomic<int>& value, int to, int waiter) {
-            value.store(to, std::memory_order_seq_cst);
-            if (asleep[waiter].load(std::memory_order_seq_cst) != 0)
-                syscall(SYS_futex, reinterpret_cast<int*>(&value), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
-        }
+        void waitUntil(Done done, std::atomic<int>& value, int self) { waitFor(done, value, asleep[self]); }
+        void publish(std::atomic<int>& value, int to, int waiter) { tell(value, to, asleep[waiter]); }
     };
 
     // Each helper is started with SIGTERM held back already (a thread takes
@@ -412,7 +427,9 @@ private:
         pthread_sigmask(SIG_BLOCK, &terminate, &before);
         while (static_cast<int>(helpers.size()) < count) {
             const int thread = static_cast<int>(helpers.size()) + 1;
-            helpers.emplace_back([this, thread] { serve(thread); });
+            seats.push_back(std::make_unique<Seat>());
+            Seat* seat = seats.back().get();
+            helpers.emplace_back([this, thread, seat] { serve(thread, *seat); });
         }
         pthread_sigmask(SIG_SETMASK, &before, nullptr);
     }
@@ -423,39 +440,34 @@ private:
     // library that puts a handler of its own in place on its calling thread
     // for a call (METIS) can be called in this process while the helpers
     // live, with the signal held back there for the call too (MetisCalls.h).
-    void serve(int thread) {
+    void serve(int thread, Seat& seat) {
         sigset_t terminate;
         sigemptyset(&terminate);
         sigaddset(&terminate, SIGTERM);
         pthread_sigmask(SIG_BLOCK, &terminate, nullptr);
-        std::uint64_t seen = 0;
+        int seen = 0;
         for (;;) {
-            Job* job = nullptr;
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                wake.wait(lock, [&] { return stopping || (generation != seen && current != nullptr); });
-                if (stopping) return;
-                seen = generation;
-                if (thread > wanted) continue;
-                job = current;
-            }
-            job->help(thread);
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                ++left;
-            }
-            idle.notify_one();
+            int now = seat.calls.load(std::memory_order_acquire);
+            for (; now == seen; now = seat.calls.load(std::memory_order_acquire)) sleepWhile(seat.calls, seen);
+            seen = now;
+            if (stopping.load(std::memory_order_acquire)) return;
+            current.load(std::memory_order_relaxed)->help(thread);
+            // The last touch of the loop: the calling thread may end it once
+            // the count is whole.
+            left.fetch_add(1, std::memory_order_seq_cst);
+            if (leadAsleep.load(std::memory_order_seq_cst) != 0) wakeOn(left);
         }
     }
 
-    std::mutex mutex;
-    std::condition_variable wake, idle;
+    std::vector<std::unique_ptr<Seat>> seats;
     std::vector<std::thread> helpers;
-    Job* current = nullptr;
-    std::uint64_t generation = 0;
+    // The loop running, the helpers it wanted, those that left it, and
+    // whether the calling thread sleeps until they all did.
+    std::atomic<Job*> current{nullptr};
     int wanted = 0;
-    int left = 0;
-    bool stopping = false;
+    std::atomic<int> left{0};
+    std::atomic<int> leadAsleep{0};
+    std::atomic<bool> stopping{false};
 };
 
 Team& team() {

@@ -461,6 +461,58 @@ int othersRunnable() {
     return runnable;
 }
 
+// The times each thread of this process other than the calling one went to
+// sleep (voluntary_ctxt_switches in /proc/self/task/TID/status), by thread.
+std::vector<std::pair<long, long>> othersSleeps() {
+    const long self = syscall(SYS_gettid);
+    std::vector<std::pair<long, long>> sleeps;
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr) return sleeps;
+    while (const dirent* entry = readdir(tasks)) {
+        const long tid = std::atol(entry->d_name);
+        if (tid <= 0 || tid == self) continue;
+        std::ifstream status(std::string("/proc/self/task/") + entry->d_name + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                sleeps.emplace_back(tid, std::atol(line.c_str() + line.find(':') + 1));
+    }
+    closedir(tasks);
+    std::sort(sleeps.begin(), sleeps.end());
+    return sleeps;
+}
+
+// A loop wakes only the helpers it takes: loops of two chunks on eight
+// threads, once all seven helpers were made, wake one of them each time;
+// the other six sleep through them (each used to wake for every loop and go
+// back to sleep). Their work is still done once each.
+TEST(Parallel, ALoopWakesOnlyTheHelpersItTakes) {
+    Threads threads(8);
+    std::atomic<int> helpers{0};
+    parallel::forEach(
+        64,
+        [&](int, int thread) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (thread > 0) ++helpers;
+        },
+        1);
+    ASSERT_GT(helpers.load(), 0);
+    const auto before = othersSleeps();
+    long sum = 0;
+    for (int round = 0; round < 50; ++round) {
+        std::vector<int> done(64, 0);
+        parallel::forEach(64, [&](int i, int) { done[static_cast<std::size_t>(i)] += 1; }, 32);
+        for (int d : done) sum += d;
+    }
+    EXPECT_EQ(sum, 50L * 64);
+    const auto after = othersSleeps();
+    int woken = 0;
+    for (const auto& [tid, count] : after) {
+        const auto was = std::lower_bound(before.begin(), before.end(), std::make_pair(tid, 0L));
+        if (was != before.end() && was->first == tid && count > was->second) ++woken;
+    }
+    EXPECT_LE(woken, 1) << "threads that slept again during the loops of two chunks";
+}
+
 // Once a call on the BLAS's threads ends they sleep, instead of spinning on
 // sched_yield for the library's own wait (about a tenth of a second, through
 // which such threads stay runnable): within a few milliseconds of a product
