@@ -603,10 +603,10 @@ bool Analysis::initialStiffnessHolds(IncrementalIntegrator& integrator) {
         return false;
     const int singular = soe->getSingularEquation();
     bool holds = false;
-    if (integrator.formTangent(1) == 0) {
-        soe->zeroB();
-        holds = soe->solve() >= 0 && soe->getSingularEquation() < 0;
-    }
+    // Solved with the right-hand side the failed system had: a matrix
+    // singular but for round-off shows no vanishing pivot, only a solution
+    // that leaves that load unsolved (a zero load would leave nothing).
+    if (integrator.formTangent(1) == 0) holds = soe->solve() >= 0 && soe->getSingularEquation() < 0;
     // The failed system's equation is the one named.
     soe->setSingularEquation(singular);
     return holds;

@@ -668,6 +668,7 @@ int SparseFactorisation::factorLU(const double* matrixValues) {
     std::vector<double> pivots(n);
     std::vector<long> columnOrder(n);
     long reciprocal = 0;
+    long leastPivot = -1;  // its column of A^T
     if (umfpack_dl_get_numeric(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, columnOrder.data(),
                                pivots.data(), &reciprocal, nullptr, u.Numeric) == UMFPACK_OK) {
         // The first vanishing pivot in the order of elimination, as the
@@ -682,6 +683,7 @@ int SparseFactorisation::factorLU(const double* matrixValues) {
                 smallest = k;
                 break;
             }
+        leastPivot = columnOrder[smallest];
         if (std::fabs(pivots[smallest]) <= kSingularPivotRatio || status == UMFPACK_WARNING_singular_matrix) {
             singular = pattern->equationAt(static_cast<int>(columnOrder[smallest]));
             if (!quiet) explainSingular(singular);
@@ -695,10 +697,40 @@ int SparseFactorisation::factorLU(const double* matrixValues) {
     }
     nonzeros = u.Info[UMFPACK_LNZ] + u.Info[UMFPACK_UNZ] - n;
     method_ = Method::LU;
+    leastPivotEquation = leastPivot >= 0 ? pattern->equationAt(static_cast<int>(leastPivot)) : -1;
     return 0;
 }
 
-int SparseFactorisation::solve(const double* b, double* x) {
+namespace {
+
+// Whether x, by storage index, leaves more of b than a solution may: b - A x
+// against b (2-norms), A symmetric, by the first half of its values.
+bool leavesUnsolved(const SparsePattern& pattern, const double* values, const double* b, const double* x) {
+    const long n = pattern.size();
+    const long* rowStart = pattern.rowStarts();
+    const int* columns = pattern.columnIndices();
+    std::vector<double> product(static_cast<std::size_t>(n), 0.0);
+    for (long k = 0; k < n; k++) {
+        double sum = product[k];
+        const double xk = x[k];
+        for (long p = rowStart[k]; p < rowStart[k + 1]; p++) {
+            const long c = columns[p];
+            sum += values[p] * x[c];
+            if (c != k) product[c] += values[p] * xk;
+        }
+        product[k] = sum;
+    }
+    double left = 0.0, given = 0.0;
+    for (long k = 0; k < n; k++) {
+        left += (b[k] - product[k]) * (b[k] - product[k]);
+        given += b[k] * b[k];
+    }
+    return std::sqrt(left) > SparseFactorisation::unsolvedShare * std::sqrt(given);
+}
+
+}  // namespace
+
+int SparseFactorisation::solve(const double* b, double* x, const double* values) {
     if (n <= 0) return 0;
     if (method_ == Method::None) {
         std::cerr << "WARNING: the sparse solver has no factors to solve with\n";
@@ -710,12 +742,24 @@ int SparseFactorisation::solve(const double* b, double* x) {
     for (long k = 0; k < n; k++) permutedB[k] = b[equationOf[k]];
     // Forward and back: two operations per entry of the factors each way.
     const parallel::BlasForWork blas(4.0 * nonzeros);
+    // A Cholesky solution (by storage index) that is none: huge
+    // displacements, the largest where the mechanism moves most.
+    auto unsolved = [&](const double* solution) {
+        if (values == nullptr || !leavesUnsolved(*pattern, values, permutedB.data(), solution)) return false;
+        long most = 0;
+        for (long k = 1; k < n; k++)
+            if (std::fabs(solution[k]) > std::fabs(solution[most])) most = k;
+        singular = pattern->equationAt(static_cast<int>(most));
+        if (!quiet) explainSingular(singular);
+        return true;
+    };
     if (method_ == Method::Cholesky && usingSubtrees) {
         permutedX.resize(static_cast<size_t>(n));
         const int result = subtrees->solve(permutedB.data(), permutedX.data());
-        if (result == 0)
-            for (long k = 0; k < n; k++) x[equationOf[k]] = permutedX[k];
-        return result;
+        if (result != 0) return result;
+        if (unsolved(permutedX.data())) return -3;
+        for (long k = 0; k < n; k++) x[equationOf[k]] = permutedX[k];
+        return 0;
     }
     if (method_ == Method::Cholesky) {
         Cholmod& c = *cholmod;
@@ -733,6 +777,7 @@ int SparseFactorisation::solve(const double* b, double* x) {
             return -1;
         }
         const double* solution = static_cast<const double*>(c.X->x);
+        if (unsolved(solution)) return -3;
         for (long k = 0; k < n; k++) x[equationOf[k]] = solution[k];
         return 0;
     }
@@ -756,19 +801,43 @@ int SparseFactorisation::solveLU(const double* b, double* x) {
         return -std::abs(status);
     }
     // The componentwise backward error max |b - A x|_i / (|A| |x| + |b|)_i
-    // decides whether the solution needs refinement.
-    double worst = 0.0;
-    for (int r = 0; r < n; r++) {
-        double sum = b[r];
-        double scale = std::fabs(b[r]);
-        for (long k = rowStart[r]; k < rowStart[r + 1]; k++) {
-            const double term = values[k] * x[columns[k]];
-            sum -= term;
-            scale += std::fabs(term);
+    // decides whether the solution needs refinement; the share of b that
+    // b - A x keeps (2-norms), whether it is a solution at all.
+    struct Residual {
+        double worst = 0.0;
+        double left = 0.0;
+        double given = 0.0;
+        bool solved() const { return !(left > SparseFactorisation::unsolvedShare * given); }
+    };
+    auto residual = [&] {
+        Residual res;
+        double left2 = 0.0, given2 = 0.0;
+        for (int r = 0; r < n; r++) {
+            double sum = b[r];
+            double scale = std::fabs(b[r]);
+            for (long k = rowStart[r]; k < rowStart[r + 1]; k++) {
+                const double term = values[k] * x[columns[k]];
+                sum -= term;
+                scale += std::fabs(term);
+            }
+            if (scale > 0.0) res.worst = std::max(res.worst, std::fabs(sum) / scale);
+            left2 += sum * sum;
+            given2 += b[r] * b[r];
         }
-        if (scale > 0.0) worst = std::max(worst, std::fabs(sum) / scale);
-    }
-    if (!(worst > kBackwardErrorLimit)) return 0;
+        res.left = std::sqrt(left2);
+        res.given = std::sqrt(given2);
+        return res;
+    };
+    // Huge displacements that leave more of b than a solution may: the
+    // matrix is singular, however its pivots looked.
+    auto unsolved = [&](const Residual& res) {
+        if (res.solved()) return false;
+        singular = leastPivotEquation;
+        if (!quiet) explainSingular(singular);
+        return true;
+    };
+    const Residual first = residual();
+    if (!(first.worst > kBackwardErrorLimit)) return unsolved(first) ? -3 : 0;
     numRefinements++;
     const double steps = u.Control[UMFPACK_IRSTEP];
     u.Control[UMFPACK_IRSTEP] = 2;
@@ -779,7 +848,7 @@ int SparseFactorisation::solveLU(const double* b, double* x) {
         u.reportBlock(status, false);
         return -std::abs(status);
     }
-    return 0;
+    return first.solved() || !unsolved(residual()) ? 0 : -3;
 }
 
 void SparseFactorisation::announce(double seconds, bool print) const {

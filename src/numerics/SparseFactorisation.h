@@ -59,8 +59,13 @@ public:
 
     // x = A^-1 b with the factors of the last successful factor call; b and
     // x may not overlap. The LU path checks the residual and refines the
-    // solution when the check asks for it. 0, or negative after a message.
-    int solve(const double* b, double* x);
+    // solution when the check asks for it; the Cholesky path checks it where
+    // it is given the values it factorised (their first half). 0, or
+    // negative after a message; -3 where the solution leaves more of b than
+    // unsolvedShare (the matrix is singular, though round-off kept its pivots
+    // from vanishing), with singularEquation() the equation of LU's least
+    // pivot, or the one Cholesky's solution moves most.
+    int solve(const double* b, double* x, const double* values = nullptr);
 
     bool factored() const { return method_ != Method::None; }
     Method method() const { return method_; }
@@ -99,6 +104,15 @@ public:
     // round-off: the matrix is singular (a mechanism, a DOF that nothing
     // holds) and solving with it would give huge displacements.
     static constexpr double singularPivotRatio = 1e-12;
+    // The share of b's norm that b - A x may keep and x still be taken as
+    // the solution of A x = b. A matrix singular but for round-off (a
+    // mechanism of a large or slender model, whose pivots the round-off of
+    // the elimination kept above singularPivotRatio) answers with huge
+    // displacements that leave more than b itself (a load the mechanism
+    // moves has no solution); a regular matrix's solution leaves the
+    // round-off of the elimination, refined below a millionth of b unless
+    // the matrix is conditioned near the precision of doubles.
+    static constexpr double unsolvedShare = 1e-2;
     // The least work (the sum of the squared column counts of L, about the
     // floating-point operations of the factorisation) for which more than
     // one thread factorises subtrees at once. The subtrees' factors hold
@@ -171,6 +185,8 @@ private:
     // column counts of L).
     double subtreesWork = 0.0;
     int singular = -1;
+    // The equation of the least pivot of the last LU factorisation.
+    int leastPivotEquation = -1;
     bool outOfMemory = false;
     long numRefinements = 0;
     std::unique_ptr<Cholmod> cholmod;

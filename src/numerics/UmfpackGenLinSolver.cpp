@@ -45,6 +45,7 @@ int UmfpackGenLinSolver::solve() {
     soe.setSingularEquation(-1);
     soe.setFactorisationLackedMemory(false);
     if (soe.n == 0) return 0;
+    bool factoredNow = false, release = false;
     if (!factorisation.factored() || factoredStamp != soe.getMatrixStamp()) {
         const auto begin = std::chrono::steady_clock::now();
         const int result = factorisation.factor(soe.A);
@@ -56,6 +57,7 @@ int UmfpackGenLinSolver::solve() {
             return result;
         }
         countFactorisation();
+        factoredNow = true;
         factoredStamp = soe.getMatrixStamp();
         factorisation.announce(seconds, factorisation.method() != announced);
         announced = factorisation.method();
@@ -71,8 +73,14 @@ int UmfpackGenLinSolver::solve() {
         // while the Cholesky factor stands, and the rest of the run (its
         // output steps above all) goes without them. A system assembled
         // again takes fresh zeros and keeps its values from then on.
-        if (++factorisedOnPattern == 1 && factorisation.method() == SparseFactorisation::Method::Cholesky)
-            soe.releaseValues();
+        // They go once the solution was checked against them.
+        release = ++factorisedOnPattern == 1 && factorisation.method() == SparseFactorisation::Method::Cholesky;
     }
-    return factorisation.solve(soe.b(), soe.x());
+    // The solution right after a factorisation is checked against the
+    // values it factorised (the LU path keeps a copy of its own).
+    const int solved = factorisation.solve(soe.b(), soe.x(), factoredNow ? soe.A.data() : nullptr);
+    if (release) soe.releaseValues();
+    // A solution that is none names the equation of a singular matrix.
+    if (solved < 0) soe.setSingularEquation(factorisation.singularEquation());
+    return solved;
 }
