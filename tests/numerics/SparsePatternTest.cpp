@@ -341,6 +341,21 @@ TEST(SparseFactorisation, EveryMirroredPairDecidesBetweenCholeskyAndLU) {
             pattern.multiply(given.data(), x.data(), b.data());
             ASSERT_EQ(factorisation.solve(b.data(), solved.data()), 0);
             for (int i = 0; i < n; i++) EXPECT_NEAR(solved[i], x[i], 1e-12);
+            if (c.method == SparseFactorisation::Method::Cholesky) {
+                // Checked against the values it factorised (their first
+                // half), the solution stands; against a matrix it does not
+                // solve (three times the values: b - 3 b is left), it fails
+                // as singular, naming the equation it moves most (x's
+                // largest, 5 at equation 4).
+                ASSERT_EQ(factorisation.solve(b.data(), solved.data(), values.data()), 0);
+                for (int i = 0; i < n; i++) EXPECT_NEAR(solved[i], x[i], 1e-12);
+                std::vector<double> other(values.values.begin(), values.values.end());
+                for (double& v : other) v *= 3.0;
+                factorisation.setQuiet(true);
+                EXPECT_EQ(factorisation.solve(b.data(), solved.data(), other.data()), -3);
+                EXPECT_EQ(factorisation.singularEquation(), 4);
+                factorisation.setQuiet(false);
+            }
             // Restored, the second half holds the first's values again.
             values.restoreMirror(pattern);
             if (!c.mirrorDropped) continue;
