@@ -1,5 +1,6 @@
 #include "numerics/UmfpackGenLinSolver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 
@@ -45,7 +46,6 @@ int UmfpackGenLinSolver::solve() {
     soe.setSingularEquation(-1);
     soe.setFactorisationLackedMemory(false);
     if (soe.n == 0) return 0;
-    bool factoredNow = false, release = false;
     if (!factorisation.factored() || factoredStamp != soe.getMatrixStamp()) {
         const auto begin = std::chrono::steady_clock::now();
         const int result = factorisation.factor(soe.A);
@@ -57,30 +57,42 @@ int UmfpackGenLinSolver::solve() {
             return result;
         }
         countFactorisation();
-        factoredNow = true;
         factoredStamp = soe.getMatrixStamp();
         factorisation.announce(seconds, factorisation.method() != announced);
         announced = factorisation.method();
-        if (factorisation.method() == SparseFactorisation::Method::Cholesky && !choleskyInPlaceOfLUTold) {
-            choleskyInPlaceOfLUTold = true;
-            std::cout << "Sparse solver: the system is symmetric and positive definite, so it is factorised by "
-                         "Cholesky (CHOLMOD) in place of the LU of UMFPACK that \"define solver UMFPack\" names: "
-                         "the same solution in less time and memory. A system that is not symmetric, or not "
-                         "positive definite, goes to UMFPACK's LU.\n";
-        }
         // A system factorised once is, as a rule, only substituted from then
         // on (a linear run, a tangent kept over steps): its values go back
         // while the Cholesky factor stands, and the rest of the run (its
         // output steps above all) goes without them. A system assembled
-        // again takes fresh zeros and keeps its values from then on.
-        // They go once the solution was checked against them.
-        release = ++factorisedOnPattern == 1 && factorisation.method() == SparseFactorisation::Method::Cholesky;
+        // again takes fresh zeros and keeps its values from then on. They go
+        // once a solution of a load was checked against them.
+        const bool cholesky = factorisation.method() == SparseFactorisation::Method::Cholesky;
+        releasePending = ++factorisedOnPattern == 1 && cholesky;
+        checkPending = cholesky;
     }
-    // The solution right after a factorisation is checked against the
-    // values it factorised (the LU path keeps a copy of its own).
-    const int solved = factorisation.solve(soe.b(), soe.x(), factoredNow ? soe.A.data() : nullptr);
-    if (release) soe.releaseValues();
+    // A solution of a load is checked against the values factorised (the
+    // LU path keeps a copy of its own and checks every one); a zero load's
+    // solution, zero, tells nothing.
+    const double* b = soe.b();
+    const bool check = checkPending && !soe.valuesReleased && std::any_of(b, b + soe.n, [](double v) { return v != 0.0; });
+    const int solved = factorisation.solve(b, soe.x(), check ? soe.A.data() : nullptr);
+    if (check) {
+        checkPending = false;
+        if (releasePending) soe.releaseValues();
+        releasePending = false;
+    }
     // A solution that is none names the equation of a singular matrix.
-    if (solved < 0) soe.setSingularEquation(factorisation.singularEquation());
-    return solved;
+    if (solved < 0) {
+        soe.setSingularEquation(factorisation.singularEquation());
+        return solved;
+    }
+    // Said once a solution of a load stood its check.
+    if (factorisation.method() == SparseFactorisation::Method::Cholesky && !checkPending && !choleskyInPlaceOfLUTold) {
+        choleskyInPlaceOfLUTold = true;
+        std::cout << "Sparse solver: the system is symmetric and positive definite, so it is factorised by "
+                     "Cholesky (CHOLMOD) in place of the LU of UMFPACK that \"define solver UMFPack\" names: "
+                     "the same solution in less time and memory. A system that is not symmetric, or not "
+                     "positive definite, goes to UMFPACK's LU.\n";
+    }
+    return 0;
 }

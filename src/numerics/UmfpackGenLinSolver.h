@@ -14,8 +14,11 @@ class UmfpackGenLinSOE;
 // only a forward and back substitution. Each factorisation of a new pattern
 // or with another method says on standard output which factorisation ran
 // and the nonzeros of its factors; its time is timed under a name that says
-// the same. The first Cholesky factorisation of a process also says, once,
-// that it stands in for the LU that "define solver UMFPack" names.
+// the same. The first Cholesky solution of a process also says, once, that
+// the factorisation stands in for the LU that "define solver UMFPack" names.
+// The first solution of a load (a right-hand side not zero) after each
+// Cholesky factorisation is checked against the values factorised, which
+// the first factorisation on a pattern gives back once that check is made.
 class UmfpackGenLinSolver : public LinearSOESolver {
 public:
     UmfpackGenLinSolver();
@@ -39,6 +42,10 @@ private:
     // Successful factorisations since the pattern was sized (or since the
     // factors were used once).
     int factorisedOnPattern = 0;
+    // A Cholesky factorisation whose solution of a load is still to be
+    // checked, and whether its values go back once it is.
+    bool checkPending = false;
+    bool releasePending = false;
     SparseFactorisation::Method announced = SparseFactorisation::Method::None;
 };
 
