@@ -496,6 +496,10 @@ TEST(Parallel, ALoopWakesOnlyTheHelpersItTakes) {
         },
         1);
     ASSERT_GT(helpers.load(), 0);
+    // Counted once every other thread sleeps: a helper that left the loop
+    // above may not have gone to sleep yet (nor a thread of the BLAS that a
+    // test before this one woke).
+    for (int k = 0; k < 1000 && othersRunnable() != 0; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const auto before = othersSleeps();
     long sum = 0;
     for (int round = 0; round < 50; ++round) {
