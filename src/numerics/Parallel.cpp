@@ -251,6 +251,29 @@ public:
     ~Team() {
         stopping.store(true, std::memory_order_seq_cst);
         teamEnded = true;
+        // The process ends from within a loop's work (a fatal error's exit,
+        // on the calling thread or on a helper): the helpers take no further
+        // chunk and wait for a turn that never comes, so they are left to
+        // the process's end rather than waited for. What this thread's work
+        // call wrote (the error's message, and what the exit's handlers wrote
+        // before this one ran) goes to the console now, and what it writes
+        // from now on goes there at once.
+        if (Job* job = current.load(std::memory_order_acquire)) {
+            if (Pieces* kept = capturing) {
+                for (const Piece& piece : *kept)
+                    if (std::streambuf* target = job->targets[piece.stream]) {
+                        target->sputn(piece.text.data(), static_cast<std::streamsize>(piece.text.size()));
+                        target->pubsync();
+                    }
+                kept->clear();
+            }
+            capturing = nullptr;
+            for (std::thread& t : helpers) t.detach();
+            // A helper asleep on its word may read it while the process ends:
+            // the words stay.
+            for (auto& seat : seats) (void)seat.release();
+            return;
+        }
         for (auto& seat : seats) {
             seat->calls.fetch_add(1, std::memory_order_seq_cst);
             wakeOn(seat->calls);
@@ -366,7 +389,7 @@ private:
         void help(int thread) {
             inLoop = true;
             loopThread = thread;
-            for (int k = next.fetch_add(1, std::memory_order_relaxed); k < chunks;
+            for (int k = next.fetch_add(1, std::memory_order_relaxed); k < chunks && !teamEnded;
                  k = next.fetch_add(1, std::memory_order_relaxed)) {
                 workChunk(k, thread);
                 publish(owner[k], thread, 0);

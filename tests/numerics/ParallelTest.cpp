@@ -298,6 +298,40 @@ TEST(ParallelDeathTest, ALoopAtExitAfterTheHelpersStoppedRunsOnTheCallingThread)
         testing::ExitedWithCode(0), "");
 }
 
+// A call that ends the process from within a loop's work (a fatal error's
+// exit), on the calling thread or on a helper, ends it with its status, the
+// error's message and the exit's last messages: the helpers then wait for a
+// turn that never comes, and are not waited for.
+TEST(ParallelDeathTest, AnExitFromWithinALoopEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const int exiting : {0, 1}) {
+        SCOPED_TRACE(exiting == 0 ? "on the calling thread" : "on a helper");
+        EXPECT_EXIT(
+            {
+                // A hang ends by the alarm's signal, not by the exit code.
+                alarm(30);
+                parallel::setThreads(4);
+                std::atomic<int> started{0};
+                parallel::forEach(
+                    64,
+                    [&](int, int thread) {
+                        // Every thread in the loop before one of them exits.
+                        started++;
+                        while (started.load() < 4) std::this_thread::yield();
+                        if (thread == exiting) {
+                            std::cerr << "the error's message\n";
+                            std::atexit([] { std::cerr << "the exit's last message\n"; });
+                            std::exit(7);
+                        }
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    },
+                    1, 2);
+                std::exit(0);
+            },
+            testing::ExitedWithCode(7), "the error's message\nthe exit's last message");
+    }
+}
+
 TEST(Parallel, ThreadCountFromTheEnvironment) {
     const char* before = std::getenv("OMP_NUM_THREADS");
     const std::string kept = before != nullptr ? before : "";
