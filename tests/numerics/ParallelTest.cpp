@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -521,15 +522,21 @@ std::vector<std::pair<long, long>> othersSleeps() {
 // back to sleep). Their work is still done once each.
 TEST(Parallel, ALoopWakesOnlyTheHelpersItTakes) {
     Threads threads(8);
-    std::atomic<int> helpers{0};
+    // The helpers, by their thread ids (a sanitizer's own thread sleeps and
+    // wakes as it likes, and is not one of them).
+    std::mutex mutex;
+    std::vector<long> helpers;
     parallel::forEach(
         64,
         [&](int, int thread) {
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-            if (thread > 0) ++helpers;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (thread == 0) return;
+            const long tid = syscall(SYS_gettid);
+            std::lock_guard<std::mutex> lock(mutex);
+            if (std::find(helpers.begin(), helpers.end(), tid) == helpers.end()) helpers.push_back(tid);
         },
         1);
-    ASSERT_GT(helpers.load(), 0);
+    ASSERT_GE(helpers.size(), 2u);
     // Counted once every other thread sleeps: a helper that left the loop
     // above may not have gone to sleep yet (nor a thread of the BLAS that a
     // test before this one woke).
@@ -545,10 +552,11 @@ TEST(Parallel, ALoopWakesOnlyTheHelpersItTakes) {
     const auto after = othersSleeps();
     int woken = 0;
     for (const auto& [tid, count] : after) {
+        if (std::find(helpers.begin(), helpers.end(), tid) == helpers.end()) continue;
         const auto was = std::lower_bound(before.begin(), before.end(), std::make_pair(tid, 0L));
         if (was != before.end() && was->first == tid && count > was->second) ++woken;
     }
-    EXPECT_LE(woken, 1) << "threads that slept again during the loops of two chunks";
+    EXPECT_LE(woken, 1) << "helpers that slept again during the loops of two chunks, of " << helpers.size();
 }
 
 // Once a call on the BLAS's threads ends they sleep, instead of spinning on
