@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 
+#include "numerics/MemoryGuard.h"
 #include "numerics/Parallel.h"
 
 #include <cerrno>
@@ -183,6 +184,17 @@ int run_parser()
         try {
             std::cout << prompt << std::flush;
             return parser.parse();
+        } catch (const std::bad_alloc&) {
+            // The reading itself (or the report of a statement refused for
+            // memory) found no memory: started again, the parser would meet
+            // the same want at the same place for ever. The run ends, its
+            // results kept, with words that take no memory to write.
+            memory_guard::release_reserve();
+            std::cout << "\nError: the script could not be read on: the memory left is too little for its next "
+                         "statement (the limits of this run, or the machine's). The run ends."
+                      << std::endl;
+            clear_stack();
+            return 1;
         } catch (const std::exception& e) {
             std::cout << e.what() << std::endl;
         } catch (...) {
