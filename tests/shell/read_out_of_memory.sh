@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # read_out_of_memory.sh VESK WORKDIR
 # A script far larger than the address-space limit leaves room for (a block
-# of 160 x 16 x 16 bricks, 46,529 nodes, under ulimit -v of 225,000 to 260,000
-# KiB): once a statement is refused for memory, the reading of the next ones
-# (or the report of the refusal) finds none either. The run ends with status 1
+# of 160 x 16 x 16 bricks, 46,529 nodes, under ulimit -v of 5,000 to 40,000
+# KiB above the least at which the run starts): once a statement is refused
+# for memory, the reading of the next ones (or the report of the refusal)
+# finds none either. The run ends with status 1
 # and says why, in seconds: it neither aborts nor reads the same place again
 # for ever, writing the same refusal to the console and the run log.
 set -u
@@ -36,8 +37,18 @@ awk 'BEGIN {
   print "bye;"
 }' >big.zuv
 
+# The least limit, in steps of 5,000 KiB, at which the run starts at all
+# (below it the run is refused before its first statement): the program's
+# own size differs from machine to machine, the script's needs do not.
+start=150000
+while [ "$start" -lt 400000 ]; do
+  (ulimit -v "$start"; OMP_NUM_THREADS=1 timeout -s KILL 60 "$VESK" -n -f big.zuv >out.txt 2>&1)
+  grep -q "no room" out.txt || break
+  start=$((start + 5000))
+done
+
 FAILED=0
-for limit in 225000 240000 260000; do
+for limit in $((start + 5000)) $((start + 20000)) $((start + 40000)); do
   rm -f out.txt vesk_*.log
   # A run that reads the same place for ever is ended by the kill.
   (ulimit -v "$limit"; OMP_NUM_THREADS=1 timeout -s KILL 120 "$VESK" -n -f big.zuv >out.txt 2>&1)
