@@ -1,6 +1,9 @@
 #include "numerics/MemoryGuard.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <new>
@@ -8,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,13 +25,34 @@ double pageSize() {
     return size > 0 ? static_cast<double>(size) : 4096.0;
 }
 
+// The text of a small file of the system (/proc/self/statm, /proc/meminfo)
+// in `buffer`, NUL-terminated; empty where it cannot be read. Read without
+// taking memory: the refusal of a statement for memory names its limit
+// through it when nothing more can be given.
+void readSmallFile(const char* path, char* buffer, std::size_t size) {
+    buffer[0] = '\0';
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    std::size_t length = 0;
+    while (length + 1 < size) {
+        const ssize_t got = ::read(fd, buffer + length, size - 1 - length);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        length += static_cast<std::size_t>(got);
+    }
+    buffer[length] = '\0';
+    ::close(fd);
+}
+
 // Bytes of the process's address space (field 1 of statm) and of its data
 // (field 6: data and stack), which its limits count.
 void processSizes(double& addressSpace, double& data) {
     addressSpace = data = 0.0;
-    std::ifstream statm("/proc/self/statm");
-    double size = 0, resident = 0, shared = 0, text = 0, library = 0, dataPages = 0;
-    if (statm >> size >> resident >> shared >> text >> library >> dataPages) {
+    char text[256];
+    readSmallFile("/proc/self/statm", text, sizeof text);
+    double size = 0, resident = 0, shared = 0, text_pages = 0, library = 0, dataPages = 0;
+    if (std::sscanf(text, "%lf %lf %lf %lf %lf %lf", &size, &resident, &shared, &text_pages, &library,
+                    &dataPages) == 6) {
         addressSpace = size * pageSize();
         data = dataPages * pageSize();
     }
@@ -41,14 +66,14 @@ double roomUnder(int resource, double used) {
 
 // MemAvailable and SwapFree of /proc/meminfo.
 double machineAvailable() {
-    std::ifstream meminfo("/proc/meminfo");
-    std::string key;
-    double kilobytes = 0.0, sum = 0.0;
+    char text[8192];
+    readSmallFile("/proc/meminfo", text, sizeof text);
+    double sum = 0.0;
     int found = 0;
-    std::string unit;
-    while (meminfo >> key >> kilobytes) {
-        std::getline(meminfo, unit);
-        if (key == "MemAvailable:" || key == "SwapFree:") {
+    for (const char* key : {"MemAvailable:", "SwapFree:"}) {
+        const char* at = std::strstr(text, key);
+        double kilobytes = 0.0;
+        if (at != nullptr && std::sscanf(at + std::strlen(key), "%lf", &kilobytes) == 1) {
             sum += kilobytes * 1024.0;
             ++found;
         }
@@ -168,24 +193,39 @@ double available() {
                      group_room()});
 }
 
-std::string shortage() {
+const char* shortage() {
+    // Written into room of its own: the text must come out whole when the
+    // statement it ends has left no memory at all.
+    static char text[320];
     double addressSpace = 0.0, data = 0.0;
     processSizes(addressSpace, data);
+    double group = unknown;
+    try {
+        group = group_room();
+    } catch (const std::bad_alloc&) {
+        // The control group's files could not be read for want of memory:
+        // the limits of the process itself are named, where one binds.
+    }
     const double underAddressSpace = roomUnder(RLIMIT_AS, addressSpace), underData = roomUnder(RLIMIT_DATA, data),
-                 machine = machineAvailable(), group = group_room();
+                 machine = machineAvailable();
     const double least = std::min({underAddressSpace, underData, machine, group});
     const auto limitOf = [](int resource) {
         rlimit limit{};
         getrlimit(resource, &limit);
-        return std::to_string(static_cast<unsigned long long>(limit.rlim_cur) / 1024ULL);
+        return static_cast<unsigned long long>(limit.rlim_cur) / 1024ULL;
     };
     const char* const remedy = "; raise the limit, or give the statement less to do";
-    if (least == unknown || least == machine) return "the machine can give";
-    if (least == underAddressSpace)
-        return "the address-space limit of this run allows (ulimit -v: " + limitOf(RLIMIT_AS) + " KiB)" + remedy;
-    if (least == underData)
-        return "the data limit of this run allows (ulimit -d: " + limitOf(RLIMIT_DATA) + " KiB)" + remedy;
-    return std::string("the memory limit of this run's control group allows (memory.max)") + remedy;
+    if (least == unknown || least == machine)
+        std::snprintf(text, sizeof text, "the machine can give");
+    else if (least == underAddressSpace)
+        std::snprintf(text, sizeof text, "the address-space limit of this run allows (ulimit -v: %llu KiB)%s",
+                      limitOf(RLIMIT_AS), remedy);
+    else if (least == underData)
+        std::snprintf(text, sizeof text, "the data limit of this run allows (ulimit -d: %llu KiB)%s",
+                      limitOf(RLIMIT_DATA), remedy);
+    else
+        std::snprintf(text, sizeof text, "the memory limit of this run's control group allows (memory.max)%s", remedy);
+    return text;
 }
 
 void require(double bytes) {

@@ -33,7 +33,9 @@ void require(double bytes);
 // address-space limit of this run allows (ulimit -v: 1048576 KiB); raise the
 // limit, or give the statement less to do", the data limit's (ulimit -d), the
 // control group's, or, where none is tighter, "the machine can give".
-std::string shortage();
+// Found and written without taking memory (the text stays valid until the
+// next call), so that it comes out whole when none is left.
+const char* shortage();
 
 // Room kept for the end of a run that the memory ran out in: taken before
 // the first statement, given back when a statement is refused for memory,

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -61,6 +62,61 @@ TEST(MemoryGuard, WorkBeyondWhatCanBeGivenIsRefusedAsAFailedAllocation) {
     EXPECT_LE(memory_guard::available(), 512e6 + 16e6);
     EXPECT_THROW(memory_guard::require(1e9), std::bad_alloc);
     EXPECT_NO_THROW(memory_guard::require(16e6));
+}
+
+namespace {
+
+// Every block the allocator can still give, taken for the scope of a test
+// (under a limit that leaves no room for more), from large blocks down to
+// the smallest, each holding the address of the one taken before it; given
+// back at the end.
+class EveryBlockTaken {
+public:
+    EveryBlockTaken() {
+        for (std::size_t size = std::size_t{1} << 20; size >= sizeof(void*); size /= 2)
+            while (void* block = std::malloc(size)) {
+                *static_cast<void**>(block) = last;
+                last = block;
+            }
+    }
+    ~EveryBlockTaken() {
+        while (last != nullptr) {
+            void* before = *static_cast<void**>(last);
+            std::free(last);
+            last = before;
+        }
+    }
+    EveryBlockTaken(const EveryBlockTaken&) = delete;
+    EveryBlockTaken& operator=(const EveryBlockTaken&) = delete;
+
+private:
+    void* last = nullptr;
+};
+
+}  // namespace
+
+// The limit that a statement refused for memory ran into is named in full
+// when not a byte more can be given: its words are found and written in
+// room of their own.
+TEST(MemoryGuard, TheLimitIsNamedWhenNoMemoryIsLeftAtAll) {
+    char named[400] = {};
+    bool nothingLeft = false;
+    {
+        AddressSpaceLimit limit(0.0);
+        ASSERT_TRUE(limit.ok);
+        EveryBlockTaken taken;
+        std::snprintf(named, sizeof named, "%s", memory_guard::shortage());
+        void* more = std::malloc(sizeof(void*));
+        nothingLeft = more == nullptr;
+        std::free(more);
+    }
+    ASSERT_TRUE(nothingLeft);
+    const std::string text(named);
+    const std::string head = "the address-space limit of this run allows (ulimit -v: ";
+    ASSERT_EQ(text.rfind(head, 0), 0u) << text;
+    // The limit in force then, in KiB as the shell's ulimit -v gives it.
+    EXPECT_GT(std::strtoull(text.c_str() + head.size(), nullptr, 10), 1000u) << text;
+    EXPECT_NE(text.find(" KiB); raise the limit, or give the statement less to do"), std::string::npos) << text;
 }
 
 namespace {
