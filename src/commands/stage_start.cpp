@@ -95,12 +95,16 @@ TransientRunEnd runEnd;
 PathTravel pathEnd;
 
 
+int runsStarted = 0;
+
 void tell_of_failed_statements(const char* run)
 {
     const int failed = failed_statement_count();
     // A material-point test writes no result file of the stage.
-    if (run == nullptr)
+    if (run == nullptr) {
+        ++runsStarted;
         theResults.setFailedStatements(failed, first_failed_statement());
+    }
     if (failed == 0 || failed == notes.failuresTold)
         return;
     // The material-point tests of a script are told once: the end of the
@@ -989,6 +993,17 @@ void watch_fluid_tension()
     tension.nodes = fluid_pressure_nodes();
     if (!tension.nodes.empty())
         theDomain.setCommitWatch(Domain::CommitWatch::fluidTension, watch_committed_step);
+}
+
+int stage_runs_started()
+{
+    return runsStarted;
+}
+
+void note_run_refused_for_memory()
+{
+    theResults.setFailedStatements(failed_statement_count(), first_failed_statement());
+    theResults.noteFailedRun();
 }
 
 void check_at_run_start(const char* run)

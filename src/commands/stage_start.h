@@ -30,6 +30,16 @@ void note_stage_started();
 // the statements of the script that failed before it, told once for each
 // count; `run` names the run in the warning ("this stage" when null).
 void check_at_run_start(const char* run = nullptr);
+// How many analysis runs of a stage have started in this process (each
+// counted at its start, as it tells its result file of the failed
+// statements).
+int stage_runs_started();
+// A run that its statement's want of memory ended, in the statement that
+// has just been counted as failed: the stage's result file records that
+// statement among the failed ones (Failed_Statements, First_Failed_Statement)
+// and, closing, says that the run ended at a failed step, its steps being
+// those before it.
+void note_run_refused_for_memory();
 
 // Before a static or transient run's first step: the pressures of the fluid
 // bricks are watched at every committed step of the run (until the stage

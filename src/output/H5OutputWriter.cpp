@@ -22,6 +22,7 @@
 
 #include <hdf5.h>
 
+#include "numerics/MemoryGuard.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
 #include "output/ElementClassTable.h"
@@ -103,6 +104,49 @@ void H5OutputWriter::initialize(std::string file, std::string model, std::string
 
 void H5OutputWriter::finalize() {
     if (!file_open) return;
+    try {
+        completeAndClose();
+    } catch (const std::bad_alloc&) {
+        closeForFailedCompletion("that needs more memory than ", memory_guard::shortage());
+        throw;
+    } catch (const std::exception& e) {
+        closeForFailedCompletion("", e.what());
+        throw;
+    }
+}
+
+// The file could not be completed (the memory ran out while its last steps
+// were written, or its end date): it is left as its last flush wrote it,
+// readable, every step its count tells of whole, and the library writes
+// nothing into it after this (it would write the half-done state its cache
+// holds: its descriptor is pointed at /dev/null). The messages take no
+// memory of their own.
+void H5OutputWriter::closeForFailedCompletion(const char* because, const char* reason) {
+    memory_guard::release_reserve();
+    int fd = -1;
+    void* handle = nullptr;
+    if (file_id > 0 && H5Fget_vfd_handle(file_id, H5P_DEFAULT, &handle) >= 0 && handle != nullptr)
+        fd = *static_cast<int*>(handle);
+    const bool kept = closeAfterFailure();
+    if (fd >= 0) {
+        const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (nothing >= 0) {
+            ::dup2(nothing, fd);
+            ::close(nothing);
+        }
+    }
+    completion_failed = true;
+    std::cerr << "Error: the result file " << file_name << " could not be completed: " << because << reason << ".";
+    if (kept)
+        std::cerr << " It is closed as its last flush left it, readable, holding the mesh and the " << counted_steps
+                  << (counted_steps == 1 ? " output step" : " output steps") << " written before." << std::endl;
+    else
+        std::cerr << " No readable result file is left: the failure came before its mesh was complete on disk, and "
+                     "the partial file is removed."
+                  << std::endl;
+}
+
+void H5OutputWriter::completeAndClose() {
     // The steps reach the disk before the count that tells of them.
     flush();
     reserveFlushRoom();
@@ -483,7 +527,21 @@ bool H5OutputWriter::stageFileIsFree() const {
     return true;
 }
 
+namespace {
+// The room the library needs to make a file and write the mesh's first
+// datasets: its metadata cache (about 0.7 MiB), its conversion buffer and a
+// few chunks of 0.4 MB each, with a margin.
+constexpr double fileCreationRoom = 8.0 * 1024 * 1024;
+}  // namespace
+
 void H5OutputWriter::writeMesh() {
+    // The library does not survive a want of memory while it makes a file:
+    // on its way out of the failed allocation of the file's metadata cache
+    // it reads that cache's settings, and the process ends on a segmentation
+    // fault. The room is therefore asked for first, before anything of the
+    // stage's file is changed; without it the statement is refused as one
+    // that needs more memory than the limit in force allows.
+    memory_guard::require(fileCreationRoom);
     // The mesh written again within the stage (a part added or removed
     // between two runs, an output switch that asks for other datasets): the
     // file is written anew with it, and the columns it holds are carried

@@ -52,8 +52,13 @@ public:
     // earlier stage that is still open is finalized first.
     void initialize(std::string file_name, std::string model_name, std::string stage_name, int steps);
     // Writes Date_and_Time_End, closes every object still open in the file and
-    // the file itself. Does nothing when no file is open.
+    // the file itself. Does nothing when no file is open. Where that fails
+    // (the memory runs out while the last steps are written), the file is
+    // closed as its last flush left it, readable, the failure is told, and
+    // the exception goes on to the caller.
     void finalize();
+    // Whether a file of this process could not be completed so.
+    static bool completionFailed() { return completion_failed; }
     void DeleteMeshArrays();
 
     // Writes every step gathered so far and brings the file to a consistent
@@ -568,6 +573,9 @@ private:
     void extendSuperblockOverFlushRoom();
     bool stageFileIsFree() const;
     std::chrono::steady_clock::time_point last_flush = std::chrono::steady_clock::now();
+    void completeAndClose();
+    void closeForFailedCompletion(const char* because, const char* reason);
+    static inline bool completion_failed = false;
     // After a failed write: closes the file without writing more into it.
     // True when it is kept, readable with what it held at its last flush;
     // false when it is removed (the failure came before the mesh was on disk).

@@ -663,9 +663,24 @@ std::vector<H5OutputWriter*>& liveWriters() {
     return *writers;
 }
 
+// A file that cannot be completed then is closed readable as its last flush
+// left it (finalize says so), and the process ends with status 1 (or the
+// number of the signal that ended the run) instead of aborting.
 void finalizeLiveWriters() {
     H5OutputWriter::process_exiting = true;
-    for (H5OutputWriter* writer : liveWriters()) writer->finalize();
+    bool failed = false;
+    for (H5OutputWriter* writer : liveWriters()) {
+        try {
+            writer->finalize();
+        } catch (...) {
+            failed = true;
+        }
+    }
+    if (failed) {
+        std::cout.flush();
+        std::cerr.flush();
+        std::quick_exit(stop_request::pending != 0 ? static_cast<int>(stop_request::pending) : 1);
+    }
 }
 
 }  // namespace

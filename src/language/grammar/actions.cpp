@@ -10,6 +10,7 @@
 #include "language/ZUVDSLCALLER.h"
 #include "language/failures.h"
 #include "language/grammar/InputStack.h"
+#include "commands/stage_start.h"
 #include "numerics/MemoryGuard.h"
 
 namespace {
@@ -684,6 +685,8 @@ bool take_exit_request()
 namespace {
 void run_statement(Expression* statement, const std::string& place, StatementSpan span);
 void show_statement_that_failed(const std::string& place, StatementSpan span);
+// The running statement was refused for memory.
+bool refused_for_memory = false;
 } // namespace
 
 void run_top_level_statement(Expression* statement, const yy::location& where)
@@ -712,6 +715,8 @@ void run_top_level_statement(Expression* statement, const yy::location& where)
     globalVESKTimer.stop("Parsing");
     if (!analysis)
         globalVESKTimer.start("Model_Building");
+    const int runs_before = stage_runs_started();
+    refused_for_memory = false;
     run_statement(statement, place, span);
     // A failure that gave only its own message (a command refused, a
     // condition refused, a locked name) is placed too.
@@ -723,6 +728,10 @@ void run_top_level_statement(Expression* statement, const yy::location& where)
         globalVESKTimer.stop("Model_Building");
     globalVESKTimer.start("Parsing");
     end_statement();
+    // An analysis run (of the statement or of its blocks) that the want of
+    // memory ended: its stage's file counts the statement among the failed.
+    if (refused_for_memory && stage_runs_started() != runs_before)
+        note_run_refused_for_memory();
     if (FLAG_interactive_mode == 1 && !exit_pending)
         std::cout << prompt << std::flush;
 }
@@ -777,6 +786,7 @@ void run_statement(Expression* statement, const std::string& place, StatementSpa
             // Memory the machine cannot give ends the statement, not the run;
             // the room kept for it lets the run go on and end.
             memory_guard::release_reserve();
+            refused_for_memory = true;
             std::cout << "ERROR: this statement needs more memory than " << memory_guard::shortage()
                       << "; it was not completed." << std::endl;
             show_failed_statement(place, span);
