@@ -160,6 +160,7 @@ bool refuseStepWithoutMemory(const LinearSOE& soe) {
                   << " equations) could not be factorised: its factor needs more memory than "
                   << memory_guard::shortage() << ".\n";
         step_refusal::note();
+        memory_guard::note_refusal();
     }
     return true;
 }

@@ -228,6 +228,13 @@ const char* shortage() {
     return text;
 }
 
+namespace {
+int refusals = 0;
+}  // namespace
+
+void note_refusal() { ++refusals; }
+int refusal_count() { return refusals; }
+
 void require(double bytes) {
     if (!(bytes <= available())) throw std::bad_alloc();
 }

@@ -37,6 +37,11 @@ void require(double bytes);
 // next call), so that it comes out whole when none is left.
 const char* shortage();
 
+// A statement's work refused for memory (its message told): counted, so
+// that the statement's caller knows what ended it.
+void note_refusal();
+int refusal_count();
+
 // Room kept for the end of a run that the memory ran out in: taken before
 // the first statement, given back when a statement is refused for memory,
 // so that the refusal's messages, the statements after it and the completion

@@ -1,5 +1,6 @@
 #include "numerics/MetisCalls.h"
 
+#include "numerics/MemoryGuard.h"
 #include "numerics/UserEnvironment.h"
 
 #include <dirent.h>
@@ -278,6 +279,15 @@ void handBackHeldRequest(const sigset_t& terminate) {
 }  // namespace
 
 bool runHere(Call call, Graph graph, std::vector<idx_t>& result) {
+    // METIS ends the process (it raises SIGABRT) when an allocation of its
+    // own fails in the middle of a separator: the room its graphs take
+    // (the graph and its coarser copies, each with its weights, maps and
+    // the work of their refinement, about 16 words a vertex and an edge) is
+    // asked for first, and a call without it is refused as a failed
+    // allocation.
+    memory_guard::require(16.0 * static_cast<double>(sizeof(idx_t)) *
+                              (static_cast<double>(graph.vertices()) + static_cast<double>(graph.adjacent.size())) +
+                          2.0 * 1024 * 1024);
     // One call at a time in the process (see MetisCalls.h).
     static std::mutex oneCall;
     const std::lock_guard<std::mutex> lock(oneCall);

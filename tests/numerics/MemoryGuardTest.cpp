@@ -15,39 +15,7 @@
 #include <unistd.h>
 
 #include "numerics/MemoryGuard.h"
-
-namespace {
-
-// The process's address-space limit lowered to `room` bytes above what it
-// takes now, for the scope of a test, then put back.
-class AddressSpaceLimit {
-public:
-    explicit AddressSpaceLimit(double room) {
-        getrlimit(RLIMIT_AS, &before);
-        rlimit lowered = before;
-        lowered.rlim_cur = static_cast<rlim_t>(usedAddressSpace() + room);
-        if (before.rlim_max != RLIM_INFINITY && lowered.rlim_cur > before.rlim_max) lowered.rlim_cur = before.rlim_max;
-        ok = setrlimit(RLIMIT_AS, &lowered) == 0;
-    }
-    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &before); }
-    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
-    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
-    bool ok = false;
-
-private:
-    static double usedAddressSpace() {
-        FILE* statm = std::fopen("/proc/self/statm", "r");
-        double pages = 0.0;
-        if (statm != nullptr) {
-            if (std::fscanf(statm, "%lf", &pages) != 1) pages = 0.0;
-            std::fclose(statm);
-        }
-        return pages * static_cast<double>(sysconf(_SC_PAGE_SIZE));
-    }
-    rlimit before{};
-};
-
-}  // namespace
+#include "NoMemoryLeft.h"
 
 // Work sized before it is allocated: what the machine cannot give is refused
 // as an allocation that fails, before anything is taken.
@@ -64,36 +32,6 @@ TEST(MemoryGuard, WorkBeyondWhatCanBeGivenIsRefusedAsAFailedAllocation) {
     EXPECT_NO_THROW(memory_guard::require(16e6));
 }
 
-namespace {
-
-// Every block the allocator can still give, taken for the scope of a test
-// (under a limit that leaves no room for more), from large blocks down to
-// the smallest, each holding the address of the one taken before it; given
-// back at the end.
-class EveryBlockTaken {
-public:
-    EveryBlockTaken() {
-        for (std::size_t size = std::size_t{1} << 20; size >= sizeof(void*); size /= 2)
-            while (void* block = std::malloc(size)) {
-                *static_cast<void**>(block) = last;
-                last = block;
-            }
-    }
-    ~EveryBlockTaken() {
-        while (last != nullptr) {
-            void* before = *static_cast<void**>(last);
-            std::free(last);
-            last = before;
-        }
-    }
-    EveryBlockTaken(const EveryBlockTaken&) = delete;
-    EveryBlockTaken& operator=(const EveryBlockTaken&) = delete;
-
-private:
-    void* last = nullptr;
-};
-
-}  // namespace
 
 // The limit that a statement refused for memory ran into is named in full
 // when not a byte more can be given: its words are found and written in

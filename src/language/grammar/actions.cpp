@@ -685,8 +685,6 @@ bool take_exit_request()
 namespace {
 void run_statement(Expression* statement, const std::string& place, StatementSpan span);
 void show_statement_that_failed(const std::string& place, StatementSpan span);
-// The running statement was refused for memory.
-bool refused_for_memory = false;
 } // namespace
 
 void run_top_level_statement(Expression* statement, const yy::location& where)
@@ -715,8 +713,8 @@ void run_top_level_statement(Expression* statement, const yy::location& where)
     globalVESKTimer.stop("Parsing");
     if (!analysis)
         globalVESKTimer.start("Model_Building");
-    const int runs_before = stage_runs_started();
-    refused_for_memory = false;
+    const int runs_before = stage_runs_started(), refusals_before = memory_guard::refusal_count(),
+              failed_before = failed_statement_count();
     run_statement(statement, place, span);
     // A failure that gave only its own message (a command refused, a
     // condition refused, a locked name) is placed too.
@@ -730,7 +728,8 @@ void run_top_level_statement(Expression* statement, const yy::location& where)
     end_statement();
     // An analysis run (of the statement or of its blocks) that the want of
     // memory ended: its stage's file counts the statement among the failed.
-    if (refused_for_memory && stage_runs_started() != runs_before)
+    if (failed_statement_count() != failed_before && memory_guard::refusal_count() != refusals_before &&
+        stage_runs_started() != runs_before)
         note_run_refused_for_memory();
     if (FLAG_interactive_mode == 1 && !exit_pending)
         std::cout << prompt << std::flush;
@@ -786,7 +785,7 @@ void run_statement(Expression* statement, const std::string& place, StatementSpa
             // Memory the machine cannot give ends the statement, not the run;
             // the room kept for it lets the run go on and end.
             memory_guard::release_reserve();
-            refused_for_memory = true;
+            memory_guard::note_refusal();
             std::cout << "ERROR: this statement needs more memory than " << memory_guard::shortage()
                       << "; it was not completed." << std::endl;
             show_failed_statement(place, span);
