@@ -528,10 +528,10 @@ bool H5OutputWriter::stageFileIsFree() const {
 }
 
 namespace {
-// The room the library needs to make a file and write the mesh's first
-// datasets: its metadata cache (about 0.7 MiB), its conversion buffer and a
-// few chunks of 0.4 MB each, with a margin.
-constexpr double fileCreationRoom = 8.0 * 1024 * 1024;
+// The room the library needs to make a file: its metadata cache (about 0.7
+// MiB), with a margin. (The failed allocations of the mesh's datasets after
+// it are reported by the library, and end the run as a failed write.)
+constexpr double fileCreationRoom = 2.0 * 1024 * 1024;
 }  // namespace
 
 void H5OutputWriter::writeMesh() {
