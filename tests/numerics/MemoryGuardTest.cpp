@@ -35,26 +35,21 @@ TEST(MemoryGuard, WorkBeyondWhatCanBeGivenIsRefusedAsAFailedAllocation) {
 
 // The limit that a statement refused for memory ran into is named in full
 // when not a byte more can be given: its words are found and written in
-// room of their own.
+// room of their own. (In a process of its own: the C library's heap, once
+// refused more room, grows otherwise for the rest of the process.)
 TEST(MemoryGuard, TheLimitIsNamedWhenNoMemoryIsLeftAtAll) {
-    char named[400] = {};
-    bool nothingLeft = false;
-    {
-        AddressSpaceLimit limit(0.0);
-        ASSERT_TRUE(limit.ok);
-        EveryBlockTaken taken;
-        std::snprintf(named, sizeof named, "%s", memory_guard::shortage());
-        void* more = std::malloc(sizeof(void*));
-        nothingLeft = more == nullptr;
-        std::free(more);
-    }
-    ASSERT_TRUE(nothingLeft);
-    const std::string text(named);
-    const std::string head = "the address-space limit of this run allows (ulimit -v: ";
-    ASSERT_EQ(text.rfind(head, 0), 0u) << text;
-    // The limit in force then, in KiB as the shell's ulimit -v gives it.
-    EXPECT_GT(std::strtoull(text.c_str() + head.size(), nullptr, 10), 1000u) << text;
-    EXPECT_NE(text.find(" KiB); raise the limit, or give the statement less to do"), std::string::npos) << text;
+    EXPECT_EXIT(
+        {
+            new AddressSpaceLimit(0.0);
+            new EveryBlockTaken;
+            const char* named = memory_guard::shortage();
+            const bool nothingLeft = std::malloc(sizeof(void*)) == nullptr;
+            const ssize_t written = ::write(STDERR_FILENO, named, std::strlen(named));
+            std::_Exit(nothingLeft && written > 0 ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0),
+        "the address-space limit of this run allows \\(ulimit -v: [1-9][0-9]+ KiB\\); raise the limit, or give "
+        "the statement less to do");
 }
 
 namespace {
