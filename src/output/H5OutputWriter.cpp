@@ -137,7 +137,10 @@ void H5OutputWriter::closeForFailedCompletion(const char* because, const char* r
     }
     completion_failed = true;
     std::cerr << "Error: the result file " << file_name << " could not be completed: " << because << reason << ".";
-    if (kept)
+    if (kept && counted_steps == 0)
+        std::cerr << " It is closed as its last flush left it, readable, holding the mesh and no output step."
+                  << std::endl;
+    else if (kept)
         std::cerr << " It is closed as its last flush left it, readable, holding the mesh and the " << counted_steps
                   << (counted_steps == 1 ? " output step" : " output steps") << " written before." << std::endl;
     else

@@ -29,6 +29,7 @@
 #include "language/variables.h"
 #include "shell/Banner.h"
 #include "language/VESKTimer.h"
+#include "output/H5OutputWriter.h"
 #include "zuvparser.hh"
 
 int FLAG_run_file = 0;
@@ -190,9 +191,14 @@ int run_parser()
             // the same want at the same place for ever. The run ends, its
             // results kept, with words that take no memory to write.
             memory_guard::release_reserve();
-            std::cout << "\nError: the script could not be read on: the memory left is too little for its next "
-                         "statement (the limits of this run, or the machine's). The run ends."
-                      << std::endl;
+            // A result file that an exit word could not complete has said
+            // so, naming the limit: the script was read to its end.
+            if (H5OutputWriter::completionFailed())
+                std::cout << "The run ends." << std::endl;
+            else
+                std::cout << "\nError: the script could not be read on: the memory left is too little for its next "
+                             "statement (the limits of this run, or the machine's). The run ends."
+                          << std::endl;
             clear_stack();
             return 1;
         } catch (const std::exception& e) {
