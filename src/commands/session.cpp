@@ -1,6 +1,7 @@
 #include "commands/loads.h"
 #include "commands/session.h"
 
+#include <exception>
 #include <iostream>
 
 #include "commands/analysis.h"
@@ -44,7 +45,15 @@ void clear_model(Objects objects)
         theDomain.clearAll();
     else
         theDomain.clearAllAtExit();
-    theResults.modelCleared();
+    // A result file that cannot be completed (the memory ran out) is closed
+    // readable and said so; the model is cleared all the same, and the
+    // failure goes on to the statement after that.
+    std::exception_ptr unfinished;
+    try {
+        theResults.modelCleared();
+    } catch (...) {
+        unfinished = std::current_exception();
+    }
     // The stage's pieces (the analysis model with its DOF groups and element
     // wrappers, the handler, the system of equations and its factors, the
     // drivers) free only memory when they go; at the end of the run they stay
@@ -61,6 +70,8 @@ void clear_model(Objects objects)
     PhyGrpItems.clear();
     PhyGrpType.clear();
     PhyGrpName.clear();
+    if (unfinished)
+        std::rethrow_exception(unfinished);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <hdf5.h>
 
 #include "output/H5OutputWriter.h"
+#include "numerics/MemoryGuard.h"
 
 #include "domain/GuardedFileDriver.h"
 
@@ -127,7 +128,11 @@ void H5OutputWriter::hdf5_check_error(int status) {
     std::string names;
     for (const std::string& name : openFileNames()) names += (names.empty() ? "" : ", ") + name;
     std::cerr << "Error: could not write " << (names.empty() ? std::string("the result file") : names) << ": "
-              << reason << std::endl;
+              << reason;
+    // The library found no memory for the write: the limit to raise is named.
+    if (saved_errno == ENOMEM || reason.find("memory allocation failed") != std::string::npos)
+        std::cerr << "; the write needs more memory than " << memory_guard::shortage();
+    std::cerr << std::endl;
     std::vector<std::string> kept, removed;
     closeFilesAfterFailure(kept, removed);
     for (const std::string& name : removed) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -5,6 +6,7 @@
 #include <memory>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "H5FileReader.h"
 #include "domain/Physical_Group_Container.h"
@@ -695,47 +697,77 @@ TEST_F(WriterTest, FileOpenWhenTheProcessExitsIsCompleted) {
     EXPECT_FALSE(f.text("Date_and_Time_End").empty());   // completed, not just flushed
 }
 
-// A file that cannot be completed at exit, the memory being gone (the
-// chunks of the steps gathered since its last flush, 0.4 MB each, find no
-// room on their way to the file): the process ends with status 1 and says
-// so, instead of aborting on the failed allocation, and the file opens as
-// it is, with the steps of its last flush and the count that tells of them.
+// A file that cannot be completed, the memory being gone (the chunks of the
+// steps gathered since its last flush, 0.4 MB each, find no room on their
+// way to the file), at the process's exit or as the next stage begins: the
+// file is closed readable, with the steps of its last flush and the count
+// that tells of them, and the failure is told, instead of an abort on the
+// failed allocation. At exit the process ends with status 1; at a new stage
+// the failed allocation refuses its statement (here status 7), or, where the
+// library's own write found no memory first, the run ends as at a failed
+// write, with status 1.
 TEST_F(WriterTest, FileThatCannotBeCompletedForWantOfMemoryIsClosedReadable) {
     const int nodes = 8334, rows = 3 * nodes;
-    EXPECT_EXIT(
-        {
-            auto* w = new H5OutputWriter();
-            w->initialize(file, "model", "stage1", 40);
-            w->EnableDisplacementOutput(true);
-            w->writeGlobalMeshData(nodes, 0, nodes, 0, rows, 0, 0, 0);
-            for (int n = 1; n <= nodes; ++n) w->writeNodeMeshData(n, vec({double(n), 0, 0}), 3);
-            w->writeMesh();
-            H5OutputWriter::flush_interval_seconds = 1e9;
-            // Ten steps fill a band, which reaches the disk as the eleventh
-            // begins; three stay in memory.
-            std::vector<float> column(static_cast<size_t>(rows));
-            for (int step = 0; step < 13; ++step) {
-                w->setTime(static_cast<float>(step));
-                std::fill(column.begin(), column.end(), 1.0f + step);
-                w->StepOutput(w->getDisplacementId(), column, 0, rows);
-            }
-            // No room beyond what the process holds, and no block of 64 KiB
-            // or more left in it, to its end.
-            new AddressSpaceLimit(0.0);
-            new EveryBlockTaken(64 * 1024);
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(1), "could not be completed: that needs more memory than");
-    H5FileReader f(file);
-    ASSERT_TRUE(f.ok());
-    EXPECT_EQ(f.ints("Number_of_Time_Steps"), std::vector<int>{10});
-    const std::vector<float> all = f.floats("Model/Nodes/Generalized_Displacements");
-    ASSERT_GE(all.size(), static_cast<size_t>(rows) * 10);
-    const size_t columns = all.size() / static_cast<size_t>(rows);
-    for (int r : {0, rows / 2, rows - 1})
-        for (int step = 0; step < 10; ++step)
-            EXPECT_EQ(all[static_cast<size_t>(r) * columns + static_cast<size_t>(step)], 1.0f + step)
-                << "row " << r << " step " << step;
+    struct Case {
+        const char* when;
+        void (*end)(H5OutputWriter&);
+        std::vector<int> statuses;
+    };
+    const Case cases[] = {
+        {"at exit", [](H5OutputWriter&) { std::exit(0); }, {1}},
+        {"at a new stage",
+         [](H5OutputWriter& w) {
+             try {
+                 w.initialize("model_stage2.h5.zuvoutput", "model", "stage2", 10);
+             } catch (const std::bad_alloc&) {
+                 std::_Exit(H5OutputWriter::completionFailed() ? 7 : 8);
+             }
+             std::_Exit(9);
+         },
+         {1, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        std::filesystem::remove(file);
+        EXPECT_EXIT(
+            {
+                auto* w = new H5OutputWriter();
+                w->initialize(file, "model", "stage1", 40);
+                w->EnableDisplacementOutput(true);
+                w->writeGlobalMeshData(nodes, 0, nodes, 0, rows, 0, 0, 0);
+                for (int n = 1; n <= nodes; ++n) w->writeNodeMeshData(n, vec({double(n), 0, 0}), 3);
+                w->writeMesh();
+                H5OutputWriter::flush_interval_seconds = 1e9;
+                // Ten steps fill a band, which reaches the disk as the
+                // eleventh begins; three stay in memory.
+                std::vector<float> column(static_cast<size_t>(rows));
+                for (int step = 0; step < 13; ++step) {
+                    w->setTime(static_cast<float>(step));
+                    std::fill(column.begin(), column.end(), 1.0f + step);
+                    w->StepOutput(w->getDisplacementId(), column, 0, rows);
+                }
+                // No room beyond what the process holds, and no block of
+                // 64 KiB or more left in it, to its end.
+                new AddressSpaceLimit(0.0);
+                new EveryBlockTaken(64 * 1024);
+                c.end(*w);
+            },
+            [&c](int status) {
+                return WIFEXITED(status) &&
+                       std::find(c.statuses.begin(), c.statuses.end(), WEXITSTATUS(status)) != c.statuses.end();
+            },
+            "needs more memory than the address-space limit of this run allows");
+        H5FileReader f(file);
+        ASSERT_TRUE(f.ok());
+        EXPECT_EQ(f.ints("Number_of_Time_Steps"), std::vector<int>{10});
+        const std::vector<float> all = f.floats("Model/Nodes/Generalized_Displacements");
+        ASSERT_GE(all.size(), static_cast<size_t>(rows) * 10);
+        const size_t columns = all.size() / static_cast<size_t>(rows);
+        for (int r : {0, rows / 2, rows - 1})
+            for (int step = 0; step < 10; ++step)
+                EXPECT_EQ(all[static_cast<size_t>(r) * columns + static_cast<size_t>(step)], 1.0f + step)
+                    << "row " << r << " step " << step;
+    }
 }
 
 // A writer held by an object of static lifetime made before any file was
