@@ -330,7 +330,7 @@ int delete_dataset(std::string hdf5_file, std::string dataset)
 {
     QuietHDF5 quiet;
     HDF5Handle access(guardedFileAccess(), H5Pclose);
-    HDF5Handle file(H5Fopen(hdf5_file.c_str(), H5F_ACC_RDWR, access), H5Fclose);
+    HDF5Handle file(openHdf5File(hdf5_file.c_str(), H5F_ACC_RDWR, access), H5Fclose);
     if (file.valid())
         H5Ldelete(file, dataset.c_str(), H5P_DEFAULT);
     return 1;

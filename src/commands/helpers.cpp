@@ -128,7 +128,7 @@ bool opens_as_HDF5(const std::string& file)
     const hid_t access = H5Pcreate(H5P_FILE_ACCESS);
     H5Pset_fclose_degree(access, H5F_CLOSE_STRONG);
     hid_t id = -1;
-    H5E_BEGIN_TRY { id = H5Fopen(file.c_str(), H5F_ACC_RDONLY, access); }
+    H5E_BEGIN_TRY { id = openHdf5File(file.c_str(), H5F_ACC_RDONLY, access); }
     H5E_END_TRY;
     H5Pclose(access);
     if (id < 0)
@@ -153,7 +153,7 @@ bool check_dataset_exist(std::string file, std::string path)
     bool found = false;
     H5E_BEGIN_TRY
     {
-        const hid_t id = H5Fopen(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+        const hid_t id = openHdf5File(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
         if (id >= 0) {
             const hid_t dataset = H5Dopen2(id, path.c_str(), H5P_DEFAULT);
             if (dataset >= 0) {
@@ -182,7 +182,7 @@ std::vector<int> read_1Darrayint_from_hdf5(std::string file, std::string path)
     int rank = -1;
     H5E_BEGIN_TRY
     {
-        id = H5Fopen(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+        id = openHdf5File(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
         if (id >= 0)
             dataset = H5Dopen2(id, path.c_str(), H5P_DEFAULT);
         if (dataset >= 0)

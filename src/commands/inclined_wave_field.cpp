@@ -368,7 +368,7 @@ int generate_DRM_motion_file_from_inclined_wave_field(int InclinedWaveField_tag,
 
     QuietHDF5 quiet;
     HDF5Handle access(guardedFileAccess(), H5Pclose);
-    HDF5Handle file(H5Fopen(hdf5_file.c_str(), H5F_ACC_RDWR, access), H5Fclose);
+    HDF5Handle file(openHdf5File(hdf5_file.c_str(), H5F_ACC_RDWR, access), H5Fclose);
     if (!file.valid()) {
         printHDF5Errors();
         fileFailure(hdf5_file, "the file cannot be opened for writing");

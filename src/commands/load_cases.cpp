@@ -31,7 +31,7 @@ const std::vector<std::string> combinedDatasets = {
 bool extentsOf(const std::string& file, const std::string& dataset, hsize_t extent[2])
 {
     QuietHDF5 quiet;
-    HDF5Handle id(H5Fopen(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+    HDF5Handle id(openHdf5File(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
     HDF5Handle set(id.valid() ? H5Dopen2(id, dataset.c_str(), H5P_DEFAULT) : H5I_INVALID_HID, H5Dclose);
     HDF5Handle space(set.valid() ? H5Dget_space(set) : H5I_INVALID_HID, H5Sclose);
     return space.valid() && H5Sget_simple_extent_ndims(space) == 2 &&
@@ -65,7 +65,7 @@ std::vector<std::vector<float>> h5cxx::extract_data(const std::string& file, con
     std::vector<float> block(extent[0] * extent[1], 0.0f);
     {
         QuietHDF5 quiet;
-        HDF5Handle id(H5Fopen(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+        HDF5Handle id(openHdf5File(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
         HDF5Handle set(id.valid() ? H5Dopen2(id, dataset.c_str(), H5P_DEFAULT) : H5I_INVALID_HID, H5Dclose);
         if (!block.empty() &&
             (!set.valid() || H5Dread(set, H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL, H5P_DEFAULT, block.data()) < 0)) {
@@ -99,7 +99,7 @@ int h5cxx::assign_data(const std::string& file, const std::string& dataset, cons
         block.insert(block.end(), row.begin(), row.end());
     QuietHDF5 quiet;
     HDF5Handle access(guardedFileAccess(), H5Pclose);
-    HDF5Handle id(H5Fopen(file.c_str(), H5F_ACC_RDWR, access), H5Fclose);
+    HDF5Handle id(openHdf5File(file.c_str(), H5F_ACC_RDWR, access), H5Fclose);
     HDF5Handle set(id.valid() ? H5Dopen2(id, dataset.c_str(), H5P_DEFAULT) : H5I_INVALID_HID, H5Dclose);
     const bool written = set.valid() && (block.empty() || H5Dwrite(set, H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL,
                                                                    H5P_DEFAULT, block.data()) >= 0);

@@ -21,6 +21,7 @@
 #include "stochastic/PolynomialChaosProducts.h"
 #include "stochastic/NumberLines.h"
 #include "stochastic/RandomField.h"
+#include "domain/HDF5Handle.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ namespace {
 template <class T>
 int writeFlattened(const std::string& file, const std::string& group, const std::string& dataset, const T* data,
                    int rank, const hsize_t* dims, int type) {
-    const hid_t id = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    const hid_t id = openHdf5File(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
     if (id < 0) return -1;
     int result = 0;
     if (group != "/" && !pathExists(id, group)) {
@@ -212,7 +213,7 @@ class Output {
 public:
     explicit Output(const std::string& name) : name(name), path(name + ".part") {}
     bool create() {
-        const hid_t id = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
+        const hid_t id = createHdf5File(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
         if (id < 0) return false;
         return H5Fclose(id) >= 0;
     }
@@ -229,7 +230,7 @@ public:
     }
     // An empty group at the root (or below an existing one).
     void group(const std::string& name) {
-        const hid_t id = H5Fopen(path.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+        const hid_t id = openHdf5File(path.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
         const hid_t g = id < 0 ? -1 : H5Gcreate2(id, name.c_str(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
         ok = ok && g >= 0;
         if (g >= 0) H5Gclose(g);
@@ -266,7 +267,7 @@ int sobol_sensitivity_analysis(int node, int dof, int field_tag, std::string res
     }
     {
         hid_t id = -1;
-        H5E_BEGIN_TRY { id = H5Fopen(result.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT); }
+        H5E_BEGIN_TRY { id = openHdf5File(result.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT); }
         H5E_END_TRY;
         if (id < 0)
             return refuse("cannot open the result file " + result +

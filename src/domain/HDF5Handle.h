@@ -7,6 +7,8 @@
 // checksummed datasets and the words of the library's last failure.
 #include <hdf5.h>
 
+#include "numerics/MemoryGuard.h"
+
 #include <fcntl.h>
 
 #include <cerrno>
@@ -15,6 +17,25 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+
+// The room the library takes to open or make a file (its metadata cache,
+// about 0.7 MiB, with a margin). The library does not survive its lack: on
+// its way out of the failed allocation of that cache it reads the cache's
+// settings, and the process ends on a segmentation fault. Every open and
+// creation of a file therefore asks for the room first; without it the
+// statement is refused as one that needs more memory than the limit in force
+// allows (std::bad_alloc).
+constexpr double hdf5FileRoom = 2.0 * 1024 * 1024;
+
+inline hid_t openHdf5File(const char* name, unsigned flags, hid_t access) {
+    memory_guard::require(hdf5FileRoom);
+    return H5Fopen(name, flags, access);
+}
+
+inline hid_t createHdf5File(const char* name, unsigned flags, hid_t creation, hid_t access) {
+    memory_guard::require(hdf5FileRoom);
+    return H5Fcreate(name, flags, creation, access);
+}
 
 class QuietHDF5 {
 public:

@@ -150,7 +150,7 @@ void H5OutputWriter::closeForRewrite() {
 }
 
 void H5OutputWriter::carryColumnsFrom(const std::string& earlierFile) {
-    HDF5Handle earlier(H5Fopen(earlierFile.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+    HDF5Handle earlier(openHdf5File(earlierFile.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
     if (!earlier.valid()) {
         std::cerr << "WARNING: the columns that " << earlierFile << " held before its mesh was written again could "
                   << "not be read back; the file holds the steps from here on only." << std::endl;

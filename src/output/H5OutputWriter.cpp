@@ -28,6 +28,7 @@
 #include "output/ElementClassTable.h"
 #include "domain/FolderCheck.h"
 #include "domain/GuardedFileDriver.h"
+#include "domain/HDF5Handle.h"
 
 namespace {
 
@@ -530,21 +531,10 @@ bool H5OutputWriter::stageFileIsFree() const {
     return true;
 }
 
-namespace {
-// The room the library needs to make a file: its metadata cache (about 0.7
-// MiB), with a margin. (The failed allocations of the mesh's datasets after
-// it are reported by the library, and end the run as a failed write.)
-constexpr double fileCreationRoom = 2.0 * 1024 * 1024;
-}  // namespace
-
 void H5OutputWriter::writeMesh() {
-    // The library does not survive a want of memory while it makes a file:
-    // on its way out of the failed allocation of the file's metadata cache
-    // it reads that cache's settings, and the process ends on a segmentation
-    // fault. The room is therefore asked for first, before anything of the
-    // stage's file is changed; without it the statement is refused as one
-    // that needs more memory than the limit in force allows.
-    memory_guard::require(fileCreationRoom);
+    // The room the library takes to make the file (see HDF5Handle.h) is
+    // asked for before anything of the stage's file is changed.
+    memory_guard::require(hdf5FileRoom);
     // The mesh written again within the stage (a part added or removed
     // between two runs, an output switch that asks for other datasets): the
     // file is written anew with it, and the columns it holds are carried
@@ -583,7 +573,7 @@ void H5OutputWriter::writeMesh() {
     // file as it was.
     writing_name = file_name + ".part";
     errno = 0;
-    H5E_BEGIN_TRY { file_id = H5Fcreate(writing_name.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, fapl); }
+    H5E_BEGIN_TRY { file_id = createHdf5File(writing_name.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, fapl); }
     H5E_END_TRY;
     const int create_errno = errno;
     H5Pclose(fapl);

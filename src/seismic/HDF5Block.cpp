@@ -28,7 +28,7 @@ std::vector<double> read_partial_2Darraydouble_from_hdf5(std::string file_name, 
         refuse(file_name, dataset_name, "a block cannot start before the first row or column");
 
     QuietHDF5 quiet;
-    HDF5Handle file(H5Fopen(file_name.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+    HDF5Handle file(openHdf5File(file_name.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
     if (!file.valid())
         refuse(file_name, dataset_name, "the file cannot be opened as an HDF5 file");
     HDF5Handle dataset(H5Lexists(file, dataset_name.c_str(), H5P_DEFAULT) > 0

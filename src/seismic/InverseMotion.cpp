@@ -536,7 +536,7 @@ int drmNodesFailure(const std::string& file) {
 
 int InverseMotion::getDRMNodesfromHDF5(const std::string& hdf5_file) {
     QuietHDF5 quiet;
-    HDF5Handle file(H5Fopen(hdf5_file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+    HDF5Handle file(openHdf5File(hdf5_file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
     if (!file.valid()) return drmNodesFailure(hdf5_file);
     HDF5Handle dataset(H5Dopen2(file, "DRM Nodes", H5P_DEFAULT), H5Dclose);
     if (!dataset.valid()) return drmNodesFailure(hdf5_file);
@@ -596,7 +596,7 @@ int InverseMotion::writeOutputtoHDF5(const std::string& hdf5_file) {
         return -1;
     };
     HDF5Handle access(guardedFileAccess(), H5Pclose);
-    HDF5Handle file(H5Fopen(hdf5_file.c_str(), H5F_ACC_RDWR, access), H5Fclose);
+    HDF5Handle file(openHdf5File(hdf5_file.c_str(), H5F_ACC_RDWR, access), H5Fclose);
     if (!file.valid()) return failed("could not open the DRM file");
     // The file is another program's: no write may fail half-way on a full disk.
     const double values = (static_cast<double>(rows) + 1.0) * static_cast<double>(numTimeSteps);

@@ -140,7 +140,7 @@ bool writeWholeFile(const std::string& path, const char* who, double bytes, Body
     };
     // A file another program reads or writes is left to it.
     if (lockedByAnother(path)) return failed("the file is open in another program or run, which holds it locked", false);
-    const hid_t file = H5Fcreate(part.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
+    const hid_t file = createHdf5File(part.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
     if (file < 0) return failed(writeFailureReason(), false);
     // The datasets' values, their checksums and chunk indexes, the library's
     // metadata.
@@ -167,7 +167,7 @@ bool writeWholeFile(const std::string& path, const char* who, double bytes, Body
 class InputFile {
 public:
     InputFile(const std::string& path, const char* who, const char* layout) : path(path), who(who), layout(layout) {
-        id = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+        id = openHdf5File(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
         if (id < 0) {
             std::error_code error;
             const auto unwritten = unwrittenFiles().find(path);

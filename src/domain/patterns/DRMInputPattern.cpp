@@ -107,7 +107,7 @@ int DRMInputPattern::openAndRead(bool writable)
     H5Pset_fclose_degree(access, H5F_CLOSE_STRONG);
     {
         QuietHDF5 quiet;
-        id_file = H5Fopen(HDF5filename.c_str(), writable ? H5F_ACC_RDWR : H5F_ACC_RDONLY, access);
+        id_file = openHdf5File(HDF5filename.c_str(), writable ? H5F_ACC_RDWR : H5F_ACC_RDONLY, access);
     }
     if (id_file < 0) {
         error("\"" + HDF5filename + "\" cannot be opened: not found, not readable or not an HDF5 file");
@@ -186,7 +186,7 @@ bool DRMInputPattern::layerNodes(std::vector<int>& tags) const
     }
     tags.clear();
     QuietHDF5 quiet;
-    HDF5Handle file(H5Fopen(HDF5filename.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+    HDF5Handle file(openHdf5File(HDF5filename.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
     if (!file.valid())
         return false;
     HDF5Handle nodes(openDataset(file, "DRM Nodes"), H5Dclose);
