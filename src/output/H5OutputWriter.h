@@ -176,6 +176,8 @@ public:
     // The end of an output step: its columns leave memory for the column
     // store.
     int flushDatasets();
+    // The step begun last, whose values did not all come in, left out.
+    void dropUnfinishedStep();
     int syncWriters() { return 0; }
     virtual int sendDisplacement2Buffer(const Vector&) { return 0; }
     int sendSupportReaction2Buffer(const FloatList&) { return 0; }

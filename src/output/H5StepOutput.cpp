@@ -275,6 +275,30 @@ void H5OutputWriter::storeColumn(HistoryBand& band) {
     decltype(band.column)().swap(band.column);
 }
 
+// The step whose values did not all come in (the memory ran out while they
+// were formed or copied): it is not counted, and its time and its columns
+// leave the histories, so that the file holds the steps before it alone and
+// the next step, if any, takes its column.
+void H5OutputWriter::dropUnfinishedStep() {
+    if (current_step <= counted_steps) return;
+    current_step -= 1;
+    for (HistoryBand& band : bands) {
+        const int keep = std::clamp(current_step - band.first_column, 0, band.columns);
+        if (band.columns == keep) continue;
+        if (band.open >= keep) {
+            band.open = -1;
+            decltype(band.column)().swap(band.column);
+            band.stored_rows = 0;
+            band.window_start = 0;
+            band.whole = false;
+        }
+        for (int c = keep; c < band.columns; ++c) band.stored[static_cast<size_t>(c)] = 0;
+        band.columns = keep;
+        band.written = std::min(band.written, keep);
+    }
+    if (file_open && !dynamic_partition_enabled) setHistoryExtents(static_cast<hsize_t>(current_step));
+}
+
 int H5OutputWriter::flushDatasets() {
     beyond_owner_wanted = false;
     for (HistoryBand& band : bands) storeColumn(band);

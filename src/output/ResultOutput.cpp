@@ -554,6 +554,24 @@ int ResultOutput::output_step() {
         runOutputSteps.lastWrittenTime = domain.getCurrentTime();
     }
 
+    // A step whose values the memory ran out for (or whose copy failed) is
+    // left out of the file: its count, its time and the columns begun.
+    try {
+        writeStepValues(w);
+        w.flushDatasets();
+    } catch (...) {
+        try {
+            w.dropUnfinishedStep();
+        } catch (...) {
+        }
+        throw;
+    }
+    countdown_til_output = output_every_nsteps - 1;
+    return 0;
+}
+
+// The step's values, history by history, into the writer's columns.
+void ResultOutput::writeStepValues(H5OutputWriter& w) {
     // The writer gathers each history's columns in memory and writes them to
     // the file a band of chunks at a time, so these calls copy values only.
     // Results are written synchronously also when asynchronous output was
@@ -718,9 +736,6 @@ int ResultOutput::output_step() {
                      std::min(reactions.size(), w.getNumberOfSupportReactions()));
     }
 
-    w.flushDatasets();
-    countdown_til_output = output_every_nsteps - 1;
-    return 0;
 }
 
 int ResultOutput::output_iteration(int iteration) {

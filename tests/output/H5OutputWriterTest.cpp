@@ -1210,3 +1210,62 @@ TEST(WriterErrorCheck, NegativeStatusEndsTheProcessWithAMessage) {
 }
 
 }  // namespace
+
+// A step whose values did not all come in (the memory ran out while the run
+// formed or copied them) is left out: the file counts and holds the steps
+// before it alone, its time included, and a step after it takes its column
+// without the rows the unfinished one had begun. The unfinished step is one
+// within a band of columns, or the first of a band (the ten before it went
+// to the file as it began).
+TEST_F(WriterTest, AStepWhoseValuesDidNotAllComeInIsLeftOut) {
+    const std::string u = "Model/Nodes/Generalized_Displacements";
+    struct Case {
+        int whole;   // steps written whole before the unfinished one
+        bool next;   // a step follows it
+    };
+    for (const Case c : {Case{3, true}, Case{3, false}, Case{10, true}, Case{10, false}, Case{0, true}}) {
+        SCOPED_TRACE(std::to_string(c.whole) + (c.next ? " and a step after it" : " and none after it"));
+        std::filesystem::remove(file);
+        {
+            H5OutputWriter w;
+            w.initialize(file, "model", "stage1", 40);
+            w.EnableDisplacementOutput(true);
+            SmallModel::buffer(w);
+            w.writeMesh();
+            for (int step = 0; step < c.whole; ++step) {
+                w.setTime(static_cast<float>(step));
+                w.StepOutput(w.getDisplacementId(), std::vector<float>(12, 1.0f + step), 0, 12);
+            }
+            w.setTime(99.0f);
+            w.StepOutput(w.getDisplacementId(), std::vector<float>(6, 99.0f), 0, 6);
+            w.dropUnfinishedStep();
+            EXPECT_EQ(w.getCurrentStep(), c.whole);
+            if (c.next) {
+                // Its rows 6 to 11 alone: rows 0 to 5 are zeros, not the
+                // unfinished step's.
+                w.setTime(static_cast<float>(c.whole));
+                w.StepOutput(w.getDisplacementId(), std::vector<float>(6, 50.0f), 6, 6);
+                w.flushDatasets();
+            }
+            w.finalize();
+        }
+        const int steps = c.whole + (c.next ? 1 : 0);
+        H5FileReader f(file);
+        ASSERT_TRUE(f.ok());
+        EXPECT_EQ(f.ints("Number_of_Time_Steps"), std::vector<int>{steps});
+        std::vector<float> times;
+        for (int step = 0; step < steps; ++step) times.push_back(static_cast<float>(step));
+        EXPECT_EQ(f.floats("time"), times);
+        EXPECT_EQ(f.shape(u), (std::vector<hsize_t>{12, static_cast<hsize_t>(steps)}));
+        for (int step = 0; step < c.whole; ++step) {
+            EXPECT_EQ(f.at(u, 0, step), 1.0f + step);
+            EXPECT_EQ(f.at(u, 11, step), 1.0f + step);
+        }
+        if (c.next) {
+            EXPECT_EQ(f.at(u, 0, c.whole), 0.0f);
+            EXPECT_EQ(f.at(u, 5, c.whole), 0.0f);
+            EXPECT_EQ(f.at(u, 6, c.whole), 50.0f);
+            EXPECT_EQ(f.at(u, 11, c.whole), 50.0f);
+        }
+    }
+}
