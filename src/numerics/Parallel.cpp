@@ -260,11 +260,7 @@ public:
         // from now on goes there at once.
         if (Job* job = current.load(std::memory_order_acquire)) {
             if (Pieces* kept = capturing) {
-                for (const Piece& piece : *kept)
-                    if (std::streambuf* target = job->targets[piece.stream]) {
-                        target->sputn(piece.text.data(), static_cast<std::streamsize>(piece.text.size()));
-                        target->pubsync();
-                    }
+                for (const Piece& piece : *kept) job->show(piece);
                 kept->clear();
             }
             capturing = nullptr;
@@ -319,6 +315,13 @@ private:
         int chunk;
         std::streambuf* targets[3];
         Pieces* pieces;
+        // What a work call wrote, to the stream it wrote to.
+        void show(const Piece& piece) const {
+            if (std::streambuf* target = targets[piece.stream]) {
+                target->sputn(piece.text.data(), static_cast<std::streamsize>(piece.text.size()));
+                target->pubsync();
+            }
+        }
         Thrown* thrown;
         int chunks = (n + chunk - 1) / chunk;
         // The next chunk to hand out; for each chunk the thread that ran its
@@ -367,14 +370,7 @@ private:
             const int first = k * chunk, last = std::min(n, first + chunk);
             std::size_t piece = 0;
             for (int i = first; i < last; ++i) {
-                for (; piece < kept.size() && kept[piece].index == i; ++piece) {
-                    std::streambuf* target = targets[kept[piece].stream];
-                    if (target != nullptr) {
-                        const std::string& text = kept[piece].text;
-                        target->sputn(text.data(), static_cast<std::streamsize>(text.size()));
-                        target->pubsync();
-                    }
-                }
+                for (; piece < kept.size() && kept[piece].index == i; ++piece) show(kept[piece]);
                 try {
                     loop->then(i, thread);
                 } catch (...) {

@@ -707,19 +707,8 @@ namespace {
 // against b (2-norms), A symmetric, by the first half of its values.
 bool leavesUnsolved(const SparsePattern& pattern, const double* values, const double* b, const double* x) {
     const long n = pattern.size();
-    const long* rowStart = pattern.rowStarts();
-    const int* columns = pattern.columnIndices();
-    std::vector<double> product(static_cast<std::size_t>(n), 0.0);
-    for (long k = 0; k < n; k++) {
-        double sum = product[k];
-        const double xk = x[k];
-        for (long p = rowStart[k]; p < rowStart[k + 1]; p++) {
-            const long c = columns[p];
-            sum += values[p] * x[c];
-            if (c != k) product[c] += values[p] * xk;
-        }
-        product[k] = sum;
-    }
+    std::vector<double> product(static_cast<std::size_t>(n));
+    pattern.multiplyFirstHalf(values, x, product.data());
     double left = 0.0, given = 0.0;
     for (long k = 0; k < n; k++) {
         left += (b[k] - product[k]) * (b[k] - product[k]);

@@ -481,6 +481,22 @@ void SparsePattern::multiply(const double* values, const double* x, double* y) c
     }
 }
 
+void SparsePattern::multiplyFirstHalf(const double* values, const double* x, double* y) const {
+    std::fill(y, y + n, 0.0);
+    // Each storage row's entries go to its own sum, their mirrors to the sums
+    // of their columns.
+    for (int k = 0; k < n; k++) {
+        double sum = y[k];
+        const double xk = x[k];
+        for (long p = rowStart[k]; p < rowStart[k + 1]; p++) {
+            const int c = columns[p];
+            sum += values[p] * x[c];
+            if (c != k) y[c] += values[p] * xk;
+        }
+        y[k] = sum;
+    }
+}
+
 bool SparsePattern::symmetric(const double* values) const {
     // Mirrors differing beyond the relative tolerance are compared again with
     // an absolute floor, a fraction of the largest entry, found only then.

@@ -131,6 +131,9 @@ public:
     // equation. In the equation order each row's sum is taken over its
     // columns in ascending order.
     void multiply(const double* values, const double* x, double* y) const;
+    // y = A x for a symmetric matrix of this pattern by the first half of its
+    // values alone (the second may be given back), x and y by storage index.
+    void multiplyFirstHalf(const double* values, const double* x, double* y) const;
     // Calls f(row, col, value) for every entry of the matrix (equations),
     // storage row after storage row; a pair's two entries come together,
     // the one in the first half first.
