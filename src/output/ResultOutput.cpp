@@ -557,8 +557,13 @@ int ResultOutput::output_step() {
     // A step whose values the memory ran out for (or whose copy failed) is
     // left out of the file: its count, its time and the columns begun.
     try {
-        writeStepValues(w);
+        const bool energiesTaken = writeStepValues(w);
         w.flushDatasets();
+        // The next column's increments count from this one, once the whole
+        // column is in: a step left out keeps them counting from the last
+        // column written.
+        if (energiesTaken)
+            for (Element* element : domain.elementsInOrder()) element->energiesWritten();
     } catch (...) {
         try {
             w.dropUnfinishedStep();
@@ -570,8 +575,9 @@ int ResultOutput::output_step() {
     return 0;
 }
 
-// The step's values, history by history, into the writer's columns.
-void ResultOutput::writeStepValues(H5OutputWriter& w) {
+// The step's values, history by history, into the writer's columns; whether
+// the elements' energies were among them.
+bool ResultOutput::writeStepValues(H5OutputWriter& w) {
     // The writer gathers each history's columns in memory and writes them to
     // the file a band of chunks at a time, so these calls copy values only.
     // Results are written synchronously also when asynchronous output was
@@ -634,8 +640,6 @@ void ResultOutput::writeStepValues(H5OutputWriter& w) {
                 if (initialState)
                     for (std::vector<float>* energies : {&out.densityGP, &out.densityElement, &out.energyElement})
                         for (std::size_t i = 0; i < energies->size(); i += 2) (*energies)[i] = 0.0f;
-                // The next column's increments count from this one.
-                element.energiesWritten();
             }
         };
         auto write = [&](const Element& element, const ElementClassInfo& info, const HandedOver& out) {
@@ -735,7 +739,7 @@ void ResultOutput::writeStepValues(H5OutputWriter& w) {
         w.StepOutput(w.getSupportReactionsOutputId(), reactions.values(), 0,
                      std::min(reactions.size(), w.getNumberOfSupportReactions()));
     }
-
+    return energyOutput;
 }
 
 int ResultOutput::output_iteration(int iteration) {

@@ -174,7 +174,7 @@ private:
         std::vector<float> element, gauss, densityGP, densityElement, energyElement;
     };
     std::vector<HandedOver> handedOver;
-    void writeStepValues(H5OutputWriter& w);
+    bool writeStepValues(H5OutputWriter& w);
     struct Totals {
         unsigned dofs = 0;
         unsigned elementOutputs = 0;

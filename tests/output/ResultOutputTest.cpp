@@ -694,3 +694,59 @@ TEST(ResultOutputIndex, ElementsOfDifferentClassesFindTheirOwnGaussBlocks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A FixedOutputElement whose energies can run out of memory as they are
+// handed over, and which counts the times it was told its energies were
+// written (its increments counting from then on).
+class CountingEnergyElement : public FixedOutputElement {
+public:
+    using FixedOutputElement::FixedOutputElement;
+    const std::vector<float>& getEnergyElementOutput() override {
+        if (outOfMemory) throw std::bad_alloc();
+        return FixedOutputElement::getEnergyElementOutput();
+    }
+    void energiesWritten() override { ++written; }
+    bool outOfMemory = false;
+    int written = 0;
+};
+
+}  // namespace
+
+// A step whose values the memory runs out for part way through the elements
+// is left out of the file (its count, its time, its columns), and no
+// element's energy increments count from it: the next step written counts
+// them from the last column written, for the elements before the failure as
+// for those after it.
+TEST_F(ResultOutputTest, AStepCutShortLeavesTheFileAndTheEnergiesAsTheyWere) {
+    auto* first = new CountingEnergyElement(9, 88, {1, 2}, 900, {0, 0, 0, 0, 0, 0});
+    auto* last = new CountingEnergyElement(11, 88, {1, 2}, 1100, {0, 0, 0, 0, 0, 0});
+    domain.addElement(first);
+    domain.addElement(last);
+    startStage("cut", 4);
+    results.enable_energy_output(true);
+    for (int step = 0; step < 2; ++step) {
+        domain.setCurrentTime(step + 1);
+        results.output_step();
+    }
+    ASSERT_EQ(first->written, 2);
+    ASSERT_EQ(last->written, 2);
+    domain.setCurrentTime(3);
+    last->outOfMemory = true;
+    EXPECT_THROW(results.output_step(), std::bad_alloc);
+    EXPECT_EQ(first->written, 2);
+    EXPECT_EQ(last->written, 2);
+    last->outOfMemory = false;
+    domain.setCurrentTime(4);
+    results.output_step();
+    EXPECT_EQ(first->written, 3);
+    EXPECT_EQ(last->written, 3);
+    startStage("next", 1);   // closes the file
+
+    H5FileReader f(fileOf("cut"));
+    ASSERT_TRUE(f.ok());
+    EXPECT_EQ(f.ints("Number_of_Time_Steps"), std::vector<int>{3});
+    EXPECT_EQ(f.floats("time"), (Floats{1, 2, 4}));
+    EXPECT_EQ(f.shape("Energy/Energy_Element")[1], 3u);
+}
