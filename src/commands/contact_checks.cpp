@@ -163,7 +163,7 @@ void warnOfConstants(const Contacts& contacts) {
                   << plural(steep.size(), " has", " have") << " a friction ratio above 1 (" << steepest
                   << plural(steep.size(), "", " for the first") << "): the ratio is the tangent of the friction angle, and above 1 the angle is "
                      "above 45 degrees, which few interfaces reach. Were "
-                  << steepest << " an angle in degrees, the ratio would be tan " << steepest << " deg = "
+                  << steepest << " an angle in degrees, the ratio would be tan(" << steepest << "*pi/180) = "
                   << std::tan(steepest * M_PI / 180.0) << "; give the tangent of the friction angle." << std::endl;
     }
     std::vector<int> loose;

@@ -88,6 +88,9 @@ constexpr Rule kVonMisesSofteningAF =
                  "the surface as the strain grows");
 constexpr Rule kVonMisesRadius = number(" Pa").above(0).because(
     "the uniaxial yield stress: a surface of radius 0 has no elastic range and no direction to flow in");
+// An angle read in degrees: from a whole turn one way to a whole turn the
+// other (1e30 is no angle of anything).
+constexpr Rule kAngleInDegrees = number().atLeast(-360).atMost(360);
 // Friction and dilatancy angles read in radians.
 Rule angleInRadians(const char* why) { return number().atLeast(0).below(pi / 2).because(why); }
 // A number of degrees typed for radians passes wherever its tangent is
@@ -780,7 +783,9 @@ std::vector<Statement> uniaxialAndPlaneStress() {
         {{"add_constitutive_model_NDMaterial_PlaneStressRebarMaterial"},
          nullptr,
          {{"uniaxial_material", tag()},
-          {"angle", any("the bars' direction in the plane of the layer, in degrees: every angle is one")}}},
+          {"angle", kAngleInDegrees.because(
+                        "the bars' direction in the plane of the layer, read in degrees (90 for bars across those "
+                        "at 0): a turn beyond a whole one either way is no direction a bar takes")}}},
         {{"add_constitutive_model_NDMaterial_PlaneStressLayeredMaterial"},
          nullptr,
          {{"number_of_layers", kCount},
@@ -1094,7 +1099,10 @@ std::vector<Statement> waveFields() {
     // The plane of incidence and the surface: its axis and angle, the surface's axis and place.
     const std::vector<Parameter> plane{
         {"Anticlockwise_Angle_From", text()},
-        {"anticlockwise_angle", any("the rotation of the plane of incidence about its axis, any angle")}};
+        {"anticlockwise_angle", kAngleInDegrees.because(
+                                    "the rotation of the plane of incidence about the axis after "
+                                    "Anticlockwise_Angle_From, read in degrees (90 turns a plane along x to y): a "
+                                    "turn beyond a whole one either way is no angle of a plane")}};
     const std::vector<Parameter> surface{profile,
                                          {"soil_surface", text()},
                                          {"soil_surface_at", kCoordinate},
@@ -1166,7 +1174,7 @@ Parameter constantOf(RecordConstant field, bool stressBased) {
     friction.advice = [](double value) -> std::string {
         if (!(value > 10.0 && value < 90.0)) return {};
         std::ostringstream s;
-        s << "an angle of " << value << " degrees is a ratio of tan " << value << " deg = "
+        s << "an angle of " << value << " degrees is a ratio of tan(" << value << "*pi/180) = "
           << std::tan(value * pi / 180.0);
         return s.str();
     };

@@ -18,9 +18,10 @@ void set_known_units()
     // of 0.0254 m (the foot 12 inches, the yard 3 feet, the mile 5280 feet)
     // and pound of 0.45359237 kg, the pound-force its weight under standard
     // gravity (9.80665 m/s^2), the kip 1000 pounds-force and the psi a
-    // pound-force per square inch. Angles are plain numbers in radians (the
-    // trigonometric functions and the angles of the commands take radians):
-    // rad is 1 and deg is pi/180, so that 30*deg is the angle of 30 degrees.
+    // pound-force per square inch. There is no unit of angle: an angle is a
+    // plain number, in radians where the trigonometric functions and most
+    // commands read it, in degrees where a statement says so, and a name
+    // such as deg would make 90*deg read as 1.57 degrees there.
     Entry const table[] = {
         {"m", Quantity(1.0, meters)},
         {"kg", Quantity(1.0, kilograms)},
@@ -51,8 +52,6 @@ void set_known_units()
         {"kip", Quantity(4448.2216152605, Newton)},
         {"g", g},
         {"pi", Quantity(3.141592653589793, unitless)},
-        {"rad", Quantity(1.0, unitless)},
-        {"deg", Quantity(3.141592653589793 / 180, unitless)},
     };
     for (Entry const& e : table)
         global_variables[e.name] = e.value;

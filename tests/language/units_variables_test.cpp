@@ -26,10 +26,14 @@ struct KnownUnits : ::testing::Test {
 
 TEST_F(KnownUnits, AllPredefinedNamesAreLocked)
 {
-    EXPECT_EQ(global_variables.size(), 31u);
-    EXPECT_EQ(locked_global_variables.size(), 31u);
+    EXPECT_EQ(global_variables.size(), 29u);
+    EXPECT_EQ(locked_global_variables.size(), 29u);
     for (auto const& [name, value] : global_variables)
         EXPECT_EQ(locked_global_variables.count(name), 1u) << name;
+    // No name of an angle: the statements that read degrees would take
+    // 90*deg for 1.57 degrees.
+    EXPECT_EQ(global_variables.count("deg"), 0u);
+    EXPECT_EQ(global_variables.count("rad"), 0u);
 }
 
 // Every predefined unit against its definition, worked out here from the
@@ -59,8 +63,7 @@ TEST_F(KnownUnits, EveryPredefinedUnitHoldsItsExactDefinition)
         {"kN", {1000, 1, 1, -2}},     {"lbf", {pound_force, 1, 1, -2}}, {"kip", {1000 * pound_force, 1, 1, -2}},
         {"Pa", {1, 1, -1, -2}},       {"kPa", {1e3, 1, -1, -2}},       {"MPa", {1e6, 1, -1, -2}},
         {"GPa", {1e9, 1, -1, -2}},    {"psi", {psi, 1, -1, -2}},       {"ksi", {1000 * psi, 1, -1, -2}},
-        {"g", {9.81, 0, 1, -2}},      {"pi", {std::acos(-1.0), 0, 0, 0}}, {"rad", {1, 0, 0, 0}},
-        {"deg", {std::acos(-1.0) / 180, 0, 0, 0}},
+        {"g", {9.81, 0, 1, -2}},      {"pi", {std::acos(-1.0), 0, 0, 0}},
     };
     for (std::string const& name : locked_global_variables) {
         auto const d = definitions.find(name);

@@ -85,6 +85,12 @@ struct Found {
 };
 Found valueOf(const std::string& statement, const std::string& name) {
     const std::string value = R"(("[^"]*"|\([^)]*\)|[^ ;]+))";
+    // The angle of an inclined wave's plane follows the word and its axis.
+    if (name == "anticlockwise_angle") {
+        std::smatch m;
+        if (std::regex_search(statement, m, std::regex("(^| )Anticlockwise_Angle_From [xyz] = " + value)))
+            return {static_cast<std::size_t>(m.position(2)), static_cast<std::size_t>(m.position(2) + m.length(2))};
+    }
     for (const std::string& pattern :
          {"(^| )" + name + " = " + value, "(^| )" + name + " " + value, "(^| )" + value + " " + name + "( |;)"}) {
         std::smatch m;
