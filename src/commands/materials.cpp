@@ -151,6 +151,13 @@ int addOfClass(const char* className, const char* label, int number, const doubl
     const int result = addMaterial(label, std::move(made.object));
     if (result == 0 && !made.warning.empty())
         std::cerr << "WARNING: (" << label << ") Material " << number << ": " << made.warning << std::endl;
+    // Values the model reads otherwise than their unit says, which it takes
+    // as given.
+    if (const parameter_ranges::Statement* ranges = parameter_ranges::of_maker(className); ranges && result == 0) {
+        const std::vector<parameter_ranges::Given> given(numbers, numbers + count);
+        for (const std::string& caution : parameter_ranges::cautions(*ranges, given.data(), given.size()))
+            std::cerr << "WARNING: (" << label << ") Material " << number << ": " << caution << std::endl;
+    }
     return result;
 }
 

@@ -86,6 +86,71 @@ constexpr Rule kVonMisesSofteningAF =
         .because("a softening of -3 G, three times the elastic shear modulus, leaves the return to the yield surface a "
                  "division by zero once the back stress saturates, and a steeper one drives the stress away from "
                  "the surface as the strain grows");
+// The rates of a Drucker-Prager cone's dimensionless slope k and back
+// stress ratio that its statements ask in Pa but whose models read the
+// number of Pa as a plain number. A stress typed for such a rate (1*MPa)
+// lifts k by 1e6 per unit of plastic strain, past its range within 3e-6:
+// a rate that takes the slope out of its range within this plastic strain
+// is warned of at the statement (a soil's hardening takes percents of
+// plastic strain to change k by a fraction of 1).
+constexpr double kSmallPlasticStrain = 1e-3;
+constexpr const char* kPlainRateAdvice =
+    "the model reads the number of Pa as a plain number, what k gains per unit of equivalent plastic strain, "
+    "not a stress (1*MPa lifts k by 1e6 per unit of plastic strain, and the soil does not yield); for k to "
+    "change by dk over a plastic strain e, give dk / e Pa (1*Pa changes k by 0.01 over 1 %), or 0 to keep k";
+// The warning of a rate that takes the slope k from k0 out of (0, top)
+// within the small plastic strain; `atTop` says what the top is.
+std::string slopeRateCaution(double rate, double k0, double top, const char* atTop) {
+    if (!std::isfinite(rate) || !std::isfinite(k0) || rate == 0.0) return {};
+    const double end = rate > 0.0 ? top : 0.0;
+    const double strain = (end - k0) / rate;
+    if (!(strain <= kSmallPlasticStrain)) return {};
+    std::ostringstream s;
+    s << (rate > 0.0 ? "lifts" : "lowers") << " the slope k from " << k0 << " to " << end << " ("
+      << (rate > 0.0 ? atTop : "where the cone holds no shear stress") << ") within a plastic strain of "
+      << strain << ": " << kPlainRateAdvice << ".";
+    return s.str();
+}
+// The slope k of a hyperbolic cone of the friction angle (radians).
+double hyperbolicSlope(double friction_angle) {
+    const double t = std::tan(friction_angle);
+    return 3.0 * t / std::sqrt(9.0 + 12.0 * t * t);
+}
+// A Drucker-Prager cone's isotropic rate, read as dk / de_p of q = k p.
+const Rule kConeSlopeRate = kLinearHardening.readAs(
+    "a plain number: what k (q = k p in triaxial compression) gains per unit of equivalent plastic strain",
+    [](double rate, Named of, const void* values) {
+        return slopeRateCaution(rate, of(values, "druckerprager_k"), 3.0,
+                                "q / p = 3 in triaxial compression, a friction angle of 90 degrees");
+    });
+// A hyperbolic cone's isotropic rate, read as dk / de_p of sqrt(J2) = k p + ...
+const Rule kHyperbolicSlopeRate = kLinearHardening.readAs(
+    "a plain number: what the friction slope k (sqrt(J2) = k p + the cohesion term) gains per unit of "
+    "equivalent plastic strain",
+    [](double rate, Named of, const void* values) {
+        return slopeRateCaution(rate, hyperbolicSlope(of(values, "friction_angle")), std::sqrt(3.0),
+                                "q = sqrt(3) k p reaches 3 p in triaxial compression");
+    });
+// A hyperbolic cone's linear back stress: the dimensionless ratio alpha
+// (the cone's axis at p alpha) moves at the rate, so that q / p in
+// triaxial compression gains 1.5 times it per unit of plastic strain.
+const Rule kHyperbolicBackStressRate = kLinearHardening.readAs(
+    "a plain number: the rate of the dimensionless back stress ratio, which moves q / p in triaxial compression "
+    "by 1.5 times it per unit of equivalent plastic strain",
+    [](double rate, Named of, const void* values) -> std::string {
+        if (!std::isfinite(rate) || rate == 0.0) return {};
+        const double strain = 3.0 / (1.5 * std::fabs(rate));
+        if (!(strain <= kSmallPlasticStrain)) return {};
+        const double p = of(values, "initial_confining_stress");
+        std::ostringstream s;
+        s << "moves q / p in triaxial compression by 3 within a plastic strain of " << strain
+          << ": the model reads the number of Pa as a plain number, the rate of the dimensionless back stress "
+             "ratio per unit of equivalent plastic strain, not a stress (q / p gains 1.5 times the number per "
+             "unit of plastic strain";
+        if (p > 0.0) s << ", a plastic modulus of " << 1.5 * p * rate << " Pa at the starting " << p << " Pa";
+        s << "); for a plastic modulus H_q at a mean pressure p, give H_q / (1.5 p) Pa, or 0 for none.";
+        return s.str();
+    });
 constexpr Rule kVonMisesRadius = number(" Pa").above(0).because(
     "the uniaxial yield stress: a surface of radius 0 has no elastic range and no direction to flow in");
 // An angle read in degrees: from a whole turn one way to a whole turn the
@@ -164,7 +229,7 @@ std::vector<Statement> materials() {
     const std::vector<Parameter> dpLinear{{"mass_density", kDensity},          {"elastic_modulus", kModulus},
                                           {"poisson_ratio", kPoisson},         {"druckerprager_k", kConeSlope},
                                           {"kinematic_hardening_rate", kLinearHardening},
-                                          {"isotropic_hardening_rate", kLinearHardening},
+                                          {"isotropic_hardening_rate", kConeSlopeRate},
                                           {"initial_confining_stress", kConeStart}};
     const std::vector<Parameter> dpAF{{"mass_density", kDensity},
                                       {"elastic_modulus", kModulus},
@@ -172,7 +237,7 @@ std::vector<Statement> materials() {
                                       {"druckerprager_k", kConeSlope},
                                       {"armstrong_frederick_ha", kAFHa},
                                       {"armstrong_frederick_cr", kAFCr},
-                                      {"isotropic_hardening_rate", kLinearHardening},
+                                      {"isotropic_hardening_rate", kConeSlopeRate},
                                       {"initial_confining_stress", kConeStart}};
     const std::vector<Parameter> nonAssociated{{"plastic_flow_xi", kFlowXi}, {"plastic_flow_kd", kFlowKd}};
     // The hyperbolic cone's start is checked against its apex with the
@@ -185,9 +250,9 @@ std::vector<Statement> materials() {
                                       {"poisson_ratio", kPoisson},   {"friction_angle", friction},
                                       {"cohesion", kCohesion},       {"rounded_distance", kRounding}};
     const std::vector<Parameter> af{{"armstrong_frederick_ha", kAFHa}, {"armstrong_frederick_cr", kAFCr}};
-    const std::vector<Parameter> linear{{"kinematic_hardening_rate", kLinearHardening},
-                                        {"isotropic_hardening_rate", kLinearHardening}};
-    const Parameter iso{"isotropic_hardening_rate", kLinearHardening};
+    const std::vector<Parameter> linear{{"kinematic_hardening_rate", kHyperbolicBackStressRate},
+                                        {"isotropic_hardening_rate", kHyperbolicSlopeRate}};
+    const Parameter iso{"isotropic_hardening_rate", kHyperbolicSlopeRate};
     const Parameter hyperStart{"initial_confining_stress", hyperbolicStart};
     const Parameter dilatancyParameter{"dilatancy_angle", dilatancy};
 
@@ -229,10 +294,26 @@ std::vector<Statement> materials() {
                                       {"pressure_exponential_n", kPressureExponent},
                                       {"cohesion", mysCohesion}};
     };
+    // The cones' sizes are stress ratios q / (p - cohesion) in triaxial
+    // compression, the listed numbers times the scale unit's number of Pa
+    // taken as a plain factor: their product lies below 3 as the single
+    // cone's slope does.
+    const Rule slopes =
+        list()
+            .above(0)
+            .below(Formula{[](Named of, const void* values) { return 3.0 / of(values, "yield_surface_scale_unit"); },
+                           "3 / yield_surface_scale_unit", "its number of Pa taken as a plain factor"})
+            .notFalling()
+            .because("each size times yield_surface_scale_unit is the stress ratio q / (p - cohesion) at which its "
+                     "cone meets triaxial compression, which reaches 3 only at a friction angle of 90 degrees, and "
+                     "the surfaces are nested, each at least as large as the one inside it (\"50\" with 1*kPa is a "
+                     "ratio of 50000: give the ratios with yield_surface_scale_unit = 1*Pa)");
+    const Rule slopeScale = kScaleUnit.readAs(
+        "a plain factor: the sizes times its number of Pa are the cones' stress ratios q / (p - cohesion)");
     const std::vector<Parameter> listSurfaces{
         {"total_number_of_yield_surface", surfaceCount},
-        {"sizes_of_yield_surfaces", radii},
-        {"yield_surface_scale_unit", kScaleUnit},
+        {"sizes_of_yield_surfaces", slopes},
+        {"yield_surface_scale_unit", slopeScale},
         {"hardening_parameters_of_yield_surfaces", hardening},
         {"hardening_parameters_scale_unit", kScaleUnit},
     };
@@ -497,7 +578,7 @@ std::vector<Statement> materials() {
           {"druckerprager_k", kConeSlope},
           {"armstrong_frederick_ha", kAFHa},
           {"armstrong_frederick_cr", kAFCr},
-          {"isotropic_hardening_rate", kLinearHardening},
+          {"isotropic_hardening_rate", kConeSlopeRate},
           {"initial_confining_stress", kConeStart}}},
         {{"add_constitutive_model_NDMaterialLT_druckerprager_non_associate_armstrong_frederick",
           "add_constitutive_model_NDMaterialLT_druckerprager_non_associate_armstrong_frederick_independent"},

@@ -225,6 +225,22 @@ std::string fault(const Statement& statement, const Given* values, std::size_t c
     return {};
 }
 
+std::vector<std::string> cautions(const Statement& statement, const Given* values, std::size_t count) {
+    std::vector<std::string> found;
+    if (count != statement.parameters.size()) return found;
+    const Values named{statement, values};
+    for (std::size_t i = 0; i < count; ++i) {
+        const Parameter& p = statement.parameters[i];
+        if (p.rule.caution == nullptr || values[i].isText) continue;
+        const std::string why = p.rule.caution(values[i].number, &Values::named, &named);
+        if (why.empty()) continue;
+        std::ostringstream s = stream();
+        s << p.name << " = " << values[i].number << p.rule.unit << " " << why;
+        found.push_back(s.str());
+    }
+    return found;
+}
+
 std::string fault(const Statement& statement, std::initializer_list<Given> values) {
     return fault(statement, values.begin(), values.size());
 }

@@ -77,6 +77,17 @@ struct Rule {
     // What a value outside the range may have been meant as ("35 degrees
     // are 0.61 radians"), or "" where it says nothing of it.
     std::string (*advice)(double value) = nullptr;
+    // Where the model reads the number otherwise than the unit it is asked
+    // in says (a rate asked in Pa that enters as a plain number): what the
+    // model takes it for, as the statement's page says. Null where the
+    // number is read in its unit.
+    const char* reads = nullptr;
+    // For a number read otherwise: the warning of a value within the range
+    // that the model's reading turns into what no soil does within a small
+    // strain (a stress typed for a plain rate), or "" where the value is
+    // one the reading means. It gets the value and the statement's values
+    // by name.
+    std::string (*caution)(double value, Named of, const void* values) = nullptr;
 
     // Builders: number(" Pa").above(0).because("...").
     constexpr Rule above(double v) const { return withLow({Bound::Open, v, nullptr}); }
@@ -112,6 +123,13 @@ struct Rule {
     constexpr Rule notRising() const {
         Rule r = *this;
         r.order = Order::NotRising;
+        return r;
+    }
+    constexpr Rule readAs(const char* what,
+                          std::string (*warn)(double, Named, const void*) = nullptr) const {
+        Rule r = *this;
+        r.reads = what;
+        r.caution = warn;
         return r;
     }
     constexpr Rule startingAt(double v) const {
@@ -195,6 +213,12 @@ std::string fault(const Statement& statement, std::initializer_list<Given> value
 // that does not exist is a fault of the program, told as such).
 std::string fault_of(std::string_view function, std::initializer_list<Given> values);
 std::string fault_of(std::string_view function, const Given* values, std::size_t count);
+
+// The warnings of the values that lie in their ranges but that their
+// model reads into what no soil does (the cautions of their rules), each
+// as "name = value unit ...", in the entry's order; none when every value
+// reads as meant. `values` follow the entry's parameters.
+std::vector<std::string> cautions(const Statement& statement, const Given* values, std::size_t count);
 
 // The value of a bound for the statement's values by name (`of`), NaN
 // where a parameter it names is missing; a bound of no end gives NaN.

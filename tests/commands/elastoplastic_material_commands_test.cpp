@@ -36,31 +36,33 @@ std::vector<double> parametersOf(int tag) {
 }  // namespace
 
 TEST_F(ElastoplasticMaterialCommands, EachCommandBuildsItsClassWithItsConstants) {
+    // Isotropic rates of a soil (k gains 0.04 per 0.1 % of plastic strain),
+    // which no statement warns of.
     const std::string out = quiet([] {
         EXPECT_EQ(add_constitutive_model_NDMaterialLT_vonmises_linear_hardening(1, 7800, 2e11, 0.3, 2.5e8, 2e9, 1e9), 0);
         EXPECT_EQ(add_constitutive_model_NDMaterialLT_von_mises_armstrong_frederick_independent(2, 7800, 2e11, 0.3,
                                                                                                  2.5e8, 2e10, 200, 5e2),
                   0);
-        EXPECT_EQ(add_constitutive_model_NDMaterialLT_druckerprager_linear_hardening(3, 2000, 1e8, 0.25, 0.8, 3e3, 4e3,
+        EXPECT_EQ(add_constitutive_model_NDMaterialLT_druckerprager_linear_hardening(3, 2000, 1e8, 0.25, 0.8, 3e3, 40,
                                                                                      1e5),
                   0);
         EXPECT_EQ(add_constitutive_model_NDMaterialLT_druckerprager_armstrong_frederick_le(4, 2000, 1e8, 0.25, 0.8, 1e6,
-                                                                                           10, 4e3, 1e5),
+                                                                                           10, 40, 1e5),
                   0);
         EXPECT_EQ(add_constitutive_model_NDMaterialLT_druckerprager_armstrong_frederick_ne(
-                      5, 2000, 1000, 101325, 0.5, -1e4, 0.3, 0.8, 1e6, 10, 4e3, 1e5),
+                      5, 2000, 1000, 101325, 0.5, -1e4, 0.3, 0.8, 1e6, 10, 40, 1e5),
                   0);
         EXPECT_EQ(add_constitutive_model_NDMaterialLT_druckerprager_non_associate_linear_hardening(
-                      6, 2000, 1e8, 0.25, 0.8, 3e3, 4e3, 1e5, 1.5, 0.6),
+                      6, 2000, 1e8, 0.25, 0.8, 3e3, 40, 1e5, 1.5, 0.6),
                   0);
         EXPECT_EQ(add_constitutive_model_NDMaterialLT_druckerprager_non_associate_armstrong_frederick(
-                      7, 2000, 1e8, 0.25, 0.8, 1e6, 10, 4e3, 1e5, 1.5, 0.6),
+                      7, 2000, 1e8, 0.25, 0.8, 1e6, 10, 40, 1e5, 1.5, 0.6),
                   0);
         EXPECT_EQ(add_constitutive_model_NDMaterialLT_druckerprager_non_associate_armstrong_frederick_independent(
-                      8, 2000, 1e8, 0.25, 0.8, 1e6, 10, 4e3, 1e5, 1.5, 0.6),
+                      8, 2000, 1e8, 0.25, 0.8, 1e6, 10, 40, 1e5, 1.5, 0.6),
                   0);
         EXPECT_EQ(add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_armstrong_frederick_independent(
-                      9, 2000, 1e8, 0.25, 0.5, 2e4, 5e3, 1e6, 10, 4e3, 1e5, 1.5, 0.6),
+                      9, 2000, 1e8, 0.25, 0.5, 2e4, 5e3, 1e6, 10, 40, 1e5, 1.5, 0.6),
                   0);
         // RMC_Heta (5e3) before RMC_eta0 (1.2).
         EXPECT_EQ(add_constitutive_model_NDMaterialLT_roundedMohrCoulomb(10, 2000, 1e8, 0.25, 0.3, 2e5, -1e4, 0.7, 5e3,
@@ -71,23 +73,23 @@ TEST_F(ElastoplasticMaterialCommands, EachCommandBuildsItsClassWithItsConstants)
     using V = std::vector<double>;
     EXPECT_EQ(parametersOf<VonMisesLinearHardeningIndependent>(1), (V{7800, 2e11, 0.3, 2.5e8, 2e9, 1e9}));
     EXPECT_EQ(parametersOf<VonMisesArmstrongFrederickIndependent>(2), (V{7800, 2e11, 0.3, 2.5e8, 2e10, 200, 5e2}));
-    EXPECT_EQ(parametersOf<DruckerPragerAssociateLinearHardeningIndependent>(3), (V{2000, 1e8, 0.25, 0.8, 3e3, 4e3, 1e5}));
+    EXPECT_EQ(parametersOf<DruckerPragerAssociateLinearHardeningIndependent>(3), (V{2000, 1e8, 0.25, 0.8, 3e3, 40, 1e5}));
     EXPECT_EQ(parametersOf<DruckerPragerAssociateArmstrongFrederickIndependent>(4),
-              (V{2000, 1e8, 0.25, 0.8, 1e6, 10, 4e3, 1e5}));
+              (V{2000, 1e8, 0.25, 0.8, 1e6, 10, 40, 1e5}));
     EXPECT_EQ(parametersOf<DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent>(5),
-              (V{2000, 1000, 101325, 0.5, -1e4, 0.3, 0.8, 1e6, 10, 4e3, 1e5}));
+              (V{2000, 1000, 101325, 0.5, -1e4, 0.3, 0.8, 1e6, 10, 40, 1e5}));
     EXPECT_EQ(parametersOf<DruckerPragerNonAssociateLinearHardeningIndependent>(6),
-              (V{2000, 1e8, 0.25, 0.8, 3e3, 4e3, 1e5, 1.5, 0.6}));
+              (V{2000, 1e8, 0.25, 0.8, 3e3, 40, 1e5, 1.5, 0.6}));
     // The two names build the same material.
     EXPECT_EQ(parametersOf<DruckerPragerNonAssociateArmstrongFrederickIndependent>(7),
-              (V{2000, 1e8, 0.25, 0.8, 1e6, 10, 4e3, 1e5, 1.5, 0.6}));
+              (V{2000, 1e8, 0.25, 0.8, 1e6, 10, 40, 1e5, 1.5, 0.6}));
     EXPECT_EQ(parametersOf<DruckerPragerNonAssociateArmstrongFrederickIndependent>(8),
               parametersOf<DruckerPragerNonAssociateArmstrongFrederickIndependent>(7));
     const V hyperbolic = parametersOf<HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent>(9);
     ASSERT_EQ(hyperbolic.size(), 14u);
     EXPECT_EQ((V{hyperbolic[0], hyperbolic[1], hyperbolic[2], hyperbolic[4], hyperbolic[5], hyperbolic[6], hyperbolic[7],
                  hyperbolic[8], hyperbolic[9], hyperbolic[10], hyperbolic[11], hyperbolic[12]}),
-              (V{2000, 1e8, 0.25, 0.5, 2e4, 5e3, 1e6, 10, 4e3, 1e5, 1.5, 0.6}));
+              (V{2000, 1e8, 0.25, 0.5, 2e4, 5e3, 1e6, 10, 40, 1e5, 1.5, 0.6}));
     EXPECT_EQ(parametersOf<RoundedMohrCoulombIndependent>(10), (V{2000, 1e8, 0.25, 0.3, 2e5, -1e4, 0.7, 1.2, 5e3, 1e5}));
     // The densities reach the elements.
     EXPECT_EQ(theDomain.getNDMaterialLT(1)->getRho(), 7800);

@@ -34,19 +34,21 @@ TEST_F(TemplateSoilCommands, HyperbolicCommandsConvertTheAnglesAndTheCohesion) {
     const double phi = 0.6, psi = 0.2, cohesion = 2e4, a = 5e3;
     const double t = std::tan(phi), x = std::sqrt(9 + 12 * t * t);
     const double k = 3 * t / x, c = 3 * cohesion / x, d = 3 * std::tan(psi) / std::sqrt(9 + 12 * std::tan(psi) * std::tan(psi));
+    // Rates of a soil (k gains 0.04 per 0.1 % of plastic strain), which no
+    // statement warns of.
     const std::string out = quiet([&] {
         EXPECT_EQ(add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_linear_hardening(1, 2000, 1e8, 0.25, phi,
-                                                                                               cohesion, a, 3e3, 4e3,
+                                                                                               cohesion, a, 30, 40,
                                                                                                1e5),
                   0);
         EXPECT_EQ(add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_armstrong_frederick(
-                      2, 2000, 1e8, 0.25, phi, cohesion, a, 1e6, 10, 4e3, 1e5),
+                      2, 2000, 1e8, 0.25, phi, cohesion, a, 1e6, 10, 40, 1e5),
                   0);
         EXPECT_EQ(add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_linear_hardening(
-                      3, 2000, 1e8, 0.25, phi, cohesion, a, psi, 3e3, 4e3, 1e5),
+                      3, 2000, 1e8, 0.25, phi, cohesion, a, psi, 30, 40, 1e5),
                   0);
         EXPECT_EQ(add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_armstrong_frederick(
-                      4, 2000, 1e8, 0.25, phi, cohesion, a, psi, 1e6, 10, 4e3, 1e5),
+                      4, 2000, 1e8, 0.25, phi, cohesion, a, psi, 1e6, 10, 40, 1e5),
                   0);
     });
     EXPECT_EQ(out, "");
@@ -66,7 +68,7 @@ TEST_F(TemplateSoilCommands, HyperbolicCommandsConvertTheAnglesAndTheCohesion) {
     check(theDomain.getNDMaterialLT<HyperbolicDruckerPragerNonAssociateLinearHardening>(3), 5014, false);
     check(theDomain.getNDMaterialLT<HyperbolicDruckerPragerNonAssociateArmstrongFrederick>(4), 5015, false);
     EXPECT_EQ(theDomain.getNDMaterialLT<HyperbolicDruckerPragerArmstrongFrederick>(2)->getAF_ha(), 1e6);
-    EXPECT_EQ(theDomain.getNDMaterialLT<HyperbolicDruckerPragerLinearHardening>(1)->getLinearH_alpha(), 3e3);
+    EXPECT_EQ(theDomain.getNDMaterialLT<HyperbolicDruckerPragerLinearHardening>(1)->getLinearH_alpha(), 30);
 }
 
 // The Cam-Clay command: the material at the initial pressure with its p0; the
