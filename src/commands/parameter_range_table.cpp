@@ -98,17 +98,21 @@ constexpr const char* kPlainRateAdvice =
     "the model reads the number of Pa as a plain number, what k gains per unit of equivalent plastic strain, "
     "not a stress (1*MPa lifts k by 1e6 per unit of plastic strain, and the soil does not yield); for k to "
     "change by dk over a plastic strain e, give dk / e Pa (1*Pa changes k by 0.01 over 1 %), or 0 to keep k";
-// The warning of a rate that takes the slope k from k0 out of (0, top)
-// within the small plastic strain; `atTop` says what the top is.
-std::string slopeRateCaution(double rate, double k0, double top, const char* atTop) {
+// The warning of a rate that takes the slope k from k0 out of its range,
+// up to `top` or down to 0, within the small plastic strain; `atTop` and
+// `atZero` say what the ends are.
+std::string slopeRateCaution(double rate, double k0, double top, const char* atTop, const char* atZero) {
     if (!std::isfinite(rate) || !std::isfinite(k0) || rate == 0.0) return {};
     const double end = rate > 0.0 ? top : 0.0;
     const double strain = (end - k0) / rate;
     if (!(strain <= kSmallPlasticStrain)) return {};
     std::ostringstream s;
-    s << (rate > 0.0 ? "lifts" : "lowers") << " the slope k from " << k0 << " to " << end << " ("
-      << (rate > 0.0 ? atTop : "where the cone holds no shear stress") << ") within a plastic strain of "
-      << strain << ": " << kPlainRateAdvice << ".";
+    if (!(strain > 0.0))
+        s << "lowers the slope k below 0 (" << atZero << ") from the first plastic strain";
+    else
+        s << (rate > 0.0 ? "lifts" : "lowers") << " the slope k from " << k0 << " to " << end << " ("
+          << (rate > 0.0 ? atTop : atZero) << ") within a plastic strain of " << strain;
+    s << ": " << kPlainRateAdvice << ".";
     return s.str();
 }
 // The slope k of a hyperbolic cone of the friction angle (radians).
@@ -121,7 +125,8 @@ const Rule kConeSlopeRate = kLinearHardening.readAs(
     "a plain number: what k (q = k p in triaxial compression) gains per unit of equivalent plastic strain",
     [](double rate, Named of, const void* values) {
         return slopeRateCaution(rate, of(values, "druckerprager_k"), 3.0,
-                                "q / p = 3 in triaxial compression, a friction angle of 90 degrees");
+                                "q / p = 3 in triaxial compression, a friction angle of 90 degrees",
+                                "where the cone holds no shear stress");
     });
 // A hyperbolic cone's isotropic rate, read as dk / de_p of sqrt(J2) = k p + ...
 const Rule kHyperbolicSlopeRate = kLinearHardening.readAs(
@@ -129,7 +134,8 @@ const Rule kHyperbolicSlopeRate = kLinearHardening.readAs(
     "equivalent plastic strain",
     [](double rate, Named of, const void* values) {
         return slopeRateCaution(rate, hyperbolicSlope(of(values, "friction_angle")), std::sqrt(3.0),
-                                "q = sqrt(3) k p reaches 3 p in triaxial compression");
+                                "q = sqrt(3) k p reaches 3 p in triaxial compression",
+                                "a friction angle of 0, below which the strength falls as the pressure grows");
     });
 // A hyperbolic cone's linear back stress: the dimensionless ratio alpha
 // (the cone's axis at p alpha) moves at the rate, so that q / p in
