@@ -176,6 +176,7 @@ protected:
 TEST_F(ParametersReadOtherwise, EachIsListedWithItsPageAndATypedValueIsRefusedOrWarned) {
     // What the table marks, by command function and parameter.
     std::set<std::string> marked;
+    int inTheirUnit = 0;
     for (const pr::Statement& s : pr::statements())
         for (const pr::Parameter& p : s.parameters) {
             if (p.rule.reads != nullptr) {
@@ -183,6 +184,7 @@ TEST_F(ParametersReadOtherwise, EachIsListedWithItsPageAndATypedValueIsRefusedOr
                 for (const char* f : s.functions) marked.insert(std::string(f) + " " + p.name);
                 if (s.functions.empty()) marked.insert(std::string(s.maker) + " " + p.name);
             } else if (rateOrScale(p)) {
+                ++inTheirUnit;
                 EXPECT_EQ(readInTheirUnit().count(p.name), 1u)
                     << p.name << " of " << (s.functions.empty() ? s.maker : s.functions.front())
                     << " is asked in" << p.rule.unit
@@ -272,5 +274,6 @@ TEST_F(ParametersReadOtherwise, EachIsListedWithItsPageAndATypedValueIsRefusedOr
     }
     for (const std::string& l : listed)
         EXPECT_EQ(walked.count(l), 1u) << l << ": no statement of the language reference calls it";
-    std::cout << "walked " << walked.size() << " parameters read otherwise" << std::endl;
+    std::cout << "walked " << walked.size() << " parameters read otherwise, beside " << inTheirUnit
+              << " rates and scales of the table read in their unit" << std::endl;
 }
