@@ -293,6 +293,16 @@ double PathSeries_Force_TimeHistory::getRecordEnd() const
     return theTime.size() > 0 ? theTime[theTime.size() - 1] : (thePath.size() - 1) * timeStep;
 }
 
+double PathSeries_Force_TimeHistory::getRecordStart() const
+{
+    return theTime.size() > 0 ? theTime[0] : 0.0;
+}
+
+double PathSeries_Force_TimeHistory::getFirstFactor() const
+{
+    return thePath.size() > 0 ? thePath[0] : 0.0;
+}
+
 double PathSeries_Force_TimeHistory::peakForce() const
 {
     double largest = 0.0;

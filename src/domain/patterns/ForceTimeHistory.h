@@ -139,6 +139,11 @@ public:
     // The time of its last value, after which the force is 0 (infinite
     // without values).
     double getRecordEnd() const;
+    // The time of its first value, before which the force is 0: 0 for
+    // values at equal steps, the first time of (time, value) pairs.
+    double getRecordStart() const;
+    // The factor of its first value (the force there over the size).
+    double getFirstFactor() const;
     // Whether the record's force over the times from `from` to `to` (its
     // samples between them and both ends; 0 past its end) is the force it
     // last gave, up to rounding: a history held at that force then acts as
