@@ -143,8 +143,8 @@ void tell_of_motions(const std::vector<Jump>& jumps, bool transient, double star
     }
     else
         std::cerr << ": the run's first step moves the DOF by that jump, " << j.value - j.stands << unitOf(j)
-                  << ", besides the record's own increment (a static run that gives the DOF the value of the "
-                     "record at each load factor)";
+                  << ", on top of what the record moves it (a static run gives the DOF the record's value at each "
+                     "load factor)";
     if (jumps.size() > 1)
         std::cerr << "; so do " << jumps.size() - 1 << " more " << (jumps.size() == 2 ? "DOF" : "DOFs") << " ("
                   << others_of(jumps, true) << ")";
