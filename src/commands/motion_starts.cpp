@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <set>
@@ -277,6 +278,28 @@ void tell_of_late_load(int tag, int node, const char* unit, double first, double
               << " 0\" to ramp it up)." << std::endl;
 }
 
+// Whether a record's values at its samples from `first` up to `start` (at
+// steps of `step`) differ from its value at `start`, beyond round-off of
+// the largest.
+bool varies_before(const std::function<double(double)>& at, double first, double start, double step)
+{
+    if (!(step > 0.0))
+        return true;
+    const double atStart = at(start);
+    std::vector<double> values;
+    const double count = std::min((start - first) / step, 1e6);
+    for (double i = 0.0; i <= count; i += 1.0) {
+        const double t = first + i * step;
+        if (!(t < start))
+            break;
+        values.push_back(at(t));
+    }
+    double peak = std::fabs(atStart);
+    for (const double v : values)
+        peak = std::max(peak, std::fabs(v));
+    return std::ranges::any_of(values, [&](double v) { return std::fabs(v - atStart) > round_off::relative * peak; });
+}
+
 } // namespace
 
 void warn_of_records_that_start_off_the_run(double start)
@@ -329,16 +352,30 @@ void warn_of_records_that_start_off_the_run(double start)
     std::vector<std::string> kinds;
     for_each_stage_record([&](LoadPattern& pattern, const RecordRead& record) {
         const int tag = pattern.getTag();
+        if (applied_by_earlier_run_of_stage(tag))
+            return;
+        // What the record gives at a time (the displacement of an imposed
+        // motion, the ground's acceleration, the force), where it is known.
         double first = 0.0;
+        std::function<double(double)> at;
         if (auto* imposed = dynamic_cast<MultiSupportPattern*>(&pattern)) {
-            if (GroundMotion* motion = imposed->getMotion(tag))
+            if (GroundMotion* motion = imposed->getMotion(tag)) {
                 first = motion->getRecordStart();
-        } else if (auto* steps = dynamic_cast<PathSeries_Force_TimeHistory*>(&pattern)) {
-            first = steps->getRecordStart();
+                at = [motion](double t) { return motion->getDispVelAccel(t)(0); };
+            }
+        } else if (auto* uniform = dynamic_cast<UniformExcitation*>(&pattern)) {
+            if (GroundMotion* motion = uniform->getGroundMotion())
+                at = [motion](double t) { return motion->getAccel(t); };
+        } else if (auto* history = dynamic_cast<PathSeries_Force_TimeHistory*>(&pattern)) {
+            first = history->getRecordStart();
+            at = [history](double t) { return history->recordForceAt(t); };
         } else if (TimeSeries* series = pattern.getTimeSeries()) {
             first = series->getRecordStart();
+            at = [series](double t) { return series->getFactor(t); };
         }
-        if (applied_by_earlier_run_of_stage(tag) || !round_off::beyond(start, first) ||
+        // A record that gives over the part passed over what it gives at the
+        // run's start loses nothing by it.
+        if (!round_off::beyond(start, first) || (at && !varies_before(at, first, start, record.step)) ||
             !commands_detail::first_in_stage("record read from the stage's clock " + std::to_string(tag)))
             return;
         tags.push_back(tag);

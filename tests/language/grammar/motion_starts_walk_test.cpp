@@ -110,8 +110,8 @@ std::string onTheModel(std::string example) {
 
 // The files the examples read: a smooth displacement from `from` by D over
 // 0.1 s at steps of 1 ms (values alone, or (time, value) pairs from `first`),
-// and a load or acceleration series of ones.
-void writeFiles(double from, double D, bool pairs, double first = 0.0) {
+// and a load or acceleration series that changes from its first sample on.
+void writeFiles(double from, double D, bool pairs, double first = 0.0, bool flat = false) {
     const double pi = std::acos(-1.0), T = 0.1;
     const char* names[] = {"u.txt", "v.txt", "a.txt"};
     for (int what = 0; what < 3; ++what) {
@@ -127,8 +127,9 @@ void writeFiles(double from, double D, bool pairs, double first = 0.0) {
         }
     }
     std::ofstream history("history.txt"), factors("factors.txt"), ground("ground.txt");
-    history << first << " 1\n" << first + 10 << " 1\n";
-    for (int i = 0; i <= 300; ++i) factors << 1 << "\n", ground << 0 << "\n";
+    history << first << " 1\n" << first + 0.002 << (flat ? " 1\n" : " 2\n") << first + 10 << (flat ? " 1\n" : " 2\n");
+    for (int i = 0; i <= 300; ++i)
+        factors << (flat ? 1.0 : 1 + 0.01 * i) << "\n", ground << (flat ? 0.0 : 0.01 * std::sin(0.1 * i)) << "\n";
 }
 
 const std::string model =
@@ -159,6 +160,7 @@ struct Scenario {
     std::string after;   // the run after it
     double from = 0.0;   // where the displacement records start
     bool pairsLateBy = false;
+    bool flat = false;  // load and acceleration records that do not change
 };
 
 }  // namespace
@@ -267,6 +269,9 @@ TEST_F(MotionStartsWalk, EveryStatementThatGivesADofAValueOrFollowsARecordIsTold
                 {{"added after a static run of the stage", atRest + staticRun, staticRun},
                  what + " was added after this stage's runs took its clock to t = 0.005 s"},
                 {{"added in a new stage", midStage + stage2, transientRun}, ""},
+                {{"a record that does not change, added after the stage's first run", midStage, transientRun, 0.0,
+                  false, true},
+                 ""},
             };
             break;
         }
@@ -276,7 +281,7 @@ TEST_F(MotionStartsWalk, EveryStatementThatGivesADofAValueOrFollowsARecordIsTold
         for (const Expect& e : expects) {
             SCOPED_TRACE(e.scenario.name);
             writeFiles(e.scenario.from, 0.004, pairs || kind == Kind::pairsLoad,
-                       e.scenario.pairsLateBy ? 0.05 : 0.0);
+                       e.scenario.pairsLateBy ? 0.05 : 0.0, e.scenario.flat);
             if (e.scenario.pairsLateBy && kind == Kind::motion) {
                 // The motion from (0.05 s, 2 mm): the displacements alone
                 // start away from 0.
