@@ -173,8 +173,11 @@ void tell_of_constraints(const std::vector<Jump>& jumps)
     if (jumps.size() > 1)
         std::cerr << "; so do " << jumps.size() - 1 << " more " << (jumps.size() == 2 ? "DOF" : "DOFs") << " ("
                   << others_of(jumps, false) << ")";
-    std::cerr << ". To hold the DOF where it stands, give that value (constraint value of " << j.stands
-              << unitOf(j) << ") or fix it; to take it to " << j.value << unitOf(j)
+    // As the statement writes it: a rotation a plain number.
+    const std::string unit = dof_unit(j.dof, j.count);
+    const std::string written = unit.empty() || unit == "rad" ? "" : "*" + unit;
+    std::cerr << ". To hold the DOF where it stands, give the constraint that value instead (constraint value of "
+              << j.stands << written << ";), or fix the DOF in its place; to take it to " << j.value << unitOf(j)
               << " over time, give it an imposed motion from " << j.stands << unitOf(j)
               << " instead; a static run moves it to the value in its first step." << std::endl;
 }
