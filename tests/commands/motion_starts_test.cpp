@@ -448,3 +448,57 @@ TEST_F(MotionStarts, InitialVelocityZeroKeepsTheVelocityAndAnotherReplacesItSaid
     EXPECT_EQ(v2(), 0.5);
     EXPECT_EQ(theDomain.getNode(1)->getVel()(0), 0.0);
 }
+
+// A support or a single point constraint holds its DOF at rest from the
+// statement on: given to a node that moves after a transient stage, it stops
+// it at once, which the statement says. Not said of a node at rest, nor where
+// a uniform acceleration's initial velocity, relative to the ground, is taken
+// back by a support given after it (a node held to the base moves with it).
+TEST_F(MotionStarts, ASupportGivenToAMovingDofStopsItAndSaysSo)
+{
+    struct Case {
+        const char* name;
+        bool moving;
+        bool initialVelocity;
+        std::function<int()> statement;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"fix, moving", true, false, [] { return add_support_to_node(2, 1); },
+         "WARNING: (fix node) node 2 moves along ux at "},
+        {"single point constraint, moving", true, false, [] { return add_single_point_constraint_to_node(2, 1, 0.0); },
+         "WARNING: (add single point constraint to node) node 2 moves along ux at "},
+        {"fix, at rest", false, false, [] { return add_support_to_node(2, 1); }, ""},
+        {"fix after an initial velocity", false, true, [] { return add_support_to_node(2, 1); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wipe_model();
+        build();
+        write("one.txt", [](std::ofstream& f) { f << "0 1\n100 1\n"; });
+        write("zero.txt", [](std::ofstream& f) { f << "0\n0\n0\n"; });
+        start_new_stage("s1");
+        disable_output();
+        if (c.moving) {
+            add_force_time_history_path_time_series(1, 2, 1, F, "one.txt");
+            transientPieces();
+            quiet([] { simulate_using_transient_multistep(0.001, 12); });
+            ASSERT_GT(std::fabs(v2()), 0.5);
+        }
+        start_new_stage("s2");
+        disable_output();
+        if (c.initialVelocity) {
+            quiet([] { add_time_history_of_ground_motion_for_uniform_excitation(5, 0.001, 1.0, 0.5, "zero.txt", 1); });
+            ASSERT_EQ(v2(), 0.5);
+        }
+        int result = -1;
+        const std::string out = quiet([&] { result = c.statement(); });
+        ASSERT_EQ(result, 0) << out;
+        if (c.said.empty())
+            EXPECT_EQ(out.find("moves along ux at"), std::string::npos) << out;
+        else
+            EXPECT_EQ(count(out, c.said), 1u) << out;
+        // Held at rest from the statement on.
+        EXPECT_EQ(v2(), 0.0);
+    }
+}

@@ -126,7 +126,8 @@ void writeFiles(double from, double D, bool pairs, double first = 0.0, bool flat
             f << value << "\n";
         }
     }
-    std::ofstream history("history.txt"), factors("factors.txt"), ground("ground.txt");
+    std::ofstream history("history.txt"), factors("factors.txt"), ground("ground.txt"), step("step.txt");
+    step << "0 1\n100 1\n";
     history << first << " 1\n" << first + 0.002 << (flat ? " 1\n" : " 2\n") << first + 10 << (flat ? " 1\n" : " 2\n");
     for (int i = 0; i <= 300; ++i)
         factors << (flat ? 1.0 : 1 + 0.01 * i) << "\n", ground << (flat ? 0.0 : 0.01 * std::sin(0.1 * i)) << "\n";
@@ -152,6 +153,15 @@ const std::string pushed = "new loading stage \"push\";\n" + model +
                            "define load factor increment 1;\ndefine convergence test Absolute_Norm_Unbalanced_Force "
                            "tolerance = 1e-6 maximum_iterations = 20;\ndefine algorithm Newton;\ndefine solver UMFPack;\n"
                            "simulate 1 steps using static algorithm;\n";
+
+// The push as a step of 20 kN for 12 ms of a transient stage: node 2 moves.
+const std::string pushedMoving = "new loading stage \"push\";\n" + model +
+                                 "add load No 1 to node No 2 type path_time_series Fx = 20*kN series_file = "
+                                 "\"step.txt\";\n" +
+                                 "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-6 "
+                                 "maximum_iterations = 20;\ndefine algorithm Newton;\ndefine solver UMFPack;\n"
+                                 "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+                                 "simulate 12 steps using transient algorithm time_step = 0.001*s;\n";
 
 // Where the statement goes in a scenario, and what the run then says.
 struct Scenario {
@@ -221,6 +231,9 @@ TEST_F(MotionStartsWalk, EveryStatementThatGivesADofAValueOrFollowsARecordIsTold
                 {{"transient load case, record from 5 mm", caseAfterPush, transientRun, 0.005},
                  "gives node 2 ux 0.005 m at t = 0 s, where this transient run starts; the node stands at 0 m"},
                 {{"static load case, record from 0", caseAfterPush, staticRun}, ""},
+                {{"transient stage, node moving", pushedMoving + stage2, transientRun},
+                 "gives node 2 ux 0 m and the velocity 0 m/s at t = 0 s, where this transient run starts; the node "
+                 "stands at"},
                 {{"added after the stage's first run", midStage, transientRun},
                  "imposed motion No 3 was added after this stage's runs took its clock to t = 0.005 s"},
             };
@@ -238,6 +251,8 @@ TEST_F(MotionStartsWalk, EveryStatementThatGivesADofAValueOrFollowsARecordIsTold
                 {{"transient load case, the case's own", caseAfterPush, transientRun},
                  "the single point constraint of node 2 ux holds it at 0.01 m, where the node stands at 0 m"},
                 {{"static load case, the case's own", caseAfterPush, staticRun}, ""},
+                {{"transient stage, node moving", pushedMoving + stage2, transientRun},
+                 "(add single point constraint to node) node 2 moves along ux at"},
             };
             break;
         case Kind::hold:
@@ -247,6 +262,9 @@ TEST_F(MotionStartsWalk, EveryStatementThatGivesADofAValueOrFollowsARecordIsTold
                                     pushed + stage2 + "free node No 2 dofs uy uz;\n",
                                     std::string(kindOfRun) == "static" ? staticRun : transientRun},
                                    ""});
+            expects.push_back({{"transient stage, node moving", pushedMoving + stage2 + "free node No 2 dofs uy uz;\n",
+                                transientRun},
+                               "(fix node) node 2 moves along ux at"});
             break;
         case Kind::pairsLoad:
             expects = {
