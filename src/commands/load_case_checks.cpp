@@ -137,7 +137,8 @@ void warn_of_constraints_of_earlier_stages() {
                  "not a load of the stage or case that gave it, so the case moves "
               << (held.size() > 1 ? "those DOFs" : "that DOF") << " from rest to "
               << (held.size() > 1 ? "their values" : "its value")
-              << " as a load would, and its results hold that motion. To leave it out of the case, free the DOF "
+              << " (a static run in its first step, as a load would; a transient run before its first step, in no "
+                 "time: its first column shows the value already), and its results hold that motion. To leave it out of the case, free the DOF "
                  "after the case's statement (free node No "
               << first.node << " dofs " << name << ";) and hold it with fix where it is a support." << std::endl;
 }
@@ -163,6 +164,11 @@ void check_load_case_at_run_start() {
         if (!element->tangentIsConstant() && state.start.count(element->getTag()) == 0)
             state.start.emplace(element->getTag(), startOf(*element));
     if (!state.start.empty()) theDomain.setCommitWatch(Domain::CommitWatch::loadCaseLinearity, watch_committed_step);
+}
+
+bool constraint_told_by_load_case(int tag) {
+    return state.inCase && state.modelConstraintsEnd >= 0 && tag >= state.modelConstraintsEnd &&
+           tag < state.caseConstraintsEnd;
 }
 
 void note_load_case_model_cleared() {

@@ -27,6 +27,10 @@ void note_load_case_or_stage_started(bool elasticLoadCase);
 // and the watch of its elements' stiffness from the case's start.
 void check_load_case_at_run_start();
 
+// Whether the constraint (its tag) is one of those the elastic load case
+// running now warns of at its first run: given in an earlier stage or case.
+bool constraint_told_by_load_case(int tag);
+
 // The model was cleared or replaced by one read from a restart file: its
 // constraints are those of a model not yet run.
 void note_load_case_model_cleared();

@@ -1128,6 +1128,71 @@ int add_force_time_history_path_time_series(int number, int to_node, int dof, do
     return add_force_history(function, history, reason);
 }
 
+namespace {
+
+// The nodes whose velocity a uniform excitation's initial velocity replaces
+// as it joins the model: those that move along a DOF it gives the velocity
+// to (a velocity above round-off of the largest there) at another velocity.
+struct ReplacedVelocities {
+    std::vector<int> nodes;
+    int firstDof = 0;
+    int firstCount = 0;
+    double firstVelocity = 0.0;
+};
+
+ReplacedVelocities velocities_replaced(const UniformExcitation& excitation)
+{
+    struct Moving {
+        int node, dof, count;
+        double velocity;
+    };
+    std::vector<Moving> given;
+    double largest = 0.0;
+    excitation.forEachDofGivenVelocity(theDomain, [&](Node& node, int dof) {
+        const double v = node.getVel()(dof);
+        largest = std::max(largest, std::fabs(v));
+        given.push_back({node.getTag(), dof, node.getNumberDOF(), v});
+    });
+    ReplacedVelocities replaced;
+    std::set<int> told;
+    const double iv = excitation.getInitialVelocity();
+    for (const Moving& m : given) {
+        if (!(std::fabs(m.velocity) > 1e-9 * largest) ||
+            !(std::fabs(m.velocity - iv) > 1e-12 * std::max(std::fabs(m.velocity), std::fabs(iv))))
+            continue;
+        if (!told.insert(m.node).second)
+            continue;  // the node's fluid DOF beside its skeleton's
+        if (replaced.nodes.empty())
+            replaced.firstDof = m.dof, replaced.firstCount = m.count, replaced.firstVelocity = m.velocity;
+        replaced.nodes.push_back(m.node);
+    }
+    return replaced;
+}
+
+// initial_velocity other than 0 sets the velocity of every node free along
+// the direction: where nodes move (a transient run before), said once, as
+// the statement runs, with the statement that keeps their velocities.
+void warn_of_velocities_replaced(const char* function, int number, const ReplacedVelocities& replaced, double iv)
+{
+    if (replaced.nodes.empty())
+        return;
+    const char* along = dof_name(replaced.firstDof, replaced.firstCount);
+    std::vector<int> others(replaced.nodes.begin() + 1, replaced.nodes.end());
+    std::cerr << "WARNING: (" << function << ") load No " << number << ": initial_velocity = " << iv
+              << " m/s replaces the velocity of the nodes that move along " << along << ": node "
+              << replaced.nodes.front() << " moves at " << replaced.firstVelocity << " m/s";
+    if (!others.empty())
+        std::cerr << " (and " << others.size() << " more " << (others.size() == 1 ? "node" : "nodes") << " move: "
+                  << listed_tags(others) << ")";
+    std::cerr << ", and this statement gives every node free along " << along << " the velocity " << iv
+              << " m/s relative to the ground in its place. initial_velocity is the velocity each node is given, not one added "
+                 "to its own: 0 keeps every node's velocity, any other value replaces it. To go on from the "
+                 "velocities the model moves at, give initial_velocity = 0*m/s."
+              << std::endl;
+}
+
+} // namespace
+
 int add_time_history_of_ground_motion_for_uniform_excitation(int number, double time_step, double scale_factor,
                                                              double initial_velocity,
                                                              std::string acceleration_file, int dof)
@@ -1162,11 +1227,14 @@ int add_time_history_of_ground_motion_for_uniform_excitation(int number, double 
         return -1;
     warn_of_record_above_3g(function, *motion, acceleration_file, "scale_factor");
     auto* pattern = new UniformExcitation(*motion.release(), dof_place(dof) - 1, number, initial_velocity);
+    const ReplacedVelocities replaced =
+        initial_velocity != 0.0 ? velocities_replaced(*pattern) : ReplacedVelocities{};
     if (!theDomain.addLoadPattern(pattern)) {
         delete pattern;
         error_of(function) << "LoadPattern could not be added to the domain " << std::endl;
         return -1;
     }
+    warn_of_velocities_replaced(function, number, replaced, initial_velocity);
     return 0;
 }
 

@@ -1,6 +1,8 @@
 #include "commands/model.h"
 #include "commands/parameter_ranges.h"
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "domain/ParameterChecks.h"
 #include "commands/session.h"
+#include "commands/stage_start.h"
 #include "domain/ContactWatch.h"
 #include "domain/Damping.h"
 #include "domain/DofNames.h"
@@ -21,6 +24,7 @@
 #include "domain/NodalLoad.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
+#include "domain/patterns/EarthquakePattern.h"
 #include "domain/patterns/ForceTimeHistory.h"
 #include "language/VESKunits.h"
 #include "language/zuvexceptions.h"
@@ -109,8 +113,63 @@ SP_Constraint* support_at(int node, int dof)
     return nullptr;
 }
 
+// The largest velocity of any node's DOF, measured once for each state the
+// runs leave (a round-off velocity of a model at rest is below 1e-9 of it).
+double largest_velocity_of_model()
+{
+    static int measuredAt = -1;
+    static double measuredTime = 0.0, largest = 0.0;
+    if (measuredAt != stage_runs_started() || measuredTime != theDomain.getcommittedTime()) {
+        measuredAt = stage_runs_started();
+        measuredTime = theDomain.getcommittedTime();
+        largest = 0.0;
+        NodeIter& nodes = theDomain.getNodes();
+        while (Node* at = nodes()) {
+            const Vector& v = at->getVel();
+            for (int d = 0; d < v.size(); ++d)
+                largest = std::max(largest, std::fabs(v(d)));
+        }
+    }
+    return largest;
+}
+
+// A support or a single point constraint holds its DOF at rest, from the
+// statement on: given to a DOF that moves (after a transient run), it stops
+// it at once. Said once for a node at a state, naming its velocity.
+void warn_of_moving_dof_stopped(const char* function, int node, int dof)
+{
+    static std::pair<int, int> told{-1, -1};
+    Node* at = theDomain.getNode(node);
+    if (at == nullptr || dof < 0 || dof >= at->getNumberDOF())
+        return;
+    const double v = at->getVel()(dof);
+    if (v == 0.0 || !(std::fabs(v) > 1e-9 * largest_velocity_of_model()))
+        return;
+    if (told == std::pair{node, stage_runs_started()})
+        return;
+    // A uniform acceleration's initial velocity is relative to the ground: a
+    // support given after it takes it back on purpose (a node held to the
+    // base moves with the ground).
+    LoadPatternIter& patterns = theDomain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns())
+        if (auto* uniform = dynamic_cast<UniformExcitation*>(pattern);
+            uniform != nullptr && !uniform->isLoadConstant() && uniform->getInitialVelocity() != 0.0)
+            return;
+    told = {node, stage_runs_started()};
+    const char* name = dof_name(dof, at->getNumberDOF());
+    const std::string unit = dof_unit(dof, at->getNumberDOF());
+    std::cerr << "WARNING: (" << function << ") node " << node << " moves along " << name << " at " << v << " "
+              << (unit.empty() ? "" : unit + "/s")
+              << ": the statement holds the DOF at rest and stops it at once, before any step (its velocity 0, "
+                 "the kinetic energy of that motion gone with no force that took it). To let the node come to "
+                 "rest under the model's own forces, leave the DOF free; to bring it to rest over a time of your "
+                 "choosing, give it an imposed motion that starts where it stands, at its velocity."
+              << std::endl;
+}
+
 int add_support(const char* function, int node, int dof, double value, bool totalValue = false)
 {
+    warn_of_moving_dof_stopped(function, node, dof);
     auto* sp = new SP_Constraint(0, node, dof, value, true, totalValue);
     if (!theDomain.addSP_Constraint(sp)) {
         delete sp;

@@ -1142,7 +1142,9 @@ std::vector<Statement> timeSeries() {
           {"scale_factor", any("the record's accelerations are multiplied by it; its sign turns the motion's "
                                "direction",
                                " m/s^2")},
-          {"initial_velocity", any("the ground's velocity at the start, in either direction", " m/s")},
+          {"initial_velocity", any("the velocity every node free along the direction is given, relative to the "
+                                   "ground, in either direction (0 keeps the velocities)",
+                                   " m/s")},
           {"acceleration_file", text()},
           dof}},
     };

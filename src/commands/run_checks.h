@@ -37,6 +37,13 @@
 //   a load given twice (warned)             x      x         x        x        -     -
 //   a load on a held DOF (warned)           x      x         x        x        -     -
 //   a dashpot held at both ends (warned)    -      x         x        x        -     -
+//   an imposed motion away from where its   x      x         x        x        -     -
+//     DOF stands (warned)
+//   a single point constraint away from     -      x         x        x        -     -
+//     where its DOF stands (warned)
+//   a record of pairs that begins late, or  x      x         x        x        -     -
+//     one added after the stage's clock
+//     moved on (warned)
 //   damping its class leaves out (warned)   -      x         x        x        -     -
 //   the transient stage warnings            -      x         x        x        -     -
 //   water in tension at any step (warned)   x      x         x        x        -     -

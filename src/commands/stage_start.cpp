@@ -23,6 +23,7 @@
 #include "commands/continuation.h"
 #include "commands/control.h"
 #include "commands/load_case_checks.h"
+#include "commands/motion_starts.h"
 #include "commands/load_checks.h"
 #include "commands/model.h"
 #include "commands/session.h"
@@ -1061,6 +1062,11 @@ void note_loads_of_run()
         notes.appliedByEarlierRuns.insert(pattern->getTag());
 }
 
+bool applied_by_earlier_run_of_stage(int tag)
+{
+    return notes.appliedByEarlierRuns.count(tag) != 0;
+}
+
 void warn_of_static_run_after_transient(double start, double end)
 {
     if (notes.transientEndedStage != notes.stage)
@@ -1355,6 +1361,7 @@ void note_model_cleared()
 {
     note_model_set_back();
     judgedSupports.clear();
+    note_motion_starts_model_cleared();
     forget_warned_shells();
     stop_watching_fluid_tension();
     note_load_case_model_cleared();

@@ -67,6 +67,9 @@ bool refused_eigen_for_unloaded_fluid_faces(const char* command);
 // As a static or transient run starts, once its checks were made: the loads
 // it applies, which the stage's later runs find as applied before them.
 void note_loads_of_run();
+// Whether an earlier run of this stage applied the load (pattern tag): a
+// load added after the stage's runs began is one that no run applied yet.
+bool applied_by_earlier_run_of_stage(int tag);
 
 // Before every transient run, its driver made, the run's first step `step`
 // long: the run starts from its equation of motion, M a0 = F(t0) - C v0 -

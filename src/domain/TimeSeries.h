@@ -29,6 +29,10 @@ public:
     // The time of the last sample of that record, after which the series
     // reads 0; infinite for a formula.
     virtual double getRecordEnd() const { return std::numeric_limits<double>::infinity(); }
+    // The time of the first sample of that record, before which the series
+    // reads 0: 0 for values at equal steps (value 0 at time 0) and for a
+    // formula, the first time of a record of (time, value) pairs.
+    virtual double getRecordStart() const { return 0.0; }
 
     // An independent copy that its new owner may destroy.
     virtual TimeSeries* getCopy() const = 0;

@@ -86,30 +86,36 @@ void UniformExcitation::setDomain(Domain* domain)
     LoadPattern::setDomain(domain);
     if (domain == nullptr || initialVelocity == 0.0 || restored)
         return;
+    forEachDofGivenVelocity(*domain, [this](Node& node, int at) {
+        Vector velocity(node.getVel());
+        velocity[at] = initialVelocity;
+        node.setTrialVel(velocity);
+        node.commitState();
+    });
+}
+
+void UniformExcitation::forEachDofGivenVelocity(Domain& domain, const std::function<void(Node&, int)>& act) const
+{
     // The motion is relative to the ground: a DOF held (or driven) by a
     // single-point constraint moves with the ground or as it is driven, and
     // takes no initial velocity (given one, it would keep it under its held
     // displacement, and the damping would act on the free DOFs as if the
     // base slid at that speed).
     std::set<std::pair<int, int>> constrained;
-    SP_ConstraintIter& sps = domain->getDomainAndLoadPatternSPs();
+    SP_ConstraintIter& sps = domain.getDomainAndLoadPatternSPs();
     while (SP_Constraint* sp = sps())
         constrained.emplace(sp->getNodeTag(), sp->getDOF_Number());
-    auto give = [this, &constrained](Node& node, int at) {
-        if (constrained.count({node.getTag(), at}) != 0)
-            return;
-        Vector velocity(node.getVel());
-        velocity[at] = initialVelocity;
-        node.setTrialVel(velocity);
-        node.commitState();
+    auto give = [&act, &constrained](Node& node, int at) {
+        if (constrained.count({node.getTag(), at}) == 0)
+            act(node, at);
     };
     // On a node of polynomial-chaos terms the ground's velocity is the mean
     // term's of the direction.
-    NodeIter& nodes = domain->getNodes();
+    NodeIter& nodes = domain.getNodes();
     while (Node* node = nodes())
         if (dof >= 0 && dof < node->physicalDofs())
             give(*node, node->meanTermDof(dof));
-    forEachFluidDof(*domain, give);
+    forEachFluidDof(domain, give);
 }
 
 // The pore fluid moves with the ground as the skeleton does: along ux, uy or

@@ -65,6 +65,13 @@ public:
     // excitation's direction at every node of the elements that carry one
     // (once per element that holds the node); nothing for other directions.
     void forEachFluidDof(Domain& domain, const std::function<void(Node&, int)>& act) const;
+    // Calls act(node, DOF) for every DOF that a nonzero initial velocity is
+    // given to when the pattern joins the domain: the DOF of the direction
+    // (the mean term's on a node of polynomial-chaos terms) and the pore
+    // fluid's along it, except where a single-point constraint holds or
+    // drives it (a DOF that moves with the ground).
+    void forEachDofGivenVelocity(Domain& domain, const std::function<void(Node&, int)>& act) const;
+    double getInitialVelocity() const { return initialVelocity; }
 
 private:
     GroundMotion* motion = nullptr;  // the first of motions

@@ -293,6 +293,16 @@ double PathSeries_Force_TimeHistory::getRecordEnd() const
     return theTime.size() > 0 ? theTime[theTime.size() - 1] : (thePath.size() - 1) * timeStep;
 }
 
+double PathSeries_Force_TimeHistory::getRecordStart() const
+{
+    return theTime.size() > 0 ? theTime[0] : 0.0;
+}
+
+double PathSeries_Force_TimeHistory::getFirstFactor() const
+{
+    return thePath.size() > 0 ? thePath[0] : 0.0;
+}
+
 double PathSeries_Force_TimeHistory::peakForce() const
 {
     double largest = 0.0;
@@ -301,26 +311,29 @@ double PathSeries_Force_TimeHistory::peakForce() const
     return largest;
 }
 
-bool PathSeries_Force_TimeHistory::keepsLastForceOver(double from, double to) const
+double PathSeries_Force_TimeHistory::recordForceAt(double time) const
+{
+    double value = 0.0;
+    bool found = false;
+    if (time >= 0.0 && thePath.size() > 0) {
+        int index = 0;
+        if (timeStep != 0.0)
+            found = path_lookup::atStep(thePath, timeStep, time, value);
+        else
+            found = path_lookup::atTime(theTime, thePath, index, time, value) != path_lookup::TimeHit::outside;
+    }
+    return found ? cFactor * value : 0.0;
+}
+
+bool PathSeries_Force_TimeHistory::keepsForceOver(double from, double to, double force) const
 {
     if (thePath.size() == 0 || !(to >= from))
         return false;
-    double largest = std::fabs(lastFactor);
+    double largest = std::fabs(force);
     for (int i = 0; i < thePath.size(); ++i)
         largest = std::max(largest, std::fabs(cFactor * thePath[i]));
     const double tolerance = 1e-9 * largest;
-    int index = 0;
-    auto keeps = [&](double t) {
-        double value = 0.0;
-        bool found = false;
-        if (t >= 0.0) {
-            if (timeStep != 0.0)
-                found = path_lookup::atStep(thePath, timeStep, t, value);
-            else
-                found = path_lookup::atTime(theTime, thePath, index, t, value) != path_lookup::TimeHit::outside;
-        }
-        return std::fabs((found ? cFactor * value : 0.0) - lastFactor) <= tolerance;
-    };
+    auto keeps = [&](double t) { return std::fabs(recordForceAt(t) - force) <= tolerance; };
     if (!keeps(from) || !keeps(to))
         return false;
     // The force is linear between samples: the samples between the ends
@@ -328,14 +341,14 @@ bool PathSeries_Force_TimeHistory::keepsLastForceOver(double from, double to) co
     if (timeStep != 0.0) {
         const double first = std::ceil(from / timeStep), last = std::min(std::floor(to / timeStep), thePath.size() - 1.0);
         for (double i = std::max(first, 0.0); i <= last; ++i)
-            if (std::fabs(cFactor * thePath[static_cast<int>(i)] - lastFactor) > tolerance)
+            if (std::fabs(cFactor * thePath[static_cast<int>(i)] - force) > tolerance)
                 return false;
     } else {
         for (int i = 0; i < theTime.size(); ++i)
-            if (theTime[i] > from && theTime[i] < to && std::fabs(cFactor * thePath[i] - lastFactor) > tolerance)
+            if (theTime[i] > from && theTime[i] < to && std::fabs(cFactor * thePath[i] - force) > tolerance)
                 return false;
     }
-    return !(to > getRecordEnd()) || std::fabs(lastFactor) <= tolerance;
+    return !(to > getRecordEnd()) || std::fabs(force) <= tolerance;
 }
 
 void PathSeries_Force_TimeHistory::readPairs(const std::string& fileName, const char* className)

@@ -139,11 +139,21 @@ public:
     // The time of its last value, after which the force is 0 (infinite
     // without values).
     double getRecordEnd() const;
+    // The time of its first value, before which the force is 0: 0 for
+    // values at equal steps, the first time of (time, value) pairs.
+    double getRecordStart() const;
+    // The factor of its first value (the force there over the size).
+    double getFirstFactor() const;
     // Whether the record's force over the times from `from` to `to` (its
     // samples between them and both ends; 0 past its end) is the force it
     // last gave, up to rounding: a history held at that force then acts as
     // the record would have.
-    bool keepsLastForceOver(double from, double to) const;
+    bool keepsLastForceOver(double from, double to) const { return keepsForceOver(from, to, lastFactor); }
+    // The same for a given force.
+    bool keepsForceOver(double from, double to, double force) const;
+    // The record's force at the time (0 before its first time and after
+    // its last), as a run reads it, without moving the lookup a run uses.
+    double recordForceAt(double time) const;
     // The largest force of its record (the scale times its largest value);
     // 0 without values.
     double peakForce() const;

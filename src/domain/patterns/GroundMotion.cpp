@@ -119,6 +119,13 @@ double GroundMotion::getRecordEnd()
     return getDuration();
 }
 
+double GroundMotion::getRecordStart() const
+{
+    if (dispSeries)
+        return dispSeries->getRecordStart();
+    return accelSeries ? accelSeries->getRecordStart() : 0.0;
+}
+
 double GroundMotion::getRecordTimeStep()
 {
     return accelSeries ? accelSeries->getRecordStep() : 0.0;

@@ -29,6 +29,10 @@ public:
     // The time of the acceleration record's last value: the ground does not
     // accelerate after it.
     double getRecordEnd();
+    // The time of the record's first sample (of the displacements where they
+    // are given, else of the accelerations): 0 for records at equal steps;
+    // before it the motion reads 0.
+    double getRecordStart() const;
     // The step of the acceleration record: its time step when it is given at
     // equal steps (value i at time i times the step), the shortest interval
     // between its times when it is given in (time, value) pairs.

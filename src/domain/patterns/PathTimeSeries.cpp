@@ -106,6 +106,11 @@ double PathTimeSeries::getRecordEnd() const
     return theTime.size() > 0 ? theTime[theTime.size() - 1] : TimeSeries::getRecordEnd();
 }
 
+double PathTimeSeries::getRecordStart() const
+{
+    return theTime.size() > 0 ? theTime[0] : 0.0;
+}
+
 double PathTimeSeries::getDuration()
 {
     if (!path_lookup::hasValues(thePath, "PathTimeSeries::getDuration()"))

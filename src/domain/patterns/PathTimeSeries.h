@@ -25,6 +25,7 @@ public:
     double getTimeIncr(double) override { return 1.0; }
     double getRecordStep() const override;
     double getRecordEnd() const override;
+    double getRecordStart() const override;
     void Print(std::ostream& s, int flag = 0) override;
     TimeSeries* getCopy() const override { return new PathTimeSeries(*this); }
 

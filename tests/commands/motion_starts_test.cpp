@@ -1,0 +1,504 @@
+// A stage starts where the model stands, or says it does not: motions and
+// values given to a DOF that stands elsewhere, records that begin after the
+// run's start or are added after the stage's clock moved on, and a uniform
+// acceleration's initial velocity given to a model that moves. The program's
+// reading stays (the values are checked against hand values and an own
+// Newmark recursion); the run tells the user, once, and only where it is
+// true.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <iomanip>
+#include <string>
+#include <vector>
+
+#include "../domain/TestSpring.h"
+#include "CommandFixture.h"
+#include "commands/control.h"
+#include "commands/loads.h"
+#include "commands/model.h"
+#include "domain/Node.h"
+
+namespace {
+
+constexpr double k = 1e6, m = 100.0, F = 10e3;  // u = F / k = 10 mm under the push
+
+// Node 1 held, node 2 free along ux alone on a spring k to it, with mass m.
+class MotionStarts : public CommandTest {
+protected:
+    void build() {
+        add_node(1, 3, 0, 0, 0);
+        add_support_to_all_dofs_of_node(1);
+        add_node(2, 3, 1, 0, 0);
+        add_support_to_node(2, 2);
+        add_support_to_node(2, 3);
+        add_mass_to_node(2, m, m, m);
+        theDomain.addElement(new TestSpring(1, 1, 2, k, 0.0));
+    }
+    double u2() { return theDomain.getNode(2)->getDisp()(0); }
+    double v2() { return theDomain.getNode(2)->getVel()(0); }
+};
+
+void staticPieces(double increment = 1.0) {
+    define_static_solution_advancement_integrator_load_control(increment);
+    define_convergence_test_Absolute_Norm_Unbalanced_Force(1e-8, 20);
+    define_algorithm_newton_for_analysis();
+    define_solver_umfpack_for_analysis();
+}
+
+void transientPieces() {
+    define_convergence_test_Absolute_Norm_Unbalanced_Force(1e-8, 20);
+    define_algorithm_newton_for_analysis();
+    define_solver_umfpack_for_analysis();
+    define_dynamic_solution_advancement_integrator_newmark(0.5, 0.25);
+}
+
+void write(const std::string& name, const std::function<void(std::ofstream&)>& lines) {
+    std::ofstream out(name);
+    lines(out);
+}
+
+// A smooth record from 0 to D over 0.1 s (then held), at steps of 1 ms, with
+// its velocity and acceleration, shifted by `offset`: values alone
+// (name.txt) and (time, value) pairs (name_pairs*.txt).
+void records(const std::string& name, double D, double offset) {
+    const double T = 0.1, pi = std::acos(-1.0);
+    const auto at = [&](int i, int what) {
+        const double x = std::min(1.0, i * 0.001 / T);
+        if (what == 0) return offset + D * (1 - std::cos(pi * x)) / 2;
+        if (x >= 1.0) return 0.0;
+        return what == 1 ? D * pi / (2 * T) * std::sin(pi * x) : D * pi * pi / (2 * T * T) * std::cos(pi * x);
+    };
+    const char* suffix[] = {"", "_v", "_a"};
+    for (int what = 0; what < 3; ++what) {
+        write(name + suffix[what] + ".txt", [&](std::ofstream& f) {
+            for (int i = 0; i <= 300; ++i) f << at(i, what) << "\n";
+        });
+        write(name + "_pairs" + suffix[what] + ".txt", [&](std::ofstream& f) {
+            for (int i = 0; i <= 300; ++i) f << i * 0.001 << " " << at(i, what) << "\n";
+        });
+    }
+}
+
+int motionAtSteps(int number, const std::string& name) {
+    return add_imposed_motion(number, 2, 1, 0.001, 1.0, name + ".txt", 1.0, name + "_v.txt", 1.0, name + "_a.txt");
+}
+
+int motionOfPairs(int number, const std::string& name) {
+    return add_imposed_motion(number, 2, 1, 1.0, name + "_pairs.txt", 1.0, name + "_pairs_v.txt", 1.0,
+                              name + "_pairs_a.txt");
+}
+
+// The first stage: the push F, static, node 2 at F / k.
+void pushed() {
+    start_new_stage("push");
+    disable_output();
+    add_load(1, 2, F, 0.0, 0.0);
+    staticPieces();
+    ASSERT_EQ(quiet([] { simulate_using_static_multistep(1); }).find("rror"), std::string::npos);
+    ASSERT_NEAR(theDomain.getNode(2)->getDisp()(0), F / k, 1e-12);
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// Newmark's average acceleration on m u'' + k u = P from (u0, v0), n steps
+// of dt: the displacement at the end.
+double newmark(double u0, double v0, double P, double dt, int n) {
+    double u = u0, v = v0, a = (P - k * u0) / m;
+    const double ke = k + 4 * m / (dt * dt);
+    for (int i = 0; i < n; ++i) {
+        const double r = P + m * (4 * u / (dt * dt) + 4 * v / dt + a);
+        const double un = r / ke;
+        const double an = 4 * (un - u) / (dt * dt) - 4 * v / dt - a;
+        v += dt / 2 * (a + an);
+        u = un, a = an;
+    }
+    return u;
+}
+
+} // namespace
+
+// A later stage gives node 2, which stands at 10 mm, a motion or a value: a
+// transient run puts the DOF there before its first step, a static run in its
+// first step (the value a total one either way). Told at the run's start,
+// with the jump, for every imposed motion and for a single point constraint
+// before a transient run; a record that starts where the node stands, or the
+// static stage a single point constraint is meant for, says nothing.
+TEST_F(MotionStarts, AValueAwayFromWhereTheDofStandsIsToldWithItsJump)
+{
+    struct Case {
+        const char* name;
+        std::function<int()> statement;
+        bool transient;
+        std::string said;  // empty: nothing said
+        double end;        // node 2 after the run
+    };
+    constexpr double D = 4e-3, at = F / k;
+    const std::string motionTold = "imposed motion No 3 gives node 2 ux 0 m at t = 0 s";
+    const std::vector<Case> cases = {
+        {"motion at equal steps, transient", [] { return motionAtSteps(3, "up"); }, true,
+         motionTold + ", where this transient run starts; the node stands at 0.01 m: the run puts the DOF there "
+                      "before its first step, a jump of -0.01 m in no time", D},
+        {"motion at equal steps, static", [] { return motionAtSteps(3, "up"); }, false,
+         motionTold + ", where this static run starts; the node stands at 0.01 m: the run's first step moves the "
+                      "DOF by that jump, -0.01 m", D},
+        {"motion of pairs, transient", [] { return motionOfPairs(3, "up"); }, true, motionTold, D},
+        {"motion of pairs, static", [] { return motionOfPairs(3, "up"); }, false, motionTold, D},
+        {"motion from where the node stands, transient", [] { return motionAtSteps(3, "shifted"); }, true, "",
+         at + D},
+        {"motion of pairs from where the node stands, static", [] { return motionOfPairs(3, "shifted"); }, false,
+         "", at + D},
+        {"single point constraint, transient", [] { return add_single_point_constraint_to_node(2, 1, D); }, true,
+         "the single point constraint of node 2 ux holds it at 0.004 m, where the node stands at 0.01 m: this "
+         "transient run puts the DOF there before its first step, a jump of -0.006 m in no time",
+         D},
+        {"single point constraint, static", [] { return add_single_point_constraint_to_node(2, 1, D); }, false, "",
+         D},
+        {"single point constraint where the node stands, transient",
+         [] { return add_single_point_constraint_to_node(2, 1, F / k); }, true, "", at},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wipe_model();
+        build();
+        records("up", D, 0.0);
+        records("shifted", D, at);
+        pushed();
+        start_new_stage("later");
+        disable_output();
+        ASSERT_EQ(c.statement(), 0);
+        c.transient ? transientPieces() : staticPieces(0.001);
+        int result = -1;
+        const std::string out = quiet([&] {
+            result = c.transient ? simulate_using_transient_multistep(0.001, 300) : simulate_using_static_multistep(300);
+        });
+        ASSERT_GE(result, 0) << out;
+        if (c.said.empty()) {
+            EXPECT_EQ(out.find("where the node stands"), std::string::npos) << out;
+            EXPECT_EQ(out.find("stands at"), std::string::npos) << out;
+        } else {
+            EXPECT_EQ(count(out, c.said), 1u) << out;
+        }
+        EXPECT_NEAR(u2(), c.end, 1e-9);
+        // Once: a second run of the stage, the DOF where the motion left it,
+        // says nothing more.
+        const std::string again = quiet([&] {
+            c.transient ? simulate_using_transient_multistep(0.001, 2) : simulate_using_static_multistep(2);
+        });
+        EXPECT_EQ(again.find("stands at"), std::string::npos) << again;
+    }
+}
+
+// A model at rest given a record that starts away from 0: the same jump.
+TEST_F(MotionStarts, ARecordThatStartsAwayFromZeroOnAModelAtRestIsTold)
+{
+    build();
+    records("lifted", 4e-3, 2e-3);
+    start_new_stage("shake");
+    disable_output();
+    ASSERT_EQ(motionAtSteps(3, "lifted"), 0);
+    transientPieces();
+    const std::string out = quiet([] { simulate_using_transient_multistep(0.001, 3); });
+    EXPECT_NE(out.find("imposed motion No 3 gives node 2 ux 0.002 m at t = 0 s, where this transient run starts; "
+                       "the node stands at 0 m"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("give a displacement record that starts at 0 m (its values shifted by -0.002 m"),
+              std::string::npos)
+        << out;
+}
+
+// A transient run starts an imposed motion's DOF at the record's velocity
+// too: on a node that vibrates, a record that starts where the node stands
+// but at rest stops it in no time. Told with the velocity's change.
+TEST_F(MotionStarts, AMotionFromWhereTheNodeStandsButAtRestIsToldOfTheVelocity)
+{
+    build();
+    write("one.txt", [](std::ofstream& f) { f << "0 1\n100 1\n"; });
+    start_new_stage("s1");
+    disable_output();
+    add_force_time_history_path_time_series(1, 2, 1, F, "one.txt");
+    transientPieces();
+    quiet([] { simulate_using_transient_multistep(0.001, 12); });
+    const double u0 = u2(), v0 = v2();
+    ASSERT_GT(std::fabs(v0), 0.5);
+    write("held.txt", [&](std::ofstream& f) { f << std::setprecision(17) << u0 << "\n" << u0 << "\n" << u0 << "\n"; });
+    write("still.txt", [](std::ofstream& f) { f << "0\n0\n0\n"; });
+    start_new_stage("s2");
+    disable_output();
+    ASSERT_EQ(add_imposed_motion(3, 2, 1, 0.001, 1.0, "held.txt", 1.0, "still.txt", 1.0, "still.txt"), 0);
+    transientPieces();
+    const std::string out = quiet([] { simulate_using_transient_multistep(0.001, 2); });
+    EXPECT_NE(out.find("imposed motion No 3 gives node 2 ux the velocity 0 m/s at t = 0 s, where this transient run "
+                       "starts; the node moves at"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("stands at"), std::string::npos) << out;
+    EXPECT_NE(out.find("give a velocity record that starts at"), std::string::npos) << out;
+    EXPECT_EQ(v2(), 0.0);
+    EXPECT_EQ(u2(), u0);
+}
+
+// An elastic load case sets the model back to rest: a single point constraint
+// of an earlier stage moves its DOF from 0, which the case tells once (a
+// transient case before its first step), not a second time as a value away
+// from where the DOF stands.
+TEST_F(MotionStarts, ALoadCaseTellsOnceOfAConstraintOfAnEarlierStage)
+{
+    for (const bool transient : {false, true}) {
+        SCOPED_TRACE(transient ? "transient case" : "static case");
+        wipe_model();
+        build();
+        start_new_stage("s1");
+        disable_output();
+        add_single_point_constraint_to_node(2, 1, 4e-3);
+        staticPieces();
+        quiet([] { simulate_using_static_multistep(1); });
+        ASSERT_NEAR(u2(), 4e-3, 1e-12);
+        quiet([] { new_elastic_load_case("c1"); });
+        disable_output();
+        ASSERT_NEAR(u2(), 0.0, 1e-15);
+        transient ? transientPieces() : staticPieces();
+        const std::string out =
+            quiet([&] { transient ? simulate_using_transient_multistep(0.001, 2) : simulate_using_static_multistep(1); });
+        EXPECT_EQ(count(out, "single point constraint of node 2"), 1u) << out;
+        EXPECT_NE(out.find("a transient run before its first step, in no time"), std::string::npos) << out;
+        EXPECT_NEAR(u2(), 4e-3, 1e-12);
+    }
+}
+
+// Records of (time, value) pairs read 0 before their first time: one that
+// begins at 0.05 s at a value other than 0 holds the DOF at 0 (or the load at
+// 0) until then and jumps within one step; told once a stage. A record that
+// begins at 0 there, or whose first time is the run's start, says nothing.
+TEST_F(MotionStarts, ARecordOfPairsThatBeginsLateIsToldOfWhatActsBeforeIt)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, double>> pairs;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"load from 0.05 s at 1", {{0.05, 1.0}, {10.0, 1.0}},
+         "the record of load No 5 on node 2 begins at t = 0.05 s at the factor 1 (the load 1000 N there)"},
+        {"load from 0.05 s at 0", {{0.05, 0.0}, {0.06, 1.0}, {10.0, 1.0}}, ""},
+        {"load from 0 s", {{0.0, 0.0}, {0.05, 1.0}, {10.0, 1.0}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wipe_model();
+        build();
+        write("late.txt", [&](std::ofstream& f) {
+            for (auto [t, v] : c.pairs) f << t << " " << v << "\n";
+        });
+        start_new_stage("s1");
+        disable_output();
+        ASSERT_EQ(add_force_time_history_path_time_series(5, 2, 1, 1e3, "late.txt"), 0);
+        transientPieces();
+        const std::string out = quiet([] { simulate_using_transient_multistep(0.001, 40); });
+        if (c.said.empty())
+            EXPECT_EQ(out.find("reads 0 before its first time"), std::string::npos) << out;
+        else
+            EXPECT_EQ(count(out, c.said), 1u) << out;
+        // Before 0.05 s the load is 0 in each (the first two by the rule,
+        // the third rising from 0: u > 0).
+        if (c.pairs.front().first > 0.0) {
+            EXPECT_EQ(u2(), 0.0);
+        }
+        const std::string again = quiet([] { simulate_using_transient_multistep(0.001, 2); });
+        EXPECT_EQ(again.find("reads 0 before its first time"), std::string::npos) << again;
+    }
+
+    // An imposed motion of pairs from (0.05 s, 2 mm): node 2 held at 0, then
+    // at 2 mm in the step to 0.05 s.
+    wipe_model();
+    build();
+    write("m.txt", [](std::ofstream& f) { f << "0.05 0.002\n1 0.002\n"; });
+    write("z.txt", [](std::ofstream& f) { f << "0.05 0\n1 0\n"; });
+    start_new_stage("s1");
+    disable_output();
+    ASSERT_EQ(add_imposed_motion(3, 2, 1, 1.0, "m.txt", 1.0, "z.txt", 1.0, "z.txt"), 0);
+    transientPieces();
+    std::string out = quiet([] { simulate_using_transient_multistep(0.001, 49); });
+    EXPECT_NE(out.find("the records of imposed motion No 3 begin at t = 0.05 s, the displacement at 0.002 m: a "
+                       "record of (time, value) pairs reads 0 before its first time, so from this run's start (t = "
+                       "0 s) to t = 0.05 s the motion holds node 2 ux at 0 m"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(u2(), 0.0);
+    out = quiet([] { simulate_using_transient_multistep(0.001, 1); });
+    EXPECT_NEAR(u2(), 2e-3, 1e-15);
+}
+
+// A record added after the stage's runs took its clock to 0.1 s is read from
+// there: its first 0.1 s never act. Told where it is so; not for the same
+// record added in a new stage, nor for a run given its start time
+// (restart_time), whose stage starts there.
+TEST_F(MotionStarts, ARecordAddedAfterTheStageClockMovedOnIsToldItIsReadFromThere)
+{
+    const std::string told = "load No 5 was added after this stage's runs took its clock to t = 0.1 s";
+    for (int variant = 0; variant < 3; ++variant) {
+        SCOPED_TRACE(variant);
+        wipe_model();
+        build();
+        // A pulse over the first 0.03 s, at equal steps.
+        write("pulse.txt", [](std::ofstream& f) {
+            for (int i = 0; i <= 300; ++i) f << (i > 0 && i < 30 ? 1.0 : 0.0) << "\n";
+        });
+        start_new_stage("s1");
+        disable_output();
+        transientPieces();
+        quiet([] { simulate_using_transient_multistep(0.001, 100); });
+        if (variant > 0) {
+            start_new_stage("s2");
+            disable_output();
+            transientPieces();
+        }
+        ASSERT_EQ(add_force_time_history_path_series(5, 2, 1, 0.001, 1e3, "pulse.txt"), 0);
+        std::string out;
+        out = quiet([&] {
+            variant == 2 ? simulate_using_transient_multistep_with_start_time(10, 0.001, 0.1)
+                         : simulate_using_transient_multistep(0.001, 10);
+        });
+        if (variant == 0) {
+            EXPECT_EQ(count(out, told), 1u) << out;
+            // Read from 0.1 s on, the pulse never acts: node 2 stays at rest.
+            EXPECT_EQ(u2(), 0.0);
+        } else {
+            EXPECT_EQ(out.find("was added after this stage's runs"), std::string::npos) << out;
+        }
+    }
+}
+
+// add uniform acceleration: initial_velocity 0 keeps every node's velocity,
+// another value replaces it (told where nodes move). Node 2 vibrates after a
+// transient stage of 12 steps under a load of 10 kN; the second stage adds a
+// ground acceleration of zero, so node 2 goes on as the free vibration from
+// the velocity it keeps or is given (an own Newmark recursion).
+TEST_F(MotionStarts, InitialVelocityZeroKeepsTheVelocityAndAnotherReplacesItSaidWhereNodesMove)
+{
+    const double dt = 0.001;
+    for (const double iv : {0.0, 1e-6, 0.5}) {
+        SCOPED_TRACE(iv);
+        wipe_model();
+        build();
+        write("one.txt", [](std::ofstream& f) { f << "0 1\n100 1\n"; });
+        write("zero.txt", [](std::ofstream& f) {
+            for (int i = 0; i <= 200; ++i) f << "0\n";
+        });
+        start_new_stage("s1");
+        disable_output();
+        add_force_time_history_path_time_series(1, 2, 1, F, "one.txt");
+        transientPieces();
+        quiet([&] { simulate_using_transient_multistep(dt, 12); });
+        // The state the first stage ends in, by the recursion.
+        double u0 = 0.0, v0 = 0.0;
+        {
+            double u = 0.0, v = 0.0, a = F / m;
+            const double ke = k + 4 * m / (dt * dt);
+            for (int i = 0; i < 12; ++i) {
+                const double un = (F + m * (4 * u / (dt * dt) + 4 * v / dt + a)) / ke;
+                const double an = 4 * (un - u) / (dt * dt) - 4 * v / dt - a;
+                v += dt / 2 * (a + an);
+                u = un, a = an;
+            }
+            u0 = u, v0 = v;
+        }
+        ASSERT_NEAR(u2(), u0, 1e-10);
+        ASSERT_NEAR(v2(), v0, 1e-7);
+        ASSERT_GT(std::fabs(v0), 0.5);
+        start_new_stage("s2");
+        disable_output();
+        int result = -1;
+        const std::string out = quiet([&] {
+            result = add_time_history_of_ground_motion_for_uniform_excitation(5, dt, 1.0, iv, "zero.txt", 1);
+        });
+        ASSERT_EQ(result, 0) << out;
+        const std::string told = "initial_velocity = " + std::string(iv == 1e-6 ? "1e-06" : "0.5") +
+                                 " m/s replaces the velocity of the nodes that move along ux: node 2 moves at";
+        if (iv == 0.0) {
+            EXPECT_EQ(out.find("replaces the velocity"), std::string::npos) << out;
+            EXPECT_NEAR(v2(), v0, 1e-7);
+        } else {
+            EXPECT_NE(out.find(told), std::string::npos) << out;
+            EXPECT_EQ(v2(), iv);
+        }
+        transientPieces();
+        quiet([&] { simulate_using_transient_multistep(dt, 100); });
+        // The load of the first stage is held at 10 kN.
+        const double own = newmark(u0, iv == 0.0 ? v0 : iv, F, dt, 100);
+        EXPECT_NEAR(u2(), own, 1e-10);
+    }
+
+    // At rest, or held: nothing moves, nothing is replaced, nothing said.
+    wipe_model();
+    build();
+    write("zero.txt", [](std::ofstream& f) { f << "0\n0\n0\n"; });
+    start_new_stage("s1");
+    disable_output();
+    const std::string out =
+        quiet([] { add_time_history_of_ground_motion_for_uniform_excitation(5, 0.001, 1.0, 0.5, "zero.txt", 1); });
+    EXPECT_EQ(out.find("replaces the velocity"), std::string::npos) << out;
+    EXPECT_EQ(v2(), 0.5);
+    EXPECT_EQ(theDomain.getNode(1)->getVel()(0), 0.0);
+}
+
+// A support or a single point constraint holds its DOF at rest from the
+// statement on: given to a node that moves after a transient stage, it stops
+// it at once, which the statement says. Not said of a node at rest, nor where
+// a uniform acceleration's initial velocity, relative to the ground, is taken
+// back by a support given after it (a node held to the base moves with it).
+TEST_F(MotionStarts, ASupportGivenToAMovingDofStopsItAndSaysSo)
+{
+    struct Case {
+        const char* name;
+        bool moving;
+        bool initialVelocity;
+        std::function<int()> statement;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"fix, moving", true, false, [] { return add_support_to_node(2, 1); },
+         "WARNING: (fix node) node 2 moves along ux at "},
+        {"single point constraint, moving", true, false, [] { return add_single_point_constraint_to_node(2, 1, 0.0); },
+         "WARNING: (add single point constraint to node) node 2 moves along ux at "},
+        {"fix, at rest", false, false, [] { return add_support_to_node(2, 1); }, ""},
+        {"fix after an initial velocity", false, true, [] { return add_support_to_node(2, 1); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wipe_model();
+        build();
+        write("one.txt", [](std::ofstream& f) { f << "0 1\n100 1\n"; });
+        write("zero.txt", [](std::ofstream& f) { f << "0\n0\n0\n"; });
+        start_new_stage("s1");
+        disable_output();
+        if (c.moving) {
+            add_force_time_history_path_time_series(1, 2, 1, F, "one.txt");
+            transientPieces();
+            quiet([] { simulate_using_transient_multistep(0.001, 12); });
+            ASSERT_GT(std::fabs(v2()), 0.5);
+        }
+        start_new_stage("s2");
+        disable_output();
+        if (c.initialVelocity) {
+            quiet([] { add_time_history_of_ground_motion_for_uniform_excitation(5, 0.001, 1.0, 0.5, "zero.txt", 1); });
+            ASSERT_EQ(v2(), 0.5);
+        }
+        int result = -1;
+        const std::string out = quiet([&] { result = c.statement(); });
+        ASSERT_EQ(result, 0) << out;
+        if (c.said.empty())
+            EXPECT_EQ(out.find("moves along ux at"), std::string::npos) << out;
+        else
+            EXPECT_EQ(count(out, c.said), 1u) << out;
+        // Held at rest from the statement on.
+        EXPECT_EQ(v2(), 0.0);
+    }
+}
