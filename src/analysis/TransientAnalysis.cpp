@@ -31,6 +31,8 @@
 #include "domain/TiedDofs.h"
 #include "output/ResultOutput.h"
 #include "numerics/EigenSOE.h"
+#include "numerics/EigenvectorSign.h"
+#include "numerics/Matrix.h"
 #include "numerics/LinearSOE.h"
 #include "numerics/RoundOff.h"
 #include "numerics/SparsePattern.h"
@@ -391,6 +393,46 @@ int DirectIntegrationAnalysis::runSteps(int numSteps, double dT, Loop loop) {
 
 namespace {
 
+// The nodes' modes (`values.size()` of them) in the rows of the result
+// file's Eigen_Modes: every DOF of every node, in the domain's node order,
+// held and tied DOFs, the pressures and the DOFs without mass among them.
+// The basis of a repeated eigenvalue and each mode's sign are fixed there,
+// on those rows (fixEigenvectors, the magnitudes as the file's floats hold
+// them), so that the rule the results page states holds on the file; then
+// the first `kept` modes stay with the nodes.
+void keepModesAsWritten(Domain& domain, const std::vector<double>& values, int kept) {
+    const std::size_t count = values.size();
+    std::size_t rows = 0;
+    NodeIter& counted = domain.getNodes();
+    while (Node* node = counted()) rows += static_cast<std::size_t>(node->getNumberDOF());
+    std::vector<double> modes(rows * count, 0.0);
+    std::size_t row = 0;
+    NodeIter& read = domain.getNodes();
+    while (Node* node = read()) {
+        const int n = node->getNumberDOF();
+        if (n <= 0) continue;
+        const Matrix& phi = node->getEigenvectors();
+        for (std::size_t j = 0; j < count; ++j)
+            for (int k = 0; k < n && k < phi.rowCount(); ++k)
+                if (static_cast<int>(j) < phi.columnCount()) modes[j * rows + row + k] = phi(k, static_cast<int>(j));
+        row += static_cast<std::size_t>(n);
+    }
+    fixEigenvectors(values, modes.data(), rows, true);
+    row = 0;
+    NodeIter& written = domain.getNodes();
+    while (Node* node = written()) {
+        const int n = node->getNumberDOF();
+        if (n > 0 && node->setNumEigenvectors(kept) == 0) {
+            Vector shape(n);
+            for (int j = 0; j < kept; ++j) {
+                for (int k = 0; k < n; ++k) shape(k) = modes[static_cast<std::size_t>(j) * rows + row + k];
+                node->setEigenvector(j + 1, shape);
+            }
+        }
+        row += static_cast<std::size_t>(n);
+    }
+}
+
 // The equation of DOF `dof` of a node's group, or -1 where that DOF has
 // none of its own (held, or tied to another node's).
 int ownEquation(DOF_Group& group, int dof) {
@@ -538,9 +580,12 @@ int DirectIntegrationAnalysis::eigen(int numModes) {
     // solve kept (the run's largest block) go before the modes are stored
     // and written.
     theEigenSOE->releaseFactors();
-    theModel->setNumEigenvectors(numModes);
-    Vector eigenvalues(numModes);
-    for (int mode = 1; mode <= numModes; ++mode) {
+    // The modes asked for and those beyond them that share the last one's
+    // eigenvalue, whose eigenspace fixes the basis.
+    const int found = std::max(numModes, theEigenSOE->foundModes());
+    theModel->setNumEigenvectors(found);
+    std::vector<double> eigenvalues(static_cast<std::size_t>(found));
+    for (int mode = 1; mode <= found; ++mode) {
         eigenvalues[mode - 1] = theEigenSOE->getEigenvalue(mode);
         const Vector& shape = theEigenSOE->getEigenvector(mode);
         bool finite = std::isfinite(eigenvalues[mode - 1]);
@@ -568,7 +613,10 @@ int DirectIntegrationAnalysis::eigen(int numModes) {
         }
         theModel->setEigenvector(mode, shape);
     }
-    theModel->setEigenvalues(eigenvalues);
+    keepModesAsWritten(*getDomainPtr(), eigenvalues, numModes);
+    Vector kept(numModes);
+    for (int mode = 0; mode < numModes; ++mode) kept[mode] = eigenvalues[static_cast<std::size_t>(mode)];
+    theModel->setEigenvalues(kept);
     return 0;
 }
 
