@@ -260,6 +260,14 @@ void Node::holdStill(int dof) {
     }
 }
 
+bool Node::moves() const {
+    for (const Block* block : {&vel, &accel})
+        if (block->exists())
+            for (int i = 0; i < numberDOF; ++i)
+                if (block->views[kCommit](i) != 0.0) return true;
+    return false;
+}
+
 void Node::setMotionAt(int dof, double velocity, double acceleration) {
     if (dof < 0 || dof >= numberDOF) return;
     for (auto [block, value] : {std::pair{&vel, velocity}, std::pair{&accel, acceleration}}) {
