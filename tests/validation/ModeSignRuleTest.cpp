@@ -31,76 +31,11 @@
 #include <string>
 #include <vector>
 
+#include "ModeSignRule.h"
 #include "StageResults.h"
 #include "VeskRun.h"
 
-namespace {
-
-struct Modes {
-    std::vector<double> values;               // mode i at i - 1
-    std::vector<std::vector<double>> shapes;  // shapes[i - 1][row]
-};
-
-Modes readModes(const VeskRun& run, const std::string& model, const std::string& stage) {
-    const StageResults r(run.resultFile(model, stage));
-    EXPECT_TRUE(r.ok());
-    Modes m;
-    const std::vector<float> values = r.file.floats("Eigen_Mode_Analysis/Eigen_Values");
-    const std::vector<float> block = r.file.floats("Eigen_Mode_Analysis/Eigen_Modes");
-    const std::size_t columns = values.size();  // row 0 / column 0 left empty
-    if (columns < 2 || block.size() % columns != 0) return m;
-    const std::size_t rows = block.size() / columns;
-    for (std::size_t i = 1; i < columns; ++i) {
-        m.values.push_back(values[i]);
-        std::vector<double> shape(rows);
-        for (std::size_t row = 0; row < rows; ++row) shape[row] = block[row * columns + i];
-        m.shapes.push_back(shape);
-    }
-    return m;
-}
-
-std::string number(double x) {
-    std::ostringstream s;
-    s << std::setprecision(17) << x;
-    return s.str();
-}
-
-// The first row of the column's largest entries (within a millionth).
-std::size_t firstLargest(const std::vector<double>& c) {
-    double largest = 0.0;
-    for (double x : c) largest = std::max(largest, std::fabs(x));
-    std::size_t first = 0;
-    while (first < c.size() && !(std::fabs(c[first]) >= (1.0 - 1e-6) * largest)) ++first;
-    return first;
-}
-
-// The stated rule on every mode, and the basis of every repeated eigenvalue.
-void checkRule(const Modes& m) {
-    for (std::size_t i = 0; i < m.shapes.size(); ++i) {
-        const std::size_t first = firstLargest(m.shapes[i]);
-        ASSERT_LT(first, m.shapes[i].size());
-        EXPECT_GT(m.shapes[i][first], 0.0) << "mode " << i + 1 << ", row " << first;
-    }
-    for (std::size_t begin = 0; begin < m.values.size();) {
-        std::size_t end = begin + 1;
-        while (end < m.values.size() && std::fabs(m.values[end] - m.values[begin]) <= 1e-6 * m.values[begin]) ++end;
-        if (end - begin > 1) {
-            const std::size_t rows = m.shapes[begin].size();
-            std::vector<double> norm(rows, 0.0);
-            for (std::size_t i = begin; i < end; ++i)
-                for (std::size_t row = 0; row < rows; ++row) norm[row] += m.shapes[i][row] * m.shapes[i][row];
-            for (double& x : norm) x = std::sqrt(x);
-            const std::size_t pivot = firstLargest(norm);
-            EXPECT_NEAR(std::fabs(m.shapes[begin][pivot]), norm[pivot], 1e-6 * norm[pivot])
-                << "mode " << begin + 1 << " reaches farthest at row " << pivot;
-            for (std::size_t i = begin + 1; i < end; ++i)
-                EXPECT_NEAR(m.shapes[i][pivot], 0.0, 1e-6 * norm[pivot]) << "mode " << i + 1 << ", row " << pivot;
-        }
-        begin = end;
-    }
-}
-
-}  // namespace
+using namespace mode_sign_rule;
 
 TEST(ModeSignRule, AChainRunningAgainstTheRowsHasItsFirstLargestEntryPositive) {
     const double k = 1000.0, m = 2.0, pi = std::acos(-1.0);
@@ -121,9 +56,9 @@ TEST(ModeSignRule, AChainRunningAgainstTheRowsHasItsFirstLargestEntryPositive) {
         "simulate using eigen algorithm number_of_modes = 2;\nbye;\n";
     const VeskRun run = runVesk("mode_sign_chain", script);
     ASSERT_EQ(run.status, 0) << run.output;
-    const Modes modes = readModes(run, "chain", "modes");
+    const Modes modes = readModes(run.resultFile("chain", "modes"));
     ASSERT_EQ(modes.values.size(), 2u);
-    checkRule(modes);
+    checkModeSignRule(modes);
     // Rows: nodes 1, 3, 5, 7, 9, three DOFs each; ux of the mass at x = i m is
     // row 3 (tag rank); i = 3, 2, 1 at nodes 3, 5, 7.
     const std::size_t uxAt[4] = {0, 9, 6, 3};
@@ -171,12 +106,12 @@ TEST(ModeSignRule, ACantileverOfSquareSectionHasItsPairsFixedAndSigned) {
         SCOPED_TRACE(std::to_string(count) + " modes");
         const VeskRun run = runVesk("mode_sign_column_" + std::to_string(count), script(count));
         ASSERT_EQ(run.status, 0) << run.output;
-        runs.push_back(readModes(run, "column", "modes"));
+        runs.push_back(readModes(run.resultFile("column", "modes")));
         const Modes& modes = runs.back();
         ASSERT_EQ(modes.values.size(), static_cast<std::size_t>(count));
         const double expected[5] = {sway1, sway1, torsion, sway2, sway2};
         for (int i = 0; i < count; ++i) EXPECT_NEAR(modes.values[i], expected[i], 1e-6 * expected[i]) << "mode " << i + 1;
-        checkRule(modes);
+        checkModeSignRule(modes);
         // Each sway is one translation with its rotation: the first of a
         // pair along x (ux, row 6, the first row where the pair's norm is
         // largest), the second along y.
