@@ -38,6 +38,49 @@ std::vector<double> readColumn(const std::string& file) {
 
 void writeFile(const std::string& name, const std::string& text) { std::ofstream(name) << text; }
 
+struct PathCase {
+    const char* name;
+    std::function<int()> run;
+    const char* file;  // whose first line is the state the test starts from, column 0
+    double imposed;    // for the paths that impose sigma0: the axial strain of their first step; else 0
+};
+
+// Every material-point test of the index-notation interface but the drained
+// triaxial one, on material 1, with the input files it reads (written here).
+std::vector<PathCase> everyPathTest() {
+    writeFile("steps.txt", "1\n2\n");
+    writeFile("strains.txt", "1e-4 0 0 0 0 0\n");
+    return {
+        {"simulate constitutive testing strain control pure shear monotonic loading",
+         [] { return simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control(1, 0.0, 1e-4, 3); },
+         "stress.zuvoutput", 0.0},
+        {"simulate constitutive testing strain control pure shear",
+         [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0.0, 1e-4, 2e-4, 100); },
+         "stress.zuvoutput", 0.0},
+        {"simulate constitutive testing stress control pure shear",
+         [] { return simulate_constitutive_testing_for_pure_shear_with_stress_control(1, 0.0, 100, 200, 100); },
+         "stress.zuvoutput", 0.0},
+        {"simulate constitutive testing strain control uniaxial monotonic loading",
+         [] { return simulate_constitutive_testing_for_uniaxial_monotonic_strain(1, 0.0, 1e-4, 3); },
+         "stress.zuvoutput", 0.0},
+        {"simulate constitutive testing strain control uniaxial cyclic loading",
+         [] { return simulate_constitutive_testing_for_uniaxial_cyclic_strain(1, 0.0, 1e-4, 3e-4, 1); },
+         "stress.zuvoutput", 0.0},
+        {"simulate constitutive testing strain control triaxial confinement loading",
+         [] { return simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(1, 1e-4, 3e-4, 2); },
+         "stress.zuvoutput", 0.0},
+        {"simulate constitutive testing undrained simple shear strain control",
+         [] { return simulate_constitutive_testing_for_undrained_simple_shear(1e-4, 2.5e-4, 1, 1); },
+         "Stress.zuvoutput", 0.0},
+        {"simulate constitutive testing with series_file",
+         [] { return simulate_constitutive_testing_BardetLT_path(1, 2, 1e-5, "steps.txt", -1e5, -1e5, -1e5, 0, 0, 0, 0); },
+         "Stress.zuvoutput", 1e-5},
+        {"simulate constitutive testing DIRECT_STRAIN",
+         [] { return simulate_constitutive_testing_DirectStrain_path(1, 1.0, "strains.txt", -1e5, -1e5, -1e5, 0, 0, 0, 0); },
+         "Stress.zuvoutput", 1e-4},
+    };
+}
+
 class MaterialPointTest : public CommandTest {
 protected:
     ProbeMaterial* addProbe(int tag, double e = E) {
@@ -860,44 +903,8 @@ TEST_F(MaterialPointTest, BackAndForthTestAfterATestGoesOnFromItsStateAndRunsIts
 // first record is that state (the paths add to it), and a first test of a
 // fresh material says nothing.
 TEST_F(MaterialPointTest, EveryTestAfterATestSaysItStartsFromTheStateLeft) {
-    writeFile("steps.txt", "1\n2\n");
-    writeFile("strains.txt", "1e-4 0 0 0 0 0\n");
-    struct Case {
-        const char* name;
-        std::function<int()> run;
-        const char* file;  // whose first line is the state the test starts from, column 0
-        double imposed;    // for the paths that impose sigma0: the axial strain of their first step; else 0
-    };
-    const std::vector<Case> cases = {
-        {"simulate constitutive testing strain control pure shear monotonic loading",
-         [] { return simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control(1, 0.0, 1e-4, 3); },
-         "stress.zuvoutput", 0.0},
-        {"simulate constitutive testing strain control pure shear",
-         [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0.0, 1e-4, 2e-4, 100); },
-         "stress.zuvoutput", 0.0},
-        {"simulate constitutive testing stress control pure shear",
-         [] { return simulate_constitutive_testing_for_pure_shear_with_stress_control(1, 0.0, 100, 200, 100); },
-         "stress.zuvoutput", 0.0},
-        {"simulate constitutive testing strain control uniaxial monotonic loading",
-         [] { return simulate_constitutive_testing_for_uniaxial_monotonic_strain(1, 0.0, 1e-4, 3); },
-         "stress.zuvoutput", 0.0},
-        {"simulate constitutive testing strain control uniaxial cyclic loading",
-         [] { return simulate_constitutive_testing_for_uniaxial_cyclic_strain(1, 0.0, 1e-4, 3e-4, 1); },
-         "stress.zuvoutput", 0.0},
-        {"simulate constitutive testing strain control triaxial confinement loading",
-         [] { return simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(1, 1e-4, 3e-4, 2); },
-         "stress.zuvoutput", 0.0},
-        {"simulate constitutive testing undrained simple shear strain control",
-         [] { return simulate_constitutive_testing_for_undrained_simple_shear(1e-4, 2.5e-4, 1, 1); },
-         "Stress.zuvoutput", 0.0},
-        {"simulate constitutive testing with series_file",
-         [] { return simulate_constitutive_testing_BardetLT_path(1, 2, 1e-5, "steps.txt", -1e5, -1e5, -1e5, 0, 0, 0, 0); },
-         "Stress.zuvoutput", 1e-5},
-        {"simulate constitutive testing DIRECT_STRAIN",
-         [] { return simulate_constitutive_testing_DirectStrain_path(1, 1.0, "strains.txt", -1e5, -1e5, -1e5, 0, 0, 0, 0); },
-         "Stress.zuvoutput", 1e-4},
-    };
-    for (const Case& t : cases) {
+    const std::vector<PathCase> cases = everyPathTest();
+    for (const PathCase& t : cases) {
         SCOPED_TRACE(t.name);
         wipe_model();
         addProbe(1);
@@ -931,8 +938,6 @@ TEST_F(MaterialPointTest, EveryTestAfterATestSaysItStartsFromTheStateLeft) {
 // those of the test before the case, which started there, and it warns of
 // no earlier test), on either interface.
 TEST_F(MaterialPointTest, ANewElasticLoadingCaseSetsBackTheMaterialsTestsDrove) {
-    writeFile("steps.txt", "1\n2\n");
-    writeFile("strains.txt", "1e-4 0 0 0 0 0\n");
     struct Case {
         const char* name;
         std::function<int()> run;
@@ -940,30 +945,13 @@ TEST_F(MaterialPointTest, ANewElasticLoadingCaseSetsBackTheMaterialsTestsDrove) 
         bool indexNotation = true;
     };
     const double x = 1e-4;
-    const std::vector<Case> cases = {
-        {"pure shear monotonic", [] { return simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control(1, 0.0, 1e-4, 3); },
-         "stress.zuvoutput"},
-        {"pure shear", [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0.0, 1e-4, 2e-4, 100); },
-         "stress.zuvoutput"},
-        {"stress control pure shear", [] { return simulate_constitutive_testing_for_pure_shear_with_stress_control(1, 0.0, 100, 200, 100); },
-         "stress.zuvoutput"},
-        {"uniaxial monotonic", [] { return simulate_constitutive_testing_for_uniaxial_monotonic_strain(1, 0.0, 1e-4, 3); },
-         "stress.zuvoutput"},
-        {"uniaxial cyclic", [] { return simulate_constitutive_testing_for_uniaxial_cyclic_strain(1, 0.0, 1e-4, 3e-4, 1); },
-         "stress.zuvoutput"},
-        {"triaxial confinement", [] { return simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(1, 1e-4, 3e-4, 2); },
-         "stress.zuvoutput"},
-        {"undrained simple shear", [] { return simulate_constitutive_testing_for_undrained_simple_shear(1e-4, 2.5e-4, 1, 1); },
-         "Stress.zuvoutput"},
-        {"series_file", [] { return simulate_constitutive_testing_BardetLT_path(1, 2, 1e-5, "steps.txt", -1e5, -1e5, -1e5, 0, 0, 0, 0); },
-         "Stress.zuvoutput"},
-        {"DIRECT_STRAIN", [] { return simulate_constitutive_testing_DirectStrain_path(1, 1.0, "strains.txt", -1e5, -1e5, -1e5, 0, 0, 0, 0); },
-         "Stress.zuvoutput"},
-        {"drained triaxial, index-notation interface",
-         [x] { return simulate_constitutive_testing_for_drained_triaxial(x, 2.5 * x, 1, 1); }, "Stress.zuvoutput"},
-        {"drained triaxial, older interface",
-         [x] { return simulate_constitutive_testing_for_drained_triaxial(x, 2.5 * x, 1, 1); }, "Stress.zuvoutput", false},
-    };
+    std::vector<Case> cases;
+    for (const PathCase& t : everyPathTest()) cases.push_back({t.name, t.run, t.file});
+    cases.push_back({"drained triaxial, index-notation interface",
+                     [x] { return simulate_constitutive_testing_for_drained_triaxial(x, 2.5 * x, 1, 1); }, "Stress.zuvoutput"});
+    cases.push_back({"drained triaxial, older interface",
+                     [x] { return simulate_constitutive_testing_for_drained_triaxial(x, 2.5 * x, 1, 1); }, "Stress.zuvoutput",
+                     false});
     for (const Case& t : cases) {
         SCOPED_TRACE(t.name);
         freshBackAndForthMaterial(t.indexNotation, 1);
