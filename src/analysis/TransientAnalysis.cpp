@@ -399,37 +399,63 @@ namespace {
 // The basis of a repeated eigenvalue and each mode's sign are fixed there,
 // on those rows (fixEigenvectors, the magnitudes as the file's floats hold
 // them), so that the rule the results page states holds on the file; then
-// the first `kept` modes stay with the nodes.
+// the first `kept` modes stay with the nodes. One eigenvalue's modes at a
+// time are taken out of the nodes: a mode of its own, or the modes of one
+// repeated eigenvalue, beside the nodes' own copy.
 void keepModesAsWritten(Domain& domain, const std::vector<double>& values, int kept) {
     const std::size_t count = values.size();
     std::size_t rows = 0;
     NodeIter& counted = domain.getNodes();
-    while (Node* node = counted()) rows += static_cast<std::size_t>(node->getNumberDOF());
-    std::vector<double> modes(rows * count, 0.0);
-    std::size_t row = 0;
-    NodeIter& read = domain.getNodes();
-    while (Node* node = read()) {
+    while (Node* node = counted()) rows += static_cast<std::size_t>(std::max(node->getNumberDOF(), 0));
+    std::vector<double> modes;
+    Vector shape;
+    for (std::size_t first = 0; first < count;) {
+        std::size_t last = first + 1;
+        while (last < count && sameEigenvalue(values[last], values[last - 1])) ++last;
+        const std::size_t k = last - first;
+        modes.assign(rows * k, 0.0);
+        std::size_t row = 0;
+        NodeIter& read = domain.getNodes();
+        while (Node* node = read()) {
+            const int n = node->getNumberDOF();
+            if (n <= 0) continue;
+            const Matrix& phi = node->getEigenvectors();
+            for (std::size_t j = 0; j < k; ++j) {
+                const int column = static_cast<int>(first + j);
+                if (column >= phi.columnCount()) continue;
+                for (int i = 0; i < n && i < phi.rowCount(); ++i) modes[j * rows + row + i] = phi(i, column);
+            }
+            row += static_cast<std::size_t>(n);
+        }
+        const std::vector<double> own(values.begin() + static_cast<long>(first), values.begin() + static_cast<long>(last));
+        fixEigenvectors(own, modes.data(), rows, true);
+        row = 0;
+        NodeIter& written = domain.getNodes();
+        while (Node* node = written()) {
+            const int n = node->getNumberDOF();
+            if (n <= 0) continue;
+            if (shape.size() != n) shape = Vector(n);
+            for (std::size_t j = 0; j < k; ++j) {
+                for (int i = 0; i < n; ++i) shape(i) = modes[j * rows + row + static_cast<std::size_t>(i)];
+                node->setEigenvector(static_cast<int>(first + j) + 1, shape);
+            }
+            row += static_cast<std::size_t>(n);
+        }
+        first = last;
+    }
+    if (static_cast<int>(count) <= kept) return;
+    // The partners beyond those asked for go.
+    NodeIter& trimmed = domain.getNodes();
+    while (Node* node = trimmed()) {
         const int n = node->getNumberDOF();
         if (n <= 0) continue;
-        const Matrix& phi = node->getEigenvectors();
-        for (std::size_t j = 0; j < count; ++j)
-            for (int k = 0; k < n && k < phi.rowCount(); ++k)
-                if (static_cast<int>(j) < phi.columnCount()) modes[j * rows + row + k] = phi(k, static_cast<int>(j));
-        row += static_cast<std::size_t>(n);
-    }
-    fixEigenvectors(values, modes.data(), rows, true);
-    row = 0;
-    NodeIter& written = domain.getNodes();
-    while (Node* node = written()) {
-        const int n = node->getNumberDOF();
-        if (n > 0 && node->setNumEigenvectors(kept) == 0) {
-            Vector shape(n);
-            for (int j = 0; j < kept; ++j) {
-                for (int k = 0; k < n; ++k) shape(k) = modes[static_cast<std::size_t>(j) * rows + row + k];
-                node->setEigenvector(j + 1, shape);
-            }
+        const Matrix phi = node->getEigenvectors();
+        if (node->setNumEigenvectors(kept) != 0) continue;
+        if (shape.size() != n) shape = Vector(n);
+        for (int j = 0; j < kept && j < phi.columnCount(); ++j) {
+            for (int i = 0; i < n && i < phi.rowCount(); ++i) shape(i) = phi(i, j);
+            node->setEigenvector(j + 1, shape);
         }
-        row += static_cast<std::size_t>(n);
     }
 }
 
