@@ -22,6 +22,7 @@
 #include "analysis/KeptPrecision.h"
 #include "analysis/NewtonLineSearch.h"
 #include "analysis/StaticAnalysis.h"
+#include "domain/TiedDofs.h"
 #include "domain/ContactWatch.h"
 #include "domain/Domain.h"
 #include "domain/DomainIterators.h"
@@ -65,6 +66,9 @@ int Analysis::rebuildDOFMapping(const char* driver, ConstraintHandler& handler, 
         step_timers::Scope timer("DOF_Numbering");
         model.clearAll();
         handler.clearAll();
+        // Element mass added on moving nodes joins their motion keeping its
+        // momentum, before the ties of the handler join theirs.
+        TiedDofs::joinAddedMasses(*theDomain, theDomain->takeElementsAddedInMotion());
         if (handler.handle(nullptr) < 0) return fail("handle", "ConstraintHandler::handle() failed", -1);
         if (numberer.numberDOF(-1) < 0) return fail("handle", "DOF_Numberer::numberDOF() failed", -2);
         if (handler.doneNumberingDOF() < 0)

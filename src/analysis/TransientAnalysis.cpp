@@ -31,6 +31,8 @@
 #include "domain/TiedDofs.h"
 #include "output/ResultOutput.h"
 #include "numerics/EigenSOE.h"
+#include "numerics/EigenvectorSign.h"
+#include "numerics/Matrix.h"
 #include "numerics/LinearSOE.h"
 #include "numerics/RoundOff.h"
 #include "numerics/SparsePattern.h"
@@ -391,6 +393,72 @@ int DirectIntegrationAnalysis::runSteps(int numSteps, double dT, Loop loop) {
 
 namespace {
 
+// The nodes' modes (`values.size()` of them) in the rows of the result
+// file's Eigen_Modes: every DOF of every node, in the domain's node order,
+// held and tied DOFs, the pressures and the DOFs without mass among them.
+// The basis of a repeated eigenvalue and each mode's sign are fixed there,
+// on those rows (fixEigenvectors, the magnitudes as the file's floats hold
+// them), so that the rule the results page states holds on the file; then
+// the first `kept` modes stay with the nodes. One eigenvalue's modes at a
+// time are taken out of the nodes: a mode of its own, or the modes of one
+// repeated eigenvalue, beside the nodes' own copy.
+void keepModesAsWritten(Domain& domain, const std::vector<double>& values, int kept) {
+    const std::size_t count = values.size();
+    std::size_t rows = 0;
+    NodeIter& counted = domain.getNodes();
+    while (Node* node = counted()) rows += static_cast<std::size_t>(std::max(node->getNumberDOF(), 0));
+    std::vector<double> modes;
+    Vector shape;
+    for (std::size_t first = 0; first < count;) {
+        std::size_t last = first + 1;
+        while (last < count && sameEigenvalue(values[last], values[last - 1])) ++last;
+        const std::size_t k = last - first;
+        modes.assign(rows * k, 0.0);
+        std::size_t row = 0;
+        NodeIter& read = domain.getNodes();
+        while (Node* node = read()) {
+            const int n = node->getNumberDOF();
+            if (n <= 0) continue;
+            const Matrix& phi = node->getEigenvectors();
+            for (std::size_t j = 0; j < k; ++j) {
+                const int column = static_cast<int>(first + j);
+                if (column >= phi.columnCount()) continue;
+                for (int i = 0; i < n && i < phi.rowCount(); ++i) modes[j * rows + row + i] = phi(i, column);
+            }
+            row += static_cast<std::size_t>(n);
+        }
+        const std::vector<double> own(values.begin() + static_cast<long>(first), values.begin() + static_cast<long>(last));
+        fixEigenvectors(own, modes.data(), rows, true);
+        row = 0;
+        NodeIter& written = domain.getNodes();
+        while (Node* node = written()) {
+            const int n = node->getNumberDOF();
+            if (n <= 0) continue;
+            if (shape.size() != n) shape = Vector(n);
+            for (std::size_t j = 0; j < k; ++j) {
+                for (int i = 0; i < n; ++i) shape(i) = modes[j * rows + row + static_cast<std::size_t>(i)];
+                node->setEigenvector(static_cast<int>(first + j) + 1, shape);
+            }
+            row += static_cast<std::size_t>(n);
+        }
+        first = last;
+    }
+    if (static_cast<int>(count) <= kept) return;
+    // The partners beyond those asked for go.
+    NodeIter& trimmed = domain.getNodes();
+    while (Node* node = trimmed()) {
+        const int n = node->getNumberDOF();
+        if (n <= 0) continue;
+        const Matrix phi = node->getEigenvectors();
+        if (node->setNumEigenvectors(kept) != 0) continue;
+        if (shape.size() != n) shape = Vector(n);
+        for (int j = 0; j < kept && j < phi.columnCount(); ++j) {
+            for (int i = 0; i < n && i < phi.rowCount(); ++i) shape(i) = phi(i, j);
+            node->setEigenvector(j + 1, shape);
+        }
+    }
+}
+
 // The equation of DOF `dof` of a node's group, or -1 where that DOF has
 // none of its own (held, or tied to another node's).
 int ownEquation(DOF_Group& group, int dof) {
@@ -538,9 +606,12 @@ int DirectIntegrationAnalysis::eigen(int numModes) {
     // solve kept (the run's largest block) go before the modes are stored
     // and written.
     theEigenSOE->releaseFactors();
-    theModel->setNumEigenvectors(numModes);
-    Vector eigenvalues(numModes);
-    for (int mode = 1; mode <= numModes; ++mode) {
+    // The modes asked for and those beyond them that share the last one's
+    // eigenvalue, whose eigenspace fixes the basis.
+    const int found = std::max(numModes, theEigenSOE->foundModes());
+    theModel->setNumEigenvectors(found);
+    std::vector<double> eigenvalues(static_cast<std::size_t>(found));
+    for (int mode = 1; mode <= found; ++mode) {
         eigenvalues[mode - 1] = theEigenSOE->getEigenvalue(mode);
         const Vector& shape = theEigenSOE->getEigenvector(mode);
         bool finite = std::isfinite(eigenvalues[mode - 1]);
@@ -568,7 +639,10 @@ int DirectIntegrationAnalysis::eigen(int numModes) {
         }
         theModel->setEigenvector(mode, shape);
     }
-    theModel->setEigenvalues(eigenvalues);
+    keepModesAsWritten(*getDomainPtr(), eigenvalues, numModes);
+    Vector kept(numModes);
+    for (int mode = 0; mode < numModes; ++mode) kept[mode] = eigenvalues[static_cast<std::size_t>(mode)];
+    theModel->setEigenvalues(kept);
     return 0;
 }
 

@@ -23,6 +23,11 @@ std::string index_notation_material_missing(int tag);
 // is noted as driven. True when it warned.
 bool warn_of_material_point_start(const char* command, const void* material, int tag, const std::string& state,
                                   const std::string& path);
+// The materials that material-point tests of this model drove, set back to
+// their start (revertToStart), as a new elastic loading case sets back every
+// material point of the model: a test after it starts from the material's
+// start and is not warned of an earlier one.
+void set_back_tested_materials();
 // The state text of warn_of_material_point_start for a stress and a strain
 // of six components each (xx, yy, zz, xy, xz, yz).
 std::string material_point_state(const double stress[6], const double strain[6]);

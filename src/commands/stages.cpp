@@ -24,6 +24,7 @@
 #include "commands/loads.h"
 #include "commands/model.h"
 #include "commands/material_integration.h"
+#include "commands/material_point_materials.h"
 #include "commands/session.h"
 #include "commands/contact_checks.h"
 #include "commands/run_checks.h"
@@ -596,6 +597,9 @@ int new_elastic_load_case(std::string case_name)
     theResults.resetOutputOptions();
     const long withoutStart = elastoplastic::setBacksWithoutStart();
     theDomain.revertToStart();
+    // The materials that only material-point tests drive are no element's:
+    // they are set back here.
+    set_back_tested_materials();
     if (elastoplastic::setBacksWithoutStart() != withoutStart && !warnedOfPointsWithoutStart) {
         warnedOfPointsWithoutStart = true;
         std::cerr << "new elastic loading case \"" << case_name << "\": WARNING: material points of the model "

@@ -155,6 +155,11 @@ bool Domain::addElement(Element* element) {
     // What it counts from, before it forms anything on its nodes.
     element->takeActivationDisplacements(*this);
     element->setDomain(this);
+    for (int i = 0; i < nodeTags.size(); ++i)
+        if (const Node* node = getNode(nodeTags(i)); node != nullptr && node->moves()) {
+            addedInMotion.push_back(tag);
+            break;
+        }
     domainChange();
     ++elementChanges;
     elementsSharedCurrent = false;
@@ -551,6 +556,7 @@ void Domain::clearAll() {
     domainChangedFlag = elementGraphBuilt = nodeGraphBuilt = elementsSharedCurrent = false;
     reactionDofs.clear();
     patternsInLoads.clear();
+    addedInMotion.clear();
     ++elementChanges;
     ++modelChanges;
     ++clearings;

@@ -77,6 +77,12 @@ public:
 
     // ---------------------------------------------------------- adding
     virtual bool addElement(Element* element);
+    // The elements added, since the last call, on a node that moves (a
+    // velocity or an acceleration of its own, after a transient run): their
+    // mass joins a moving body (TiedDofs::joinAddedMasses). The list is
+    // handed over and emptied; a model read from a restart file starts it
+    // empty (its elements moved with their nodes when it was saved).
+    std::vector<int> takeElementsAddedInMotion() { return std::exchange(addedInMotion, {}); }
     // True, after the refusal addElement gives, when an element has the
     // number: for a command that would make parts of the element (a shell's
     // section) before it has the element to add. `type` is the statement's.
@@ -619,6 +625,7 @@ private:
     std::uint64_t elementChanges = 0;
     std::uint64_t orderedAtChange = ~std::uint64_t{0};
     std::vector<Element*> orderedElements;
+    std::vector<int> addedInMotion;
     bool domainChangedFlag = false;
     bool elementGraphBuilt = false;
     bool nodeGraphBuilt = false;

@@ -427,6 +427,9 @@ int Domain::adoptStaged(Channel& channel, StagedModel& staged) {
             return refused(elementKind.addFailure, elementKind.addFailureEnd, element->getTag());
         element.release();
     }
+    // The file's elements moved with their nodes when it was saved: no mass
+    // of theirs joins the motion anew.
+    addedInMotion.clear();
     for (auto& sp : staged.sps) {
         if (!addSP_Constraint(sp.get())) return refused(spKind.addFailure, spKind.addFailureEnd, sp->getTag());
         sp.release();

@@ -260,6 +260,14 @@ void Node::holdStill(int dof) {
     }
 }
 
+bool Node::moves() const {
+    for (const Block* block : {&vel, &accel})
+        if (block->exists())
+            for (int i = 0; i < numberDOF; ++i)
+                if (block->views[kCommit](i) != 0.0) return true;
+    return false;
+}
+
 void Node::setMotionAt(int dof, double velocity, double acceleration) {
     if (dof < 0 || dof >= numberDOF) return;
     for (auto [block, value] : {std::pair{&vel, velocity}, std::pair{&accel, acceleration}}) {
@@ -364,8 +372,11 @@ const Vector& Node::getUnbalancedLoadIncInertia() {
 
 int Node::commitState() {
     // The step's input energy reads the increment and the committed load
-    // before they are cleared and overwritten.
-    if (polynomialChaosTerms == 0) calculateNodalInputEnergy();
+    // before they are cleared and overwritten. A node of polynomial-chaos
+    // terms counts it the same way: its loads are the projections E[F Psi_k]
+    // of the force on the terms and its displacements the coefficients u_k,
+    // so that the sum over its entries is the mean work E[F u].
+    calculateNodalInputEnergy();
     if (disp.exists()) {
         disp.views[kCommit] = disp.views[kTrial];
         disp.views[kIncr].Zero();
@@ -433,18 +444,33 @@ int Node::revertToStart() {
 // the mean of the committed force and the force now (the nodal loads and the
 // share of the elements' loads and the supports' forces) times the step's
 // displacement increment.
+//
+// A nodal penalty spring (the one an imposed random motion drives its node
+// through, whose load is the spring's stiffness times the motion) is the
+// support that drives the node: its force, the load less the spring's
+// stiffness times the displacement, is the one that works.
 void Node::calculateNodalInputEnergy() {
     stepInputEnergy = 0.0;
     const Vector& load = getUnbalancedLoad();
     const Vector* zeros = commitUnbalLoad ? nullptr : sharedZeros(numberDOF);
     const Vector& pOld = zeros != nullptr ? *zeros : getCommittedUnbalancedLoad();
     const Vector* share = externalShare.get();
-    if (load.Norm() == 0.0 && pOld.Norm() == 0.0 && (share == nullptr || share->Norm() == 0.0)) return;
+    const Matrix* spring = extra && extra->penaltyStiffness ? extra->penaltyStiffness.get() : nullptr;
+    if (spring == nullptr && load.Norm() == 0.0 && pOld.Norm() == 0.0 && (share == nullptr || share->Norm() == 0.0))
+        return;
     if (disp.exists()) {
         const Vector& incr = disp.views[kIncr];
+        const Vector& uNew = disp.views[kTrial];
+        const Vector& uOld = disp.views[kCommit];
         for (int i = 0; i < numberDOF; ++i) {
-            const double pNew = load[i] + (share != nullptr ? (*share)[i] : 0.0);
-            stepInputEnergy += (pOld[i] + pNew) * 0.5 * incr[i];
+            double fOld = pOld[i];
+            double fNew = load[i] + (share != nullptr ? (*share)[i] : 0.0);
+            if (spring != nullptr)
+                for (int j = 0; j < numberDOF; ++j) {
+                    fOld -= (*spring)(i, j) * uOld[j];
+                    fNew -= (*spring)(i, j) * uNew[j];
+                }
+            stepInputEnergy += (fOld + fNew) * 0.5 * incr[i];
         }
     }
     totalInputEnergy += stepInputEnergy;

@@ -68,6 +68,8 @@ public:
     // Whether the node holds velocities, accelerations: one that does not
     // has zeros, and makes its storage at the first get or set.
     bool hasVelocity() const { return vel.exists(); }
+    // A committed velocity or acceleration other than 0 at some DOF.
+    bool moves() const;
     bool hasAcceleration() const { return accel.exists(); }
 
     virtual int setTrialDisp(double value, int dof);

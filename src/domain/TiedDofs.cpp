@@ -103,19 +103,51 @@ void TiedDofs::joinMotions(Domain& domain, const std::vector<std::vector<Dof>>& 
     }
 }
 
-std::map<TiedDofs::Dof, double> TiedDofs::lumpedMasses(Domain& domain, const std::vector<Dof>& dofs) {
+void TiedDofs::joinAddedMasses(Domain& domain, const std::vector<int>& elements) {
+    std::set<int> added, nodes;
+    for (int tag : elements) {
+        Element* element = domain.getElement(tag);
+        if (element == nullptr) continue;  // removed since
+        added.insert(tag);
+        const ID& tags = element->getExternalNodes();
+        for (int k = 0; k < tags.size(); ++k) nodes.insert(tags(k));
+    }
+    std::vector<Dof> dofs;
+    for (int tag : nodes) {
+        Node* node = domain.getNode(tag);
+        if (node == nullptr || !node->moves()) continue;
+        const Vector* v = node->hasVelocity() ? &node->getVel() : nullptr;
+        const Vector* a = node->hasAcceleration() ? &node->getAccel() : nullptr;
+        for (int d = 0; d < node->getNumberDOF(); ++d)
+            if ((v != nullptr && (*v)(d) != 0.0) || (a != nullptr && (*a)(d) != 0.0)) dofs.push_back({tag, d});
+    }
+    if (dofs.empty()) return;
+    std::map<Dof, double> after = lumpedMasses(domain, dofs), share = lumpedMasses(domain, dofs, &added);
+    for (const Dof& d : dofs) {
+        const double total = after[d], before = total - share[d];
+        if (!(share[d] > 0.0) || !(before > 0.0) || !(total > 0.0)) continue;
+        Node* node = domain.getNode(d.node);
+        const double v = node->hasVelocity() ? node->getVel()(d.dof) : 0.0;
+        const double a = node->hasAcceleration() ? node->getAccel()(d.dof) : 0.0;
+        node->setMotionAt(d.dof, v * before / total, a * before / total);
+    }
+}
+
+std::map<TiedDofs::Dof, double> TiedDofs::lumpedMasses(Domain& domain, const std::vector<Dof>& dofs,
+                                                       const std::set<int>* only) {
     std::map<Dof, double> mass;
     std::map<int, std::vector<int>> dofsOfNode;
     for (const Dof& d : dofs) {
         Node* node = domain.getNode(d.node);
         if (node == nullptr || mass.count(d) != 0) continue;
         const Matrix& m = node->getMass();
-        mass[d] = d.dof < m.rowCount() && d.dof < m.columnCount() ? m(d.dof, d.dof) : 0.0;
+        mass[d] = only == nullptr && d.dof < m.rowCount() && d.dof < m.columnCount() ? m(d.dof, d.dof) : 0.0;
         dofsOfNode[d.node].push_back(d.dof);
     }
     ElementIter& elements = domain.getElements();
     std::vector<int> first;
     while (Element* element = elements()) {
+        if (only != nullptr && only->count(element->getTag()) == 0) continue;
         const ID& nodes = element->getExternalNodes();
         bool touches = false;
         for (int k = 0; k < nodes.size() && !touches; ++k) touches = dofsOfNode.count(nodes(k)) != 0;

@@ -3,6 +3,7 @@
 
 #include <compare>
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -47,10 +48,24 @@ public:
     // DOFs move alike are left as they are, and nothing is formed for them.
     static void joinMotions(Domain& domain, const std::vector<std::vector<Dof>>& sets);
 
+    // Element mass added on nodes that move (an element added after a
+    // transient run, Domain::takeElementsAddedInMotion): the mass, at rest
+    // until it joins, takes the node's motion as a tie made in motion does,
+    // in a perfectly plastic impact that keeps the momentum. Each moving
+    // DOF of the elements' nodes goes on at v M_before / M_after, where
+    // M_after is its lumped mass now and M_before that less the added
+    // elements' lumped mass there; its acceleration too, which keeps the
+    // force. The kinetic energy of the impact, 1/2 m_added v v_after, is
+    // lost (no energy output books it, as a tie's). A node without mass
+    // before keeps its motion.
+    static void joinAddedMasses(Domain& domain, const std::vector<int>& elements);
+
     // The lumped mass of each DOF given: the diagonal of its node's own mass,
     // and the row sums of the mass matrices of its elements over the columns
-    // of the same DOF.
-    static std::map<Dof, double> lumpedMasses(Domain& domain, const std::vector<Dof>& dofs);
+    // of the same DOF. With `only`, the share of the elements of those tags
+    // alone (no node's own mass).
+    static std::map<Dof, double> lumpedMasses(Domain& domain, const std::vector<Dof>& dofs,
+                                              const std::set<int>* only = nullptr);
 
     // Values by node tag, one a DOF, of a force-like quantity (what a
     // transient run leaves of its equation of motion): on DOFs that share an

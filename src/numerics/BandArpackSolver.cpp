@@ -729,17 +729,18 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
     if (settleNearZero(d, z, n, nev) < 0) return -1;
     // The modes beyond those asked for serve only a repeated eigenvalue of
     // the last one asked for: those that share it are kept for the basis of
-    // its eigenspace, the others go.
+    // its eigenspace, the others go. Each mode is given as every
+    // eigenvector the solver gives (its pressures follow from it): the basis
+    // of a repeated eigenvalue the one its eigenspace fixes, each signed by
+    // its largest entry, in the order of the equations. The partners stay
+    // (foundModes), for a caller that gives the shapes in another order of
+    // entries, or with entries the equations do not hold, to fix them there
+    // again.
     std::size_t partners = static_cast<std::size_t>(nev);
     while (partners < d.size() && sameEigenvalue(d[partners], d[static_cast<std::size_t>(nev) - 1])) partners++;
     d.resize(partners);
     z.resize(static_cast<std::size_t>(n) * partners);
-    // Every shape given as every eigenvector the program gives (its
-    // pressures follow from it): the basis of a repeated eigenvalue the one
-    // its eigenspace fixes, each signed by its largest entry.
     fixEigenvectors(d, z.data(), static_cast<std::size_t>(n));
-    d.resize(static_cast<std::size_t>(nev));
-    z.resize(static_cast<std::size_t>(n) * nev);
     for (std::size_t mode = 0; mode < d.size(); mode++) {
         if (condensation != nullptr && condensation->pressures(d[mode], z.data() + static_cast<std::size_t>(n) * mode) < 0) {
             std::cout << "The eigen analysis (simulate using eigen algorithm): the pressures of mode " << mode + 1
@@ -930,7 +931,7 @@ void BandArpackSolver::releaseFactors() {
 }
 
 double BandArpackSolver::getEigenvalue(int mode) {
-    if (mode < 1 || mode > numMode) {
+    if (mode < 1 || mode > std::max(numMode, foundModes())) {
         std::cout << "BandArpackSOE::getEigenvalue() - mode is out of range(1 - nev)";
         return -1.0;
     }
@@ -942,7 +943,7 @@ double BandArpackSolver::getEigenvalue(int mode) {
 }
 
 const Vector& BandArpackSolver::getEigenvector(int mode) {
-    if (mode < 1 || mode > numMode) {
+    if (mode < 1 || mode > std::max(numMode, foundModes())) {
         std::cout << "BandArpackSOE::getEigenvector() - mode is out of range(1 - nev)";
         modeVector.Zero();
         return modeVector;

@@ -27,6 +27,7 @@ public:
     int setEigenSOE(BandArpackSOE& soe);
     int setSize() override;
     int solve(int numModes) override;
+    int foundModes() const override { return static_cast<int>(eigenvalues.size()); }
     virtual int solve(int numModes, bool generalized, bool findSmallest = true);
     double getEigenvalue(int mode) override;
     const Vector& getEigenvector(int mode) override;

@@ -46,6 +46,7 @@ public:
     virtual void zeroM() = 0;
     virtual const Vector& getEigenvector(int mode);
     virtual double getEigenvalue(int mode);
+    int foundModes() const { return theSolver == nullptr ? 0 : theSolver->foundModes(); }
     virtual int setLinks(AnalysisModel&) { return 0; }
     virtual int setSolver(EigenSolver& newSolver);
 

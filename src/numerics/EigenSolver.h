@@ -13,6 +13,11 @@ public:
     virtual int solve(int numModes) = 0;
     virtual const Vector& getEigenvector(int mode) = 0;
     virtual double getEigenvalue(int mode) = 0;
+    // The modes the last solve gives: those asked for, and beyond them the
+    // ones that share the eigenvalue of the last one asked for (its
+    // eigenspace whole, whose basis the caller may fix), each readable by
+    // getEigenvector and getEigenvalue.
+    virtual int foundModes() const = 0;
     virtual int setSize() = 0;
     // The factors a solve keeps for the next one are given back: the next
     // solve needs the matrices assembled again.

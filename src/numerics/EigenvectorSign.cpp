@@ -75,7 +75,7 @@ bool sameEigenvalue(double a, double b) {
     return std::fabs(a - b) <= kEqualEigenvalues * std::max(std::fabs(a), std::fabs(b));
 }
 
-void fixEigenvectors(const std::vector<double>& values, double* vectors, std::size_t n) {
+void fixEigenvectors(const std::vector<double>& values, double* vectors, std::size_t n, bool asWritten) {
     const std::size_t count = values.size();
     for (std::size_t first = 0; first < count;) {
         std::size_t last = first + 1;
@@ -83,5 +83,5 @@ void fixEigenvectors(const std::vector<double>& values, double* vectors, std::si
         if (last - first > 1) canonicalBasis(vectors + first * n, n, last - first);
         first = last;
     }
-    for (std::size_t j = 0; j < count; j++) fixEigenvectorSign(vectors + j * n, n);
+    for (std::size_t j = 0; j < count; j++) fixEigenvectorSign(vectors + j * n, n, asWritten);
 }

@@ -11,14 +11,20 @@
 // largest magnitude is positive; where several entries are of that
 // magnitude but for round-off (within a millionth of it: the mirrored
 // entries of a symmetric model), the first of them, so that the same one is
-// chosen on every thread count. Returns whether the vector was negated.
-inline bool fixEigenvectorSign(double* v, std::size_t n) {
+// chosen on every thread count. With `asWritten` the magnitudes compared are
+// those of the entries rounded to 32-bit floats, as a result file holds
+// them, so that the rule holds on the values a reader finds there. Returns
+// whether the vector was negated.
+inline bool fixEigenvectorSign(double* v, std::size_t n, bool asWritten = false) {
+    const auto size = [asWritten](double x) {
+        return asWritten ? std::fabs(static_cast<double>(static_cast<float>(x))) : std::fabs(x);
+    };
     double largest = 0.0;
-    for (std::size_t i = 0; i < n; i++) largest = std::fmax(largest, std::fabs(v[i]));
+    for (std::size_t i = 0; i < n; i++) largest = std::fmax(largest, size(v[i]));
     if (!(largest > 0.0)) return false;
     const double near = largest * (1.0 - 1e-6);
     std::size_t chosen = 0;
-    while (chosen < n && !(std::fabs(v[chosen]) >= near)) chosen++;
+    while (chosen < n && !(size(v[chosen]) >= near)) chosen++;
     if (chosen == n || v[chosen] > 0.0) return false;
     for (std::size_t i = 0; i < n; i++) v[i] = -v[i];
     return true;
@@ -44,7 +50,7 @@ bool sameEigenvalue(double a, double b);
 // the same in what the space holds orthogonal to it, and so on. The new
 // vectors are orthonormal combinations of the old ones, in the same measure.
 // Then each vector is signed by fixEigenvectorSign (a vector of an
-// eigenvalue of its own keeps its direction).
-void fixEigenvectors(const std::vector<double>& values, double* vectors, std::size_t n);
+// eigenvalue of its own keeps its direction), `asWritten` passed on.
+void fixEigenvectors(const std::vector<double>& values, double* vectors, std::size_t n, bool asWritten = false);
 
 #endif

@@ -156,6 +156,14 @@ int StochasticElasticUniaxialMaterial::revertToStart() {
     return 0;
 }
 
+int StochasticElasticUniaxialMaterial::setBackToStart() {
+    revertToStart();
+    committedStrain = 0.0;
+    committedStrainRate = 0.0;
+    stressPCCoefficients.assign(stressPCCoefficients.size(), 0.0);
+    return 0;
+}
+
 UniaxialMaterial* StochasticElasticUniaxialMaterial::getCopy() {
     auto* copy = isUncertain() ? new StochasticElasticUniaxialMaterial(getTag(), modulusPCCoefficients, eta)
                                : new StochasticElasticUniaxialMaterial(getTag(), Epos, eta, Eneg);

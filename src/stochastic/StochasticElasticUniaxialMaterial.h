@@ -64,6 +64,8 @@ public:
     int commitState() override;
     int revertToLastCommit() override;
     int revertToStart() override;
+    // revertToStart, the committed strain and the stress list emptied.
+    int setBackToStart() override;
     UniaxialMaterial* getCopy() override;
 
     // Record: an ID (mode, modulus and stress list sizes), then a Vector of

@@ -16,6 +16,7 @@
 #include "../constitutive_testing/ProbeMaterial.h"
 #include "CommandFixture.h"
 #include "MaterialPointFiles.h"
+#include "commands/analysis.h"
 #include "commands/constitutive_testing.h"
 #include "commands/materials.h"
 #include "commands/shell_materials.h"
@@ -36,6 +37,49 @@ std::vector<double> readColumn(const std::string& file) {
 }
 
 void writeFile(const std::string& name, const std::string& text) { std::ofstream(name) << text; }
+
+struct PathCase {
+    const char* name;
+    std::function<int()> run;
+    const char* file;  // whose first line is the state the test starts from, column 0
+    double imposed;    // for the paths that impose sigma0: the axial strain of their first step; else 0
+};
+
+// Every material-point test of the index-notation interface but the drained
+// triaxial one, on material 1, with the input files it reads (written here).
+std::vector<PathCase> everyPathTest() {
+    writeFile("steps.txt", "1\n2\n");
+    writeFile("strains.txt", "1e-4 0 0 0 0 0\n");
+    return {
+        {"simulate constitutive testing strain control pure shear monotonic loading",
+         [] { return simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control(1, 0.0, 1e-4, 3); },
+         "stress.zuvoutput", 0.0},
+        {"simulate constitutive testing strain control pure shear",
+         [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0.0, 1e-4, 2e-4, 100); },
+         "stress.zuvoutput", 0.0},
+        {"simulate constitutive testing stress control pure shear",
+         [] { return simulate_constitutive_testing_for_pure_shear_with_stress_control(1, 0.0, 100, 200, 100); },
+         "stress.zuvoutput", 0.0},
+        {"simulate constitutive testing strain control uniaxial monotonic loading",
+         [] { return simulate_constitutive_testing_for_uniaxial_monotonic_strain(1, 0.0, 1e-4, 3); },
+         "stress.zuvoutput", 0.0},
+        {"simulate constitutive testing strain control uniaxial cyclic loading",
+         [] { return simulate_constitutive_testing_for_uniaxial_cyclic_strain(1, 0.0, 1e-4, 3e-4, 1); },
+         "stress.zuvoutput", 0.0},
+        {"simulate constitutive testing strain control triaxial confinement loading",
+         [] { return simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(1, 1e-4, 3e-4, 2); },
+         "stress.zuvoutput", 0.0},
+        {"simulate constitutive testing undrained simple shear strain control",
+         [] { return simulate_constitutive_testing_for_undrained_simple_shear(1e-4, 2.5e-4, 1, 1); },
+         "Stress.zuvoutput", 0.0},
+        {"simulate constitutive testing with series_file",
+         [] { return simulate_constitutive_testing_BardetLT_path(1, 2, 1e-5, "steps.txt", -1e5, -1e5, -1e5, 0, 0, 0, 0); },
+         "Stress.zuvoutput", 1e-5},
+        {"simulate constitutive testing DIRECT_STRAIN",
+         [] { return simulate_constitutive_testing_DirectStrain_path(1, 1.0, "strains.txt", -1e5, -1e5, -1e5, 0, 0, 0, 0); },
+         "Stress.zuvoutput", 1e-4},
+    };
+}
 
 class MaterialPointTest : public CommandTest {
 protected:
@@ -859,44 +903,8 @@ TEST_F(MaterialPointTest, BackAndForthTestAfterATestGoesOnFromItsStateAndRunsIts
 // first record is that state (the paths add to it), and a first test of a
 // fresh material says nothing.
 TEST_F(MaterialPointTest, EveryTestAfterATestSaysItStartsFromTheStateLeft) {
-    writeFile("steps.txt", "1\n2\n");
-    writeFile("strains.txt", "1e-4 0 0 0 0 0\n");
-    struct Case {
-        const char* name;
-        std::function<int()> run;
-        const char* file;  // whose first line is the state the test starts from, column 0
-        double imposed;    // for the paths that impose sigma0: the axial strain of their first step; else 0
-    };
-    const std::vector<Case> cases = {
-        {"simulate constitutive testing strain control pure shear monotonic loading",
-         [] { return simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control(1, 0.0, 1e-4, 3); },
-         "stress.zuvoutput", 0.0},
-        {"simulate constitutive testing strain control pure shear",
-         [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0.0, 1e-4, 2e-4, 100); },
-         "stress.zuvoutput", 0.0},
-        {"simulate constitutive testing stress control pure shear",
-         [] { return simulate_constitutive_testing_for_pure_shear_with_stress_control(1, 0.0, 100, 200, 100); },
-         "stress.zuvoutput", 0.0},
-        {"simulate constitutive testing strain control uniaxial monotonic loading",
-         [] { return simulate_constitutive_testing_for_uniaxial_monotonic_strain(1, 0.0, 1e-4, 3); },
-         "stress.zuvoutput", 0.0},
-        {"simulate constitutive testing strain control uniaxial cyclic loading",
-         [] { return simulate_constitutive_testing_for_uniaxial_cyclic_strain(1, 0.0, 1e-4, 3e-4, 1); },
-         "stress.zuvoutput", 0.0},
-        {"simulate constitutive testing strain control triaxial confinement loading",
-         [] { return simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(1, 1e-4, 3e-4, 2); },
-         "stress.zuvoutput", 0.0},
-        {"simulate constitutive testing undrained simple shear strain control",
-         [] { return simulate_constitutive_testing_for_undrained_simple_shear(1e-4, 2.5e-4, 1, 1); },
-         "Stress.zuvoutput", 0.0},
-        {"simulate constitutive testing with series_file",
-         [] { return simulate_constitutive_testing_BardetLT_path(1, 2, 1e-5, "steps.txt", -1e5, -1e5, -1e5, 0, 0, 0, 0); },
-         "Stress.zuvoutput", 1e-5},
-        {"simulate constitutive testing DIRECT_STRAIN",
-         [] { return simulate_constitutive_testing_DirectStrain_path(1, 1.0, "strains.txt", -1e5, -1e5, -1e5, 0, 0, 0, 0); },
-         "Stress.zuvoutput", 1e-4},
-    };
-    for (const Case& t : cases) {
+    const std::vector<PathCase> cases = everyPathTest();
+    for (const PathCase& t : cases) {
         SCOPED_TRACE(t.name);
         wipe_model();
         addProbe(1);
@@ -922,6 +930,54 @@ TEST_F(MaterialPointTest, EveryTestAfterATestSaysItStartsFromTheStateLeft) {
             EXPECT_NEAR(first.at(0), last.at(0), 1e-9 * std::max(1.0, std::fabs(last.at(0)))) << "first record";
         }
     }
+}
+
+// A new elastic loading case sets back every material point of the model,
+// also the materials that only material-point tests drive: a test after it
+// starts from the material's start, as on a fresh material (its records are
+// those of the test before the case, which started there, and it warns of
+// no earlier test), on either interface.
+TEST_F(MaterialPointTest, ANewElasticLoadingCaseSetsBackTheMaterialsTestsDrove) {
+    struct Case {
+        const char* name;
+        std::function<int()> run;
+        const char* file;
+        bool indexNotation = true;
+    };
+    const double x = 1e-4;
+    std::vector<Case> cases;
+    for (const PathCase& t : everyPathTest()) cases.push_back({t.name, t.run, t.file});
+    cases.push_back({"drained triaxial, index-notation interface",
+                     [x] { return simulate_constitutive_testing_for_drained_triaxial(x, 2.5 * x, 1, 1); }, "Stress.zuvoutput"});
+    cases.push_back({"drained triaxial, older interface",
+                     [x] { return simulate_constitutive_testing_for_drained_triaxial(x, 2.5 * x, 1, 1); }, "Stress.zuvoutput",
+                     false});
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        freshBackAndForthMaterial(t.indexNotation, 1);
+        for (const char* f : {"stress.zuvoutput", "Stress.zuvoutput", "Strain.zuvoutput"}) std::filesystem::remove(f);
+        quiet([&] { EXPECT_EQ(new_elastic_load_case("first"), 0); });
+        std::string out = quiet([&] { EXPECT_EQ(t.run(), 0); });
+        const std::vector<std::vector<double>> first = readRows(t.file);
+        ASSERT_FALSE(first.empty());
+        for (const char* f : {"stress.zuvoutput", "Stress.zuvoutput", "Strain.zuvoutput", "Results.zuvoutput"})
+            std::filesystem::remove(f);
+        quiet([&] { EXPECT_EQ(new_elastic_load_case("second"), 0); });
+        out = quiet([&] { EXPECT_EQ(t.run(), 0); });
+        EXPECT_EQ(out.find("driven by an earlier material-point test"), std::string::npos) << out;
+        const std::vector<std::vector<double>> second = readRows(t.file);
+        ASSERT_EQ(second.size(), first.size());
+        for (std::size_t k = 0; k < first.size(); ++k) {
+            ASSERT_EQ(second[k].size(), first[k].size());
+            for (std::size_t c = 0; c < first[k].size(); ++c)
+                EXPECT_NEAR(second[k][c], first[k][c], 1e-9 * std::max(1.0, std::fabs(first[k][c])))
+                    << "line " << k << ", column " << c;
+        }
+    }
+    // The drained triaxial path by hand: 0 .. 3x, sigma = E epsilon.
+    const auto s = readRows("Stress.zuvoutput");
+    ASSERT_EQ(s.size(), 4u);
+    for (std::size_t k = 0; k < s.size(); ++k) EXPECT_NEAR(-s[k][0], E * k * x, 1e-6 * E * x) << "line " << k;
 }
 
 // The printout a path test writes into "Material_Output.zuvoutput" begins with

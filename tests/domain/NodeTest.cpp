@@ -82,11 +82,25 @@ TEST(NodeLoads, InputEnergyIsTheTrapezoidalWorkOfTheStep) {
     node.commitState();
     EXPECT_NEAR(node.getNodalInputEnergy()(0), 0.5 * (10 + 20) * 0.1, 1e-12);
 
-    Node stochastic(2, 3, 2, 0, 0, 0);
-    stochastic.addUnbalancedLoad(vec({20, 0, 0}), 1.0);
-    stochastic.incrTrialDisp(vec({0.1, 0, 0}));
+    // A node of polynomial-chaos terms: its loads are the projections of the
+    // force on the terms, its displacements the terms' coefficients, and the
+    // mean work is the sum of their products.
+    Node stochastic(2, 3, 3, 0, 0, 0);
+    stochastic.addUnbalancedLoad(vec({20, 4, 0}), 1.0);
+    stochastic.incrTrialDisp(vec({0.1, 0.5, 0.3}));
     stochastic.commitState();
-    EXPECT_EQ(stochastic.getNodalInputEnergy()(0), 0.0);
+    EXPECT_NEAR(stochastic.getNodalInputEnergy()(0), 0.5 * 20 * 0.1 + 0.5 * 4 * 0.5, 1e-12);
+
+    // Driven through a penalty spring of 1000 N/m toward 10 mm (its load
+    // 10 N), the node moved 4 mm: the spring's force goes from 10 N to 6 N.
+    Node driven(3, 1, 0, 0, 0);
+    driven.addNodalPenaltyStiffness(1000.0, 0);
+    driven.addUnbalancedLoad(vec({10}), 1.0);
+    driven.commitState();
+    EXPECT_EQ(driven.getNodalInputEnergy()(0), 0.0);
+    driven.incrTrialDisp(vec({0.004}));
+    driven.commitState();
+    EXPECT_NEAR(driven.getNodalInputEnergy()(0), 0.5 * (10 + 6) * 0.004, 1e-12);
 }
 
 TEST(NodeLoads, InertiaLoadOfAGroundAcceleration) {

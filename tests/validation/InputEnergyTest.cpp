@@ -35,6 +35,7 @@
 // energies) add up to the input, at every column.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -428,10 +429,10 @@ TEST(InputEnergy, EveryLoadStatementOfTheLanguageIsCounted) {
         // that a solid-fluid interface takes from the structure).
         {"add load to element type fluid surface deforming motion", "-"},
         {"add solid fluid interface load to element with nodes", "-"},
-        // Stochastic models: nodes of polynomial-chaos terms take no part in
-        // the energy bookkeeping.
-        {"add load to node type stochastic path_series", "-"},
-        {"add load type imposed random motion to node dof", "-"},
+        // Stochastic models: the mean work at nodes of polynomial-chaos
+        // terms (InputEnergy.AtStochasticNodesItIsTheMeanWork).
+        {"add load to node type stochastic path_series", "stochastic path_series"},
+        {"add load type imposed random motion to node dof", "imposed random motion"},
     };
     for (const std::string& statement : loadStatements())
         EXPECT_EQ(covered.count(statement), 1u) << "the load statement \"" << statement
@@ -683,5 +684,120 @@ TEST(InputEnergy, CamClaysRowsAreTheWorkOfItsStepsAndItsStrainEnergyThatOfItsSta
         const std::vector<float> gp = r.file.floats("Energy/Energy_Density_GP");
         const std::size_t columns = static_cast<std::size_t>(r.steps());
         EXPECT_NEAR(gp[3 * columns + columns - 1], stored, 2e-5 * stored) << "the strain energy of the state";
+    }
+}
+
+// The stochastic shear beam (examples/stochastic_shear_beam.zuv: k = E A / L
+// of a lognormal E of mean 1 MPa and standard deviation 0.3 MPa, A = 0.5 m^2,
+// L = 2 m) writes the mean of the work at its nodes of polynomial-chaos terms:
+//   - pushed by 10 kN in one static step: E[u] = F L / A E[1/E] with
+//     E[1/E] = (1 + 0.3^2) / 1 MPa, so 0.0436 m, and E[W] = 1/2 F E[u] = 218 J;
+//   - the tip moved by an imposed random motion of 1 mm (its mean term
+//     alone), slowly and without mass: the beam stores 1/2 E[k] u^2 =
+//     1/2 x 2.5e5 N/m x (1 mm)^2 = 0.125 J at every mean stiffness, which the
+//     motion's penalty spring puts in (a load of 1e12 N/m x 1 mm alone would
+//     count 1e12 times more);
+//   - shaken by a stochastic force whose paths are the mean term's and the
+//     first term's (the double product of two one-dimensional bases on one
+//     variable is E[He_i He_j] = i! for i = j: 1 for both), so the node's
+//     loads are F_0 = 1 kN sin(0.3 n) and F_1 = 0.3 kN cos(0.3 n) at step n:
+//     the work is the trapezoid sum of F_0 du_0 + F_1 du_1 over the steps.
+TEST(InputEnergy, AtStochasticNodesItIsTheMeanWork) {
+    const std::string model = [] {
+        return std::string(
+            "model name \"sb\";\n"
+            "add random variable No 1 with Lognormal distribution mean = 1 standard_deviation = 0.3;\n"
+            "Hermite polynomial chaos expansion to random variable No 1 with order 4;\n"
+            "add random field No 1 with Hermite polynomial chaos dimension 1 order 4;\n"
+            "add triple product No 1 with Hermite polynomial chaos from random field (1, 1, 1);\n"
+            "add random field No 2 with Hermite polynomial chaos dimension 1 order 1;\n"
+            "add double product No 1 with Hermite polynomial chaos from random field (1, 2);\n"
+            "add material No 1 type stochastic_uniaxial_elastic uncertain_elastic_modulus = random variable No 1 "
+            "elastic_modulus_scale_factor = 1*MPa;\n"
+            "add node No 1 at (0*m, 0*m, 0*m) with 3 dofs polynomial_chaos_terms = 5;\n"
+            "add node No 2 at (0*m, 0*m, 2*m) with 3 dofs polynomial_chaos_terms = 5;\n"
+            "fix node No 1 stochastic dofs all;\nfix node No 2 stochastic dofs uy uz;\n");
+    }();
+    const std::string beam = "add element No 1 type stochastic_shear_beam with nodes (1, 2) use material No 1 triple "
+                             "product No 1 cross_section = 0.5*m^2 mass_density = ";
+    const std::string transient = "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n"
+                                  "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n";
+    // The node's rows: node 2 is row 1.
+    auto tipEnergy = [](const StageResults& r) {
+        const std::vector<float> e = r.file.floats("Energy/Nodal_Input_Energy");
+        const std::size_t n = static_cast<std::size_t>(r.steps());
+        return std::vector<double>(e.begin() + static_cast<long>(n), e.begin() + static_cast<long>(2 * n));
+    };
+    {
+        SCOPED_TRACE("push");
+        const VeskRun run = runVesk(
+            "input_energy_stochastic_push",
+            model + beam + "0*kg/m^3;\nnew loading stage \"s\";\nadd load No 1 to node No 2 type linear Fx = 10*kN;\n"
+                "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\ndefine load factor increment 1;\n"
+                "simulate 1 steps using static algorithm;\nbye;\n");
+        ASSERT_EQ(run.status, 0) << run.output;
+        const StageResults r(run.resultFile("sb", "s"));
+        ASSERT_TRUE(r.ok());
+        // The expansion of order 4 holds E[1/E] to about 1e-5.
+        EXPECT_NEAR(r.displacement(2, 0), 0.0436, 0.0436 * 1e-4);
+        EXPECT_NEAR(tipEnergy(r).back(), 218.0, 218.0 * 1e-4);
+        EXPECT_EQ(r.file.floats("Energy/Nodal_Input_Energy").front(), 0.0f) << "the held node does no work";
+    }
+    {
+        SCOPED_TRACE("imposed random motion");
+        std::ostringstream ramp, zero;
+        for (int i = 0; i <= 25; ++i) {
+            ramp << (i == 0 ? "" : " ") << std::min(i / 20.0, 1.0);
+            zero << (i == 0 ? "" : " ") << 0;
+        }
+        const std::string paths = ramp.str() + "\n" + zero.str() + "\n";
+        const VeskRun run = runVesk(
+            "input_energy_stochastic_motion",
+            model + beam + "0*kg/m^3;\nnew loading stage \"s\";\n"
+                "add load No 1 type imposed random motion to node No 2 dof ux time_step = 0.01*s displacement_scale_unit "
+                "= 1*mm displacement_file = \"u.txt\" velocity_scale_unit = 1*m/s velocity_file = \"u.txt\" "
+                "acceleration_scale_unit = 1*m/s^2 acceleration_file = \"u.txt\" using DOUBLE product No 1;\n" +
+                transient + "simulate 20 steps using stochastic transient algorithm time_step = 0.01*s;\nbye;\n",
+            {{"u.txt", paths}});
+        ASSERT_EQ(run.status, 0) << run.output;
+        const StageResults r(run.resultFile("sb", "s"));
+        ASSERT_TRUE(r.ok());
+        const std::vector<double> w = tipEnergy(r);
+        ASSERT_EQ(w.size(), 21u);
+        for (std::size_t n = 0; n < w.size(); ++n) {
+            const double u = 1e-3 * static_cast<double>(n) / 20.0;
+            EXPECT_NEAR(w[n], 0.5 * 2.5e5 * u * u, 1e-5 * 0.125) << "step " << n;
+        }
+    }
+    {
+        SCOPED_TRACE("stochastic force");
+        std::ostringstream paths;
+        for (int term = 0; term < 2; ++term) {
+            for (int i = 0; i < 60; ++i)
+                paths << (i == 0 ? "" : " ") << (term == 0 ? std::sin(0.3 * i) : 0.3 * std::cos(0.3 * i));
+            paths << "\n";
+        }
+        const VeskRun run = runVesk(
+            "input_energy_stochastic_force",
+            model + beam + "2000*kg/m^3;\nnew loading stage \"s\";\n"
+                "add load No 5 to node No 2 type stochastic path_series Fx = 1*kN time_step = 0.01*s series_file = "
+                "\"f.txt\" using DOUBLE product No 1;\n" +
+                transient + "simulate 50 steps using stochastic transient algorithm time_step = 0.01*s;\nbye;\n",
+            {{"f.txt", paths.str()}});
+        ASSERT_EQ(run.status, 0) << run.output;
+        const StageResults r(run.resultFile("sb", "s"));
+        ASSERT_TRUE(r.ok());
+        const std::vector<double> w = tipEnergy(r);
+        ASSERT_EQ(w.size(), 51u);
+        double sum = 0.0, largest = 0.0;
+        for (int n = 1; n <= 50; ++n) {
+            const double f0[2] = {1e3 * std::sin(0.3 * (n - 1)), 1e3 * std::sin(0.3 * n)};
+            const double f1[2] = {300.0 * std::cos(0.3 * (n - 1)), 300.0 * std::cos(0.3 * n)};
+            sum += 0.5 * (f0[0] + f0[1]) * (r.displacement(2, 0, n) - r.displacement(2, 0, n - 1)) +
+                   0.5 * (f1[0] + f1[1]) * (r.displacement(2, 1, n) - r.displacement(2, 1, n - 1));
+            largest = std::max(largest, std::fabs(sum));
+            EXPECT_NEAR(w[static_cast<std::size_t>(n)], sum, 1e-5 * largest + 1e-9) << "step " << n;
+        }
+        EXPECT_GT(largest, 1.0);
     }
 }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "ModeSignRule.h"
 #include "StageResults.h"
 #include "VeskRun.h"
 
@@ -81,6 +82,9 @@ TEST(MasslessDofModes, EveryCountOfModesIsFoundWithTheDofsWithoutMassCondensed)
         for (int mode = 2; mode <= modes; ++mode) EXPECT_GE(f[mode], f[mode - 1]) << "mode " << mode;
         if (modes == 512) {
             EXPECT_NEAR(f[512], 334.0901857, 2e-6 * 334.0901857);
+            // The sign rule of the results page on every written mode, the
+            // entries of the DOFs without mass among the rows.
+            mode_sign_rule::checkModeSignRule(mode_sign_rule::readModes(run.resultFile("eig", "modes")));
         }
     }
 }

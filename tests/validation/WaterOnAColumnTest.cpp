@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "ModeSignRule.h"
 #include "StageResults.h"
 #include "VeskRun.h"
 
@@ -118,6 +119,9 @@ TEST(WaterOnAColumn, TheModesPressuresAreThoseOfTheWaterAcceleratedWithItsBase)
         EXPECT_NEAR(m.at(node, 3) / phi, expected, 1e-5 * std::fabs(expected));
     }
     EXPECT_EQ(m.at(10009, 3), 0.0);
+    // Both modes follow the sign rule of the results page over all their
+    // rows, the pressures among them.
+    mode_sign_rule::checkModeSignRule(mode_sign_rule::readModes(run.resultFile("column", "modes")));
 }
 
 // The interface load added in a stage that runs nothing acts in the stages

@@ -61,6 +61,14 @@ const Vector& ElasticIsotropic3D::getStress() {
 
 // ------------------------------------------------------------ tensor way
 
+int ElasticIsotropic3D::setBackToStart() {
+    epsilon.Zero();
+    sigma.Zero();
+    Strain = straintensor(0.0);
+    Stress = stresstensor(0.0);
+    return 0;
+}
+
 int ElasticIsotropic3D::setTrialStrain(const ZQtensor& strain) {
     Strain = strain.deep_copy();
     return 0;

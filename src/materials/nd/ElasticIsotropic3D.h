@@ -41,6 +41,8 @@ public:
     int commitState() override { return 0; }
     int revertToLastCommit() override { return 0; }
     int revertToStart() override { return 0; }
+    // No strain and no stress, either way.
+    int setBackToStart() override;
     // Same constants and the same strains and stress.
     NDMaterial* getCopy() override;
     using ElasticIsotropicMaterial::getCopy;

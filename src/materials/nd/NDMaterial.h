@@ -64,6 +64,11 @@ public:
     virtual int commitState() = 0;
     virtual int revertToLastCommit() = 0;
     virtual int revertToStart() = 0;
+    // Back to the state its statement made it with, as a new elastic loading
+    // case sets back a material that material-point tests drove:
+    // revertToStart, and also what a class's revertToStart leaves as it is
+    // (a stress it accumulates, its last strain).
+    virtual int setBackToStart() { return revertToStart(); }
     virtual NDMaterial* getCopy() = 0;
     // A copy of the kind the caller works in ("ThreeDimensional", ...).
     virtual NDMaterial* getCopy(const char* kind) = 0;
