@@ -74,11 +74,10 @@ int add_harmonic(bool sv, const char* command, int number, int anticlockwise_ang
     if (refused_wave_field_number(command, number, true) ||
         !axesAccepted(command, anticlockwise_angle_from_axis, soil_surface_axis) ||
         !ranges_hold(command, "Wave field", number,
-                     parameter_ranges::fault_of(
-                         sv ? "add_wave_field_inclined_plane_wave" : "add_wave_field_inclined_plane_waveP",
-                         {anticlockwise_angle_from_axis, anticlockwise_angle_from_axis_angle, magnitude, angle,
-                          frequency, motion_time_step, No_time_step, soil_profile_filename, soil_surface_axis,
-                          soil_surface_axis_exp, unit_of_vs_and_vp, unit_rho, unit_damp, unit_thickness})))
+                     sv ? "add_wave_field_inclined_plane_wave" : "add_wave_field_inclined_plane_waveP",
+                     {anticlockwise_angle_from_axis, anticlockwise_angle_from_axis_angle, magnitude, angle, frequency,
+                      motion_time_step, No_time_step, soil_profile_filename, soil_surface_axis,
+                      soil_surface_axis_exp, unit_of_vs_and_vp, unit_rho, unit_damp, unit_thickness}))
         return -1;
     Domain::Owned<InclinePlaneWaveField> field =
         InclinePlaneWaveField::create(number, anticlockwise_angle_from_axis, anticlockwise_angle_from_axis_angle,
@@ -103,14 +102,13 @@ int add_input_signal(bool sv, const char* command, int number, int anticlockwise
     if (refused_wave_field_number(command, number, true) ||
         !axesAccepted(command, anticlockwise_angle_from_axis, soil_surface_axis) ||
         !ranges_hold(command, "Wave field", number,
-                     parameter_ranges::fault_of(
-                         sv ? "add_wave_field_inclined_plane_wave_input_signal"
-                            : "add_wave_field_inclined_plane_P_wave_input_signal",
-                         {anticlockwise_angle_from_axis, anticlockwise_angle_from_axis_angle, acceleration_filename,
-                          unit_of_acceleration, displacement_filename, unit_of_displacement, angle,
-                          add_compensation_time, source[0], source[1], source[2], soil_profile_filename,
-                          soil_surface_axis, soil_surface_axis_exp, unit_of_vs_and_vp, unit_rho, unit_damp,
-                          unit_thickness})))
+                     sv ? "add_wave_field_inclined_plane_wave_input_signal"
+                        : "add_wave_field_inclined_plane_P_wave_input_signal",
+                     {anticlockwise_angle_from_axis, anticlockwise_angle_from_axis_angle, acceleration_filename,
+                      unit_of_acceleration, displacement_filename, unit_of_displacement, angle,
+                      add_compensation_time, source[0], source[1], source[2], soil_profile_filename,
+                      soil_surface_axis, soil_surface_axis_exp, unit_of_vs_and_vp, unit_rho, unit_damp,
+                      unit_thickness}))
         return -1;
     Domain::Owned<InclinePlaneWaveField> field =
         InclinePlaneWaveField::create(number, anticlockwise_angle_from_axis, anticlockwise_angle_from_axis_angle, 0.0,

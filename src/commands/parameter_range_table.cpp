@@ -94,10 +94,17 @@ constexpr Rule kVonMisesSofteningAF =
 // is warned of at the statement (a soil's hardening takes percents of
 // plastic strain to change k by a fraction of 1).
 constexpr double kSmallPlasticStrain = 1e-3;
-constexpr const char* kPlainRateAdvice =
+// What the model reads a slope's rate as, and what to give: a stress typed
+// for a hardening (1*MPa) keeps the soil from yielding, one typed for a
+// softening takes its strength away at once.
+constexpr const char* kPlainRateHardening =
     "the model reads the number of Pa as a plain number, what k gains per unit of equivalent plastic strain, "
     "not a stress (1*MPa lifts k by 1e6 per unit of plastic strain, and the soil does not yield); for k to "
     "change by dk over a plastic strain e, give dk / e Pa (1*Pa changes k by 0.01 over 1 %), or 0 to keep k";
+constexpr const char* kPlainRateSoftening =
+    "the model reads the number of Pa as a plain number, what k loses per unit of equivalent plastic strain, "
+    "not a stress (the slope reaches 0 and the soil loses its strength within that plastic strain); for k to "
+    "fall by dk over a plastic strain e, give -dk / e Pa (-1*Pa lowers k by 0.01 over 1 %), or 0 to keep k";
 // The warning of a rate that takes the slope k from k0 out of its range,
 // up to `top` or down to 0, within the small plastic strain; `atTop` and
 // `atZero` say what the ends are.
@@ -112,7 +119,7 @@ std::string slopeRateCaution(double rate, double k0, double top, const char* atT
     else
         s << (rate > 0.0 ? "lifts" : "lowers") << " the slope k from " << k0 << " to " << end << " ("
           << (rate > 0.0 ? atTop : atZero) << ") within a plastic strain of " << strain;
-    s << ": " << kPlainRateAdvice << ".";
+    s << ": " << (rate > 0.0 ? kPlainRateHardening : kPlainRateSoftening) << ".";
     return s.str();
 }
 // The slope k of a hyperbolic cone of the friction angle (radians).
@@ -120,16 +127,36 @@ double hyperbolicSlope(double friction_angle) {
     const double t = std::tan(friction_angle);
     return 3.0 * t / std::sqrt(9.0 + 12.0 * t * t);
 }
+// The slope q / p of a cone fitted to the Mohr-Coulomb surface of the
+// friction angle (radians) on its compression meridian.
+double compressionMeridianSlope(double friction_angle) {
+    const double s = std::sin(friction_angle);
+    return 6.0 * s / (3.0 - s);
+}
+constexpr const char* kConeTop = "q / p = 3 in triaxial compression, a friction angle of 90 degrees";
+constexpr const char* kConeZero = "where the cone holds no shear stress";
 // A Drucker-Prager cone's isotropic rate, read as dk / de_p of q = k p.
 const Rule kConeSlopeRate = kLinearHardening.readAs(
     "a plain number: what k (q = k p in triaxial compression) gains per unit of equivalent plastic strain",
     [](double rate, Named of, const void* values) {
-        return slopeRateCaution(rate, of(values, "druckerprager_k"), 3.0,
-                                "q / p = 3 in triaxial compression, a friction angle of 90 degrees",
-                                "where the cone holds no shear stress");
+        return slopeRateCaution(rate, of(values, "druckerprager_k"), 3.0, kConeTop, kConeZero);
     });
+// The same of a cone whose k starts at the compression-meridian fit of the
+// friction angle (q = k p + the cohesion term in triaxial compression).
+const Rule kMeridianSlopeRate = kLinearHardening.readAs(
+    "a plain number: what k (q = k p + the cohesion term in triaxial compression, starting at 6 sin(friction_angle) "
+    "/ (3 - sin(friction_angle))) gains per unit of equivalent plastic strain",
+    [](double rate, Named of, const void* values) {
+        return slopeRateCaution(rate, compressionMeridianSlope(of(values, "friction_angle")), 3.0, kConeTop,
+                                "a friction angle of 0, below which the strength falls as the pressure grows");
+    });
+// The hyperbolic cones on the J2 meridian report a negative rate of either
+// kind as they are made, and take it.
+constexpr Rule kHyperbolicLinearHardening = kLinearHardening.because(
+    "a linear hardening rate; a negative one is a linear softening: the statement prints \"User's Hardening "
+    "Parameters should be greater than 0!\", and the model integrates the softening all the same");
 // A hyperbolic cone's isotropic rate, read as dk / de_p of sqrt(J2) = k p + ...
-const Rule kHyperbolicSlopeRate = kLinearHardening.readAs(
+const Rule kHyperbolicSlopeRate = kHyperbolicLinearHardening.readAs(
     "a plain number: what the friction slope k (sqrt(J2) = k p + the cohesion term) gains per unit of "
     "equivalent plastic strain",
     [](double rate, Named of, const void* values) {
@@ -140,7 +167,7 @@ const Rule kHyperbolicSlopeRate = kLinearHardening.readAs(
 // A hyperbolic cone's linear back stress: the dimensionless ratio alpha
 // (the cone's axis at p alpha) moves at the rate, so that q / p in
 // triaxial compression gains 1.5 times it per unit of plastic strain.
-const Rule kHyperbolicBackStressRate = kLinearHardening.readAs(
+const Rule kHyperbolicBackStressRate = kHyperbolicLinearHardening.readAs(
     "a plain number: the rate of the dimensionless back stress ratio, which moves q / p in triaxial compression "
     "by 1.5 times it per unit of equivalent plastic strain",
     [](double rate, Named of, const void* values) -> std::string {
@@ -160,8 +187,9 @@ const Rule kHyperbolicBackStressRate = kLinearHardening.readAs(
 constexpr Rule kVonMisesRadius = number(" Pa").above(0).because(
     "the uniaxial yield stress: a surface of radius 0 has no elastic range and no direction to flow in");
 // An angle read in degrees: from a whole turn one way to a whole turn the
-// other (1e30 is no angle of anything).
-constexpr Rule kAngleInDegrees = number().atLeast(-360).atMost(360);
+// other (1e30 is no angle of anything); a whole number of degrees written in
+// radians (90*pi/180) is warned of.
+constexpr Rule kAngleInDegrees = number().atLeast(-360).atMost(360).inDegrees();
 // Friction and dilatancy angles read in radians.
 Rule angleInRadians(const char* why) { return number().atLeast(0).below(pi / 2).because(why); }
 // A number of degrees typed for radians passes wherever its tangent is
@@ -592,7 +620,7 @@ std::vector<Statement> materials() {
          concat({dpAF, nonAssociated})},
         {{"add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_armstrong_frederick_independent"},
          "HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent",
-         concat({cone, af, {iso, hyperStart}, nonAssociated})},
+         concat({cone, af, {{"isotropic_hardening_rate", kMeridianSlopeRate}, hyperStart}, nonAssociated})},
         {{"add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_armstrong_frederick"},
          "HyperbolicDruckerPragerArmstrongFrederick",
          concat({cone, af, {iso, hyperStart}})},
@@ -1197,7 +1225,7 @@ std::vector<Statement> waveFields() {
                                          {"soil_surface_at", kCoordinate},
                                          speeds};
     const auto angle = [](const char* name) {
-        return Parameter{name, number().above(0).below(90).because(
+        return Parameter{name, number().above(0).below(90).inDegrees().because(
                                    "the angle of incidence in degrees from the vertical: 90 is a wave along the "
                                    "surface, and the field carries its waves by their horizontal phase velocity "
                                    "V / sin(angle), which vertical incidence (0) does not have: for a vertical wave "

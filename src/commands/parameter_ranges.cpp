@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
+#include <numbers>
 #include <sstream>
 
 namespace parameter_ranges {
@@ -200,9 +201,16 @@ std::string fault(const Statement& statement, const Given* values, std::size_t c
         return s.str();
     }
     const Values named{statement, values};
-    for (const bool relations : {false, true})
+    // Three passes: the values whose ranges are numbers alone, then those
+    // whose ranges also name other values, each to its own numbers, then
+    // the relations; so that a value out of its own range (a scale of -1
+    // Pa) is named before a range computed from it (3 / the scale) is shown.
+    const auto relative = [](const Rule& r) { return r.low.relative() || r.high.relative(); };
+    for (const int pass : {0, 1, 2})
         for (std::size_t i = 0; i < count; ++i) {
             const Parameter& p = statement.parameters[i];
+            if (pass < 2 && relative(p.rule) != (pass == 1)) continue;
+            const bool relations = pass == 2;
             std::string found;
             switch (p.rule.kind) {
                 case Kind::Number:
@@ -231,14 +239,27 @@ std::vector<std::string> cautions(const Statement& statement, const Given* value
     const Values named{statement, values};
     for (std::size_t i = 0; i < count; ++i) {
         const Parameter& p = statement.parameters[i];
-        if (p.rule.caution == nullptr || values[i].isText) continue;
-        const std::string why = p.rule.caution(values[i].number, &Values::named, &named);
+        if ((p.rule.caution == nullptr && !p.rule.degrees) || values[i].isText) continue;
+        const std::string why = p.rule.degrees ? radians_for_degrees(values[i].number)
+                                               : p.rule.caution(values[i].number, &Values::named, &named);
         if (why.empty()) continue;
         std::ostringstream s = stream();
         s << p.name << " = " << values[i].number << p.rule.unit << " " << why;
         found.push_back(s.str());
     }
     return found;
+}
+
+std::string radians_for_degrees(double value) {
+    if (!std::isfinite(value) || value == 0.0 || !(std::fabs(value) < 2.0 * std::numbers::pi) || value == std::floor(value))
+        return {};
+    const double degrees = value * 180.0 / std::numbers::pi;
+    const double whole = std::round(degrees);
+    if (!(std::fabs(degrees - whole) <= 1e-9 * std::fabs(degrees))) return {};
+    std::ostringstream s = stream();
+    s << "looks like an angle in radians (" << whole << (std::fabs(whole) == 1.0 ? " degree" : " degrees") << "), but this statement reads the angle in degrees, "
+      << "as " << value << " degrees: give the plain number of degrees (" << whole << ")";
+    return s.str();
 }
 
 std::string fault(const Statement& statement, std::initializer_list<Given> values) {
@@ -249,14 +270,18 @@ std::string fault_of(std::string_view function, std::initializer_list<Given> val
     return fault_of(function, values.begin(), values.size());
 }
 
-std::string fault_of(std::string_view function, const Given* values, std::size_t count) {
+const Statement* of_function(std::string_view function, std::size_t count) {
     // A command function of two forms (with and without a time step) has an
     // entry for each, told apart by their counts of parameters.
     const Statement* named = nullptr;
     for (const Statement& s : statements())
         for (const char* f : s.functions)
             if (function == f && (named == nullptr || s.parameters.size() == count)) named = &s;
-    if (named != nullptr) return fault(*named, values, count);
+    return named;
+}
+
+std::string fault_of(std::string_view function, const Given* values, std::size_t count) {
+    if (const Statement* named = of_function(function, count)) return fault(*named, values, count);
     ++refusalCount;
     return "the program's table of admissible ranges has no entry for " + std::string(function) +
            " (a fault of the program: report it)";
@@ -286,4 +311,13 @@ bool ranges_hold(const char* label, const char* noun, int number, const std::str
     std::cerr << "Error: (" << label << ") " << noun << " " << number << ": " << fault << "; the " << kind
               << " is not made." << std::endl;
     return false;
+}
+
+bool ranges_hold(const char* label, const char* noun, int number, std::string_view function,
+                 std::initializer_list<parameter_ranges::Given> values) {
+    if (!ranges_hold(label, noun, number, parameter_ranges::fault_of(function, values))) return false;
+    if (const parameter_ranges::Statement* entry = parameter_ranges::of_function(function, values.size()))
+        for (const std::string& caution : parameter_ranges::cautions(*entry, values.begin(), values.size()))
+            std::cerr << "WARNING: (" << label << ") " << noun << " " << number << ": " << caution << std::endl;
+    return true;
 }

@@ -88,6 +88,10 @@ struct Rule {
     // one the reading means. It gets the value and the statement's values
     // by name.
     std::string (*caution)(double value, Named of, const void* values) = nullptr;
+    // An angle the statement reads in degrees: a value that is a whole
+    // number of degrees written in radians (90*pi/180, which it reads as
+    // 1.57 degrees) is warned of at the statement.
+    bool degrees = false;
 
     // Builders: number(" Pa").above(0).because("...").
     constexpr Rule above(double v) const { return withLow({Bound::Open, v, nullptr}); }
@@ -130,6 +134,11 @@ struct Rule {
         Rule r = *this;
         r.reads = what;
         r.caution = warn;
+        return r;
+    }
+    constexpr Rule inDegrees() const {
+        Rule r = *this;
+        r.degrees = true;
         return r;
     }
     constexpr Rule startingAt(double v) const {
@@ -191,6 +200,9 @@ const std::vector<Statement>& statements();
 // The entry of a command function, or of a maker's class; null when none.
 const Statement* of_function(std::string_view function);
 const Statement* of_maker(std::string_view className);
+// The entry of a command function of two forms that takes `count` values
+// (or its only one); null when none.
+const Statement* of_function(std::string_view function, std::size_t count);
 
 // A value a command was given: a number or a text.
 struct Given {
@@ -215,9 +227,10 @@ std::string fault_of(std::string_view function, std::initializer_list<Given> val
 std::string fault_of(std::string_view function, const Given* values, std::size_t count);
 
 // The warnings of the values that lie in their ranges but that their
-// model reads into what no soil does (the cautions of their rules), each
-// as "name = value unit ...", in the entry's order; none when every value
-// reads as meant. `values` follow the entry's parameters.
+// model reads into what no soil does (the cautions of their rules), or
+// that look like an angle in radians given to an angle read in degrees,
+// each as "name = value unit ...", in the entry's order; none when every
+// value reads as meant. `values` follow the entry's parameters.
 std::vector<std::string> cautions(const Statement& statement, const Given* values, std::size_t count);
 
 // The value of a bound for the statement's values by name (`of`), NaN
@@ -226,6 +239,12 @@ double bound_value(const Bound& bound, Named of, const void* values);
 
 // A list's numbers, or why its text is not a list of numbers.
 bool read_list(std::string_view text, std::vector<double>& numbers, std::string& why);
+
+// Why an angle read in degrees of this value looks like one in radians
+// (nonzero, below 2 pi in size, not a whole number, and within round-off of
+// a whole number of degrees once taken as radians: 90*pi/180), or "" where
+// it does not.
+std::string radians_for_degrees(double value);
 
 // How many refusals the table gave (the walk of the statements counts them).
 long refusals();
@@ -236,3 +255,8 @@ long refusals();
 // "Error: (label) Noun N: fault; the noun is not made." and answers false,
 // or answers true when `fault` is empty.
 bool ranges_hold(const char* label, const char* noun, int number, const std::string& fault);
+// The same for the values of the entry of `function`, and where they hold,
+// the warnings of those that read otherwise than meant (cautions above),
+// each printed once as "WARNING: (label) Noun N: ...".
+bool ranges_hold(const char* label, const char* noun, int number, std::string_view function,
+                 std::initializer_list<parameter_ranges::Given> values);

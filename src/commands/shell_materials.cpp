@@ -169,8 +169,7 @@ int add_constitutive_model_NDMaterial_PlasticDamageConcretePlaneStress(
 
 int add_constitutive_model_NDMaterial_PlaneStressRebarMaterial(int number, int uniaxial_material_number, double angle) {
     if (!ranges_hold("add material type PlaneStressRebarMaterial", "Material", number,
-                     parameter_ranges::fault_of("add_constitutive_model_NDMaterial_PlaneStressRebarMaterial",
-                                                {uniaxial_material_number, angle})))
+                     "add_constitutive_model_NDMaterial_PlaneStressRebarMaterial", {uniaxial_material_number, angle}))
         return -1;
     UniaxialMaterial* bar = theDomain.getUniaxialMaterial(uniaxial_material_number);
     if (bar == nullptr) {

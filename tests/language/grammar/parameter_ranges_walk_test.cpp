@@ -360,3 +360,61 @@ TEST(ParameterRangesTable, RulesSayWhatTheyAdmit) {
             }
         }
 }
+
+// Every angle the table says its statement reads in degrees carries the
+// rule that warns of a whole number of degrees written in radians: 90*pi/180
+// (read as 1.57 degrees) is warned of once, naming the parameter, the
+// degrees it stands for and what to give, while a true angle in degrees
+// (30, 0, 90, 1.5, 20.5, a whole turn) and one that is no whole number of
+// degrees in radians (0.5) pass without a word. A rule whose reason says
+// "in degrees" without the warning, or the reverse, fails the walk.
+TEST(ParameterRangesTable, AnglesReadInDegreesWarnOfAValueInRadians) {
+    struct Case {
+        double value;
+        double degrees;  // the whole degrees the warning names; 0 for none
+    };
+    const double pi = std::acos(-1.0);
+    const Case cases[] = {
+        {90 * pi / 180, 90}, {30 * pi / 180, 30}, {-45 * pi / 180, -45}, {1 * pi / 180, 1},
+        {359 * pi / 180, 359}, {20 * pi / 180, 20},
+        {30, 0}, {0, 0}, {90, 0}, {1.5, 0}, {20.5, 0}, {0.5, 0}, {1, 0}, {-360, 0}, {360, 0},
+        // A whole turn in radians is no angle below 2 pi in size.
+        {2 * pi, 0},
+    };
+    int walked = 0;
+    for (const pr::Statement& s : pr::statements())
+        for (std::size_t i = 0; i < s.parameters.size(); ++i) {
+            const pr::Parameter& p = s.parameters[i];
+            const std::string where = std::string(p.name) + " of " + (s.functions.empty() ? s.maker : s.functions.front());
+            const bool saysDegrees = p.rule.why != nullptr && std::string(p.rule.why).find("in degrees") != std::string::npos;
+            EXPECT_EQ(p.rule.degrees, saysDegrees)
+                << where << (saysDegrees ? ": its reason says it is read in degrees, but its rule does not warn of "
+                                           "radians (Rule::inDegrees)"
+                                         : ": its rule warns of radians, but its reason does not say \"in degrees\"");
+            if (!p.rule.degrees) continue;
+            ++walked;
+            for (const Case& c : cases) {
+                std::vector<pr::Given> given(s.parameters.size(), pr::Given(0.0));
+                given[i] = pr::Given(c.value);
+                const std::vector<std::string> warned = pr::cautions(s, given.data(), given.size());
+                if (c.degrees == 0) {
+                    EXPECT_TRUE(warned.empty()) << where << " = " << c.value << ": " << warned.front();
+                    continue;
+                }
+                ASSERT_EQ(warned.size(), 1u) << where << " = " << c.value;
+                std::ostringstream named, degrees, give;
+                // Numbers as the error stream writes them, as the warning does.
+                named.flags(std::cerr.flags());
+                named.precision(std::cerr.precision());
+                named << p.name << " = " << c.value << " looks like an angle in radians";
+                degrees << "(" << c.degrees << (std::fabs(c.degrees) == 1 ? " degree)" : " degrees)");
+                give << "give the plain number of degrees (" << c.degrees << ")";
+                for (const std::string& part : {named.str(), degrees.str(), give.str(), std::string("reads the angle in degrees")})
+                    EXPECT_NE(warned.front().find(part), std::string::npos) << where << ": " << warned.front()
+                                                                           << "\nlacks: " << part;
+            }
+        }
+    // At least the rebar's angle, and the plane's and incidence's angles of
+    // the four inclined wave statements.
+    EXPECT_GE(walked, 9);
+}

@@ -46,15 +46,30 @@ constexpr const char* kHyperbolicRatePage =
     "isotropic_hardening_rate is asked as a pressure, but the number of Pa given is a plain number: what the friction "
     "slope k (sqrt(J2) = k p + the cohesion term, q = sqrt(3) k p without cohesion) gains per unit of equivalent "
     "plastic strain";
+// The plastic_flow_xi form of the hyperbolic cone fits the compression
+// meridian: its k is q / p as the Drucker-Prager cones' is.
+constexpr const char* kMeridianRatePage =
+    "isotropic_hardening_rate is asked as a pressure, but the number of Pa given is a plain number: what k (q = k p + "
+    "the cohesion term in triaxial compression, k starting at 6 sin(friction_angle) / (3 - sin(friction_angle)), 1.2 "
+    "at 30 degrees) gains per unit of equivalent plastic strain";
 constexpr const char* kBackStressPage =
     "kinematic_hardening_rate is asked as a pressure too, but the number of Pa given is a plain number: the rate of "
     "the dimensionless back stress ratio";
 constexpr const char* kScalePage = "yield_surface_scale_unit, which is asked as a pressure but taken as a plain factor";
 
+// The line the hyperbolic cones on the J2 meridian print as they take a
+// negative rate, and what their pages say of it.
+constexpr const char* kNegativeRateLine = "User's Hardening Parameters should be greater than 0!";
+constexpr const char* kNegativeRatePage =
+    "is a softening: the statement prints \"User's Hardening Parameters should be greater than 0!\", and the model "
+    "integrates the softening all the same";
+
 const ReadOtherwise kConeRate{"isotropic_hardening_rate", kConeRatePage, "1*MPa", false,
                               "isotropic_hardening_rate = 1e+06 Pa", "40*Pa"};
 const ReadOtherwise kHyperbolicRate{"isotropic_hardening_rate", kHyperbolicRatePage, "1*MPa", false,
                                     "isotropic_hardening_rate = 1e+06 Pa", "40*Pa"};
+const ReadOtherwise kMeridianRate{"isotropic_hardening_rate", kMeridianRatePage, "1*MPa", false,
+                                  "isotropic_hardening_rate = 1e+06 Pa lifts the slope k from", "40*Pa"};
 const ReadOtherwise kBackStress{"kinematic_hardening_rate", kBackStressPage, "1*MPa", false,
                                 "kinematic_hardening_rate = 1e+06 Pa", "1*Pa"};
 // The sizes of the examples ("0.5 1.0") with 1*kPa are ratios of 500 and 1000.
@@ -80,7 +95,7 @@ const std::multimap<std::string, ReadOtherwise>& readOtherwise() {
         {"add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_armstrong_frederick",
          kHyperbolicRate},
         {"add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_armstrong_frederick_independent",
-         kHyperbolicRate},
+         kMeridianRate},
         {"add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_linear_hardening",
          kHyperbolicRate},
         {"add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_linear_hardening", kBackStress},
@@ -243,6 +258,18 @@ TEST_F(ParametersReadOtherwise, EachIsListedWithItsPageAndATypedValueIsRefusedOr
             const script_in_process::StatementRun meant = script_in_process::runAlone(with(r.meant));
             EXPECT_EQ(meant.failed, 0) << with(r.meant) << "\n" << meant.output;
             EXPECT_EQ(meant.output.find("WARNING"), std::string::npos) << with(r.meant) << "\n" << meant.output;
+            // A softening: where the model prints its line of a negative
+            // rate, the page says so, and says too that the model takes it.
+            if (!r.refused) {
+                const script_in_process::StatementRun softening = script_in_process::runAlone(with("-1*Pa"));
+                EXPECT_EQ(softening.failed, 0) << with("-1*Pa") << "\n" << softening.output;
+                const bool printed = softening.output.find(kNegativeRateLine) != std::string::npos;
+                EXPECT_EQ(page.find(kNegativeRatePage) != std::string::npos, printed)
+                    << function << " " << r.parameter << ": a rate of -1 Pa "
+                    << (printed ? "prints" : "does not print") << " \"" << kNegativeRateLine
+                    << "\", and the page must say so exactly where it does (\"" << kNegativeRatePage << "\"):\n"
+                    << softening.output << "\n" << page;
+            }
         }
     }
     // The rows of functions no statement calls, through the table: the
@@ -276,4 +303,67 @@ TEST_F(ParametersReadOtherwise, EachIsListedWithItsPageAndATypedValueIsRefusedOr
         EXPECT_EQ(walked.count(l), 1u) << l << ": no statement of the language reference calls it";
     std::cout << "walked " << walked.size() << " parameters read otherwise, beside " << inTheirUnit
               << " rates and scales of the table read in their unit" << std::endl;
+}
+
+// The bounds of the slopes' rates, from each cone's own slope and range,
+// worked by hand at a friction angle of 30 degrees: the Drucker-Prager
+// cones' k = q / p runs from druckerprager_k to 3 or down to 0; the
+// plastic_flow_xi form's k = q / p starts at 6 sin phi / (3 - sin phi) =
+// 1.2 (a constant-p test of it moves q / p by the rate per unit of plastic
+// strain), so that (3 - 1.2) / R <= 1e-3 warns from 1800 Pa and 1.2 / |R|
+// from -1200 Pa; the cones on the J2 meridian start at k = 3 tan phi /
+// sqrt(9 + 12 tan^2 phi) = 0.480384 and end at sqrt(3), which warns from
+// (1.732051 - 0.480384) / 1e-3 = 1251.67 Pa and -480.38 Pa. A softening is
+// told what it does (the soil loses its strength), not the advice of a
+// hardening.
+TEST(ParametersReadOtherwiseBounds, SlopeRatesWarnFromTheirConesBounds) {
+    const double phi = std::acos(-1.0) / 6;
+    struct Case {
+        const char* maker;
+        double rate;
+        const char* warned;  // a part of the warning; null for none
+    };
+    const Case cases[] = {
+        {"DruckerPragerAssociateLinearHardeningIndependent", 2300, "lifts the slope k from 0.8 to 3"},
+        {"DruckerPragerAssociateLinearHardeningIndependent", 2100, nullptr},
+        {"DruckerPragerAssociateLinearHardeningIndependent", -900, "lowers the slope k from 0.8 to 0"},
+        {"DruckerPragerAssociateLinearHardeningIndependent", -700, nullptr},
+        {"HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent", 1e6,
+         "lifts the slope k from 1.2 to 3 (q / p = 3 in triaxial compression, a friction angle of 90 degrees) within "
+         "a plastic strain of 1.8e-06"},
+        {"HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent", 1900, "within a plastic strain of 0.000947368"},
+        {"HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent", 1700, nullptr},
+        {"HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent", 1100, nullptr},
+        {"HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent", -1300, "lowers the slope k from 1.2 to 0"},
+        {"HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent", -600, nullptr},
+        {"HyperbolicDruckerPragerArmstrongFrederick", 1300, "lifts the slope k from 0.480384 to 1.73205"},
+        {"HyperbolicDruckerPragerArmstrongFrederick", 1200, nullptr},
+        {"HyperbolicDruckerPragerLinearHardening", -500, "lowers the slope k from 0.480384 to 0"},
+        {"HyperbolicDruckerPragerLinearHardening", -450, nullptr},
+    };
+    for (const Case& c : cases) {
+        const pr::Statement* entry = pr::of_maker(c.maker);
+        ASSERT_NE(entry, nullptr) << c.maker;
+        const std::map<std::string, double> values = {
+            {"mass_density", 2000},     {"elastic_modulus", 1e8},     {"poisson_ratio", 0.25},
+            {"druckerprager_k", 0.8},   {"friction_angle", phi},      {"cohesion", 1e4},
+            {"rounded_distance", 1e3},  {"armstrong_frederick_ha", 0}, {"armstrong_frederick_cr", 0},
+            {"kinematic_hardening_rate", 0}, {"isotropic_hardening_rate", c.rate},
+            {"initial_confining_stress", 1e5}, {"plastic_flow_xi", 0},   {"plastic_flow_kd", 0.6}};
+        std::vector<pr::Given> given;
+        for (const pr::Parameter& p : entry->parameters) given.emplace_back(values.at(p.name));
+        const std::vector<std::string> warned = pr::cautions(*entry, given.data(), given.size());
+        const std::string where = std::string(c.maker) + " isotropic_hardening_rate = " + std::to_string(c.rate);
+        if (c.warned == nullptr) {
+            EXPECT_TRUE(warned.empty()) << where << ": " << warned.front();
+            continue;
+        }
+        ASSERT_EQ(warned.size(), 1u) << where;
+        EXPECT_NE(warned.front().find(c.warned), std::string::npos) << where << ": " << warned.front();
+        const bool softening = c.rate < 0;
+        EXPECT_EQ(warned.front().find("the soil does not yield") == std::string::npos, softening) << warned.front();
+        EXPECT_EQ(warned.front().find("the soil loses its strength within that plastic strain") != std::string::npos,
+                  softening)
+            << warned.front();
+    }
 }
