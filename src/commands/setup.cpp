@@ -80,6 +80,52 @@ ConvergenceTest* test_for_algorithm(const char* algorithm)
     return theConvergenceTest;
 }
 
+// The statement that switched the sub-increments on last, as the script
+// wrote it, and where.
+struct SubincrementGiven {
+    std::string statement;
+    std::string place;
+};
+SubincrementGiven& subincrement_given()
+{
+    static SubincrementGiven given;
+    return given;
+}
+
+void note_subincrement_given(const std::string& statement)
+{
+    subincrement_given() = {statement, running_statement_place()};
+}
+
+// Every iterating algorithm is defined with the sub-increments off: where
+// a statement of the stage had switched them on (enable subincrement given
+// before this statement, or before an algorithm defined again, also
+// between two runs), a failing step would no longer be halved. Said where
+// it happens, with the order that keeps them.
+void warn_of_subincrements_switched_off(const char* algorithm)
+{
+    if (!theResults.whether_sub_stepping_is_enabled())
+        return;
+    const SubincrementGiven& given = subincrement_given();
+    const std::string statement =
+        given.statement.empty() ? std::string("enable subincrement using minimum_time_step = ...;") : given.statement;
+    const std::string place = running_statement_place();
+    // The place of the earlier statement, by its line alone in the same file.
+    std::string earlier = given.place;
+    if (const auto of = place.find(" of "); of != std::string::npos && earlier.size() > place.size() - of &&
+                                            earlier.compare(earlier.size() - (place.size() - of), std::string::npos,
+                                                            place, of) == 0)
+        earlier.resize(earlier.size() - (place.size() - of));
+    std::cerr << "WARNING: (define algorithm " << algorithm << ") " << algorithm
+              << " is defined with the sub-increments off, as every algorithm that iterates is, so this statement"
+              << (place.empty() ? std::string() : " at " + place) << " switches off those that \"" << statement
+              << "\"" << (earlier.empty() ? std::string() : " at " + earlier)
+              << " switched on: a step that does not converge is not taken again in halves. Give enable "
+                 "subincrement using minimum_time_step = "
+              << theResults.get_Minimum_SubStepping_Size() << "; after define algorithm " << algorithm
+              << "; for the steps to be halved." << std::endl;
+}
+
 // The algorithm make builds on the stage's convergence test, with
 // sub-stepping off; -1 after the refusal without a test.
 template <class Make>
@@ -88,6 +134,7 @@ int define_algorithm_on_test(const char* algorithm, Make make)
     ConvergenceTest* test = test_for_algorithm(algorithm);
     if (test == nullptr)
         return -1;
+    warn_of_subincrements_switched_off(algorithm);
     theResults.enable_SubStepping(false, -1.0);
     note_output_switch("the sub-increments", true, "", "");
     theAlgorithm = stage_owned(make(*test));
@@ -333,11 +380,12 @@ int define_algorithm_BFGS_for_analysis()
 
 namespace {
 
-// A time as a statement writes it.
-std::string seconds(double time)
+// A smallest sub-step as the statement writes it: a plain number (seconds
+// in a transient run, a load factor in a static one).
+std::string plain(double value)
 {
     std::ostringstream text;
-    text << time << "*s";
+    text << value;
     return text.str();
 }
 
@@ -369,10 +417,10 @@ int enable_newton_with_subincrement(double minimum_time_step)
     auto* algorithm = new NewtonRaphson(*test, 0);
     algorithm->setStatement("define algorithm Newton_With_Subincrement");
     theAlgorithm = stage_owned(algorithm);
-    note_output_switch("the sub-increments", false,
-                       "define algorithm Newton_With_Subincrement using minimum_time_step = " +
-                           seconds(minimum_time_step) + ";",
-                       "no sub-increments");
+    const std::string statement =
+        "define algorithm Newton_With_Subincrement using minimum_time_step = " + plain(minimum_time_step) + ";";
+    note_output_switch("the sub-increments", false, statement, "no sub-increments");
+    note_subincrement_given(statement);
     return theResults.enable_SubStepping(true, minimum_time_step);
 }
 
@@ -381,10 +429,9 @@ int enable_simulation_subincrement(double minimum_time_step)
     if (refused_smallest_substep("enable subincrement", minimum_time_step,
                                  "the sub-increments are not switched on."))
         return -1;
-    note_output_switch("the sub-increments", false,
-                       "enable subincrement using minimum_time_step = " + seconds(minimum_time_step) +
-                           ";",
-                       "no sub-increments");
+    const std::string statement = "enable subincrement using minimum_time_step = " + plain(minimum_time_step) + ";";
+    note_output_switch("the sub-increments", false, statement, "no sub-increments");
+    note_subincrement_given(statement);
     return theResults.enable_SubStepping(true, minimum_time_step);
 }
 

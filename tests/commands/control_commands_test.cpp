@@ -92,7 +92,7 @@ TEST_F(ControlCommands, StageStartWarnsOfTheOutputSwitchesItSetsBack)
         {[] { output_support_reactions(); }, "\"output support reactions;\""},
         {[] { output_non_converged_iterations(); }, "\"output non_converged_iterations;\""},
         {[] { enable_simulation_subincrement(1e-4); },
-         "\"enable subincrement using minimum_time_step = 0.0001*s;\""},
+         "\"enable subincrement using minimum_time_step = 0.0001;\""},
         // At the value a stage starts with, or set back to it: nothing lost.
         {[] { output_every_nsteps(1); }, nullptr},
         {[] { enable_output(); }, nullptr},
