@@ -1,5 +1,7 @@
 #include "commands/control.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <iostream>
 #include <map>
 #include <set>
@@ -169,6 +171,41 @@ std::map<std::string, GivenSwitch>& given_switches()
 
 } // namespace
 
+namespace {
+
+// A history switched on once the stage's result file holds columns: the
+// file's layout was made without it at its first output step, so it is
+// written from the next output step on (the file written anew with it),
+// and the columns before have NaN in it. Said where it is switched on.
+// `paths`: the histories the switch writes; the columns each holds
+// already (those of the steps before it went off) keep their values.
+void warn_of_history_begun_late(const char* statement, const char* datasets, bool wasOn,
+                                std::initializer_list<const char*> paths)
+{
+    const int columns = theResults.stepsInStageFile();
+    if (wasOn || columns == 0)
+        return;
+    int held = 0;
+    for (const char* path : paths)
+        held = std::max(held, theResults.columnsOfHistory(path));
+    const int lacking = columns - held;
+    if (lacking <= 0)
+        return;
+    std::cerr << "WARNING: (" << statement << ") given after this stage's result file "
+              << theResults.currentModelName() << "_" << theResults.currentStageName()
+              << ".h5.zuvoutput was begun: it is written from the next output step on, and ";
+    if (held == 0)
+        std::cerr << "the " << columns << (columns == 1 ? " column" : " columns") << " the file holds have";
+    else
+        std::cerr << lacking << " of the " << columns << " columns the file holds (those after its first " << held
+                  << ") have";
+    std::cerr << " NaN in " << datasets << ", nothing having been written there for "
+              << (lacking == 1 ? "that step" : "those steps") << ". Give " << statement
+              << "; after new loading stage and before the stage's first simulate for every step." << std::endl;
+}
+
+} // namespace
+
 void note_output_switch(const char* name, bool atStageStart, const std::string& statement, const char* stageStart)
 {
     if (atStageStart)
@@ -207,6 +244,8 @@ int disable_output()
 int enable_displacement_output()
 {
     note_output_switch("displacement output", true, "", "");
+    warn_of_history_begun_late("enable displacement output", "Model/Nodes/Generalized_Displacements",
+                               theResults.whether_disp_output_is_enabled(), {"Model/Nodes/Generalized_Displacements"});
     return theResults.enable_displacement_output(true), 0;
 }
 int disable_displacement_output()
@@ -217,6 +256,8 @@ int disable_displacement_output()
 int enable_acceleration_output()
 {
     note_output_switch("acceleration output", true, "", "");
+    warn_of_history_begun_late("enable acceleration output", "Model/Nodes/Generalized_Accelerations",
+                               theResults.whether_acc_output_is_enabled(), {"Model/Nodes/Generalized_Accelerations"});
     return theResults.enable_acceleration_output(true), 0;
 }
 int disable_acceleration_output()
@@ -244,6 +285,11 @@ int disable_asynchronous_output()
 int enable_element_output()
 {
     note_output_switch("element output", true, "", "");
+    warn_of_history_begun_late("enable element output", "the element outputs (Model/Elements/Element_Outputs, "
+                               "Gauss_Outputs and Fibers/Fiber_Outputs, as the elements have them)",
+                               theResults.whether_ElementOutput_is_enabled(),
+                               {"Model/Elements/Element_Outputs", "Model/Elements/Gauss_Outputs",
+                                "Model/Elements/Fibers/Fiber_Outputs"});
     return theResults.enableElementOutput(true), 0;
 }
 int disable_element_output()
@@ -276,6 +322,15 @@ int set_output_compression_level(int level)
                   << std::endl;
         return -1;
     }
+    // A file's datasets are made at its first output step with the level in
+    // force then; the stage's file, begun already, keeps its own.
+    const int kept = theResults.getOutputCompressionLevel();
+    if (level != kept && theResults.stepsInStageFile() > 0 && theResults.whether_have_written_static_mesh_data())
+        std::cerr << "WARNING: (set output compression level to) this stage's result file "
+                  << theResults.currentModelName() << "_" << theResults.currentStageName()
+                  << ".h5.zuvoutput was begun at level " << kept << ", which its datasets keep: level " << level
+                  << " holds from the next stage's file on. Give set output compression level to " << level
+                  << "; before the stage's first simulate for its file to take it." << std::endl;
     return theResults.setOutputCompressionLevel(level), 0;
 }
 int output_non_converged_iterations()
@@ -287,6 +342,8 @@ int output_non_converged_iterations()
 int output_support_reactions()
 {
     note_output_switch("the output of support reactions", false, "output support reactions;", "no support reaction written");
+    warn_of_history_begun_late("output support reactions", "Model/Nodes/Support_Reactions",
+                               theResults.whether_reaction_output_is_enabled(), {"Model/Nodes/Support_Reactions"});
     return theResults.enable_reaction_output(true), 0;
 }
 

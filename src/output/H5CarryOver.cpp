@@ -139,6 +139,12 @@ std::string listOf(const std::vector<int>& tags) {
 
 }  // namespace
 
+int H5OutputWriter::columnsOfHistory(const std::string& path) const {
+    if (!file_open) return 0;
+    const std::vector<hsize_t> dims = extentsOf(file_id, path);
+    return dims.size() == 2 ? static_cast<int>(dims[1]) : 0;
+}
+
 void H5OutputWriter::closeForRewrite() {
     flush();
     closeOpenObjects();
@@ -190,26 +196,41 @@ void H5OutputWriter::carryColumnsFrom(const std::string& earlierFile) {
         // What a row the earlier file lacks holds at its columns: NaN for
         // what was not there; 0 for the reaction at a DOF that nothing held.
         float absent = std::numeric_limits<float>::quiet_NaN();
+        // The columns the earlier file holds of it: all of them, or those of
+        // the steps before its switch went off (NaN in the columns after).
+        hsize_t earlierColumns = std::numeric_limits<hsize_t>::max();
     };
     std::vector<Carried> carried;
     std::vector<std::string> dropped;
     const std::size_t columns = times.size();
     for (const History& h : histories) {
         const std::vector<hsize_t> before = extentsOf(earlier, h.path);
-        if (before.size() != 2 || before[1] < columns) continue;
         const std::vector<hsize_t> now = h.id > 0 ? extentsOf(file_id, h.path) : std::vector<hsize_t>{};
+        // A history the earlier file lacks (its switch came on between two
+        // runs) has NaN in the columns before: nothing was computed for them.
+        if (before.empty() && now.size() == 2) {
+            carried.push_back({h.id, h.path, 0, now[0], {}, {}});
+            continue;
+        }
+        if (before.size() != 2) continue;
         if (now.size() != 2) {
             dropped.push_back(h.path);
             continue;
         }
         carried.push_back({h.id, h.path, before[0], now[0],
-                           blocksOf(tagRows(earlier, h.layout), tagRows(file_id, h.layout), before[0], now[0]), {}});
+                           blocksOf(tagRows(earlier, h.layout), tagRows(file_id, h.layout), before[0], now[0]), {},
+                           std::numeric_limits<float>::quiet_NaN(), before[1]});
     }
     // The support reactions, row by row for each (node, DOF) held in both.
     {
         const std::string path = "Model/Nodes/Support_Reactions";
         const std::vector<hsize_t> before = extentsOf(earlier, path);
-        if (before.size() == 2 && before[1] >= columns) {
+        if (const std::vector<hsize_t> now = id_support_reactions > 0 ? extentsOf(file_id, path)
+                                                                        : std::vector<hsize_t>{};
+            before.empty() && now.size() == 2) {
+            // Switched on between two runs: no reaction was formed before.
+            carried.push_back({id_support_reactions, path, 0, now[0], {}, {}});
+        } else if (before.size() == 2 && before[1] >= columns) {
             const std::vector<hsize_t> now = id_support_reactions > 0 ? extentsOf(file_id, path) : std::vector<hsize_t>{};
             if (now.size() != 2) {
                 dropped.push_back(path);
@@ -241,14 +262,19 @@ void H5OutputWriter::carryColumnsFrom(const std::string& earlierFile) {
     bool readable = true;
     for (hsize_t c0 = 0; c0 < columns && readable; c0 += width) {
         const hsize_t n = std::min<hsize_t>(width, columns - c0);
-        for (Carried& c : carried) readable = readable && readColumns(earlier, c.path, c.earlierRows, c0, n, c.band);
+        // The columns of this band each history holds.
+        auto heldOf = [&](const Carried& c) { return c.earlierColumns > c0 ? std::min(n, c.earlierColumns - c0) : 0; };
+        for (Carried& c : carried)
+            readable = readable && readColumns(earlier, c.path, c.earlierRows, c0, heldOf(c), c.band);
         if (!readable) break;
         for (hsize_t j = 0; j < n; ++j) {
             setStepTime(times[c0 + j]);
             for (Carried& c : carried) {
-                column.assign(c.rows, c.absent);
-                for (const Block& b : c.blocks)
-                    for (hsize_t r = 0; r < b.rows; ++r) column[b.to + r] = c.band[(b.from + r) * n + j];
+                const hsize_t held = heldOf(c);
+                column.assign(c.rows, j < held ? c.absent : std::numeric_limits<float>::quiet_NaN());
+                if (j < held)
+                    for (const Block& b : c.blocks)
+                        for (hsize_t r = 0; r < b.rows; ++r) column[b.to + r] = c.band[(b.from + r) * held + j];
                 StepOutput(c.id, column, 0, static_cast<int>(c.rows));
             }
             flushDatasets();
