@@ -28,6 +28,14 @@
 
 namespace {
 
+// A piece of the analysis given after the stage's last run holds for no run
+// where a new stage comes next (a stage starts without the pieces of the
+// stage before): its start warns, naming the statement.
+void note_piece_given(const char* piece, const std::string& statement)
+{
+    note_output_switch(piece, false, statement, "none");
+}
+
 // A test named by the statement that makes it, for its reports; verbose:
 // the statement gives verbose_level (whose 0 reports no iteration).
 template <class Test>
@@ -62,6 +70,7 @@ int set_test(double tolerance, int maximum_iterations, HistoryConvergenceTest* m
         return -1;
     }
     theConvergenceTest = stage_owned(test.release());
+    note_piece_given("the convergence test", command + " ...;");
     return 0;
 }
 
@@ -138,6 +147,7 @@ int define_algorithm_on_test(const char* algorithm, Make make)
     theResults.enable_SubStepping(false, -1.0);
     note_output_switch("the sub-increments", true, "", "");
     theAlgorithm = stage_owned(make(*test));
+    note_piece_given("the algorithm", std::string("define algorithm ") + algorithm + ";");
     return 0;
 }
 
@@ -158,9 +168,10 @@ int define_line_search_algorithm(const char* algorithm)
     });
 }
 
-int set_static_integrator(StaticIntegrator* integrator)
+int set_static_integrator(StaticIntegrator* integrator, const std::string& statement)
 {
     theStaticIntegrator = stage_owned(integrator);
+    note_piece_given("the static integrator", statement);
     return 0;
 }
 
@@ -350,6 +361,7 @@ int define_convergence_test_Average_Norm_Displacement_Increment(double tolerance
 int define_algorithm_with_no_convergence_check_for_analysis()
 {
     theAlgorithm = stage_owned(new Linear());
+    note_piece_given("the algorithm", "define algorithm With_no_convergence_check;");
     return 0;
 }
 
@@ -441,7 +453,9 @@ int define_static_solution_advancement_integrator_load_control(double factor)
                           "a load factor increment must be a number other than 0 (each step adds that fraction "
                           "of the loads: 0 adds none)"))
         return -1;
-    return set_static_integrator(new LoadControl(factor, 1, factor, factor));
+    std::ostringstream statement;
+    statement << "define load factor increment " << factor << ";";
+    return set_static_integrator(new LoadControl(factor, 1, factor, factor), statement.str());
 }
 
 void define_integrator_loadcontrol_for_static_analysis(double factor)
@@ -471,7 +485,9 @@ int define_static_solution_advancement_integrator_displacement_control(int node,
     if (place < 0)
         return -1;
     controlDofNamed = dof;
-    return set_static_integrator(new DisplacementControl(node, place, increment, 1, increment, increment));
+    return set_static_integrator(new DisplacementControl(node, place, increment, 1, increment, increment),
+                                 "define static integrator displacement_control using node No " +
+                                     std::to_string(node) + " ...;");
 }
 
 bool refused_for_control_dof()
@@ -521,18 +537,20 @@ int define_static_solution_advancement_integrator_arc_length(double length, doub
         std::cerr << "; the static integrator is not defined." << std::endl;
         return -1;
     }
-    return set_static_integrator(new ArcLength(length, alpha));
+    return set_static_integrator(new ArcLength(length, alpha), "define static integrator arclength_control ...;");
 }
 
 int define_solver_umfpack_for_analysis()
 {
     theSOE = stage_owned(new UmfpackGenLinSOE(*new UmfpackGenLinSolver()));
+    note_piece_given("the solver", "define solver UMFPack;");
     return 0;
 }
 
 int define_solver_profilespd_for_analysis()
 {
     theSOE = stage_owned(new ProfileSPDLinSOE(*new ProfileSPDLinDirectSolver(1.0e-12)));
+    note_piece_given("the solver", "define solver ProfileSPD;");
     return 0;
 }
 

@@ -177,8 +177,8 @@ bool columnFinite(const Dataset& d, hsize_t c)
     return true;
 }
 
-// One order of one setting: the script, the texts its output must show in
-// that order and those it must not, and what its result file must hold.
+// One order of one setting: the script, the texts its output must show and
+// those it must not, and what its result file must hold.
 struct Order {
     const char* name;
     std::string body;
@@ -194,13 +194,10 @@ void walkOrder(const std::string& setting, const Order& order)
 {
     SCOPED_TRACE(setting + ", " + order.name);
     const Ran ran = runOrder(order.body, order.beforeModel);
-    std::size_t from = 0;
-    for (const std::string& text : order.says) {
-        const std::size_t at = ran.output.find(text, from);
-        EXPECT_NE(at, std::string::npos) << "missing (in order): " << text << "\n" << ran.output;
-        if (at != std::string::npos)
-            from = at + text.size();
-    }
+    // The standard output and the error stream are caught apart, so the
+    // texts are looked for anywhere.
+    for (const std::string& text : order.says)
+        EXPECT_NE(ran.output.find(text), std::string::npos) << "missing: " << text << "\n" << ran.output;
     for (const std::string& text : order.never)
         EXPECT_EQ(ran.output.find(text), std::string::npos) << "shown: " << text << "\n" << ran.output;
     if (order.file)
@@ -427,12 +424,16 @@ void walkAlgorithms()
             walkOrder(spelling, {"before a convergence test", stage("push", 1) + "define algorithm " + spelling + ";\n",
                                  {"this stage has none yet", "write define convergence test ...; before define algorithm"},
                                  {}, {}});
-        // Given after the last run, it holds for no run: the new stage has no
-        // algorithm, and its run says what to define.
+        // Given after the last run, it holds for no run: the new stage's
+        // start says so, and its run says what to define.
         walkOrder(spelling, {"after the last run, before a new stage", stage("push", 1) + pieces + run(1) +
                              "define algorithm " + spelling + ";\n" + stage("next", 1) + test50 + solver +
                              increment("0.5") + run(1),
-                             {"Checking analysis algorithm", "Fail!", "this stage has none; define it with"}, {}, {}});
+                             {"WARNING: (new loading stage) \"define algorithm ",
+                              "\", given before this stage began and after any run, holds for no run: the stage's "
+                              "start sets the algorithm back",
+                              "Checking analysis algorithm", "Fail!", "this stage has none; define it with"},
+                             {}, {}});
     }
 }
 
@@ -462,7 +463,10 @@ void walkConvergenceTests()
                                 {"Analysis End", failed}, {}, {}});
         walkOrder(v.statement, {"after the last run, before a new stage", stage("push", 1) + pieces + run(1) + unmet +
                                 stage("next", 1) + newton,
-                                {"Starting new stage: next", "this stage has none yet"}, {}, {}});
+                                {"WARNING: (new loading stage) \"define convergence test " + name + " ...;\", given "
+                                 "before this stage began and after any run, holds for no run",
+                                 "this stage has none yet"},
+                                {}, {}});
     }
 }
 
@@ -514,7 +518,9 @@ void walkIntegratorsAndSolvers()
             next += increment("0.5");
         walkOrder(piece, {"after the last run, before a new stage",
                           stage("push", 1) + pieces + run(1) + piece + next + (isSolver ? run(1) : itsRun),
-                          {"Starting new stage: next", "Fail!"}, {}, {}});
+                          {"WARNING: (new loading stage) \"define ",
+                           "\", given before this stage began and after any run, holds for no run", "Fail!"},
+                          {}, {}});
     }
 }
 
