@@ -168,22 +168,26 @@ void H5OutputWriter::carryColumnsFrom(const std::string& earlierFile) {
         const char* path;
         handle_t id;
         RowLayout layout;
+        bool growing;  // its switch is on: it takes the columns of the steps from now on
     };
+    const bool elements = element_output_mode != 0;
     const History histories[] = {
-        {"Model/Nodes/Generalized_Displacements", id_generalized_displacements, nodes},
-        {"Model/Nodes/Generalized_Accelerations", id_generalized_accelerations, nodes},
+        {"Model/Nodes/Generalized_Displacements", id_generalized_displacements, nodes, displacement_output_enabled},
+        {"Model/Nodes/Generalized_Accelerations", id_generalized_accelerations, nodes, acceleration_output_enabled},
         {"Model/Elements/Element_Outputs", id_element_outputs,
-         {"Model/Elements/Index_to_Element_Outputs", "Model/Elements/Number_of_Element_Outputs", 1, 0}},
+         {"Model/Elements/Index_to_Element_Outputs", "Model/Elements/Number_of_Element_Outputs", 1, 0}, elements},
         {"Model/Elements/Gauss_Outputs", id_gauss_outputs,
-         {"Model/Elements/Index_to_Gauss_Outputs", "Model/Elements/Number_of_Gauss_Points", 18, 0}},
+         {"Model/Elements/Index_to_Gauss_Outputs", "Model/Elements/Number_of_Gauss_Points", 18, 0}, elements},
         {"Model/Elements/Fibers/Fiber_Outputs", id_fiber_outputs,
-         {"Model/Elements/Fibers/Index_to_Fiber_Outputs", "Model/Elements/Fibers/Number_Of_Fiber_Outputs", 1, 0}},
-        {"Energy/Nodal_Input_Energy", id_nodal_input_energy, {"Energy/Index_to_Nodal_Input_Energy", nullptr, 0, 1}},
+         {"Model/Elements/Fibers/Index_to_Fiber_Outputs", "Model/Elements/Fibers/Number_Of_Fiber_Outputs", 1, 0},
+         elements},
+        {"Energy/Nodal_Input_Energy", id_nodal_input_energy, {"Energy/Index_to_Nodal_Input_Energy", nullptr, 0, 1},
+         true},
         {"Energy/Energy_Density_GP", id_energy_density_gp,
-         {"Energy/Index_to_Energy_Density_GP", "Model/Elements/Number_of_Gauss_Points", 12, 0}},
+         {"Energy/Index_to_Energy_Density_GP", "Model/Elements/Number_of_Gauss_Points", 12, 0}, true},
         {"Energy/Energy_Density_Element_Average", id_energy_density_element,
-         {"Energy/Index_to_Energy_Element", nullptr, 0, 12}},
-        {"Energy/Energy_Element", id_energy_element, {"Energy/Index_to_Energy_Element", nullptr, 0, 12}},
+         {"Energy/Index_to_Energy_Element", nullptr, 0, 12}, true},
+        {"Energy/Energy_Element", id_energy_element, {"Energy/Index_to_Energy_Element", nullptr, 0, 12}, true},
     };
     // Each history both files hold, with its rows by tag; a history only
     // the earlier file holds is left out, and said so.
@@ -197,8 +201,10 @@ void H5OutputWriter::carryColumnsFrom(const std::string& earlierFile) {
         // what was not there; 0 for the reaction at a DOF that nothing held.
         float absent = std::numeric_limits<float>::quiet_NaN();
         // The columns the earlier file holds of it: all of them, or those of
-        // the steps before its switch went off (NaN in the columns after).
+        // the steps before its switch went off (NaN in the columns after,
+        // where it is on again; a history still off keeps only those).
         hsize_t earlierColumns = std::numeric_limits<hsize_t>::max();
+        bool growing = true;
     };
     std::vector<Carried> carried;
     std::vector<std::string> dropped;
@@ -219,7 +225,7 @@ void H5OutputWriter::carryColumnsFrom(const std::string& earlierFile) {
         }
         carried.push_back({h.id, h.path, before[0], now[0],
                            blocksOf(tagRows(earlier, h.layout), tagRows(file_id, h.layout), before[0], now[0]), {},
-                           std::numeric_limits<float>::quiet_NaN(), before[1]});
+                           std::numeric_limits<float>::quiet_NaN(), before[1], h.growing});
     }
     // The support reactions, row by row for each (node, DOF) held in both.
     {
@@ -271,6 +277,7 @@ void H5OutputWriter::carryColumnsFrom(const std::string& earlierFile) {
             setStepTime(times[c0 + j]);
             for (Carried& c : carried) {
                 const hsize_t held = heldOf(c);
+                if (!c.growing && j >= held) continue;
                 column.assign(c.rows, j < held ? c.absent : std::numeric_limits<float>::quiet_NaN());
                 if (j < held)
                     for (const Block& b : c.blocks)
@@ -346,10 +353,10 @@ void H5OutputWriter::carryColumnsFrom(const std::string& earlierFile) {
         for (std::size_t i = 0; i < dropped.size(); ++i) datasets += (i > 0 ? ", " : "") + dropped[i];
         std::cerr << "WARNING: the result file " << earlierFile << " of this stage is written anew with the model's "
                   << "mesh, which leaves out " << gone << (gone.empty() || datasets.empty() ? "" : " and ")
-                  << (datasets.empty() ? "" : "the datasets the output switches now leave out (" + datasets + ")")
+                  << (datasets.empty() ? "" : "the datasets the model no longer has rows for (" + datasets + ")")
                   << ": their " << columns << (columns == 1 ? " column" : " columns")
-                  << " so far are not kept. To keep them, remove parts, or change the output switches, at the start "
-                     "of a new loading stage, whose file is one of its own."
+                  << " so far are not kept. To keep them, remove parts at the start of a new loading stage, whose "
+                     "file is one of its own."
                   << std::endl;
     }
 }

@@ -639,6 +639,18 @@ void walkOutputSwitches()
                                             EXPECT_TRUE(columnFinite(d, c)) << c;
                                     }
                                 }});
+        // Off between runs, the file then written anew in the stage (for the
+        // reactions asked later): the columns are kept as they were.
+        if (!on)
+            walkOrder(s.statement, {"between two runs, the file written anew after", stage("push", 1) + pieces +
+                                    run(2) + statement + run(2) + "output support reactions;\n" + run(2),
+                                    {}, {"not kept"}, [path](const Ran& ran) {
+                                        const Dataset d = readFloats(fileOf(ran, "push"), path);
+                                        ASSERT_EQ(d.columns(), 3u);
+                                        for (hsize_t c = 0; c < 3; ++c)
+                                            EXPECT_TRUE(columnFinite(d, c)) << c;
+                                        EXPECT_EQ(readFloats(fileOf(ran, "push"), "time").values.size(), 7u);
+                                    }});
         // Off, then on again in the stage: NaN between.
         if (on && s.offFirst != nullptr)
             walkOrder(s.statement, {"off between runs, then on", stage("push", 1) + pieces + run(2) + off + run(2) +
