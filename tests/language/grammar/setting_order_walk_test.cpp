@@ -91,7 +91,6 @@ const std::string pieces = test50 + newton + solver + increment("0.25");
 
 struct Ran {
     std::string output;
-    int failed = 0;
     std::string model;  // the model name, which names the result files
 };
 
@@ -118,7 +117,6 @@ Ran runOrder(const std::string& body, const std::string& beforeModel)
     script_in_process::parseFile("order.zuv");
     wipe_model();
     ran.output = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
-    ran.failed = failed_statement_count();
     reset_statement_failures();
     VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
     return ran;
