@@ -387,6 +387,9 @@ void walkSubincrements()
         walkOrder(spelling, {"after it", stage("push", 30) + test2 + solver + increment("1") + algorithm + subincrement +
                              run(1),
                              {halved}, {"switches off"}, {}});
+        walkOrder(spelling, {"given between two runs", stage("push", 30) + test2 + solver + algorithm +
+                             increment("0.1") + run(1) + subincrement + increment("0.9") + run(1),
+                             {"Starting Sub-Increment with Load Factor Increment --> 0.45"}, {"switches off"}, {}});
         walkOrder(spelling, {"defined again between two runs", stage("push", 30) + test2 + solver + algorithm +
                              subincrement + increment("0.1") + run(1) + algorithm + increment("0.9") + run(1),
                              {"WARNING: (define algorithm ", switchedOff}, {"Starting Sub-Increment"}, {}});
