@@ -934,7 +934,8 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                                             : std::string(1, static_cast<char>(std::toupper(
                                                                  static_cast<unsigned char>(text.smallerStep[0])))) +
                                                   text.smallerStep.substr(1))
-                  << ", or enable subincrement using minimum_time_step = ...; to take a failing step again in halves";
+                  << ", or give enable subincrement using minimum_time_step = ...; after define algorithm (which "
+                     "switches it off) to take a failing step again in halves";
     std::cerr << ".\n";
     std::cerr.precision(kept);
 }

@@ -1,5 +1,7 @@
 #include "commands/control.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <iostream>
 #include <map>
 #include <set>
@@ -169,6 +171,67 @@ std::map<std::string, GivenSwitch>& given_switches()
 
 } // namespace
 
+namespace {
+
+// A history switched on once the stage's result file holds columns: the
+// file's layout was made without it at its first output step, so it is
+// written from the next output step on (the file written anew with it),
+// and the columns before have NaN in it. Told at the start of the stage's
+// next run, where the switch is still on (a new stage drops it: its file
+// is laid out anew).
+struct LateHistory {
+    const char* statement;
+    const char* datasets;
+    std::vector<const char*> paths;
+    bool (ResultOutput::*isOn)();
+};
+std::vector<LateHistory>& late_histories()
+{
+    static std::vector<LateHistory> late;
+    return late;
+}
+
+void note_history_switched_on(LateHistory history, bool wasOn)
+{
+    if (wasOn || theResults.stepsInStageFile() == 0)
+        return;
+    for (const LateHistory& noted : late_histories())
+        if (noted.statement == history.statement)
+            return;
+    late_histories().push_back(std::move(history));
+}
+
+} // namespace
+
+void warn_of_histories_begun_late()
+{
+    const int columns = theResults.stepsInStageFile();
+    for (const LateHistory& history : late_histories()) {
+        if (columns == 0 || !(theResults.*history.isOn)())
+            continue;
+        // The columns it holds already (those of the steps before it went
+        // off) keep their values.
+        int held = 0;
+        for (const char* path : history.paths)
+            held = std::max(held, theResults.columnsOfHistory(path));
+        const int lacking = columns - held;
+        if (lacking <= 0)
+            continue;
+        std::cerr << "WARNING: (" << history.statement << ") given after this stage's result file "
+                  << theResults.currentModelName() << "_" << theResults.currentStageName()
+                  << ".h5.zuvoutput was begun: it is written from this run's first output step on, and ";
+        if (held == 0)
+            std::cerr << "the " << columns << (columns == 1 ? " column" : " columns") << " the file holds have";
+        else
+            std::cerr << lacking << " of the " << columns << " columns the file holds (those after its first "
+                      << held << ") have";
+        std::cerr << " NaN in " << history.datasets << ", nothing having been written there for "
+                  << (lacking == 1 ? "that step" : "those steps") << ". Give " << history.statement
+                  << "; after new loading stage and before the stage's first simulate for every step." << std::endl;
+    }
+    late_histories().clear();
+}
+
 void note_output_switch(const char* name, bool atStageStart, const std::string& statement, const char* stageStart)
 {
     if (atStageStart)
@@ -184,6 +247,7 @@ void note_output_switches_used()
 
 void warn_of_output_switches_set_back(const char* command, const std::string& stage)
 {
+    late_histories().clear();
     for (const auto& [name, given] : given_switches())
         std::cerr << "WARNING: (" << command << ") \"" << given.statement
                   << "\", given before this stage began and after any run, holds for no run: the stage's start sets "
@@ -207,6 +271,9 @@ int disable_output()
 int enable_displacement_output()
 {
     note_output_switch("displacement output", true, "", "");
+    note_history_switched_on({"enable displacement output", "Model/Nodes/Generalized_Displacements",
+                              {"Model/Nodes/Generalized_Displacements"}, &ResultOutput::whether_disp_output_is_enabled},
+                             theResults.whether_disp_output_is_enabled());
     return theResults.enable_displacement_output(true), 0;
 }
 int disable_displacement_output()
@@ -217,6 +284,9 @@ int disable_displacement_output()
 int enable_acceleration_output()
 {
     note_output_switch("acceleration output", true, "", "");
+    note_history_switched_on({"enable acceleration output", "Model/Nodes/Generalized_Accelerations",
+                              {"Model/Nodes/Generalized_Accelerations"}, &ResultOutput::whether_acc_output_is_enabled},
+                             theResults.whether_acc_output_is_enabled());
     return theResults.enable_acceleration_output(true), 0;
 }
 int disable_acceleration_output()
@@ -244,6 +314,13 @@ int disable_asynchronous_output()
 int enable_element_output()
 {
     note_output_switch("element output", true, "", "");
+    note_history_switched_on({"enable element output",
+                              "the element outputs (Model/Elements/Element_Outputs, Gauss_Outputs and "
+                              "Fibers/Fiber_Outputs, as the elements have them)",
+                              {"Model/Elements/Element_Outputs", "Model/Elements/Gauss_Outputs",
+                               "Model/Elements/Fibers/Fiber_Outputs"},
+                              &ResultOutput::whether_ElementOutput_is_enabled},
+                             theResults.whether_ElementOutput_is_enabled());
     return theResults.enableElementOutput(true), 0;
 }
 int disable_element_output()
@@ -276,6 +353,15 @@ int set_output_compression_level(int level)
                   << std::endl;
         return -1;
     }
+    // A file's datasets are made at its first output step with the level in
+    // force then; the stage's file, begun already, keeps its own.
+    const int kept = theResults.getOutputCompressionLevel();
+    if (level != kept && theResults.stepsInStageFile() > 0 && theResults.whether_have_written_static_mesh_data())
+        std::cerr << "WARNING: (set output compression level to) this stage's result file "
+                  << theResults.currentModelName() << "_" << theResults.currentStageName()
+                  << ".h5.zuvoutput was begun at level " << kept << ", which its datasets keep: level " << level
+                  << " holds from the next stage's file on. Give set output compression level to " << level
+                  << "; before the stage's first simulate for its file to take it." << std::endl;
     return theResults.setOutputCompressionLevel(level), 0;
 }
 int output_non_converged_iterations()
@@ -287,6 +373,9 @@ int output_non_converged_iterations()
 int output_support_reactions()
 {
     note_output_switch("the output of support reactions", false, "output support reactions;", "no support reaction written");
+    note_history_switched_on({"output support reactions", "Model/Nodes/Support_Reactions",
+                              {"Model/Nodes/Support_Reactions"}, &ResultOutput::whether_reaction_output_is_enabled},
+                             theResults.whether_reaction_output_is_enabled());
     return theResults.enable_reaction_output(true), 0;
 }
 

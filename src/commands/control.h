@@ -40,6 +40,11 @@ int output_of_element_to_screen(int number);
 // once, naming the statement and the stage, and forgets them.
 void note_output_switch(const char* name, bool atStageStart, const std::string& statement, const char* stageStart);
 void note_output_switches_used();
+// At the start of a run: a history switched on between two runs of the
+// stage (output support reactions, enable displacement, acceleration or
+// element output), while its file was begun without it, is warned of, with
+// the columns before that hold NaN in it and the order that writes them all.
+void warn_of_histories_begun_late();
 void warn_of_output_switches_set_back(const char* command, const std::string& stage);
 
 double query_domain_current_time();

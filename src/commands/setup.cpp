@@ -28,6 +28,14 @@
 
 namespace {
 
+// A piece of the analysis given after the stage's last run holds for no run
+// where a new stage comes next (a stage starts without the pieces of the
+// stage before): its start warns, naming the statement.
+void note_piece_given(const char* piece, const std::string& statement)
+{
+    note_output_switch(piece, false, statement, "none");
+}
+
 // A test named by the statement that makes it, for its reports; verbose:
 // the statement gives verbose_level (whose 0 reports no iteration).
 template <class Test>
@@ -62,6 +70,7 @@ int set_test(double tolerance, int maximum_iterations, HistoryConvergenceTest* m
         return -1;
     }
     theConvergenceTest = stage_owned(test.release());
+    note_piece_given("the convergence test", command + " ...;");
     return 0;
 }
 
@@ -80,6 +89,52 @@ ConvergenceTest* test_for_algorithm(const char* algorithm)
     return theConvergenceTest;
 }
 
+// The statement that switched the sub-increments on last, as the script
+// wrote it, and where.
+struct SubincrementGiven {
+    std::string statement;
+    std::string place;
+};
+SubincrementGiven& subincrement_given()
+{
+    static SubincrementGiven given;
+    return given;
+}
+
+void note_subincrement_given(const std::string& statement)
+{
+    subincrement_given() = {statement, running_statement_place()};
+}
+
+// Every iterating algorithm is defined with the sub-increments off: where
+// a statement of the stage had switched them on (enable subincrement given
+// before this statement, or before an algorithm defined again, also
+// between two runs), a failing step would no longer be halved. Said where
+// it happens, with the order that keeps them.
+void warn_of_subincrements_switched_off(const char* algorithm)
+{
+    if (!theResults.whether_sub_stepping_is_enabled())
+        return;
+    const SubincrementGiven& given = subincrement_given();
+    const std::string statement =
+        given.statement.empty() ? std::string("enable subincrement using minimum_time_step = ...;") : given.statement;
+    const std::string place = running_statement_place();
+    // The place of the earlier statement, by its line alone in the same file.
+    std::string earlier = given.place;
+    if (const auto of = place.find(" of "); of != std::string::npos && earlier.size() > place.size() - of &&
+                                            earlier.compare(earlier.size() - (place.size() - of), std::string::npos,
+                                                            place, of) == 0)
+        earlier.resize(earlier.size() - (place.size() - of));
+    std::cerr << "WARNING: (define algorithm " << algorithm << ") " << algorithm
+              << " is defined with the sub-increments off, as every algorithm that iterates is, so this statement"
+              << (place.empty() ? std::string() : " at " + place) << " switches off those that \"" << statement
+              << "\"" << (earlier.empty() ? std::string() : " at " + earlier)
+              << " switched on: a step that does not converge is not taken again in halves. Give enable "
+                 "subincrement using minimum_time_step = "
+              << theResults.get_Minimum_SubStepping_Size() << "; after define algorithm " << algorithm
+              << "; for the steps to be halved." << std::endl;
+}
+
 // The algorithm make builds on the stage's convergence test, with
 // sub-stepping off; -1 after the refusal without a test.
 template <class Make>
@@ -88,9 +143,11 @@ int define_algorithm_on_test(const char* algorithm, Make make)
     ConvergenceTest* test = test_for_algorithm(algorithm);
     if (test == nullptr)
         return -1;
+    warn_of_subincrements_switched_off(algorithm);
     theResults.enable_SubStepping(false, -1.0);
     note_output_switch("the sub-increments", true, "", "");
     theAlgorithm = stage_owned(make(*test));
+    note_piece_given("the algorithm", std::string("define algorithm ") + algorithm + ";");
     return 0;
 }
 
@@ -111,9 +168,10 @@ int define_line_search_algorithm(const char* algorithm)
     });
 }
 
-int set_static_integrator(StaticIntegrator* integrator)
+int set_static_integrator(StaticIntegrator* integrator, const std::string& statement)
 {
     theStaticIntegrator = stage_owned(integrator);
+    note_piece_given("the static integrator", statement);
     return 0;
 }
 
@@ -303,6 +361,7 @@ int define_convergence_test_Average_Norm_Displacement_Increment(double tolerance
 int define_algorithm_with_no_convergence_check_for_analysis()
 {
     theAlgorithm = stage_owned(new Linear());
+    note_piece_given("the algorithm", "define algorithm With_no_convergence_check;");
     return 0;
 }
 
@@ -333,11 +392,12 @@ int define_algorithm_BFGS_for_analysis()
 
 namespace {
 
-// A time as a statement writes it.
-std::string seconds(double time)
+// A smallest sub-step as the statement writes it: a plain number (seconds
+// in a transient run, a load factor in a static one).
+std::string plain(double value)
 {
     std::ostringstream text;
-    text << time << "*s";
+    text << value;
     return text.str();
 }
 
@@ -369,10 +429,10 @@ int enable_newton_with_subincrement(double minimum_time_step)
     auto* algorithm = new NewtonRaphson(*test, 0);
     algorithm->setStatement("define algorithm Newton_With_Subincrement");
     theAlgorithm = stage_owned(algorithm);
-    note_output_switch("the sub-increments", false,
-                       "define algorithm Newton_With_Subincrement using minimum_time_step = " +
-                           seconds(minimum_time_step) + ";",
-                       "no sub-increments");
+    const std::string statement =
+        "define algorithm Newton_With_Subincrement using minimum_time_step = " + plain(minimum_time_step) + ";";
+    note_output_switch("the sub-increments", false, statement, "no sub-increments");
+    note_subincrement_given(statement);
     return theResults.enable_SubStepping(true, minimum_time_step);
 }
 
@@ -381,10 +441,9 @@ int enable_simulation_subincrement(double minimum_time_step)
     if (refused_smallest_substep("enable subincrement", minimum_time_step,
                                  "the sub-increments are not switched on."))
         return -1;
-    note_output_switch("the sub-increments", false,
-                       "enable subincrement using minimum_time_step = " + seconds(minimum_time_step) +
-                           ";",
-                       "no sub-increments");
+    const std::string statement = "enable subincrement using minimum_time_step = " + plain(minimum_time_step) + ";";
+    note_output_switch("the sub-increments", false, statement, "no sub-increments");
+    note_subincrement_given(statement);
     return theResults.enable_SubStepping(true, minimum_time_step);
 }
 
@@ -394,7 +453,9 @@ int define_static_solution_advancement_integrator_load_control(double factor)
                           "a load factor increment must be a number other than 0 (each step adds that fraction "
                           "of the loads: 0 adds none)"))
         return -1;
-    return set_static_integrator(new LoadControl(factor, 1, factor, factor));
+    std::ostringstream statement;
+    statement << "define load factor increment " << factor << ";";
+    return set_static_integrator(new LoadControl(factor, 1, factor, factor), statement.str());
 }
 
 void define_integrator_loadcontrol_for_static_analysis(double factor)
@@ -424,7 +485,9 @@ int define_static_solution_advancement_integrator_displacement_control(int node,
     if (place < 0)
         return -1;
     controlDofNamed = dof;
-    return set_static_integrator(new DisplacementControl(node, place, increment, 1, increment, increment));
+    return set_static_integrator(new DisplacementControl(node, place, increment, 1, increment, increment),
+                                 "define static integrator displacement_control using node No " +
+                                     std::to_string(node) + " ...;");
 }
 
 bool refused_for_control_dof()
@@ -474,18 +537,20 @@ int define_static_solution_advancement_integrator_arc_length(double length, doub
         std::cerr << "; the static integrator is not defined." << std::endl;
         return -1;
     }
-    return set_static_integrator(new ArcLength(length, alpha));
+    return set_static_integrator(new ArcLength(length, alpha), "define static integrator arclength_control ...;");
 }
 
 int define_solver_umfpack_for_analysis()
 {
     theSOE = stage_owned(new UmfpackGenLinSOE(*new UmfpackGenLinSolver()));
+    note_piece_given("the solver", "define solver UMFPack;");
     return 0;
 }
 
 int define_solver_profilespd_for_analysis()
 {
     theSOE = stage_owned(new ProfileSPDLinSOE(*new ProfileSPDLinDirectSolver(1.0e-12)));
+    note_piece_given("the solver", "define solver ProfileSPD;");
     return 0;
 }
 

@@ -7,13 +7,17 @@
 
 #include "analysis/TransientIntegrators.h"
 #include "commands/analysis.h"
+#include "commands/control.h"
 #include "commands/helpers.h"
 
 namespace {
 
-int set_transient_integrator(TransientIntegrator* integrator)
+// A stage start drops it: given after the stage's last run, it holds for
+// no run, which the next stage's start warns of.
+int set_transient_integrator(TransientIntegrator* integrator, const char* statement)
 {
     theTransientIntegrator = stage_owned(integrator);
+    note_output_switch("the dynamic integrator", false, statement, "none");
     return 0;
 }
 
@@ -199,7 +203,7 @@ int define_dynamic_solution_advancement_integrator_newmark(double gamma, double 
     if (refused_newmark_parameters(command, gamma, beta))
         return -1;
     warn_unless_unconditionally_stable(command, gamma, beta);
-    return set_transient_integrator(new Newmark(gamma, beta, true));
+    return set_transient_integrator(new Newmark(gamma, beta, true), "define dynamic integrator Newmark ...;");
 }
 
 int define_dynamic_solution_advancement_integrator_hilber_hughes_taylor(double alpha)
@@ -211,7 +215,8 @@ int define_dynamic_solution_advancement_integrator_hilber_hughes_taylor(double a
         refused_newmark_parameters(command, 0.5 - alpha, (1.0 - alpha) * (1.0 - alpha) / 4.0, &alpha))
         return -1;
     warn_unless_hht_alpha_in_range(command, alpha, true);
-    return set_transient_integrator(new HHT_alpha_method(alpha));
+    return set_transient_integrator(new HHT_alpha_method(alpha),
+                                    "define dynamic integrator Hilber_Hughes_Taylor ...;");
 }
 
 int define_dynamic_solution_advancement_integrator_hilber_hughes_taylor(double alpha, double beta, double gamma)
@@ -221,10 +226,11 @@ int define_dynamic_solution_advancement_integrator_hilber_hughes_taylor(double a
         return -1;
     warn_unless_hht_alpha_in_range(command, alpha, false);
     warn_unless_unconditionally_stable(command, gamma, beta);
-    return set_transient_integrator(new HHT_alpha_method(alpha, beta, gamma));
+    return set_transient_integrator(new HHT_alpha_method(alpha, beta, gamma),
+                                    "define dynamic integrator Hilber_Hughes_Taylor ...;");
 }
 
 int define_dynamic_solution_advancement_integrator_trbdf2()
 {
-    return set_transient_integrator(new TRBDF2());
+    return set_transient_integrator(new TRBDF2(), "define dynamic integrator TRBDF2;");
 }

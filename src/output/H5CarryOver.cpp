@@ -139,6 +139,12 @@ std::string listOf(const std::vector<int>& tags) {
 
 }  // namespace
 
+int H5OutputWriter::columnsOfHistory(const std::string& path) const {
+    if (!file_open) return 0;
+    const std::vector<hsize_t> dims = extentsOf(file_id, path);
+    return dims.size() == 2 ? static_cast<int>(dims[1]) : 0;
+}
+
 void H5OutputWriter::closeForRewrite() {
     flush();
     closeOpenObjects();
@@ -162,22 +168,26 @@ void H5OutputWriter::carryColumnsFrom(const std::string& earlierFile) {
         const char* path;
         handle_t id;
         RowLayout layout;
+        bool growing;  // its switch is on: it takes the columns of the steps from now on
     };
+    const bool elements = element_output_mode != 0;
     const History histories[] = {
-        {"Model/Nodes/Generalized_Displacements", id_generalized_displacements, nodes},
-        {"Model/Nodes/Generalized_Accelerations", id_generalized_accelerations, nodes},
+        {"Model/Nodes/Generalized_Displacements", id_generalized_displacements, nodes, displacement_output_enabled},
+        {"Model/Nodes/Generalized_Accelerations", id_generalized_accelerations, nodes, acceleration_output_enabled},
         {"Model/Elements/Element_Outputs", id_element_outputs,
-         {"Model/Elements/Index_to_Element_Outputs", "Model/Elements/Number_of_Element_Outputs", 1, 0}},
+         {"Model/Elements/Index_to_Element_Outputs", "Model/Elements/Number_of_Element_Outputs", 1, 0}, elements},
         {"Model/Elements/Gauss_Outputs", id_gauss_outputs,
-         {"Model/Elements/Index_to_Gauss_Outputs", "Model/Elements/Number_of_Gauss_Points", 18, 0}},
+         {"Model/Elements/Index_to_Gauss_Outputs", "Model/Elements/Number_of_Gauss_Points", 18, 0}, elements},
         {"Model/Elements/Fibers/Fiber_Outputs", id_fiber_outputs,
-         {"Model/Elements/Fibers/Index_to_Fiber_Outputs", "Model/Elements/Fibers/Number_Of_Fiber_Outputs", 1, 0}},
-        {"Energy/Nodal_Input_Energy", id_nodal_input_energy, {"Energy/Index_to_Nodal_Input_Energy", nullptr, 0, 1}},
+         {"Model/Elements/Fibers/Index_to_Fiber_Outputs", "Model/Elements/Fibers/Number_Of_Fiber_Outputs", 1, 0},
+         elements},
+        {"Energy/Nodal_Input_Energy", id_nodal_input_energy, {"Energy/Index_to_Nodal_Input_Energy", nullptr, 0, 1},
+         true},
         {"Energy/Energy_Density_GP", id_energy_density_gp,
-         {"Energy/Index_to_Energy_Density_GP", "Model/Elements/Number_of_Gauss_Points", 12, 0}},
+         {"Energy/Index_to_Energy_Density_GP", "Model/Elements/Number_of_Gauss_Points", 12, 0}, true},
         {"Energy/Energy_Density_Element_Average", id_energy_density_element,
-         {"Energy/Index_to_Energy_Element", nullptr, 0, 12}},
-        {"Energy/Energy_Element", id_energy_element, {"Energy/Index_to_Energy_Element", nullptr, 0, 12}},
+         {"Energy/Index_to_Energy_Element", nullptr, 0, 12}, true},
+        {"Energy/Energy_Element", id_energy_element, {"Energy/Index_to_Energy_Element", nullptr, 0, 12}, true},
     };
     // Each history both files hold, with its rows by tag; a history only
     // the earlier file holds is left out, and said so.
@@ -190,26 +200,43 @@ void H5OutputWriter::carryColumnsFrom(const std::string& earlierFile) {
         // What a row the earlier file lacks holds at its columns: NaN for
         // what was not there; 0 for the reaction at a DOF that nothing held.
         float absent = std::numeric_limits<float>::quiet_NaN();
+        // The columns the earlier file holds of it: all of them, or those of
+        // the steps before its switch went off (NaN in the columns after,
+        // where it is on again; a history still off keeps only those).
+        hsize_t earlierColumns = std::numeric_limits<hsize_t>::max();
+        bool growing = true;
     };
     std::vector<Carried> carried;
     std::vector<std::string> dropped;
     const std::size_t columns = times.size();
     for (const History& h : histories) {
         const std::vector<hsize_t> before = extentsOf(earlier, h.path);
-        if (before.size() != 2 || before[1] < columns) continue;
         const std::vector<hsize_t> now = h.id > 0 ? extentsOf(file_id, h.path) : std::vector<hsize_t>{};
+        // A history the earlier file lacks (its switch came on between two
+        // runs) has NaN in the columns before: nothing was computed for them.
+        if (before.empty() && now.size() == 2) {
+            carried.push_back({h.id, h.path, 0, now[0], {}, {}});
+            continue;
+        }
+        if (before.size() != 2) continue;
         if (now.size() != 2) {
             dropped.push_back(h.path);
             continue;
         }
         carried.push_back({h.id, h.path, before[0], now[0],
-                           blocksOf(tagRows(earlier, h.layout), tagRows(file_id, h.layout), before[0], now[0]), {}});
+                           blocksOf(tagRows(earlier, h.layout), tagRows(file_id, h.layout), before[0], now[0]), {},
+                           std::numeric_limits<float>::quiet_NaN(), before[1], h.growing});
     }
     // The support reactions, row by row for each (node, DOF) held in both.
     {
         const std::string path = "Model/Nodes/Support_Reactions";
         const std::vector<hsize_t> before = extentsOf(earlier, path);
-        if (before.size() == 2 && before[1] >= columns) {
+        if (const std::vector<hsize_t> now = id_support_reactions > 0 ? extentsOf(file_id, path)
+                                                                        : std::vector<hsize_t>{};
+            before.empty() && now.size() == 2) {
+            // Switched on between two runs: no reaction was formed before.
+            carried.push_back({id_support_reactions, path, 0, now[0], {}, {}});
+        } else if (before.size() == 2 && before[1] >= columns) {
             const std::vector<hsize_t> now = id_support_reactions > 0 ? extentsOf(file_id, path) : std::vector<hsize_t>{};
             if (now.size() != 2) {
                 dropped.push_back(path);
@@ -241,14 +268,20 @@ void H5OutputWriter::carryColumnsFrom(const std::string& earlierFile) {
     bool readable = true;
     for (hsize_t c0 = 0; c0 < columns && readable; c0 += width) {
         const hsize_t n = std::min<hsize_t>(width, columns - c0);
-        for (Carried& c : carried) readable = readable && readColumns(earlier, c.path, c.earlierRows, c0, n, c.band);
+        // The columns of this band each history holds.
+        auto heldOf = [&](const Carried& c) { return c.earlierColumns > c0 ? std::min(n, c.earlierColumns - c0) : 0; };
+        for (Carried& c : carried)
+            readable = readable && readColumns(earlier, c.path, c.earlierRows, c0, heldOf(c), c.band);
         if (!readable) break;
         for (hsize_t j = 0; j < n; ++j) {
             setStepTime(times[c0 + j]);
             for (Carried& c : carried) {
-                column.assign(c.rows, c.absent);
-                for (const Block& b : c.blocks)
-                    for (hsize_t r = 0; r < b.rows; ++r) column[b.to + r] = c.band[(b.from + r) * n + j];
+                const hsize_t held = heldOf(c);
+                if (!c.growing && j >= held) continue;
+                column.assign(c.rows, j < held ? c.absent : std::numeric_limits<float>::quiet_NaN());
+                if (j < held)
+                    for (const Block& b : c.blocks)
+                        for (hsize_t r = 0; r < b.rows; ++r) column[b.to + r] = c.band[(b.from + r) * held + j];
                 StepOutput(c.id, column, 0, static_cast<int>(c.rows));
             }
             flushDatasets();
@@ -320,10 +353,10 @@ void H5OutputWriter::carryColumnsFrom(const std::string& earlierFile) {
         for (std::size_t i = 0; i < dropped.size(); ++i) datasets += (i > 0 ? ", " : "") + dropped[i];
         std::cerr << "WARNING: the result file " << earlierFile << " of this stage is written anew with the model's "
                   << "mesh, which leaves out " << gone << (gone.empty() || datasets.empty() ? "" : " and ")
-                  << (datasets.empty() ? "" : "the datasets the output switches now leave out (" + datasets + ")")
+                  << (datasets.empty() ? "" : "the datasets the model no longer has rows for (" + datasets + ")")
                   << ": their " << columns << (columns == 1 ? " column" : " columns")
-                  << " so far are not kept. To keep them, remove parts, or change the output switches, at the start "
-                     "of a new loading stage, whose file is one of its own."
+                  << " so far are not kept. To keep them, remove parts at the start of a new loading stage, whose "
+                     "file is one of its own."
                   << std::endl;
     }
 }

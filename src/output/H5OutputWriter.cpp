@@ -540,6 +540,32 @@ void H5OutputWriter::writeMesh() {
     // file is written anew with it, and the columns it holds are carried
     // into the new file, which takes the stage file's name once they are in.
     const bool rewrite = file_open;
+    // The histories switched off between two runs keep the columns written
+    // while they were on: the file written anew holds them as they were.
+    struct Kept {
+        handle_t H5OutputWriter::*id;
+        const char* path;
+        hsize_t columns;
+    };
+    std::vector<Kept> kept;
+    if (rewrite) {
+        const Kept histories[] = {
+            {&H5OutputWriter::id_generalized_displacements, "Model/Nodes/Generalized_Displacements", 0},
+            {&H5OutputWriter::id_generalized_accelerations, "Model/Nodes/Generalized_Accelerations", 0},
+            {&H5OutputWriter::id_element_outputs, "Model/Elements/Element_Outputs", 0},
+            {&H5OutputWriter::id_gauss_outputs, "Model/Elements/Gauss_Outputs", 0},
+            {&H5OutputWriter::id_fiber_outputs, "Model/Elements/Fibers/Fiber_Outputs", 0}};
+        const bool on[] = {displacement_output_enabled, acceleration_output_enabled, element_output_mode != 0,
+                           element_output_mode != 0, element_output_mode != 0};
+        for (std::size_t i = 0; i < std::size(histories); ++i)
+            if (const int columns = columnsOfHistory(histories[i].path); !on[i] && columns > 0)
+                kept.push_back({histories[i].id, histories[i].path, static_cast<hsize_t>(columns)});
+    }
+    auto keptColumns = [&](handle_t H5OutputWriter::*id) {
+        for (const Kept& k : kept)
+            if (k.id == id) return k.columns;
+        return hsize_t{0};
+    };
     if (rewrite) closeForRewrite();
     H5open();
     if (!stageFileIsFree()) return;
@@ -685,17 +711,19 @@ void H5OutputWriter::writeMesh() {
     // Time histories.
     const hsize_t D = static_cast<hsize_t>(number_of_dofs);
     const hsize_t steps = static_cast<hsize_t>(number_of_time_steps) + 1;
-    if (displacement_output_enabled)
+    if (displacement_output_enabled || keptColumns(&H5OutputWriter::id_generalized_displacements) > 0)
         id_generalized_displacements = createTimeHistory(file_id, "Model/Nodes/Generalized_Displacements", D, steps);
-    if (acceleration_output_enabled)
+    if (acceleration_output_enabled || keptColumns(&H5OutputWriter::id_generalized_accelerations) > 0)
         id_generalized_accelerations = createTimeHistory(file_id, "Model/Nodes/Generalized_Accelerations", D, steps);
-    if (number_of_element_outputs > 0 && element_output_mode == 1)
+    if (number_of_element_outputs > 0 &&
+        (element_output_mode == 1 || keptColumns(&H5OutputWriter::id_element_outputs) > 0))
         id_element_outputs = createTimeHistory(file_id, "Model/Elements/Element_Outputs",
                                                static_cast<hsize_t>(number_of_element_outputs), steps);
-    if (model_has_fiber && fiber_output_index > 0 && element_output_mode != 0)
+    if (model_has_fiber && fiber_output_index > 0 &&
+        (element_output_mode != 0 || keptColumns(&H5OutputWriter::id_fiber_outputs) > 0))
         id_fiber_outputs = createTimeHistory(file_id, "Model/Elements/Fibers/Fiber_Outputs",
                                              static_cast<hsize_t>(fiber_output_index), steps);
-    if (number_of_gauss_points > 0 && element_output_mode != 0)
+    if (number_of_gauss_points > 0 && (element_output_mode != 0 || keptColumns(&H5OutputWriter::id_gauss_outputs) > 0))
         id_gauss_outputs = createTimeHistory(file_id, "Model/Elements/Gauss_Outputs",
                                              18 * static_cast<hsize_t>(number_of_gauss_points), steps);
 
@@ -733,6 +761,14 @@ void H5OutputWriter::writeMesh() {
     // written: none yet. A file left before its first step (a failure, the
     // end of the process) has no column that its step count does not count.
     setHistoryExtents(static_cast<hsize_t>(current_step));
+    // A history kept while its switch is off holds the columns it had.
+    for (const Kept& k : kept)
+        if (const handle_t id = this->*k.id; id > 0) {
+            HDF5Handle space(H5Dget_space(id), H5Sclose);
+            hsize_t dims[2] = {0, 0};
+            H5Sget_simple_extent_dims(space, dims, nullptr);
+            setExtent(id, dims[0], k.columns);
+        }
     // The mesh is on disk before the first step is computed; from then on
     // the file is the stage's file.
     flushFile();

@@ -236,6 +236,9 @@ public:
     const std::string& getStageName() const { return stage_name; }
     const std::string& getPreviousStageName() const { return previous_stage_name; }
     int getCurrentStep() const { return current_step; }
+    // The columns the time history at `path` of the open file holds (0 where
+    // it has none): fewer than the steps written where its switch went off.
+    int columnsOfHistory(const std::string& path) const;
     int getNumberOfTimeSteps() const { return number_of_time_steps; }
     int getNumberOfEigenModes() const { return number_of_eigen_modes; }
     int getNumberOfSupportReactions() const { return number_of_support_reactions; }

@@ -213,9 +213,11 @@ int ResultOutput::enableOutput(bool enable) {
 }
 
 int ResultOutput::enableElementOutput(bool enable) {
+    // Switched off, the element histories keep the columns written and grow
+    // no further; switched on, they come with the mesh written again.
+    if (enable && !element_output_is_enabled) have_written_static_mesh_data = false;
     element_output_is_enabled = enable;
     writer().element_output_mode = enable ? 1 : 0;
-    have_written_static_mesh_data = false;
     return 0;
 }
 
@@ -236,21 +238,35 @@ void ResultOutput::setFailedStatements(int count, std::string first) {
     writer().setFailedStatements(count, std::move(first));
 }
 int ResultOutput::setOutputCompressionLevel(int level) { return writer().set_zlib_compression_level(level); }
+int ResultOutput::getOutputCompressionLevel() { return writer().getCompressionLevel(); }
 int ResultOutput::startAsyncWriterThread() { return writer().start_async_writer_thread(); }
 
 int ResultOutput::enable_reaction_output(bool enable) {
+    // The file's layout is made with its mesh: a dataset it lacks comes with
+    // the mesh written again.
+    if (enable && !reaction_output_is_enabled) have_written_static_mesh_data = false;
     reaction_output_is_enabled = enable;
     writer().EnableReactionOutput(enable);
     return 0;
 }
 
+int ResultOutput::stepsInStageFile() const {
+    return outputWriter && outputWriter->isFileOpen() ? outputWriter->getCurrentStep() : 0;
+}
+
+int ResultOutput::columnsOfHistory(const std::string& path) const {
+    return outputWriter ? outputWriter->columnsOfHistory(path) : 0;
+}
+
 int ResultOutput::enable_acceleration_output(bool enable) {
+    if (enable && !acc_output_is_enabled) have_written_static_mesh_data = false;
     acc_output_is_enabled = enable;
     writer().EnableAccelerationOutput(enable);
     return 0;
 }
 
 int ResultOutput::enable_displacement_output(bool enable) {
+    if (enable && !disp_output_is_enabled) have_written_static_mesh_data = false;
     disp_output_is_enabled = enable;
     writer().EnableDisplacementOutput(enable);
     return 0;

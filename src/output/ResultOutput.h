@@ -64,8 +64,18 @@ public:
     // whose stiffness changed, and when (the attribute Nonlinear_Response).
     void setNonlinearResponse(std::string first);
     int setOutputCompressionLevel(int level);
+    int getOutputCompressionLevel();
     int startAsyncWriterThread();
+    // Switched on once the stage's result file holds steps, the file is
+    // written anew at the next output step with the support reactions (the
+    // displacements, the accelerations), its columns so far kept, with NaN in
+    // that history's columns before (those of the steps while it was off).
     int enable_reaction_output(bool enable);
+    // The output steps the stage's result file holds so far (0 before its
+    // first, or where no file is open).
+    int stepsInStageFile() const;
+    // The columns of those that the time history at `path` holds.
+    int columnsOfHistory(const std::string& path) const;
     int enable_acceleration_output(bool enable);
     int enable_displacement_output(bool enable);
     int enable_energy_output(bool enable);

@@ -92,7 +92,12 @@ TEST_F(ControlCommands, StageStartWarnsOfTheOutputSwitchesItSetsBack)
         {[] { output_support_reactions(); }, "\"output support reactions;\""},
         {[] { output_non_converged_iterations(); }, "\"output non_converged_iterations;\""},
         {[] { enable_simulation_subincrement(1e-4); },
-         "\"enable subincrement using minimum_time_step = 0.0001*s;\""},
+         "\"enable subincrement using minimum_time_step = 0.0001;\""},
+        // The pieces of the analysis: a stage starts without them.
+        {[] { define_solver_profilespd_for_analysis(); }, "\"define solver ProfileSPD;\""},
+        {[] { define_static_solution_advancement_integrator_load_control(0.5); },
+         "\"define load factor increment 0.5;\""},
+        {[] { define_dynamic_solution_advancement_integrator_trbdf2(); }, "\"define dynamic integrator TRBDF2;\""},
         // At the value a stage starts with, or set back to it: nothing lost.
         {[] { output_every_nsteps(1); }, nullptr},
         {[] { enable_output(); }, nullptr},

@@ -386,13 +386,20 @@ TEST_F(ResultOutputTest, NewStageAndSwitchesDecideTheFile) {
     results.enable_displacement_output(false);
     results.enable_energy_output(false);
     results.output_step();
-    results.enable_displacement_output(true);   // after the mesh: the file has no dataset for it
+    // After the mesh: the file is written anew with the dataset, NaN in the
+    // column before (no displacement was written for it).
+    results.enable_displacement_output(true);
+    setState(0.0);
     results.output_step();
     clearModel();
 
     H5FileReader f(fileOf("s2"));
     EXPECT_EQ(f.text("Stage_Name"), "s2");
-    EXPECT_FALSE(f.exists("Model/Nodes/Generalized_Displacements"));
+    ASSERT_EQ(f.shape("Model/Nodes/Generalized_Displacements"), (Shape{12, 2}));
+    for (int row = 0; row < 12; ++row) {
+        EXPECT_TRUE(std::isnan(f.at("Model/Nodes/Generalized_Displacements", row, 0))) << row;
+        EXPECT_EQ(f.at("Model/Nodes/Generalized_Displacements", row, 1), static_cast<float>(row + 1)) << row;
+    }
     EXPECT_FALSE(f.exists("Energy/Energy_Element"));
     EXPECT_EQ(f.ints("Number_of_Time_Steps"), std::vector<int>{2});
     const auto names = results.getH5OutFileNames();

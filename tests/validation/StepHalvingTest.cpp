@@ -183,7 +183,9 @@ std::string pulledTrusses(const std::string& stepping) {
 // it says that they cut no step there (never a "half" of a step that was
 // not halved).
 TEST(StepHalving, OnlyARunThatHalvesItsStepsIsAdvisedToHalveThem) {
-    const char* const halving = "or enable subincrement using minimum_time_step = ...; to take a failing step again";
+    const char* const halving =
+        "or give enable subincrement using minimum_time_step = ...; after define algorithm (which switches it off) "
+        "to take a failing step again";
     const char* const notCut =
         "The step was not cut: enable subincrement takes a failing step again in halves under load control and in "
         "a transient run, not under ";
