@@ -502,3 +502,155 @@ TEST_F(MotionStarts, ASupportGivenToAMovingDofStopsItAndSaysSo)
         EXPECT_EQ(v2(), 0.0);
     }
 }
+
+namespace {
+
+// Gives node `tag` the velocity v along its 0-based DOF d, as a run leaves it.
+void setVelocity(int tag, int d, double v) {
+    Node* node = theDomain.getNode(tag);
+    Vector velocity(node->getVel());
+    velocity(d) = v;
+    node->setTrialVel(velocity);
+    node->commitState();
+}
+
+} // namespace
+
+// A model held at rest through a transient stage carries round-off
+// velocities (some 1e-15 m/s where it stands 10 mm away over steps of 1 ms,
+// its largest velocity that round-off too): no motion, nothing said. A
+// velocity is a motion where it moves the DOF within a step by more than
+// 1e-9 of the model's displacements, here above 1e-8 m/s: 1e-4 m/s is
+// told, as 0.93 m/s is, by a support, a uniform acceleration's initial
+// velocity and an imposed motion from where the node stands at rest.
+TEST_F(MotionStarts, AVelocityIsAMotionBeyondRoundOffOfTheModelOverItsStep)
+{
+    struct Statement {
+        const char* name;
+        std::function<int()> add;
+        std::string said;
+    };
+    const std::vector<Statement> statements = {
+        {"fix", [] { return add_support_to_node(2, 1); }, "node 2 moves along ux at "},
+        {"initial velocity",
+         [] { return add_time_history_of_ground_motion_for_uniform_excitation(5, 0.001, 1.0, 0.5, "zero.txt", 1); },
+         "replaces the velocity of the nodes that move along ux: node 2 moves at "},
+        {"imposed motion from where the node stands", [] { return motionAtSteps(3, "shifted"); },
+         "imposed motion No 3 gives node 2 ux the velocity 0 m/s at t = 0 s"},
+    };
+    for (const Statement& s : statements)
+        for (const double v : {3e-15, -2e-14, 1e-4, 0.93}) {
+            SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(v));
+            wipe_model();
+            build();
+            records("shifted", 4e-3, F / k);
+            write("zero.txt", [](std::ofstream& f) {
+                for (int i = 0; i <= 400; ++i) f << "0\n";
+            });
+            pushed();
+            start_new_stage("held");
+            disable_output();
+            transientPieces();
+            ASSERT_EQ(quiet([] { simulate_using_transient_multistep(0.001, 10); }).find("rror"), std::string::npos);
+            ASSERT_NEAR(u2(), F / k, 1e-12);
+            setVelocity(2, 0, v);
+            start_new_stage("then");
+            disable_output();
+            int result = -1;
+            std::string out = quiet([&] { result = s.add(); });
+            ASSERT_EQ(result, 0) << out;
+            transientPieces();
+            out += quiet([] { simulate_using_transient_multistep(0.001, 2); });
+            if (std::fabs(v) < 1e-8)
+                EXPECT_EQ(out.find(s.said), std::string::npos) << out;
+            else
+                EXPECT_EQ(count(out, s.said), 1u) << out;
+        }
+}
+
+// A uniform acceleration's initial velocity exempts from the warning of a
+// support the DOFs it gave the velocity to, along its direction alone: node
+// 2 moving along ux and uy, given 0.5 m/s along ux, is held along ux without
+// a word and along uy with the warning of its motion there.
+TEST_F(MotionStarts, AnInitialVelocityExemptsASupportAlongItsOwnDirectionAlone)
+{
+    for (const int held : {1, 2}) {
+        SCOPED_TRACE(held);
+        wipe_model();
+        add_node(1, 3, 0, 0, 0);
+        add_support_to_all_dofs_of_node(1);
+        add_node(2, 3, 1, 0, 0);
+        add_support_to_node(2, 3);
+        add_mass_to_node(2, m, m, m);
+        theDomain.addElement(new TestSpring(1, 1, 2, k, 0.0));
+        write("zero.txt", [](std::ofstream& f) { f << "0\n0\n0\n"; });
+        start_new_stage("s1");
+        disable_output();
+        transientPieces();
+        quiet([] { simulate_using_transient_multistep(0.001, 2); });
+        setVelocity(2, 0, 0.93);
+        setVelocity(2, 1, 0.95);
+        start_new_stage("s2");
+        disable_output();
+        quiet([] { add_time_history_of_ground_motion_for_uniform_excitation(5, 0.001, 1.0, 0.5, "zero.txt", 1); });
+        ASSERT_EQ(v2(), 0.5);
+        const std::string out = quiet([&] { add_support_to_node(2, held); });
+        if (held == 1)
+            EXPECT_EQ(out.find("moves along"), std::string::npos) << out;
+        else
+            EXPECT_EQ(count(out, "node 2 moves along uy at 0.95 m/s"), 1u) << out;
+    }
+}
+
+// The value a warning gives to write, written back, is the value the run
+// takes for where the DOF stands: node 2 pushed to 7e3 / 1.3 N / k =
+// 5.384615384615e-3 m (by hand) is held there by the constraint value and
+// by the record the warnings suggest, with no word, and stays there.
+TEST_F(MotionStarts, AValueTheWarningSuggestsWrittenBackIsQuiet)
+{
+    const double at = 7e3 / 1.3 / k;
+    const auto pushedTo = [&] {
+        wipe_model();
+        build();
+        start_new_stage("push");
+        disable_output();
+        add_load(1, 2, 7e3 / 1.3, 0.0, 0.0);
+        staticPieces();
+        quiet([] { simulate_using_static_multistep(1); });
+        ASSERT_NEAR(u2(), at, 1e-15);
+        start_new_stage("later");
+        disable_output();
+        transientPieces();
+    };
+    const auto after = [](const std::string& out, const std::string& from) {
+        const std::size_t begin = out.find(from);
+        if (begin == std::string::npos)
+            return std::string();
+        const std::size_t start = begin + from.size();
+        return out.substr(start, out.find_first_of("*m ", start) - start);
+    };
+    // The constraint.
+    pushedTo();
+    add_single_point_constraint_to_node(2, 1, 0.0);
+    std::string out = quiet([] { simulate_using_transient_multistep(0.001, 1); });
+    const std::string value = after(out, "constraint value of ");
+    ASSERT_FALSE(value.empty()) << out;
+    pushedTo();
+    add_single_point_constraint_to_node(2, 1, std::stod(value));
+    out = quiet([] { simulate_using_transient_multistep(0.001, 3); });
+    EXPECT_EQ(out.find("single point constraint of node 2"), std::string::npos) << out;
+    EXPECT_NEAR(u2(), at, 1e-9 * at);
+    // The record.
+    write("still.txt", [](std::ofstream& f) { f << "0\n0\n0\n0\n0\n"; });
+    pushedTo();
+    add_imposed_motion(3, 2, 1, 0.001, 1.0, "still.txt", 1.0, "still.txt", 1.0, "still.txt");
+    out = quiet([] { simulate_using_transient_multistep(0.001, 1); });
+    const std::string start = after(out, "a displacement record that starts at ");
+    ASSERT_FALSE(start.empty()) << out;
+    write("there.txt", [&](std::ofstream& f) { f << start << "\n" << start << "\n" << start << "\n" << start << "\n"; });
+    pushedTo();
+    add_imposed_motion(3, 2, 1, 0.001, 1.0, "there.txt", 1.0, "still.txt", 1.0, "still.txt");
+    out = quiet([] { simulate_using_transient_multistep(0.001, 3); });
+    EXPECT_EQ(out.find("imposed motion No 3 gives"), std::string::npos) << out;
+    EXPECT_NEAR(u2(), at, 1e-9 * at);
+}
