@@ -10,7 +10,8 @@
 // from where the stage starts. On a DOF that stands elsewhere (moved by an
 // earlier stage, or a record that starts away from 0) a static run moves the
 // DOF there in its first step; a transient run puts it there before its first
-// step, in no time (the stage's first column shows it there already), and an
+// step, in no time (the stage's first column shows it there already, or,
+// for a later run of the stage, the column of its first step), and an
 // imposed motion's velocity with it.
 //
 // A record of (time, value) pairs reads 0 before its first time, and every

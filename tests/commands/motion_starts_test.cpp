@@ -19,6 +19,7 @@
 #include "commands/control.h"
 #include "commands/loads.h"
 #include "commands/model.h"
+#include "commands/session.h"
 #include "domain/Node.h"
 
 namespace {
@@ -653,4 +654,113 @@ TEST_F(MotionStarts, AValueTheWarningSuggestsWrittenBackIsQuiet)
     out = quiet([] { simulate_using_transient_multistep(0.001, 3); });
     EXPECT_EQ(out.find("imposed motion No 3 gives"), std::string::npos) << out;
     EXPECT_NEAR(u2(), at, 1e-9 * at);
+}
+
+// A record of pairs from (0.05 s, 2 mm) on node 2, which stands at 10 mm:
+// the warning gives first the pair that takes the DOF there from where it
+// stands, then the one that holds the record's first value, saying that this
+// one puts the DOF there at the start. Each, written into the files, does as
+// said: the first starts where the node stands (quiet, 10 mm at the start and
+// 2 mm from 0.05 s), the second jumps to 2 mm before the first step (told).
+TEST_F(MotionStarts, ALateRecordGivesTheRampFromWhereTheDofStandsFirst)
+{
+    const auto run = [&](const std::string& displacements, const std::string& zeros) {
+        wipe_model();
+        build();
+        write("m.txt", [&](std::ofstream& f) { f << displacements; });
+        write("z.txt", [&](std::ofstream& f) { f << zeros; });
+        pushed();
+        start_new_stage("later");
+        disable_output();
+        EXPECT_EQ(add_imposed_motion(3, 2, 1, 1.0, "m.txt", 1.0, "z.txt", 1.0, "z.txt"), 0);
+        transientPieces();
+        return quiet([] { simulate_using_transient_multistep(0.001, 1); });
+    };
+    std::string out = run("0.05 0.002\n1 0.002\n", "0.05 0\n1 0\n");
+    const std::size_t ramp = out.find(
+        "To take the DOF there gradually from where it stands, begin each of the three files with a pair at t = 0 s: "
+        "the displacement file's at 0.01 m (where the DOF stands), the velocity's and the acceleration's at 0. ");
+    const std::size_t hold = out.find(
+        "To hold the record's first value from the start, begin them with a pair at t = 0 s at 0.002 m (the "
+        "velocity and the acceleration 0), which moves the DOF there from where it stands, before this transient "
+        "run's first step, in no time (a jump of -0.008 m).");
+    ASSERT_NE(ramp, std::string::npos) << out;
+    EXPECT_GT(hold, ramp) << out;
+
+    out = run("0 0.01\n0.05 0.002\n1 0.002\n", "0 0\n0.05 0\n1 0\n");
+    EXPECT_EQ(out.find("imposed motion No 3"), std::string::npos) << out;
+    EXPECT_NEAR(u2(), 0.01 + (0.002 - 0.01) * 0.001 / 0.05, 1e-12);  // on the line from (0, 10 mm) to (0.05 s, 2 mm)
+
+    out = run("0 0.002\n0.05 0.002\n1 0.002\n", "0 0\n0.05 0\n1 0\n");
+    EXPECT_EQ(count(out, "imposed motion No 3 gives node 2 ux 0.002 m at t = 0 s"), 1u) << out;
+    EXPECT_NEAR(u2(), 0.002, 1e-15);
+}
+
+// A second run of a stage puts a constraint's DOF at its value before its own
+// first step: the stage's first column, written by the first run, shows
+// where the node stood; the column of this run's first step shows the value.
+TEST_F(MotionStarts, ASecondRunOfTheStageNamesTheColumnThatShowsTheJump)
+{
+    build();
+    write("one.txt", [](std::ofstream& f) { f << "0 1\n100 1\n"; });
+    start_new_stage("s1");
+    add_force_time_history_path_time_series(1, 2, 1, F, "one.txt");
+    transientPieces();
+    quiet([] { simulate_using_transient_multistep(0.001, 12); });
+    ASSERT_GT(u2(), 5e-3);
+    add_single_point_constraint_to_node(2, 1, 0.0);
+    const std::string out = quiet([] { simulate_using_transient_multistep(0.001, 2); });
+    EXPECT_NE(out.find("a jump of -0.00636712 m in no time (the column of this run's first step shows it there "
+                       "already)"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("the stage's first column"), std::string::npos) << out;
+}
+
+// A pore pressure (the p of a node of four DOFs) is told in its own words: a
+// support stops its change, not a motion of kinetic energy, and an imposed
+// motion's records are a pressure's, read from the displacement and velocity
+// files in Pa and Pa/s at scale units of 1*m and 1*m/s (the statement asks a
+// length and a velocity whatever the DOF).
+TEST_F(MotionStarts, APorePressureIsToldInItsOwnWords)
+{
+    build();
+    add_node(5, 4, 2, 0, 0);
+    add_support_to_node(5, 1);
+    add_support_to_node(5, 2);
+    add_support_to_node(5, 3);
+    setVelocity(5, 3, 8e4);
+    start_new_stage("s1");
+    disable_output();
+    std::string out = quiet([] { add_support_to_node(5, dof2number("p")); });
+    EXPECT_NE(out.find("the pore pressure of node 5 changes at 80000 Pa/s: the statement holds it at one value and "
+                       "stops its change at once"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("kinetic energy"), std::string::npos) << out;
+
+    wipe_model();
+    build();
+    add_node(5, 4, 2, 0, 0);
+    add_support_to_node(5, 1);
+    add_support_to_node(5, 2);
+    add_support_to_node(5, 3);
+    theDomain.getNode(5)->setTrialDisp(1e5, 3);
+    theDomain.getNode(5)->commitState();
+    write("still.txt", [](std::ofstream& f) { f << "0\n0\n0\n"; });
+    start_new_stage("s1");
+    disable_output();
+    ASSERT_EQ(add_imposed_motion(3, 5, dof2number("p"), 0.001, 1.0, "still.txt", 1.0, "still.txt", 1.0, "still.txt"), 0);
+    staticPieces();
+    out = quiet([] { simulate_using_static_multistep(1); });
+    EXPECT_NE(out.find("imposed motion No 3 gives node 5 p 0 Pa at t = 0 s, where this static run starts; the "
+                       "pressure there is 100000 Pa"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("give a pressure record that starts at 100000 Pa"), std::string::npos) << out;
+    EXPECT_NE(out.find("reads a pore pressure's records from its displacement and velocity files, in Pa and Pa/s "
+                       "with displacement_scale_unit = 1*m and velocity_scale_unit = 1*m/s"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("displacement record"), std::string::npos) << out;
 }
