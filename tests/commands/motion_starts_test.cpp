@@ -601,6 +601,29 @@ TEST_F(MotionStarts, AnInitialVelocityExemptsASupportAlongItsOwnDirectionAlone)
         else
             EXPECT_EQ(count(out, "node 2 moves along uy at 0.95 m/s"), 1u) << out;
     }
+    // The pore fluid's displacement beside the direction (Ux beside ux, on a
+    // node of seven DOFs) is the direction's; the fluid's other ones are not.
+    for (const char* held : {"Ux", "Uy"}) {
+        SCOPED_TRACE(held);
+        wipe_model();
+        build();
+        write("zero.txt", [](std::ofstream& f) { f << "0\n0\n0\n"; });
+        start_new_stage("s1");
+        disable_output();
+        transientPieces();
+        ASSERT_EQ(quiet([] { simulate_using_transient_multistep(0.001, 2); }).find("rror"), std::string::npos);
+        start_new_stage("s2");
+        disable_output();
+        add_node(5, 7, 2, 0, 0);
+        setVelocity(5, 4, 0.9);
+        setVelocity(5, 5, 0.8);
+        quiet([] { add_time_history_of_ground_motion_for_uniform_excitation(5, 0.001, 1.0, 0.5, "zero.txt", 1); });
+        const std::string out = quiet([&] { add_support_to_node(5, dof2number(held)); });
+        if (std::string(held) == "Ux")
+            EXPECT_EQ(out.find("moves along"), std::string::npos) << out;
+        else
+            EXPECT_EQ(count(out, "node 5 moves along Uy at 0.8 m/s"), 1u) << out;
+    }
 }
 
 // The value a warning gives to write, written back, is the value the run
@@ -721,8 +744,8 @@ TEST_F(MotionStarts, ASecondRunOfTheStageNamesTheColumnThatShowsTheJump)
 // support stops its change, not a motion of kinetic energy, and an imposed
 // motion's records are a pressure's, read from the displacement and velocity
 // files in Pa and Pa/s at scale units of 1*m and 1*m/s (the statement asks a
-// length and a velocity whatever the DOF).
-TEST_F(MotionStarts, APorePressureIsToldInItsOwnWords)
+// length and a velocity whatever the DOF); a rotation's the same in rad.
+TEST_F(MotionStarts, APorePressureAndARotationAreToldInTheirOwnWords)
 {
     build();
     add_node(5, 4, 2, 0, 0);
@@ -739,28 +762,48 @@ TEST_F(MotionStarts, APorePressureIsToldInItsOwnWords)
         << out;
     EXPECT_EQ(out.find("kinetic energy"), std::string::npos) << out;
 
-    wipe_model();
-    build();
-    add_node(5, 4, 2, 0, 0);
-    add_support_to_node(5, 1);
-    add_support_to_node(5, 2);
-    add_support_to_node(5, 3);
-    theDomain.getNode(5)->setTrialDisp(1e5, 3);
-    theDomain.getNode(5)->commitState();
-    write("still.txt", [](std::ofstream& f) { f << "0\n0\n0\n"; });
-    start_new_stage("s1");
-    disable_output();
-    ASSERT_EQ(add_imposed_motion(3, 5, dof2number("p"), 0.001, 1.0, "still.txt", 1.0, "still.txt", 1.0, "still.txt"), 0);
-    staticPieces();
-    out = quiet([] { simulate_using_static_multistep(1); });
-    EXPECT_NE(out.find("imposed motion No 3 gives node 5 p 0 Pa at t = 0 s, where this static run starts; the "
-                       "pressure there is 100000 Pa"),
-              std::string::npos)
-        << out;
-    EXPECT_NE(out.find("give a pressure record that starts at 100000 Pa"), std::string::npos) << out;
-    EXPECT_NE(out.find("reads a pore pressure's records from its displacement and velocity files, in Pa and Pa/s "
-                       "with displacement_scale_unit = 1*m and velocity_scale_unit = 1*m/s"),
-              std::string::npos)
-        << out;
-    EXPECT_EQ(out.find("displacement record"), std::string::npos) << out;
+    // An imposed motion away from where the DOF stands: a pore pressure of a
+    // node of four DOFs at 100 kPa, a rotation of a node of six at 0.01 rad.
+    struct Case {
+        int count;
+        const char* dof;
+        double stands;
+        std::vector<std::string> said;
+    };
+    const std::vector<Case> cases = {
+        {4, "p", 1e5,
+         {"imposed motion No 3 gives node 5 p 0 Pa at t = 0 s, where this static run starts; the pressure there is "
+          "100000 Pa",
+          "give a pressure record that starts at 100000 Pa",
+          "reads a pore pressure's records from its displacement and velocity files, in Pa and Pa/s with "
+          "displacement_scale_unit = 1*m and velocity_scale_unit = 1*m/s"}},
+        {6, "rz", 0.01,
+         {"imposed motion No 3 gives node 5 rz 0 rad at t = 0 s, where this static run starts; the node stands at "
+          "0.01 rad",
+          "give a rotation record that starts at 0.01 rad",
+          "reads a rotation's records from its displacement and velocity files, in rad and rad/s with "
+          "displacement_scale_unit = 1*m and velocity_scale_unit = 1*m/s"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dof);
+        wipe_model();
+        build();
+        add_node(5, c.count, 2, 0, 0);
+        for (int d = 0; d < c.count; ++d)
+            if (std::string(dof_name(d, c.count)) != c.dof)
+                add_support_to_node(5, dof2number(dof_name(d, c.count)));
+        theDomain.getNode(5)->setTrialDisp(c.stands, c.count - 1);
+        theDomain.getNode(5)->commitState();
+        write("still.txt", [](std::ofstream& f) { f << "0\n0\n0\n"; });
+        start_new_stage("s1");
+        disable_output();
+        ASSERT_EQ(add_imposed_motion(3, 5, dof2number(c.dof), 0.001, 1.0, "still.txt", 1.0, "still.txt", 1.0,
+                                     "still.txt"),
+                  0);
+        staticPieces();
+        out = quiet([] { simulate_using_static_multistep(1); });
+        for (const std::string& said : c.said)
+            EXPECT_NE(out.find(said), std::string::npos) << said << "\n" << out;
+        EXPECT_EQ(out.find("displacement record"), std::string::npos) << out;
+    }
 }
