@@ -30,8 +30,8 @@
 #include "domain/patterns/GroundMotion.h"
 #include "domain/patterns/ImposedMotionSP.h"
 #include "numerics/RoundOff.h"
-#include "output/ResultOutput.h"
 #include "numerics/Vector.h"
+#include "output/ResultOutput.h"
 
 namespace {
 
