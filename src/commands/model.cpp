@@ -143,7 +143,6 @@ bool given_initial_velocity(const Node& node, int dof)
 // rest.
 void warn_of_moving_dof_stopped(const char* function, int node, int dof)
 {
-    static std::pair<int, int> told{-1, -1};
     Node* at = theDomain.getNode(node);
     if (at == nullptr || dof < 0 || dof >= at->getNumberDOF())
         return;
@@ -151,14 +150,11 @@ void warn_of_moving_dof_stopped(const char* function, int node, int dof)
     const std::string unit = dof_unit(dof, at->getNumberDOF());
     if (v == 0.0 || !moves_beyond_round_off(v, unit))
         return;
-    if (told == std::pair{node, stage_runs_started()})
-        return;
     // A uniform acceleration's initial velocity is relative to the ground: a
     // support given after it along its direction takes it back on purpose
     // (a node held to the base moves with the ground).
-    if (given_initial_velocity(*at, dof))
+    if (given_initial_velocity(*at, dof) || !first_told_of_stopped_node(node))
         return;
-    told = {node, stage_runs_started()};
     if (unit == "Pa") {
         std::cerr << "WARNING: (" << function << ") the pore pressure of node " << node << " changes at " << v
                   << " Pa/s: the statement holds it at one value and stops its change at once, before any step "

@@ -56,7 +56,7 @@ struct Jump {
 
 // The largest displacement and velocity of each kind of DOF (by its unit)
 // in the model, measured once for each state the runs leave and again after
-// a statement gave the nodes velocities.
+// a statement gave the nodes velocities or the model was cleared.
 struct Largest {
     std::map<std::string, double> displacement, velocity;
 };
@@ -278,9 +278,30 @@ void tell_of_constraints(const std::vector<Jump>& jumps)
 
 } // namespace
 
+namespace {
+
+// The nodes told of a support that stops them, at the state the runs left
+// (first_told_of_stopped_node).
+struct StoppedNodesTold {
+    int atRuns = -1;
+    std::set<int> nodes;
+};
+StoppedNodesTold stoppedTold;
+
+} // namespace
+
 void note_motion_starts_model_cleared()
 {
     judgedConstraints.clear();
+    stoppedTold = StoppedNodesTold{};
+    ++velocitiesGiven;
+}
+
+bool first_told_of_stopped_node(int node)
+{
+    if (stoppedTold.atRuns != stage_runs_started())
+        stoppedTold = StoppedNodesTold{stage_runs_started(), {}};
+    return stoppedTold.nodes.insert(node).second;
 }
 
 RestScales rest_scales(const std::string& unit, double step, double displacement)

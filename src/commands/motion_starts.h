@@ -31,8 +31,13 @@
 // `step` is a transient run's time step (0 for a static run).
 void warn_of_motions_away_from_where_the_model_stands(bool transient, double step);
 // The model was cleared: its single point constraints are those of a model
-// not yet run (their tags are given anew).
+// not yet run (their tags are given anew), and its nodes have been told of
+// nothing.
 void note_motion_starts_model_cleared();
+// Whether the warning of a support that stops a moving node is the first of
+// that node at the state the runs left (once a node until the next run or
+// the model is cleared).
+bool first_told_of_stopped_node(int node);
 
 // Before a static or transient run from `start`, before the run's loads are
 // noted as applied (stage_start.h, note_loads_of_run): warnings, once a
