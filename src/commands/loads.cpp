@@ -20,6 +20,7 @@
 #include "commands/analysis.h"
 #include "commands/continuation.h"
 #include "commands/model.h"
+#include "commands/motion_starts.h"
 #include "commands/parameter_ranges.h"
 #include "commands/record_checks.h"
 #include "commands/session.h"
@@ -1132,7 +1133,7 @@ namespace {
 
 // The nodes whose velocity a uniform excitation's initial velocity replaces
 // as it joins the model: those that move along a DOF it gives the velocity
-// to (a velocity above round-off of the largest there) at another velocity.
+// to (beyond round-off of a model at rest, rest_scales) at another velocity.
 struct ReplacedVelocities {
     std::vector<int> nodes;
     int firstDof = 0;
@@ -1147,17 +1148,14 @@ ReplacedVelocities velocities_replaced(const UniformExcitation& excitation)
         double velocity;
     };
     std::vector<Moving> given;
-    double largest = 0.0;
     excitation.forEachDofGivenVelocity(theDomain, [&](Node& node, int dof) {
-        const double v = node.getVel()(dof);
-        largest = std::max(largest, std::fabs(v));
-        given.push_back({node.getTag(), dof, node.getNumberDOF(), v});
+        given.push_back({node.getTag(), dof, node.getNumberDOF(), node.getVel()(dof)});
     });
     ReplacedVelocities replaced;
     std::set<int> told;
     const double iv = excitation.getInitialVelocity();
     for (const Moving& m : given) {
-        if (!(std::fabs(m.velocity) > 1e-9 * largest) ||
+        if (!moves_beyond_round_off(m.velocity, dof_unit(m.dof, m.count)) ||
             !(std::fabs(m.velocity - iv) > 1e-12 * std::max(std::fabs(m.velocity), std::fabs(iv))))
             continue;
         if (!told.insert(m.node).second)
@@ -1234,6 +1232,8 @@ int add_time_history_of_ground_motion_for_uniform_excitation(int number, double 
         error_of(function) << "LoadPattern could not be added to the domain " << std::endl;
         return -1;
     }
+    if (initial_velocity != 0.0)
+        note_velocities_given();
     warn_of_velocities_replaced(function, number, replaced, initial_velocity);
     return 0;
 }

@@ -12,6 +12,7 @@
 
 #include "domain/ParameterChecks.h"
 #include "commands/session.h"
+#include "commands/motion_starts.h"
 #include "commands/stage_start.h"
 #include "domain/ContactWatch.h"
 #include "domain/Damping.h"
@@ -113,53 +114,58 @@ SP_Constraint* support_at(int node, int dof)
     return nullptr;
 }
 
-// The largest velocity of any node's DOF, measured once for each state the
-// runs leave (a round-off velocity of a model at rest is below 1e-9 of it).
-double largest_velocity_of_model()
+// Whether an active uniform acceleration with an initial velocity gives the
+// node's DOF its velocity: the DOF along its direction (the mean term's on a
+// node of polynomial-chaos terms) or the pore fluid's displacement beside it
+// (Ux beside ux on a u-p-U node).
+bool given_initial_velocity(const Node& node, int dof)
 {
-    static int measuredAt = -1;
-    static double measuredTime = 0.0, largest = 0.0;
-    if (measuredAt != stage_runs_started() || measuredTime != theDomain.getcommittedTime()) {
-        measuredAt = stage_runs_started();
-        measuredTime = theDomain.getcommittedTime();
-        largest = 0.0;
-        NodeIter& nodes = theDomain.getNodes();
-        while (Node* at = nodes()) {
-            const Vector& v = at->getVel();
-            for (int d = 0; d < v.size(); ++d)
-                largest = std::max(largest, std::fabs(v(d)));
-        }
+    LoadPatternIter& patterns = theDomain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns()) {
+        const auto* uniform = dynamic_cast<UniformExcitation*>(pattern);
+        if (uniform == nullptr || uniform->isLoadConstant() || uniform->getInitialVelocity() == 0.0)
+            continue;
+        const int along = uniform->getDof();
+        if (along < 0 || along >= node.physicalDofs())
+            continue;
+        if (dof == node.meanTermDof(along))
+            return true;
+        if (along < 3 && std::string("U") + "xyz"[along] == dof_name(dof, node.getNumberDOF()))
+            return true;
     }
-    return largest;
+    return false;
 }
 
 // A support or a single point constraint holds its DOF at rest, from the
 // statement on: given to a DOF that moves (after a transient run), it stops
-// it at once. Said once for a node at a state, naming its velocity.
+// it at once. Said once for a node at a state, naming its velocity (a pore
+// pressure's rate of change), where it is beyond round-off of a model at
+// rest.
 void warn_of_moving_dof_stopped(const char* function, int node, int dof)
 {
-    static std::pair<int, int> told{-1, -1};
     Node* at = theDomain.getNode(node);
     if (at == nullptr || dof < 0 || dof >= at->getNumberDOF())
         return;
     const double v = at->getVel()(dof);
-    if (v == 0.0 || !(std::fabs(v) > 1e-9 * largest_velocity_of_model()))
-        return;
-    if (told == std::pair{node, stage_runs_started()})
+    const std::string unit = dof_unit(dof, at->getNumberDOF());
+    if (v == 0.0 || !moves_beyond_round_off(v, unit))
         return;
     // A uniform acceleration's initial velocity is relative to the ground: a
-    // support given after it takes it back on purpose (a node held to the
-    // base moves with the ground).
-    LoadPatternIter& patterns = theDomain.getLoadPatterns();
-    while (LoadPattern* pattern = patterns())
-        if (auto* uniform = dynamic_cast<UniformExcitation*>(pattern);
-            uniform != nullptr && !uniform->isLoadConstant() && uniform->getInitialVelocity() != 0.0)
-            return;
-    told = {node, stage_runs_started()};
-    const char* name = dof_name(dof, at->getNumberDOF());
-    const std::string unit = dof_unit(dof, at->getNumberDOF());
-    std::cerr << "WARNING: (" << function << ") node " << node << " moves along " << name << " at " << v << " "
-              << (unit.empty() ? "" : unit + "/s")
+    // support given after it along its direction takes it back on purpose
+    // (a node held to the base moves with the ground).
+    if (given_initial_velocity(*at, dof) || !first_told_of_stopped_node(node))
+        return;
+    if (unit == "Pa") {
+        std::cerr << "WARNING: (" << function << ") the pore pressure of node " << node << " changes at " << v
+                  << " Pa/s: the statement holds it at one value and stops its change at once, before any step "
+                     "(its rate 0 from then on, whatever the flow around it). To let the pressure go on under the "
+                     "model's own flow, leave the DOF free; to bring it to a value over a time of your choosing, "
+                     "give it an imposed motion that starts at its pressure, at its rate."
+                  << std::endl;
+        return;
+    }
+    std::cerr << "WARNING: (" << function << ") node " << node << " moves along "
+              << dof_name(dof, at->getNumberDOF()) << " at " << v << " " << unit << "/s"
               << ": the statement holds the DOF at rest and stops it at once, before any step (its velocity 0, "
                  "the kinetic energy of that motion gone with no force that took it). To let the node come to "
                  "rest under the model's own forces, leave the DOF free; to bring it to rest over a time of your "

@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <iomanip>
 #include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "commands/analysis.h"
+#include "commands/helpers.h"
 #include "commands/load_case_checks.h"
 #include "commands/model.h"
 #include "commands/record_checks.h"
@@ -27,6 +31,7 @@
 #include "domain/patterns/ImposedMotionSP.h"
 #include "numerics/RoundOff.h"
 #include "numerics/Vector.h"
+#include "output/ResultOutput.h"
 
 namespace {
 
@@ -44,17 +49,29 @@ struct Jump {
     double standsVel = 0.0;
     double valueVel = 0.0;
     bool velocityJumps = false;
+    // The scales of round-off the values were judged by (rest_scales).
+    double scale = 0.0;
+    double velocityScale = 0.0;
 };
 
 // The largest displacement and velocity of each kind of DOF (by its unit)
-// in the model: a value below 1e-9 of it is round-off of the model's rest.
+// in the model, measured once for each state the runs leave and again after
+// a statement gave the nodes velocities or the model was cleared.
 struct Largest {
     std::map<std::string, double> displacement, velocity;
 };
 
-Largest largest_of_model()
+int velocitiesGiven = 0;
+
+const Largest& largest_of_model()
 {
-    Largest top;
+    static Largest top;
+    static std::tuple<int, double, int> measuredAt{-1, 0.0, -1};
+    const std::tuple<int, double, int> now{stage_runs_started(), theDomain.getcommittedTime(), velocitiesGiven};
+    if (measuredAt == now)
+        return top;
+    measuredAt = now;
+    top = Largest{};
     NodeIter& nodes = theDomain.getNodes();
     while (Node* node = nodes()) {
         const Vector& u = node->getDisp();
@@ -68,6 +85,12 @@ Largest largest_of_model()
         }
     }
     return top;
+}
+
+double largest_of(const std::map<std::string, double>& values, const std::string& unit)
+{
+    const auto at = values.find(unit);
+    return at == values.end() ? 0.0 : at->second;
 }
 
 bool apart(double a, double b, double scale)
@@ -86,14 +109,71 @@ std::string dofText(const Jump& j)
 
 std::string unitOf(const Jump& j)
 {
-    const std::string unit = dof_unit(j.dof, j.count);
-    return unit.empty() ? "" : " " + unit;
+    return std::string(" ") + dof_unit(j.dof, j.count);
 }
 
 std::string velocityUnitOf(const Jump& j)
 {
+    return std::string(" ") + dof_unit(j.dof, j.count) + "/s";
+}
+
+bool pressure(const Jump& j)
+{
+    return std::string(dof_unit(j.dof, j.count)) == "Pa";
+}
+
+// The velocity of a DOF, or a pore pressure's rate of change.
+const char* velocityWord(const Jump& j)
+{
+    return pressure(j) ? "rate" : "velocity";
+}
+
+// A value that the warning gives the user to write, in the fewest digits
+// (6 at least) that the run takes for the value itself: written back, it is
+// within round-off of it on the scale `scale` the run judges it by, and the
+// warning is not given again (a value of 6 digits alone can be off by 5e-7
+// of itself, a jump the run tells of).
+struct Written {
+    double x;
+    double scale;
+};
+
+std::ostream& operator<<(std::ostream& out, Written w)
+{
+    for (int digits = 6; digits < 17; ++digits) {
+        std::ostringstream text;
+        text << std::setprecision(digits) << w.x;
+        if (!apart(std::strtod(text.str().c_str(), nullptr), w.x, w.scale))
+            return out << text.str();
+    }
+    write_exact(out, w.x);
+    return out;
+}
+
+// The records of an imposed motion of the DOF's kind.
+const char* recordOf(const Jump& j, bool velocity)
+{
     const std::string unit = dof_unit(j.dof, j.count);
-    return unit.empty() ? " /s" : " " + unit + "/s";
+    if (unit == "Pa")
+        return velocity ? "a record of its rate" : "a pressure record";
+    if (unit == "rad")
+        return velocity ? "a record of its angular velocity" : "a rotation record";
+    return velocity ? "a velocity record" : "a displacement record";
+}
+
+// How the imposed motion statement reads the records of a DOF that is no
+// displacement: its scale units are a length and a velocity whatever the
+// DOF, so that 1*m and 1*m/s read a rotation's in rad and rad/s, a pore
+// pressure's in Pa and Pa/s.
+std::string how_records_are_read(const Jump& j)
+{
+    const std::string unit = dof_unit(j.dof, j.count);
+    if (unit == "m")
+        return "";
+    return std::string(" The statement reads ") + (unit == "Pa" ? "a pore pressure's" : "a rotation's") +
+           " records from its displacement and velocity files, in " + unit + " and " + unit +
+           "/s with displacement_scale_unit = 1*m and velocity_scale_unit = 1*m/s (its scale units are a length "
+           "and a velocity whatever the DOF).";
 }
 
 // "node 4 ux by 0.002 m (imposed motion No 5)", for the DOFs after the first.
@@ -107,7 +187,7 @@ std::string others_of(const std::vector<Jump>& jumps, bool motions)
         if (j.displacementJumps)
             text << " by " << j.value - j.stands << unitOf(j);
         if (j.velocityJumps)
-            text << (j.displacementJumps ? "," : "") << " its velocity by " << j.valueVel - j.standsVel
+            text << (j.displacementJumps ? "," : "") << " its " << velocityWord(j) << " by " << j.valueVel - j.standsVel
                  << velocityUnitOf(j);
         if (motions)
             text << " (imposed motion No " << j.pattern << ")";
@@ -117,30 +197,43 @@ std::string others_of(const std::vector<Jump>& jumps, bool motions)
     return text.str();
 }
 
+// Where a transient run's result file shows a DOF put at its value before
+// the run's first step: the stage's first column, which the stage's first
+// run writes before it steps, or the column of this run's first step.
+const char* column_that_shows_it()
+{
+    return theResults.write_initial_conditions ? " in no time (the stage's first column shows it there already)"
+                                               : " in no time (the column of this run's first step shows it there "
+                                                 "already)";
+}
+
 void tell_of_motions(const std::vector<Jump>& jumps, bool transient, double start)
 {
     if (jumps.empty())
         return;
     const Jump& j = jumps.front();
+    const char* velocity = velocityWord(j);
     std::cerr << "WARNING: imposed motion No " << j.pattern << " gives " << dofText(j) << " ";
     if (j.displacementJumps)
         std::cerr << j.value << unitOf(j);
     if (j.velocityJumps)
-        std::cerr << (j.displacementJumps ? " and " : "") << "the velocity " << j.valueVel << velocityUnitOf(j);
+        std::cerr << (j.displacementJumps ? " and " : "") << "the " << velocity << " " << j.valueVel
+                  << velocityUnitOf(j);
     std::cerr << " at t = " << start << " s, where this " << (transient ? "transient" : "static")
-              << " run starts; the node ";
+              << " run starts; " << (pressure(j) ? "the pressure there " : "the node ");
     if (j.displacementJumps)
-        std::cerr << "stands at " << j.stands << unitOf(j);
+        std::cerr << (pressure(j) ? "is " : "stands at ") << j.stands << unitOf(j);
     if (j.velocityJumps)
-        std::cerr << (j.displacementJumps ? " and moves at " : "moves at ") << j.standsVel << velocityUnitOf(j);
+        std::cerr << (j.displacementJumps ? " and " : "") << (pressure(j) ? "changes at " : "moves at ") << j.standsVel
+                  << velocityUnitOf(j);
     if (transient) {
         std::cerr << ": the run puts the DOF there before its first step, ";
         if (j.displacementJumps)
             std::cerr << "a jump of " << j.value - j.stands << unitOf(j);
         if (j.velocityJumps)
-            std::cerr << (j.displacementJumps ? " and " : "") << "a change of its velocity by "
+            std::cerr << (j.displacementJumps ? " and " : "") << "a change of its " << velocity << " by "
                       << j.valueVel - j.standsVel << velocityUnitOf(j);
-        std::cerr << " in no time (the stage's first column shows it there already)";
+        std::cerr << column_that_shows_it();
     }
     else
         std::cerr << ": the run's first step moves the DOF by that jump, " << j.value - j.stands << unitOf(j)
@@ -149,16 +242,17 @@ void tell_of_motions(const std::vector<Jump>& jumps, bool transient, double star
     if (jumps.size() > 1)
         std::cerr << "; so do " << jumps.size() - 1 << " more " << (jumps.size() == 2 ? "DOF" : "DOFs") << " ("
                   << others_of(jumps, true) << ")";
-    std::cerr << ". An imposed motion gives the DOF its whole displacement from where its node was made, not one "
-                 "counted from where the stage starts. To start where the model stands, give ";
+    std::cerr << ". An imposed motion gives the DOF its whole " << (pressure(j) ? "value" : "displacement")
+              << " from where its node was made, not one counted from where the stage starts. To start where the "
+                 "model stands, give ";
     if (j.displacementJumps)
-        std::cerr << "a displacement record that starts at " << j.stands << unitOf(j) << " (its values shifted by "
-                  << j.stands - j.value << unitOf(j)
+        std::cerr << recordOf(j, false) << " that starts at " << Written{j.stands, j.scale} << unitOf(j)
+                  << " (its values shifted by " << Written{j.stands - j.value, j.scale} << unitOf(j)
                   << ", or a first stretch that takes the DOF from there to where the record goes)";
     if (j.velocityJumps)
-        std::cerr << (j.displacementJumps ? " and " : "") << "a velocity record that starts at " << j.standsVel
-                  << velocityUnitOf(j);
-    std::cerr << "." << std::endl;
+        std::cerr << (j.displacementJumps ? " and " : "") << recordOf(j, true) << " that starts at "
+                  << Written{j.standsVel, j.velocityScale} << velocityUnitOf(j);
+    std::cerr << "." << how_records_are_read(j) << std::endl;
 }
 
 void tell_of_constraints(const std::vector<Jump>& jumps)
@@ -167,39 +261,76 @@ void tell_of_constraints(const std::vector<Jump>& jumps)
         return;
     const Jump& j = jumps.front();
     std::cerr << "WARNING: the single point constraint of " << dofText(j) << " holds it at " << j.value << unitOf(j)
-              << ", where the node stands at " << j.stands << unitOf(j)
-              << ": this transient run puts the DOF there before its first step, a jump of " << j.value - j.stands
-              << unitOf(j) << " in no time (the stage's first column shows it there already)";
+              << ", where " << (pressure(j) ? "the pressure there is " : "the node stands at ") << j.stands
+              << unitOf(j) << ": this transient run puts the DOF there before its first step, a jump of "
+              << j.value - j.stands << unitOf(j) << column_that_shows_it();
     if (jumps.size() > 1)
         std::cerr << "; so do " << jumps.size() - 1 << " more " << (jumps.size() == 2 ? "DOF" : "DOFs") << " ("
                   << others_of(jumps, false) << ")";
     // As the statement writes it: a rotation a plain number.
     const std::string unit = dof_unit(j.dof, j.count);
-    const std::string written = unit.empty() || unit == "rad" ? "" : "*" + unit;
+    const std::string written = unit == "rad" ? "" : "*" + unit;
     std::cerr << ". To hold the DOF where it stands, give the constraint that value instead (constraint value of "
-              << j.stands << written << ";), or fix the DOF in its place; to take it to " << j.value << unitOf(j)
-              << " over time, give it an imposed motion from " << j.stands << unitOf(j)
+              << Written{j.stands, j.scale} << written << ";), or fix the DOF in its place; to take it to " << j.value
+              << unitOf(j) << " over time, give it an imposed motion from " << Written{j.stands, j.scale} << unitOf(j)
               << " instead; a static run moves it to the value in its first step." << std::endl;
 }
+
+} // namespace
+
+namespace {
+
+// The nodes told of a support that stops them, at the state the runs left
+// (first_told_of_stopped_node).
+struct StoppedNodesTold {
+    int atRuns = -1;
+    std::set<int> nodes;
+};
+StoppedNodesTold stoppedTold;
 
 } // namespace
 
 void note_motion_starts_model_cleared()
 {
     judgedConstraints.clear();
+    stoppedTold = StoppedNodesTold{};
+    ++velocitiesGiven;
 }
 
-void warn_of_motions_away_from_where_the_model_stands(bool transient)
+bool first_told_of_stopped_node(int node)
+{
+    if (stoppedTold.atRuns != stage_runs_started())
+        stoppedTold = StoppedNodesTold{stage_runs_started(), {}};
+    return stoppedTold.nodes.insert(node).second;
+}
+
+RestScales rest_scales(const std::string& unit, double step, double displacement)
+{
+    const Largest& top = largest_of_model();
+    const double last = last_transient_step();
+    const double over = last > 0.0 ? last : step;
+    RestScales scales;
+    scales.displacement = std::max(largest_of(top.displacement, unit), displacement);
+    scales.velocity = largest_of(top.velocity, unit);
+    if (over > 0.0)
+        scales.velocity = std::max(scales.velocity, scales.displacement / over);
+    return scales;
+}
+
+bool moves_beyond_round_off(double v, const std::string& unit)
+{
+    return std::fabs(v) > round_off::relative * rest_scales(unit).velocity;
+}
+
+void note_velocities_given()
+{
+    ++velocitiesGiven;
+}
+
+void warn_of_motions_away_from_where_the_model_stands(bool transient, double step)
 {
     const double start = theDomain.getCurrentTime();
     std::vector<Jump> motions, constraints;
-    bool measured = false;
-    Largest top;
-    const auto largest = [&]() -> const Largest& {
-        if (!measured)
-            top = largest_of_model(), measured = true;
-        return top;
-    };
     LoadPatternIter& patterns = theDomain.getLoadPatterns();
     while (LoadPattern* pattern = patterns()) {
         if (pattern->isLoadConstant() || dynamic_cast<MultiSupportPattern*>(pattern) == nullptr ||
@@ -219,11 +350,14 @@ void warn_of_motions_away_from_where_the_model_stands(bool transient)
             Jump j{node->getTag(), d, node->getNumberDOF(), pattern->getTag(), node->getDisp()(d), at(0)};
             j.valueVel = at(1);
             j.standsVel = node->getVel()(d);
-            const std::string unit = dof_unit(d, node->getNumberDOF());
-            j.displacementJumps =
-                apart(j.value, j.stands, std::max(largest().displacement.at(unit), motion->getPeakDisp()));
-            j.velocityJumps =
-                transient && apart(j.valueVel, j.standsVel, std::max(largest().velocity.at(unit), motion->getPeakVel()));
+            // The record's own displacements and velocities join the
+            // model's as the scales of round-off: a DOF that the record
+            // takes to its peak moves by that much, at its velocities.
+            const RestScales rest = rest_scales(dof_unit(d, node->getNumberDOF()), step, motion->getPeakDisp());
+            j.scale = rest.displacement;
+            j.velocityScale = std::max(rest.velocity, motion->getPeakVel());
+            j.displacementJumps = apart(j.value, j.stands, j.scale);
+            j.velocityJumps = transient && apart(j.valueVel, j.standsVel, j.velocityScale);
             if (j.displacementJumps || j.velocityJumps)
                 motions.push_back(j);
         }
@@ -239,8 +373,8 @@ void warn_of_motions_away_from_where_the_model_stands(bool transient)
             if (node == nullptr || d < 0 || d >= node->getNumberDOF())
                 continue;
             Jump j{node->getTag(), d, node->getNumberDOF(), 0, node->getDisp()(d), sp->getValue()};
-            j.displacementJumps =
-                apart(j.value, j.stands, largest().displacement.at(dof_unit(d, node->getNumberDOF())));
+            j.scale = rest_scales(dof_unit(d, node->getNumberDOF())).displacement;
+            j.displacementJumps = apart(j.value, j.stands, j.scale);
             if (j.displacementJumps)
                 constraints.push_back(j);
         }
@@ -252,19 +386,28 @@ void warn_of_motions_away_from_where_the_model_stands(bool transient)
 namespace {
 
 // A record of (time, value) pairs that begins after the run's start: what
-// made it, where its first sample is and what it gives there.
-void tell_of_late_motion(int tag, const Jump& at, double first, double start)
+// made it, where its first sample is and what it gives there; `at.stands`
+// is where the DOF stands at the run's start.
+void tell_of_late_motion(int tag, const Jump& at, double first, double start, bool transient)
 {
-    std::cerr << "WARNING: the records of imposed motion No " << tag << " begin at t = " << first
-              << " s, the displacement at " << at.value << unitOf(at)
+    const char* value = pressure(at) ? "pressure" : "displacement";
+    std::cerr << "WARNING: the records of imposed motion No " << tag << " begin at t = " << first << " s, the "
+              << value << " at " << at.value << unitOf(at)
               << ": a record of (time, value) pairs reads 0 before its first time, so from this run's start (t = "
               << start << " s) to t = " << first << " s the motion holds " << dofText(at) << " at 0" << unitOf(at)
               << ", at rest, and at t = " << first << " s it moves the DOF to " << at.value << unitOf(at)
-              << " within one step. To give the DOF the record's first value from the start, begin each of the "
-                 "three files with a pair at t = "
-              << start << " s (the first displacement there, the velocity and the acceleration 0); to take it "
-                 "there gradually, with a pair at t = "
-              << start << " s at 0." << std::endl;
+              << " within one step. To take the DOF there gradually from where it stands, begin each of the three "
+                 "files with a pair at t = "
+              << start << " s: the displacement file's at " << Written{at.stands, at.scale} << unitOf(at)
+              << (at.stands == 0.0 ? "" : " (where the DOF stands)")
+              << ", the velocity's and the acceleration's at 0. To hold the record's first value from the start, "
+                 "begin them with a pair at t = "
+              << start << " s at " << Written{at.value, at.scale} << unitOf(at) << " (the velocity and the acceleration 0)";
+    if (apart(at.value, at.stands, at.scale))
+        std::cerr << ", which moves the DOF there from where it stands, "
+                  << (transient ? "before this transient run's first step, in no time" : "in this static run's first step")
+                  << " (a jump of " << at.value - at.stands << unitOf(at) << ")";
+    std::cerr << "." << std::endl;
 }
 
 void tell_of_late_load(int tag, int node, const char* unit, double first, double factor, double size,
@@ -277,7 +420,7 @@ void tell_of_late_load(int tag, int node, const char* unit, double first, double
               << start << " s) to t = " << first << " s the load is 0, and at t = " << first
               << " s it comes on whole within one step. To have it act from the start, begin the file with a pair "
                  "at t = "
-              << start << " s (\"" << start << " " << factor << "\" to hold that factor from the start, \"" << start
+              << start << " s (\"" << start << " " << Written{factor, 0.0} << "\" to hold that factor from the start, \"" << start
               << " 0\" to ramp it up)." << std::endl;
 }
 
@@ -305,7 +448,7 @@ bool varies_before(const std::function<double(double)>& at, double first, double
 
 } // namespace
 
-void warn_of_records_that_start_off_the_run(double start)
+void warn_of_records_that_start_off_the_run(double start, bool transient)
 {
     // Records of pairs whose first time comes after the run's start at a
     // value other than 0.
@@ -326,12 +469,15 @@ void warn_of_records_that_start_off_the_run(double start)
                 continue;
             SP_ConstraintIter& own = pattern->getSPs();
             while (SP_Constraint* sp = own()) {
-                const Node* node = theDomain.getNode(sp->getNodeTag());
+                Node* node = theDomain.getNode(sp->getNodeTag());
                 if (dynamic_cast<ImposedMotionSP*>(sp) == nullptr || node == nullptr ||
                     !commands_detail::first_in_stage(key))
                     continue;
-                Jump at{node->getTag(), sp->getDOF_Number(), node->getNumberDOF(), pattern->getTag(), 0.0, value};
-                tell_of_late_motion(pattern->getTag(), at, first, start);
+                const int d = sp->getDOF_Number();
+                const double stands = d >= 0 && d < node->getNumberDOF() ? node->getDisp()(d) : 0.0;
+                Jump at{node->getTag(), d, node->getNumberDOF(), pattern->getTag(), stands, value};
+                at.scale = rest_scales(dof_unit(d, node->getNumberDOF()), 0.0, motion->getPeakDisp()).displacement;
+                tell_of_late_motion(pattern->getTag(), at, first, start, transient);
             }
         } else if (auto* pairs = dynamic_cast<PathTimeSeries_Force_TimeHistory*>(pattern)) {
             const double first = pairs->getRecordStart();

@@ -113,8 +113,8 @@ bool refused_before_first_step(RunKind kind, const char* command, double step, i
         warn_of_records_read_at_longer_steps(static_step(), RunSteps::loadFactor);
         warn_of_loads_given_twice(false);
         warn_of_loads_on_held_dofs();
-        warn_of_motions_away_from_where_the_model_stands(false);
-        warn_of_records_that_start_off_the_run(start);
+        warn_of_motions_away_from_where_the_model_stands(false, 0.0);
+        warn_of_records_that_start_off_the_run(start, false);
         note_loads_of_run();
         watch_fluid_tension();
         return false;
@@ -136,8 +136,8 @@ bool refused_before_first_step(RunKind kind, const char* command, double step, i
     warn_of_loads_on_held_dofs();
     warn_of_dashpots_held_at_both_ends();
     warn_of_damping_left_out();
-    warn_of_motions_away_from_where_the_model_stands(true);
-    warn_of_records_that_start_off_the_run(start);
+    warn_of_motions_away_from_where_the_model_stands(true, first);
+    warn_of_records_that_start_off_the_run(start, true);
     note_loads_of_run();
     watch_fluid_tension();
     return false;

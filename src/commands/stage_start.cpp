@@ -67,6 +67,7 @@ struct StageNotes {
     int failuresTold = 0;         // the failed statements the stage was told of
     int tensionStage = 0;         // the stage warned of fluid pressures below zero
     int savedIdleStage = 0;       // the stage warned of loads no run applied when it was saved
+    double transientStep = 0.0;   // the time step of the transient run that left the velocities
     // The loads (pattern tags) of this stage whose growth in time a transient
     // run of it has looked at, and those an earlier run of it applied.
     std::set<int> growthTold;
@@ -1001,6 +1002,11 @@ int stage_runs_started()
     return runsStarted;
 }
 
+double last_transient_step()
+{
+    return notes.transientStep;
+}
+
 void note_run_refused_for_memory()
 {
     theResults.setFailedStatements(failed_statement_count(), first_failed_statement());
@@ -1161,6 +1167,7 @@ void start_transient_run(DirectIntegrationAnalysis& driver, double step)
     if (continuing)
         defect = runEnd.known && runEnd.stochastic == STOCHASTOC_ANALYSIS_TAG ? &runEnd.defect : &unknown;
     const int started = driver.startFromEquilibrium(step, defect);
+    notes.transientStep = step;
     // The scheme's history is the record's, whatever the integrator stepped
     // before (a run of it earlier in the stage, before a static run or a
     // part added): none where the state was not left by a transient run.
@@ -1350,6 +1357,7 @@ void note_model_set_back()
 {
     notes.stateFromRun = false;
     notes.transientEndedStage = 0;
+    notes.transientStep = 0.0;
     runEnd = TransientRunEnd{};
     pathEnd = PathTravel{};
     // A model at its start owes nothing to the runs before: a run that
@@ -1374,6 +1382,7 @@ void note_state_restored(const std::vector<std::pair<int, std::vector<double>>>*
     note_patterns_applied();
     notes.stateFromRun = true;
     notes.transientEndedStage = 0;
+    notes.transientStep = 0.0;
     runEnd = TransientRunEnd{};
     pathEnd = PathTravel{};
     // The file's elements are judged anew, and its constraints are the

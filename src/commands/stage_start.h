@@ -34,6 +34,10 @@ void check_at_run_start(const char* run = nullptr);
 // counted at its start, as it tells its result file of the failed
 // statements).
 int stage_runs_started();
+// The time step of the last transient run (its first, for a run of variable
+// steps), whose velocities the model may still carry; 0 where none ran since
+// the model was built, set back or read from a restart file.
+double last_transient_step();
 // A run that its statement's want of memory ended, in the statement that
 // has just been counted as failed: the stage's result file records that
 // statement among the failed ones (Failed_Statements, First_Failed_Statement)

@@ -19,6 +19,7 @@
 #include "commands/control.h"
 #include "commands/loads.h"
 #include "commands/model.h"
+#include "commands/session.h"
 #include "domain/Node.h"
 
 namespace {
@@ -500,5 +501,309 @@ TEST_F(MotionStarts, ASupportGivenToAMovingDofStopsItAndSaysSo)
             EXPECT_EQ(count(out, c.said), 1u) << out;
         // Held at rest from the statement on.
         EXPECT_EQ(v2(), 0.0);
+    }
+}
+
+namespace {
+
+// Gives node `tag` the velocity v along its 0-based DOF d, as a run leaves it.
+void setVelocity(int tag, int d, double v) {
+    Node* node = theDomain.getNode(tag);
+    Vector velocity(node->getVel());
+    velocity(d) = v;
+    node->setTrialVel(velocity);
+    node->commitState();
+}
+
+} // namespace
+
+// A model held at rest through a transient stage carries round-off
+// velocities (some 1e-15 m/s where it stands 10 mm away over steps of 1 ms,
+// its largest velocity that round-off too): no motion, nothing said. A
+// velocity is a motion where it moves the DOF within a step by more than
+// 1e-9 of the model's displacements, here above 1e-8 m/s: 1e-4 m/s is
+// told, as 0.93 m/s is, by a support, a uniform acceleration's initial
+// velocity and an imposed motion from where the node stands at rest.
+TEST_F(MotionStarts, AVelocityIsAMotionBeyondRoundOffOfTheModelOverItsStep)
+{
+    struct Statement {
+        const char* name;
+        std::function<int()> add;
+        std::string said;
+    };
+    const std::vector<Statement> statements = {
+        {"fix", [] { return add_support_to_node(2, 1); }, "node 2 moves along ux at "},
+        {"initial velocity",
+         [] { return add_time_history_of_ground_motion_for_uniform_excitation(5, 0.001, 1.0, 0.5, "zero.txt", 1); },
+         "replaces the velocity of the nodes that move along ux: node 2 moves at "},
+        {"imposed motion from where the node stands", [] { return motionAtSteps(3, "shifted"); },
+         "imposed motion No 3 gives node 2 ux the velocity 0 m/s at t = 0 s"},
+    };
+    for (const Statement& s : statements)
+        for (const double v : {3e-15, -2e-14, 1e-4, 0.93}) {
+            SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(v));
+            wipe_model();
+            build();
+            records("shifted", 4e-3, F / k);
+            write("zero.txt", [](std::ofstream& f) {
+                for (int i = 0; i <= 400; ++i) f << "0\n";
+            });
+            pushed();
+            start_new_stage("held");
+            disable_output();
+            transientPieces();
+            ASSERT_EQ(quiet([] { simulate_using_transient_multistep(0.001, 10); }).find("rror"), std::string::npos);
+            ASSERT_NEAR(u2(), F / k, 1e-12);
+            setVelocity(2, 0, v);
+            start_new_stage("then");
+            disable_output();
+            int result = -1;
+            std::string out = quiet([&] { result = s.add(); });
+            ASSERT_EQ(result, 0) << out;
+            transientPieces();
+            out += quiet([] { simulate_using_transient_multistep(0.001, 2); });
+            if (std::fabs(v) < 1e-8)
+                EXPECT_EQ(out.find(s.said), std::string::npos) << out;
+            else
+                EXPECT_EQ(count(out, s.said), 1u) << out;
+        }
+}
+
+// A uniform acceleration's initial velocity exempts from the warning of a
+// support the DOFs it gave the velocity to, along its direction alone: node
+// 2 moving along ux and uy, given 0.5 m/s along ux, is held along ux without
+// a word and along uy with the warning of its motion there.
+TEST_F(MotionStarts, AnInitialVelocityExemptsASupportAlongItsOwnDirectionAlone)
+{
+    for (const int held : {1, 2}) {
+        SCOPED_TRACE(held);
+        wipe_model();
+        add_node(1, 3, 0, 0, 0);
+        add_support_to_all_dofs_of_node(1);
+        add_node(2, 3, 1, 0, 0);
+        add_support_to_node(2, 3);
+        add_mass_to_node(2, m, m, m);
+        theDomain.addElement(new TestSpring(1, 1, 2, k, 0.0));
+        write("zero.txt", [](std::ofstream& f) { f << "0\n0\n0\n"; });
+        start_new_stage("s1");
+        disable_output();
+        transientPieces();
+        quiet([] { simulate_using_transient_multistep(0.001, 2); });
+        setVelocity(2, 0, 0.93);
+        setVelocity(2, 1, 0.95);
+        start_new_stage("s2");
+        disable_output();
+        quiet([] { add_time_history_of_ground_motion_for_uniform_excitation(5, 0.001, 1.0, 0.5, "zero.txt", 1); });
+        ASSERT_EQ(v2(), 0.5);
+        const std::string out = quiet([&] { add_support_to_node(2, held); });
+        if (held == 1)
+            EXPECT_EQ(out.find("moves along"), std::string::npos) << out;
+        else
+            EXPECT_EQ(count(out, "node 2 moves along uy at 0.95 m/s"), 1u) << out;
+    }
+    // The pore fluid's displacement beside the direction (Ux beside ux, on a
+    // node of seven DOFs) is the direction's; the fluid's other ones are not.
+    for (const char* held : {"Ux", "Uy"}) {
+        SCOPED_TRACE(held);
+        wipe_model();
+        build();
+        write("zero.txt", [](std::ofstream& f) { f << "0\n0\n0\n"; });
+        start_new_stage("s1");
+        disable_output();
+        transientPieces();
+        ASSERT_EQ(quiet([] { simulate_using_transient_multistep(0.001, 2); }).find("rror"), std::string::npos);
+        start_new_stage("s2");
+        disable_output();
+        add_node(5, 7, 2, 0, 0);
+        setVelocity(5, 4, 0.9);
+        setVelocity(5, 5, 0.8);
+        quiet([] { add_time_history_of_ground_motion_for_uniform_excitation(5, 0.001, 1.0, 0.5, "zero.txt", 1); });
+        const std::string out = quiet([&] { add_support_to_node(5, dof2number(held)); });
+        if (std::string(held) == "Ux")
+            EXPECT_EQ(out.find("moves along"), std::string::npos) << out;
+        else
+            EXPECT_EQ(count(out, "node 5 moves along Uy at 0.8 m/s"), 1u) << out;
+    }
+}
+
+// The value a warning gives to write, written back, is the value the run
+// takes for where the DOF stands: node 2 pushed to 7e3 / 1.3 N / k =
+// 5.384615384615e-3 m (by hand) is held there by the constraint value and
+// by the record the warnings suggest, with no word, and stays there.
+TEST_F(MotionStarts, AValueTheWarningSuggestsWrittenBackIsQuiet)
+{
+    const double at = 7e3 / 1.3 / k;
+    const auto pushedTo = [&] {
+        wipe_model();
+        build();
+        start_new_stage("push");
+        disable_output();
+        add_load(1, 2, 7e3 / 1.3, 0.0, 0.0);
+        staticPieces();
+        quiet([] { simulate_using_static_multistep(1); });
+        ASSERT_NEAR(u2(), at, 1e-15);
+        start_new_stage("later");
+        disable_output();
+        transientPieces();
+    };
+    const auto after = [](const std::string& out, const std::string& from) {
+        const std::size_t begin = out.find(from);
+        if (begin == std::string::npos)
+            return std::string();
+        const std::size_t start = begin + from.size();
+        return out.substr(start, out.find_first_of("*m ", start) - start);
+    };
+    // The constraint.
+    pushedTo();
+    add_single_point_constraint_to_node(2, 1, 0.0);
+    std::string out = quiet([] { simulate_using_transient_multistep(0.001, 1); });
+    const std::string value = after(out, "constraint value of ");
+    ASSERT_FALSE(value.empty()) << out;
+    pushedTo();
+    add_single_point_constraint_to_node(2, 1, std::stod(value));
+    out = quiet([] { simulate_using_transient_multistep(0.001, 3); });
+    EXPECT_EQ(out.find("single point constraint of node 2"), std::string::npos) << out;
+    EXPECT_NEAR(u2(), at, 1e-9 * at);
+    // The record.
+    write("still.txt", [](std::ofstream& f) { f << "0\n0\n0\n0\n0\n"; });
+    pushedTo();
+    add_imposed_motion(3, 2, 1, 0.001, 1.0, "still.txt", 1.0, "still.txt", 1.0, "still.txt");
+    out = quiet([] { simulate_using_transient_multistep(0.001, 1); });
+    const std::string start = after(out, "a displacement record that starts at ");
+    ASSERT_FALSE(start.empty()) << out;
+    write("there.txt", [&](std::ofstream& f) { f << start << "\n" << start << "\n" << start << "\n" << start << "\n"; });
+    pushedTo();
+    add_imposed_motion(3, 2, 1, 0.001, 1.0, "there.txt", 1.0, "still.txt", 1.0, "still.txt");
+    out = quiet([] { simulate_using_transient_multistep(0.001, 3); });
+    EXPECT_EQ(out.find("imposed motion No 3 gives"), std::string::npos) << out;
+    EXPECT_NEAR(u2(), at, 1e-9 * at);
+}
+
+// A record of pairs from (0.05 s, 2 mm) on node 2, which stands at 10 mm:
+// the warning gives first the pair that takes the DOF there from where it
+// stands, then the one that holds the record's first value, saying that this
+// one puts the DOF there at the start. Each, written into the files, does as
+// said: the first starts where the node stands (quiet, 10 mm at the start and
+// 2 mm from 0.05 s), the second jumps to 2 mm before the first step (told).
+TEST_F(MotionStarts, ALateRecordGivesTheRampFromWhereTheDofStandsFirst)
+{
+    const auto run = [&](const std::string& displacements, const std::string& zeros) {
+        wipe_model();
+        build();
+        write("m.txt", [&](std::ofstream& f) { f << displacements; });
+        write("z.txt", [&](std::ofstream& f) { f << zeros; });
+        pushed();
+        start_new_stage("later");
+        disable_output();
+        EXPECT_EQ(add_imposed_motion(3, 2, 1, 1.0, "m.txt", 1.0, "z.txt", 1.0, "z.txt"), 0);
+        transientPieces();
+        return quiet([] { simulate_using_transient_multistep(0.001, 1); });
+    };
+    std::string out = run("0.05 0.002\n1 0.002\n", "0.05 0\n1 0\n");
+    const std::size_t ramp = out.find(
+        "To take the DOF there gradually from where it stands, begin each of the three files with a pair at t = 0 s: "
+        "the displacement file's at 0.01 m (where the DOF stands), the velocity's and the acceleration's at 0. ");
+    const std::size_t hold = out.find(
+        "To hold the record's first value from the start, begin them with a pair at t = 0 s at 0.002 m (the "
+        "velocity and the acceleration 0), which moves the DOF there from where it stands, before this transient "
+        "run's first step, in no time (a jump of -0.008 m).");
+    ASSERT_NE(ramp, std::string::npos) << out;
+    EXPECT_GT(hold, ramp) << out;
+
+    out = run("0 0.01\n0.05 0.002\n1 0.002\n", "0 0\n0.05 0\n1 0\n");
+    EXPECT_EQ(out.find("imposed motion No 3"), std::string::npos) << out;
+    EXPECT_NEAR(u2(), 0.01 + (0.002 - 0.01) * 0.001 / 0.05, 1e-12);  // on the line from (0, 10 mm) to (0.05 s, 2 mm)
+
+    out = run("0 0.002\n0.05 0.002\n1 0.002\n", "0 0\n0.05 0\n1 0\n");
+    EXPECT_EQ(count(out, "imposed motion No 3 gives node 2 ux 0.002 m at t = 0 s"), 1u) << out;
+    EXPECT_NEAR(u2(), 0.002, 1e-15);
+}
+
+// A second run of a stage puts a constraint's DOF at its value before its own
+// first step: the stage's first column, written by the first run, shows
+// where the node stood; the column of this run's first step shows the value.
+TEST_F(MotionStarts, ASecondRunOfTheStageNamesTheColumnThatShowsTheJump)
+{
+    build();
+    write("one.txt", [](std::ofstream& f) { f << "0 1\n100 1\n"; });
+    start_new_stage("s1");
+    add_force_time_history_path_time_series(1, 2, 1, F, "one.txt");
+    transientPieces();
+    quiet([] { simulate_using_transient_multistep(0.001, 12); });
+    ASSERT_GT(u2(), 5e-3);
+    add_single_point_constraint_to_node(2, 1, 0.0);
+    const std::string out = quiet([] { simulate_using_transient_multistep(0.001, 2); });
+    EXPECT_NE(out.find("a jump of -0.00636712 m in no time (the column of this run's first step shows it there "
+                       "already)"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("the stage's first column"), std::string::npos) << out;
+}
+
+// A pore pressure (the p of a node of four DOFs) is told in its own words: a
+// support stops its change, not a motion of kinetic energy, and an imposed
+// motion's records are a pressure's, read from the displacement and velocity
+// files in Pa and Pa/s at scale units of 1*m and 1*m/s (the statement asks a
+// length and a velocity whatever the DOF); a rotation's the same in rad.
+TEST_F(MotionStarts, APorePressureAndARotationAreToldInTheirOwnWords)
+{
+    build();
+    add_node(5, 4, 2, 0, 0);
+    add_support_to_node(5, 1);
+    add_support_to_node(5, 2);
+    add_support_to_node(5, 3);
+    setVelocity(5, 3, 8e4);
+    start_new_stage("s1");
+    disable_output();
+    std::string out = quiet([] { add_support_to_node(5, dof2number("p")); });
+    EXPECT_NE(out.find("the pore pressure of node 5 changes at 80000 Pa/s: the statement holds it at one value and "
+                       "stops its change at once"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("kinetic energy"), std::string::npos) << out;
+
+    // An imposed motion away from where the DOF stands: a pore pressure of a
+    // node of four DOFs at 100 kPa, a rotation of a node of six at 0.01 rad.
+    struct Case {
+        int count;
+        const char* dof;
+        double stands;
+        std::vector<std::string> said;
+    };
+    const std::vector<Case> cases = {
+        {4, "p", 1e5,
+         {"imposed motion No 3 gives node 5 p 0 Pa at t = 0 s, where this static run starts; the pressure there is "
+          "100000 Pa",
+          "give a pressure record that starts at 100000 Pa",
+          "reads a pore pressure's records from its displacement and velocity files, in Pa and Pa/s with "
+          "displacement_scale_unit = 1*m and velocity_scale_unit = 1*m/s"}},
+        {6, "rz", 0.01,
+         {"imposed motion No 3 gives node 5 rz 0 rad at t = 0 s, where this static run starts; the node stands at "
+          "0.01 rad",
+          "give a rotation record that starts at 0.01 rad",
+          "reads a rotation's records from its displacement and velocity files, in rad and rad/s with "
+          "displacement_scale_unit = 1*m and velocity_scale_unit = 1*m/s"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dof);
+        wipe_model();
+        build();
+        add_node(5, c.count, 2, 0, 0);
+        for (int d = 0; d < c.count; ++d)
+            if (std::string(dof_name(d, c.count)) != c.dof)
+                add_support_to_node(5, dof2number(dof_name(d, c.count)));
+        theDomain.getNode(5)->setTrialDisp(c.stands, c.count - 1);
+        theDomain.getNode(5)->commitState();
+        write("still.txt", [](std::ofstream& f) { f << "0\n0\n0\n"; });
+        start_new_stage("s1");
+        disable_output();
+        ASSERT_EQ(add_imposed_motion(3, 5, dof2number(c.dof), 0.001, 1.0, "still.txt", 1.0, "still.txt", 1.0,
+                                     "still.txt"),
+                  0);
+        staticPieces();
+        out = quiet([] { simulate_using_static_multistep(1); });
+        for (const std::string& said : c.said)
+            EXPECT_NE(out.find(said), std::string::npos) << said << "\n" << out;
+        EXPECT_EQ(out.find("displacement record"), std::string::npos) << out;
     }
 }
