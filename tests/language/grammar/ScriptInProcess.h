@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/analysis.h"
@@ -49,6 +50,25 @@ inline void leaveScratch(const std::filesystem::path& previous) {
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);
 }
+
+// A test whose scripts run in a scratch folder of its own (named by the
+// test), which leaves no model, no count of failed statements and no failed
+// run behind it for the next test of the program.
+class ScratchTest : public testing::Test {
+protected:
+    explicit ScratchTest(std::string name) : name(std::move(name)) {}
+    void SetUp() override { previous = enterScratch(name); }
+    void TearDown() override {
+        wipe_model();
+        reset_statement_failures();
+        VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
+        leaveScratch(previous);
+    }
+
+private:
+    std::string name;
+    std::filesystem::path previous;
+};
 
 // Parses and runs the script file `path` (which ends with an exit word).
 inline void parseFile(const std::string& path) {

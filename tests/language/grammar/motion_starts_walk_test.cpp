@@ -83,16 +83,9 @@ const std::map<std::string, Row>& rows() {
     return table;
 }
 
-class MotionStartsWalk : public testing::Test {
+class MotionStartsWalk : public script_in_process::ScratchTest {
 protected:
-    void SetUp() override { previous = script_in_process::enterScratch("motion_starts_walk"); }
-    void TearDown() override {
-        wipe_model();
-        reset_statement_failures();
-        VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
-        script_in_process::leaveScratch(previous);
-    }
-    fs::path previous;
+    MotionStartsWalk() : ScratchTest("motion_starts_walk") {}
 };
 
 // The example on node 2 along ux, under number 3, reading the walk's files.

@@ -117,16 +117,9 @@ struct Written {
     double scale = 1;  // the SI value of 1 in that unit
 };
 
-class ParameterRangesWalk : public testing::Test {
+class ParameterRangesWalk : public script_in_process::ScratchTest {
 protected:
-    void SetUp() override { previous = script_in_process::enterScratch("parameter_ranges_walk"); }
-    void TearDown() override {
-        wipe_model();
-        reset_statement_failures();
-        VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
-        script_in_process::leaveScratch(previous);
-    }
-    fs::path previous;
+    ParameterRangesWalk() : ScratchTest("parameter_ranges_walk") {}
 };
 
 // The one call of a statement read in a dry run.

@@ -174,16 +174,9 @@ std::string pageOf(const std::string& reference, const std::string& example) {
     return reference.substr(heading == std::string::npos ? 0 : heading, at - heading);
 }
 
-class ParametersReadOtherwise : public testing::Test {
+class ParametersReadOtherwise : public script_in_process::ScratchTest {
 protected:
-    void SetUp() override { previous = script_in_process::enterScratch("parameters_read_otherwise"); }
-    void TearDown() override {
-        wipe_model();
-        reset_statement_failures();
-        VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
-        script_in_process::leaveScratch(previous);
-    }
-    fs::path previous;
+    ParametersReadOtherwise() : ScratchTest("parameters_read_otherwise") {}
 };
 
 }  // namespace
