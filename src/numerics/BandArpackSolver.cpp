@@ -885,8 +885,8 @@ void BandArpackSolver::warnOfCutEigenspace(const std::vector<double>& d, const s
                   << " modes of this model, one fewer than the " << rank << " it has, and the mode it cannot find "
                   << "shares this eigenvalue";
     else
-        std::cout << "the search found " << count << " of its modes and none beyond them: its room, " << search
-                  << " modes, ended among them, so the eigenspace may hold more";
+        std::cout << "the search found " << count << " of its modes and none beyond them: it looks for " << search
+                  << " modes (up to five beyond those asked for), so the eigenspace may hold more";
     std::cout << ". The modes of this eigenvalue written (";
     if (first + 1 == static_cast<std::size_t>(asked))
         std::cout << "mode " << asked;
