@@ -25,6 +25,7 @@
 #include "domain/NodalLoad.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
+#include "domain/TiedDofs.h"
 #include "domain/patterns/EarthquakePattern.h"
 #include "domain/patterns/ForceTimeHistory.h"
 #include "language/VESKunits.h"
@@ -243,7 +244,7 @@ int set_diagonal_mass(int number, std::initializer_list<double> masses)
         mass(i, i) = m;
         ++i;
     }
-    if (node->setMass(mass) != 0) {
+    if (TiedDofs::setNodeMass(theDomain, number, mass) != 0) {
         error_of("add mass to node") << "Mass could not be added to the node " << std::endl;
         return -1;
     }

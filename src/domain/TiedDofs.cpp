@@ -133,6 +133,37 @@ void TiedDofs::joinAddedMasses(Domain& domain, const std::vector<int>& elements)
     }
 }
 
+int TiedDofs::setNodeMass(Domain& domain, int tag, const Matrix& mass) {
+    Node* node = domain.getNode(tag);
+    if (node == nullptr) return -1;
+    // The DOFs that move and gain mass, with their own mass before.
+    std::vector<Dof> dofs;
+    std::vector<double> own;
+    if (node->moves() && mass.rowCount() == node->getNumberDOF()) {
+        const Matrix& old = node->getMass();
+        const Vector* v = node->hasVelocity() ? &node->getVel() : nullptr;
+        const Vector* a = node->hasAcceleration() ? &node->getAccel() : nullptr;
+        for (int d = 0; d < node->getNumberDOF(); ++d) {
+            const bool moving = (v != nullptr && (*v)(d) != 0.0) || (a != nullptr && (*a)(d) != 0.0);
+            if (moving && mass(d, d) > old(d, d)) {
+                dofs.push_back({tag, d});
+                own.push_back(old(d, d));
+            }
+        }
+    }
+    const std::map<Dof, double> before = dofs.empty() ? std::map<Dof, double>{} : lumpedMasses(domain, dofs);
+    if (const int result = node->setMass(mass); result != 0) return result;
+    for (std::size_t k = 0; k < dofs.size(); ++k) {
+        const Dof& d = dofs[k];
+        const double was = before.at(d), now = was - own[k] + mass(d.dof, d.dof);
+        if (!(was > 0.0) || !(now > was)) continue;
+        const double v = node->hasVelocity() ? node->getVel()(d.dof) : 0.0;
+        const double a = node->hasAcceleration() ? node->getAccel()(d.dof) : 0.0;
+        node->setMotionAt(d.dof, v * was / now, a * was / now);
+    }
+    return 0;
+}
+
 std::map<TiedDofs::Dof, double> TiedDofs::lumpedMasses(Domain& domain, const std::vector<Dof>& dofs,
                                                        const std::set<int>* only) {
     std::map<Dof, double> mass;

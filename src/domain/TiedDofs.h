@@ -10,6 +10,7 @@
 #include "numerics/Vector.h"
 
 class Domain;
+class Matrix;
 
 // The DOFs that the equal-DOF ties of a model join into one. A tie makes
 // each constrained DOF equal to its retained DOF; ties that share a DOF join
@@ -59,6 +60,16 @@ public:
     // lost (no energy output books it, as a tie's). A node without mass
     // before keeps its motion.
     static void joinAddedMasses(Domain& domain, const std::vector<int>& elements);
+
+    // Sets a node's own mass (add mass to node, which replaces the node's
+    // earlier mass). Where the node moves, the mass it gains at a DOF joins
+    // the motion as element mass added in motion does: at rest until then,
+    // in a perfectly plastic impact that keeps the momentum, the DOF goes on
+    // at v M_before / M_after (its acceleration too), M its lumped mass
+    // there. A DOF whose mass falls keeps its motion: the mass that leaves
+    // takes its own momentum with it. A node without mass before keeps its
+    // motion. Returns Node::setMass's result.
+    static int setNodeMass(Domain& domain, int node, const Matrix& mass);
 
     // The lumped mass of each DOF given: the diagonal of its node's own mass,
     // and the row sums of the mass matrices of its elements over the columns

@@ -736,8 +736,10 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
     // (foundModes), for a caller that gives the shapes in another order of
     // entries, or with entries the equations do not hold, to fix them there
     // again.
-    std::size_t partners = static_cast<std::size_t>(nev);
+    std::size_t partners = static_cast<std::size_t>(nev), sharing = static_cast<std::size_t>(nev) - 1;
     while (partners < d.size() && sameEigenvalue(d[partners], d[static_cast<std::size_t>(nev) - 1])) partners++;
+    while (sharing > 0 && sameEigenvalue(d[sharing - 1], d[static_cast<std::size_t>(nev) - 1])) sharing--;
+    if (partners == d.size()) warnOfCutEigenspace(d, z, n, nev, sharing, partners, rank, search);
     d.resize(partners);
     z.resize(static_cast<std::size_t>(n) * partners);
     fixEigenvectors(d, z.data(), static_cast<std::size_t>(n));
@@ -819,6 +821,84 @@ int BandArpackSolver::checkModes(std::vector<double>& d, std::vector<double>& z,
         return -1;
     }
     return 0;
+}
+
+void BandArpackSolver::warnOfCutEigenspace(const std::vector<double>& d, const std::vector<double>& z, int n,
+                                            int asked, std::size_t first, std::size_t partners, int rank,
+                                            int search) {
+    const std::size_t count = partners - first;
+    const double lambda = d[static_cast<std::size_t>(asked) - 1];
+    const bool allFound = static_cast<int>(d.size()) == rank - 1;
+    std::size_t whole = 0;  // the eigenspace's dimension, where known
+    if (allFound) {
+        // The one mode left: a vector M-orthogonal to those found, in the
+        // operator's range, twice taken through it and orthogonalised again,
+        // which leaves round-off of the others' components far below it.
+        std::vector<double> x(static_cast<std::size_t>(n)), y(static_cast<std::size_t>(n)),
+            mx(static_cast<std::size_t>(n)), mz(static_cast<std::size_t>(n));
+        fillStartingVector(x);
+        auto apply = [&](std::vector<double>& from, std::vector<double>& to) {
+            massProduct(from.data(), mx.data());
+            if (factorisation.solve(mx.data(), to.data()) < 0) return false;
+            if (condensation != nullptr)
+                for (int e : condensation->equations) to[static_cast<std::size_t>(e)] = 0.0;
+            return true;
+        };
+        auto orthogonalise = [&](std::vector<double>& v) {
+            for (int pass = 0; pass < 2; ++pass)
+                for (std::size_t j = 0; j < d.size(); ++j) {
+                    const double* phi = z.data() + static_cast<std::size_t>(n) * j;
+                    massProduct(phi, mz.data());
+                    double pv = 0.0, pp = 0.0;
+                    for (int i = 0; i < n; ++i) {
+                        pv += mz[static_cast<std::size_t>(i)] * v[static_cast<std::size_t>(i)];
+                        pp += mz[static_cast<std::size_t>(i)] * phi[i];
+                    }
+                    if (pp > 0.0)
+                        for (int i = 0; i < n; ++i) v[static_cast<std::size_t>(i)] -= pv / pp * phi[i];
+                }
+        };
+        if (!apply(x, y)) return;
+        orthogonalise(y);
+        if (!apply(y, x)) return;
+        orthogonalise(x);
+        if (!apply(x, y)) return;
+        // x is the mode left, y = x / (lambda - shift) for it.
+        massProduct(x.data(), mx.data());
+        double xx = 0.0, xy = 0.0;
+        for (int i = 0; i < n; ++i) {
+            xx += x[static_cast<std::size_t>(i)] * mx[static_cast<std::size_t>(i)];
+            xy += y[static_cast<std::size_t>(i)] * mx[static_cast<std::size_t>(i)];
+        }
+        if (!(xx > 0.0) || !(xy > 0.0)) return;
+        const double left = factorisedShift + xx / xy;
+        if (!sameEigenvalue(left, lambda)) return;
+        whole = count + 1;
+    } else if (count < 2) {
+        // A mode of its own as far as the search went.
+        return;
+    }
+    std::cout << "Warning: the eigen analysis (simulate using eigen algorithm): the eigenvalue " << lambda
+              << " 1/s^2 of mode " << asked << ", the last asked for, is repeated, and ";
+    if (whole > 0)
+        std::cout << "the search found " << count << " of its " << whole << " modes: it finds at most " << rank - 1
+                  << " modes of this model, one fewer than the " << rank << " it has, and the mode it cannot find "
+                  << "shares this eigenvalue";
+    else
+        std::cout << "the search found " << count << " of its modes and none beyond them: it looks for " << search
+                  << " modes (up to five beyond those asked for), so the eigenspace may hold more";
+    std::cout << ". The modes of this eigenvalue written (";
+    if (first + 1 == static_cast<std::size_t>(asked))
+        std::cout << "mode " << asked;
+    else
+        std::cout << "modes " << first + 1 << " to " << asked;
+    std::cout << ") are then any orthonormal combination of its modes, not the basis its whole eigenspace fixes "
+                 "by the rule of docs/results.md (another thread count may give others). ";
+    if (first > 0)
+        std::cout << "Ask for " << first << (first == 1 ? " mode" : " modes") << " (number_of_modes), ending before it"
+                  << (whole > 0 ? "" : ", or for more, for which the search looks farther") << ".\n";
+    else
+        std::cout << "Every mode asked for shares it: take them as a basis of its eigenspace, no other.\n";
 }
 
 double BandArpackSolver::massAsymmetry() const {

@@ -93,6 +93,18 @@ private:
     // those asked for) that fails is left out, with those after it, without
     // a word.
     int checkModes(std::vector<double>& d, std::vector<double>& z, int n, int asked);
+    // Warns, once, where the eigenvalue of the last mode asked for has
+    // modes beyond those found, or may have: the search found its modes to
+    // the end of what it found (`partners` of d, the first of them at
+    // `first`), and either it found every mode it can (the model's rank
+    // less one), the last of which, the one mode left, shares the
+    // eigenvalue, or it found two or more of them and its room ended among
+    // them. The basis of an eigenspace not found whole is no longer the one
+    // it fixes. The mode left is the operator's image of a vector
+    // M-orthogonal to those found, its eigenvalue from its Rayleigh
+    // quotient.
+    void warnOfCutEigenspace(const std::vector<double>& d, const std::vector<double>& z, int n, int asked,
+                             std::size_t first, std::size_t partners, int rank, int search);
     // How far the mass's entries and their mirrors differ, over its largest
     // entry.
     double massAsymmetry() const;

@@ -122,3 +122,88 @@ TEST(AddedMassInMotion, KeepsTheMomentumOfTheNodeItJoins) {
     const double kinetic = energies.at((static_cast<std::size_t>(index[2]) + 1) * columns);
     EXPECT_NEAR(kinetic, 0.5 * half * v * v, 1e-6 * 0.5 * half * v * v);
 }
+
+// A node's own mass set anew (add mass to node replaces the node's earlier
+// mass) while it moves: the mass it gains joins at rest, keeping the
+// momentum, v' = m_old v0 / m_new; a smaller mass keeps the node's velocity
+// (the mass that leaves takes its own momentum); a node at rest stays at
+// rest until its loads move it. Node 2 as above (100 kg, k = 1e4 N/m, 1 kN
+// for 0.1 s, or no load at all), then a stage that sets its mass and runs 50
+// steps of 1 ms, straight on or from the first stage's restart file; own
+// one-DOF Newmark from (u0, v') under the stage's load, against every
+// written displacement. One step of the 200 kg case by hand: u0 = 0.04589977
+// m, v0 = 0.8410211 m/s, v' = 0.4205106 m/s, u1 = 0.04632163 m (where the
+// kept velocity gave 0.04674213 m).
+TEST(AddedMassInMotion, MassSetOnAMovingNodeKeepsItsMomentumWhenItGrows) {
+    const double k = 1e4, m = 100.0;
+    struct Case {
+        const char* name;
+        bool pushed;        // the first stage's 1 kN, or the node at rest
+        double mass;        // the node's mass from the second stage on
+        bool restart;       // the second stage run from the first's restart file
+        double keptShare;   // v' / v0
+    };
+    const Case cases[] = {
+        {"grows", true, 200.0, false, 0.5},
+        {"grows_after_restart", true, 200.0, true, 0.5},
+        {"falls", true, 50.0, false, 1.0},
+        {"same", true, 100.0, false, 1.0},
+        {"at_rest", false, 200.0, false, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string first =
+            std::string("model name \"an\";\nnew loading stage \"s1\";\n") +
+            "add material No 1 type uniaxial_elastic elastic_modulus = 1e7*Pa viscoelastic_modulus = 0*Pa*s;\n"
+            "add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;\nadd node No 2 at (1*m, 0*m, 0*m) with 3 dofs;\n"
+            "add element No 1 type truss with nodes (1, 2) use material No 1 cross_section = 1e-3*m^2 mass_density = 0*kg/m^3;\n"
+            "fix node No 1 dofs all;\nfix node No 2 dofs uy uz;\n"
+            "add mass to node No 2 mx = 100*kg my = 100*kg mz = 100*kg;\n" +
+            (c.pushed ? "add load No 1 to node No 2 type path_time_series Fx = 1*kN series_file = \"one.txt\";\n" : "") +
+            transient + "simulate 10 steps using transient algorithm time_step = 0.01*s;\n";
+        const std::string massText = std::to_string(static_cast<int>(c.mass));
+        // The node at rest gets its push in the second stage.
+        const std::string second = "new loading stage \"s2\";\nadd mass to node No 2 mx = " + massText + "*kg my = " +
+                                   massText + "*kg mz = " + massText + "*kg;\n" +
+                                   (c.pushed ? "" : "add load No 1 to node No 2 type path_time_series Fx = 1*kN series_file = \"one.txt\";\n") +
+                                   transient + "simulate 50 steps using transient algorithm time_step = 0.001*s;\nbye;\n";
+        const std::vector<InputFile> one{{"one.txt", "0 1\n100 1\n"}};
+        VeskRun run;
+        if (c.restart) {
+            const VeskRun saving = runVesk(std::string("mass_set_moving_saving"), first + "save model;\nbye;\n", one);
+            ASSERT_EQ(saving.status, 0) << saving.output;
+            const InputFile saved = restartFileOf(saving);
+            ASSERT_FALSE(saved.first.empty()) << saving.output;
+            std::vector<InputFile> files = one;
+            files.push_back(saved);
+            run = runVesk(std::string("mass_set_moving_") + c.name,
+                          "restart model using file \"" + saved.first + "\";\n" + second, files);
+        } else {
+            run = runVesk(std::string("mass_set_moving_") + c.name, first + second, one);
+        }
+        ASSERT_EQ(run.status, 0) << run.output;
+
+        // The first stage by hand (the second row as in the test above).
+        const double F = c.pushed ? 1e3 : 0.0;
+        const std::vector<Two> pushed = newmark({Two{m, 0}, Two{0, 1}}, {Two{k, 0}, Two{0, 1}}, {F, 0}, {0, 0}, {0, 0}, 0.01, 10);
+        double v0 = 0.0;
+        for (std::size_t n = 1; n < pushed.size(); ++n) v0 = 2.0 * (pushed[n][0] - pushed[n - 1][0]) / 0.01 - v0;
+        const double u0 = pushed.back()[0];
+        if (c.pushed) {
+            ASSERT_NEAR(u0, 0.04589977, 1e-7);
+            ASSERT_NEAR(v0, 0.8410211, 1e-6);
+        }
+        const std::vector<Two> after = newmark({Two{c.mass, 0}, Two{0, 1}}, {Two{k, 0}, Two{0, 1}}, {1e3 - k * u0, 0},
+                                               {0, 0}, {c.keptShare * v0, 0}, 0.001, 50);
+        if (c.pushed && c.mass == 200.0) {
+            ASSERT_NEAR(u0 + after[1][0], 0.04632163, 1e-8);
+        }
+        const StageResults r(run.resultFile("an", "s2"));
+        ASSERT_TRUE(r.ok()) << run.output;
+        ASSERT_EQ(r.steps(), 51);
+        double peak = 0.0;
+        for (const Two& x : after) peak = std::max(peak, std::fabs(u0 + x[0]));
+        for (int n = 0; n <= 50; ++n)
+            EXPECT_NEAR(r.displacement(2, 0, n), u0 + after[static_cast<std::size_t>(n)][0], 1e-6 * peak) << "step " << n;
+    }
+}

@@ -124,3 +124,90 @@ TEST(ModeSignRule, ACantileverOfSquareSectionHasItsPairsFixedAndSigned) {
             EXPECT_NEAR(runs[0].shapes[i][row], runs[1].shapes[i][row], 1e-6 * std::fabs(runs[1].shapes[i][row]) + 1e-12)
                 << "mode " << i + 1 << ", row " << row;
 }
+
+// Where the eigenvalue of the last mode asked for has modes the search does
+// not find, the basis of those written is no longer the one its eigenspace
+// fixes: the run warns once, naming the eigenvalue and how many of its modes
+// were found. Nodes of 10 kg, each held by six trusses of E = 1e9 Pa, L = 1
+// m to held nodes at +-1 m along x, y and z, the pair along an axis of
+// cross_section A there: lambda = 2 E A / (L m) = 2e8 A 1/s^2 along that
+// axis (the trusses across it carry nothing at first order). The search
+// finds at most n - 1 of the n modes, and looks up to five beyond those
+// asked for.
+TEST(ModeSignRule, AnEigenspaceCutAtTheLastModeAskedForIsWarnedOf) {
+    struct Node {
+        double x;       // where it stands along x, m
+        double a[3];    // the trusses' cross sections along x, y, z, m^2
+    };
+    struct Case {
+        const char* name;
+        std::vector<Node> nodes;
+        int modes;
+        std::vector<double> eigenvalues;  // by hand, those written
+        const char* warned;               // a part of the warning, or null
+    };
+    const Node slow{0.0, {0.5e-3, 0.5e-3, 0.5e-3}}, one{10.0, {1e-3, 1e-3, 1e-3}}, two{20.0, {2e-3, 2e-3, 2e-3}};
+    const std::vector<double> triple(3, 2e5);
+    auto plus = [](std::vector<double> a, const std::vector<double>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Case cases[] = {
+        // 2e5 three times, then 4e5 three times: 6 DOFs, 5 modes found at most.
+        {"whole", {one, two}, 3, triple, nullptr},
+        {"cut_by_the_limit", {one, two}, 4, plus(triple, {4e5}),
+         "the eigenvalue 400000 1/s^2 of mode 4, the last asked for, is repeated, and the search found 2 of its 3 modes"},
+        {"cut_by_the_limit_at_five", {one, two}, 5, plus(triple, {4e5, 4e5}), "the search found 2 of its 3 modes"},
+        // 2e5 four times, 4e5 twice: the one mode it cannot find is 4e5.
+        {"one_of_two", {one, {20.0, {2e-3, 2e-3, 1e-3}}}, 5, plus(triple, {2e5, 4e5}),
+         "the eigenvalue 400000 1/s^2 of mode 5, the last asked for, is repeated, and the search found 1 of its 2 modes"},
+        // 2e5 three times, 6e5, 8e5, 1e6: the mode left is 1e6, the last
+        // one asked for, 8e5, has its own.
+        {"single_at_the_limit", {one, {20.0, {3e-3, 4e-3, 5e-3}}}, 5, plus(triple, {6e5, 8e5}), nullptr},
+        // 1e5 three times, 2e5 nine times: 12 DOFs, the search 4 + 5 modes,
+        // all but the first three of 2e5.
+        {"cut_by_the_room", {slow, one, {20.0, {1e-3, 1e-3, 1e-3}}, {30.0, {1e-3, 1e-3, 1e-3}}}, 4,
+         {1e5, 1e5, 1e5, 2e5}, "the search found 6 of its modes and none beyond them"},
+        {"room_enough", {slow, one, {20.0, {1e-3, 1e-3, 1e-3}}, {30.0, {1e-3, 1e-3, 1e-3}}}, 3, {1e5, 1e5, 1e5}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ostringstream z;
+        z << "model name \"cut\";\nnew loading stage \"modes\";\n"
+             "add material No 1 type uniaxial_elastic elastic_modulus = 1e9*Pa viscoelastic_modulus = 0*Pa*s;\n";
+        int element = 1, held = 100, tag = 1;
+        for (const Node& node : c.nodes) {
+            z << "add node No " << tag << " at (" << node.x << "*m, 0*m, 0*m) with 3 dofs;\n"
+              << "add mass to node No " << tag << " mx = 10*kg my = 10*kg mz = 10*kg;\n";
+            for (int axis = 0; axis < 3; ++axis)
+                for (int side : {1, -1}) {
+                    double at[3] = {node.x, 0.0, 0.0};
+                    at[axis] += side;
+                    z << "add node No " << held << " at (" << at[0] << "*m, " << at[1] << "*m, " << at[2]
+                      << "*m) with 3 dofs;\nfix node No " << held << " dofs all;\n"
+                      << "add element No " << element++ << " type truss with nodes (" << tag << ", " << held
+                      << ") use material No 1 cross_section = " << node.a[axis] << "*m^2 mass_density = 0*kg/m^3;\n";
+                    ++held;
+                }
+            ++tag;
+        }
+        z << "simulate using eigen algorithm number_of_modes = " << c.modes << ";\nbye;\n";
+        const VeskRun run = runVesk(std::string("mode_cut_") + c.name, z.str());
+        ASSERT_EQ(run.status, 0) << run.output;
+        const Modes modes = readModes(run.resultFile("cut", "modes"));
+        ASSERT_EQ(modes.values.size(), c.eigenvalues.size());
+        for (std::size_t j = 0; j < c.eigenvalues.size(); ++j)
+            EXPECT_NEAR(modes.values[j], c.eigenvalues[j], 1e-6 * c.eigenvalues[j]) << "mode " << j + 1;
+        std::size_t warnings = 0;
+        for (std::size_t at = run.output.find("is repeated, and the search found"); at != std::string::npos;
+             at = run.output.find("is repeated, and the search found", at + 1))
+            ++warnings;
+        if (c.warned == nullptr) {
+            EXPECT_EQ(warnings, 0u) << run.output;
+        } else {
+            EXPECT_EQ(warnings, 1u) << run.output;
+            EXPECT_NE(run.output.find(c.warned), std::string::npos) << run.output;
+            EXPECT_NE(run.output.find("not the basis its whole eigenspace fixes"), std::string::npos) << run.output;
+        }
+    }
+}

@@ -686,15 +686,19 @@ struct Piece {
 // rest at a0 = f / m; each later one from its equation of motion with what
 // the run before left of it: m' a0 = m a_end + (f' - f) (for Newmark's rule
 // and TR-BDF2 m a_end = f - k u_end, for Hilber-Hughes-Taylor the weighted
-// forces leave more).
+// forces leave more). A mass that grows joins the motion at rest, keeping
+// the momentum: m' v0 = m v_end.
 std::vector<double> runAfterRun(const std::vector<Piece>& runs, double k)
 {
     State s{0.0, 0.0, runs.front().f / runs.front().m}, before = s;
     std::vector<double> u{0.0};
     for (std::size_t r = 0; r < runs.size(); ++r) {
         const Piece& run = runs[r];
-        if (r > 0)
+        if (r > 0) {
             s.a = (runs[r - 1].m * s.a + run.f - runs[r - 1].f) / run.m;
+            if (run.m > runs[r - 1].m)
+                s.v *= runs[r - 1].m / run.m;
+        }
         const double w2 = k / run.m, f = run.f / run.m;
         int parity = 0;
         if (run.history)
@@ -738,7 +742,8 @@ std::vector<double> stepsBetween(const StageResults& r, int first, int last)
 // runs. The oscillator runs 7 steps (TR-BDF2 ends on its trapezoidal step,
 // mid-swing) under 30 N, then 20 more after: nothing new, a second force of
 // 30 N, its force removed, a ground acceleration of 1 m/s^2, its mass
-// raised from 2 to 4 kg, or a second oscillator added (from rest, under its
+// raised from 2 to 4 kg (the 2 kg it gains join at rest: half its velocity,
+// its momentum kept), or a second oscillator added (from rest, under its
 // own 30 N, as if it had been in its place at rest through the first run;
 // in a run of the same stage its rows are in the stage's file, without
 // values before it was there), or its acceleration output switched off (a
