@@ -41,6 +41,11 @@ for script in examples/*.zuv; do
     fi
   done
   grep -q "\`$name\`" examples/README.md || fail "$name is not named in examples/README.md"
+  # Every setting an example gives is used by a run: none is told that it
+  # holds for no run (at a stage's start or at the script's end).
+  if grep -q "holds for no run" "${name%.zuv}.out"; then
+    fail "$name gives a setting that holds for no run:"; grep "holds for no run" "${name%.zuv}.out"
+  fi
   # An example runs as the program advises: its explicit steps of a sand are
   # within the size the yield cone keeps stable, which it would warn of.
   if grep -q "exceeds m p / (6 G)" "${name%.zuv}.out"; then
