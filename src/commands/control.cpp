@@ -20,6 +20,7 @@
 #include "domain/FEM_ObjectBroker.h"
 #include "restart/RestartFile.h"
 #include "fluid/SSFI.h"
+#include "language/failures.h"
 #include "language/list_utilities.h"
 
 namespace {
@@ -239,10 +240,10 @@ void warn_of_histories_begun_late()
                   << theResults.currentModelName() << "_" << theResults.currentStageName()
                   << ".h5.zuvoutput was begun: it is written from this run's first output step on, and ";
         if (held == 0)
-            std::cerr << "the " << columns << (columns == 1 ? " column" : " columns") << " the file holds have";
+            std::cerr << "the " << columns << (columns == 1 ? " column the file holds has" : " columns the file holds have");
         else
             std::cerr << lacking << " of the " << columns << " columns the file holds (those after its first "
-                      << held << ") have";
+                      << held << ")" << (lacking == 1 ? " has" : " have");
         std::cerr << " NaN in " << history.datasets << ", nothing having been written there for "
                   << (lacking == 1 ? "that step" : "those steps") << ". Give " << history.statement
                   << "; after new loading stage and before the stage's first simulate for every step." << std::endl;
@@ -250,12 +251,27 @@ void warn_of_histories_begun_late()
     late_histories().clear();
 }
 
+std::string statement_as_written(const std::string& canonical)
+{
+    std::string file;
+    StatementSpan span;
+    running_statement(file, span);
+    if (file.empty() || span.column <= 0)
+        return canonical;
+    std::string text = statement_text(file, span);
+    if (text.empty())
+        return canonical;
+    if (text.back() != ';')
+        text += ';';
+    return text;
+}
+
 void note_output_switch(const char* name, bool atStageStart, const std::string& statement, const char* stageStart)
 {
     if (atStageStart)
         given_switches().erase(name);
     else
-        given_switches()[name] = {statement, stageStart};
+        given_switches()[name] = {statement_as_written(statement), stageStart};
 }
 
 void note_output_switches_used(bool byRun)

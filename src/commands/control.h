@@ -39,6 +39,9 @@ int output_of_element_to_screen(int number);
 // takes them as used; a stage start warns of each given since the last run,
 // once, naming the statement and the stage, and forgets them.
 void note_output_switch(const char* name, bool atStageStart, const std::string& statement, const char* stageStart);
+// The running statement as the script wrote it (its source text, on one
+// line), where it can be read again from a script file; else `canonical`.
+std::string statement_as_written(const std::string& canonical);
 // byRun: by a run's end (the script has run), else a reset.
 void note_output_switches_used(bool byRun = false);
 // A run that takes the pieces of the analysis (algorithm, convergence test,

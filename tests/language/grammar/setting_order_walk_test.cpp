@@ -411,7 +411,10 @@ void walkSubincrements()
         }
         walkOrder(spelling, {"enable subincrement before it", stage("push", 30) + test2 + solver + increment("1") +
                              subincrement + algorithm + run(1),
-                             {"WARNING: (define algorithm ", switchedOff, "after define algorithm (which switches it off)"},
+                             // Named as the script spells it.
+                             {"WARNING: (define algorithm " + spelling + ") " + spelling + " is defined", switchedOff,
+                              "after define algorithm " + spelling + "; for the steps",
+                              "after define algorithm (which switches it off)"},
                              {halved}, {}});
         walkOrder(spelling, {"after it", stage("push", 30) + test2 + solver + increment("1") + algorithm + subincrement +
                              run(1),
@@ -459,15 +462,16 @@ void walkAlgorithms()
         walkOrder(spelling, {"after the last run, before a new stage", stage("push", 1) + pieces + run(1) +
                              "define algorithm " + spelling + ";\n" + stage("next", 1) + test50 + solver +
                              increment("0.5") + run(1),
-                             {"WARNING: (new loading stage) \"define algorithm ",
-                              "\", given before this stage began and after any run, holds for no run: the stage's "
+                             // Quoted as the script spells it.
+                             {"WARNING: (new loading stage) \"define algorithm " + spelling +
+                                  ";\", given before this stage began and after any run, holds for no run: the stage's "
                               "start sets the algorithm back",
                               "Checking analysis algorithm", "Fail!", "this stage has none; define it with"},
                              {}, {}});
         walkOrder(spelling, {"after the script's last run", stage("push", 1) + pieces + run(1) +
                              "define algorithm " + spelling + ";\n",
-                             {"WARNING: (bye) \"define algorithm ", "\", given after the script's last run, holds "
-                              "for no run"},
+                             {"WARNING: (bye) \"define algorithm " + spelling + ";\", given after the script's last "
+                              "run, holds for no run"},
                              {}, {}});
     }
 }
@@ -498,7 +502,8 @@ void walkConvergenceTests()
                                 {"Analysis End", failed}, {}, {}});
         walkOrder(v.statement, {"after the last run, before a new stage", stage("push", 1) + pieces + run(1) + unmet +
                                 stage("next", 1) + newton,
-                                {"WARNING: (new loading stage) \"define convergence test " + name + " ...;\", given "
+                                // Quoted as the script wrote it.
+                                {"WARNING: (new loading stage) \"" + unmet.substr(0, unmet.size() - 1) + "\", given "
                                  "before this stage began and after any run, holds for no run",
                                  "this stage has none yet"},
                                 {}, {}});
@@ -732,6 +737,13 @@ void walkOutputSwitches()
                                         EXPECT_TRUE(nanColumns(d)[1]);
                                         EXPECT_TRUE(columnFinite(d, 2));
                                     }});
+        // After an eigen run that began the file with its first column alone.
+        if (on && s.offFirst == nullptr)
+            walkOrder(s.statement, {"after an eigen run that began the file", stage("push", 1) + pieces + off + eigen +
+                                    statement + run(1),
+                                    {"the 1 column the file holds has NaN", "nothing having been written there for "
+                                     "that step"},
+                                    {}, {}});
     }
     // All output: off between runs, the steps while off are no output steps;
     // on again, the file goes on with the later steps.
