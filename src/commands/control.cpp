@@ -20,6 +20,7 @@
 #include "domain/FEM_ObjectBroker.h"
 #include "restart/RestartFile.h"
 #include "fluid/SSFI.h"
+#include "language/failures.h"
 #include "language/list_utilities.h"
 
 namespace {
@@ -191,6 +192,12 @@ std::vector<LateHistory>& late_histories()
     return late;
 }
 
+// Whether a run of the script has ended (its settings used).
+bool any_run_ended = false;
+// A compression level set once the stage's file was begun: the level the
+// file was laid out with (-1: none set so since the last run's start).
+int level_of_begun_file = -1;
+
 void note_history_switched_on(LateHistory history, bool wasOn)
 {
     if (wasOn || theResults.stepsInStageFile() == 0)
@@ -206,6 +213,18 @@ void note_history_switched_on(LateHistory history, bool wasOn)
 void warn_of_histories_begun_late()
 {
     const int columns = theResults.stepsInStageFile();
+    // The file laid out again at the run's first output step takes the level
+    // in force; one that goes on keeps its own.
+    const int level = theResults.getOutputCompressionLevel();
+    if (level_of_begun_file >= 0 && level != level_of_begun_file && columns > 0 &&
+        !theResults.fileLaidOutAgainAtNextStep())
+        std::cerr << "WARNING: (set output compression level to " << level << ") this stage's result file "
+                  << theResults.currentModelName() << "_" << theResults.currentStageName()
+                  << ".h5.zuvoutput was begun at level " << level_of_begun_file
+                  << ", which its datasets keep: level " << level
+                  << " holds from the next stage's file on. Give set output compression level to " << level
+                  << "; before the stage's first simulate for its file to take it." << std::endl;
+    level_of_begun_file = -1;
     for (const LateHistory& history : late_histories()) {
         if (columns == 0 || !(theResults.*history.isOn)())
             continue;
@@ -221,10 +240,10 @@ void warn_of_histories_begun_late()
                   << theResults.currentModelName() << "_" << theResults.currentStageName()
                   << ".h5.zuvoutput was begun: it is written from this run's first output step on, and ";
         if (held == 0)
-            std::cerr << "the " << columns << (columns == 1 ? " column" : " columns") << " the file holds have";
+            std::cerr << "the " << columns << (columns == 1 ? " column the file holds has" : " columns the file holds have");
         else
             std::cerr << lacking << " of the " << columns << " columns the file holds (those after its first "
-                      << held << ") have";
+                      << held << ")" << (lacking == 1 ? " has" : " have");
         std::cerr << " NaN in " << history.datasets << ", nothing having been written there for "
                   << (lacking == 1 ? "that step" : "those steps") << ". Give " << history.statement
                   << "; after new loading stage and before the stage's first simulate for every step." << std::endl;
@@ -232,22 +251,61 @@ void warn_of_histories_begun_late()
     late_histories().clear();
 }
 
+std::string statement_as_written(const std::string& canonical)
+{
+    std::string file;
+    StatementSpan span;
+    running_statement(file, span);
+    if (file.empty() || span.column <= 0)
+        return canonical;
+    std::string text = statement_text(file, span);
+    if (text.empty())
+        return canonical;
+    if (text.back() != ';')
+        text += ';';
+    return text;
+}
+
 void note_output_switch(const char* name, bool atStageStart, const std::string& statement, const char* stageStart)
 {
     if (atStageStart)
         given_switches().erase(name);
     else
-        given_switches()[name] = {statement, stageStart};
+        given_switches()[name] = {statement_as_written(statement), stageStart};
 }
 
-void note_output_switches_used()
+void note_output_switches_used(bool byRun)
 {
     given_switches().clear();
+    any_run_ended = byRun;
+}
+
+void note_analysis_pieces_used()
+{
+    for (const char* piece : {"the algorithm", "the convergence test", "the solver", "the static integrator",
+                              "the dynamic integrator"})
+        given_switches().erase(piece);
+    any_run_ended = true;
+}
+
+void warn_of_settings_after_last_run(const std::string& ending)
+{
+    if (any_run_ended)
+        for (const auto& [name, given] : given_switches())
+            std::cerr << "WARNING: (" << ending << ") \"" << given.statement
+                      << "\", given after the script's last run, holds for no run: the script ends after it. Give it "
+                         "before the run it is meant for."
+                      << std::endl;
+    given_switches().clear();
+    late_histories().clear();
+    level_of_begun_file = -1;
+    any_run_ended = false;
 }
 
 void warn_of_output_switches_set_back(const char* command, const std::string& stage)
 {
     late_histories().clear();
+    level_of_begun_file = -1;
     for (const auto& [name, given] : given_switches())
         std::cerr << "WARNING: (" << command << ") \"" << given.statement
                   << "\", given before this stage began and after any run, holds for no run: the stage's start sets "
@@ -354,14 +412,12 @@ int set_output_compression_level(int level)
         return -1;
     }
     // A file's datasets are made at its first output step with the level in
-    // force then; the stage's file, begun already, keeps its own.
-    const int kept = theResults.getOutputCompressionLevel();
-    if (level != kept && theResults.stepsInStageFile() > 0 && theResults.whether_have_written_static_mesh_data())
-        std::cerr << "WARNING: (set output compression level to) this stage's result file "
-                  << theResults.currentModelName() << "_" << theResults.currentStageName()
-                  << ".h5.zuvoutput was begun at level " << kept << ", which its datasets keep: level " << level
-                  << " holds from the next stage's file on. Give set output compression level to " << level
-                  << "; before the stage's first simulate for its file to take it." << std::endl;
+    // force then; the stage's file, begun already, keeps its own unless it is
+    // laid out again (a history switched on, a part added): told at the next
+    // run's start, where that is known.
+    if (level_of_begun_file < 0 && theResults.stepsInStageFile() > 0 &&
+        theResults.whether_have_written_static_mesh_data())
+        level_of_begun_file = theResults.getOutputCompressionLevel();
     return theResults.setOutputCompressionLevel(level), 0;
 }
 int output_non_converged_iterations()

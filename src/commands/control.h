@@ -39,7 +39,17 @@ int output_of_element_to_screen(int number);
 // takes them as used; a stage start warns of each given since the last run,
 // once, naming the statement and the stage, and forgets them.
 void note_output_switch(const char* name, bool atStageStart, const std::string& statement, const char* stageStart);
-void note_output_switches_used();
+// The running statement as the script wrote it (its source text, on one
+// line), where it can be read again from a script file; else `canonical`.
+std::string statement_as_written(const std::string& canonical);
+// byRun: by a run's end (the script has run), else a reset.
+void note_output_switches_used(bool byRun = false);
+// A run that takes the pieces of the analysis (algorithm, convergence test,
+// solver, integrators) and writes no output step of the stage's file.
+void note_analysis_pieces_used();
+// At the end of the script (`ending`: the exit word, or "end of input"): warns
+// of each setting given after the script's last run that no run used, once.
+void warn_of_settings_after_last_run(const std::string& ending);
 // At the start of a run: a history switched on between two runs of the
 // stage (output support reactions, enable displacement, acceleration or
 // element output), while its file was begun without it, is warned of, with

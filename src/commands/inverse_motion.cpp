@@ -11,6 +11,7 @@
 #include "analysis/EquiSolnAlgo.h"
 #include "analysis/TransientIntegrators.h"
 #include "commands/analysis.h"
+#include "commands/control.h"
 #include "commands/run_checks.h"
 #include "commands/helpers.h"
 #include "commands/seismic.h"
@@ -147,8 +148,10 @@ int generate_DRM_motion_file_from_inversed_motion(std::string target_nodes_filen
         return refuse();
     if (!inputsAccepted(inverse, hdf5_file))
         return refuse();
-    // The search's forward runs move the model: a later stage starts from
-    // the state the last one left.
+    // The search's forward runs take the stage's pieces of the analysis,
+    // and move the model: a later stage starts from the state the last one
+    // left.
+    note_analysis_pieces_used();
     const bool searched = inverse.iterativeOptimization() >= 0;
     note_model_moved_by_run();
     if (!searched || inverse.writeOutputtoHDF5(hdf5_file) < 0)

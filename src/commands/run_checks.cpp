@@ -77,7 +77,7 @@ bool refused_before_first_step(RunKind kind, const char* command, double step, i
     if (kind == RunKind::eigen) {
         if (refused_eigen_for_unloaded_fluid_faces(command))
             return true;
-        check_at_run_start();
+        check_at_run_start(nullptr, false);
         warn_of_pore_pressure_held_at_impervious_faces();
         return false;
     }
@@ -96,7 +96,7 @@ bool refused_before_first_step(RunKind kind, const char* command, double step, i
     if (kind != RunKind::staticRun)
         warn_of_pore_pressure_held_at_impervious_faces();
     if (kind == RunKind::inverseMotion) {
-        check_at_run_start();
+        check_at_run_start(nullptr, false);
         return false;
     }
 

@@ -82,8 +82,9 @@ int wipe_model()
     return 0;
 }
 
-void end_run_model()
+void end_run_model(const std::string& ending)
 {
+    warn_of_settings_after_last_run(ending);
     clear_model(Objects::LeftToExit);
 }
 

@@ -66,7 +66,7 @@ int wipe_model();
 // wipe_model, but the model's objects and the stage's analysis pieces are not
 // deleted one by one; they stay reachable until the system takes the
 // process's memory back whole. Only for a process that ends right after.
-void end_run_model();
+void end_run_model(const std::string& ending);
 
 // Deletes every node left on `nodes`, last first, then the command
 // arguments, and empties both.

@@ -111,10 +111,16 @@ void note_subincrement_given(const std::string& statement)
 // before this statement, or before an algorithm defined again, also
 // between two runs), a failing step would no longer be halved. Said where
 // it happens, with the order that keeps them.
-void warn_of_subincrements_switched_off(const char* algorithm)
+void warn_of_subincrements_switched_off(const char* canonical)
 {
     if (!theResults.whether_sub_stepping_is_enabled())
         return;
+    // The name as the statement spells it.
+    const std::string head = "define algorithm ";
+    std::string algorithm = canonical;
+    if (const std::string text = statement_as_written(head + canonical + ";");
+        text.rfind(head, 0) == 0 && text.find(' ', head.size()) == std::string::npos)
+        algorithm = text.substr(head.size(), text.size() - head.size() - 1);
     const SubincrementGiven& given = subincrement_given();
     const std::string statement =
         given.statement.empty() ? std::string("enable subincrement using minimum_time_step = ...;") : given.statement;

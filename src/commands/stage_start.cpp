@@ -1013,12 +1013,13 @@ void note_run_refused_for_memory()
     theResults.noteFailedRun();
 }
 
-void check_at_run_start(const char* run)
+void check_at_run_start(const char* run, bool writesSteps)
 {
     tell_of_failed_statements(run);
     // A material-point test holds no support of the model.
     if (run == nullptr) {
-        warn_of_histories_begun_late();
+        if (writesSteps)
+            warn_of_histories_begun_late();
         warn_of_supports_held_away_from_zero();
         warn_of_interface_faces_off_the_model();
         warn_of_warped_shells();

@@ -29,7 +29,10 @@ void note_stage_started();
 // Before every analysis run (static, transient, eigen, material-point test):
 // the statements of the script that failed before it, told once for each
 // count; `run` names the run in the warning ("this stage" when null).
-void check_at_run_start(const char* run = nullptr);
+// writesSteps: the run writes output steps to the stage's file (an eigen
+// analysis and an inverse motion write none: what is told of the file's
+// columns waits for the next run that does).
+void check_at_run_start(const char* run = nullptr, bool writesSteps = true);
 // How many analysis runs of a stage have started in this process (each
 // counted at its start, as it tells its result file of the failed
 // statements).

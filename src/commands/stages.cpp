@@ -331,7 +331,7 @@ void close_loading_stage()
 
 int end_of_analysis_run()
 {
-    note_output_switches_used();
+    note_output_switches_used(true);
     theResults.flushResults();
     if (const std::string unwritten = theResults.takeLastStepNotWritten(); !unwritten.empty())
         std::cout << unwritten << std::endl;

@@ -125,6 +125,11 @@ bool ResultOutput::meshChangedSinceWritten() {
     return signatureOfModel() != meshSignature;
 }
 
+bool ResultOutput::fileLaidOutAgainAtNextStep() {
+    if (!have_written_static_mesh_data) return true;
+    return domain.getChangeCount() != meshChangeCount && signatureOfModel() != meshSignature;
+}
+
 int ResultOutput::bringMeshUpToDate() {
     if (!output_is_enabled || !have_written_static_mesh_data) return 0;
     step_timers::Scope meshTimer("Domain_Mesh_Output");
@@ -431,7 +436,8 @@ std::string ResultOutput::takeLastStepNotWritten() {
     else
         s << "to which the run wrote no column";
     s << " (one in every " << output_every_nsteps
-      << " output steps of the stage is written, counted from its first column). To have the end written, give "
+      << " output steps is written, counted from the stage's first column or, where output every was given "
+         "between runs, from the first output step after it). To have the end written, give "
          "the run a number of steps that ends on a written one, or give output every 1 steps; before the run.";
     return s.str();
 }

@@ -89,6 +89,9 @@ public:
     bool whether_ElementOutput_is_enabled();
     bool whether_Output_is_enabled();
     bool whether_have_written_static_mesh_data();
+    // Whether the stage's result file, begun already, is laid out again at the
+    // next output step (a history switched on, the model's mesh changed).
+    bool fileLaidOutAgainAtNextStep();
     int get_output_every_nsteps();
     int get_countdown_til_output();
     bool whether_sub_stepping_is_enabled();

@@ -307,7 +307,7 @@ TEST_F(StageCommands, RestartDeletesTheModelAndTheRunsEndLeavesItBothCompleteThe
     };
     const Case cases[] = {
         {"restarted", [] { wipe_model(); }, true},
-        {"ended", end_run_model, false},
+        {"ended", [] { end_run_model("bye"); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stage);

@@ -16,6 +16,14 @@ cp -r "$source_dir/examples" examples
 passed=0; failed=0
 fail() { echo "FAIL: $*"; failed=$((failed + 1)); }
 
+# The warnings the examples mean to print, as "SCRIPT:TEXT" (a text of the
+# warning's line): a ground motion record that ends before the run does, the
+# rest of the run free vibration.
+expected_warnings=(
+  "base_isolated_mass.zuv:past the end of the acceleration record of uniform acceleration No 1"
+  "portal_frame_earthquake.zuv:past the end of the acceleration record of uniform acceleration No 1"
+)
+
 # Scripts run in name order, so that a script may use what an earlier one
 # wrote (the restart example's second part reads the first part's file).
 for script in examples/*.zuv; do
@@ -41,6 +49,21 @@ for script in examples/*.zuv; do
     fi
   done
   grep -q "\`$name\`" examples/README.md || fail "$name is not named in examples/README.md"
+  # Every setting an example gives is used by a run: none is told that it
+  # holds for no run (at a stage's start or at the script's end).
+  if grep -q "holds for no run" "${name%.zuv}.out"; then
+    fail "$name gives a setting that holds for no run:"; grep "holds for no run" "${name%.zuv}.out"
+  fi
+  # An example prints no warning but those it means to show (its comments
+  # say why), each listed here by a text of it.
+  unexpected=$(grep "WARNING" "${name%.zuv}.out" | while IFS= read -r line; do
+    meant=0
+    for entry in "${expected_warnings[@]}"; do
+      [ "${entry%%:*}" = "$name" ] && [[ "$line" == *"${entry#*:}"* ]] && meant=1
+    done
+    [ "$meant" -eq 1 ] || echo "$line"
+  done)
+  [ -z "$unexpected" ] || { fail "$name prints a warning it does not mean to:"; echo "$unexpected"; }
   # An example runs as the program advises: its explicit steps of a sand are
   # within the size the yield cone keeps stable, which it would warn of.
   if grep -q "exceeds m p / (6 G)" "${name%.zuv}.out"; then

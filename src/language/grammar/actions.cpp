@@ -642,7 +642,7 @@ void end_script(const std::string& word)
     for (const auto& [text, farewell] : farewells)
         if (word == text)
             std::cout << farewell << std::endl;
-    end_run_model();
+    end_run_model(word);
     exit_pending = true;
 }
 

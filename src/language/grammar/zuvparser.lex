@@ -256,7 +256,7 @@ L?\"([^\"\\]|\\.)*\"        { yylval->text = new std::string(yytext); return TOK
                                                                open_statement_line);
                                   }
                                   std::cout << "\nYou forgot to say \"bye\"... " << std::endl;
-                                  end_run_model();
+                                  end_run_model("end of input");
                                   std::exit(normal_exit_status());
                               }
                             }

@@ -157,6 +157,35 @@ Dataset readFloats(const std::string& file, const char* path)
     return d;
 }
 
+// The deflate level of a dataset of a result file: -1 where it has no
+// deflate filter, -2 where the file or the dataset is missing.
+int deflateLevel(const std::string& file, const char* path)
+{
+    if (!fs::exists(file))
+        return -2;
+    const hid_t f = H5Fopen(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+    if (f < 0)
+        return -2;
+    int level = -2;
+    if (H5Lexists(f, path, H5P_DEFAULT) > 0) {
+        const hid_t set = H5Dopen2(f, path, H5P_DEFAULT);
+        const hid_t plist = H5Dget_create_plist(set);
+        level = -1;
+        for (int i = 0; i < H5Pget_nfilters(plist); ++i) {
+            unsigned flags = 0, values[4] = {0, 0, 0, 0};
+            std::size_t count = 4;
+            unsigned config = 0;
+            if (H5Pget_filter2(plist, static_cast<unsigned>(i), &flags, &count, values, 0, nullptr, &config) ==
+                H5Z_FILTER_DEFLATE)
+                level = count > 0 ? static_cast<int>(values[0]) : -1;
+        }
+        H5Pclose(plist);
+        H5Dclose(set);
+    }
+    H5Fclose(f);
+    return level;
+}
+
 // The columns of a history at which every row is NaN, and those at which
 // every row is a number.
 std::vector<bool> nanColumns(const Dataset& d)
@@ -382,7 +411,10 @@ void walkSubincrements()
         }
         walkOrder(spelling, {"enable subincrement before it", stage("push", 30) + test2 + solver + increment("1") +
                              subincrement + algorithm + run(1),
-                             {"WARNING: (define algorithm ", switchedOff, "after define algorithm (which switches it off)"},
+                             // Named as the script spells it.
+                             {"WARNING: (define algorithm " + spelling + ") " + spelling + " is defined", switchedOff,
+                              "after define algorithm " + spelling + "; for the steps",
+                              "after define algorithm (which switches it off)"},
                              {halved}, {}});
         walkOrder(spelling, {"after it", stage("push", 30) + test2 + solver + increment("1") + algorithm + subincrement +
                              run(1),
@@ -430,10 +462,16 @@ void walkAlgorithms()
         walkOrder(spelling, {"after the last run, before a new stage", stage("push", 1) + pieces + run(1) +
                              "define algorithm " + spelling + ";\n" + stage("next", 1) + test50 + solver +
                              increment("0.5") + run(1),
-                             {"WARNING: (new loading stage) \"define algorithm ",
-                              "\", given before this stage began and after any run, holds for no run: the stage's "
+                             // Quoted as the script spells it.
+                             {"WARNING: (new loading stage) \"define algorithm " + spelling +
+                                  ";\", given before this stage began and after any run, holds for no run: the stage's "
                               "start sets the algorithm back",
                               "Checking analysis algorithm", "Fail!", "this stage has none; define it with"},
+                             {}, {}});
+        walkOrder(spelling, {"after the script's last run", stage("push", 1) + pieces + run(1) +
+                             "define algorithm " + spelling + ";\n",
+                             {"WARNING: (bye) \"define algorithm " + spelling + ";\", given after the script's last "
+                              "run, holds for no run"},
                              {}, {}});
     }
 }
@@ -464,7 +502,8 @@ void walkConvergenceTests()
                                 {"Analysis End", failed}, {}, {}});
         walkOrder(v.statement, {"after the last run, before a new stage", stage("push", 1) + pieces + run(1) + unmet +
                                 stage("next", 1) + newton,
-                                {"WARNING: (new loading stage) \"define convergence test " + name + " ...;\", given "
+                                // Quoted as the script wrote it.
+                                {"WARNING: (new loading stage) \"" + unmet.substr(0, unmet.size() - 1) + "\", given "
                                  "before this stage began and after any run, holds for no run",
                                  "this stage has none yet"},
                                 {}, {}});
@@ -675,6 +714,36 @@ void walkOutputSwitches()
             walkOrder(s.statement, {"after the last run, before a new stage",
                                     stage("push", 1) + pieces + off + run(1) + statement + stage("next", 1),
                                     {}, {"WARNING"}, {}});
+        // After the script's last run: its end says it holds for no run.
+        if (s.setBackByStage)
+            walkOrder(s.statement, {"after the script's last run", stage("push", 1) + pieces + run(1) + statement,
+                                    {std::string("WARNING: (bye) \"") + s.statement +
+                                     "\", given after the script's last run, holds for no run"},
+                                    {}, {}});
+        // Given before an eigen run, which writes no output step: told at the
+        // first run after it that writes one, not at the eigen run.
+        const std::string eigen = "simulate using eigen algorithm number_of_modes = 2;\n";
+        if (on)
+            walkOrder(s.statement, {"before an eigen run, the stage's last", stage("push", 1) + pieces + off + run(1) +
+                                    statement + eigen,
+                                    {"Eigen analysis: 2 modes"}, {"first output step on"}, {}});
+        if (on)
+            walkOrder(s.statement, {"between a run and an eigen run", stage("push", 1) + pieces + off + run(1) +
+                                    statement + eigen + run(1),
+                                    {"Eigen analysis: 2 modes", "the 2 columns the file holds have NaN"}, {},
+                                    [path](const Ran& ran) {
+                                        const Dataset d = readFloats(fileOf(ran, "push"), path);
+                                        ASSERT_EQ(d.columns(), 3u);
+                                        EXPECT_TRUE(nanColumns(d)[1]);
+                                        EXPECT_TRUE(columnFinite(d, 2));
+                                    }});
+        // After an eigen run that began the file with its first column alone.
+        if (on && s.offFirst == nullptr)
+            walkOrder(s.statement, {"after an eigen run that began the file", stage("push", 1) + pieces + off + eigen +
+                                    statement + run(1),
+                                    {"the 1 column the file holds has NaN", "nothing having been written there for "
+                                     "that step"},
+                                    {}, {}});
     }
     // All output: off between runs, the steps while off are no output steps;
     // on again, the file goes on with the later steps.
@@ -703,6 +772,21 @@ void walkOutputSwitches()
                                             for (std::size_t i = 0; i < expected.size(); ++i)
                                                 EXPECT_FLOAT_EQ(time.values[i], expected[i]) << i;
                                         }});
+    // The run's note says the rule: the 4 steps after it write their 1st and
+    // 3rd (t = 1.25, 1.75), so the end (t = 2) is not in the file.
+    walkOrder("output every 2 steps;", {"between two runs, the run ending between written steps",
+                                        stage("push", 1) + pieces + run(4) + "output every 2 steps;\n" + run(4),
+                                        {"the state this run ended in (time 2) is not in the result file, whose last "
+                                         "column written by the run holds time 1.75",
+                                         "or, where output every was given between runs, from the first output step "
+                                         "after it"},
+                                        {}, [](const Ran& ran) {
+                                            const Dataset time = readFloats(fileOf(ran, "push"), "time");
+                                            const std::vector<float> expected{0, 0.25f, 0.5f, 0.75f, 1, 1.25f, 1.75f};
+                                            ASSERT_EQ(time.values.size(), expected.size());
+                                            for (std::size_t i = 0; i < expected.size(); ++i)
+                                                EXPECT_FLOAT_EQ(time.values[i], expected[i]) << i;
+                                        }});
     walkOrder("output every 2 steps;", {"after the last run, before a new stage", stage("push", 1) + pieces + run(1) +
                                         "output every 2 steps;\n" + stage("next", 1),
                                         {"WARNING: (new loading stage) \"output every 2 steps;\", given before"}, {}, {}});
@@ -712,9 +796,35 @@ void walkOutputSwitches()
                                                       {}, {"WARNING"}, {}});
     walkOrder("set output compression level to 0;", {"between two runs", stage("push", 1) + pieces + run(1) +
                                                       "set output compression level to 0;\n" + run(1),
-                                                      {"WARNING: (set output compression level to) this stage's result "
-                                                       "file", "was begun at level 5, which its datasets keep"},
-                                                      {}, {}});
+                                                      {"WARNING: (set output compression level to 0) this stage's "
+                                                       "result file", "was begun at level 5, which its datasets keep"},
+                                                      {}, [](const Ran& ran) {
+                                                          EXPECT_EQ(deflateLevel(fileOf(ran, "push"), "time"), 5);
+                                                      }});
+    // Between two runs with the file laid out again at the next run (a
+    // history switched on, a part added): the file takes the new level, so
+    // nothing is warned of it.
+    const std::string addedBrick =
+        "add node No 9 at (0*m, 0*m, 2*m) with 3 dofs;\nadd node No 10 at (1*m, 0*m, 2*m) with 3 dofs;\n"
+        "add node No 11 at (0*m, 1*m, 2*m) with 3 dofs;\nadd node No 12 at (1*m, 1*m, 2*m) with 3 dofs;\n"
+        "add element No 2 type 8NodeBrick with nodes (12, 11, 9, 10, 8, 7, 5, 6) use material No 1;\n";
+    const struct {
+        int level;
+        std::string after;
+    } laidOutAgain[] = {{9, "output support reactions;\n"}, {0, "output support reactions;\n"}, {9, addedBrick}};
+    for (const auto& c : laidOutAgain) {
+        const std::string statement = "set output compression level to " + std::to_string(c.level) + ";\n";
+        const int level = c.level;
+        walkOrder(statement, {"between two runs, the file laid out again", stage("push", 1) + pieces + run(1) +
+                              statement + c.after + run(1),
+                              {}, {"was begun at level"}, [level](const Ran& ran) {
+                                  const std::string file = fileOf(ran, "push");
+                                  EXPECT_EQ(deflateLevel(file, "time"), level == 0 ? -1 : level);
+                                  EXPECT_EQ(deflateLevel(file, "Model/Nodes/Generalized_Displacements"),
+                                            level == 0 ? -1 : level);
+                                  EXPECT_EQ(readFloats(file, "time").values.size(), 3u);
+                              }});
+    }
     walkOrder("set output compression level to 0;", {"after the last run, kept by the next stage",
                                                       stage("push", 1) + pieces + run(1) +
                                                           "set output compression level to 0;\n" + stage("next", 1) +
