@@ -18,10 +18,14 @@ fail() { echo "FAIL: $*"; failed=$((failed + 1)); }
 
 # The warnings the examples mean to print, as "SCRIPT:TEXT" (a text of the
 # warning's line): a ground motion record that ends before the run does, the
-# rest of the run free vibration.
+# rest of the run free vibration; a push whose record starts where the bottom
+# nodes were made, not where their own weight spread them (the first step
+# takes the spread back, as the examples' comments say).
 expected_warnings=(
   "base_isolated_mass.zuv:past the end of the acceleration record of uniform acceleration No 1"
   "portal_frame_earthquake.zuv:past the end of the acceleration record of uniform acceleration No 1"
+  "saturated_block_on_plate.zuv:imposed motion No 11 gives node 5 ux 0 m at t = 0 s, where this static run starts"
+  "stress_contact_block.zuv:imposed motion No 11 gives node 5 ux 0 m at t = 0 s, where this static run starts"
 )
 
 # Scripts run in name order, so that a script may use what an earlier one
