@@ -93,9 +93,16 @@ double largest_of(const std::map<std::string, double>& values, const std::string
     return at == values.end() ? 0.0 : at->second;
 }
 
+// A start is told of where it lies more than a millionth of the DOF's
+// displacements (the larger of the two values and the scale of the model's
+// and the record's own) from where the DOF stands: a record typed to the six
+// digits a printed value shows (5e-7 of itself at most) starts where the
+// model stands, and a jump below that moves nothing an engineer reads.
+constexpr double kStartTolerance = 1e-6;
+
 bool apart(double a, double b, double scale)
 {
-    return std::fabs(a - b) > round_off::relative * std::max({std::fabs(a), std::fabs(b), scale});
+    return std::fabs(a - b) > kStartTolerance * std::max({std::fabs(a), std::fabs(b), scale});
 }
 
 // The SP constraints of the single point constraint statements judged so
@@ -130,9 +137,8 @@ const char* velocityWord(const Jump& j)
 
 // A value that the warning gives the user to write, in the fewest digits
 // (6 at least) that the run takes for the value itself: written back, it is
-// within round-off of it on the scale `scale` the run judges it by, and the
-// warning is not given again (a value of 6 digits alone can be off by 5e-7
-// of itself, a jump the run tells of).
+// within the tolerance of starts of it on the scale `scale` the run judges it
+// by, and the warning is not given again.
 struct Written {
     double x;
     double scale;

@@ -628,8 +628,9 @@ TEST_F(MotionStarts, AnInitialVelocityExemptsASupportAlongItsOwnDirectionAlone)
 
 // The value a warning gives to write, written back, is the value the run
 // takes for where the DOF stands: node 2 pushed to 7e3 / 1.3 N / k =
-// 5.384615384615e-3 m (by hand) is held there by the constraint value and
-// by the record the warnings suggest, with no word, and stays there.
+// 5.384615384615e-3 m (by hand) is held there, within the millionth of its
+// displacement by which a start is told, by the constraint value and by the
+// record the warnings suggest, with no word, and stays there.
 TEST_F(MotionStarts, AValueTheWarningSuggestsWrittenBackIsQuiet)
 {
     const double at = 7e3 / 1.3 / k;
@@ -663,7 +664,7 @@ TEST_F(MotionStarts, AValueTheWarningSuggestsWrittenBackIsQuiet)
     add_single_point_constraint_to_node(2, 1, std::stod(value));
     out = quiet([] { simulate_using_transient_multistep(0.001, 3); });
     EXPECT_EQ(out.find("single point constraint of node 2"), std::string::npos) << out;
-    EXPECT_NEAR(u2(), at, 1e-9 * at);
+    EXPECT_NEAR(u2(), at, 1e-6 * at);
     // The record.
     write("still.txt", [](std::ofstream& f) { f << "0\n0\n0\n0\n0\n"; });
     pushedTo();
@@ -676,7 +677,7 @@ TEST_F(MotionStarts, AValueTheWarningSuggestsWrittenBackIsQuiet)
     add_imposed_motion(3, 2, 1, 0.001, 1.0, "there.txt", 1.0, "still.txt", 1.0, "still.txt");
     out = quiet([] { simulate_using_transient_multistep(0.001, 3); });
     EXPECT_EQ(out.find("imposed motion No 3 gives"), std::string::npos) << out;
-    EXPECT_NEAR(u2(), at, 1e-9 * at);
+    EXPECT_NEAR(u2(), at, 1e-6 * at);
 }
 
 // A record of pairs from (0.05 s, 2 mm) on node 2, which stands at 10 mm:
