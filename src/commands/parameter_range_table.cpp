@@ -25,18 +25,39 @@ constexpr double pi = 3.14159265358979323846;
 
 // ------------------------------------------------------------ shared rules
 
-constexpr Rule kDensity = number(" kg/m^3").atLeast(0);
-constexpr Rule kModulus = number(" Pa").above(0);
-constexpr Rule kPoisson = number().above(-1).below(0.5);
-constexpr Rule kLength = number(" m").above(0);
-constexpr Rule kArea = number(" m^2").above(0);
-constexpr Rule kInertia = number(" m^4").above(0);
+constexpr Rule kDensity = number(" kg/m^3").atLeast(0).because(
+    "the density times the volume is the mass: 0 gives no mass (a static analysis needs none), and a negative mass "
+    "turns the inertia into a push along the motion, which the dynamic steps then amplify");
+constexpr Rule kModulus = number(" Pa").above(0).because(
+    "an elastic stiffness: at 0 the stiffness matrix it makes is singular and the object carries no load, and a "
+    "negative one gives energy back where it should store it");
+// An isotropic solid's bulk modulus E / (3 (1 - 2 nu)) and shear modulus
+// E / (2 (1 + nu)): 1 - 2 nu = 0 at 0.5, 1 + nu = 0 at -1.
+constexpr Rule kPoisson = number().above(-1).below(0.5).because(
+    "the bulk modulus E / (3 (1 - 2 nu)) and the shear modulus E / (2 (1 + nu)) of an isotropic solid stay positive "
+    "and finite only there: at 0.5 the bulk modulus is infinite (an incompressible solid, 0.49 is nearly one), at -1 "
+    "the shear modulus is infinite");
+// A plane-stress layer's stiffness E / (1 - nu^2) and shear modulus
+// E / (2 (1 + nu)): 1 - nu^2 = 0 at -1 and 1.
+constexpr Rule kPlaneStressPoisson = number().above(-1).below(1).because(
+    "the plane-stress stiffness E / (1 - nu^2) and the shear modulus E / (2 (1 + nu)) stay positive and finite only "
+    "there");
+constexpr Rule kLength = number(" m").above(0).because(
+    "a length: the stiffness and the mass grow with it, and at 0 the object has neither");
+constexpr Rule kArea = number(" m^2").above(0).because(
+    "the cross section: the axial stiffness E A / L and the mass are proportional to it, and at 0 the member carries "
+    "nothing along its axis");
+constexpr Rule kInertia = number(" m^4").above(0).because(
+    "a second moment of area: the bending stiffness E I / L^3 is made of it, and at 0 the member bends without "
+    "resistance (its stiffness matrix singular)");
 constexpr Rule kScaleUnit = number(" Pa").above(0).because(
     "it multiplies the numbers of its list, and a list of sizes or moduli of 0 or of the other sign has no meaning");
 constexpr Rule kCoordinate = any("a coordinate takes any value", " m");
 constexpr Rule kDirection = any("a component of a direction; the command refuses a direction of zero length");
 constexpr Rule kOffset = any("a component of a joint offset, any length", " m");
-constexpr Rule kReferencePressure = number(" Pa").above(0);
+constexpr Rule kReferencePressure = number(" Pa").above(0).because(
+    "the model scales the pressure by it, as p / reference: it divides by it, and a negative one turns compression "
+    "into tension");
 
 // The cone q = k p of a Drucker-Prager soil in triaxial compression.
 constexpr Rule kConeSlope = number().above(0).below(3).because(
@@ -219,7 +240,7 @@ constexpr Rule kCriticalRatio = number().above(0).below(3).because(
     "of 90 degrees, and at 0 the soil has no strength");
 constexpr Rule kSandConfinement = number(" Pa").atLeast(0).because(
     "the sand starts under this isotropic compression; a mean tension is outside every cohesionless sand's surfaces");
-constexpr Rule kCount = whole().atLeast(1);
+constexpr Rule kCount = whole().atLeast(1).because("a count of what the model makes or does, of which it needs one at least");
 
 const Parameter kMaterialTag{"material", tag()};
 
@@ -311,12 +332,31 @@ std::vector<Statement> materials() {
         "the cones' apex lies at the mean pressure p = cohesion (|s - p alpha| = sqrt(2/3) r (p - cohesion), p "
         "positive in compression): a soil's cohesion c puts it at the mean tension -c, so give cohesion = -c (0 for "
         "a cohesionless soil); above 0 the soil would have no strength at all below that compression");
-    const Rule dilationRatio = number().above(0).below(3).because(
-        "the stress ratio q / p at which the plastic flow turns from compaction to dilation: the flow divides by it, "
-        "and no stress takes q / p to 3 (a friction angle of 90 degrees)");
+    // The non-associated flow of the curve forms, m = dev(n) + D
+    // dilation_scale delta with D = (q^2 - (p eta)^2) / (q^2 + (p eta)^2) / 3:
+    // it reads the ratio through its square and divides by neither.
+    const Rule dilationRatio = number().atLeast(0).because(
+        "the stress ratio q / p at which the plastic flow turns from compaction to dilation, D = (q^2 - (p "
+        "dilation_angle_eta)^2) / (q^2 + (p dilation_angle_eta)^2) / 3: 0 dilates at every shear, a ratio the surfaces "
+        "never reach compacts at every shear, and a negative one is no q / p of a stress (the flow reads its square)");
+    // The correction divides by n : Ee : m = 2 G |dev n|^2 + 3 K D
+    // dilation_scale tr(n), which a large scale takes through 0 on the
+    // compaction side (D = -1/3); where depends on K / G and the surfaces'
+    // sizes, and 3 bounds what a soil's dilatancy takes.
     const Rule dilationScale = number().atLeast(0).atMost(3).because(
-        "the trace of the plastic flow direction lies within plus and minus dilation_scale: its volume change per "
-        "unit of shear, which a stress ratio below 3 keeps below 3 (50 is 0.5 typed as a percentage)");
+        "the plastic flow's volume change per unit of shear: its trace 3 D dilation_scale runs from -dilation_scale "
+        "(compaction, below dilation_angle_eta) to dilation_scale (dilation, above it), 0 keeps the volume, a negative "
+        "scale would dilate the soil below that ratio and compact it above, and the return divides by 2 G + 3 K D "
+        "dilation_scale tr(n), which a large scale takes through 0 (50 is 0.5 typed as a percentage)");
+    // The list forms' flow is associated (the normal of the surface): it
+    // reads neither.
+    const std::vector<Parameter> unusedDilation{
+        {"dilation_angle_eta",
+         any("not read: the list form's plastic flow is associated, along the yield surface's normal, which sets the "
+             "volume change itself (the curve forms' non-associated flow reads it)")},
+        {"dilation_scale",
+         any("not read: the list form's plastic flow is associated, along the yield surface's normal, which sets the "
+             "volume change itself (the curve forms' non-associated flow reads it)")}};
     // The list forms start anywhere inside the cones; the curve forms scale
     // the curve's radii by the starting pressure, which must be a compression.
     const Rule listStart = number(" Pa").atLeast(the("cohesion")).because(
@@ -465,10 +505,14 @@ std::vector<Statement> materials() {
         {"liquefaction_mfc", kCriticalRatio.because(
                                  "the peak stress ratio q / p: at 0 the sand carries no shear, and 6 sin phi / "
                                  "(3 - sin phi) reaches 3 only at a friction angle of 90 degrees")},
-        {"liquefaction_mdc", number().above(0).below(the("liquefaction_mfc")).because(
-                                 "the phase transformation ratio, where the dilatancy turns from contraction to "
-                                 "dilation, lies below the peak ratio: a sand that reaches its peak before it "
-                                 "dilates is another sand")},
+        // The dilatancy reads mdc only as dre1 (mdc - eta) where that is
+        // negative, eta the stress ratio, which never passes mfc.
+        {"liquefaction_mdc", number().atLeast(0).atMost(the("liquefaction_mfc")).because(
+                                 "the phase transformation ratio q / p, where the dilatancy dre1 (mdc - eta) turns "
+                                 "the sand from contraction to dilation as the stress ratio eta passes it: eta never "
+                                 "passes the peak ratio liquefaction_mfc, so mdc = mfc is a sand that only contracts "
+                                 "and a ratio above it is one no stress reaches (give mfc), and a negative one is no "
+                                 "q / p of a stress")},
         {"liquefaction_dre1", notNegative.because("the reversible dilatancy generated")},
         {"liquefaction_Dre2", notNegative.because("the reversible dilatancy released")},
         {"liquefaction_Dir", notNegative.atMost(1).because(
@@ -492,7 +536,7 @@ std::vector<Statement> materials() {
         {"plastic_rate_intensity_beta", number().atLeast(0).atMost(1).because(
                                             "the plastic part of a compressive strain increment is beta times it at "
                                             "most: 0 gives no plastic strain, 1 all of the increment")},
-        {"compressive_K", number().atLeast(0).below(0.70710678).because(
+        {"compressive_K", number().atLeast(0).below(0.70710678118654752).because(
                               "K = sqrt(2) (fb/fc - 1) / (2 fb/fc - 1) from the ratio fb/fc of the biaxial to the "
                               "uniaxial compressive strength (1.16 for most concretes, K = 0.17): a negative K leaves "
                               "no compressive equivalent stress (its root is not a number), and K reaches "
@@ -693,11 +737,11 @@ std::vector<Statement> materials() {
          concat({densityENu(), curve})},
         {{"add_constitutive_model_NDMaterialLT_RoundedMohrCoulombMultipleYieldSurface"},
          nullptr,
-         concat({densityENu(), pressureDependence(listStart), {{"RMC_shape_k", kExtensionRatio}}, dilation,
+         concat({densityENu(), pressureDependence(listStart), {{"RMC_shape_k", kExtensionRatio}}, unusedDilation,
                  listSurfaces})},
         {{"add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface"},
          nullptr,
-         concat({densityENu(), pressureDependence(listStart), dilation, listSurfaces})},
+         concat({densityENu(), pressureDependence(listStart), unusedDilation, listSurfaces})},
         {{"add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface_by_GGmax"},
          nullptr,
          concat({{{"mass_density", kDensity}, {"initial_shear_modulus", kModulus}, {"poisson_ratio", kPoisson}},
@@ -738,8 +782,8 @@ std::vector<Statement> materials() {
                                            "the sand starts under this isotropic pressure, and its yield cone, of "
                                            "the size m p around the back stress, closes at p = 0, where its first "
                                            "step has no value")},
-          {"number_of_subincrements", kCount},
-          {"maximum_number_of_iterations", kCount},
+          {"number_of_subincrements", kCount.because("each strain increment is integrated in this many equal parts, one at least")},
+          {"maximum_number_of_iterations", kCount.because("the implicit integration iterates at most this many times, once at least")},
           {"tolerance_1", number().above(0).because("an iteration stops where its residual falls below it")},
           {"tolerance_2", number().above(0).because("an iteration stops where its residual falls below it")}}},
         {{"add_constitutive_model_NDMaterial_sanisand_2008"},
@@ -752,7 +796,9 @@ std::vector<Statement> materials() {
           {"sanisand2008_G0", sandG0},
           {"sanisand2008_K0", number().above(0).because("the bulk modulus constant")},
           {"sanisand2008_Pat", atmospheric},
-          {"sanisand2008_k_c", notNegative},
+          {"sanisand2008_k_c", notNegative.because(
+                                   "the moduli's floor k_c Pat: p_c = max(p, k_c Pat) enters (p_c / Pat)^(1/2) and "
+                                   "(p_c / Pat)^(2/3), and a negative floor lets a mean tension under the root")},
           {"sanisand2008_alpha_cc", kCriticalRatio},
           {"sanisand2008_c", kExtensionRatio},
           {"sanisand2008_xi", criticalExponent},
@@ -766,7 +812,9 @@ std::vector<Statement> materials() {
           {"sanisand2008_nb", sandNb},
           {"sanisand2008_A0", sandA0},
           {"sanisand2008_nd", sandNd},
-          {"sanisand2008_p_r", number(" Pa").atLeast(0)},
+          {"sanisand2008_p_r", number(" Pa").atLeast(0).because(
+                                   "the pressure below which the cap's hardening reads p / (e^(-1/rho_c) p_r); a "
+                                   "negative one is a tension, which no sand's cap starts from")},
           {"sanisand2008_rho_c", number().above(0).because(
                                      "the cap's compression index: its hardening raises the void ratio to "
                                      "-1/rho_c and divides by rho_c less the swelling index (p0 / Pat)^(1/3) / K0, "
@@ -774,7 +822,9 @@ std::vector<Statement> materials() {
           {"sanisand2008_theta_c", number().above(0).because(
                                        "the cap's exponent: its hardening divides by 1 - V^theta_c, which is 0 at "
                                        "theta_c = 0")},
-          {"sanisand2008_X", notNegative},
+          {"sanisand2008_X", notNegative.because(
+                                 "the factor of the flow's shear term (3/2 / p) X w s near the isotropic axis: a "
+                                 "negative one turns that plastic shear against the stress, a negative dissipation")},
           {"sanisand2008_z_max", sandZmax},
           {"sanisand2008_cz", sandCz},
           {"sanisand2008_p0", number(" Pa").above(0).because("the cap closes the yield surface at this pressure")},
@@ -783,8 +833,8 @@ std::vector<Statement> materials() {
                                     "size m p around the back stress, closes at p = 0, where its first step has no "
                                     "value; the cap closes the surface at sanisand2008_p0, beyond which a start lies "
                                     "outside it")},
-          {"number_of_subincrements", kCount},
-          {"maximum_number_of_iterations", kCount},
+          {"number_of_subincrements", kCount.because("each strain increment is integrated in this many equal parts, one at least")},
+          {"maximum_number_of_iterations", kCount.because("the implicit integration iterates at most this many times, once at least")},
           {"tolerance_1", number().above(0).because("an iteration stops where its residual falls below it")},
           {"tolerance_2", number().above(0).because("an iteration stops where its residual falls below it")}}},
         {{"add_constitutive_model_NDMaterialLT_New_Pisano"}, "NewPisanoLT", pisano},
@@ -804,7 +854,9 @@ std::vector<Statement> uniaxialAndPlaneStress() {
     // envelope by a1 (a3) times the yield strength after a plastic strain
     // of a2 (a4) times the yield strain.
     const std::vector<Parameter> steel{
-        {"yield_strength", number(" Pa").above(0)},
+        {"yield_strength", number(" Pa").above(0).because(
+                              "the yield stress: the rule measures its strains in yield strains fy / E0, and at 0 it "
+                              "divides by zero")},
         {"elastic_modulus", kModulus},
         {"strain_hardening_ratio", number().below(1).because(
                                        "the post-yield slope over the elastic one: at 1 or more the steel never "
@@ -833,27 +885,47 @@ std::vector<Statement> uniaxialAndPlaneStress() {
         {{"add_constitutive_model_uniaxial_steel02"},
          "Steel02",
          concat({steel,
-                 {{"R0", number().above(0).because("the transition exponent from the elastic to the plastic slope")},
-                  {"cR1", number().atLeast(0).below(1).because(
-                              "the transition exponent R0 (1 - cR1 xi / (cR2 + xi)) must stay positive after every "
-                              "reversal")},
+                 {{"R0", number().above(0).because(
+                             "the exponent R of the transition from the elastic to the plastic slope starts at R0, "
+                             "and the curve (1 + |r|^R)^(1/R) divides by it")},
+                  // R = R0 (1 - cR1 xi / (cR2 + xi)) for the excursion xi >= 0,
+                  // where xi / (cR2 + xi) runs from 0 up to below 1: R stays
+                  // above 0 for every xi while cR1 <= 1.
+                  {"cR1", number().atLeast(0).atMost(1).because(
+                              "the transition exponent R = R0 (1 - cR1 xi / (cR2 + xi)) falls with the excursion xi "
+                              "from R0 towards R0 (1 - cR1), and stays positive for every xi up to cR1 = 1 (R0 cR2 / "
+                              "(cR2 + xi) there); above 1 it reaches 0 at xi = cR2 / (cR1 - 1), where the curve "
+                              "divides by it, and below 0 it would grow with the excursion instead of falling")},
                   {"cR2", number().above(0).because(
-                              "the transition exponent divides by cR2 + xi, xi = 0 at the first yield")}},
+                              "the transition exponent reads xi / (cR2 + xi), xi = 0 at the first yield: 0 / 0 at "
+                              "cR2 = 0, and a negative cR2 makes cR2 + xi vanish at xi = -cR2")}},
                  isotropicHardening})},
         {{"add_constitutive_model_uniaxial_concrete02"},
          "Concrete02",
-         {{"compressive_strength", number(" Pa").below(0).because("a compression, given negative")},
-          {"strain_at_compressive_strength", number().below(0).because("a compression, given negative")},
-          {"crushing_strength", number(" Pa").below(0).atLeast(the("compressive_strength")).because(
+         {{"compressive_strength", number(" Pa").below(0).because(
+                                       "a compression, given negative: the initial modulus Ec0 = 2 "
+                                       "compressive_strength / strain_at_compressive_strength is made of it, and at 0 "
+                                       "the concrete has no stiffness")},
+          {"strain_at_compressive_strength", number().below(0).because(
+                                                 "a compression, given negative: the envelope's parabola reads "
+                                                 "strain / strain_at_compressive_strength, which divides by it")},
+          {"crushing_strength", number(" Pa").atMost(0).atLeast(the("compressive_strength")).because(
                                     "a compression, given negative, not larger than compressive_strength: the "
-                                    "envelope softens from its peak to the crushing strength")},
+                                    "envelope softens from its peak to the crushing strength (0 crushes the "
+                                    "concrete to nothing), and a tension would lift it past the stress-free line")},
           {"strain_at_crushing_strength", number().below(the("strain_at_compressive_strength")).because(
                                               "the envelope reaches the crushing strength beyond the peak")},
           {"lambda", number().atLeast(0).below(1).because(
                          "the unloading slope at the crushing strain is lambda times the initial modulus; the "
                          "unloading rule divides by 1 - lambda")},
-          {"tensile_strength", number(" Pa").above(0)},
-          {"tension_softening_stiffness", number(" Pa").above(0)}}},
+          {"tensile_strength", number(" Pa").atLeast(0).because(
+                               "the tension envelope rises to it at the strain tensile_strength / Ec0 and softens "
+                               "from it (0 is a concrete without tension): a negative one puts the crack on the "
+                               "compression side")},
+          {"tension_softening_stiffness", number(" Pa").above(0).because(
+                                          "the slope at which the cracked concrete's tension falls to 0: the "
+                                          "strain where it ends, tensile_strength (1 / "
+                                          "tension_softening_stiffness + 1 / Ec0), divides by it")}}},
         {{"add_material_stochastic_uniaxial_elastic"},
          nullptr,
          {{"uncertain_elastic_modulus", tag()}, {"elastic_modulus_scale_factor", scale}}},
@@ -882,9 +954,11 @@ std::vector<Statement> uniaxialAndPlaneStress() {
         {{"add_constitutive_model_NDMaterial_PlasticDamageConcretePlaneStress"},
          nullptr,
          {{"elastic_modulus", kModulus},
-          {"poisson_ratio", kPoisson},
-          {"tensile_yield_strength", number(" Pa").above(0)},
-          {"compressive_yield_strength", number(" Pa").above(0)},
+          {"poisson_ratio", kPlaneStressPoisson},
+          {"tensile_yield_strength", number(" Pa").above(0).because(
+                                     "the damage law dp = 1 - (ft / tau) exp(Ap (1 - tau / ft)) divides by it")},
+          {"compressive_yield_strength", number(" Pa").above(0).because(
+                                         "the compressive damage threshold r0, which the damage law dn divides by")},
           {"plastic_deformation_rate", number().atLeast(0).atMost(1).because(
                                            "the plastic part of a compressive strain increment is this fraction of "
                                            "it at most: 0 gives no plastic strain, 1 all of the increment")},
@@ -903,7 +977,7 @@ std::vector<Statement> uniaxialAndPlaneStress() {
                         "at 0): a turn beyond a whole one either way is no direction a bar takes")}}},
         {{"add_constitutive_model_NDMaterial_PlaneStressLayeredMaterial"},
          nullptr,
-         {{"number_of_layers", kCount},
+         {{"number_of_layers", kCount.because("the layers through the thickness, one at least")},
           {"thickness_array", list().above(0).because("each layer's thickness (times thickness_scale_unit)")},
           {"thickness_scale_unit", kLength.because("it multiplies the thicknesses of thickness_array")},
           {"material", text()}}},
@@ -932,12 +1006,12 @@ std::vector<Statement> sections() {
         {{"add_section_elastic_membrane_plate_to_shell"},
          nullptr,
          {{"elastic_modulus", kModulus},
-          {"poisson_ratio", kPoisson},
+          {"poisson_ratio", kPlaneStressPoisson},
           {"thickness", shellThickness},
           {"mass_density", kDensity}}},
         {{"add_section_layered_shell_fiber"},
          nullptr,
-         {{"number_of_layers", kCount},
+         {{"number_of_layers", kCount.because("the layers through the thickness, one at least")},
           {"thickness_array", list().above(0).because("each layer's thickness (times thickness_scale_unit)")},
           {"material", text()},
           {"thickness_scale_unit", kLength.because("it multiplies the thicknesses of thickness_array")},
@@ -1095,19 +1169,29 @@ std::vector<Statement> lineElementsAndShells() {
         {{"add_element_BearingElastomericPlasticity3d"},
          nullptr,
          {node1, node2, kMaterialTag,
-          {"mass", number(" kg").atLeast(0)},
+          {"mass", number(" kg").atLeast(0).because(
+                      "the bearing's mass, lumped at its nodes: 0 is none, and a negative mass pushes the motion on "
+                      "instead of resisting it")},
           {"initial_elastic_modulus", number(" N/m").above(0).because(
                                           "the yield displacement divides the strength by the initial stiffness")},
-          {"characteristic_strength", number(" N").atLeast(0)},
+          {"characteristic_strength", number(" N").atLeast(0).because(
+                                        "the force at which the bearing yields: 0 makes it a hardening spring alone, "
+                                        "and a negative strength yields against the displacement")},
           {"alpha1", number().atLeast(0).below(1).because(
                          "the post-yield stiffness is alpha1 times initial_elastic_modulus, and 1 - alpha1 of it "
                          "yields")},
           {"alpha2", number().atLeast(0).below(1).because(
                          "the nonlinear hardening spring is alpha2 times initial_elastic_modulus")},
           {"mu", number().above(0).because("the exponent of the hardening spring alpha2 k |u|^mu")},
-          {"torsional_stiffness", number(" N*m").atLeast(0)},
-          {"moment_x_stiffness", number(" N*m").atLeast(0)},
-          {"moment_y_stiffness", number(" N*m").atLeast(0)},
+          {"torsional_stiffness", number(" N*m").atLeast(0).because(
+                                    "a spring of the bearing: 0 leaves the rotation free, a negative one gives "
+                                    "energy")},
+          {"moment_x_stiffness", number(" N*m").atLeast(0).because(
+                                   "a spring of the bearing: 0 leaves the rotation free, a negative one gives "
+                                   "energy")},
+          {"moment_y_stiffness", number(" N*m").atLeast(0).because(
+                                   "a spring of the bearing: 0 leaves the rotation free, a negative one gives "
+                                   "energy")},
           {"local_y_vector_x", kDirection}, {"local_y_vector_y", kDirection}, {"local_y_vector_z", kDirection},
           {"local_z_vector_x", kDirection}, {"local_z_vector_y", kDirection}, {"local_z_vector_z", kDirection},
           {"shear_length_ratio", number().atLeast(0).atMost(1).because(

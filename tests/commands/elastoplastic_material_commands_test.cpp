@@ -100,7 +100,7 @@ TEST_F(ElastoplasticMaterialCommands, ElasticConstantsThatCannotBeAreRefused) {
     const RefusedCommand cases[] = {
         {[] { return add_constitutive_model_NDMaterialLT_vonmises_linear_hardening(1, 7800, 0.0, 0.3, 2.5e8, 0, 0); },
          "Error: (add material type VonMises) Material 1: elastic_modulus must be "
-         "positive (elastic_modulus = 0 Pa); the material is not made."},
+         "positive (elastic_modulus = 0 Pa): an elastic stiffness: at 0 the stiffness matrix it makes is singular"},
         {[] {
              return add_constitutive_model_NDMaterialLT_druckerprager_non_associate_armstrong_frederick_independent(
                  1, 2000, 1e8, 0.5, 0.8, 1e6, 10, 4e3, 1e5, 1.5, 0.6);

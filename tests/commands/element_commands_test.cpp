@@ -324,7 +324,10 @@ TEST_F(ElementCommands, CosseratConstantsAreRefusedNamingTheBoundAndItsValues) {
         const char* fault;
     };
     const Case cases[] = {
-        {-1, 4e7, 3e7, 1e7, 0, 0, 300, "mass_density must not be negative (mass_density = -1 kg/m^3)"},
+        {-1, 4e7, 3e7, 1e7, 0, 0, 300,
+         "mass_density must not be negative (mass_density = -1 kg/m^3): the density times the volume is the mass: 0 "
+         "gives no mass (a static analysis needs none), and a negative mass turns the inertia into a push along the "
+         "motion, which the dynamic steps then amplify"},
         {2000, 4e7, -1e7, 1e7, 0, 0, 300,
          "mu must be positive (mu = -1e+07 Pa): the shear modulus of the force stress: at 0 the Cosserat coupling "
          "number chi / (2 mu + chi) reaches its limit 1, where the rotations carry the whole shear"},

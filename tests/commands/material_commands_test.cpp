@@ -66,7 +66,7 @@ TEST_F(MaterialCommands, ConstantsWithoutAPositiveDefiniteStiffnessAreRefusedWit
          "Error: (add material type linear_elastic_crossanisotropic) Material 1: poisson_ratio_h_v is "
          "too large for the other constants (poisson_ratio_h_v = 0.5)"},
         {[] { return add_constitutive_model_NDMaterial_linear_elastic_crossanisotropic(1, 6e7, 4e7, 0.2, 0.3, 0, 0); },
-         "Material 1: shear_modulus_h_v must be positive (shear_modulus_h_v = 0 Pa); the material is not made.\n"},
+         "Material 1: shear_modulus_h_v must be positive (shear_modulus_h_v = 0 Pa): an elastic stiffness"},
         {[] {
              return add_constitutive_model_NDMaterialLT_Duncan_Chang_nonlinear_elastic_isotropic_3d(2, 2000, 3e7, 0.5,
                                                                                                     500, 1e5, 0.5);

@@ -111,9 +111,10 @@ TEST_F(ShellMaterialCommands, RefusalsNameTheirCauseAndMakeNothing) {
         // Constants.
         {"Section 110: elastic_modulus must be positive (elastic_modulus = 0 Pa)",
          [] { return add_section_elastic_membrane_plate_to_shell(110, 0.0, 0.2, 0.2, 2500.0); }},
-        {"Section 110: poisson_ratio must lie between -1 and 0.5, both excluded (poisson_ratio = 0.5)",
-         [] { return add_section_elastic_membrane_plate_to_shell(110, 30e9, 0.5, 0.2, 2500.0); }},
-        {"Section 110: poisson_ratio must lie between -1 and 0.5, both excluded (poisson_ratio = -1)",
+        // A plate in plane stress: E / (1 - nu^2) ends at nu = 1, not at 0.5.
+        {"Section 110: poisson_ratio must lie between -1 and 1, both excluded (poisson_ratio = 1)",
+         [] { return add_section_elastic_membrane_plate_to_shell(110, 30e9, 1.0, 0.2, 2500.0); }},
+        {"Section 110: poisson_ratio must lie between -1 and 1, both excluded (poisson_ratio = -1)",
          [] { return add_section_elastic_membrane_plate_to_shell(110, 30e9, -1.0, 0.2, 2500.0); }},
         {"Section 110: thickness must be positive (thickness = -0.2 m)",
          [] { return add_section_elastic_membrane_plate_to_shell(110, 30e9, 0.2, -0.2, 2500.0); }},
@@ -124,9 +125,9 @@ TEST_F(ShellMaterialCommands, RefusalsNameTheirCauseAndMakeNothing) {
              return add_constitutive_model_NDMaterial_PlasticDamageConcretePlaneStress(20, -30e9, 0.2, 3e6, 30e6, 0.4,
                                                                                        0.5, 2, 0.75);
          }},
-        {"Material 20: poisson_ratio must lie between -1 and 0.5, both excluded (poisson_ratio = 0.6)",
+        {"Material 20: poisson_ratio must lie between -1 and 1, both excluded (poisson_ratio = 1.2)",
          [] {
-             return add_constitutive_model_NDMaterial_PlasticDamageConcretePlaneStress(20, 30e9, 0.6, 3e6, 30e6, 0.4,
+             return add_constitutive_model_NDMaterial_PlasticDamageConcretePlaneStress(20, 30e9, 1.2, 3e6, 30e6, 0.4,
                                                                                        0.5, 2, 0.75);
          }},
         {"Material 20: tensile_yield_strength must be positive (tensile_yield_strength = 0 Pa)",

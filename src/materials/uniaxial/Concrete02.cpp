@@ -27,7 +27,9 @@ VESK_STATEMENT(UniaxialMaterial, Concrete02,
                               "= "
                            << ft << " Pa / " << Ec0 << " Pa";
                    std::string warning = uniaxial::yieldStrainWarning(compression.str(), epsc0 / 2.0, "concrete");
-                   if (warning.empty()) warning = uniaxial::yieldStrainWarning(tension.str(), ft / Ec0, "concrete");
+                   // A tensile strength of 0 is a concrete without tension: no cracking strain to warn of.
+                   if (warning.empty() && ft != 0.0)
+                       warning = uniaxial::yieldStrainWarning(tension.str(), ft / Ec0, "concrete");
                    return {new Concrete02(number, fc, epsc0, fcu, epscu, lambda, ft, Ets), warning};
                });
 

@@ -11,7 +11,7 @@
 VESK_REGISTER(UniaxialMaterial, Steel02, 1012);
 
 // The transition exponent R = R0 (1 - cR1 xi / (cR2 + xi)) stays positive
-// for every excursion xi >= 0 where R0 is above 0, cR1 in [0, 1) and cR2
+// for every excursion xi >= 0 where R0 is above 0, cR1 in [0, 1] and cR2
 // above 0: the ranges its command checks.
 // The statement's constants lie in their ranges: its command checks them
 // against the table of admissible ranges (commands/parameter_range_table.cpp)

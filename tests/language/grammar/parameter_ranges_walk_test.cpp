@@ -101,6 +101,9 @@ Found valueOf(const std::string& statement, const std::string& name) {
     return {};
 }
 
+// A list parameter's value that is no list of numbers.
+const std::string kNotAList = "\"1 x 2\"";
+
 // The shortest text that reads back as v.
 std::string number(double v) {
     for (int digits = 6;; ++digits) {
@@ -261,7 +264,7 @@ TEST_F(ParameterRangesWalk, EveryParameterOfTheStatementsHasItsRangeAndEachSideI
                     v.front() = p.rule.first + 0.5 * (entries.size() > 1 ? entries[1] - entries[0] : 1.0);
                     outside.push_back(listText(v));
                 }
-                outside.push_back("\"1 x 2\"");  // not a list of numbers
+                outside.push_back(kNotAList);
             } else {
                 // The unit of the example's value, and its SI scale (a dry run of 1 in it).
                 std::smatch m;
@@ -300,6 +303,13 @@ TEST_F(ParameterRangesWalk, EveryParameterOfTheStatementsHasItsRangeAndEachSideI
                                                                  : "(" + std::string(p.name) + " = ";
                 EXPECT_NE(run.output.find(named), std::string::npos)
                     << where << ": the refusal does not name " << p.name << ": " << statement << "\n" << run.output;
+                // ... and says why the range holds, after the value (a text
+                // that is no list is told what in it is not a number).
+                if (value == kNotAList) continue;
+                const std::string why = p.rule.why != nullptr ? std::string("): ") + p.rule.why : std::string();
+                EXPECT_TRUE(!why.empty() && run.output.find(why) != std::string::npos)
+                    << where << ": the refusal of " << p.name << " = " << value << " does not say why its range holds: "
+                    << statement << "\n" << run.output;
             }
         }
     }
@@ -325,15 +335,19 @@ TEST_F(ParameterRangesWalk, EveryParameterOfTheStatementsHasItsRangeAndEachSideI
     }
 }
 
-// Every rule of the table says what it admits: a number has a bound, a
-// value that takes every number says why, and a bound that is another
-// parameter names one of its statement.
+// Every rule of the table says what it admits and why: a number has a
+// bound, every rule that refuses a value (a number, a whole number, a list)
+// and every value that takes every number says why, and a bound that is
+// another parameter names one of its statement.
 TEST(ParameterRangesTable, RulesSayWhatTheyAdmit) {
     for (const pr::Statement& s : pr::statements())
         for (const pr::Parameter& p : s.parameters) {
             const pr::Rule& r = p.rule;
-            if (r.kind == pr::Kind::Any) {
-                EXPECT_NE(r.why, nullptr) << p.name;
+            if (r.kind != pr::Kind::Tag && r.kind != pr::Kind::Text) {
+                EXPECT_TRUE(r.why != nullptr && *r.why != '\0')
+                    << p.name << " of " << (s.functions.empty() ? s.maker : s.functions.front())
+                    << (r.kind == pr::Kind::Any ? " admits every value" : " has a range")
+                    << " without saying why: a refusal of it would stop after the value";
             }
             if (r.kind == pr::Kind::Number || r.kind == pr::Kind::Whole) {
                 EXPECT_TRUE(r.low.kind != pr::Bound::None || r.high.kind != pr::Bound::None)
