@@ -169,39 +169,71 @@ TEST_P(BothModels, TrialsStartFromTheCommittedState) {
 // a compaction below the phase-transformation ratio C_MDC and a dilation
 // beyond it, so the volumetric strain turns from compaction to dilation
 // just past C_MDC (the elastic compaction of the rising p delays it).
-TEST_P(BothModels, DrainedTriaxialRisesToThePeakRatioAndDilatesPastPhaseTransformation) {
-    const double Mpc = 1.35, Mdc = 1.0;
-    const auto c = sand(Mpc, Mdc, 0.0, 0.0);
-    const auto m = GetParam().make(c, p0);
-    double lateral = 0.0, previousVolume = 0.0, etaAtTurn = -1.0, eta = 0.0;
+// Drained triaxial compression at a constant cell pressure p0, 400 axial
+// steps of 2e-4: the stress ratio q / p and the volume's compaction rate of
+// each step.
+struct DrainedStep {
+    double eta;
+    double rate;  // compaction positive
+};
+std::vector<DrainedStep> drainedTriaxial(NDMaterialLT& m, const std::vector<double>& c) {
+    std::vector<DrainedStep> steps;
+    double lateral = 0.0, previousVolume = 0.0;
     for (int k = 0; k < 400; ++k) {
         const double d11 = -2e-4;
         bool done = false;
         for (int it = 0; it < 200 && !done; ++it) {
             const Tensor2 d = diag(d11, lateral, lateral);
-            ASSERT_EQ(m->setTrialStrainIncr(asDTensor(d)), 0);
-            const double residual = m->getStressTensor()(1, 1) + p0;
+            if (m.setTrialStrainIncr(asDTensor(d)) != 0) return steps;
+            const double residual = m.getStressTensor()(1, 1) + p0;
             done = std::fabs(residual) < 1e-7 * p0;
             // The elastic slope of the lateral stress over the lateral strain.
-            lateral -= residual / lateralSlope(c, *m);
+            lateral -= residual / lateralSlope(c, m);
         }
-        ASSERT_TRUE(done) << "step " << k;
-        const double volume = -elastoplastic::trace(elastoplastic::toTensor2(m->getStrainTensor()));
-        m->commitState();
+        if (!done) return steps;
+        const double volume = -elastoplastic::trace(elastoplastic::toTensor2(m.getStrainTensor()));
+        m.commitState();
         lateral = 0.0;
-        const Tensor2 s = stressOf(*m);
-        eta = deviatorQ(s) / meanPressure(*m);
-        EXPECT_LE(eta, Mpc * (1.0 + 1e-9)) << "step " << k;
-        const double rate = volume - previousVolume;  // compaction positive
+        steps.push_back({deviatorQ(stressOf(m)) / meanPressure(m), volume - previousVolume});
         previousVolume = volume;
+    }
+    return steps;
+}
+
+TEST_P(BothModels, DrainedTriaxialRisesToThePeakRatioAndDilatesPastPhaseTransformation) {
+    const double Mpc = 1.35, Mdc = 1.0;
+    const auto c = sand(Mpc, Mdc, 0.0, 0.0);
+    const auto m = GetParam().make(c, p0);
+    const std::vector<DrainedStep> steps = drainedTriaxial(*m, c);
+    ASSERT_EQ(steps.size(), 400u);
+    double etaAtTurn = -1.0;
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        const auto [eta, rate] = steps[k];
+        EXPECT_LE(eta, Mpc * (1.0 + 1e-9)) << "step " << k;
         if (eta < Mdc) {
             EXPECT_GT(rate, 0.0) << "compaction below C_MDC, step " << k << " eta " << eta;
         }
         if (etaAtTurn < 0.0 && rate < 0.0) etaAtTurn = eta;
     }
-    EXPECT_NEAR(eta, Mpc, 0.01 * Mpc);
+    EXPECT_NEAR(steps.back().eta, Mpc, 0.01 * Mpc);
     EXPECT_GT(etaAtTurn, Mdc);
     EXPECT_LT(etaAtTurn, Mdc + 0.5 * (Mpc - Mdc)) << "the dilation starts well past C_MDC";
+}
+
+// A phase transformation ratio at the peak ratio (C_MDC = C_MPC), which the
+// stress ratio never passes, is a loose sand that only contracts: every
+// step of the same drained path compacts it, up to the peak ratio.
+TEST_P(BothModels, PhaseTransformationAtThePeakRatioOnlyContracts) {
+    const double Mpc = 1.35;
+    const auto c = sand(Mpc, Mpc, 0.0, 0.0);
+    const auto m = GetParam().make(c, p0);
+    const std::vector<DrainedStep> steps = drainedTriaxial(*m, c);
+    ASSERT_EQ(steps.size(), 400u);
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        EXPECT_LE(steps[k].eta, Mpc * (1.0 + 1e-9)) << "step " << k;
+        EXPECT_GT(steps[k].rate, 0.0) << "step " << k << " at q / p = " << steps[k].eta;
+    }
+    EXPECT_NEAR(steps.back().eta, Mpc, 0.01 * Mpc);
 }
 
 struct ShearHistory {

@@ -167,6 +167,38 @@ TEST(Steel02Law, ReversalIsFoundAgainstTheCommittedStrain) {
     EXPECT_EQ(m.trialState().branch, 1);
 }
 
+// At cR1 = 1 the transition exponent R = R0 cR2 / (cR2 + xi) falls towards
+// 0 as the excursions grow, and stays above it: over cycles of growing
+// amplitude, to 30 yield strains, every stress is a number between the
+// hardening asymptotes +-fy + b E0 (strain -+ epsy) (the curve meets them
+// only in the limit), the tangent lies from 0 to E0, and the path is the
+// limit of those just inside the range (cR1 = 1 - 1e-9).
+TEST(Steel02Law, TransitionAtTheEndOfItsRangeStaysBetweenItsAsymptotes) {
+    const double fy = 415e6, E0 = 200e9, b = 0.01, epsy = fy / E0;
+    Steel02 atEnd(1, fy, E0, b, 18.0, 1.0, 0.15, 0.0, 1.0, 0.0, 1.0);
+    Steel02 inside(2, fy, E0, b, 18.0, 1.0 - 1e-9, 0.15, 0.0, 1.0, 0.0, 1.0);
+    double strain = 0.0;
+    int steps = 0;
+    for (int cycle = 1; cycle <= 6; ++cycle)
+        for (const double target : {5.0 * cycle * epsy, -5.0 * cycle * epsy}) {
+            const double d = (target > strain ? 0.25 : -0.25) * epsy;
+            while ((d > 0.0 && strain < target) || (d < 0.0 && strain > target)) {
+                strain += d;
+                ++steps;
+                commitAt(atEnd, strain);
+                commitAt(inside, strain);
+                const double s = atEnd.getStress(), t = atEnd.getTangent();
+                ASSERT_TRUE(std::isfinite(s) && std::isfinite(t)) << "strain " << strain;
+                EXPECT_LE(s, fy + b * E0 * (strain - epsy) + 1e-9 * fy) << "strain " << strain;
+                EXPECT_GE(s, -fy + b * E0 * (strain + epsy) - 1e-9 * fy) << "strain " << strain;
+                EXPECT_GE(t, 0.0) << "strain " << strain;
+                EXPECT_LE(t, E0 * (1.0 + 1e-12)) << "strain " << strain;
+                EXPECT_NEAR(s, inside.getStress(), 1e-6 * fy) << "strain " << strain;
+            }
+        }
+    EXPECT_GT(steps, 400);
+}
+
 // ---------------------------------------------------------------- Concrete02
 
 class Concrete02Law : public testing::Test {
