@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #define VESK_COUNTING_NEW_COUNTERS_ONLY
 #include "../domain/CountingNew.h"
@@ -184,33 +186,41 @@ const PageFrame pageFrames[] = {
 // Every contact class with a contact normal takes the frame the results page
 // gives, and writes the gap of node 2 relative to node 1 in it: node 2 moved
 // by d writes d . t1, d . t2 and d . n in rows 0 to 2 (times one positive
-// factor, the law's measure: a length, or a strain over the shear zone).
+// factor, the law's measure: a length, or a strain over the shear zone). A
+// class that writes the relative position writes d itself there, in global
+// axes, and its force along t1 and t2 follows d . t1 and d . t2 (for the
+// contact stick, whose frame is the global axes, along x and y).
 TYPED_TEST(ContactForming, TheFrameAndTheGapsWrittenAreThoseTheResultsPageGives) {
     using Contact = TypeParam;
-    if constexpr (!std::is_same_v<typename Contact::FramePolicy, NormalVectorFrame>) {
-        GTEST_SKIP() << "no contact normal: its values are in global axes";
-    } else {
-        const Vec3 d{0.3e-3, -0.2e-3, 0.1e-3};
-        for (const PageFrame& f : pageFrames) {
-            SCOPED_TRACE("normal (" + std::to_string(f.v[0]) + ", " + std::to_string(f.v[1]) + ", " +
-                         std::to_string(f.v[2]) + ")");
-            auto pair = pairOf<Contact>(f.v, 2.0);
-            const double length = contact::norm(f.v);
-            const Vec3 n{f.v[0] / length, f.v[1] / length, f.v[2] / length};
-            const Mat3& L = pair->contact->data().L;
-            const Vec3* rows[3] = {&f.t1, &f.t2, &n};
-            for (int r = 0; r < 3; ++r)
-                for (int j = 0; j < 3; ++j) EXPECT_NEAR(L[r][j], (*rows[r])[j], 2e-6) << "row " << r;
-            if constexpr (Contact::ClassTraits::output != ContactOutput::PositionForce) {
-                pair->move(d);
-                pair->commit();
-                const std::vector<float>& out = pair->contact->getElementOutput();
-                const double along[3] = {contact::dot(d, f.t1), contact::dot(d, f.t2), contact::dot(d, n)};
-                const double factor = out[2] / along[2];
-                EXPECT_GT(factor, 0.0);
-                for (int k = 0; k < 3; ++k)
-                    EXPECT_NEAR(out[k], factor * along[k], 1e-6 * std::fabs(factor) * contact::norm(d)) << k;
-            }
+    constexpr bool normal = std::is_same_v<typename Contact::FramePolicy, NormalVectorFrame>;
+    const Vec3 d{0.3e-3, -0.2e-3, 0.1e-3};
+    const PageFrame global{{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
+    std::vector<PageFrame> frames(std::begin(pageFrames), std::end(pageFrames));
+    if (!normal) frames = {global};
+    for (const PageFrame& f : frames) {
+        SCOPED_TRACE("normal (" + std::to_string(f.v[0]) + ", " + std::to_string(f.v[1]) + ", " +
+                     std::to_string(f.v[2]) + ")");
+        auto pair = pairOf<Contact>(f.v, 2.0);
+        const double length = contact::norm(f.v);
+        const Vec3 n{f.v[0] / length, f.v[1] / length, f.v[2] / length};
+        const Mat3& L = pair->contact->data().L;
+        const Vec3* rows[3] = {&f.t1, &f.t2, &n};
+        for (int r = 0; r < 3; ++r)
+            for (int j = 0; j < 3; ++j) EXPECT_NEAR(L[r][j], (*rows[r])[j], 2e-6) << "row " << r;
+        pair->move(d);
+        pair->commit();
+        const std::vector<float>& out = pair->contact->getElementOutput();
+        const double along[3] = {contact::dot(d, f.t1), contact::dot(d, f.t2), contact::dot(d, n)};
+        const double size = contact::norm(d);
+        if constexpr (Contact::ClassTraits::output != ContactOutput::PositionForce) {
+            const double factor = out[2] / along[2];
+            EXPECT_GT(factor, 0.0);
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(out[k], factor * along[k], 1e-6 * std::fabs(factor) * size) << k;
+        } else {
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(out[k], d[k], 1e-6 * size) << k;
+            const double factor = out[3] / along[0];
+            EXPECT_GT(factor, 0.0);
+            EXPECT_NEAR(out[4], factor * along[1], 1e-6 * factor * size);
         }
     }
 }
