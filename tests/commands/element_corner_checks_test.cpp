@@ -53,7 +53,8 @@ std::vector<ElementClass> classesWith(const std::set<int>& nodeCounts) {
     for (const auto& r : class_registry::registeredClasses()) {
         if (std::string_view(r.kind) != "ELE") continue;
         const ElementClassInfo info = element_class_table::infoOf(r.tag);
-        if (nodeCounts.count(info.nodes) != 0) found.push_back({r.name, r.tag, info.nodes, info.dofs_per_node, info.gauss_points});
+        if (nodeCounts.count(info.nodes) != 0)
+            found.push_back({r.name, r.tag, info.nodes, info.dofs_per_node, info.gauss_points});
     }
     return found;
 }
@@ -183,7 +184,8 @@ class ElementCornerChecks : public CommandTest {};
 // (0.5, 0.5, 1), the middle of the diagonal 2-4 of the top face, its edges
 // to nodes 2 and 4 run opposite ways: the determinant there is 0.
 TEST_F(ElementCornerChecks, EveryBrickClassWarnsOfAFoldedOrFlatCornerAndStaysQuietOnSoundShapes) {
-    Corners folded = cube, foldedFar = cube, flat = cube, sheared = cube, distorted = cube, wedge = cube, mirrored = cube;
+    Corners folded = cube, foldedFar = cube, flat = cube, sheared = cube, distorted = cube, wedge = cube;
+    Corners mirrored = cube;
     folded[2] = {1, 1, -0.04};
     foldedFar[2] = {1, 1, -0.5};
     flat[2] = {0.5, 0.5, 1};
@@ -209,8 +211,9 @@ TEST_F(ElementCornerChecks, EveryBrickClassWarnsOfAFoldedOrFlatCornerAndStaysQui
         ASSERT_EQ(statementNumbers.count(entry->shape.numbers), 1u)
             << "a brick statement of " << entry->shape.numbers << " numbers: give them here";
         int material = 0;
-        for (const Corners* sound : {&cube, static_cast<const Corners*>(&sheared), static_cast<const Corners*>(&distorted)}) {
-            const Attempt a = makeBrick(c, *entry, *sound, material);
+        const std::vector<const Corners*> sound = {&cube, &sheared, &distorted};
+        for (const Corners* shape : sound) {
+            const Attempt a = makeBrick(c, *entry, *shape, material);
             ASSERT_EQ(a.result, 0) << a.said;
             EXPECT_EQ(a.said.find("WARNING"), std::string::npos) << a.said;
             EXPECT_EQ(query_domain_number_of_elements(), 1);
@@ -226,7 +229,7 @@ TEST_F(ElementCornerChecks, EveryBrickClassWarnsOfAFoldedOrFlatCornerAndStaysQui
         ASSERT_EQ(named.size(), 2u) << a.said;
         EXPECT_NEAR(named[103], -0.005, 1e-12);
         EXPECT_NEAR(named[107], -0.005, 1e-12);
-        EXPECT_NE(a.said.find("move these nodes or their neighbours"), std::string::npos) << a.said;
+        EXPECT_NE(a.said.find("Move these nodes or their neighbours"), std::string::npos) << a.said;
 
         // Folded further: warned of where the Gauss points miss it, refused
         // where they see it; never taken without a word.
@@ -292,7 +295,9 @@ struct FourNodeStatement {
     std::function<int(int number, const std::array<int, 4>& nodes)> add;
 };
 
-void threeDimensionalMaterial() { add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d(1, 30e9, 0.2, 2500.0); }
+void threeDimensionalMaterial() {
+    add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d(1, 30e9, 0.2, 2500.0);
+}
 void planeStressMaterial() {
     add_constitutive_model_NDMaterial_PlasticDamageConcretePlaneStress(1, 30e9, 0.2, 3e6, 30e6, 0.4, 0.5, 2.0, 0.75);
 }

@@ -106,7 +106,8 @@ void cornerJacobians(const double (&X)[Shape::nodes][3], Derivatives derivatives
         double J[3][3];
         jacobian<Shape::nodes>(dN, X, J);
         corners[c].det = det3(J);
-        for (int i = 0; i < 3; ++i) corners[c].rows[i] = std::sqrt(J[i][0] * J[i][0] + J[i][1] * J[i][1] + J[i][2] * J[i][2]);
+        for (int i = 0; i < 3; ++i)
+            corners[c].rows[i] = std::sqrt(J[i][0] * J[i][0] + J[i][1] * J[i][1] + J[i][2] * J[i][2]);
     }
 }
 

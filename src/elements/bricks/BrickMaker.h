@@ -214,7 +214,7 @@ void warnFoldedCorners(const char* label, Brick& brick) {
              << nodes[folded[i]]->getTag();
     }
     const char* those = several ? "those corners" : "that corner";
-    said << ", though positive at its Gauss points, so that ";
+    said << ", though positive at its Gauss points; ";
     if (negative && flat)
         said << "the brick is turned inside out near the corners of negative determinant and the three edges of "
                 "those of zero determinant lie in one plane";
@@ -222,7 +222,7 @@ void warnFoldedCorners(const char* label, Brick& brick) {
         said << "the brick is turned inside out near " << those;
     else
         said << "the three edges at " << those << " lie in one plane";
-    said << ", and its stiffness, strains and stresses there are wrong (the analysis runs all the same); move "
+    said << ", and its stiffness, strains and stresses there are wrong (the analysis runs all the same). Move "
          << (several ? "these nodes or their neighbours" : "this node or its neighbours")
          << " so that the three edges at every corner point into the brick, as at a cube's "
             "corners (no node pushed through the face across from it, every face convex).";

@@ -62,8 +62,8 @@ public:
     // corners go around a convex quadrilateral (no crossed order, no corner
     // pointing inward), that the Jacobian determinant is positive at every
     // Gauss point (nodes counter-clockwise in the plane of the in-plane axes)
-    // and no two corners coincide; then forms the pressure's nodal forces. 0, or -1 after a
-    // message with the element detached.
+    // and no two corners coincide; then forms the pressure's nodal forces.
+    // 0, or -1 after a message with the element detached.
     int attachNodes(Domain* domain);
     bool isAttached() const { return attached; }
     int getConstantAxis() const { return constantAxis; }
