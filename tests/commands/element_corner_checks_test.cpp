@@ -113,12 +113,17 @@ struct Attempt {
     std::string said;  // standard output and error
 };
 
-// A fresh model of the class's nodes on the corners X, its materials, and
-// the statement of element 7 with material `material` (or every material in
-// turn, the first that makes it kept in `material`). `empty` positions are
-// given as 0 (no node), as a variable-node brick takes them.
+// Positions whose nodes stand elsewhere than the trilinear map of the
+// corners puts them.
+using Placed = std::map<int, std::array<double, 3>>;
+
+// A fresh model of the class's nodes on the corners X (those of `placed`
+// where it says), its materials, and the statement of element 7 with
+// material `material` (or every material in turn, the first that makes it
+// kept in `material`). `empty` positions are given as 0 (no node), as a
+// variable-node brick takes them.
 Attempt makeBrick(const ElementClass& c, const brick_maker::Entry& entry, const Corners& X, int& material,
-                  const std::function<bool(int)>& empty = [](int) { return false; }) {
+                  const std::function<bool(int)>& empty = [](int) { return false; }, const Placed& placed = {}) {
     Attempt a;
     const std::vector<double>& numbers = statementNumbers.at(entry.shape.numbers);
     for (int m : brickMaterials) {
@@ -126,7 +131,8 @@ Attempt makeBrick(const ElementClass& c, const brick_maker::Entry& entry, const 
         wipe_model();
         std::vector<int> tags(entry.shape.nodes);
         for (int p = 0; p < entry.shape.nodes; ++p) {
-            const std::array<double, 3> x = trilinear(X, Hex27Shape::natural[p]);
+            const auto other = placed.find(p);
+            const std::array<double, 3> x = other != placed.end() ? other->second : trilinear(X, Hex27Shape::natural[p]);
             EXPECT_EQ(add_node(tagOf(p), c.dofs, x[0], x[1], x[2]), 0);
             tags[p] = empty(p) ? 0 : tagOf(p);
         }
@@ -202,7 +208,7 @@ TEST_F(ElementCornerChecks, EveryBrickClassWarnsOfAFoldedOrFlatCornerAndStaysQui
 
     const std::vector<ElementClass> bricks = classesWith({8, 20, 27});
     ASSERT_FALSE(bricks.empty());
-    int variableNodeClasses = 0;
+    int variableNodeClasses = 0, warnedOfAMidSideNode = 0;
     for (const ElementClass& c : bricks) {
         SCOPED_TRACE(c.name);
         const brick_maker::Entry* entry = brick_maker::find(c.name);
@@ -273,6 +279,28 @@ TEST_F(ElementCornerChecks, EveryBrickClassWarnsOfAFoldedOrFlatCornerAndStaysQui
             }
         }
 
+        // A brick with mid-side nodes, the node of edge 3-4 (position 11) at
+        // a fifth of the edge from node 3, past the quarter point: along
+        // the edge x(r) = x3 r (r - 1) / 2 + x11 (1 - r^2) + x4 r (r + 1) / 2,
+        // whose derivative at node 3 (r = -1), (2a - 1/2)(x4 - x3) for the
+        // node at a of the edge, turns back for a < 1/4. On the cube it
+        // scales the r row of corner 3's Jacobian, (x4 - x3) / 2, by 4a - 1:
+        // det J = (4a - 1) / 8 = -0.025 there for a = 0.2 (the other rows,
+        // and the other corners' determinants, keep their signs). Warned
+        // of, or refused where the Gauss points see it.
+        if (c.nodes > 8) {
+            a = makeBrick(c, *entry, cube, material, [](int) { return false; }, {{10, {0.8, 1.0, 1.0}}});
+            if (a.result == 0) {
+                ++warnedOfAMidSideNode;
+                named = namedCorners(a.said);
+                ASSERT_EQ(named.size(), 1u) << a.said;
+                EXPECT_NEAR(named[103], -0.025, 1e-12);
+            } else {
+                EXPECT_NE(a.said.find("has a Jacobian determinant that is not positive"), std::string::npos)
+                    << a.said;
+            }
+        }
+
         // Mirror numbering: refused for its Gauss points, without a second
         // word.
         a = makeBrick(c, *entry, mirrored, material);
@@ -282,6 +310,7 @@ TEST_F(ElementCornerChecks, EveryBrickClassWarnsOfAFoldedOrFlatCornerAndStaysQui
         EXPECT_EQ(query_domain_number_of_elements(), 0);
     }
     EXPECT_GT(variableNodeClasses, 0);
+    EXPECT_GT(warnedOfAMidSideNode, 0);
 }
 
 namespace {
