@@ -1,14 +1,17 @@
 // Contacts form into storage the caller owns: two contacts of one class in
 // different states (one open, or at rest, the other closed and sliding or
 // sticking), formed in turn with one work, each give what they give formed
-// alone; forming allocates nothing once the work has seen the class.
+// alone; forming allocates nothing once the work has seen the class. Every
+// class with a contact normal takes the frame docs/results.md gives it.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #define VESK_COUNTING_NEW_COUNTERS_ONLY
 #include "../domain/CountingNew.h"
@@ -154,3 +157,70 @@ TYPED_TEST(ContactForming, TwoContactsFormedInTurnGiveWhatEachGivesAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The frame docs/results.md gives a contact of normal v (n = v / |v|), by
+// hand for each: along global z, t2 = +y and t1 = t2 x n; otherwise t1 the
+// horizontal (n_y, -n_x, 0) / h and t2 = n x t1 = (n_x n_z, n_y n_z, -h^2) /
+// h down the plane's steepest slope, h = sqrt(n_x^2 + n_y^2).
+struct PageFrame {
+    Vec3 v, t1, t2;
+};
+const double r2 = std::sqrt(2.0), r5 = std::sqrt(5.0);
+const PageFrame pageFrames[] = {
+    {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+    {{0, 0, -3}, {-1, 0, 0}, {0, 1, 0}},
+    {{1e-6, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+    {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}},
+    {{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}},
+    {{0, 2, 0}, {1, 0, 0}, {0, 0, -1}},
+    {{0, -1, 0}, {-1, 0, 0}, {0, 0, -1}},
+    {{1, 0, 1}, {0, -1, 0}, {1 / r2, 0, -1 / r2}},
+    {{0, 1, -1}, {1, 0, 0}, {0, -1 / r2, -1 / r2}},
+    {{1, 2, 2}, {2 / r5, -1 / r5, 0}, {2 / (3 * r5), 4 / (3 * r5), -5 / (3 * r5)}},
+};
+
+}  // namespace
+
+// Every contact class with a contact normal takes the frame the results page
+// gives, and writes the gap of node 2 relative to node 1 in it: node 2 moved
+// by d writes d . t1, d . t2 and d . n in rows 0 to 2 (times one positive
+// factor, the law's measure: a length, or a strain over the shear zone). A
+// class that writes the relative position writes d itself there, in global
+// axes, and its force along t1 and t2 follows d . t1 and d . t2 (for the
+// contact stick, whose frame is the global axes, along x and y).
+TYPED_TEST(ContactForming, TheFrameAndTheGapsWrittenAreThoseTheResultsPageGives) {
+    using Contact = TypeParam;
+    constexpr bool normal = std::is_same_v<typename Contact::FramePolicy, NormalVectorFrame>;
+    const Vec3 d{0.3e-3, -0.2e-3, 0.1e-3};
+    const PageFrame global{{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
+    std::vector<PageFrame> frames(std::begin(pageFrames), std::end(pageFrames));
+    if (!normal) frames = {global};
+    for (const PageFrame& f : frames) {
+        SCOPED_TRACE("normal (" + std::to_string(f.v[0]) + ", " + std::to_string(f.v[1]) + ", " +
+                     std::to_string(f.v[2]) + ")");
+        auto pair = pairOf<Contact>(f.v, 2.0);
+        const double length = contact::norm(f.v);
+        const Vec3 n{f.v[0] / length, f.v[1] / length, f.v[2] / length};
+        const Mat3& L = pair->contact->data().L;
+        const Vec3* rows[3] = {&f.t1, &f.t2, &n};
+        for (int r = 0; r < 3; ++r)
+            for (int j = 0; j < 3; ++j) EXPECT_NEAR(L[r][j], (*rows[r])[j], 2e-6) << "row " << r;
+        pair->move(d);
+        pair->commit();
+        const std::vector<float>& out = pair->contact->getElementOutput();
+        const double along[3] = {contact::dot(d, f.t1), contact::dot(d, f.t2), contact::dot(d, n)};
+        const double size = contact::norm(d);
+        if constexpr (Contact::ClassTraits::output != ContactOutput::PositionForce) {
+            const double factor = out[2] / along[2];
+            EXPECT_GT(factor, 0.0);
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(out[k], factor * along[k], 1e-6 * std::fabs(factor) * size) << k;
+        } else {
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(out[k], d[k], 1e-6 * size) << k;
+            const double factor = out[3] / along[0];
+            EXPECT_GT(factor, 0.0);
+            EXPECT_NEAR(out[4], factor * along[1], 1e-6 * factor * size);
+        }
+    }
+}

@@ -383,21 +383,30 @@ TEST(FourNodeShells, CornerOrderFaultsNameTheCrossingAndTheOrderToGive) {
 // with a straight angle (three corners on a line, refused otherwise) have
 // none.
 TEST(FourNodeShells, AReentrantCornerIsNamedWithTheDiagonalThroughIt) {
+    // The determinant at the corner named, by hand: a quarter of the cross
+    // product of the sides into and out of it, along the quadrilateral's own
+    // normal (a turn of the plane or the other order around changes
+    // nothing): (-0.7, 0.3) x (-0.3, 0.7) / 4 = (-0.49 + 0.09) / 4 = -0.1 at
+    // node 3, (0.7, -0.3) x (0.3, -0.7) / 4 = -0.1 at node 1 and (0.4, 0.6) x
+    // (0.6, 0.4) / 4 = (0.16 - 0.36) / 4 = -0.05 at node 2.
     struct Case {
         const char* name;
         std::array<std::array<double, 3>, 4> points;
         int corner;  // the node named; 0: none
+        double det;  // the Jacobian determinant there
     };
     const double c = std::cos(0.7), s = std::sin(0.7);
     const auto turned = [&](double x, double y, double z) { return std::array<double, 3>{x, c * y - s * z, s * y + c * z}; };
     const std::vector<Case> cases = {
-        {"convex", {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}}, 0},
-        {"convex, clockwise", {{{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}}, 0},
-        {"inward at node 3", {{{0, 0, 0}, {1, 0, 0}, {0.3, 0.3, 0}, {0, 1, 0}}}, 3},
-        {"inward at node 3, clockwise", {{{0, 0, 0}, {0, 1, 0}, {0.3, 0.3, 0}, {1, 0, 0}}}, 3},
-        {"inward at node 1, turned", {{turned(0.7, 0.7, 0), turned(1, 0, 0), turned(1, 1, 0), turned(0, 1, 0)}}, 1},
-        {"inward at node 2, turned", {{turned(0, 0, 0), turned(0.4, 0.6, 0), turned(1, 1, 0), turned(0, 1, 0)}}, 2},
-        {"warped, convex", {{{0, 0, 0}, {1, 0, 0.05}, {1, 1, 0}, {0, 1, 0.05}}}, 0},
+        {"convex", {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}}, 0, 0.0},
+        {"convex, clockwise", {{{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}}, 0, 0.0},
+        {"inward at node 3", {{{0, 0, 0}, {1, 0, 0}, {0.3, 0.3, 0}, {0, 1, 0}}}, 3, -0.1},
+        {"inward at node 3, clockwise", {{{0, 0, 0}, {0, 1, 0}, {0.3, 0.3, 0}, {1, 0, 0}}}, 3, -0.1},
+        {"inward at node 1, turned", {{turned(0.7, 0.7, 0), turned(1, 0, 0), turned(1, 1, 0), turned(0, 1, 0)}}, 1,
+         -0.1},
+        {"inward at node 2, turned", {{turned(0, 0, 0), turned(0.4, 0.6, 0), turned(1, 1, 0), turned(0, 1, 0)}}, 2,
+         -0.05},
+        {"warped, convex", {{{0, 0, 0}, {1, 0, 0.05}, {1, 1, 0}, {0, 1, 0.05}}}, 0, 0.0},
     };
     const int tags[4] = {1, 2, 3, 4};
     for (const Case& k : cases) {
@@ -410,12 +419,26 @@ TEST(FourNodeShells, AReentrantCornerIsNamedWithTheDiagonalThroughIt) {
             continue;
         }
         const int opposite = (k.corner + 1) % 4 + 1;
-        EXPECT_EQ(fault, "nodes 1, 2, 3, 4 make a quadrilateral that is not convex: its corner at node " +
-                             std::to_string(k.corner) + " points inward (an angle above 180 degrees); move node " +
-                             std::to_string(k.corner) +
-                             " out until the quadrilateral is convex, or give it as two 3NodeShell_ANDES elements "
-                             "split along its diagonal from node " +
-                             std::to_string(k.corner) + " to node " + std::to_string(opposite));
+        const std::string lead = "nodes 1, 2, 3, 4 make a quadrilateral that is not convex: its corner at node " +
+                                 std::to_string(k.corner) +
+                                 " points inward (an angle above 180 degrees, the Jacobian determinant ";
+        ASSERT_EQ(fault.rfind(lead, 0), 0u) << fault;
+        double det = 0.0;
+        int consumed = 0;
+        ASSERT_EQ(std::sscanf(fault.c_str() + lead.size(), "%lf there)%n", &det, &consumed), 1) << fault;
+        EXPECT_NEAR(det, k.det, 1e-12);
+        EXPECT_EQ(fault.substr(lead.size() + consumed),
+                  "; move node " + std::to_string(k.corner) +
+                      " out until the quadrilateral is convex, or give it as two 3NodeShell_ANDES elements "
+                      "split along its diagonal from node " +
+                      std::to_string(k.corner) + " to node " + std::to_string(opposite));
+        // Without a triangle to give, the way on is a mesh of convex
+        // quadrilaterals.
+        const std::string plain = quad4::reentrantCornerFault(X, tags, nullptr);
+        EXPECT_EQ(plain.substr(plain.find("; move node")),
+                  "; move node " + std::to_string(k.corner) +
+                      " out until the quadrilateral is convex, or mesh the region with quadrilaterals that are all "
+                      "convex");
     }
 }
 

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Every four-node element of the language (the examples of its statements in
 # the language reference that name four nodes), on the corners of a unit
-# square and a point inside it, given in four orders: around the square
+# square and two points inside it, given in five orders: around the square
 # (taken), in the two crossed (bow-tie) orders (refused, naming the crossing
-# and the order around it), and with a corner pointing inward (refused: a
-# shell made of the triangles of both diagonals would take the region of the
-# other diagonal's triangles, the bilinear ones have a Jacobian that is not
-# positive there). A refused element is not made.
+# and the order around it), and with a corner pointing inward, far or just
+# past the diagonal (refused, naming the corner: a shell made of the
+# triangles of both diagonals would take the region of the other diagonal's
+# triangles, the bilinear ones have a Jacobian that is not positive there,
+# though just past the diagonal their Gauss points do not see it). A refused
+# element is not made.
 # Usage: quad_corner_orders.sh VESK EXAMPLES_FILE WORK_DIR
 set -u
 vesk="$(realpath "$1")"; examples="$(realpath "$2")"; work="$3"
@@ -22,7 +24,7 @@ while IFS=$'\t' read -r where example; do
   esac
   section=""
   [[ "$rest" == *section_number* ]] && section="add section No 1 type Elastic_Membrane_Plate elastic_modulus = 30*GPa poisson_ratio = 0.2 thickness = 0.2*m mass_density = 2500*kg/m^3;"
-  for order in "1, 2, 3, 4" "1, 2, 4, 3" "1, 3, 2, 4" "1, 2, 5, 4"; do
+  for order in "1, 2, 3, 4" "1, 2, 4, 3" "1, 3, 2, 4" "1, 2, 5, 4" "1, 2, 6, 4"; do
     dir="${type}_${order//, /}"; mkdir -p "$dir"
     cat > "$dir/test.zuv" <<SCRIPT
 $material
@@ -32,6 +34,7 @@ add node No 2 at (1*m, 0*m, 0*m) with $dofs dofs;
 add node No 3 at (1*m, 1*m, 0*m) with $dofs dofs;
 add node No 4 at (0*m, 1*m, 0*m) with $dofs dofs;
 add node No 5 at (0.3*m, 0.3*m, 0*m) with $dofs dofs;
+add node No 6 at (0.45*m, 0.45*m, 0*m) with $dofs dofs;
 add element No 1 type $type with nodes ($order)$rest
 made = NUMBER_OF_ELEMENTS;
 print made;
@@ -44,10 +47,11 @@ SCRIPT
     case "$order" in
       "1, 2, 3, 4")
         { [ "$status" = 0 ] && grep -q "made = 1" "$out"; } || problem="the square around its corners is not taken" ;;
-      "1, 2, 5, 4")
+      "1, 2, 5, 4"|"1, 2, 6, 4")
+        corner="${order:6:1}"
         if ! { [ "$status" = 1 ] && grep -q "made = 0" "$out" &&
-               grep -Eq "is not convex: its corner at node 5 points inward|Jacobian determinant is not positive" "$out"; }; then
-          problem="the quadrilateral with a corner pointing inward is not refused so"
+               grep -q "is not convex: its corner at node $corner points inward" "$out"; }; then
+          problem="the quadrilateral with a corner pointing inward is not refused naming the corner"
         fi ;;
       *)
         if ! { [ "$status" = 1 ] && grep -q "made = 0" "$out" &&

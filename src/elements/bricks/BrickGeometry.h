@@ -82,6 +82,35 @@ bool pointJacobian(const double (*dN)[3], const double (&X)[NEN][3], double& det
     return inverse3(J, detJ, Jinv) && detJ > 0.0;
 }
 
+// The Jacobian at a corner of a brick: its determinant and the lengths of
+// its rows (the derivatives of the position by r, s and t there, each along
+// an edge that meets at the corner).
+struct CornerJacobian {
+    double det = 0.0;
+    double rows[3] = {0.0, 0.0, 0.0};
+};
+
+// The Jacobian at each of the eight corners of a brick: positions 0 to 7 of
+// every node set, at the natural corners (+-1, +-1, +-1) in the eight-node
+// order. X holds the nodes' coordinates by position (zeros at an empty one),
+// derivativesAt(r, s, t, dN) the node set's natural derivatives by position.
+// The Gauss points do not see a brick folded at a corner (a node pushed
+// through the face across from it): det J stays positive at them while it
+// is negative at the corner. Run once for a brick when it is made.
+template <class Shape, class Derivatives>
+void cornerJacobians(const double (&X)[Shape::nodes][3], Derivatives derivativesAt, CornerJacobian (&corners)[8]) {
+    static_assert(Shape::nodes >= 8, "a brick's first eight positions are its corners");
+    for (int c = 0; c < 8; ++c) {
+        double dN[Shape::nodes][3];
+        derivativesAt(Shape::natural[c][0], Shape::natural[c][1], Shape::natural[c][2], dN);
+        double J[3][3];
+        jacobian<Shape::nodes>(dN, X, J);
+        corners[c].det = det3(J);
+        for (int i = 0; i < 3; ++i)
+            corners[c].rows[i] = std::sqrt(J[i][0] * J[i][0] + J[i][1] * J[i][1] + J[i][2] * J[i][2]);
+    }
+}
+
 // The index-notation forms of the brick geometry: J(i, j) = sum over the
 // first `nodes` rows a of dh(a, i) X(a, j), and the inverse of the 3x3
 // tensor J (false, and zeros, when J is singular).

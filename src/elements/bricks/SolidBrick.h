@@ -12,6 +12,7 @@
 
 #include "domain/RecordedElement.h"
 #include "elements/DampingRecord.h"
+#include "elements/bricks/BrickGeometry.h"
 #include "domain/ElementWork.h"
 #include "elements/bricks/BrickFormulations.h"
 #include "elements/bricks/BrickPrecision.h"
@@ -202,6 +203,10 @@ public:
     // The first Gauss point whose Jacobian is singular or not positive, or
     // -1 when every point is sound (or the brick is not attached).
     int geometryFault() const { return faultPoint; }
+    // The Jacobian at each corner (positions 0 to 7), of the brick's own
+    // shape functions (those of its present positions); false when the brick
+    // is not attached.
+    bool cornerJacobians(brick_detail::CornerJacobian (&corners)[8]) const;
 
     // The nodes present (all NEN but for the variable-node brick), in the
     // order of their DOF blocks; getNodePtrs lists them in the same order.

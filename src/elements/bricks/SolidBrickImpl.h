@@ -446,6 +446,19 @@ void VESK_BRICK::makePointGeometry() {
 }
 
 VESK_BRICK_TEMPLATE
+bool VESK_BRICK::cornerJacobians(brick_detail::CornerJacobian (&corners)[8]) const {
+    NodeCoords X;
+    if (!gatherCoordinates(X)) return false;
+    double byPosition[NEN][3] = {};
+    for (int j = 0; j < nodeCount(); ++j)
+        for (int k = 0; k < 3; ++k) byPosition[positionOf(j)][k] = X[j][k];
+    brick_detail::cornerJacobians<Shape>(
+        byPosition, [this](double r, double s, double t, double (*dN)[3]) { positionDerivatives(r, s, t, dN); },
+        corners);
+    return true;
+}
+
+VESK_BRICK_TEMPLATE
 const typename VESK_BRICK::Real (&VESK_BRICK::derivatives(int g, PointWork& work) const)[VESK_BRICK::NEN][3] {
     if constexpr (VariableNodes) {
         work.detJ = points[g].geometry.detJ;

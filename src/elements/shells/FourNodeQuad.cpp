@@ -145,7 +145,8 @@ int FourNodeQuad::attachNodes(Domain* domain) {
     for (int i = 0; i < 4; ++i) xy[0][i] = X[i][a1], xy[1][i] = X[i][a2];
     {
         const int tags[4] = {nodeTags(0), nodeTags(1), nodeTags(2), nodeTags(3)};
-        const std::string fault = quad4::cornerOrderFault(X, tags);
+        std::string fault = quad4::cornerOrderFault(X, tags);
+        if (fault.empty()) fault = quad4::reentrantCornerFault(X, tags, nullptr);
         if (!fault.empty()) {
             refuseElement("add element type " + std::string(statementType()), getTag(), fault);
             return -1;

@@ -59,10 +59,11 @@ public:
     void setDomain(Domain* domain) override;
     // Finds the nodes (three DOFs each), the constant axis (coordinates equal
     // on one axis, else within 1e-8 of each other) and checks that the
-    // Jacobian determinant is positive at every Gauss point (nodes
-    // counter-clockwise in the plane of the in-plane axes) and no two corners
-    // coincide; then forms the pressure's nodal forces. 0, or -1 after a
-    // message with the element detached.
+    // corners go around a convex quadrilateral (no crossed order, no corner
+    // pointing inward), that the Jacobian determinant is positive at every
+    // Gauss point (nodes counter-clockwise in the plane of the in-plane axes)
+    // and no two corners coincide; then forms the pressure's nodal forces.
+    // 0, or -1 after a message with the element detached.
     int attachNodes(Domain* domain);
     bool isAttached() const { return attached; }
     int getConstantAxis() const { return constantAxis; }

@@ -245,7 +245,8 @@ bool FourNodeShellFrame::drillingModulus(double& modulus) const {
 
 bool FourNodeShellFrame::cornersInOrder(const double X[4][3]) const {
     const int tags[4] = {nodeTags(0), nodeTags(1), nodeTags(2), nodeTags(3)};
-    const std::string fault = quad4::cornerOrderFault(X, tags);
+    std::string fault = quad4::cornerOrderFault(X, tags);
+    if (fault.empty()) fault = quad4::reentrantCornerFault(X, tags, nullptr);
     if (fault.empty()) return true;
     refuseElement("add element type " + std::string(statementType()), getTag(), fault);
     return false;

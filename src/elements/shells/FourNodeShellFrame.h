@@ -138,9 +138,10 @@ protected:
     // Jacobian determinant of localCoords is positive at every Gauss point;
     // otherwise false after a message.
     bool soundGeometry(const double X[4][3]);
-    // True when the corners X go around a quadrilateral in their order;
-    // otherwise false after a message naming what is wrong (two that
-    // coincide, four on one line, a crossed order and the order to give).
+    // True when the corners X go around a convex quadrilateral in their
+    // order; otherwise false after a message naming what is wrong (two that
+    // coincide, four on one line, a crossed order and the order to give, a
+    // corner that points inward).
     bool cornersInOrder(const double X[4][3]) const;
     // The modulus of the drilling penalty, which ties the rotation about
     // the normal to the in-plane rotation of the membrane, (v,x - u,y)/2:

@@ -174,10 +174,13 @@ std::string reentrantCornerFault(const double X[4][3], const int tags[4], const 
             std::ostringstream text;
             text << "nodes " << tags[0] << ", " << tags[1] << ", " << tags[2] << ", " << tags[3]
                  << " make a quadrilateral that is not convex: its corner at node " << tags[a]
-                 << " points inward (an angle above 180 degrees); move node " << tags[a]
-                 << " out until the quadrilateral is convex, or give it as two " << triangle
-                 << " elements split along its diagonal from node " << tags[a] << " to node "
-                 << tags[(a + 2) % 4];
+                 << " points inward (an angle above 180 degrees, the Jacobian determinant " << 0.25 * turn
+                 << " there); move node " << tags[a] << " out until the quadrilateral is convex, or ";
+            if (triangle != nullptr)
+                text << "give it as two " << triangle << " elements split along its diagonal from node " << tags[a]
+                     << " to node " << tags[(a + 2) % 4];
+            else
+                text << "mesh the region with quadrilaterals that are all convex";
             return text.str();
         }
     }

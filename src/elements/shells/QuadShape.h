@@ -57,11 +57,16 @@ std::string cornerOrderFault(const double X[4][3], const int tags[4]);
 
 // Of four corners that go around a quadrilateral (cornerOrderFault empty):
 // the corner that points inward (an angle above 180 degrees, on the plane of
-// the quadrilateral's mid-lines), in words that follow "element 5: " and
-// name the two ways on (move the node out, or two triangles split along the
-// diagonal through it, of the element type `triangle`). Empty when the
-// quadrilateral is convex. An element made of the triangles of both
-// diagonals takes it for a region that is not the quadrilateral's.
+// the quadrilateral's mid-lines), where the bilinear map's Jacobian
+// determinant is negative (a quarter of the cross product of the corner's two
+// sides), in words that follow "element 5: " and name the ways on: move the
+// node out, or (where `triangle` names a three-node element type) give two
+// triangles split along the diagonal through it, or else mesh the region
+// with convex quadrilaterals. Empty when the quadrilateral is convex. The
+// Gauss points of a mildly re-entrant quadrilateral still see a positive
+// determinant, so that nothing else tells of it; an element made of the
+// triangles of both diagonals takes it for a region that is not the
+// quadrilateral's.
 std::string reentrantCornerFault(const double X[4][3], const int tags[4], const char* triangle);
 
 }  // namespace quad4
