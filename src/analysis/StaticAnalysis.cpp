@@ -21,6 +21,7 @@
 #include "domain/StepRefusal.h"
 #include "output/ResultOutput.h"
 #include "numerics/LinearSOE.h"
+#include "numerics/LinearSOESolver.h"
 
 namespace {
 
@@ -144,6 +145,26 @@ int StaticAnalysis::reportAlgorithmFailure(int, int) {
         true);
 }
 
+void StaticAnalysis::warnOfLimitPointPassed(double from) {
+    limitPointTold = true;
+    const double to = getDomainPtr()->getCurrentTime();
+    const std::streamsize kept = std::cout.precision(10);
+    std::cout << "Warning: the static run's step " << runStep << " of " << runStepCount << ", from load factor "
+              << from << " to " << to
+              << ", reached its equilibrium past a limit point of the model's path: the tangent stiffness its "
+                 "iterations formed was no longer positive definite, as it was where the run began (the model "
+                 "carries less load as it moves on there: it snaps through, buckles or softens). Load control "
+                 "holds the load factor of each step and does not follow the path through such a point: the step "
+                 "may have jumped past the states between to another branch of the path, and the most the model "
+                 "carries on its path lies near this step (load factor "
+              << from << " to " << to
+              << "). The step's results and the run stand: the step reached an equilibrium at its load. To follow the path through the limit "
+                 "point, drive the run by arc length (define static integrator arclength_control with arc_length "
+                 "= ... and alpha = ...;) or by displacement control (define static integrator "
+                 "displacement_control using node ... dof ... increment ...;).\n";
+    std::cout.precision(kept);
+}
+
 int StaticAnalysis::splitStep(double d, int step, int numSteps) {
     Domain* theDomain = getDomainPtr();
     // The step went from the committed load factor by d: it is taken again
@@ -192,6 +213,15 @@ int StaticAnalysis::analyze(int numSteps) {
     const RunClock clock(*this);
     // Under load control the load factor each step goes to is known ahead.
     const auto* loadControl = dynamic_cast<const LoadControl*>(theIntegrator);
+    // The run's first factorisation, of the tangent at the state the run
+    // starts from, is the one the later tangents' definiteness is held to
+    // (a model whose system is indefinite by its make, with Lagrange
+    // multipliers or pore pressures, is held to its own).
+    LinearSOESolver* solver = theSOE->getSolver();
+    if (splitDepth == 0) {
+        limitPointTold = false;
+        if (solver != nullptr) solver->takeNextAsReference();
+    }
 
     if (writeInitialState(*theIntegrator) < 0) {
         printStepHeader(0, numSteps, false);
@@ -254,7 +284,13 @@ int StaticAnalysis::analyze(int numSteps) {
             return -2;
         }
 
+        const long pastBefore = solver != nullptr ? solver->factorisationsPastReference() : 0;
+        pastReferenceAtStepStart = loadControl != nullptr && solver != nullptr ? pastBefore : -1;
+        fallingSecantsAtStepStart = loadControl != nullptr ? theAlgorithm->getNumFallingSecants() : -1;
         res = step_timers::timed("SOE_Solution", [this] { return solveStep(*theAlgorithm); });
+        if (res >= 0 && pastReferenceAtStepStart >= 0 && !limitPointTold && theTest != nullptr &&
+            solver->factorisationsPastReference() > pastBefore)
+            warnOfLimitPointPassed(theDomain->getcommittedTime());
         if (res < 0) {
             // Load control halves a failed step (its size is known), down to
             // the smallest step and no further.
