@@ -96,7 +96,9 @@ TEST(PivotSigns, TheSparseSolverCountsTheNegativeEigenvaluesOfSymmetricMatrices)
         EXPECT_TRUE(signs.symmetric);
         // LU may take pivots off the diagonal, and then tells the
         // determinant's sign alone.
-        if (signs.negative >= 0) EXPECT_EQ(signs.negative, expected);
+        if (signs.negative >= 0) {
+            EXPECT_EQ(signs.negative, expected);
+        }
         EXPECT_EQ(signs.determinant, expected % 2 == 0 ? 1 : -1);
         EXPECT_EQ(signs.notPositiveDefinite, expected > 0);
     }
@@ -142,7 +144,9 @@ TEST(PivotSigns, AnUnsymmetricMatrixTellsItsDeterminantsSign) {
         ASSERT_EQ(s.soe.setSize(*denseGraph(c.K.rowCount())), 0);
         factorise(s, c.K);
         EXPECT_EQ(s.solver->lastPivotSigns().determinant, c.determinant);
-        if (c.notPositiveDefinite) EXPECT_TRUE(s.solver->lastPivotSigns().notPositiveDefinite);
+        if (c.notPositiveDefinite) {
+            EXPECT_TRUE(s.solver->lastPivotSigns().notPositiveDefinite);
+        }
         EXPECT_FALSE(s.solver->lastPivotSigns().symmetric);
     }
 }
