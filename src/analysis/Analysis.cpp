@@ -936,8 +936,8 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
     } else if (failed.pastPeak && !failed.limit && text.halves) {
         const double from = theDomain->getCurrentTime();
         std::cerr << "The most the model carries lies between load factor " << from << " and " << from + text.size
-                  << ": smaller steps come closer to it, and none passes it under load control. To follow the "
-                     "model past that peak, along the branch where it carries less load, drive the run by "
+                  << ": smaller steps come closer to it. To follow the model past that peak, along the branch where "
+                     "it carries less load, drive the run by "
                      "displacement control (define static integrator displacement_control using node ... dof ... "
                      "increment ...;) or by arc length (define static integrator arclength_control with arc_length "
                      "= ... and alpha = ...;)";
@@ -1159,8 +1159,8 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                   << ": the model carries less load as it moves on there (its material softens past its peak "
                      "strength, or it snaps through or buckles). Under load control the step asks for load factor "
                   << theDomain->getCurrentTime()
-                  << ", past the most the model carries on its path, and no state near the last one balances it: "
-                     "no algorithm, line search, iteration count or tolerance finds one.\n";
+                  << ", past the most the model carries on its path, and no state near the last one balances it: a "
+                     "line search, more iterations or a looser tolerance do not find one.\n";
     }
     // The first material point whose trial state tells the cause.
     constexpr int shown = 1;

@@ -56,6 +56,15 @@ protected:
     void countFactorisation() { countFactorisation(PivotSigns()); }
     void countFactorisation(const PivotSigns& signs) {
         ++numFactorisations;
+        noteSigns(signs);
+    }
+    // A factorisation that stopped at a pivot of a sign it does not take
+    // (a solver of positive definite systems only): its signs are held to
+    // the reference as a factorisation's, and it counts as none.
+    void noteRefusedFactorisation(const PivotSigns& signs) { noteSigns(signs); }
+
+private:
+    void noteSigns(const PivotSigns& signs) {
         lastSigns = signs;
         if (referencePending) {
             reference = signs;
@@ -66,7 +75,6 @@ protected:
         if (lastPast) ++pastReference;
     }
 
-private:
     static bool lostAgainst(const PivotSigns& before, const PivotSigns& now) {
         if (!now.symmetric) return false;
         if (before.negative >= 0 && now.negative >= 0) return now.negative > before.negative;

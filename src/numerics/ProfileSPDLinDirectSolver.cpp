@@ -81,6 +81,8 @@ int ProfileSPDLinDirectSolver::decompose(int n, double* x) {
         return -2;
     }
     if (first < 0.0) {
+        // A negative diagonal entry: not positive definite.
+        noteRefusedFactorisation({-1, 0, true, true});
         std::cerr << "WARNING: define solver ProfileSPD: the system of equations is not positive definite (its first "
                      "equation's diagonal entry is "
                   << first

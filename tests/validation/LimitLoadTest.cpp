@@ -406,6 +406,24 @@ TEST(PastThePeak, ALoadControlledStepThroughTheArchsLimitIsWarnedOfOnceAndStands
     EXPECT_NEAR(-r.displacement(2, 2, 10), low, 1e-3 * low);
 }
 
+TEST(PastThePeak, TheProfileSolverStopsAtTheArchsLimitAndTellsIt) {
+    // The profile solver factorises positive definite systems only: the
+    // step through the limit stops where the tangent loses its
+    // definiteness, and is told as the load past the most the arch carries.
+    double limit = 0.0;
+    for (double w = 0.0; w < h; w += 1e-6) limit = std::max(limit, archLoad(w));
+    std::string drive = "add load No 1 to node No 2 type linear Fz = -200*kN;\n" + loadControl("Newton", 20, 0.05);
+    drive.replace(drive.find("UMFPack"), 7, "ProfileSPD");
+    const VeskRun run = runVesk("past_peak_arch_profile_solver", arch(drive));
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("past the most the model carries"), std::string::npos) << run.output;
+    double from = 0.0, to = 0.0;
+    ASSERT_TRUE(limitBounds(run.output, from, to)) << run.output;
+    EXPECT_LT(from * 200e3, limit);
+    EXPECT_GT(to * 200e3, limit);
+    EXPECT_NE(run.output.find("define static integrator arclength_control"), std::string::npos);
+}
+
 TEST(PastThePeak, RunsThatPassNoLimitPointUnderLoadControlAreNotWarned) {
     struct Case {
         const char* name;
