@@ -1,5 +1,7 @@
 #include "analysis/StaticAnalysis.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -18,6 +20,7 @@
 #include "numerics/StopRequest.h"
 #include "domain/Domain.h"
 #include "domain/Node.h"
+#include "numerics/Vector.h"
 #include "domain/StepRefusal.h"
 #include "output/ResultOutput.h"
 #include "numerics/LinearSOE.h"
@@ -145,6 +148,20 @@ int StaticAnalysis::reportAlgorithmFailure(int, int) {
         true);
 }
 
+double StaticAnalysis::stepMotion() {
+    double most = 0.0;
+    NodeIter& nodes = getDomainPtr()->getNodes();
+    while (Node* node = nodes()) {
+        const Vector& trial = node->getTrialDisp();
+        const Vector& committed = node->getDisp();
+        double moved = 0.0;
+        for (int d = 0; d < trial.size() && d < committed.size(); ++d)
+            moved += (trial(d) - committed(d)) * (trial(d) - committed(d));
+        most = std::max(most, moved);
+    }
+    return std::sqrt(most);
+}
+
 void StaticAnalysis::warnOfLimitPointPassed(double from) {
     limitPointTold = true;
     const double to = getDomainPtr()->getCurrentTime();
@@ -220,6 +237,7 @@ int StaticAnalysis::analyze(int numSteps) {
     LinearSOESolver* solver = theSOE->getSolver();
     if (splitDepth == 0) {
         limitPointTold = false;
+        previousStepMotion = previousStepIncrement = 0.0;
         if (solver != nullptr) solver->takeNextAsReference();
     }
 
@@ -288,9 +306,23 @@ int StaticAnalysis::analyze(int numSteps) {
         pastReferenceAtStepStart = loadControl != nullptr && solver != nullptr ? pastBefore : -1;
         fallingSecantsAtStepStart = loadControl != nullptr ? theAlgorithm->getNumFallingSecants() : -1;
         res = step_timers::timed("SOE_Solution", [this] { return solveStep(*theAlgorithm); });
-        if (res >= 0 && pastReferenceAtStepStart >= 0 && !limitPointTold && theTest != nullptr &&
-            solver->factorisationsPastReference() > pastBefore)
-            warnOfLimitPointPassed(theDomain->getcommittedTime());
+        if (res >= 0 && pastReferenceAtStepStart >= 0) {
+            // A tangent of the step's iterations past the run's first tells
+            // a limit point passed where the state the step reached has one
+            // too (its last factorisation, of the state before its last
+            // increment), or where the step moved the model far more for
+            // its load than the step before did: it jumped to another
+            // branch. Iterations that wandered through such tangents and
+            // came back to the branch they left pass no limit point.
+            const double motion = stepMotion();
+            if (!limitPointTold && theTest != nullptr && solver->factorisationsPastReference() > pastBefore) {
+                const bool jumped = !(previousStepMotion > 0.0 && previousStepIncrement > 0.0) ||
+                                    motion > jumpRatio * previousStepMotion * increment / previousStepIncrement;
+                if (solver->lastPastReference() || jumped) warnOfLimitPointPassed(theDomain->getcommittedTime());
+            }
+            previousStepMotion = motion;
+            previousStepIncrement = increment;
+        }
         if (res < 0) {
             // Load control halves a failed step (its size is known), down to
             // the smallest step and no further.

@@ -319,6 +319,13 @@ private:
     // equilibrium may lie on another branch), naming the step and the
     // integrators that follow the path through it. Once a run.
     void warnOfLimitPointPassed(double from);
+    // The largest motion of a node in the step being solved (the norm of
+    // its trial displacement less its committed one), and that of the last
+    // converged step of load control with its increment: a step that moves
+    // the model jumpRatio times as far for its load jumped.
+    double stepMotion();
+    double previousStepMotion = 0.0, previousStepIncrement = 0.0;
+    static constexpr double jumpRatio = 3.0;
 
     ConstraintHandler* theConstraintHandler;
     DOF_Numberer* theDOF_Numberer;
