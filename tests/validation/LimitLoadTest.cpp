@@ -317,20 +317,34 @@ TEST(PastThePeak, LoadControlPastASofteningPeakIsToldAsTheLimitUnderEveryAlgorit
     // Newton's family forms a tangent in each iteration, which loses its
     // definiteness past the peak; modified Newton and BFGS keep the step's
     // first, and the model's forces fall along their increments.
-    const char* const algorithms[] = {"Newton", "NewtonLineSearch", "NewtonBisectionLineSearch", "Modified_Newton",
-                                      "BFGS"};
+    // Every iterating algorithm of define algorithm (With_no_convergence_check
+    // solves each step once and fails none); the sub-increments halve the
+    // failing step of 0.1 twice, to 0.025, whose half would be below their
+    // least step of 0.02.
+    struct Algorithm {
+        const char* name;
+        double step;  // of the failed step, whose ends the failure names
+    };
+    const Algorithm algorithms[] = {{"Newton", 0.1},
+                                    {"NewtonLineSearch", 0.1},
+                                    {"Newton_With_LineSearch", 0.1},
+                                    {"NewtonBisectionLineSearch", 0.1},
+                                    {"Modified_Newton", 0.1},
+                                    {"BFGS", 0.1},
+                                    {"Newton_With_Subincrement using minimum_time_step = 0.02", 0.025}};
     for (const Model& model : models)
-        for (const char* algorithm : algorithms) {
+        for (const Algorithm& a : algorithms) {
+            const char* const algorithm = a.name;
             SCOPED_TRACE(std::string(model.name) + " " + algorithm);
-            const VeskRun run =
-                runVesk(std::string("past_peak_") + model.name + "_" + algorithm, model.script(loadControl(algorithm, 10, 0.1)));
+            const VeskRun run = runVesk(std::string("past_peak_") + model.name + "_" + std::string(algorithm).substr(0, 24),
+                                        model.script(loadControl(algorithm, 10, 0.1)));
             EXPECT_EQ(run.status, 1) << run.output;
             EXPECT_NE(run.output.find("past the most the model carries"), std::string::npos) << run.output;
             double from = 0.0, to = 0.0;
             ASSERT_TRUE(limitBounds(run.output, from, to)) << run.output;
             EXPECT_LT(from, model.limit);
             EXPECT_GT(to, model.limit);
-            EXPECT_NEAR(to - from, 0.1, 1e-9);
+            EXPECT_NEAR(to - from, a.step, 1e-9);
             EXPECT_NE(run.output.find("define static integrator displacement_control"), std::string::npos);
             EXPECT_NE(run.output.find("define static integrator arclength_control"), std::string::npos);
             // Nothing that cannot carry the load past its peak.
