@@ -1154,8 +1154,8 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
         const KeptPrecision digits(std::cerr, 10);
         std::cerr << (forcesFell ? "The model's resisting forces fell along an increment of the step's "
                                    "iterations (a negative stiffness along it)"
-                                 : "The step's iterations formed a tangent stiffness that is no longer positive "
-                                   "definite, as it was where the run began")
+                                 : "The tangent stiffness at states the step's iterations reached is no longer "
+                                   "positive definite, as it was where the run began")
                   << ": the model carries less load as it moves on there (its material softens past its peak "
                      "strength, or it snaps through or buckles). Under load control the step asks for load factor "
                   << theDomain->getCurrentTime()
