@@ -20,11 +20,11 @@
 #include "numerics/StopRequest.h"
 #include "domain/Domain.h"
 #include "domain/Node.h"
-#include "numerics/Vector.h"
 #include "domain/StepRefusal.h"
 #include "output/ResultOutput.h"
 #include "numerics/LinearSOE.h"
 #include "numerics/LinearSOESolver.h"
+#include "numerics/Vector.h"
 
 namespace {
 
@@ -175,10 +175,10 @@ void StaticAnalysis::warnOfLimitPointPassed(double from) {
                  "may have jumped past the states between to another branch of the path, and the most the model "
                  "carries on its path lies near this step (load factor "
               << from << " to " << to
-              << "). The step's results and the run stand: the step reached an equilibrium at its load. To follow the path through the limit "
-                 "point, drive the run by arc length (define static integrator arclength_control with arc_length "
-                 "= ... and alpha = ...;) or by displacement control (define static integrator "
-                 "displacement_control using node ... dof ... increment ...;).\n";
+              << "). The step's results and the run stand: the step reached an equilibrium at its load. To "
+                 "follow the path through the limit point, drive the run by arc length (define static integrator "
+                 "arclength_control with arc_length = ... and alpha = ...;) or by displacement control (define "
+                 "static integrator displacement_control using node ... dof ... increment ...;).\n";
     std::cout.precision(kept);
 }
 

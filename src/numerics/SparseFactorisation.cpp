@@ -653,7 +653,10 @@ void SparseFactorisation::pivotSigns(const std::vector<long>& rows, const std::v
                 if (seen[k]) continue;
                 // A cycle of length m is m - 1 transpositions.
                 long length = 0;
-                for (long j = k; !seen[j]; j = (*order)[j]) seen[j] = 1, ++length;
+                for (long j = k; !seen[j]; j = (*order)[j]) {
+                    seen[j] = 1;
+                    ++length;
+                }
                 if (length % 2 == 0) sign = -sign;
             }
         }
