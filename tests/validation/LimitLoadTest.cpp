@@ -458,6 +458,14 @@ TEST(PastThePeak, RunsThatPassNoLimitPointUnderLoadControlAreNotWarned) {
         // a step (its first tangent the elastic one): a slow convergence,
         // no peak.
         {"brick_hardening_modified", softeningBrick("10*MPa", loadControl("Modified_Newton", 10, 0.2)), 1},
+        // The arch struck by 200 kN in a transient run: its apex mass
+        // carries it through the snap, a motion, not a static path.
+        {"arch_transient",
+         arch("add mass to node No 2 mx = 1000*kg my = 1000*kg mz = 1000*kg;\nadd load No 1 to node No 2 type "
+              "linear Fz = -200*kN;\ndefine convergence test Absolute_Norm_Displacement_Increment tolerance = 1e-8 "
+              "maximum_iterations = 50;\ndefine algorithm Newton;\ndefine solver UMFPack;\ndefine dynamic "
+              "integrator Newmark with gamma = 0.5 beta = 0.25;\nsimulate 50 steps using transient algorithm "
+              "time_step = 0.02*s;\n")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
