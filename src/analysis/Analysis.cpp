@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iomanip>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -34,6 +35,7 @@
 #include "output/ResultOutput.h"
 #include "numerics/FreshArrays.h"
 #include "numerics/LinearSOE.h"
+#include "numerics/LinearSOESolver.h"
 #include "numerics/SparsePattern.h"
 #include "numerics/StepTimers.h"
 #include "numerics/Vector.h"
@@ -391,6 +393,40 @@ ForceScales forceScales(Domain& domain) {
     NodeIter& nodes = domain.getNodes();
     while (Node* node = nodes()) scales.forces = std::max(scales.forces, node->getUnbalancedLoad().Norm());
     return scales;
+}
+
+// The least value a convergence test's measure can be computed to at the
+// model's scale: the precision of doubles times the forces the unbalance is
+// a difference of (an unbalance test), times the displacements the
+// increments are round-off of (an increment test), both for an energy test;
+// a relative test's, of its measure's ratio to its first value. `forces`
+// and `displacements` are the model's largest, `equations` the system's
+// size (for the average norms). 0 where the test is not one of these.
+struct MeasureFloor {
+    double value = 0.0;
+    // What the measure is of and the scale it is computed from ("the
+    // unbalanced forces", 7.1e5, " N"); no scale for a relative test.
+    const char* of = "";
+    double scale = 0.0;
+    const char* unit = "";
+};
+
+MeasureFloor measureFloor(const ConvergenceTest& test, double forces, double displacements, int equations) {
+    constexpr double eps = std::numeric_limits<double>::epsilon();
+    const double average = equations > 0 ? 1.0 / std::sqrt(static_cast<double>(equations)) : 1.0;
+    switch (test.getClassTag()) {
+        case 1: return {eps * forces, "the unbalanced forces", forces, " N"};
+        case 7: return {eps * forces * average, "the unbalanced forces", forces, " N"};
+        case 2: return {eps * displacements, "the displacement increments", displacements, " m"};
+        case 8: return {eps * displacements * average, "the displacement increments", displacements, " m"};
+        case 3:
+            return {0.5 * eps * eps * forces * displacements, "the energy of an increment", forces * displacements,
+                    " J"};
+        case 4: return {eps, "the unbalance against the step's first"};
+        case 5: return {eps, "the increment against the step's first"};
+        case 6: return {eps * eps, "the energy against the step's first"};
+        default: return {};
+    }
 }
 
 // Elements other than contacts whose tangent is not constant: those whose
@@ -854,7 +890,10 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
     std::cerr << "Error: " << text.step << ", failed" << text.atSize;
     switch (failed.kind) {
         case StepFailure::singular:
-            if (failed.limit)
+            if (failed.liftOff)
+                std::cerr << ": its tangent is singular at the node and DOF named above, whose contacts opened under "
+                             "a load that lifts the body off them";
+            else if (failed.limit)
                 std::cerr << ": its tangent is singular at the node and DOF named above, which the model's initial "
                              "stiffness holds: the model carries no more load there";
             else
@@ -864,12 +903,17 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
             std::cerr << ": its iterations did not meet the convergence test"
                       << (failed.test.empty() ? "" : " " + failed.test) << " within maximum_iterations = "
                       << failed.iterations;
+            if (failed.belowRoundOff)
+                std::cerr << ", whose tolerance is below the round-off its measure is computed to (named above)";
             break;
         case StepFailure::other: std::cerr << " (the lines above say why)"; break;
     }
     if (failed.limit && failed.kind != StepFailure::singular)
         std::cerr << ", and the tangent of the state its last iteration reached is singular at the node and DOF "
                      "named above, which the model's initial stiffness holds: the model carries no more load there";
+    else if (failed.pastPeak)
+        std::cerr << ", and its iterations met states of the model past a peak of its path (named above): its load "
+                     "is past the most the model carries, and the model carries less beyond";
     std::cerr << ". The run ends at its last converged step, " << text.end
               << ", which the restart file below keeps. ";
     const char* iterations = failed.kind == StepFailure::iterations
@@ -883,7 +927,21 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
         "of (time, value) pairs, whose time is the load factor in a static run; tie the other loaded nodes to it "
         "with add constraint equal_dof) takes them out of the system and follows the model along a plateau of "
         "its load, its reactions giving the load";
-    if (failed.limit && text.halves) {
+    if (failed.belowRoundOff) {
+        std::cerr << "Give the test a tolerance above that round-off (define convergence test ... tolerance = ...)"
+                  << (failed.test.find("Relative") == std::string::npos ? ", or a relative test" : "");
+    } else if (failed.liftOff) {
+        std::cerr << "Hold the body where its load lifts it off (a support, or an element that stiffens that DOF), "
+                     "or keep its load pressing it onto the contact";
+    } else if (failed.pastPeak && !failed.limit && text.halves) {
+        const double from = theDomain->getCurrentTime();
+        std::cerr << "The most the model carries lies between load factor " << from << " and " << from + text.size
+                  << ": smaller steps come closer to it. To follow the model past that peak, along the branch where "
+                     "it carries less load, drive the run by "
+                     "displacement control (define static integrator displacement_control using node ... dof ... "
+                     "increment ...;) or by arc length (define static integrator arclength_control with arc_length "
+                     "= ... and alpha = ...;)";
+    } else if (failed.limit && text.halves) {
         const double from = theDomain->getCurrentTime();
         std::cerr << "The most the model carries lies between load factor " << from << " and " << from + text.size
                   << ": smaller steps come closer to it. To follow the model to that limit and past it, drive it "
@@ -963,10 +1021,42 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     }
     FailedStep failed;
     LinearSOE* soe = integrator.getLinearSOEptr();
+    LinearSOESolver* solver = soe != nullptr ? soe->getSolver() : nullptr;
+    // The tangent of the state the last iteration reached, formed and
+    // factorised once (it takes the system's matrix and solution): the
+    // equation at which it is singular where the initial stiffness holds
+    // (-1: none), and whether it lost the definiteness of the run's first
+    // tangent.
+    bool trialChecked = false, trialPastReference = false;
+    int trialLost = -1;
+    const auto checkTrialState = [&] {
+        if (trialChecked || integrator.getAnalysisModelPtr() == nullptr) return;
+        trialChecked = true;
+        const long before = solver != nullptr ? solver->factorisationsPastReference() : 0;
+        trialLost = equationLostAtTrialState(integrator);
+        trialPastReference = solver != nullptr && solver->factorisationsPastReference() > before;
+    };
+    // A static step of load control whose iterations formed a tangent that
+    // is no longer positive definite (or whose last state has one), where
+    // the run's first was: its load is past a peak of the model's path.
+    // An iteration along whose increment the model's forces fell tells the
+    // same where the iterations kept their first tangent.
+    bool forcesFell = false;
+    const auto pastPeak = [&] {
+        if (pastReferenceAtStepStart < 0 || solver == nullptr) return false;
+        if (solver->factorisationsPastReference() > pastReferenceAtStepStart) return true;
+        checkTrialState();
+        if (trialPastReference) return true;
+        forcesFell = fallingSecantsAtStepStart >= 0 && algorithm.getNumFallingSecants() > fallingSecantsAtStepStart;
+        return forcesFell;
+    };
     if (soe != nullptr && soe->getSingularEquation() >= 0 && integrator.getAnalysisModelPtr() != nullptr) {
         failed.limit = initialStiffnessHolds(integrator);
         reportSingularEquation(*integrator.getAnalysisModelPtr(), soe->getSingularEquation(), failed.limit);
         failed.kind = StepFailure::singular;
+        int node = 0, dof = 0;
+        failed.liftOff = equationOwner(*integrator.getAnalysisModelPtr(), soe->getSingularEquation(), node, dof) &&
+                         contact_watch::liftedOffAt(*theDomain, node).contact != 0;
     } else if (soe != nullptr && integrator.getAnalysisModelPtr() != nullptr) {
         // Iterations that ran out: where the model is farthest from balance.
         ConvergenceTest* test = algorithm.getConvergenceTest();
@@ -996,8 +1086,34 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                                           (high[1] - low[1]) * (high[1] - low[1]) +
                                           (high[2] - low[2]) * (high[2] - low[2]));
             const double increment = soe->getX().Norm();
-            if (increment > 1e-12 * std::max({moved, span, far})) {
-                reportStalledNewton(algorithm, *test, theDomain, farthest);
+            // A tolerance two orders below the round-off of the test's
+            // measure is met by no iteration, whatever the algorithm.
+            const auto* history = dynamic_cast<const HistoryConvergenceTest*>(test);
+            const MeasureFloor floor =
+                measureFloor(*test, forceScales(*theDomain).forces, moved, soe->getNumEqn());
+            // A transient run's displacements may have grown without bound
+            // (a time step past the stable one): their round-off is no
+            // floor of a test that a user sets for the model.
+            failed.belowRoundOff = history != nullptr && floor.value > 0.0 &&
+                                   dynamic_cast<StaticIntegrator*>(&integrator) != nullptr &&
+                                   history->getTolerance() < 1e-2 * floor.value;
+            if (failed.belowRoundOff) {
+                const KeptPrecision digits(std::cerr, 3);
+                std::cerr << "The test's tolerance, " << history->getTolerance() << " (" << failed.test
+                          << "), is below what the arithmetic can reach: its measure, " << floor.of
+                          << ", is computed ";
+                if (floor.scale > 0.0)
+                    std::cerr << "from values of about " << floor.scale << floor.unit;
+                else
+                    std::cerr << "as a ratio";
+                std::cerr << " to about " << floor.value << floor.unit << " (the precision of doubles, "
+                          << std::numeric_limits<double>::epsilon()
+                          << (floor.scale > 0.0 ? ", times them" : "")
+                          << "), and no iteration comes below that. Give a tolerance well above " << floor.value
+                          << floor.unit << ".\n";
+            } else if (increment > 1e-12 * std::max({moved, span, far})) {
+                failed.pastPeak = pastPeak();
+                if (!failed.pastPeak) reportStalledNewton(algorithm, *test, theDomain, farthest);
             } else if (increment > 0.0) {
                 // Elements that form their strains from the nodes' positions
                 // (the nonlinear shell, the corotational beams) carry forces
@@ -1024,12 +1140,28 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     // Iterations that kept a tangent of their own (modified Newton, BFGS)
     // meet no singular system where the model reaches its limit load: the
     // tangent of the state they reached tells it.
-    if (failed.kind != StepFailure::singular && integrator.getAnalysisModelPtr() != nullptr)
-        if (const int lost = equationLostAtTrialState(integrator); lost >= 0) {
-            reportSingularEquation(*integrator.getAnalysisModelPtr(), lost, true,
+    if (failed.kind != StepFailure::singular && integrator.getAnalysisModelPtr() != nullptr) {
+        checkTrialState();
+        if (trialLost >= 0) {
+            reportSingularEquation(*integrator.getAnalysisModelPtr(), trialLost, true,
                                    "The tangent of the state the last iteration reached");
             failed.limit = true;
+        } else if (failed.kind == StepFailure::other && !failed.pastPeak) {
+            failed.pastPeak = pastPeak();
         }
+    }
+    if (failed.pastPeak && !failed.limit) {
+        const KeptPrecision digits(std::cerr, 10);
+        std::cerr << (forcesFell ? "The model's resisting forces fell along an increment of the step's "
+                                   "iterations (a negative stiffness along it)"
+                                 : "The tangent stiffness at states the step's iterations reached is no longer "
+                                   "positive definite, as it was where the run began")
+                  << ": the model carries less load as it moves on there (its material softens past its peak "
+                     "strength, or it snaps through or buckles). Under load control the step asks for load factor "
+                  << theDomain->getCurrentTime()
+                  << ", past the most the model carries on its path, and no state near the last one balances it: a "
+                     "line search, more iterations or a looser tolerance do not find one.\n";
+    }
     // The first material point whose trial state tells the cause.
     constexpr int shown = 1;
     int noted = 0;

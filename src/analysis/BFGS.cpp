@@ -68,6 +68,7 @@ int BFGS::solveCurrentStep() {
         // inverse: a modified-Newton iteration.
         const double d = s ^ rPrev;
         const double sy = s ^ y;
+        noteSecantWork(d, s ^ rNew);
         const bool corrected = std::fabs(d) > eps && sy != 0.0;
         z = rNew;
         if (corrected) {

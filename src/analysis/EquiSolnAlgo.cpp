@@ -258,6 +258,7 @@ int ModifiedNewton::solveCurrentStep() {
             reportSolveFailure(std::cerr);
             return -3;
         }
+        const double before = soe->getX() ^ soe->getB();
         if (updateTimed(soe->getX()) < 0) {
             reportFailure(std::cerr, kUpdateFailed);
             return -4;
@@ -266,6 +267,7 @@ int ModifiedNewton::solveCurrentStep() {
             reportFailure(std::cerr, kUnbalanceFailed);
             return -2;
         }
+        noteSecantWork(before, soe->getX() ^ soe->getB());
         result = theTest->test();
         outputIteration();
     } while (result == -1);

@@ -1,6 +1,7 @@
 #ifndef VESK_ANALYSIS_EQUISOLNALGO_H
 #define VESK_ANALYSIS_EQUISOLNALGO_H
 
+#include <cmath>
 #include <iosfwd>
 #include <string>
 #include <utility>
@@ -65,7 +66,22 @@ public:
     IncrementalIntegrator* getAdjointIncrementalIntegratorPtr() const { return theAdjointIntegrator; }
     LinearSOE* getLinearSOEptr() const { return theSOE; }
 
+    // Iterations so far (of an algorithm that keeps a tangent over its
+    // iterations: modified Newton, BFGS) along whose increment dU the
+    // model's resisting forces fell: dU . (R_after - R_before) < 0, the
+    // secant stiffness along dU negative, as past a peak of the model's
+    // path (a material softening, a structure snapping through). One dot
+    // product of the increment and the unbalance before and after it.
+    long getNumFallingSecants() const { return fallingSecants; }
+
 protected:
+    // Notes the secant work dU . (R_after - R_before) of an iteration,
+    // from the work of its increment against the unbalance before it and
+    // after it (unbalances under one load: B = F - R).
+    void noteSecantWork(double before, double after) {
+        if (before - after < -1e-8 * (std::fabs(before) + std::fabs(after))) ++fallingSecants;
+    }
+
     // The phases of an iteration under their named timers ("SOE_Form_K",
     // "SOE_Form_b", "SOE_Solve", "SOE_Update"), each with the result of the
     // call; a failing phase adds nothing to its timer.
@@ -79,6 +95,7 @@ private:
     IncrementalIntegrator* theIntegrator = nullptr;
     IncrementalIntegrator* theAdjointIntegrator = nullptr;
     LinearSOE* theSOE = nullptr;
+    long fallingSecants = 0;
 };
 
 // One solve per step, no convergence test.

@@ -1,5 +1,7 @@
 #include "analysis/StaticAnalysis.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -21,6 +23,8 @@
 #include "domain/StepRefusal.h"
 #include "output/ResultOutput.h"
 #include "numerics/LinearSOE.h"
+#include "numerics/LinearSOESolver.h"
+#include "numerics/Vector.h"
 
 namespace {
 
@@ -144,6 +148,40 @@ int StaticAnalysis::reportAlgorithmFailure(int, int) {
         true);
 }
 
+double StaticAnalysis::stepMotion() {
+    double most = 0.0;
+    NodeIter& nodes = getDomainPtr()->getNodes();
+    while (Node* node = nodes()) {
+        const Vector& trial = node->getTrialDisp();
+        const Vector& committed = node->getDisp();
+        double moved = 0.0;
+        for (int d = 0; d < trial.size() && d < committed.size(); ++d)
+            moved += (trial(d) - committed(d)) * (trial(d) - committed(d));
+        most = std::max(most, moved);
+    }
+    return std::sqrt(most);
+}
+
+void StaticAnalysis::warnOfLimitPointPassed(double from) {
+    limitPointTold = true;
+    const double to = getDomainPtr()->getCurrentTime();
+    const std::streamsize kept = std::cout.precision(10);
+    std::cout << "Warning: the static run's step " << runStep << " of " << runStepCount << ", from load factor "
+              << from << " to " << to
+              << ", reached its equilibrium past a limit point of the model's path: the tangent stiffness its "
+                 "iterations formed was no longer positive definite, as it was where the run began (the model "
+                 "carries less load as it moves on there: it snaps through, buckles or softens). Load control "
+                 "holds the load factor of each step and does not follow the path through such a point: the step "
+                 "may have jumped past the states between to another branch of the path, and the most the model "
+                 "carries on its path lies near this step (load factor "
+              << from << " to " << to
+              << "). The step's results and the run stand: the step reached an equilibrium at its load. To "
+                 "follow the path through the limit point, drive the run by arc length (define static integrator "
+                 "arclength_control with arc_length = ... and alpha = ...;) or by displacement control (define "
+                 "static integrator displacement_control using node ... dof ... increment ...;).\n";
+    std::cout.precision(kept);
+}
+
 int StaticAnalysis::splitStep(double d, int step, int numSteps) {
     Domain* theDomain = getDomainPtr();
     // The step went from the committed load factor by d: it is taken again
@@ -192,6 +230,16 @@ int StaticAnalysis::analyze(int numSteps) {
     const RunClock clock(*this);
     // Under load control the load factor each step goes to is known ahead.
     const auto* loadControl = dynamic_cast<const LoadControl*>(theIntegrator);
+    // The run's first factorisation, of the tangent at the state the run
+    // starts from, is the one the later tangents' definiteness is held to
+    // (a model whose system is indefinite by its make, with Lagrange
+    // multipliers or pore pressures, is held to its own).
+    LinearSOESolver* solver = theSOE->getSolver();
+    if (splitDepth == 0) {
+        limitPointTold = false;
+        previousStepMotion = previousStepIncrement = 0.0;
+        if (solver != nullptr) solver->takeNextAsReference();
+    }
 
     if (writeInitialState(*theIntegrator) < 0) {
         printStepHeader(0, numSteps, false);
@@ -254,7 +302,27 @@ int StaticAnalysis::analyze(int numSteps) {
             return -2;
         }
 
+        const long pastBefore = solver != nullptr ? solver->factorisationsPastReference() : 0;
+        pastReferenceAtStepStart = loadControl != nullptr && solver != nullptr ? pastBefore : -1;
+        fallingSecantsAtStepStart = loadControl != nullptr ? theAlgorithm->getNumFallingSecants() : -1;
         res = step_timers::timed("SOE_Solution", [this] { return solveStep(*theAlgorithm); });
+        if (res >= 0 && pastReferenceAtStepStart >= 0) {
+            // A tangent of the step's iterations past the run's first tells
+            // a limit point passed where the state the step reached has one
+            // too (its last factorisation, of the state before its last
+            // increment), or where the step moved the model far more for
+            // its load than the step before did: it jumped to another
+            // branch. Iterations that wandered through such tangents and
+            // came back to the branch they left pass no limit point.
+            const double motion = stepMotion();
+            if (!limitPointTold && theTest != nullptr && solver->factorisationsPastReference() > pastBefore) {
+                const bool jumped = !(previousStepMotion > 0.0 && previousStepIncrement > 0.0) ||
+                                    motion > jumpRatio * previousStepMotion * increment / previousStepIncrement;
+                if (solver->lastPastReference() || jumped) warnOfLimitPointPassed(theDomain->getcommittedTime());
+            }
+            previousStepMotion = motion;
+            previousStepIncrement = increment;
+        }
         if (res < 0) {
             // Load control halves a failed step (its size is known), down to
             // the smallest step and no further.

@@ -79,6 +79,19 @@ protected:
         // state the last iteration reached is singular so
         // (equationLostAtTrialState).
         bool limit = false;
+        // For a static step of load control that did not converge: whether
+        // a tangent its iterations formed, or that of the state they
+        // reached, had lost the definiteness of the run's first (its
+        // material softens past its peak, or it snaps through or buckles):
+        // the load asked is past the most the model carries on its path.
+        bool pastPeak = false;
+        // For a singular system: whether the DOF's node lost its contacts
+        // to a load that lifts it off them (contact_watch::liftedOffAt).
+        bool liftOff = false;
+        // For iterations that ran out: whether the test's tolerance lies far
+        // below the round-off its measure is computed to at the model's
+        // scale (told in a line of its own), which no iteration reaches.
+        bool belowRoundOff = false;
     };
     using StepAccount = std::function<void(const FailedStep&)>;
     // With keepRevertLines, the revert's lines are written as without an
@@ -212,6 +225,18 @@ protected:
     // "t = 0.6 s" for a time of 0.6 s, "load factor 0.5".
     static std::string quantityText(const char* before, double value, const char* after);
 
+    // The factorisations past the run's reference (the solver's
+    // factorisationsPastReference) when the step being solved began, in a
+    // static run of load control; -1 where they are not watched. A failed
+    // step whose iterations formed a tangent that lost the definiteness of
+    // the run's first (a softening material, a structure snapping through)
+    // is told as a load past the most the model carries.
+    long pastReferenceAtStepStart = -1;
+    // The algorithm's falling secants (getNumFallingSecants) then: an
+    // iteration along whose increment the model's forces fell tells the
+    // same of an algorithm that forms no tangent in its iterations.
+    long fallingSecantsAtStepStart = -1;
+
     // The domain's change stamp at the last rebuild; 0 makes the next run
     // rebuild.
     int domainStamp = 0;
@@ -285,6 +310,22 @@ private:
     int runStepCount = 0;
     double runIncrement = -1.0;
     int splitDepth = 0;
+    // Whether this run has warned of a step of load control that passed a
+    // limit point (once a run).
+    bool limitPointTold = false;
+    // After a converged step of load control whose tangent, in its
+    // iterations, lost the definiteness of the run's first one: the warning
+    // that the step passed a limit point of the model's path (its
+    // equilibrium may lie on another branch), naming the step and the
+    // integrators that follow the path through it. Once a run.
+    void warnOfLimitPointPassed(double from);
+    // The largest motion of a node in the step being solved (the norm of
+    // its trial displacement less its committed one), and that of the last
+    // converged step of load control with its increment: a step that moves
+    // the model jumpRatio times as far for its load jumped.
+    double stepMotion();
+    double previousStepMotion = 0.0, previousStepIncrement = 0.0;
+    static constexpr double jumpRatio = 3.0;
 
     ConstraintHandler* theConstraintHandler;
     DOF_Numberer* theDOF_Numberer;

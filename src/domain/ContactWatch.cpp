@@ -7,8 +7,10 @@
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/LoadPattern.h"
+#include "domain/Node.h"
 #include "domain/SP_Constraint.h"
 #include "numerics/ID.h"
+#include "numerics/Vector.h"
 
 namespace contact_watch {
 
@@ -170,10 +172,56 @@ std::string openAt(Domain& domain, int node) {
     text << ". " << plural(atNode.size(), "Contact ", "Contacts ") << tagList(atNode) << " at node " << node << " "
          << plural(atNode.size(), "is", "are") << " open in this iteration, as " << open << " of the model's "
          << contacts << " contacts are: an open contact holds nothing, and a body held by contacts alone is held "
-            "by nothing where they open. Where they were closed when the step began, the step's iterations swung "
-            "them open: "
-         << swingAdvice;
+            "by nothing where they open. ";
+    if (const LiftOff lift = liftedOffAt(domain, node); lift.contact != 0) {
+        // The load itself takes the node away: no spring stiffness or
+        // line search gives it a state of balance.
+        text << "The load on node " << node << " pulls it away from contact " << lift.contact << ", "
+             << lift.pull << " N along the contact's opening direction (" << lift.direction[0] << ", "
+             << lift.direction[1] << ", " << lift.direction[2]
+             << "): it lifts the body off, and once off nothing holds it there, so no state balances that load. "
+                "Hold the body where the load lifts it (a support, or an element that stiffens that DOF), or keep "
+                "its load pressing it onto the contact";
+        return text.str();
+    }
+    text << "Where they were closed when the step began, the step's iterations swung them open: " << swingAdvice;
     return text.str();
+}
+
+LiftOff liftedOffAt(Domain& domain, int node) {
+    LiftOff found;
+    Node* at = domain.getNode(node);
+    if (at == nullptr) return found;
+    const Vector& load = at->getUnbalancedLoad();
+    std::vector<ContactLayout> layouts;
+    for (Element* element : domain.elementsInOrder()) {
+        auto* contact = dynamic_cast<ContactWatch*>(element);
+        if (contact == nullptr) continue;
+        const ID& nodes = element->getExternalNodes();
+        bool here = false;
+        for (int a = 0; a < nodes.size() && !here; ++a) here = nodes(a) == node;
+        if (!here) continue;
+        // A contact its iterations turned open and closed and back is told
+        // as a swing; one that holds (closed) holds the node.
+        if (!contact->open() || contact->stepSwings().openClosed >= 2) return {};
+        layouts.clear();
+        contact->layout(layouts);
+        for (const ContactLayout& one : layouts) {
+            if (one.node1 != node && one.node2 != node) continue;
+            // The normal points from node 1's body towards node 2's: node 2
+            // leaves along it, node 1 against it.
+            const double sign = one.node2 == node ? 1.0 : -1.0;
+            double pull = 0.0;
+            for (int c = 0; c < 3 && c < load.size(); ++c) pull += sign * one.normal[c] * load(c);
+            if (!(pull > 0.0)) return {};
+            if (found.contact == 0) {
+                found.contact = one.tag != 0 ? one.tag : element->getTag();
+                found.pull = pull;
+                for (int c = 0; c < 3; ++c) found.direction[c] = sign * one.normal[c];
+            }
+        }
+    }
+    return found;
 }
 
 ContactSwing swingingAt(Domain& domain, int node) {

@@ -175,10 +175,24 @@ std::string slidingAt(Domain& domain, int node);
 
 // When `node` is a node of contacts that are all open in their latest update:
 // the sentence that names them, how many of the model's contacts are open,
-// and how contact springs much stiffer than the elements beside them make
-// the iterations of a step swing them open (it starts with ". "); empty
-// otherwise.
+// and, where the node's load lifts it off them (liftedOffAt), that no state
+// balances it, else how contact springs much stiffer than the elements
+// beside them make the iterations of a step swing them open (it starts with
+// ". "); empty otherwise.
 std::string openAt(Domain& domain, int node);
+
+// Where every contact at `node` is open in its latest update, none turned
+// open and closed and back by the step's iterations, and the node's load
+// pulls it away from each of them (along the contact's normal from node 1's
+// body towards node 2's for its node 2, against it for its node 1): the
+// first contact, the load's component along its opening direction (N) and
+// that direction. The body is lifted off by its load. Contact 0 otherwise.
+struct LiftOff {
+    int contact = 0;
+    double pull = 0.0;
+    double direction[3] = {0.0, 0.0, 0.0};
+};
+LiftOff liftedOffAt(Domain& domain, int node);
 
 // The contacts that the iterations of the latest step turned between open
 // and closed, or between sticking and sliding, and back: those at `node`

@@ -14,6 +14,37 @@ public:
     // Numerical factorisations done so far (a solve with kept factors does
     // none).
     long getNumFactorisations() const { return numFactorisations; }
+
+    // What a factorisation tells of the signs of its matrix's eigenvalues:
+    // the number of negative pivots of an elimination that took its pivots
+    // from the diagonal (of a symmetric matrix, its number of negative
+    // eigenvalues: Sylvester's law of inertia; -1 where it is not known)
+    // and the sign of the determinant (0: not known). A matrix with a
+    // negative pivot of a diagonal elimination, or a negative determinant,
+    // is not positive definite; so is one that Cholesky's method refused.
+    // Whether the matrix was symmetric: only a symmetric tangent's
+    // definiteness tells the stability of the state it was formed at (an
+    // unsymmetric one, of large rotations under moments, loses it at
+    // stable states).
+    struct PivotSigns {
+        int negative = -1;
+        int determinant = 0;
+        bool notPositiveDefinite = false;
+        bool symmetric = false;
+    };
+    const PivotSigns& lastPivotSigns() const { return lastSigns; }
+    // The next factorisation is the reference of those after it:
+    // factorisationsPastReference() counts, from then on, those whose
+    // symmetric matrix has lost definiteness against it (more negative pivots, a
+    // determinant of the other sign, or no longer positive definite where
+    // it was). A tangent stiffness that does so has passed a point where an
+    // eigenvalue crossed zero: a limit point of the load (a material
+    // softening, a structure snapping through) or a bifurcation.
+    void takeNextAsReference() { referencePending = true; }
+    long factorisationsPastReference() const { return pastReference; }
+    // Whether the last factorisation's matrix had lost definiteness against
+    // the reference (false before any reference).
+    bool lastPastReference() const { return lastPast; }
     // The factors just made served the solves of a matrix that does not come
     // again (a transient start's mass system, the first step's tangent of a
     // start): the next factorisation is taken as the first of the run's own
@@ -21,10 +52,40 @@ public:
     virtual void factorsUsedOnce() {}
 
 protected:
-    void countFactorisation() { ++numFactorisations; }
+    // A factorisation whose pivots tell nothing of its signs.
+    void countFactorisation() { countFactorisation(PivotSigns()); }
+    void countFactorisation(const PivotSigns& signs) {
+        ++numFactorisations;
+        noteSigns(signs);
+    }
+    // A factorisation that stopped at a pivot of a sign it does not take
+    // (a solver of positive definite systems only): its signs are held to
+    // the reference as a factorisation's, and it counts as none.
+    void noteRefusedFactorisation(const PivotSigns& signs) { noteSigns(signs); }
 
 private:
+    void noteSigns(const PivotSigns& signs) {
+        lastSigns = signs;
+        if (referencePending) {
+            reference = signs;
+            referencePending = false;
+            referenceTaken = true;
+        }
+        lastPast = referenceTaken && lostAgainst(reference, signs);
+        if (lastPast) ++pastReference;
+    }
+
+    static bool lostAgainst(const PivotSigns& before, const PivotSigns& now) {
+        if (!now.symmetric) return false;
+        if (before.negative >= 0 && now.negative >= 0) return now.negative > before.negative;
+        if (before.determinant != 0 && now.determinant != 0 && before.determinant != now.determinant) return true;
+        return before.negative == 0 && now.notPositiveDefinite;
+    }
+
     long numFactorisations = 0;
+    PivotSigns lastSigns, reference;
+    bool referencePending = false, referenceTaken = false, lastPast = false;
+    long pastReference = 0;
 };
 
 #endif

@@ -81,6 +81,8 @@ int ProfileSPDLinDirectSolver::decompose(int n, double* x) {
         return -2;
     }
     if (first < 0.0) {
+        // A negative diagonal entry: not positive definite.
+        noteRefusedFactorisation({-1, 0, true, true});
         std::cerr << "WARNING: define solver ProfileSPD: the system of equations is not positive definite (its first "
                      "equation's diagonal entry is "
                   << first
@@ -147,7 +149,7 @@ int ProfileSPDLinDirectSolver::solve() {
     } else {
         if (decompose(n, X) < 0) return -2;
         theSOE->factored = true;
-        countFactorisation();
+        countFactorisation(pivotSigns());
     }
     for (int i = 0; i < n; i++) X[i] *= invPivot[i];
     for (int i = n - 1; i > 0; i--) {
@@ -176,9 +178,17 @@ int ProfileSPDLinDirectSolver::factor(int n) {
     // Only a complete factorisation can serve later solves.
     if (n == systemSize) {
         theSOE->factored = true;
-        countFactorisation();
+        countFactorisation(pivotSigns());
     }
     return 0;
+}
+
+LinearSOESolver::PivotSigns ProfileSPDLinDirectSolver::pivotSigns() const {
+    // L D L^T without pivoting: D's negative entries are the matrix's
+    // negative eigenvalues.
+    int negative = 0;
+    for (int i = 0; i < theSOE->n; i++) negative += invPivot[i] < 0.0;
+    return {negative, negative % 2 == 0 ? 1 : -1, negative > 0, true};
 }
 
 int ProfileSPDLinDirectSolver::restoreMatrix() {

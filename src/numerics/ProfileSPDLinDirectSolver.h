@@ -27,6 +27,8 @@ private:
     // Factorises columns 0..n-1 of the system's A in place; when x is given
     // it is reduced (forward substitution) at the same time. 0 or -2.
     int decompose(int n, double* x);
+    // The signs of the pivots of the last decomposition.
+    PivotSigns pivotSigns() const;
 
     double minDiagTol;
     int size = 0;

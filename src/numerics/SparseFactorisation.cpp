@@ -406,20 +406,29 @@ void SparseFactorisation::setPattern(const SparsePattern* thePattern) {
 
 int SparseFactorisation::factor(PatternValues& values) {
     singular = -1;
+    negative = -1;
+    determinant = 0;
+    refusedByCholesky = false;
     outOfMemory = false;
     method_ = Method::None;
     usingSubtrees = false;
     if (n <= 0) return 0;
     int result;
     // Values whose second half was given back were symmetric then.
-    if (!choleskyFailedOnPattern && (values.mirrorDropped || pattern->symmetric(values.data()))) {
+    symmetricValues = values.mirrorDropped || pattern->symmetric(values.data());
+    if (!choleskyFailedOnPattern && symmetricValues) {
         // Cholesky reads the first half alone.
         values.dropMirror(*pattern);
         result = factorCholesky(values.data());
+        if (result == 0) {
+            negative = 0;
+            determinant = 1;
+        }
         if (result != 1) return result;
         // Not positive definite: LU from now on for this pattern, unless LU
         // finds the matrix singular rather than indefinite.
         choleskyFailedOnPattern = true;
+        refusedByCholesky = true;
         if (cholmod) cholmod->freeFactor();
         values.restoreMirror(*pattern);
         result = factorLU(values.data());
@@ -625,6 +634,37 @@ void SparseFactorisation::fullRows(const double* values) {
     }
 }
 
+void SparseFactorisation::pivotSigns(const std::vector<long>& rows, const std::vector<long>& columns,
+                                     const std::vector<double>& pivots) {
+    // P R A Q = L U with R a positive scaling and L of unit diagonal: the
+    // determinant's sign is that of the pivots' product times the parities
+    // of the two permutations, which cancel where they are the same (a
+    // symmetric elimination, whose pivots' signs are then those of an
+    // L D L^T factorisation of a symmetric matrix).
+    int count = 0;
+    for (long k = 0; k < n; k++) count += pivots[k] < 0.0;
+    const bool diagonal = rows == columns;
+    int sign = count % 2 == 0 ? 1 : -1;
+    if (!diagonal) {
+        std::vector<char> seen(static_cast<std::size_t>(n));
+        for (const std::vector<long>* order : {&rows, &columns}) {
+            std::fill(seen.begin(), seen.end(), 0);
+            for (long k = 0; k < n; k++) {
+                if (seen[k]) continue;
+                // A cycle of length m is m - 1 transpositions.
+                long length = 0;
+                for (long j = k; !seen[j]; j = (*order)[j]) {
+                    seen[j] = 1;
+                    ++length;
+                }
+                if (length % 2 == 0) sign = -sign;
+            }
+        }
+    }
+    negative = diagonal ? count : -1;
+    determinant = sign;
+}
+
 int SparseFactorisation::factorLU(const double* matrixValues) {
     if (!umfpack) umfpack = std::make_unique<Umfpack>();
     Umfpack& u = *umfpack;
@@ -666,11 +706,12 @@ int SparseFactorisation::factorLU(const double* matrixValues) {
     // The smallest pivot of the scaled matrix tells a singular matrix and its
     // equation (the column of A^T chosen at that pivot).
     std::vector<double> pivots(n);
-    std::vector<long> columnOrder(n);
+    std::vector<long> rowOrder(n), columnOrder(n);
     long reciprocal = 0;
     long leastPivot = -1;  // its column of A^T
-    if (umfpack_dl_get_numeric(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, columnOrder.data(),
-                               pivots.data(), &reciprocal, nullptr, u.Numeric) == UMFPACK_OK) {
+    if (umfpack_dl_get_numeric(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, rowOrder.data(),
+                               columnOrder.data(), pivots.data(), &reciprocal, nullptr, u.Numeric) == UMFPACK_OK) {
+        pivotSigns(rowOrder, columnOrder, pivots);
         // The first vanishing pivot in the order of elimination, as the
         // Cholesky path names it: where a mechanism has several, the
         // smallest of them is a matter of round-off, which differs with the

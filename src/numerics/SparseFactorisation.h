@@ -75,6 +75,16 @@ public:
     // factorisation.
     double factorNonzeros() const { return nonzeros; }
     int singularEquation() const { return singular; }
+    // The signs of the last successful factorisation's pivots: how many are
+    // negative where the elimination took them from the diagonal (Cholesky's
+    // none; -1 where LU took some off the diagonal), the sign of the
+    // determinant, and whether Cholesky's method refused the matrix as not
+    // positive definite before LU factorised it.
+    int negativePivots() const { return negative; }
+    int determinantSign() const { return determinant; }
+    bool choleskyRefused() const { return refusedByCholesky; }
+    // Whether the values of the last factorisation were symmetric.
+    bool symmetric() const { return symmetricValues; }
     // Whether the last factorisation failed for want of memory.
     bool lackedMemory() const { return outOfMemory; }
     // The values the Cholesky factors hold now (the whole factor's, or the
@@ -171,6 +181,10 @@ private:
     // pattern), else none (fitsOnThreads' note).
     bool partsFitOnThreads(double one);
     int factorLU(const double* values);
+    // The signs of LU's pivots (negative, determinant) from its row and
+    // column orders and the diagonal of U.
+    void pivotSigns(const std::vector<long>& rows, const std::vector<long>& columns,
+                    const std::vector<double>& pivots);
     int solveLU(const double* b, double* x);
     // The matrix in full compressed rows of the storage order for LU.
     void fullRows(const double* values);
@@ -185,6 +199,10 @@ private:
     // column counts of L).
     double subtreesWork = 0.0;
     int singular = -1;
+    int negative = -1;
+    int determinant = 0;
+    bool refusedByCholesky = false;
+    bool symmetricValues = false;
     // The equation of the least pivot of the last LU factorisation.
     int leastPivotEquation = -1;
     bool outOfMemory = false;

@@ -56,7 +56,10 @@ int UmfpackGenLinSolver::solve() {
             soe.setFactorisationLackedMemory(factorisation.lackedMemory());
             return result;
         }
-        countFactorisation();
+        countFactorisation({factorisation.negativePivots(), factorisation.determinantSign(),
+                            factorisation.choleskyRefused() || factorisation.negativePivots() > 0 ||
+                                factorisation.determinantSign() < 0,
+                            factorisation.symmetric()});
         factoredStamp = soe.getMatrixStamp();
         factorisation.announce(seconds, factorisation.method() != announced);
         announced = factorisation.method();

@@ -12,8 +12,35 @@
 // (the limit lies between the failed step's start and end) and the ways on,
 // not a missing support, under Newton, modified Newton and the line searches
 // alike; an imposed motion, the way on it names, follows the plateau.
+//
+// Past a peak where the model softens, or snaps through, beyond it: a
+// load-controlled run cannot follow it there.
+//
+// The brick: a 1 m eight-node brick of a von Mises material (E = 100 MPa,
+// nu = 0.3, radius 200 kPa, the uniaxial yield stress) softening at
+// H = -5 MPa, on rollers, pulled by 300 kPa over its top: uniaxial stress,
+// so it carries at most 200 kPa, the load factor 2/3, and less beyond (its
+// uniaxial tangent E H / (E + H) = -5.26 MPa). The truss: 1 m of concrete02
+// (30 MPa in compression) over 0.01 m^2 pushed by 360 kN: at most 300 kN,
+// the load factor 300/360. Under load control the step past the peak fails
+// whatever the algorithm, and the failure says so and names the load
+// factors around the peak and the integrators that follow the softening
+// branch; displacement control follows it, to the hand value of the
+// softened stress.
+//
+// The arch: two corotational bars of EA = 2e9 N from (0, 0) and (10, 0) m
+// to an apex 0.25 m up, pushed down at the apex. Its path rises to a limit
+// load, falls through zero where the bars lie flat and rises again past
+// the mirror image: a load-controlled step past the limit load finds the
+// far branch. That step is warned of, once, and its equilibrium (which the
+// bars' lengths give by hand) stands.
+//
+// Beside them, the elastic brick asked by every convergence test for less
+// than the round-off of what it measures: a tolerance no iteration reaches,
+// not a limit, and told so.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -200,3 +227,320 @@ TEST(LimitLoad, AnImposedMotionFollowsThePlateau) {
 }
 
 }  // namespace
+
+namespace {
+
+const char* const brickNodes =
+    "add node No 1 at (0*m, 0*m, 1*m) with 3 dofs;\nadd node No 2 at (1*m, 0*m, 1*m) with 3 dofs;\n"
+    "add node No 3 at (1*m, 1*m, 1*m) with 3 dofs;\nadd node No 4 at (0*m, 1*m, 1*m) with 3 dofs;\n"
+    "add node No 5 at (0*m, 0*m, 0*m) with 3 dofs;\nadd node No 6 at (1*m, 0*m, 0*m) with 3 dofs;\n"
+    "add node No 7 at (1*m, 1*m, 0*m) with 3 dofs;\nadd node No 8 at (0*m, 1*m, 0*m) with 3 dofs;\n";
+
+std::string softeningBrick(const std::string& hardening, const std::string& drive) {
+    return std::string("model name \"b\";\n") + brickNodes +
+           "add material No 1 type VonMises mass_density = 0*kg/m^3 elastic_modulus = 100*MPa poisson_ratio = 0.3 "
+           "von_mises_radius = 200*kPa kinematic_hardening_rate = 0*Pa isotropic_hardening_rate = " +
+           hardening +
+           ";\nadd element No 1 type 8NodeBrick with nodes (1, 2, 3, 4, 5, 6, 7, 8) use material No 1;\n"
+           "fix node No 5 dofs ux uy uz;\nfix node No 6 dofs uy uz;\nfix node No 7 dofs uz;\nfix node No 8 dofs ux "
+           "uz;\ndefine NDMaterial constitutive integration algorithm Backward_Euler "
+           "yield_function_relative_tolerance = 1e-10 stress_relative_tolerance = 1e-10 maximum_iterations = 100;\n"
+           "new loading stage \"pull\";\n"
+           "add load No 1 to node No 1 type linear Fz = 75*kN;\nadd load No 2 to node No 2 type linear Fz = 75*kN;\n"
+           "add load No 3 to node No 3 type linear Fz = 75*kN;\nadd load No 4 to node No 4 type linear Fz = 75*kN;\n" +
+           drive + "bye;\n";
+}
+
+std::string loadControl(const std::string& algorithm, int steps, double increment) {
+    std::ostringstream s;
+    s << "define convergence test Absolute_Norm_Displacement_Increment tolerance = 1e-8 maximum_iterations = 50;\n"
+      << "define algorithm " << algorithm << ";\ndefine solver UMFPack;\ndefine load factor increment " << increment
+      << ";\nsimulate " << steps << " steps using static algorithm;\n";
+    return s.str();
+}
+
+std::string concreteTruss(const std::string& drive) {
+    return "model name \"t\";\nadd node No 1 at (0*m, 0*m, 0*m) with 3 dofs;\nadd node No 2 at (1*m, 0*m, 0*m) with "
+           "3 dofs;\nadd material No 1 type uniaxial_concrete02 compressive_strength = -30*MPa "
+           "strain_at_compressive_strength = -0.002 crushing_strength = -6*MPa strain_at_crushing_strength = -0.006 "
+           "lambda = 0.1 tensile_strength = 3*MPa tension_softening_stiffness = 1.5*GPa;\n"
+           "add element No 1 type truss with nodes (1, 2) use material No 1 cross_section = 0.01*m^2 mass_density "
+           "= 0*kg/m^3;\nfix node No 1 dofs ux uy uz;\nfix node No 2 dofs uy uz;\nnew loading stage \"push\";\n"
+           "add load No 1 to node No 2 type linear Fx = -360*kN;\n" +
+           drive + "bye;\n";
+}
+
+int occurrences(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// The arch: EA, half span and rise.
+constexpr double EA = 200e9 * 0.01, L = 5.0, h = 0.25;
+
+// The apex load (N, downwards) that holds the apex w below its start, the
+// bars' force EA times their engineering strain.
+double archLoad(double w) {
+    const double l0 = std::hypot(L, h), l = std::hypot(L, h - w);
+    return 2.0 * EA * (l0 - l) / l0 * (h - w) / l;
+}
+
+std::string arch(const std::string& drive) {
+    const char* const bar =
+        " cross_section = 0.01*m^2 elastic_modulus = 200*GPa shear_modulus = 80*GPa torsion_Jx = 1e-5*m^4 "
+        "bending_Iy = 1e-9*m^4 bending_Iz = 1e-9*m^4 mass_density = 0*kg/m^3 xz_plane_vector = (0, 1, 0) "
+        "joint_1_offset = (0*m, 0*m, 0*m) joint_2_offset = (0*m, 0*m, 0*m);\n";
+    return std::string("model name \"a\";\nadd node No 1 at (0*m, 0*m, 0*m) with 6 dofs;\nadd node No 2 at (5*m, 0*m, "
+                       "0.25*m) with 6 dofs;\nadd node No 3 at (10*m, 0*m, 0*m) with 6 dofs;\n") +
+           "add element No 1 type beam_elastic_corotational with nodes (1, 2)" + bar +
+           "add element No 2 type beam_elastic_corotational with nodes (2, 3)" + bar +
+           "fix node No 1 dofs all;\nfix node No 3 dofs all;\nfix node No 2 dofs ux uy rx rz;\n"
+           "new loading stage \"push\";\n" +
+           drive + "bye;\n";
+}
+
+const char* const limitPointWarning = "reached its equilibrium past a limit point of the model's path";
+
+}  // namespace
+
+TEST(PastThePeak, LoadControlPastASofteningPeakIsToldAsTheLimitUnderEveryAlgorithm) {
+    struct Model {
+        const char* name;
+        double limit;  // the load factor of the peak, by hand
+        std::string (*script)(const std::string&);
+    };
+    const Model models[] = {
+        {"brick", 200.0 / 300.0, [](const std::string& drive) { return softeningBrick("-5*MPa", drive); }},
+        {"truss", 300.0 / 360.0, concreteTruss},
+    };
+    // Newton's family forms a tangent in each iteration, which loses its
+    // definiteness past the peak; modified Newton and BFGS keep the step's
+    // first, and the model's forces fall along their increments.
+    // Every iterating algorithm of define algorithm (With_no_convergence_check
+    // solves each step once and fails none); the sub-increments halve the
+    // failing step of 0.1 twice, to 0.025, whose half would be below their
+    // least step of 0.02.
+    struct Algorithm {
+        const char* name;
+        double step;  // of the failed step, whose ends the failure names
+    };
+    const Algorithm algorithms[] = {{"Newton", 0.1},
+                                    {"NewtonLineSearch", 0.1},
+                                    {"Newton_With_LineSearch", 0.1},
+                                    {"NewtonBisectionLineSearch", 0.1},
+                                    {"Modified_Newton", 0.1},
+                                    {"BFGS", 0.1},
+                                    {"Newton_With_Subincrement using minimum_time_step = 0.02", 0.025}};
+    for (const Model& model : models)
+        for (const Algorithm& a : algorithms) {
+            const char* const algorithm = a.name;
+            SCOPED_TRACE(std::string(model.name) + " " + algorithm);
+            const VeskRun run = runVesk(std::string("past_peak_") + model.name + "_" + std::string(algorithm).substr(0, 24),
+                                        model.script(loadControl(algorithm, 10, 0.1)));
+            EXPECT_EQ(run.status, 1) << run.output;
+            EXPECT_NE(run.output.find("past the most the model carries"), std::string::npos) << run.output;
+            double from = 0.0, to = 0.0;
+            ASSERT_TRUE(limitBounds(run.output, from, to)) << run.output;
+            EXPECT_LT(from, model.limit);
+            EXPECT_GT(to, model.limit);
+            EXPECT_NEAR(to - from, a.step, 1e-9);
+            EXPECT_NE(run.output.find("define static integrator displacement_control"), std::string::npos);
+            EXPECT_NE(run.output.find("define static integrator arclength_control"), std::string::npos);
+            // Nothing that cannot carry the load past its peak.
+            for (const char* wrong : {"yield and unload in turn", "define algorithm NewtonLineSearch;",
+                                      "Allow more iterations", "forms the tangent in every iteration",
+                                      "(the lines above say why)."})
+                EXPECT_EQ(run.output.find(wrong), std::string::npos) << wrong << "\n" << run.output;
+        }
+}
+
+TEST(PastThePeak, SmallerStepsNarrowTheConcretePeakAndStillFail) {
+    const VeskRun run = runVesk("past_peak_truss_small_steps", concreteTruss(loadControl("Newton", 100, 0.01)));
+    EXPECT_EQ(run.status, 1) << run.output;
+    double from = 0.0, to = 0.0;
+    ASSERT_TRUE(limitBounds(run.output, from, to)) << run.output;
+    EXPECT_NEAR(from, 0.83, 1e-9);
+    EXPECT_NEAR(to, 0.84, 1e-9);
+}
+
+TEST(PastThePeak, DisplacementControlFollowsTheSofteningBranch) {
+    // The top tied to node 1, whose uz moves 0.2 mm a step: elastic to the
+    // yield strain 2e-3 (ten steps, load factor 2/3), then 20 steps down the
+    // softening branch, the stress 200 kPa + E H / (E + H) x 4e-3.
+    const VeskRun run = runVesk(
+        "past_peak_brick_displacement_control",
+        softeningBrick("-5*MPa",
+                       "add constraint equal_dof with master node No 1 and slave node No 2 dof to constrain uz;\n"
+                       "add constraint equal_dof with master node No 1 and slave node No 3 dof to constrain uz;\n"
+                       "add constraint equal_dof with master node No 1 and slave node No 4 dof to constrain uz;\n"
+                       "define convergence test Absolute_Norm_Displacement_Increment tolerance = 1e-10 "
+                       "maximum_iterations = 50;\ndefine algorithm Newton;\ndefine solver UMFPack;\n"
+                       "define static integrator displacement_control using node No 1 dof uz increment 0.0002*m;\n"
+                       "simulate 30 steps using static algorithm;\n"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    const StageResults r(run.resultFile("b", "pull"));
+    ASSERT_TRUE(r.ok());
+    ASSERT_EQ(r.steps(), 31);
+    const double E = 100e6, H = -5e6, softened = 200e3 + E * H / (E + H) * 4e-3;
+    // Times are written in single precision.
+    EXPECT_NEAR(r.times()[10], 2.0 / 3.0, 1e-6);
+    EXPECT_NEAR(r.times()[30], softened / 300e3, 1e-6);
+    EXPECT_LT(r.times()[30], r.times()[20]);
+    EXPECT_EQ(run.output.find(limitPointWarning), std::string::npos) << run.output;
+}
+
+TEST(PastThePeak, ALoadControlledStepThroughTheArchsLimitIsWarnedOfOnceAndStands) {
+    // The limit load, by hand: the largest archLoad on the rising branch.
+    double limit = 0.0;
+    for (double w = 0.0; w < h; w += 1e-6) limit = std::max(limit, archLoad(w));
+    // 20 steps of 10 kN to 200 kN: the tenth goes from 90 to 100 kN.
+    ASSERT_GT(limit, 90e3);
+    ASSERT_LT(limit, 100e3);
+    const VeskRun run = runVesk("past_peak_arch_load_control",
+                                arch("add load No 1 to node No 2 type linear Fz = -200*kN;\n" +
+                                     loadControl("Newton", 20, 0.05)));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(occurrences(run.output, limitPointWarning), 1) << run.output;
+    EXPECT_NE(run.output.find("Warning: the static run's step 10 of 20, from load factor 0.45 to 0.5, " +
+                              std::string(limitPointWarning)),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("define static integrator arclength_control"), std::string::npos);
+    // The step's equilibrium, on the far branch past the mirror image
+    // (w > 2 h): archLoad(w) = 100 kN there, by bisection.
+    double low = 2 * h, high = 4 * h;
+    for (int k = 0; k < 100; ++k) {
+        const double mid = 0.5 * (low + high);
+        (archLoad(mid) < 100e3 ? low : high) = mid;
+    }
+    const StageResults r(run.resultFile("a", "push"));
+    ASSERT_TRUE(r.ok());
+    // The bars' bending (I = 1e-9 m^4) adds nothing that shows.
+    EXPECT_NEAR(-r.displacement(2, 2, 10), low, 1e-3 * low);
+}
+
+TEST(PastThePeak, TheProfileSolverStopsAtTheArchsLimitAndTellsIt) {
+    // The profile solver factorises positive definite systems only: the
+    // step through the limit stops where the tangent loses its
+    // definiteness, and is told as the load past the most the arch carries.
+    double limit = 0.0;
+    for (double w = 0.0; w < h; w += 1e-6) limit = std::max(limit, archLoad(w));
+    std::string drive = "add load No 1 to node No 2 type linear Fz = -200*kN;\n" + loadControl("Newton", 20, 0.05);
+    drive.replace(drive.find("UMFPack"), 7, "ProfileSPD");
+    const VeskRun run = runVesk("past_peak_arch_profile_solver", arch(drive));
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("past the most the model carries"), std::string::npos) << run.output;
+    double from = 0.0, to = 0.0;
+    ASSERT_TRUE(limitBounds(run.output, from, to)) << run.output;
+    EXPECT_LT(from * 200e3, limit);
+    EXPECT_GT(to * 200e3, limit);
+    EXPECT_NE(run.output.find("define static integrator arclength_control"), std::string::npos);
+}
+
+TEST(PastThePeak, RunsThatPassNoLimitPointUnderLoadControlAreNotWarned) {
+    struct Case {
+        const char* name;
+        std::string script;
+        int status = 0;
+    };
+    const Case cases[] = {
+        // The arch below its limit, and through it by arc length.
+        {"arch_below_limit", arch("add load No 1 to node No 2 type linear Fz = -80*kN;\n" + loadControl("Newton", 10, 0.1))},
+        {"arch_arc_length",
+         arch("add load No 1 to node No 2 type linear Fz = -200*kN;\ndefine convergence test "
+              "Absolute_Norm_Displacement_Increment tolerance = 1e-8 maximum_iterations = 50;\ndefine algorithm "
+              "Newton;\ndefine solver UMFPack;\ndefine static integrator arclength_control with arc_length = 0.02*m "
+              "and alpha = 0*s^2/kg;\nsimulate 60 steps using static algorithm;\n")},
+        // A hardening brick pulled past its yield, and an elastic one.
+        {"brick_hardening", softeningBrick("10*MPa", loadControl("Newton", 10, 0.2))},
+        // Modified Newton runs out of iterations where the brick yields in
+        // a step (its first tangent the elastic one): a slow convergence,
+        // no peak.
+        {"brick_hardening_modified", softeningBrick("10*MPa", loadControl("Modified_Newton", 10, 0.2)), 1},
+        // The arch struck by 200 kN in a transient run: its apex mass
+        // carries it through the snap, a motion, not a static path.
+        {"arch_transient",
+         arch("add mass to node No 2 mx = 1000*kg my = 1000*kg mz = 1000*kg;\nadd load No 1 to node No 2 type "
+              "linear Fz = -200*kN;\ndefine convergence test Absolute_Norm_Displacement_Increment tolerance = 1e-8 "
+              "maximum_iterations = 50;\ndefine algorithm Newton;\ndefine solver UMFPack;\ndefine dynamic "
+              "integrator Newmark with gamma = 0.5 beta = 0.25;\nsimulate 50 steps using transient algorithm "
+              "time_step = 0.02*s;\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VeskRun run = runVesk(std::string("no_limit_point_") + c.name, c.script);
+        EXPECT_EQ(run.status, c.status) << run.output;
+        EXPECT_EQ(run.output.find(limitPointWarning), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("past the most the model carries"), std::string::npos) << run.output;
+    }
+}
+
+TEST(ToleranceBelowRoundOff, EveryConvergenceTestNamesTheRoundOffItsMeasureIsComputedTo) {
+    // An elastic brick under 1e6 N (250 kN at each top node), every test
+    // asked for far less than the round-off of what it measures: the
+    // unbalance of forces of 7.07e5 N (the element's eight nodal forces of
+    // 250 kN), the increments of displacements of 2.2 cm, the ratios of
+    // those to their first values. No iteration meets them; the failure
+    // names the tolerance and that round-off, not more iterations.
+    struct Case {
+        const char* statement;
+        const char* floor;  // the round-off named, where checked by hand
+    };
+    const Case cases[] = {
+        {"Absolute_Norm_Unbalanced_Force tolerance = 1e-30 maximum_iterations = 10", "to about 1.57e-10 N"},
+        {"Average_Norm_Unbalanced_Force tolerance = 1e-30 maximum_iterations = 10", nullptr},
+        {"Absolute_Norm_Displacement_Increment tolerance = 1e-40 maximum_iterations = 10", nullptr},
+        {"Average_Norm_Displacement_Increment tolerance = 1e-40 maximum_iterations = 10", nullptr},
+        {"Relative_Norm_Unbalanced_Force tolerance = 1e-30 maximum_iterations = 10", "to about 2.22e-16 ("},
+        {"Relative_Norm_Displacement_Increment tolerance = 1e-30 maximum_iterations = 10", "to about 2.22e-16 ("},
+        {"Energy_Increment tolerance = 1e-60 maximum_iterations = 10 verbose_level = 0", nullptr},
+        {"Relative_Energy_Increment tolerance = 1e-60 maximum_iterations = 10 verbose_level = 0", nullptr},
+    };
+    const std::string model = std::string("model name \"e\";\n") + brickNodes +
+                              "add material No 1 type linear_elastic_isotropic_3d mass_density = 0*kg/m^3 "
+                              "elastic_modulus = 100*MPa poisson_ratio = 0.3;\nadd element No 1 type 8NodeBrick with "
+                              "nodes (1, 2, 3, 4, 5, 6, 7, 8) use material No 1;\nfix node No 5 dofs ux uy uz;\nfix "
+                              "node No 6 dofs uy uz;\nfix node No 7 dofs uz;\nfix node No 8 dofs ux uz;\n"
+                              "new loading stage \"press\";\n";
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        std::string script = model;
+        for (int n = 1; n <= 4; ++n)
+            script += "add load No " + std::to_string(n) + " to node No " + std::to_string(n) +
+                      " type linear Fz = -250*kN;\n";
+        script += std::string("define convergence test ") + c.statement +
+                  ";\ndefine algorithm Newton;\ndefine solver UMFPack;\ndefine load factor increment 1;\n"
+                  "simulate 1 steps using static algorithm;\nbye;\n";
+        const VeskRun run = runVesk("tolerance_below_round_off_" + std::to_string(++k), script);
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find("is below what the arithmetic can reach"), std::string::npos) << run.output;
+        if (c.floor != nullptr) {
+            EXPECT_NE(run.output.find(c.floor), std::string::npos) << run.output;
+        }
+        EXPECT_NE(run.output.find("whose tolerance is below the round-off its measure is computed to"),
+                  std::string::npos);
+        EXPECT_EQ(run.output.find("Allow more iterations"), std::string::npos);
+        EXPECT_EQ(run.output.find("stalled"), std::string::npos);
+    }
+    // A tolerance within reach that the iterations did not meet in one
+    // iteration is no round-off.
+    std::string script = std::string("model name \"h\";\n") + brickNodes +
+                         "add material No 1 type VonMises mass_density = 0*kg/m^3 elastic_modulus = 100*MPa "
+                         "poisson_ratio = 0.3 von_mises_radius = 200*kPa kinematic_hardening_rate = 0*Pa "
+                         "isotropic_hardening_rate = 10*MPa;\nadd element No 1 type 8NodeBrick with nodes (1, 2, 3, 4, "
+                         "5, 6, 7, 8) use material No 1;\nfix node No 5 dofs ux uy uz;\nfix node No 6 dofs uy uz;\n"
+                         "fix node No 7 dofs uz;\nfix node No 8 dofs ux uz;\ndefine NDMaterial constitutive "
+                         "integration algorithm Backward_Euler yield_function_relative_tolerance = 1e-10 "
+                         "stress_relative_tolerance = 1e-10 maximum_iterations = 100;\nnew loading stage \"pull\";\n";
+    for (int n = 1; n <= 4; ++n)
+        script += "add load No " + std::to_string(n) + " to node No " + std::to_string(n) + " type linear Fz = 100*kN;\n";
+    script += "define convergence test Absolute_Norm_Displacement_Increment tolerance = 1e-10 maximum_iterations = 1;\n"
+              "define algorithm Newton;\ndefine solver UMFPack;\ndefine load factor increment 0.5;\n"
+              "simulate 2 steps using static algorithm;\nbye;\n";
+    const VeskRun run = runVesk("tolerance_within_reach", script);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.output.find("is below what the arithmetic can reach"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Allow more iterations"), std::string::npos) << run.output;
+}
