@@ -242,6 +242,10 @@ TEST_F(SeriesFiles, ValuesFileForms)
 {
     const FileCase cases[] = {
         {"blanks_tabs_lines", "1 2\t3\n\n  4e-1\r\n-5E+1 +6.", {1, 2, 3, 0.4, -50, 6}, ""},
+        // The numbers in order, whatever the lines: a line of two among lines
+        // of one is two values, a step apart, and the values after it a step
+        // later.
+        {"a_line_of_two_among_lines_of_one", "0\n1 7\n2\n3\n", {0, 1, 7, 2, 3}, ""},
         {"commas_between_values", "1, 2,\t3\n4 , 5,\n", {1, 2, 3, 4, 5}, ""},
         {"comma_without_blank", "1,2\n", {}, "a comma that separates two values takes a blank after it"},
         {"header_line", "acceleration\n1 2 3\n", {}, "line 1: \"acceleration\" is not a number"},
@@ -415,6 +419,7 @@ TEST_F(SeriesFiles, TimeColumnsAreToldFromValuesAtEqualSteps)
         {"time and two values", "0 0 0\n0.01 0.156 0\n0.02 0.309 0\n0.03 0.454 0\n", 4, 3},
         {"time and three values", "0 1 2 3\n0.5 -1 2 0\n1 1 0 3\n", 3, 4},
         {"one value a line", "0\n0.3\n0.6\n", 0, 0},
+        {"one value a line, and two on one", "0\n1 7\n2\n3\n", 0, 0},
         {"five values a line", "0 0.1 0.2 0.3 0.4\n0.5 0.6 0.7 0.8 0.9\n1 1.1 1.2 1.3 1.4\n", 0, 0},
         {"five values a line, first column growing unevenly", "0 -1 2 1 0\n0.2 1 -2 0 1\n0.3 0 1 -1 2\n", 0, 0},
         {"three a line over two lines", "0 1 -1\n0.01 2 -2\n", 0, 0},
