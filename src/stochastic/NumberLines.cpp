@@ -25,7 +25,8 @@ std::string beforeReading(const std::string& path) {
 }
 std::string afterReading(const std::string& path, const std::ifstream& in, int lines) {
     if (!in.bad()) return {};
-    return "\"" + path + "\" could not be read past line " + std::to_string(lines) + " (a read error)";
+    return "\"" + path + "\" could not be read " +
+           (lines > 0 ? "to its end (a read error after line " + std::to_string(lines) + ")" : "(a read error)");
 }
 
 }  // namespace

@@ -249,6 +249,14 @@ TEST(RandomFieldMapping, IndexFileSkipsCommentsAndRefusesWholeAFileWithABadLine)
         << notFile;
     EXPECT_NE(notFile.find("are not changed"), std::string::npos) << notFile;
     EXPECT_EQ(field.get_KL_dimension_global_index(), (std::vector<int>{4, 9, 6}));
+    // A file whose reading fails (the process's memory from address 0, where
+    // nothing is mapped) is named as well, where it opens.
+    if (std::ifstream("/proc/self/mem")) {
+        const std::string failed =
+            capturedOutput([&] { EXPECT_EQ(field.set_KL_dimension_global_index_from_file("/proc/self/mem"), -1); });
+        EXPECT_NE(failed.find("\"/proc/self/mem\" could not be read (a read error)"), std::string::npos) << failed;
+        EXPECT_EQ(field.get_KL_dimension_global_index(), (std::vector<int>{4, 9, 6}));
+    }
     // A field whose mapping no read set gets the identity with its
     // dimensions: a read that failed left it unset.
     RandomField empty(8);

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -339,6 +340,35 @@ TEST_F(SeriesFiles, PairsFileForms)
             EXPECT_EQ(read.getNumValues(), static_cast<int>(c.times.size()));
             EXPECT_NEAR(read.getFactor(1.0), 10.0, 1e-12);
         }
+    }
+}
+
+// A folder opens as a stream and reads as nothing, and a file whose reading
+// fails reads as one that ends there: each is named, not taken for a file
+// of no numbers or of the numbers before the failure.
+TEST_F(SeriesFiles, AFolderOrAFileThatCannotBeReadIsNamed)
+{
+    const std::string folder = path("record");
+    std::filesystem::create_directories(folder);
+    const number_file::Result inFolder = number_file::read(folder);
+    EXPECT_EQ(inFolder.status, number_file::Status::folder);
+    EXPECT_EQ(number_file::describe(inFolder, folder), "\"" + folder + "\" is a folder, not a file");
+    // Reading the process's memory from its start fails at once (nothing is
+    // mapped at address 0); where the system does not let it open, it is a
+    // file that cannot be opened.
+    const number_file::Result failing = number_file::read("/proc/self/mem");
+    if (failing.status != number_file::Status::cannotOpen) {
+        EXPECT_EQ(failing.status, number_file::Status::readError);
+        EXPECT_EQ(number_file::describe(failing, "/proc/self/mem"),
+                  "file \"/proc/self/mem\", line 1: a read error stopped the reading there; the file is not taken as "
+                  "ending there");
+    }
+    for (const std::string& file : {folder, std::string("/proc/self/mem")}) {
+        testing::internal::CaptureStderr();
+        PathSeries series(file, 0.5, 1.0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(series.inputFailed()) << file;
+        EXPECT_NE(err.find(file), std::string::npos) << err;
     }
 }
 
