@@ -153,12 +153,23 @@ int NormConvergenceTest::start() {
     return 0;
 }
 
-void NormConvergenceTest::writeNorms(std::ostream& s, const double norms[6]) const {
+namespace {
+const char* const noFreeUnknowns = "none (the system has no free unknowns: every DOF is held)";
+}  // namespace
+
+void NormConvergenceTest::writeNorms(std::ostream& s, const double norms[6], bool noEquations) const {
     static const char* const labels[6] = {"   Absolute Norm deltaF: ", "   Absolute Norm deltaU: ",
                                           "   Average  Norm deltaF: ", "   Average  Norm deltaU: ",
                                           "   Relative Norm deltaF: ", "   Relative Norm deltaU: "};
     s << std::setprecision(5);
-    for (int i = 0; i < 6; ++i) s << prefix13 << "     " << labels[i] << norms[i] << "\n";
+    for (int i = 0; i < 6; ++i) {
+        s << prefix13 << "     " << labels[i];
+        if (noEquations && (i == 2 || i == 3))
+            s << noFreeUnknowns;
+        else
+            s << norms[i];
+        s << "\n";
+    }
 }
 
 int NormConvergenceTest::test() {
@@ -195,7 +206,7 @@ int NormConvergenceTest::test() {
     if (!(quietAtLevelZero && printFlag == 0)) {
         writeHeader(std::cout, " ");
         std::cout << ")\n";
-        writeNorms(std::cout, norms);
+        writeNorms(std::cout, norms, B.size() == 0);
     }
 
     if (v <= tolerance || (withAbsolute && absolute <= absTolerance)) return numTests;
@@ -207,10 +218,15 @@ int NormConvergenceTest::test() {
     writeHeader(std::cerr, "  ");
     // At verbose_level = 0 the failure is one line, with the norm tested.
     if (quietAtLevelZero && printFlag == 0) {
-        std::cerr << ", reached " << v << ")     !!!FAILED TO CONVERGE!!! [EXITING..]" << "\n";
+        std::cerr << ", reached ";
+        if (std::isnan(v) && B.size() == 0)
+            std::cerr << noFreeUnknowns;
+        else
+            std::cerr << v;
+        std::cerr << ")     !!!FAILED TO CONVERGE!!! [EXITING..]" << "\n";
     } else {
         std::cerr << ")     !!!FAILED TO CONVERGE!!! [EXITING..]" << "\n";
-        writeNorms(std::cerr, norms);
+        writeNorms(std::cerr, norms, B.size() == 0);
     }
     ++numTests;
     return -2;

@@ -107,7 +107,9 @@ public:
 
 protected:
     NormConvergenceTest(int classTag, Measure measure, double tol, int maxIter, int flag, double absTol);
-    void writeNorms(std::ostream& s, const double norms[6]) const;
+    // The six norms; the two averages of a system of no equations (every
+    // DOF held), which average nothing, are said to be none.
+    void writeNorms(std::ostream& s, const double norms[6], bool noEquations) const;
 
     Measure measure;
     double absTolerance;

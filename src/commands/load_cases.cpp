@@ -1,8 +1,12 @@
 // The combination of the result files of elastic load cases.
 #include <hdf5.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <iomanip>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -36,6 +40,89 @@ bool extentsOf(const std::string& file, const std::string& dataset, hsize_t exte
     HDF5Handle space(set.valid() ? H5Dget_space(set) : H5I_INVALID_HID, H5Sclose);
     return space.valid() && H5Sget_simple_extent_ndims(space) == 2 &&
            H5Sget_simple_extent_dims(space, extent, nullptr) == 2;
+}
+
+// The datasets that make a result file's mesh: the sums are taken row by
+// row, so that every file must be of the first file's model, node for node
+// and element for element.
+struct MeshPart {
+    const char* dataset;
+    bool coordinates;  // compared to the round-off of single precision; the others exactly
+};
+const MeshPart meshParts[] = {
+    {"/Number_of_Nodes", false},           {"/Number_of_Elements", false},
+    {"/Model/Nodes/Number_of_DOFs", false}, {"/Model/Nodes/Coordinates", true},
+    {"/Model/Elements/Class_Tags", false},  {"/Model/Elements/Number_of_Nodes", false},
+    {"/Model/Elements/Connectivity", false},
+};
+
+// A dataset read whole, its entries in order; false when the file has no
+// such dataset or it cannot be read.
+bool readWhole(const std::string& file, const char* dataset, std::vector<double>& values)
+{
+    QuietHDF5 quiet;
+    values.clear();
+    HDF5Handle id(openHdf5File(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+    if (!id.valid() || H5Lexists(id, dataset + 1, H5P_DEFAULT) <= 0)
+        return false;
+    HDF5Handle set(H5Dopen2(id, dataset, H5P_DEFAULT), H5Dclose);
+    HDF5Handle space(set.valid() ? H5Dget_space(set) : H5I_INVALID_HID, H5Sclose);
+    const hssize_t count = space.valid() ? H5Sget_simple_extent_npoints(space) : -1;
+    if (count < 0)
+        return false;
+    values.resize(static_cast<std::size_t>(count));
+    return count == 0 || H5Dread(set, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()) >= 0;
+}
+
+std::string number(double value)
+{
+    std::ostringstream s;
+    s << std::setprecision(9) << value;
+    return s.str();
+}
+
+// How the mesh of `file` differs from that of `first`: its first dataset
+// that is missing, of another count or with another entry; empty for the
+// same mesh.
+std::string meshDifference(const std::string& first, const std::string& file)
+{
+    for (const MeshPart& part : meshParts) {
+        std::vector<double> mine, theirs;
+        const bool inFirst = readWhole(first, part.dataset, mine);
+        const bool inFile = readWhole(file, part.dataset, theirs);
+        const std::string name = part.dataset + 1;
+        if (inFirst != inFile)
+            return inFirst ? "it has no " + name + ", which " + first + " has"
+                           : "it has " + name + ", which " + first + " has not";
+        if (mine.size() != theirs.size())
+            return "its " + name + " holds " + std::to_string(theirs.size()) + " values where that of " + first +
+                   " holds " + std::to_string(mine.size());
+        double scale = 0.0;
+        if (part.coordinates)
+            for (double x : mine)
+                scale = std::max(scale, std::fabs(x));
+        // Coordinates written in single precision agree to a few units of
+        // its last place; the other parts are whole numbers.
+        const double tolerance = part.coordinates ? 1e-6 * scale : 0.0;
+        for (std::size_t k = 0; k < mine.size(); ++k)
+            if (!(std::fabs(theirs[k] - mine[k]) <= tolerance))
+                return "its " + name + " differs at entry " + std::to_string(k) + " (counted from 0): " +
+                       number(theirs[k]) + " where " + first + " has " + number(mine[k]);
+    }
+    return {};
+}
+
+// The first entry of a matrix that is not a finite number: its row, column
+// and value; false when every entry is finite.
+bool firstNotFinite(const FloatMatrix& matrix, std::size_t& row, std::size_t& column, float& value)
+{
+    for (row = 0; row < matrix.size(); ++row)
+        for (column = 0; column < matrix[row].size(); ++column)
+            if (!std::isfinite(matrix[row][column])) {
+                value = matrix[row][column];
+                return true;
+            }
+    return false;
 }
 
 bool sameFile(const std::string& a, const std::string& b)
@@ -137,6 +224,18 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
             return -1;
         }
     }
+    // The sums are taken row by row: a file of another model (another mesh,
+    // or the same counts on other nodes) would be added in as if it were of
+    // this one.
+    for (std::size_t i = 1; i < filenames.size(); ++i) {
+        const std::string difference = meshDifference(filenames.front(), filenames[i]);
+        if (difference.empty())
+            continue;
+        std::cerr << combineError << filenames[i] << " is not a result file of the model of " << filenames.front()
+                  << " (" << difference
+                  << "): give the result files of elastic load cases of one model; nothing is combined." << std::endl;
+        return -1;
+    }
     if (h5cxx::copy_file(filenames.front(), output) != 1) {
         std::cerr << combineError << "cannot copy " << filenames.front() << " to the output file " << output
                   << ": give output_filename a file in a folder vesk can write in, on a disk with room; nothing is "
@@ -148,6 +247,22 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
         std::error_code ignored;
         std::filesystem::remove(output, ignored);
         return -1;
+    };
+
+    // The first value of each file that is not a finite number, told once
+    // the sums are written.
+    struct NotFinite {
+        std::string dataset;
+        std::size_t row = 0, column = 0;
+        float value = 0.0f;
+    };
+    std::vector<NotFinite> notFinite(filenames.size());
+    auto look = [&](std::size_t i, const std::string& dataset, const FloatMatrix& values) {
+        NotFinite found;
+        if (notFinite[i].dataset.empty() && firstNotFinite(values, found.row, found.column, found.value)) {
+            found.dataset = dataset;
+            notFinite[i] = found;
+        }
     };
 
     for (const std::string& dataset : datasets) {
@@ -163,7 +278,9 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
         }
         if (shape[0] * shape[1] == 0)
             continue;  // no values to combine
-        FloatMatrix sum = mat_mul_scalar(extract_data(filenames.front(), dataset), factors.front());
+        FloatMatrix first = extract_data(filenames.front(), dataset);
+        look(0, dataset, first);
+        FloatMatrix sum = mat_mul_scalar(std::move(first), factors.front());
         for (std::size_t i = 1; i < factors.size(); ++i) {
             hsize_t other[2] = {0, 0};
             if (!extentsOf(filenames[i], dataset, other) || other[0] != shape[0] || other[1] != shape[1]) {
@@ -177,10 +294,22 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
             const FloatMatrix values = extract_data(filenames[i], dataset);
             if (values.size() != shape[0])
                 return failed();
+            look(i, dataset, values);
             sum = mat_add_mat(std::move(sum), mat_mul_scalar(values, factors[i]));
         }
         if (sum.size() != shape[0] || assign_data(output, dataset, sum) != 0)
             return failed();
+    }
+    for (std::size_t i = 0; i < filenames.size(); ++i) {
+        const NotFinite& found = notFinite[i];
+        if (found.dataset.empty())
+            continue;
+        std::cerr << "WARNING: combine elastic load cases: " << filenames[i] << " holds values that are not finite "
+                  << "numbers in " << found.dataset.substr(1) << " (the first: row " << found.row << ", column "
+                  << found.column << ", counted from 0: " << found.value << "), so the sums of " << output
+                  << " at those entries are not finite either, whatever its factor. Look at that case's run: a "
+                     "step that failed, or an output switched off for some of its steps, whose columns hold NaN."
+                  << std::endl;
     }
     return 1;
 }

@@ -3,6 +3,7 @@
 #include "domain/patterns/NumberFile.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -14,6 +15,20 @@ bool isComment(const std::string& line) {
     return (!line.empty() && line[0] == '/') || (line.size() > 1 && line[1] == '/');
 }
 
+// A folder opens as a stream and reads as no lines, and a read that fails
+// part way reads as a file that ends there: either would pass for a file of
+// no lines, or of fewer. Empty for a file that opened and was read to its end.
+std::string beforeReading(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return "\"" + path + "\" is a folder, not a file";
+    return {};
+}
+std::string afterReading(const std::string& path, const std::ifstream& in, int lines) {
+    if (!in.bad()) return {};
+    return "\"" + path + "\" could not be read " +
+           (lines > 0 ? "to its end (a read error after line " + std::to_string(lines) + ")" : "(a read error)");
+}
+
 }  // namespace
 
 bool readNumberLines(const std::string& path, std::vector<std::vector<double>>& lines, bool keepEmptyLines,
@@ -21,9 +36,16 @@ bool readNumberLines(const std::string& path, std::vector<std::vector<double>>& 
     if (problem != nullptr) problem->clear();
     std::ifstream in(path);
     if (!in) return false;
+    auto refuse = [&](const std::string& what) {
+        if (problem == nullptr) throw std::runtime_error(what);
+        *problem = what;
+        return false;
+    };
+    if (const std::string what = beforeReading(path); !what.empty()) return refuse(what);
     std::vector<std::vector<double>> read;
     std::string line;
-    for (int at = 1; std::getline(in, line); ++at) {
+    int at = 1;
+    for (; std::getline(in, line); ++at) {
         if (isComment(line)) continue;
         std::istringstream tokens(line);
         std::vector<double> numbers;
@@ -41,6 +63,7 @@ bool readNumberLines(const std::string& path, std::vector<std::vector<double>>& 
         }
         if (keepEmptyLines || !numbers.empty()) read.push_back(std::move(numbers));
     }
+    if (const std::string what = afterReading(path, in, at - 1); !what.empty()) return refuse(what);
     // A file of comments or blank lines alone gives no input at all: a test
     // of no steps or a path of no values would run on nothing, with status 0.
     bool holdsNumbers = false;
@@ -64,6 +87,10 @@ bool readWholeNumberLines(const std::string& path, std::size_t perLine, const st
     problem.clear();
     std::ifstream in(path);
     if (!in) return false;
+    if (problem = beforeReading(path); !problem.empty()) {
+        problem += ", where a file of lines of " + holds + " is read";
+        return false;
+    }
     std::vector<WholeNumberLine> read;
     WholeNumberLine line;
     for (line.line = 1; std::getline(in, line.text); ++line.line) {
@@ -93,6 +120,7 @@ bool readWholeNumberLines(const std::string& path, std::size_t perLine, const st
         }
         read.push_back(line);
     }
+    if (problem = afterReading(path, in, line.line - 1); !problem.empty()) return false;
     lines = std::move(read);
     return true;
 }

@@ -11,7 +11,8 @@
 // kept as an empty list with keepEmptyLines (so that the rows of a matrix keep
 // their count). A word that is not a finite number (a header, a decimal
 // comma, "nan") is named with its file and line, and a file that holds no
-// number at all (comments or blank lines alone) is named too: in `problem`, the function
+// number at all (comments or blank lines alone), a folder and a file whose
+// reading fails part way are named too: in `problem`, the function
 // returning false, when given; otherwise thrown as a std::runtime_error, which
 // ends the statement with that text. False, lines untouched and `problem`
 // empty, when the file cannot be opened.
@@ -24,8 +25,9 @@ bool readNumberLines(const std::string& path, std::vector<std::vector<double>>& 
 // is skipped. A word that is no whole number ("1.5", "12abc", "x") in their
 // place or a line of fewer numbers is named with its
 // line, file and text in `problem` ("line 2 of dims.txt (\"x\"): ..."), the
-// function returning false. False, `problem` empty, when the file cannot be
-// opened. A file of no data lines gives no lines.
+// function returning false; so are a folder and a file whose reading fails
+// part way. False, `problem` empty, when the file cannot be opened. A file
+// of no data lines gives no lines.
 struct WholeNumberLine {
     int line = 0;      // its line in the file, from 1
     std::string text;  // the line as written

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 #include <limits>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -131,11 +132,58 @@ int* mappingEntry(std::vector<int>& mapping, int local, int field, bool say = tr
     return &mapping[static_cast<std::size_t>(local - 1)];
 }
 
+// The global dimensions are numbered from 1: 0 or a negative number names
+// none, and a basis term on it would be found in no other basis.
+const char* const globalsFromOne = "the global dimensions are numbered from 1";
+
+// The warning of two local dimensions or more of a field that one global
+// dimension carries, after a mapping read from `path`: one Gaussian
+// variable then stands for them, which makes them fully correlated where
+// the expansion made them independent. `lineOf[k]` is the line of the file
+// that mapped local dimension k + 1, 0 where the file left it as it was.
+void warnOfSharedGlobals(const std::vector<int>& mapping, const std::vector<int>& lineOf, const std::string& path,
+                         int field) {
+    std::map<int, std::vector<int>> localsOf;
+    for (std::size_t k = 0; k < mapping.size(); ++k) localsOf[mapping[k]].push_back(static_cast<int>(k));
+    const std::vector<int>* first = nullptr;
+    int shared = 0;
+    for (std::size_t k = 0; k < mapping.size(); ++k) {
+        const std::vector<int>& locals = localsOf[mapping[k]];
+        if (locals.size() < 2 || locals.front() != static_cast<int>(k)) continue;
+        if (first == nullptr) first = &locals;
+        ++shared;
+    }
+    if (first == nullptr) return;
+    std::ostringstream which;
+    for (std::size_t i = 0; i < first->size(); ++i) {
+        const int k = (*first)[i];
+        which << (i == 0 ? "" : i + 1 == first->size() ? " and " : ", ") << k + 1;
+        if (lineOf[static_cast<std::size_t>(k)] > 0)
+            which << " (line " << lineOf[static_cast<std::size_t>(k)] << ")";
+        else
+            which << " (not in the file: kept as it was)";
+    }
+    std::cout << "Warning: (define random field) after \"" << path << "\", local dimensions " << which.str()
+              << " of random field No " << field << (first->size() == 2 ? " are both" : " are all") << " global dimension " << mapping[static_cast<std::size_t>(first->front())]
+              << (shared == 2   ? std::string(" (and one more global dimension is shared the same way)")
+                  : shared > 2 ? " (and " + std::to_string(shared - 1) + " more global dimensions are shared the same way)"
+                               : std::string())
+              << ": one Gaussian variable stands for them, so that they vary together where the expansion made them "
+                 "independent. Give each local dimension a global dimension of its own."
+              << std::endl;
+}
+
 }  // namespace
 
 int RandomField::set_KL_dimension_global_index(int local, int global) {
     int* entry = mappingEntry(KL_dimension_global_index, local, tag);
     if (entry == nullptr) return -1;
+    if (global < 1) {
+        std::cerr << defineStatement << "global dimension " << global << " names no dimension: " << globalsFromOne
+                  << " (give local dimension " << local << " of random field No " << tag
+                  << " a global dimension of 1 or more); nothing is changed." << std::endl;
+        return -1;
+    }
     *entry = global;
     Is_KL_dimension_global_index_set = true;
     return 1;
@@ -166,7 +214,14 @@ int RandomField::set_KL_dimension_global_index_from_file(const std::string& path
                   << std::endl;
         return -1;
     }
+    if (lines.empty()) {
+        std::cout << "Warning: (define random field) the dimension file \"" << path
+                  << "\" holds no line of a local and a global dimension: the dimensions of random field No " << tag
+                  << " are not changed. Give a line \"local global\" for each dimension to map." << std::endl;
+        return 1;
+    }
     std::vector<int> mapping = KL_dimension_global_index;
+    std::vector<int> lineOf(mapping.size(), 0);
     for (const WholeNumberLine& line : lines) {
         int* entry = mappingEntry(mapping, line.numbers[0], tag, false);
         if (entry == nullptr) {
@@ -175,8 +230,17 @@ int RandomField::set_KL_dimension_global_index_from_file(const std::string& path
                       << "; the dimensions of random field No " << tag << " are not changed." << std::endl;
             return -1;
         }
+        if (line.numbers[1] < 1) {
+            std::cerr << head << line.where(path) << " gives local dimension " << line.numbers[0]
+                      << " the global dimension " << line.numbers[1] << ", which names no dimension: "
+                      << globalsFromOne << "; the dimensions of random field No " << tag << " are not changed."
+                      << std::endl;
+            return -1;
+        }
         *entry = line.numbers[1];
+        lineOf[static_cast<std::size_t>(line.numbers[0] - 1)] = line.line;
     }
+    warnOfSharedGlobals(mapping, lineOf, path, tag);
     KL_dimension_global_index = std::move(mapping);
     Is_KL_dimension_global_index_set = true;
     return 1;

@@ -70,13 +70,17 @@ public:
     int remove_random_variable(int tag);
 
     // Local KL dimension `local` (from 1) is global dimension `global`; an
-    // entry outside the mapping is refused with a message (-1).
+    // entry outside the mapping, or a global dimension below 1 (they are
+    // numbered from 1), is refused with a message (-1).
     int set_KL_dimension_global_index(int local, int global);
     // Lines "local global" of a text file (lines whose first or second
     // character is '/' are comments, blank lines are skipped): 1. A file that
-    // cannot be read, a field without a mapping, a line of one number and an
-    // entry outside the mapping are refused with a message naming the line,
-    // and the mapping is not changed: -1.
+    // cannot be read (missing, a folder, a read error), a field without a
+    // mapping, a line of one number, an entry outside the mapping and a
+    // global dimension below 1 are refused with a message naming the line,
+    // and the mapping is not changed nor marked set: -1. Local dimensions
+    // that end on one global dimension are warned of, naming the lines, and
+    // a file of no lines is said to change nothing.
     int set_KL_dimension_global_index_from_file(const std::string& path);
 
     // Stores the lists and creates one random variable per mean in the

@@ -28,6 +28,19 @@ std::vector<std::vector<double>> rows(const std::vector<double>& values, std::si
     return matrix;
 }
 
+// The global dimensions are numbered from 1: a map read from a file with an
+// entry of 0 or below (a file of an earlier build, which took them) is
+// refused, naming the first such entry; true for a map of numbers from 1.
+bool globalDimensionsHold(const InputFile& in, const std::vector<int>& mapping) {
+    for (std::size_t k = 0; k < mapping.size(); ++k) {
+        if (mapping[k] >= 1) continue;
+        return in.refuse("its \"Index to Global Dimension\" gives local dimension " + std::to_string(k + 1) +
+                         " the global dimension " + std::to_string(mapping[k]) +
+                         ", which names no dimension: the global dimensions are numbered from 1");
+    }
+    return true;
+}
+
 }  // namespace
 
 int RandomField::generate_hdf5_PC_KL_expansion(const std::string& path, Domain* domain) {
@@ -121,7 +134,8 @@ int RandomField::setup_random_field_from_hdf5_input(const std::string& path, Dom
         if (!in.read("PC Order", {}, order) || !in.read("PC Dimension", {}, dimension)) return -1;
         if (dimension[0] < 1 || dimension[0] != d)
             return in.refuse("\"PC Dimension\" is not positive or not the width of \"PC\""), -1;
-        if (!in.read("Index to Global Dimension", {d}, mapping) || !in.read("Marginal Mean", {n}, means) ||
+        if (!in.read("Index to Global Dimension", {d}, mapping) || !globalDimensionsHold(in, mapping) ||
+            !in.read("Marginal Mean", {n}, means) ||
             !in.read("Marginal Variance", {n}, variances) || !in.read("Correlation", {n, n}, correlation) ||
             !in.read("PC Variance", {P}, variance) || !in.read("Marginal Distributions", {n}, classes))
             return -1;
@@ -178,7 +192,9 @@ int RandomField::setup_random_field_PC_info_only_from_hdf5_input(const std::stri
         if (!in.read("PC Order", {}, order) || !in.read("PC Dimension", {}, dimension)) return -1;
         if (dimension[0] < 1 || dimension[0] != d)
             return in.refuse("\"PC Dimension\" is not positive or not the width of \"PC\""), -1;
-        if (!in.read("Index to Global Dimension", {d}, mapping) || !in.read("PC Variance", {P}, variance)) return -1;
+        if (!in.read("Index to Global Dimension", {d}, mapping) || !globalDimensionsHold(in, mapping) ||
+            !in.read("PC Variance", {P}, variance))
+            return -1;
     }
     PC_info = table;
     marginal_order = order[0];
@@ -229,7 +245,7 @@ int RandomField::Hermite_PC_Karhunen_Loeve_expansion_hdf5input(int dimension, in
                       << std::endl;
             return -1;
         }
-        if (!in.read("Index to Global Dimension", {dimension}, mapping) ||
+        if (!in.read("Index to Global Dimension", {dimension}, mapping) || !globalDimensionsHold(in, mapping) ||
             !in.read("Correlation", {-1, -1}, correlation, &dims))
             return -1;
         if (dims[0] != dims[1]) return in.refuse("\"Correlation\" is not square"), -1;

@@ -324,6 +324,64 @@ TEST(ConvergenceTest, MisuseAndDegenerateSystems) {
     }
 }
 
+// A system of no equations (every DOF held) has no unbalance and no
+// increment to average: the reports of every norm test say so where the two
+// averages stand, never "nan", and the measures of one entry or more are
+// the norms they were. The absolute and relative tests converge at once;
+// the average tests, whose measure is 0 / 0, run out of iterations and say
+// what they reached in the same words, also in the one line of
+// verbose_level = 0.
+TEST(ConvergenceTest, ASystemOfNoEquationsIsReportedWithoutAverages) {
+    const std::string none = "none (the system has no free unknowns: every DOF is held)";
+    struct Case {
+        const char* statement;
+        std::function<HistoryConvergenceTest*()> make;
+        bool converges;
+    } cases[] = {
+        {"Absolute_Norm_Unbalanced_Force", [] { return new CTestNormUnbalance(1e-9, 2, 0); }, true},
+        {"Absolute_Norm_Displacement_Increment", [] { return new CTestNormDispIncr(1e-9, 2, 0); }, true},
+        {"Relative_Norm_Unbalanced_Force", [] { return new CTestRelativeNormUnbalance(1e-9, 2, 0, 1e-12); }, true},
+        {"Relative_Norm_Displacement_Increment",
+         [] { return new CTestRelativeNormDispIncr(1e-9, 2, 0, 1e-12); }, true},
+        {"Average_Norm_Unbalanced_Force", [] { return new CTestAverageNormUnbalance(1e300, 2, 0); }, false},
+        {"Average_Norm_Displacement_Increment", [] { return new CTestAverageNormDispIncr(1e300, 2, 0); }, false},
+    };
+    for (const Case& c : cases) {
+        for (const bool quiet : {false, true}) {
+            SCOPED_TRACE(std::string(c.statement) + (quiet ? " at verbose_level = 0" : ""));
+            HistoryConvergenceTest* test = c.make();
+            test->setStatement(c.statement, quiet);
+            Linked l(test, 0);
+            l.test->start();
+            int result = l.test->test();
+            if (!c.converges) {
+                EXPECT_EQ(result, -1);
+                result = l.test->test();
+            }
+            EXPECT_EQ(result, c.converges ? 1 : -2);
+            l.finish();
+            const std::string all = l.out + l.err;
+            EXPECT_EQ(all.find("nan"), std::string::npos) << all;
+            if (!quiet || !c.converges) { EXPECT_NE(all.find(none), std::string::npos) << all; }
+            if (!quiet) {
+                EXPECT_NE(l.out.find("Average  Norm deltaF: " + none + "\n"), std::string::npos) << l.out;
+                EXPECT_NE(l.out.find("Average  Norm deltaU: " + none + "\n"), std::string::npos) << l.out;
+                EXPECT_NE(l.out.find("Absolute Norm deltaF: 0\n"), std::string::npos) << l.out;
+            }
+            if (quiet && !c.converges) { EXPECT_NE(l.err.find("reached " + none + ")"), std::string::npos) << l.err; }
+        }
+    }
+    // One equation: the averages are the norms over the square root of 1.
+    Linked l(new CTestAverageNormUnbalance(1e-9, 2, 0), 1);
+    l.soe.set(0.5, 0.25);
+    l.test->start();
+    EXPECT_EQ(l.test->test(), -1);
+    l.finish();
+    EXPECT_NE(l.out.find("Average  Norm deltaF: 0.5\n"), std::string::npos) << l.out;
+    EXPECT_NE(l.out.find("Average  Norm deltaU: 0.25\n"), std::string::npos) << l.out;
+    EXPECT_EQ(l.out.find(none), std::string::npos) << l.out;
+}
+
 TEST(ConvergenceTest, CopiesStartAfresh) {
     Linked l(new CTestRelativeNormDispIncr(0.25, 5, 0, 0.125));
     l.soe.set(1.0, 0.0);

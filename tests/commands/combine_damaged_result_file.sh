@@ -2,7 +2,9 @@
 # combine_damaged_result_file.sh VESK WORKDIR
 # "combine elastic load cases" given a result file cut short (a copy that did
 # not finish) refuses it as damaged, under its own name, and combines
-# nothing; a file that is not there is still reported as missing.
+# nothing; a file that is not there is still reported as missing, and the
+# result file of another model (the same cube made 5 m wide) is refused,
+# naming it and where its mesh differs.
 set -u
 VESK="$1"
 WORK="$2"
@@ -61,5 +63,16 @@ combine gone.h5.zuvoutput
 grep -q "Error: (combine elastic load cases) the result file gone.h5.zuvoutput does not exist: give in hdf5_filenames_list the result file of each load case" out.txt || fail "a missing file is not called missing"
 grep -q "add_load_DRM_from_wave_field" out.txt && fail "a missing file is named under another command"
 
-[ $FAILED = 0 ] && echo "a cut result file is refused as damaged, a missing one as missing"
+# The same case on a cube of 5 m, ten times stiffer, in a folder of its own.
+mkdir -p wide
+sed 's/(1\*m/(5*m/g; s/ 1\*m)/ 5*m)/g; s/, 1\*m,/, 5*m,/g; s/50\*MPa/500*MPa/' case.zuv > wide/case.zuv
+(cd wide && "$VESK" -n -f case.zuv > case.txt 2>&1) || fail "the wide cube's case does not run"
+cp wide/cube_press.h5.zuvoutput wide_press.h5.zuvoutput
+combine wide_press.h5.zuvoutput
+[ "$status" = 1 ] || fail "another model's file: status $status, expected 1"
+grep -q "Error: (combine elastic load cases) wide_press.h5.zuvoutput is not a result file of the model of cube_press.h5.zuvoutput (its Model/Nodes/Coordinates differs at entry 3 (counted from 0): 5 where cube_press.h5.zuvoutput has 1)" out.txt ||
+  { fail "another model's file is not refused by name"; tail -4 out.txt; }
+[ -e combined.h5.zuvoutput ] && fail "another model's file: a combined file was written"
+
+[ $FAILED = 0 ] && echo "a cut result file is refused as damaged, a missing one as missing, another model's by name"
 exit $FAILED

@@ -11,6 +11,7 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,8 @@ namespace {
 const char* const kDisplacements = "/Model/Nodes/Generalized_Displacements";
 const char* const kReactions = "/Model/Nodes/Support_Reactions";
 const char* const kGauss = "/Model/Elements/Gauss_Outputs";
-const char* const kCoordinates = "/Model/Nodes/Coordinates";  // not combined
+const char* const kCoordinates = "/Model/Nodes/Coordinates";  // not combined: the mesh, the same in every case
+const char* const kTime = "/time";                            // not combined, of each case its own
 
 // Value (r, c) of a combined dataset in load case `k`.
 float caseValue(int k, int r, int c) { return 0.1f * (k + 1) * (r + 1) + 0.37f * c - 0.05f * k * k; }
@@ -49,15 +51,75 @@ void writeFloats(hid_t file, const char* name, hsize_t rows, hsize_t columns, in
     H5Sclose(space);
 }
 
+void writeInts(hid_t file, const char* name, const std::vector<int>& values) {
+    const hsize_t dims[1] = {values.size()};
+    const hid_t space = H5Screate_simple(1, dims, nullptr);
+    const hid_t link = H5Pcreate(H5P_LINK_CREATE);
+    H5Pset_create_intermediate_group(link, 1);
+    const hid_t set = H5Dcreate2(file, name, H5T_NATIVE_INT, space, link, H5P_DEFAULT, H5P_DEFAULT);
+    H5Dwrite(set, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data());
+    H5Dclose(set);
+    H5Pclose(link);
+    H5Sclose(space);
+}
+
+// The mesh of every case: two nodes of three DOFs (tags 1 and 2, at x = 0
+// and x = 1.5 m) and one two-node element (class 1).
+const std::vector<float> kMeshCoordinates = {0.0f, 0.0f, 0.0f, 1.5f, 0.0f, 0.0f};
+void writeMesh(hid_t file) {
+    writeInts(file, "/Number_of_Nodes", {2});
+    writeInts(file, "/Number_of_Elements", {1});
+    writeInts(file, "/Model/Nodes/Number_of_DOFs", {-1, 3, 3});
+    const hsize_t dims[1] = {kMeshCoordinates.size()};
+    const hid_t space = H5Screate_simple(1, dims, nullptr);
+    const hid_t set = H5Dcreate2(file, kCoordinates, H5T_NATIVE_FLOAT, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+    H5Dwrite(set, H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL, H5P_DEFAULT, kMeshCoordinates.data());
+    H5Dclose(set);
+    H5Sclose(space);
+    writeInts(file, "/Model/Elements/Class_Tags", {-1, 1});
+    writeInts(file, "/Model/Elements/Number_of_Nodes", {-1, 2});
+    writeInts(file, "/Model/Elements/Connectivity", {1, 2});
+}
+
 // A result-shaped file of load case k: displacements 6 x 5, reactions 3 x 5,
-// Gauss outputs 4 x 5 (columns: output steps), coordinates, no fibres.
+// Gauss outputs 4 x 5 (columns: output steps), the mesh, its own times, no
+// fibres.
 void writeCase(const std::string& name, int k, hsize_t displacementRows = 6, bool withReactions = true) {
     const hid_t file = H5Fcreate(name.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
     writeFloats(file, kDisplacements, displacementRows, 5, k);
     if (withReactions) writeFloats(file, kReactions, 3, 5, k);
     writeFloats(file, kGauss, 4, 5, k);
-    writeFloats(file, kCoordinates, 6, 3, 10 + k);
+    writeMesh(file);
+    writeFloats(file, kTime, 1, 5, 10 + k);
     H5Fclose(file);
+}
+
+// Changes a file in place.
+void editFile(const std::string& name, const std::function<void(hid_t)>& edit) {
+    const hid_t file = H5Fopen(name.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    edit(file);
+    H5Fclose(file);
+}
+
+// Writes `value` over entry `entry` of a dataset, in the dataset's own type.
+void setEntry(hid_t file, const char* name, hsize_t entry, double value) {
+    const hid_t set = H5Dopen2(file, name, H5P_DEFAULT);
+    const hid_t space = H5Dget_space(set);
+    const int rank = H5Sget_simple_extent_ndims(space);
+    std::vector<hsize_t> dims(static_cast<std::size_t>(rank));
+    H5Sget_simple_extent_dims(space, dims.data(), nullptr);
+    std::vector<hsize_t> at(static_cast<std::size_t>(rank));
+    for (int r = rank - 1; r >= 0; --r) {
+        at[static_cast<std::size_t>(r)] = entry % dims[static_cast<std::size_t>(r)];
+        entry /= dims[static_cast<std::size_t>(r)];
+    }
+    H5Sselect_elements(space, H5S_SELECT_SET, 1, at.data());
+    const hsize_t one = 1;
+    const hid_t memory = H5Screate_simple(1, &one, nullptr);
+    H5Dwrite(set, H5T_NATIVE_DOUBLE, memory, space, H5P_DEFAULT, &value);
+    H5Sclose(memory);
+    H5Sclose(space);
+    H5Dclose(set);
 }
 
 std::vector<float> readFloats(const std::string& name, const char* dataset) {
@@ -263,7 +325,8 @@ TEST_F(LoadCases, CombinedDatasetsAreTheFactorWeightedSums) {
                 ASSERT_EQ(combined[i], expected) << k.files << " " << dataset << " entry " << i;
             }
         }
-        EXPECT_EQ(readFloats("sum.h5", kCoordinates), readFloats(files[0], kCoordinates)) << k.files;
+        EXPECT_EQ(readFloats("sum.h5", kTime), readFloats(files[0], kTime)) << k.files;
+        EXPECT_EQ(readFloats("sum.h5", kCoordinates), kMeshCoordinates) << k.files;
     }
     // The inputs are only read.
     EXPECT_TRUE(bytes("a.h5") == before[0] && bytes("b.h5") == before[1] && bytes("c.h5") == before[2]);
@@ -315,4 +378,86 @@ TEST_F(LoadCases, LaterFilesMustHoldTheSameDatasets) {
     EXPECT_EQ(quiet([] { EXPECT_EQ(combine_elastic_load_cases("bare.h5 a.h5", "1 1", "sum.h5"), 1); })
                   .find("ERROR"),
               std::string::npos);
+}
+
+// The sums are taken row by row: a file of another model is refused, naming
+// it and what of its mesh differs from the first file's, and nothing is
+// written; a mesh the same to single-precision round-off is combined.
+TEST_F(LoadCases, AFileOfAnotherModelIsRefused) {
+    writeCase("a.h5", 0);
+    struct Case {
+        const char* name;
+        std::function<void(hid_t)> edit;
+        const char* said;
+    } cases[] = {
+        {"a node moved", [](hid_t f) { setEntry(f, kCoordinates, 3, 7.5); },
+         "(its Model/Nodes/Coordinates differs at entry 3 (counted from 0): 7.5 where a.h5 has 1.5): give the result "
+         "files of elastic load cases of one model; nothing is combined."},
+        {"coordinates zeroed", [](hid_t f) { setEntry(f, kCoordinates, 3, 0.0); }, "differs at entry 3"},
+        {"connectivity deleted", [](hid_t f) { H5Ldelete(f, "/Model/Elements/Connectivity", H5P_DEFAULT); },
+         "(it has no Model/Elements/Connectivity, which a.h5 has)"},
+        {"element on other nodes", [](hid_t f) { setEntry(f, "/Model/Elements/Connectivity", 1, 3); },
+         "its Model/Elements/Connectivity differs at entry 1 (counted from 0): 3 where a.h5 has 2"},
+        {"element of another class", [](hid_t f) { setEntry(f, "/Model/Elements/Class_Tags", 1, 2); },
+         "its Model/Elements/Class_Tags differs at entry 1"},
+        {"node of other DOFs", [](hid_t f) { setEntry(f, "/Model/Nodes/Number_of_DOFs", 2, 6); },
+         "its Model/Nodes/Number_of_DOFs differs at entry 2"},
+        {"another count of nodes", [](hid_t f) { setEntry(f, "/Number_of_Nodes", 0, 3); },
+         "its Number_of_Nodes differs at entry 0 (counted from 0): 3 where a.h5 has 2"},
+        {"more coordinates",
+         [](hid_t f) {
+             H5Ldelete(f, kCoordinates, H5P_DEFAULT);
+             writeFloats(f, kCoordinates, 9, 1, 0);
+         },
+         "its Model/Nodes/Coordinates holds 9 values where that of a.h5 holds 6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeCase("b.h5", 1);
+        editFile("b.h5", c.edit);
+        // Second or third, each file is held to the first.
+        for (const auto& [files, factors] : {std::pair{"a.h5 b.h5", "1 1"}, std::pair{"a.h5 a.h5 b.h5", "1 1 1"}}) {
+            const std::string out = quiet([&] { EXPECT_EQ(combine_elastic_load_cases(files, factors, "sum.h5"), -1); });
+            EXPECT_NE(out.find("Error: (combine elastic load cases) b.h5 is not a result file of the model of a.h5 ("),
+                      std::string::npos)
+                << out;
+            EXPECT_NE(out.find(c.said), std::string::npos) << out;
+            EXPECT_FALSE(std::filesystem::exists("sum.h5")) << files;
+        }
+    }
+    // A coordinate one unit of single precision's last place apart is the
+    // same node: combined.
+    writeCase("b.h5", 1);
+    editFile("b.h5", [](hid_t f) { setEntry(f, kCoordinates, 3, std::nextafter(1.5f, 2.0f)); });
+    const std::string out = quiet([] { EXPECT_EQ(combine_elastic_load_cases("a.h5 b.h5", "1 1", "sum.h5"), 1); });
+    EXPECT_EQ(out.find("Error"), std::string::npos) << out;
+}
+
+// A value that is not a finite number in a case file makes the sums there
+// not finite: the combination is written as asked and warns once of each
+// such file, naming the file, the dataset and its first such entry.
+TEST_F(LoadCases, ValuesThatAreNotFiniteAreWarnedOfByFile) {
+    writeCase("a.h5", 0);
+    writeCase("b.h5", 1);
+    writeCase("c.h5", 2);
+    editFile("b.h5", [](hid_t f) {
+        setEntry(f, kReactions, 2 * 5 + 1, std::numeric_limits<double>::infinity());
+        setEntry(f, kDisplacements, 4 * 5 + 3, std::nan(""));
+        setEntry(f, kDisplacements, 5 * 5 + 0, std::nan(""));
+    });
+    const std::string out = quiet([] { EXPECT_EQ(combine_elastic_load_cases("a.h5 b.h5 c.h5", "1 0 1", "sum.h5"), 1); });
+    // The datasets in the order they are combined: the Gauss outputs, then
+    // the displacements, before the reactions.
+    EXPECT_NE(out.find("WARNING: combine elastic load cases: b.h5 holds values that are not finite numbers in "
+                       "Model/Nodes/Generalized_Displacements (the first: row 4, column 3, counted from 0: nan), so the "
+                       "sums of sum.h5 at those entries are not finite either, whatever its factor."),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("WARNING"), out.rfind("WARNING")) << out;
+    EXPECT_EQ(out.find("a.h5 holds"), std::string::npos) << out;
+    EXPECT_EQ(out.find("c.h5 holds"), std::string::npos) << out;
+    const std::vector<float> sum = readFloats("sum.h5", kDisplacements);
+    EXPECT_TRUE(std::isnan(sum[4 * 5 + 3]));
+    EXPECT_FLOAT_EQ(sum[4 * 5 + 2], caseValue(0, 4, 2) + caseValue(2, 4, 2));
+    EXPECT_TRUE(std::isnan(readFloats("sum.h5", kReactions)[2 * 5 + 1]));
 }

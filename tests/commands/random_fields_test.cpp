@@ -13,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,12 @@ TEST_F(RandomFieldCommands, FilesThatBreakTheLayoutAreRefused) {
         {{"Random Field", {2}, {4, 4}, true}, "\"Random Field\""},
         {{"PC", {3}, {0, 1, 2}, true}, "\"PC\""},
         {{"PC Dimension", {1}, {0}, true}, "\"PC Dimension\" is not positive"},
+        // The global dimensions are numbered from 1 (an earlier build wrote
+        // 0 and negative ones as given).
+        {{"Index to Global Dimension", {1}, {0}, true},
+         "bad.h5: its \"Index to Global Dimension\" gives local dimension 1 the global dimension 0, which names no "
+         "dimension: the global dimensions are numbered from 1"},
+        {{"Index to Global Dimension", {1}, {-4}, true}, "the global dimension -4, which names no dimension"},
         {{"Correlation", {1}, {1}, false}, "\"Correlation\""},
         {{"PC Coefficients", {1, 2}, {1, 0.5}, false}, "\"PC\""},
         {{"Marginal Variance", {0}, {}, false}, "\"Marginal Variance\""},
@@ -306,6 +313,19 @@ TEST_F(RandomFieldCommands, FilesThatBreakTheLayoutAreRefused) {
                   std::string::npos);
     }
     quiet([] { EXPECT_EQ(Hermite_polynomial_chaos_Karhunen_Loeve_expansion_hdf5_input(9, 1, 2, "good.h5"), -1); });
+    // The other two readers of the file's dimension map refuse a global
+    // dimension below 1 as well.
+    writeFile("mapped.h5", {{"Index to Global Dimension", {1}, {-4}, true}});
+    for (const auto& read : std::vector<std::function<int()>>{
+             [] { return add_random_field_with_Hermite_polynomial_chaos_hdf5_file(4, "mapped.h5"); },
+             [] { return Hermite_polynomial_chaos_Karhunen_Loeve_expansion_hdf5_input(4, 1, 2, "mapped.h5"); }}) {
+        const std::string said = quiet([&] { EXPECT_EQ(read(), -1); });
+        EXPECT_NE(said.find("mapped.h5: its \"Index to Global Dimension\" gives local dimension 1 the global "
+                            "dimension -4"),
+                  std::string::npos)
+            << said;
+        quiet([] { remove_random_field(4); });
+    }
     // Expanded from the file, under a free number, with new variables 2 on.
     writeFile("input.h5", {{"Random Field", {1}, {9}, true}});
     const std::string said =

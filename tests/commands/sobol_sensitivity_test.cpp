@@ -191,6 +191,14 @@ TEST_F(Sensitivity, GroupsFromFilesKeepOrderAndRepeatsAndRefuseTakenTags) {
               std::string::npos)
         << missing;
     EXPECT_EQ(theDomain.getSobolSensitivityDimensionGroups()->count(2), 0u);
+    // Nor does a folder, which opens as a stream and reads as no lines.
+    std::filesystem::create_directories("folder.txt");
+    const std::string folder =
+        quiet([] { EXPECT_EQ(define_sensitivity_dimension_group_from_file(2, "folder.txt"), -1); });
+    EXPECT_NE(folder.find("Error: (define sobol sensitivity dimension group) \"folder.txt\" is a folder, not a file"),
+              std::string::npos)
+        << folder;
+    EXPECT_EQ(theDomain.getSobolSensitivityDimensionGroups()->count(2), 0u);
     // A blank line is no line of the group.
     std::ofstream("blank.txt") << "4\n\n5\n";
     ASSERT_EQ(define_sensitivity_dimension_group_from_file(3, "blank.txt"), 0);

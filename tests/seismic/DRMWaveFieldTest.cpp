@@ -394,7 +394,10 @@ TEST_F(DRMWaveField, RefusesWhatItCannotUse) {
          "wave field # 1 gives motions that are not finite numbers at the depth 1e+06 m of DRM node 1", 1e6},
     };
     for (const Case& c : cases) {
-        writeDRMGeometry(geometry, {1, 2}, c.nodes, std::vector<int>(c.nodes.size(), 0));
+        // The layer of the other tests: nodes 5 to 8 on the region's side.
+        std::vector<int> flags;
+        for (int node : c.nodes) flags.push_back(node >= 5 && node <= 8 ? 1 : 0);
+        writeDRMGeometry(geometry, {1, 2}, c.nodes, flags);
         DRM_load_from_wave_field p(3, 2, c.surface, geometry, 1.0);
         c.prepare(p);
         p.setDomain(&domain);

@@ -183,6 +183,16 @@ TEST(RandomFieldMapping, LocalDimensionsMapToGlobalOnesWithinTheMapping) {
         const std::string said = capturedOutput([&] { EXPECT_EQ(field.set_KL_dimension_global_index(local, 8), -1); });
         EXPECT_NE(said.find("local dimension " + std::to_string(local)), std::string::npos);
     }
+    // The global dimensions are numbered from 1.
+    for (int global : {0, -4}) {
+        const std::string said =
+            capturedOutput([&] { EXPECT_EQ(field.set_KL_dimension_global_index(1, global), -1); });
+        EXPECT_NE(said.find("Error: (define random field) global dimension " + std::to_string(global) +
+                            " names no dimension: the global dimensions are numbered from 1 (give local dimension 1 "
+                            "of random field No 7 a global dimension of 1 or more); nothing is changed."),
+                  std::string::npos)
+            << said;
+    }
     EXPECT_EQ(field.get_KL_dimension_global_index(), (std::vector<int>{1, 9, 3}));
     RandomField empty(8);
     const std::string said = capturedOutput([&] { EXPECT_EQ(empty.set_KL_dimension_global_index(1, 2), -1); });
@@ -204,15 +214,20 @@ TEST(RandomFieldMapping, IndexFileSkipsCommentsAndRefusesWholeAFileWithABadLine)
     // A file with one bad line changes no entry, the good lines before it
     // neither, and says which line it is.
     struct Case {
-        const char* text;
-        const char* said;
+        std::string text;
+        std::string said;
     };
     // Words that are not whole numbers are named, not cut to their digits.
     for (const Case& c : {Case{"1 5\n7 1\n", "line 2 of"}, Case{"1 5\n5\n3 2\n", "line 2 of"},
                           Case{"2 8\n3 1\n0 4\n", "line 3 of"},
                           Case{"1.7 2.2\n", "(\"1.7 2.2\"): \"1.7\" is not a whole number"},
                           Case{"1 x\n", "(\"1 x\"): \"x\" is not a whole number"},
-                          Case{"2 8\n12abc 3\n", "line 2 of"}, Case{"1 4.5\n", "\"4.5\" is not a whole number"}}) {
+                          Case{"2 8\n12abc 3\n", "line 2 of"}, Case{"1 4.5\n", "\"4.5\" is not a whole number"},
+                          Case{"1 5\n2 -4\n", "line 2 of " + path + " (\"2 -4\") gives local dimension 2 the "
+                                                 "global dimension -4, which names no dimension: the global "
+                                                 "dimensions are numbered from 1"},
+                          Case{"3 0\n", "line 1 of " + path + " (\"3 0\") gives local dimension 3 the global "
+                                            "dimension 0"}}) {
         std::ofstream(path) << c.text;
         const std::string said =
             capturedOutput([&] { EXPECT_EQ(field.set_KL_dimension_global_index_from_file(path), -1) << c.text; });
@@ -223,11 +238,92 @@ TEST(RandomFieldMapping, IndexFileSkipsCommentsAndRefusesWholeAFileWithABadLine)
     const std::string missing = capturedOutput(
         [&] { EXPECT_EQ(field.set_KL_dimension_global_index_from_file((folder / "none.txt").string()), -1); });
     EXPECT_NE(missing.find("none.txt\" cannot be opened (not found, or not readable)"), std::string::npos) << missing;
+    // A folder opens as a stream and reads as no lines: it is named, not
+    // taken for a file that changes nothing.
+    const std::string inner = (folder / "dims").string();
+    std::filesystem::create_directories(inner);
+    const std::string notFile =
+        capturedOutput([&] { EXPECT_EQ(field.set_KL_dimension_global_index_from_file(inner), -1); });
+    EXPECT_NE(notFile.find("Error: (define random field) \"" + inner + "\" is a folder, not a file"),
+              std::string::npos)
+        << notFile;
+    EXPECT_NE(notFile.find("are not changed"), std::string::npos) << notFile;
+    EXPECT_EQ(field.get_KL_dimension_global_index(), (std::vector<int>{4, 9, 6}));
+    // A file whose reading fails (the process's memory from address 0, where
+    // nothing is mapped) is named as well, where it opens.
+    if (std::ifstream("/proc/self/mem")) {
+        const std::string failed =
+            capturedOutput([&] { EXPECT_EQ(field.set_KL_dimension_global_index_from_file("/proc/self/mem"), -1); });
+        EXPECT_NE(failed.find("\"/proc/self/mem\" could not be read (a read error)"), std::string::npos) << failed;
+        EXPECT_EQ(field.get_KL_dimension_global_index(), (std::vector<int>{4, 9, 6}));
+    }
+    // A field whose mapping no read set gets the identity with its
+    // dimensions: a read that failed left it unset.
     RandomField empty(8);
-    const std::string unset =
-        capturedOutput([&] { EXPECT_EQ(empty.set_KL_dimension_global_index_from_file(path), -1); });
-    EXPECT_NE(unset.find("random field No 8 has no Karhunen Loeve dimensions yet"), std::string::npos) << unset;
-    EXPECT_TRUE(empty.get_KL_dimension_global_index().empty());
+    for (const std::string& file : {path, inner}) {
+        const std::string unset =
+            capturedOutput([&] { EXPECT_EQ(empty.set_KL_dimension_global_index_from_file(file), -1); });
+        EXPECT_NE(unset.find("random field No 8 has no Karhunen Loeve dimensions yet"), std::string::npos) << unset;
+        EXPECT_TRUE(empty.get_KL_dimension_global_index().empty());
+    }
+    empty.set_dimension_num(2);
+    EXPECT_EQ(empty.get_KL_dimension_global_index(), (std::vector<int>{1, 2}));
+    std::filesystem::remove_all(folder);
+}
+
+// Two local dimensions of a field that a file maps on one global dimension
+// are one Gaussian variable: the read is kept and warned of, naming the
+// locals, the line that mapped each (or that the file left it as it was)
+// and the global dimension, once; lines the file leaves out keep their
+// earlier global dimension, and a file of no lines changes nothing, which is
+// said too.
+TEST(RandomFieldMapping, LocalDimensionsSharingAGlobalOneAreWarnedOf) {
+    const auto folder = std::filesystem::temp_directory_path() / ("rf_shared_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "dims.txt").string();
+    struct Case {
+        const char* text;
+        std::vector<int> mapping;  // from 1, 2, 3
+        std::string warning;       // empty: none
+    } cases[] = {
+        {"1 4\n2 7\n", {4, 7, 3}, ""},
+        {"1 4\n", {4, 2, 3}, ""},
+        {"1 4\n2 4\n", {4, 4, 3},
+         "Warning: (define random field) after \"" + path + "\", local dimensions 1 (line 1) and 2 (line 2) of "
+         "random field No 7 are both global dimension 4: one Gaussian variable stands for them, so that they vary "
+         "together where the expansion made them independent. Give each local dimension a global dimension of its "
+         "own.\n"},
+        {"// a comment\n1 3\n", {3, 2, 3}, "local dimensions 1 (line 2) and 3 (not in the file: kept as it was)"},
+        {"1 5\n2 5\n3 5\n", {5, 5, 5}, "local dimensions 1 (line 1), 2 (line 2) and 3 (line 3) of random field No 7 "
+                                         "are all global dimension 5:"},
+        {"1 2\n", {2, 2, 3}, "are both global dimension 2:"},
+        {"// only a comment\n\n", {1, 2, 3},
+         "Warning: (define random field) the dimension file \"" + path + "\" holds no line of a local and a global "
+         "dimension: the dimensions of random field No 7 are not changed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(path) << c.text;
+        RandomField field(7, 3, 2);
+        const std::string said =
+            capturedOutput([&] { EXPECT_EQ(field.set_KL_dimension_global_index_from_file(path), 1); });
+        EXPECT_EQ(field.get_KL_dimension_global_index(), c.mapping);
+        EXPECT_EQ(said.find("Warning") != std::string::npos, !c.warning.empty()) << said;
+        EXPECT_EQ(said.find("Warning"), said.rfind("Warning")) << said;
+        if (!c.warning.empty()) { EXPECT_NE(said.find(c.warning), std::string::npos) << said; }
+    }
+    // Two pairs: the first is named, the other counted.
+    std::ofstream(path) << "1 1\n2 1\n3 2\n";
+    RandomField four(9, 4, 1);
+    const std::string said = capturedOutput([&] { EXPECT_EQ(four.set_KL_dimension_global_index_from_file(path), 1); });
+    EXPECT_EQ(four.get_KL_dimension_global_index(), (std::vector<int>{1, 1, 2, 4}));
+    std::ofstream(path) << "1 1\n2 1\n3 4\n";
+    const std::string twice = capturedOutput([&] { EXPECT_EQ(four.set_KL_dimension_global_index_from_file(path), 1); });
+    EXPECT_NE(twice.find("local dimensions 1 (line 1) and 2 (line 2) of random field No 9 are both global dimension 1 "
+                         "(and one more global dimension is shared the same way)"),
+              std::string::npos)
+        << twice;
+    EXPECT_NE(said.find("are both global dimension 1:"), std::string::npos) << said;
     std::filesystem::remove_all(folder);
 }
 

@@ -1,5 +1,6 @@
 #include "domain/patterns/DRMInputPattern.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -661,6 +662,29 @@ bool DRMMotionPattern::checkElements()
             error("DRM element " + std::to_string(tag) + " does not have three DOFs per node; DRM loads need them");
             return false;
         }
+    }
+    // The forces act between the layer's boundary and exterior nodes: a
+    // layer without one kind, or whose elements never join the two, carries
+    // none, and the model would not move.
+    const std::size_t boundaryNodes = static_cast<std::size_t>(std::count(IsBoundary.begin(), IsBoundary.end(), 1));
+    const std::string flags = "\"Is Boundary Node\" of \"" + HDF5filename + "\"";
+    const std::string noForce = ", so that its elements carry no force and the model would not move. Mark with 1 the "
+                                "nodes of the layer's inner face, which it shares with the region it surrounds, and "
+                                "with 0 the others";
+    if (boundaryNodes == 0) {
+        error(flags + " is 0 at every one of its " + std::to_string(DRMNodes.size()) +
+              " nodes: the layer has no boundary node" + noForce);
+        return false;
+    }
+    if (boundaryNodes == IsBoundary.size()) {
+        error(flags + " is 1 at every one of its " + std::to_string(DRMNodes.size()) +
+              " nodes: the layer has no exterior node" + noForce);
+        return false;
+    }
+    if (coupledNodes().empty()) {
+        error("no element of \"Elements\" of \"" + HDF5filename + "\" holds both a boundary node and an exterior "
+              "node (" + flags + ")" + noForce);
+        return false;
     }
     const std::string opening = drmLayerOpening(*domain, DRMElements, DRMNodes, IsBoundary);
     if (!opening.empty()) {

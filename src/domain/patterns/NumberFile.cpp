@@ -119,9 +119,14 @@ std::string decimalCommaHint(std::string_view word)
 Result read(const std::string& fileName)
 {
     std::ifstream in(fileName, std::ios::binary);
+    Result result;
     if (!in) {
-        Result result;
         result.status = Status::cannotOpen;
+        return result;
+    }
+    std::error_code error;
+    if (std::filesystem::is_directory(fileName, error)) {
+        result.status = Status::folder;
         return result;
     }
     return read(in);
@@ -161,6 +166,8 @@ Result read(std::istream& in)
     case ScanEnd::end:
         break;
     }
+    if (in.bad())
+        return failure(Status::readError, line);
     if (result.values.empty())
         result.status = Status::empty;
     return result;
@@ -185,6 +192,10 @@ std::string describe(const Result& result, const std::string& fileName)
     case Status::tooMany:
         return where + ": the file holds more than " + std::to_string(maximumNumbers) +
                " numbers, the most a number file may hold; it is not read further";
+    case Status::folder:
+        return "\"" + fileName + "\" is a folder, not a file";
+    case Status::readError:
+        return where + ": a read error stopped the reading there; the file is not taken as ending there";
     default:
         return {};
     }

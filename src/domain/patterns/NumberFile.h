@@ -33,6 +33,8 @@ enum class Status {
     empty,        // the file holds no number
     notText,      // a byte that no text file holds (a binary file, a device)
     tooMany,      // more than maximumNumbers numbers
+    folder,       // the name is a folder's, which opens as a stream and reads as nothing
+    readError,    // the reading failed part way (the values before it would pass for the whole file)
 };
 
 struct Result {

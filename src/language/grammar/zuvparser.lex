@@ -160,7 +160,13 @@ std::string byte_name(char c)
                               yylloc->begin.column = yylloc->end.column;
                               return note_token(';'); }
 
-[ \t]*"include"[ \t]*\"     { BEGIN(INCLUDE_NAME); }
+"include"[ \t]*\"           {
+                              // The blanks before the word are the blank rule's,
+                              // not this rule's: a rule that may begin with a
+                              // blank is tried at every blank of a run, each try
+                              // reading to the run's end, and a run would cost
+                              // the square of its length.
+                              BEGIN(INCLUDE_NAME); }
 
 <INCLUDE_NAME>[^ \t\n\"]+\"?[ \t\r]*;?([ \t\r]*"//"[^\n]*)?[ \t\r]*\n? {
                               // The name, its closing quote and the ";" are the
@@ -196,8 +202,12 @@ std::string byte_name(char c)
 
 "//"[^\n]*                  { }
 "#!"[^\n]*                  { }
-[ \t\r]                     { }
-\n                          { yycolumn = 1; }
+[ \t\r]                     {
+                              // The text between tokens may be long: a request to
+                              // end the run is honoured there, as while input is
+                              // awaited, not only once the next token is read.
+                              stop_request::honour(); }
+\n                          { yycolumn = 1; stop_request::honour(); }
 
 L?\"([^\"\\]|\\.)*\"        { yylval->text = new std::string(yytext); return TOKEN(STRING); }
 

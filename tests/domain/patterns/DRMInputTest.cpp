@@ -303,16 +303,94 @@ TEST_F(DRM, ForcesOfElementsSharingANodeAddUp)
     }
 }
 
+// Element 8 over node 1 and node 3, beside element 7: with node 3 a boundary
+// node as node 1 is, or with node 1 an exterior node as node 3 is, element 8
+// has one kind of node and adds nothing; element 7 gives its forces alone.
 TEST_F(DRM, ElementWithOnlyOneKindOfNodeAddsNothing)
 {
-    file.boundary = {1, 1};
-    const std::string path = this->path("drm.h5");
-    file.write(path);
-    ASSERT_TRUE(domain.addLoadPattern(new Domain_Reduction_Method_HDF5_input(3, path)));
-    testing::internal::CaptureStdout();
-    domain.applyLoad(1.0);
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(unbalanced(1).Norm() + unbalanced(2).Norm(), 0.0);
+    domain.addNode(new Node(3, 3, 2, 0, 0));
+    Matrix k(6, 6), m(6, 6);
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 6; ++c) {
+            k(r, c) = 2.0 * r + c + 1.0;
+            m(r, c) = 1.0 + 0.5 * ((r + c) % 3);
+        }
+    ID nodes(2);
+    nodes(0) = 1;
+    nodes(1) = 3;
+    domain.addElement(new BlockElement(8, nodes, k, m));
+    file.elements = {7, 8};
+    file.scalarElements = false;
+    file.nodes = {1, 2, 3};
+    int tag = 3;
+    for (const std::vector<int>& boundary : {std::vector<int>{1, 0, 1}, std::vector<int>{0, 1, 0}}) {
+        SCOPED_TRACE(boundary[0] == 1 ? "element 8 of boundary nodes" : "element 8 of exterior nodes");
+        file.boundary = boundary;
+        const std::string path = this->path("one_kind_" + std::to_string(tag) + ".h5");
+        file.write(path);
+        ASSERT_TRUE(domain.addLoadPattern(new Domain_Reduction_Method_HDF5_input(tag, path)));
+        testing::internal::CaptureStdout();
+        domain.applyLoad(1.0);
+        testing::internal::GetCapturedStdout();
+        // Element 7's forces, with the sides of its nodes as the flags give them.
+        const int one = boundary[0] == 1 ? 0 : 1;
+        for (int d = 0; d < 3; ++d) {
+            for (int n = 0; n < 2; ++n) {
+                const int side = n == 0 ? one : 1 - one;
+                double sum = 0.0;
+                for (int e = 0; e < 3; ++e) {
+                    const int row = 3 * n + d, col = 3 * (1 - n) + e;
+                    sum += M[row][col] * accelerationAt(3 * (1 - n) + e, 1.0) +
+                           K[row][col] * displacementAt(3 * (1 - n) + e, 1.0);
+                }
+                const double expected = side == 0 ? -sum : sum;
+                EXPECT_NEAR(unbalanced(n + 1)[d], expected, 1e-10 * (1 + std::fabs(expected))) << "node " << n + 1;
+            }
+            EXPECT_EQ(unbalanced(3)[d], 0.0);
+        }
+        delete domain.removeLoadPattern(tag++);
+    }
+}
+
+// A layer whose nodes are all of one kind, or whose elements never hold a
+// boundary node beside an exterior one, carries no force at all: the file is
+// refused, naming it and the dataset, where the model would not move.
+TEST_F(DRM, LayerThatCarriesNoForceIsRefused)
+{
+    domain.addNode(new Node(3, 3, 2, 0, 0));
+    struct Case {
+        const char* name;
+        std::vector<int> nodes, boundary;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no_boundary_node", {1, 2}, {0, 0},
+         "\"Is Boundary Node\" of \"%s\" is 0 at every one of its 2 nodes: the layer has no boundary node, so "
+         "that its elements carry no force and the model would not move. Mark with 1 the nodes of the layer's inner "
+         "face"},
+        {"no_exterior_node", {1, 2}, {1, 1}, "\" is 1 at every one of its 2 nodes: the layer has no exterior node"},
+        {"no_element_joins_the_two", {1, 2, 3}, {1, 1, 0},
+         "no element of \"Elements\" of \"%s\" holds both a boundary node and an exterior node (\"Is Boundary "
+         "Node\" of"},
+    };
+    int tag = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DRMFile layer = file;
+        layer.nodes = c.nodes;
+        layer.boundary = c.boundary;
+        const std::string path = this->path(std::string(c.name) + ".h5");
+        layer.write(path);
+        std::string message = c.message;
+        if (const auto at = message.find("%s"); at != std::string::npos) message.replace(at, 2, path);
+        ASSERT_TRUE(domain.addLoadPattern(new Domain_Reduction_Method_HDF5_input(tag, path)));
+        testing::internal::CaptureStderr();
+        EXPECT_THROW(domain.applyLoad(1.0), DRMInputError);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(message), std::string::npos) << err;
+        EXPECT_EQ(unbalanced(1).Norm() + unbalanced(2).Norm(), 0.0);
+        delete domain.removeLoadPattern(tag++);
+    }
 }
 
 TEST_F(DRM, BadFilesFailWithAMessage)

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -242,6 +243,10 @@ TEST_F(SeriesFiles, ValuesFileForms)
 {
     const FileCase cases[] = {
         {"blanks_tabs_lines", "1 2\t3\n\n  4e-1\r\n-5E+1 +6.", {1, 2, 3, 0.4, -50, 6}, ""},
+        // The numbers in order, whatever the lines: a line of two among lines
+        // of one is two values, a step apart, and the values after it a step
+        // later.
+        {"a_line_of_two_among_lines_of_one", "0\n1 7\n2\n3\n", {0, 1, 7, 2, 3}, ""},
         {"commas_between_values", "1, 2,\t3\n4 , 5,\n", {1, 2, 3, 4, 5}, ""},
         {"comma_without_blank", "1,2\n", {}, "a comma that separates two values takes a blank after it"},
         {"header_line", "acceleration\n1 2 3\n", {}, "line 1: \"acceleration\" is not a number"},
@@ -338,6 +343,35 @@ TEST_F(SeriesFiles, PairsFileForms)
     }
 }
 
+// A folder opens as a stream and reads as nothing, and a file whose reading
+// fails reads as one that ends there: each is named, not taken for a file
+// of no numbers or of the numbers before the failure.
+TEST_F(SeriesFiles, AFolderOrAFileThatCannotBeReadIsNamed)
+{
+    const std::string folder = path("record");
+    std::filesystem::create_directories(folder);
+    const number_file::Result inFolder = number_file::read(folder);
+    EXPECT_EQ(inFolder.status, number_file::Status::folder);
+    EXPECT_EQ(number_file::describe(inFolder, folder), "\"" + folder + "\" is a folder, not a file");
+    // Reading the process's memory from its start fails at once (nothing is
+    // mapped at address 0); where the system does not let it open, it is a
+    // file that cannot be opened.
+    const number_file::Result failing = number_file::read("/proc/self/mem");
+    if (failing.status != number_file::Status::cannotOpen) {
+        EXPECT_EQ(failing.status, number_file::Status::readError);
+        EXPECT_EQ(number_file::describe(failing, "/proc/self/mem"),
+                  "file \"/proc/self/mem\", line 1: a read error stopped the reading there; the file is not taken as "
+                  "ending there");
+    }
+    for (const std::string& file : {folder, std::string("/proc/self/mem")}) {
+        testing::internal::CaptureStderr();
+        PathSeries series(file, 0.5, 1.0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(series.inputFailed()) << file;
+        EXPECT_NE(err.find(file), std::string::npos) << err;
+    }
+}
+
 // A device that never ends is stopped at its first byte, not read until the
 // memory runs out.
 TEST_F(SeriesFiles, EndlessDeviceIsRefusedAtOnce)
@@ -415,6 +449,7 @@ TEST_F(SeriesFiles, TimeColumnsAreToldFromValuesAtEqualSteps)
         {"time and two values", "0 0 0\n0.01 0.156 0\n0.02 0.309 0\n0.03 0.454 0\n", 4, 3},
         {"time and three values", "0 1 2 3\n0.5 -1 2 0\n1 1 0 3\n", 3, 4},
         {"one value a line", "0\n0.3\n0.6\n", 0, 0},
+        {"one value a line, and two on one", "0\n1 7\n2\n3\n", 0, 0},
         {"five values a line", "0 0.1 0.2 0.3 0.4\n0.5 0.6 0.7 0.8 0.9\n1 1.1 1.2 1.3 1.4\n", 0, 0},
         {"five values a line, first column growing unevenly", "0 -1 2 1 0\n0.2 1 -2 0 1\n0.3 0 1 -1 2\n", 0, 0},
         {"three a line over two lines", "0 1 -1\n0.01 2 -2\n", 0, 0},
