@@ -251,9 +251,13 @@ std::string holder_of_number(LoadPattern& pattern)
             text << " to element No " << load->getElementTags()(0);
         text << " ...)";
     }
-    // Held by a stage start (a force history holds its own flag).
+    // Held by a stage start (a force history holds its own flag). A held
+    // uniform acceleration gives the nodes nothing: its ground stands still.
     const LoadPattern::ConstantState state = pattern.captureConstantState();
-    if (state.loadConstant != 0 || state.ownConstant != 0)
+    if (dynamic_cast<UniformExcitation*>(&pattern) != nullptr && state.loadConstant != 0)
+        text << ", of an earlier stage, held by the start of a later one: a held uniform acceleration moves "
+                "nothing (a uniform acceleration along its DOF given again under its number takes its place)";
+    else if (state.loadConstant != 0 || state.ownConstant != 0)
         text << ", of an earlier stage, which goes on acting";
     return text.str();
 }
