@@ -412,6 +412,7 @@ int fillMarginals(const char* command, int class_tag, int tag, const std::string
     bool consistent = deviations.size() == means.size() && deviations.size() == correlation.size();
     for (const auto& row : correlation) consistent = consistent && row.size() == means.size();
     if (!consistent) {
+        std::cerr << "Input data size is not consistent!!" << std::endl;
         std::cerr << "Error: (" << command << ") random field # " << tag << ": the files hold " << means.size()
                   << " means, " << deviations.size() << " standard deviations and " << correlation.size()
                   << " correlation rows (each of as many values as means): give one of each for every variable; the "
