@@ -252,6 +252,8 @@ int generate_Hermite_polynomial_chaos_expansion_file_random_variable(int tag, st
     RandomVariable* variable = find(fileStatement, tag);
     if (variable == nullptr) return -1;
     if (!variable->marginalCoefficientsComputed()) {
+        std::cerr << "Error: marginal PC coefficients for random variable # " << tag << " is not computed yet!"
+                  << std::endl;
         std::cerr << "Error: (" << fileStatement << ") random variable No " << tag
                   << " has no expansion yet: expand it first (Hermite polynomial chaos expansion to random variable "
                      "No "
@@ -630,6 +632,8 @@ int generate_Hermite_polynomial_chaos_karhunen_loeve_expansion_file_random_field
     RandomField* field = findField("generate Hermite polynomial chaos karhunen Loeve expansion file from random field", tag);
     if (field == nullptr) return -1;
     if (!field->get_Is_PC_KL_computed()) {
+        std::cerr << "Error: Hermite PC-KL coefficients for random field # " << tag << " is not computed yet!"
+                  << std::endl;
         std::cerr << "Error: (generate Hermite polynomial chaos karhunen Loeve expansion file from random field) random "
                      "field No "
                   << tag << " has no expansion yet: expand it first (Hermite polynomial chaos karhunen Loeve expansion "
