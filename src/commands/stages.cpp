@@ -642,7 +642,8 @@ int simulate_using_static_multistep(int nsteps)
     stage_analysis_model();
     std::cout << "Pass!\n";
     const bool complete =
-        check_present(theHandler, "Checking constraint handler") &&
+        check_present(theHandler, "Checking constraint handler",
+                      " Potential User Input ERROR!: Did you define new loading stage?\n") &&
         check_present(theNumberer, "Checking numberer") &&
         check_present(theAlgorithm, "Checking analysis algorithm") &&
         check_present(theSOE, "Checking system of equation handler") &&
