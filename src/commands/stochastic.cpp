@@ -316,9 +316,13 @@ int addKernelField(const char* function, int tag, double length, const char* str
 
 // The field of a number, or null after the one line of the refusal in the
 // words of `statement` ("add random variable to random field").
+// The random-field statements' own line, then why and the way on.
 RandomField* findField(const char* statement, int tag) {
     RandomField* field = findRandomField(tag);
-    if (field == nullptr) std::cerr << "Error: (" << statement << ") " << missingField(tag) << "." << std::endl;
+    if (field == nullptr) {
+        std::cerr << "Error: Could not find random field # " << tag << " in the domain!" << std::endl;
+        std::cerr << "Error: (" << statement << ") " << missingField(tag) << "." << std::endl;
+    }
     return field;
 }
 
@@ -453,6 +457,7 @@ bool fieldAndVariable(const char* statement, int variable_tag, int field_tag, Ra
     field = findField(statement, field_tag);
     if (field == nullptr) return false;
     if (findRandomVariable(variable_tag) == nullptr) {
+        std::cerr << "Error: Could not find random variable # " << variable_tag << " in the domain!" << std::endl;
         std::cerr << "Error: (" << statement << ") " << missingVariable(variable_tag) << "." << std::endl;
         return false;
     }
