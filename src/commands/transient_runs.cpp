@@ -55,7 +55,9 @@ bool transient_pieces_present(bool print)
         {theHandler, "Checking constraint handler", " Potential User Input ERROR!: Did you define new loading stage?\n"},
         {theNumberer, "Checking numberer", ""},
         {theAlgorithm, "Checking analysis algorithm", ""},
-        {theSOE, "Checking system of equation handler", ""},
+        {theSOE, "Checking system of equation handler",
+         " User Input ERROR!!: \n Sequential VESK Simulation: Please define sequential solver like UMFPack or "
+         "ProfileSPD.\n"},
         {theTransientIntegrator, "Checking transient integration handler", ""},
     };
     for (const Piece& p : pieces) {
