@@ -167,6 +167,10 @@ bool refused_after_failed_stage(const char* command)
 {
     if (VESKGLOBAL_SIMULATE_RETURN_FLAG >= 0)
         return false;
+    // The language's own lines (without the command function's name), then
+    // the statement's.
+    std::cerr << "   ERROR!! The last loading stage failed! \n"
+              << "   Please debug and finish the last loading stage! \n";
     std::cerr << "Error: (" << command
               << ") the last loading stage failed, and what comes after it would go on from a model that did not "
                  "reach the stage's end: nothing is done. Mend what made the stage fail (the lines above it say "
