@@ -248,6 +248,25 @@ ReducedRule reducedRuleAt(Domain& domain, int nodeTag, int dof, bool porous) {
     return {};
 }
 
+// "Element 1 (8NodeBrick_up) at that node: CAUSE" for the first element at
+// a node whose own constants may leave its pore-pressure rows singular; ""
+// for none.
+std::string pressureRowsCauseAt(Domain& domain, int nodeTag) {
+    ElementIter& elements = domain.getElements();
+    for (Element* element = elements(); element != nullptr; element = elements()) {
+        const ID& nodes = element->getExternalNodes();
+        bool at = false;
+        for (int a = 0; a < nodes.size() && !at; ++a) at = nodes(a) == nodeTag;
+        if (!at) continue;
+        const std::string cause = element->pressureRowsSingularCause();
+        if (cause.empty()) continue;
+        elements.reset();
+        return "Element " + std::to_string(element->getTag()) + " (" + element->statementType() +
+               ") at that node: " + cause;
+    }
+    return {};
+}
+
 // The name that the elements at a node give its DOF `dof` (from 0), or
 // null when none names it.
 const char* dofNameAt(Domain& domain, int nodeTag, int dof) {
@@ -707,6 +726,14 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation, bool h
                               << reduced.nodes << " nodes: they leave modes that nothing stiffens. Give it more points: "
                               << "type " << reduced.name << " using " << (reduced.nodes > 8 ? 3 : 2)
                               << " Gauss points each direction, or more";
+                else if (const std::string flow = name != nullptr && std::string(name) == "p"
+                                                      ? pressureRowsCauseAt(*domain, node)
+                                                      : std::string();
+                         !flow.empty())
+                    std::cerr << ", a pore pressure. " << flow
+                              << ". Give permeabilities within 1e12 of each other (a direction meant to drain freely "
+                                 "takes one some 1e6 times the others), or fix the pore pressure where the change "
+                                 "would be free (fix node No N dofs p;)";
                 else if (name != nullptr && std::string(name) == "p" && !someSupportHolds(*domain, "p"))
                     std::cerr << ", a pore pressure. The pore pressure is fixed at no node, so it is defined only "
                                  "up to a constant: fix p at the nodes of a drained boundary, such as the ground "

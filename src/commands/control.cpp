@@ -731,6 +731,8 @@ int enable_dynamic_domain_partition()
 
 int define_petsc_solver_options(std::string)
 {
+    std::cerr << "User INPUT ERROR in define parallel solver petsc <[options]>: " << std::endl
+              << "Petsc solver is not available in sequential mode." << std::endl;
     std::cerr << "Error: (define solver Parallel petsc) this build runs in one process and has no PETSc solver: "
               << sequential_solvers_hint() << std::endl;
     return -1;

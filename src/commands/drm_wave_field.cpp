@@ -16,6 +16,7 @@
 #include "domain/Domain.h"
 #include "domain/GuardedFileDriver.h"
 #include "domain/HDF5Handle.h"
+#include "domain/MissingTags.h"
 #include "numerics/StopRequest.h"
 #include "seismic/DRM_load_from_wave_field.h"
 #include "seismic/WaveField.h"
@@ -79,18 +80,36 @@ std::string sharedDirection(const std::vector<FieldArgument>& fields)
     return "";
 }
 
+// Why the statement finds no wave field `tag` among those of add wave field,
+// after the line " wave field # 5 is not defined!": the field of that number
+// is an inclined plane wave, whose motions reach a model only through a DRM
+// file (`inclinedWay` names the statements that take it), or there is none.
+std::string missingFieldCause(int tag, const std::string& inclinedWay, const char* before)
+{
+    std::cerr << " wave field # " << tag << " is not defined!" << std::endl;
+    const std::string other = otherKindWaveFieldLine(theDomain, tag, false);
+    if (!other.empty())
+        return other + " (it takes the vertically travelling fields of add wave field ..., and of type Wave1C): " +
+               inclinedWay;
+    return "wave field No " + std::to_string(tag) + " does not exist: add it (add wave field No " +
+           std::to_string(tag) + " ...) " + before;
+}
+
 // The wave fields in order; false after the message of the first missing
 // one, naming the statement.
-bool lookUp(const char* statement, const std::vector<FieldArgument>& fields, std::vector<WaveField*>& found)
+bool lookUp(const char* statement, const std::vector<FieldArgument>& fields, const std::string& file,
+            std::vector<WaveField*>& found)
 {
     const auto* stored = theDomain.getWaveFields();
     for (const FieldArgument& argument : fields) {
         const auto at = stored->find(argument.tag);
         WaveField* field = at == stored->end() ? nullptr : at->second.get();
         if (field == nullptr) {
-            std::cerr << "Error: (" << statement << ") wave field No " << argument.tag
-                      << " does not exist: add it (add wave field No " << argument.tag
-                      << " ...) before this statement; nothing is written." << std::endl;
+            const std::string way = "write an inclined field's motions at the nodes of the DRM file with generate "
+                                    "domain reduction method motion file from inclined wave field No " +
+                                    std::to_string(argument.tag) + " hdf5_file = \"" + file + "\"";
+            const std::string cause = missingFieldCause(argument.tag, way, "before this statement");
+            std::cerr << "Error: (" << statement << ") " << cause << "; nothing is written." << std::endl;
             note_wave_field_not_restored(argument.tag);
             return false;
         }
@@ -132,8 +151,12 @@ int add_load(int pattern_number, const std::vector<FieldArgument>& fields, int n
     for (const FieldArgument& field : fields) {
         const auto at = stored->find(field.tag);
         if (at == stored->end() || at->second == nullptr) {
-            refuse("wave field No " + std::to_string(field.tag) + " does not exist: add it (add wave field No " +
-                   std::to_string(field.tag) + " ...) before the load");
+            const std::string way =
+                "an inclined field loads the model through the DRM file: write its motions at the file's nodes "
+                "(generate domain reduction method motion file from inclined wave field No " +
+                std::to_string(field.tag) + " hdf5_file = \"" + file + "\";), then apply them (add load No " +
+                std::to_string(pattern_number) + " type domain reduction method hdf5_file = \"" + file + "\";)";
+            refuse(missingFieldCause(field.tag, way, "before the load"));
             // After a restart, why: the file does not carry wave fields.
             note_wave_field_not_restored(field.tag);
             return -1;
@@ -166,7 +189,7 @@ int generate_file(bool forces, const std::vector<FieldArgument>& fields, int nor
         return -1;
     }
     std::vector<WaveField*> found;
-    if (!lookUp(statement, fields, found) || !check_hdf5_file_validity(file, statement))
+    if (!lookUp(statement, fields, file, found) || !check_hdf5_file_validity(file, statement))
         return -1;
     // A tool of this command only: it never joins the model.
     DRM_load_from_wave_field pattern(0, normal - 1, location, file, 1.0);

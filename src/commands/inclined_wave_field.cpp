@@ -19,6 +19,7 @@
 #include "commands/seismic.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
+#include "domain/MissingTags.h"
 #include "domain/HDF5Digest.h"
 #include "domain/GuardedFileDriver.h"
 #include "domain/HDF5Handle.h"
@@ -348,9 +349,19 @@ int generate_DRM_motion_file_from_inclined_wave_field(int InclinedWaveField_tag,
     const auto found = stored->find(InclinedWaveField_tag);
     InclinePlaneWaveField* field = found == stored->end() ? nullptr : found->second.get();
     if (field == nullptr) {
-        std::cerr << "Error: (" << fileCommand << ") inclined wave field No " << InclinedWaveField_tag
-                  << " does not exist: add it (add wave field No " << InclinedWaveField_tag
-                  << " type Inclined_Plane_Wave ...) before this statement; nothing is written." << std::endl;
+        std::cerr << " Inclined wave field # " << InclinedWaveField_tag << " is not defined!" << std::endl;
+        const std::string other = otherKindWaveFieldLine(theDomain, InclinedWaveField_tag, true);
+        std::cerr << "Error: (" << fileCommand << ") ";
+        if (!other.empty())
+            std::cerr << other << " (it takes the inclined plane waves of type Inclined_Plane_Wave): write the "
+                      << "motions of a vertically travelling field at the nodes of the DRM file with generate domain "
+                         "reduction method motion file from wave field No "
+                      << InclinedWaveField_tag << " in direction ux soil_surface at z = ...*m hdf5_file = \""
+                      << hdf5_file << "\"; (its direction and soil surface given)";
+        else
+            std::cerr << "inclined wave field No " << InclinedWaveField_tag << " does not exist: add it (add wave "
+                      << "field No " << InclinedWaveField_tag << " type Inclined_Plane_Wave ...) before this statement";
+        std::cerr << "; nothing is written." << std::endl;
         note_wave_field_not_restored(InclinedWaveField_tag);
         return -1;
     }

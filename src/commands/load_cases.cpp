@@ -25,6 +25,14 @@ using FloatMatrix = std::vector<std::vector<float>>;
 // Every message of the combination opens with its statement.
 const char* const combineError = "Error: (combine elastic load cases) ";
 
+// The combination's own lines for lists of unequal lengths, before the line
+// that names them in the statement's words.
+void tellUnequalCounts(std::size_t files, std::size_t factors) {
+    std::cerr << "         The number of files should be equal to the number of factors ! \n"
+              << "         The number of files   = " << files << "\n"
+              << "         The number of factors = " << factors << std::endl;
+}
+
 const std::vector<std::string> combinedDatasets = {
     "/Model/Elements/Gauss_Outputs",          "/Model/Elements/Element_Outputs",
     "/Model/Elements/Fibers/Fiber_Outputs",   "/Model/Nodes/Generalized_Displacements",
@@ -210,6 +218,7 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
         return -1;
     }
     if (factors.size() != filenames.size()) {
+        tellUnequalCounts(filenames.size(), factors.size());
         std::cerr << combineError << "hdf5_filenames_list names " << filenames.size()
                   << " files and load_factors_list " << factors.size()
                   << " factors: give one factor for each file; nothing is combined." << std::endl;
@@ -341,6 +350,7 @@ int combine_elastic_load_cases(std::string HDF5_FILENAMES_LIST, std::string LOAD
         }
     }
     if (files.size() != factors.size()) {
+        tellUnequalCounts(files.size(), factors.size());
         std::cerr << combineError << "hdf5_filenames_list names " << files.size() << " files and load_factors_list "
                   << factors.size() << " factors: give one factor for each file; nothing is combined." << std::endl;
         return -1;

@@ -1196,10 +1196,18 @@ int add_time_history_of_ground_motion_for_uniform_excitation(int number, double 
                                                              std::string acceleration_file, int dof)
 {
     const char* function = "add uniform acceleration";
+    // A uniform acceleration of an earlier stage (or of the restart file the
+    // model was read from) along the same DOF, held by the stage's start: it
+    // moves nothing, and the statement that gives it again under its own
+    // number goes on shaking the model in its place.
+    auto* held = dynamic_cast<UniformExcitation*>(theDomain.getLoadPattern(number));
+    if (held != nullptr && (held->captureConstantState().loadConstant == 0 || held->getDof() != dof_place(dof) - 1))
+        held = nullptr;
     if (!ranges_hold(function, "Load", number,
                      parameter_ranges::fault_of("add_time_history_of_ground_motion_for_uniform_excitation",
                                                 {time_step, scale_factor, initial_velocity, acceleration_file, dof})) ||
-        refused_before_loading_stage(function, number) ||
+        (held != nullptr ? refused_before_first_loading_stage(function, number)
+                         : refused_before_loading_stage(function, number)) ||
         refused_as_time_value_pairs(function, acceleration_file, time_step, "one series of accelerations",
                                     "Give the accelerations alone (the second column), one or several a line, "
                                     "value i at i time_step; the statements that read (time, value) pairs are "
@@ -1224,6 +1232,16 @@ int add_time_history_of_ground_motion_for_uniform_excitation(int number, double 
         !finiteMotion(function, *motion, acceleration_file))
         return -1;
     warn_of_record_above_3g(function, *motion, acceleration_file, "scale_factor");
+    if (held != nullptr) {
+        LoadPattern* removed = theDomain.removeLoadPattern(number);
+        removed->clearAll();
+        delete removed;
+        note_load_removed_after_restart(number);
+        std::cout << "Note: uniform acceleration No " << number
+                  << ", of an earlier stage and held by this one's start (a held motion moves nothing), gives way to "
+                     "the one this statement adds under its number, which shakes the model from here on."
+                  << std::endl;
+    }
     auto* pattern = new UniformExcitation(*motion.release(), dof_place(dof) - 1, number, initial_velocity);
     const ReplacedVelocities replaced =
         initial_velocity != 0.0 ? velocities_replaced(*pattern) : ReplacedVelocities{};

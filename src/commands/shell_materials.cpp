@@ -173,6 +173,8 @@ int add_constitutive_model_NDMaterial_PlaneStressRebarMaterial(int number, int u
         return -1;
     UniaxialMaterial* bar = theDomain.getUniaxialMaterial(uniaxial_material_number);
     if (bar == nullptr) {
+        std::cerr << "User Input ERROR!!! UniaxialMaterial # " << uniaxial_material_number << " is not defined yet!"
+                  << std::endl;
         std::cerr << "Error: (add material type PlaneStressRebarMaterial) Material " << number << ": uniaxial material No "
                   << uniaxial_material_number << " does not exist: add it (add material No " << uniaxial_material_number
                   << " type uniaxial_elastic ...; or steel01, steel02, concrete02) before the statement that uses it; "

@@ -167,6 +167,10 @@ bool refused_after_failed_stage(const char* command)
 {
     if (VESKGLOBAL_SIMULATE_RETURN_FLAG >= 0)
         return false;
+    // The language's own lines (without the command function's name), then
+    // the statement's.
+    std::cerr << "   ERROR!! The last loading stage failed! \n"
+              << "   Please debug and finish the last loading stage! \n";
     std::cerr << "Error: (" << command
               << ") the last loading stage failed, and what comes after it would go on from a model that did not "
                  "reach the stage's end: nothing is done. Mend what made the stage fail (the lines above it say "
@@ -251,9 +255,13 @@ std::string holder_of_number(LoadPattern& pattern)
             text << " to element No " << load->getElementTags()(0);
         text << " ...)";
     }
-    // Held by a stage start (a force history holds its own flag).
+    // Held by a stage start (a force history holds its own flag). A held
+    // uniform acceleration gives the nodes nothing: its ground stands still.
     const LoadPattern::ConstantState state = pattern.captureConstantState();
-    if (state.loadConstant != 0 || state.ownConstant != 0)
+    if (dynamic_cast<UniformExcitation*>(&pattern) != nullptr && state.loadConstant != 0)
+        text << ", of an earlier stage, held by the start of a later one: a held uniform acceleration moves "
+                "nothing (a uniform acceleration along its DOF given again under its number takes its place)";
+    else if (state.loadConstant != 0 || state.ownConstant != 0)
         text << ", of an earlier stage, which goes on acting";
     return text.str();
 }
@@ -638,7 +646,8 @@ int simulate_using_static_multistep(int nsteps)
     stage_analysis_model();
     std::cout << "Pass!\n";
     const bool complete =
-        check_present(theHandler, "Checking constraint handler") &&
+        check_present(theHandler, "Checking constraint handler",
+                      " Potential User Input ERROR!: Did you define new loading stage?\n") &&
         check_present(theNumberer, "Checking numberer") &&
         check_present(theAlgorithm, "Checking analysis algorithm") &&
         check_present(theSOE, "Checking system of equation handler") &&

@@ -252,6 +252,8 @@ int generate_Hermite_polynomial_chaos_expansion_file_random_variable(int tag, st
     RandomVariable* variable = find(fileStatement, tag);
     if (variable == nullptr) return -1;
     if (!variable->marginalCoefficientsComputed()) {
+        std::cerr << "Error: marginal PC coefficients for random variable # " << tag << " is not computed yet!"
+                  << std::endl;
         std::cerr << "Error: (" << fileStatement << ") random variable No " << tag
                   << " has no expansion yet: expand it first (Hermite polynomial chaos expansion to random variable "
                      "No "
@@ -314,9 +316,13 @@ int addKernelField(const char* function, int tag, double length, const char* str
 
 // The field of a number, or null after the one line of the refusal in the
 // words of `statement` ("add random variable to random field").
+// The random-field statements' own line, then why and the way on.
 RandomField* findField(const char* statement, int tag) {
     RandomField* field = findRandomField(tag);
-    if (field == nullptr) std::cerr << "Error: (" << statement << ") " << missingField(tag) << "." << std::endl;
+    if (field == nullptr) {
+        std::cerr << "Error: Could not find random field # " << tag << " in the domain!" << std::endl;
+        std::cerr << "Error: (" << statement << ") " << missingField(tag) << "." << std::endl;
+    }
     return field;
 }
 
@@ -412,6 +418,7 @@ int fillMarginals(const char* command, int class_tag, int tag, const std::string
     bool consistent = deviations.size() == means.size() && deviations.size() == correlation.size();
     for (const auto& row : correlation) consistent = consistent && row.size() == means.size();
     if (!consistent) {
+        std::cerr << "Input data size is not consistent!!" << std::endl;
         std::cerr << "Error: (" << command << ") random field # " << tag << ": the files hold " << means.size()
                   << " means, " << deviations.size() << " standard deviations and " << correlation.size()
                   << " correlation rows (each of as many values as means): give one of each for every variable; the "
@@ -450,6 +457,7 @@ bool fieldAndVariable(const char* statement, int variable_tag, int field_tag, Ra
     field = findField(statement, field_tag);
     if (field == nullptr) return false;
     if (findRandomVariable(variable_tag) == nullptr) {
+        std::cerr << "Error: Could not find random variable # " << variable_tag << " in the domain!" << std::endl;
         std::cerr << "Error: (" << statement << ") " << missingVariable(variable_tag) << "." << std::endl;
         return false;
     }
@@ -629,6 +637,8 @@ int generate_Hermite_polynomial_chaos_karhunen_loeve_expansion_file_random_field
     RandomField* field = findField("generate Hermite polynomial chaos karhunen Loeve expansion file from random field", tag);
     if (field == nullptr) return -1;
     if (!field->get_Is_PC_KL_computed()) {
+        std::cerr << "Error: Hermite PC-KL coefficients for random field # " << tag << " is not computed yet!"
+                  << std::endl;
         std::cerr << "Error: (generate Hermite polynomial chaos karhunen Loeve expansion file from random field) random "
                      "field No "
                   << tag << " has no expansion yet: expand it first (Hermite polynomial chaos karhunen Loeve expansion "

@@ -30,6 +30,7 @@ RandomField* fieldOf(const char* statement, int tag) {
     const auto& fields = *theDomain.getRandomFields();
     const auto found = fields.find(tag);
     if (found != fields.end() && found->second != nullptr) return found->second;
+    std::cerr << "Error: Could not find random field # " << tag << " in the domain!" << std::endl;
     std::cerr << "Error: (" << statement << ") random field No " << tag
               << " does not exist: define it first with add random field No " << tag << "; nothing is done."
               << std::endl;

@@ -52,10 +52,12 @@ bool transient_pieces_present(bool print)
         const char* label;
         const char* failure;
     } const pieces[] = {
-        {theHandler, "Checking constraint handler", ""},
+        {theHandler, "Checking constraint handler", " Potential User Input ERROR!: Did you define new loading stage?\n"},
         {theNumberer, "Checking numberer", ""},
         {theAlgorithm, "Checking analysis algorithm", ""},
-        {theSOE, "Checking system of equation handler", ""},
+        {theSOE, "Checking system of equation handler",
+         " User Input ERROR!!: \n Sequential VESK Simulation: Please define sequential solver like UMFPack or "
+         "ProfileSPD.\n"},
         {theTransientIntegrator, "Checking transient integration handler", ""},
     };
     for (const Piece& p : pieces) {
@@ -465,6 +467,10 @@ int simulate_using_eigen_analysis(int number_of_modes)
     theResults.set_Number_of_Eigen_Modes(number_of_modes);
     theResults.switchAsyncOutput(false);
     if (StageName.empty()) {
+        std::cerr << "   ERROR!! User Input ERROR! \n"
+                  << "   Please Specify the stage name for the eigen analysis! \n"
+                  << "   For example, new loading stage \"eigen_analysis\" ; \n"
+                  << std::endl;
         std::cerr << "Error: (simulate using eigen algorithm) the modes are written to the result file of a loading "
                      "stage, and none has begun: begin one before the eigen run, as new loading stage \"eigen\";"
                   << std::endl;

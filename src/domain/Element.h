@@ -199,6 +199,10 @@ public:
     // The DOF of each of this element's nodes that holds its pore pressure,
     // or -1 when the element has none.
     virtual int porePressureDof() const { return -1; }
+    // Why the element's pore-pressure rows may be singular for its own
+    // constants (a porous brick's permeabilities too far apart), in words
+    // for the message of a singular system; "" for none.
+    virtual std::string pressureRowsSingularCause() const { return {}; }
     // The DOF of each of this element's nodes that holds a field with no
     // inertia of its own, which the element's equations fix at every instant
     // from the accelerations of the DOFs around it (the pressure of an

@@ -86,3 +86,13 @@ std::string missingSolidMaterialLine(Domain& domain, int materialTag) {
     std::string line = otherKindMaterialLine(domain, materialTag);
     return line.empty() ? missingMaterialLine(materialTag) : line;
 }
+
+std::string otherKindWaveFieldLine(Domain& domain, int tag, bool inclined) {
+    const bool other = inclined ? domain.getWaveFields()->count(tag) != 0
+                                : domain.getInclineWaveFields()->count(tag) != 0;
+    if (!other) return {};
+    return "wave field No " + std::to_string(tag) +
+           (inclined ? " is a vertically travelling wave field (add wave field ..., or type Wave1C)"
+                     : " is an inclined plane wave field (type Inclined_Plane_Wave)") +
+           ", which this statement does not take";
+}

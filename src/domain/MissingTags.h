@@ -43,3 +43,11 @@ std::string missingSolidMaterialLine(Domain& domain, int materialTag);
 // material, not one of the materials the element takes"); empty when the
 // model holds no material of that number at all.
 std::string otherKindMaterialLine(Domain& domain, int materialTag);
+
+// What the wave field `tag` that a statement taking wave fields of one kind
+// (the inclined plane waves with `inclined`, else the vertically travelling
+// fields of add wave field and type Wave1C) did not find among them is: "wave
+// field No 5 is an inclined plane wave field (type Inclined_Plane_Wave),
+// which this statement does not take"; empty when the model holds no wave
+// field of that number at all.
+std::string otherKindWaveFieldLine(Domain& domain, int tag, bool inclined);

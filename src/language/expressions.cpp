@@ -392,23 +392,22 @@ Quantity Modulo::remainder(Quantity const& l, Quantity const& r)
 std::vector<MathFunction> const& mathFunctions()
 {
     static std::vector<MathFunction> const table = {
-        {"cos", 1, [](double x) { return std::cos(x); }, nullptr, "cos(x)"},
-        {"sin", 1, [](double x) { return std::sin(x); }, nullptr, "sin(x)"},
-        {"tan", 1, [](double x) { return std::tan(x); }, nullptr, "tan(x)"},
-        {"cosh", 1, [](double x) { return std::cosh(x); }, nullptr, "cosh(x)"},
-        {"sinh", 1, [](double x) { return std::sinh(x); }, nullptr, "sinh(x)"},
-        {"tanh", 1, [](double x) { return std::tanh(x); }, nullptr, "tanh(x)"},
-        {"acos", 1, [](double x) { return std::acos(x); }, nullptr, "acos(x)"},
-        {"asin", 1, [](double x) { return std::asin(x); }, nullptr, "asin(x)"},
-        {"atan", 1, [](double x) { return std::atan(x); }, nullptr, "atan(x)"},
-        {"atan2", 2, nullptr, [](double y, double x) { return std::atan2(y, x); }, "atan2(y, x)"},
-        {"sqrt", 1, [](double x) { return std::sqrt(x); }, nullptr, "sqrt(x)"},
-        {"exp", 1, [](double x) { return std::exp(x); }, nullptr, "exp(x)"},
-        {"log", 1, [](double x) { return std::log(x); }, nullptr, "log(x)"},
-        {"log10", 1, [](double x) { return std::log10(x); }, nullptr, "log10(x)"},
-        {"ceil", 1, [](double x) { return std::ceil(x); }, nullptr, "ceil(x)"},
-        {"fabs", 1, [](double x) { return std::fabs(x); }, nullptr, "fabs(x)"},
-        {"floor", 1, [](double x) { return std::floor(x); }, nullptr, "floor(x)"},
+        {"cos", 1, [](double x) { return std::cos(x); }, "cos(x)"},
+        {"sin", 1, [](double x) { return std::sin(x); }, "sin(x)"},
+        {"tan", 1, [](double x) { return std::tan(x); }, "tan(x)"},
+        {"cosh", 1, [](double x) { return std::cosh(x); }, "cosh(x)"},
+        {"sinh", 1, [](double x) { return std::sinh(x); }, "sinh(x)"},
+        {"tanh", 1, [](double x) { return std::tanh(x); }, "tanh(x)"},
+        {"acos", 1, [](double x) { return std::acos(x); }, "acos(x)"},
+        {"asin", 1, [](double x) { return std::asin(x); }, "asin(x)"},
+        {"atan", 1, [](double x) { return std::atan(x); }, "atan(x)"},
+        {"sqrt", 1, [](double x) { return std::sqrt(x); }, "sqrt(x)"},
+        {"exp", 1, [](double x) { return std::exp(x); }, "exp(x)"},
+        {"log", 1, [](double x) { return std::log(x); }, "log(x)"},
+        {"log10", 1, [](double x) { return std::log10(x); }, "log10(x)"},
+        {"ceil", 1, [](double x) { return std::ceil(x); }, "ceil(x)"},
+        {"fabs", 1, [](double x) { return std::fabs(x); }, "fabs(x)"},
+        {"floor", 1, [](double x) { return std::floor(x); }, "floor(x)"},
     };
     return table;
 }
@@ -506,19 +505,6 @@ Quantity ZuvMath::value()
     for (std::size_t i = arguments_.size(); i-- > 0;)
         x[i] = numericValue(*arguments_[i]);
     double r = 0.0;
-    if (function_->arity == 2) {
-        // The angle of a point is that of its two coordinates in any one
-        // unit: atan2(1*m, 2*m) as atan2(1, 2).
-        if (!x[0].Getunit().isConvertible(x[1].Getunit())) {
-            std::ostringstream call;
-            call << name << "(" << x[0] << ", " << x[1] << ")";
-            throw RunTimeException("Unit mismatch: " + call.str() +
-                                   " has no value: its two arguments are of one unit kind (two lengths, or two "
-                                   "plain numbers).\n");
-        }
-        r = function_->two(x[0].SIvalue(), x[1].SIvalue());
-        return Quantity(r, VESKunits::unitless);
-    }
     if (!isAdimensional(x[0]))
         throw RunTimeException("Math error: " + name + "() not supported for non-adimensional units.\n");
     double const a = x[0].Getvalue();

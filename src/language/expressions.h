@@ -306,14 +306,12 @@ public:
 };
 
 // One entry of the table of math functions: its name, how many arguments
-// it takes, what it computes (for one argument or for two) and how a call is
-// written, for the messages.
+// it takes, what it computes and how a call is written, for the messages.
 struct MathFunction
 {
     char const* name;
     int arity;
     double (*one)(double);
-    double (*two)(double, double);
     char const* usage;
 };
 // Every math function the language has, in the order the table is searched.
@@ -321,9 +319,10 @@ std::vector<MathFunction> const& mathFunctions();
 // The entry of `name`, or null when the table has none.
 MathFunction const* findMathFunction(std::string const& name);
 
-// A math function of its arguments: one plain number, or for atan2(y, x)
-// two values of one unit kind (the angle of the point (x, y), in radians).
-// The arguments are read the last first, as the operands of arithmetic are.
+// A math function of its argument, a plain number. The scanner delivers
+// atan2 as a function word too, and the table has no such function: every
+// call of it fails as an unknown function. The arguments of a call with more
+// than one are read the last first, as the operands of arithmetic are.
 // An argument that is a number but outside the function's domain (sqrt of a
 // negative number, log or log10 of one not above 0, asin or acos beyond
 // [-1, 1]), or whose value passes the largest double (exp(1000)), throws

@@ -93,9 +93,9 @@ Quantity Assign::value()
     if (locked_.count(name_)) {
         // The variable keeps its value and the statement goes on, but what
         // the script asked for was not done: the statement fails.
-        std::cout << " Cannot assign to " << name_ << ": " << name_
-                  << " is a unit of the language, which keeps its value; give the variable another name (such as "
-                  << name_ << "_1)." << std::endl;
+        std::cout << " Cannot assign to " << name_ << " variable is locked." << std::endl
+                  << name_ << " is a unit of the language, which keeps its value; give the variable another name "
+                  << "(such as " << name_ << "_1)." << std::endl;
         note_statement_failure();
         auto const it = variables_->find(name_);
         return it == variables_->end() ? Quantity() : it->second;

@@ -13,15 +13,16 @@ void set_known_units()
         Quantity value;
     };
     // Units with a scale of their own keep it; names defined by a conversion
-    // factor hold their SI value in the SI unit. The US customary units hold
-    // the doubles nearest to their exact definitions: the international inch
-    // of 0.0254 m (the foot 12 inches, the yard 3 feet, the mile 5280 feet)
-    // and pound of 0.45359237 kg, the pound-force its weight under standard
-    // gravity (9.80665 m/s^2), the kip 1000 pounds-force and the psi a
-    // pound-force per square inch. There is no unit of angle: an angle is a
-    // plain number, in radians where the trigonometric functions and most
-    // commands read it, in degrees where a statement says so, and a name
-    // such as deg would make 90*deg read as 1.57 degrees there.
+    // factor hold their SI value in the SI unit. The inch, foot, yard and
+    // pound are the international ones; the mile (1609.35 m), the
+    // pound-force (4.448221615255 N), the kip, the psi (6894.757293178 Pa)
+    // and the ksi hold the language's own decimals, which differ from the
+    // international values in their last digits (a mile of 5280 ft is
+    // 1609.344 m): scripts written for them read the same numbers. There is
+    // no unit of angle: an angle is a plain number, in radians where the
+    // trigonometric functions and most commands read it, in degrees where a
+    // statement says so, and a name such as deg would make 90*deg read as
+    // 1.57 degrees there.
     Entry const table[] = {
         {"m", Quantity(1.0, meters)},
         {"kg", Quantity(1.0, kilograms)},
@@ -41,15 +42,15 @@ void set_known_units()
         {"MPa", Quantity(1.0, MPa)},
         {"GPa", Quantity(1.0, GPa)},
         {"lbm", Quantity(0.45359237, kilograms)},
-        {"lbf", Quantity(4.4482216152605, Newton)},
+        {"lbf", Quantity(4.448221615255, Newton)},
         {"inch", Quantity(0.0254, meters)},
         {"feet", Quantity(0.3048, meters)},
         {"ft", Quantity(0.3048, meters)},
         {"yard", Quantity(0.9144, meters)},
-        {"mile", Quantity(1609.344, meters)},
-        {"psi", Quantity(6894.757293168362, Pascal)},
-        {"ksi", Quantity(6894757.293168361, Pascal)},
-        {"kip", Quantity(4448.2216152605, Newton)},
+        {"mile", Quantity(1609.35, meters)},
+        {"psi", Quantity(6894.757293178, Pascal)},
+        {"ksi", Quantity(6894757.293178, Pascal)},
+        {"kip", Quantity(4448.221615255, Newton)},
         {"g", g},
         {"pi", Quantity(3.141592653589793, unitless)},
     };

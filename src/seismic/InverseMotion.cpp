@@ -447,6 +447,7 @@ int InverseMotion::setTargetNodesMotions() {
     while (nodesFile >> tag >> name) {
         const int code = name == "ux" ? 0 : name == "uy" ? 1 : name == "uz" ? 2 : -1;
         if (code < 0) {
+            std::cerr << "DOF of target node # " << tag << " unrecognized!!!" << "\n";
             std::cerr << targetHead << " the target nodes file gives node " << tag << " the DOF \"" << name
                       << "\", none of ux, uy and uz: the line is left out.\n";
             continue;

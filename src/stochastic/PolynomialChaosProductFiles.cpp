@@ -189,6 +189,8 @@ bool readDoubleProductFile(const std::string& path, std::vector<DoubleProduct>& 
         !varianceInts(variance, pc1Variance))
         return false;
     if (i2.size() != j1.size() || value.size() != j1.size()) {
+        std::cerr << "Double product PC1 index, double product PC2 index and double product dimensions not match!!"
+                  << std::endl;
         return in.refuse("the three double-product lists hold " + std::to_string(j1.size()) + ", " +
                          std::to_string(i2.size()) + " and " + std::to_string(value.size()) + " entries");
     }

@@ -279,6 +279,7 @@ int RandomField::createVariable(Domain* domain, int variable_tag, int class_tag,
             made = std::make_unique<RandomVariableWeibull>(variable_tag, mean, variance);
             break;
         default:
+            std::cerr << " Undefined marginal distribution type with class tag: " << class_tag << std::endl;
             std::cerr << "Error: (" << who << ") random variable No " << variable_tag
                       << " of the file has the marginal distribution " << class_tag
                       << " in \"Marginal Distributions\", which is none of 1 (Gaussian), 2 (lognormal), 3 (gamma) and "

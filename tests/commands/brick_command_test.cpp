@@ -169,7 +169,7 @@ TEST_F(BrickCommand, RefusesWhatTheClassCannotBeMadeOf) {
          "Error: (add_example_up_brick) Element 5: porosity must lie between 0 and 1 (porosity = 1.5); the element "
          "is not made."},
         {[&] { return up(0.4, -1e-8, 2.2e9); },
-         "Error: (add_example_up_brick) Element 5: k_y must be positive"},
+         "Error: (add_example_up_brick) Element 5: k_y must not be negative"},
         // A zero modulus, which the class refuses as well, is named by the
         // command's check.
         {[&] { return up(0.4, 1e-8, 0.0); },

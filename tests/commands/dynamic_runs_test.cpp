@@ -73,8 +73,9 @@ TEST_F(DynamicRuns, TransientRunWithoutASolverIsRefusedWithItsAdvice)
     int result = 0;
     const std::string out = quiet([&] { result = simulate_using_transient_multistep(0.01, 10); });
     EXPECT_EQ(result, -1);
-    EXPECT_NE(out.find("Hint: this analysis needs a solver of its system of equations, and this stage has none; "
-                       "define it with: define solver UMFPack; (or ProfileSPD)"),
+    EXPECT_NE(out.find("Fail!\n User Input ERROR!!: \n Sequential VESK Simulation: Please define sequential solver "
+                       "like UMFPack or ProfileSPD.\nHint: this analysis needs a solver of its system of equations, "
+                       "and this stage has none; define it with: define solver UMFPack; (or ProfileSPD)"),
               std::string::npos)
         << out;
     EXPECT_EQ(query_simulate_flag(), -1);

@@ -453,8 +453,10 @@ TEST_F(ElementCommands, UpBricksTakeTheirNineConstantsInOrder) {
         },
         result);
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(err, "Error: (add element type 8NodeBrick_up) Element 9: k_y must be positive: the pressure block is "
-                   "singular without flow (a layer nearly impervious takes a small permeability) (k_y = 0 "
-                   "m^3*s/kg); the element is not made.\n");
+    EXPECT_EQ(err, "Error: (add element type 8NodeBrick_up) Element 9: k_y is zero: the permeability (kx/ky/kz) is "
+                   "zero! The pore-pressure rows of a static step are the flow it drives and nothing else, a singular "
+                   "system without it. A layer nearly impervious takes a small permeability, such as "
+                   "1e-30*m^3*s/kg, through which the pore water practically does not flow (k_y = 0 m^3*s/kg); the "
+                   "element is not made.\n");
     EXPECT_EQ(theDomain.getElement(9), nullptr);
 }

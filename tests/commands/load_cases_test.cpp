@@ -337,7 +337,10 @@ TEST_F(LoadCases, FactorsMustMatchTheFiles) {
     writeCase("b.h5", 1);
     // The factors end at the first word: one factor for two files.
     const std::string out = quiet([] { EXPECT_EQ(combine_elastic_load_cases("a.h5 b.h5", "1 times 2", "sum.h5"), -1); });
-    EXPECT_NE(out.find("Error: (combine elastic load cases) hdf5_filenames_list names 2 files and load_factors_list 1 "
+    EXPECT_NE(out.find("         The number of files should be equal to the number of factors ! \n"
+                       "         The number of files   = 2\n"
+                       "         The number of factors = 1\n"
+                       "Error: (combine elastic load cases) hdf5_filenames_list names 2 files and load_factors_list 1 "
                        "factors: give one factor for each file; nothing is combined."),
               std::string::npos)
         << out;

@@ -336,6 +336,8 @@ TEST_F(ProductCommands, BrokenProductFilesAreRefusedAndNothingIsStored) {
          "names the terms (0, 2, 0), outside bases of 2, 2 and 2 terms"},
         {[] { return add_double_product_from_hdf5_file(1, "double_unequal.h5"); },
          "double_unequal.h5: the three double-product lists hold 2, 1 and 2 entries"},
+        {[] { return add_double_product_from_hdf5_file(1, "double_unequal.h5"); },
+         "Double product PC1 index, double product PC2 index and double product dimensions not match!!\n"},
         {[] { return add_double_product_from_hdf5_file(1, "double_outside.h5"); }, "outside a response basis of 2"},
         {[] { return add_double_product_from_hdf5_file(1, "unequal.h5"); }, "Double Product"},
     };

@@ -262,6 +262,10 @@ TEST_F(RandomFieldCommands, FilesThatBreakTheLayoutAreRefused) {
         {{"Random Field", {1}, {5}, true},
          "bad.h5: it holds random field No 5, not No 4: give the file written for random field No 4, or the number of "
          "the field it holds"},
+        // The line the language gives an unknown class, then which one.
+        {{"Marginal Distributions", {1}, {7}, true},
+         " Undefined marginal distribution type with class tag: 7\nError: (add random field with Hermite polynomial "
+         "chaos karhunen Loeve expansion hdf5_file) random variable No 1 of the file has the marginal distribution 7"},
     };
     for (const Case& c : cases) {
         writeFile("bad.h5", {c.changed});

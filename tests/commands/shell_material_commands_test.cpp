@@ -140,8 +140,8 @@ TEST_F(ShellMaterialCommands, RefusalsNameTheirCauseAndMakeNothing) {
              return add_constitutive_model_NDMaterial_PlasticDamageConcretePlaneStress(20, 30e9, 0.2, 3e6, -30e6, 0.4,
                                                                                        0.5, 2, 0.75);
          }},
-        {"Error: (add material type PlaneStressRebarMaterial) Material 20: uniaxial material No 77 does not exist: add "
-         "it",
+        {"User Input ERROR!!! UniaxialMaterial # 77 is not defined yet!\nError: (add material type "
+         "PlaneStressRebarMaterial) Material 20: uniaxial material No 77 does not exist: add it",
          [] { return add_constitutive_model_NDMaterial_PlaneStressRebarMaterial(20, 77, 0.0); }},
         // A number already taken.
         {"Error: add section # 111: a section 111 exists already: give the section a number of its own; it is not "

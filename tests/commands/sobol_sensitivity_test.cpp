@@ -233,6 +233,7 @@ TEST_F(Sensitivity, GroupsFromFilesKeepOrderAndRepeatsAndRefuseTakenTags) {
     EXPECT_EQ(theDomain.getSobolSensitivityDimensionGroup(1), (std::vector<int>{3, 1, 3, -2, 5}));
     said = quiet([] { EXPECT_EQ(define_sensitivity_dimension_group_from_random_field(4, 9), -1); });
     EXPECT_EQ(said,
+              "Error: Could not find random field # 9 in the domain!\n"
               "Error: (define sobol sensitivity dimension group from random field) random field No 9 does not exist: "
               "define it first with add random field No 9; nothing is done.\n");
 }

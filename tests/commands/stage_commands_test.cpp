@@ -150,7 +150,10 @@ TEST_F(StageCommands, RunBeforeAnyStageFailsAndBlocksTheNextStage)
     int result = 0;
     std::string out = quiet([&] { result = simulate_using_static_multistep(1); });
     EXPECT_EQ(result, -1);
-    EXPECT_NE(out.find("Fail!\nHint: this analysis needs a constraint handler"), std::string::npos) << out;
+    EXPECT_NE(out.find("Fail!\n Potential User Input ERROR!: Did you define new loading stage?\nHint: this "
+                       "analysis needs a constraint handler"),
+              std::string::npos)
+        << out;
     EXPECT_EQ(query_simulate_flag(), -1);
 
     out = quiet([&] { result = start_new_stage("next"); });

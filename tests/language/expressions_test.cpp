@@ -161,13 +161,22 @@ TEST(Expressions, MathErrors)
     } catch (RunTimeException const& e) {
         EXPECT_STREQ(e.what(), "[ZuvRunTimeError]:  ZUVMATH: Unknown function name hypot(). \n");
     }
+    // atan2 is a word of the scanner and no function, of any count.
     try {
-        ZuvMath bad("atan2", new Probe(log, 'a', Quantity(1.0), &destroyed));
+        ZuvMath bad("atan2", std::vector<Expression*>{new Probe(log, 'y', Quantity(1.0), &destroyed),
+                                                      new Probe(log, 'x', Quantity(1.0), &destroyed)});
         FAIL();
     } catch (RunTimeException const& e) {
-        EXPECT_STREQ(e.what(), "[ZuvRunTimeError]: Math error: atan2 takes 2 arguments, written atan2(y, x); 1 given.\n");
+        EXPECT_STREQ(e.what(), "[ZuvRunTimeError]:  ZUVMATH: Unknown function name atan2(). \n");
     }
-    EXPECT_EQ(destroyed, 2); // the arguments do not leak
+    try {
+        ZuvMath bad("sin", std::vector<Expression*>{new Probe(log, 'a', Quantity(1.0), &destroyed),
+                                                    new Probe(log, 'b', Quantity(1.0), &destroyed)});
+        FAIL();
+    } catch (RunTimeException const& e) {
+        EXPECT_STREQ(e.what(), "[ZuvRunTimeError]: Math error: sin takes 1 argument, written sin(x); 2 given.\n");
+    }
+    EXPECT_EQ(destroyed, 5); // the arguments do not leak
     EXPECT_EQ(log, "");
 }
 
@@ -361,8 +370,6 @@ TEST(Expressions, TwoUnitKindsAndValuesThatAreNoNumberAreRefused)
         {new Times(new Probe(read, 'i', Quantity(HUGE_VAL)), num(0)), "is not a number that can be"},
         {new Pow(num(2), num(1, meters)), "Unit mismatch: (2 [])^(1 [m]) has no value: an exponent is a plain number"},
         {new Pow(num(2, meters), num(0.5)), "Unit mismatch: (2 [m])^0.5 has no unit"},
-        {new ZuvMath("atan2", std::vector<Expression*>{num(1, meters), num(1, seconds)}),
-         "Unit mismatch: atan2(1 [m], 1 [s]) has no value"},
     };
     for (auto const& c : cases) {
         try {
@@ -376,21 +383,12 @@ TEST(Expressions, TwoUnitKindsAndValuesThatAreNoNumberAreRefused)
 }
 
 // A power keeps whole powers of kg, m and s up to the round-off of its
-// exponent; atan2 takes its two arguments in one unit; a conversion takes
-// the value of a whole expression.
-TEST(Expressions, PowersAnglesAndConversionsOfExpressions)
+// exponent; a conversion takes the value of a whole expression.
+TEST(Expressions, PowersAndConversionsOfExpressions)
 {
     VariableTable vars{{"m", Quantity(1.0, meters)}, {"cm", Quantity(1.0, centimeter)}};
     EXPECT_EQ(str(eval(new Pow(num(8, SIUnit(1.0, 0, 3, 0)), new Divide(num(1), num(3))))), "2 [m]");
     EXPECT_EQ(str(eval(new Pow(num(4, SIUnit(1.0, 2, -2, 0)), num(0.5)))), "2 [kg*m^-1]");
-    EXPECT_NEAR(eval(new ZuvMath("atan2", std::vector<Expression*>{num(1, meters), num(-1, meters)})).Getvalue(),
-                3 * M_PI / 4, 1e-15);
-    EXPECT_NEAR(eval(new ZuvMath("atan2", std::vector<Expression*>{num(-1), num(0)})).Getvalue(), -M_PI / 2, 1e-15);
-    // atan2 reads its arguments the last first, as arithmetic does
-    std::string log;
-    eval(new ZuvMath("atan2", std::vector<Expression*>{new Probe(log, 'y', Quantity(1.0)),
-                                                       new Probe(log, 'x', Quantity(1.0))}));
-    EXPECT_EQ(log, "xy");
     EXPECT_EQ(str(eval(new ConvertUnits(new Times(num(2.5), new VariableReference("m", vars)), "cm", vars))),
               "250 [cm]");
 }

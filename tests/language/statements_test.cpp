@@ -130,8 +130,8 @@ TEST(Statements, AssignToALockedNameIsRefused)
     std::string log;
     CoutCapture out;
     Quantity const q = eval(new Assign("m", new Probe(log, 'r', Quantity(7.0)), vars, {"m"}));
-    EXPECT_EQ(out.text(), " Cannot assign to m: m is a unit of the language, which keeps its value; give the variable "
-                          "another name (such as m_1).\n");
+    EXPECT_EQ(out.text(), " Cannot assign to m variable is locked.\nm is a unit of the language, which keeps its "
+                          "value; give the variable another name (such as m_1).\n");
     EXPECT_EQ(log, ""); // the right-hand side is not evaluated
     EXPECT_EQ(str(q), "1 [m]");
     EXPECT_EQ(str(vars["m"]), "1 [m]");

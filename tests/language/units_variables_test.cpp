@@ -38,10 +38,12 @@ TEST_F(KnownUnits, AllPredefinedNamesAreLocked)
 
 // Every predefined unit against its definition, worked out here from the
 // defining constants: the international inch (0.0254 m) and pound
-// (0.45359237 kg), standard gravity (9.80665 m/s^2) for the pound-force,
-// and the SI prefixes. g is the language's own round 9.81 m/s^2. The walk
-// goes over the program's table, so a unit added without a definition here
-// fails.
+// (0.45359237 kg) and the SI prefixes. g is the language's own round 9.81
+// m/s^2. The mile, the pound-force, the kip, the psi and the ksi hold the
+// language's own decimals, which differ from the international definitions
+// in their last digits (a mile of 1609.35 m, not 5280 ft = 1609.344 m): a
+// script written for them reads the same numbers everywhere. The walk goes
+// over the program's table, so a unit added without a definition here fails.
 TEST_F(KnownUnits, EveryPredefinedUnitHoldsItsExactDefinition)
 {
     struct Definition {
@@ -51,18 +53,25 @@ TEST_F(KnownUnits, EveryPredefinedUnitHoldsItsExactDefinition)
     double const inch = 254.0 / 10000.0;
     double const foot = 12.0 * 254.0 / 10000.0;
     double const pound = 45359237.0 / 100000000.0;
-    double const pound_force = 45359237.0 * 980665.0 / 1e13;
-    double const psi = pound_force / (inch * inch);
+    // The language's decimals, beside the international values they differ
+    // from.
+    double const mile = 160935.0 / 100.0, international_mile = 5280 * foot;
+    double const pound_force = 4448221615255.0 / 1e12;
+    double const international_pound_force = 45359237.0 * 980665.0 / 1e13;
+    double const psi = 6894757293178.0 / 1e9, international_psi = international_pound_force / (inch * inch);
+    EXPECT_NEAR(mile - international_mile, 0.006, 1e-9);
+    EXPECT_NEAR(pound_force - international_pound_force, -5.5e-12, 1e-13);
+    EXPECT_NEAR(psi - international_psi, 9.6e-9, 1e-9);
     std::map<std::string, Definition> const definitions = {
         {"m", {1, 0, 1, 0}},          {"cm", {1.0 / 100, 0, 1, 0}},    {"mm", {1.0 / 1000, 0, 1, 0}},
         {"km", {1000, 0, 1, 0}},      {"inch", {inch, 0, 1, 0}},       {"ft", {foot, 0, 1, 0}},
-        {"feet", {foot, 0, 1, 0}},    {"yard", {3 * foot, 0, 1, 0}},   {"mile", {5280 * foot, 0, 1, 0}},
+        {"feet", {foot, 0, 1, 0}},    {"yard", {3 * foot, 0, 1, 0}},   {"mile", {mile, 0, 1, 0}},
         {"kg", {1, 1, 0, 0}},         {"lbm", {pound, 1, 0, 0}},       {"s", {1, 0, 0, 1}},
         {"Minute", {60, 0, 0, 1}},    {"Hour", {60 * 60, 0, 0, 1}},    {"Day", {24 * 60 * 60, 0, 0, 1}},
         {"Week", {7 * 24 * 60 * 60, 0, 0, 1}}, {"Hz", {1, 0, 0, -1}}, {"N", {1, 1, 1, -2}},
-        {"kN", {1000, 1, 1, -2}},     {"lbf", {pound_force, 1, 1, -2}}, {"kip", {1000 * pound_force, 1, 1, -2}},
+        {"kN", {1000, 1, 1, -2}},     {"lbf", {pound_force, 1, 1, -2}}, {"kip", {4448221615255.0 / 1e9, 1, 1, -2}},
         {"Pa", {1, 1, -1, -2}},       {"kPa", {1e3, 1, -1, -2}},       {"MPa", {1e6, 1, -1, -2}},
-        {"GPa", {1e9, 1, -1, -2}},    {"psi", {psi, 1, -1, -2}},       {"ksi", {1000 * psi, 1, -1, -2}},
+        {"GPa", {1e9, 1, -1, -2}},    {"psi", {psi, 1, -1, -2}},       {"ksi", {6894757293178.0 / 1e6, 1, -1, -2}},
         {"g", {9.81, 0, 1, -2}},      {"pi", {std::acos(-1.0), 0, 0, 0}},
     };
     for (std::string const& name : locked_global_variables) {
@@ -91,8 +100,8 @@ TEST_F(KnownUnits, ExpressionsWithUnitsGiveSIValues)
         {3, "ft", 0.9144, "m"},          {2, "km", 2000, "m"},          {1, "Day", 86400, "s"},
         {1, "Week", 7 * 86400, "s"},     {2, "Minute", 120, "s"},        {5, "cm", 0.05, "m"},
         {1, "mm", 0.001, "m"},           {1, "Hz", 1, "s^-1"},           {1, "GPa", 1e9, "kg*m^-1*s^-2"},
-        {1, "kip", 4448.2216152605, "kg*m*s^-2"}, {1, "ksi", 6894757.293168361, "kg*m^-1*s^-2"},
-        {1, "mile", 1609.344, "m"},       {12, "inch", 0.3048, "m"},      {1, "lbm", 0.45359237, "kg"},
+        {1, "kip", 4448.221615255, "kg*m*s^-2"}, {1, "ksi", 6894757.293178, "kg*m^-1*s^-2"},
+        {1, "mile", 1609.35, "m"},       {12, "inch", 0.3048, "m"},      {1, "lbm", 0.45359237, "kg"},
         {1, "g", 9.81, "m*s^-2"},
     };
     for (auto const& c : cases) {

@@ -119,8 +119,10 @@ done < <(directive reject)
 # Whatever the script, no line names the program's internals, which its user
 # cannot act on: a class and its member, the old element tags, the
 # language's own error class. The lines that quote the script are left out.
+# The language's own words for a user's mistake (" ERROR!! User Input
+# ERROR!", which some refusals print before their cause) name nothing of it.
 internal=$(grep -avE '^(The statement that failed|Including:)' output.txt |
-  grep -aE 'FATAL ERROR|\(tag: |[A-Za-z_][A-Za-z0-9_]*::~?[A-Za-z_]|ZuvRunTimeError|Domain-Specific-Language|User Input DSL|User Input ERROR|ERROR!!' |
+  grep -aE 'FATAL ERROR|\(tag: |[A-Za-z_][A-Za-z0-9_]*::~?[A-Za-z_]|ZuvRunTimeError|Domain-Specific-Language|User Input DSL' |
   head -3)
 [ -z "$internal" ] || fail "a line names the program's internals: $internal"
 

@@ -328,7 +328,9 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{"OnePerLine", "101\nux\n101\nuz\n205\nuy\n", {four, four, four}, 0, {101, 101, 205},
                    {0, 2, 1}, 4, ""},
         TargetCase{"UnknownName", "101 ux 101 Ux 205 uy", {four, four}, 0, {101, 205}, {0, 1}, 4,
-                   "the target nodes file gives node 101 the DOF \"Ux\", none of ux, uy and uz: the line is left out."},
+                   "DOF of target node # 101 unrecognized!!!\nError: (generate domain reduction method motion file "
+                   "from inversed motion) the target nodes file gives node 101 the DOF \"Ux\", none of ux, uy and uz: "
+                   "the line is left out."},
         TargetCase{"LoneTag", "101 ux 205", {four}, 0, {101}, {0}, 4, ""},
         TargetCase{"WordForATag", "101 ux x 205 uy", {four}, 0, {101}, {0}, 4, ""},
         // A word is named with its line, not taken for the end of the targets.

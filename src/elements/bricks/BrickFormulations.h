@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <iostream>
 #include <sstream>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include "domain/Element.h"
 #include "domain/ParameterChecks.h"
 #include "materials/nd/NDMaterialLT.h"
+#include "numerics/SparseFactorisation.h"
 
 // Formulations of the solid bricks. A formulation owns
 //   - the unknowns at each node: its fields (solid displacement, pore
@@ -488,15 +491,15 @@ struct PorousMediumConstants {
         c.require(alpha >= porosity && alpha <= 1.0, "alpha", alpha, biot.str())
             .notNegative("rho_s", rho_s, " kg/m^3")
             .notNegative("rho_f", rho_f, " kg/m^3");
+        // A zero is refused by the formulation, in its own words.
         const char* const permeability =
-            "must be positive: the pressure block is singular without flow (a layer nearly impervious takes a small "
-            "permeability)";
+            "must not be negative: a permeability is the flow that a pressure gradient drives down it";
         const char* const modulus =
             "must be positive: the storage coefficient (alpha - porosity) / K_s + porosity / K_f divides by it "
             "(grains or water taken as incompressible take a large modulus, 1e20*Pa)";
-        c.require(k[0] > 0.0, "k_x", k[0], permeability, " m^3*s/kg")
-            .require(k[1] > 0.0, "k_y", k[1], permeability, " m^3*s/kg")
-            .require(k[2] > 0.0, "k_z", k[2], permeability, " m^3*s/kg")
+        c.require(k[0] >= 0.0, "k_x", k[0], permeability, " m^3*s/kg")
+            .require(k[1] >= 0.0, "k_y", k[1], permeability, " m^3*s/kg")
+            .require(k[2] >= 0.0, "k_z", k[2], permeability, " m^3*s/kg")
             .require(K_s > 0.0, "K_s", K_s, modulus, " Pa")
             .require(K_f > 0.0, "K_f", K_f, modulus, " Pa");
         return c;
@@ -526,9 +529,20 @@ struct PorousMediumKernels : DisplacementKernels<Layout, PorousMediumConstants> 
     // The mixture's density: what the brick tests before it forms a mass.
     static double density(const Parameters& c, const NDMaterialLT&) { return c.density(); }
 
-    // A zero permeability (the pressure block would be singular) or a zero
-    // bulk modulus (the storage coefficient divides by both).
+    // A zero permeability (the formulation's flow terms have no value
+    // without it: withoutPermeability says why) or a zero bulk modulus (the
+    // storage coefficient divides by both).
     static bool permeabilityRefused(const Parameters& c) { return c.k[0] == 0.0 || c.k[1] == 0.0 || c.k[2] == 0.0; }
+    // The first zero permeability as the statement's refusal names it, with
+    // the formulation's cause; passes when none is zero.
+    template <class Formulation>
+    static ParameterChecks zeroPermeabilityChecks(const Parameters& c) {
+        ParameterChecks checks;
+        const char* const names[3] = {"k_x", "k_y", "k_z"};
+        for (int i = 0; i < 3; ++i)
+            checks.require(c.k[i] != 0.0, names[i], c.k[i], Formulation::withoutPermeability, " m^3*s/kg");
+        return checks;
+    }
     static bool bulkModulusRefused(const Parameters& c) { return c.K_s == 0.0 || c.K_f == 0.0; }
     // `name` is the class's: the message names its statement's type (and
     // is formed only for a refusal, off the forming's path).
@@ -547,6 +561,45 @@ struct PorousMediumKernels : DisplacementKernels<Layout, PorousMediumConstants> 
 // pore-pressure blocks are those above.
 struct UpFormulation : PorousMediumKernels<BrickDofLayout<4, BrickFieldSlot{BrickField::Displacement, 0, 3},
                                                          BrickFieldSlot{BrickField::PorePressure, 3, 1}>> {
+    // The pore-pressure rows carry the flow k_i times its integrals H_i:
+    // in a static step they are that flow alone.
+    static constexpr const char* withoutPermeability =
+        "is zero: the permeability (kx/ky/kz) is zero! The pore-pressure rows of a static step are the flow it "
+        "drives and nothing else, a singular system without it. A layer nearly impervious takes a small "
+        "permeability, such as 1e-30*m^3*s/kg, through which the pore water practically does not flow";
+    // Why the pore-pressure rows may be singular for permeabilities too far
+    // apart, in words, or "" when they are not. The rows hold sum_i k_i H_i
+    // (H_i the integrals of the shape functions' derivatives along i): a
+    // pressure that changes only along the directions of the smaller
+    // permeabilities meets their terms alone, and where those are below
+    // the factorisation's singular pivot ratio of the largest (1e-12; the
+    // round-off of doubles is 2.2e-16), that change is held by nothing but
+    // fixed pore pressures.
+    static std::string permeabilitySpread(const Parameters& c) {
+        static const char* const names[3] = {"k_x", "k_y", "k_z"};
+        static const char* const axes[3] = {"x", "y", "z"};
+        const double ratio = 1.0 / SparseFactorisation::singularPivotRatio;  // 1e12, as the texts say
+        const int largest = static_cast<int>(std::max_element(c.k, c.k + 3) - c.k);
+        std::vector<int> lost;
+        for (int i = 0; i < 3; ++i)
+            if (c.k[i] * ratio < c.k[largest]) lost.push_back(i);
+        if (lost.empty()) return {};
+        std::ostringstream text;
+        const auto listed = [&](const char* const* words, const char* sep) {
+            std::string out;
+            for (std::size_t i = 0; i < lost.size(); ++i)
+                out += (i == 0 ? "" : sep) + std::string(words[lost[i]]);
+            return out;
+        };
+        text << names[largest] << " = " << c.k[largest] << " m^3*s/kg is more than 1e12 times ";
+        for (std::size_t i = 0; i < lost.size(); ++i)
+            text << (i == 0 ? "" : " and ") << names[lost[i]] << " = " << c.k[lost[i]] << " m^3*s/kg";
+        text << ": in the pore-pressure rows the flow along " << listed(axes, " and ") << " is below "
+             << SparseFactorisation::singularPivotRatio << " of the flow along " << axes[largest]
+             << ", a share the factorisation does not tell from none, so a change of the pore pressure along "
+             << listed(axes, " and ") << " is held by fixed pore pressures alone";
+        return text.str();
+    }
     template <int NEN>
     using Fluid = PorePressureBlock<NEN, dofsPerNode, nodeDof(BrickField::Displacement, 0),
                                     nodeDof(BrickField::PorePressure, 0)>;
@@ -633,6 +686,15 @@ struct FluidDisplacementBlock {
 struct UpUFormulation : PorousMediumKernels<BrickDofLayout<7, BrickFieldSlot{BrickField::Displacement, 0, 3},
                                                           BrickFieldSlot{BrickField::PorePressure, 3, 1},
                                                           BrickFieldSlot{BrickField::FluidDisplacement, 4, 3}>> {
+    // The permeability enters as the drag n^2 / k_i between the phases.
+    static constexpr const char* withoutPermeability =
+        "is zero: the permeability (kx/ky/kz) is zero! The drag between the skeleton and the pore water, "
+        "porosity^2 / k, divides by it. A layer nearly impervious is one of u-p bricks (type 8NodeBrick_up and "
+        "its kin) with a small permeability, such as 1e-30*m^3*s/kg: in a u-p-U brick the drag of a small one "
+        "far outgrows the skeleton's stiffness over a step, and the run stops at a singular system";
+    // The drag divides by the permeabilities: large ones leave the pressure
+    // rows as they are.
+    static std::string permeabilitySpread(const Parameters&) { return {}; }
 
     template <int NEN>
     using Fluid = FluidDisplacementBlock<NEN, dofsPerNode, nodeDof(BrickField::Displacement, 0),

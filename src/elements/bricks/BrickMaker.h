@@ -344,6 +344,20 @@ bool porousModuliPass(const Statement& s, const Constants& c, const NDMaterialLT
     return true;
 }
 
+// The warning of a porous brick whose permeabilities lie so far apart that
+// its pore-pressure rows may be singular (`cause`, empty for none), once for
+// each cause: every brick given the same permeabilities shares it.
+inline void warnOfPermeabilitySpread(const Statement& s, const std::string& cause) {
+    static std::vector<std::string> warned;
+    if (cause.empty() || std::find(warned.begin(), warned.end(), cause) != warned.end()) return;
+    warned.push_back(cause);
+    std::cerr << "WARNING: (" << s.label << ") element " << s.number << ": " << cause
+              << "; a run whose fixed pore pressures do not hold it stops at a singular system. Give "
+                 "permeabilities within 1e12 of each other (a direction meant to drain freely takes one some 1e6 "
+                 "times the others); the element is made, and this is said once for these permeabilities."
+              << std::endl;
+}
+
 // The maker of a solid brick class (SolidBrick over a node set, a Gauss rule
 // and a formulation): its material from the store of its material
 // interface, the Gauss order when the statement gives one, the constants of
@@ -358,6 +372,12 @@ int make(Domain& domain, const Statement& s) {
     if constexpr (Parameters::statementNumbers > 0) {
         const Parameters constants = Parameters::fromStatement(s.numbers);
         if (!constants.checks().passed(s.label, s.number, "Element")) return -1;
+        if constexpr (requires { Brick::Kernels::withoutPermeability; }) {
+            using Kernels = typename Brick::Kernels;
+            if (!Kernels::template zeroPermeabilityChecks<Kernels>(constants).passed(s.label, s.number, "Element"))
+                return -1;
+            warnOfPermeabilitySpread(s, Kernels::permeabilitySpread(constants));
+        }
         if constexpr (requires { constants.K_s; constants.K_f; })
             if (!porousModuliPass(s, constants, *material)) return -1;
         // The class says why it refuses the constants.

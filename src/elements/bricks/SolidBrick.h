@@ -165,6 +165,7 @@ public:
     // The constants besides the material (none for the displacement
     // formulation; the nine of the porous medium for u-p).
     using Parameters = typename Formulation::Parameters;
+    using Kernels = Formulation;
     using Precision = typename BrickPrecisionOf<Traits>::type;
     using Real = typename Precision::Real;
     using Material = typename Precision::Material;
@@ -335,6 +336,11 @@ public:
         if constexpr (Formulation::has(BrickField::PorePressure))
             return Formulation::nodeDof(BrickField::PorePressure, 0);
         return -1;
+    }
+    std::string pressureRowsSingularCause() const override {
+        if constexpr (requires { Formulation::permeabilitySpread(parameters); })
+            return Formulation::permeabilitySpread(parameters);
+        return {};
     }
     int formResistingForce(Vector& out, ElementWork& work) override;
     // A u-p brick's reaction at a held pore pressure is the flow the support

@@ -49,10 +49,18 @@ std::string error_text(const std::exception& e)
     return text;
 }
 
+// Kept as the error gives it (without the class's tag): the line of a
+// function word that names no function, " ZUVMATH: Unknown function name
+// atan2(). ", stands as the language words it.
 void note_parse_time_error(const std::exception& e)
 {
     if (!parse_time_error_pending) {
-        parse_time_error = error_text(e);
+        const auto* own = dynamic_cast<const RunTimeException*>(&e);
+        parse_time_error = own != nullptr ? own->message() : std::string(e.what());
+        if (parse_time_error.find_first_not_of(" \t\n") == std::string::npos)
+            parse_time_error = "Error: the statement could not be read";
+        if (parse_time_error.back() != '\n')
+            parse_time_error += '\n';
         parse_time_error_pending = true;
     }
 }
@@ -767,7 +775,7 @@ void run_statement(Expression* statement, const std::string& place, StatementSpa
 {
     if (parse_time_error_pending) {
         parse_time_error_pending = false;
-        std::cout << "Error: " << parse_time_error << std::endl;
+        std::cout << parse_time_error << std::flush;
         std::cout << "The error came while the statement was read: it was not run." << std::endl;
         show_failed_statement(place, span);
         return_control_to_user();

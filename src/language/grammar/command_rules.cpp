@@ -541,12 +541,32 @@ Expression* make_convergence_test_command(int rule, std::string* text, std::init
          "define_convergence_test_RelativeEnergyincrement_for_analysis", nullptr, nullptr, nullptr},
     };
     // The settings of each form, in the order written (rules 185 to 187).
-    static const char* const settings[] = {"tolerance = ... maximum_iterations = ... verbose_level = ...",
-                                           "tolerance = ... maximum_iterations = ...",
-                                           "tolerance = ... minimum_absolute_tolerance = ... maximum_iterations = ..."};
-    static const char* const names[] = {"tolerance, maximum_iterations and verbose_level",
-                                        "tolerance and maximum_iterations",
-                                        "tolerance, minimum_absolute_tolerance and maximum_iterations"};
+    static const std::vector<std::string> settings[] = {{"tolerance", "maximum_iterations", "verbose_level"},
+                                                        {"tolerance", "maximum_iterations"},
+                                                        {"tolerance", "minimum_absolute_tolerance",
+                                                         "maximum_iterations"}};
+    // "a", "a and b", "a, b and c".
+    const auto joined = [](const std::vector<std::string>& words) {
+        std::string out;
+        for (std::size_t i = 0; i < words.size(); ++i)
+            out += (i == 0 ? "" : i + 1 == words.size() ? " and " : ", ") + words[i];
+        return out;
+    };
+    const auto written = [](const std::vector<std::string>& words) {
+        std::string out;
+        for (const std::string& w : words)
+            out += " " + w + " = ...";
+        return out;
+    };
+    const auto less = [](const std::vector<std::string>& a, const std::vector<std::string>& b) {
+        std::vector<std::string> out;
+        for (const std::string& w : a)
+            if (std::find(b.begin(), b.end(), w) == b.end())
+                out.push_back(w);
+        return out;
+    };
+    const bool known_rule = rule >= 185 && rule <= 187;
+    const std::vector<std::string> given = known_rule ? settings[rule - 185] : std::vector<std::string>{};
     std::string forms;
     int count = 0;
     for (const Entry& e : table) {
@@ -555,7 +575,18 @@ Expression* make_convergence_test_command(int rule, std::string* text, std::init
         const bool takes[] = {e.full != nullptr, e.short_form != nullptr, e.with_minimum != nullptr};
         for (int f = 0; f < 3; ++f)
             if (takes[f]) {
-                forms += (forms.empty() ? "" : " or ") + ("define convergence test " + name + " " + settings[f] + ";");
+                // What the statement lacks of this form, and what the form
+                // does not take.
+                const std::vector<std::string> lacking = less(settings[f], given);
+                const std::vector<std::string> extra = less(given, settings[f]);
+                std::string difference;
+                if (!lacking.empty())
+                    difference = "the statement lacks " + joined(lacking);
+                if (!extra.empty())
+                    difference += (difference.empty() ? "" : ", and ") + std::string("this form takes no ") +
+                                  joined(extra);
+                forms += (forms.empty() ? "" : " or ") +
+                         ("define convergence test " + name + written(settings[f]) + "; (" + difference + ")");
                 ++count;
             }
         if (rule == 185 && e.full)
@@ -567,10 +598,9 @@ Expression* make_convergence_test_command(int rule, std::string* text, std::init
         if (rule == 187 && e.with_minimum)
             return make_command(e.with_minimum, e.short_name, {s[0], s[2], s[1]}, popped);
     }
-    const std::string given = rule >= 185 && rule <= 187 ? names[rule - 185] : "";
-    return refused(popped, "Convergence test " + name + " does not take these settings (" + given +
+    return refused(popped, "Convergence test " + name + " does not take these settings (" + joined(given) +
                                "); the statement is ignored and defines no test. " + name + " takes " +
-                               (count == 1 ? "the form: " : "the forms: ") + forms +
+                               (count == 1 ? "the form: " : "the forms: ") + forms + "." +
                                " An algorithm that iterates (Newton, Modified_Newton, NewtonLineSearch, BFGS) "
                                "needs a test defined before it.\n\n");
 }

@@ -689,12 +689,10 @@ int popfile()
     if (!curbs)
         return 0;
     yy_switch_to_buffer(curbs->buffer);
-    // The lines of the input that ended: the line ends read, and a last line
-    // without one (the next line number counts a line that is not there when
-    // the input ends with a line end).
-    const int lines = yycolumn == 1 ? yylineno - 1 : yylineno;
-    std::cout << "Done including: \"" << curfilename << "\" (" << lines << (lines == 1 ? " line" : " lines")
-              << " included)." << std::endl;
+    // The count is the line number the input that ended stopped at: 1 plus
+    // the line ends read from it (a file of ten lines, each with its line
+    // end, reports 11).
+    std::cout << "Done including: \"" << curfilename << "\" (" << yylineno << " lines included)." << std::endl;
     std::cout << "Continuing with \"" << curbs->name << "\" at line " << curbs->saved_lineno;
     if (curbs->saved_column > 1)
         std::cout << ", column " << curbs->saved_column;

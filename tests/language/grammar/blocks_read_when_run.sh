@@ -55,7 +55,7 @@ add node No (3e9) at (0*m, 0*m, 0*m) with 3 dofs;	cannot be taken as a whole num
 add node No (1/0) at (0*m, 0*m, 0*m) with 3 dofs;	a division by 0 has no value
 vv = 1*m in kPa;	cannot be expressed in kPa
 vv = sqrt(1*m);	not supported for non-adimensional units
-m = 3;	Cannot assign to m: m is a unit of the language
+m = 3;	Cannot assign to m variable is locked.
 if 3 { print 1; };	If statement requires a comparison
 TABLE
 )

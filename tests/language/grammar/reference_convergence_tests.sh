@@ -17,27 +17,52 @@ forms=(
   "define convergence test NAME tolerance = 1e-6 maximum_iterations = 20;"
   "define convergence test NAME tolerance = 1e-4 minimum_absolute_tolerance = 1e-8 maximum_iterations = 20;"
 )
+# The settings of each form, in the order of the forms.
+settings=("tolerance maximum_iterations verbose_level" "tolerance maximum_iterations"
+  "tolerance minimum_absolute_tolerance maximum_iterations")
+# Words of the first list that the second lacks.
+less() { local w out=""; for w in $1; do [[ " $2 " == *" $w "* ]] || out+="$w "; done; echo "$out"; }
 failed=0; count=0
+listed=()
 for form in "${forms[@]}"; do
   # The syntax line of the form in the reference, then its arguments line.
   pattern="${form%%NAME*}[convergence test name]${form#*NAME}"
   pattern="${pattern//= 1e-6/= {tolerance\}}"; pattern="${pattern//= 1e-4/= {tolerance\}}"
   pattern="${pattern//= 1e-8/= {minimum_absolute_tolerance\}}"
   pattern="${pattern//= 20/= {maximum_iterations\}}"; pattern="${pattern//= 0;/= {verbose_level\};}"
-  listed=$(grep -F -A2 -- "**\`$pattern\`**" "$reference" | sed -n 's/.*`convergence test name`: one of \([^;]*\);.*/\1/p' | tr -d '`,')
-  if [ -z "$listed" ]; then
-    echo "the reference has no list of names for: $pattern"; failed=$((failed + 1)); continue
+  names=$(grep -F -A2 -- "**\`$pattern\`**" "$reference" | sed -n 's/.*`convergence test name`: one of \([^;]*\);.*/\1/p' | tr -d '`,')
+  if [ -z "$names" ]; then
+    echo "the reference has no list of names for: $pattern"; failed=$((failed + 1))
   fi
+  listed+=("$names")
+done
+for f in "${!forms[@]}"; do
+  form=${forms[$f]}
   for name in $all; do
     count=$((count + 1))
     printf '%s\n' "${form//NAME/$name}" >statement.zuv
     output=$("$vesk" -n -d -f statement.zuv </dev/null 2>&1)
     refused=0; grep -q "does not take these settings" <<<"$output" && refused=1
-    documented=0; grep -qw -- "$name" <<<"$listed" && documented=1
+    documented=0; grep -qw -- "$name" <<<"${listed[$f]}" && documented=1
     if [ "$refused" -eq "$documented" ]; then
       echo "$name with \"$form\": the reference $([ "$documented" -eq 1 ] && echo lists || echo omits) it, vesk $([ "$refused" -eq 1 ] && echo refuses || echo takes) it"
       failed=$((failed + 1))
     fi
+    [ "$refused" -eq 1 ] || continue
+    # A refusal names, for each form the name takes, the settings the
+    # statement lacks of it and those the form does not take.
+    for g in "${!forms[@]}"; do
+      grep -qw -- "$name" <<<"${listed[$g]}" || continue
+      lacking=$(less "${settings[$g]}" "${settings[$f]}"); extra=$(less "${settings[$f]}" "${settings[$g]}")
+      for w in $lacking; do
+        grep -q "(the statement lacks [a-z_, ]*\b$w\b" <<<"$output" ||
+          { echo "$name with \"$form\": the refusal does not say that the statement lacks $w"; failed=$((failed + 1)); }
+      done
+      for w in $extra; do
+        grep -q "this form takes no [a-z_, ]*\b$w\b" <<<"$output" ||
+          { echo "$name with \"$form\": the refusal does not say which form takes no $w"; failed=$((failed + 1)); }
+      done
+    done
   done
 done
 echo "$count statements, $failed failed"

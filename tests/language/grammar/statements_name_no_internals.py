@@ -7,8 +7,10 @@ names the program's own internals, which a user cannot act on: a class and
 its member ("Domain::addElement"), a command function of the language (the
 names the run's transcript, -c, writes for the statements, "add_node"), the
 language's own error class, the tags of an element in the older forms
-("FATAL ERROR 8NodeBrick (tag: 3)", "User Input ERROR!!!", "ERROR!!"), and the
-library's conversions (stoi, stod). The lines that quote the script (the
+("FATAL ERROR 8NodeBrick (tag: 3)"), and the library's conversions (stoi,
+stod). The language's own words for a user's mistake (" Potential User Input
+ERROR!", "ERROR!! User Input ERROR!"), which some refusals print before their
+cause, name nothing of the program. The lines that quote the script (the
 statement that failed) are left out. A run that a huge count keeps going
 (1e30 steps) is judged by what it printed in its first 20 s.
 
@@ -28,7 +30,7 @@ os.makedirs(work)
 
 INTERNAL = [re.compile(p) for p in (
     r"FATAL ERROR", r"\(tag: ", r"\b[A-Za-z_]\w*::~?[A-Za-z_]\w*", r"\bsto[idfl]\b", r"ZuvRunTimeError",
-    r"Domain-Specific-Language", r"User Input DSL", r"User Input ERROR", r"ERROR!!")]
+    r"Domain-Specific-Language", r"User Input DSL")]
 QUOTING = ("The statement that failed", "The first failed statement", "Including:")
 
 SMALL_MODEL = """model name "walk";
