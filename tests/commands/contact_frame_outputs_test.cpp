@@ -155,7 +155,8 @@ TEST_F(ContactFrameOutputs, ACoupledContactWritesTheShareOfTheNormalForceItsSkel
     const Coupled contacts[] = {{"ForceBasedCoupledHardContact", 1e9, 3e9, 1e8},
                                 {"CoupledBondedContact", 2e9, 2e9, 2e9}};
     const double r5 = std::sqrt(5.0);
-    const PageFrame frame{"off every axis", {1, 2, 2}, {2 / r5, -1 / r5, 0}, {2 / (3 * r5), 4 / (3 * r5), -5 / (3 * r5)}};
+    const PageFrame frame{
+        "off every axis", {1, 2, 2}, {2 / r5, -1 / r5, 0}, {2 / (3 * r5), 4 / (3 * r5), -5 / (3 * r5)}};
     const V3 n = unit(frame.v);
     const double P = 1e4;
     const V3 F{-P * n[0] + 300.0, -P * n[1] - 200.0, -P * n[2] + 100.0};
