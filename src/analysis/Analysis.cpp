@@ -19,6 +19,7 @@
 #include "analysis/DOF_Numberer.h"
 #include "analysis/DriverSupport.h"
 #include "analysis/EquiSolnAlgo.h"
+#include "analysis/ForceScales.h"
 #include "analysis/IncrementalIntegrator.h"
 #include "analysis/KeptPrecision.h"
 #include "analysis/NewtonLineSearch.h"
@@ -373,47 +374,6 @@ bool heldByElementsAtStart(Domain& domain, int nodeTag, int dof) {
     return false;
 }
 
-// The scales of the forces a model carries, whose round-off a state's
-// unbalance carries too: the largest load on a node or force of an element,
-// and the largest product of an element's stiffness and its nodes' motion,
-// which a very stiff part beside a very soft one makes far larger than the
-// forces (K u of a stiff part, of 1e13 N terms, carrying 100 kN). A contact
-// forms its gap from the nodes' positions, and carries their round-off (a
-// tie 500 km from the origin, that of 5e5 m); the other elements form their
-// strains from the motion.
-struct ForceScales {
-    double forces = 0.0, terms = 0.0;
-};
-
-ForceScales forceScales(Domain& domain) {
-    ForceScales scales;
-    ElementIter& elements = domain.getElements();
-    while (Element* element = elements()) {
-        scales.forces = std::max(scales.forces, element->getResistingForce().Norm());
-        const Matrix& K = element->getTangentStiff();
-        const double* k = K.getData();
-        double stiffness = 0.0;
-        for (long i = 0, n = static_cast<long>(K.rowCount()) * K.columnCount(); i < n; ++i)
-            stiffness += k[i] * k[i];
-        const bool positions = dynamic_cast<const ContactWatch*>(element) != nullptr;
-        double motion = 0.0;
-        Node** ends = element->getNodePtrs();
-        for (int i = 0; ends != nullptr && i < element->getNumExternalNodes(); ++i) {
-            if (ends[i] == nullptr) continue;
-            const Vector& u = ends[i]->getTrialDisp();
-            const Vector& x = ends[i]->getCrds();
-            for (int c = 0; c < u.size(); ++c) {
-                const double at = u(c) + (positions && c < x.size() ? x(c) : 0.0);
-                motion += at * at;
-            }
-        }
-        scales.terms = std::max(scales.terms, std::sqrt(stiffness * motion));
-    }
-    NodeIter& nodes = domain.getNodes();
-    while (Node* node = nodes()) scales.forces = std::max(scales.forces, node->getUnbalancedLoad().Norm());
-    return scales;
-}
-
 // The least value a convergence test's measure can be computed to at the
 // model's scale: the precision of doubles times the forces the unbalance is
 // a difference of (an unbalance test), times the displacements the
@@ -493,8 +453,7 @@ int Analysis::reportLargestUnbalance(AnalysisModel& model, const Vector& unbalan
     // no loads; one moved rigidly, no element forces).
     double roundOff = 0.0;
     if (Domain* domain = model.getDomainPtr()) {
-        const ForceScales scales = forceScales(*domain);
-        roundOff = std::max(1e-12 * scales.forces, 1e-15 * scales.terms);
+        roundOff = forceScales(*domain).roundOff();
     }
     if (largest < 0 || !(std::fabs(unbalance(largest)) > roundOff) || !equationOwner(model, largest, node, dof))
         return 0;

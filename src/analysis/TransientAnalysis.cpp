@@ -18,6 +18,7 @@
 #include "analysis/DriverSupport.h"
 #include "analysis/EquiSolnAlgo.h"
 #include "analysis/FE_Element.h"
+#include "analysis/ForceScales.h"
 #include "analysis/IncrementalIntegrator.h"
 #include "analysis/TransformationDOF_Group.h"
 #include "analysis/TransientIntegrators.h"
@@ -109,6 +110,9 @@ int DirectIntegrationAnalysis::measureHeldUnbalance(StartUnbalance& unbalance) {
         const LoadPattern::ConstantState state = pattern.captureConstantState();
         return state.loadConstant != 0 || state.ownConstant != 0;
     });
+    // The round-off of the model's forces, taken before the residual so that
+    // the elements' last state is the residual's.
+    unbalance.roundOff = forceScales(domain).roundOff();
     Vector mass, residual, size;
     direct->massDiagonal(mass);
     direct->restResidual(residual, &size);

@@ -18,10 +18,14 @@ public:
 // |F - C v - R| at a DOF that carries mass, the node and DOF (0-based) where
 // it is, and the size of the forces that meet at such a DOF (the largest sum
 // of the magnitudes of the element forces and nodal loads there), which the
-// unbalance is judged against. No DOF carries mass: node -1.
+// unbalance is judged against, and the least unbalance that is not round-off
+// of the model's forces (ForceScales: where every force at the DOF is itself
+// round-off, as a corotational beam's at rest, the unbalance is one of them
+// and no scale of its own). No DOF carries mass: node -1.
 struct StartUnbalance {
     double largest = 0.0;
     double scale = 0.0;
+    double roundOff = 0.0;
     int node = -1;
     int dof = -1;
 };

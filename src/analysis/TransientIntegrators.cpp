@@ -10,6 +10,7 @@
 #include "analysis/AnalysisModel.h"
 #include "analysis/DOF_Group.h"
 #include "analysis/FE_Element.h"
+#include "analysis/ForceScales.h"
 #include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
@@ -364,11 +365,13 @@ int DirectIntegrator::solveHeld(HeldStiffness& h, const Vector& b, Vector& x) {
 
 template <class Form>
 int DirectIntegrator::balanceHeld(const StartParts& parts, HeldStiffness& h, Vector& residual, const Vector& size,
-                                  Form form, bool& moved) {
+                                  double floor, Form form, bool& moved) {
     AnalysisModel& model = *getAnalysisModelPtr();
     const int n = static_cast<int>(parts.role.size());
-    // In balance to the round-off of the forces that meet there; a model
-    // whose held parts are not linear takes a few Newton iterations.
+    // In balance to the round-off of the forces that meet there, or of the
+    // model's where those are round-off themselves (a corotational beam at
+    // rest); a model whose held parts are not linear takes a few Newton
+    // iterations.
     constexpr double balanced = 1e-11;
     constexpr int iterations = 25;
     Vector b(n), move;
@@ -377,7 +380,7 @@ int DirectIntegrator::balanceHeld(const StartParts& parts, HeldStiffness& h, Vec
         for (int e = 0; e < n; ++e) {
             b(e) = parts.role[e] == held ? residual(e) : 0.0;
             if (!std::isfinite(b(e))) return -1;
-            out = out || std::fabs(b(e)) > balanced * size(e);
+            out = out || std::fabs(b(e)) > std::max(balanced * size(e), floor);
         }
         if (!out || iteration == iterations) return 0;
         if (factorHeld(parts, h) < 0 || solveHeld(h, b, move) < 0) return -1;
@@ -493,6 +496,10 @@ int DirectIntegrator::startAtAccelerations(double dT, const NodeValues* defect) 
         sumFromNodes(*defect, correction);
         correction -= then;
     }
+    // The round-off of the model's forces (for the held DOFs' balance),
+    // taken before the residual so that the elements' last state is the
+    // residual's.
+    const double floor = forceScales(*model.getDomainPtr()).roundOff();
     Vector residual, size;
     auto form = [&] {
         trialResidual(residual, &size, true);
@@ -522,7 +529,7 @@ int DirectIntegrator::startAtAccelerations(double dT, const NodeValues* defect) 
             moved = false;
             form();
         };
-        bool condensed = !parts.anyHeld || balanceHeld(parts, heldStiffness, residual, size, form, moved) == 0;
+        bool condensed = !parts.anyHeld || balanceHeld(parts, heldStiffness, residual, size, floor, form, moved) == 0;
         if (condensed) {
             if (solveMassedStart(mass, parts, residual, dT, accel) < 0) {
                 stayPut();

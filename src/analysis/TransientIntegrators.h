@@ -233,12 +233,14 @@ private:
     // x = K_hh^-1 b on the held equations of b (by equation), 0 elsewhere.
     // 0, or -1.
     int solveHeld(HeldStiffness& h, const Vector& b, Vector& x);
-    // Brings the held equations into balance: residual (and size) formed
-    // again by `form` after each move; moved when the displacements changed.
-    // 0, or -1 when their stiffness cannot be solved.
+    // Brings the held equations into balance, to the round-off of the forces
+    // that meet at each or to `floor`, the round-off of the model's forces:
+    // residual (and size) formed again by `form` after each move; moved when
+    // the displacements changed. 0, or -1 when their stiffness cannot be
+    // solved.
     template <class Form>
-    int balanceHeld(const StartParts& parts, HeldStiffness& h, Vector& residual, const Vector& size, Form form,
-                    bool& moved);
+    int balanceHeld(const StartParts& parts, HeldStiffness& h, Vector& residual, const Vector& size, double floor,
+                    Form form, bool& moved);
     // a0 of the massed and tied equations, added into accel: M, or where
     // tied equations are, M + the tied parts' first-step tangent / c3; 0 on
     // the held ones. 0, or -1.

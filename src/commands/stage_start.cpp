@@ -1129,9 +1129,10 @@ void judge_start_state(DirectIntegrationAnalysis& driver)
     if (driver.measureHeldUnbalance(unbalance) < 0 || unbalance.node < 0)
         return;
     // Round-off of forces that cancel is far below this; a state brought to
-    // rest by hand is either exact or far from it.
+    // rest by hand is either exact or far from it. Forces that are round-off
+    // themselves (a corotational beam at rest) are judged by the model's.
     constexpr double fraction = 1e-3;
-    if (!(unbalance.largest > fraction * unbalance.scale))
+    if (!(unbalance.largest > fraction * unbalance.scale) || !(unbalance.largest > unbalance.roundOff))
         return;
     const Node* node = theDomain.getNode(unbalance.node);
     const int dofs = node != nullptr ? node->getNumberDOF() : 0;

@@ -304,6 +304,10 @@ public:
     // be formed.
     virtual int addDampingThroughElement(Vector& force);
     virtual int CheckMesh(std::ostream& checkFile);
+    // What check model says of the element's shape beside CheckMesh, which
+    // looks at its Gauss points: a brick folded or flat at a corner where
+    // they see a positive Jacobian determinant. Nothing by default.
+    virtual void checkShape(std::ostream& /*checkFile*/) {}
 
     virtual const std::vector<float>& getElementOutput() { return zero_Element_output; }
     virtual const std::vector<float>& getGaussOutput() { return zero_Gauss_output; }

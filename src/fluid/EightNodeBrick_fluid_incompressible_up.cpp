@@ -392,6 +392,19 @@ int FluidBrick::CheckMesh(std::ostream& checkFile) {
     return 0;
 }
 
+void FluidBrick::checkShape(std::ostream& checkFile) {
+    // A brick its Gauss points refuse is told of by CheckMesh.
+    if (!attached || geometryFault() >= 0) return;
+    double X[NEN][3];
+    gatherCoordinates(X);
+    brick_detail::CornerJacobian corners[8];
+    brick_detail::cornerJacobians<NodeSet>(
+        X, [](double r, double s, double t, double (*dN)[3]) { NodeSet::derivatives(r, s, t, dN); }, corners);
+    int tags[8];
+    for (int c = 0; c < 8; ++c) tags[c] = theNodes[c]->getTag();
+    brick_detail::checkCorners(checkFile, getTag(), corners, tags);
+}
+
 const Matrix& FluidBrick::getGaussCoordinates() {
     struct Points3 {
         Matrix points{NGP, 3};

@@ -155,6 +155,8 @@ public:
     int formResistingForce(Vector& out, ElementWork& work) override;
     int formResistingForceIncInertia(Vector& out, ElementWork& work) override;
     int CheckMesh(std::ostream& checkFile) override;
+    // Names the corners where the brick is folded or flat (BrickGeometry.h).
+    void checkShape(std::ostream& checkFile) override;
     const std::vector<float>& getGaussOutput() override;
 
     // Record: an ID of 9 (tag, the eight node tags) and a Vector of 3

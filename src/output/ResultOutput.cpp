@@ -888,8 +888,10 @@ int ResultOutput::CheckModel() {
     std::cout << "Checking elements................................";
     int elementCount = 0;
     ElementIter& elements = domain.getElements();
-    for (Element* element = elements(); element != nullptr; element = elements(), ++elementCount)
+    for (Element* element = elements(); element != nullptr; element = elements(), ++elementCount) {
         element->CheckMesh(checkStream);
+        element->checkShape(checkStream);
+    }
     std::cout << "Done! \n";
 
     std::cout << "Checking nodes...................................";

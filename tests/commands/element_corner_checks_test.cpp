@@ -3,8 +3,9 @@
 // on shapes whose fault only the corners show: the Gauss points of a brick
 // folded at a corner, or of a mildly re-entrant quadrilateral, still see a
 // positive Jacobian determinant. A brick is warned of, naming the element,
-// the corners' nodes and their determinants; a four-node element is refused,
-// naming the corner that points inward. Sound shapes stay quiet. A class
+// the corners' nodes and their determinants, when it is added and by the
+// model's mesh check; a four-node element is refused, naming the corner that
+// points inward or is a straight angle. Sound shapes stay quiet. A class
 // added later with one of these shapes fails here until it is walked too.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -29,6 +31,7 @@
 #include "commands/shell_materials.h"
 #include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
+#include "domain/Element.h"
 #include "elements/bricks/BrickMaker.h"
 #include "elements/bricks/Hex27Shape.h"
 #include "materials/nd/ElasticIsotropic3D.h"
@@ -174,6 +177,17 @@ std::map<int, double> namedCorners(const std::string& said) {
     return named;
 }
 
+// What check model writes of element 7 of the model: its mesh check of
+// the Gauss points, then of its shape.
+std::string meshCheckOfElement7() {
+    Element* element = theDomain.getElement(7);
+    if (element == nullptr) return "no element 7";
+    std::ostringstream check;
+    element->CheckMesh(check);
+    element->checkShape(check);
+    return check.str();
+}
+
 }  // namespace
 
 class ElementCornerChecks : public CommandTest {};
@@ -223,6 +237,7 @@ TEST_F(ElementCornerChecks, EveryBrickClassWarnsOfAFoldedOrFlatCornerAndStaysQui
             ASSERT_EQ(a.result, 0) << a.said;
             EXPECT_EQ(a.said.find("WARNING"), std::string::npos) << a.said;
             EXPECT_EQ(query_domain_number_of_elements(), 1);
+            EXPECT_EQ(meshCheckOfElement7(), "");
         }
 
         Attempt a = makeBrick(c, *entry, folded, material);
@@ -236,6 +251,16 @@ TEST_F(ElementCornerChecks, EveryBrickClassWarnsOfAFoldedOrFlatCornerAndStaysQui
         EXPECT_NEAR(named[103], -0.005, 1e-12);
         EXPECT_NEAR(named[107], -0.005, 1e-12);
         EXPECT_NE(a.said.find("Move these nodes or their neighbours"), std::string::npos) << a.said;
+        // The model's mesh check names the same corners, in the same words.
+        const std::string checked = meshCheckOfElement7();
+        EXPECT_NE(checked.find("Warning!!! Element number (7) is folded at its corners at nodes 103 and 107: "),
+                  std::string::npos)
+            << checked;
+        EXPECT_EQ(checked.find("ERROR!!!"), std::string::npos) << checked;
+        named = namedCorners(checked);
+        ASSERT_EQ(named.size(), 2u) << checked;
+        EXPECT_NEAR(named[103], -0.005, 1e-12);
+        EXPECT_NEAR(named[107], -0.005, 1e-12);
 
         // Folded further: warned of where the Gauss points miss it, refused
         // where they see it; never taken without a word.
@@ -298,6 +323,23 @@ TEST_F(ElementCornerChecks, EveryBrickClassWarnsOfAFoldedOrFlatCornerAndStaysQui
             } else {
                 EXPECT_NE(a.said.find("has a Jacobian determinant that is not positive"), std::string::npos)
                     << a.said;
+            }
+            // A crack tip's quarter point as typed: a cube of edge 0.333333
+            // whose node of edge 1-2 (position 9) stands at 0.0833332, the
+            // quarter of the edge to the digits given (0.08333325). There
+            // the derivative along the edge at node 1, (2a - 1/2) times the
+            // edge for the node at a of it, is 3e-7 of the edge, not 0: the
+            // edge has no length there, as at 0.0833333, and says nothing.
+            Corners small = cube;
+            for (auto& x : small)
+                for (double& k : x) k *= 0.333333;
+            for (const double typed : {0.0833332, 0.0833333}) {
+                SCOPED_TRACE(typed);
+                a = makeBrick(c, *entry, small, material, [](int) { return false; },
+                              {{8, {typed, 0.0, 0.333333}}});
+                ASSERT_EQ(a.result, 0) << a.said;
+                EXPECT_EQ(a.said.find("WARNING"), std::string::npos) << a.said;
+                EXPECT_EQ(meshCheckOfElement7(), "");
             }
         }
 
@@ -383,6 +425,13 @@ Attempt makeQuad(const FourNodeStatement& s, const Quad& x) {
 // 0.16) / 4 = -0.6; corners (0, 0), (0.4, 0.6), (1, 1), (0, 1): at node 2,
 // (0.4, 0.6) x (0.6, 0.4) / 4 = (0.16 - 0.36) / 4 = -0.05. The Gauss points
 // of the first see a positive determinant, those of the second do not.
+// Corners (0, 0), (2, 0), (1, 1), (0, 2): node 3 on the line x + y = 2 of
+// nodes 2 and 4, a straight angle, (-1, 1) x (-1, 1) / 4 = 0 there; the
+// quadrilateral is the triangle 1, 2, 4, not convex, its map singular at
+// node 3 (and the triangle 2, 3, 4 of 4NodeShell_ANDES has no area). Typed
+// to six digits, (0.9999997, 0.9999997) turns inward by 6e-7 of its sides'
+// product, ((-1 - 3e-7)(1 + 3e-7) + (1 - 3e-7)^2) = -1.2e-6 against 2: the
+// round-off of the digits of a node on that line, a straight angle too.
 TEST_F(ElementCornerChecks, EveryFourNodeClassRefusesACornerThatPointsInwardAndTakesConvexShapes) {
     struct Reentrant {
         const char* name;
@@ -394,6 +443,16 @@ TEST_F(ElementCornerChecks, EveryFourNodeClassRefusesACornerThatPointsInwardAndT
         {"mildly, at node 3", {{{0, 0}, {2, 0}, {0.9, 0.9}, {0, 2}}}, 103, -0.1},
         {"strongly, at node 3", {{{0, 0}, {2, 0}, {0.4, 0.4}, {0, 2}}}, 103, -0.6},
         {"at node 2", {{{0, 0}, {0.4, 0.6}, {1, 1}, {0, 1}}}, 102, -0.05},
+    };
+    struct Straight {
+        const char* name;
+        Quad corners;
+        int node, before, after;
+    };
+    const Straight straight[] = {
+        {"at node 3", {{{0, 0}, {2, 0}, {1, 1}, {0, 2}}}, 103, 102, 104},
+        {"as typed, at node 3", {{{0, 0}, {2, 0}, {0.9999997, 0.9999997}, {0, 2}}}, 103, 102, 104},
+        {"at node 2", {{{0, 0}, {1, 0.5}, {2, 1}, {0, 2}}}, 102, 101, 103},
     };
     const Quad convex[] = {
         {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
@@ -434,6 +493,22 @@ TEST_F(ElementCornerChecks, EveryFourNodeClassRefusesACornerThatPointsInwardAndT
                 EXPECT_NE(a.said.find("move node " + std::to_string(r.node) + " out until the quadrilateral is convex"),
                           std::string::npos)
                     << a.said;
+            }
+            for (const Straight& r : straight) {
+                SCOPED_TRACE(r.name);
+                const Attempt a = makeQuad(s, r.corners);
+                EXPECT_EQ(a.result, -1);
+                EXPECT_EQ(query_domain_number_of_elements(), 0);
+                const std::string text = "Error: (add element type " + std::string(s.label) +
+                                         ") Element 7: nodes 101, 102, 103, 104 make a quadrilateral that is not "
+                                         "convex: its corner at node " +
+                                         std::to_string(r.node) +
+                                         " is a straight angle (180 degrees: the node lies on the line from node " +
+                                         std::to_string(r.before) + " to node " + std::to_string(r.after) +
+                                         ", the Jacobian determinant 0 there); move node " + std::to_string(r.node) +
+                                         " out until the quadrilateral is convex";
+                EXPECT_NE(a.said.find(text), std::string::npos) << a.said;
+                EXPECT_EQ(a.said.find("lie on one line"), std::string::npos) << a.said;
             }
         }
     }

@@ -359,8 +359,11 @@ TEST(AndesShell, NodesTheShellsCannotUseAreRefusedWithTheirMessages) {
          "node"},
         {"four nodes on one line", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, 6, {1, 2, 3, 4},
          "4NodeShell_ANDES element 7 has no area (area = 0): check the coordinates of its nodes 1, 2, 3, 4"},
+        // Node 2 on the side from node 1 to node 3: a straight angle there,
+        // refused as by every four-node class (its triangle 1, 2, 3 would
+        // have no area).
         {"three of the nodes on one line", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {1, 1, 0}}, 6, {1, 2, 3, 4},
-         "nodes 1, 2 and 3 lie on one line: a triangle of the element has no area"},
+         "its corner at node 2 is a straight angle (180 degrees: the node lies on the line from node 1 to node 3"},
     };
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.name);

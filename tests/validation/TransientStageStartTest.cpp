@@ -301,6 +301,24 @@ while n < 13 {
     return script + top + stages + "bye;\n";
 }
 
+std::string corotationalArch()
+{
+    const std::string bar = " cross_section = 0.01*m^2 elastic_modulus = 200*GPa shear_modulus = 80*GPa "
+                            "torsion_Jx = 1e-5*m^4 bending_Iy = 1e-9*m^4 bending_Iz = 1e-9*m^4 mass_density = "
+                            "0*kg/m^3 xz_plane_vector = (0, 1, 0) joint_1_offset = (0*m, 0*m, 0*m) joint_2_offset = "
+                            "(0*m, 0*m, 0*m);\n";
+    return "model name \"arch\";\nadd node No 1 at (0*m, 0*m, 0*m) with 6 dofs;\nadd node No 2 at (5*m, 0*m, "
+           "0.25*m) with 6 dofs;\nadd node No 3 at (10*m, 0*m, 0*m) with 6 dofs;\n"
+           "add element No 1 type beam_elastic_corotational with nodes (1, 2)" +
+           bar + "add element No 2 type beam_elastic_corotational with nodes (2, 3)" + bar +
+           "fix node No 1 dofs all;\nfix node No 3 dofs all;\nfix node No 2 dofs ux uy rx rz;\n"
+           "new loading stage \"strike\";\nadd mass to node No 2 mx = 1000*kg my = 1000*kg mz = 1000*kg;\n"
+           "add load No 1 to node No 2 type linear Fz = -200*kN;\ndefine convergence test "
+           "Absolute_Norm_Displacement_Increment tolerance = 1e-8 maximum_iterations = 50;\ndefine algorithm "
+           "Newton;\ndefine solver UMFPack;\ndefine dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+           "simulate 10 steps using transient algorithm time_step = 0.02*s;\nbye;\n";
+}
+
 const std::string shakeStage = R"(new loading stage "shake";
 define algorithm With_no_convergence_check;
 define solver UMFPack;
@@ -341,6 +359,13 @@ TEST(TransientStageStart, AStateThatNoRunBroughtToRestIsJudgedAgainstTheHeldLoad
         // counted in: a column at rest under no load was warned of).
         {"confined_moving_damped", presetColumn(fixedTop + damped, shakeStage + moving + shake), false},
         {"open_top_moving_damped", presetColumn(damped, shakeStage + moving + shake), true},
+        // A shallow arch of two corotational beams at rest, its apex struck
+        // by a force that grows from 0: the beams form their forces from the
+        // nodes' positions, and at rest carry 6.4e-32 N at the apex where
+        // they should carry none, the round-off of their 4e8 N/m times 5 m
+        // (some 1e-6 N), not an unbalance; the forces that meet there are
+        // that round-off themselves, and no scale of their own.
+        {"corotational_arch_at_rest", corotationalArch(), false},
     };
     for (const auto& c : cases) {
         const VeskRun run = runVesk(std::string("stage_start_") + c.name, c.script,

@@ -8,6 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "elements/bricks/GaussRules.h"
 
@@ -109,6 +114,72 @@ void cornerJacobians(const double (&X)[Shape::nodes][3], Derivatives derivatives
         for (int i = 0; i < 3; ++i)
             corners[c].rows[i] = std::sqrt(J[i][0] * J[i][0] + J[i][1] * J[i][1] + J[i][2] * J[i][2]);
     }
+}
+
+// What a brick folded or flat at a corner is told, in words that follow
+// "element 7 " (empty where every corner is sound), from the Jacobians at its
+// corners and the nodes there (tags, by corner position). A node pushed
+// through the face across from it, or past the plane of its neighbours,
+// turns the brick inside out near that corner (det J negative there), and
+// three edges of a corner in one plane make it flat (det J zero, relative to
+// the corner's own edges as inverse3 judges it); the Gauss points may still
+// see a positive determinant, so that nothing in the analysis fails while
+// the stiffness, strains and stresses near the corner are wrong. A corner
+// one of whose edges has no length is left out: two nodes at one place
+// (told of on their own) or a mid-side node at the quarter point, as a crack
+// tip takes it. A typed quarter point carries the round-off of its digits
+// (0.0833332 for a quarter of 0.333333: the edge's derivative there 3e-7 of
+// its length, not 0), so an edge counts as of no length below 1e-6 of the
+// brick's longest.
+inline std::string foldedCorners(const CornerJacobian (&corners)[8], const int (&tags)[8]) {
+    double longest = 0.0;
+    for (const auto& c : corners) longest = std::max({longest, c.rows[0], c.rows[1], c.rows[2]});
+    const auto zero = [](const CornerJacobian& J) {
+        return !(std::fabs(J.det) > 1e-12 * J.rows[0] * J.rows[1] * J.rows[2]);
+    };
+    std::vector<int> folded;
+    bool negative = false, flat = false;
+    for (int c = 0; c < 8; ++c) {
+        const auto& J = corners[c];
+        if (!(std::min({J.rows[0], J.rows[1], J.rows[2]}) > 1e-6 * longest)) continue;
+        if (!zero(J) && J.det > 0.0) continue;
+        folded.push_back(c);
+        (zero(J) ? flat : negative) = true;
+    }
+    if (folded.empty()) return "";
+    std::ostringstream said;
+    const bool several = folded.size() > 1;
+    said << "is " << (negative && flat ? "folded or flat" : negative ? "folded" : "flat") << " at its corner"
+         << (several ? "s" : "") << " at node" << (several ? "s " : " ");
+    for (std::size_t i = 0; i < folded.size(); ++i)
+        said << (i == 0 ? "" : i + 1 == folded.size() ? " and " : ", ") << tags[folded[i]];
+    said << ": its Jacobian determinant is ";
+    for (std::size_t i = 0; i < folded.size(); ++i) {
+        const auto& J = corners[folded[i]];
+        said << (i == 0 ? "" : i + 1 == folded.size() ? " and " : ", ") << (zero(J) ? 0.0 : J.det) << " at node "
+             << tags[folded[i]];
+    }
+    const char* those = several ? "those corners" : "that corner";
+    said << ", though positive at its Gauss points; ";
+    if (negative && flat)
+        said << "the brick is turned inside out near the corners of negative determinant and the three edges of "
+                "those of zero determinant lie in one plane";
+    else if (negative)
+        said << "the brick is turned inside out near " << those;
+    else
+        said << "the three edges at " << those << " lie in one plane";
+    said << ", and its stiffness, strains and stresses there are wrong (the analysis runs all the same). Move "
+         << (several ? "these nodes or their neighbours" : "this node or its neighbours")
+         << " so that the three edges at every corner point into the brick, as at a cube's "
+            "corners (no node pushed through the face across from it, every face convex).";
+    return said.str();
+}
+
+// The mesh check's line of a brick folded or flat at a corner, in the words
+// of foldedCorners; nothing where every corner is sound.
+inline void checkCorners(std::ostream& out, int element, const CornerJacobian (&corners)[8], const int (&tags)[8]) {
+    const std::string told = foldedCorners(corners, tags);
+    if (!told.empty()) out << "\n Warning!!! Element number (" << element << ") " << told << "\n";
 }
 
 // The index-notation forms of the brick geometry: J(i, j) = sum over the

@@ -170,63 +170,19 @@ void cornerJacobiansOf(Brick& brick, brick_detail::CornerJacobian (&corners)[8])
 }
 
 // Warns of a brick that is folded or flat at a corner, where the Gauss
-// points see a positive Jacobian determinant: a node pushed through the face
-// across from it, or past the plane of its neighbours, turns the brick inside
-// out near that corner (det J negative there), and three edges of a corner
-// in one plane make it flat (det J zero). The brick's stiffness, strains and
-// stresses are then wrong near the corner, though nothing in the analysis
-// fails. A corner one of whose edges has no length (two nodes at one place,
-// told of by warnCoincidentNodes; a mid-side node at the quarter point, as a
-// crack tip takes it) is left out. The warning names the element, the
+// points see a positive Jacobian determinant (brick_detail::foldedCorners
+// says how it is judged and told). The warning names the element, the
 // corners' nodes and their determinants; the brick is kept.
 template <class Brick>
 void warnFoldedCorners(const char* label, Brick& brick) {
     brick_detail::CornerJacobian corners[8];
     cornerJacobiansOf(brick, corners);
-    double longest = 0.0;
-    for (const auto& c : corners) longest = std::max({longest, c.rows[0], c.rows[1], c.rows[2]});
-    // Zero relative to the corner's own edges, as inverse3 judges it.
-    const auto zero = [](const brick_detail::CornerJacobian& J) {
-        return !(std::fabs(J.det) > 1e-12 * J.rows[0] * J.rows[1] * J.rows[2]);
-    };
+    int tags[8];
     Node** nodes = brick.getNodePtrs();
-    std::vector<int> folded;
-    bool negative = false, flat = false;
-    for (int c = 0; c < 8; ++c) {
-        const auto& J = corners[c];
-        if (!(std::min({J.rows[0], J.rows[1], J.rows[2]}) > 1e-10 * longest)) continue;
-        if (!zero(J) && J.det > 0.0) continue;
-        folded.push_back(c);
-        (zero(J) ? flat : negative) = true;
-    }
-    if (folded.empty()) return;
-    std::ostringstream said;
-    const bool several = folded.size() > 1;
-    said << "WARNING: (" << label << ") element " << brick.getTag() << " is "
-         << (negative && flat ? "folded or flat" : negative ? "folded" : "flat") << " at its corner"
-         << (several ? "s" : "") << " at node" << (several ? "s " : " ");
-    for (std::size_t i = 0; i < folded.size(); ++i)
-        said << (i == 0 ? "" : i + 1 == folded.size() ? " and " : ", ") << nodes[folded[i]]->getTag();
-    said << ": its Jacobian determinant is ";
-    for (std::size_t i = 0; i < folded.size(); ++i) {
-        const auto& J = corners[folded[i]];
-        said << (i == 0 ? "" : i + 1 == folded.size() ? " and " : ", ") << (zero(J) ? 0.0 : J.det) << " at node "
-             << nodes[folded[i]]->getTag();
-    }
-    const char* those = several ? "those corners" : "that corner";
-    said << ", though positive at its Gauss points; ";
-    if (negative && flat)
-        said << "the brick is turned inside out near the corners of negative determinant and the three edges of "
-                "those of zero determinant lie in one plane";
-    else if (negative)
-        said << "the brick is turned inside out near " << those;
-    else
-        said << "the three edges at " << those << " lie in one plane";
-    said << ", and its stiffness, strains and stresses there are wrong (the analysis runs all the same). Move "
-         << (several ? "these nodes or their neighbours" : "this node or its neighbours")
-         << " so that the three edges at every corner point into the brick, as at a cube's "
-            "corners (no node pushed through the face across from it, every face convex).";
-    std::cerr << said.str() << std::endl;
+    for (int c = 0; c < 8; ++c) tags[c] = nodes[c]->getTag();
+    const std::string told = brick_detail::foldedCorners(corners, tags);
+    if (!told.empty())
+        std::cerr << "WARNING: (" << label << ") element " << brick.getTag() << " " << told << std::endl;
 }
 
 // Attaches a made brick to its nodes and hands it to the model. A node that

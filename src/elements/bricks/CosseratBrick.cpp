@@ -640,6 +640,18 @@ int Cosserat_8node_brick::CheckMesh(std::ostream& checkFile) {
     return 0;
 }
 
+void Cosserat_8node_brick::checkShape(std::ostream& checkFile) {
+    // A brick its Gauss points refuse is told of by CheckMesh.
+    double X[NEN][3];
+    if (geometryFault() >= 0 || !gatherCoordinates(X)) return;
+    brick_detail::CornerJacobian corners[8];
+    brick_detail::cornerJacobians<Hex8Shape>(
+        X, [](double r, double s, double t, double (*dN)[3]) { Hex8Shape::derivatives(r, s, t, dN); }, corners);
+    int tags[8];
+    for (int c = 0; c < 8; ++c) tags[c] = theNodes[c]->getTag();
+    brick_detail::checkCorners(checkFile, getTag(), corners, tags);
+}
+
 void Cosserat_8node_brick::ComputeVolume() {
     volume = 0.0;
     for (int g = 0; g < NGP; ++g) {

@@ -98,6 +98,8 @@ public:
     int formResistingForceIncInertia(Vector& out, ElementWork& work) override;
 
     int CheckMesh(std::ostream& checkFile) override;
+    // Names the corners where the brick is folded or flat (BrickGeometry.h).
+    void checkShape(std::ostream& checkFile) override;
     // The first Gauss point whose Jacobian is singular or not positive, or
     // -1 when every point is sound (or the brick is not attached).
     int geometryFault() const { return attached ? faultPoint : -1; }

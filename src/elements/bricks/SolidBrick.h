@@ -384,6 +384,8 @@ public:
     // corners.
     std::vector<std::array<double, 3>> boundaryFaceNormals(int nodeTag) override;
     int CheckMesh(std::ostream& checkFile) override;
+    // Names the corners where the brick is folded or flat (BrickGeometry.h).
+    void checkShape(std::ostream& checkFile) override;
 
     // The material copy of Gauss point g (0 to NGP - 1), with the last
     // update's strain.

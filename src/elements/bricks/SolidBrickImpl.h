@@ -2095,6 +2095,16 @@ int VESK_BRICK::CheckMesh(std::ostream& checkFile) {
     return 0;
 }
 
+VESK_BRICK_TEMPLATE
+void VESK_BRICK::checkShape(std::ostream& checkFile) {
+    // A brick its Gauss points refuse is told of by CheckMesh.
+    brick_detail::CornerJacobian corners[8];
+    if (geometryFault() >= 0 || !cornerJacobians(corners)) return;
+    int tags[8];
+    for (int c = 0; c < 8; ++c) tags[c] = theNodes[c]->getTag();
+    brick_detail::checkCorners(checkFile, getTag(), corners, tags);
+}
+
 // ------------------------------------------------------------ outputs
 VESK_BRICK_TEMPLATE
 Vector* VESK_BRICK::getStress() {

@@ -26,8 +26,11 @@ bool NormalVectorFrame::build(ContactData& d) {
     const Vec3 n{x[0] / length, x[1] / length, x[2] / length};
     Vec3 t1, t2;
     if (std::fabs(n[0]) < 1e-5 && std::fabs(n[1]) < 1e-5) {
-        t2 = {0.0, 1.0, 0.0};
-        t1 = {n[2], 0.0, -n[0]};  // t2 x n
+        // t1 = (0, 1, 0) x n, then t2 = n x t1: (0, 1, 0) to within n_y, and
+        // orthogonal to n where n_y is not 0 (as (0, 1, 0) itself is not),
+        // so that the forces and the gaps are components on one frame.
+        t1 = {n[2], 0.0, -n[0]};
+        t2 = {n[1] * t1[2] - n[2] * t1[1], n[2] * t1[0] - n[0] * t1[2], n[0] * t1[1] - n[1] * t1[0]};
     } else {
         t1 = {n[1], -n[0], 0.0};  // n x (0, 0, 1)
         t2 = {n[1] * t1[2] - n[2] * t1[1], n[2] * t1[0] - n[0] * t1[2], n[0] * t1[1] - n[1] * t1[0]};

@@ -23,10 +23,11 @@ class Vector;
 // ============================================================ frames
 
 // A frame from the contact normal a user gives, of any length: n is its unit
-// vector; t1 and t2 complete a right-handed frame. A normal along the global
-// z axis (|n_x| and |n_y| below 1e-5) takes t2 = (0, 1, 0) and t1 = t2 x n;
-// any other takes t1 = n x (0, 0, 1) and t2 = n x t1. The frame is fixed for
-// the life of the element.
+// vector; t1 and t2 complete a right-handed orthonormal frame. A normal along
+// the global z axis (|n_x| and |n_y| below 1e-5) takes t1 = (0, 1, 0) x n
+// (+x or -x to within 1e-5) and t2 = n x t1 ((0, 1, 0) to within 1e-5); any
+// other takes t1 = n x (0, 0, 1) and t2 = n x t1. The frame is fixed for the
+// life of the element.
 struct NormalVectorFrame {
     static constexpr int vectorArguments = 3;
     // Fills d.L from d.normal_vector. A vector of zero (or not finite) length

@@ -156,33 +156,40 @@ std::string cornerOrderFault(const double X[4][3], const int tags[4]) {
 std::string reentrantCornerFault(const double X[4][3], const int tags[4], const char* triangle) {
     const Warp warp = warpOf(X);
     if (!(warp.size > 0.0)) return "";
-    double longest = 0.0;
-    for (int a = 0; a < 4; ++a) {
-        double l = 0.0;
-        for (int k = 0; k < 3; ++k) l += (X[(a + 1) % 4][k] - X[a][k]) * (X[(a + 1) % 4][k] - X[a][k]);
-        longest = std::max(longest, l);
-    }
     for (int a = 0; a < 4; ++a) {
         const int before = (a + 3) % 4, after = (a + 1) % 4;
         double u[3], v[3];
         for (int k = 0; k < 3; ++k) u[k] = X[a][k] - X[before][k], v[k] = X[after][k] - X[a][k];
         const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
         // The turn at the corner along the quadrilateral's normal: negative
-        // where it points inward.
+        // where it points inward, 0 at a straight angle. Against the sides'
+        // lengths it is the sine of the turn; a node typed on the line of its
+        // neighbours carries the round-off of its digits (some 1e-6 of the
+        // sides), so a turn within 1e-6 of them is a straight angle.
         const double turn = n[0] * warp.normal[0] + n[1] * warp.normal[1] + n[2] * warp.normal[2];
-        if (turn < -1e-10 * longest) {
-            std::ostringstream text;
-            text << "nodes " << tags[0] << ", " << tags[1] << ", " << tags[2] << ", " << tags[3]
-                 << " make a quadrilateral that is not convex: its corner at node " << tags[a]
-                 << " points inward (an angle above 180 degrees, the Jacobian determinant " << 0.25 * turn
-                 << " there); move node " << tags[a] << " out until the quadrilateral is convex, or ";
-            if (triangle != nullptr)
-                text << "give it as two " << triangle << " elements split along its diagonal from node " << tags[a]
-                     << " to node " << tags[(a + 2) % 4];
-            else
-                text << "mesh the region with quadrilaterals that are all convex";
-            return text.str();
-        }
+        const double uu = u[0] * u[0] + u[1] * u[1] + u[2] * u[2], vv = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+        const double sides = std::sqrt(uu * vv);
+        // Sides that turn back (a spike, the node's neighbours on one side
+        // of it) are no straight angle: another corner tells of them.
+        const double ahead = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+        if (turn > 1e-6 * sides || (!(turn < -1e-6 * sides) && !(ahead > 0.0))) continue;
+        const bool inward = turn < -1e-6 * sides;
+        std::ostringstream text;
+        text << "nodes " << tags[0] << ", " << tags[1] << ", " << tags[2] << ", " << tags[3]
+             << " make a quadrilateral that is not convex: its corner at node " << tags[a];
+        if (inward)
+            text << " points inward (an angle above 180 degrees, the Jacobian determinant " << 0.25 * turn
+                 << " there)";
+        else
+            text << " is a straight angle (180 degrees: the node lies on the line from node " << tags[before]
+                 << " to node " << tags[after] << ", the Jacobian determinant 0 there)";
+        text << "; move node " << tags[a] << " out until the quadrilateral is convex, or ";
+        if (triangle != nullptr)
+            text << "give it as two " << triangle << " elements split along its diagonal from node " << tags[a]
+                 << " to node " << tags[(a + 2) % 4];
+        else
+            text << "mesh the region with quadrilaterals that are all convex";
+        return text.str();
     }
     return "";
 }

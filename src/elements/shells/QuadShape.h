@@ -59,7 +59,10 @@ std::string cornerOrderFault(const double X[4][3], const int tags[4]);
 // the corner that points inward (an angle above 180 degrees, on the plane of
 // the quadrilateral's mid-lines), where the bilinear map's Jacobian
 // determinant is negative (a quarter of the cross product of the corner's two
-// sides), in words that follow "element 5: " and name the ways on: move the
+// sides), or that is a straight angle (its node on the line of its two
+// neighbours to within 1e-6 of the sides, the determinant 0 there: the
+// quadrilateral is a triangle, and its map is singular at that corner), in
+// words that follow "element 5: " and name the ways on: move the
 // node out, or (where `triangle` names a three-node element type) give two
 // triangles split along the diagonal through it, or else mesh the region
 // with convex quadrilaterals. Empty when the quadrilateral is convex. The
