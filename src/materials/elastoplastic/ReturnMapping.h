@@ -1003,9 +1003,47 @@ private:
         } else {
             const Tensor2 dSub = (1.0 / n) * depsilon;
             for (int step = 0; step < n; ++step)
-                if (implicitSubstep(dSub, out, pol, lineSearch, sigmaC) != 0) return -1;
+                if (admissibleReturn(dSub, out, pol, lineSearch, sigmaC, 0) != 0) return -1;
             return 0;
         }
+    }
+
+    // A return whose multiplier comes out negative. The closest-point
+    // equations can have such a root beside the plastic one where the
+    // hardening is steep: a hardening modulus as large as the elastic one or
+    // larger (Cam-Clay with lambda close to kappa) makes the denominator of
+    // the multiplier negative just past a critical state, and Newton's
+    // iterates from there find the root of a negative multiplier, which
+    // undoes plastic strain and moves the internal values the wrong way (a
+    // preconsolidation pressure that grows as the clay dilates). It is no
+    // solution of the step; the step is integrated in halves instead, each
+    // with its own elastic test, whose predictors do not reach as far past
+    // the state where the hardening turns.
+    static constexpr int negativeMultiplier = -2;
+    static constexpr int maxHalvings = 16;
+
+    int admissibleReturn(const Tensor2& deps, TrialPoint& out, const ImplicitPolicy& pol, bool lineSearch,
+                         const Tensor2& sigmaC, int halvings) {
+        const TrialPoint start = out;
+        Q qStart;
+        M.internalValues(qStart);
+        const int result = implicitSubstep(deps, out, pol, lineSearch, sigmaC);
+        if (result != negativeMultiplier) return result;
+        out = start;
+        M.setInternalValues(qStart);
+        if (halvings == maxHalvings) {
+            if (!quietAttempts)
+                *says << "the return to the yield surface gives a negative plastic multiplier in each of "
+                      << (1 << maxHalvings)
+                      << " parts of the increment: the hardening is as steep as the elasticity or steeper "
+                         "there; smaller strain increments, or a hardening less steep, let it be integrated"
+                      << std::endl;
+            return -1;
+        }
+        const Tensor2 half = 0.5 * deps;
+        for (int k = 0; k < 2; ++k)
+            if (admissibleReturn(half, out, pol, lineSearch, sigmaC, halvings + 1) != 0) return -1;
+        return 0;
     }
 
     // The residual of the closest-point equations at the current iterate.
@@ -1338,6 +1376,8 @@ private:
             }
         }
         if (!converged) return -1;
+        // (Beyond a cone's apex or vertex the returns have their own rules, above.)
+        if (it.dLambda < 0.0 && !beyondApex && !beyondVertex) return negativeMultiplier;
 
         // Converged: plastic strain, internal values, consistent tangent.
         axpy(out.plasticStrain, it.dLambda, it.m);
