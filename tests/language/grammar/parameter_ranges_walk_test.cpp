@@ -236,6 +236,10 @@ TEST_F(ParameterRangesWalk, EveryParameterOfTheStatementsHasItsRangeAndEachSideI
                 return example.substr(0, at.begin) + value + example.substr(at.end);
             };
             std::vector<std::string> outside;
+            // For each value outside: the closed bound it lies just beyond
+            // (by a part in ten million), which its refusal must not write it
+            // as; NaN for the others.
+            std::vector<double> justBeyond;
             if (kind == pr::Kind::List) {
                 std::vector<double> entries;
                 std::string why;
@@ -285,11 +289,21 @@ TEST_F(ParameterRangesWalk, EveryParameterOfTheStatementsHasItsRangeAndEachSideI
                     const double d = whole ? 1.0 : std::max(0.1 * std::fabs(b), 1e-6);
                     outside.push_back(write(p.rule.high.kind == pr::Bound::Open ? b : b + d));
                 }
+                justBeyond.assign(outside.size(), std::nan(""));
+                for (const pr::Bound* side : {&p.rule.low, &p.rule.high}) {
+                    if (whole || side->kind != pr::Bound::Closed) continue;
+                    const double b = bound(*side);
+                    const double d = 1e-7 * std::max(std::fabs(b), unit.scale);
+                    outside.push_back(write(side == &p.rule.low ? b - d : b + d));
+                    justBeyond.push_back(b);
+                }
                 if (outside.empty())
                     ADD_FAILURE() << function << ": " << p.name << " is declared a number without a bound: give its "
                                   << "range, or declare it any() with the reason it admits every value";
             }
-            for (const std::string& value : outside) {
+            justBeyond.resize(outside.size(), std::nan(""));
+            for (std::size_t k = 0; k < outside.size(); ++k) {
+                const std::string& value = outside[k];
                 const std::string statement = with(value);
                 const long before = pr::refusals();
                 const script_in_process::StatementRun run = script_in_process::runAlone(statement);
@@ -303,6 +317,14 @@ TEST_F(ParameterRangesWalk, EveryParameterOfTheStatementsHasItsRangeAndEachSideI
                                                                  : "(" + std::string(p.name) + " = ";
                 EXPECT_NE(run.output.find(named), std::string::npos)
                     << where << ": the refusal does not name " << p.name << ": " << statement << "\n" << run.output;
+                // A value just beyond a bound is written with the digits that
+                // tell it from the bound.
+                if (!std::isnan(justBeyond[k]) && run.output.find(named) != std::string::npos) {
+                    const double written = std::strtod(run.output.c_str() + run.output.find(named) + named.size(), nullptr);
+                    EXPECT_NE(written, justBeyond[k])
+                        << where << ": the refusal of " << p.name << " = " << value << " writes the value as its bound "
+                        << justBeyond[k] << ": " << statement << "\n" << run.output;
+                }
                 // ... and says why the range holds, after the value (a text
                 // that is no list is told what in it is not a number).
                 if (value == kNotAList) continue;
