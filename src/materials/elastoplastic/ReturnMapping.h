@@ -1008,18 +1008,21 @@ private:
         }
     }
 
-    // A return whose multiplier comes out negative. The closest-point
-    // equations can have such a root beside the plastic one where the
-    // hardening is steep: a hardening modulus as large as the elastic one or
-    // larger (Cam-Clay with lambda close to kappa) makes the denominator of
-    // the multiplier negative just past a critical state, and Newton's
-    // iterates from there find the root of a negative multiplier, which
-    // undoes plastic strain and moves the internal values the wrong way (a
-    // preconsolidation pressure that grows as the clay dilates). It is no
-    // solution of the step; the step is integrated in halves instead, each
-    // with its own elastic test, whose predictors do not reach as far past
-    // the state where the hardening turns.
-    static constexpr int negativeMultiplier = -2;
+    // A return whose multiplier comes out of the sign of a flowing one: that
+    // of the multiplier's denominator at the step's start (positive for a
+    // flow direction taken outward, as most models take it; a model whose
+    // flow direction points inward flows with a negative multiplier). The
+    // closest-point equations can have such a root beside the plastic one
+    // where the hardening is steep: a hardening modulus as large as the
+    // elastic one or larger (Cam-Clay with lambda close to kappa) turns the
+    // sign of the denominator just past a critical state, and Newton's
+    // iterates from a predictor there find the root of a multiplier of the
+    // other sign, which undoes plastic strain and moves the internal values
+    // the wrong way (a preconsolidation pressure that grows as the clay
+    // dilates). It is no solution of the step; the step is integrated in
+    // halves instead, each with its own elastic test, whose predictors do
+    // not reach as far past the state where the hardening turns.
+    static constexpr int wrongSignMultiplier = -2;
     static constexpr int maxHalvings = 16;
 
     int admissibleReturn(const Tensor2& deps, TrialPoint& out, const ImplicitPolicy& pol, bool lineSearch,
@@ -1028,12 +1031,12 @@ private:
         Q qStart;
         M.internalValues(qStart);
         const int result = implicitSubstep(deps, out, pol, lineSearch, sigmaC);
-        if (result != negativeMultiplier) return result;
+        if (result != wrongSignMultiplier) return result;
         out = start;
         M.setInternalValues(qStart);
         if (halvings == maxHalvings) {
             if (!quietAttempts)
-                *says << "the return to the yield surface gives a negative plastic multiplier in each of "
+                *says << "the return to the yield surface gives a plastic multiplier of the wrong sign in each of "
                       << (1 << maxHalvings)
                       << " parts of the increment: the hardening is as steep as the elasticity or steeper "
                          "there; smaller strain increments, or a hardening less steep, let it be integrated"
@@ -1348,6 +1351,20 @@ private:
         ++R.substeps;
         Q qStart;
         M.internalValues(qStart);
+        // The denominator of the multiplier at the step's start, whose sign
+        // the multiplier of a return that flows takes (each model's flow
+        // direction sets the sign; see admissibleReturn).
+        const double startDenominator = [&] {
+            Tensor2 n, m;
+            Q nq, h;
+            Tensor4 E;
+            M.yieldGradient(stepStart, n, nq);
+            M.flowDirection(stepStart, m);
+            correctionStiffness(stepStart, E);
+            M.hardeningRates(m, stepStart, h);
+            const double den = dot(n, E * m) - dot(nq, h);
+            return std::isfinite(den) ? den : 0.0;
+        }();
 
         // Beyond the apex of a cone the return may have no point on it, and
         // beyond the vertex of a rounded one the first estimate may throw
@@ -1377,7 +1394,7 @@ private:
         }
         if (!converged) return -1;
         // (Beyond a cone's apex or vertex the returns have their own rules, above.)
-        if (it.dLambda < 0.0 && !beyondApex && !beyondVertex) return negativeMultiplier;
+        if (!beyondApex && !beyondVertex && it.dLambda * startDenominator < 0.0) return wrongSignMultiplier;
 
         // Converged: plastic strain, internal values, consistent tangent.
         axpy(out.plasticStrain, it.dLambda, it.m);
