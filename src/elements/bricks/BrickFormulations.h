@@ -479,15 +479,25 @@ struct PorousMediumConstants {
     // class refuses the zeros as well, for a record read back.
     ParameterChecks checks() const {
         ParameterChecks c;
-        c.require(porosity > 0.0 && porosity < 1.0, "porosity", porosity, "must lie between 0 and 1");
+        c.require(porosity > 0.0 && porosity < 1.0, "porosity", porosity, "must lie between 0 and 1", "",
+                  "the porosity is the pores' share of the volume, which both phases fill: at 0 no fluid fills "
+                  "the element (its share porosity / K_f of the storage, its mass and, in the u-p-U form, its drag "
+                  "porosity^2 / k vanish, leaving the fluid's degrees of freedom without stiffness), and at 1 no "
+                  "skeleton is left to carry the effective stress");
         std::ostringstream biot;
         biot << "must lie from the porosity (" << porosity
              << ") up to 1: the Biot coefficient 1 - K / K_s (K the skeleton's bulk modulus) is at most 1, 1 for "
                 "grains far stiffer than the skeleton, and below the porosity the grains' storage (alpha - "
                 "porosity) / K_s would be negative";
         c.require(alpha >= porosity && alpha <= 1.0, "alpha", alpha, biot.str())
-            .notNegative("rho_s", rho_s, " kg/m^3")
-            .notNegative("rho_f", rho_f, " kg/m^3");
+            .notNegative("rho_s", rho_s, " kg/m^3",
+                         "the grains' density weighs their share (1 - porosity) of the mixture's mass and of the "
+                         "body forces; a negative mass makes the mass matrix indefinite, and 0 (no inertia of the "
+                         "grains) is taken")
+            .notNegative("rho_f", rho_f, " kg/m^3",
+                         "the fluid's density weighs its share porosity of the mixture's mass, of the body forces "
+                         "and of the flow's gravity term; a negative mass makes the mass matrix indefinite, and 0 "
+                         "(a fluid without inertia) is taken");
         const char* const permeability =
             "must be positive: the pressure block is singular without flow (a layer nearly impervious takes a small "
             "permeability)";
