@@ -13,6 +13,7 @@
 // this process.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -375,6 +376,15 @@ TEST(ParameterRangesTable, RulesSayWhatTheyAdmit) {
                 EXPECT_TRUE(r.low.kind != pr::Bound::None || r.high.kind != pr::Bound::None)
                     << p.name << " of " << (s.functions.empty() ? s.maker : s.functions.front())
                     << " is a number without a bound";
+            }
+            // A torsion constant's range holds for the torsional stiffness,
+            // not for the bending one beside it.
+            std::string lower(p.name);
+            for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            if (lower.find("torsion") != std::string::npos && r.why != nullptr) {
+                EXPECT_NE(std::string(r.why).find("torsion"), std::string::npos)
+                    << p.name << " of " << (s.functions.empty() ? s.maker : s.functions.front())
+                    << " says why by another stiffness than the torsional one: " << r.why;
             }
             for (const pr::Bound* b : {&r.low, &r.high}) {
                 if (b->formula.value != nullptr) {
