@@ -342,15 +342,16 @@ std::vector<Statement> materials() {
         "the stress ratio q / p at which the plastic flow turns from compaction to dilation, D = (q^2 - (p "
         "dilation_angle_eta)^2) / (q^2 + (p dilation_angle_eta)^2) / 3: 0 dilates at every shear, a ratio the surfaces "
         "never reach compacts at every shear, and a negative one is no q / p of a stress (the flow reads its square)");
-    // The correction divides by n : Ee : m = 2 G |dev n|^2 + 3 K D
-    // dilation_scale tr(n), which a large scale takes through 0 on the
-    // compaction side (D = -1/3); where depends on K / G and the surfaces'
-    // sizes, and 3 bounds what a soil's dilatancy takes.
-    const Rule dilationScale = number().atLeast(0).atMost(3).because(
+    // The correction divides by n : Ee : m + H = 2 G + 3 K D dilation_scale
+    // tr(n) + H, which a large scale takes through 0 on the compaction side;
+    // where depends on the moduli and the outermost surface, which the
+    // command knows once it has made the surfaces of the curve: it warns
+    // there (the surface's hardening H keeps the denominator positive at low
+    // pressures, so a larger scale is not refused).
+    const Rule dilationScale = number().atLeast(0).because(
         "the plastic flow's volume change per unit of shear: its trace 3 D dilation_scale runs from -dilation_scale "
-        "(compaction, below dilation_angle_eta) to dilation_scale (dilation, above it), 0 keeps the volume, a negative "
-        "scale would dilate the soil below that ratio and compact it above, and the return divides by 2 G + 3 K D "
-        "dilation_scale tr(n), which a large scale takes through 0 (50 is 0.5 typed as a percentage)");
+        "(compaction, below dilation_angle_eta) to dilation_scale (dilation, above it), 0 keeps the volume, and a "
+        "negative scale would dilate the soil below that ratio and compact it above");
     // The list forms' flow is associated (the normal of the surface): it
     // reads neither.
     const std::vector<Parameter> unusedDilation{
