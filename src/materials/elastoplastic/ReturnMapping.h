@@ -1351,10 +1351,12 @@ private:
         ++R.substeps;
         Q qStart;
         M.internalValues(qStart);
-        // The denominator of the multiplier at the step's start, whose sign
-        // the multiplier of a return that flows takes (each model's flow
-        // direction sets the sign; see admissibleReturn).
-        const double startDenominator = [&] {
+        // The denominator of the multiplier at the step's start, where it
+        // starts on the surface (its yield value zero to the rounding of the
+        // predictor's): the sign the multiplier of a return that flows takes
+        // (each model's flow direction sets the sign; see admissibleReturn).
+        const bool startsOnSurface = fStart >= -1e-8 * std::fabs(fPred);
+        const double startDenominator = !startsOnSurface ? 0.0 : [&] {
             Tensor2 n, m;
             Q nq, h;
             Tensor4 E;
@@ -1393,8 +1395,11 @@ private:
             }
         }
         if (!converged) return -1;
-        // (Beyond a cone's apex or vertex the returns have their own rules, above.)
-        if (!beyondApex && !beyondVertex && it.dLambda * startDenominator < 0.0) return wrongSignMultiplier;
+        // (Beyond a cone's apex or vertex the returns have their own rules,
+        // above; a step that starts inside the surface has no tangent at its
+        // start to take the sign from.)
+        if (startsOnSurface && !beyondApex && !beyondVertex && it.dLambda * startDenominator < 0.0)
+            return wrongSignMultiplier;
 
         // Converged: plastic strain, internal values, consistent tangent.
         axpy(out.plasticStrain, it.dLambda, it.m);
