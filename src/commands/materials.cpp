@@ -610,6 +610,11 @@ int addDruckerPragerCurve(int number, double mass_density, double Gmax, double p
     if (!curveSurfaces(kDruckerPragerCurveLabel, number, Gmax, points, GoverGmax, ShearStrainGamma, surfaces))
         return -1;
     for (double& r : surfaces.radii) r /= initial_confining_stress;
+    if (const std::string caution =
+            multiyield::dilationScaleCaution(poisson_ratio, surfaces.radii.back(), dilation_angle_eta, dilation_scale);
+        !caution.empty())
+        std::cerr << "WARNING: (" << kDruckerPragerCurveLabel << ") Material " << number << ": " << caution
+                  << std::endl;
     // Noted first: a start its constants refuse is named by the statement too.
     noteMaterialStatement(number, DruckerPrager_multi_yield_surface::classTag,
                           "DruckerPragerMultipleYieldSurfaceGoverGmax");

@@ -50,6 +50,9 @@ constexpr Rule kArea = number(" m^2").above(0).because(
 constexpr Rule kInertia = number(" m^4").above(0).because(
     "a second moment of area: the bending stiffness E I / L^3 is made of it, and at 0 the member bends without "
     "resistance (its stiffness matrix singular)");
+constexpr Rule kTorsion = number(" m^4").above(0).because(
+    "a torsion constant: the torsional stiffness G J / L is made of it, and at 0 a twist meets no resistance (the "
+    "stiffness matrix singular)");
 constexpr Rule kScaleUnit = number(" Pa").above(0).because(
     "it multiplies the numbers of its list, and a list of sizes or moduli of 0 or of the other sign has no meaning");
 constexpr Rule kCoordinate = any("a coordinate takes any value", " m");
@@ -339,15 +342,16 @@ std::vector<Statement> materials() {
         "the stress ratio q / p at which the plastic flow turns from compaction to dilation, D = (q^2 - (p "
         "dilation_angle_eta)^2) / (q^2 + (p dilation_angle_eta)^2) / 3: 0 dilates at every shear, a ratio the surfaces "
         "never reach compacts at every shear, and a negative one is no q / p of a stress (the flow reads its square)");
-    // The correction divides by n : Ee : m = 2 G |dev n|^2 + 3 K D
-    // dilation_scale tr(n), which a large scale takes through 0 on the
-    // compaction side (D = -1/3); where depends on K / G and the surfaces'
-    // sizes, and 3 bounds what a soil's dilatancy takes.
-    const Rule dilationScale = number().atLeast(0).atMost(3).because(
+    // The correction divides by n : Ee : m + H = 2 G + 3 K D dilation_scale
+    // tr(n) + H, which a large scale takes through 0 on the compaction side;
+    // where depends on the moduli and the outermost surface, which the
+    // command knows once it has made the surfaces of the curve: it warns
+    // there (the surface's hardening H keeps the denominator positive at low
+    // pressures, so a larger scale is not refused).
+    const Rule dilationScale = number().atLeast(0).because(
         "the plastic flow's volume change per unit of shear: its trace 3 D dilation_scale runs from -dilation_scale "
-        "(compaction, below dilation_angle_eta) to dilation_scale (dilation, above it), 0 keeps the volume, a negative "
-        "scale would dilate the soil below that ratio and compact it above, and the return divides by 2 G + 3 K D "
-        "dilation_scale tr(n), which a large scale takes through 0 (50 is 0.5 typed as a percentage)");
+        "(compaction, below dilation_angle_eta) to dilation_scale (dilation, above it), 0 keeps the volume, and a "
+        "negative scale would dilate the soil below that ratio and compact it above");
     // The list forms' flow is associated (the normal of the surface): it
     // reads neither.
     const std::vector<Parameter> unusedDilation{
@@ -415,11 +419,22 @@ std::vector<Statement> materials() {
     const Rule pCut = number(" Pa").atLeast(0).because("the pressure below which the elasticity stops softening");
     // The constants both SANISAND models share.
     const Rule sandCh = notNegative.because("the void ratio's factor in the hardening G0 h0 (1 - ch e)");
-    const Rule sandNb = notNegative.because("the bounding surface's exponent");
-    const Rule sandA0 = notNegative.because("the dilatancy constant");
-    const Rule sandNd = notNegative.because("the dilatancy surface's exponent");
+    const Rule sandNb = notNegative.because(
+        "the bounding ratio Mc exp(-nb psi) follows the state parameter psi by it: a dense sand (psi < 0) peaks "
+        "above Mc and a loose one stays below it; a negative nb would turn that round, a loose sand stronger than "
+        "at the critical state, and 0 peaks every sand at Mc");
+    const Rule sandA0 = notNegative.because(
+        "the dilatancy D = A0 (1 + <z : n>) (alpha_d - alpha) : n scales with it: a negative A0 would make the sand "
+        "contract inside the dilatancy surface and dilate outside it, against its sign, and 0 gives no plastic "
+        "volume change");
+    const Rule sandNd = notNegative.because(
+        "the dilatancy ratio Mc exp(nd psi) follows the state parameter psi by it: below Mc for a dense sand "
+        "(psi < 0), which so dilates before its peak, above it for a loose one, which contracts; a negative nd would "
+        "turn that round, and 0 puts the turn from contraction to dilation at Mc");
     const Rule sandZmax = notNegative.because("the fabric's largest value");
-    const Rule sandCz = notNegative.because("the fabric's rate constant");
+    const Rule sandCz = notNegative.because(
+        "the fabric grows only as the sand dilates, dz = -cz <-D> (z_max n + z), towards z_max n: a negative cz "
+        "would drive it away from that limit without bound, and 0 keeps the fabric at its start");
     const Rule sandLambda = criticalSlope.below(the("sanisand2004_ec_ref")).because(
         "the slope of the critical state line e_c = ec_ref - lambda_c (p / Pat)^xi, which at p = Pat leaves "
         "ec_ref - lambda_c: a slope of ec_ref or more gives no positive critical void ratio there");
@@ -524,7 +539,11 @@ std::vector<Statement> materials() {
                                    "the reference shear strain of the irreversible dilatancy's decay; 0 switches "
                                    "the irreversible dilatancy off")},
         {"liquefaction_pa", kReferencePressure},
-        {"liquefaction_pmin", number(" Pa").above(0).because("the floor of the mean pressure")},
+        {"liquefaction_pmin", number(" Pa").above(0).because(
+                                  "the floor of the mean pressure, at which the moduli G0 pa (p / pa)^n are taken "
+                                  "where the sand's pressure falls below it: they vanish at p = 0, where a "
+                                  "liquefied sand would have no stiffness, and a floor of 0 or less leaves them "
+                                  "none")},
     };
 
     // Faria-Oliver-Cervera: d+ = 1 - (r0+/r+) exp(A+ (1 - r+/r0+)) and
@@ -996,7 +1015,7 @@ std::vector<Statement> sections() {
           {"bending_Iz", kInertia},
           {"bending_Iy", kInertia},
           {"shear_modulus", kModulus},
-          {"torsion_Jx", kInertia}}},
+          {"torsion_Jx", kTorsion}}},
         {{"add_section_to_model"},
          nullptr,
          {{"TorsionConstant_GJ", number(" N*m^2").atLeast(0).because(
@@ -1042,8 +1061,13 @@ std::vector<Statement> dampingAndRandomObjects() {
     const Rule deviation = number().above(0).because(
         "a variable of no spread is a constant, which has no distribution to expand");
     const Rule positiveMean = number().above(0).because("the variable takes positive values only");
-    const Rule shape = number().above(0).because("the distribution's shape parameter");
-    const Rule scale = number().above(0).because("the distribution's scale parameter");
+    const Rule shape = number().above(0).because(
+        "the gamma density x^(k-1) exp(-x / theta) / (Gamma(k) theta^k) and the Weibull density (k / theta) "
+        "(x / theta)^(k-1) exp(-(x / theta)^k) integrate to 1 only for a shape k above 0: at 0 or below Gamma(k) "
+        "has no value and the gamma density no finite integral, and the Weibull density is not positive");
+    const Rule scale = number().above(0).because(
+        "both densities read x / theta, dividing by the scale theta, and are positive densities of positive "
+        "values only for a positive theta (the mean is k theta for the gamma variable)");
     const Rule mean = any("a Gaussian variable's mean takes any value");
     const Rule logMean = any("the mean of the variable's logarithm takes any value");
     const std::vector<Parameter> at{{"x", kCoordinate}, {"y", kCoordinate}, {"z", kCoordinate}};
@@ -1184,8 +1208,8 @@ std::vector<Statement> lineElementsAndShells() {
                          "the nonlinear hardening spring is alpha2 times initial_elastic_modulus")},
           {"mu", number().above(0).because("the exponent of the hardening spring alpha2 k |u|^mu")},
           {"torsional_stiffness", number(" N*m").atLeast(0).because(
-                                    "a spring of the bearing: 0 leaves the rotation free, a negative one gives "
-                                    "energy")},
+                                    "the bearing's torsion spring, the moment per unit of twist about its axis: "
+                                    "0 leaves the twist free, a negative one gives energy")},
           {"moment_x_stiffness", number(" N*m").atLeast(0).because(
                                    "a spring of the bearing: 0 leaves the rotation free, a negative one gives "
                                    "energy")},
@@ -1384,7 +1408,9 @@ Parameter constantOf(RecordConstant field, bool stressBased) {
         return {name, number(stiffness).above(0).because("the normal stiffness: at 0 or less the contact would not "
                                                          "push back")};
     if (field == &ContactData::penalty_stiffness)
-        return {name, number(stiffness).above(0).because("the bond's stiffness in every direction")};
+        return {name, number(stiffness).above(0).because(
+                          "the bond ties the two nodes by springs of this stiffness in the normal and both shear "
+                          "directions: at 0 it ties nothing, and a negative one pushes them apart, giving energy")};
     if (field == &ContactData::initial_axial_stiffness)
         return {name, number(stiffness).above(0).because("the normal stiffness grows from it")};
     if (field == &ContactData::stiffening_rate)

@@ -21,6 +21,26 @@ std::ostringstream stream() {
     return s;
 }
 
+// The value v as the error stream writes it, with more significant digits
+// where that text would read as one of the bounds it is held against (a
+// value of 1.0000001 refused by a bound of 1 is not written as 1): the
+// fewest digits, up to the 17 that tell any two numbers apart, whose text
+// differs from each bound.
+std::string distinctText(double v, std::initializer_list<double> bounds) {
+    std::ostringstream s = stream();
+    const std::streamsize start = s.precision() > 0 ? s.precision() : 6;
+    for (std::streamsize digits = start;; ++digits) {
+        s.str({});
+        s.precision(digits);
+        s << v;
+        if (digits >= 17 || !std::isfinite(v)) return s.str();
+        const double read = std::strtod(s.str().c_str(), nullptr);
+        bool onBound = false;
+        for (double b : bounds) onBound = onBound || (read == b && v != b);
+        if (!onBound) return s.str();
+    }
+}
+
 struct Values {
     const Statement& statement;
     const Given* values;
@@ -90,7 +110,8 @@ std::string numberFault(const Parameter& p, double v, const Values& values, bool
     // The parameter, its range and its value first, then why the range
     // holds and what the value may have been meant as.
     std::ostringstream s = stream();
-    s << p.name << " " << what << " (" << p.name << " = " << v << rule.unit << ")";
+    s << p.name << " " << what << " (" << p.name << " = "
+      << distinctText(v, {values.at(rule.low), values.at(rule.high)}) << rule.unit << ")";
     if (rule.why != nullptr && *rule.why != '\0') s << ": " << rule.why;
     if (rule.advice != nullptr)
         if (const std::string meant = rule.advice(v); !meant.empty()) s << " (" << meant << ")";
@@ -117,7 +138,7 @@ std::string listFault(const Parameter& p, std::string_view text, const Values& v
             holdsHigh(rule.high, values.at(rule.high), v, relations))
             continue;
         std::ostringstream detail = stream();
-        detail << "entry " << i + 1 << " is " << v << "; ";
+        detail << "entry " << i + 1 << " is " << distinctText(v, {values.at(rule.low), values.at(rule.high)}) << "; ";
         s << "every entry of " << p.name << " " << rangeText(rule, values);
         tail(detail.str());
         return s.str();

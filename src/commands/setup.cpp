@@ -60,7 +60,9 @@ int set_test(double tolerance, int maximum_iterations, HistoryConvergenceTest* m
             .require(std::isfinite(tolerance) && tolerance > 0.0, "tolerance", tolerance,
                      "must be a number above 0 (the iterations stop once the norm falls below it, and no norm "
                      "falls below 0)")
-            .require(maximum_iterations >= 1, "maximum_iterations", maximum_iterations, "must be at least 1")
+            .require(maximum_iterations >= 1, "maximum_iterations", maximum_iterations, "must be at least 1", "",
+                     "the algorithm stops a step that has not met the test after this many iterations, and a "
+                     "step needs one iteration at least to be tested at all: 0 would fail every step")
             .require(std::isfinite(minimum_absolute_tolerance) && minimum_absolute_tolerance >= 0.0,
                      "minimum_absolute_tolerance", minimum_absolute_tolerance,
                      "must not be negative (0: none)");
@@ -243,10 +245,17 @@ ParameterChecks iteration_checks(double f_tol, double stress_tol, int iterations
 {
     return ParameterChecks()
         .require(std::isfinite(f_tol) && f_tol > 0.0, "yield_function_relative_tolerance", f_tol,
-                 "must be positive")
+                 "must be positive", "",
+                 "the return to the yield surface stops once the yield function, relative to its value at the "
+                 "elastic predictor, falls below it, and no relative value falls below 0: at 0 or less no return "
+                 "ever converges")
         .require(std::isfinite(stress_tol) && stress_tol > 0.0, "stress_relative_tolerance", stress_tol,
-                 "must be positive")
-        .require(iterations >= 1, "maximum_iterations", iterations, "must be at least 1");
+                 "must be positive", "",
+                 "the return stops once the residual of its stress, relative to the stress, falls below it, and "
+                 "no relative residual falls below 0: at 0 or less no return ever converges")
+        .require(iterations >= 1, "maximum_iterations", iterations, "must be at least 1", "",
+                 "the return to the yield surface gives up after this many Newton iterations, and a plastic step "
+                 "needs one at least: 0 would fail every plastic step");
 }
 
 // The statement that chooses integration method `method`, as its
@@ -579,7 +588,9 @@ int define_NDMaterialLT_constitutive_integration_algorithm_Forward_Euler_Subincr
                                                                                       int number_of_subincrements)
 {
     if (!settings_pass(integration_statement(method), ParameterChecks().require(number_of_subincrements >= 1, "number_of_subincrements",
-                                                           number_of_subincrements, "must be at least 1")))
+                                                           number_of_subincrements, "must be at least 1", "",
+                                                           "each strain increment's plastic part is integrated in "
+                                                           "this many equal explicit steps, one at least")))
         return -1;
     const int result = set_constitutive_integration(method, 0.0, 0.0, number_of_subincrements, 0.0, 0, 0.0, 0.0);
     return result;

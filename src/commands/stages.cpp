@@ -403,9 +403,12 @@ bool refused_negative_steps(const char* command, int nsteps)
 
 bool refused_time_step(const char* command, double time_step, int nsteps)
 {
-    std::string why;
+    std::string why, because;
     if (!(time_step > 0.0) || !std::isfinite(time_step)) {
         why = "the time step must be above 0";
+        because = ": each step moves the clock on by it and the dynamic integrators divide by it and by its "
+                  "square, so 0 moves no time and divides by zero, and a negative step would run the clock "
+                  "backwards";
     } else if (const double factor = 1.0 / (time_step * time_step); !std::isfinite(factor)) {
         std::ostringstream text;
         text << "the time step is too small for the dynamic integrators, which divide by its square: 1/dt^2 = "
@@ -425,7 +428,7 @@ bool refused_time_step(const char* command, double time_step, int nsteps)
     if (why.empty())
         return false;
     std::cerr << "Error: (" << command << ") " << why << " (time_step = " << time_step
-              << " s given); nothing is run. \n";
+              << " s given)" << because << "; nothing is run. \n";
     return true;
 }
 

@@ -273,13 +273,16 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
         return -1;
     // Bounds that leave the step size nowhere to go would run without end
     // or divide by zero: they are refused before anything runs.
-    std::string why;
+    std::string why, because;
     // Where the run ends: a step of the minimum size must still move the
     // clock there, or a run held at that size would step without end.
     const double end = std::fabs(theDomain.getCurrentTime()) + nsteps * time_step;
-    if (!(time_step > 0.0) || !std::isfinite(time_step))
+    if (!(time_step > 0.0) || !std::isfinite(time_step)) {
         why = "the time step must be above 0";
-    else if (!(minimum_time_step > 0.0))
+        because = ": it is the first step's size, each step moves the clock on by its size and the dynamic "
+                  "integrators divide by it, so 0 moves no time and divides by zero, and a negative step would "
+                  "run the clock backwards";
+    } else if (!(minimum_time_step > 0.0))
         why = "the minimum time step must be above 0: without it a step that keeps failing is halved a thousand "
               "times and more, each time iterated in full, before the run ends";
     else if (!(end + minimum_time_step > end)) {
@@ -289,8 +292,11 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
         why = text.str();
     } else if (!(minimum_time_step <= time_step))
         why = "the minimum time step is larger than the time step";
-    else if (!(maximum_time_step > 0.0))
+    else if (!(maximum_time_step > 0.0)) {
         why = "the maximum time step must be above 0";
+        because = ": the step size grows after steps of few iterations up to it, and the first step, of "
+                  "time_step, above 0, must not be larger";
+    }
     else if (!(time_step <= maximum_time_step))
         why = "the time step, the first step's size, is larger than the maximum time step";
     else if (number_of_iterations < 1)
@@ -300,8 +306,8 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
     if (!why.empty()) {
         std::cerr << "Error: (" << command << ") " << why << " (time_step = " << time_step
                   << " s, minimum_time_step = " << minimum_time_step << " s, maximum_time_step = "
-                  << maximum_time_step << " s, number_of_iterations = " << number_of_iterations
-                  << "); nothing is run." << std::endl;
+                  << maximum_time_step << " s, number_of_iterations = " << number_of_iterations << ")" << because
+                  << "; nothing is run." << std::endl;
         return -1;
     }
     stage_analysis_model();

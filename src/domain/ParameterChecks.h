@@ -2,7 +2,8 @@
 // The checks that material, section, element and node commands run on their
 // constants before they make anything: the first constant that breaks its
 // rule is reported by name, value and rule, and the command returns -1.
-// A value that is not a number breaks every rule.
+// A value that is not a number breaks every rule. A rule may carry why it
+// holds, which the report gives after the value.
 #include <cctype>
 #include <iostream>
 #include <sstream>
@@ -10,14 +11,15 @@
 
 class ParameterChecks {
 public:
-    ParameterChecks& require(bool holds, const char* name, double value, const char* rule, const char* unit = "") {
-        if (fault.name == nullptr && !holds) fault = {name, value, rule, unit};
+    ParameterChecks& require(bool holds, const char* name, double value, const char* rule, const char* unit = "",
+                             const char* why = nullptr) {
+        if (fault.name == nullptr && !holds) fault = {name, value, rule, unit, why};
         return *this;
     }
     // A rule whose text is made for the case (it names other constants).
     ParameterChecks& require(bool holds, const char* name, double value, const std::string& rule,
-                             const char* unit = "") {
-        if (fault.name == nullptr && !holds) fault = {name, value, rule, unit};
+                             const char* unit = "", const char* why = nullptr) {
+        if (fault.name == nullptr && !holds) fault = {name, value, rule, unit, why};
         return *this;
     }
     // A constant that only makes sense above zero (a modulus, an area).
@@ -26,8 +28,8 @@ public:
     }
     // A constant for which zero means "none" (a damping, a density, a mass)
     // but a negative value means nothing.
-    ParameterChecks& notNegative(const char* name, double value, const char* unit = "") {
-        return require(value >= 0.0, name, value, "must not be negative", unit);
+    ParameterChecks& notNegative(const char* name, double value, const char* unit = "", const char* why = nullptr) {
+        return require(value >= 0.0, name, value, "must not be negative", unit, why);
     }
 
     // Prints the fault, if any ("Error: (label) Material 3: nu must ...";
@@ -37,7 +39,7 @@ public:
     bool passed(const char* label, int number, const char* what = "Material", const char* outcome = nullptr) const {
         if (fault.name == nullptr) return true;
         std::cerr << "Error: (" << label << ") " << what << " " << number << ": " << fault.name << " " << fault.rule
-                  << " (" << fault.name << " = " << fault.value << fault.unit << "); ";
+                  << " (" << fault.name << " = " << fault.value << fault.unit << ")" << reason() << "; ";
         if (outcome != nullptr) {
             std::cerr << outcome;
         } else {
@@ -59,7 +61,8 @@ public:
         std::ostringstream s;
         s.flags(std::cerr.flags());
         s.precision(std::cerr.precision());
-        s << fault.name << " " << fault.rule << " (" << fault.name << " = " << fault.value << fault.unit << ")";
+        s << fault.name << " " << fault.rule << " (" << fault.name << " = " << fault.value << fault.unit << ")"
+          << reason();
         return s.str();
     }
 
@@ -69,6 +72,8 @@ private:
         double value = 0.0;
         std::string rule;
         const char* unit = "";
+        const char* why = nullptr;
     };
+    std::string reason() const { return fault.why != nullptr ? std::string(": ") + fault.why : std::string(); }
     Fault fault;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "domain/BrickSurfaceLoad.h"
 #include "domain/Channel.h"
@@ -11,6 +12,7 @@
 #include "domain/ElementWork.h"
 #include "domain/ElementalLoad.h"
 #include "domain/Node.h"
+#include "domain/ParameterChecks.h"
 #include "elements/bricks/BrickClasses.h"
 #include "elements/bricks/BrickGeometry.h"
 #include "elements/bricks/BrickNodes.h"
@@ -32,14 +34,15 @@ template <bool withVerbose>
 int makeFluidBrick(Domain& domain, const brick_maker::Statement& s) {
     const double rho_w = s.numbers[0], rho_a = s.numbers[1], alpha = s.numbers[2];
     const double verbose = withVerbose ? s.numbers[3] : 0.0;
-    bool valid = FluidBrick::parametersValid(rho_w, rho_a, alpha, s.label);
-    if (!(verbose >= 0.0 && verbose <= 1e9 && verbose == std::floor(verbose))) {
-        std::cerr << "Error: (" << s.label << ") verbose_level = " << verbose
-                  << " must be a whole number, 0 (no trace) or more" << std::endl;
-        valid = false;
-    }
-    // Each constant refused has said why, in a line naming the statement.
-    if (!valid) return -1;
+    // Each constant refused says why, in a line naming the statement and the element.
+    if (!FluidBrick::parametersValid(rho_w, rho_a, alpha, s.label, s.number)) return -1;
+    if (!ParameterChecks()
+             .require(verbose >= 0.0 && verbose <= 1e9 && verbose == std::floor(verbose), "verbose_level", verbose,
+                      "must be a whole number, 0 or more", "",
+                      "it is the level of the trace lines the element prints, counted in whole steps: 0 prints "
+                      "none, 1 and more print its matrices and forces as it forms them")
+             .passed(s.label, s.number, "Element"))
+        return -1;
     const int* n = s.nodes;
     auto brick = std::make_unique<FluidBrick>(s.number, n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], rho_w,
                                               rho_a, alpha);
@@ -91,30 +94,27 @@ FluidBrick::EightNodeBrick_fluid_incompressible_up()
 
 FluidBrick::~EightNodeBrick_fluid_incompressible_up() = default;
 
-bool FluidBrick::parametersValid(double rhoW, double rhoA, double waterFraction, const char* command) {
-    bool valid = true;
-    const std::pair<const char*, double> densities[] = {{"rho_w", rhoW}, {"rho_a", rhoA}};
-    for (const auto& [what, value] : densities)
-        if (!(value >= 0.0) || !std::isfinite(value)) {
-            std::cerr << "Error: (" << command << ") the density " << what << " = " << value
-                      << " kg/m^3 must not be negative" << std::endl;
-            valid = false;
-        }
+bool FluidBrick::parametersValid(double rhoW, double rhoA, double waterFraction, const char* command, int number) {
+    static const char* const density =
+        "the mixture's density (1 - alpha) rho_a + alpha rho_w weighs the element's mass and the weight of its "
+        "water, whose pressures rise with depth by it: a negative density turns both round (0, a phase without "
+        "mass, is taken)";
     // Water lighter than the air beside it is a unit typed wrong (1*kg/m^3
     // for 1 g/cm^3): every pressure would come out that many times too small.
-    if (valid && !(rhoW > rhoA)) {
-        std::cerr << "Error: (" << command << ") the water density rho_w = " << rhoW
-                  << " kg/m^3 is not above the air density rho_a = " << rhoA
-                  << " kg/m^3: water is about 1000 kg/m^3 (1 g/cm^3 is 1000*kg/m^3, not 1*kg/m^3), air 1.2 kg/m^3"
-                  << std::endl;
-        valid = false;
-    }
-    if (!(waterFraction >= 0.0 && waterFraction <= 1.0)) {
-        std::cerr << "Error: (" << command << ") alpha = " << waterFraction
-                  << ", the water volume fraction, must lie between 0 and 1" << std::endl;
-        valid = false;
-    }
-    return valid;
+    std::ostringstream aboveAir;
+    aboveAir.flags(std::cerr.flags());
+    aboveAir.precision(std::cerr.precision());
+    aboveAir << "must be above the air density rho_a (" << rhoA << " kg/m^3)";
+    ParameterChecks checks;
+    checks.require(rhoW >= 0.0 && std::isfinite(rhoW), "rho_w", rhoW, "must not be negative", " kg/m^3", density)
+        .require(rhoA >= 0.0 && std::isfinite(rhoA), "rho_a", rhoA, "must not be negative", " kg/m^3", density)
+        .require(rhoW > rhoA, "rho_w", rhoW, aboveAir.str(), " kg/m^3",
+                 "water is about 1000 kg/m^3 (1 g/cm^3 is 1000*kg/m^3, not 1*kg/m^3) and air 1.2 kg/m^3; water "
+                 "lighter than air is a unit typed wrong, which makes every pressure that many times too small")
+        .require(waterFraction >= 0.0 && waterFraction <= 1.0, "alpha", waterFraction, "must lie from 0 to 1", "",
+                 "alpha is the water's share of the volume, the air's share being 1 - alpha: outside 0 to 1 one of "
+                 "the two shares of the mixture's density would be negative");
+    return checks.passed(command, number, "Element");
 }
 
 const ID& FluidBrick::getDofList() {
@@ -668,7 +668,8 @@ void FluidBrick::record(RecordIO& r) {
     if (!sending && r.ok() && ids.size() != 1 + NEN) r.refuse(fault.c_str());
     r.doubles(Wrap::no, values);
     if (sending || !r.ok()) return;
-    if (!parametersValid(values[0], values[1], values[2], "EightNodeBrick_fluid_incompressible_up::receiveSelf")) {
+    if (!parametersValid(values[0], values[1], values[2], "EightNodeBrick_fluid_incompressible_up::receiveSelf",
+                         ids(0))) {
         r.refuse("");
         return;
     }

@@ -85,9 +85,10 @@ public:
     ~EightNodeBrick_fluid_incompressible_up() override;
 
     // Whether the densities and the water fraction can make an element:
-    // false, after a message naming the value, for a negative density, a
-    // water density not above the air's, or an alpha outside 0 to 1.
-    static bool parametersValid(double rho_w, double rho_a, double alpha, const char* command);
+    // false, after a message naming the element, the value and why, for a
+    // negative density, a water density not above the air's, or an alpha
+    // outside 0 to 1.
+    static bool parametersValid(double rho_w, double rho_a, double alpha, const char* command, int number);
     double density() const { return (1 - alpha) * rho_a + alpha * rho_w; }
     // The trace lines' level (0: none); not kept by the restart record.
     void setVerboseLevel(int level) { verbose = level; }

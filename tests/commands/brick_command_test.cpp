@@ -166,15 +166,15 @@ TEST_F(BrickCommand, RefusesWhatTheClassCannotBeMadeOf) {
         {[] { return add_brick_of_order<"ExampleBrickOrderTwo", "add_fixed", 8>(5, 1, 1, 2, 3, 4, 5, 6, 7, 8, 1); },
          "Error: (add_fixed) element 5: the class ExampleBrickOrderTwo has 2 Gauss points each direction, not 1"},
         {[&] { return up(1.5, 1e-8, 2.2e9); },
-         "Error: (add_example_up_brick) Element 5: porosity must lie between 0 and 1 (porosity = 1.5); the element "
-         "is not made."},
+         "Error: (add_example_up_brick) Element 5: porosity must lie between 0 and 1 (porosity = 1.5): the porosity "
+         "is the pores' share of the volume"},
         {[&] { return up(0.4, -1e-8, 2.2e9); },
          "Error: (add_example_up_brick) Element 5: k_y must not be negative"},
         // A zero modulus, which the class refuses as well, is named by the
         // command's check.
         {[&] { return up(0.4, 1e-8, 0.0); },
-         "Error: (add_example_up_brick) Element 5: K_f must be positive: the storage coefficient (alpha - porosity) / "
-         "K_s + porosity / K_f divides by it"},
+         "Error: (add_example_up_brick) Element 5: K_f must be positive (K_f = 0 Pa): the storage coefficient (alpha - "
+         "porosity) / K_s + porosity / K_f divides by it"},
         {[] { return addExample(5, 1, 2, 3, 4, 5, 6, 7, 99, 1); },
          "Error: (add element type ExampleBrickOrderTwo) Element 5: node 99 does not exist: add the node before the "
          "element; the element is not made.\n"},

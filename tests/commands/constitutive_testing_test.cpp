@@ -21,6 +21,7 @@
 #include "commands/materials.h"
 #include "commands/shell_materials.h"
 #include "commands/uniaxial_materials.h"
+#include "materials/elastoplastic/CamClayLT.h"
 
 namespace {
 
@@ -1017,4 +1018,35 @@ TEST_F(MaterialPointTest, MaterialPrintoutBeginsWithTheStatementsType) {
             EXPECT_EQ(rest.find("ElasticIsotropic3D::"), std::string::npos) << rest;
             EXPECT_NE(rest.find("\tTag: 4\n"), std::string::npos) << rest;
         }
+}
+
+// A clay whose lambda is barely above kappa hardens so steeply that just past
+// the critical state the closest-point equations have, beside the plastic
+// return, a root with a negative multiplier, in which p0 grows as the clay
+// dilates and the stress runs on elastically far past q = M p. The drained
+// path from p0 = p_c, q = 3 (p - p_c), meets q = M p at p = 3 p_c / (3 - M):
+// with M = 1 and p_c = 200 kPa at p = q = 300 kPa, where it must stay.
+TEST_F(MaterialPointTest, CamClayOfSteepHardeningStopsAtTheCriticalState) {
+    const double cell = 2e5, M = 1.0, pCritical = 3 * cell / (3 - M);
+    for (int method : {2}) {
+        IntegrationSettings s;
+        s.method = method;
+        s.f_relative_tol = s.stress_relative_tol = 1e-9;
+        s.n_max_iterations = 50;
+        s.allowed_subincrement = 1e-4;
+        s.line_search_max_iter = 5;
+        s.line_search_beta = 1e-4;
+        s.line_search_eta = 0.25;
+        wipe_model();
+        for (const char* f : {"Results.zuvoutput", "Strain.zuvoutput", "Stress.zuvoutput"}) std::filesystem::remove(f);
+        theDomain.addNDMaterialLT(*new CamClayLT(7, M, 0.040001, 0.04, 1.2, cell, 0.3, cell, 1800, s));
+        int result = 1;
+        quiet([&] { result = simulate_constitutive_testing_for_drained_triaxial(-1e-4, 0.06, 1, 7); });
+        ASSERT_EQ(result, 0) << IntegrationSettings::methodName(method);
+        const auto rows = readRows("Results.zuvoutput");
+        ASSERT_GT(rows.size(), 500u);
+        const double p = rows.back().at(6), q = rows.back().at(8);
+        EXPECT_NEAR(p, pCritical, 1e-6 * pCritical) << IntegrationSettings::methodName(method);
+        EXPECT_NEAR(q, M * pCritical, 1e-6 * pCritical) << IntegrationSettings::methodName(method);
+    }
 }

@@ -364,16 +364,20 @@ TEST(FluidBrick, NegativeDensitiesWaterNotHeavierThanAirAndAlphaOutsideZeroToOne
     const Case cases[] = {{1000, 1.2, 1.0, true, ""},     {1000, 1.2, 0.0, true, ""},
                           {-1000, 1.2, 1.0, false, "rho_w = -1000"}, {1000, -1.2, 0.5, false, "rho_a = -1.2"},
                           {1000, 1.2, 1.5, false, "alpha = 1.5"},   {1000, 1.2, -0.1, false, "alpha = -0.1"},
-                          {1, 1.2, 1.0, false, "rho_w = 1 kg/m^3 is not above the air density rho_a = 1.2"},
-                          {1.2, 1.2, 0.5, false, "rho_w = 1.2 kg/m^3 is not above the air density rho_a = 1.2"},
-                          {0, 0, 1.0, false, "rho_w = 0 kg/m^3 is not above the air density rho_a = 0"},
+                          {1, 1.2, 1.0, false, "rho_w must be above the air density rho_a (1.2 kg/m^3) (rho_w = 1 kg/m^3): water is about 1000"},
+                          {1.2, 1.2, 0.5, false, "rho_w must be above the air density rho_a (1.2 kg/m^3) (rho_w = 1.2 kg/m^3)"},
+                          {0, 0, 1.0, false, "rho_w must be above the air density rho_a (0 kg/m^3) (rho_w = 0 kg/m^3)"},
                           {1.3, 1.2, 1.0, true, ""}};
     for (const Case& c : cases) {
         ConsoleCapture capture;
-        const bool valid = Brick::parametersValid(c.rho_w, c.rho_a, c.alpha, "test");
+        const bool valid = Brick::parametersValid(c.rho_w, c.rho_a, c.alpha, "test", 9);
         capture.finish();
         EXPECT_EQ(valid, c.valid) << c.named;
         EXPECT_NE(capture.err.find(c.named), std::string::npos) << capture.err;
+        // A refusal names the element, gives why after the value, and ends saying the element is not made.
+        if (!c.valid)
+            for (const char* part : {"Error: (test) Element 9: ", "): ", "; the element is not made."})
+                EXPECT_NE(capture.err.find(part), std::string::npos) << part << "\n" << capture.err;
     }
 }
 
@@ -416,7 +420,7 @@ TEST(FluidBrick, RecordReadWholeWritesTheSameBytesAndCutShortChangesNothing) {
         Serialization_input_Channel in(file);
         EXPECT_LT(reader.brick->receiveSelf(3, in, the_serialize_broker), 0);
     });
-    EXPECT_NE(said.find("the density rho_w = -1"), std::string::npos) << said;
+    EXPECT_NE(said.find("rho_w must not be negative (rho_w = -1 kg/m^3): "), std::string::npos) << said;
     EXPECT_EQ(record_checks::recordOf(*reader.brick, file), before);
 }
 

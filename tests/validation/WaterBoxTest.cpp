@@ -104,11 +104,11 @@ TEST(WaterBox, WaterNoHeavierThanAirIsRefusedNamingBothDensities)
         SCOPED_TRACE(rho);
         const VeskRun run = runVesk("water_box_light", waterBox(rho, "-1*g"));
         EXPECT_NE(run.status, 0) << run.output;
-        EXPECT_NE(run.output.find("Error: (add element type 8NodeBrick_fluid_incompressible_up) the water density rho_w = "),
+        EXPECT_NE(run.output.find("Error: (add element type 8NodeBrick_fluid_incompressible_up) Element 1: rho_w must be "
+                                  "above the air density rho_a (1.2 kg/m^3) (rho_w = "),
                   std::string::npos)
             << run.output;
-        EXPECT_NE(run.output.find("is not above the air density rho_a = 1.2 kg/m^3"), std::string::npos)
-            << run.output;
+        EXPECT_NE(run.output.find("water is about 1000 kg/m^3"), std::string::npos) << run.output;
         EXPECT_EQ(count(run.output, "Error: (add element type 8NodeBrick_fluid_incompressible_up)"), 2u) << run.output;
     }
 }

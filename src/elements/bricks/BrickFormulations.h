@@ -482,26 +482,37 @@ struct PorousMediumConstants {
     // class refuses the zeros as well, for a record read back.
     ParameterChecks checks() const {
         ParameterChecks c;
-        c.require(porosity > 0.0 && porosity < 1.0, "porosity", porosity, "must lie between 0 and 1");
+        c.require(porosity > 0.0 && porosity < 1.0, "porosity", porosity, "must lie between 0 and 1", "",
+                  "the porosity is the pores' share of the volume, which both phases fill: at 0 no fluid fills "
+                  "the element (its share porosity / K_f of the storage, its mass and, in the u-p-U form, its drag "
+                  "porosity^2 / k vanish, leaving the fluid's degrees of freedom without stiffness), and at 1 no "
+                  "skeleton is left to carry the effective stress");
         std::ostringstream biot;
         biot << "must lie from the porosity (" << porosity
              << ") up to 1: the Biot coefficient 1 - K / K_s (K the skeleton's bulk modulus) is at most 1, 1 for "
                 "grains far stiffer than the skeleton, and below the porosity the grains' storage (alpha - "
                 "porosity) / K_s would be negative";
         c.require(alpha >= porosity && alpha <= 1.0, "alpha", alpha, biot.str())
-            .notNegative("rho_s", rho_s, " kg/m^3")
-            .notNegative("rho_f", rho_f, " kg/m^3");
+            .notNegative("rho_s", rho_s, " kg/m^3",
+                         "the grains' density weighs their share (1 - porosity) of the mixture's mass and of the "
+                         "body forces; a negative mass makes the mass matrix indefinite, and 0 (no inertia of the "
+                         "grains) is taken")
+            .notNegative("rho_f", rho_f, " kg/m^3",
+                         "the fluid's density weighs its share porosity of the mixture's mass, of the body forces "
+                         "and of the flow's gravity term; a negative mass makes the mass matrix indefinite, and 0 "
+                         "(a fluid without inertia) is taken");
         // A zero is refused by the formulation, in its own words.
         const char* const permeability =
-            "must not be negative: a permeability is the flow that a pressure gradient drives down it";
+            "a permeability is the flow that a pressure gradient drives down it, which a negative value turns "
+            "against the gradient";
         const char* const modulus =
-            "must be positive: the storage coefficient (alpha - porosity) / K_s + porosity / K_f divides by it "
-            "(grains or water taken as incompressible take a large modulus, 1e20*Pa)";
-        c.require(k[0] >= 0.0, "k_x", k[0], permeability, " m^3*s/kg")
-            .require(k[1] >= 0.0, "k_y", k[1], permeability, " m^3*s/kg")
-            .require(k[2] >= 0.0, "k_z", k[2], permeability, " m^3*s/kg")
-            .require(K_s > 0.0, "K_s", K_s, modulus, " Pa")
-            .require(K_f > 0.0, "K_f", K_f, modulus, " Pa");
+            "the storage coefficient (alpha - porosity) / K_s + porosity / K_f divides by it (grains or water "
+            "taken as incompressible take a large modulus, 1e20*Pa)";
+        c.require(k[0] >= 0.0, "k_x", k[0], "must not be negative", " m^3*s/kg", permeability)
+            .require(k[1] >= 0.0, "k_y", k[1], "must not be negative", " m^3*s/kg", permeability)
+            .require(k[2] >= 0.0, "k_z", k[2], "must not be negative", " m^3*s/kg", permeability)
+            .require(K_s > 0.0, "K_s", K_s, "must be positive", " Pa", modulus)
+            .require(K_f > 0.0, "K_f", K_f, "must be positive", " Pa", modulus);
         return c;
     }
 

@@ -1003,9 +1003,50 @@ private:
         } else {
             const Tensor2 dSub = (1.0 / n) * depsilon;
             for (int step = 0; step < n; ++step)
-                if (implicitSubstep(dSub, out, pol, lineSearch, sigmaC) != 0) return -1;
+                if (admissibleReturn(dSub, out, pol, lineSearch, sigmaC, 0) != 0) return -1;
             return 0;
         }
+    }
+
+    // A return whose multiplier comes out of the sign of a flowing one: that
+    // of the multiplier's denominator at the step's start (positive for a
+    // flow direction taken outward, as most models take it; a model whose
+    // flow direction points inward flows with a negative multiplier). The
+    // closest-point equations can have such a root beside the plastic one
+    // where the hardening is steep: a hardening modulus as large as the
+    // elastic one or larger (Cam-Clay with lambda close to kappa) turns the
+    // sign of the denominator just past a critical state, and Newton's
+    // iterates from a predictor there find the root of a multiplier of the
+    // other sign, which undoes plastic strain and moves the internal values
+    // the wrong way (a preconsolidation pressure that grows as the clay
+    // dilates). It is no solution of the step; the step is integrated in
+    // halves instead, each with its own elastic test, whose predictors do
+    // not reach as far past the state where the hardening turns.
+    static constexpr int wrongSignMultiplier = -2;
+    static constexpr int maxHalvings = 16;
+
+    int admissibleReturn(const Tensor2& deps, TrialPoint& out, const ImplicitPolicy& pol, bool lineSearch,
+                         const Tensor2& sigmaC, int halvings) {
+        const TrialPoint start = out;
+        Q qStart;
+        M.internalValues(qStart);
+        const int result = implicitSubstep(deps, out, pol, lineSearch, sigmaC);
+        if (result != wrongSignMultiplier) return result;
+        out = start;
+        M.setInternalValues(qStart);
+        if (halvings == maxHalvings) {
+            if (!quietAttempts)
+                *says << "the return to the yield surface gives a plastic multiplier of the wrong sign in each of "
+                      << (1 << maxHalvings)
+                      << " parts of the increment: the hardening is as steep as the elasticity or steeper "
+                         "there; smaller strain increments, or a hardening less steep, let it be integrated"
+                      << std::endl;
+            return -1;
+        }
+        const Tensor2 half = 0.5 * deps;
+        for (int k = 0; k < 2; ++k)
+            if (admissibleReturn(half, out, pol, lineSearch, sigmaC, halvings + 1) != 0) return -1;
+        return 0;
     }
 
     // The residual of the closest-point equations at the current iterate.
@@ -1310,6 +1351,22 @@ private:
         ++R.substeps;
         Q qStart;
         M.internalValues(qStart);
+        // The denominator of the multiplier at the step's start, where it
+        // starts on the surface (its yield value zero to the rounding of the
+        // predictor's): the sign the multiplier of a return that flows takes
+        // (each model's flow direction sets the sign; see admissibleReturn).
+        const bool startsOnSurface = fStart >= -1e-8 * std::fabs(fPred);
+        const double startDenominator = !startsOnSurface ? 0.0 : [&] {
+            Tensor2 n, m;
+            Q nq, h;
+            Tensor4 E;
+            M.yieldGradient(stepStart, n, nq);
+            M.flowDirection(stepStart, m);
+            correctionStiffness(stepStart, E);
+            M.hardeningRates(m, stepStart, h);
+            const double den = dot(n, E * m) - dot(nq, h);
+            return std::isfinite(den) ? den : 0.0;
+        }();
 
         // Beyond the apex of a cone the return may have no point on it, and
         // beyond the vertex of a rounded one the first estimate may throw
@@ -1338,6 +1395,11 @@ private:
             }
         }
         if (!converged) return -1;
+        // (Beyond a cone's apex or vertex the returns have their own rules,
+        // above; a step that starts inside the surface has no tangent at its
+        // start to take the sign from.)
+        if (startsOnSurface && !beyondApex && !beyondVertex && it.dLambda * startDenominator < 0.0)
+            return wrongSignMultiplier;
 
         // Converged: plastic strain, internal values, consistent tangent.
         axpy(out.plasticStrain, it.dLambda, it.m);

@@ -1,6 +1,9 @@
 #include "materials/multiyield/ShearModulusCurve.h"
 
+#include <cmath>
 #include <cstddef>
+#include <iostream>
+#include <limits>
 #include <sstream>
 
 namespace multiyield {
@@ -56,6 +59,30 @@ std::string surfacesFromShearModulusCurve(double Gmax, int n, const std::vector<
         out.plasticModuli.push_back(1.0 / (1.0 / out.tangents[k] - 0.5 / Gmax));
     }
     return {};
+}
+
+double dilationScaleBound(double nu, double r, double eta) {
+    const double rho2 = eta > 0.0 ? (r / eta) * (r / eta) : std::numeric_limits<double>::infinity();
+    if (!(rho2 < 1.0)) return std::numeric_limits<double>::infinity();
+    return 3.0 * (1.0 - 2.0 * nu) * (1.0 + rho2) / ((1.0 + nu) * std::sqrt(2.0 / 3.0) * r * (1.0 - rho2));
+}
+
+std::string dilationScaleCaution(double nu, double r, double eta, double scale) {
+    const double bound = dilationScaleBound(nu, r, eta);
+    if (!(scale > bound)) return {};
+    std::ostringstream s;
+    s.flags(std::cerr.flags());
+    s.precision(std::cerr.precision());
+    s << "dilation_scale = " << scale << " is above " << bound
+      << ", where the return on the outermost surface (stress ratio " << r
+      << ") divides by 2 G + 3 K D dilation_scale sqrt(2/3) r + H, with on its compaction side D = (r^2 - "
+         "dilation_angle_eta^2) / (r^2 + dilation_angle_eta^2) / 3 = "
+      << (r * r - eta * eta) / (r * r + eta * eta) / 3.0
+      << ", and past that bound it is negative there wherever the moduli G and K, which grow with the pressure as "
+         "(p / reference_pressure)^pressure_exponential_n, outweigh the surface's hardening H: a step there fails; "
+         "a dilation_scale of at most "
+      << bound << " keeps it positive on that surface";
+    return s.str();
 }
 
 }  // namespace multiyield

@@ -31,6 +31,19 @@ struct CurveSurfaces {
 std::string surfacesFromShearModulusCurve(double Gmax, int n, const std::vector<double>& ratios,
                                           const std::vector<double>& strains, CurveSurfaces& out);
 
+// The largest dilation_scale s at which the return on the outermost surface
+// r (a stress ratio q / (p - cohesion)), centred, keeps its denominator
+// n : Ee : m = 2 G + 3 K D s tr(n) positive without its hardening: on that
+// surface tr(n) = sqrt(2/3) r and, with a cohesion c <= 0, the flow's
+// D = (X - 1) / (X + 1) / 3 is lowest at X = (r / eta)^2, so the bound is
+// 2 G / (3 K |D| sqrt(2/3) r) = 3 (1 - 2 nu) (1 + rho^2) / ((1 + nu)
+// sqrt(2/3) r (1 - rho^2)), rho = r / eta. Infinite where D >= 0 there (rho >= 1,
+// or eta = 0: the outermost surface dilates).
+double dilationScaleBound(double nu, double r, double eta);
+// Empty, or the warning for a dilation_scale past that bound: naming the
+// value, the bound and why a step on the compaction side may then fail.
+std::string dilationScaleCaution(double nu, double r, double eta, double scale);
+
 }  // namespace multiyield
 
 #endif

@@ -13,6 +13,7 @@
 // this process.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -236,6 +237,10 @@ TEST_F(ParameterRangesWalk, EveryParameterOfTheStatementsHasItsRangeAndEachSideI
                 return example.substr(0, at.begin) + value + example.substr(at.end);
             };
             std::vector<std::string> outside;
+            // For each value outside: the closed bound it lies just beyond
+            // (by a part in ten million), which its refusal must not write it
+            // as; NaN for the others.
+            std::vector<double> justBeyond;
             if (kind == pr::Kind::List) {
                 std::vector<double> entries;
                 std::string why;
@@ -285,11 +290,21 @@ TEST_F(ParameterRangesWalk, EveryParameterOfTheStatementsHasItsRangeAndEachSideI
                     const double d = whole ? 1.0 : std::max(0.1 * std::fabs(b), 1e-6);
                     outside.push_back(write(p.rule.high.kind == pr::Bound::Open ? b : b + d));
                 }
+                justBeyond.assign(outside.size(), std::nan(""));
+                for (const pr::Bound* side : {&p.rule.low, &p.rule.high}) {
+                    if (whole || side->kind != pr::Bound::Closed) continue;
+                    const double b = bound(*side);
+                    const double d = 1e-7 * std::max(std::fabs(b), unit.scale);
+                    outside.push_back(write(side == &p.rule.low ? b - d : b + d));
+                    justBeyond.push_back(b);
+                }
                 if (outside.empty())
                     ADD_FAILURE() << function << ": " << p.name << " is declared a number without a bound: give its "
                                   << "range, or declare it any() with the reason it admits every value";
             }
-            for (const std::string& value : outside) {
+            justBeyond.resize(outside.size(), std::nan(""));
+            for (std::size_t k = 0; k < outside.size(); ++k) {
+                const std::string& value = outside[k];
                 const std::string statement = with(value);
                 const long before = pr::refusals();
                 const script_in_process::StatementRun run = script_in_process::runAlone(statement);
@@ -303,6 +318,14 @@ TEST_F(ParameterRangesWalk, EveryParameterOfTheStatementsHasItsRangeAndEachSideI
                                                                  : "(" + std::string(p.name) + " = ";
                 EXPECT_NE(run.output.find(named), std::string::npos)
                     << where << ": the refusal does not name " << p.name << ": " << statement << "\n" << run.output;
+                // A value just beyond a bound is written with the digits that
+                // tell it from the bound.
+                if (!std::isnan(justBeyond[k]) && run.output.find(named) != std::string::npos) {
+                    const double written = std::strtod(run.output.c_str() + run.output.find(named) + named.size(), nullptr);
+                    EXPECT_NE(written, justBeyond[k])
+                        << where << ": the refusal of " << p.name << " = " << value << " writes the value as its bound "
+                        << justBeyond[k] << ": " << statement << "\n" << run.output;
+                }
                 // ... and says why the range holds, after the value (a text
                 // that is no list is told what in it is not a number).
                 if (value == kNotAList) continue;
@@ -353,6 +376,15 @@ TEST(ParameterRangesTable, RulesSayWhatTheyAdmit) {
                 EXPECT_TRUE(r.low.kind != pr::Bound::None || r.high.kind != pr::Bound::None)
                     << p.name << " of " << (s.functions.empty() ? s.maker : s.functions.front())
                     << " is a number without a bound";
+            }
+            // A torsion constant's range holds for the torsional stiffness,
+            // not for the bending one beside it.
+            std::string lower(p.name);
+            for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            if (lower.find("torsion") != std::string::npos && r.why != nullptr) {
+                EXPECT_NE(std::string(r.why).find("torsion"), std::string::npos)
+                    << p.name << " of " << (s.functions.empty() ? s.maker : s.functions.front())
+                    << " says why by another stiffness than the torsional one: " << r.why;
             }
             for (const pr::Bound* b : {&r.low, &r.high}) {
                 if (b->formula.value != nullptr) {
@@ -424,4 +456,84 @@ TEST(ParameterRangesTable, AnglesReadInDegreesWarnOfAValueInRadians) {
     // At least the rebar's angle, and the plane's and incidence's angles of
     // the four inclined wave statements.
     EXPECT_GE(walked, 9);
+}
+
+// The refusals that the bricks' makers and the settings statements make
+// themselves, outside the table, name the value and then say why its range
+// holds ("(name = value): why"), as the table's refusals do.
+TEST_F(ParameterRangesWalk, RefusalsOutsideTheTableSayWhyAfterTheValue) {
+    const auto cube = [](int dofs) {
+        std::ostringstream s;
+        s << "add material No 1 type linear_elastic_isotropic_3d mass_density = 2000*kg/m^3 elastic_modulus = "
+             "200*MPa poisson_ratio = 0.3;\n";
+        const int corners[8][3] = {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+        for (int a = 0; a < 8; ++a)
+            s << "add node No " << a + 1 << " at (" << corners[a][0] << "*m, " << corners[a][1] << "*m, "
+              << corners[a][2] << "*m) with " << dofs << " dofs;\n";
+        return s.str();
+    };
+    const std::string porous = " with nodes (1, 2, 3, 4, 5, 6, 7, 8) use material No 1 porosity = 0.4 alpha = 1 "
+                               "rho_s = 2650*kg/m^3 rho_f = 1000*kg/m^3 k_x = 1e-9*m^3*s/kg k_y = 1e-9*m^3*s/kg "
+                               "k_z = 1e-9*m^3*s/kg K_s = 36*GPa K_f = 2.2*GPa";
+    const std::string fluid = " with nodes (1, 2, 3, 4, 5, 6, 7, 8) rho_w = 1000*kg/m^3 rho_a = 1.2*kg/m^3 alpha = 1";
+    const std::string backward = "define NDMaterial constitutive integration algorithm Backward_Euler "
+                                 "yield_function_relative_tolerance = 1e-6 stress_relative_tolerance = 1e-6 "
+                                 "maximum_iterations = 50";
+    struct Case {
+        std::string statement;
+        const char* name;   // the parameter the refusal names
+        const char* value;  // as the example writes it, and what replaces it
+        const char* bad;
+    };
+    const std::vector<Case> cases = {
+        {cube(4) + "add element No 1 type 8NodeBrick_up" + porous, "porosity", "porosity = 0.4", "porosity = 1"},
+        {cube(4) + "add element No 1 type 8NodeBrick_up" + porous, "rho_s", "rho_s = 2650", "rho_s = -1"},
+        {cube(7) + "add element No 1 type 8NodeBrick_upU" + porous, "porosity", "porosity = 0.4", "porosity = 0"},
+        {cube(7) + "add element No 1 type 8NodeBrick_upU" + porous, "rho_f", "rho_f = 1000", "rho_f = -1"},
+        {cube(4) + "add element No 1 type 8NodeBrick_fluid_incompressible_up" + fluid, "rho_w", "rho_w = 1000", "rho_w = -1"},
+        {cube(4) + "add element No 1 type 8NodeBrick_fluid_incompressible_up" + fluid, "rho_a", "rho_a = 1.2", "rho_a = -1"},
+        {cube(4) + "add element No 1 type 8NodeBrick_fluid_incompressible_up" + fluid, "alpha", "alpha = 1", "alpha = 2"},
+        {cube(4) + "add element No 1 type 8NodeBrick_fluid_incompressible_up" + fluid + " verbose_level = 1",
+         "verbose_level", "verbose_level = 1", "verbose_level = -1"},
+        {"define NDMaterial constitutive integration algorithm Forward_Euler_Subincrement number_of_subincrements = 10",
+         "number_of_subincrements", "= 10", "= 0"},
+        {backward, "yield_function_relative_tolerance", "yield_function_relative_tolerance = 1e-6",
+         "yield_function_relative_tolerance = 0"},
+        {backward, "stress_relative_tolerance", "stress_relative_tolerance = 1e-6", "stress_relative_tolerance = -1"},
+        {backward, "maximum_iterations", "maximum_iterations = 50", "maximum_iterations = 0"},
+        {"define convergence test Norm_Unbalance tolerance = 1e-6 maximum_iterations = 20 verbose_level = 0",
+         "maximum_iterations", "maximum_iterations = 20", "maximum_iterations = 0"},
+        {"simulate 10 steps using transient algorithm time_step = 0.01*s", "time_step", "0.01*s", "0*s"},
+        {"simulate 10 steps using variable transient algorithm time_step = 0.01*s minimum_time_step = 0.001*s "
+         "maximum_time_step = 0.02*s number_of_iterations = 10",
+         "time_step", "time_step = 0.01*s", "time_step = -0.01*s"},
+        {"simulate 10 steps using variable transient algorithm time_step = 0.01*s minimum_time_step = 0.001*s "
+         "maximum_time_step = 0.02*s number_of_iterations = 10",
+         "maximum_time_step", "maximum_time_step = 0.02*s", "maximum_time_step = 0*s"},
+    };
+    for (const Case& c : cases) {
+        // The statement as given runs past its constants.
+        const std::size_t at = c.statement.rfind(c.value);
+        ASSERT_NE(at, std::string::npos) << c.value << " in " << c.statement;
+        std::string bad = c.statement;
+        bad.replace(at, std::string(c.value).size(), c.bad);
+        const script_in_process::StatementRun run = script_in_process::runAlone(bad);
+        EXPECT_EQ(run.failed, 1) << bad << "\n" << run.output;
+        // "(name = value" alone, or among the settings the refusal lists, "..., name = value".
+        std::size_t value = run.output.find("(" + std::string(c.name) + " = ");
+        if (value == std::string::npos) value = run.output.find(", " + std::string(c.name) + " = ");
+        if (value == std::string::npos) {
+            ADD_FAILURE() << "the refusal does not name " << c.name << ": " << bad << "\n" << run.output;
+            continue;
+        }
+        const std::size_t close = run.output.find(')', value);
+        EXPECT_TRUE(close != std::string::npos && run.output.compare(close, 3, "): ") == 0)
+            << "the refusal of " << c.bad << " stops after the value without saying why: " << bad << "\n"
+            << run.output;
+        // An element's refusal names it and says it is not made.
+        if (bad.find("add element") != std::string::npos) {
+            EXPECT_NE(run.output.find("Element 1: "), std::string::npos) << run.output;
+            EXPECT_NE(run.output.find("the element is not made."), std::string::npos) << run.output;
+        }
+    }
 }

@@ -481,3 +481,32 @@ TEST(MultiYieldCones, DruckerPragerCurveMovesWithTheMeanPressure) {
         }
     }
 }
+
+// The largest dilation_scale whose return on the centred outermost surface
+// keeps its denominator 2 G + 3 K D s tr(n) positive: at it the denominator,
+// computed here from Hooke's moduli and the flow's D at X = (r / eta)^2, is
+// 0; just inside the statement is not warned of, just outside it is, naming
+// the value and the bound; a surface that dilates (r >= eta, or eta = 0) has
+// no bound.
+TEST(DilationScaleBound, TheOutermostSurfacesDenominatorVanishesAtIt) {
+    struct Case {
+        double nu, r, eta;
+    };
+    for (const Case& c : {Case{0.3, 0.69282, 5.0}, Case{0.3, 0.69282, 1.0}, Case{0.2, 1.2, 1.5}, Case{0.45, 0.1, 2.0}}) {
+        const double G = 1.0 / (2.0 * (1.0 + c.nu)), K = 1.0 / (3.0 * (1.0 - 2.0 * c.nu));
+        const double X = (c.r / c.eta) * (c.r / c.eta);
+        const double D = (X - 1.0) / (X + 1.0) / 3.0;
+        const double bound = multiyield::dilationScaleBound(c.nu, c.r, c.eta);
+        EXPECT_NEAR(2.0 * G + 3.0 * K * D * bound * std::sqrt(2.0 / 3.0) * c.r, 0.0, 1e-12)
+            << c.nu << " " << c.r << " " << c.eta;
+        EXPECT_EQ(multiyield::dilationScaleCaution(c.nu, c.r, c.eta, bound), "");
+        EXPECT_EQ(multiyield::dilationScaleCaution(c.nu, c.r, c.eta, (1.0 - 1e-6) * bound), "");
+        const std::string warned = multiyield::dilationScaleCaution(c.nu, c.r, c.eta, (1.0 + 1e-3) * bound);
+        EXPECT_NE(warned.find("dilation_scale = "), std::string::npos) << warned;
+        EXPECT_NE(warned.find("a step there fails"), std::string::npos) << warned;
+    }
+    for (const Case& c : {Case{0.3, 1.0, 1.0}, Case{0.3, 1.5, 1.0}, Case{0.3, 0.5, 0.0}}) {
+        EXPECT_TRUE(std::isinf(multiyield::dilationScaleBound(c.nu, c.r, c.eta))) << c.r << " " << c.eta;
+        EXPECT_EQ(multiyield::dilationScaleCaution(c.nu, c.r, c.eta, 1e6), "");
+    }
+}
