@@ -162,18 +162,25 @@ double StaticAnalysis::stepMotion() {
     return std::sqrt(most);
 }
 
-void StaticAnalysis::warnOfLimitPointPassed(double from) {
+void StaticAnalysis::warnOfLimitPointPassed(double from, bool tangentLost) {
     limitPointTold = true;
     const double to = getDomainPtr()->getCurrentTime();
     const std::streamsize kept = std::cout.precision(10);
     std::cout << "Warning: the static run's step " << runStep << " of " << runStepCount << ", from load factor "
               << from << " to " << to
-              << ", reached its equilibrium past a limit point of the model's path: the tangent stiffness its "
-                 "iterations formed was no longer positive definite, as it was where the run began (the model "
-                 "carries less load as it moves on there: it snaps through, buckles or softens). Load control "
-                 "holds the load factor of each step and does not follow the path through such a point: the step "
-                 "may have jumped past the states between to another branch of the path, and the most the model "
-                 "carries on its path lies near this step (load factor "
+              << ", reached its equilibrium past a limit point of the model's path: "
+              << (tangentLost ? "the tangent stiffness its iterations formed was no longer positive definite, as it "
+                                "was where the run began"
+                              : previousStepMotion > 0.0
+                                  ? "the model's resisting forces fell along an increment of its iterations (a "
+                                    "negative stiffness along it), and the step moved the model far more for its load "
+                                    "than the step before"
+                                  : "the model's resisting forces fell along an increment of its iterations (a "
+                                    "negative stiffness along it)")
+              << " (the model carries less load as it moves on there: it snaps through, buckles or softens). Load "
+                 "control holds the load factor of each step and does not follow the path through such a point: the "
+                 "step may have jumped past the states between to another branch of the path, and the most the "
+                 "model carries on its path lies near this step (load factor "
               << from << " to " << to
               << "). The step's results and the run stand: the step reached an equilibrium at its load. To "
                  "follow the path through the limit point, drive the run by arc length (define static integrator "
@@ -307,18 +314,25 @@ int StaticAnalysis::analyze(int numSteps) {
         fallingSecantsAtStepStart = loadControl != nullptr ? theAlgorithm->getNumFallingSecants() : -1;
         res = step_timers::timed("SOE_Solution", [this] { return solveStep(*theAlgorithm); });
         if (res >= 0 && pastReferenceAtStepStart >= 0) {
-            // A tangent of the step's iterations past the run's first tells
-            // a limit point passed where the state the step reached has one
-            // too (its last factorisation, of the state before its last
-            // increment), or where the step moved the model far more for
-            // its load than the step before did: it jumped to another
-            // branch. Iterations that wandered through such tangents and
-            // came back to the branch they left pass no limit point.
+            // A tangent of the step's iterations past the run's first, or
+            // the model's forces falling along an increment of them (which
+            // tells it where the iterations form no tangent, modified
+            // Newton and BFGS, or a line search moved past the states whose
+            // tangent would), tells a limit point passed where the state
+            // the step reached has such a tangent too (its last
+            // factorisation, of the state before its last increment), or
+            // where the step moved the model far more for its load than the
+            // step before did: it jumped to another branch. Iterations that
+            // wandered through such states and came back to the branch they
+            // left pass no limit point.
             const double motion = stepMotion();
-            if (!limitPointTold && theTest != nullptr && solver->factorisationsPastReference() > pastBefore) {
+            const bool tangentLost = solver->factorisationsPastReference() > pastBefore;
+            const bool forcesFell = theAlgorithm->getNumFallingSecants() > fallingSecantsAtStepStart;
+            if (!limitPointTold && theTest != nullptr && (tangentLost || forcesFell)) {
                 const bool jumped = !(previousStepMotion > 0.0 && previousStepIncrement > 0.0) ||
                                     motion > jumpRatio * previousStepMotion * increment / previousStepIncrement;
-                if (solver->lastPastReference() || jumped) warnOfLimitPointPassed(theDomain->getcommittedTime());
+                if (solver->lastPastReference() || jumped)
+                    warnOfLimitPointPassed(theDomain->getcommittedTime(), tangentLost);
             }
             previousStepMotion = motion;
             previousStepIncrement = increment;

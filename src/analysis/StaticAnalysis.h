@@ -314,11 +314,14 @@ private:
     // limit point (once a run).
     bool limitPointTold = false;
     // After a converged step of load control whose tangent, in its
-    // iterations, lost the definiteness of the run's first one: the warning
+    // iterations, lost the definiteness of the run's first one (or whose
+    // forces fell along an increment as it jumped): the warning
     // that the step passed a limit point of the model's path (its
     // equilibrium may lie on another branch), naming the step and the
-    // integrators that follow the path through it. Once a run.
-    void warnOfLimitPointPassed(double from);
+    // integrators that follow the path through it, and the evidence: a
+    // tangent past the run's first (tangentLost), else the forces falling
+    // along an increment of a step that jumped. Once a run.
+    void warnOfLimitPointPassed(double from, bool tangentLost);
     // The largest motion of a node in the step being solved (the norm of
     // its trial displacement less its committed one), and that of the last
     // converged step of load control with its increment: a step that moves

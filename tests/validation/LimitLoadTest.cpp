@@ -420,6 +420,78 @@ TEST(PastThePeak, ALoadControlledStepThroughTheArchsLimitIsWarnedOfOnceAndStands
     EXPECT_NEAR(-r.displacement(2, 2, 10), low, 1e-3 * low);
 }
 
+// A concrete02 bar (30 MPa, crushing to 6 MPa at 0.006, 3 MPa in tension
+// softening at 1.5 GPa; 0.01 m^2, 1 m) beside an elastic bar of 200 GPa and
+// `steel` m^2, pushed or pulled by `load` at node 2.
+std::string concreteBeside(const char* steel, const char* load, const std::string& drive) {
+    return std::string("model name \"p\";\nadd node No 1 at (0*m, 0*m, 0*m) with 3 dofs;\nadd node No 2 at (1*m, 0*m, "
+                       "0*m) with 3 dofs;\nadd material No 1 type uniaxial_concrete02 compressive_strength = -30*MPa "
+                       "strain_at_compressive_strength = -0.002 crushing_strength = -6*MPa "
+                       "strain_at_crushing_strength = -0.006 lambda = 0.1 tensile_strength = 3*MPa "
+                       "tension_softening_stiffness = 1.5*GPa;\nadd material No 2 type uniaxial_elastic "
+                       "elastic_modulus = 200*GPa viscoelastic_modulus = 0*Pa*s;\nadd element No 1 type truss with "
+                       "nodes (1, 2) use material No 1 cross_section = 0.01*m^2 mass_density = 0*kg/m^3;\nadd "
+                       "element No 2 type truss with nodes (1, 2) use material No 2 cross_section = ") +
+           steel +
+           "*m^2 mass_density = 0*kg/m^3;\nfix node No 1 dofs ux uy uz;\nfix node No 2 dofs uy uz;\nnew loading "
+           "stage \"s\";\nadd load No 1 to node No 2 type linear Fx = " +
+           load + ";\n" + drive + "bye;\n";
+}
+
+TEST(PastThePeak, AStepThatJumpsPastALimitIsWarnedOfUnderTheAlgorithmsThatFormNoTangentThere) {
+    // Modified Newton and BFGS keep the step's first tangent, and the
+    // bisection search moves past the states whose tangent is not positive
+    // definite: the forces falling along an increment tell the limit.
+    // Each step lands on the far branch, whose displacement the hand gives.
+    const auto archFar = [](double load) {
+        double low = 2 * h, high = 4 * h;
+        for (int k = 0; k < 100; ++k) {
+            const double mid = 0.5 * (low + high);
+            (archLoad(mid) < load ? low : high) = mid;
+        }
+        return -low;
+    };
+    struct Case {
+        const char* name;
+        std::string script;
+        const char* model;
+        int node, dof, step;  // the displacement checked, after `step`
+        double far;           // its hand value on the far branch
+        const char* warning;  // the step named
+    };
+    const std::string archLoadLine = "add load No 1 to node No 2 type linear Fz = -200*kN;\n";
+    const Case cases[] = {
+        {"arch_BFGS", arch(archLoadLine + loadControl("BFGS", 4, 0.25)), "a", 2, 2, 2, archFar(100e3),
+         "step 2 of 4, from load factor 0.25 to 0.5, "},
+        {"arch_modified", arch(archLoadLine + loadControl("Modified_Newton", 1, 0.6)), "a", 2, 2, 1, archFar(120e3),
+         "step 1 of 1, from load factor 0 to 0.6, "},
+        {"arch_bisection", arch(archLoadLine + loadControl("NewtonBisectionLineSearch", 20, 0.05)), "a", 2, 2, 10,
+         archFar(100e3), "step 10 of 20, from load factor 0.45 to 0.5, "},
+        // The concrete crushes at 300 kN + 40 kN of the steel: at 350 kN it
+        // holds its 6 MPa x 0.01 m^2 and the steel (20 MN/m) the rest.
+        {"crushing_BFGS", concreteBeside("1e-4", "-500*kN", loadControl("BFGS", 10, 0.1)), "p", 2, 0, 7,
+         -(350e3 - 60e3) / 20e6, "step 7 of 10, from load factor 0.6 to 0.7, "},
+        // The tie cracks at 31 kN and softens faster than its steel
+        // (10 MN/m) stiffens: at 32 kN the concrete is open, the steel
+        // carries it all.
+        {"cracking_BFGS", concreteBeside("5e-5", "40*kN", loadControl("BFGS", 10, 0.1)), "p", 2, 0, 8, 32e3 / 10e6,
+         "step 8 of 10, from load factor 0.7 to 0.8, "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VeskRun run = runVesk(std::string("past_limit_jump_") + c.name, c.script);
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(occurrences(run.output, limitPointWarning), 1) << run.output;
+        EXPECT_NE(run.output.find(std::string("Warning: the static run's ") + c.warning + limitPointWarning),
+                  std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("resisting forces fell along an increment"), std::string::npos);
+        const StageResults r(run.resultFile(c.model, std::string(c.model) == "a" ? "push" : "s"));
+        ASSERT_TRUE(r.ok());
+        EXPECT_NEAR(r.displacement(c.node, c.dof, c.step), c.far, 2e-3 * std::fabs(c.far));
+    }
+}
+
 TEST(PastThePeak, TheProfileSolverStopsAtTheArchsLimitAndTellsIt) {
     // The profile solver factorises positive definite systems only: the
     // step through the limit stops where the tangent loses its
@@ -458,6 +530,10 @@ TEST(PastThePeak, RunsThatPassNoLimitPointUnderLoadControlAreNotWarned) {
         // a step (its first tangent the elastic one): a slow convergence,
         // no peak.
         {"brick_hardening_modified", softeningBrick("10*MPa", loadControl("Modified_Newton", 10, 0.2)), 1},
+        // A cracking tie whose steel (20 MN/m) stiffens faster than the
+        // concrete softens (15 MN/m): its path rises on through the crack.
+        {"tie_stiff_steel_BFGS", concreteBeside("1e-4", "40*kN", loadControl("BFGS", 10, 0.1))},
+        {"tie_stiff_steel_bisection", concreteBeside("1e-4", "40*kN", loadControl("NewtonBisectionLineSearch", 10, 0.1))},
         // The arch struck by 200 kN in a transient run: its apex mass
         // carries it through the snap, a motion, not a static path.
         {"arch_transient",
