@@ -1039,12 +1039,18 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     // A static step of load control whose iterations formed a tangent that
     // is no longer positive definite (or whose last state has one), where
     // the run's first was: its load is past a peak of the model's path.
+    // So does a tangent whose increment did work against its unbalance of
+    // the other sign than the step's first (a tangent that is not
+    // symmetric, whose factorisation tells nothing of its definiteness).
     // An iteration along whose increment the model's forces fell tells the
     // same where the iterations kept their first tangent.
     bool forcesFell = false;
     const auto pastPeak = [&] {
         if (pastReferenceAtStepStart < 0 || solver == nullptr) return false;
         if (solver->factorisationsPastReference() > pastReferenceAtStepStart) return true;
+        if (indefiniteTangentsAtStepStart >= 0 &&
+            algorithm.getNumIndefiniteTangents() > indefiniteTangentsAtStepStart)
+            return true;
         checkTrialState();
         if (trialPastReference) return true;
         forcesFell = fallingSecantsAtStepStart >= 0 && algorithm.getNumFallingSecants() > fallingSecantsAtStepStart;

@@ -228,6 +228,7 @@ int NewtonRaphson::solveCurrentStep() {
             return -3;
         }
         noteSecantWork(before, soe->getX() ^ soe->getB());
+        noteTangentWork(before);
         result = theTest->test();
         outputIteration();
     } while (result == -1);

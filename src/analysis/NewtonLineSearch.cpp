@@ -309,6 +309,7 @@ int NewtonLineSearch::solveCurrentStep() {
             return -2;
         }
         noteSecantWork(-s0, soe->getX() ^ soe->getB());
+        noteTangentWork(-s0);
 
         // Whether this iteration needs a search: asked of the copy of the
         // test, whose report stays off the console.

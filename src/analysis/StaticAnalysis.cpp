@@ -175,8 +175,8 @@ void StaticAnalysis::warnOfLimitPointPassed(double from, bool tangentLost) {
                                   ? "the model's resisting forces fell along an increment of its iterations (a "
                                     "negative stiffness along it), and the step moved the model far more for its load "
                                     "than the step before"
-                                  : "the model's resisting forces fell along an increment of its iterations (a "
-                                    "negative stiffness along it)")
+                                  : "the model's resisting forces fell along an increment of its iterations, a "
+                                    "negative stiffness along it")
               << " (the model carries less load as it moves on there: it snaps through, buckles or softens). Load "
                  "control holds the load factor of each step and does not follow the path through such a point: the "
                  "step may have jumped past the states between to another branch of the path, and the most the "
@@ -312,6 +312,7 @@ int StaticAnalysis::analyze(int numSteps) {
         const long pastBefore = solver != nullptr ? solver->factorisationsPastReference() : 0;
         pastReferenceAtStepStart = loadControl != nullptr && solver != nullptr ? pastBefore : -1;
         fallingSecantsAtStepStart = loadControl != nullptr ? theAlgorithm->getNumFallingSecants() : -1;
+        indefiniteTangentsAtStepStart = loadControl != nullptr ? theAlgorithm->getNumIndefiniteTangents() : -1;
         res = step_timers::timed("SOE_Solution", [this] { return solveStep(*theAlgorithm); });
         if (res >= 0 && pastReferenceAtStepStart >= 0) {
             // A tangent of the step's iterations past the run's first, or

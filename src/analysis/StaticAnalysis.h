@@ -236,6 +236,10 @@ protected:
     // iteration along whose increment the model's forces fell tells the
     // same of an algorithm that forms no tangent in its iterations.
     long fallingSecantsAtStepStart = -1;
+    // And its tangents that lost their definiteness along their increment
+    // (getNumIndefiniteTangents), which tells it of a tangent that is not
+    // symmetric.
+    long indefiniteTangentsAtStepStart = -1;
 
     // The domain's change stamp at the last rebuild; 0 makes the next run
     // rebuild.

@@ -355,6 +355,116 @@ TEST(PastThePeak, LoadControlPastASofteningPeakIsToldAsTheLimitUnderEveryAlgorit
         }
 }
 
+namespace {
+
+// The u-p brick's fluid: a drained sand's (its top held at p = 0).
+const char* const upBrick =
+    " porosity = 0.4 alpha = 1 rho_s = 2650*kg/m^3 rho_f = 1000*kg/m^3 k_x = 1e-9*m^3*s/kg k_y = 1e-9*m^3*s/kg "
+    "k_z = 1e-9*m^3*s/kg K_s = 36*GPa K_f = 2.2*GPa";
+
+// Soils past their peak under load control: their tangents are not
+// symmetric, and the factorisation tells nothing of their definiteness.
+// The brick of brickNodes on rollers, of material `material` (3 or 4 DOFs a
+// node), `stages` after the element.
+std::string soilBrick(const std::string& material, const char* element, int dofs, const std::string& stages) {
+    std::string nodes = brickNodes;
+    for (auto at = nodes.find("3 dofs"); dofs != 3 && at != std::string::npos; at = nodes.find("3 dofs", at))
+        nodes.replace(at, 1, std::to_string(dofs));
+    return std::string("model name \"soil\";\n") + nodes + material + "add element No 1 type " + element +
+           " with nodes (1, 2, 3, 4, 5, 6, 7, 8) use material No 1" + (dofs == 4 ? upBrick : "") +
+           ";\nfix node No 5 dofs ux uy uz;\nfix node No 6 dofs uy uz;\nfix node No 7 dofs uz;\nfix node No 8 dofs ux "
+           "uz;\n" + (dofs == 4 ? "fix node No 1 dofs p;\nfix node No 2 dofs p;\nfix node No 3 dofs p;\nfix node No 4 "
+                                  "dofs p;\n" : "") +
+           "define NDMaterial constitutive integration algorithm Backward_Euler yield_function_relative_tolerance = "
+           "1e-10 stress_relative_tolerance = 1e-10 maximum_iterations = 100;\n" + stages + "bye;\n";
+}
+
+// A stage that presses each face of the brick by `all` kPa (a cell
+// pressure, the nodes' shares on both faces of each direction), or its top
+// (nodes 1 to 4) by `top` kPa; its loads numbered from `first`.
+std::string faceLoads(const char* stage, int first, double all, double top) {
+    const int at[9][3] = {{}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    std::ostringstream s;
+    s << "new loading stage \"" << stage << "\";\n";
+    int k = first;
+    for (int n = 1; n <= 8; ++n)
+        for (int d = 0; d < 3; ++d) {
+            const double f = all != 0.0 ? (at[n][d] == 1 ? -all : all) / 4 : (d == 2 && at[n][2] == 1 ? -top / 4 : 0.0);
+            if (f != 0.0) s << "add load No " << k++ << " to node No " << n << " type linear F" << "xyz"[d] << " = " << f << "*kN;\n";
+        }
+    return s.str();
+}
+
+}  // namespace
+
+TEST(PastThePeak, SofteningSoilsWhoseTangentIsNotSymmetricAreToldAsPastTheirPeak) {
+    // Drucker-Prager (q = k p, k = 0.8) softening at -50 Pa after 100 kPa
+    // of confinement, pushed by 150 kPa: p = 100 kPa + q / 3 meets it at
+    // q = 0.8 x 100 / (1 - 0.8 / 3) kPa. Cam-Clay overconsolidated (p0 =
+    // 400 kPa, M = 1.2) under a 50 kPa cell, pushed by 266.4 kPa: its
+    // ellipse q^2 = M^2 p (p0 - p) on p = 50 kPa + q / 3 is its peak, on
+    // the dry side (p < p0 / 2), past which it softens. The u-p brick of the
+    // von Mises material of H = -5 MPa, drained at its top, under 300 kPa:
+    // 200 kPa, 2/3 of it.
+    const double dp = 0.8 * 100.0 / (1.0 - 0.8 / 3.0) / 150.0;
+    double low = 0.0, high = 400e3;  // q of the Cam-Clay peak, by bisection
+    for (int k = 0; k < 100; ++k) {
+        const double q = 0.5 * (low + high), p = 50e3 + q / 3;
+        (q * q < 1.44 * p * (400e3 - p) ? low : high) = q;
+    }
+    const double camClay = low / 266.4e3;
+    const std::string dpMaterial =
+        "add material No 1 type DruckerPrager mass_density = 0*kg/m^3 elastic_modulus = 100*MPa poisson_ratio = 0.3 "
+        "druckerprager_k = 0.8 kinematic_hardening_rate = 0*Pa isotropic_hardening_rate = -50*Pa "
+        "initial_confining_stress = 100*kPa;\n";
+    const std::string camClayMaterial =
+        "add material No 1 type CamClay mass_density = 0*kg/m^3 M = 1.2 lambda = 0.2 kappa = 0.04 e0 = 1.9 p0 = "
+        "400*kPa poisson_ratio = 0.3 initial_confining_stress = 50*kPa;\n";
+    const std::string vonMisesSoft =
+        "add material No 1 type VonMises mass_density = 0*kg/m^3 elastic_modulus = 100*MPa poisson_ratio = 0.3 "
+        "von_mises_radius = 200*kPa kinematic_hardening_rate = 0*Pa isotropic_hardening_rate = -5*MPa;\n";
+    struct Model {
+        const char* name;
+        double limit;
+        std::string (*script)(const std::string& algorithm);
+    };
+    static std::string dpM, ccM, vmM;
+    dpM = dpMaterial, ccM = camClayMaterial, vmM = vonMisesSoft;
+    const Model models[] = {
+        {"drucker_prager", dp,
+         [](const std::string& a) {
+             return soilBrick(dpM, "8NodeBrick", 3,
+                              faceLoads("confine", 100, 100, 0) + loadControl(a, 1, 1) +
+                                  faceLoads("shear", 1, 0, 150) + loadControl(a, 10, 0.1));
+         }},
+        {"cam_clay", camClay,
+         [](const std::string& a) {
+             return soilBrick(ccM, "8NodeBrick", 3,
+                              faceLoads("confine", 100, 50, 0) + loadControl(a, 1, 1) +
+                                  faceLoads("shear", 1, 0, 266.4) + loadControl(a, 20, 0.05));
+         }},
+        {"u_p_von_mises", 2.0 / 3.0,
+         [](const std::string& a) {
+             return soilBrick(vmM, "8NodeBrick_up", 4, faceLoads("shear", 1, 0, 300) + loadControl(a, 10, 0.1));
+         }},
+    };
+    for (const Model& model : models)
+        for (const char* algorithm : {"Newton", "NewtonLineSearch", "NewtonBisectionLineSearch"}) {
+            SCOPED_TRACE(std::string(model.name) + " " + algorithm);
+            const VeskRun run = runVesk(std::string("past_peak_soil_") + model.name + "_" + algorithm,
+                                        model.script(algorithm));
+            EXPECT_EQ(run.status, 1) << run.output;
+            EXPECT_NE(run.output.find("past the most the model carries"), std::string::npos) << run.output;
+            double from = 0.0, to = 0.0;
+            ASSERT_TRUE(limitBounds(run.output, from, to)) << run.output;
+            EXPECT_LT(from, model.limit);
+            EXPECT_GT(to, model.limit);
+            EXPECT_NE(run.output.find("define static integrator displacement_control"), std::string::npos);
+            for (const char* wrong : {"yield and unload in turn", "A line search", "Allow more iterations"})
+                EXPECT_EQ(run.output.find(wrong), std::string::npos) << wrong << "\n" << run.output;
+        }
+}
+
 TEST(PastThePeak, SmallerStepsNarrowTheConcretePeakAndStillFail) {
     const VeskRun run = runVesk("past_peak_truss_small_steps", concreteTruss(loadControl("Newton", 100, 0.01)));
     EXPECT_EQ(run.status, 1) << run.output;
