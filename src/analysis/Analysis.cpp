@@ -362,15 +362,42 @@ bool heldByElementsAtStart(Domain& domain, int nodeTag, int dof) {
 // forms its gap from the nodes' positions, and carries their round-off (a
 // tie 500 km from the origin, that of 5e5 m); the other elements form their
 // strains from the motion.
+// With freeOnly, only the forces on DOFs that enter the system of
+// equations count (the loads on a support and an element's forces there
+// enter no unbalance).
 struct ForceScales {
     double forces = 0.0, terms = 0.0;
 };
 
-ForceScales forceScales(Domain& domain) {
+// Whether DOF `dof` of the node enters the system (it has an equation).
+bool entersSystem(Node& node, int dof) {
+    const DOF_Group* group = node.getDOF_GroupPtr();
+    return group == nullptr || (dof < group->getID().size() && group->getID()(dof) >= 0);
+}
+
+// The norm of `forces` (an element's, in the order of its nodes and their
+// DOFs, `dofs` of each; or a node's) over the DOFs that enter the system.
+double freeNorm(const Vector& forces, Node** nodes, const ID* dofs, int count) {
+    double sum = 0.0;
+    int k = 0;
+    for (int a = 0; a < count && k < forces.size(); ++a) {
+        Node* at = nodes[a];
+        const int n = dofs != nullptr && a < dofs->size() ? (*dofs)(a) : at != nullptr ? at->getNumberDOF() : 0;
+        for (int d = 0; d < n && k < forces.size(); ++d, ++k)
+            if (at != nullptr && entersSystem(*at, d)) sum += forces(k) * forces(k);
+    }
+    return std::sqrt(sum);
+}
+
+ForceScales forceScales(Domain& domain, bool freeOnly = false) {
     ForceScales scales;
     ElementIter& elements = domain.getElements();
     while (Element* element = elements()) {
-        scales.forces = std::max(scales.forces, element->getResistingForce().Norm());
+        const Vector& resisting = element->getResistingForce();
+        scales.forces = std::max(scales.forces, freeOnly && element->getNodePtrs() != nullptr
+                                                    ? freeNorm(resisting, element->getNodePtrs(),
+                                                               &element->getDofList(), element->getNumExternalNodes())
+                                                    : resisting.Norm());
         const Matrix& K = element->getTangentStiff();
         const double* k = K.getData();
         double stiffness = 0.0;
@@ -391,7 +418,9 @@ ForceScales forceScales(Domain& domain) {
         scales.terms = std::max(scales.terms, std::sqrt(stiffness * motion));
     }
     NodeIter& nodes = domain.getNodes();
-    while (Node* node = nodes()) scales.forces = std::max(scales.forces, node->getUnbalancedLoad().Norm());
+    while (Node* node = nodes())
+        scales.forces = std::max(scales.forces, freeOnly ? freeNorm(node->getUnbalancedLoad(), &node, nullptr, 1)
+                                                         : node->getUnbalancedLoad().Norm());
     return scales;
 }
 
@@ -1092,15 +1121,29 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                                           (high[1] - low[1]) * (high[1] - low[1]) +
                                           (high[2] - low[2]) * (high[2] - low[2]));
             const double increment = soe->getX().Norm();
+            // Iterations past the most the model carries run out whatever
+            // the tolerance: that comes first.
+            failed.pastPeak = pastPeak();
+            // The least measure the iterations reached, and whether they
+            // grew without bound (the last far above the least and the
+            // first): a state that diverged carries no round-off of the
+            // model.
+            const Vector& norms = test->getNorms();
+            const int tests = std::min(test->getNumTests(), norms.size());
+            double least = std::numeric_limits<double>::infinity();
+            for (int k = 0; k < tests; ++k) least = std::min(least, norms(k));
+            const bool grew = tests > 1 && norms(tests - 1) > 1e3 * least && norms(tests - 1) > norms(0);
             // A tolerance two orders below the round-off of the test's
-            // measure is met by no iteration, whatever the algorithm.
+            // measure is met by no iteration, whatever the algorithm. The
+            // forces it is a difference of are those on the DOFs that enter
+            // the system (a support's load enters no unbalance).
             const auto* history = dynamic_cast<const HistoryConvergenceTest*>(test);
             const MeasureFloor floor =
-                measureFloor(*test, forceScales(*theDomain).forces, moved, soe->getNumEqn());
+                measureFloor(*test, forceScales(*theDomain, true).forces, moved, soe->getNumEqn());
             // A transient run's displacements may have grown without bound
             // (a time step past the stable one): their round-off is no
             // floor of a test that a user sets for the model.
-            failed.belowRoundOff = history != nullptr && floor.value > 0.0 &&
+            failed.belowRoundOff = !failed.pastPeak && !grew && history != nullptr && floor.value > 0.0 &&
                                    dynamic_cast<StaticIntegrator*>(&integrator) != nullptr &&
                                    history->getTolerance() < 1e-2 * floor.value;
             if (failed.belowRoundOff) {
@@ -1112,13 +1155,16 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                     std::cerr << "from values of about " << floor.scale << floor.unit;
                 else
                     std::cerr << "as a ratio";
-                std::cerr << " to about " << floor.value << floor.unit << " (the precision of doubles, "
-                          << std::numeric_limits<double>::epsilon()
-                          << (floor.scale > 0.0 ? ", times them" : "")
-                          << "), and no iteration comes below that. Give a tolerance well above " << floor.value
-                          << floor.unit << ".\n";
+                std::cerr << " to about " << floor.value << floor.unit << " (an estimate: the precision of doubles, "
+                          << std::numeric_limits<double>::epsilon() << (floor.scale > 0.0 ? ", times them" : "")
+                          << ")";
+                // The estimate is no bound: an iteration may come below it.
+                if (least >= floor.value)
+                    std::cerr << ", and no iteration came below that";
+                else
+                    std::cerr << ", and the iterations came no lower than " << least << floor.unit;
+                std::cerr << ". Give a tolerance well above " << std::max(floor.value, least) << floor.unit << ".\n";
             } else if (increment > 1e-12 * std::max({moved, span, far})) {
-                failed.pastPeak = pastPeak();
                 if (!failed.pastPeak) reportStalledNewton(algorithm, *test, theDomain, farthest);
             } else if (increment > 0.0) {
                 // Elements that form their strains from the nodes' positions

@@ -665,8 +665,9 @@ TEST(PastThePeak, RunsThatPassNoLimitPointUnderLoadControlAreNotWarned) {
 TEST(ToleranceBelowRoundOff, EveryConvergenceTestNamesTheRoundOffItsMeasureIsComputedTo) {
     // An elastic brick under 1e6 N (250 kN at each top node), every test
     // asked for far less than the round-off of what it measures: the
-    // unbalance of forces of 7.07e5 N (the element's eight nodal forces of
-    // 250 kN), the increments of displacements of 2.2 cm, the ratios of
+    // unbalance of forces of 5e5 N (the element's four nodal forces of
+    // 250 kN on the free top nodes; its forces on the supports enter no
+    // unbalance), the increments of displacements of 2.2 cm, the ratios of
     // those to their first values. No iteration meets them; the failure
     // names the tolerance and that round-off, not more iterations.
     struct Case {
@@ -674,7 +675,7 @@ TEST(ToleranceBelowRoundOff, EveryConvergenceTestNamesTheRoundOffItsMeasureIsCom
         const char* floor;  // the round-off named, where checked by hand
     };
     const Case cases[] = {
-        {"Absolute_Norm_Unbalanced_Force tolerance = 1e-30 maximum_iterations = 10", "to about 1.57e-10 N"},
+        {"Absolute_Norm_Unbalanced_Force tolerance = 1e-30 maximum_iterations = 10", "to about 1.11e-10 N"},
         {"Average_Norm_Unbalanced_Force tolerance = 1e-30 maximum_iterations = 10", nullptr},
         {"Absolute_Norm_Displacement_Increment tolerance = 1e-40 maximum_iterations = 10", nullptr},
         {"Average_Norm_Displacement_Increment tolerance = 1e-40 maximum_iterations = 10", nullptr},
@@ -709,6 +710,17 @@ TEST(ToleranceBelowRoundOff, EveryConvergenceTestNamesTheRoundOffItsMeasureIsCom
                   std::string::npos);
         EXPECT_EQ(run.output.find("Allow more iterations"), std::string::npos);
         EXPECT_EQ(run.output.find("stalled"), std::string::npos);
+        // The round-off is an estimate: where an iteration's unbalance came
+        // below it, the line says how low, not that none did.
+        if (std::string(c.statement).rfind("Absolute_Norm_Unbalanced_Force", 0) == 0) {
+            double least = 1e300;
+            const std::string key = "Absolute Norm deltaF: ";
+            for (auto at = run.output.find(key); at != std::string::npos; at = run.output.find(key, at + 1))
+                least = std::min(least, std::stod(run.output.substr(at + key.size())));
+            if (least < 1.11e-10)
+                EXPECT_EQ(run.output.find("no iteration came below"), std::string::npos) << run.output;
+            EXPECT_EQ(run.output.find("no iteration comes below"), std::string::npos) << run.output;
+        }
     }
     // A tolerance within reach that the iterations did not meet in one
     // iteration is no round-off.
@@ -729,4 +741,49 @@ TEST(ToleranceBelowRoundOff, EveryConvergenceTestNamesTheRoundOffItsMeasureIsCom
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_EQ(run.output.find("is below what the arithmetic can reach"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Allow more iterations"), std::string::npos) << run.output;
+}
+
+TEST(ToleranceBelowRoundOff, AReachableToleranceIsNotToldAsBelowRoundOff) {
+    struct Case {
+        const char* name;
+        std::string script;
+        const char* told;  // the cause the failure names instead
+    };
+    // The hardening brick with a load of 1e12 N on a supported DOF, which
+    // enters no unbalance: its forces (400 kN on the free DOFs) have a
+    // round-off of 1e-10 N, below the test's 1e-9 N, which one iteration
+    // does not reach in the step the brick yields in.
+    std::string supported = std::string("model name \"h\";\n") + brickNodes +
+                            "add material No 1 type VonMises mass_density = 0*kg/m^3 elastic_modulus = 100*MPa "
+                            "poisson_ratio = 0.3 von_mises_radius = 200*kPa kinematic_hardening_rate = 0*Pa "
+                            "isotropic_hardening_rate = 10*MPa;\nadd element No 1 type 8NodeBrick with nodes (1, 2, "
+                            "3, 4, 5, 6, 7, 8) use material No 1;\nfix node No 5 dofs ux uy uz;\nfix node No 6 dofs "
+                            "uy uz;\nfix node No 7 dofs uz;\nfix node No 8 dofs ux uz;\n" +
+                            plasticIntegration + "new loading stage \"s\";\n";
+    for (int n = 1; n <= 4; ++n)
+        supported += "add load No " + std::to_string(n) + " to node No " + std::to_string(n) +
+                     " type linear Fz = 100*kN;\n";
+    supported += "add load No 9 to node No 5 type linear Fz = 1e12*N;\ndefine convergence test "
+                 "Absolute_Norm_Unbalanced_Force tolerance = 1e-9 maximum_iterations = 1;\ndefine algorithm Newton;\n"
+                 "define solver UMFPack;\ndefine load factor increment 0.5;\nsimulate 2 steps using static "
+                 "algorithm;\nbye;\n";
+    // The arch under modified Newton past its limit, asked for 1e-3 N
+    // against forces of 1e5 N: its iterations grow without bound, and the
+    // round-off of the state they reached is no floor of the test.
+    std::string diverged = "add load No 1 to node No 2 type linear Fz = -200*kN;\n" +
+                           loadControl("Modified_Newton", 20, 0.05);
+    const std::string increments = "Absolute_Norm_Displacement_Increment tolerance = 1e-8";
+    diverged.replace(diverged.find(increments), increments.size(), "Absolute_Norm_Unbalanced_Force tolerance = 1e-3");
+    const Case cases[] = {
+        {"load_on_a_support", supported, "Allow more iterations"},
+        {"diverged_past_the_limit", arch(diverged), "past the most the model carries"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VeskRun run = runVesk(std::string("tolerance_reachable_") + c.name, c.script);
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_EQ(run.output.find("below what the arithmetic can reach"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("below the round-off"), std::string::npos);
+        EXPECT_NE(run.output.find(c.told), std::string::npos) << run.output;
+    }
 }
