@@ -962,6 +962,13 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
     } else if (failed.liftOff) {
         std::cerr << "Hold the body where its load lifts it off (a support, or an element that stiffens that DOF), "
                      "or keep its load pressing it onto the contact";
+    } else if (failed.startedPast && !failed.limit) {
+        std::cerr << "The run began past the most the model carries, at load factor " << theDomain->getCurrentTime()
+                  << " of its loads, where its tangent is already not positive definite: under load control no "
+                     "step takes it further. To follow the model along the branch where it carries less load, drive "
+                     "the run by displacement control (define static integrator displacement_control using node ... "
+                     "dof ... increment ...;) or by arc length (define static integrator arclength_control with "
+                     "arc_length = ... and alpha = ...;)";
     } else if (failed.pastPeak && !failed.limit && text.halves) {
         const double from = theDomain->getCurrentTime();
         std::cerr << "The most the model carries lies between load factor " << from << " and " << from + text.size
@@ -1074,8 +1081,13 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     // An iteration along whose increment the model's forces fell tells the
     // same where the iterations kept their first tangent.
     bool forcesFell = false;
+    // A run whose first tangent was not positive definite began past a
+    // peak (an earlier stage took the model down a softening branch).
+    const bool startedPast = pastReferenceAtStepStart >= 0 && solver != nullptr && !indefiniteByMake &&
+                             solver->referenceNotPositiveDefinite();
     const auto pastPeak = [&] {
         if (pastReferenceAtStepStart < 0 || solver == nullptr) return false;
+        if (startedPast) return true;
         if (solver->factorisationsPastReference() > pastReferenceAtStepStart) return true;
         if (indefiniteTangentsAtStepStart >= 0 &&
             algorithm.getNumIndefiniteTangents() > indefiniteTangentsAtStepStart)
@@ -1202,12 +1214,16 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
             failed.pastPeak = pastPeak();
         }
     }
+    failed.startedPast = failed.pastPeak && startedPast;
     if (failed.pastPeak && !failed.limit) {
         const KeptPrecision digits(std::cerr, 10);
-        std::cerr << (forcesFell ? "The model's resisting forces fell along an increment of the step's "
-                                   "iterations (a negative stiffness along it)"
-                                 : "The tangent stiffness at states the step's iterations reached is no longer "
-                                   "positive definite, as it was where the run began")
+        std::cerr << (startedPast ? "The tangent stiffness where the run began is not positive definite: the "
+                                    "model starts past a peak of its path (an earlier stage took it down a softening "
+                                    "branch)"
+                      : forcesFell ? "The model's resisting forces fell along an increment of the step's "
+                                     "iterations (a negative stiffness along it)"
+                                   : "The tangent stiffness at states the step's iterations reached is no longer "
+                                     "positive definite, as it was where the run began")
                   << ": the model carries less load as it moves on there (its material softens past its peak "
                      "strength, or it snaps through or buckles). Under load control the step asks for load factor "
                   << theDomain->getCurrentTime()

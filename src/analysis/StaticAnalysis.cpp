@@ -20,6 +20,7 @@
 #include "numerics/StopRequest.h"
 #include "domain/Domain.h"
 #include "domain/Node.h"
+#include "domain/Element.h"
 #include "domain/StepRefusal.h"
 #include "output/ResultOutput.h"
 #include "numerics/LinearSOE.h"
@@ -243,6 +244,9 @@ int StaticAnalysis::analyze(int numSteps) {
     // multipliers or pore pressures, is held to its own).
     LinearSOESolver* solver = theSOE->getSolver();
     if (splitDepth == 0) {
+        indefiniteByMake = theConstraintHandler->makesIndefiniteSystem();
+        for (Element* element : theDomain->elementsInOrder())
+            indefiniteByMake = indefiniteByMake || element->porePressureDof() >= 0;
         limitPointTold = false;
         previousStepMotion = previousStepIncrement = 0.0;
         if (solver != nullptr) solver->takeNextAsReference();

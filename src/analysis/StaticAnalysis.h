@@ -85,6 +85,9 @@ protected:
         // material softens past its peak, or it snaps through or buckles):
         // the load asked is past the most the model carries on its path.
         bool pastPeak = false;
+        // Of those, whether the run began past that peak: its first
+        // tangent was not positive definite.
+        bool startedPast = false;
         // For a singular system: whether the DOF's node lost its contacts
         // to a load that lifts it off them (contact_watch::liftedOffAt).
         bool liftOff = false;
@@ -240,6 +243,10 @@ protected:
     // (getNumIndefiniteTangents), which tells it of a tangent that is not
     // symmetric.
     long indefiniteTangentsAtStepStart = -1;
+    // Whether the model's system is indefinite by its make (Lagrange
+    // multipliers, pore pressures), whose first tangent's definiteness
+    // tells nothing of a peak.
+    bool indefiniteByMake = false;
 
     // The domain's change stamp at the last rebuild; 0 makes the next run
     // rebuild.

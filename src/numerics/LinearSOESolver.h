@@ -42,6 +42,14 @@ public:
     // softening, a structure snapping through) or a bifurcation.
     void takeNextAsReference() { referencePending = true; }
     long factorisationsPastReference() const { return pastReference; }
+    // Whether the reference's matrix was symmetric and not positive
+    // definite (false before any reference): a run that began past a peak
+    // of the model's path (an earlier stage took it down a softening
+    // branch), where the system is not indefinite by its make.
+    bool referenceNotPositiveDefinite() const {
+        return referenceTaken && reference.symmetric &&
+               (reference.negative > 0 || reference.determinant < 0 || reference.notPositiveDefinite);
+    }
     // Whether the last factorisation's matrix had lost definiteness against
     // the reference (false before any reference).
     bool lastPastReference() const { return lastPast; }

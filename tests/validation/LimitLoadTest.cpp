@@ -500,6 +500,36 @@ TEST(PastThePeak, DisplacementControlFollowsTheSofteningBranch) {
     EXPECT_EQ(run.output.find(limitPointWarning), std::string::npos) << run.output;
 }
 
+TEST(PastThePeak, LoadControlAfterAStageDownTheSofteningBranchIsToldAsBeganPastThePeak) {
+    // Displacement control takes the brick 2.6 mm, past its yield strain of
+    // 2e-3, down the softening branch; the next stage asks for more load
+    // under load control, from a state whose tangent is already not
+    // positive definite.
+    for (const char* algorithm : {"Newton", "Modified_Newton", "BFGS"}) {
+        SCOPED_TRACE(algorithm);
+        const VeskRun run = runVesk(
+            std::string("began_past_peak_") + algorithm,
+            softeningBrick("-5*MPa",
+                           "add constraint equal_dof with master node No 1 and slave node No 2 dof to constrain uz;\n"
+                           "add constraint equal_dof with master node No 1 and slave node No 3 dof to constrain uz;\n"
+                           "add constraint equal_dof with master node No 1 and slave node No 4 dof to constrain uz;\n"
+                           "define convergence test Absolute_Norm_Displacement_Increment tolerance = 1e-10 "
+                           "maximum_iterations = 50;\ndefine algorithm Newton;\ndefine solver UMFPack;\n"
+                           "define static integrator displacement_control using node No 1 dof uz increment "
+                           "0.0002*m;\nsimulate 13 steps using static algorithm;\nnew loading stage \"more\";\n"
+                           "add load No 11 to node No 1 type linear Fz = 50*kN;\nadd load No 12 to node No 2 type "
+                           "linear Fz = 50*kN;\nadd load No 13 to node No 3 type linear Fz = 50*kN;\nadd load No 14 "
+                           "to node No 4 type linear Fz = 50*kN;\n" +
+                               loadControl(algorithm, 10, 0.1)));
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find("The run began past the most the model carries, at load factor 0 of its loads"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("define static integrator displacement_control"), std::string::npos);
+        EXPECT_EQ(run.output.find("Take a smaller load factor increment"), std::string::npos) << run.output;
+    }
+}
+
 TEST(PastThePeak, ALoadControlledStepThroughTheArchsLimitIsWarnedOfOnceAndStands) {
     // The limit load, by hand: the largest archLoad on the rising branch.
     double limit = 0.0;
