@@ -179,6 +179,29 @@ TEST(LimitLoad, APerfectlyPlasticTrussNamesItsElementAndTheLoadFactorsAroundItsL
     EXPECT_EQ(run.output.find("(a missing support)"), std::string::npos);
 }
 
+TEST(LimitLoad, ASofteningSteelTrussFailsPastItsPeakAndStandsOnNoStateItCannotTake) {
+    // A steel01 truss of 0.01 m^2 softening at b = -0.02 (yield 415 MPa)
+    // pulled by 5 MN: it carries at most 4.15 MN, the load factor 0.83, and
+    // softens to no stress past it; no step finds a state beyond (the
+    // compression line, extended, would carry tension far in compression).
+    const VeskRun run = runVesk(
+        "limit_load_softening_steel01",
+        "model name \"tr\";\nadd node No 1 at (0*m, 0*m, 0*m) with 3 dofs;\nadd node No 2 at (1*m, 0*m, 0*m) with 3 "
+        "dofs;\nadd material No 1 type uniaxial_steel01 yield_strength = 415*MPa elastic_modulus = 200*GPa "
+        "strain_hardening_ratio = -0.02 a1 = 0 a2 = 1 a3 = 0 a4 = 1;\nadd element No 1 type truss with nodes (1, 2) "
+        "use material No 1 cross_section = 0.01*m^2 mass_density = 0*kg/m^3;\nfix node No 1 dofs ux uy uz;\nfix "
+        "node No 2 dofs uy uz;\nnew loading stage \"pull\";\nadd load No 1 to node No 2 type linear Fx = 5000*kN;\n"
+        "define convergence test Absolute_Norm_Displacement_Increment tolerance = 1e-9 maximum_iterations = 50;\n"
+        "define algorithm Newton;\ndefine solver UMFPack;\ndefine load factor increment 0.1;\nsimulate 10 steps "
+        "using static algorithm;\nbye;\n");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.output.find("reached its equilibrium past a limit point"), std::string::npos) << run.output;
+    double from = 0.0, to = 0.0;
+    ASSERT_TRUE(limitBounds(run.output, from, to)) << run.output;
+    EXPECT_LT(from, 0.83);
+    EXPECT_GT(to, 0.83);
+}
+
 TEST(LimitLoad, DisplacementControlOnThePlateauNamesTheStepsStartAndTheImposedMotion) {
     const VeskRun run = runVesk(
         "limit_load_brick_displacement_control",
