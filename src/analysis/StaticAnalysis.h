@@ -329,10 +329,18 @@ private:
     // forces fell along an increment as it jumped): the warning
     // that the step passed a limit point of the model's path (its
     // equilibrium may lie on another branch), naming the step and the
-    // integrators that follow the path through it, and the evidence: a
-    // tangent past the run's first (tangentLost), else the forces falling
-    // along an increment of a step that jumped. Once a run.
-    void warnOfLimitPointPassed(double from, bool tangentLost);
+    // integrators that follow the path through it, and the evidence (a
+    // tangent past the run's first, the forces falling along an increment
+    // of a step that jumped, or the tangent at the state it reached). Once a
+    // run.
+    void warnOfLimitPointPassed(int step, double from, double to, const char* evidence);
+    // The last converged step of the run under load control: its number
+    // (0 where it has none, or it was a half of a step), and its load
+    // factors.
+    struct StepSpan {
+        int step = 0;
+        double from = 0.0, to = 0.0;
+    } previousStep;
     // The largest motion of a node in the step being solved (the norm of
     // its trial displacement less its committed one), and that of the last
     // converged step of load control with its increment: a step that moves

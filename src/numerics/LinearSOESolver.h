@@ -50,6 +50,14 @@ public:
         return referenceTaken && reference.symmetric &&
                (reference.negative > 0 || reference.determinant < 0 || reference.notPositiveDefinite);
     }
+    // A step begins: firstSinceMarkPastReference() tells whether the first
+    // factorisation after it (of the tangent at the state the step starts
+    // from) had lost definiteness against the reference.
+    void markStep() {
+        firstPending = true;
+        firstPast = false;
+    }
+    bool firstSinceMarkPastReference() const { return firstPast; }
     // Whether the last factorisation's matrix had lost definiteness against
     // the reference (false before any reference).
     bool lastPastReference() const { return lastPast; }
@@ -81,6 +89,10 @@ private:
         }
         lastPast = referenceTaken && lostAgainst(reference, signs);
         if (lastPast) ++pastReference;
+        if (firstPending) {
+            firstPending = false;
+            firstPast = lastPast;
+        }
     }
 
     static bool lostAgainst(const PivotSigns& before, const PivotSigns& now) {
@@ -93,6 +105,7 @@ private:
     long numFactorisations = 0;
     PivotSigns lastSigns, reference;
     bool referencePending = false, referenceTaken = false, lastPast = false;
+    bool firstPending = false, firstPast = false;
     long pastReference = 0;
 };
 

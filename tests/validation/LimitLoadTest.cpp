@@ -840,3 +840,54 @@ TEST(ToleranceBelowRoundOff, AReachableToleranceIsNotToldAsBelowRoundOff) {
         EXPECT_NE(run.output.find(c.told), std::string::npos) << run.output;
     }
 }
+
+TEST(PastThePeak, AStraightColumnPastItsBucklingLoadIsWarnedOfNamingTheStepThatPassedIt) {
+    // A straight cantilever of ten corotational beams, 3 m, EI = 1.6e7
+    // N m^2, under a load of its Euler load pi^2 EI / (4 L^2) = 4386.49 kN
+    // in steps of 0.05 (0.03): the tangent on its straight path loses its
+    // definiteness past load factor 1 (the ten elements' buckling load a
+    // little above Euler's). Each step converges on that path with the
+    // tangent of its start (its axial response is linear): the tangent the
+    // next step forms tells the step that passed the buckling load.
+    std::ostringstream column;
+    column << "model name \"c\";\nnew loading stage \"push\";\n";
+    for (int k = 0; k <= 10; ++k)
+        column << "add node No " << k + 1 << " at (0*m, 0*m, " << 0.3 * k << "*m) with 6 dofs;\n";
+    for (int k = 1; k <= 10; ++k)
+        column << "add element No " << k << " type beam_elastic_corotational with nodes (" << k << ", " << k + 1
+               << ") cross_section = 0.01*m^2 elastic_modulus = 200*GPa shear_modulus = 80*GPa torsion_Jx = "
+                  "3e-5*m^4 bending_Iy = 8e-5*m^4 bending_Iz = 8e-5*m^4 mass_density = 0*kg/m^3 xz_plane_vector = "
+                  "(1, 0, 0) joint_1_offset = (0*m, 0*m, 0*m) joint_2_offset = (0*m, 0*m, 0*m);\n";
+    column << "fix node No 1 dofs all;\nadd load No 1 to node No 11 type linear Fz = -4386.49*kN;\n";
+    const double euler = 3.14159265358979 * 3.14159265358979 * 200e9 * 8e-5 / (4 * 9.0);
+    ASSERT_NEAR(euler, 4386.49e3, 1.0);
+    struct Case {
+        const char* algorithm;
+        int steps;
+        double increment;
+        const char* named;
+    };
+    const Case cases[] = {{"Newton", 24, 0.05, "step 21 of 24, from load factor 1 to 1.05, "},
+                          {"Modified_Newton", 24, 0.05, "step 21 of 24, from load factor 1 to 1.05, "},
+                          {"Newton", 40, 0.03, "step 34 of 40, from load factor 0.99 to 1.02, "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.algorithm) + " " + std::to_string(c.increment));
+        std::string drive = loadControl(c.algorithm, c.steps, c.increment);
+        const std::string increments = "Absolute_Norm_Displacement_Increment tolerance = 1e-8";
+        drive.replace(drive.find(increments), increments.size(), "Absolute_Norm_Unbalanced_Force tolerance = 1e-3");
+        const VeskRun run = runVesk(std::string("buckling_column_") + c.algorithm + "_" + std::to_string(c.steps),
+                                    column.str() + drive + "bye;\n");
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(occurrences(run.output, limitPointWarning), 1) << run.output;
+        EXPECT_NE(run.output.find(std::string("Warning: the static run's ") + c.named + limitPointWarning),
+                  std::string::npos)
+            << run.output;
+    }
+    // Up to 0.95 of it, nothing is warned of.
+    std::string below = loadControl("Newton", 19, 0.05);
+    const std::string increments = "Absolute_Norm_Displacement_Increment tolerance = 1e-8";
+    below.replace(below.find(increments), increments.size(), "Absolute_Norm_Unbalanced_Force tolerance = 1e-3");
+    const VeskRun run = runVesk("buckling_column_below", column.str() + below + "bye;\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find(limitPointWarning), std::string::npos) << run.output;
+}
