@@ -942,7 +942,8 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                      "named above, which the model's initial stiffness holds: the model carries no more load there";
     else if (failed.pastPeak)
         std::cerr << ", and its iterations met states of the model past a peak of its path (named above): its load "
-                     "is past the most the model carries, and the model carries less beyond";
+                     "is past the most the model carries on its path, and no equilibrium lies near the last state "
+                     "(one on a far branch, past a snap, is one load control does not follow the path to)";
     std::cerr << ". The run ends at its last converged step, " << text.end
               << ", which the restart file below keeps. ";
     const char* iterations = failed.kind == StepFailure::iterations
