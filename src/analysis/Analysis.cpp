@@ -1229,7 +1229,11 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                      "strength, or it snaps through or buckles). Under load control the step asks for load factor "
                   << theDomain->getCurrentTime()
                   << ", past the most the model carries on its path, and no state near the last one balances it: a "
-                     "line search, more iterations or a looser tolerance do not find one.\n";
+                     "line search, more iterations or a looser tolerance do not find one"
+                  << (failed.kind == StepFailure::other
+                          ? ". Where a material point's update failed above, an increment of those iterations "
+                            "took it far out past the peak: that comes of the load, not of the point.\n"
+                          : ".\n");
     }
     // The first material point whose trial state tells the cause.
     constexpr int shown = 1;

@@ -370,6 +370,10 @@ TEST(PastThePeak, LoadControlPastASofteningPeakIsToldAsTheLimitUnderEveryAlgorit
             EXPECT_NEAR(to - from, a.step, 1e-9);
             EXPECT_NE(run.output.find("define static integrator displacement_control"), std::string::npos);
             EXPECT_NE(run.output.find("define static integrator arclength_control"), std::string::npos);
+            // A material point's failed update on the way is told as a
+            // symptom of the load.
+            if (run.output.find("the update failed at Gauss Point") != std::string::npos)
+                EXPECT_NE(run.output.find("that comes of the load, not of the point"), std::string::npos);
             // Nothing that cannot carry the load past its peak.
             for (const char* wrong : {"yield and unload in turn", "define algorithm NewtonLineSearch;",
                                       "Allow more iterations", "forms the tangent in every iteration",
