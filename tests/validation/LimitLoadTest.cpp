@@ -293,6 +293,32 @@ std::string concreteTruss(const std::string& drive) {
            drive + "bye;\n";
 }
 
+// A failed load-control run told as past a peak at load factor `limit`,
+// which lies between the load factors of the failed step it names (`step`
+// apart, where given), with displacement control as a way on.
+void expectToldPastThePeak(const VeskRun& run, double limit, double step = 0.0) {
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("past the most the model carries"), std::string::npos) << run.output;
+    double from = 0.0, to = 0.0;
+    ASSERT_TRUE(limitBounds(run.output, from, to)) << run.output;
+    EXPECT_LT(from, limit);
+    EXPECT_GT(to, limit);
+    if (step > 0.0) EXPECT_NEAR(to - from, step, 1e-9);
+    EXPECT_NE(run.output.find("define static integrator displacement_control"), std::string::npos);
+}
+
+// The brick's top tied to node 1, whose uz moves 0.2 mm a step under
+// displacement control for `steps` steps.
+std::string displacementControlOfTheTop(int steps) {
+    return "add constraint equal_dof with master node No 1 and slave node No 2 dof to constrain uz;\n"
+           "add constraint equal_dof with master node No 1 and slave node No 3 dof to constrain uz;\n"
+           "add constraint equal_dof with master node No 1 and slave node No 4 dof to constrain uz;\n"
+           "define convergence test Absolute_Norm_Displacement_Increment tolerance = 1e-10 maximum_iterations = "
+           "50;\ndefine algorithm Newton;\ndefine solver UMFPack;\ndefine static integrator displacement_control "
+           "using node No 1 dof uz increment 0.0002*m;\nsimulate " +
+           std::to_string(steps) + " steps using static algorithm;\n";
+}
+
 int occurrences(const std::string& text, const std::string& what) {
     int n = 0;
     for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -361,14 +387,7 @@ TEST(PastThePeak, LoadControlPastASofteningPeakIsToldAsTheLimitUnderEveryAlgorit
             SCOPED_TRACE(std::string(model.name) + " " + algorithm);
             const VeskRun run = runVesk(std::string("past_peak_") + model.name + "_" + std::string(algorithm).substr(0, 24),
                                         model.script(loadControl(algorithm, 10, 0.1)));
-            EXPECT_EQ(run.status, 1) << run.output;
-            EXPECT_NE(run.output.find("past the most the model carries"), std::string::npos) << run.output;
-            double from = 0.0, to = 0.0;
-            ASSERT_TRUE(limitBounds(run.output, from, to)) << run.output;
-            EXPECT_LT(from, model.limit);
-            EXPECT_GT(to, model.limit);
-            EXPECT_NEAR(to - from, a.step, 1e-9);
-            EXPECT_NE(run.output.find("define static integrator displacement_control"), std::string::npos);
+            expectToldPastThePeak(run, model.limit, a.step);
             EXPECT_NE(run.output.find("define static integrator arclength_control"), std::string::npos);
             // A material point's failed update on the way is told as a
             // symptom of the load.
@@ -480,13 +499,7 @@ TEST(PastThePeak, SofteningSoilsWhoseTangentIsNotSymmetricAreToldAsPastTheirPeak
             SCOPED_TRACE(std::string(model.name) + " " + algorithm);
             const VeskRun run = runVesk(std::string("past_peak_soil_") + model.name + "_" + algorithm,
                                         model.script(algorithm));
-            EXPECT_EQ(run.status, 1) << run.output;
-            EXPECT_NE(run.output.find("past the most the model carries"), std::string::npos) << run.output;
-            double from = 0.0, to = 0.0;
-            ASSERT_TRUE(limitBounds(run.output, from, to)) << run.output;
-            EXPECT_LT(from, model.limit);
-            EXPECT_GT(to, model.limit);
-            EXPECT_NE(run.output.find("define static integrator displacement_control"), std::string::npos);
+            expectToldPastThePeak(run, model.limit);
             for (const char* wrong : {"yield and unload in turn", "A line search", "Allow more iterations"})
                 EXPECT_EQ(run.output.find(wrong), std::string::npos) << wrong << "\n" << run.output;
         }
@@ -507,14 +520,7 @@ TEST(PastThePeak, DisplacementControlFollowsTheSofteningBranch) {
     // softening branch, the stress 200 kPa + E H / (E + H) x 4e-3.
     const VeskRun run = runVesk(
         "past_peak_brick_displacement_control",
-        softeningBrick("-5*MPa",
-                       "add constraint equal_dof with master node No 1 and slave node No 2 dof to constrain uz;\n"
-                       "add constraint equal_dof with master node No 1 and slave node No 3 dof to constrain uz;\n"
-                       "add constraint equal_dof with master node No 1 and slave node No 4 dof to constrain uz;\n"
-                       "define convergence test Absolute_Norm_Displacement_Increment tolerance = 1e-10 "
-                       "maximum_iterations = 50;\ndefine algorithm Newton;\ndefine solver UMFPack;\n"
-                       "define static integrator displacement_control using node No 1 dof uz increment 0.0002*m;\n"
-                       "simulate 30 steps using static algorithm;\n"));
+        softeningBrick("-5*MPa", displacementControlOfTheTop(30)));
     ASSERT_EQ(run.status, 0) << run.output;
     const StageResults r(run.resultFile("b", "pull"));
     ASSERT_TRUE(r.ok());
@@ -537,13 +543,7 @@ TEST(PastThePeak, LoadControlAfterAStageDownTheSofteningBranchIsToldAsBeganPastT
         const VeskRun run = runVesk(
             std::string("began_past_peak_") + algorithm,
             softeningBrick("-5*MPa",
-                           "add constraint equal_dof with master node No 1 and slave node No 2 dof to constrain uz;\n"
-                           "add constraint equal_dof with master node No 1 and slave node No 3 dof to constrain uz;\n"
-                           "add constraint equal_dof with master node No 1 and slave node No 4 dof to constrain uz;\n"
-                           "define convergence test Absolute_Norm_Displacement_Increment tolerance = 1e-10 "
-                           "maximum_iterations = 50;\ndefine algorithm Newton;\ndefine solver UMFPack;\n"
-                           "define static integrator displacement_control using node No 1 dof uz increment "
-                           "0.0002*m;\nsimulate 13 steps using static algorithm;\nnew loading stage \"more\";\n"
+                           displacementControlOfTheTop(13) + "new loading stage \"more\";\n"
                            "add load No 11 to node No 1 type linear Fz = 50*kN;\nadd load No 12 to node No 2 type "
                            "linear Fz = 50*kN;\nadd load No 13 to node No 3 type linear Fz = 50*kN;\nadd load No 14 "
                            "to node No 4 type linear Fz = 50*kN;\n" +
