@@ -899,7 +899,8 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                      "named above, which the model's initial stiffness holds: the model carries no more load there";
     else if (failed.pastPeak)
         std::cerr << ", and its iterations met states of the model past a peak of its path (named above): its load "
-                     "is past the most the model carries, and the model carries less beyond";
+                     "is past the most the model carries on its path, and no equilibrium lies near the last state "
+                     "(one on a far branch, past a snap, is one load control does not follow the path to)";
     std::cerr << ". The run ends at its last converged step, " << text.end
               << ", which the restart file below keeps. ";
     const char* iterations = failed.kind == StepFailure::iterations
@@ -919,6 +920,13 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
     } else if (failed.liftOff) {
         std::cerr << "Hold the body where its load lifts it off (a support, or an element that stiffens that DOF), "
                      "or keep its load pressing it onto the contact";
+    } else if (failed.startedPast && !failed.limit) {
+        std::cerr << "The run began past the most the model carries, at load factor " << theDomain->getCurrentTime()
+                  << " of its loads, where its tangent is already not positive definite: under load control no "
+                     "step takes it further. To follow the model along the branch where it carries less load, drive "
+                     "the run by displacement control (define static integrator displacement_control using node ... "
+                     "dof ... increment ...;) or by arc length (define static integrator arclength_control with "
+                     "arc_length = ... and alpha = ...;)";
     } else if (failed.pastPeak && !failed.limit && text.halves) {
         const double from = theDomain->getCurrentTime();
         std::cerr << "The most the model carries lies between load factor " << from << " and " << from + text.size
@@ -1025,12 +1033,23 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     // A static step of load control whose iterations formed a tangent that
     // is no longer positive definite (or whose last state has one), where
     // the run's first was: its load is past a peak of the model's path.
+    // So does a tangent whose increment did work against its unbalance of
+    // the other sign than the step's first (a tangent that is not
+    // symmetric, whose factorisation tells nothing of its definiteness).
     // An iteration along whose increment the model's forces fell tells the
     // same where the iterations kept their first tangent.
     bool forcesFell = false;
+    // A run whose first tangent was not positive definite began past a
+    // peak (an earlier stage took the model down a softening branch).
+    const bool startedPast = pastReferenceAtStepStart >= 0 && solver != nullptr && !indefiniteByMake &&
+                             solver->referenceNotPositiveDefinite();
     const auto pastPeak = [&] {
         if (pastReferenceAtStepStart < 0 || solver == nullptr) return false;
+        if (startedPast) return true;
         if (solver->factorisationsPastReference() > pastReferenceAtStepStart) return true;
+        if (indefiniteTangentsAtStepStart >= 0 &&
+            algorithm.getNumIndefiniteTangents() > indefiniteTangentsAtStepStart)
+            return true;
         checkTrialState();
         if (trialPastReference) return true;
         forcesFell = fallingSecantsAtStepStart >= 0 && algorithm.getNumFallingSecants() > fallingSecantsAtStepStart;
@@ -1072,15 +1091,29 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                                           (high[1] - low[1]) * (high[1] - low[1]) +
                                           (high[2] - low[2]) * (high[2] - low[2]));
             const double increment = soe->getX().Norm();
+            // Iterations past the most the model carries run out whatever
+            // the tolerance: that comes first.
+            failed.pastPeak = pastPeak();
+            // The least measure the iterations reached, and whether they
+            // grew without bound (the last far above the least and the
+            // first): a state that diverged carries no round-off of the
+            // model.
+            const Vector& norms = test->getNorms();
+            const int tests = std::min(test->getNumTests(), norms.size());
+            double least = std::numeric_limits<double>::infinity();
+            for (int k = 0; k < tests; ++k) least = std::min(least, norms(k));
+            const bool grew = tests > 1 && norms(tests - 1) > 1e3 * least && norms(tests - 1) > norms(0);
             // A tolerance two orders below the round-off of the test's
-            // measure is met by no iteration, whatever the algorithm.
+            // measure is met by no iteration, whatever the algorithm. The
+            // forces it is a difference of are those on the DOFs that enter
+            // the system (a support's load enters no unbalance).
             const auto* history = dynamic_cast<const HistoryConvergenceTest*>(test);
             const MeasureFloor floor =
-                measureFloor(*test, forceScales(*theDomain).forces, moved, soe->getNumEqn());
+                measureFloor(*test, forceScales(*theDomain, true).forces, moved, soe->getNumEqn());
             // A transient run's displacements may have grown without bound
             // (a time step past the stable one): their round-off is no
             // floor of a test that a user sets for the model.
-            failed.belowRoundOff = history != nullptr && floor.value > 0.0 &&
+            failed.belowRoundOff = !failed.pastPeak && !grew && history != nullptr && floor.value > 0.0 &&
                                    dynamic_cast<StaticIntegrator*>(&integrator) != nullptr &&
                                    history->getTolerance() < 1e-2 * floor.value;
             if (failed.belowRoundOff) {
@@ -1092,13 +1125,16 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
                     std::cerr << "from values of about " << floor.scale << floor.unit;
                 else
                     std::cerr << "as a ratio";
-                std::cerr << " to about " << floor.value << floor.unit << " (the precision of doubles, "
-                          << std::numeric_limits<double>::epsilon()
-                          << (floor.scale > 0.0 ? ", times them" : "")
-                          << "), and no iteration comes below that. Give a tolerance well above " << floor.value
-                          << floor.unit << ".\n";
+                std::cerr << " to about " << floor.value << floor.unit << " (an estimate: the precision of doubles, "
+                          << std::numeric_limits<double>::epsilon() << (floor.scale > 0.0 ? ", times them" : "")
+                          << ")";
+                // The estimate is no bound: an iteration may come below it.
+                if (least >= floor.value)
+                    std::cerr << ", and no iteration came below that";
+                else
+                    std::cerr << ", and the iterations came no lower than " << least << floor.unit;
+                std::cerr << ". Give a tolerance well above " << std::max(floor.value, least) << floor.unit << ".\n";
             } else if (increment > 1e-12 * std::max({moved, span, far})) {
-                failed.pastPeak = pastPeak();
                 if (!failed.pastPeak) reportStalledNewton(algorithm, *test, theDomain, farthest);
             } else if (increment > 0.0) {
                 // Elements that form their strains from the nodes' positions
@@ -1136,17 +1172,25 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
             failed.pastPeak = pastPeak();
         }
     }
+    failed.startedPast = failed.pastPeak && startedPast;
     if (failed.pastPeak && !failed.limit) {
         const KeptPrecision digits(std::cerr, 10);
-        std::cerr << (forcesFell ? "The model's resisting forces fell along an increment of the step's "
-                                   "iterations (a negative stiffness along it)"
-                                 : "The tangent stiffness at states the step's iterations reached is no longer "
-                                   "positive definite, as it was where the run began")
+        std::cerr << (startedPast ? "The tangent stiffness where the run began is not positive definite: the "
+                                    "model starts past a peak of its path (an earlier stage took it down a softening "
+                                    "branch)"
+                      : forcesFell ? "The model's resisting forces fell along an increment of the step's "
+                                     "iterations (a negative stiffness along it)"
+                                   : "The tangent stiffness at states the step's iterations reached is no longer "
+                                     "positive definite, as it was where the run began")
                   << ": the model carries less load as it moves on there (its material softens past its peak "
                      "strength, or it snaps through or buckles). Under load control the step asks for load factor "
                   << theDomain->getCurrentTime()
                   << ", past the most the model carries on its path, and no state near the last one balances it: a "
-                     "line search, more iterations or a looser tolerance do not find one.\n";
+                     "line search, more iterations or a looser tolerance do not find one"
+                  << (failed.kind == StepFailure::other
+                          ? ". Where a material point's update failed above, an increment of those iterations "
+                            "took it far out past the peak: that comes of the load, not of the point.\n"
+                          : ".\n");
     }
     // The first material point whose trial state tells the cause.
     constexpr int shown = 1;

@@ -16,6 +16,7 @@ VESK_REGISTER_TAG(EquiSolnAlgo, BFGS, 5);
 int BFGS::solveCurrentStep() {
     LinearSOE* soe = getLinearSOEptr();
     if (!readyToSolve(std::cerr)) return -5;
+    startSecants();
 
     const int n = soe->getNumEqn();
     Vector rPrev(n), rNew(n), dx(n), s(n), y(n), v(n), w(n), z(n);

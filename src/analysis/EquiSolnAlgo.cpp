@@ -195,6 +195,7 @@ void IteratingAlgo::record(RecordIO& r) {
 int NewtonRaphson::solveCurrentStep() {
     LinearSOE* soe = getLinearSOEptr();
     if (!readyToSolve(std::cerr)) return -5;
+    startSecants();
     if (formUnbalanceTimed() < 0) {
         reportFailure(std::cerr, kUnbalanceFailed);
         return -2;
@@ -215,6 +216,7 @@ int NewtonRaphson::solveCurrentStep() {
             reportSolveFailure(std::cerr);
             return -3;
         }
+        const double before = soe->getX() ^ soe->getB();
         if (updateTimed(soe->getX()) < 0) {
             reportFailure(std::cerr, kUpdateFailed);
             return -4;
@@ -225,6 +227,8 @@ int NewtonRaphson::solveCurrentStep() {
             outputIteration();
             return -3;
         }
+        noteSecantWork(before, soe->getX() ^ soe->getB());
+        noteTangentWork(before);
         result = theTest->test();
         outputIteration();
     } while (result == -1);
@@ -239,6 +243,7 @@ void NewtonRaphson::Print(std::ostream& s, int flag) {
 int ModifiedNewton::solveCurrentStep() {
     LinearSOE* soe = getLinearSOEptr();
     if (!readyToSolve(std::cerr)) return -5;
+    startSecants();
     if (formUnbalanceTimed() < 0) {
         reportFailure(std::cerr, kUnbalanceFailed);
         return -2;

@@ -1,6 +1,7 @@
 #ifndef VESK_ANALYSIS_EQUISOLNALGO_H
 #define VESK_ANALYSIS_EQUISOLNALGO_H
 
+#include <algorithm>
 #include <cmath>
 #include <iosfwd>
 #include <string>
@@ -66,20 +67,47 @@ public:
     IncrementalIntegrator* getAdjointIncrementalIntegratorPtr() const { return theAdjointIntegrator; }
     LinearSOE* getLinearSOEptr() const { return theSOE; }
 
-    // Iterations so far (of an algorithm that keeps a tangent over its
-    // iterations: modified Newton, BFGS) along whose increment dU the
-    // model's resisting forces fell: dU . (R_after - R_before) < 0, the
-    // secant stiffness along dU negative, as past a peak of the model's
-    // path (a material softening, a structure snapping through). One dot
-    // product of the increment and the unbalance before and after it.
+    // Iterations so far along whose increment dU the model's resisting
+    // forces fell: dU . (R_after - R_before) < 0, the secant stiffness along
+    // dU negative, as past a peak of the model's path (a material softening,
+    // a structure snapping through), or along a move of a line search. It
+    // tells that of an algorithm that forms no tangent in its iterations
+    // (modified Newton, BFGS), of a tangent whose definiteness tells nothing
+    // (an unsymmetric one), and of a line search that moves past the states
+    // whose tangent would. One dot product of the increment and the
+    // unbalance before and after it.
     long getNumFallingSecants() const { return fallingSecants; }
+    // Iterations so far whose increment dU = K^-1 B did work against its
+    // unbalance of the other sign than the step's first did: dU . K dU < 0,
+    // the tangent K (or its symmetric part, where it is not symmetric, whose
+    // factorisation tells nothing of its definiteness) no longer positive
+    // definite along dU, where it was at the step's first iteration.
+    long getNumIndefiniteTangents() const { return indefiniteTangents; }
 
 protected:
+    // A step's iterations begin: the work of their increments is held to
+    // the largest of the step's so far.
+    void startSecants() {
+        stepWork = 0.0;
+        firstTangentWork = 0.0;
+    }
     // Notes the secant work dU . (R_after - R_before) of an iteration,
     // from the work of its increment against the unbalance before it and
-    // after it (unbalances under one load: B = F - R).
+    // after it (unbalances under one load: B = F - R). A change below a
+    // round-off of the step's largest work (that of iterations whose
+    // unbalance is down to what the forces are computed to) tells nothing.
     void noteSecantWork(double before, double after) {
-        if (before - after < -1e-8 * (std::fabs(before) + std::fabs(after))) ++fallingSecants;
+        stepWork = std::max({stepWork, std::fabs(before), std::fabs(after)});
+        if (before - after < -std::max(1e-8 * (std::fabs(before) + std::fabs(after)), 1e-10 * stepWork))
+            ++fallingSecants;
+    }
+    // Notes the work dU . B of an increment dU that solved K dU = B with the
+    // tangent K (after noteSecantWork of the same increment).
+    void noteTangentWork(double work) {
+        if (firstTangentWork == 0.0)
+            firstTangentWork = work;
+        else if (firstTangentWork > 0.0 && work < -1e-10 * stepWork)
+            ++indefiniteTangents;
     }
 
     // The phases of an iteration under their named timers ("SOE_Form_K",
@@ -96,6 +124,9 @@ private:
     IncrementalIntegrator* theAdjointIntegrator = nullptr;
     LinearSOE* theSOE = nullptr;
     long fallingSecants = 0;
+    double stepWork = 0.0;
+    long indefiniteTangents = 0;
+    double firstTangentWork = 0.0;
 };
 
 // One solve per step, no convergence test.

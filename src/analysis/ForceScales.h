@@ -23,6 +23,9 @@ struct ForceScales {
     double roundOff() const;
 };
 
-ForceScales forceScales(Domain& domain);
+// With freeOnly, only the forces on DOFs that enter the system of equations
+// count (the loads on a support and an element's forces there enter no
+// unbalance).
+ForceScales forceScales(Domain& domain, bool freeOnly = false);
 
 #endif

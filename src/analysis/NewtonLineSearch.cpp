@@ -48,6 +48,7 @@ int LineSearch::newStep(LinearSOE& theSOE) {
 int LineSearch::search(double s0In, double s1In, LinearSOE& theSOE, IncrementalIntegrator& theIntegrator) {
     soe = &theSOE;
     integrator = &theIntegrator;
+    fell = 0.0;
     newStep(theSOE);
     dU = theSOE.getX();
     s0 = s0In;
@@ -77,8 +78,12 @@ int LineSearch::moveTo(double eta) {
         integrator->formUnbalance();
         return -2;
     }
-    applied = eta;
+    // s = dU . (R - F): along the move the resisting forces' work changed
+    // by (eta - applied) times the change of s.
+    const double before = s;
     s = -(dU ^ soe->getB());
+    fell = std::min(fell, (eta - applied) * (s - before));
+    applied = eta;
     r = std::fabs(s / s0);
     return 0;
 }
@@ -272,6 +277,7 @@ int NewtonLineSearch::solveCurrentStep() {
     IncrementalIntegrator* integrator = getIncrementalIntegratorPtr();
     LinearSOE* soe = getLinearSOEptr();
     if (!readyToSolve(std::cout)) return -5;
+    startSecants();
     if (formUnbalanceTimed() < 0) {
         reportFailure(std::cerr, kUnbalanceFailed);
         return -2;
@@ -302,6 +308,8 @@ int NewtonLineSearch::solveCurrentStep() {
             reportFailure(std::cout, kUnbalanceFailed);
             return -2;
         }
+        noteSecantWork(-s0, soe->getX() ^ soe->getB());
+        noteTangentWork(-s0);
 
         // Whether this iteration needs a search: asked of the copy of the
         // test, whose report stays off the console.
@@ -314,6 +322,7 @@ int NewtonLineSearch::solveCurrentStep() {
         if (accepted <= 0 && theLineSearch != nullptr) {
             const double s1 = -(soe->getX() ^ soe->getB());
             const int res = theLineSearch->search(s0, s1, *soe, *integrator);
+            if (theLineSearch->steepestFall() < 0.0) noteSecantWork(0.0, -theLineSearch->steepestFall());
             if (res < 0) {
                 reportFailure(std::cout, res == -1 ? "the elements could not be updated to a step of the line search"
                                                 : "the unbalanced forces at a step of the line search could not be formed");

@@ -34,6 +34,10 @@ public:
     // algorithm NewtonBisectionLineSearch"), or the search's own words where
     // no statement makes it.
     const char* getStatement() const { return statement; }
+    // The least secant work dU . (R_after - R_before) of the last search's
+    // moves (negative where the model's resisting forces fell along one of
+    // them; 0 where none did).
+    double steepestFall() const { return fell; }
 
 protected:
     // One search from the state set up by search(); 0 or the failed move's
@@ -64,6 +68,7 @@ protected:
 private:
     Vector work;
     Vector dU;
+    double fell = 0.0;
     LinearSOE* soe = nullptr;
     IncrementalIntegrator* integrator = nullptr;
 };

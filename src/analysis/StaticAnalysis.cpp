@@ -20,6 +20,7 @@
 #include "numerics/StopRequest.h"
 #include "domain/Domain.h"
 #include "domain/Node.h"
+#include "domain/Element.h"
 #include "domain/StepRefusal.h"
 #include "output/ResultOutput.h"
 #include "numerics/LinearSOE.h"
@@ -162,18 +163,16 @@ double StaticAnalysis::stepMotion() {
     return std::sqrt(most);
 }
 
-void StaticAnalysis::warnOfLimitPointPassed(double from) {
+void StaticAnalysis::warnOfLimitPointPassed(int step, double from, double to, const char* evidence) {
     limitPointTold = true;
-    const double to = getDomainPtr()->getCurrentTime();
     const std::streamsize kept = std::cout.precision(10);
-    std::cout << "Warning: the static run's step " << runStep << " of " << runStepCount << ", from load factor "
-              << from << " to " << to
-              << ", reached its equilibrium past a limit point of the model's path: the tangent stiffness its "
-                 "iterations formed was no longer positive definite, as it was where the run began (the model "
-                 "carries less load as it moves on there: it snaps through, buckles or softens). Load control "
-                 "holds the load factor of each step and does not follow the path through such a point: the step "
-                 "may have jumped past the states between to another branch of the path, and the most the model "
-                 "carries on its path lies near this step (load factor "
+    std::cout << "Warning: the static run's step " << step << " of " << runStepCount << ", from load factor "
+              << from << " to " << to << ", reached its equilibrium past a limit point of the model's path: "
+              << evidence
+              << " (the model carries less load as it moves on there: it snaps through, buckles or softens). Load "
+                 "control holds the load factor of each step and does not follow the path through such a point: the "
+                 "step may have jumped past the states between to another branch of the path, and the most the "
+                 "model carries on its path lies near this step (load factor "
               << from << " to " << to
               << "). The step's results and the run stand: the step reached an equilibrium at its load. To "
                  "follow the path through the limit point, drive the run by arc length (define static integrator "
@@ -236,7 +235,11 @@ int StaticAnalysis::analyze(int numSteps) {
     // multipliers or pore pressures, is held to its own).
     LinearSOESolver* solver = theSOE->getSolver();
     if (splitDepth == 0) {
+        indefiniteByMake = theConstraintHandler->makesIndefiniteSystem();
+        for (Element* element : theDomain->elementsInOrder())
+            indefiniteByMake = indefiniteByMake || element->porePressureDof() >= 0;
         limitPointTold = false;
+        previousStep = {};
         previousStepMotion = previousStepIncrement = 0.0;
         if (solver != nullptr) solver->takeNextAsReference();
     }
@@ -303,23 +306,53 @@ int StaticAnalysis::analyze(int numSteps) {
         }
 
         const long pastBefore = solver != nullptr ? solver->factorisationsPastReference() : 0;
+        if (solver != nullptr) solver->markStep();
         pastReferenceAtStepStart = loadControl != nullptr && solver != nullptr ? pastBefore : -1;
         fallingSecantsAtStepStart = loadControl != nullptr ? theAlgorithm->getNumFallingSecants() : -1;
+        indefiniteTangentsAtStepStart = loadControl != nullptr ? theAlgorithm->getNumIndefiniteTangents() : -1;
         res = step_timers::timed("SOE_Solution", [this] { return solveStep(*theAlgorithm); });
         if (res >= 0 && pastReferenceAtStepStart >= 0) {
-            // A tangent of the step's iterations past the run's first tells
-            // a limit point passed where the state the step reached has one
-            // too (its last factorisation, of the state before its last
-            // increment), or where the step moved the model far more for
-            // its load than the step before did: it jumped to another
-            // branch. Iterations that wandered through such tangents and
-            // came back to the branch they left pass no limit point.
+            // A tangent of the step's iterations past the run's first, or
+            // the model's forces falling along an increment of them (which
+            // tells it where the iterations form no tangent, modified
+            // Newton and BFGS, or a line search moved past the states whose
+            // tangent would), tells a limit point passed where the state
+            // the step reached has such a tangent too (its last
+            // factorisation, of the state before its last increment), or
+            // where the step moved the model far more for its load than the
+            // step before did: it jumped to another branch. Iterations that
+            // wandered through such states and came back to the branch they
+            // left pass no limit point.
             const double motion = stepMotion();
-            if (!limitPointTold && theTest != nullptr && solver->factorisationsPastReference() > pastBefore) {
+            const bool tangentLost = solver->factorisationsPastReference() > pastBefore;
+            const bool forcesFell = theAlgorithm->getNumFallingSecants() > fallingSecantsAtStepStart;
+            // The step's first factorisation, of the tangent at the state
+            // the step before reached, tells that that step passed the
+            // limit point (or a bifurcation) where its own iterations
+            // formed no tangent there (one iteration a step; modified
+            // Newton and BFGS).
+            if (!limitPointTold && theTest != nullptr && solver->firstSinceMarkPastReference() &&
+                previousStep.step > 0)
+                warnOfLimitPointPassed(previousStep.step, previousStep.from, previousStep.to,
+                                       "the tangent stiffness at the state it reached, which the next step formed, "
+                                       "was no longer positive definite, as it was where the run began");
+            if (!limitPointTold && theTest != nullptr && (tangentLost || forcesFell)) {
                 const bool jumped = !(previousStepMotion > 0.0 && previousStepIncrement > 0.0) ||
                                     motion > jumpRatio * previousStepMotion * increment / previousStepIncrement;
-                if (solver->lastPastReference() || jumped) warnOfLimitPointPassed(theDomain->getcommittedTime());
+                if (solver->lastPastReference() || jumped)
+                    warnOfLimitPointPassed(
+                        runStep, theDomain->getcommittedTime(), theDomain->getCurrentTime(),
+                        tangentLost ? "the tangent stiffness its iterations formed was no longer positive definite, "
+                                      "as it was where the run began"
+                        : previousStepMotion > 0.0
+                            ? "the model's resisting forces fell along an increment of its iterations (a negative "
+                              "stiffness along it), and the step moved the model far more for its load than the "
+                              "step before"
+                            : "the model's resisting forces fell along an increment of its iterations, a negative "
+                              "stiffness along it");
             }
+            // Steps of a run cut in halves are not numbered as the run's.
+            previousStep = {splitDepth == 0 ? runStep : 0, theDomain->getcommittedTime(), theDomain->getCurrentTime()};
             previousStepMotion = motion;
             previousStepIncrement = increment;
         }

@@ -85,6 +85,9 @@ protected:
         // material softens past its peak, or it snaps through or buckles):
         // the load asked is past the most the model carries on its path.
         bool pastPeak = false;
+        // Of those, whether the run began past that peak: its first
+        // tangent was not positive definite.
+        bool startedPast = false;
         // For a singular system: whether the DOF's node lost its contacts
         // to a load that lifts it off them (contact_watch::liftedOffAt).
         bool liftOff = false;
@@ -236,6 +239,14 @@ protected:
     // iteration along whose increment the model's forces fell tells the
     // same of an algorithm that forms no tangent in its iterations.
     long fallingSecantsAtStepStart = -1;
+    // And its tangents that lost their definiteness along their increment
+    // (getNumIndefiniteTangents), which tells it of a tangent that is not
+    // symmetric.
+    long indefiniteTangentsAtStepStart = -1;
+    // Whether the model's system is indefinite by its make (Lagrange
+    // multipliers, pore pressures), whose first tangent's definiteness
+    // tells nothing of a peak.
+    bool indefiniteByMake = false;
 
     // The domain's change stamp at the last rebuild; 0 makes the next run
     // rebuild.
@@ -314,11 +325,22 @@ private:
     // limit point (once a run).
     bool limitPointTold = false;
     // After a converged step of load control whose tangent, in its
-    // iterations, lost the definiteness of the run's first one: the warning
+    // iterations, lost the definiteness of the run's first one (or whose
+    // forces fell along an increment as it jumped): the warning
     // that the step passed a limit point of the model's path (its
     // equilibrium may lie on another branch), naming the step and the
-    // integrators that follow the path through it. Once a run.
-    void warnOfLimitPointPassed(double from);
+    // integrators that follow the path through it, and the evidence (a
+    // tangent past the run's first, the forces falling along an increment
+    // of a step that jumped, or the tangent at the state it reached). Once a
+    // run.
+    void warnOfLimitPointPassed(int step, double from, double to, const char* evidence);
+    // The last converged step of the run under load control: its number
+    // (0 where it has none, or it was a half of a step), and its load
+    // factors.
+    struct StepSpan {
+        int step = 0;
+        double from = 0.0, to = 0.0;
+    } previousStep;
     // The largest motion of a node in the step being solved (the norm of
     // its trial displacement less its committed one), and that of the last
     // converged step of load control with its increment: a step that moves

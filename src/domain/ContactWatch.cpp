@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <sstream>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "domain/Domain.h"
@@ -176,8 +178,14 @@ std::string openAt(Domain& domain, int node) {
     if (const LiftOff lift = liftedOffAt(domain, node); lift.contact != 0) {
         // The load itself takes the node away: no spring stiffness or
         // line search gives it a state of balance.
-        text << "The load on node " << node << " pulls it away from contact " << lift.contact << ", "
-             << lift.pull << " N along the contact's opening direction (" << lift.direction[0] << ", "
+        if (lift.bodyNodes > 1)
+            text << "The loads on the body of node " << node << " (its " << lift.bodyNodes
+                 << " nodes joined by elements other than contacts) pull it away from contact " << lift.contact
+                 << ", " << lift.pull << " N in all";
+        else
+            text << "The load on node " << node << " pulls it away from contact " << lift.contact << ", " << lift.pull
+                 << " N";
+        text << " along the contact's opening direction (" << lift.direction[0] << ", "
              << lift.direction[1] << ", " << lift.direction[2]
              << "): it lifts the body off, and once off nothing holds it there, so no state balances that load. "
                 "Hold the body where the load lifts it (a support, or an element that stiffens that DOF), or keep "
@@ -190,34 +198,68 @@ std::string openAt(Domain& domain, int node) {
 
 LiftOff liftedOffAt(Domain& domain, int node) {
     LiftOff found;
-    Node* at = domain.getNode(node);
-    if (at == nullptr) return found;
-    const Vector& load = at->getUnbalancedLoad();
-    std::vector<ContactLayout> layouts;
+    if (domain.getNode(node) == nullptr) return found;
+    // The body of the node: the nodes joined to it by elements other than
+    // contacts (a union of each element's nodes).
+    std::unordered_map<int, int> parent;
+    const auto root = [&](int tag) {
+        auto at = parent.try_emplace(tag, tag).first;
+        while (at->second != at->first) at = parent.find(at->second);
+        return at->first;
+    };
+    std::vector<std::pair<ContactWatch*, Element*>> contacts;
     for (Element* element : domain.elementsInOrder()) {
-        auto* contact = dynamic_cast<ContactWatch*>(element);
-        if (contact == nullptr) continue;
+        if (auto* contact = dynamic_cast<ContactWatch*>(element)) {
+            contacts.emplace_back(contact, element);
+            continue;
+        }
         const ID& nodes = element->getExternalNodes();
-        bool here = false;
-        for (int a = 0; a < nodes.size() && !here; ++a) here = nodes(a) == node;
-        if (!here) continue;
-        // A contact its iterations turned open and closed and back is told
-        // as a swing; one that holds (closed) holds the node.
-        if (!contact->open() || contact->stepSwings().openClosed >= 2) return {};
+        for (int a = 1; a < nodes.size(); ++a) {
+            const int one = root(nodes(0)), other = root(nodes(a));
+            if (one != other) parent[other] = one;
+        }
+    }
+    const int body = root(node);
+    // The loads on the body, in all.
+    double load[3] = {0.0, 0.0, 0.0};
+    found.bodyNodes = 0;
+    for (const auto& [tag, up] : parent) {
+        if (root(tag) != body) continue;
+        ++found.bodyNodes;
+        if (Node* at = domain.getNode(tag))
+            for (int c = 0; c < 3 && c < at->getUnbalancedLoad().size(); ++c) load[c] += at->getUnbalancedLoad()(c);
+    }
+    if (found.bodyNodes == 0) {
+        found.bodyNodes = 1;
+        const Vector& own = domain.getNode(node)->getUnbalancedLoad();
+        for (int c = 0; c < 3 && c < own.size(); ++c) load[c] = own(c);
+    }
+    std::vector<ContactLayout> layouts;
+    bool atNode = false;
+    for (const auto& [contact, element] : contacts) {
         layouts.clear();
         contact->layout(layouts);
         for (const ContactLayout& one : layouts) {
-            if (one.node1 != node && one.node2 != node) continue;
+            const bool second = one.node2 >= 0 && root(one.node2) == body;
+            const bool first = one.node1 >= 0 && root(one.node1) == body;
+            if (first == second) continue;
+            // A contact of the body its iterations turned open and closed
+            // and back is told as a swing; one that holds (closed) holds
+            // the body.
+            if (!contact->open() || contact->stepSwings().openClosed >= 2) return {};
             // The normal points from node 1's body towards node 2's: node 2
-            // leaves along it, node 1 against it.
-            const double sign = one.node2 == node ? 1.0 : -1.0;
+            // leaves along it, node 1 against it. Each contact of the body
+            // sees its load pull it away.
+            const double sign = second ? 1.0 : -1.0;
             double pull = 0.0;
-            for (int c = 0; c < 3 && c < load.size(); ++c) pull += sign * one.normal[c] * load(c);
+            for (int c = 0; c < 3; ++c) pull += sign * one.normal[c] * load[c];
             if (!(pull > 0.0)) return {};
-            if (found.contact == 0) {
+            const bool here = one.node1 == node || one.node2 == node;
+            if (found.contact == 0 || (here && !atNode)) {
+                atNode = here;
                 found.contact = one.tag != 0 ? one.tag : element->getTag();
                 found.pull = pull;
-                for (int c = 0; c < 3; ++c) found.direction[c] = sign * one.normal[c];
+                for (int c = 0; c < 3; ++c) found.direction[c] = sign * one.normal[c] + 0.0;  // no -0
             }
         }
     }

@@ -181,16 +181,20 @@ std::string slidingAt(Domain& domain, int node);
 // ". "); empty otherwise.
 std::string openAt(Domain& domain, int node);
 
-// Where every contact at `node` is open in its latest update, none turned
-// open and closed and back by the step's iterations, and the node's load
-// pulls it away from each of them (along the contact's normal from node 1's
-// body towards node 2's for its node 2, against it for its node 1): the
-// first contact, the load's component along its opening direction (N) and
-// that direction. The body is lifted off by its load. Contact 0 otherwise.
+// Where every contact of the body of `node` (the nodes joined to it by
+// elements other than contacts) is open in its latest update, none turned
+// open and closed and back by the step's iterations, and the loads on the
+// body in all pull it away from each of them (along the contact's normal
+// from node 1's body towards node 2's where the body holds its node 2,
+// against it where it holds its node 1): the contact at `node` (else the
+// first), the loads' component along its opening direction (N), that
+// direction and the body's count of nodes. The body is lifted off by its
+// load. Contact 0 otherwise.
 struct LiftOff {
     int contact = 0;
     double pull = 0.0;
     double direction[3] = {0.0, 0.0, 0.0};
+    int bodyNodes = 0;
 };
 LiftOff liftedOffAt(Domain& domain, int node);
 

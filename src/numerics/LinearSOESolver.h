@@ -42,6 +42,22 @@ public:
     // softening, a structure snapping through) or a bifurcation.
     void takeNextAsReference() { referencePending = true; }
     long factorisationsPastReference() const { return pastReference; }
+    // Whether the reference's matrix was symmetric and not positive
+    // definite (false before any reference): a run that began past a peak
+    // of the model's path (an earlier stage took it down a softening
+    // branch), where the system is not indefinite by its make.
+    bool referenceNotPositiveDefinite() const {
+        return referenceTaken && reference.symmetric &&
+               (reference.negative > 0 || reference.determinant < 0 || reference.notPositiveDefinite);
+    }
+    // A step begins: firstSinceMarkPastReference() tells whether the first
+    // factorisation after it (of the tangent at the state the step starts
+    // from) had lost definiteness against the reference.
+    void markStep() {
+        firstPending = true;
+        firstPast = false;
+    }
+    bool firstSinceMarkPastReference() const { return firstPast; }
     // Whether the last factorisation's matrix had lost definiteness against
     // the reference (false before any reference).
     bool lastPastReference() const { return lastPast; }
@@ -73,6 +89,10 @@ private:
         }
         lastPast = referenceTaken && lostAgainst(reference, signs);
         if (lastPast) ++pastReference;
+        if (firstPending) {
+            firstPending = false;
+            firstPast = lastPast;
+        }
     }
 
     static bool lostAgainst(const PivotSigns& before, const PivotSigns& now) {
@@ -85,6 +105,7 @@ private:
     long numFactorisations = 0;
     PivotSigns lastSigns, reference;
     bool referencePending = false, referenceTaken = false, lastPast = false;
+    bool firstPending = false, firstPast = false;
     long pastReference = 0;
 };
 

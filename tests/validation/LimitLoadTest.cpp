@@ -179,6 +179,29 @@ TEST(LimitLoad, APerfectlyPlasticTrussNamesItsElementAndTheLoadFactorsAroundItsL
     EXPECT_EQ(run.output.find("(a missing support)"), std::string::npos);
 }
 
+TEST(LimitLoad, ASofteningSteelTrussFailsPastItsPeakAndStandsOnNoStateItCannotTake) {
+    // A steel01 truss of 0.01 m^2 softening at b = -0.02 (yield 415 MPa)
+    // pulled by 5 MN: it carries at most 4.15 MN, the load factor 0.83, and
+    // softens to no stress past it; no step finds a state beyond (the
+    // compression line, extended, would carry tension far in compression).
+    const VeskRun run = runVesk(
+        "limit_load_softening_steel01",
+        "model name \"tr\";\nadd node No 1 at (0*m, 0*m, 0*m) with 3 dofs;\nadd node No 2 at (1*m, 0*m, 0*m) with 3 "
+        "dofs;\nadd material No 1 type uniaxial_steel01 yield_strength = 415*MPa elastic_modulus = 200*GPa "
+        "strain_hardening_ratio = -0.02 a1 = 0 a2 = 1 a3 = 0 a4 = 1;\nadd element No 1 type truss with nodes (1, 2) "
+        "use material No 1 cross_section = 0.01*m^2 mass_density = 0*kg/m^3;\nfix node No 1 dofs ux uy uz;\nfix "
+        "node No 2 dofs uy uz;\nnew loading stage \"pull\";\nadd load No 1 to node No 2 type linear Fx = 5000*kN;\n"
+        "define convergence test Absolute_Norm_Displacement_Increment tolerance = 1e-9 maximum_iterations = 50;\n"
+        "define algorithm Newton;\ndefine solver UMFPack;\ndefine load factor increment 0.1;\nsimulate 10 steps "
+        "using static algorithm;\nbye;\n");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.output.find("reached its equilibrium past a limit point"), std::string::npos) << run.output;
+    double from = 0.0, to = 0.0;
+    ASSERT_TRUE(limitBounds(run.output, from, to)) << run.output;
+    EXPECT_LT(from, 0.83);
+    EXPECT_GT(to, 0.83);
+}
+
 TEST(LimitLoad, DisplacementControlOnThePlateauNamesTheStepsStartAndTheImposedMotion) {
     const VeskRun run = runVesk(
         "limit_load_brick_displacement_control",
@@ -270,6 +293,32 @@ std::string concreteTruss(const std::string& drive) {
            drive + "bye;\n";
 }
 
+// A failed load-control run told as past a peak at load factor `limit`,
+// which lies between the load factors of the failed step it names (`step`
+// apart, where given), with displacement control as a way on.
+void expectToldPastThePeak(const VeskRun& run, double limit, double step = 0.0) {
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("past the most the model carries"), std::string::npos) << run.output;
+    double from = 0.0, to = 0.0;
+    ASSERT_TRUE(limitBounds(run.output, from, to)) << run.output;
+    EXPECT_LT(from, limit);
+    EXPECT_GT(to, limit);
+    if (step > 0.0) EXPECT_NEAR(to - from, step, 1e-9);
+    EXPECT_NE(run.output.find("define static integrator displacement_control"), std::string::npos);
+}
+
+// The brick's top tied to node 1, whose uz moves 0.2 mm a step under
+// displacement control for `steps` steps.
+std::string displacementControlOfTheTop(int steps) {
+    return "add constraint equal_dof with master node No 1 and slave node No 2 dof to constrain uz;\n"
+           "add constraint equal_dof with master node No 1 and slave node No 3 dof to constrain uz;\n"
+           "add constraint equal_dof with master node No 1 and slave node No 4 dof to constrain uz;\n"
+           "define convergence test Absolute_Norm_Displacement_Increment tolerance = 1e-10 maximum_iterations = "
+           "50;\ndefine algorithm Newton;\ndefine solver UMFPack;\ndefine static integrator displacement_control "
+           "using node No 1 dof uz increment 0.0002*m;\nsimulate " +
+           std::to_string(steps) + " steps using static algorithm;\n";
+}
+
 int occurrences(const std::string& text, const std::string& what) {
     int n = 0;
     for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -338,19 +387,120 @@ TEST(PastThePeak, LoadControlPastASofteningPeakIsToldAsTheLimitUnderEveryAlgorit
             SCOPED_TRACE(std::string(model.name) + " " + algorithm);
             const VeskRun run = runVesk(std::string("past_peak_") + model.name + "_" + std::string(algorithm).substr(0, 24),
                                         model.script(loadControl(algorithm, 10, 0.1)));
-            EXPECT_EQ(run.status, 1) << run.output;
-            EXPECT_NE(run.output.find("past the most the model carries"), std::string::npos) << run.output;
-            double from = 0.0, to = 0.0;
-            ASSERT_TRUE(limitBounds(run.output, from, to)) << run.output;
-            EXPECT_LT(from, model.limit);
-            EXPECT_GT(to, model.limit);
-            EXPECT_NEAR(to - from, a.step, 1e-9);
-            EXPECT_NE(run.output.find("define static integrator displacement_control"), std::string::npos);
+            expectToldPastThePeak(run, model.limit, a.step);
             EXPECT_NE(run.output.find("define static integrator arclength_control"), std::string::npos);
+            // A material point's failed update on the way is told as a
+            // symptom of the load.
+            if (run.output.find("the update failed at Gauss Point") != std::string::npos)
+                EXPECT_NE(run.output.find("that comes of the load, not of the point"), std::string::npos);
             // Nothing that cannot carry the load past its peak.
             for (const char* wrong : {"yield and unload in turn", "define algorithm NewtonLineSearch;",
                                       "Allow more iterations", "forms the tangent in every iteration",
                                       "(the lines above say why)."})
+                EXPECT_EQ(run.output.find(wrong), std::string::npos) << wrong << "\n" << run.output;
+        }
+}
+
+namespace {
+
+// The u-p brick's fluid: a drained sand's (its top held at p = 0).
+const char* const upBrick =
+    " porosity = 0.4 alpha = 1 rho_s = 2650*kg/m^3 rho_f = 1000*kg/m^3 k_x = 1e-9*m^3*s/kg k_y = 1e-9*m^3*s/kg "
+    "k_z = 1e-9*m^3*s/kg K_s = 36*GPa K_f = 2.2*GPa";
+
+// Soils past their peak under load control: their tangents are not
+// symmetric, and the factorisation tells nothing of their definiteness.
+// The brick of brickNodes on rollers, of material `material` (3 or 4 DOFs a
+// node), `stages` after the element.
+std::string soilBrick(const std::string& material, const char* element, int dofs, const std::string& stages) {
+    std::string nodes = brickNodes;
+    for (auto at = nodes.find("3 dofs"); dofs != 3 && at != std::string::npos; at = nodes.find("3 dofs", at))
+        nodes.replace(at, 1, std::to_string(dofs));
+    return std::string("model name \"soil\";\n") + nodes + material + "add element No 1 type " + element +
+           " with nodes (1, 2, 3, 4, 5, 6, 7, 8) use material No 1" + (dofs == 4 ? upBrick : "") +
+           ";\nfix node No 5 dofs ux uy uz;\nfix node No 6 dofs uy uz;\nfix node No 7 dofs uz;\nfix node No 8 dofs ux "
+           "uz;\n" + (dofs == 4 ? "fix node No 1 dofs p;\nfix node No 2 dofs p;\nfix node No 3 dofs p;\nfix node No 4 "
+                                  "dofs p;\n" : "") +
+           "define NDMaterial constitutive integration algorithm Backward_Euler yield_function_relative_tolerance = "
+           "1e-10 stress_relative_tolerance = 1e-10 maximum_iterations = 100;\n" + stages + "bye;\n";
+}
+
+// A stage that presses each face of the brick by `all` kPa (a cell
+// pressure, the nodes' shares on both faces of each direction), or its top
+// (nodes 1 to 4) by `top` kPa; its loads numbered from `first`.
+std::string faceLoads(const char* stage, int first, double all, double top) {
+    const int at[9][3] = {{}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    std::ostringstream s;
+    s << "new loading stage \"" << stage << "\";\n";
+    int k = first;
+    for (int n = 1; n <= 8; ++n)
+        for (int d = 0; d < 3; ++d) {
+            const double f = all != 0.0 ? (at[n][d] == 1 ? -all : all) / 4 : (d == 2 && at[n][2] == 1 ? -top / 4 : 0.0);
+            if (f != 0.0) s << "add load No " << k++ << " to node No " << n << " type linear F" << "xyz"[d] << " = " << f << "*kN;\n";
+        }
+    return s.str();
+}
+
+}  // namespace
+
+TEST(PastThePeak, SofteningSoilsWhoseTangentIsNotSymmetricAreToldAsPastTheirPeak) {
+    // Drucker-Prager (q = k p, k = 0.8) softening at -50 Pa after 100 kPa
+    // of confinement, pushed by 150 kPa: p = 100 kPa + q / 3 meets it at
+    // q = 0.8 x 100 / (1 - 0.8 / 3) kPa. Cam-Clay overconsolidated (p0 =
+    // 400 kPa, M = 1.2) under a 50 kPa cell, pushed by 266.4 kPa: its
+    // ellipse q^2 = M^2 p (p0 - p) on p = 50 kPa + q / 3 is its peak, on
+    // the dry side (p < p0 / 2), past which it softens. The u-p brick of the
+    // von Mises material of H = -5 MPa, drained at its top, under 300 kPa:
+    // 200 kPa, 2/3 of it.
+    const double dp = 0.8 * 100.0 / (1.0 - 0.8 / 3.0) / 150.0;
+    double low = 0.0, high = 400e3;  // q of the Cam-Clay peak, by bisection
+    for (int k = 0; k < 100; ++k) {
+        const double q = 0.5 * (low + high), p = 50e3 + q / 3;
+        (q * q < 1.44 * p * (400e3 - p) ? low : high) = q;
+    }
+    const double camClay = low / 266.4e3;
+    const std::string dpMaterial =
+        "add material No 1 type DruckerPrager mass_density = 0*kg/m^3 elastic_modulus = 100*MPa poisson_ratio = 0.3 "
+        "druckerprager_k = 0.8 kinematic_hardening_rate = 0*Pa isotropic_hardening_rate = -50*Pa "
+        "initial_confining_stress = 100*kPa;\n";
+    const std::string camClayMaterial =
+        "add material No 1 type CamClay mass_density = 0*kg/m^3 M = 1.2 lambda = 0.2 kappa = 0.04 e0 = 1.9 p0 = "
+        "400*kPa poisson_ratio = 0.3 initial_confining_stress = 50*kPa;\n";
+    const std::string vonMisesSoft =
+        "add material No 1 type VonMises mass_density = 0*kg/m^3 elastic_modulus = 100*MPa poisson_ratio = 0.3 "
+        "von_mises_radius = 200*kPa kinematic_hardening_rate = 0*Pa isotropic_hardening_rate = -5*MPa;\n";
+    struct Model {
+        const char* name;
+        double limit;
+        std::string (*script)(const std::string& algorithm);
+    };
+    static std::string dpM, ccM, vmM;
+    dpM = dpMaterial, ccM = camClayMaterial, vmM = vonMisesSoft;
+    const Model models[] = {
+        {"drucker_prager", dp,
+         [](const std::string& a) {
+             return soilBrick(dpM, "8NodeBrick", 3,
+                              faceLoads("confine", 100, 100, 0) + loadControl(a, 1, 1) +
+                                  faceLoads("shear", 1, 0, 150) + loadControl(a, 10, 0.1));
+         }},
+        {"cam_clay", camClay,
+         [](const std::string& a) {
+             return soilBrick(ccM, "8NodeBrick", 3,
+                              faceLoads("confine", 100, 50, 0) + loadControl(a, 1, 1) +
+                                  faceLoads("shear", 1, 0, 266.4) + loadControl(a, 20, 0.05));
+         }},
+        {"u_p_von_mises", 2.0 / 3.0,
+         [](const std::string& a) {
+             return soilBrick(vmM, "8NodeBrick_up", 4, faceLoads("shear", 1, 0, 300) + loadControl(a, 10, 0.1));
+         }},
+    };
+    for (const Model& model : models)
+        for (const char* algorithm : {"Newton", "NewtonLineSearch", "NewtonBisectionLineSearch"}) {
+            SCOPED_TRACE(std::string(model.name) + " " + algorithm);
+            const VeskRun run = runVesk(std::string("past_peak_soil_") + model.name + "_" + algorithm,
+                                        model.script(algorithm));
+            expectToldPastThePeak(run, model.limit);
+            for (const char* wrong : {"yield and unload in turn", "A line search", "Allow more iterations"})
                 EXPECT_EQ(run.output.find(wrong), std::string::npos) << wrong << "\n" << run.output;
         }
 }
@@ -370,14 +520,7 @@ TEST(PastThePeak, DisplacementControlFollowsTheSofteningBranch) {
     // softening branch, the stress 200 kPa + E H / (E + H) x 4e-3.
     const VeskRun run = runVesk(
         "past_peak_brick_displacement_control",
-        softeningBrick("-5*MPa",
-                       "add constraint equal_dof with master node No 1 and slave node No 2 dof to constrain uz;\n"
-                       "add constraint equal_dof with master node No 1 and slave node No 3 dof to constrain uz;\n"
-                       "add constraint equal_dof with master node No 1 and slave node No 4 dof to constrain uz;\n"
-                       "define convergence test Absolute_Norm_Displacement_Increment tolerance = 1e-10 "
-                       "maximum_iterations = 50;\ndefine algorithm Newton;\ndefine solver UMFPack;\n"
-                       "define static integrator displacement_control using node No 1 dof uz increment 0.0002*m;\n"
-                       "simulate 30 steps using static algorithm;\n"));
+        softeningBrick("-5*MPa", displacementControlOfTheTop(30)));
     ASSERT_EQ(run.status, 0) << run.output;
     const StageResults r(run.resultFile("b", "pull"));
     ASSERT_TRUE(r.ok());
@@ -388,6 +531,30 @@ TEST(PastThePeak, DisplacementControlFollowsTheSofteningBranch) {
     EXPECT_NEAR(r.times()[30], softened / 300e3, 1e-6);
     EXPECT_LT(r.times()[30], r.times()[20]);
     EXPECT_EQ(run.output.find(limitPointWarning), std::string::npos) << run.output;
+}
+
+TEST(PastThePeak, LoadControlAfterAStageDownTheSofteningBranchIsToldAsBeganPastThePeak) {
+    // Displacement control takes the brick 2.6 mm, past its yield strain of
+    // 2e-3, down the softening branch; the next stage asks for more load
+    // under load control, from a state whose tangent is already not
+    // positive definite.
+    for (const char* algorithm : {"Newton", "Modified_Newton", "BFGS"}) {
+        SCOPED_TRACE(algorithm);
+        const VeskRun run = runVesk(
+            std::string("began_past_peak_") + algorithm,
+            softeningBrick("-5*MPa",
+                           displacementControlOfTheTop(13) + "new loading stage \"more\";\n"
+                           "add load No 11 to node No 1 type linear Fz = 50*kN;\nadd load No 12 to node No 2 type "
+                           "linear Fz = 50*kN;\nadd load No 13 to node No 3 type linear Fz = 50*kN;\nadd load No 14 "
+                           "to node No 4 type linear Fz = 50*kN;\n" +
+                               loadControl(algorithm, 10, 0.1)));
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find("The run began past the most the model carries, at load factor 0 of its loads"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("define static integrator displacement_control"), std::string::npos);
+        EXPECT_EQ(run.output.find("Take a smaller load factor increment"), std::string::npos) << run.output;
+    }
 }
 
 TEST(PastThePeak, ALoadControlledStepThroughTheArchsLimitIsWarnedOfOnceAndStands) {
@@ -418,6 +585,78 @@ TEST(PastThePeak, ALoadControlledStepThroughTheArchsLimitIsWarnedOfOnceAndStands
     ASSERT_TRUE(r.ok());
     // The bars' bending (I = 1e-9 m^4) adds nothing that shows.
     EXPECT_NEAR(-r.displacement(2, 2, 10), low, 1e-3 * low);
+}
+
+// A concrete02 bar (30 MPa, crushing to 6 MPa at 0.006, 3 MPa in tension
+// softening at 1.5 GPa; 0.01 m^2, 1 m) beside an elastic bar of 200 GPa and
+// `steel` m^2, pushed or pulled by `load` at node 2.
+std::string concreteBeside(const char* steel, const char* load, const std::string& drive) {
+    return std::string("model name \"p\";\nadd node No 1 at (0*m, 0*m, 0*m) with 3 dofs;\nadd node No 2 at (1*m, 0*m, "
+                       "0*m) with 3 dofs;\nadd material No 1 type uniaxial_concrete02 compressive_strength = -30*MPa "
+                       "strain_at_compressive_strength = -0.002 crushing_strength = -6*MPa "
+                       "strain_at_crushing_strength = -0.006 lambda = 0.1 tensile_strength = 3*MPa "
+                       "tension_softening_stiffness = 1.5*GPa;\nadd material No 2 type uniaxial_elastic "
+                       "elastic_modulus = 200*GPa viscoelastic_modulus = 0*Pa*s;\nadd element No 1 type truss with "
+                       "nodes (1, 2) use material No 1 cross_section = 0.01*m^2 mass_density = 0*kg/m^3;\nadd "
+                       "element No 2 type truss with nodes (1, 2) use material No 2 cross_section = ") +
+           steel +
+           "*m^2 mass_density = 0*kg/m^3;\nfix node No 1 dofs ux uy uz;\nfix node No 2 dofs uy uz;\nnew loading "
+           "stage \"s\";\nadd load No 1 to node No 2 type linear Fx = " +
+           load + ";\n" + drive + "bye;\n";
+}
+
+TEST(PastThePeak, AStepThatJumpsPastALimitIsWarnedOfUnderTheAlgorithmsThatFormNoTangentThere) {
+    // Modified Newton and BFGS keep the step's first tangent, and the
+    // bisection search moves past the states whose tangent is not positive
+    // definite: the forces falling along an increment tell the limit.
+    // Each step lands on the far branch, whose displacement the hand gives.
+    const auto archFar = [](double load) {
+        double low = 2 * h, high = 4 * h;
+        for (int k = 0; k < 100; ++k) {
+            const double mid = 0.5 * (low + high);
+            (archLoad(mid) < load ? low : high) = mid;
+        }
+        return -low;
+    };
+    struct Case {
+        const char* name;
+        std::string script;
+        const char* model;
+        int node, dof, step;  // the displacement checked, after `step`
+        double far;           // its hand value on the far branch
+        const char* warning;  // the step named
+    };
+    const std::string archLoadLine = "add load No 1 to node No 2 type linear Fz = -200*kN;\n";
+    const Case cases[] = {
+        {"arch_BFGS", arch(archLoadLine + loadControl("BFGS", 4, 0.25)), "a", 2, 2, 2, archFar(100e3),
+         "step 2 of 4, from load factor 0.25 to 0.5, "},
+        {"arch_modified", arch(archLoadLine + loadControl("Modified_Newton", 1, 0.6)), "a", 2, 2, 1, archFar(120e3),
+         "step 1 of 1, from load factor 0 to 0.6, "},
+        {"arch_bisection", arch(archLoadLine + loadControl("NewtonBisectionLineSearch", 20, 0.05)), "a", 2, 2, 10,
+         archFar(100e3), "step 10 of 20, from load factor 0.45 to 0.5, "},
+        // The concrete crushes at 300 kN + 40 kN of the steel: at 350 kN it
+        // holds its 6 MPa x 0.01 m^2 and the steel (20 MN/m) the rest.
+        {"crushing_BFGS", concreteBeside("1e-4", "-500*kN", loadControl("BFGS", 10, 0.1)), "p", 2, 0, 7,
+         -(350e3 - 60e3) / 20e6, "step 7 of 10, from load factor 0.6 to 0.7, "},
+        // The tie cracks at 31 kN and softens faster than its steel
+        // (10 MN/m) stiffens: at 32 kN the concrete is open, the steel
+        // carries it all.
+        {"cracking_BFGS", concreteBeside("5e-5", "40*kN", loadControl("BFGS", 10, 0.1)), "p", 2, 0, 8, 32e3 / 10e6,
+         "step 8 of 10, from load factor 0.7 to 0.8, "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VeskRun run = runVesk(std::string("past_limit_jump_") + c.name, c.script);
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(occurrences(run.output, limitPointWarning), 1) << run.output;
+        EXPECT_NE(run.output.find(std::string("Warning: the static run's ") + c.warning + limitPointWarning),
+                  std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("resisting forces fell along an increment"), std::string::npos);
+        const StageResults r(run.resultFile(c.model, std::string(c.model) == "a" ? "push" : "s"));
+        ASSERT_TRUE(r.ok());
+        EXPECT_NEAR(r.displacement(c.node, c.dof, c.step), c.far, 2e-3 * std::fabs(c.far));
+    }
 }
 
 TEST(PastThePeak, TheProfileSolverStopsAtTheArchsLimitAndTellsIt) {
@@ -458,6 +697,10 @@ TEST(PastThePeak, RunsThatPassNoLimitPointUnderLoadControlAreNotWarned) {
         // a step (its first tangent the elastic one): a slow convergence,
         // no peak.
         {"brick_hardening_modified", softeningBrick("10*MPa", loadControl("Modified_Newton", 10, 0.2)), 1},
+        // A cracking tie whose steel (20 MN/m) stiffens faster than the
+        // concrete softens (15 MN/m): its path rises on through the crack.
+        {"tie_stiff_steel_BFGS", concreteBeside("1e-4", "40*kN", loadControl("BFGS", 10, 0.1))},
+        {"tie_stiff_steel_bisection", concreteBeside("1e-4", "40*kN", loadControl("NewtonBisectionLineSearch", 10, 0.1))},
         // The arch struck by 200 kN in a transient run: its apex mass
         // carries it through the snap, a motion, not a static path.
         {"arch_transient",
@@ -479,8 +722,9 @@ TEST(PastThePeak, RunsThatPassNoLimitPointUnderLoadControlAreNotWarned) {
 TEST(ToleranceBelowRoundOff, EveryConvergenceTestNamesTheRoundOffItsMeasureIsComputedTo) {
     // An elastic brick under 1e6 N (250 kN at each top node), every test
     // asked for far less than the round-off of what it measures: the
-    // unbalance of forces of 7.07e5 N (the element's eight nodal forces of
-    // 250 kN), the increments of displacements of 2.2 cm, the ratios of
+    // unbalance of forces of 5e5 N (the element's four nodal forces of
+    // 250 kN on the free top nodes; its forces on the supports enter no
+    // unbalance), the increments of displacements of 2.2 cm, the ratios of
     // those to their first values. No iteration meets them; the failure
     // names the tolerance and that round-off, not more iterations.
     struct Case {
@@ -488,7 +732,7 @@ TEST(ToleranceBelowRoundOff, EveryConvergenceTestNamesTheRoundOffItsMeasureIsCom
         const char* floor;  // the round-off named, where checked by hand
     };
     const Case cases[] = {
-        {"Absolute_Norm_Unbalanced_Force tolerance = 1e-30 maximum_iterations = 10", "to about 1.57e-10 N"},
+        {"Absolute_Norm_Unbalanced_Force tolerance = 1e-30 maximum_iterations = 10", "to about 1.11e-10 N"},
         {"Average_Norm_Unbalanced_Force tolerance = 1e-30 maximum_iterations = 10", nullptr},
         {"Absolute_Norm_Displacement_Increment tolerance = 1e-40 maximum_iterations = 10", nullptr},
         {"Average_Norm_Displacement_Increment tolerance = 1e-40 maximum_iterations = 10", nullptr},
@@ -523,6 +767,17 @@ TEST(ToleranceBelowRoundOff, EveryConvergenceTestNamesTheRoundOffItsMeasureIsCom
                   std::string::npos);
         EXPECT_EQ(run.output.find("Allow more iterations"), std::string::npos);
         EXPECT_EQ(run.output.find("stalled"), std::string::npos);
+        // The round-off is an estimate: where an iteration's unbalance came
+        // below it, the line says how low, not that none did.
+        if (std::string(c.statement).rfind("Absolute_Norm_Unbalanced_Force", 0) == 0) {
+            double least = 1e300;
+            const std::string key = "Absolute Norm deltaF: ";
+            for (auto at = run.output.find(key); at != std::string::npos; at = run.output.find(key, at + 1))
+                least = std::min(least, std::stod(run.output.substr(at + key.size())));
+            if (least < 1.11e-10)
+                EXPECT_EQ(run.output.find("no iteration came below"), std::string::npos) << run.output;
+            EXPECT_EQ(run.output.find("no iteration comes below"), std::string::npos) << run.output;
+        }
     }
     // A tolerance within reach that the iterations did not meet in one
     // iteration is no round-off.
@@ -543,4 +798,100 @@ TEST(ToleranceBelowRoundOff, EveryConvergenceTestNamesTheRoundOffItsMeasureIsCom
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_EQ(run.output.find("is below what the arithmetic can reach"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Allow more iterations"), std::string::npos) << run.output;
+}
+
+TEST(ToleranceBelowRoundOff, AReachableToleranceIsNotToldAsBelowRoundOff) {
+    struct Case {
+        const char* name;
+        std::string script;
+        const char* told;  // the cause the failure names instead
+    };
+    // The hardening brick with a load of 1e12 N on a supported DOF, which
+    // enters no unbalance: its forces (400 kN on the free DOFs) have a
+    // round-off of 1e-10 N, below the test's 1e-9 N, which one iteration
+    // does not reach in the step the brick yields in.
+    std::string supported = std::string("model name \"h\";\n") + brickNodes +
+                            "add material No 1 type VonMises mass_density = 0*kg/m^3 elastic_modulus = 100*MPa "
+                            "poisson_ratio = 0.3 von_mises_radius = 200*kPa kinematic_hardening_rate = 0*Pa "
+                            "isotropic_hardening_rate = 10*MPa;\nadd element No 1 type 8NodeBrick with nodes (1, 2, "
+                            "3, 4, 5, 6, 7, 8) use material No 1;\nfix node No 5 dofs ux uy uz;\nfix node No 6 dofs "
+                            "uy uz;\nfix node No 7 dofs uz;\nfix node No 8 dofs ux uz;\n" +
+                            plasticIntegration + "new loading stage \"s\";\n";
+    for (int n = 1; n <= 4; ++n)
+        supported += "add load No " + std::to_string(n) + " to node No " + std::to_string(n) +
+                     " type linear Fz = 100*kN;\n";
+    supported += "add load No 9 to node No 5 type linear Fz = 1e12*N;\ndefine convergence test "
+                 "Absolute_Norm_Unbalanced_Force tolerance = 1e-9 maximum_iterations = 1;\ndefine algorithm Newton;\n"
+                 "define solver UMFPack;\ndefine load factor increment 0.5;\nsimulate 2 steps using static "
+                 "algorithm;\nbye;\n";
+    // The arch under modified Newton past its limit, asked for 1e-3 N
+    // against forces of 1e5 N: its iterations grow without bound, and the
+    // round-off of the state they reached is no floor of the test.
+    std::string diverged = "add load No 1 to node No 2 type linear Fz = -200*kN;\n" +
+                           loadControl("Modified_Newton", 20, 0.05);
+    const std::string increments = "Absolute_Norm_Displacement_Increment tolerance = 1e-8";
+    diverged.replace(diverged.find(increments), increments.size(), "Absolute_Norm_Unbalanced_Force tolerance = 1e-3");
+    const Case cases[] = {
+        {"load_on_a_support", supported, "Allow more iterations"},
+        {"diverged_past_the_limit", arch(diverged), "past the most the model carries"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VeskRun run = runVesk(std::string("tolerance_reachable_") + c.name, c.script);
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_EQ(run.output.find("below what the arithmetic can reach"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("below the round-off"), std::string::npos);
+        EXPECT_NE(run.output.find(c.told), std::string::npos) << run.output;
+    }
+}
+
+TEST(PastThePeak, AStraightColumnPastItsBucklingLoadIsWarnedOfNamingTheStepThatPassedIt) {
+    // A straight cantilever of ten corotational beams, 3 m, EI = 1.6e7
+    // N m^2, under a load of its Euler load pi^2 EI / (4 L^2) = 4386.49 kN
+    // in steps of 0.05 (0.03): the tangent on its straight path loses its
+    // definiteness past load factor 1 (the ten elements' buckling load a
+    // little above Euler's). Each step converges on that path with the
+    // tangent of its start (its axial response is linear): the tangent the
+    // next step forms tells the step that passed the buckling load.
+    std::ostringstream column;
+    column << "model name \"c\";\nnew loading stage \"push\";\n";
+    for (int k = 0; k <= 10; ++k)
+        column << "add node No " << k + 1 << " at (0*m, 0*m, " << 0.3 * k << "*m) with 6 dofs;\n";
+    for (int k = 1; k <= 10; ++k)
+        column << "add element No " << k << " type beam_elastic_corotational with nodes (" << k << ", " << k + 1
+               << ") cross_section = 0.01*m^2 elastic_modulus = 200*GPa shear_modulus = 80*GPa torsion_Jx = "
+                  "3e-5*m^4 bending_Iy = 8e-5*m^4 bending_Iz = 8e-5*m^4 mass_density = 0*kg/m^3 xz_plane_vector = "
+                  "(1, 0, 0) joint_1_offset = (0*m, 0*m, 0*m) joint_2_offset = (0*m, 0*m, 0*m);\n";
+    column << "fix node No 1 dofs all;\nadd load No 1 to node No 11 type linear Fz = -4386.49*kN;\n";
+    const double euler = 3.14159265358979 * 3.14159265358979 * 200e9 * 8e-5 / (4 * 9.0);
+    ASSERT_NEAR(euler, 4386.49e3, 1.0);
+    struct Case {
+        const char* algorithm;
+        int steps;
+        double increment;
+        const char* named;
+    };
+    const Case cases[] = {{"Newton", 24, 0.05, "step 21 of 24, from load factor 1 to 1.05, "},
+                          {"Modified_Newton", 24, 0.05, "step 21 of 24, from load factor 1 to 1.05, "},
+                          {"Newton", 40, 0.03, "step 34 of 40, from load factor 0.99 to 1.02, "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.algorithm) + " " + std::to_string(c.increment));
+        std::string drive = loadControl(c.algorithm, c.steps, c.increment);
+        const std::string increments = "Absolute_Norm_Displacement_Increment tolerance = 1e-8";
+        drive.replace(drive.find(increments), increments.size(), "Absolute_Norm_Unbalanced_Force tolerance = 1e-3");
+        const VeskRun run = runVesk(std::string("buckling_column_") + c.algorithm + "_" + std::to_string(c.steps),
+                                    column.str() + drive + "bye;\n");
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(occurrences(run.output, limitPointWarning), 1) << run.output;
+        EXPECT_NE(run.output.find(std::string("Warning: the static run's ") + c.named + limitPointWarning),
+                  std::string::npos)
+            << run.output;
+    }
+    // Up to 0.95 of it, nothing is warned of.
+    std::string below = loadControl("Newton", 19, 0.05);
+    const std::string increments = "Absolute_Norm_Displacement_Increment tolerance = 1e-8";
+    below.replace(below.find(increments), increments.size(), "Absolute_Norm_Unbalanced_Force tolerance = 1e-3");
+    const VeskRun run = runVesk("buckling_column_below", column.str() + below + "bye;\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find(limitPointWarning), std::string::npos) << run.output;
 }

@@ -1,5 +1,6 @@
 #include "materials/uniaxial/Steel01.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <ostream>
@@ -48,11 +49,20 @@ int Steel01::setTrialStrain(double strain, double) {
     const double Esh = b * E0;
     const double fyOneMinusB = fy * (1.0 - b);
     const double elastic = committed.stress + E0 * dStrain;
-    const double upper = Esh * strain + trial.shiftPos * fyOneMinusB;
-    const double lower = Esh * strain - trial.shiftNeg * fyOneMinusB;
+    double upper = Esh * strain + trial.shiftPos * fyOneMinusB;
+    double lower = Esh * strain - trial.shiftNeg * fyOneMinusB;
+    // A softening steel (b < 0) softens down to no stress and no further:
+    // its tension line past where it reaches zero would carry compression,
+    // and its compression line past its zero tension (a bar pushed far in
+    // compression pulling), stresses of the other sign than the strain that
+    // brought them. Spent, it carries nothing there, with no stiffness.
+    if (b < 0.0) {
+        upper = std::max(upper, 0.0);
+        lower = std::min(lower, 0.0);
+    }
     trial.stress = upper < elastic ? upper : elastic;
     if (lower > trial.stress) trial.stress = lower;
-    trial.tangent = std::fabs(trial.stress - elastic) < DBL_EPSILON ? E0 : Esh;
+    trial.tangent = std::fabs(trial.stress - elastic) < DBL_EPSILON ? E0 : b < 0.0 && trial.stress == 0.0 ? 0.0 : Esh;
 
     detectLoadReversal(dStrain);
     return 0;

@@ -133,6 +133,36 @@ TEST(Steel01Law, ChangeWithinRoundOffKeepsTheCommittedState) {
     EXPECT_EQ(m.getTangent(), 100.0);
 }
 
+TEST(Steel01Law, ASofteningSteelSoftensToNoStressAndNotToTheOtherSign) {
+    // fy 2, E0 100, b -0.1: the softening lines 2.2 - 10 e (tension) and
+    // -2.2 - 10 e (compression) reach zero at e = 0.22 and -0.22.
+    struct Case {
+        double strain, stress, tangent;
+    };
+    const Case cases[] = {
+        {0.01, 1.0, 100.0},     // elastic
+        {0.1, 1.2, -10.0},      // on the tension line, 2.2 - 1
+        {0.3, 0.0, 0.0},        // past its zero: spent, not -0.8
+        {-0.1, -1.2, -10.0},    // on the compression line
+        {-0.3, 0.0, 0.0},       // past its zero: not a tension of 0.8
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strain);
+        Steel01 m(1, 2.0, 100.0, -0.1, 0.0, 1.0, 0.0, 1.0);
+        double stress = 0.0, tangent = 0.0;
+        m.setTrial(c.strain, stress, tangent);
+        EXPECT_NEAR(stress, c.stress, 1e-12);
+        EXPECT_NEAR(tangent, c.tangent, 1e-12);
+    }
+    // Unloading from the spent tension state is elastic from no stress.
+    Steel01 m(1, 2.0, 100.0, -0.1, 0.0, 1.0, 0.0, 1.0);
+    commitAt(m, 0.3);
+    double stress = 0.0, tangent = 0.0;
+    m.setTrial(0.299, stress, tangent);
+    EXPECT_NEAR(stress, -0.1, 1e-12);
+    EXPECT_DOUBLE_EQ(tangent, 100.0);
+}
+
 // ---------------------------------------------------------------- Steel02
 
 TEST(Steel02Law, FirstBranchFromTheVirginStateIsTheMenegottoCurve) {
