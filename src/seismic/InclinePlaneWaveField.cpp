@@ -269,6 +269,12 @@ int InclinePlaneWaveField::storePhaseVelocity(Complex c, const char* /*operation
     return 1;
 }
 
+void InclinePlaneWaveField::print_missing_angle_line(bool sv, bool record) {
+    std::cerr << (record ? " - Please set non-zero incident angle of the bedrock " : " - Please set the incident angle "
+                                                                                        "of the bedrock ")
+              << (sv ? "SV" : "P") << " wave first!!" << std::endl;
+}
+
 int InclinePlaneWaveField::setHarmonicIncidence(bool sv, double A) {
     const char* operation = sv ? "set_harmonic_incident_SV_amplitude()" : "set_harmonic_incident_P_amplitude()";
     if (!hasProfile(operation)) return -1;
@@ -289,8 +295,7 @@ int InclinePlaneWaveField::setHarmonicIncidence(bool sv, double A) {
         P_up[0][N - 1] = (-A * omega * omega) / (V * V);
     const double angle = sv ? incident_SV_angle : incident_P_angle;
     if (angle == 0.0) {
-        std::cerr << " - Please set the incident angle of the bedrock " << (sv ? "SV" : "P") << " wave first!!"
-                  << std::endl;
+        print_missing_angle_line(sv, false);
         std::cerr << "Error: inclined wave field No " << tag << " has no incident angle of its bedrock "
                   << (sv ? "SV" : "P") << " wave: give it in its statement (add wave field No " << tag
                   << " type Inclined_Plane_Wave ...)." << std::endl;
@@ -455,8 +460,7 @@ int InclinePlaneWaveField::set_motions_input_potential(const std::vector<double>
     const bool sv = waveType == 1;
     const double angle = sv ? incident_SV_angle : incident_P_angle;
     if (angle == 0.0) {
-        std::cerr << " - Please set non-zero incident angle of the bedrock " << (sv ? "SV" : "P") << " wave first!!"
-                  << std::endl;
+        print_missing_angle_line(sv, true);
         std::cerr << "Error: inclined wave field No " << tag << " has an incident angle of 0 for its bedrock "
                   << (sv ? "SV" : "P") << " wave: give an angle above 0 (a vertical wave is a wave field of its own, "
                   << "add wave field ...)." << std::endl;

@@ -172,10 +172,14 @@ int WaveField::set_checked_profile(const std::vector<const std::vector<double>*>
     return 1;
 }
 
+void WaveField::print_negative_motion_depth_lines(double depth) {
+    std::cerr << " The motion_depth cannot be smaller than zero! \n"
+              << " motion_depth = " << depth << std::endl;
+}
+
 int WaveField::set_motion_depth(double depth, double factor) {
     if (depth < -dbl_min) {
-        std::cerr << " The motion_depth cannot be smaller than zero! \n"
-                  << " motion_depth = " << depth << std::endl;
+        print_negative_motion_depth_lines(depth);
         std::cerr << "Error: (add wave field) acceleration_depth = " << depth
                   << " m: a negative depth lies above the soil surface (depths are measured down from it); give 0 m "
                      "or more."
