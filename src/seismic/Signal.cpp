@@ -441,6 +441,8 @@ int read_motion_files(const std::string& accelerationFile, const std::string& di
     }
     if (readPairsFile(displacementFile, "displacement", owner, dis) < 0) return -1;
     if (dis.values.size() != acc.values.size()) {
+        std::cerr << "ERROR!!! in User input file: " << displacementFile << " \n\t acc - dis length mismatch! "
+                  << std::endl;
         std::cerr << "Error: (" << statementOf(owner) << ") the displacement file " << displacementFile << " holds "
                   << dis.values.size() << " (time, value) pairs and the acceleration file " << accelerationFile
                   << " holds " << acc.values.size()

@@ -429,6 +429,18 @@ TEST_F(ScratchFolder, FilesAreReadWithTheirUnitFactors) {
                   "\nError: (add wave field) could not open the acceleration file " + path("missing.txt") +
                   ": give the name of a file that exists (a name without a folder is looked for in the folder vesk "
                   "runs in).\n");
+    // A displacement record of another count of pairs: the language's own
+    // line, then the counts of both.
+    std::ofstream(path("dis2.txt")) << "0 10\n0.01 20\n";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(field.set_motions(path("acc.txt"), path("dis2.txt"), 1.0, 1.0), -1);
+    const std::string mismatch = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(mismatch.find("ERROR!!! in User input file: " + path("dis2.txt") +
+                            " \n\t acc - dis length mismatch! \nError: (add wave field) the displacement file " +
+                            path("dis2.txt") + " holds 2 (time, value) pairs and the acceleration file " +
+                            path("acc.txt") + " holds 3"),
+              0u)
+        << mismatch;
 
     // Five columns: Vp is read and dropped; the damping in per cent.
     ASSERT_EQ(field.set_soil_profile_Vs_and_Vp(path("profile5.txt"), 1.0, 1.0, 1.0, 0.01, 1.0), 1);
