@@ -338,6 +338,13 @@ bool check_hdf5_file_validity(const std::string& hdf5_file, const char* statemen
         if (!answered || answer == "no" || answer == "n") {
             if (!answered)
                 std::cout << std::endl;
+            // The language's own lines (without the command function's
+            // name), then the statement's.
+            std::cerr << " \n User Input ERROR!!! Accelerations or Displacements or Time or Forces already exist!\n"
+                      << " HDF5 File: " << hdf5_file
+                      << " already has dataset Accelerations or Displacements or Time or Forces!\n"
+                      << " Please delete the dataset Accelerations or Displacements or Time or Forces and rerun the "
+                         "generation!\n";
             std::cerr << "Error: (" << statement << ") the DRM file \"" << hdf5_file
                       << "\" holds Accelerations, Displacements, Time or DRM Forces already, and they are kept (the "
                          "answer was no): nothing is written. Answer yes to write them anew, or give a copy of the "

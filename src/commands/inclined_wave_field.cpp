@@ -73,8 +73,11 @@ int add_harmonic(bool sv, const char* command, int number, int anticlockwise_ang
                  double unit_damp, double unit_thickness)
 {
     if (refused_wave_field_number(command, number, true) ||
-        !axesAccepted(command, anticlockwise_angle_from_axis, soil_surface_axis) ||
-        !ranges_hold(command, "Wave field", number,
+        !axesAccepted(command, anticlockwise_angle_from_axis, soil_surface_axis))
+        return -1;
+    // An angle of 0 is told in the field's own line first.
+    if (angle == 0.0) InclinePlaneWaveField::print_missing_angle_line(sv, false);
+    if (!ranges_hold(command, "Wave field", number,
                      sv ? "add_wave_field_inclined_plane_wave" : "add_wave_field_inclined_plane_waveP",
                      {anticlockwise_angle_from_axis, anticlockwise_angle_from_axis_angle, magnitude, angle, frequency,
                       motion_time_step, No_time_step, soil_profile_filename, soil_surface_axis,
@@ -101,8 +104,11 @@ int add_input_signal(bool sv, const char* command, int number, int anticlockwise
                      double unit_damp, double unit_thickness)
 {
     if (refused_wave_field_number(command, number, true) ||
-        !axesAccepted(command, anticlockwise_angle_from_axis, soil_surface_axis) ||
-        !ranges_hold(command, "Wave field", number,
+        !axesAccepted(command, anticlockwise_angle_from_axis, soil_surface_axis))
+        return -1;
+    // An angle of 0 is told in the field's own line first.
+    if (angle == 0.0) InclinePlaneWaveField::print_missing_angle_line(sv, true);
+    if (!ranges_hold(command, "Wave field", number,
                      sv ? "add_wave_field_inclined_plane_wave_input_signal"
                         : "add_wave_field_inclined_plane_P_wave_input_signal",
                      {anticlockwise_angle_from_axis, anticlockwise_angle_from_axis_angle, acceleration_filename,

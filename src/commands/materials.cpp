@@ -538,6 +538,31 @@ bool listSurfaces(const char* label, int number, int count, const std::string& s
                        hardening);
 }
 
+// The language's own two lines of a modulus-reduction curve whose lists do
+// not hold total_number_of_shear_modulus values or do not start at G/Gmax = 1
+// and a strain of 0 (checked in that order, the first that fails told),
+// printed before the line that names the statement and the cause. Lists that
+// are not lists of numbers have no such line: the statement's line says why.
+void curveOwnLines(const char* family, int number, int n, const std::string& ratiosText,
+                   const std::string& strainsText) {
+    std::vector<double> ratios, strains;
+    std::string why;
+    if (!parameter_ranges::read_list(ratiosText, ratios, why) || !parameter_ranges::read_list(strainsText, strains, why))
+        return;
+    const auto points = static_cast<std::size_t>(std::max(n, 0));
+    const char* line = nullptr;
+    if (ratios.size() != points)
+        line = "User Input Error: The size of GoverGmaxStr should be equal to total_number_of_shear_modulus. ";
+    else if (ratios.front() != 1.0)
+        line = "User Input Error: GoverGmax should start from 1. ";
+    else if (strains.size() != points)
+        line = "User Input Error: The size of ShearStrainGammaStr should be equal to total_number_of_shear_modulus. ";
+    else if (strains.front() != 0.0)
+        line = "User Input Error: ShearStrainGammaStr should start from 0. ";
+    if (line != nullptr)
+        std::cerr << "User Input Error: " << family << " material # " << number << "\n" << line << std::endl;
+}
+
 const char* const kVonMisesLabel = "add material type vonMisesMultipleYieldSurface";
 const char* const kVonMisesCurveLabel = "add material type vonMisesMultipleYieldSurfaceGoverGmax";
 const char* const kDruckerPragerCurveLabel =
@@ -634,6 +659,7 @@ int add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface_by_GGmax(in
                                                                               int total_number_of_shear_modulus,
                                                                               std::string GoverGmax,
                                                                               std::string ShearStrainGamma) {
+    curveOwnLines("vonMisesMultipleYieldSurfaceGGMAX", number, total_number_of_shear_modulus, GoverGmax, ShearStrainGamma);
     if (!constantsValid(kVonMisesCurveLabel, number,
                         parameter_ranges::fault_of(
                             "add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface_by_GGmax",
@@ -650,6 +676,7 @@ int add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface_by_GGmax_E2
                                                                                   int total_number_of_shear_modulus,
                                                                                   std::string GoverGmax,
                                                                                   std::string ShearStrainGamma) {
+    curveOwnLines("vonMisesMultipleYieldSurfaceGGMAX", number, total_number_of_shear_modulus, GoverGmax, ShearStrainGamma);
     if (!constantsValid(kVonMisesCurveLabel, number,
                         parameter_ranges::fault_of(
                             "add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface_by_GGmax_E2G",
@@ -721,6 +748,7 @@ int add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface_by_GGm
     double initial_confining_stress, double reference_pressure, double pressure_exponential_n, double cohesion,
     double dilation_angle_eta, double dilation_scale, int total_number_of_shear_modulus, std::string GoverGmax,
     std::string ShearStrainGamma) {
+    curveOwnLines("DruckerPragerMultipleYieldSurfaceGGMAX", number, total_number_of_shear_modulus, GoverGmax, ShearStrainGamma);
     if (!constantsValid(kDruckerPragerCurveLabel, number,
                         parameter_ranges::fault_of(
                             "add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface_by_GGmax",
@@ -737,6 +765,7 @@ int add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface_by_GGm
     int number, double mass_density, double elastic_modulus, double poisson_ratio, double initial_confining_stress,
     double reference_pressure, double pressure_exponential_n, double cohesion, double dilation_angle_eta,
     double dilation_scale, int total_number_of_shear_modulus, std::string GoverGmax, std::string ShearStrainGamma) {
+    curveOwnLines("DruckerPragerMultipleYieldSurfaceGGMAX", number, total_number_of_shear_modulus, GoverGmax, ShearStrainGamma);
     if (!constantsValid(kDruckerPragerCurveLabel, number,
                         parameter_ranges::fault_of(
                             "add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface_by_GGmax_E2G",

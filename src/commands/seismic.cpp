@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <limits>
 
 #include "commands/continuation.h"
 #include "commands/parameter_ranges.h"
@@ -24,7 +25,10 @@ int add_wave_field_from_files(bool withVp, int number, const std::string& accele
     // A number taken is refused before the inputs are read: the stored field
     // stays, and nothing else is said.
     if (refused_wave_field_number(command, number, false)) return -1;
-    // The values before the files: a value out of its range reads no file.
+    // The values before the files: a value out of its range reads no file. A
+    // depth above the surface is told in the field's own lines first.
+    if (acceleration_depth < -std::numeric_limits<double>::min())
+        WaveField::print_negative_motion_depth_lines(acceleration_depth);
     if (!ranges_hold(command, "Wave field", number,
                      parameter_ranges::fault_of(withVp ? "add_wave_field_1C" : "add_wave_field",
                                                 {acceleration_filename, unit_of_acceleration, displacement_filename,

@@ -11,7 +11,9 @@ std::string kindWord(std::string type) {
     return type;
 }
 
+// The language's own line, then the one that names the statement to give.
 void warnMissing(const std::string& kind, const std::string& name) {
+    std::cout << "WARNING:: Physical Group \"" << name << "\" not found " << std::endl;
     std::cout << "WARNING: the physical " << kind << " group \"" << name << "\" is not defined: define it first "
               << "(define physical_" << kind << "_group \"" << name << "\";); the statement does nothing with it."
               << std::endl;

@@ -257,6 +257,7 @@ void InclinePlaneWaveField::applyDamping() {
 int InclinePlaneWaveField::storePhaseVelocity(Complex c, const char* /*operation*/) {
     if (phase_velocity_set && (c.real() != horizontal_phase_velocity.real() ||
                                c.imag() != horizontal_phase_velocity.imag())) {
+        std::cerr << " - Horizontal phase velocities are not compatible!" << std::endl;
         std::cerr << "Error: inclined wave field No " << tag
                   << ": the horizontal phase velocities of its layers do not agree; its motions are not computed."
                   << std::endl;
@@ -266,6 +267,12 @@ int InclinePlaneWaveField::storePhaseVelocity(Complex c, const char* /*operation
     horizontal_phase_velocity = c;
     set_r_alp_bet_Gam();
     return 1;
+}
+
+void InclinePlaneWaveField::print_missing_angle_line(bool sv, bool record) {
+    std::cerr << (record ? " - Please set non-zero incident angle of the bedrock " : " - Please set the incident angle "
+                                                                                        "of the bedrock ")
+              << (sv ? "SV" : "P") << " wave first!!" << std::endl;
 }
 
 int InclinePlaneWaveField::setHarmonicIncidence(bool sv, double A) {
@@ -288,6 +295,7 @@ int InclinePlaneWaveField::setHarmonicIncidence(bool sv, double A) {
         P_up[0][N - 1] = (-A * omega * omega) / (V * V);
     const double angle = sv ? incident_SV_angle : incident_P_angle;
     if (angle == 0.0) {
+        print_missing_angle_line(sv, false);
         std::cerr << "Error: inclined wave field No " << tag << " has no incident angle of its bedrock "
                   << (sv ? "SV" : "P") << " wave: give it in its statement (add wave field No " << tag
                   << " type Inclined_Plane_Wave ...)." << std::endl;
@@ -350,6 +358,7 @@ int InclinePlaneWaveField::set_source_location(std::span<const double> point) {
     const auto local = transfer_to_local_xz(point);
     const auto layer = coordinate_transformation(local[1]);
     if (static_cast<int>(layer[0]) != Nlayer) {
+        std::cerr << " - Source location is not at the bottom layer!!" << std::endl;
         std::cerr << "Error: (add wave field type Inclined_Plane_Wave) the source point (" << point[0] << ", " << point[1] << ", " << point[2] << ") lies at depth "
                   << local[1] << ", above the half-space of inclined wave field # " << tag << std::endl;
         return -1;
@@ -365,6 +374,7 @@ int InclinePlaneWaveField::set_source_location(std::span<const double> point) {
 namespace {
 bool waveTypeValid(int waveType) {
     if (waveType == 0 || waveType == 1) return true;
+    std::cerr << "- Undefined incident plane wave type!!" << std::endl;
     std::cerr << "Error: an inclined wave field's incident wave is of the type " << waveType
               << ", neither SV (0) nor P (1); its motions are not computed." << std::endl;
     return false;
@@ -450,6 +460,7 @@ int InclinePlaneWaveField::set_motions_input_potential(const std::vector<double>
     const bool sv = waveType == 1;
     const double angle = sv ? incident_SV_angle : incident_P_angle;
     if (angle == 0.0) {
+        print_missing_angle_line(sv, true);
         std::cerr << "Error: inclined wave field No " << tag << " has an incident angle of 0 for its bedrock "
                   << (sv ? "SV" : "P") << " wave: give an angle above 0 (a vertical wave is a wave field of its own, "
                   << "add wave field ...)." << std::endl;

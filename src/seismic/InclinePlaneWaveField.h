@@ -78,6 +78,10 @@ public:
 
     // Stored as given, in degrees from the vertical; 0 means not set. 1.
     int set_incident_SV_angle(double angle);
+    // The language's own line of an incident angle of 0 (not set) of the SV
+    // or P wave, of a harmonic wave or of a record, which its refusals print
+    // before naming the field or the statement and the way on.
+    static void print_missing_angle_line(bool sv, bool record);
     int set_incident_P_angle(double angle);
 
     // ------------------------------------------------------------ soil profile

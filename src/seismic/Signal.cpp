@@ -262,7 +262,8 @@ bool readSoilProfile(const std::string& fileName, const std::vector<double>& fac
     std::string problem;
     if (!readNumbers(fileName, numbers, &lines, &problem)) {
         if (problem.empty())
-            std::cerr << "Error: (" << statementOf(owner) << ") could not open the soil profile file "
+            std::cerr << " - could not open soil profile file " << fileName << std::endl
+                      << "Error: (" << statementOf(owner) << ") could not open the soil profile file "
                       << fileName << std::endl;
         else
             std::cerr << "Error: (" << statementOf(owner) << ") " << problem << std::endl;
@@ -328,7 +329,8 @@ int readPairsFile(const std::string& fileName, const char* what, const char* own
     std::string problem;
     if (!readNumbers(fileName, numbers, &lines, &problem)) {
         if (problem.empty())
-            std::cerr << "Error: (" << statementOf(owner) << ") could not open the " << what << " file " << fileName
+            std::cerr << " - could not open " << what << " file: " << fileName << std::endl
+                      << "Error: (" << statementOf(owner) << ") could not open the " << what << " file " << fileName
                       << ": give the name of a file that exists (a name without a folder is looked for in the folder "
                          "vesk runs in)."
                       << std::endl;
@@ -439,6 +441,8 @@ int read_motion_files(const std::string& accelerationFile, const std::string& di
     }
     if (readPairsFile(displacementFile, "displacement", owner, dis) < 0) return -1;
     if (dis.values.size() != acc.values.size()) {
+        std::cerr << "ERROR!!! in User input file: " << displacementFile << " \n\t acc - dis length mismatch! "
+                  << std::endl;
         std::cerr << "Error: (" << statementOf(owner) << ") the displacement file " << displacementFile << " holds "
                   << dis.values.size() << " (time, value) pairs and the acceleration file " << accelerationFile
                   << " holds " << acc.values.size()
@@ -509,6 +513,7 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
     bool empty = rho.empty() || damp.empty() || thick.empty();
     for (const std::vector<double>* V : velocities) empty = empty || V->empty();
     if (empty) {
+        std::cerr << " at least one soil properties is empty" << std::endl;
         std::cerr << "Error: (" << statementOf(owner) << ") the soil profile is empty: give a soil profile file of "
                      "one layer a row, the half-space's last; the wave field has no soil profile."
                   << std::endl;
@@ -517,6 +522,7 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
     bool mismatch = rho.size() != Vs.size() || damp.size() != Vs.size() || thick.size() + 1 != Vs.size();
     for (const std::vector<double>* V : velocities) mismatch = mismatch || V->size() != Vs.size();
     if (mismatch) {
+        std::cerr << " Soil properties Lengths mismatch!" << std::endl;
         std::cerr << "Error: (" << statementOf(owner) << ") the soil profile's columns differ in length: "
                   << Vs.size() << " Vs";
         if (velocities.size() > 1) std::cerr << ", " << velocities[1]->size() << " Vp";
@@ -525,6 +531,8 @@ int check_soil_profile(const char* owner, const std::vector<const std::vector<do
         return -1;
     }
     if (std::fabs(thick[0]) < std::numeric_limits<double>::min()) {
+        std::cerr << " The first thickness cannot be zero! \n"
+                  << " thick[0] = " << thick[0] << std::endl;
         std::cerr << "Error: (" << statementOf(owner) << ") the first layer's thickness is 0: give each layer's "
                      "thickness, above 0."
                   << topDown << std::endl;

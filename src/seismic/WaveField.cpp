@@ -22,6 +22,7 @@ void destroy(WaveField* field) { delete field; }
 using seismic::dealColumns;
 
 void emptyResultsMessage(const char* /*accessor*/) {
+    std::cerr << "Please set the motions, soil profile and compute first!" << std::endl;
     std::cerr << "Error: a wave field has no motions at depth yet: it needs its records and soil profile (add wave "
                  "field ...), which a wave field that could not read them lacks."
               << std::endl;
@@ -171,8 +172,14 @@ int WaveField::set_checked_profile(const std::vector<const std::vector<double>*>
     return 1;
 }
 
+void WaveField::print_negative_motion_depth_lines(double depth) {
+    std::cerr << " The motion_depth cannot be smaller than zero! \n"
+              << " motion_depth = " << depth << std::endl;
+}
+
 int WaveField::set_motion_depth(double depth, double factor) {
     if (depth < -dbl_min) {
+        print_negative_motion_depth_lines(depth);
         std::cerr << "Error: (add wave field) acceleration_depth = " << depth
                   << " m: a negative depth lies above the soil surface (depths are measured down from it); give 0 m "
                      "or more."
@@ -204,6 +211,8 @@ int WaveField::add_compute_depth(double depth) {
     for (double b : soil_depth)
         if (std::fabs(depth - b) <= depthTolerance) return 0;
     if (depth < 0.0) {
+        std::cerr << " The depth cannot be smaller than zero! \n"
+                  << " new_depth = " << depth << std::endl;
         std::cerr << "Error: wave field No " << tag << ": the depth " << depth
                   << " m lies above the soil surface (depths are measured down from it): its motion there is not "
                      "computed."

@@ -101,6 +101,9 @@ public:
     int set_soil_profile(const std::vector<double>& Vs, const std::vector<double>& rho,
                          const std::vector<double>& damp, const std::vector<double>& thick);
     int set_motion_depth(double depth, double factor);
+    // The language's own lines of a motion depth above the soil surface,
+    // which its refusals print before naming the statement and the way on.
+    static void print_negative_motion_depth_lines(double depth);
     // Adds t seconds of rest before and after the motion: floor(t / dt) zero
     // samples at either end, the given times shifted by t. A negative t is
     // refused; a wave field without a motion is left as it is (-1).

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,74 @@ TEST_F(MultiYieldMaterialCommands, BadCurvesAndListsAreRefused) {
          "total_number_of_yield_surface must be at least 1"},
     };
     expectEachRefused(cases);
+}
+
+// A curve whose lists are too short or start elsewhere than at 1 and 0 is
+// told first in the language's own two lines (the first of the four faults,
+// in the order sizes of G/Gmax, its start, size of the strains, their start),
+// then in the statement's line with the cause; a list that is no list of
+// numbers, and a fault the four do not name, only in the statement's line.
+TEST_F(MultiYieldMaterialCommands, BadCurvesOpenWithTheLanguagesOwnLines) {
+    const std::string vm = "User Input Error: vonMisesMultipleYieldSurfaceGGMAX material # 1\n";
+    const std::string dp = "User Input Error: DruckerPragerMultipleYieldSurfaceGGMAX material # 1\n";
+    const std::string sizeOfRatios =
+        "User Input Error: The size of GoverGmaxStr should be equal to total_number_of_shear_modulus. \n";
+    const std::string sizeOfStrains =
+        "User Input Error: The size of ShearStrainGammaStr should be equal to total_number_of_shear_modulus. \n";
+    auto vonMises = [](const char* ratios, const char* strains, int n = 3) {
+        return [=] {
+            return add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface_by_GGmax(1, 2000, 1e8, 0.3, n,
+                                                                                             ratios, strains);
+        };
+    };
+    auto vonMisesE = [](const char* ratios, const char* strains) {
+        return [=] {
+            return add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface_by_GGmax_E2G(1, 2000, 2.6e8, 0.3, 3,
+                                                                                                 ratios, strains);
+        };
+    };
+    auto druckerPrager = [](const char* ratios, const char* strains) {
+        return [=] {
+            return add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface_by_GGmax(
+                1, 2000, 1e8, 0.3, 1e5, 1e5, 0.5, 0.0, 0.6, 1.0, 3, ratios, strains);
+        };
+    };
+    auto druckerPragerE = [](const char* ratios, const char* strains) {
+        return [=] {
+            return add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface_by_GGmax_E2G(
+                1, 2000, 2.6e8, 0.3, 1e5, 1e5, 0.5, 0.0, 0.6, 1.0, 3, ratios, strains);
+        };
+    };
+    struct Case {
+        std::function<int()> command;
+        std::string ownLines;  // empty: none
+        const char* statement;
+    };
+    const char* vmLabel = "Error: (add material type vonMisesMultipleYieldSurfaceGoverGmax) Material 1: ";
+    const char* dpLabel = "Error: (add material type DruckerPragerMultipleYieldSurfaceGoverGmax) Material 1: ";
+    const Case cases[] = {
+        {vonMises("1 0.8", kStrains), vm + sizeOfRatios, vmLabel},
+        // Both lists wrong: the first fault is told.
+        {vonMises("0.9 0.8", "1e-4"), vm + sizeOfRatios, vmLabel},
+        {vonMises("0.9999 0.8 0.4", kStrains), vm + "User Input Error: GoverGmax should start from 1. \n", vmLabel},
+        {vonMises(kRatios, "0 1e-4"), vm + sizeOfStrains, vmLabel},
+        {vonMises(kRatios, "1e-12 1e-4 1e-3"), vm + "User Input Error: ShearStrainGammaStr should start from 0. \n",
+         vmLabel},
+        {vonMisesE("1 0.8", kStrains), vm + sizeOfRatios, vmLabel},
+        {druckerPrager(kRatios, "0 1e-4 1e-3 1e-2"), dp + sizeOfStrains, dpLabel},
+        {druckerPragerE(kRatios, "0.1 1e-4 1e-3"), dp + "User Input Error: ShearStrainGammaStr should start from 0. \n",
+         dpLabel},
+        {vonMises("1, 0.8, x", kStrains), "", vmLabel},
+        {vonMises(kRatios, "0 1e-3 1e-3"), "", vmLabel},
+    };
+    for (const Case& c : cases) {
+        int result = 0;
+        const std::string out = quiet([&] { result = c.command(); });
+        EXPECT_EQ(result, -1) << out;
+        EXPECT_EQ(out.find(c.ownLines + c.statement), 0u) << out;
+        EXPECT_EQ(out.find("GGMAX", c.ownLines.size()), std::string::npos) << out;
+        EXPECT_EQ(theDomain.getNDMaterialLT(1), nullptr) << out;
+    }
 }
 
 // Three bricks, one of each class, sheared and committed, saved and

@@ -134,8 +134,10 @@ TEST(PhysicalGroups, GroupsAreSortedSetsByExactName) {
     groups.addToPhysicalGroup("missing", std::vector<int>{1});
     EXPECT_TRUE(groups.getPhysicalGroupSet("missing").empty());
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "WARNING:: Physical Group \"missing\" not found \n"
               "WARNING: the physical node group \"missing\" is not defined: define it first (define "
               "physical_node_group \"missing\";); the statement does nothing with it.\n"
+              "WARNING:: Physical Group \"missing\" not found \n"
               "WARNING: the physical node group \"missing\" is not defined: define it first (define "
               "physical_node_group \"missing\";); the statement does nothing with it.\n");
     EXPECT_EQ(groups.getPhysicalGroupMap().count("missing"), 0u);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <complex>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -581,4 +582,84 @@ TEST_F(InclinedWaveRefusals, OperationsThatLackWhatTheyNeed) {
                              "the critical angle of the half-space, asin(Vs / Vp), is 30 degrees",
                              "does not travel but decays with depth", "across the 300 m of layer 1"})
         EXPECT_NE(said.find(part), std::string::npos) << part << " in:\n" << said;
+}
+
+// Each refusal prints the language's own line of that refusal, then the line
+// that names the field or the statement with the cause and the way on.
+TEST_F(InclinedWaveRefusals, EachRefusalOpensWithTheLanguagesOwnLine) {
+    const std::vector<Layer> layers{{200, 400, 2000, 0.0, 20}, {400, 800, 2200, 0.0, 0}};
+    std::vector<double> record(64, 0.0);
+    record[10] = 1.0;  // a pulse and its reverse: at rest at the end, so no warning
+    record[11] = -1.0;
+    writePairs(path("acc.txt"), 0.01, record);
+    writePairs(path("dis.txt"), 0.01, record);
+    const std::array<double, 3> deep{0.0, 0.0, -30.0}, shallow{0.0, 0.0, -10.0};
+    const std::vector<Complex> two{Complex(200, 0), Complex(400, 0)};
+    struct Case {
+        const char* what;
+        std::function<int(InclinePlaneWaveField&)> refused;
+        std::string ownLine;
+    };
+    const Case cases[] = {
+        {"harmonic SV wave without an angle", [](InclinePlaneWaveField& f) { return setHarmonic(f, true, 0.0, 1.0, 1.0); },
+         " - Please set the incident angle of the bedrock SV wave first!!"},
+        {"harmonic P wave without an angle", [](InclinePlaneWaveField& f) { return setHarmonic(f, false, 0.0, 1.0, 1.0); },
+         " - Please set the incident angle of the bedrock P wave first!!"},
+        {"a P wave of another phase velocity than the SV wave",
+         [](InclinePlaneWaveField& f) {
+             EXPECT_EQ(setHarmonic(f, true, 20.0, 1.0, 1.0), 1);
+             f.set_incident_P_angle(15.0);
+             return f.set_harmonic_incident_P_amplitude(1.0);
+         },
+         " - Horizontal phase velocities are not compatible!"},
+        {"a source above the half-space", [&](InclinePlaneWaveField& f) { return f.set_source_location(shallow); },
+         " - Source location is not at the bottom layer!!"},
+        {"a record of an undefined wave type",
+         [&](InclinePlaneWaveField& f) {
+             f.set_incident_SV_angle(20.0);
+             EXPECT_EQ(f.set_source_location(deep), 1);
+             return f.set_motions(path("acc.txt"), path("dis.txt"), 1, 1, 0.0, 2);
+         },
+         "- Undefined incident plane wave type!!"},
+        {"a record of an SV wave without an angle",
+         [&](InclinePlaneWaveField& f) {
+             EXPECT_EQ(f.set_source_location(deep), 1);
+             return f.set_motions(path("acc.txt"), path("dis.txt"), 1, 1, 0.0, 1);
+         },
+         " - Please set non-zero incident angle of the bedrock SV wave first!!"},
+        {"a record of a P wave without an angle",
+         [&](InclinePlaneWaveField& f) {
+             EXPECT_EQ(f.set_source_location(deep), 1);
+             return f.set_motions(path("acc.txt"), path("dis.txt"), 1, 1, 0.0, 0);
+         },
+         " - Please set non-zero incident angle of the bedrock P wave first!!"},
+        {"a missing acceleration record",
+         [&](InclinePlaneWaveField& f) {
+             f.set_incident_SV_angle(20.0);
+             EXPECT_EQ(f.set_source_location(deep), 1);
+             return f.set_motions(path("none.txt"), path("dis.txt"), 1, 1, 0.0, 1);
+         },
+         " - could not open acceleration file: " + path("none.txt")},
+        {"a missing soil profile file",
+         [&](InclinePlaneWaveField& f) { return f.set_soil_profile_Vs_and_Vp(path("none.txt"), 1, 1, 1, 1, 1); },
+         " - could not open soil profile file " + path("none.txt")},
+        {"a profile without thicknesses",
+         [&](InclinePlaneWaveField& f) { return f.set_soil_profile(two, two, {1, 2}, {0, 0}, {}); },
+         " at least one soil properties is empty"},
+        {"a profile of two thicknesses for two layers",
+         [&](InclinePlaneWaveField& f) { return f.set_soil_profile(two, two, {1, 2}, {0, 0}, {5, 5}); },
+         " Soil properties Lengths mismatch!"},
+        {"a first layer of no thickness",
+         [&](InclinePlaneWaveField& f) { return f.set_soil_profile(two, two, {1, 2}, {0, 0}, {0}); },
+         " The first thickness cannot be zero! \n thick[0] = 0"},
+    };
+    for (const Case& c : cases) {
+        InclinePlaneWaveField field = makeField(layers, 0.01, 10);
+        testing::internal::CaptureStderr();
+        const int result = c.refused(field);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, -1) << c.what;
+        EXPECT_EQ(said.rfind(c.ownLine + "\nError: ", 0), 0u) << c.what << ":\n" << said;
+        EXPECT_EQ(said.find("InclinePlaneWaveField"), std::string::npos) << c.what << ":\n" << said;
+    }
 }

@@ -284,7 +284,9 @@ TEST(WaveFieldSetUp, ProfileRowsBecomeLayersAndBoundaries) {
     EXPECT_EQ(field.add_compute_depth(-1e-6), 0);
     testing::internal::CaptureStderr();
     EXPECT_EQ(field.add_compute_depth(-1.0), -1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("m lies above the soil surface"), std::string::npos);
+    const std::string above = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(above.find(" The depth cannot be smaller than zero! \n new_depth = -1\nError: "), 0u) << above;
+    EXPECT_NE(above.find("the depth -1 m lies above the soil surface"), std::string::npos) << above;
     // A new profile drops the inserted boundaries but the motion depth.
     EXPECT_EQ(field.set_soil_profile({100, 400}, {1, 4}, {0, 0}, {20}), 1);
     EXPECT_EQ(field.get_soil_depth(), (std::vector<double>{0, 7, 20}));
@@ -296,10 +298,15 @@ TEST(WaveFieldSetUp, RefusedProfilesLeaveTheFieldAsItWas) {
         const char* message;
     };
     const Case cases[] = {
-        {{{100, 200}, {1, 2}, {0, 0}, {}}, "the soil profile is empty"},
-        {{{100, 200}, {1, 2}, {0, 0}, {5, 5}}, "the soil profile's columns differ in length: 2 Vs, 2 rho, 2 damping and 2 thicknesses"},
+        // The language's own line, then the statement's with the cause.
+        {{{100, 200}, {1, 2}, {0, 0}, {}},
+         " at least one soil properties is empty\nError: (add wave field) the soil profile is empty"},
+        {{{100, 200}, {1, 2}, {0, 0}, {5, 5}},
+         " Soil properties Lengths mismatch!\nError: (add wave field) the soil profile's columns differ in length: 2 "
+         "Vs, 2 rho, 2 damping and 2 thicknesses"},
         {{{100, 200}, {1}, {0, 0}, {5}}, "the soil profile's columns differ in length: 2 Vs, 1 rho"},
-        {{{100, 200, 300}, {1, 2, 3}, {0, 0, 0}, {0, 5}}, "the first layer's thickness is 0"},
+        {{{100, 200, 300}, {1, 2, 3}, {0, 0, 0}, {0, 5}},
+         " The first thickness cannot be zero! \n thick[0] = 0\nError: (add wave field) the first layer's thickness is 0"},
         {{{1, 2, 3, 4}, {1, 2, 3, 4}, {0, 0, 0, 0}, {5, 5, -2}}, "layer 2 (row 3 of the soil profile) has the thickness -2"},
         {{{100, 0}, {1, 2}, {0, 0}, {5}}, "layer 1 of the soil profile has Vs = 0, rho = 2, damping = 0;"},
         {{{100, 200}, {-1, 2}, {0, 0}, {5}}, "layer 0 of the soil profile has Vs = 100, rho = -1, damping = 0;"},
@@ -418,9 +425,22 @@ TEST_F(ScratchFolder, FilesAreReadWithTheirUnitFactors) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(field.set_motions(path("missing.txt"), path("dis.txt"), 1.0, 1.0), -1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Error: (add wave field) could not open the acceleration file " + path("missing.txt") +
+              " - could not open acceleration file: " + path("missing.txt") +
+                  "\nError: (add wave field) could not open the acceleration file " + path("missing.txt") +
                   ": give the name of a file that exists (a name without a folder is looked for in the folder vesk "
                   "runs in).\n");
+    // A displacement record of another count of pairs: the language's own
+    // line, then the counts of both.
+    std::ofstream(path("dis2.txt")) << "0 10\n0.01 20\n";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(field.set_motions(path("acc.txt"), path("dis2.txt"), 1.0, 1.0), -1);
+    const std::string mismatch = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(mismatch.find("ERROR!!! in User input file: " + path("dis2.txt") +
+                            " \n\t acc - dis length mismatch! \nError: (add wave field) the displacement file " +
+                            path("dis2.txt") + " holds 2 (time, value) pairs and the acceleration file " +
+                            path("acc.txt") + " holds 3"),
+              0u)
+        << mismatch;
 
     // Five columns: Vp is read and dropped; the damping in per cent.
     ASSERT_EQ(field.set_soil_profile_Vs_and_Vp(path("profile5.txt"), 1.0, 1.0, 1.0, 0.01, 1.0), 1);
@@ -459,7 +479,9 @@ TEST(WaveFieldCompute, RefusalsLeaveNoRowsToRead) {
     EXPECT_TRUE(noProfile.get_acc_by_depth(4.0).empty());
     EXPECT_TRUE(noProfile.get_dis_by_depth(4.0, 0, 3).empty());
     const std::string messages = testing::internal::GetCapturedStderr();
-    EXPECT_NE(messages.find("Error: a wave field has no motions at depth yet"), std::string::npos)
+    EXPECT_NE(messages.find("Please set the motions, soil profile and compute first!\n"
+                            "Error: a wave field has no motions at depth yet"),
+              std::string::npos)
         << messages;
     std::size_t reports = 0;
     for (std::size_t at = messages.find("has no soil profile"); at != std::string::npos;
