@@ -685,7 +685,12 @@ int Analysis::equationLostAtTrialState(IncrementalIntegrator& integrator) {
     return lost;
 }
 
+// Whether the last singular equation told was laid to a brick's
+// permeabilities: the step's failure then points to them.
+static bool singularFromPermeability = false;
+
 void Analysis::reportSingularEquation(AnalysisModel& model, int equation, bool heldAtStart, const char* system) {
+    singularFromPermeability = false;
     std::cerr << system << " is singular at equation " << equation;
     DOF_GrpIter& groups = model.getDOFs();
     while (DOF_Group* group = groups()) {
@@ -729,12 +734,13 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation, bool h
                 else if (const std::string flow = name != nullptr && std::string(name) == "p"
                                                       ? pressureRowsCauseAt(*domain, node)
                                                       : std::string();
-                         !flow.empty())
+                         !flow.empty()) {
+                    singularFromPermeability = true;
                     std::cerr << ", a pore pressure. " << flow
                               << ". Give permeabilities within 1e12 of each other (a direction meant to drain freely "
                                  "takes one some 1e6 times the others), or fix the pore pressure where the change "
                                  "would be free (fix node No N dofs p;)";
-                else if (name != nullptr && std::string(name) == "p" && !someSupportHolds(*domain, "p"))
+                } else if (name != nullptr && std::string(name) == "p" && !someSupportHolds(*domain, "p"))
                     std::cerr << ", a pore pressure. The pore pressure is fixed at no node, so it is defined only "
                                  "up to a constant: fix p at the nodes of a drained boundary, such as the ground "
                                  "surface (fix node No N dofs p; for each of them)";
@@ -985,7 +991,10 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                   << " solves with the tangent too, and does not go on along a plateau of the load (a perfectly "
                      "plastic model): "
                   << imposedMotion;
-    } else if (failed.kind == StepFailure::singular)
+    } else if (failed.kind == StepFailure::singular && singularFromPermeability)
+        std::cerr << "Mend the permeabilities of the brick named above, or fix the pore pressure where its change "
+                     "would be free";
+    else if (failed.kind == StepFailure::singular)
         std::cerr << "Hold that DOF (a support) or connect it to an element that gives it stiffness or mass";
     else if (text.variable)
         std::cerr << "Give a smaller minimum_time_step to cut the step further" << (iterations != nullptr ? ", or " : "")
