@@ -731,15 +731,13 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation, bool h
                               << reduced.nodes << " nodes: they leave modes that nothing stiffens. Give it more points: "
                               << "type " << reduced.name << " using " << (reduced.nodes > 8 ? 3 : 2)
                               << " Gauss points each direction, or more";
-                else if (const std::string flow = name != nullptr && std::string(name) == "p"
-                                                      ? pressureRowsCauseAt(*domain, node)
-                                                      : std::string();
+                else if (const std::string flow =
+                             name != nullptr && std::string(name) == "p" && someSupportHolds(*domain, "p")
+                                 ? pressureRowsCauseAt(*domain, node)
+                                 : std::string();
                          !flow.empty()) {
                     singularFromPermeability = true;
-                    std::cerr << ", a pore pressure. " << flow
-                              << ". Give permeabilities within 1e12 of each other (a direction meant to drain freely "
-                                 "takes one some 1e6 times the others), or fix the pore pressure where the change "
-                                 "would be free (fix node No N dofs p;)";
+                    std::cerr << ", a pore pressure. " << flow;
                 } else if (name != nullptr && std::string(name) == "p" && !someSupportHolds(*domain, "p"))
                     std::cerr << ", a pore pressure. The pore pressure is fixed at no node, so it is defined only "
                                  "up to a constant: fix p at the nodes of a drained boundary, such as the ground "
@@ -992,8 +990,8 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                      "plastic model): "
                   << imposedMotion;
     } else if (failed.kind == StepFailure::singular && singularFromPermeability)
-        std::cerr << "Mend the permeabilities of the brick named above, or fix the pore pressure where its change "
-                     "would be free";
+        std::cerr << "The cause is the permeabilities of the brick named above, not a missing support: mend them "
+                     "as that line says";
     else if (failed.kind == StepFailure::singular)
         std::cerr << "Hold that DOF (a support) or connect it to an element that gives it stiffness or mass";
     else if (text.variable)
