@@ -644,7 +644,12 @@ int Analysis::equationLostAtTrialState(IncrementalIntegrator& integrator) {
     return lost;
 }
 
+// Whether the last singular equation told was laid to a brick's
+// permeabilities: the step's failure then points to them.
+static bool singularFromPermeability = false;
+
 void Analysis::reportSingularEquation(AnalysisModel& model, int equation, bool heldAtStart, const char* system) {
+    singularFromPermeability = false;
     std::cerr << system << " is singular at equation " << equation;
     DOF_GrpIter& groups = model.getDOFs();
     while (DOF_Group* group = groups()) {
@@ -685,15 +690,14 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation, bool h
                               << reduced.nodes << " nodes: they leave modes that nothing stiffens. Give it more points: "
                               << "type " << reduced.name << " using " << (reduced.nodes > 8 ? 3 : 2)
                               << " Gauss points each direction, or more";
-                else if (const std::string flow = name != nullptr && std::string(name) == "p"
-                                                      ? pressureRowsCauseAt(*domain, node)
-                                                      : std::string();
-                         !flow.empty())
-                    std::cerr << ", a pore pressure. " << flow
-                              << ". Give permeabilities within 1e12 of each other (a direction meant to drain freely "
-                                 "takes one some 1e6 times the others), or fix the pore pressure where the change "
-                                 "would be free (fix node No N dofs p;)";
-                else if (name != nullptr && std::string(name) == "p" && !someSupportHolds(*domain, "p"))
+                else if (const std::string flow =
+                             name != nullptr && std::string(name) == "p" && someSupportHolds(*domain, "p")
+                                 ? pressureRowsCauseAt(*domain, node)
+                                 : std::string();
+                         !flow.empty()) {
+                    singularFromPermeability = true;
+                    std::cerr << ", a pore pressure. " << flow;
+                } else if (name != nullptr && std::string(name) == "p" && !someSupportHolds(*domain, "p"))
                     std::cerr << ", a pore pressure. The pore pressure is fixed at no node, so it is defined only "
                                  "up to a constant: fix p at the nodes of a drained boundary, such as the ground "
                                  "surface (fix node No N dofs p; for each of them)";
@@ -952,7 +956,10 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
                   << " solves with the tangent too, and does not go on along a plateau of the load (a perfectly "
                      "plastic model): "
                   << imposedMotion;
-    } else if (failed.kind == StepFailure::singular)
+    } else if (failed.kind == StepFailure::singular && singularFromPermeability)
+        std::cerr << "The cause is the permeabilities of the brick named above, not a missing support: mend them "
+                     "as that line says";
+    else if (failed.kind == StepFailure::singular)
         std::cerr << "Hold that DOF (a support) or connect it to an element that gives it stiffness or mass";
     else if (text.variable)
         std::cerr << "Give a smaller minimum_time_step to cut the step further" << (iterations != nullptr ? ", or " : "")

@@ -97,7 +97,7 @@ std::string missingFieldCause(int tag, const std::string& inclinedWay, const cha
 
 // The wave fields in order; false after the message of the first missing
 // one, naming the statement.
-bool lookUp(const char* statement, const std::vector<FieldArgument>& fields, const std::string& file,
+bool lookUp(const char* statement, bool forces, const std::vector<FieldArgument>& fields, const std::string& file,
             std::vector<WaveField*>& found)
 {
     const auto* stored = theDomain.getWaveFields();
@@ -105,9 +105,19 @@ bool lookUp(const char* statement, const std::vector<FieldArgument>& fields, con
         const auto at = stored->find(argument.tag);
         WaveField* field = at == stored->end() ? nullptr : at->second.get();
         if (field == nullptr) {
-            const std::string way = "write an inclined field's motions at the nodes of the DRM file with generate "
-                                    "domain reduction method motion file from inclined wave field No " +
-                                    std::to_string(argument.tag) + " hdf5_file = \"" + file + "\"";
+            const std::string tag = std::to_string(argument.tag);
+            // An inclined field has no force file: its motions go into the
+            // DRM file, and the DRM load computes the forces from them.
+            const std::string way =
+                forces ? "there is no force file for an inclined field: write its motions at the nodes of the DRM "
+                         "file (generate domain reduction method motion file from inclined wave field No " +
+                             tag + " hdf5_file = \"" + file +
+                             "\";), which the DRM load reads, computing the DRM forces from them at every step "
+                             "(add load No ... type domain reduction method hdf5_file = \"" +
+                             file + "\";)"
+                       : "write an inclined field's motions at the nodes of the DRM file with generate "
+                         "domain reduction method motion file from inclined wave field No " +
+                             tag + " hdf5_file = \"" + file + "\"";
             const std::string cause = missingFieldCause(argument.tag, way, "before this statement");
             std::cerr << "Error: (" << statement << ") " << cause << "; nothing is written." << std::endl;
             note_wave_field_not_restored(argument.tag);
@@ -189,7 +199,7 @@ int generate_file(bool forces, const std::vector<FieldArgument>& fields, int nor
         return -1;
     }
     std::vector<WaveField*> found;
-    if (!lookUp(statement, fields, file, found) || !check_hdf5_file_validity(file, statement))
+    if (!lookUp(statement, forces, fields, file, found) || !check_hdf5_file_validity(file, statement))
         return -1;
     // A tool of this command only: it never joins the model.
     DRM_load_from_wave_field pattern(0, normal - 1, location, file, 1.0);

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands/control.h"
 #include "commands/parameter_ranges.h"
 #include "commands/seismic.h"
 #include "commands/session.h"
@@ -137,7 +138,11 @@ int add_input_signal(bool sv, const char* command, int number, int anticlockwise
 
 // ---------------------------------------------------------------- the DRM motion file
 
-const char* const fileCommand = "generate domain reduction method motion file from inclined wave field";
+const char* const inclinedFileCommand = "generate domain reduction method motion file from inclined wave field";
+// Its short form, which writes only "wave field" (and no direction).
+const char* const shortFileCommand = "generate domain reduction method motion file from wave field No ... hdf5_file";
+// The statement that runs, as its words are written.
+const char* fileCommand = inclinedFileCommand;
 
 // The library's error stack, on the error stream (which the run log copies).
 void printHDF5Errors()
@@ -351,6 +356,9 @@ int generate_DRM_motion_file_from_inclined_wave_field(int InclinedWaveField_tag,
     // The wave field first, then the file: a statement with neither names
     // the wave field it lacks.
     // Looked up without the store's own line, which names the store.
+    const bool shortForm =
+        statement_as_written(inclinedFileCommand).find("inclined wave field") == std::string::npos;
+    fileCommand = shortForm ? shortFileCommand : inclinedFileCommand;
     const auto* stored = theDomain.getInclineWaveFields();
     const auto found = stored->find(InclinedWaveField_tag);
     InclinePlaneWaveField* field = found == stored->end() ? nullptr : found->second.get();
@@ -359,13 +367,21 @@ int generate_DRM_motion_file_from_inclined_wave_field(int InclinedWaveField_tag,
         const std::string other = otherKindWaveFieldLine(theDomain, InclinedWaveField_tag, true);
         std::cerr << "Error: (" << fileCommand << ") ";
         if (!other.empty())
-            std::cerr << other << " (it takes the inclined plane waves of type Inclined_Plane_Wave): write the "
+            std::cerr << other
+                      << (shortForm ? " (written without a direction, it is the short form of " +
+                                          std::string(inclinedFileCommand) + ", which takes"
+                                    : std::string(" (it takes"))
+                      << " the inclined plane waves of type Inclined_Plane_Wave): write the "
                       << "motions of a vertically travelling field at the nodes of the DRM file with generate domain "
                          "reduction method motion file from wave field No "
                       << InclinedWaveField_tag << " in direction ux soil_surface at z = ...*m hdf5_file = \""
                       << hdf5_file << "\"; (its direction and soil surface given)";
         else
-            std::cerr << "inclined wave field No " << InclinedWaveField_tag << " does not exist: add it (add wave "
+            std::cerr << "inclined wave field No " << InclinedWaveField_tag << " does not exist"
+                      << (shortForm ? " (written without a direction, this statement is the short form of " +
+                                          std::string(inclinedFileCommand) + ")"
+                                    : std::string())
+                      << ": add it (add wave "
                       << "field No " << InclinedWaveField_tag << " type Inclined_Plane_Wave ...) before this statement";
         std::cerr << "; nothing is written." << std::endl;
         note_wave_field_not_restored(InclinedWaveField_tag);

@@ -200,8 +200,9 @@ public:
     // or -1 when the element has none.
     virtual int porePressureDof() const { return -1; }
     // Why the element's pore-pressure rows may be singular for its own
-    // constants (a porous brick's permeabilities too far apart), in words
-    // for the message of a singular system; "" for none.
+    // constants (a u-p brick's permeabilities too far apart, a u-p-U brick's
+    // drag of a small permeability), with the way on, in words for the
+    // message of a singular system; "" for none.
     virtual std::string pressureRowsSingularCause() const { return {}; }
     // The DOF of each of this element's nodes that holds a field with no
     // inertia of its own, which the element's equations fix at every instant

@@ -261,7 +261,7 @@ bool DRM_load_from_wave_field::nodeAccelerations(int nodeTag, int c, int first, 
     return true;
 }
 
-bool DRM_load_from_wave_field::initialDisplacement(int, int, double u0[3])
+bool DRM_load_from_wave_field::initialMotion(int, int, double u0[3], double v0[3])
 {
     // The model starts at rest and undeformed, and so does the free field:
     // the field's own first displacement carries the displacement record's
@@ -269,7 +269,7 @@ bool DRM_load_from_wave_field::initialDisplacement(int, int, double u0[3])
     // transfer is periodic), and a layer started displaced would jolt the
     // model at the first step.
     for (int d = 0; d < 3; ++d)
-        u0[d] = 0.0;
+        u0[d] = v0[d] = 0.0;
     return true;
 }
 
@@ -436,7 +436,7 @@ int DRM_load_from_wave_field::write_DRM_motion_HDF5_file()
                     std::copy_n(series.begin(), given, padded.begin());
                     acceleration = padded.data();
                 }
-                integrateFreeField(Times.getData(), acceleration, static_cast<int>(Nt), 0.0, target);
+                integrateFreeField(Times.getData(), acceleration, static_cast<int>(Nt), 0.0, 0.0, target);
             }
             if (!writeConstantLengthDoubleArray(made[which].first, made[which].second, 2, first, 0, count, Nt, Nt,
                                                 block.data(), digests[which]))

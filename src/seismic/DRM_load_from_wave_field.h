@@ -87,7 +87,7 @@ protected:
     bool readTimes() override;
     bool nodeAccelerations(int nodeTag, int c, int first, int count) override;
     // Zero: the free field starts at rest, undeformed, as the model does.
-    bool initialDisplacement(int nodeTag, int c, double u0[3]) override;
+    bool initialMotion(int nodeTag, int c, double u0[3], double v0[3]) override;
     const char* className() const override { return "DRM_load_from_wave_field"; }
     const char* messageTag() const override { return "DRMwave"; }
 

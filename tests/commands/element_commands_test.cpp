@@ -456,7 +456,11 @@ TEST_F(ElementCommands, UpBricksTakeTheirNineConstantsInOrder) {
     EXPECT_EQ(err, "Error: (add element type 8NodeBrick_up) Element 9: k_y is zero: the permeability (kx/ky/kz) is "
                    "zero! The pore-pressure rows of a static step are the flow it drives and nothing else, a singular "
                    "system without it. A layer nearly impervious takes a small permeability, such as "
-                   "1e-30*m^3*s/kg, through which the pore water practically does not flow (k_y = 0 m^3*s/kg); the "
-                   "element is not made.\n");
+                   "1e-30*m^3*s/kg, which a static step takes; a transient step hardly drains such a layer (c_v "
+                   "dt / h^2 far below 1/6, c_v = k E_oed the consolidation coefficient, dt the step, h the bricks' "
+                   "size), and these bricks, which carry the pore pressure at the nodes of the displacements, then "
+                   "show pore pressures alternating from node to node: where they matter, give the layer a "
+                   "permeability, a first step and bricks for which c_v dt / h^2 is about 1/6 or more "
+                   "(docs/guide.md, \"A sudden load on u-p bricks\") (k_y = 0 m^3*s/kg); the element is not made.\n");
     EXPECT_EQ(theDomain.getElement(9), nullptr);
 }

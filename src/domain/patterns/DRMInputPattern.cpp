@@ -694,9 +694,10 @@ bool DRMMotionPattern::checkElements()
     return true;
 }
 
-void DRMMotionPattern::integrateFreeField(const double* times, const double* a, int count, double u0, double* u)
+void DRMMotionPattern::integrateFreeField(const double* times, const double* a, int count, double u0, double v0,
+                                          double* u)
 {
-    double displacement = u0, velocity = 0.0;
+    double displacement = u0, velocity = v0;
     if (count > 0)
         u[0] = u0;
     for (int i = 1; i < count; ++i) {
@@ -734,7 +735,7 @@ bool DRMMotionPattern::advanceTo(int step)
         stateU.assign(3 * count, 0.0);
         stateV.assign(3 * count, 0.0);
         for (std::size_t c = 0; c < count; ++c)
-            if (!initialDisplacement(DRMNodes[c], static_cast<int>(c), &stateU[3 * c]))
+            if (!initialMotion(DRMNodes[c], static_cast<int>(c), &stateU[3 * c], &stateV[3 * c]))
                 return false;
         stateStep = 0;
     }

@@ -230,9 +230,9 @@ private:
 //
 // The two motions are one pair at every time of the analysis: the
 // acceleration varies linearly between the stored times, and the
-// displacement is its double integral, exactly, from the first stored
-// displacement with the ground at rest (the stored displacements give that
-// first value alone). Between two stored times the force is then the
+// displacement is its double integral, exactly, from the ground's motion at
+// the first stored time (its displacement, and its velocity: the file's, or
+// the one that carries the first stored displacement to the second). Between two stored times the force is then the
 // interpolated force plus dt^2 (p(alpha) K_c a_k + q(alpha) K_c a_k+1), with
 // p = -alpha/3 + alpha^2/2 - alpha^3/6 and q = -alpha/6 + alpha^3/6, which
 // vanish at the stored times; a displacement interpolated linearly as well
@@ -250,8 +250,16 @@ public:
         v += 0.5 * dt * (a0 + a1);
     }
     // The displacements of a series of accelerations at `times` (count
-    // values each), from u0 at rest.
-    static void integrateFreeField(const double* times, const double* a, int count, double u0, double* u);
+    // values each), from u0 at the velocity v0.
+    static void integrateFreeField(const double* times, const double* a, int count, double u0, double v0, double* u);
+    // The velocity at t0 of the free field whose acceleration goes linearly
+    // from a0 to a1 between t0 and t1 and whose displacement goes from u0 to
+    // u1: the one stepFreeField carries from u0 to u1.
+    static double startVelocity(double t0, double t1, double u0, double u1, double a0, double a1)
+    {
+        const double dt = t1 - t0;
+        return (u1 - u0) / dt - dt * (a0 / 3.0 + a1 / 6.0);
+    }
 
 protected:
     using DRMInputPattern::DRMInputPattern;
@@ -272,9 +280,9 @@ protected:
     // DRMNodes) at the `count` stored times from `first` on, into buffer (3
     // rows of windowLength values); false after a message.
     virtual bool nodeAccelerations(int nodeTag, int c, int first, int count) = 0;
-    // The free-field displacement of DRM node `nodeTag` at the first stored
-    // time, into u0; false after a message.
-    virtual bool initialDisplacement(int nodeTag, int c, double u0[3]) = 0;
+    // The free-field displacement and velocity of DRM node `nodeTag` at the
+    // first stored time, into u0 and v0; false after a message.
+    virtual bool initialMotion(int nodeTag, int c, double u0[3], double v0[3]) = 0;
 
 private:
     // The free field of every DRM node (position c: 3 displacements at

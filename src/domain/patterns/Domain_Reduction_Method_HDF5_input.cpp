@@ -54,12 +54,28 @@ bool Domain_Reduction_Method_HDF5_input::nodeAccelerations(int nodeTag, int, int
     return true;
 }
 
-bool Domain_Reduction_Method_HDF5_input::initialDisplacement(int nodeTag, int, double u0[3])
+bool Domain_Reduction_Method_HDF5_input::initialMotion(int nodeTag, int, double u0[3], double v0[3])
 {
-    if (!readNodeBlock(displacements, nodeTag, nodetag2row.at(nodeTag), 0, 1))
+    // The first two stored displacements and accelerations: the ground
+    // starts at the first displacement, at the velocity that carries it to
+    // the second (a record that starts at rest gives 0, one that is already
+    // moving, as a harmonic wave is, its velocity).
+    const int row = nodetag2row.at(nodeTag);
+    double u[3][2], a[3][2];
+    if (!readNodeBlock(displacements, nodeTag, row, 0, 2))
         return false;
     for (int d = 0; d < 3; ++d)
-        u0[d] = buffer[d * windowLength];
+        for (int s = 0; s < 2; ++s)
+            u[d][s] = buffer[d * windowLength + s];
+    if (!readNodeBlock(accelerations, nodeTag, row, 0, 2))
+        return false;
+    for (int d = 0; d < 3; ++d)
+        for (int s = 0; s < 2; ++s)
+            a[d][s] = buffer[d * windowLength + s];
+    for (int d = 0; d < 3; ++d) {
+        u0[d] = u[d][0];
+        v0[d] = startVelocity(Times[0], Times[1], u[d][0], u[d][1], a[d][0], a[d][1]);
+    }
     return true;
 }
 
@@ -78,8 +94,10 @@ bool Domain_Reduction_Method_HDF5_input::checkLoads()
             return false;
         for (int d = 0; d < 3; ++d) {
             const double* stored = u.data() + static_cast<std::size_t>(d) * NumSteps;
-            integrateFreeField(Times.getData(), a.data() + static_cast<std::size_t>(d) * NumSteps, NumSteps, stored[0],
-                               integral.data());
+            const double* acceleration = a.data() + static_cast<std::size_t>(d) * NumSteps;
+            // From the ground's motion at the first time, as the forces take it.
+            const double v0 = startVelocity(Times[0], Times[1], stored[0], stored[1], acceleration[0], acceleration[1]);
+            integrateFreeField(Times.getData(), acceleration, NumSteps, stored[0], v0, integral.data());
             double peakStored = 0.0, peakIntegral = 0.0, largest = 0.0, squares = 0.0;
             for (int i = 0; i < NumSteps; ++i) {
                 peakStored = std::max(peakStored, std::fabs(stored[i]));
@@ -97,7 +115,8 @@ bool Domain_Reduction_Method_HDF5_input::checkLoads()
     if (worst.share > 0.05) {
         std::ostringstream s;
         s << "WARNING: the \"Displacements\" of \"" << HDF5filename
-          << "\" are not the double integral of its \"Accelerations\" (from the first displacement, at rest): at "
+          << "\" are not the double integral of its \"Accelerations\" (from the first displacement, at the velocity "
+             "that carries it to the second): at "
              "DRM node "
           << worst.node << ", direction " << "xyz"[worst.direction] << ", they differ by up to "
           << 100.0 * worst.share << "% of the larger peak (" << 100.0 * worst.rms << "% RMS; peaks "

@@ -22,7 +22,7 @@ protected:
     // the scale factor) is warned of once, naming the node and the time: most
     // often a file written in other units.
     bool nodeAccelerations(int nodeTag, int c, int first, int count) override;
-    bool initialDisplacement(int nodeTag, int c, double u0[3]) override;
+    bool initialMotion(int nodeTag, int c, double u0[3], double v0[3]) override;
     // Warns, once, where the stored displacements are not the double
     // integral of the stored accelerations (by more than 5% of the larger
     // peak), naming the node and the differences: the forces take the

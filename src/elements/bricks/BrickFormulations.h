@@ -577,7 +577,12 @@ struct UpFormulation : PorousMediumKernels<BrickDofLayout<4, BrickFieldSlot{Bric
     static constexpr const char* withoutPermeability =
         "is zero: the permeability (kx/ky/kz) is zero! The pore-pressure rows of a static step are the flow it "
         "drives and nothing else, a singular system without it. A layer nearly impervious takes a small "
-        "permeability, such as 1e-30*m^3*s/kg, through which the pore water practically does not flow";
+        "permeability, such as 1e-30*m^3*s/kg, which a static step takes; a transient step hardly drains such a "
+        "layer (c_v dt / h^2 far below 1/6, c_v = k E_oed the consolidation coefficient, dt the step, h the "
+        "bricks' size), and these bricks, which carry the pore pressure at the nodes of the displacements, then "
+        "show pore pressures alternating from node to node: where they matter, give the layer a permeability, a "
+        "first step and bricks for which c_v dt / h^2 is about 1/6 or more (docs/guide.md, \"A sudden load on u-p "
+        "bricks\")";
     // Why the pore-pressure rows may be singular for permeabilities too far
     // apart, in words, or "" when they are not. The rows hold sum_i k_i H_i
     // (H_i the integrals of the shape functions' derivatives along i): a
@@ -610,6 +615,14 @@ struct UpFormulation : PorousMediumKernels<BrickDofLayout<4, BrickFieldSlot{Bric
              << ", a share the factorisation does not tell from none, so a change of the pore pressure along "
              << listed(axes, " and ") << " is held by fixed pore pressures alone";
         return text.str();
+    }
+    // The cause told of a singular pore pressure at its node, with the way on.
+    static std::string singularPressureCause(const Parameters& c) {
+        const std::string spread = permeabilitySpread(c);
+        if (spread.empty()) return {};
+        return spread +
+               ". Give permeabilities within 1e12 of each other (a direction meant to drain freely takes one some 1e6 "
+               "times the others), or fix the pore pressure where the change would be free (fix node No N dofs p;)";
     }
     template <int NEN>
     using Fluid = PorePressureBlock<NEN, dofsPerNode, nodeDof(BrickField::Displacement, 0),
@@ -706,6 +719,22 @@ struct UpUFormulation : PorousMediumKernels<BrickDofLayout<7, BrickFieldSlot{Bri
     // The drag divides by the permeabilities: large ones leave the pressure
     // rows as they are.
     static std::string permeabilitySpread(const Parameters&) { return {}; }
+    // Small ones make a drag that outgrows the skeleton over a step (n^2 / k
+    // weighs as n^2 / (k dt) in a step's tangent): the cause told of a
+    // singular pore pressure at its node, where supports hold p elsewhere.
+    static std::string singularPressureCause(const Parameters& c) {
+        const double least = std::min({c.k[0], c.k[1], c.k[2]});
+        std::ostringstream text;
+        text << "k_x = " << c.k[0] << ", k_y = " << c.k[1] << " and k_z = " << c.k[2]
+             << " m^3*s/kg make the drag between the skeleton and the pore water porosity^2 / k = "
+             << c.porosity * c.porosity / least
+             << " kg/(m^3*s) at the least of them; in a step of time dt it weighs as porosity^2 / (k dt) beside the "
+                "skeleton's stiffness, and a drag that outgrows it by far leaves the pore pressure's rows below the "
+                "factorisation's singular pivot ratio. A layer nearly impervious is one of u-p bricks (type "
+                "8NodeBrick_up and its kin, where a small permeability holds the water); a u-p-U brick takes a "
+                "larger permeability, or longer steps";
+        return text.str();
+    }
 
     template <int NEN>
     using Fluid = FluidDisplacementBlock<NEN, dofsPerNode, nodeDof(BrickField::Displacement, 0),

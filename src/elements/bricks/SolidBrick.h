@@ -338,8 +338,8 @@ public:
         return -1;
     }
     std::string pressureRowsSingularCause() const override {
-        if constexpr (requires { Formulation::permeabilitySpread(parameters); })
-            return Formulation::permeabilitySpread(parameters);
+        if constexpr (requires { Formulation::singularPressureCause(parameters); })
+            return Formulation::singularPressureCause(parameters);
         return {};
     }
     int formResistingForce(Vector& out, ElementWork& work) override;

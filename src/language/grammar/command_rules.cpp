@@ -598,8 +598,35 @@ Expression* make_convergence_test_command(int rule, std::string* text, std::init
         if (rule == 187 && e.with_minimum)
             return make_command(e.with_minimum, e.short_name, {s[0], s[2], s[1]}, popped);
     }
-    return refused(popped, "Convergence test " + name + " does not take these settings (" + joined(given) +
-                               "); the statement is ignored and defines no test. " + name + " takes " +
+    // What is wrong, over every form of the test: the settings each form
+    // takes that the statement lacks, and those it gives that no form takes.
+    std::vector<std::string> lacking_in_all, taken_by_some;
+    bool first_form = true;
+    for (const Entry& e : table) {
+        if (name != e.word)
+            continue;
+        const bool takes[] = {e.full != nullptr, e.short_form != nullptr, e.with_minimum != nullptr};
+        for (int f = 0; f < 3; ++f) {
+            if (!takes[f])
+                continue;
+            const std::vector<std::string> lacking = less(settings[f], given);
+            // Kept: what this form lacks too.
+            lacking_in_all = first_form ? lacking : less(lacking_in_all, less(lacking_in_all, lacking));
+            first_form = false;
+            taken_by_some.insert(taken_by_some.end(), settings[f].begin(), settings[f].end());
+        }
+    }
+    const std::vector<std::string> taken_by_none = less(given, taken_by_some);
+    std::string wrong;
+    if (!lacking_in_all.empty())
+        wrong = "the statement lacks " + joined(lacking_in_all) + ", which every form of this test takes";
+    if (!taken_by_none.empty())
+        wrong += (wrong.empty() ? "the statement gives " : ", and gives ") + joined(taken_by_none) +
+                 ", which no form of this test takes";
+    if (wrong.empty())
+        wrong = "no form of this test takes these settings together (" + joined(given) + ")";
+    return refused(popped, "Convergence test " + name + ": " + wrong + "; the statement is ignored and defines no test. " +
+                               name + " takes " +
                                (count == 1 ? "the form: " : "the forms: ") + forms + "." +
                                " An algorithm that iterates (Newton, Modified_Newton, NewtonLineSearch, BFGS) "
                                "needs a test defined before it.\n\n");

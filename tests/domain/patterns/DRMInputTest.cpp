@@ -227,10 +227,14 @@ TEST_F(DRM, DisplacementsThatAreNotTheAccelerationsIntegralAreWarnedOfAndLeftAsi
 {
     // The stored displacement of row 4 (node 2, y) is 1.3 times its integral
     // (the accelerations of another record, or another unit): 0.65, -0.065,
-    // -1.95 where the integral from 0.65 is 0.65, 0.1, -1.35, a difference
-    // of 0.6 at most, 0.359 RMS, against the larger peak 1.95. Warned once,
-    // naming the node, the direction and the difference; the forces take the
-    // accelerations' integral all the same.
+    // -1.95 at t = 0, 1, 2, its accelerations -1.2, -0.9, -0.6. The ground
+    // starts at 0.65 with the velocity that carries it to -0.065 in the first
+    // second, (-0.065 - 0.65) - (-1.2 / 3 - 0.9 / 6) = -0.165 m/s; at t = 2
+    // the integral is then -0.065 - 0.165 - 2.1 / 2 - 1.2 / 3 + ... = -1.68,
+    // a difference of 0.27 against the larger peak 1.95 (13.8462%, 7.99408%
+    // RMS over the three times). Warned once, naming the node, the direction
+    // and the difference; the forces take the accelerations' integral all
+    // the same.
     file.tables = {{"Displacements", [](int row, int col) { return displacement(row, col) * (row == 4 ? 1.3 : 1.0); }},
                    {"Accelerations", acceleration}};
     const std::string path = this->path("drm.h5");
@@ -244,19 +248,102 @@ TEST_F(DRM, DisplacementsThatAreNotTheAccelerationsIntegralAreWarnedOfAndLeftAsi
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("WARNING: the \"Displacements\" of \"" + path +
                        "\" are not the double integral of its \"Accelerations\" (from the first displacement, at "
-                       "rest): at DRM node 2, direction y, they differ by up to 30.7692% of the larger peak (18.4241% RMS; "
-                       "peaks 1.95 and 1.35)"),
+                       "the velocity that carries it to the second): at DRM node 2, direction y, they differ by up to "
+                       "13.8462% of the larger peak (7.99408% RMS; peaks 1.95 and 1.68)"),
               std::string::npos)
         << err;
     EXPECT_EQ(err.find("WARNING", err.find("WARNING") + 1), std::string::npos) << "warned once: " << err;
+    const double v0 = -0.165;
     for (int n = 0; n < 2; ++n)
         for (int d = 0; d < 3; ++d) {
-            // The first displacement, 1.3 times row 4's, is where its integral starts.
+            // Row 4's integral starts at 1.3 times its first displacement, at v0.
             double expected = expectedForce(n, d, 1.5);
             if (n == 0)
-                expected -= K[d][4] * 0.3 * displacementAt(4, 0.0);
+                expected -= K[d][4] * (0.3 * displacementAt(4, 0.0) + v0 * 1.5);
             EXPECT_NEAR(unbalanced(n + 1)[d], expected, 1e-10 * (1 + std::fabs(expected)));
         }
+}
+
+TEST_F(DRM, AGroundAlreadyMovingAtTheFirstTimeGoesOnAtItsVelocity)
+{
+    // Free fields that move at the first stored time, their displacements
+    // the accelerations' double integral from there: quiet, and the forces
+    // those of the true motion.
+    struct Motion {
+        const char* name;
+        std::vector<double> times;
+        std::function<double(int, double)> u, a;
+        double tolerance;  // relative to the largest force
+    };
+    // The fixture's motion plus a drift of its own velocity per row: the
+    // acceleration stays linear between the stored times, the integral exact.
+    const auto drift = [](int row) { return 0.4 * (row - 2.5); };
+    // A harmonic wave, a = -w^2 u, its phase per row; 200 steps of w dt =
+    // 0.05, where the linear acceleration between the stored times misses
+    // the sine by (w dt)^2 / 12 of its size over a tenth of its period.
+    const double w = 2.0 * M_PI * 2.0, dt = 0.004;
+    std::vector<double> harmonicTimes;
+    for (int j = 0; j <= 200; ++j)
+        harmonicTimes.push_back(dt * j);
+    const std::vector<Motion> motions = {
+        {"drifting polynomial", {0.0, 1.0, 2.0},
+         [&](int row, double t) { return displacementAt(row, t) + drift(row) * t; },
+         [](int row, double t) { return accelerationAt(row, t); }, 1e-10},
+        {"harmonic", harmonicTimes, [&](int row, double t) { return 1e-5 * std::sin(w * t + 0.7 * row); },
+         [&](int row, double t) { return -w * w * 1e-5 * std::sin(w * t + 0.7 * row); }, 5e-3},
+    };
+    for (const Motion& motion : motions) {
+        SCOPED_TRACE(motion.name);
+        Domain moving;
+        moving.addNode(new Node(1, 3, 0, 0, 0));
+        moving.addNode(new Node(2, 3, 1, 0, 0));
+        Matrix k(6, 6), m(6, 6);
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < 6; ++c) {
+                k(r, c) = K[r][c];
+                m(r, c) = M[r][c];
+            }
+        ID nodes(2);
+        nodes(0) = 1;
+        nodes(1) = 2;
+        moving.addElement(new BlockElement(7, nodes, k, m));
+        file.times = motion.times;
+        const std::vector<double>& times = motion.times;
+        file.tables = {{"Displacements", [&](int row, int col) { return motion.u(row, times[col]); }},
+                       {"Accelerations", [&](int row, int col) { return motion.a(row, times[col]); }}};
+        const std::string path = this->path(std::string(motion.name) + ".h5");
+        file.write(path);
+        ASSERT_TRUE(moving.addLoadPattern(new Domain_Reduction_Method_HDF5_input(3, path, 1.0)));
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const double end = times.back();
+        const std::vector<double> at = {0.25 * end, 0.5 * end, 0.8 * end, end};
+        std::vector<double> forces;
+        for (double t : at) {
+            moving.applyLoad(t);
+            for (int n = 0; n < 2; ++n)
+                for (int d = 0; d < 3; ++d)
+                    forces.push_back(moving.getNode(n + 1)->getUnbalancedLoad()[d]);
+        }
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a consistent moving start is no inconsistency";
+        for (std::size_t i = 0; i < at.size(); ++i)
+            for (int n = 0; n < 2; ++n)
+                for (int d = 0; d < 3; ++d) {
+                    const double t = at[i];
+                    const int other = 1 - n;
+                    double expected = 0.0, scale = 0.0;
+                    for (int e = 0; e < 3; ++e) {
+                        const int row = 3 * n + d, col = 3 * other + e;
+                        expected += M[row][col] * motion.a(col, t) + K[row][col] * motion.u(col, t);
+                        scale += std::fabs(M[row][col] * motion.a(col, t)) + std::fabs(K[row][col] * motion.u(col, t));
+                    }
+                    if (n == 0)
+                        expected = -expected;
+                    EXPECT_NEAR(forces[6 * i + 3 * n + d], expected, motion.tolerance * scale)
+                        << "t = " << t << " node " << n + 1 << " direction " << d;
+                }
+    }
 }
 
 TEST_F(DRM, ForcesOfElementsSharingANodeAddUp)

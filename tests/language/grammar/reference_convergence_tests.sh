@@ -22,6 +22,9 @@ settings=("tolerance maximum_iterations verbose_level" "tolerance maximum_iterat
   "tolerance minimum_absolute_tolerance maximum_iterations")
 # Words of the first list that the second lacks.
 less() { local w out=""; for w in $1; do [[ " $2 " == *" $w "* ]] || out+="$w "; done; echo "$out"; }
+# "a", "a and b", "a, b and c".
+and_list() { local out="" i=1; for w in "$@"; do
+  if [ "$i" -eq 1 ]; then out=$w; elif [ "$i" -eq $# ]; then out+=" and $w"; else out+=", $w"; fi; i=$((i + 1)); done; echo "$out"; }
 failed=0; count=0
 listed=()
 for form in "${forms[@]}"; do
@@ -42,14 +45,30 @@ for f in "${!forms[@]}"; do
     count=$((count + 1))
     printf '%s\n' "${form//NAME/$name}" >statement.zuv
     output=$("$vesk" -n -d -f statement.zuv </dev/null 2>&1)
-    refused=0; grep -q "does not take these settings" <<<"$output" && refused=1
+    refused=0; grep -q "defines no test" <<<"$output" && refused=1
     documented=0; grep -qw -- "$name" <<<"${listed[$f]}" && documented=1
     if [ "$refused" -eq "$documented" ]; then
       echo "$name with \"$form\": the reference $([ "$documented" -eq 1 ] && echo lists || echo omits) it, vesk $([ "$refused" -eq 1 ] && echo refuses || echo takes) it"
       failed=$((failed + 1))
     fi
     [ "$refused" -eq 1 ] || continue
-    # A refusal names, for each form the name takes, the settings the
+    # A refusal opens with what is wrong over all the forms the name takes:
+    # the settings every form takes that the statement lacks, and those it
+    # gives that no form takes.
+    common=""; first=1; union=""
+    for g in "${!forms[@]}"; do
+      grep -qw -- "$name" <<<"${listed[$g]}" || continue
+      lacking=$(less "${settings[$g]}" "${settings[$f]}")
+      if [ "$first" -eq 1 ]; then common=$lacking; first=0; else common=$(less "$common" "$(less "$common" "$lacking")"); fi
+      union+="${settings[$g]} "
+    done
+    none=$(less "${settings[$f]}" "$union")
+    opening=""
+    [ -n "${common// }" ] && opening="the statement lacks $(and_list $common), which every form of this test takes"
+    [ -n "${none// }" ] && opening+="$([ -n "$opening" ] && echo ", and gives" || echo "the statement gives") $(and_list $none), which no form of this test takes"
+    grep -qF -- "Convergence test $name: $opening; the statement is ignored and defines no test." <<<"$output" ||
+      { echo "$name with \"$form\": the refusal does not open with \"$opening\": $output"; failed=$((failed + 1)); }
+    # It names, for each form the name takes, the settings the
     # statement lacks of it and those the form does not take.
     for g in "${!forms[@]}"; do
       grep -qw -- "$name" <<<"${listed[$g]}" || continue
