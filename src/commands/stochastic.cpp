@@ -645,6 +645,7 @@ int generate_Hermite_polynomial_chaos_karhunen_loeve_expansion_file_random_field
                   << "to random field No " << tag << " ...); nothing is written." << std::endl;
         return -1;
     }
+    field->warnOfSharedGlobalDimensions("generate Hermite polynomial chaos karhunen Loeve expansion file from random field");
     return field->generate_hdf5_PC_KL_expansion(file, &theDomain) == 1 ? 0 : -1;
 }
 
@@ -686,6 +687,7 @@ bool productFields(const char* statement, const int (&tags)[N], RandomField* (&f
 // false after a message naming the command: a field never given a dimension,
 // or one whose lists are shorter than its number of terms.
 bool storedBasis(const char* command, RandomField& field, int terms, PCBasis& basis) {
+    field.warnOfSharedGlobalDimensions(command);
     basis = PCBasis{field.get_KL_dimension_global_index(), field.get_PC_info()};
     const int held = basis.terms();
     if (terms < 0) terms = held;
@@ -822,6 +824,9 @@ int add_double_product_Hermite_polynomial_chaos(int tag, int tag1, int tag2) {
 int generate_triple_product_Hermite_polynomial_chaos_hdf5(int tag1, int tag2, int tag3, std::string file) {
     RandomField* fields[3];
     if (!productFields("generate triple product", {tag1, tag2, tag3}, fields)) return -1;
+    for (RandomField* field : fields)
+        field->warnOfSharedGlobalDimensions(
+            "generate triple product of Hermite polynomial chaos using full representation from random field");
     if (RandomField::generate_hdf5_triple_product(
             fields[0]->get_KL_dimension_global_index(), fields[1]->get_KL_dimension_global_index(),
             fields[2]->get_KL_dimension_global_index(), fields[0]->get_marginal_order(),
