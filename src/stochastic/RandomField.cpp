@@ -236,21 +236,21 @@ int RandomField::set_KL_dimension_global_index_from_file(const std::string& path
         sayNoDimensions(tag);
         return -1;
     }
-    std::ifstream in(path);
-    if (!in) {
-        std::cerr << head << "the dimension file \"" << path
-                  << "\" cannot be opened (not found, or not readable); the dimensions of random field No " << tag
-                  << " are not changed." << std::endl;
-        return -1;
-    }
     // Every line is checked before the mapping changes: a file with a line
     // that names no dimension, or one outside the field, changes nothing.
+    // The reader looks at what the path is before it opens it (a FIFO
+    // would hold the open).
     std::vector<WholeNumberLine> lines;
     std::string problem;
     if (!readWholeNumberLines(path, 2, "a local and a global dimension (lines starting with // are comments)", lines,
                               problem)) {
-        std::cerr << head << problem << "; the dimensions of random field No " << tag << " are not changed."
-                  << std::endl;
+        if (problem.empty())
+            std::cerr << head << "the dimension file \"" << path
+                      << "\" cannot be opened (not found, or not readable); the dimensions of random field No " << tag
+                      << " are not changed." << std::endl;
+        else
+            std::cerr << head << problem << "; the dimensions of random field No " << tag << " are not changed."
+                      << std::endl;
         return -1;
     }
     if (lines.empty()) {

@@ -5,6 +5,13 @@
 // eigenpairs, and the Fredholm eigenvalues of a Gaussian kernel.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -259,6 +266,26 @@ TEST(RandomFieldMapping, IndexFileSkipsCommentsAndRefusesWholeAFileWithABadLine)
         EXPECT_NE(failed.find("\"/proc/self/mem\" could not be read (a read error)"), std::string::npos) << failed;
         EXPECT_EQ(field.get_KL_dimension_global_index(), (std::vector<int>{4, 9, 6}));
     }
+    // A FIFO is opened only once something writes to it: it is refused
+    // before the open, naming it, where the read waited. Should the read
+    // wait, a writer's open and close set it free, and the test fails.
+    const std::string fifo = (folder / "dims.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string notRegular;
+    auto read = std::async(std::launch::async, [&] {
+        notRegular = capturedOutput([&] { EXPECT_EQ(field.set_KL_dimension_global_index_from_file(fifo), -1); });
+    });
+    if (read.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "the read of a FIFO waits for a writer";
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+    }
+    read.wait();
+    EXPECT_NE(notRegular.find("Error: (define random field) \"" + fifo + "\" is not a regular file (a FIFO, a device "
+                              "or a socket)"),
+              std::string::npos)
+        << notRegular;
+    EXPECT_EQ(field.get_KL_dimension_global_index(), (std::vector<int>{4, 9, 6}));
     // A field whose mapping no read set gets the identity with its
     // dimensions: a read that failed left it unset.
     RandomField empty(8);
