@@ -381,22 +381,38 @@ int expandFieldFromFile(const char* command, int tag, double dimension_given, do
     return handOver(field) ? 0 : -1;
 }
 
-// The numbers of a text file: a list per data line (lines whose first or
-// second character is '/' are comments). A file that cannot be opened gives
-// no lines after its message on standard output and clears `opened`; a token
-// that is no number ends the statement with the conversion's error.
-std::vector<std::vector<double>> numberLines(const std::string& path, bool& opened) {
+// The numbers of a text file given to `parameter` of `command`: a list per
+// data line (lines whose first or second character is '/' are comments). A
+// file that cannot be opened gives no lines after its message on standard
+// output and clears `opened`; a file that cannot be read as numbers (a
+// folder, a word that is no number) is refused naming the statement, the
+// parameter and the file, and sets `refused`.
+struct MarginalFile {
+    const char* command;
+    const char* parameter;
+    const std::string& path;
+};
+std::vector<std::vector<double>> numberLines(const MarginalFile& file, bool& opened, bool& refused) {
     std::vector<std::vector<double>> lines;
-    if (!readNumberLines(path, lines, true)) {
-        std::cout << "Error opening file " << path << std::endl;
-        opened = false;
+    std::string problem;
+    if (refused) return lines;
+    if (!readNumberLines(file.path, lines, true, &problem)) {
+        if (problem.empty()) {
+            std::cout << "Error opening file " << file.path << std::endl;
+            opened = false;
+        } else {
+            std::cerr << "Error: (" << file.command << ") " << file.parameter << " = \"" << file.path
+                      << "\" cannot be read: " << problem << "; the field has no marginals." << std::endl;
+            refused = true;
+        }
+        lines.clear();
     }
     return lines;
 }
 
-std::vector<double> allNumbers(const std::string& path, bool& opened) {
+std::vector<double> allNumbers(const MarginalFile& file, bool& opened, bool& refused) {
     std::vector<double> numbers;
-    for (const auto& line : numberLines(path, opened)) numbers.insert(numbers.end(), line.begin(), line.end());
+    for (const auto& line : numberLines(file, opened, refused)) numbers.insert(numbers.end(), line.begin(), line.end());
     return numbers;
 }
 
@@ -404,10 +420,13 @@ int fillMarginals(const char* command, int class_tag, int tag, const std::string
                   const std::string& deviations_file, const std::string& correlation_file) {
     RandomField* field = addPlainField(tag);
     if (field == nullptr) return -1;
-    bool opened = true;
-    const std::vector<double> means = allNumbers(means_file, opened);
-    const std::vector<double> deviations = allNumbers(deviations_file, opened);
-    const std::vector<std::vector<double>> correlation = numberLines(correlation_file, opened);
+    bool opened = true, refused = false;
+    const std::vector<double> means = allNumbers({command, "marginal_mean_file", means_file}, opened, refused);
+    const std::vector<double> deviations =
+        allNumbers({command, "marginal_standard_deviation_file", deviations_file}, opened, refused);
+    const std::vector<std::vector<double>> correlation =
+        numberLines({command, "correlation_file", correlation_file}, opened, refused);
+    if (refused) return -1;
     // Three missing files would agree in size (none) and give a field of no
     // variables.
     if (!opened) {

@@ -62,7 +62,7 @@ bool readNumberLines(const std::string& path, std::vector<std::vector<double>>& 
             if (parsed == number_file::Word::number) numbers.push_back(value);
             if (parsed != number_file::Word::notANumber) continue;
             const std::string what = "file \"" + path + "\", line " + std::to_string(at) + ": \"" + token +
-                                     "\" is not a number" + number_file::decimalCommaHint(token);
+                                     "\"" + number_file::whyNotANumber(token);
             if (problem == nullptr) throw std::runtime_error(what);
             *problem = what;
             return false;
