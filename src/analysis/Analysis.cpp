@@ -893,7 +893,10 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
             std::cerr << ": its iterations did not meet the convergence test"
                       << (failed.test.empty() ? "" : " " + failed.test) << " within maximum_iterations = "
                       << failed.iterations;
-            if (failed.belowRoundOff)
+            if (failed.noFreeUnknowns)
+                std::cerr << ", whose measure is no number here: the system has no free unknowns (every DOF is "
+                             "held), and an average norm divides by their count (0 / 0), which meets no tolerance";
+            else if (failed.belowRoundOff)
                 std::cerr << ", whose tolerance is below the round-off its measure is computed to (named above)";
             break;
         case StepFailure::other: std::cerr << " (the lines above say why)"; break;
@@ -918,7 +921,12 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
         "of (time, value) pairs, whose time is the load factor in a static run; tie the other loaded nodes to it "
         "with add constraint equal_dof) takes them out of the system and follows the model along a plateau of "
         "its load, its reactions giving the load";
-    if (failed.belowRoundOff) {
+    if (failed.noFreeUnknowns) {
+        std::cerr << "A system with no free unknowns is in balance: give a test that does not divide by their count "
+                     "(define convergence test Absolute_Norm_Unbalanced_Force, Relative_Norm_Unbalanced_Force or "
+                     "their Displacement_Increment forms), which it meets at once, or free the DOFs the stage "
+                     "should move (free node ... dofs ...)";
+    } else if (failed.belowRoundOff) {
         std::cerr << "Give the test a tolerance above that round-off (define convergence test ... tolerance = ...)"
                   << (failed.test.find("Relative") == std::string::npos ? ", or a relative test" : "");
     } else if (failed.liftOff) {
@@ -1076,6 +1084,7 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
             failed.kind = StepFailure::iterations;
             failed.iterations = test->getMaxNumTests();
             if (const auto* named = dynamic_cast<const HistoryConvergenceTest*>(test)) failed.test = named->statementName();
+            failed.noFreeUnknowns = soe->getNumEqn() == 0;
             const int farthest = reportLargestUnbalance(*integrator.getAnalysisModelPtr(), soe->getB());
             // Iterations that move the model by its round-off do not stall:
             // their test cannot be met at the model's scale.

@@ -95,6 +95,10 @@ protected:
         // below the round-off its measure is computed to at the model's
         // scale (told in a line of its own), which no iteration reaches.
         bool belowRoundOff = false;
+        // For iterations that ran out: whether the system has no free
+        // unknowns (every DOF held), over which the average norms are 0 / 0,
+        // no number, that meets no tolerance: the test failed, not the model.
+        bool noFreeUnknowns = false;
     };
     using StepAccount = std::function<void(const FailedStep&)>;
     // With keepRevertLines, the revert's lines are written as without an

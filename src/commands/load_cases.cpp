@@ -2,6 +2,7 @@
 #include <hdf5.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 #include <iomanip>
@@ -50,18 +51,25 @@ bool extentsOf(const std::string& file, const std::string& dataset, hsize_t exte
            H5Sget_simple_extent_dims(space, extent, nullptr) == 2;
 }
 
-// The datasets that make a result file's mesh: the sums are taken row by
+// The datasets that make a result file's model: the sums are taken row by
 // row, so that every file must be of the first file's model, node for node
-// and element for element.
+// and element for element, on the same supports (the reactions' rows follow
+// the constraints, and cases on other supports are no answer of one model).
+enum class PartKind { mesh, coordinates, supports };
 struct MeshPart {
     const char* dataset;
-    bool coordinates;  // compared to the round-off of single precision; the others exactly
+    PartKind kind;  // coordinates are compared to single precision's round-off; the others exactly
 };
 const MeshPart meshParts[] = {
-    {"/Number_of_Nodes", false},           {"/Number_of_Elements", false},
-    {"/Model/Nodes/Number_of_DOFs", false}, {"/Model/Nodes/Coordinates", true},
-    {"/Model/Elements/Class_Tags", false},  {"/Model/Elements/Number_of_Nodes", false},
-    {"/Model/Elements/Connectivity", false},
+    {"/Number_of_Nodes", PartKind::mesh},
+    {"/Number_of_Elements", PartKind::mesh},
+    {"/Model/Nodes/Number_of_DOFs", PartKind::mesh},
+    {"/Model/Nodes/Coordinates", PartKind::coordinates},
+    {"/Model/Elements/Class_Tags", PartKind::mesh},
+    {"/Model/Elements/Number_of_Nodes", PartKind::mesh},
+    {"/Model/Elements/Connectivity", PartKind::mesh},
+    {"/Model/Nodes/Constrained_Nodes", PartKind::supports},
+    {"/Model/Nodes/Constrained_DOFs", PartKind::supports},
 };
 
 // A dataset read whole, its entries in order; false when the file has no
@@ -89,33 +97,61 @@ std::string number(double value)
     return s.str();
 }
 
-// How the mesh of `file` differs from that of `first`: its first dataset
-// that is missing, of another count or with another entry; empty for the
-// same mesh.
-std::string meshDifference(const std::string& first, const std::string& file)
+// The size of a model's extent: the longest side of the box that holds its
+// nodes (x, y, z of each node in turn).
+double extentOf(const std::vector<double>& coordinates)
+{
+    const std::size_t axes = coordinates.size() % 3 == 0 ? 3 : 1;
+    double extent = 0.0;
+    for (std::size_t axis = 0; axis < axes; ++axis) {
+        double low = HUGE_VAL, high = -HUGE_VAL;
+        for (std::size_t k = axis; k < coordinates.size(); k += axes) {
+            low = std::min(low, coordinates[k]);
+            high = std::max(high, coordinates[k]);
+        }
+        if (high >= low)
+            extent = std::max(extent, high - low);
+    }
+    return extent;
+}
+
+// How the model of `file` differs from that of `first`: its first dataset
+// that is missing, of another count or with another entry, and whether that
+// dataset is of the supports; empty for the same model.
+struct ModelDifference {
+    std::string said;
+    bool supports = false;
+};
+ModelDifference modelDifference(const std::string& first, const std::string& file)
 {
     for (const MeshPart& part : meshParts) {
         std::vector<double> mine, theirs;
         const bool inFirst = readWhole(first, part.dataset, mine);
         const bool inFile = readWhole(file, part.dataset, theirs);
         const std::string name = part.dataset + 1;
+        const bool supports = part.kind == PartKind::supports;
         if (inFirst != inFile)
-            return inFirst ? "it has no " + name + ", which " + first + " has"
-                           : "it has " + name + ", which " + first + " has not";
+            return {inFirst ? "it has no " + name + ", which " + first + " has"
+                            : "it has " + name + ", which " + first + " has not",
+                    supports};
         if (mine.size() != theirs.size())
-            return "its " + name + " holds " + std::to_string(theirs.size()) + " values where that of " + first +
-                   " holds " + std::to_string(mine.size());
-        double scale = 0.0;
-        if (part.coordinates)
-            for (double x : mine)
-                scale = std::max(scale, std::fabs(x));
-        // Coordinates written in single precision agree to a few units of
-        // its last place; the other parts are whole numbers.
-        const double tolerance = part.coordinates ? 1e-6 * scale : 0.0;
-        for (std::size_t k = 0; k < mine.size(); ++k)
+            return {"its " + name + " holds " + std::to_string(theirs.size()) + " values where that of " + first +
+                        " holds " + std::to_string(mine.size()),
+                    supports};
+        // Coordinates are written in single precision: the same node agrees
+        // to a few units of the last place of its coordinate (that unit
+        // grows with the distance from the origin, not with the model), and
+        // to a millionth of the model's extent. The other parts are whole
+        // numbers.
+        const double extentShare = part.kind == PartKind::coordinates ? 1e-6 * extentOf(mine) : 0.0;
+        const double ulps = part.kind == PartKind::coordinates ? 2.0 * FLT_EPSILON : 0.0;
+        for (std::size_t k = 0; k < mine.size(); ++k) {
+            const double tolerance = extentShare + ulps * std::max(std::fabs(mine[k]), std::fabs(theirs[k]));
             if (!(std::fabs(theirs[k] - mine[k]) <= tolerance))
-                return "its " + name + " differs at entry " + std::to_string(k) + " (counted from 0): " +
-                       number(theirs[k]) + " where " + first + " has " + number(mine[k]);
+                return {"its " + name + " differs at entry " + std::to_string(k) + " (counted from 0): " +
+                            number(theirs[k]) + " where " + first + " has " + number(mine[k]),
+                        supports};
+        }
     }
     return {};
 }
@@ -237,12 +273,20 @@ int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::v
     // or the same counts on other nodes) would be added in as if it were of
     // this one.
     for (std::size_t i = 1; i < filenames.size(); ++i) {
-        const std::string difference = meshDifference(filenames.front(), filenames[i]);
-        if (difference.empty())
+        const ModelDifference difference = modelDifference(filenames.front(), filenames[i]);
+        if (difference.said.empty())
             continue;
-        std::cerr << combineError << filenames[i] << " is not a result file of the model of " << filenames.front()
-                  << " (" << difference
-                  << "): give the result files of elastic load cases of one model; nothing is combined." << std::endl;
+        if (difference.supports)
+            std::cerr << combineError << filenames[i] << " holds the mesh of " << filenames.front()
+                      << " on other supports (" << difference.said
+                      << "): the sums of cases on different supports are the response of no one model; give the "
+                         "result files of elastic load cases of one model, on the same supports; nothing is combined."
+                      << std::endl;
+        else
+            std::cerr << combineError << filenames[i] << " is not a result file of the model of "
+                      << filenames.front() << " (" << difference.said
+                      << "): give the result files of elastic load cases of one model; nothing is combined."
+                      << std::endl;
         return -1;
     }
     if (h5cxx::copy_file(filenames.front(), output) != 1) {

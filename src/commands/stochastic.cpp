@@ -381,22 +381,38 @@ int expandFieldFromFile(const char* command, int tag, double dimension_given, do
     return handOver(field) ? 0 : -1;
 }
 
-// The numbers of a text file: a list per data line (lines whose first or
-// second character is '/' are comments). A file that cannot be opened gives
-// no lines after its message on standard output and clears `opened`; a token
-// that is no number ends the statement with the conversion's error.
-std::vector<std::vector<double>> numberLines(const std::string& path, bool& opened) {
+// The numbers of a text file given to `parameter` of `command`: a list per
+// data line (lines whose first or second character is '/' are comments). A
+// file that cannot be opened gives no lines after its message on standard
+// output and clears `opened`; a file that cannot be read as numbers (a
+// folder, a word that is no number) is refused naming the statement, the
+// parameter and the file, and sets `refused`.
+struct MarginalFile {
+    const char* command;
+    const char* parameter;
+    const std::string& path;
+};
+std::vector<std::vector<double>> numberLines(const MarginalFile& file, bool& opened, bool& refused) {
     std::vector<std::vector<double>> lines;
-    if (!readNumberLines(path, lines, true)) {
-        std::cout << "Error opening file " << path << std::endl;
-        opened = false;
+    std::string problem;
+    if (refused) return lines;
+    if (!readNumberLines(file.path, lines, true, &problem)) {
+        if (problem.empty()) {
+            std::cout << "Error opening file " << file.path << std::endl;
+            opened = false;
+        } else {
+            std::cerr << "Error: (" << file.command << ") " << file.parameter << " = \"" << file.path
+                      << "\" cannot be read: " << problem << "; the field has no marginals." << std::endl;
+            refused = true;
+        }
+        lines.clear();
     }
     return lines;
 }
 
-std::vector<double> allNumbers(const std::string& path, bool& opened) {
+std::vector<double> allNumbers(const MarginalFile& file, bool& opened, bool& refused) {
     std::vector<double> numbers;
-    for (const auto& line : numberLines(path, opened)) numbers.insert(numbers.end(), line.begin(), line.end());
+    for (const auto& line : numberLines(file, opened, refused)) numbers.insert(numbers.end(), line.begin(), line.end());
     return numbers;
 }
 
@@ -404,10 +420,13 @@ int fillMarginals(const char* command, int class_tag, int tag, const std::string
                   const std::string& deviations_file, const std::string& correlation_file) {
     RandomField* field = addPlainField(tag);
     if (field == nullptr) return -1;
-    bool opened = true;
-    const std::vector<double> means = allNumbers(means_file, opened);
-    const std::vector<double> deviations = allNumbers(deviations_file, opened);
-    const std::vector<std::vector<double>> correlation = numberLines(correlation_file, opened);
+    bool opened = true, refused = false;
+    const std::vector<double> means = allNumbers({command, "marginal_mean_file", means_file}, opened, refused);
+    const std::vector<double> deviations =
+        allNumbers({command, "marginal_standard_deviation_file", deviations_file}, opened, refused);
+    const std::vector<std::vector<double>> correlation =
+        numberLines({command, "correlation_file", correlation_file}, opened, refused);
+    if (refused) return -1;
     // Three missing files would agree in size (none) and give a field of no
     // variables.
     if (!opened) {
@@ -645,6 +664,7 @@ int generate_Hermite_polynomial_chaos_karhunen_loeve_expansion_file_random_field
                   << "to random field No " << tag << " ...); nothing is written." << std::endl;
         return -1;
     }
+    field->warnOfSharedGlobalDimensions("generate Hermite polynomial chaos karhunen Loeve expansion file from random field");
     return field->generate_hdf5_PC_KL_expansion(file, &theDomain) == 1 ? 0 : -1;
 }
 
@@ -686,6 +706,7 @@ bool productFields(const char* statement, const int (&tags)[N], RandomField* (&f
 // false after a message naming the command: a field never given a dimension,
 // or one whose lists are shorter than its number of terms.
 bool storedBasis(const char* command, RandomField& field, int terms, PCBasis& basis) {
+    field.warnOfSharedGlobalDimensions(command);
     basis = PCBasis{field.get_KL_dimension_global_index(), field.get_PC_info()};
     const int held = basis.terms();
     if (terms < 0) terms = held;
@@ -822,6 +843,9 @@ int add_double_product_Hermite_polynomial_chaos(int tag, int tag1, int tag2) {
 int generate_triple_product_Hermite_polynomial_chaos_hdf5(int tag1, int tag2, int tag3, std::string file) {
     RandomField* fields[3];
     if (!productFields("generate triple product", {tag1, tag2, tag3}, fields)) return -1;
+    for (RandomField* field : fields)
+        field->warnOfSharedGlobalDimensions(
+            "generate triple product of Hermite polynomial chaos using full representation from random field");
     if (RandomField::generate_hdf5_triple_product(
             fields[0]->get_KL_dimension_global_index(), fields[1]->get_KL_dimension_global_index(),
             fields[2]->get_KL_dimension_global_index(), fields[0]->get_marginal_order(),

@@ -54,6 +54,7 @@ bool storeGroup(int group, std::vector<int> dimensions) {
 int define_sensitivity_dimension_group_from_random_field(int group, int field_tag) {
     RandomField* field = fieldOf("define sobol sensitivity dimension group from random field", field_tag);
     if (field == nullptr) return -1;
+    field->warnOfSharedGlobalDimensions("define sobol sensitivity dimension group from random field");
     return storeGroup(group, field->get_KL_dimension_global_index()) ? 0 : -1;
 }
 
@@ -285,6 +286,7 @@ int sobol_sensitivity_analysis(int node, int dof, int field_tag, std::string res
         return refuse("node # " + std::to_string(node) + " has " + std::to_string(P) +
                       " polynomial-chaos terms per DOF, more than the " + std::to_string(rowsHeld) +
                       " of random field # " + std::to_string(field_tag) + "!");
+    field->warnOfSharedGlobalDimensions("sobol sensitivity analysis");
     Sobol sobol(*field, P);
     Decomposition quantities[2];  // acceleration, displacement
     if (P > 0) {

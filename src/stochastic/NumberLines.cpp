@@ -21,6 +21,12 @@ bool isComment(const std::string& line) {
 std::string beforeReading(const std::string& path) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) return "\"" + path + "\" is a folder, not a file";
+    // A FIFO, a device or a socket is opened only when something writes to
+    // it, and read while it goes on: the open would wait, deaf to a stop.
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return "\"" + path + "\" is not a regular file (a FIFO, a device or a socket), which is read only while "
+               "something writes to it";
     return {};
 }
 std::string afterReading(const std::string& path, const std::ifstream& in, int lines) {
@@ -34,14 +40,14 @@ std::string afterReading(const std::string& path, const std::ifstream& in, int l
 bool readNumberLines(const std::string& path, std::vector<std::vector<double>>& lines, bool keepEmptyLines,
                      std::string* problem) {
     if (problem != nullptr) problem->clear();
-    std::ifstream in(path);
-    if (!in) return false;
     auto refuse = [&](const std::string& what) {
         if (problem == nullptr) throw std::runtime_error(what);
         *problem = what;
         return false;
     };
     if (const std::string what = beforeReading(path); !what.empty()) return refuse(what);
+    std::ifstream in(path);
+    if (!in) return false;
     std::vector<std::vector<double>> read;
     std::string line;
     int at = 1;
@@ -56,7 +62,7 @@ bool readNumberLines(const std::string& path, std::vector<std::vector<double>>& 
             if (parsed == number_file::Word::number) numbers.push_back(value);
             if (parsed != number_file::Word::notANumber) continue;
             const std::string what = "file \"" + path + "\", line " + std::to_string(at) + ": \"" + token +
-                                     "\" is not a number" + number_file::decimalCommaHint(token);
+                                     "\"" + number_file::whyNotANumber(token);
             if (problem == nullptr) throw std::runtime_error(what);
             *problem = what;
             return false;
@@ -85,12 +91,12 @@ std::string WholeNumberLine::where(const std::string& path) const {
 bool readWholeNumberLines(const std::string& path, std::size_t perLine, const std::string& holds,
                           std::vector<WholeNumberLine>& lines, std::string& problem) {
     problem.clear();
-    std::ifstream in(path);
-    if (!in) return false;
     if (problem = beforeReading(path); !problem.empty()) {
         problem += ", where a file of lines of " + holds + " is read";
         return false;
     }
+    std::ifstream in(path);
+    if (!in) return false;
     std::vector<WholeNumberLine> read;
     WholeNumberLine line;
     for (line.line = 1; std::getline(in, line.text); ++line.line) {

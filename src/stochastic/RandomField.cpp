@@ -45,6 +45,7 @@ int RandomField::set_dimension_num(int n) {
     if (!Is_KL_dimension_global_index_set) {
         KL_dimension_global_index.clear();
         for (int k = 1; k <= n; ++k) KL_dimension_global_index.push_back(k);
+        KL_dimension_origin.assign(KL_dimension_global_index.size(), std::string());
         Is_KL_dimension_global_index_set = true;
     }
     return 1;
@@ -141,7 +142,7 @@ const char* const globalsFromOne = "the global dimensions are numbered from 1";
 // variable then stands for them, which makes them fully correlated where
 // the expansion made them independent. `lineOf[k]` is the line of the file
 // that mapped local dimension k + 1, 0 where the file left it as it was.
-void warnOfSharedGlobals(const std::vector<int>& mapping, const std::vector<int>& lineOf, const std::string& path,
+bool warnOfSharedGlobals(const std::vector<int>& mapping, const std::vector<int>& lineOf, const std::string& path,
                          int field) {
     std::map<int, std::vector<int>> localsOf;
     for (std::size_t k = 0; k < mapping.size(); ++k) localsOf[mapping[k]].push_back(static_cast<int>(k));
@@ -153,7 +154,7 @@ void warnOfSharedGlobals(const std::vector<int>& mapping, const std::vector<int>
         if (first == nullptr) first = &locals;
         ++shared;
     }
-    if (first == nullptr) return;
+    if (first == nullptr) return false;
     std::ostringstream which;
     for (std::size_t i = 0; i < first->size(); ++i) {
         const int k = (*first)[i];
@@ -171,9 +172,43 @@ void warnOfSharedGlobals(const std::vector<int>& mapping, const std::vector<int>
               << ": one Gaussian variable stands for them, so that they vary together where the expansion made them "
                  "independent. Give each local dimension a global dimension of its own."
               << std::endl;
+    return true;
 }
 
 }  // namespace
+
+void RandomField::warnOfSharedGlobalDimensions(const char* statement) {
+    const std::vector<int>& mapping = KL_dimension_global_index;
+    if (mapping == KL_shared_told) return;
+    std::map<int, std::vector<std::size_t>> localsOf;
+    for (std::size_t k = 0; k < mapping.size(); ++k) localsOf[mapping[k]].push_back(k);
+    const std::vector<std::size_t>* first = nullptr;
+    int shared = 0;
+    for (const auto& [global, locals] : localsOf) {
+        if (locals.size() < 2) continue;
+        if (first == nullptr || locals.front() < first->front()) first = &locals;
+        ++shared;
+    }
+    if (first == nullptr) return;
+    KL_shared_told = mapping;
+    std::ostringstream which;
+    for (std::size_t i = 0; i < first->size(); ++i) {
+        const std::size_t k = (*first)[i];
+        const std::string origin = k < KL_dimension_origin.size() ? KL_dimension_origin[k] : std::string();
+        which << (i == 0 ? "" : i + 1 == first->size() ? " and " : ", ") << k + 1 << " ("
+              << (origin.empty() ? "as the expansion numbered it" : origin) << ")";
+    }
+    std::cout << "Warning: (" << statement << ") local dimensions " << which.str() << " of random field No " << tag
+              << (first->size() == 2 ? " are both" : " are all") << " global dimension "
+              << mapping[first->front()]
+              << (shared == 2  ? std::string(" (and one more global dimension is shared the same way)")
+                  : shared > 2 ? " (and " + std::to_string(shared - 1) +
+                                     " more global dimensions are shared the same way)"
+                               : std::string())
+              << ": one Gaussian variable stands for them, so that they vary together where the expansion made them "
+                 "independent. Give each local dimension a global dimension of its own (define random field No "
+              << tag << " karhunen Loeve dimension No ... as global dimension No ...)." << std::endl;
+}
 
 int RandomField::set_KL_dimension_global_index(int local, int global) {
     int* entry = mappingEntry(KL_dimension_global_index, local, tag);
@@ -185,6 +220,10 @@ int RandomField::set_KL_dimension_global_index(int local, int global) {
         return -1;
     }
     *entry = global;
+    KL_dimension_origin.resize(KL_dimension_global_index.size());
+    KL_dimension_origin[static_cast<std::size_t>(local - 1)] =
+        "given by define random field No " + std::to_string(tag) + " karhunen Loeve dimension No " +
+        std::to_string(local) + " as global dimension No " + std::to_string(global);
     Is_KL_dimension_global_index_set = true;
     return 1;
 }
@@ -197,21 +236,21 @@ int RandomField::set_KL_dimension_global_index_from_file(const std::string& path
         sayNoDimensions(tag);
         return -1;
     }
-    std::ifstream in(path);
-    if (!in) {
-        std::cerr << head << "the dimension file \"" << path
-                  << "\" cannot be opened (not found, or not readable); the dimensions of random field No " << tag
-                  << " are not changed." << std::endl;
-        return -1;
-    }
     // Every line is checked before the mapping changes: a file with a line
     // that names no dimension, or one outside the field, changes nothing.
+    // The reader looks at what the path is before it opens it (a FIFO
+    // would hold the open).
     std::vector<WholeNumberLine> lines;
     std::string problem;
     if (!readWholeNumberLines(path, 2, "a local and a global dimension (lines starting with // are comments)", lines,
                               problem)) {
-        std::cerr << head << problem << "; the dimensions of random field No " << tag << " are not changed."
-                  << std::endl;
+        if (problem.empty())
+            std::cerr << head << "the dimension file \"" << path
+                      << "\" cannot be opened (not found, or not readable); the dimensions of random field No " << tag
+                      << " are not changed." << std::endl;
+        else
+            std::cerr << head << problem << "; the dimensions of random field No " << tag << " are not changed."
+                      << std::endl;
         return -1;
     }
     if (lines.empty()) {
@@ -223,6 +262,16 @@ int RandomField::set_KL_dimension_global_index_from_file(const std::string& path
     std::vector<int> mapping = KL_dimension_global_index;
     std::vector<int> lineOf(mapping.size(), 0);
     for (const WholeNumberLine& line : lines) {
+        // A local dimension named on two lines: which of its global
+        // dimensions the file means is not for the reader to choose.
+        if (line.numbers[0] >= 1 && line.numbers[0] <= static_cast<int>(mapping.size()) &&
+            lineOf[static_cast<std::size_t>(line.numbers[0] - 1)] > 0) {
+            std::cerr << head << line.where(path) << " maps local dimension " << line.numbers[0]
+                      << " again, which line " << lineOf[static_cast<std::size_t>(line.numbers[0] - 1)]
+                      << " maps: give each local dimension one line; the dimensions of random field No " << tag
+                      << " are not changed." << std::endl;
+            return -1;
+        }
         int* entry = mappingEntry(mapping, line.numbers[0], tag, false);
         if (entry == nullptr) {
             std::cerr << head << line.where(path) << " names a local dimension outside the field's "
@@ -240,7 +289,11 @@ int RandomField::set_KL_dimension_global_index_from_file(const std::string& path
         *entry = line.numbers[1];
         lineOf[static_cast<std::size_t>(line.numbers[0] - 1)] = line.line;
     }
-    warnOfSharedGlobals(mapping, lineOf, path, tag);
+    const bool told = warnOfSharedGlobals(mapping, lineOf, path, tag);
+    KL_dimension_origin.resize(mapping.size());
+    for (std::size_t k = 0; k < mapping.size(); ++k)
+        if (lineOf[k] > 0) KL_dimension_origin[k] = "line " + std::to_string(lineOf[k]) + " of \"" + path + "\"";
+    if (told) KL_shared_told = mapping;
     KL_dimension_global_index = std::move(mapping);
     Is_KL_dimension_global_index_set = true;
     return 1;

@@ -82,6 +82,13 @@ public:
     // that end on one global dimension are warned of, naming the lines, and
     // a file of no lines is said to change nothing.
     int set_KL_dimension_global_index_from_file(const std::string& path);
+    // Local dimensions that end on one global dimension are one Gaussian
+    // variable. A mapping may pass through such a state between two
+    // statements (a swap), so it is told where a statement uses it
+    // (`statement`: one that writes it, reads it back or forms products or
+    // groups with it), naming each local dimension and where its global
+    // dimension came from; once for each mapping.
+    void warnOfSharedGlobalDimensions(const char* statement);
 
     // Stores the lists and creates one random variable per mean in the
     // model, under the numbers that follow the largest one there; -1 for an
@@ -171,6 +178,12 @@ protected:
     std::vector<int> PC_info;
     std::vector<double> PC_basis_variance;
     std::vector<int> KL_dimension_global_index;
+    // Where the global dimension of each local one came from (a line of a
+    // dimension file, a statement, an expansion file); empty: numbered as
+    // the expansion numbered it. And the mapping whose shared global
+    // dimensions were told last.
+    std::vector<std::string> KL_dimension_origin;
+    std::vector<int> KL_shared_told;
     std::vector<int> marginal_distribution_class_tags;
     int dimension_num = 0;
     int marginal_order = 0;

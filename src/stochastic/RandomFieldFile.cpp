@@ -150,6 +150,7 @@ int RandomField::setup_random_field_from_hdf5_input(const std::string& path, Dom
     marginal_order = order[0];
     dimension_num = dimension[0];
     KL_dimension_global_index = mapping;
+    KL_dimension_origin.assign(mapping.size(), "from \"Index to Global Dimension\" of \"" + path + "\"");
     Is_KL_dimension_global_index_set = true;
     marginal_means = means;
     marginal_variances = variances;
@@ -170,6 +171,7 @@ int RandomField::setup_random_field_from_hdf5_input(const std::string& path, Dom
     Is_marginal_set = Is_distribution_type_set = Is_correlation_set = true;
     Is_PC_info_set = Is_PC_KL_computed = Is_PC_basis_variance_set = true;
     std::cout << "Initialize random field # " << tag << " with hdf5 input file." << std::endl;
+    warnOfSharedGlobalDimensions(who);
     return 1;
 }
 
@@ -200,18 +202,20 @@ int RandomField::setup_random_field_PC_info_only_from_hdf5_input(const std::stri
     marginal_order = order[0];
     dimension_num = dimension[0];
     KL_dimension_global_index = mapping;
+    KL_dimension_origin.assign(mapping.size(), "from \"Index to Global Dimension\" of \"" + path + "\"");
     Is_KL_dimension_global_index_set = true;
     PC_basis_variance = variance;
     set_num_PCterms_truncation(static_cast<int>(table.size() / static_cast<std::size_t>(dimension_num)));
     Is_PC_info_set = Is_PC_basis_variance_set = true;
     std::cout << "Initialize random field # " << tag << " with hdf5 input file." << std::endl;
+    warnOfSharedGlobalDimensions(who);
     return 1;
 }
 
 int RandomField::Hermite_PC_Karhunen_Loeve_expansion_hdf5input(int dimension, int order, Domain* domain,
                                                                const std::string& path, int inverse_order,
                                                                int number_of_FE_nodes, double tolerance) {
-    const char* who = "Hermite_PC_Karhunen_Loeve_expansion_hdf5input";
+    const char* who = "Hermite polynomial chaos karhunen Loeve expansion to random field hdf5_file";
     if (number_of_FE_nodes > dimension) {
         std::cerr << "Error: Hermite_PC_Karhunen_Loeve_expansion_hdf5input has not been implemented for "
                      "number_of_FE_nodes > dimension yet."
@@ -257,6 +261,7 @@ int RandomField::Hermite_PC_Karhunen_Loeve_expansion_hdf5input(int dimension, in
     marginal_order = order;
     dimension_num = dimension;
     KL_dimension_global_index = mapping;
+    KL_dimension_origin.assign(mapping.size(), "from \"Index to Global Dimension\" of \"" + path + "\"");
     Is_KL_dimension_global_index_set = true;
     correlation_matrix = rows(correlation, n);
     Is_correlation_set = true;
@@ -278,11 +283,11 @@ int RandomField::Hermite_PC_Karhunen_Loeve_expansion_hdf5input(int dimension, in
     }
     if (Hermite_PC_Karhunen_Loeve_expansion(dimension, order, domain, inverse_order, number_of_FE_nodes, tolerance) !=
         1) {
-        std::cerr << "Error: (Hermite_PC_Karhunen_Loeve_expansion_hdf5input) Hermite PC KL expansion is not successfully "
-                     "performed for random field # "
+        std::cerr << "Error: (" << who << ") Hermite PC KL expansion is not successfully performed for random field # "
                   << tag << " !" << std::endl;
         return -1;
     }
     std::cout << "Hermite PC-KL expansion for random field # " << tag << " with hdf5 input file." << std::endl;
+    warnOfSharedGlobalDimensions(who);
     return 1;
 }

@@ -57,14 +57,15 @@ void writeInts(hid_t file, const char* name, const std::vector<int>& values) {
     const hid_t link = H5Pcreate(H5P_LINK_CREATE);
     H5Pset_create_intermediate_group(link, 1);
     const hid_t set = H5Dcreate2(file, name, H5T_NATIVE_INT, space, link, H5P_DEFAULT, H5P_DEFAULT);
-    H5Dwrite(set, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data());
+    if (!values.empty()) H5Dwrite(set, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data());
     H5Dclose(set);
     H5Pclose(link);
     H5Sclose(space);
 }
 
 // The mesh of every case: two nodes of three DOFs (tags 1 and 2, at x = 0
-// and x = 1.5 m) and one two-node element (class 1).
+// and x = 1.5 m) and one two-node element (class 1), node 1 held along its
+// three DOFs (the three rows of the reactions).
 const std::vector<float> kMeshCoordinates = {0.0f, 0.0f, 0.0f, 1.5f, 0.0f, 0.0f};
 void writeMesh(hid_t file) {
     writeInts(file, "/Number_of_Nodes", {2});
@@ -79,6 +80,8 @@ void writeMesh(hid_t file) {
     writeInts(file, "/Model/Elements/Class_Tags", {-1, 1});
     writeInts(file, "/Model/Elements/Number_of_Nodes", {-1, 2});
     writeInts(file, "/Model/Elements/Connectivity", {1, 2});
+    writeInts(file, "/Model/Nodes/Constrained_Nodes", {1, 1, 1});
+    writeInts(file, "/Model/Nodes/Constrained_DOFs", {0, 1, 2});
 }
 
 // A result-shaped file of load case k: displacements 6 x 5, reactions 3 x 5,
@@ -383,15 +386,18 @@ TEST_F(LoadCases, LaterFilesMustHoldTheSameDatasets) {
               std::string::npos);
 }
 
-// The sums are taken row by row: a file of another model is refused, naming
-// it and what of its mesh differs from the first file's, and nothing is
-// written; a mesh the same to single-precision round-off is combined.
+// The sums are taken row by row: a file of another model, or of the same
+// mesh on other supports, is refused, naming it and what of its model
+// differs from the first file's, and nothing is written.
 TEST_F(LoadCases, AFileOfAnotherModelIsRefused) {
     writeCase("a.h5", 0);
+    static const char* const otherModel = "Error: (combine elastic load cases) b.h5 is not a result file of the model of a.h5 (";
+    static const char* const otherSupports = "Error: (combine elastic load cases) b.h5 holds the mesh of a.h5 on other supports (";
     struct Case {
         const char* name;
         std::function<void(hid_t)> edit;
         const char* said;
+        const char* head = otherModel;
     } cases[] = {
         {"a node moved", [](hid_t f) { setEntry(f, kCoordinates, 3, 7.5); },
          "(its Model/Nodes/Coordinates differs at entry 3 (counted from 0): 7.5 where a.h5 has 1.5): give the result "
@@ -413,6 +419,19 @@ TEST_F(LoadCases, AFileOfAnotherModelIsRefused) {
              writeFloats(f, kCoordinates, 9, 1, 0);
          },
          "its Model/Nodes/Coordinates holds 9 values where that of a.h5 holds 6"},
+        {"a support on another node", [](hid_t f) { setEntry(f, "/Model/Nodes/Constrained_Nodes", 2, 2); },
+         "(its Model/Nodes/Constrained_Nodes differs at entry 2 (counted from 0): 2 where a.h5 has 1): the sums of "
+         "cases on different supports are the response of no one model; give the result files of elastic load cases "
+         "of one model, on the same supports; nothing is combined.",
+         otherSupports},
+        {"a support along another DOF", [](hid_t f) { setEntry(f, "/Model/Nodes/Constrained_DOFs", 0, 3); },
+         "its Model/Nodes/Constrained_DOFs differs at entry 0 (counted from 0): 3 where a.h5 has 0", otherSupports},
+        {"no supports",
+         [](hid_t f) {
+             H5Ldelete(f, "/Model/Nodes/Constrained_Nodes", H5P_DEFAULT);
+             writeInts(f, "/Model/Nodes/Constrained_Nodes", {});
+         },
+         "its Model/Nodes/Constrained_Nodes holds 0 values where that of a.h5 holds 3", otherSupports},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -421,19 +440,58 @@ TEST_F(LoadCases, AFileOfAnotherModelIsRefused) {
         // Second or third, each file is held to the first.
         for (const auto& [files, factors] : {std::pair{"a.h5 b.h5", "1 1"}, std::pair{"a.h5 a.h5 b.h5", "1 1 1"}}) {
             const std::string out = quiet([&] { EXPECT_EQ(combine_elastic_load_cases(files, factors, "sum.h5"), -1); });
-            EXPECT_NE(out.find("Error: (combine elastic load cases) b.h5 is not a result file of the model of a.h5 ("),
-                      std::string::npos)
-                << out;
+            EXPECT_NE(out.find(c.head), std::string::npos) << out;
             EXPECT_NE(out.find(c.said), std::string::npos) << out;
             EXPECT_FALSE(std::filesystem::exists("sum.h5")) << files;
         }
     }
-    // A coordinate one unit of single precision's last place apart is the
-    // same node: combined.
-    writeCase("b.h5", 1);
-    editFile("b.h5", [](hid_t f) { setEntry(f, kCoordinates, 3, std::nextafter(1.5f, 2.0f)); });
-    const std::string out = quiet([] { EXPECT_EQ(combine_elastic_load_cases("a.h5 b.h5", "1 1", "sum.h5"), 1); });
-    EXPECT_EQ(out.find("Error"), std::string::npos) << out;
+}
+
+// A node is where the first file has it to single precision's round-off of
+// its coordinate (a unit of the last place grows with the distance from the
+// origin) and to a millionth of the model's extent (1.5 m here), wherever
+// the model stands: 5 cm is another mesh 1e5 m from the origin as at it.
+TEST_F(LoadCases, NodesAreComparedToTheModelsExtent) {
+    struct Case {
+        const char* name;
+        double origin;                                // x of node 1 in both files
+        std::size_t entry;                            // of b.h5's coordinates
+        std::function<float(float)> move;             // what b.h5 has there
+        bool combined;
+    } cases[] = {
+        {"one unit of the last place", 0.0, 3, [](float x) { return std::nextafter(x, 2.0f * x); }, true},
+        {"1e5 m away, the same", 1e5, 3, [](float x) { return x; }, true},
+        {"1e5 m away, one unit of the last place", 1e5, 3, [](float x) { return std::nextafter(x, 2.0f * x); },
+         true},
+        {"moved 5 cm", 0.0, 3, [](float x) { return x + 0.05f; }, false},
+        {"1e5 m away, moved 5 cm", 1e5, 3, [](float x) { return x + 0.05f; }, false},
+        {"1e5 m away, moved 5 cm across", 1e5, 4, [](float y) { return y + 0.05f; }, false},
+        {"1e5 m away, moved 1 mm across", 1e5, 4, [](float y) { return y + 0.001f; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> coordinates = kMeshCoordinates;
+        for (std::size_t k = 0; k < coordinates.size(); k += 3)
+            coordinates[k] = static_cast<float>(c.origin + coordinates[k]);
+        auto place = [&](const std::vector<float>& at) {
+            return [&at](hid_t f) {
+                for (std::size_t k = 0; k < at.size(); ++k) setEntry(f, kCoordinates, k, at[k]);
+            };
+        };
+        writeCase("a.h5", 0);
+        editFile("a.h5", place(coordinates));
+        coordinates[c.entry] = c.move(coordinates[c.entry]);
+        writeCase("b.h5", 1);
+        editFile("b.h5", place(coordinates));
+        const std::string out =
+            quiet([] { EXPECT_NE(combine_elastic_load_cases("a.h5 b.h5", "1 1", "sum.h5"), 0); });
+        EXPECT_EQ(std::filesystem::exists("sum.h5"), c.combined) << out;
+        const bool refused = out.find("Error: (combine elastic load cases) b.h5 is not a result file of the model of "
+                                      "a.h5 (its Model/Nodes/Coordinates differs at entry " +
+                                      std::to_string(c.entry)) != std::string::npos;
+        EXPECT_EQ(refused, !c.combined) << out;
+        std::filesystem::remove("sum.h5");
+    }
 }
 
 // A value that is not a finite number in a case file makes the sums there

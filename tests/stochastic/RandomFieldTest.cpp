@@ -5,6 +5,13 @@
 // eigenpairs, and the Fredholm eigenvalues of a Gaussian kernel.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -227,7 +234,9 @@ TEST(RandomFieldMapping, IndexFileSkipsCommentsAndRefusesWholeAFileWithABadLine)
                                                  "global dimension -4, which names no dimension: the global "
                                                  "dimensions are numbered from 1"},
                           Case{"3 0\n", "line 1 of " + path + " (\"3 0\") gives local dimension 3 the global "
-                                            "dimension 0"}}) {
+                                            "dimension 0"},
+                          Case{"1 4\n2 6\n1 5\n", "line 3 of " + path + " (\"1 5\") maps local dimension 1 "
+                                                    "again, which line 1 maps: give each local dimension one line"}}) {
         std::ofstream(path) << c.text;
         const std::string said =
             capturedOutput([&] { EXPECT_EQ(field.set_KL_dimension_global_index_from_file(path), -1) << c.text; });
@@ -257,6 +266,26 @@ TEST(RandomFieldMapping, IndexFileSkipsCommentsAndRefusesWholeAFileWithABadLine)
         EXPECT_NE(failed.find("\"/proc/self/mem\" could not be read (a read error)"), std::string::npos) << failed;
         EXPECT_EQ(field.get_KL_dimension_global_index(), (std::vector<int>{4, 9, 6}));
     }
+    // A FIFO is opened only once something writes to it: it is refused
+    // before the open, naming it, where the read waited. Should the read
+    // wait, a writer's open and close set it free, and the test fails.
+    const std::string fifo = (folder / "dims.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string notRegular;
+    auto read = std::async(std::launch::async, [&] {
+        notRegular = capturedOutput([&] { EXPECT_EQ(field.set_KL_dimension_global_index_from_file(fifo), -1); });
+    });
+    if (read.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "the read of a FIFO waits for a writer";
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+    }
+    read.wait();
+    EXPECT_NE(notRegular.find("Error: (define random field) \"" + fifo + "\" is not a regular file (a FIFO, a device "
+                              "or a socket)"),
+              std::string::npos)
+        << notRegular;
+    EXPECT_EQ(field.get_KL_dimension_global_index(), (std::vector<int>{4, 9, 6}));
     // A field whose mapping no read set gets the identity with its
     // dimensions: a read that failed left it unset.
     RandomField empty(8);
@@ -325,6 +354,41 @@ TEST(RandomFieldMapping, LocalDimensionsSharingAGlobalOneAreWarnedOf) {
         << twice;
     EXPECT_NE(said.find("are both global dimension 1:"), std::string::npos) << said;
     std::filesystem::remove_all(folder);
+}
+
+// Statements map one local dimension each, so a swap passes through a
+// shared state: the sharing is told where the mapping is used, once for each
+// mapping, and never for a mapping that shares nothing.
+TEST(RandomFieldMapping, SharedGlobalsAreToldOnceWhereTheMappingIsUsed) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> statements;  // (local, global)
+        const char* told;                             // empty: nothing
+    } cases[] = {
+        {"a swap", {{1, 2}, {2, 1}}, ""},
+        {"two on one", {{1, 4}, {2, 4}},
+         "Warning: (use) local dimensions 1 (given by define random field No 7 karhunen Loeve dimension No 1 as "
+         "global dimension No 4) and 2 (given by define random field No 7 karhunen Loeve dimension No 2 as global "
+         "dimension No 4) of random field No 7 are both global dimension 4"},
+        {"one onto an untouched one", {{3, 1}},
+         "local dimensions 1 (as the expansion numbered it) and 3 (given by define random field No 7 karhunen Loeve "
+         "dimension No 3 as global dimension No 1) of random field No 7 are both global dimension 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RandomField field(7, 3, 2);
+        const std::string said = capturedOutput([&] {
+            for (const auto& [local, global] : c.statements) EXPECT_EQ(field.set_KL_dimension_global_index(local, global), 1);
+        });
+        EXPECT_EQ(said.find("Warning"), std::string::npos) << said;
+        const std::string used = capturedOutput([&] {
+            field.warnOfSharedGlobalDimensions("use");
+            field.warnOfSharedGlobalDimensions("use");
+        });
+        EXPECT_EQ(used.find("Warning") != std::string::npos, *c.told != '\0') << used;
+        EXPECT_EQ(used.find("Warning"), used.rfind("Warning")) << used;
+        EXPECT_NE(used.find(c.told), std::string::npos) << used;
+    }
 }
 
 TEST(RandomFieldInterpolation, SegmentsAreExtendedOrClamped) {

@@ -116,6 +116,22 @@ std::string decimalCommaHint(std::string_view word)
     return " (write decimals with a point, not a comma; a comma that separates two values takes a blank after it)";
 }
 
+std::string whyNotANumber(std::string_view word)
+{
+    std::string_view digits = word;
+    if (!digits.empty() && digits.back() == ',')
+        digits.remove_suffix(1);
+    if (!digits.empty() && digits.front() == '+')
+        digits.remove_prefix(1);
+    double value = 0.0;
+    const auto [end, ec] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range && end == digits.data() + digits.size())
+        return " is out of the range of numbers the program holds (a magnitude of at most about 1.8e308, and 0 or "
+               "at least about 4.9e-324)";
+    return " is not a number" + decimalCommaHint(word);
+}
+
 Result read(const std::string& fileName)
 {
     std::ifstream in(fileName, std::ios::binary);
@@ -178,10 +194,11 @@ std::string describe(const Result& result, const std::string& fileName)
     const std::string where = "file \"" + fileName + "\", line " + std::to_string(result.line);
     switch (result.status) {
     case Status::notANumber: {
-        std::string text = where + ": \"" + result.token + "\" is not a number";
-        if (const std::string hint = decimalCommaHint(result.token); !hint.empty())
-            text += hint;
-        else if (result.line == 1)
+        const std::string why = whyNotANumber(result.token);
+        std::string text = where + ": \"" + result.token + "\"" + why;
+        // A word of the first line that is neither a number nor one beyond
+        // the range is most often a header.
+        if (why == " is not a number" && result.line == 1)
             text += " (the file must hold numbers only, without a header line)";
         return text;
     }

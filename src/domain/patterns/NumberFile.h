@@ -58,6 +58,11 @@ Word parseWord(std::string_view word, double& value);
 // " (write decimals with a point, ...)"; empty for a word without a comma.
 std::string decimalCommaHint(std::string_view word);
 
+// Why a word that parseWord refused is no number: " is not a number" with
+// the decimal comma's hint, or, for a number written beyond the range of
+// doubles ("1e400", "1e-400"), that it is out of that range.
+std::string whyNotANumber(std::string_view word);
+
 Result read(const std::string& fileName);
 // The same for a text read from a stream (a file whose comments a caller
 // took out first).

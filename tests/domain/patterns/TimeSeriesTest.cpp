@@ -253,6 +253,13 @@ TEST_F(SeriesFiles, ValuesFileForms)
         {"decimal_commas", "1,5 2,5\n", {}, "a point, not a comma"},
         {"text_after_data", "1 2\n3 end\n", {}, "line 2: \"end\""},
         {"not_finite", "1 nan 2\n", {}, "\"nan\" is not a number"},
+        // A number written beyond the range of doubles is named so, not as
+        // no number (nor, on the first line, as a header).
+        {"beyond_the_largest", "1e400 2\n", {},
+         "line 1: \"1e400\" is out of the range of numbers the program holds (a magnitude of at most about 1.8e308, "
+         "and 0 or at least about 4.9e-324)"},
+        {"beyond_the_smallest", "1\n-2.5e-400,\n", {}, "line 2: \"-2.5e-400,\" is out of the range of numbers"},
+        {"largest_held", "1.7e308 4.9e-324\n", {1.7e308, 4.9e-324}, ""},
         {"number_glued_to_text", "1 2x\n", {}, "\"2x\""},
         {"empty_file", "  \n", {}, "holds no numbers"},
         {"binary_bytes", std::string("1 2\n3\0\377 4\n", 10), {}, "line 2: a byte that is not text"},
