@@ -3,6 +3,7 @@
 
 #include <hdf5.h>
 
+#include <cmath>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -254,11 +255,19 @@ public:
     static void integrateFreeField(const double* times, const double* a, int count, double u0, double v0, double* u);
     // The velocity at t0 of the free field whose acceleration goes linearly
     // from a0 to a1 between t0 and t1 and whose displacement goes from u0 to
-    // u1: the one stepFreeField carries from u0 to u1.
+    // u1: the one stepFreeField carries from u0 to u1. A record sampled from
+    // a smooth motion bends between its samples, which the line between a0
+    // and a1 leaves out: the velocity then carries an error of about
+    // dt |a1 - a0| / 12 (a record at rest whose acceleration starts at its
+    // peak, A sin^2(pi t / T), gives that for 0: 1.6e-6 m/s in the column
+    // example's file), at which the ground would drift without end. A
+    // velocity within three times that error is none: the record starts at
+    // rest.
     static double startVelocity(double t0, double t1, double u0, double u1, double a0, double a1)
     {
         const double dt = t1 - t0;
-        return (u1 - u0) / dt - dt * (a0 / 3.0 + a1 / 6.0);
+        const double v0 = (u1 - u0) / dt - dt * (a0 / 3.0 + a1 / 6.0);
+        return std::abs(v0) <= 0.25 * dt * std::abs(a1 - a0) ? 0.0 : v0;
     }
 
 protected:

@@ -346,6 +346,42 @@ TEST_F(DRM, AGroundAlreadyMovingAtTheFirstTimeGoesOnAtItsVelocity)
     }
 }
 
+// The ground's velocity at the first stored time, read from the first two
+// samples, against the motions' own: a record at rest whose acceleration
+// starts at its peak (u = A sin^2(pi t / T), as the column example's base
+// moves) starts at rest, where the line between the first two accelerations
+// misses the record's bend by dt |a1 - a0| / 12 and gave a drift of that
+// velocity; a harmonic wave already moving keeps its velocity.
+TEST(DRMStartVelocity, ARecordAtRestStartsAtRestAndAMovingOneAtItsVelocity)
+{
+    struct Case {
+        const char* name;
+        std::function<double(double)> u, a;
+        double v0;  // the motion's velocity at t = 0
+        double dt;
+    };
+    const double A = 0.02, T = 0.5, w = 2.0 * M_PI / T;
+    const double W = 2.0 * M_PI * 2.0, U = 1e-5, phase = 0.7;
+    const std::vector<Case> cases = {
+        {"at rest, from its peak acceleration", [&](double t) { return A * std::pow(std::sin(M_PI * t / T), 2); },
+         [&](double t) { return 0.5 * A * w * w * std::cos(w * t); }, 0.0, 0.002},
+        {"at rest, sampled coarsely", [&](double t) { return A * std::pow(std::sin(M_PI * t / T), 2); },
+         [&](double t) { return 0.5 * A * w * w * std::cos(w * t); }, 0.0, 0.02},
+        {"harmonic, moving", [&](double t) { return U * std::sin(W * t + phase); },
+         [&](double t) { return -W * W * U * std::sin(W * t + phase); }, W * U * std::cos(phase), 0.004},
+        {"a steady drift", [&](double t) { return 0.01 + 0.3 * t; }, [](double) { return 0.0; }, 0.3, 0.01},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double v0 =
+            DRMMotionPattern::startVelocity(0.0, c.dt, c.u(0.0), c.u(c.dt), c.a(0.0), c.a(c.dt));
+        if (c.v0 == 0.0)
+            EXPECT_EQ(v0, 0.0);
+        else
+            EXPECT_NEAR(v0, c.v0, 1e-3 * std::fabs(c.v0));
+    }
+}
+
 TEST_F(DRM, ForcesOfElementsSharingANodeAddUp)
 {
     // Element 8 over node 3 (boundary) and node 2 (exterior, shared with
