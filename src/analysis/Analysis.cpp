@@ -904,6 +904,9 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
     if (failed.limit && failed.kind != StepFailure::singular)
         std::cerr << ", and the tangent of the state its last iteration reached is singular at the node and DOF "
                      "named above, which the model's initial stiffness holds: the model carries no more load there";
+    else if (failed.byFall)
+        std::cerr << ", and the model's forces fell along an increment of its iterations (named above): its load may "
+                     "be past the most the model carries on its path, or an increment overshot";
     else if (failed.pastPeak)
         std::cerr << ", and its iterations met states of the model past a peak of its path (named above): its load "
                      "is past the most the model carries on its path, and no equilibrium lies near the last state "
@@ -936,6 +939,15 @@ void Analysis::tellFailedStep(const FailedStep& failed, const FailedStepText& te
         std::cerr << "The run began past the most the model carries, at load factor " << theDomain->getCurrentTime()
                   << " of its loads, where its tangent is already not positive definite: under load control no "
                      "step takes it further. To follow the model along the branch where it carries less load, drive "
+                     "the run by displacement control (define static integrator displacement_control using node ... "
+                     "dof ... increment ...;) or by arc length (define static integrator arclength_control with "
+                     "arc_length = ... and alpha = ...;)";
+    } else if (failed.byFall && !failed.limit && text.halves) {
+        const double from = theDomain->getCurrentTime();
+        std::cerr << "The most the model carries lies between load factor " << from << " and " << from + text.size
+                  << " if the model has a peak there; if it has none, the iterations overshot, and a smaller load "
+                     "factor increment takes the step (below a peak, smaller steps converge, and they come closer "
+                     "to it). To follow the model past a peak, along the branch where it carries less load, drive "
                      "the run by displacement control (define static integrator displacement_control using node ... "
                      "dof ... increment ...;) or by arc length (define static integrator arclength_control with "
                      "arc_length = ... and alpha = ...;)";
@@ -1189,13 +1201,24 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
         }
     }
     failed.startedPast = failed.pastPeak && startedPast;
-    if (failed.pastPeak && !failed.limit) {
+    failed.byFall = failed.pastPeak && !startedPast && forcesFell;
+    if (failed.pastPeak && !failed.limit && failed.byFall) {
+        const KeptPrecision digits(std::cerr, 10);
+        std::cerr << "The model's resisting forces fell along an increment of the step's iterations (a negative "
+                     "stiffness along it): either the model carries less load as it moves on there (its material "
+                     "softens past its peak strength, or it snaps through or buckles), and load factor "
+                  << theDomain->getCurrentTime()
+                  << ", which the step asks for, lies past the most the model carries on its path, or an increment "
+                     "of the iterations overshot to states off the model's path, below any peak"
+                  << (failed.kind == StepFailure::other
+                          ? ". Where a material point's update failed above, an increment of those iterations took "
+                            "it far out: that comes of the increment, not of the point.\n"
+                          : ".\n");
+    } else if (failed.pastPeak && !failed.limit) {
         const KeptPrecision digits(std::cerr, 10);
         std::cerr << (startedPast ? "The tangent stiffness where the run began is not positive definite: the "
                                     "model starts past a peak of its path (an earlier stage took it down a softening "
                                     "branch)"
-                      : forcesFell ? "The model's resisting forces fell along an increment of the step's "
-                                     "iterations (a negative stiffness along it)"
                                    : "The tangent stiffness at states the step's iterations reached is no longer "
                                      "positive definite, as it was where the run began")
                   << ": the model carries less load as it moves on there (its material softens past its peak "

@@ -88,6 +88,12 @@ protected:
         // Of those, whether the run began past that peak: its first
         // tangent was not positive definite.
         bool startedPast = false;
+        // Of those, whether the only sign of it is the model's forces falling
+        // along an increment of the iterations (no tangent was seen to lose
+        // its definiteness): an increment that overshot to states off the
+        // model's path (a quasi-Newton update far from the tangent) shows it
+        // as well, below any peak, so the cause is told as one of two.
+        bool byFall = false;
         // For a singular system: whether the DOF's node lost its contacts
         // to a load that lifts it off them (contact_watch::liftedOffAt).
         bool liftOff = false;

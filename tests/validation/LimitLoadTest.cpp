@@ -390,9 +390,12 @@ TEST(PastThePeak, LoadControlPastASofteningPeakIsToldAsTheLimitUnderEveryAlgorit
             expectToldPastThePeak(run, model.limit, a.step);
             EXPECT_NE(run.output.find("define static integrator arclength_control"), std::string::npos);
             // A material point's failed update on the way is told as a
-            // symptom of the load.
+            // symptom of the load, or of an increment where only the forces'
+            // fall tells the peak (a quasi-Newton overshoot shows it too).
             if (run.output.find("the update failed at Gauss Point") != std::string::npos)
-                EXPECT_NE(run.output.find("that comes of the load, not of the point"), std::string::npos);
+                EXPECT_TRUE(run.output.find("that comes of the load, not of the point") != std::string::npos ||
+                            run.output.find("that comes of the increment, not of the point") != std::string::npos)
+                    << run.output;
             // Nothing that cannot carry the load past its peak.
             for (const char* wrong : {"yield and unload in turn", "define algorithm NewtonLineSearch;",
                                       "Allow more iterations", "forms the tangent in every iteration",
