@@ -65,6 +65,24 @@ bool backedSoon(char* begin, std::size_t bytes) {
     return false;
 }
 
+// Whether small blocks land in the heap the break bounds, so that the break
+// moves on as they fill it: with the C library's malloc in its usual setting
+// they do; a sanitizer's allocator (or another malloc, or one set to map
+// every block) places them in maps of its own, where the break stays. The
+// break must move by 4 MiB within 64 MiB of blocks, which are given back.
+bool breakMovesWithSmallBlocks(std::size_t block) {
+    const std::size_t most = (std::size_t{64} << 20) / block;
+    std::vector<void*> probe;
+    probe.reserve(most);
+    char* const before = heapEnd();
+    const auto grown = [&] { return static_cast<std::size_t>(heapEnd() - before) >= (std::size_t{4} << 20); };
+    while (probe.size() < most && !grown()) probe.push_back(std::malloc(block));
+    const bool moved = grown();
+    for (void* b : probe) std::free(b);
+    malloc_trim(0);
+    return moved;
+}
+
 }  // namespace
 
 // A model's allocations are small and many. With two threads, once the heap
@@ -83,6 +101,13 @@ TEST(HeapWarming, BacksTheHeapsGrowthBeforeItsFirstTouch) {
     constexpr std::size_t filled = std::size_t{6} << 20;
     constexpr std::size_t warmStep = std::size_t{8} << 20;
     constexpr std::size_t warmFrom = std::size_t{8} << 20;
+    // Every wait below for the break to move takes at most this many blocks
+    // (64 MiB): a heap that stopped growing at the break fails the test in
+    // place of taking the machine's memory.
+    constexpr std::size_t mostBlocks = (std::size_t{64} << 20) / block;
+    if (!breakMovesWithSmallBlocks(block))
+        GTEST_SKIP() << "this malloc places small blocks outside the heap the break bounds (a sanitizer's "
+                        "allocator does): there is no heap growth to back ahead";
     // One thread first: its blocks, freed, go back to the system at the top
     // of the heap, so the second case starts from fresh pages as well.
     for (const int threads : {1, 2}) {
@@ -104,12 +129,14 @@ TEST(HeapWarming, BacksTheHeapsGrowthBeforeItsFirstTouch) {
         char* const start = heapEnd();
         {
             char* const before = heapEnd();
-            while (heapEnd() == before) model.push_back(std::malloc(block));
+            while (heapEnd() == before && model.size() < mostBlocks) model.push_back(std::malloc(block));
+            ASSERT_NE(heapEnd(), before) << "the heap did not grow at the break within 64 MiB of blocks";
             EXPECT_LT(static_cast<std::size_t>(heapEnd() - before), warmStep / 8)
                 << "the warming took its step for a heap that grew by less than it begins at";
         }
         EXPECT_FALSE(heapWarmingEngaged());
         while (static_cast<std::size_t>(heapEnd() - start) < warmFrom + (std::size_t{1} << 20)) {
+            ASSERT_LT(model.size(), mostBlocks) << "the heap stopped growing at the break";
             char* b = static_cast<char*>(std::malloc(block));
             std::memset(b, 1, block);
             model.push_back(b);
@@ -129,7 +156,8 @@ TEST(HeapWarming, BacksTheHeapsGrowthBeforeItsFirstTouch) {
         early.reserve(warmStep / block + 4096);
         blocks.reserve(filled / block + 1);
         char* const end = heapEnd();
-        while (heapEnd() == end) early.push_back(std::malloc(block));
+        while (heapEnd() == end && early.size() < mostBlocks) early.push_back(std::malloc(block));
+        ASSERT_NE(heapEnd(), end) << "the heap did not grow at the break within 64 MiB of blocks";
         const std::size_t growth = static_cast<std::size_t>(heapEnd() - end);
         if (backedAhead) {
             EXPECT_GE(growth, warmStep);
