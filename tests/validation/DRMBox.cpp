@@ -30,7 +30,7 @@ bool DRMBox::drmCell(int i, int j, int k) const {
     return core && !interior;
 }
 
-std::string DRMBox::drmFile(bool coordinates, const std::vector<int>& leftOut) const {
+std::string DRMBox::drmFile(bool coordinates, const std::vector<int>& leftOut, bool swapped) const {
     std::vector<int> elements, nodes, boundary;
     std::vector<double> xyz;
     std::vector<bool> listed(block.nodeCount() + 1, false);
@@ -46,7 +46,7 @@ std::string DRMBox::drmFile(bool coordinates, const std::vector<int>& leftOut) c
                     if (listed[n]) continue;
                     listed[n] = true;
                     nodes.push_back(n);
-                    boundary.push_back(inside(I, J, K) ? 1 : 0);
+                    boundary.push_back(inside(I, J, K) != swapped ? 1 : 0);
                     for (double value : {block.x(I), block.y(J), block.z(K)}) xyz.push_back(value);
                 }
             }

@@ -51,8 +51,9 @@ struct DRMBox {
     // The bytes of the box's DRM file: its DRM layer's elements, their nodes,
     // which of these lie on the region of interest, and with `coordinates`
     // the x, y, z of every DRM node in the order of "DRM Nodes". The bricks
-    // `leftOut` are not listed (nor the nodes that only they hold).
-    std::string drmFile(bool coordinates, const std::vector<int>& leftOut = {}) const;
+    // `leftOut` are not listed (nor the nodes that only they hold). With
+    // `swapped` the flags mark the layer's outer face as its boundary.
+    std::string drmFile(bool coordinates, const std::vector<int>& leftOut = {}, bool swapped = false) const;
     // The model of the soil (shear-wave speed Vs, density rho, Poisson's
     // ratio nu), its fixed base, and a new loading stage `stage` without
     // element output.

@@ -35,7 +35,7 @@ std::string script() {
     return s.str();
 }
 
-std::vector<InputFile> inputs(const std::vector<int>& leftOut) {
+std::vector<InputFile> inputs(const std::vector<int>& leftOut, bool swapped = false) {
     std::ostringstream acc, dis;
     for (int i = 0; i < 64; ++i) {
         const double t = 0.01 * i, pulse = std::sin(3.14159265358979 * t / 0.63);
@@ -45,7 +45,7 @@ std::vector<InputFile> inputs(const std::vector<int>& leftOut) {
     return {{"acc.txt", acc.str()},
             {"dis.txt", dis.str()},
             {"soil.txt", "200 2000 0 40\n200 2000 0\n"},
-            {"box.h5", box.drmFile(false, leftOut)}};
+            {"box.h5", box.drmFile(false, leftOut, swapped)}};
 }
 
 int brick(int i, int j, int k) { return 1 + i + box.nx * (j + box.nx * k); }
@@ -91,4 +91,28 @@ TEST(DRMLayerGap, ALayerWithABrickLeftOutIsRefusedNamingTheBrickAndABoundaryNode
             << run.output;
         EXPECT_EQ(run.output.find("WARNING: (add_load_pattern"), std::string::npos) << run.output;
     }
+}
+
+// The same box with the flags of its layer swapped, the outer face marked as
+// the boundary: the forces would act with the signs of the other face. The
+// elements on the boundary nodes' side (the exterior cells) reach the fixed
+// base, those on the exterior nodes' side (the region) no support: each
+// statement that reads the layer warns of it once, naming the file and the
+// dataset; the file as made is taken without a word.
+TEST(DRMLayerGap, ALayerWhoseFacesAreMarkedTheWrongWayRoundIsWarnedOf) {
+    const VeskRun run = runVesk("drm_layer_swapped", script(), inputs({}, true));
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::string said = "WARNING: \"Is Boundary Node\" of \"box.h5\" may mark the layer's faces the wrong way "
+                             "round: the elements outside the layer that hold its boundary nodes reach node ";
+    std::size_t count = 0;
+    for (std::size_t at = run.output.find(said); at != std::string::npos; at = run.output.find(said, at + 1)) {
+        ++count;
+        // A node of the fixed base.
+        const int node = std::stoi(run.output.substr(at + said.size()));
+        EXPECT_LE(node, (box.nx + 1) * (box.nx + 1)) << node;
+    }
+    // The motion file's writer and the load.
+    EXPECT_EQ(count, 2u) << run.output;
+    const VeskRun closed = runVesk("drm_layer_unswapped", script(), inputs({}));
+    EXPECT_EQ(closed.output.find("wrong way round"), std::string::npos) << closed.output;
 }

@@ -691,6 +691,14 @@ bool DRMMotionPattern::checkElements()
         error("\"" + HDF5filename + "\": " + opening);
         return false;
     }
+    // Flags with the two faces swapped give forces of the wrong sign.
+    const DRMLayerSides sides = drmLayerSides(*domain, HDF5filename, DRMElements, DRMNodes, IsBoundary);
+    if (!sides.refusal.empty()) {
+        error(sides.refusal);
+        return false;
+    }
+    if (!sides.warning.empty())
+        std::cerr << messageTag() << "(" << 0 << ") - WARNING: " << sides.warning << std::endl;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "domain/patterns/DRMLayerCheck.h"
 
+#include <map>
 #include <numeric>
 #include <sstream>
 #include <unordered_map>
@@ -7,6 +8,8 @@
 
 #include "domain/Domain.h"
 #include "domain/Element.h"
+#include "domain/SP_Constraint.h"
+#include "domain/DomainIterators.h"
 #include "numerics/ID.h"
 
 namespace {
@@ -36,12 +39,51 @@ private:
     std::vector<int> parent;
 };
 
+// The elements of the model outside a DRM layer (those with nodes), and the
+// sets of nodes that they join.
+struct Outside {
+    std::vector<Element*> elements;
+    NodeSets sets;
+};
+
+Outside outsideOf(Domain& domain, const std::vector<int>& layerElements)
+{
+    const std::unordered_set<int> layer(layerElements.begin(), layerElements.end());
+    Outside rest;
+    for (Element* element : domain.elementsInOrder()) {
+        if (layer.count(element->getTag()) != 0)
+            continue;
+        const ID& ends = element->getExternalNodes();
+        if (ends.size() == 0)
+            continue;
+        rest.elements.push_back(element);
+        const int first = rest.sets.index(ends(0));
+        for (int n = 1; n < ends.size(); ++n)
+            rest.sets.join(first, rest.sets.index(ends(n)));
+    }
+    return rest;
+}
+
+// The first element of `elements` that holds node `tag`.
+Element* holderOf(const std::vector<Element*>& elements, int tag)
+{
+    for (Element* element : elements) {
+        const ID& ends = element->getExternalNodes();
+        for (int n = 0; n < ends.size(); ++n)
+            if (ends(n) == tag)
+                return element;
+    }
+    return nullptr;
+}
+
+const char* const markInnerFace = "Mark with 1 the nodes of the layer's inner face, which it shares with the region it "
+                                  "surrounds, and with 0 the others";
+
 }  // namespace
 
 std::string drmLayerOpening(Domain& domain, const std::vector<int>& elements, const std::vector<int>& nodes,
                             const std::vector<int>& boundary)
 {
-    const std::unordered_set<int> layer(elements.begin(), elements.end());
     std::unordered_map<int, int> flag;  // 1 boundary, 0 exterior
     for (std::size_t i = 0; i < nodes.size() && i < boundary.size(); ++i)
         flag.emplace(nodes[i], boundary[i]);
@@ -54,20 +96,9 @@ std::string drmLayerOpening(Domain& domain, const std::vector<int>& elements, co
         return found != flag.end() && found->second == 0;
     };
 
-    // The nodes joined by the elements outside the layer.
-    std::vector<Element*> others;
-    NodeSets sets;
-    for (Element* element : domain.elementsInOrder()) {
-        if (layer.count(element->getTag()) != 0)
-            continue;
-        const ID& ends = element->getExternalNodes();
-        if (ends.size() == 0)
-            continue;
-        others.push_back(element);
-        const int first = sets.index(ends(0));
-        for (int n = 1; n < ends.size(); ++n)
-            sets.join(first, sets.index(ends(n)));
-    }
+    Outside rest = outsideOf(domain, elements);
+    std::vector<Element*>& others = rest.elements;
+    NodeSets& sets = rest.sets;
     // The sets that reach an exterior node are outside the region.
     std::unordered_set<int> outside;
     for (const auto& [tag, value] : flag)
@@ -128,4 +159,99 @@ std::string drmLayerOpening(Domain& domain, const std::vector<int>& elements, co
          "field's forces. Add the elements that join the region to the outside to \"Elements\" (with their nodes "
          "in \"DRM Nodes\")";
     return s.str();
+}
+
+DRMLayerSides drmLayerSides(Domain& domain, const std::string& file, const std::vector<int>& elements,
+                            const std::vector<int>& nodes, const std::vector<int>& boundary)
+{
+    DRMLayerSides sides;
+    Outside rest = outsideOf(domain, elements);
+    NodeSets& sets = rest.sets;
+    // The nodes the model's supports hold, a bit for each of ux, uy, uz.
+    std::map<int, int> held;
+    SP_ConstraintIter& sps = domain.getSPs();
+    for (SP_Constraint* sp = sps(); sp != nullptr; sp = sps())
+        if (sp->getDOF_Number() >= 0 && sp->getDOF_Number() < 3)
+            held[sp->getNodeTag()] |= 1 << sp->getDOF_Number();
+    auto heldWhole = [&](int tag) {
+        const auto found = held.find(tag);
+        return found != held.end() && found->second == 7;
+    };
+
+    std::size_t boundaryCount = 0, boundaryHeld = 0;
+    int heldBoundaryNode = 0, outerNode = 0;
+    std::unordered_set<int> regionSets, outerSets;  // the sets that hold boundary, exterior nodes
+    for (std::size_t i = 0; i < nodes.size() && i < boundary.size(); ++i) {
+        const int tag = nodes[i];
+        if (boundary[i] == 1) {
+            ++boundaryCount;
+            if (heldWhole(tag)) {
+                ++boundaryHeld;
+                if (heldBoundaryNode == 0)
+                    heldBoundaryNode = tag;
+            }
+            if (sets.known(tag))
+                regionSets.insert(sets.find(sets.at(tag)));
+        } else if (boundary[i] == 0 && sets.known(tag)) {
+            if (outerNode == 0)
+                outerNode = tag;
+            outerSets.insert(sets.find(sets.at(tag)));
+        }
+    }
+    const std::string flags = "\"Is Boundary Node\" of \"" + file + "\"";
+
+    // The region lies where the elements outside the layer meet it: on the
+    // exterior nodes' side when no such element holds a boundary node.
+    if (regionSets.empty() && outerNode != 0) {
+        std::ostringstream s;
+        s << flags << " marks the layer's faces the wrong way round: element "
+          << holderOf(rest.elements, outerNode)->getTag() << ", which \"Elements\" leaves out, holds exterior node "
+          << outerNode << ", and no element outside the layer holds any of its " << boundaryCount
+          << " boundary nodes, so that the region it surrounds lies on the side of its exterior nodes. The forces "
+             "would act with the signs of the other face (on a layer whose outer face is held, the region would move "
+             "by the free field negated). "
+          << markInnerFace;
+        sides.refusal = s.str();
+        return sides;
+    }
+    if (boundaryCount > 0 && boundaryHeld == boundaryCount) {
+        std::ostringstream s;
+        s << "every one of the " << boundaryCount << " boundary nodes that " << flags
+          << " marks is held by supports in ux, uy and uz (node " << heldBoundaryNode
+          << " among them): the layer's forces at them would go into the supports, and the region it surrounds would "
+             "never move. If these nodes are the layer's outer face, the flags are the wrong way round. "
+          << markInnerFace;
+        sides.refusal = s.str();
+        return sides;
+    }
+
+    // A region of interest lies inside the layer, the model's supports
+    // outside it.
+    if (regionSets.empty() || outerSets.empty())
+        return sides;
+    int regionSupport = 0;
+    for (const auto& [tag, dofs] : held) {
+        if (dofs != 7 || !sets.known(tag))
+            continue;
+        const int set = sets.find(sets.at(tag));
+        if (outerSets.count(set) != 0)
+            return sides;
+        if (regionSupport == 0 && regionSets.count(set) != 0)
+            regionSupport = tag;
+    }
+    if (regionSupport == 0)
+        return sides;
+    std::ostringstream s;
+    s << flags << " may mark the layer's faces the wrong way round: the elements outside the layer that hold its "
+         "boundary nodes reach node "
+      << regionSupport
+      << ", held by supports in ux, uy and uz, through one another, while those that hold its exterior nodes "
+         "(exterior node "
+      << outerNode
+      << " among them) reach no such node. A layer surrounds its region of interest, and the model's supports lie "
+         "outside it: if the region is on the side of the exterior nodes, the forces act with the signs of the other "
+         "face. "
+      << markInnerFace << ".";
+    sides.warning = s.str();
+    return sides;
 }

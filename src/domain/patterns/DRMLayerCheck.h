@@ -18,4 +18,23 @@ class Domain;
 std::string drmLayerOpening(Domain& domain, const std::vector<int>& elements, const std::vector<int>& nodes,
                             const std::vector<int>& boundary);
 
+// Whether a DRM layer's flags mark its faces the wrong way round. The
+// boundary nodes are the layer's inner face, which it shares with the region
+// it surrounds; the exterior nodes the rest. Told from the model:
+// - `refusal`: elements outside the layer hold exterior nodes but none holds
+//   a boundary node (the region lies on the exterior nodes' side), or every
+//   boundary node is held by supports in ux, uy and uz (nothing the layer
+//   carries would reach the region);
+// - `warning`: the elements on the boundary nodes' side reach a node held by
+//   supports in ux, uy and uz while those on the exterior nodes' side reach
+//   none (a region of interest is surrounded by the layer, the model's
+//   supports lie outside it), which may be a model of its own.
+// `file` names the file in the sentences; both are empty when nothing tells.
+// Called on a layer that closes (drmLayerOpening).
+struct DRMLayerSides {
+    std::string refusal, warning;
+};
+DRMLayerSides drmLayerSides(Domain& domain, const std::string& file, const std::vector<int>& elements,
+                            const std::vector<int>& nodes, const std::vector<int>& boundary);
+
 #endif

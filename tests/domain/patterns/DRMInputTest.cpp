@@ -12,6 +12,7 @@
 #include "TempFiles.h"
 #include "domain/Domain.h"
 #include "domain/Node.h"
+#include "domain/SP_Constraint.h"
 #include "domain/patterns/Domain_Reduction_Method_Force_HDF5_input.h"
 #include "domain/patterns/Domain_Reduction_Method_HDF5_input.h"
 
@@ -513,6 +514,104 @@ TEST_F(DRM, LayerThatCarriesNoForceIsRefused)
         EXPECT_NE(err.find(message), std::string::npos) << err;
         EXPECT_EQ(unbalanced(1).Norm() + unbalanced(2).Norm(), 0.0);
         delete domain.removeLoadPattern(tag++);
+    }
+}
+
+// Flags that mark the layer's faces the wrong way round give forces of the
+// wrong sign. The layer (element 7, boundary node 1, exterior node 2) lies
+// in models of further elements outside it (over nodes 3 and 4) and
+// supports: where no element outside the layer holds a boundary node but
+// one holds an exterior node, or where supports hold every boundary node in
+// ux, uy and uz, the file is refused, naming it and the dataset; where the
+// side of the boundary nodes reaches the model's supports and the other side
+// does not, it is warned of. The cases beside them are layers the right way
+// round.
+TEST_F(DRM, FacesMarkedTheWrongWayRoundAreRefusedOrWarnedOf)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> outside;  // elements outside the layer, by their two nodes
+        std::vector<std::pair<int, int>> held;     // supports: node, DOF (0 ux, 1 uy, 2 uz)
+        const char* refusal;                       // empty: taken
+        const char* warning;                       // empty: no warning
+    };
+    auto whole = [](int node) { return std::vector<std::pair<int, int>>{{node, 0}, {node, 1}, {node, 2}}; };
+    std::vector<std::pair<int, int>> boundaryHeldTwoWays = whole(1);
+    boundaryHeldTwoWays.pop_back();
+    const Case cases[] = {
+        {"region_on_the_exterior_side", {{2, 3}}, {},
+         "\"Is Boundary Node\" of \"%s\" marks the layer's faces the wrong way round: element 20, which \"Elements\" "
+         "leaves out, holds exterior node 2, and no element outside the layer holds any of its 1 boundary nodes, so "
+         "that the region it surrounds lies on the side of its exterior nodes",
+         ""},
+        {"region_on_the_boundary_side", {{1, 3}}, {}, "", ""},
+        {"region_on_the_boundary_side_exterior_held", {{1, 3}}, whole(2), "", ""},
+        {"layer_alone", {}, {}, "", ""},
+        {"boundary_nodes_held", {}, whole(1),
+         "every one of the 1 boundary nodes that \"Is Boundary Node\" of \"%s\" marks is held by supports in ux, uy "
+         "and uz (node 1 among them): the layer's forces at them would go into the supports",
+         ""},
+        {"boundary_nodes_held_in_two_directions", {}, boundaryHeldTwoWays, "", ""},
+        {"exterior_nodes_held", {}, whole(2), "", ""},
+        {"supports_on_the_boundary_side", {{1, 3}, {2, 4}}, whole(3), "",
+         "DRMHDF5(0) - WARNING: \"Is Boundary Node\" of \"%s\" may mark the layer's faces the wrong way round: the "
+         "elements outside the layer that hold its boundary nodes reach node 3, held by supports in ux, uy and uz, "
+         "through one another, while those that hold its exterior nodes (exterior node 2 among them) reach no such "
+         "node"},
+        {"supports_on_the_exterior_side", {{1, 3}, {2, 4}}, whole(4), "", ""},
+        {"supports_on_both_sides", {{1, 3}, {2, 4}}, [&] { auto both = whole(3); for (auto h : whole(4)) both.push_back(h); return both; }(), "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Domain model;
+        for (int n = 1; n <= 4; ++n)
+            model.addNode(new Node(n, 3, n, 0, 0));
+        Matrix k(6, 6), m(6, 6);
+        for (int r = 0; r < 6; ++r)
+            for (int col = 0; col < 6; ++col) {
+                k(r, col) = K[r][col];
+                m(r, col) = M[r][col];
+            }
+        ID layerNodes(2);
+        layerNodes(0) = 1;
+        layerNodes(1) = 2;
+        model.addElement(new BlockElement(7, layerNodes, k, m));
+        int tag = 20;
+        for (const auto& [a, b] : c.outside) {
+            ID ends(2);
+            ends(0) = a;
+            ends(1) = b;
+            model.addElement(new BlockElement(tag++, ends, k, m));
+        }
+        int spTag = 1;
+        for (const auto& [node, dof] : c.held)
+            ASSERT_TRUE(model.addSP_Constraint(new SP_Constraint(spTag++, node, dof, 0.0, true)));
+        const std::string path = this->path(std::string(c.name) + ".h5");
+        file.write(path);
+        auto expand = [&](std::string text) {
+            if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
+            return text;
+        };
+        Domain_Reduction_Method_HDF5_input pattern(1, path);
+        pattern.setDomain(&model);
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        const int read = pattern.intitialize();
+        testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (*c.refusal != '\0') {
+            EXPECT_EQ(read, -1);
+            EXPECT_NE(err.find(expand(c.refusal)), std::string::npos) << err;
+        } else {
+            EXPECT_EQ(read, 0) << err;
+        }
+        if (*c.warning != '\0') {
+            EXPECT_NE(err.find(expand(c.warning)), std::string::npos) << err;
+            // Once.
+            EXPECT_EQ(err.find("WARNING", err.find("WARNING") + 1), std::string::npos) << err;
+        } else {
+            EXPECT_EQ(err.find("WARNING"), std::string::npos) << err;
+        }
     }
 }
 
