@@ -408,6 +408,14 @@ bool DRMInputPattern::readNodeBlock(int which, int nodeTag, int row, int first, 
                         windowLength);
 }
 
+void DRMInputPattern::warnOfNoLoad(const std::string& datasets) const
+{
+    std::cerr << messageTag() << "(" << 0 << ") - WARNING: every value of " << datasets << " of \"" << HDF5filename
+              << "\" is 0, at its " << DRMNodes.size() << " DRM nodes and " << NumSteps << " times (" << Times[0]
+              << " to " << tend << " s): the load applies no force and the model does not move by it. If the file "
+                 "should carry an earthquake, write its datasets again." << std::endl;
+}
+
 bool DRMInputPattern::readNodeRows(int which, int nodeTag, int row, std::vector<double>& values)
 {
     values.assign(3 * static_cast<std::size_t>(NumSteps), 0.0);

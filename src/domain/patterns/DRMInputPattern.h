@@ -139,6 +139,10 @@ protected:
     // Checks, once the file is open and checked, what the motions must
     // satisfy beyond their shapes; false after a message.
     virtual bool checkLoads() { return true; }
+    // Warns that every value of `datasets` (their names, as the message
+    // lists them) is 0 at every DRM node and time, so that the load applies
+    // no force: a file without its earthquake, or a run meant to stand still.
+    void warnOfNoLoad(const std::string& datasets) const;
 
     // Past the last stored time: the loads the pattern still applies (the
     // rest of a free field that ended displaced, the last stored forces).

@@ -1,5 +1,6 @@
 #include "domain/patterns/Domain_Reduction_Method_Force_HDF5_input.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "domain/ClassRegistry.h"
@@ -24,6 +25,19 @@ Domain_Reduction_Method_Force_HDF5_input::Domain_Reduction_Method_Force_HDF5_inp
 LoadPattern* Domain_Reduction_Method_Force_HDF5_input::getCopy()
 {
     return new Domain_Reduction_Method_Force_HDF5_input(getTag(), HDF5filename, cFactor);
+}
+
+bool Domain_Reduction_Method_Force_HDF5_input::checkLoads()
+{
+    std::vector<double> forces;
+    for (const int tag : DRMNodes) {
+        if (!readNodeRows(0, tag, nodetag2row.at(tag), forces))
+            return false;
+        if (std::any_of(forces.begin(), forces.end(), [](double force) { return force != 0.0; }))
+            return true;
+    }
+    warnOfNoLoad("\"DRM Forces\"");
+    return true;
 }
 
 bool Domain_Reduction_Method_Force_HDF5_input::fillWindow()

@@ -26,6 +26,8 @@ protected:
     bool prepareAfterEnd() override;
     void loadAfterEnd(int c, double time, Vector& load) const override;
     void forgetMotions() override { lastForces.clear(); }
+    // Warns, once, of a file whose forces are all 0.
+    bool checkLoads() override;
     const char* className() const override { return "Domain_Reduction_Method_Force_HDF5_input"; }
 
 private:

@@ -88,10 +88,14 @@ bool Domain_Reduction_Method_HDF5_input::checkLoads()
         int node = 0, direction = 0;
     } worst;
     std::vector<double> u, a, integral(static_cast<std::size_t>(NumSteps));
+    // A free field at rest at 0 everywhere gives no force.
+    bool moves = false;
+    auto nonZero = [](double value) { return value != 0.0; };
     for (std::size_t c = 0; c < DRMNodes.size(); ++c) {
         const int tag = DRMNodes[c], row = nodetag2row.at(tag);
         if (!readNodeRows(displacements, tag, row, u) || !readNodeRows(accelerations, tag, row, a))
             return false;
+        moves = moves || std::any_of(u.begin(), u.end(), nonZero) || std::any_of(a.begin(), a.end(), nonZero);
         for (int d = 0; d < 3; ++d) {
             const double* stored = u.data() + static_cast<std::size_t>(d) * NumSteps;
             const double* acceleration = a.data() + static_cast<std::size_t>(d) * NumSteps;
@@ -125,5 +129,7 @@ bool Domain_Reduction_Method_HDF5_input::checkLoads()
              "analysis; check that both datasets belong to one motion, in the model's units.";
         std::cerr << messageTag() << "(" << 0 << ") - " << s.str() << std::endl;
     }
+    if (!moves)
+        warnOfNoLoad("\"Accelerations\" and \"Displacements\"");
     return true;
 }

@@ -733,6 +733,62 @@ TEST_F(DRM, ForceFileAppliesStoredForcesWithTheirSigns)
             EXPECT_NEAR(unbalanced(n + 1)[d], 3.0 * storedForce(3 * n + d, 2) / (n == 1 ? 2.0 : 1.0), 1e-12);
 }
 
+// A file whose forces (or free-field motions) are 0 at every node and time
+// applies no force: the run would stand still. Warned of once when the file
+// is read, naming it and the datasets; one value that is not 0 anywhere, at
+// the last node and time, or a ground held displaced, is a load.
+TEST_F(DRM, FilesThatApplyNoForceAreWarnedOf)
+{
+    auto zero = [](int, int) { return 0.0; };
+    auto lastOnly = [](int row, int col) { return row == 5 && col == 2 ? 1e-9 : 0.0; };
+    auto displaced = [](int row, int) { return row == 0 ? 0.01 : 0.0; };
+    struct Case {
+        const char* name;
+        bool forces;
+        std::vector<std::pair<std::string, std::function<double(int, int)>>> tables;
+        const char* warning;  // empty: none
+    };
+    const Case cases[] = {
+        {"zero_forces", true, {{"DRM Forces", zero}},
+         "DRMHDF5(0) - WARNING: every value of \"DRM Forces\" of \"%s\" is 0, at its 2 DRM nodes and 3 times (0 to 2 "
+         "s): the load applies no force and the model does not move by it"},
+        {"one_force", true, {{"DRM Forces", lastOnly}}, ""},
+        {"zero_motions", false, {{"Displacements", zero}, {"Accelerations", zero}},
+         "DRMHDF5(0) - WARNING: every value of \"Accelerations\" and \"Displacements\" of \"%s\" is 0, at its 2 DRM "
+         "nodes and 3 times (0 to 2 s): the load applies no force"},
+        {"one_acceleration", false, {{"Displacements", zero}, {"Accelerations", lastOnly}}, ""},
+        {"held_displaced", false, {{"Displacements", displaced}, {"Accelerations", zero}}, ""},
+    };
+    int tag = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DRMFile written = file;
+        written.tables = c.tables;
+        const std::string path = this->path(std::string(c.name) + ".h5");
+        written.write(path);
+        LoadPattern* pattern = c.forces ? static_cast<LoadPattern*>(new Domain_Reduction_Method_Force_HDF5_input(tag, path))
+                                        : new Domain_Reduction_Method_HDF5_input(tag, path);
+        ASSERT_TRUE(domain.addLoadPattern(pattern));
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        domain.applyLoad(1.0);
+        domain.applyLoad(1.5);
+        testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (*c.warning != '\0') {
+            std::string warning = c.warning;
+            warning.replace(warning.find("%s"), 2, path);
+            EXPECT_NE(err.find(warning), std::string::npos) << err;
+            EXPECT_EQ(err.find("WARNING", err.find("WARNING") + 1), std::string::npos) << err;
+            EXPECT_EQ(unbalanced(1).Norm() + unbalanced(2).Norm(), 0.0);
+        } else {
+            EXPECT_EQ(err.find("applies no force"), std::string::npos) << err;
+            EXPECT_GT(unbalanced(1).Norm() + unbalanced(2).Norm(), 0.0);
+        }
+        delete domain.removeLoadPattern(tag++);
+    }
+}
+
 TEST_F(DRM, WindowsFollowTheTimeAcrossALongRecord)
 {
     // 120 stored times at step 0.1 (more than two windows of 50 steps).
