@@ -574,7 +574,8 @@ int simulate_constitutive_testing_BardetLT_path(int MaterialNumber, int type, do
     // increments.
     if (number_file::TimeColumns found; number_file::holdsTimeColumn(series_file, &found)) {
         std::cerr << bardetPath << " - the series file \"" << series_file << "\" holds a column of times or step "
-                  << "numbers beside its increments: each of its " << found.lines << " lines holds " << found.columns
+                  << "numbers beside its increments: each of its " << found.lines << " lines"
+                  << number_file::headLineNote(found) << " holds " << found.columns
                   << " numbers, the first growing from line to line. The test takes every number of the file for "
                      "the increment of a step; give the increments alone; the test is not run."
                   << std::endl;

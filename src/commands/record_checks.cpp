@@ -465,19 +465,30 @@ bool refused_as_time_value_pairs(const char* command, const std::string& file, d
                       << "so that two columns, two components of a motion (ax, ay), would be read "
                          "interleaved. If they are, give each component a file of its own."
                       << std::endl;
+        // A count line above the values would be read as the first value.
+        int line = 0;
+        long long count = 0;
+        if (!pairsOnly && number_file::countLineAboveValues(file, line, count))
+            std::cerr << "WARNING: (" << command << ") line " << line << " of \"" << file << "\" holds " << count
+                      << " alone, the count of the " << count << " numbers below it: this statement reads it as "
+                      << "the first of " << count + 1 << " values, " << reading << " at equal steps of time_step = "
+                      << time_step << " s (" << count << " at 0 s, times the scale), and each value below it a step "
+                      << "later. If it is a count, delete the line." << std::endl;
         return false;
     }
     if (pairsOnly && found.columns != 2)
         return false;
-    const long long numbers = static_cast<long long>(found.lines) * found.columns;
+    const long long numbers =
+        static_cast<long long>(found.lines) * found.columns + (found.headLine != 0 ? 1 : 0);
+    const std::string below = number_file::headLineNote(found);
     if (found.columns == 2)
         error_of(command) << "\"" << file << "\" holds (time, value) pairs: each of its " << found.lines
-                          << " lines holds two numbers, the first growing from line to line.";
+                          << " lines" << below << " holds two numbers, the first growing from line to line.";
     else
         error_of(command) << "\"" << file << "\" holds a column of times beside " << found.columns - 1
-                          << " columns of values: each of its " << found.lines << " lines holds " << found.columns
-                          << " numbers, the first growing from line to line by equal steps (a time and its "
-                          << found.columns - 1 << " values).";
+                          << " columns of values: each of its " << found.lines << " lines" << below << " holds "
+                          << found.columns << " numbers, the first growing from line to line by equal steps (a time "
+                          << "and its " << found.columns - 1 << " values).";
     std::cerr << " This statement reads values at equal steps of time_step = " << time_step
               << " s: it would take the file's " << numbers << " numbers for " << reading << ", its times "
               << (found.columns == 2 ? "among them" : "and every column among them") << ". " << instead

@@ -490,12 +490,12 @@ int InverseMotion::setTargetNodesMotions() {
         if (number_file::TimeColumns found; number_file::holdsTimeColumn(target_motion_files[i], &found)) {
             std::cerr << targetHead << " the target motion file \"" << target_motion_files[i] << "\" holds "
                       << (found.columns == 2 ? "(time, value) pairs" : "a column of times beside its values")
-                      << ": each of its " << found.lines << " lines holds "
+                      << ": each of its " << found.lines << " lines" << number_file::headLineNote(found) << " holds "
                       << (found.columns == 2 ? std::string("two") : std::to_string(found.columns))
                       << " numbers, the first growing from line to line. A target motion file "
                          "holds the wanted displacements alone, one for the end of each step of time_step = "
                       << time_step << " s: it would take the file's "
-                      << static_cast<long long>(found.lines) * found.columns
+                      << static_cast<long long>(found.lines) * found.columns + (found.headLine != 0 ? 1 : 0)
                       << " numbers for displacements, its times among them. Give the displacements alone (the "
                          "second column); nothing is computed.\n";
             return -1;

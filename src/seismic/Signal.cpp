@@ -348,6 +348,11 @@ int readPairsFile(const std::string& fileName, const char* what, const char* own
                   << " lines), the " << what << "s without their times:" << expected << std::endl;
         return -1;
     }
+    if (const std::string head = number_file::countLineAbovePairs(numbers, lines); !head.empty()) {
+        std::cerr << "Error: (" << statementOf(owner) << ") the " << what << " file " << fileName << ": " << head
+                  << ";" << expected << std::endl;
+        return -1;
+    }
     if (numbers.size() % 2 != 0) {
         std::cerr << "Error: (" << statementOf(owner) << ") the " << what << " file " << fileName << " holds " << numbers.size()
                   << " numbers, an odd count: the time of line " << lines.back() << " has no " << what << ";"

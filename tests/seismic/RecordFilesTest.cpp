@@ -78,6 +78,12 @@ TEST_F(RecordFiles, FormsThatAreNotOneRecordOfOneStepAreRefusedNamingTheFileAndT
                                                "after 0.01 (line 2)",
          false},
         {"0 0\n0.01 1\n0.02\n", "", "holds 5 numbers, an odd count: the time of line 3 has no acceleration", false},
+        // The odd number is the count line above the pairs, not the last line.
+        {"3\n0 0\n0.01 1\n0.02 0\n", "",
+         "acc.txt: line 1 holds one number, 3 (the count of the pairs below it), above 3 (time, value) pairs: a line "
+         "of its own (a count line), which (time, value) pairs do not take; delete it; (time, value) pairs are "
+         "expected",
+         false},
         {"0 0\n0.01 1\n0.02 0\n0.03 -1\n", "0 0\n0.01 1\n0.02 0\n", "holds 3 (time, value) pairs and the acceleration file", true},
         {"0 0\n0.01 1\n0.02 0\n0.03 -1\n", "0.01 0\n0.02 1\n0.03 0\n0.04 -1\n",
          "its time at line 1 is 0.01 s, where the acceleration file", true},

@@ -300,6 +300,26 @@ bool linesHold(const Result& result, int count, const std::string& fileName, con
     return true;
 }
 
+std::string countLineAbovePairs(const std::vector<double>& values, const std::vector<int>& lines)
+{
+    const std::vector<LineCount> counts = lineCounts(lines);
+    const std::size_t n = values.size();
+    if (n % 2 == 0 || counts.size() < 2 || counts[0].count != 1 ||
+        !std::all_of(counts.begin() + 1, counts.end(), [](const LineCount& c) { return c.count % 2 == 0; }))
+        return {};
+    const double head = values[0];
+    const std::size_t pairs = (n - 1) / 2, below = counts.size() - 1;
+    std::ostringstream s;
+    s << "line " << counts[0].line << " holds one number, " << head
+      << (head == static_cast<double>(pairs)   ? " (the count of the pairs below it)"
+          : head == static_cast<double>(below) ? " (the count of the lines below it)"
+          : head == static_cast<double>(n - 1) ? " (the count of the numbers below it)"
+                                               : "")
+      << ", above " << pairs << " (time, value) pairs: a line of its own (a count line), which (time, value) pairs "
+         "do not take; delete it";
+    return s.str();
+}
+
 bool readPairs(const std::string& fileName, std::vector<double>& times, std::vector<double>& values,
                const char* warningPrefix, const char* errorPrefix)
 {
@@ -319,6 +339,10 @@ bool readPairs(const std::string& fileName, std::vector<double>& times, std::vec
                   << " lines): values without their times, where (time, value) pairs are read, a time and its "
                      "value on each line (the forms with a time_step read values at equal steps)"
                   << std::endl;
+        return false;
+    }
+    if (const std::string head = countLineAbovePairs(result.values, result.lines); !head.empty()) {
+        sink(errorPrefix) << "file \"" << fileName << "\", " << head << std::endl;
         return false;
     }
     if (n % 2 != 0) {
@@ -381,8 +405,8 @@ bool timesInOrder(const std::vector<double>& times, const std::vector<int>& line
 
 bool holdsTimeColumn(const std::string& fileName, TimeColumns* found)
 {
-    int line = 1, onLine = 0, rows = 0, columns = 0;
-    double first = 0.0, previous = 0.0, firstStep = 0.0, lastValue = 0.0;
+    int line = 1, onLine = 0, rows = 0, columns = 0, headLine = 0;
+    double first = 0.0, previous = 0.0, firstStep = 0.0, lastValue = 0.0, head = 0.0;
     bool equalSteps = true, risingThroughout = true, anyValue = false;
     auto number = [&](const std::string& word, int) {
         double value = 0.0;
@@ -404,6 +428,14 @@ bool holdsTimeColumn(const std::string& fileName, TimeColumns* found)
     auto lineEnd = [&]() {
         if (onLine == 0)
             return true;
+        // A first line of one number, above what may be columns.
+        if (onLine == 1 && rows == 0 && headLine == 0) {
+            headLine = line;
+            head = first;
+            onLine = 0;
+            anyValue = false;
+            return true;
+        }
         if (onLine < 2 || (rows > 0 && (onLine != columns || !(first > previous))))
             return false;
         if (rows == 1)
@@ -428,7 +460,56 @@ bool holdsTimeColumn(const std::string& fileName, TimeColumns* found)
     if (columns > 2 && (rows < 3 || !equalSteps || risingThroughout))
         return false;
     if (found != nullptr)
-        *found = TimeColumns{rows, columns};
+        *found = TimeColumns{rows, columns, headLine, head};
+    return true;
+}
+
+std::string headLineNote(const TimeColumns& found)
+{
+    if (found.headLine == 0)
+        return {};
+    std::ostringstream s;
+    s << " below line " << found.headLine << " (which holds " << found.head << " alone";
+    if (found.head == found.lines)
+        s << ", the count of those lines";
+    else if (found.head == static_cast<double>(found.lines) * found.columns)
+        s << ", the count of their numbers";
+    s << ")";
+    return s.str();
+}
+
+bool countLineAboveValues(const std::string& fileName, int& line, long long& count)
+{
+    int at = 1, onLine = 0, headLine = 0;
+    double head = 0.0;
+    long long below = 0;
+    auto number = [&](const std::string& word, int) {
+        double value = 0.0;
+        const Word parsed = parseWord(word, value);
+        if (parsed == Word::separator)
+            return true;
+        if (parsed == Word::notANumber)
+            return false;
+        if (headLine != 0)
+            ++below;
+        else if (++onLine == 1)
+            head = value;
+        return true;
+    };
+    auto lineEnd = [&]() {
+        if (headLine != 0 || onLine == 0)
+            return true;
+        // The first line of numbers: one whole number, or no count line.
+        if (onLine != 1 || !(head >= 3.0) || head != std::floor(head) || head > 1e15)
+            return false;
+        headLine = at;
+        return true;
+    };
+    if (scanRegularFile(fileName, at, number, lineEnd) != ScanEnd::end || headLine == 0 ||
+        static_cast<double>(below) != head)
+        return false;
+    line = headLine;
+    count = below;
     return true;
 }
 

@@ -141,6 +141,13 @@ bool linesHold(const Result& result, int count, const std::string& fileName, con
 bool readPairs(const std::string& fileName, std::vector<double>& times, std::vector<double>& values,
                const char* warningPrefix, const char* errorPrefix);
 
+// For a file of an odd count of numbers whose first line holds one number
+// and every other line an even count: "line L holds one number, V (the count
+// of the pairs below it), above P (time, value) pairs: ...; delete it", the
+// line a count line or a header that no pair holds. Empty for any other
+// file. `values` and `lines` as Result holds them.
+std::string countLineAbovePairs(const std::vector<double>& values, const std::vector<int>& lines);
+
 // True when no time is before the one listed ahead of it and no three in a
 // row are equal (two equal times are a jump: the value before it and the
 // value after); otherwise prints, prefixed by errorPrefix, the file and the
@@ -159,12 +166,27 @@ bool timesInOrder(const std::vector<double>& times, const std::vector<int>& line
 // first line), and only when it is a regular file that opens; a word that is
 // not a number or a byte that is not text ends the reading with false (the
 // file's own reader reports those). `found`, when given, receives the count
-// of lines and of numbers a line.
+// of lines and of numbers a line. A first line of one number above the
+// columns (a count line, or a record format's header) does not hide them: it
+// is passed over, and `found` receives its line and its number.
 struct TimeColumns {
     int lines = 0;
     int columns = 0;
+    int headLine = 0;  // the line of one number above the columns; 0: none
+    double head = 0.0;
 };
 bool holdsTimeColumn(const std::string& fileName, TimeColumns* found = nullptr);
+// For the messages of a time column found under a line of one number: " below
+// line L, which holds V alone (the count of those lines)" (or of their
+// numbers, where V counts them); empty where there is no such line.
+std::string headLineNote(const TimeColumns& found);
+
+// Whether the first line of the file that holds numbers holds one whole
+// number n of 1 or more and the lines below it n numbers in all: a count
+// line, which a reader of values takes for the first value. `line` receives
+// that line and `count` n. False for a file that is not a regular file that
+// opens, or that holds a word that is not a number or a byte that is not text.
+bool countLineAboveValues(const std::string& fileName, int& line, long long& count);
 
 // Whether every line of the file that holds numbers holds the same count of
 // them, over two lines or more; `found` receives the count of those lines

@@ -327,6 +327,14 @@ TEST_F(SeriesFiles, PairsFileForms)
          "line 1 holds 3 numbers, an odd count, where (time, value) pairs are read"},
         {"three pairs at one time", "0 0\n1 0\n1 5\n1 7\n2 5\n", {},
          "line 4: the time 1 is the time of the two pairs before it as well (lines 2 and 3)"},
+        // A count line above the pairs would shift every time onto a value.
+        {"count line above the pairs", "\n3\n0 0\n1 10\n2 0\n", {},
+         "line 2 holds one number, 3 (the count of the pairs below it), above 3 (time, value) pairs: a line of its "
+         "own (a count line), which (time, value) pairs do not take; delete it"},
+        {"count of the numbers above the pairs", "4\n0 0 1 10\n", {},
+         "line 1 holds one number, 4 (the count of the numbers below it), above 2 (time, value) pairs"},
+        {"one number above the pairs", "0.5\n0 0\n1 10\n2 0\n", {},
+         "line 1 holds one number, 0.5, above 3 (time, value) pairs"},
     };
     for (const auto& c : cases) {
         const std::string file = writeFile("f", c.text);
@@ -448,6 +456,7 @@ TEST_F(SeriesFiles, TimeColumnsAreToldFromValuesAtEqualSteps)
         const char* text;
         int lines;    // 0: values
         int columns;
+        int headLine = 0;  // a line of one number above the columns
     } cases[] = {
         {"pairs", "0 0\n0.01 0.3\n0.02 0.6\n", 3, 2},
         {"pairs with blank lines, tabs and no last line end", "\n0\t0\r\n\n0.5 1e-3\n1 -2", 3, 2},
@@ -466,6 +475,12 @@ TEST_F(SeriesFiles, TimeColumnsAreToldFromValuesAtEqualSteps)
         {"one pair", "0 0.5\n", 0, 0},
         {"pairs then a single value", "0 0\n1 1\n2\n", 0, 0},
         {"a word", "time value\n0 0\n1 1\n", 0, 0},
+        // A count line does not hide the columns below it.
+        {"pairs below a count line", "\n3\n0 0\n0.01 0.3\n0.02 0.6\n", 3, 2, 2},
+        {"time and two values below a count line", "4\n0 0 0\n0.01 0.156 0\n0.02 0.309 0\n0.03 0.454 0\n", 4, 3, 1},
+        {"one number, then one pair", "3\n0 0.5\n", 0, 0},
+        {"two lines of one number above pairs", "3\n3\n0 0\n1 1\n", 0, 0},
+        {"one value a line below a count line", "3\n0\n0.3\n0.6\n", 0, 0},
     };
     for (const auto& c : cases) {
         number_file::TimeColumns found;
@@ -474,9 +489,46 @@ TEST_F(SeriesFiles, TimeColumnsAreToldFromValuesAtEqualSteps)
         EXPECT_EQ(holds, c.lines > 0) << c.name;
         EXPECT_EQ(found.lines, c.lines) << c.name;
         EXPECT_EQ(found.columns, c.columns) << c.name;
+        EXPECT_EQ(found.headLine, c.headLine) << c.name;
         // (time, value) pairs: two numbers a line.
         EXPECT_EQ(holds && found.columns == 2, c.columns == 2) << c.name;
     }
     EXPECT_FALSE(number_file::holdsTimeColumn(path("missing")));
     EXPECT_FALSE(number_file::holdsTimeColumn("/dev/zero"));
+}
+
+// A first line of one whole number, 3 or more, that counts the numbers below
+// it is told from a record of values: a reader of values would take it for
+// the first value. Counts of other things, fewer values, words and a number
+// that is no count are not.
+TEST_F(SeriesFiles, CountLinesAboveValuesAreTold)
+{
+    const struct {
+        const char* name;
+        const char* text;
+        int line;  // 0: no count line
+        long long count;
+    } cases[] = {
+        {"count line", "4\n0\n0.3\n0.6\n0.3\n", 1, 4},
+        {"after blank lines, the values several a line", "\n\n5\n0 0.1 0.2\n0.3 0.4\n", 3, 5},
+        {"written with a point", "3.0\n1\n2\n3", 1, 3},
+        {"a count of more", "5\n0\n0.3\n0.6\n", 0, 0},
+        {"a count of fewer", "2\n0\n0.3\n0.6\n", 0, 0},
+        {"no whole number", "2.5\n0\n0.3\n", 0, 0},
+        {"a record of two below a 2", "2\n1\n1\n", 0, 0},
+        {"two on the first line", "3 0\n1\n2\n3\n", 0, 0},
+        {"a word below", "3\n1\nx\n3\n", 0, 0},
+        {"nothing below", "3\n", 0, 0},
+    };
+    for (const auto& c : cases) {
+        int line = 0;
+        long long count = 0;
+        const bool told = number_file::countLineAboveValues(writeFile("f", c.text), line, count);
+        EXPECT_EQ(told, c.line != 0) << c.name;
+        EXPECT_EQ(line, c.line) << c.name;
+        EXPECT_EQ(count, c.count) << c.name;
+    }
+    int line = 0;
+    long long count = 0;
+    EXPECT_FALSE(number_file::countLineAboveValues(path("missing"), line, count));
 }
