@@ -581,6 +581,14 @@ int simulate_constitutive_testing_BardetLT_path(int MaterialNumber, int type, do
                   << std::endl;
         return finish(-1);
     }
+    // A count line above the increments would be read as the first.
+    int line = 0;
+    long long count = 0;
+    if (number_file::countLineAboveValues(series_file, line, count))
+        std::cerr << "WARNING: (" << bardetPath << ") line " << line << " of the series file \"" << series_file
+                  << "\" holds " << count << " alone, the count of the " << count << " numbers below it: the test "
+                  << "reads it as the increment of its first step (" << count << " times scale_factor), and each "
+                  << "number below it a step later. If it is a count, delete the line." << std::endl;
     const DTensor2 sigma0 = initialStress(sxx0, syy0, szz0, sxy0, sxz0, syz0);
     if (refusedStart(bardetPath, *material, sigma0)) return finish(-1);
     tell_before_material_point_test();

@@ -500,6 +500,16 @@ int InverseMotion::setTargetNodesMotions() {
                          "second column); nothing is computed.\n";
             return -1;
         }
+        // A count line above the targets would be read as the first.
+        int line = 0;
+        long long count = 0;
+        if (number_file::countLineAboveValues(target_motion_files[i], line, count))
+            std::cerr << "WARNING: (generate domain reduction method motion file from inversed motion) line " << line
+                      << " of the target motion file \"" << target_motion_files[i] << "\" holds " << count
+                      << " alone, the count of the " << count << " numbers below it: it is read as the first of "
+                      << count + 1 << " targets (" << count << " at the end of the first step of time_step = "
+                      << time_step << " s), and each number below it a step later. If it is a count, delete the line."
+                      << std::endl;
         // A word that is not a number is named with its line rather than
         // ending the targets there.
         std::vector<double> values;

@@ -204,6 +204,31 @@ TEST_F(InverseMotionCommand, OneIterationWritesZeroForcesAtTheTimesTheColumnsAct
         EXPECT_DOUBLE_EQ(time(j, 0), (j + 1) * dt);
 }
 
+// A count line above the targets is read as the first target, as every
+// number of the file is: warned of once, naming the file and the line.
+TEST_F(InverseMotionCommand, ACountLineAboveTheTargetsIsWarnedOf)
+{
+    std::vector<double> targets(steps, 0.0);
+    targets[0] = steps - 1;
+    writeNumbers("motion.txt", targets);
+    stage();
+    std::string out;
+    ASSERT_EQ(run(1, out), 0) << out;
+    const std::string warning = "WARNING: (generate domain reduction method motion file from inversed motion) line 1 "
+                                "of the target motion file \"motion.txt\" holds 4 alone, the count of the 4 numbers "
+                                "below it: it is read as the first of 5 targets";
+    const std::size_t at = out.find(warning);
+    EXPECT_NE(at, std::string::npos) << out;
+    EXPECT_EQ(out.find(warning, at + 1), std::string::npos) << out;
+    // A file of the targets alone is taken without a word.
+    build();
+    writeNumbers("motion.txt", std::vector<double>(steps, 0.001));
+    stage();
+    ASSERT_EQ(run(1, out), 0) << out;
+    EXPECT_EQ(out.find("WARNING: (generate domain reduction method motion file from inversed motion) line"),
+              std::string::npos) << out;
+}
+
 TEST_F(InverseMotionCommand, ZeroTargetsAreMetAtOnceWithAnErrorOfZero)
 {
     writeNumbers("motion.txt", std::vector<double>(steps, 0.0));
