@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <poll.h>
+#include <pthread.h>
 #include <semaphore.h>
 #include <signal.h>
 #include <unistd.h>
@@ -81,26 +82,41 @@ void watchdog() {
     }
 }
 
-// Started by the first long call, with the requests held back on its thread
-// (the run's threads take them). A system that gives no thread leaves the
-// run without a watchdog: it then ends at its next safe point.
+bool started = false;
+
+// A child made by fork has no watchdog (nor the parent's other threads): its
+// first long call starts its own.
+void forget_watchdog() {
+    started = false;
+    watch = nullptr;
+    watching = 0;
+    inside.store(0);
+    urgent.store(false);
+    gave_up.store(false);
+}
+
+// Started by the first long call (on the run's thread alone), with the
+// requests held back on its thread (the run's threads take them). A system
+// that gives no thread leaves the run without a watchdog: it then ends at
+// its next safe point.
 void start_watchdog() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        watch = new Watch;
-        if (sem_init(&wake, 0, 0) != 0) return;
-        sigset_t all, previous;
-        sigfillset(&all);
-        pthread_sigmask(SIG_BLOCK, &all, &previous);
-        try {
-            std::thread(watchdog).detach();
-            watching = 1;
-            // A request that came before the watchdog looked.
-            if (pending != 0) sem_post(&wake);
-        } catch (...) {
-        }
-        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    });
+    if (started) return;
+    started = true;
+    static const bool forgotten_in_children = pthread_atfork(nullptr, nullptr, forget_watchdog) == 0;
+    (void)forgotten_in_children;
+    watch = new Watch;
+    if (sem_init(&wake, 0, 0) != 0) return;
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &previous);
+    try {
+        std::thread(watchdog).detach();
+        watching = 1;
+        // A request that came before the watchdog looked.
+        if (pending != 0) sem_post(&wake);
+    } catch (...) {
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 EndInsideCall installed_end = nullptr;
@@ -137,11 +153,12 @@ LongCall::LongCall(const char* what) : marks_(on_run_thread()) {
 }
 
 LongCall::~LongCall() {
-    if (!marks_) return;
+    if (!marks_ || watch == nullptr) return;
     int depth;
     {
         const std::lock_guard<std::mutex> held(watch->lock);
-        depth = --watch->depth;
+        // (A child forked inside a call has a watch of its own, on no call.)
+        depth = watch->depth > 0 ? --watch->depth : 0;
         inside.store(depth);
     }
     // Work inside gave up: its results are of no use, and the run ends here.
