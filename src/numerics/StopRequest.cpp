@@ -2,9 +2,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <ctime>
 #include <mutex>
-#include <thread>
 
 #include <poll.h>
 #include <pthread.h>
@@ -61,7 +61,7 @@ double seconds_since(const timespec& start) {
 // The watchdog: woken by a request, it waits call_bound_seconds for the run
 // to reach a safe point, then ends it where the run's thread is inside a
 // long call (at once for a repeated request), looking again every 10 ms.
-void watchdog() {
+void* watchdog(void*) {
     while (sem_wait(&wake) != 0 || pending == 0) {
     }
     timespec start{};
@@ -83,6 +83,7 @@ void watchdog() {
 }
 
 bool started = false;
+constexpr std::size_t watchdog_stack_bytes = std::size_t{1} << 20;
 
 // A child made by fork has no watchdog (nor the parent's other threads): its
 // first long call starts its own.
@@ -109,12 +110,19 @@ void start_watchdog() {
     sigset_t all, previous;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &previous);
-    try {
-        std::thread(watchdog).detach();
-        watching = 1;
-        // A request that came before the watchdog looked.
-        if (pending != 0) sem_post(&wake);
-    } catch (...) {
+    // A small stack (the completion of the files is all it runs), which the
+    // start-up's room for the run under a memory limit holds.
+    pthread_attr_t attributes;
+    pthread_t thread;
+    if (pthread_attr_init(&attributes) == 0) {
+        pthread_attr_setstacksize(&attributes, watchdog_stack_bytes);
+        pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+        if (pthread_create(&thread, &attributes, watchdog, nullptr) == 0) {
+            watching = 1;
+            // A request that came before the watchdog looked.
+            if (pending != 0) sem_post(&wake);
+        }
+        pthread_attr_destroy(&attributes);
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
