@@ -71,14 +71,15 @@ void* watchdog(void*) {
             end_if_inside(false);
         else if (urgent.load())
             end_if_inside(true);
+        // On the monotonic clock: a change of the system's time moves no wait.
         timespec until{};
-        clock_gettime(CLOCK_REALTIME, &until);
+        clock_gettime(CLOCK_MONOTONIC, &until);
         until.tv_nsec += 10'000'000;
         if (until.tv_nsec >= 1'000'000'000) {
             until.tv_sec += 1;
             until.tv_nsec -= 1'000'000'000;
         }
-        sem_timedwait(&wake, &until);
+        sem_clockwait(&wake, CLOCK_MONOTONIC, &until);
     }
 }
 
