@@ -104,11 +104,12 @@ run_case() {
   kill -s "$signal" "$pid"
   # Another process, a second or more after the first request.
   [ -n "$second" ] && { sleep 1.2; /bin/kill -s "$signal" "$pid"; }
-  deadline=$((SECONDS + 60))
+  # A run that does not end is stopped here: the test fails within a minute.
+  deadline=$((SECONDS + 25))
   while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.02; done
   end=$(now)
   if kill -0 "$pid" 2>/dev/null; then
-    fail "$label: still running a minute after the request"
+    fail "$label: still running 25 s after the request"
     kill -KILL "$pid"
   fi
   wait "$pid"
