@@ -14,6 +14,7 @@
 
 #include "numerics/BandArpackSOE.h"
 #include "numerics/EigenvectorSign.h"
+#include "numerics/StopRequest.h"
 
 extern "C" {
 // ARPACK's ISO C bindings.
@@ -678,6 +679,9 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
     std::vector<double> rhs(static_cast<std::size_t>(n));
 
     while (true) {
+        // A safe point: the eigenvalue search is the run's own loop, and a
+        // request ends the run between its turns.
+        stop_request::honour();
         dsaupd_c(&ido, bmat, n, which, search, tol, resid.data(), ncv, v.data(), ldv, iparam, ipntr,
                  workd.data(), workl.data(), static_cast<int>(lworkl), &info);
         if (ido != -1 && ido != 1 && ido != 2) break;

@@ -18,6 +18,7 @@
 
 #include "numerics/MetisCalls.h"
 #include "numerics/Parallel.h"
+#include "numerics/StopRequest.h"
 
 namespace grouped_ordering {
 
@@ -491,6 +492,9 @@ std::vector<long> expand(const Groups& groups, const std::vector<long>& order) {
 
 bool chooseOrdering(long n, const long* rowStart, const long* columns, Choice& choice, double threadsFrom) {
     if (n <= 0) return false;
+    // METIS's and AMD's calls (and the waits for METIS's worker processes)
+    // cannot be interrupted.
+    const stop_request::LongCall call("the ordering of the system of equations");
     // Equal rows are coupled to each other only where each holds its
     // diagonal; the counts (and what CHOLMOD builds from them) rely on it.
     std::vector<char> lacksDiagonal(static_cast<size_t>(n), 0);

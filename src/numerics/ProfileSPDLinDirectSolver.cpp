@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "numerics/ProfileSPDLinSOE.h"
+#include "numerics/StopRequest.h"
 
 namespace {
 
@@ -95,7 +96,11 @@ int ProfileSPDLinDirectSolver::decompose(int n, double* x) {
         return -2;
     }
     invPivot[0] = 1.0 / first;
+    // The run's own loop: a request to end the run ends it at the next
+    // column (as the scope ends), within the bound where a column takes long.
+    const stop_request::LongCall call("the factorisation of the system of equations");
     for (int i = 1; i < n; i++) {
+        if (stop_request::giving_up()) return -2;
         const int t = colTop[i];
         double* colI = A + colStart[i];  // colI[k - t] is entry (k, i)
         // Reduce the entries of column i above the diagonal against the

@@ -20,6 +20,7 @@
 #include "numerics/Parallel.h"
 #include "numerics/ThreadRoom.h"
 #include "numerics/StepTimers.h"
+#include "numerics/StopRequest.h"
 #include "numerics/SuiteSparseMemory.h"
 
 static_assert(std::is_same_v<SuiteSparse_long, long>, "SuiteSparse's long index is not long");
@@ -404,6 +405,12 @@ void SparseFactorisation::setPattern(const SparsePattern* thePattern) {
     std::vector<double>().swap(luValues);
 }
 
+namespace {
+// The calls a request to end the run cannot interrupt, as its report names them.
+constexpr const char* factorisationCall = "the factorisation of the system of equations";
+constexpr const char* orderingCall = "the ordering of the system of equations";
+}  // namespace
+
 int SparseFactorisation::factor(PatternValues& values) {
     singular = -1;
     negative = -1;
@@ -526,6 +533,7 @@ int SparseFactorisation::factorCholesky(const double* values) {
             // top that small gains about a tenth of its time on a second
             // thread, for more system time (its start and stop at every
             // factorisation) and the thread's buffers at the peak.
+            const stop_request::LongCall call(factorisationCall);
             const parallel::BlasForWork blas(subtreesWork);
             byParts = subtrees->factor(values);
         } catch (const std::bad_alloc&) {
@@ -547,7 +555,12 @@ int SparseFactorisation::factorCholesky(const double* values) {
     if (!cholmod) cholmod = std::make_unique<Cholmod>(pattern->triangleEntries(), intEntryLimit);
     Cholmod& c = *cholmod;
     c.wrap(*pattern, values);
-    if (c.L == nullptr && !c.analyse(*pattern, values)) {
+    bool analysed = c.L != nullptr;
+    if (!analysed) {
+        const stop_request::LongCall call(orderingCall);
+        analysed = c.analyse(*pattern, values);
+    }
+    if (!analysed) {
         std::cerr << "WARNING: the sparse solver could not order the system's pattern (CHOLMOD status "
                   << c.common.status << ")\n";
         return 1;
@@ -560,6 +573,9 @@ int SparseFactorisation::factorCholesky(const double* values) {
         malloc_trim(0);
     }
     {
+        // Outermost: the run may end as the call returns (the scopes below
+        // ended first).
+        const stop_request::LongCall call(factorisationCall);
         // The factor's values (taken at the first factorisation) and a
         // permuted copy of the matrix (its row indices and values), when
         // CHOLMOD makes one, are written whole.
@@ -676,6 +692,7 @@ int SparseFactorisation::factorLU(const double* matrixValues) {
     int status;
     if (u.Symbolic == nullptr) {
         // The rows of A are handed over as columns: UMFPACK analyses A^T.
+        const stop_request::LongCall call(orderingCall);
         status = umfpack_dl_symbolic(n, n, rowStart, columns, values, &u.Symbolic, u.Control, u.Info);
         if (status != UMFPACK_OK) {
             outOfMemory = status == UMFPACK_ERROR_out_of_memory;
@@ -689,6 +706,7 @@ int SparseFactorisation::factorLU(const double* matrixValues) {
     {
         // The BLAS on its threads for a large factorisation alone; the next
         // one on this analysis is judged by this one's operations.
+        const stop_request::LongCall call(factorisationCall);
         const parallel::BlasForWork blas(u.work, luBlasWorkLimit);
         status = umfpack_dl_numeric(rowStart, columns, values, u.Symbolic, &u.Numeric, u.Control, u.Info);
     }

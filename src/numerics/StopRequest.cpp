@@ -1,9 +1,16 @@
 #include "numerics/StopRequest.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstddef>
+#include <ctime>
+#include <mutex>
 
 #include <poll.h>
+#include <pthread.h>
+#include <semaphore.h>
 #include <signal.h>
+#include <unistd.h>
 
 namespace stop_request {
 
@@ -12,16 +19,175 @@ volatile std::sig_atomic_t pending = 0;
 namespace {
 EndRun action = nullptr;
 bool ending = false;
+
+// The run's thread: the process's first, whose id is the process's.
+bool on_run_thread() { return gettid() == getpid(); }
+
+// What the watchdog shares with the run's thread. Made once and never
+// destroyed: the watchdog outlives every object of static lifetime.
+struct Watch {
+    // Held by the run's thread as it enters or leaves a long call, and by the
+    // watchdog from the moment it ends the run inside one.
+    std::mutex lock;
+    int depth = 0;  // long calls the run's thread is inside
+    const char* what = nullptr;  // the outermost one
+    EndInsideCall end = nullptr;
+};
+Watch* watch = nullptr;
+
+// The signal handler's own view of the watch, read without the lock.
+sem_t wake;
+volatile std::sig_atomic_t watching = 0;  // the watchdog runs: `wake` may be posted
+std::atomic<int> inside{0};                // the watch's depth
+std::atomic<bool> urgent{false};           // a repeated request: end at once
+std::atomic<bool> gave_up{false};          // work inside a long call gave up
+
+// Ends the run inside the long call the run's thread is in, if it is in one.
+void end_if_inside(bool repeated) {
+    std::unique_lock<std::mutex> held(watch->lock);
+    if (watch->depth > 0 && watch->end != nullptr && pending != 0) {
+        // The lock stays held: the run's thread does not leave the call.
+        held.release();
+        watch->end(pending, watch->what, repeated);
+    }
+}
+
+double seconds_since(const timespec& start) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec - start.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec - start.tv_nsec);
+}
+
+// The watchdog: woken by a request, it waits call_bound_seconds for the run
+// to reach a safe point, then ends it where the run's thread is inside a
+// long call (at once for a repeated request), looking again every 10 ms.
+void* watchdog(void*) {
+    while (sem_wait(&wake) != 0 || pending == 0) {
+    }
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        if (seconds_since(start) >= call_bound_seconds)
+            end_if_inside(false);
+        else if (urgent.load())
+            end_if_inside(true);
+        // On the monotonic clock: a change of the system's time moves no wait.
+        timespec until{};
+        clock_gettime(CLOCK_MONOTONIC, &until);
+        until.tv_nsec += 10'000'000;
+        if (until.tv_nsec >= 1'000'000'000) {
+            until.tv_sec += 1;
+            until.tv_nsec -= 1'000'000'000;
+        }
+        sem_clockwait(&wake, CLOCK_MONOTONIC, &until);
+    }
+}
+
+bool started = false;
+constexpr std::size_t watchdog_stack_bytes = std::size_t{1} << 20;
+
+// A child made by fork has no watchdog (nor the parent's other threads): its
+// first long call starts its own.
+void forget_watchdog() {
+    started = false;
+    watch = nullptr;
+    watching = 0;
+    inside.store(0);
+    urgent.store(false);
+    gave_up.store(false);
+}
+
+// Started by the first long call (on the run's thread alone), with the
+// requests held back on its thread (the run's threads take them). A system
+// that gives no thread leaves the run without a watchdog: it then ends at
+// its next safe point.
+void start_watchdog() {
+    if (started) return;
+    started = true;
+    static const bool forgotten_in_children = pthread_atfork(nullptr, nullptr, forget_watchdog) == 0;
+    (void)forgotten_in_children;
+    watch = new Watch;
+    if (sem_init(&wake, 0, 0) != 0) return;
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &previous);
+    // A small stack (the completion of the files is all it runs), which the
+    // start-up's room for the run under a memory limit holds.
+    pthread_attr_t attributes;
+    pthread_t thread;
+    if (pthread_attr_init(&attributes) == 0) {
+        pthread_attr_setstacksize(&attributes, watchdog_stack_bytes);
+        pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+        if (pthread_create(&thread, &attributes, watchdog, nullptr) == 0) {
+            watching = 1;
+            // A request that came before the watchdog looked.
+            if (pending != 0) sem_post(&wake);
+        }
+        pthread_attr_destroy(&attributes);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+EndInsideCall installed_end = nullptr;
 }  // namespace
 
 void install(EndRun end_run) { action = end_run; }
 
+void install_end_inside_call(EndInsideCall end) {
+    installed_end = end;
+    if (watch != nullptr) {
+        const std::lock_guard<std::mutex> held(watch->lock);
+        watch->end = end;
+    }
+}
+
 void end_run_now()
 {
-    // The run is ending already (a safe point met again on the way out).
-    if (pending == 0 || action == nullptr || ending) return;
+    // The run is ending already (a safe point met again on the way out); a
+    // loop's helper thread leaves the end to the run's thread.
+    if (pending == 0 || action == nullptr || ending || !on_run_thread()) return;
     ending = true;
     action(pending);
+}
+
+LongCall::LongCall(const char* what) : marks_(on_run_thread()) {
+    if (!marks_) return;
+    start_watchdog();
+    const std::lock_guard<std::mutex> held(watch->lock);
+    if (watch->depth++ == 0) {
+        watch->what = what;
+        watch->end = installed_end;
+    }
+    inside.store(watch->depth);
+}
+
+LongCall::~LongCall() {
+    if (!marks_ || watch == nullptr) return;
+    int depth;
+    {
+        const std::lock_guard<std::mutex> held(watch->lock);
+        // (A child forked inside a call has a watch of its own, on no call.)
+        depth = watch->depth > 0 ? --watch->depth : 0;
+        inside.store(depth);
+    }
+    // Work inside gave up: its results are of no use, and the run ends here.
+    if (depth == 0 && gave_up.load()) end_run_now();
+}
+
+void noted() {
+    if (watching) sem_post(&wake);
+}
+
+bool end_inside_call_at_once() {
+    if (!watching || inside.load() == 0 || urgent.exchange(true)) return false;
+    sem_post(&wake);
+    return true;
+}
+
+bool giving_up() {
+    if (pending == 0 || action == nullptr || inside.load() == 0) return false;
+    gave_up.store(true);
+    return true;
 }
 
 void wait_for_input(int fd)

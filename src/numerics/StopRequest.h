@@ -9,7 +9,9 @@
 // a write to the console or the result file, so nothing more can be done
 // there. The run ends at the next safe point, where no such work is half
 // done: before each command, at each turn of a while loop, between the steps
-// of an analysis, and while input is awaited. The program shell installs what
+// of an analysis, at each turn of an eigenvalue solve, as a factorisation
+// returns, and while input is awaited; inside a call it cannot interrupt,
+// within call_bound_seconds (LongCall below). The program shell installs what
 // ending the run means (its report, the result files completed, the signal's
 // number as exit status); until then a request is only recorded.
 namespace stop_request {
@@ -28,6 +30,55 @@ inline void honour()
 {
     if (pending != 0) end_run_now();
 }
+
+// A call the run cannot interrupt while it is under way: a library's
+// factorisation, ordering or eigenvalue solve, a wait for a worker process.
+// While the run's own thread (the process's first) is inside one, a request
+// ends the run within call_bound_seconds even if the call never returns: a
+// watchdog thread then completes the run's files and ends the process
+// through the installed EndInsideCall. The work inside such a scope touches
+// no result file, no console stream and no model object, so that the
+// watchdog may complete the files meanwhile; the run's thread cannot leave
+// the scope while the watchdog does. Scopes nest; on other threads (the
+// loops' helpers) they mark nothing. Where the call gave up its work
+// (giving_up() below), the run ends as the scope ends.
+class LongCall {
+public:
+    // `what` names the call in the report ("the factorisation of the system
+    // of equations"): a text of static storage.
+    explicit LongCall(const char* what);
+    ~LongCall();
+    LongCall(const LongCall&) = delete;
+    LongCall& operator=(const LongCall&) = delete;
+
+private:
+    bool marks_;
+};
+
+// How long after a request the run ends, at the latest, while its thread is
+// inside a long call.
+inline constexpr double call_bound_seconds = 2.0;
+
+// Completes the run's files and ends the process for the request `signum`,
+// the run's thread being inside the call named `what`, at the end of the
+// bound or, `repeated`, at a repeated request (does not return). Runs on the
+// watchdog's thread.
+using EndInsideCall = void (*)(int signum, const char* what, bool repeated);
+void install_end_inside_call(EndInsideCall end);
+
+// Called by the signal handler once it recorded a request (async-signal-safe).
+void noted();
+// A repeated request that is to end the run at once: true when the run's
+// thread is inside a long call, which the watchdog then ends at once, with
+// the files completed; false where the caller must end the run itself.
+// Async-signal-safe.
+bool end_inside_call_at_once();
+
+// Whether work under way may give up: a request is pending, the run's
+// thread is inside a long call and the run ends as that call returns. A
+// library call that looks at it between its pieces of work (the dense
+// factorisations of CHOLMOD's supernodes) ends early, its results of no use.
+bool giving_up();
 
 // Waits until the descriptor has input (or its end, or an error) to read,
 // ending the run when a request comes meanwhile: a run waiting at the prompt

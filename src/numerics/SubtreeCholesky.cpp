@@ -20,6 +20,7 @@
 #include "numerics/Parallel.h"
 #include "numerics/SparseFactorisation.h"
 #include "numerics/SparsePattern.h"
+#include "numerics/StopRequest.h"
 #include "numerics/SuiteSparseMemory.h"
 
 extern "C" {
@@ -150,7 +151,14 @@ Syrk blasSyrk() {
 // LAPACK's Cholesky factorisation of a dense block as CHOLMOD (and anything
 // else in the process) calls it: LAPACK's own, but for the blocks a part
 // named (above).
+// A run asked to end ends as the factorisation returns: the factorisation
+// gives up at its next supernode (as on a pivot that is not positive, which
+// CHOLMOD is set to return at), and the dense work left is not done.
 extern "C" void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info) {
+    if (stop_request::giving_up()) {
+        *info = 1;
+        return;
+    }
     const Potrf next = lapackPotrf();
     if (next == nullptr) {
         *info = -1;
@@ -188,6 +196,7 @@ extern "C" void dtrsm_(const char* side, const char* uplo, const char* trans, co
                        const int* ldb) {
     const LastBlock* last = lastBlock;
     if (last != nullptr && last->below != nullptr && a == last->block && b == last->below) return;
+    if (stop_request::giving_up()) return;
     blasTrsm()(side, uplo, trans, diag, m, n, alpha, a, lda, b, ldb);
 }
 
@@ -203,6 +212,7 @@ extern "C" void dsyrk_(const char* uplo, const char* trans, const int* n, const 
         for (int j = 0; j < *n; j++) std::fill(c + j + j * ld, c + *n + j * ld, 0.0);
         return;
     }
+    if (stop_request::giving_up()) return;
     blasSyrk()(uplo, trans, n, k, alpha, a, lda, beta, c, ldc);
 }
 

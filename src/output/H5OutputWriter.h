@@ -601,6 +601,9 @@ public:
     // Keeps the HDF5 library from closing files at process exit on its own:
     // the writers complete their files then (before the library is used).
     static void closeFilesOnlyOnce();
+    // Completes every open result file as the process's end does (for an end
+    // that does not run the handlers of exit).
+    static void completeOpenFiles();
     // Takes the mark of a file open for writing off an HDF5 file's superblock
     // and sets its end to the file's end; false when it is not such a file
     // or cannot be changed.

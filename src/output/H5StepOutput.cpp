@@ -857,6 +857,8 @@ std::vector<std::string> H5OutputWriter::openFileNames() {
 
 void H5OutputWriter::closeFilesOnlyOnce() { H5dont_atexit(); }
 
+void H5OutputWriter::completeOpenFiles() { finalizeLiveWriters(); }
+
 void H5OutputWriter::closeFilesAfterFailure(std::vector<std::string>& kept, std::vector<std::string>& removed) {
     for (H5OutputWriter* writer : liveWriters()) {
         if (!writer->file_open) continue;

@@ -283,6 +283,28 @@ volatile std::sig_atomic_t reporting = 0;
     std::exit(signum);
 }
 
+// A request whose bound passed (or that came again) while the run's thread
+// is inside a call that cannot be interrupted: run by the watchdog's thread,
+// while the run's thread cannot leave the call. The result files are
+// completed with the steps done before the call (the writers are not
+// touched inside it), and the process ends with the signal's number, without
+// the objects of static lifetime torn down under the call that still uses
+// them; the run log and the console are flushed by the run's quick_exit
+// handlers.
+[[noreturn]] void end_run_inside_call(int signum, const char* what, bool repeated)
+{
+    reporting = 1;
+    if (const char* text = fatal_signal_line(signum))
+        std::cout << text << std::endl;
+    std::cout << "The run ends inside " << what << ", which cannot be interrupted, "
+              << (repeated ? "at the second request" : "2 s after the request")
+              << ": every result file is completed with the steps done before it." << std::endl;
+    H5OutputWriter::completeOpenFiles();
+    std::cout.flush();
+    std::cerr.flush();
+    std::quick_exit(signum);
+}
+
 // A request that comes after the last safe point, while the process ends
 // anyway (the result files are being completed, the model cleared): the
 // report, and the signal's number as status. Runs after every other handler
@@ -359,11 +381,14 @@ void note_request(int signum, const siginfo_t* info)
                        : signum == SIGTERM ? "SIGTERM"
                        : signum == SIGHUP  ? "SIGHUP"
                                            : "SIGQUIT";
-    static const char rest[] = " received: the run ends after the current command or analysis step (another "
+    static_assert(stop_request::call_bound_seconds == 2.0, "the notice names the bound");
+    static const char rest[] = " received: the run ends after the current command or analysis step, within 2 s "
+                               "inside a factorisation or another call that cannot be interrupted (another "
                                "request to end it, from another process or the terminal a second or more later, "
                                "ends it at once).\n";
     write_all(STDOUT_FILENO, name, std::strlen(name));
     write_all(STDOUT_FILENO, rest, sizeof rest - 1);
+    stop_request::noted();
 }
 
 void handle(int signum, const siginfo_t* info)
@@ -381,6 +406,10 @@ void handle(int signum, const siginfo_t* info)
         }
         // Also while the run ends for the request, its files being completed.
         if (stop_request::pending != 0 && repeats_the_request(info))
+            return;
+        // A call that cannot be interrupted holds the run: the watchdog ends
+        // it at once, its files completed, as at the end of the bound.
+        if (stop_request::pending != 0 && !reporting && stop_request::end_inside_call_at_once())
             return;
     }
     end_at_once(signum);
@@ -426,6 +455,7 @@ void install_signal_handlers()
     sigaltstack(&stack, nullptr);
 
     stop_request::install(end_run_for_signal);
+    stop_request::install_end_inside_call(end_run_inside_call);
     static const bool late_request_checked = std::atexit(end_for_late_request) == 0;
     (void)late_request_checked;
     struct sigaction action{};

@@ -8,7 +8,10 @@
 //   and the signal's number as status. Another one from the same process, or
 //   within a second, is the same request; one from another process (or the
 //   terminal) a second or more later ends the run at once, as a fatal
-//   signal does.
+//   signal does. While the run is inside a call that cannot be interrupted
+//   (a library's factorisation), it ends within stop_request::call_bound_seconds
+//   all the same, or at once for such a second request, its result files
+//   completed with the steps done before the call.
 // - SIGSEGV, SIGABRT, SIGILL and SIGFPE cannot wait: the handler writes the
 //   report with async-signal-safe calls only (no allocation, no stream), to
 //   the terminal and the run log, and ends the process with _exit and the

@@ -9,6 +9,7 @@
 
 #include "domain/Domain.h"
 #include "numerics/EigenvectorSign.h"
+#include "numerics/StopRequest.h"
 #include "stochastic/Polynomial.h"
 #include "stochastic/RandomField.h"
 #include "stochastic/RandomFieldKernels.h"
@@ -22,6 +23,11 @@ void dgeev_(const char* jobvl, const char* jobvr, const int* n, double* a, const
             double* vl, const int* ldvl, double* vr, const int* ldvr, double* work, const int* lwork, int* info);
 }
 
+namespace {
+// The dense eigenvalue solves of a covariance matrix cannot be interrupted.
+constexpr const char* eigenCall = "the eigenvalue solve of the random field's covariance matrix";
+}  // namespace
+
 int orderedEigenpairs(std::vector<double> matrix, int n, std::vector<double>& values,
                       std::vector<std::vector<double>>& vectors) {
     values.clear();
@@ -31,6 +37,7 @@ int orderedEigenpairs(std::vector<double> matrix, int n, std::vector<double>& va
     std::vector<double> wr(nn), wi(nn), vl(nn * nn), vr(nn * nn), work(6 * nn);
     const int lwork = 6 * n;
     int info = 0;
+    const stop_request::LongCall call(eigenCall);
     dgeev_("N", "V", &n, matrix.data(), &n, wr.data(), wi.data(), vl.data(), &n, vr.data(), &n, work.data(), &lwork,
            &info);
     if (info != 0) return info;
@@ -59,7 +66,10 @@ int orderedSymmetricEigenpairs(std::vector<double> matrix, int n, std::vector<do
     if (info != 0) return info;
     lwork = std::max(static_cast<int>(size), 3 * n);
     std::vector<double> work(static_cast<std::size_t>(lwork));
-    dsyev_("V", "U", &n, matrix.data(), &n, w.data(), work.data(), &lwork, &info);
+    {
+        const stop_request::LongCall call(eigenCall);
+        dsyev_("V", "U", &n, matrix.data(), &n, w.data(), work.data(), &lwork, &info);
+    }
     if (info != 0) return info;
     // Ascending from LAPACK: the largest first here, each eigenvector as
     // fixEigenvectors gives it (the basis of a repeated eigenvalue the one

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 #include "EquationGraph.h"
 #include "TestValues.h"
 #include "numerics/ProfileSPDLinDirectSolver.h"
 #include "numerics/ProfileSPDLinSOE.h"
+#include "numerics/StopRequest.h"
 #include "tensors/ltensor/Marray/Marray.h"
 
 namespace {
@@ -252,4 +256,42 @@ TEST(LinearSOE, BaseBehaviour) {
     EXPECT_EQ(s.soe.setProfileSPDSolver(*other), 0);
     EXPECT_EQ(s.soe.getSolver(), other);
     delete old;
+}
+
+namespace {
+// The end of the run a request asks for, as the program installs it: here
+// a line and status 42.
+void endForRequest(int signum) {
+    std::fprintf(stderr, "the run ends for signal %d\n", signum);
+    std::fflush(stderr);
+    std::_Exit(42);
+}
+}  // namespace
+
+// A request to end the run that is pending while the profile is factorised:
+// the factorisation gives up at its next column and the run ends as it
+// returns, before its pivots are taken for a singular system. Without a
+// request the same system is solved.
+TEST(ProfileSPDLinSOE, ARequestToEndTheRunEndsItAsTheFactorisationReturns) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto solve = [](bool requested) {
+        ProfileSystem s;
+        if (s.soe.setSize(*chainGraph(50)) != 0) std::_Exit(2);
+        const Matrix K = springChain(50, 1000.0);
+        ID all(50);
+        for (int i = 0; i < 50; i++) all(i) = i;
+        s.soe.zeroA();
+        if (s.soe.addA(K, all, 1.0) != 0) std::_Exit(2);
+        Vector x(50);
+        for (int i = 0; i < 50; i++) x(i) = 1.0 + i;
+        s.soe.setB(K * x, 1.0);
+        stop_request::install(endForRequest);
+        if (requested) stop_request::pending = SIGTERM;
+        const int result = s.soe.solve();
+        std::fprintf(stderr, "solved: %d\n", result);
+        std::fflush(stderr);
+        std::_Exit(result == 0 ? 0 : 1);
+    };
+    EXPECT_EXIT(solve(false), ::testing::ExitedWithCode(0), "solved: 0");
+    EXPECT_EXIT(solve(true), ::testing::ExitedWithCode(42), "the run ends for signal 15");
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
@@ -11,6 +14,7 @@
 #include "numerics/Parallel.h"
 #include "numerics/SparseFactorisation.h"
 #include "numerics/SparsePattern.h"
+#include "numerics/StopRequest.h"
 #include "numerics/SubtreeCholesky.h"
 #include "numerics/ThreadRoom.h"
 
@@ -785,4 +789,45 @@ TEST(SubtreeCholesky, AFirstFactorisationThatFailsInTheTopLeavesAPlanThatFactori
     ASSERT_EQ(subtrees.solve(system.b.data(), again.data()), 0);
     SubtreeCholesky::readBytesAtOnce = atOnce;
     EXPECT_EQ(again, once);
+}
+
+namespace {
+// The end of the run a request asks for, as the program installs it: here
+// a line and status 42.
+void endForRequest(int signum) {
+    std::fprintf(stderr, "the run ends for signal %d\n", signum);
+    std::fflush(stderr);
+    std::_Exit(42);
+}
+}  // namespace
+
+// A request to end the run that is pending while CHOLMOD factorises: the
+// factorisation gives up at its next supernode (its dense blocks left
+// undone), and the run ends as the factorisation returns, before anything
+// uses the factor or tries LU in its place: whole on one thread, by
+// subtrees on three. Without a request the same factorisation succeeds.
+TEST(SubtreeCholesky, ARequestToEndTheRunEndsItAsTheFactorisationReturns) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const Grid grid = kGrids[1];
+    for (int threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        auto factorise = [&](bool requested) {
+            Threads setting(threads);
+            int n = 0;
+            auto graph = gridGraph(grid, n);
+            SparsePattern pattern;
+            if (pattern.build(*graph, "test", SparsePattern::Order::Factor) != 0) std::_Exit(2);
+            PatternValues values = gridValues(pattern, 0.05);
+            SparseFactorisation factorisation;
+            factorisation.setPattern(&pattern);
+            stop_request::install(endForRequest);
+            if (requested) stop_request::pending = SIGTERM;
+            const int result = factorisation.factor(values);
+            std::fprintf(stderr, "factorised: %d, by %d subtrees\n", result, factorisation.subtreeParts());
+            std::fflush(stderr);
+            std::_Exit(result == 0 && (threads == 1) == (factorisation.subtreeParts() == 0) ? 0 : 1);
+        };
+        EXPECT_EXIT(factorise(false), ::testing::ExitedWithCode(0), "factorised: 0");
+        EXPECT_EXIT(factorise(true), ::testing::ExitedWithCode(42), "the run ends for signal 15");
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <cfenv>
 #include <csignal>
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -258,4 +259,83 @@ TEST(SignalHandler, FloatingPointReportWithoutFlagsHasOnlyTheSignalLine)
     auto [out, status] = fatal_report_with_flags(0);
     EXPECT_EQ(status, SIGFPE);
     EXPECT_EQ(out.rfind("Caught SIGFPE! Program ending.\n![0]====", 0), 0u);
+}
+
+namespace {
+
+double seconds_since(const timespec& start)
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec - start.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec - start.tv_nsec);
+}
+
+// A call that does not return for `seconds`, whatever signals come.
+void held_for(double seconds)
+{
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    while (seconds_since(start) < seconds)
+        usleep(10000);
+}
+
+} // namespace
+
+// A request that comes while the run is inside a call that cannot be
+// interrupted ends the run 2 s after it, while the call goes on, or at once
+// at a second request from another process a second later (where,
+// outside such a call, it would end as a crash does); the run ends with the
+// signal's number and says which call held it, without a call stack. A run
+// that left the call before the bound is not ended while it does its own
+// work: it ends at its next safe point.
+TEST(SignalHandler, ARequestInsideACallThatCannotBeInterruptedEndsTheRunWithinTheBound)
+{
+    struct Case
+    {
+        const char* what;
+        double call_seconds;   // how long the call holds the run
+        bool second_request;   // from another sender 1.1 s after the first
+        const char* end;       // the line the end inside the call gives, or none
+        double least, most;    // the seconds from the request to the end
+    };
+    const double bound = stop_request::call_bound_seconds;
+    for (const Case c :
+         {Case{"held past the bound", 60.0, false, ", 2 s after the request: ", bound, bound + 8.0},
+          Case{"a second request", 60.0, true, ", at the second request: ", 1.0, bound + 8.0},
+          Case{"left before the bound", 0.3, false, nullptr, bound + 0.5, bound + 10.0}}) {
+        timespec start{};
+        clock_gettime(CLOCK_MONOTONIC, &start);
+        auto [out, status] = run_in_child([&c, bound] {
+            install_signal_handlers();
+            signal_as_sent_by(4242, SIGTERM);
+            {
+                const stop_request::LongCall call("a test call");
+                if (c.second_request) {
+                    held_for(1.1);
+                    signal_as_sent_by(4343, SIGTERM);
+                }
+                held_for(c.call_seconds);
+            }
+            // The run's own work past the bound, then a safe point.
+            held_for(bound + 0.5);
+            std::printf("went on to the safe point\n");
+            std::fflush(stdout);
+            stop_request::honour();
+        });
+        const double took = seconds_since(start);
+        EXPECT_EQ(status, SIGTERM) << c.what;
+        EXPECT_NE(out.find("Caught SIGTERM! Program ending.\n"), std::string::npos) << c.what;
+        EXPECT_EQ(out.find("Stack Trace"), std::string::npos) << c.what << "\n" << out;
+        if (c.end != nullptr) {
+            EXPECT_NE(out.find(std::string("The run ends inside a test call, which cannot be interrupted") + c.end),
+                      std::string::npos)
+                << c.what << "\n" << out;
+            EXPECT_EQ(out.find("went on"), std::string::npos) << c.what;
+        } else {
+            EXPECT_EQ(out.find("The run ends inside"), std::string::npos) << c.what << "\n" << out;
+            EXPECT_NE(out.find("went on to the safe point"), std::string::npos) << c.what;
+        }
+        EXPECT_GE(took, c.least) << c.what;
+        EXPECT_LE(took, c.most) << c.what;
+    }
 }
