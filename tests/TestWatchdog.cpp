@@ -97,8 +97,9 @@ Watch& watch() {
 [[noreturn]] void endHungTest(const std::string& test, long seconds, int threads, double share) {
     std::fprintf(stderr,
                  "\n[watchdog] %s has run for %ld s in a process of %d threads, and the process used "
-                 "%.3f of a core over the last %lld s: a parallel loop that never ends (a helper it waits for that "
-                 "never comes, or never leaves). The test program ends here.\n",
+                 "%.3f of a core over the last %lld s: a wait for another thread that never ends (a parallel loop "
+                 "whose helper never comes or never leaves, a helper that never does its part). The test program "
+                 "ends here.\n",
                  test.c_str(), seconds, threads, share, static_cast<long long>(idleWindow.count()));
     std::fflush(stderr);
     std::fflush(stdout);
