@@ -49,7 +49,8 @@ function(vesk_test name dir)
   if(NOT srcs)
     return()
   endif()
-  add_executable(test_${name} ${srcs} ${PROJECT_SOURCE_DIR}/tests/OneBlasThread.cpp)
+  add_executable(test_${name} ${srcs} ${PROJECT_SOURCE_DIR}/tests/OneBlasThread.cpp
+                 ${PROJECT_SOURCE_DIR}/tests/TestWatchdog.cpp)
   target_compile_options(test_${name} PRIVATE -Wall -Wextra)
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(test_${name} PRIVATE

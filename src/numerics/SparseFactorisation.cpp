@@ -915,6 +915,8 @@ double SparseFactorisation::factorValuesHeld() const {
     return held;
 }
 
+std::size_t SparseFactorisation::workspaceHeld() const { return cholmod ? cholmod->workspace.held() : 0; }
+
 bool SparseFactorisation::longIndices() const { return cholmod && cholmod->wide; }
 
 std::string SparseFactorisation::describe() const {

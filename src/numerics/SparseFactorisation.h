@@ -90,6 +90,9 @@ public:
     // The values the Cholesky factors hold now (the whole factor's, or the
     // subtrees'), stored zeros of the supernodes included.
     double factorValuesHeld() const;
+    // The bytes of the whole factor's update workspace kept between its
+    // factorisations (none before the pattern's second one).
+    std::size_t workspaceHeld() const;
     // A quiet factorisation reports a singular matrix by its result alone
     // (for callers that try again with another matrix, or that say which
     // equation it is themselves).

@@ -55,7 +55,9 @@ bool backedSoon(char* begin, std::size_t bytes) {
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     const auto start = reinterpret_cast<std::uintptr_t>(begin) / page * page;
     std::vector<unsigned char> resident(bytes / page + 1);
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    // Within the 50 s after which the test programs' watchdog takes a test
+    // that waits and uses no processor for one that never ends.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     do {
         if (mincore(reinterpret_cast<void*>(start), bytes, resident.data()) == 0 &&
             std::all_of(resident.begin(), resident.end() - 1, [](unsigned char r) { return (r & 1) != 0; }))
@@ -143,8 +145,10 @@ TEST(HeapWarming, BacksTheHeapsGrowthBeforeItsFirstTouch) {
         }
         if (backedAhead) {
             // The helper looks at the heap every millisecond; a loaded
-            // machine may keep it from running for a while.
-            for (int wait = 0; wait < 60000 && !heapWarmingEngaged(); ++wait)
+            // machine may keep it from running for a while (30 s at most,
+            // within the watchdog's 50 s).
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!heapWarmingEngaged() && std::chrono::steady_clock::now() < giveUp)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             ASSERT_TRUE(heapWarmingEngaged());
         } else {

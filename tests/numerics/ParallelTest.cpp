@@ -188,11 +188,12 @@ TEST(Parallel, TheHelpersHoldSigtermBack) {
 // thread, or inside a loop's call, one after the other on the caller.
 TEST(Parallel, BesideRunsMineOnTheCallerAndTheOtherAtOnce) {
     const std::thread::id caller = std::this_thread::get_id();
-    // Each waits for the other up to a minute: a bound only for two calls
-    // made one after the other (the fault this finds), never reached by two
-    // threads that run at once, however busy the machine.
+    // Each waits for the other up to 30 s: a bound only for two calls made
+    // one after the other (the fault this finds), never reached by two
+    // threads that run at once, however busy the machine (and within the
+    // 50 s after which the watchdog takes a test for one that never ends).
     auto waitFor = [](const std::atomic<bool>& flag) {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!flag.load() && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(std::chrono::microseconds(50));
         return flag.load();

@@ -541,6 +541,49 @@ TEST(EigenStep, PairsOfAKnownMatrixComeOrderedByDecreasingValue) {
     EXPECT_NEAR(values[1], -1, 1e-12);
 }
 
+// The sign the result file's "PC Coefficients" promise: each Karhunen-Loeve
+// eigenvector has its entry of largest magnitude positive, the first of those
+// within a millionth of it where several are that large. A = Q D Q^T with
+// the columns (s, -s, 0), (s, s, 0), (0, 0, 1) of Q (s = 1 / sqrt 2, the
+// first two of two entries equally large) and of A's negative, whose
+// eigenvectors are the same, through the general solver (the expansion of a
+// field) and the symmetric one (the correlation's modes): each vector is the
+// column of Q signed by that rule, its dot product with it +1.
+TEST(EigenStep, EachVectorIsSignedByTheFirstOfItsLargestEntries) {
+    const double s = 1.0 / std::sqrt(2.0);
+    const double Q[3][3] = {{s, s, 0}, {-s, s, 0}, {0, 0, 1}};  // Q[row][column]
+    const double d[3] = {1, 4, 2};
+    std::vector<double> A(9, 0.0);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k) A[i + 3 * j] += Q[i][k] * d[k] * Q[j][k];
+    // Each column of Q signed by the rule, by hand: (s, -s, 0) and (s, s, 0)
+    // have their first largest entry s > 0, (0, 0, 1) its 1.
+    const double signedColumn[3][3] = {{s, -s, 0}, {s, s, 0}, {0, 0, 1}};
+    using Solver = int (*)(std::vector<double>, int, std::vector<double>&, std::vector<std::vector<double>>&);
+    const struct {
+        const char* name;
+        Solver solve;
+    } solvers[] = {{"general", orderedEigenpairs}, {"symmetric", orderedSymmetricEigenpairs}};
+    for (const auto& solver : solvers)
+        for (const double scale : {1.0, -1.0}) {
+            SCOPED_TRACE(std::string(solver.name) + (scale > 0 ? ", A" : ", -A"));
+            std::vector<double> M = A;
+            for (double& x : M) x *= scale;
+            std::vector<double> values;
+            std::vector<std::vector<double>> vectors;
+            ASSERT_EQ(solver.solve(M, 3, values, vectors), 0);
+            ASSERT_EQ(vectors.size(), 3u);
+            for (std::size_t k = 0; k < 3; ++k) {
+                // The eigenvalue's column of Q: 4, 2, 1 for A; -1, -2, -4 for -A.
+                const int column = scale > 0 ? (k == 0 ? 1 : k == 1 ? 2 : 0) : (k == 0 ? 0 : k == 1 ? 2 : 1);
+                double dot = 0.0;
+                for (int i = 0; i < 3; ++i) dot += vectors[k][static_cast<std::size_t>(i)] * signedColumn[column][i];
+                EXPECT_NEAR(dot, 1.0, 1e-12) << "vector " << k << " (eigenvalue " << values[k] << ")";
+            }
+        }
+}
+
 TEST(GaussLegendre, RulesIntegratePolynomialsAndMatchTheirSixDigitTables) {
     const GaussLegendreRule& three = gaussLegendreRule(3);
     EXPECT_EQ(three.abscissae, (std::vector<double>{-0.774597, 0.0, 0.774597}));

@@ -15,6 +15,9 @@
 //   - a static stage saved to a restart file and read back, a third stage
 //     adding P / 2: B moves 3 P / (2 k), the reactions -3 P / 2, which holds
 //     only if the file keeps the displacements the element counts from.
+// and again with nodes A moved the negative way, u0 = -1 cm (as gravity
+// settles a soil before a structure joins it), through the static and the
+// transient stages.
 // A statement that cannot be set up so is listed with the reason; a
 // statement in neither table, or a row for a statement the language does
 // not have, fails the walk.
@@ -36,7 +39,8 @@
 
 namespace {
 
-constexpr double u0 = 0.01;  // the first stage's displacement of the nodes A
+// The first stage's displacement of the nodes A: raised, and settled.
+constexpr double raised = 0.01, settled = -0.01;
 constexpr double P = 1000.0;
 
 std::string number(double value) {
@@ -61,6 +65,7 @@ struct Point {
 // later stage adds, its loads and the hand displacements.
 struct Case {
     std::string name;  // the test's name
+    double u0 = raised;  // the first stage's displacement of the nodes A
     std::string type;  // the statement's type word
     Form form = Form::plain;
     std::string model;        // materials and sections
@@ -121,7 +126,7 @@ std::string script(const Case& c, Stage run, const std::string& nodeExtra) {
         s += nodeStatement(p, c.movedDofs, nodeExtra);
         s += fixAllBut(p.tag, c.movedDofs, c.dof);
         s += "add single point constraint to node No " + std::to_string(p.tag) + " dof to constrain " + dof +
-             " constraint value of " + number(u0) + "*m;\n";
+             " constraint value of " + number(c.u0) + "*m;\n";
     }
     s += c.firstElements;
     s += "new loading stage \"move\";\n" + std::string(newton) + "simulate 1 steps using static algorithm;\n";
@@ -205,7 +210,7 @@ Case twoNodes(const std::string& name, const std::string& type, int dofs, Point 
     return c;
 }
 
-std::vector<Case> lineCases() {
+std::vector<Case> lineCases(double u0) {
     std::vector<Case> cases;
     const Point along{2, 2, 0, 0};
     cases.push_back(twoNodes("truss", "truss", 3, along, 0, uniaxial,
@@ -315,7 +320,7 @@ Case quadrilateral(const std::string& name, const std::string& type, int dofs, c
     return c;
 }
 
-std::vector<Case> surfaceCases() {
+std::vector<Case> surfaceCases(double u0) {
     std::vector<Case> cases;
     // E = 100 MPa, t = 0.1 m.
     const double Et = E3 * 0.1;
@@ -603,10 +608,10 @@ const std::map<std::string, std::string>& excluded() {
     return reasons;
 }
 
-std::vector<Case> allCases() {
-    std::vector<Case> cases = lineCases();
+std::vector<Case> allCases(double u0 = raised) {
+    std::vector<Case> cases = lineCases(u0);
     cases.push_back(stochasticBeam());
-    for (Case& c : surfaceCases()) cases.push_back(c);
+    for (Case& c : surfaceCases(u0)) cases.push_back(c);
     for (Case& c : pointContacts()) cases.push_back(c);
     for (const Statement& s : elementStatements()) {
         if (s.type.find("Brick") != std::string::npos && s.type != "Cosserat8NodeBrick" &&
@@ -615,6 +620,10 @@ std::vector<Case> allCases() {
         if (s.type.rfind("StressBased", 0) == 0) cases.push_back(stressContact(s.type, s.form, s.example));
     }
     cases.push_back(cosseratBrick());
+    for (Case& c : cases) {
+        c.u0 = u0;
+        if (u0 < 0.0) c.name += "_settled";
+    }
     return cases;
 }
 
@@ -675,6 +684,10 @@ TEST_P(ElementAddedLater, CarriesOnlyWhatComesAfterIt) {
             ASSERT_TRUE(r.ok()) << what << "\n" << v.output;
             expectHand(c, r, 1.0, what);
         }
+    }
+    // The restart file's displacements are those of the raised nodes' runs
+    // (a run of the settled ones would hold nothing more).
+    if (c.staticWhy.empty() && c.u0 > 0.0) {
         const VeskRun saved = runVesk(folder, script(c, Stage::saved, nodeExtra));
         ASSERT_EQ(saved.status, 0) << saved.output;
         const VeskRun again = runVesk(folder + "_restart", afterRestart(c), {restartFileOf(saved)});
@@ -693,7 +706,7 @@ TEST_P(ElementAddedLater, CarriesOnlyWhatComesAfterIt) {
         ASSERT_GT(r.steps(), 10) << what;
         for (const Point& p : c.added)
             for (int s = 0; s < r.steps(); ++s)
-                EXPECT_NEAR(r.displacement(p.tag, c.dof, s), 0.0, 1e-9 * u0)
+                EXPECT_NEAR(r.displacement(p.tag, c.dof, s), 0.0, 1e-9 * std::fabs(c.u0))
                     << what << ": node " << p.tag << ", column " << s;
     }
 }
@@ -785,6 +798,8 @@ bye;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStatement, ElementAddedLater, testing::ValuesIn(allCases()),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(EveryStatementOnSettledNodes, ElementAddedLater, testing::ValuesIn(allCases(settled)),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 }  // namespace

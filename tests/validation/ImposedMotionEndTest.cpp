@@ -224,8 +224,8 @@ TEST(ImposedMotionEnd, RecordsOfDifferentTimesAreRefusedNamingTheThree)
     const std::string shortRecord = record([](double t) { return ug(t); }, 0.1, false);
     const std::string pairs = record([](double t) { return ug(t); }, 0.4, true);
     const std::string shortPairs = record([](double t) { return ug(t); }, 0.1, true);
-    // The pairs of the velocity record at times 0.005 s later: as many
-    // pairs, other times.
+    // The pairs of a record at times 0.005 s later: as many pairs, other
+    // times (as the velocity's, then as the acceleration's).
     std::string shifted;
     for (int i = 0; i <= 40; ++i) {
         char line[64];
@@ -248,6 +248,9 @@ TEST(ImposedMotionEnd, RecordsOfDifferentTimesAreRefusedNamingTheThree)
         {"pairs_shifted", true, pairs, shifted, pairs,
          {"\"r_v.txt\" holds 41 values (from t = 0.005 to 0.405 s)",
           "their times part at value 1, t = 0 s in \"r_u.txt\" and 0.005 s in \"r_v.txt\""}},
+        {"acceleration_pairs_shifted", true, pairs, pairs, shifted,
+         {"\"r_a.txt\" holds 41 values (from t = 0.005 to 0.405 s)",
+          "their times part at value 1, t = 0 s in \"r_u.txt\" and 0.005 s in \"r_a.txt\""}},
     };
     for (const Case& c : cases) {
         // Refused, the motion's number is free: the same statement on equal
