@@ -4,6 +4,7 @@
 #include "numerics/UserEnvironment.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <linux/futex.h>
 #include <pthread.h>
 #include <sys/syscall.h>
@@ -114,19 +115,28 @@ int coresAvailable() {
 }
 
 // OpenBLAS keeps a thread count of its own; a BLAS without one is left as it
-// is (it runs on one thread). Its threads can be stopped, and it starts them
+// is (it runs on one thread). Debian ships three builds of it, which its
+// openblas_get_parallel() tells apart (0 serial, 1 its own threads, 2
+// OpenMP's). The build on threads of its own can stop them, and starts them
 // again at its next call that wants more than one; openblas_set_num_threads
 // starts them at once, where they spin idle for about a tenth of a second.
 // So while they are stopped a count they have room for is written where the
 // BLAS reads it (the variables it exports for the purpose), and they stay
-// stopped until a call wants them.
+// stopped until a call wants them. The OpenMP build runs its calls on teams
+// of the OpenMP runtime's threads, whose wait and sleep are the runtime's:
+// nothing of its own to stop, and a count it takes from the calling
+// thread's OpenMP setting at each call (its openblas_set_num_threads sets
+// both), so its count is always set through that function.
 struct OpenBlasThreads {
     void (*set)(int) = nullptr;
     int (*shutdown)() = nullptr;
     int* count = nullptr;    // the threads its next call may run on
     int* started = nullptr;  // the threads it starts
     int* running = nullptr;  // whether they run
-    bool canStop() const { return shutdown != nullptr && count != nullptr && started != nullptr && running != nullptr; }
+    int build = -1;          // openblas_get_parallel(), -1 where that is missing
+    bool canStop() const {
+        return build == 1 && shutdown != nullptr && count != nullptr && started != nullptr && running != nullptr;
+    }
 };
 
 const OpenBlasThreads& openBlas() {
@@ -137,6 +147,8 @@ const OpenBlasThreads& openBlas() {
         b.count = static_cast<int*>(dlsym(RTLD_DEFAULT, "blas_cpu_number"));
         b.started = static_cast<int*>(dlsym(RTLD_DEFAULT, "blas_num_threads"));
         b.running = static_cast<int*>(dlsym(RTLD_DEFAULT, "blas_server_avail"));
+        if (const auto parallel = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "openblas_get_parallel")))
+            b.build = parallel();
         return b;
     }();
     return blas;
@@ -151,8 +163,8 @@ void setBlasThreads(int count) {
     if (blas.set != nullptr) blas.set(count);
 }
 
-// OpenBLAS's threads stopped (see above); another BLAS keeps its threads its
-// own way.
+// OpenBLAS's threads of its own stopped (see above); another BLAS keeps its
+// threads its own way.
 void stopBlasThreads() {
     const OpenBlasThreads& blas = openBlas();
     if (blas.canStop() && *blas.running != 0) blas.shutdown();
@@ -177,6 +189,8 @@ void setBlasThreadWait() {
     static const bool done = [] {
         if (std::getenv("OPENBLAS_THREAD_TIMEOUT") != nullptr || std::getenv("GOTO_THREAD_TIMEOUT") != nullptr)
             return true;
+        // The wait of the build on threads of its own alone.
+        if (!openBlas().canStop()) return true;
         const auto readEnvironment = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "openblas_read_env"));
         if (readEnvironment == nullptr) return true;
         const std::string wait = std::to_string(blasThreadWait);
@@ -193,6 +207,26 @@ void applyThreads(int count) {
     setBlasThreadWait();
     threadCount = std::max(1, count);
     setBlasThreads(threadCount);
+}
+
+// On the OpenMP build of OpenBLAS a call runs on as many threads as the
+// calling thread's OpenMP count, which every thread keeps for itself (the
+// BLAS's count set on the thread that runs the loops reaches no other): a
+// loop's helper takes the count in force as it starts its part of a loop, so
+// that a BLAS call there runs on as many threads as one on the calling thread
+// would (one inside a serial scope, rather than a team of every core from
+// each helper at once).
+thread_local int openMPCountHere = 0;
+void followBlasCount() {
+    using SetCount = void (*)(int);
+    static const SetCount setCount =
+        openBlas().build == 2 ? reinterpret_cast<SetCount>(dlsym(RTLD_DEFAULT, "omp_set_num_threads")) : nullptr;
+    if (setCount == nullptr) return;
+    const int count = blasThreadsInForce();
+    if (count != openMPCountHere) {
+        setCount(count);
+        openMPCountHere = count;
+    }
 }
 
 // Set once the team's helpers are stopped at exit. The functions the
@@ -385,6 +419,7 @@ private:
         void help(int thread) {
             inLoop = true;
             loopThread = thread;
+            followBlasCount();
             for (int k = next.fetch_add(1, std::memory_order_relaxed); k < chunks && !teamEnded;
                  k = next.fetch_add(1, std::memory_order_relaxed)) {
                 workChunk(k, thread);
@@ -600,15 +635,71 @@ int threads() { return threadCount; }
 
 }  // namespace parallel
 
-// The entry by which code compiled for GNU OpenMP starts a parallel region
-// (CHOLMOD's supernodal factorisation enters several at each supernode). A
-// region the runtime would run on the calling thread alone, outside every
-// other region (where parallel regions are kept serial, as above, or one
-// thread is asked for), is run here as the call it then is: the runtime
-// would make a team of one for it and end the team through a barrier whose
-// last thread wakes the others through the kernel, one system call for each
-// region and worksharing loop even with no other thread (a million in the
-// von Mises footing of refine 3). Every other region goes to the runtime.
+namespace parallel {
+namespace {
+
+// The executable segment of the loaded object that holds the code at
+// `address` (the program, or a shared library), empty where none does.
+struct CodeRange {
+    std::uintptr_t begin = 0, end = 0;
+    bool holds(const void* address) const {
+        const auto at = reinterpret_cast<std::uintptr_t>(address);
+        return at >= begin && at < end;
+    }
+};
+
+CodeRange codeAround(const void* address) {
+    struct Search {
+        std::uintptr_t at;
+        CodeRange range;
+    } search{reinterpret_cast<std::uintptr_t>(address), {}};
+    if (address == nullptr) return {};
+    dl_iterate_phdr(
+        [](dl_phdr_info* object, std::size_t, void* data) {
+            auto* s = static_cast<Search*>(data);
+            for (int k = 0; k < object->dlpi_phnum; ++k) {
+                const ElfW(Phdr)& segment = object->dlpi_phdr[k];
+                if (segment.p_type != PT_LOAD || (segment.p_flags & PF_X) == 0) continue;
+                const std::uintptr_t begin = object->dlpi_addr + segment.p_vaddr;
+                if (s->at >= begin && s->at < begin + segment.p_memsz) {
+                    s->range = {begin, begin + segment.p_memsz};
+                    return 1;
+                }
+            }
+            return 0;
+        },
+        &search);
+    return search.range;
+}
+
+const CodeRange& cholmodCode() {
+    static const CodeRange range = codeAround(dlsym(RTLD_DEFAULT, "cholmod_l_start"));
+    return range;
+}
+
+}  // namespace
+
+bool isCholmodCode(const void* address) { return cholmodCode().holds(address); }
+
+}  // namespace parallel
+
+// The entry by which code compiled for GNU OpenMP starts a parallel region.
+// CHOLMOD's own regions (several at each supernode of its supernodal
+// factorisation, in fixed teams of four whatever the thread count) run as a
+// plain call on the calling thread: the program's threads are its loops'
+// and the BLAS's, and CHOLMOD's teams beside them slowed a factorisation
+// tenfold on a busy machine and a subtree factorised on a loop's thread
+// threefold. So does a region the runtime would run on the calling thread
+// alone, outside every other region (one thread asked for, or regions kept
+// serial by the user): the runtime would make a team of one for it and end
+// the team through a barrier whose last thread wakes the others through the
+// kernel, one system call for each region and worksharing loop even with no
+// other thread (a million in the von Mises footing of refine 3). Every other
+// region goes to the runtime, a BLAS's built on OpenMP among them, which
+// splits a call into as many jobs as its thread count and has them wait for
+// each other: run on fewer threads than that, they wait for ever. (The
+// OpenMP setting that keeps regions serial, set where CHOLMOD is called, is
+// thus no way to keep CHOLMOD's alone.)
 extern "C" void GOMP_parallel(void (*fn)(void*), void* data, unsigned numThreads, unsigned flags) {
     using Start = void (*)(void (*)(void*), void*, unsigned, unsigned);
     using Ask = int (*)();
@@ -624,7 +715,7 @@ extern "C" void GOMP_parallel(void (*fn)(void*), void* data, unsigned numThreads
         r.maxActiveLevels = reinterpret_cast<Ask>(dlsym(RTLD_DEFAULT, "omp_get_max_active_levels"));
         return r;
     }();
-    const bool alone = runtime.start == nullptr ||
+    const bool alone = runtime.start == nullptr || parallel::isCholmodCode(reinterpret_cast<const void*>(fn)) ||
                        (runtime.level != nullptr && runtime.maxActiveLevels != nullptr && runtime.level() == 0 &&
                         (numThreads == 1 || runtime.maxActiveLevels() == 0));
     if (alone) {
@@ -635,15 +726,6 @@ extern "C" void GOMP_parallel(void (*fn)(void*), void* data, unsigned numThreads
 }
 
 namespace parallel {
-
-void keepOpenMPSerialOnThisThread() {
-    thread_local const bool done = [] {
-        using SetLevels = void (*)(int);
-        if (auto set = reinterpret_cast<SetLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"))) set(0);
-        return true;
-    }();
-    (void)done;
-}
 
 // Scopes nest (a caller may keep the BLAS on one thread around a
 // factorisation that does so for its parts): the outermost one restores.
