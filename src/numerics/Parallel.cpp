@@ -103,6 +103,39 @@ struct Thrown {
     }
 };
 
+// The cores the process was started on, noted before any shared library's
+// initialiser runs (the loader runs the program's preinit entries first).
+// GNU OpenMP's runtime, as it loads, binds the thread that loads it to the
+// first of its places when OMP_PROC_BIND (true, spread, close) or OMP_PLACES
+// is set: the program's thread, from which every thread it starts takes its
+// cores, and whose cores it counts, would run the whole run on one core. The
+// program's own initialisers, which run after every shared library's, give
+// that thread back the cores it started on: the binding is for OpenMP's own
+// teams (the BLAS's on its OpenMP build), which the runtime binds itself. A
+// narrower set of cores is for `taskset` or a batch system to give, as the
+// start's. (Noted where this code is in the executable: a shared library's
+// preinit entries are not run, and there the cores are counted as found.)
+// Plain data, set before any C++ initialiser runs.
+cpu_set_t coresAtStart;
+bool coresAtStartNoted = false;
+
+void noteCoresAtStart(int, char**, char**) {
+    CPU_ZERO(&coresAtStart);
+    coresAtStartNoted = sched_getaffinity(0, sizeof coresAtStart, &coresAtStart) == 0 && CPU_COUNT(&coresAtStart) > 0;
+}
+[[gnu::used, gnu::section(".preinit_array")]] void (*noteCoresAtLoad)(int, char**, char**) = &noteCoresAtStart;
+
+// Where a library's initialiser narrowed the program's thread to some of the
+// cores it started on, it runs on all of them again.
+[[gnu::constructor]] void keepCoresOfStart() {
+    if (!coresAtStartNoted) return;
+    cpu_set_t now, both;
+    CPU_ZERO(&now);
+    if (sched_getaffinity(0, sizeof now, &now) != 0 || CPU_EQUAL(&now, &coresAtStart)) return;
+    CPU_AND(&both, &now, &coresAtStart);
+    if (CPU_EQUAL(&both, &now)) (void)sched_setaffinity(0, sizeof coresAtStart, &coresAtStart);
+}
+
 int coresAvailable() {
     cpu_set_t set;
     CPU_ZERO(&set);
