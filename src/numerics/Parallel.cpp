@@ -653,6 +653,18 @@ ThreadSetting configure() {
             currentSetting.count = room.fit;
         }
     }
+    // OpenBLAS's single-threaded build keeps its work buffers without a
+    // lock: two of the program's threads calling it at once (the subtrees of
+    // a factorisation, each on a thread) take the same buffer, and the
+    // factorisation is wrong (an error of half the solution, in one run of
+    // three, on a cube of 3,000 equations). The run keeps to one thread.
+    if (currentSetting.count > 1 && openBlas().build == 0) {
+        currentSetting.source = std::to_string(currentSetting.count) + " from " + currentSetting.source +
+                                "; one, as the BLAS (OpenBLAS's single-threaded build, libopenblas0-serial) cannot "
+                                "be called from two threads at once: its builds on threads (libopenblas0-pthread, "
+                                "libopenblas0-openmp) can";
+        currentSetting.count = 1;
+    }
     if (const std::string blas = userBlasThreads(currentSetting.count, limit); !blas.empty())
         currentSetting.source += "; " + blas;
     if (currentSetting.tooLittleRoom.empty()) takeBlasBufferUnderLimit();

@@ -99,7 +99,8 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
             what="did not load the BLAS of $first"
         elif ! grep -q "^dpotrf_ from ${path##*:}/" "$log"; then
             what="did not load the LAPACK of ${path##*:}"
-        elif [ "$threads" = default ] && [ "$(grep -c ': ok$' "$log")" -lt 2 ]; then
+        elif [ "$threads" = default ] && ! grep -q "equations on 1 threads" "$log" &&
+            [ "$(grep -c ': ok$' "$log")" -lt 2 ]; then
             what="did not solve both ways"
         fi
         if [ -n "$what" ]; then

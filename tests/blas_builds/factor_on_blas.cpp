@@ -25,7 +25,7 @@ namespace {
 
 // The pattern of eight-node bricks on a grid of nx^3 nodes, three DOFs
 // each: every DOF of a node coupled to every DOF of its 26 neighbours. The
-// separators of a cube of 16^3 nodes give supernodes of hundreds of columns,
+// separators of a cube of 10^3 nodes give supernodes of hundreds of columns,
 // whose updates are products large enough for a threaded BLAS.
 std::unique_ptr<Graph> bricks(int nx, int& n) {
     const int nodes = nx * nx * nx;
@@ -83,7 +83,7 @@ int main() {
     parallel::blasWorkLimit = 0.0;
     parallel::blasTopWorkPerThread = 1e6;
     int n = 0;
-    auto graph = bricks(16, n);
+    auto graph = bricks(10, n);
     SparsePattern pattern;
     if (pattern.build(*graph, "test", SparsePattern::Order::Factor) != 0) {
         std::printf("the pattern could not be built\n");
