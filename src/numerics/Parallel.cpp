@@ -187,8 +187,43 @@ const OpenBlasThreads& openBlas() {
     return blas;
 }
 
+// OpenBLAS's OpenMP build splits a call into as many jobs as its count and
+// has them wait for each other on the team the runtime gives it: on a team
+// smaller than the count they wait for ever. The runtime gives fewer
+// threads than asked where the user let it size teams itself
+// (OMP_DYNAMIC=true; fewer on a busy machine), below a thread limit
+// (OMP_THREAD_LIMIT) and, with no active level (OMP_MAX_ACTIVE_LEVELS=0),
+// one. The calling thread's teams are kept whole (its own sizing off) and
+// the count within the runtime's limits.
+struct OpenMPTeams {
+    void (*setDynamic)(int) = nullptr;
+    int (*dynamic)() = nullptr;
+    int (*threadLimit)() = nullptr;
+    int (*maxActiveLevels)() = nullptr;
+};
+const OpenMPTeams& openMPTeams() {
+    static const OpenMPTeams teams = [] {
+        OpenMPTeams t;
+        t.setDynamic = reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "omp_set_dynamic"));
+        t.dynamic = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "omp_get_dynamic"));
+        t.threadLimit = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "omp_get_thread_limit"));
+        t.maxActiveLevels = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "omp_get_max_active_levels"));
+        return t;
+    }();
+    return teams;
+}
+// The count the OpenMP build can be given on this thread, its teams whole.
+int wholeTeams(int count) {
+    const OpenMPTeams& omp = openMPTeams();
+    if (omp.setDynamic != nullptr) omp.setDynamic(0);
+    if (omp.maxActiveLevels != nullptr && omp.maxActiveLevels() == 0) return 1;
+    if (omp.threadLimit != nullptr) count = std::min(count, std::max(1, omp.threadLimit()));
+    return count;
+}
+
 void setBlasThreads(int count) {
     const OpenBlasThreads& blas = openBlas();
+    if (blas.build == 2) count = wholeTeams(count);
     if (blas.canStop() && *blas.running == 0 && count >= 1 && count <= *blas.started) {
         *blas.count = count;
         return;
@@ -257,7 +292,7 @@ void followBlasCount() {
     if (setCount == nullptr) return;
     const int count = blasThreadsInForce();
     if (count != openMPCountHere) {
-        setCount(count);
+        setCount(wholeTeams(count));
         openMPCountHere = count;
     }
 }
@@ -664,6 +699,18 @@ ThreadSetting configure() {
                                 "be called from two threads at once: its builds on threads (libopenblas0-pthread, "
                                 "libopenblas0-openmp) can";
         currentSetting.count = 1;
+    }
+    // What of the user's OpenMP settings the BLAS's OpenMP build cannot take.
+    if (openBlas().build == 2) {
+        const OpenMPTeams& omp = openMPTeams();
+        const std::string build = "the BLAS (OpenBLAS's OpenMP build, whose calls wait for every thread they ask for)";
+        if (omp.maxActiveLevels != nullptr && omp.maxActiveLevels() == 0 && currentSetting.count > 1)
+            currentSetting.source += "; " + build + " on one thread, as OMP_MAX_ACTIVE_LEVELS=0 gives its teams no more";
+        else if (omp.threadLimit != nullptr && omp.threadLimit() < currentSetting.count)
+            currentSetting.source += "; " + build + " on " + std::to_string(std::max(1, omp.threadLimit())) +
+                                     ", the OMP_THREAD_LIMIT";
+        if (omp.dynamic != nullptr && omp.dynamic() != 0)
+            currentSetting.source += "; OMP_DYNAMIC=true not taken for the teams of " + build;
     }
     if (const std::string blas = userBlasThreads(currentSetting.count, limit); !blas.empty())
         currentSetting.source += "; " + blas;

@@ -6,8 +6,9 @@
 # and serial (libopenblas0-serial), and the reference libraries (libblas3,
 # liblapack3). A library not installed is taken from its package into WORK
 # (apt-get download and dpkg-deb -x: nothing is installed). Each runs at one
-# thread and at the default count, and must end within a minute with its
-# solutions at round-off of the known one. A library that cannot be had is
+# thread and at the default count (the OpenMP build also under the OpenMP
+# settings that make the runtime's teams smaller), and must end within a
+# minute with its solutions at round-off of the known one. A library that cannot be had is
 # named with the reason; where any could not, the test ends skipped (77)
 # once the others ran, and fails first where one of those failed.
 program=$1
@@ -81,14 +82,24 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
         continue
     fi
     first=${path%%:*}
-    for threads in 1 default; do
-        log=$work/$name-$threads.log
+    runs=(1 default)
+    # The OpenMP build's calls wait for every thread they split a call for:
+    # the OpenMP settings under which the runtime gives a team fewer.
+    [ "$name" = openblas-openmp ] &&
+        runs+=(default:OMP_DYNAMIC=true default:OMP_THREAD_LIMIT=3 default:OMP_MAX_ACTIVE_LEVELS=0)
+    for run in "${runs[@]}"; do
+        threads=${run%%:*}
+        setting=
+        [ "$run" != "$threads" ] && setting=${run#*:}
+        log=$work/$name-$threads${setting:+-$setting}.log
         if [ "$threads" = default ]; then
-            env -u OMP_NUM_THREADS LD_LIBRARY_PATH="$path" timeout -k 5 $limit "$program" > "$log" 2>&1
+            # shellcheck disable=SC2086
+            env -u OMP_NUM_THREADS $setting LD_LIBRARY_PATH="$path" timeout -k 5 $limit "$program" > "$log" 2>&1
         else
             env OMP_NUM_THREADS=1 LD_LIBRARY_PATH="$path" timeout -k 5 $limit "$program" > "$log" 2>&1
         fi
         status=$?
+        label="$threads threads${setting:+ with $setting}"
         sed "s/^/  /" "$log"
         what=
         if [ $status -eq 124 ] || [ $status -eq 137 ]; then
@@ -104,10 +115,10 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
             what="did not solve both ways"
         fi
         if [ -n "$what" ]; then
-            echo "FAILED: $name at $threads threads $what"
+            echo "FAILED: $name at $label $what"
             failed=1
         else
-            echo "$name at $threads threads: ok"
+            echo "$name at $label: ok"
         fi
     done
 done
