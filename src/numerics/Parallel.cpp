@@ -4,6 +4,7 @@
 #include "numerics/UserEnvironment.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <linux/futex.h>
 #include <pthread.h>
 #include <sys/syscall.h>
@@ -102,6 +103,39 @@ struct Thrown {
     }
 };
 
+// The cores the process was started on, noted before any shared library's
+// initialiser runs (the loader runs the program's preinit entries first).
+// GNU OpenMP's runtime, as it loads, binds the thread that loads it to the
+// first of its places when OMP_PROC_BIND (true, spread, close) or OMP_PLACES
+// is set: the program's thread, from which every thread it starts takes its
+// cores, and whose cores it counts, would run the whole run on one core. The
+// program's own initialisers, which run after every shared library's, give
+// that thread back the cores it started on: the binding is for OpenMP's own
+// teams (the BLAS's on its OpenMP build), which the runtime binds itself. A
+// narrower set of cores is for `taskset` or a batch system to give, as the
+// start's. (Noted where this code is in the executable: a shared library's
+// preinit entries are not run, and there the cores are counted as found.)
+// Plain data, set before any C++ initialiser runs.
+cpu_set_t coresAtStart;
+bool coresAtStartNoted = false;
+
+void noteCoresAtStart(int, char**, char**) {
+    CPU_ZERO(&coresAtStart);
+    coresAtStartNoted = sched_getaffinity(0, sizeof coresAtStart, &coresAtStart) == 0 && CPU_COUNT(&coresAtStart) > 0;
+}
+[[gnu::used, gnu::section(".preinit_array")]] void (*noteCoresAtLoad)(int, char**, char**) = &noteCoresAtStart;
+
+// Where a library's initialiser narrowed the program's thread to some of the
+// cores it started on, it runs on all of them again.
+[[gnu::constructor]] void keepCoresOfStart() {
+    if (!coresAtStartNoted) return;
+    cpu_set_t now, both;
+    CPU_ZERO(&now);
+    if (sched_getaffinity(0, sizeof now, &now) != 0 || CPU_EQUAL(&now, &coresAtStart)) return;
+    CPU_AND(&both, &now, &coresAtStart);
+    if (CPU_EQUAL(&both, &now)) (void)sched_setaffinity(0, sizeof coresAtStart, &coresAtStart);
+}
+
 int coresAvailable() {
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -114,19 +148,28 @@ int coresAvailable() {
 }
 
 // OpenBLAS keeps a thread count of its own; a BLAS without one is left as it
-// is (it runs on one thread). Its threads can be stopped, and it starts them
+// is (it runs on one thread). Debian ships three builds of it, which its
+// openblas_get_parallel() tells apart (0 serial, 1 its own threads, 2
+// OpenMP's). The build on threads of its own can stop them, and starts them
 // again at its next call that wants more than one; openblas_set_num_threads
 // starts them at once, where they spin idle for about a tenth of a second.
 // So while they are stopped a count they have room for is written where the
 // BLAS reads it (the variables it exports for the purpose), and they stay
-// stopped until a call wants them.
+// stopped until a call wants them. The OpenMP build runs its calls on teams
+// of the OpenMP runtime's threads, whose wait and sleep are the runtime's:
+// nothing of its own to stop, and a count it takes from the calling
+// thread's OpenMP setting at each call (its openblas_set_num_threads sets
+// both), so its count is always set through that function.
 struct OpenBlasThreads {
     void (*set)(int) = nullptr;
     int (*shutdown)() = nullptr;
     int* count = nullptr;    // the threads its next call may run on
     int* started = nullptr;  // the threads it starts
     int* running = nullptr;  // whether they run
-    bool canStop() const { return shutdown != nullptr && count != nullptr && started != nullptr && running != nullptr; }
+    int build = -1;          // openblas_get_parallel(), -1 where that is missing
+    bool canStop() const {
+        return build == 1 && shutdown != nullptr && count != nullptr && started != nullptr && running != nullptr;
+    }
 };
 
 const OpenBlasThreads& openBlas() {
@@ -137,13 +180,50 @@ const OpenBlasThreads& openBlas() {
         b.count = static_cast<int*>(dlsym(RTLD_DEFAULT, "blas_cpu_number"));
         b.started = static_cast<int*>(dlsym(RTLD_DEFAULT, "blas_num_threads"));
         b.running = static_cast<int*>(dlsym(RTLD_DEFAULT, "blas_server_avail"));
+        if (const auto parallel = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "openblas_get_parallel")))
+            b.build = parallel();
         return b;
     }();
     return blas;
 }
 
+// OpenBLAS's OpenMP build splits a call into as many jobs as its count and
+// has them wait for each other on the team the runtime gives it: on a team
+// smaller than the count they wait for ever. The runtime gives fewer
+// threads than asked where the user let it size teams itself
+// (OMP_DYNAMIC=true; fewer on a busy machine), below a thread limit
+// (OMP_THREAD_LIMIT) and, with no active level (OMP_MAX_ACTIVE_LEVELS=0),
+// one. The calling thread's teams are kept whole (its own sizing off) and
+// the count within the runtime's limits.
+struct OpenMPTeams {
+    void (*setDynamic)(int) = nullptr;
+    int (*dynamic)() = nullptr;
+    int (*threadLimit)() = nullptr;
+    int (*maxActiveLevels)() = nullptr;
+};
+const OpenMPTeams& openMPTeams() {
+    static const OpenMPTeams teams = [] {
+        OpenMPTeams t;
+        t.setDynamic = reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "omp_set_dynamic"));
+        t.dynamic = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "omp_get_dynamic"));
+        t.threadLimit = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "omp_get_thread_limit"));
+        t.maxActiveLevels = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "omp_get_max_active_levels"));
+        return t;
+    }();
+    return teams;
+}
+// The count the OpenMP build can be given on this thread, its teams whole.
+int wholeTeams(int count) {
+    const OpenMPTeams& omp = openMPTeams();
+    if (omp.setDynamic != nullptr) omp.setDynamic(0);
+    if (omp.maxActiveLevels != nullptr && omp.maxActiveLevels() == 0) return 1;
+    if (omp.threadLimit != nullptr) count = std::min(count, std::max(1, omp.threadLimit()));
+    return count;
+}
+
 void setBlasThreads(int count) {
     const OpenBlasThreads& blas = openBlas();
+    if (blas.build == 2) count = wholeTeams(count);
     if (blas.canStop() && *blas.running == 0 && count >= 1 && count <= *blas.started) {
         *blas.count = count;
         return;
@@ -151,8 +231,8 @@ void setBlasThreads(int count) {
     if (blas.set != nullptr) blas.set(count);
 }
 
-// OpenBLAS's threads stopped (see above); another BLAS keeps its threads its
-// own way.
+// OpenBLAS's threads of its own stopped (see above); another BLAS keeps its
+// threads its own way.
 void stopBlasThreads() {
     const OpenBlasThreads& blas = openBlas();
     if (blas.canStop() && *blas.running != 0) blas.shutdown();
@@ -177,6 +257,8 @@ void setBlasThreadWait() {
     static const bool done = [] {
         if (std::getenv("OPENBLAS_THREAD_TIMEOUT") != nullptr || std::getenv("GOTO_THREAD_TIMEOUT") != nullptr)
             return true;
+        // The wait of the build on threads of its own alone.
+        if (!openBlas().canStop()) return true;
         const auto readEnvironment = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "openblas_read_env"));
         if (readEnvironment == nullptr) return true;
         const std::string wait = std::to_string(blasThreadWait);
@@ -193,6 +275,26 @@ void applyThreads(int count) {
     setBlasThreadWait();
     threadCount = std::max(1, count);
     setBlasThreads(threadCount);
+}
+
+// On the OpenMP build of OpenBLAS a call runs on as many threads as the
+// calling thread's OpenMP count, which every thread keeps for itself (the
+// BLAS's count set on the thread that runs the loops reaches no other): a
+// loop's helper takes the count in force as it starts its part of a loop, so
+// that a BLAS call there runs on as many threads as one on the calling thread
+// would (one inside a serial scope, rather than a team of every core from
+// each helper at once).
+thread_local int openMPCountHere = 0;
+void followBlasCount() {
+    using SetCount = void (*)(int);
+    static const SetCount setCount =
+        openBlas().build == 2 ? reinterpret_cast<SetCount>(dlsym(RTLD_DEFAULT, "omp_set_num_threads")) : nullptr;
+    if (setCount == nullptr) return;
+    const int count = blasThreadsInForce();
+    if (count != openMPCountHere) {
+        setCount(wholeTeams(count));
+        openMPCountHere = count;
+    }
 }
 
 // Set once the team's helpers are stopped at exit. The functions the
@@ -385,6 +487,7 @@ private:
         void help(int thread) {
             inLoop = true;
             loopThread = thread;
+            followBlasCount();
             for (int k = next.fetch_add(1, std::memory_order_relaxed); k < chunks && !teamEnded;
                  k = next.fetch_add(1, std::memory_order_relaxed)) {
                 workChunk(k, thread);
@@ -585,6 +688,30 @@ ThreadSetting configure() {
             currentSetting.count = room.fit;
         }
     }
+    // OpenBLAS's single-threaded build keeps its work buffers without a
+    // lock: two of the program's threads calling it at once (the subtrees of
+    // a factorisation, each on a thread) take the same buffer, and the
+    // factorisation is wrong (an error of half the solution, in one run of
+    // three, on a cube of 3,000 equations). The run keeps to one thread.
+    if (currentSetting.count > 1 && openBlas().build == 0) {
+        currentSetting.source = std::to_string(currentSetting.count) + " from " + currentSetting.source +
+                                "; one, as the BLAS (OpenBLAS's single-threaded build, libopenblas0-serial) cannot "
+                                "be called from two threads at once: its builds on threads (libopenblas0-pthread, "
+                                "libopenblas0-openmp) can";
+        currentSetting.count = 1;
+    }
+    // What of the user's OpenMP settings the BLAS's OpenMP build cannot take.
+    if (openBlas().build == 2) {
+        const OpenMPTeams& omp = openMPTeams();
+        const std::string build = "the BLAS (OpenBLAS's OpenMP build, whose calls wait for every thread they ask for)";
+        if (omp.maxActiveLevels != nullptr && omp.maxActiveLevels() == 0 && currentSetting.count > 1)
+            currentSetting.source += "; " + build + " on one thread, as OMP_MAX_ACTIVE_LEVELS=0 gives its teams no more";
+        else if (omp.threadLimit != nullptr && omp.threadLimit() < currentSetting.count)
+            currentSetting.source += "; " + build + " on " + std::to_string(std::max(1, omp.threadLimit())) +
+                                     ", the OMP_THREAD_LIMIT";
+        if (omp.dynamic != nullptr && omp.dynamic() != 0)
+            currentSetting.source += "; OMP_DYNAMIC=true not taken for the teams of " + build;
+    }
     if (const std::string blas = userBlasThreads(currentSetting.count, limit); !blas.empty())
         currentSetting.source += "; " + blas;
     if (currentSetting.tooLittleRoom.empty()) takeBlasBufferUnderLimit();
@@ -600,15 +727,71 @@ int threads() { return threadCount; }
 
 }  // namespace parallel
 
-// The entry by which code compiled for GNU OpenMP starts a parallel region
-// (CHOLMOD's supernodal factorisation enters several at each supernode). A
-// region the runtime would run on the calling thread alone, outside every
-// other region (where parallel regions are kept serial, as above, or one
-// thread is asked for), is run here as the call it then is: the runtime
-// would make a team of one for it and end the team through a barrier whose
-// last thread wakes the others through the kernel, one system call for each
-// region and worksharing loop even with no other thread (a million in the
-// von Mises footing of refine 3). Every other region goes to the runtime.
+namespace parallel {
+namespace {
+
+// The executable segment of the loaded object that holds the code at
+// `address` (the program, or a shared library), empty where none does.
+struct CodeRange {
+    std::uintptr_t begin = 0, end = 0;
+    bool holds(const void* address) const {
+        const auto at = reinterpret_cast<std::uintptr_t>(address);
+        return at >= begin && at < end;
+    }
+};
+
+CodeRange codeAround(const void* address) {
+    struct Search {
+        std::uintptr_t at;
+        CodeRange range;
+    } search{reinterpret_cast<std::uintptr_t>(address), {}};
+    if (address == nullptr) return {};
+    dl_iterate_phdr(
+        [](dl_phdr_info* object, std::size_t, void* data) {
+            auto* s = static_cast<Search*>(data);
+            for (int k = 0; k < object->dlpi_phnum; ++k) {
+                const ElfW(Phdr)& segment = object->dlpi_phdr[k];
+                if (segment.p_type != PT_LOAD || (segment.p_flags & PF_X) == 0) continue;
+                const std::uintptr_t begin = object->dlpi_addr + segment.p_vaddr;
+                if (s->at >= begin && s->at < begin + segment.p_memsz) {
+                    s->range = {begin, begin + segment.p_memsz};
+                    return 1;
+                }
+            }
+            return 0;
+        },
+        &search);
+    return search.range;
+}
+
+const CodeRange& cholmodCode() {
+    static const CodeRange range = codeAround(dlsym(RTLD_DEFAULT, "cholmod_l_start"));
+    return range;
+}
+
+}  // namespace
+
+bool isCholmodCode(const void* address) { return cholmodCode().holds(address); }
+
+}  // namespace parallel
+
+// The entry by which code compiled for GNU OpenMP starts a parallel region.
+// CHOLMOD's own regions (several at each supernode of its supernodal
+// factorisation, in fixed teams of four whatever the thread count) run as a
+// plain call on the calling thread: the program's threads are its loops'
+// and the BLAS's, and CHOLMOD's teams beside them slowed a factorisation
+// tenfold on a busy machine and a subtree factorised on a loop's thread
+// threefold. So does a region the runtime would run on the calling thread
+// alone, outside every other region (one thread asked for, or regions kept
+// serial by the user): the runtime would make a team of one for it and end
+// the team through a barrier whose last thread wakes the others through the
+// kernel, one system call for each region and worksharing loop even with no
+// other thread (a million in the von Mises footing of refine 3). Every other
+// region goes to the runtime, a BLAS's built on OpenMP among them, which
+// splits a call into as many jobs as its thread count and has them wait for
+// each other: run on fewer threads than that, they wait for ever. (The
+// OpenMP setting that keeps regions serial, set where CHOLMOD is called, is
+// thus no way to keep CHOLMOD's alone.)
 extern "C" void GOMP_parallel(void (*fn)(void*), void* data, unsigned numThreads, unsigned flags) {
     using Start = void (*)(void (*)(void*), void*, unsigned, unsigned);
     using Ask = int (*)();
@@ -624,7 +807,7 @@ extern "C" void GOMP_parallel(void (*fn)(void*), void* data, unsigned numThreads
         r.maxActiveLevels = reinterpret_cast<Ask>(dlsym(RTLD_DEFAULT, "omp_get_max_active_levels"));
         return r;
     }();
-    const bool alone = runtime.start == nullptr ||
+    const bool alone = runtime.start == nullptr || parallel::isCholmodCode(reinterpret_cast<const void*>(fn)) ||
                        (runtime.level != nullptr && runtime.maxActiveLevels != nullptr && runtime.level() == 0 &&
                         (numThreads == 1 || runtime.maxActiveLevels() == 0));
     if (alone) {
@@ -635,15 +818,6 @@ extern "C" void GOMP_parallel(void (*fn)(void*), void* data, unsigned numThreads
 }
 
 namespace parallel {
-
-void keepOpenMPSerialOnThisThread() {
-    thread_local const bool done = [] {
-        using SetLevels = void (*)(int);
-        if (auto set = reinterpret_cast<SetLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"))) set(0);
-        return true;
-    }();
-    (void)done;
-}
 
 // Scopes nest (a caller may keep the BLAS on one thread around a
 // factorisation that does so for its parts): the outermost one restores.

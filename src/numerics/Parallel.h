@@ -39,13 +39,15 @@ ThreadSetting configure();
 int threads();
 ThreadSetting setting();
 
-// Libraries that run OpenMP parallel regions of their own (CHOLMOD's
-// supernodal factorisation: fixed teams of four, whatever the thread count)
-// run them on the calling thread alone from now on. The OpenMP runtime keeps
-// this setting per thread: every thread that calls such a library asks for
-// itself. The runtime is reached through its own entry point, found at run
-// time, so nothing depends on which OpenMP runtime (if any) is linked.
-void keepOpenMPSerialOnThisThread();
+// Whether the code at `address` is CHOLMOD's (the shared library it is
+// loaded from): the OpenMP parallel regions whose code is CHOLMOD's run on
+// the calling thread alone, as a plain call (the program defines GNU
+// OpenMP's entry GOMP_parallel, which every library compiled for GNU OpenMP
+// calls, and passes every other region on to the runtime, the BLAS's on its
+// OpenMP build among them). CHOLMOD's supernodal factorisation opens its
+// regions in fixed teams of four whatever the thread count; the program's
+// threads are its loops' and the BLAS's.
+bool isCholmodCode(const void* address);
 
 // The BLAS on one thread while it lives, for BLAS calls made on several of
 // the loops' threads at once (each would otherwise ask for every thread);

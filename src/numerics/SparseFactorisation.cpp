@@ -155,10 +155,8 @@ struct SparseFactorisation::Cholmod {
     // For a pattern of that many stored entries, with the int interface's
     // limit.
     Cholmod(long entries, long limit) : intLimit(limit), wide(entries > limit) {
-        // CHOLMOD's OpenMP regions take a fixed four threads whatever the
-        // count asked for, and on a busy machine slow the factorisation
-        // tenfold: its threads are those of the BLAS it calls.
-        parallel::keepOpenMPSerialOnThisThread();
+        // CHOLMOD's OpenMP regions run on the calling thread alone
+        // (parallel::isCholmodCode): its threads are those of the BLAS it calls.
         suitesparse_memory::useProgramMemory();
         start();
         B = cholmod_dense{};

@@ -562,8 +562,6 @@ struct Session {
     // The structure of the factor of a matrix of A's pattern (A's values
     // are not read), made once: false when the analysis failed.
     bool analyse(cholmod_sparse& A) {
-        // Whichever of the loops' threads runs this analysis.
-        parallel::keepOpenMPSerialOnThisThread();
         if (L != nullptr) return true;
         L = cholmod_analyze(&A, &common);
         if (L == nullptr) return false;
@@ -645,7 +643,6 @@ struct Session {
     }
     // op^-1 b for system sys (CHOLMOD_A, CHOLMOD_L, CHOLMOD_Lt), into X.
     const double* solve(int sys, double* b) {
-        parallel::keepOpenMPSerialOnThisThread();
         cholmod_dense B{};
         B.nrow = L->n;
         B.ncol = 1;

@@ -1,3 +1,5 @@
+#include "numerics/Parallel.h"
+
 #include <gtest/gtest.h>
 #include <dlfcn.h>
 
@@ -58,4 +60,29 @@ TEST(Parallel, AnOpenMPRegionOfOneThreadIsACallAndATeamIsTheRuntimes) {
         EXPECT_EQ(here, 1u) << "the calling thread takes part once";
     }
     set(before);
+}
+
+// CHOLMOD's code is told from the BLAS's and the program's: its regions run
+// on the calling thread, every other team (a BLAS's built on OpenMP, whose
+// jobs wait for each other) goes to the runtime.
+TEST(Parallel, CholmodsCodeIsToldFromTheBlasAndTheProgram) {
+    struct Case {
+        const char* name;
+        const void* address;
+        bool cholmods;
+    };
+    const void* numeric = dlsym(RTLD_DEFAULT, "cholmod_l_super_numeric");
+    const void* start = dlsym(RTLD_DEFAULT, "cholmod_l_start");
+    const void* gemm = dlsym(RTLD_DEFAULT, "dgemm_");
+    ASSERT_NE(numeric, nullptr);
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(gemm, nullptr);
+    const Case cases[] = {
+        {"CHOLMOD's supernodal factorisation", numeric, true},
+        {"CHOLMOD's start", start, true},
+        {"the BLAS's product", gemm, false},
+        {"the program's own code", reinterpret_cast<const void*>(&noteCall), false},
+        {"no code", nullptr, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parallel::isCholmodCode(c.address), c.cholmods) << c.name;
 }
