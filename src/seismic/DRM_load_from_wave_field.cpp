@@ -143,10 +143,10 @@ int DRM_load_from_wave_field::initialize(bool writable)
 
 bool DRM_load_from_wave_field::readTimes()
 {
-    std::cout << messageTag() << "(" << 0 << ") : " << "number_of_local_elements=" << Nelements << std::endl
-              << messageTag() << "(" << 0 << ") : " << "elements_accounted_for=" << NelementsFound << " of "
+    std::cout << messageHead() << " : " << "number_of_local_elements=" << Nelements << std::endl
+              << messageHead() << " : " << "elements_accounted_for=" << NelementsFound << " of "
               << Nelements << std::endl
-              << messageTag() << "(" << 0 << ") : " << "Found " << NDRM_points << " nodes\n";
+              << messageHead() << " : " << "Found " << NDRM_points << " nodes\n";
 
     depths.resize(DRMNodes.size());
     for (std::size_t c = 0; c < DRMNodes.size(); ++c)
