@@ -635,6 +635,76 @@ TEST_F(DRM, FacesMarkedTheWrongWayRoundAreRefusedOrWarnedOf)
     }
 }
 
+// Supports given after the pattern read its file are judged again as a run
+// starts (sidesNow): the layer of the table above, taken with no support,
+// is refused once its boundary node is held in uz, and warned of, once, once
+// a support holds the boundary nodes' side.
+TEST_F(DRM, FacesAreJudgedAgainstSupportsGivenLater)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> outside;
+        std::pair<int, int> heldLater;
+        const char* refusal;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"boundary_node_held_in_uz", {{1, 3}}, {1, 2},
+         "every one of the 1 boundary nodes that \"Is Boundary Node\" of \"", ""},
+        {"support_on_the_boundary_side", {{1, 3}, {2, 4}}, {3, 0}, "",
+         "may mark the layer's faces the wrong way round: the elements outside the layer that hold its boundary "
+         "nodes reach node 3, held by a support"},
+        {"support_on_the_exterior_side", {{1, 3}, {2, 4}}, {4, 0}, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Domain model;
+        for (int n = 1; n <= 4; ++n)
+            model.addNode(new Node(n, 3, n, 0, 0));
+        Matrix k(6, 6), m(6, 6);
+        for (int r = 0; r < 6; ++r)
+            for (int col = 0; col < 6; ++col) {
+                k(r, col) = K[r][col];
+                m(r, col) = M[r][col];
+            }
+        ID layerNodes(2);
+        layerNodes(0) = 1;
+        layerNodes(1) = 2;
+        model.addElement(new BlockElement(7, layerNodes, k, m));
+        int tag = 20;
+        for (const auto& [a, b] : c.outside) {
+            ID ends(2);
+            ends(0) = a;
+            ends(1) = b;
+            model.addElement(new BlockElement(tag++, ends, k, m));
+        }
+        const std::string path = this->path(std::string(c.name) + "_later.h5");
+        file.write(path);
+        Domain_Reduction_Method_HDF5_input pattern(1, path);
+        pattern.setDomain(&model);
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(pattern.intitialize(), 0);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(pattern.sidesNow().refusal + pattern.sidesNow().warning, "");
+        ASSERT_TRUE(model.addSP_Constraint(new SP_Constraint(1, c.heldLater.first, c.heldLater.second, 0.0, true)));
+        const DRMMotionPattern::Sides now = pattern.sidesNow();
+        if (*c.refusal != '\0')
+            EXPECT_NE(now.refusal.find(c.refusal + path), std::string::npos) << now.refusal;
+        else
+            EXPECT_EQ(now.refusal, "");
+        if (*c.warning != '\0')
+            EXPECT_NE(now.warning.find(c.warning), std::string::npos) << now.warning;
+        else
+            EXPECT_EQ(now.warning, "");
+        // Told once: a refusal as often as asked, a warning not again.
+        const DRMMotionPattern::Sides again = pattern.sidesNow();
+        EXPECT_EQ(again.refusal, now.refusal);
+        EXPECT_EQ(again.warning, "");
+    }
+}
+
 TEST_F(DRM, BadFilesFailWithAMessage)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
