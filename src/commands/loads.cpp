@@ -1389,6 +1389,29 @@ int query_domain_number_of_loads()
     return theDomain.getNumLoadPatterns();
 }
 
+bool refused_for_drm_layer_sides(const char* command)
+{
+    // Taken out of the model first: the layers' check walks the model.
+    std::vector<DRMMotionPattern*> layers;
+    LoadPatternIter& patterns = theDomain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns())
+        if (auto* drm = dynamic_cast<DRMMotionPattern*>(pattern); drm != nullptr && !drm->isLoadConstant())
+            layers.push_back(drm);
+    bool refused = false;
+    for (DRMMotionPattern* drm : layers) {
+        const DRMMotionPattern::Sides sides = drm->sidesNow();
+        if (!sides.refusal.empty()) {
+            std::cerr << "Error: (" << command << ") DRM load No " << drm->getTag() << ": " << sides.refusal
+                      << ". Nothing is run." << std::endl;
+            refused = true;
+        } else if (!sides.warning.empty()) {
+            std::cerr << "WARNING: (" << command << ") DRM load No " << drm->getTag() << ": " << sides.warning
+                      << std::endl;
+        }
+    }
+    return refused;
+}
+
 bool refused_for_loads_off_the_model(const char* command)
 {
     bool refused = false;

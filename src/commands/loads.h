@@ -127,3 +127,11 @@ int query_domain_number_of_loads();
 // or a force of a plain load): the run would apply nothing of it. Nothing is
 // run then.
 bool refused_for_loads_off_the_model(const char* command);
+
+// Asked by every static and transient run before its first step. The DRM
+// layers' faces judged against the model's supports as they stand, which a
+// script may give after the DRM statement: true, after its message naming
+// the load and its file, when a layer's flags mark its faces the wrong way
+// round (nothing is run then); a warning the statement did not give is given
+// once.
+bool refused_for_drm_layer_sides(const char* command);

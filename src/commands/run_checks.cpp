@@ -84,7 +84,7 @@ bool refused_before_first_step(RunKind kind, const char* command, double step, i
     // A stochastic shear beam's loads are judged once the run has chosen how
     // each of them grows (a load given again at a run's start time goes on
     // from its held copy): an inverse motion chooses none.
-    if (refused_for_loads_off_the_model(command) ||
+    if (refused_for_loads_off_the_model(command) || refused_for_drm_layer_sides(command) ||
         (kind == RunKind::inverseMotion && refused_for_beams_sheared_both_ways(command)) ||
         (kind == RunKind::staticRun && refused_static_drained_upU(command)) ||
         (transientKind(kind) && refused_for_ground_motions(command)) ||

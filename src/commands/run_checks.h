@@ -23,6 +23,9 @@
 //     an interface load (refusal; warned
 //     among the transient stage warnings)
 //   loads on nodes off the model            x      x         x        x        -     -
+//   DRM layers marked the wrong way round   x      x         x        x        -     -
+//     by the supports as they stand
+//     (refusal)
 //   an Armstrong-Frederick stochastic       x      x         x        x        -     -
 //     beam loaded across both directions
 //   a static reference load                 x      -         -        -        -     -

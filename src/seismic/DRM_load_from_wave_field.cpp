@@ -143,10 +143,10 @@ int DRM_load_from_wave_field::initialize(bool writable)
 
 bool DRM_load_from_wave_field::readTimes()
 {
-    std::cout << messageTag() << "(" << 0 << ") : " << "number_of_local_elements=" << Nelements << std::endl
-              << messageTag() << "(" << 0 << ") : " << "elements_accounted_for=" << NelementsFound << " of "
+    std::cout << messageHead() << " : " << "number_of_local_elements=" << Nelements << std::endl
+              << messageHead() << " : " << "elements_accounted_for=" << NelementsFound << " of "
               << Nelements << std::endl
-              << messageTag() << "(" << 0 << ") : " << "Found " << NDRM_points << " nodes\n";
+              << messageHead() << " : " << "Found " << NDRM_points << " nodes\n";
 
     depths.resize(DRMNodes.size());
     for (std::size_t c = 0; c < DRMNodes.size(); ++c)
@@ -214,6 +214,8 @@ bool DRM_load_from_wave_field::readTimes()
         }
     }
 
+    warnOfStillFields(fields);
+
     WaveField* first = firstField();
     const std::vector<double>& times = first->get_times();
     // Every wave field is read on the first one's time axis.
@@ -234,6 +236,31 @@ bool DRM_load_from_wave_field::readTimes()
         return false;
 
     return true;
+}
+
+void DRM_load_from_wave_field::warnOfStillFields(const std::vector<WaveField*>& fields) const
+{
+    // The forces take the fields' accelerations, from rest at 0: none that
+    // moves at any DRM node's depth gives none.
+    for (WaveField* field : fields)
+        for (const double depth : depths) {
+            const std::span<const double> a = field->get_acc_by_depth(depth);
+            if (std::any_of(a.begin(), a.end(), [](double value) { return value != 0.0; }))
+                return;
+        }
+    std::ostringstream s;
+    s << messageHead() << " - WARNING: the free-field acceleration of ";
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const WaveField& field = *fields[i];
+        s << (i == 0 ? "" : i + 1 == fields.size() ? " and of " : ", of ") << "wave field No " << field.getTag();
+        if (!field.accelerationRecord().empty())
+            s << " (records \"" << field.accelerationRecord() << "\" and \"" << field.displacementRecord() << "\")";
+    }
+    s << " is 0 at the depth of every one of the " << DRMNodes.size() << " DRM nodes of \"" << HDF5filename
+      << "\", at every time: the DRM forces are 0"
+      << (getTag() > 0 ? " and the model does not move by the load" : ", and so are the motions written")
+      << ". If the wave field should carry an earthquake, give it its records again.";
+    std::cerr << s.str() << std::endl;
 }
 
 // ---- forces --------------------------------------------------------------

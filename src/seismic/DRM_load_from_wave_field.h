@@ -92,6 +92,10 @@ protected:
     const char* messageTag() const override { return "DRMwave"; }
 
 private:
+    // Warns, once the fields are computed at the DRM nodes' depths, where
+    // their accelerations are 0 at every depth and time: the load applies no
+    // force (a record zeroed, or a run meant to stand still).
+    void warnOfStillFields(const std::vector<WaveField*>& fields) const;
     // The wave fields of the slots, each once.
     std::vector<WaveField*> distinctFields() const;
     WaveField* firstField() const;

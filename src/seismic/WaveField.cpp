@@ -98,11 +98,18 @@ int WaveField::set_motions(const std::string& accelerationFile, const std::strin
                                    "WaveField", newTimes, accelerations, displacements) < 0)
         return -1;
     compareRecordSeries(accelerationFile, displacementFile, newTimes, accelerations, displacements);
-    return set_motions(newTimes, accelerations, displacements);
+    const int set = set_motions(newTimes, accelerations, displacements);
+    if (set >= 0) {
+        accelerationFileName = accelerationFile;
+        displacementFileName = displacementFile;
+    }
+    return set;
 }
 
 int WaveField::set_motions(const std::vector<double>& newTimes, const std::vector<double>& accelerations,
                            const std::vector<double>& displacements) {
+    accelerationFileName.clear();
+    displacementFileName.clear();
     times = newTimes;
     input_acc = accelerations;
     input_dis = displacements;

@@ -78,6 +78,10 @@ public:
     int getTag() const { return tag; }
     void setTag(int newTag) { tag = newTag; }
     int get_Ntime() const { return _Ntime; }
+    // The files the record was read from (empty for a record given as
+    // numbers, or brought back by a restart record), for the messages.
+    const std::string& accelerationRecord() const { return accelerationFileName; }
+    const std::string& displacementRecord() const { return displacementFileName; }
 
     // ------------------------------------------------------------ set-up
     // Reads (time, acceleration) pairs and (time, displacement) pairs, scales
@@ -204,6 +208,7 @@ public:
     void record(RecordIO& r);
 
 private:
+    std::string accelerationFileName, displacementFileName;
     // The profile of the velocity columns given (Vs, and Vp where the file
     // has it: checked, not kept).
     int set_checked_profile(const std::vector<const std::vector<double>*>& velocities, const std::vector<double>& rho,

@@ -3,6 +3,7 @@
 #include "domain/patterns/NumberFile.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -89,7 +90,7 @@ std::string WholeNumberLine::where(const std::string& path) const {
 }
 
 bool readWholeNumberLines(const std::string& path, std::size_t perLine, const std::string& holds,
-                          std::vector<WholeNumberLine>& lines, std::string& problem) {
+                          std::vector<WholeNumberLine>& lines, std::string& problem, bool refuseNumberMore) {
     problem.clear();
     if (problem = beforeReading(path); !problem.empty()) {
         problem += ", where a file of lines of " + holds + " is read";
@@ -123,6 +124,17 @@ bool readWholeNumberLines(const std::string& path, std::size_t perLine, const st
             problem = line.where(path) + " holds " + std::to_string(line.numbers.size()) +
                       (line.numbers.size() == 1 ? " number" : " numbers") + ", where a line holds " + holds;
             return false;
+        }
+        // A note is words: a number after the line's own would be dropped
+        // unread ("1 4 9" read as 1 4), as if the line were what it holds.
+        if (refuseNumberMore && tokens >> token) {
+            char* stop = nullptr;
+            std::strtod(token.c_str(), &stop);
+            if (stop != token.c_str() && *stop == '\0') {
+                problem = line.where(path) + " holds a number more, \"" + token + "\", where a line holds " + holds +
+                          " (words after them are a note)";
+                return false;
+            }
         }
         read.push_back(line);
     }

@@ -23,7 +23,9 @@ bool readNumberLines(const std::string& path, std::vector<std::vector<double>>& 
 // `perLine` whole numbers (what a line holds is said by `holds`, "one
 // dimension number"), words after them are a note, a comment or blank line
 // is skipped. A word that is no whole number ("1.5", "12abc", "x") in their
-// place or a line of fewer numbers is named with its
+// place, a line of fewer numbers or, with refuseNumberMore, one of a number
+// more ("1 4 9", where a line holds two: no note, a number dropped unread)
+// is named with its
 // line, file and text in `problem` ("line 2 of dims.txt (\"x\"): ..."), the
 // function returning false; so are a folder and a file whose reading fails
 // part way. False, `problem` empty, when the file cannot be opened. A file
@@ -36,6 +38,6 @@ struct WholeNumberLine {
     std::string where(const std::string& path) const;
 };
 bool readWholeNumberLines(const std::string& path, std::size_t perLine, const std::string& holds,
-                          std::vector<WholeNumberLine>& lines, std::string& problem);
+                          std::vector<WholeNumberLine>& lines, std::string& problem, bool refuseNumberMore = false);
 
 #endif

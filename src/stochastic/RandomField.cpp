@@ -243,7 +243,7 @@ int RandomField::set_KL_dimension_global_index_from_file(const std::string& path
     std::vector<WholeNumberLine> lines;
     std::string problem;
     if (!readWholeNumberLines(path, 2, "a local and a global dimension (lines starting with // are comments)", lines,
-                              problem)) {
+                              problem, true)) {
         if (problem.empty())
             std::cerr << head << "the dimension file \"" << path
                       << "\" cannot be opened (not found, or not readable); the dimensions of random field No " << tag

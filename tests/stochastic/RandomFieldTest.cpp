@@ -230,6 +230,10 @@ TEST(RandomFieldMapping, IndexFileSkipsCommentsAndRefusesWholeAFileWithABadLine)
                           Case{"1.7 2.2\n", "(\"1.7 2.2\"): \"1.7\" is not a whole number"},
                           Case{"1 x\n", "(\"1 x\"): \"x\" is not a whole number"},
                           Case{"2 8\n12abc 3\n", "line 2 of"}, Case{"1 4.5\n", "\"4.5\" is not a whole number"},
+                          // A number more is no note: the 9 would be dropped.
+                          Case{"1 4 9\n", "line 1 of " + path + " (\"1 4 9\") holds a number more, \"9\", where a "
+                                              "line holds a local and a global dimension"},
+                          Case{"2 8\n1 4 -2.5 note\n", "line 2 of " + path + " (\"1 4 -2.5 note\") holds a number more, \"-2.5\""},
                           Case{"1 5\n2 -4\n", "line 2 of " + path + " (\"2 -4\") gives local dimension 2 the "
                                                  "global dimension -4, which names no dimension: the global "
                                                  "dimensions are numbered from 1"},

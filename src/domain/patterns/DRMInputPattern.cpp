@@ -71,7 +71,7 @@ void DRMInputPattern::error(const std::string& text) const
         if (reason.empty()) reason = text;
         return;
     }
-    std::cerr << messageTag() << "(" << 0 << ") - ERROR: " << text << std::endl;
+    std::cerr << messageHead() << " - ERROR: " << text << std::endl;
 }
 
 void DRMInputPattern::fail(const char* what)
@@ -134,7 +134,7 @@ int DRMInputPattern::openAndRead(bool writable)
     id_one_node_memspace = H5Screate_simple(2, memDims, memDims);
     id_xfer_plist = H5Pcreate(H5P_DATASET_XFER);
     is_initialized = true;
-    std::cout << messageTag() << "(" << 0 << ") : " << "DRM initialization done!" << std::endl;
+    std::cout << messageHead() << " : " << "DRM initialization done!" << std::endl;
     return 0;
 }
 
@@ -410,7 +410,7 @@ bool DRMInputPattern::readNodeBlock(int which, int nodeTag, int row, int first, 
 
 void DRMInputPattern::warnOfNoLoad(const std::string& datasets) const
 {
-    std::cerr << messageTag() << "(" << 0 << ") - WARNING: every value of " << datasets << " of \"" << HDF5filename
+    std::cerr << messageHead() << " - WARNING: every value of " << datasets << " of \"" << HDF5filename
               << "\" is 0, at its " << DRMNodes.size() << " DRM nodes and " << NumSteps << " times (" << Times[0]
               << " to " << tend << " s): the load applies no force and the model does not move by it. If the file "
                  "should carry an earthquake, write its datasets again." << std::endl;
@@ -617,7 +617,7 @@ void DRMInputPattern::clean_all_data()
                 kind.close(ids[i]);
         }
         if (H5Fclose(id_file) < 0)
-            std::cerr << "DRMHDF5(" << 0 << ") - ERROR: " << "Unable to close HDF5 file \"" << HDF5filename
+            std::cerr << messageHead() << " - ERROR: " << "Unable to close HDF5 file \"" << HDF5filename
                       << "\"\n";
         id_file = H5I_INVALID_HID;
     }
@@ -705,9 +705,26 @@ bool DRMMotionPattern::checkElements()
         error(sides.refusal);
         return false;
     }
-    if (!sides.warning.empty())
-        std::cerr << messageTag() << "(" << 0 << ") - WARNING: " << sides.warning << std::endl;
+    if (!sides.warning.empty() && sides.warning != sidesWarned)
+        std::cerr << messageHead() << " - WARNING: " << sides.warning << std::endl;
+    sidesWarned = sides.warning;
     return true;
+}
+
+DRMMotionPattern::Sides DRMMotionPattern::sidesNow()
+{
+    // A pattern that has not read its file reads it now, as its first step
+    // would, and judges its faces as it does.
+    if (!is_initialized)
+        return intitialize() == 0 ? Sides{}
+                                  : Sides{"the DRM file \"" + HDF5filename + "\" cannot be used (see the message above)", {}};
+    const DRMLayerSides sides = drmLayerSides(*getDomain(), HDF5filename, DRMElements, DRMNodes, IsBoundary);
+    if (!sides.refusal.empty())
+        return {sides.refusal, {}};
+    if (sides.warning.empty() || sides.warning == sidesWarned)
+        return {};
+    sidesWarned = sides.warning;
+    return {{}, sides.warning};
 }
 
 void DRMMotionPattern::integrateFreeField(const double* times, const double* a, int count, double u0, double v0,

@@ -95,8 +95,16 @@ protected:
     // Turns the interpolated force of DRM node c into the load added to the node.
     virtual void finishLoad(const Node& node, int c, Vector& load) const = 0;
     virtual const char* className() const = 0;
-    // The word that begins the pattern's messages, before "(0)".
+    // The word that begins the pattern's messages.
     virtual const char* messageTag() const { return "DRMHDF5"; }
+    // The beginning of the pattern's messages: the word and the load's
+    // number, "DRMHDF5(load No 3)", so that a message tells which statement
+    // it comes from (the word alone for a pattern of no load, tag 0: the
+    // writers of DRM files).
+    std::string messageHead() const
+    {
+        return getTag() > 0 ? std::string(messageTag()) + "(load No " + std::to_string(getTag()) + ")" : messageTag();
+    }
     // What the start of a record read, which the pattern takes with
     // takeFile once the whole record was read.
     struct FileRead {
@@ -112,7 +120,7 @@ protected:
     // Forgets what the file gave and takes what the record read.
     void takeFile(const FileRead& read);
 
-    // Prints "DRMHDF5(0) - ERROR: " (with the pattern's own word) and the text
+    // Prints "DRMHDF5(load No 3) - ERROR: " (messageHead) and the text
     // on the error stream.
     void error(const std::string& text) const;
     bool keepingReasons = false;
@@ -274,6 +282,17 @@ public:
         return std::abs(v0) <= 0.25 * dt * std::abs(a1 - a0) ? 0.0 : v0;
     }
 
+    // The layer's faces judged again against the model as it stands, whose
+    // supports may have been given after the statement (drmLayerSides):
+    // the refusal, or a warning not told before (then kept as told), with
+    // the file named. A pattern that has not read its file yet reads it (as
+    // its first step would), judging them as it does; a file it cannot use
+    // is then the refusal.
+    struct Sides {
+        std::string refusal, warning;
+    };
+    Sides sidesNow();
+
 protected:
     using DRMInputPattern::DRMInputPattern;
 
@@ -329,6 +348,8 @@ private:
     // last time K_c u and K_c v of the free field at rest there.
     Matrix windowStiffAcc, restForces{0, 2};
     bool restReady = false;
+    // The warning of the layer's faces last told.
+    std::string sidesWarned;
 };
 
 template <class... More>

@@ -167,35 +167,46 @@ DRMLayerSides drmLayerSides(Domain& domain, const std::string& file, const std::
     DRMLayerSides sides;
     Outside rest = outsideOf(domain, elements);
     NodeSets& sets = rest.sets;
-    // The nodes the model's supports hold, a bit for each of ux, uy, uz.
+    // The nodes the model's supports hold, a bit for each of ux, uy, uz: a
+    // support in any of them anchors the part of the model it is on, and
+    // tells on which side of the layer the supports lie.
     std::map<int, int> held;
     SP_ConstraintIter& sps = domain.getSPs();
     for (SP_Constraint* sp = sps(); sp != nullptr; sp = sps())
         if (sp->getDOF_Number() >= 0 && sp->getDOF_Number() < 3)
             held[sp->getNodeTag()] |= 1 << sp->getDOF_Number();
-    auto heldWhole = [&](int tag) {
+    auto heldDofs = [&](int tag) {
         const auto found = held.find(tag);
-        return found != held.end() && found->second == 7;
+        return found != held.end() ? found->second : 0;
     };
 
-    std::size_t boundaryCount = 0, boundaryHeld = 0;
+    std::size_t boundaryCount = 0;
     int heldBoundaryNode = 0, outerNode = 0;
+    // The directions in which every boundary node is held, and those in
+    // which every exterior node is.
+    int boundaryHeldIn = 7, exteriorHeldIn = 7;
+    int freeExteriorNode[3] = {0, 0, 0};
     std::unordered_set<int> regionSets, outerSets;  // the sets that hold boundary, exterior nodes
     for (std::size_t i = 0; i < nodes.size() && i < boundary.size(); ++i) {
         const int tag = nodes[i];
+        const int dofs = heldDofs(tag);
         if (boundary[i] == 1) {
             ++boundaryCount;
-            if (heldWhole(tag)) {
-                ++boundaryHeld;
-                if (heldBoundaryNode == 0)
-                    heldBoundaryNode = tag;
-            }
+            boundaryHeldIn &= dofs;
+            if (heldBoundaryNode == 0 && dofs != 0)
+                heldBoundaryNode = tag;
             if (sets.known(tag))
                 regionSets.insert(sets.find(sets.at(tag)));
-        } else if (boundary[i] == 0 && sets.known(tag)) {
-            if (outerNode == 0)
-                outerNode = tag;
-            outerSets.insert(sets.find(sets.at(tag)));
+        } else if (boundary[i] == 0) {
+            exteriorHeldIn &= dofs;
+            for (int d = 0; d < 3; ++d)
+                if ((dofs & (1 << d)) == 0 && freeExteriorNode[d] == 0)
+                    freeExteriorNode[d] = tag;
+            if (sets.known(tag)) {
+                if (outerNode == 0)
+                    outerNode = tag;
+                outerSets.insert(sets.find(sets.at(tag)));
+            }
         }
     }
     const std::string flags = "\"Is Boundary Node\" of \"" + file + "\"";
@@ -214,12 +225,29 @@ DRMLayerSides drmLayerSides(Domain& domain, const std::string& file, const std::
         sides.refusal = s.str();
         return sides;
     }
-    if (boundaryCount > 0 && boundaryHeld == boundaryCount) {
+    // The layer's inner face held in a direction in which its outer face
+    // moves: the supports lie on the inner face. A direction in which both
+    // faces are held whole (a plane model held across its plane) tells no
+    // side.
+    const int tellingHeld = boundaryCount > 0 ? boundaryHeldIn & ~exteriorHeldIn : 0;
+    if (tellingHeld != 0) {
+        static const char* const names[] = {"ux", "uy", "uz"};
+        std::string directions;
+        int freeNode = 0;
+        for (int d = 0; d < 3; ++d)
+            if ((tellingHeld & (1 << d)) != 0) {
+                directions += (directions.empty() ? "" : ", ") + std::string(names[d]);
+                if (freeNode == 0)
+                    freeNode = freeExteriorNode[d];
+            }
         std::ostringstream s;
         s << "every one of the " << boundaryCount << " boundary nodes that " << flags
-          << " marks is held by supports in ux, uy and uz (node " << heldBoundaryNode
-          << " among them): the layer's forces at them would go into the supports, and the region it surrounds would "
-             "never move. If these nodes are the layer's outer face, the flags are the wrong way round. "
+          << " marks is held by supports in " << directions << " (node " << heldBoundaryNode
+          << " among them), where exterior node " << freeNode
+          << " is free: the layer's forces at them along " << directions
+          << " would go into the supports, and the region it surrounds would not move by them. The supports lie "
+             "outside a layer's region: if these nodes are the layer's outer face, the flags are the wrong way round "
+             "(the region would move by the free field negated). "
           << markInnerFace;
         sides.refusal = s.str();
         return sides;
@@ -231,7 +259,7 @@ DRMLayerSides drmLayerSides(Domain& domain, const std::string& file, const std::
         return sides;
     int regionSupport = 0;
     for (const auto& [tag, dofs] : held) {
-        if (dofs != 7 || !sets.known(tag))
+        if (dofs == 0 || !sets.known(tag))
             continue;
         const int set = sets.find(sets.at(tag));
         if (outerSets.count(set) != 0)
@@ -245,12 +273,11 @@ DRMLayerSides drmLayerSides(Domain& domain, const std::string& file, const std::
     s << flags << " may mark the layer's faces the wrong way round: the elements outside the layer that hold its "
          "boundary nodes reach node "
       << regionSupport
-      << ", held by supports in ux, uy and uz, through one another, while those that hold its exterior nodes "
-         "(exterior node "
+      << ", held by a support, through one another, while those that hold its exterior nodes (exterior node "
       << outerNode
-      << " among them) reach no such node. A layer surrounds its region of interest, and the model's supports lie "
-         "outside it: if the region is on the side of the exterior nodes, the forces act with the signs of the other "
-         "face. "
+      << " among them) reach no node a support holds. A layer surrounds its region of interest, and the model's "
+         "supports lie outside it: if the region is on the side of the exterior nodes, the forces act with the signs "
+         "of the other face. "
       << markInnerFace << ".";
     sides.warning = s.str();
     return sides;

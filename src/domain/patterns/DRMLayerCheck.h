@@ -20,17 +20,21 @@ std::string drmLayerOpening(Domain& domain, const std::vector<int>& elements, co
 
 // Whether a DRM layer's flags mark its faces the wrong way round. The
 // boundary nodes are the layer's inner face, which it shares with the region
-// it surrounds; the exterior nodes the rest. Told from the model:
+// it surrounds; the exterior nodes the rest. Told from the model's elements
+// and supports (a support in any of ux, uy, uz anchors the part of the model
+// it is on):
 // - `refusal`: elements outside the layer hold exterior nodes but none holds
 //   a boundary node (the region lies on the exterior nodes' side), or every
-//   boundary node is held by supports in ux, uy and uz (nothing the layer
-//   carries would reach the region);
-// - `warning`: the elements on the boundary nodes' side reach a node held by
-//   supports in ux, uy and uz while those on the exterior nodes' side reach
-//   none (a region of interest is surrounded by the layer, the model's
-//   supports lie outside it), which may be a model of its own.
+//   boundary node is held in a direction in which an exterior node is free
+//   (the supports lie on the inner face; a direction in which both faces are
+//   held whole, as a plane model held across its plane, tells nothing);
+// - `warning`: the elements on the boundary nodes' side reach a held node
+//   while those on the exterior nodes' side reach none (a region of interest
+//   is surrounded by the layer, the model's supports lie outside it), which
+//   may be a model of its own.
 // `file` names the file in the sentences; both are empty when nothing tells.
-// Called on a layer that closes (drmLayerOpening).
+// Called on a layer that closes (drmLayerOpening), when its statement is
+// read and again as a run starts, for supports given after the statement.
 struct DRMLayerSides {
     std::string refusal, warning;
 };

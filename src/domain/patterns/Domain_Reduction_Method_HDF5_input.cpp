@@ -127,7 +127,7 @@ bool Domain_Reduction_Method_HDF5_input::checkLoads()
           << worst.peakStored << " and " << worst.peakIntegral
           << "). The DRM forces take the accelerations and their double integral, one pair at every step of the "
              "analysis; check that both datasets belong to one motion, in the model's units.";
-        std::cerr << messageTag() << "(" << 0 << ") - " << s.str() << std::endl;
+        std::cerr << messageHead() << " - " << s.str() << std::endl;
     }
     if (!moves)
         warnOfNoLoad("\"Accelerations\" and \"Displacements\"");

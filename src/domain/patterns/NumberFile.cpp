@@ -499,7 +499,8 @@ bool countLineAboveValues(const std::string& fileName, int& line, long long& cou
     auto lineEnd = [&]() {
         if (headLine != 0 || onLine == 0)
             return true;
-        // The first line of numbers: one whole number, or no count line.
+        // The first line of numbers: one whole number of 3 or more, or no
+        // count line (see the header for why not 1 or 2).
         if (onLine != 1 || !(head >= 3.0) || head != std::floor(head) || head > 1e15)
             return false;
         headLine = at;

@@ -182,8 +182,11 @@ bool holdsTimeColumn(const std::string& fileName, TimeColumns* found = nullptr);
 std::string headLineNote(const TimeColumns& found);
 
 // Whether the first line of the file that holds numbers holds one whole
-// number n of 1 or more and the lines below it n numbers in all: a count
-// line, which a reader of values takes for the first value. `line` receives
+// number n of 3 or more and the lines below it n numbers in all: a count
+// line, which a reader of values takes for the first value. Below 3 a short
+// record of values starts with such a number by chance too often (the
+// increments 1 and 1, or 2, 0.5 and 0.3, are records of their own) for the
+// warning to be true. `line` receives
 // that line and `count` n. False for a file that is not a regular file that
 // opens, or that holds a word that is not a number or a byte that is not text.
 bool countLineAboveValues(const std::string& fileName, int& line, long long& count);

@@ -522,10 +522,12 @@ TEST_F(DRM, LayerThatCarriesNoForceIsRefused)
 // in models of further elements outside it (over nodes 3 and 4) and
 // supports: where no element outside the layer holds a boundary node but
 // one holds an exterior node, or where supports hold every boundary node in
-// ux, uy and uz, the file is refused, naming it and the dataset; where the
-// side of the boundary nodes reaches the model's supports and the other side
-// does not, it is warned of. The cases beside them are layers the right way
-// round.
+// a direction in which an exterior node is free (in any of ux, uy, uz: a
+// roller of a column shaken along ux holds its base in uz alone), the file
+// is refused, naming it and the dataset; where the side of the boundary
+// nodes reaches a support and the other side does not, it is warned of. A
+// direction in which both faces are held (a plane model held across its
+// plane) tells no side. The cases beside them are layers the right way round.
 TEST_F(DRM, FacesMarkedTheWrongWayRoundAreRefusedOrWarnedOf)
 {
     struct Case {
@@ -536,8 +538,14 @@ TEST_F(DRM, FacesMarkedTheWrongWayRoundAreRefusedOrWarnedOf)
         const char* warning;                       // empty: no warning
     };
     auto whole = [](int node) { return std::vector<std::pair<int, int>>{{node, 0}, {node, 1}, {node, 2}}; };
-    std::vector<std::pair<int, int>> boundaryHeldTwoWays = whole(1);
-    boundaryHeldTwoWays.pop_back();
+    auto join = [](std::vector<std::pair<int, int>> a, const std::vector<std::pair<int, int>>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const char* const sideWarning =
+        "DRMHDF5(load No 1) - WARNING: \"Is Boundary Node\" of \"%s\" may mark the layer's faces the wrong way round: "
+        "the elements outside the layer that hold its boundary nodes reach node 3, held by a support, through one "
+        "another, while those that hold its exterior nodes (exterior node 2 among them) reach no node a support holds";
     const Case cases[] = {
         {"region_on_the_exterior_side", {{2, 3}}, {},
          "\"Is Boundary Node\" of \"%s\" marks the layer's faces the wrong way round: element 20, which \"Elements\" "
@@ -548,18 +556,30 @@ TEST_F(DRM, FacesMarkedTheWrongWayRoundAreRefusedOrWarnedOf)
         {"region_on_the_boundary_side_exterior_held", {{1, 3}}, whole(2), "", ""},
         {"layer_alone", {}, {}, "", ""},
         {"boundary_nodes_held", {}, whole(1),
-         "every one of the 1 boundary nodes that \"Is Boundary Node\" of \"%s\" marks is held by supports in ux, uy "
-         "and uz (node 1 among them): the layer's forces at them would go into the supports",
+         "every one of the 1 boundary nodes that \"Is Boundary Node\" of \"%s\" marks is held by supports in ux, uy, "
+         "uz (node 1 among them), where exterior node 2 is free: the layer's forces at them along ux, uy, uz would go "
+         "into the supports",
          ""},
-        {"boundary_nodes_held_in_two_directions", {}, boundaryHeldTwoWays, "", ""},
+        {"boundary_nodes_held_in_ux_and_uz", {}, {{1, 0}, {1, 2}},
+         "every one of the 1 boundary nodes that \"Is Boundary Node\" of \"%s\" marks is held by supports in ux, uz "
+         "(node 1 among them), where exterior node 2 is free",
+         ""},
+        {"boundary_nodes_held_in_uz", {{1, 3}}, {{1, 2}},
+         "every one of the 1 boundary nodes that \"Is Boundary Node\" of \"%s\" marks is held by supports in uz (node "
+         "1 among them), where exterior node 2 is free: the layer's forces at them along uz would go into the "
+         "supports",
+         ""},
+        {"boundary_nodes_held_in_uz_exterior_in_ux", {}, {{1, 2}, {2, 0}},
+         "marks is held by supports in uz (node 1 among them), where exterior node 2 is free", ""},
+        {"both_faces_held_across_the_plane", {}, {{1, 1}, {2, 1}}, "", ""},
+        {"both_faces_held_whole", {}, join(whole(1), whole(2)), "", ""},
         {"exterior_nodes_held", {}, whole(2), "", ""},
-        {"supports_on_the_boundary_side", {{1, 3}, {2, 4}}, whole(3), "",
-         "DRMHDF5(0) - WARNING: \"Is Boundary Node\" of \"%s\" may mark the layer's faces the wrong way round: the "
-         "elements outside the layer that hold its boundary nodes reach node 3, held by supports in ux, uy and uz, "
-         "through one another, while those that hold its exterior nodes (exterior node 2 among them) reach no such "
-         "node"},
+        {"exterior_nodes_held_in_uz", {{1, 3}}, {{2, 2}}, "", ""},
+        {"supports_on_the_boundary_side", {{1, 3}, {2, 4}}, whole(3), "", sideWarning},
+        {"support_on_the_boundary_side_in_uz", {{1, 3}, {2, 4}}, {{3, 2}}, "", sideWarning},
         {"supports_on_the_exterior_side", {{1, 3}, {2, 4}}, whole(4), "", ""},
-        {"supports_on_both_sides", {{1, 3}, {2, 4}}, [&] { auto both = whole(3); for (auto h : whole(4)) both.push_back(h); return both; }(), "", ""},
+        {"supports_on_both_sides", {{1, 3}, {2, 4}}, join(whole(3), whole(4)), "", ""},
+        {"support_on_the_exterior_side_in_uz", {{1, 3}, {2, 4}}, join(whole(3), {{4, 2}}), "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -612,6 +632,76 @@ TEST_F(DRM, FacesMarkedTheWrongWayRoundAreRefusedOrWarnedOf)
         } else {
             EXPECT_EQ(err.find("WARNING"), std::string::npos) << err;
         }
+    }
+}
+
+// Supports given after the pattern read its file are judged again as a run
+// starts (sidesNow): the layer of the table above, taken with no support,
+// is refused once its boundary node is held in uz, and warned of, once, once
+// a support holds the boundary nodes' side.
+TEST_F(DRM, FacesAreJudgedAgainstSupportsGivenLater)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> outside;
+        std::pair<int, int> heldLater;
+        const char* refusal;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"boundary_node_held_in_uz", {{1, 3}}, {1, 2},
+         "every one of the 1 boundary nodes that \"Is Boundary Node\" of \"", ""},
+        {"support_on_the_boundary_side", {{1, 3}, {2, 4}}, {3, 0}, "",
+         "may mark the layer's faces the wrong way round: the elements outside the layer that hold its boundary "
+         "nodes reach node 3, held by a support"},
+        {"support_on_the_exterior_side", {{1, 3}, {2, 4}}, {4, 0}, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Domain model;
+        for (int n = 1; n <= 4; ++n)
+            model.addNode(new Node(n, 3, n, 0, 0));
+        Matrix k(6, 6), m(6, 6);
+        for (int r = 0; r < 6; ++r)
+            for (int col = 0; col < 6; ++col) {
+                k(r, col) = K[r][col];
+                m(r, col) = M[r][col];
+            }
+        ID layerNodes(2);
+        layerNodes(0) = 1;
+        layerNodes(1) = 2;
+        model.addElement(new BlockElement(7, layerNodes, k, m));
+        int tag = 20;
+        for (const auto& [a, b] : c.outside) {
+            ID ends(2);
+            ends(0) = a;
+            ends(1) = b;
+            model.addElement(new BlockElement(tag++, ends, k, m));
+        }
+        const std::string path = this->path(std::string(c.name) + "_later.h5");
+        file.write(path);
+        Domain_Reduction_Method_HDF5_input pattern(1, path);
+        pattern.setDomain(&model);
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(pattern.intitialize(), 0);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(pattern.sidesNow().refusal + pattern.sidesNow().warning, "");
+        ASSERT_TRUE(model.addSP_Constraint(new SP_Constraint(1, c.heldLater.first, c.heldLater.second, 0.0, true)));
+        const DRMMotionPattern::Sides now = pattern.sidesNow();
+        if (*c.refusal != '\0')
+            EXPECT_NE(now.refusal.find(c.refusal + path), std::string::npos) << now.refusal;
+        else
+            EXPECT_EQ(now.refusal, "");
+        if (*c.warning != '\0')
+            EXPECT_NE(now.warning.find(c.warning), std::string::npos) << now.warning;
+        else
+            EXPECT_EQ(now.warning, "");
+        // Told once: a refusal as often as asked, a warning not again.
+        const DRMMotionPattern::Sides again = pattern.sidesNow();
+        EXPECT_EQ(again.refusal, now.refusal);
+        EXPECT_EQ(again.warning, "");
     }
 }
 
@@ -750,11 +840,11 @@ TEST_F(DRM, FilesThatApplyNoForceAreWarnedOf)
     };
     const Case cases[] = {
         {"zero_forces", true, {{"DRM Forces", zero}},
-         "DRMHDF5(0) - WARNING: every value of \"DRM Forces\" of \"%s\" is 0, at its 2 DRM nodes and 3 times (0 to 2 "
+         "DRMHDF5(load No 1) - WARNING: every value of \"DRM Forces\" of \"%s\" is 0, at its 2 DRM nodes and 3 times (0 to 2 "
          "s): the load applies no force and the model does not move by it"},
         {"one_force", true, {{"DRM Forces", lastOnly}}, ""},
         {"zero_motions", false, {{"Displacements", zero}, {"Accelerations", zero}},
-         "DRMHDF5(0) - WARNING: every value of \"Accelerations\" and \"Displacements\" of \"%s\" is 0, at its 2 DRM "
+         "DRMHDF5(load No 3) - WARNING: every value of \"Accelerations\" and \"Displacements\" of \"%s\" is 0, at its 2 DRM "
          "nodes and 3 times (0 to 2 s): the load applies no force"},
         {"one_acceleration", false, {{"Displacements", zero}, {"Accelerations", lastOnly}}, ""},
         {"held_displaced", false, {{"Displacements", displaced}, {"Accelerations", zero}}, ""},
@@ -787,6 +877,28 @@ TEST_F(DRM, FilesThatApplyNoForceAreWarnedOf)
         }
         delete domain.removeLoadPattern(tag++);
     }
+}
+
+// Two loads on one file that applies no force: each warning names its load,
+// so that a user can tell which statement it came from.
+TEST_F(DRM, NoForceWarningsNameTheirLoad)
+{
+    DRMFile still = file;
+    still.tables = {{"Displacements", [](int, int) { return 0.0; }}, {"Accelerations", [](int, int) { return 0.0; }}};
+    const std::string path = this->path("still_twice.h5");
+    still.write(path);
+    ASSERT_TRUE(domain.addLoadPattern(new Domain_Reduction_Method_HDF5_input(11, path)));
+    ASSERT_TRUE(domain.addLoadPattern(new Domain_Reduction_Method_HDF5_input(12, path)));
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    domain.applyLoad(1.0);
+    testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    for (const char* head : {"DRMHDF5(load No 11) - WARNING: every value of", "DRMHDF5(load No 12) - WARNING: every value of"})
+        EXPECT_NE(err.find(head), std::string::npos) << err;
+    EXPECT_EQ(err.find("(0)"), std::string::npos) << err;
+    delete domain.removeLoadPattern(11);
+    delete domain.removeLoadPattern(12);
 }
 
 TEST_F(DRM, WindowsFollowTheTimeAcrossALongRecord)

@@ -247,6 +247,10 @@ TEST_F(SeriesFiles, ValuesFileForms)
         // of one is two values, a step apart, and the values after it a step
         // later.
         {"a_line_of_two_among_lines_of_one", "0\n1 7\n2\n3\n", {0, 1, 7, 2, 3}, ""},
+        // Pairs written several to a line, the last line of one pair, are
+        // no time column: read as values, the numbers in order.
+        {"pairs_several_a_line_and_an_uneven_last_line", "0 0 0.01 0.3\n0.02 0.6 0.03 0.3\n0.04 0\n",
+         {0, 0, 0.01, 0.3, 0.02, 0.6, 0.03, 0.3, 0.04, 0}, ""},
         {"commas_between_values", "1, 2,\t3\n4 , 5,\n", {1, 2, 3, 4, 5}, ""},
         {"comma_without_blank", "1,2\n", {}, "a comma that separates two values takes a blank after it"},
         {"header_line", "acceleration\n1 2 3\n", {}, "line 1: \"acceleration\" is not a number"},
@@ -473,6 +477,8 @@ TEST_F(SeriesFiles, TimeColumnsAreToldFromValuesAtEqualSteps)
         {"two a line, first column repeating", "1 0.2\n1 0.4\n", 0, 0},
         {"three a line, then two", "0 1 2\n0.01 1 2\n0.02 1\n", 0, 0},
         {"one pair", "0 0.5\n", 0, 0},
+        {"pairs several a line, the last line of one pair", "0 0 0.01 0.3\n0.02 0.6 0.03 0.3\n0.04 0\n", 0, 0},
+        {"pairs several a line", "0 0 0.01 0.3\n0.02 0.6 0.03 0.3\n", 0, 0},
         {"pairs then a single value", "0 0\n1 1\n2\n", 0, 0},
         {"a word", "time value\n0 0\n1 1\n", 0, 0},
         // A count line does not hide the columns below it.
@@ -516,6 +522,10 @@ TEST_F(SeriesFiles, CountLinesAboveValuesAreTold)
         {"a count of fewer", "2\n0\n0.3\n0.6\n", 0, 0},
         {"no whole number", "2.5\n0\n0.3\n", 0, 0},
         {"a record of two below a 2", "2\n1\n1\n", 0, 0},
+        // Counts below 3 are not told: a short record starts with one by
+        // chance too often.
+        {"a record of one below a 1", "1\n1\n", 0, 0},
+        {"the smallest count told", "3\n0\n0.3\n0.6\n", 1, 3},
         {"two on the first line", "3 0\n1\n2\n3\n", 0, 0},
         {"a word below", "3\n1\nx\n3\n", 0, 0},
         {"nothing below", "3\n", 0, 0},
