@@ -22,7 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <deque>
+#include <array>
 #include <dirent.h>
 #include <fstream>
 #include <mutex>
@@ -112,22 +112,35 @@ void keepWatch() {
         Clock::time_point at;
         double cpu;
     };
-    std::deque<Sample> samples;
+    // The samples of the last window, in a ring of fixed size: the watchdog
+    // allocates nothing as it watches, since tests count the allocations a
+    // piece of work makes while the watchdog's thread runs beside it.
+    std::array<Sample, 64> ring{};
+    std::size_t first = 0, count = 0;
+    const auto sample = [&](std::size_t i) -> const Sample& { return ring[(first + i) % ring.size()]; };
     long seen = -1;
     std::unique_lock<std::mutex> lock(w.mutex);
     for (;;) {
         w.changed.wait_for(lock, std::chrono::seconds(1));
         if (w.generation != seen) {
             seen = w.generation;
-            samples.clear();
+            count = 0;
         }
         if (w.test.empty()) continue;
         const Clock::time_point now = Clock::now();
-        samples.push_back({now, processSeconds()});
-        while (samples.size() > 1 && now - samples[1].at >= idleWindow) samples.pop_front();
-        if (now - w.started < runBeforeWatched || now - samples.front().at < idleWindow) continue;
-        const double wall = std::chrono::duration<double>(now - samples.front().at).count();
-        const double share = (samples.back().cpu - samples.front().cpu) / wall;
+        if (count == ring.size()) {
+            first = (first + 1) % ring.size();
+            --count;
+        }
+        ring[(first + count) % ring.size()] = {now, processSeconds()};
+        ++count;
+        while (count > 1 && now - sample(1).at >= idleWindow) {
+            first = (first + 1) % ring.size();
+            --count;
+        }
+        if (now - w.started < runBeforeWatched || now - sample(0).at < idleWindow) continue;
+        const double wall = std::chrono::duration<double>(now - sample(0).at).count();
+        const double share = (sample(count - 1).cpu - sample(0).cpu) / wall;
         if (share >= idleShare) continue;
         // The watchdog's own thread and the test's: no helper beside them.
         const int threads = processThreads();
