@@ -4,12 +4,15 @@
 // watchdog that ends such a test within a minute, naming it: a test that has
 // run for 50 s in a process with threads beside its own and the watchdog's
 // (the loops' helpers, once made, are kept), no child process to wait for,
-// and which has used less than a tenth of a core over the last 20 s, is
-// taken for a loop that waits for ever (every thread of a loop that waits
-// sleeps in the kernel: the process uses no time at all). A slow test on a
-// loaded machine goes on using the processor and is left to run, however
-// long it takes: the bound is on a process asleep, not on the time a test
-// may take. A process of one thread has no helper to wait for, and one that
+// which has used less than a tenth of a core over the last 20 s, and none of
+// whose threads is running, waiting for the processor or in a wait the
+// kernel cannot break (a slow disk), is taken for a loop that waits for ever
+// (every thread of a loop that waits sleeps in the kernel: the process uses
+// no time at all). A slow test on a loaded machine has threads that run or
+// wait for the processor, and is left to run however long it takes; a
+// process stopped for a while (a debugger, a job stopped from the shell)
+// starts its window again when it goes on: the bound is on a process
+// asleep, not on the time a test may take. A process of one thread has no helper to wait for, and one that
 // waits for a program it started (a run of vesk, a death test's child) is
 // left to that program. The watchdog reads all this from the kernel, not
 // from the program's own variables, which the tests' threads change.
@@ -23,7 +26,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <array>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -37,6 +43,8 @@ constexpr std::chrono::seconds runBeforeWatched{50};
 constexpr std::chrono::seconds idleWindow{20};
 // Below a tenth of a core over the window: the process is asleep.
 constexpr double idleShare = 0.1;
+// The watchdog samples once a second.
+constexpr std::chrono::seconds gapThatStartsAgain{5};
 
 double processSeconds() {
     timespec t{};
@@ -57,6 +65,38 @@ int processThreads() {
     for (int i = 0; i < 18 && fields >> field; ++i) {
     }
     return std::atoi(field.c_str());
+}
+
+// Whether a thread of this process other than the calling one is running or
+// waiting for the processor (R), or in an uninterruptible wait (D, as on a
+// slow disk): a test on a machine so loaded that it gets under a tenth of a
+// core has such threads, a loop that waits for ever has none (its threads
+// sleep, S).
+bool anotherThreadAtWork() {
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr) return true;
+    const long self = static_cast<long>(gettid());
+    bool found = false;
+    while (const dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] == '.' || std::atol(entry->d_name) == self) continue;
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/self/task/%s/stat", entry->d_name);
+        const int fd = open(path, O_RDONLY);
+        if (fd < 0) continue;
+        char text[512];
+        const ssize_t n = read(fd, text, sizeof text - 1);
+        close(fd);
+        if (n <= 0) continue;
+        text[n] = '\0';
+        // The state follows the thread's name, which closes with the last ')'.
+        const char* close = std::strrchr(text, ')');
+        if (close != nullptr && close[1] == ' ' && (close[2] == 'R' || close[2] == 'D')) {
+            found = true;
+            break;
+        }
+    }
+    closedir(tasks);
+    return found;
 }
 
 // Whether a thread of this process has a child process living.
@@ -128,6 +168,10 @@ void keepWatch() {
         }
         if (w.test.empty()) continue;
         const Clock::time_point now = Clock::now();
+        // A gap far longer than the sampling period: the process was stopped
+        // (a debugger, a job stopped from the shell, a paused machine), and
+        // the watchdog with it: the window starts again from here.
+        if (count > 0 && now - sample(count - 1).at > gapThatStartsAgain) count = 0;
         if (count == ring.size()) {
             first = (first + 1) % ring.size();
             --count;
@@ -144,7 +188,7 @@ void keepWatch() {
         if (share >= idleShare) continue;
         // The watchdog's own thread and the test's: no helper beside them.
         const int threads = processThreads();
-        if (threads <= 2 || hasChild()) continue;
+        if (threads <= 2 || hasChild() || anotherThreadAtWork()) continue;
         endHungTest(w.test, static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(now - w.started).count()),
                     threads, share);
     }

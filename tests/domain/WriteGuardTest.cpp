@@ -64,8 +64,8 @@ void dieIn(const std::string& path, Writer writer) {
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer could not start its guard";
-    for (int i = 0; i < 6000 && guardHolds(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_FALSE(guardHolds(path)) << "the guard still holds the file a minute after its writer died";
+    for (int i = 0; i < 3000 && guardHolds(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(guardHolds(path)) << "the guard still holds the file half a minute after its writer died";
 }
 
 TEST(WriteGuard, CompletesACommitItsWriterDiedIn) {

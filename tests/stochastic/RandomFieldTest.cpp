@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -548,44 +549,60 @@ TEST(EigenStep, PairsOfAKnownMatrixComeOrderedByDecreasingValue) {
 // The sign the result file's "PC Coefficients" promise: each Karhunen-Loeve
 // eigenvector has its entry of largest magnitude positive, the first of those
 // within a millionth of it where several are that large. A = Q D Q^T with
-// the columns (s, -s, 0), (s, s, 0), (0, 0, 1) of Q (s = 1 / sqrt 2, the
-// first two of two entries equally large) and of A's negative, whose
+// the columns (c, -n, 0), (n, c, 0), (0, 0, 1) of Q, a turn by 45 degrees
+// and a little more (c = cos t, n = sin t), and A's negative, whose
 // eigenvectors are the same, through the general solver (the expansion of a
 // field) and the symmetric one (the correlation's modes): each vector is the
-// column of Q signed by that rule, its dot product with it +1.
+// column of Q signed by that rule, its dot product with it +1. At 45 degrees
+// the first two entries are equally large; 5e-9 rad more makes the second
+// larger by 1e-8 of it, within a millionth, so the first still signs the
+// column; 5e-6 rad more, by 1e-5, beyond it, so the second signs it.
 TEST(EigenStep, EachVectorIsSignedByTheFirstOfItsLargestEntries) {
-    const double s = 1.0 / std::sqrt(2.0);
-    const double Q[3][3] = {{s, s, 0}, {-s, s, 0}, {0, 0, 1}};  // Q[row][column]
-    const double d[3] = {1, 4, 2};
-    std::vector<double> A(9, 0.0);
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            for (int k = 0; k < 3; ++k) A[i + 3 * j] += Q[i][k] * d[k] * Q[j][k];
-    // Each column of Q signed by the rule, by hand: (s, -s, 0) and (s, s, 0)
-    // have their first largest entry s > 0, (0, 0, 1) its 1.
-    const double signedColumn[3][3] = {{s, -s, 0}, {s, s, 0}, {0, 0, 1}};
-    using Solver = int (*)(std::vector<double>, int, std::vector<double>&, std::vector<std::vector<double>>&);
     const struct {
-        const char* name;
-        Solver solve;
-    } solvers[] = {{"general", orderedEigenpairs}, {"symmetric", orderedSymmetricEigenpairs}};
-    for (const auto& solver : solvers)
-        for (const double scale : {1.0, -1.0}) {
-            SCOPED_TRACE(std::string(solver.name) + (scale > 0 ? ", A" : ", -A"));
-            std::vector<double> M = A;
-            for (double& x : M) x *= scale;
-            std::vector<double> values;
-            std::vector<std::vector<double>> vectors;
-            ASSERT_EQ(solver.solve(M, 3, values, vectors), 0);
-            ASSERT_EQ(vectors.size(), 3u);
-            for (std::size_t k = 0; k < 3; ++k) {
-                // The eigenvalue's column of Q: 4, 2, 1 for A; -1, -2, -4 for -A.
-                const int column = scale > 0 ? (k == 0 ? 1 : k == 1 ? 2 : 0) : (k == 0 ? 0 : k == 1 ? 2 : 1);
-                double dot = 0.0;
-                for (int i = 0; i < 3; ++i) dot += vectors[k][static_cast<std::size_t>(i)] * signedColumn[column][i];
-                EXPECT_NEAR(dot, 1.0, 1e-12) << "vector " << k << " (eigenvalue " << values[k] << ")";
+        double past45;        // rad
+        bool secondSigns;     // the second entry of the first column signs it
+    } turns[] = {{0.0, false}, {5e-9, false}, {5e-6, true}};
+    for (const auto& turn : turns) {
+        const double t = std::atan(1.0) + turn.past45;
+        const double c = std::cos(t), n = std::sin(t);
+        const double Q[3][3] = {{c, n, 0}, {-n, c, 0}, {0, 0, 1}};  // Q[row][column]
+        const double d[3] = {1, 4, 2};
+        std::vector<double> A(9, 0.0);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                for (int k = 0; k < 3; ++k) A[i + 3 * j] += Q[i][k] * d[k] * Q[j][k];
+        // Each column of Q signed by the rule, by hand: (c, -n, 0) by c > 0,
+        // or by -n < 0 where n is larger by more than a millionth; (n, c, 0)
+        // by its first entry n > 0; (0, 0, 1) by its 1.
+        const double first = turn.secondSigns ? -1.0 : 1.0;
+        const double signedColumn[3][3] = {{first * c, -first * n, 0}, {n, c, 0}, {0, 0, 1}};
+        using Solver = int (*)(std::vector<double>, int, std::vector<double>&, std::vector<std::vector<double>>&);
+        const struct {
+            const char* name;
+            Solver solve;
+        } solvers[] = {{"general", orderedEigenpairs}, {"symmetric", orderedSymmetricEigenpairs}};
+        for (const auto& solver : solvers)
+            for (const double scale : {1.0, -1.0}) {
+                char label[96];
+                std::snprintf(label, sizeof label, "%s, %s, 45 degrees + %g rad", solver.name,
+                              scale > 0 ? "A" : "-A", turn.past45);
+                SCOPED_TRACE(label);
+                std::vector<double> M = A;
+                for (double& x : M) x *= scale;
+                std::vector<double> values;
+                std::vector<std::vector<double>> vectors;
+                ASSERT_EQ(solver.solve(M, 3, values, vectors), 0);
+                ASSERT_EQ(vectors.size(), 3u);
+                for (std::size_t k = 0; k < 3; ++k) {
+                    // The eigenvalue's column of Q: 4, 2, 1 for A; -1, -2, -4 for -A.
+                    const int column = scale > 0 ? (k == 0 ? 1 : k == 1 ? 2 : 0) : (k == 0 ? 0 : k == 1 ? 2 : 1);
+                    double dot = 0.0;
+                    for (int i = 0; i < 3; ++i)
+                        dot += vectors[k][static_cast<std::size_t>(i)] * signedColumn[column][i];
+                    EXPECT_NEAR(dot, 1.0, 1e-12) << "vector " << k << " (eigenvalue " << values[k] << ")";
+                }
             }
-        }
+    }
 }
 
 TEST(GaussLegendre, RulesIntegratePolynomialsAndMatchTheirSixDigitTables) {

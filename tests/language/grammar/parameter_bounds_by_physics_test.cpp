@@ -147,7 +147,8 @@ const std::vector<Case>& cases() {
         {"each cone's q / (p - c) below 3", nestedCones, "sizes_of_yield_surfaces", "\"0.5 2.999\"", "\"0.5 3\""},
         {"each cone's q / (p - c) below 3 at a scale of 2", nestedCones, "sizes_of_yield_surfaces", "\"0.5 1.499\"",
          "\"0.5 1.5\"", {{"yield_surface_scale_unit", "2*Pa"}}},
-        {"one surface at least", nestedCones, "total_number_of_yield_surface", "2", "0"},
+        {"one surface at least", nestedCones, "total_number_of_yield_surface", "1", "0",
+         {{"sizes_of_yield_surfaces", "\"0.5\""}, {"hardening_parameters_of_yield_surfaces", "\"10\""}}},
         {"a scale multiplies its list: positive", nestedCones, "hardening_parameters_scale_unit", "1e-6*Pa", "0*Pa"},
         // A direction in degrees: a whole turn either way at most.
         {"a bar's direction within a turn", rebar, "angle", "360", "360.001"},
