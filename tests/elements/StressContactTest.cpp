@@ -255,7 +255,7 @@ TEST(StressContactArea, FixedOnceAndForGood) {
     m.contact->getResistingForce();
     EXPECT_NEAR(m.contact->data().area, 0.25, 1e-12);
     // More bricks later change nothing; neither does a second search.
-    m.domain.removeElement(20);
+    delete m.domain.removeElement(20);   // the removed brick is the caller's
     m.contact->UpdateElement();
     EXPECT_NEAR(m.contact->data().area, 0.25, 1e-12);
 

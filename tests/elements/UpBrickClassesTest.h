@@ -614,7 +614,9 @@ TYPED_TEST_P(UpBrickClass, SelfWeightAndFacePressure) {
         for (const size_t size : {4u, 8u, 9u}) {
             if (size == top.size()) continue;
             std::vector<int> other(top.begin(), top.begin() + std::min(size, top.size()));
-            for (size_t k = 0; other.size() < size; ++k) other.push_back(below[k]);
+            // (An eight-node brick has four nodes below its top face: a face of
+            // nine takes one of them twice.)
+            for (size_t k = 0; other.size() < size; ++k) other.push_back(below[k % below.size()]);
             std::unique_ptr<BrickSurfaceLoad> wrong = topFaceLoad(other, [&](size_t) { return q; });
             model.brick->zeroLoad();
             testing::internal::CaptureStderr();

@@ -375,9 +375,10 @@ TEST(FluidBrick, NegativeDensitiesWaterNotHeavierThanAirAndAlphaOutsideZeroToOne
         EXPECT_EQ(valid, c.valid) << c.named;
         EXPECT_NE(capture.err.find(c.named), std::string::npos) << capture.err;
         // A refusal names the element, gives why after the value, and ends saying the element is not made.
-        if (!c.valid)
+        if (!c.valid) {
             for (const char* part : {"Error: (test) Element 9: ", "): ", "; the element is not made."})
                 EXPECT_NE(capture.err.find(part), std::string::npos) << part << "\n" << capture.err;
+        }
     }
 }
 

@@ -38,6 +38,7 @@ TEST(MemoryGuard, WorkBeyondWhatCanBeGivenIsRefusedAsAFailedAllocation) {
 // room of their own. (In a process of its own: the C library's heap, once
 // refused more room, grows otherwise for the rest of the process.)
 TEST(MemoryGuard, TheLimitIsNamedWhenNoMemoryIsLeftAtAll) {
+    if (underAddressSanitizer) GTEST_SKIP() << noAddressLimitUnderSanitizer;
     EXPECT_EXIT(
         {
             new AddressSpaceLimit(0.0);

@@ -10,6 +10,28 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+// The address sanitizer maps the shadow of the whole address space as the
+// process starts, and its allocator maps its own regions as it goes: a limit
+// of the address space at what the process takes leaves it no room to run
+// (it ends the process on its first refused map, where the C library's
+// malloc returns null). A test that lowers the limit to nothing is skipped in
+// such a build, saying why.
+#if defined(__SANITIZE_ADDRESS__)
+#define VESK_UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VESK_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef VESK_UNDER_ADDRESS_SANITIZER
+inline constexpr bool underAddressSanitizer = true;
+#else
+inline constexpr bool underAddressSanitizer = false;
+#endif
+inline constexpr const char* noAddressLimitUnderSanitizer =
+    "the address sanitizer's shadow memory and allocator cannot live under an address-space limit at what the "
+    "process takes: this build does not run under such a limit";
+
 // The process's address-space limit lowered to `room` bytes above what it
 // takes now, for the scope of a test, then put back.
 class AddressSpaceLimit {

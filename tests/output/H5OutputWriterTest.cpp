@@ -707,6 +707,7 @@ TEST_F(WriterTest, FileOpenWhenTheProcessExitsIsCompleted) {
 // library's own write found no memory first, the run ends as at a failed
 // write, with status 1.
 TEST_F(WriterTest, FileThatCannotBeCompletedForWantOfMemoryIsClosedReadable) {
+    if (underAddressSanitizer) GTEST_SKIP() << noAddressLimitUnderSanitizer;
     const int nodes = 8334, rows = 3 * nodes;
     struct Case {
         const char* when;

@@ -35,6 +35,14 @@ SIZE_LIMIT="$(directive file-size-limit | head -n 1)"
 MEMORY_LIMIT="$(directive memory-limit | head -n 1)"
 [ -n "$MEMORY_LIMIT" ] || MEMORY_LIMIT=unlimited
 DATA_LIMIT="$(directive data-limit | head -n 1)"
+# A vesk built with the address sanitizer maps the shadow of the whole address
+# space as it starts, which no address-space or data limit leaves room for:
+# a script that sets one is skipped there (status 77, which CTest counts as
+# skipped), saying why.
+if [ -n "${VESK_ADDRESS_SANITIZER:-}" ] && { [ "$MEMORY_LIMIT" != unlimited ] || [ -n "$DATA_LIMIT" ]; }; then
+  echo "SKIPPED ($NAME): a vesk built with the address sanitizer cannot start under an address-space or data limit"
+  exit 77
+fi
 # Variables set for the run, NAME=VALUE each.
 ENVIRONMENT=()
 while IFS= read -r setting; do

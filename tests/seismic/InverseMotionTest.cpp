@@ -60,6 +60,11 @@ struct Inverse {
                                                    adjoint, nullptr, folder + "/nodes.txt", folder + "/motions.txt",
                                                    dt, tolerance, iterations);
     }
+    // The pieces are the analysis's to delete (it deletes those it replaces
+    // as it goes), as the program's session deletes its own.
+    ~Inverse() { analysis->clearAll(); }
+    Inverse(const Inverse&) = delete;
+    Inverse& operator=(const Inverse&) = delete;
     bool read() {
         return quietly([&] { return analysis->setTargetNodesMotions(); }) == 0 &&
                quietly([&] { return analysis->getDRMNodesfromHDF5(h5); }) == 0;

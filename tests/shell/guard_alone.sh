@@ -33,9 +33,14 @@ guard_of() {
 }
 
 # Under a limit that cuts the user's count of BLAS threads (vesk starts
-# itself again with fewer).
+# itself again with fewer). A vesk built with the address sanitizer cannot
+# start under an address-space limit (its shadow of the whole address space
+# is mapped as it starts): there the run goes without one, and the guard is
+# still given the user's count.
+LIMIT=4194304
+[ -z "${VESK_ADDRESS_SANITIZER:-}" ] || LIMIT=unlimited
 (
-  ulimit -v 4194304
+  ulimit -v "$LIMIT"
   export OPENBLAS_NUM_THREADS=8 OMP_NUM_THREADS=1
   start_long run.zuv out.txt
   guard=$(guard_of "$FILE") || { echo "FAIL: no guard holds $FILE"; kill "$pid"; exit 1; }

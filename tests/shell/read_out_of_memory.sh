@@ -8,6 +8,13 @@
 # and says why, in seconds: it neither aborts nor reads the same place again
 # for ever, writing the same refusal to the console and the run log.
 set -u
+# A vesk built with the address sanitizer maps the shadow of the whole address
+# space as it starts, which no address-space limit leaves room for: this test
+# is skipped there (status 77, which CTest counts as skipped).
+if [ -n "${VESK_ADDRESS_SANITIZER:-}" ]; then
+  echo "SKIPPED: a vesk built with the address sanitizer cannot start under an address-space limit (ulimit -v)"
+  exit 77
+fi
 VESK="$1"
 WORK="$2"
 rm -rf "$WORK"

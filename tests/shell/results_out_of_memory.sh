@@ -10,6 +10,13 @@
 # left opens as it is (no h5clear), and the file of a stage whose run was
 # refused for memory counts that statement among its failed ones.
 set -u
+# A vesk built with the address sanitizer maps the shadow of the whole address
+# space as it starts, which no address-space limit leaves room for: this test
+# is skipped there (status 77, which CTest counts as skipped).
+if [ -n "${VESK_ADDRESS_SANITIZER:-}" ]; then
+  echo "SKIPPED: a vesk built with the address sanitizer cannot start under an address-space limit (ulimit -v)"
+  exit 77
+fi
 VESK="$1"
 WORK="$2"
 rm -rf "$WORK"

@@ -10,6 +10,13 @@
 # OPENBLAS_NUM_THREADS that a limit cuts is named in the run log's Threads
 # line, with the count taken in its place.
 set -u
+# A vesk built with the address sanitizer maps the shadow of the whole address
+# space as it starts, which no address-space limit leaves room for: this test
+# is skipped there (status 77, which CTest counts as skipped).
+if [ -n "${VESK_ADDRESS_SANITIZER:-}" ]; then
+  echo "SKIPPED: a vesk built with the address sanitizer cannot start under an address-space limit (ulimit -v)"
+  exit 77
+fi
 VESK="$1"
 SHIM="$2"
 SOURCE="$3"

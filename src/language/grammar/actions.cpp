@@ -679,6 +679,8 @@ Expression* exit_word(std::string* word)
     // A block's exit word ends the script only if, and when, it runs.
     if (block_depth > 0)
         return push_node(new ExitStatement(text));
+    // The script ends here: the rule accepts the parse at once and clears the
+    // nodes, this statement's one among them, which never runs.
     end_script(text);
     return make_empty();
 }

@@ -107,7 +107,8 @@ TEST(Geometry, RingPatchAreaIsThatOfItsStraightCells) {
         EXPECT_NEAR(ySum / area, 0.1, 1e-12) << nc;
     }
     CircPatch four(1, 4, 1, at(0, 0), 1.0, 2.0, 0.0, 360.0);
-    const Matrix& v = static_cast<QuadCell&>(*four.getCells()[0]).getVertCoords();
+    const auto fourCells = four.getCells();   // the cells are the caller's: kept while their corners are read
+    const Matrix& v = static_cast<QuadCell&>(*fourCells[0]).getVertCoords();
     EXPECT_NEAR(v(0, 0), 0.0, 1e-15);  // on the inner circle at 90 degrees
     EXPECT_NEAR(v(0, 1), 1.0, 1e-15);
     // Two rings: the inner ring first.
