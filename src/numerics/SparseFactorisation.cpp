@@ -17,6 +17,7 @@
 
 #include "numerics/FreshArrays.h"
 #include "numerics/GroupedOrdering.h"
+#include "numerics/MetisCalls.h"
 #include "numerics/Parallel.h"
 #include "numerics/ThreadRoom.h"
 #include "numerics/StepTimers.h"
@@ -556,6 +557,8 @@ int SparseFactorisation::factorCholesky(const double* values) {
     bool analysed = c.L != nullptr;
     if (!analysed) {
         const stop_request::LongCall call(orderingCall);
+        // CHOLMOD's analysis tries METIS's ordering.
+        const metis_calls::HandlersKept kept;
         analysed = c.analyse(*pattern, values);
     }
     if (!analysed) {
@@ -691,6 +694,7 @@ int SparseFactorisation::factorLU(const double* matrixValues) {
     if (u.Symbolic == nullptr) {
         // The rows of A are handed over as columns: UMFPACK analyses A^T.
         const stop_request::LongCall call(orderingCall);
+        const metis_calls::HandlersKept kept;  // UMFPACK orders by METIS
         status = umfpack_dl_symbolic(n, n, rowStart, columns, values, &u.Symbolic, u.Control, u.Info);
         if (status != UMFPACK_OK) {
             outOfMemory = status == UMFPACK_ERROR_out_of_memory;
