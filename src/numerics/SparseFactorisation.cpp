@@ -407,7 +407,9 @@ void SparseFactorisation::setPattern(const SparsePattern* thePattern) {
 namespace {
 // The calls a request to end the run cannot interrupt, as its report names them.
 constexpr const char* factorisationCall = "the factorisation of the system of equations";
-constexpr const char* orderingCall = "the ordering of the system of equations";
+// UMFPACK's symbolic analysis and CHOLMOD's order the system and find the
+// structure of its factors.
+constexpr const char* orderingCall = "the ordering and symbolic analysis of the system of equations";
 }  // namespace
 
 int SparseFactorisation::factor(PatternValues& values) {
