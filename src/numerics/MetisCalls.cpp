@@ -294,36 +294,44 @@ bool runHere(Call call, Graph graph, std::vector<idx_t>& result) {
     result.assign(static_cast<std::size_t>(graph.vertices()), 0);
     // An address for an empty list of edges.
     if (graph.adjacent.empty()) graph.adjacent.push_back(0);
-    // METIS puts back the handlers it found with signal(), which drops
-    // their flags (the handler's own stack, the sender of each signal) and
-    // leaves them to be used once: the program's are put back whole.
-    struct sigaction abortHandler {}, termHandler {};
-    sigaction(SIGABRT, nullptr, &abortHandler);
-    sigaction(SIGTERM, nullptr, &termHandler);
-    // A SIGTERM that came while METIS's handler is in place would end the
-    // call as failed (its result then another ordering's) and never reach
-    // the program: the request to stop would be lost. Where every other
-    // thread of the process holds SIGTERM back (or there is none), the
-    // calling thread holds it back for the call and hands it to the
-    // program's handler after it. Where another thread lets it through, that
-    // thread would take a signal held back here, under METIS's handler,
-    // which works on its calling thread only: the signal is then left as it
-    // is (runOne makes such a call in a worker instead).
-    sigset_t terminate, before;
-    sigemptyset(&terminate);
-    sigaddset(&terminate, SIGTERM);
-    const bool hold = othersHoldBackTerm() && pthread_sigmask(SIG_BLOCK, &terminate, &before) == 0 &&
-                      !sigismember(&before, SIGTERM);
+    const HandlersKept kept;
     if (duringCallHere != nullptr) duringCallHere();
-    const bool made = callMetis(call, graph.vertices(), graph.start.data(), graph.adjacent.data(),
-                                graph.weight.data(), result.data());
-    sigaction(SIGABRT, &abortHandler, nullptr);
-    sigaction(SIGTERM, &termHandler, nullptr);
-    if (hold) {
-        handBackHeldRequest(terminate);
-        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return callMetis(call, graph.vertices(), graph.start.data(), graph.adjacent.data(), graph.weight.data(),
+                     result.data());
+}
+
+struct HandlersKept::Saved {
+    // One scope at a time in the process: two threads' calls would each
+    // find (and put back) the handlers the other's METIS put in place.
+    std::unique_lock<std::recursive_mutex> alone;
+    // The standard signals, 1 to 31 (METIS touches no real-time one).
+    static constexpr int count = 32;
+    struct sigaction handlers[count];
+    sigset_t terminate, before;
+    bool hold = false;
+};
+
+HandlersKept::HandlersKept() : saved(std::make_unique<Saved>()) {
+    static std::recursive_mutex oneScope;
+    saved->alone = std::unique_lock<std::recursive_mutex>(oneScope);
+    for (int s = 1; s < Saved::count; ++s) sigaction(s, nullptr, &saved->handlers[s]);
+    sigemptyset(&saved->terminate);
+    sigaddset(&saved->terminate, SIGTERM);
+    // Where another thread lets SIGTERM through, that thread would take a
+    // signal held back here, under METIS's handler, which works on its
+    // calling thread only: the signal is then left as it is (runOne makes
+    // such a call in a worker instead).
+    saved->hold = othersHoldBackTerm() && pthread_sigmask(SIG_BLOCK, &saved->terminate, &saved->before) == 0 &&
+                  !sigismember(&saved->before, SIGTERM);
+}
+
+HandlersKept::~HandlersKept() {
+    for (int s = 1; s < Saved::count; ++s)
+        if (s != SIGKILL && s != SIGSTOP) sigaction(s, &saved->handlers[s], nullptr);
+    if (saved->hold) {
+        handBackHeldRequest(saved->terminate);
+        pthread_sigmask(SIG_SETMASK, &saved->before, nullptr);
     }
-    return made;
 }
 
 bool runOne(Call call, Graph graph, std::vector<idx_t>& result) {

@@ -104,6 +104,31 @@ bool runHere(Call call, Graph graph, std::vector<idx_t>& result);
 // again) costs more than a small graph's ordering.
 bool runOne(Call call, Graph graph, std::vector<idx_t>& result);
 
+// METIS, called here or from a library (UMFPACK's ordering, CHOLMOD's
+// analysis), puts handlers of its own for SIGABRT and SIGTERM in place while
+// it runs, and puts back the ones it found with a call that leaves them to be
+// used once and drops their flags (the handler's own stack, the sender of
+// each signal, restarted system calls): a second request to stop would then
+// end the process by the raw signal, its result files left open. For the
+// life of this object (around any call that may reach METIS) the handler of
+// every signal is kept and put back whole as it ends. Where every other
+// thread of the process holds SIGTERM back (or there is none), the calling
+// thread holds it back too, so that a SIGTERM meanwhile does not meet METIS's
+// handler (which would end its call as failed and keep the request from the
+// program): it is handed to the program's handler, as it came, as the
+// object ends. Scopes may nest.
+class HandlersKept {
+public:
+    HandlersKept();
+    ~HandlersKept();
+    HandlersKept(const HandlersKept&) = delete;
+    HandlersKept& operator=(const HandlersKept&) = delete;
+
+private:
+    struct Saved;
+    std::unique_ptr<Saved> saved;
+};
+
 // Tests: called by runHere just before METIS, with the signals held back as
 // they are for the call.
 inline void (*duringCallHere)() = nullptr;

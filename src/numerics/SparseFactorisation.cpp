@@ -17,6 +17,7 @@
 
 #include "numerics/FreshArrays.h"
 #include "numerics/GroupedOrdering.h"
+#include "numerics/MetisCalls.h"
 #include "numerics/Parallel.h"
 #include "numerics/ThreadRoom.h"
 #include "numerics/StepTimers.h"
@@ -406,7 +407,9 @@ void SparseFactorisation::setPattern(const SparsePattern* thePattern) {
 namespace {
 // The calls a request to end the run cannot interrupt, as its report names them.
 constexpr const char* factorisationCall = "the factorisation of the system of equations";
-constexpr const char* orderingCall = "the ordering of the system of equations";
+// UMFPACK's symbolic analysis and CHOLMOD's order the system and find the
+// structure of its factors.
+constexpr const char* orderingCall = "the ordering and symbolic analysis of the system of equations";
 }  // namespace
 
 int SparseFactorisation::factor(PatternValues& values) {
@@ -556,6 +559,8 @@ int SparseFactorisation::factorCholesky(const double* values) {
     bool analysed = c.L != nullptr;
     if (!analysed) {
         const stop_request::LongCall call(orderingCall);
+        // CHOLMOD's analysis tries METIS's ordering.
+        const metis_calls::HandlersKept kept;
         analysed = c.analyse(*pattern, values);
     }
     if (!analysed) {
@@ -691,6 +696,7 @@ int SparseFactorisation::factorLU(const double* matrixValues) {
     if (u.Symbolic == nullptr) {
         // The rows of A are handed over as columns: UMFPACK analyses A^T.
         const stop_request::LongCall call(orderingCall);
+        const metis_calls::HandlersKept kept;  // UMFPACK orders by METIS
         status = umfpack_dl_symbolic(n, n, rowStart, columns, values, &u.Symbolic, u.Control, u.Info);
         if (status != UMFPACK_OK) {
             outOfMemory = status == UMFPACK_ERROR_out_of_memory;

@@ -55,8 +55,9 @@ private:
     bool marks_;
 };
 
-// How long after a request the run ends, at the latest, while its thread is
-// inside a long call.
+// How long after a request the watchdog acts while the run's thread is
+// inside a long call (the process ends once the result files are completed,
+// a moment later).
 inline constexpr double call_bound_seconds = 2.0;
 
 // Completes the run's files and ends the process for the request `signum`,

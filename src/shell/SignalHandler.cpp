@@ -382,8 +382,9 @@ void note_request(int signum, const siginfo_t* info)
                        : signum == SIGHUP  ? "SIGHUP"
                                            : "SIGQUIT";
     static_assert(stop_request::call_bound_seconds == 2.0, "the notice names the bound");
-    static const char rest[] = " received: the run ends after the current command or analysis step, within 2 s "
-                               "inside a factorisation or another call that cannot be interrupted (another "
+    static const char rest[] = " received: the run ends after the current command or analysis step; inside a "
+                               "factorisation or another call that cannot be interrupted, 2 s after this request, "
+                               "once its result files are completed (another "
                                "request to end it, from another process or the terminal a second or more later, "
                                "ends it at once).\n";
     write_all(STDOUT_FILENO, name, std::strlen(name));

@@ -9,8 +9,8 @@
 //   within a second, is the same request; one from another process (or the
 //   terminal) a second or more later ends the run at once, as a fatal
 //   signal does. While the run is inside a call that cannot be interrupted
-//   (a library's factorisation), it ends within stop_request::call_bound_seconds
-//   all the same, or at once for such a second request, its result files
+//   (a library's factorisation), it ends stop_request::call_bound_seconds after
+//   the request all the same (once its files are completed), or at once for such a second request, its result files
 //   completed with the steps done before the call.
 // - SIGSEGV, SIGABRT, SIGILL and SIGFPE cannot wait: the handler writes the
 //   report with async-signal-safe calls only (no allocation, no stream), to

@@ -1173,3 +1173,48 @@ TEST(GroupedOrdering, ASigtermDuringALargeOrderingIsNotedAndTheOrderKept) {
         other.join();
     }
 }
+
+namespace {
+void keptHandler(int, siginfo_t*, void*) {}
+}  // namespace
+
+// METIS puts back the handlers it found to be used once and without their
+// flags: past a call of METIS in this process every handler the program
+// installed is as it was, its flags and mask whole (UMFPACK's path into it:
+// tests/shell/stop_after_metis.sh).
+TEST(GroupedOrdering, EveryPathIntoMetisLeavesTheHandlersWhole) {
+    const int signals[] = {SIGINT, SIGABRT, SIGSEGV, SIGTERM, SIGILL, SIGFPE, SIGUSR1, SIGUSR2, SIGHUP, SIGQUIT};
+    struct sigaction mine{};
+    mine.sa_sigaction = keptHandler;
+    sigemptyset(&mine.sa_mask);
+    sigaddset(&mine.sa_mask, SIGUSR1);
+    mine.sa_flags = SA_SIGINFO | SA_RESTART | SA_ONSTACK;
+    std::map<int, struct sigaction> before;
+    for (int s : signals) ASSERT_EQ(sigaction(s, &mine, &before[s]), 0);
+    auto expectWhole = [&](const char* path) {
+        for (int s : signals) {
+            struct sigaction now{};
+            ASSERT_EQ(sigaction(s, nullptr, &now), 0);
+            EXPECT_EQ(now.sa_sigaction, &keptHandler) << path << ", signal " << s;
+            EXPECT_EQ(now.sa_flags & (SA_SIGINFO | SA_RESTART | SA_ONSTACK | SA_RESETHAND | SA_NODEFER),
+                      SA_SIGINFO | SA_RESTART | SA_ONSTACK)
+                << path << ", signal " << s;
+            EXPECT_TRUE(sigismember(&now.sa_mask, SIGUSR1)) << path << ", signal " << s;
+        }
+    };
+    {
+        const BrickBlock model(6, 5, 4);
+        const Pattern p(model.n, model.elements);
+        metis_calls::Graph graph;
+        for (int i = 0; i < p.n; i++) {
+            for (long q = p.rowStart[i]; q < p.rowStart[i + 1]; q++)
+                if (p.columns[q] != i) graph.adjacent.push_back(p.columns[q]);
+            graph.start.push_back(static_cast<idx_t>(graph.adjacent.size()));
+            graph.weight.push_back(1);
+        }
+        std::vector<idx_t> result;
+        ASSERT_TRUE(metis_calls::runHere(metis_calls::Call::NestedDissection, graph, result));
+        expectWhole("METIS in this process");
+    }
+    for (int s : signals) sigaction(s, &before[s], nullptr);
+}
