@@ -252,6 +252,11 @@ int Node::zeroDisplacements() {
     return 0;
 }
 
+void Node::restartInputEnergy() {
+    energyFromRest = true;
+    stepInputEnergy = totalInputEnergy = energyStore = 0.0;
+}
+
 void Node::holdStill(int dof) {
     if (dof < 0 || dof >= numberDOF) return;
     for (Block* block : {&vel, &accel}) {
@@ -451,8 +456,12 @@ int Node::revertToStart() {
 // stiffness times the displacement, is the one that works.
 void Node::calculateNodalInputEnergy() {
     stepInputEnergy = 0.0;
+    // A count started again from rest takes the step from no load and no
+    // displacement, whatever the node held before.
+    const bool fromRest = energyFromRest;
+    energyFromRest = false;
     const Vector& load = getUnbalancedLoad();
-    const Vector* zeros = commitUnbalLoad ? nullptr : sharedZeros(numberDOF);
+    const Vector* zeros = commitUnbalLoad && !fromRest ? nullptr : sharedZeros(numberDOF);
     const Vector& pOld = zeros != nullptr ? *zeros : getCommittedUnbalancedLoad();
     const Vector* share = externalShare.get();
     const Matrix* spring = extra && extra->penaltyStiffness ? extra->penaltyStiffness.get() : nullptr;
@@ -463,14 +472,15 @@ void Node::calculateNodalInputEnergy() {
         const Vector& uNew = disp.views[kTrial];
         const Vector& uOld = disp.views[kCommit];
         for (int i = 0; i < numberDOF; ++i) {
+            const double du = fromRest ? uNew[i] : incr[i];
             double fOld = pOld[i];
             double fNew = load[i] + (share != nullptr ? (*share)[i] : 0.0);
             if (spring != nullptr)
                 for (int j = 0; j < numberDOF; ++j) {
-                    fOld -= (*spring)(i, j) * uOld[j];
+                    fOld -= fromRest ? 0.0 : (*spring)(i, j) * uOld[j];
                     fNew -= (*spring)(i, j) * uNew[j];
                 }
-            stepInputEnergy += (fOld + fNew) * 0.5 * incr[i];
+            stepInputEnergy += (fOld + fNew) * 0.5 * du;
         }
     }
     totalInputEnergy += stepInputEnergy;

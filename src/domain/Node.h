@@ -147,6 +147,9 @@ public:
 
     virtual bool operator==(const Node& other);
     virtual int zeroDisplacements();
+    // Counts the input energy again from 0, the next step's from no load and
+    // no displacement, for a run that starts again from the zero state.
+    void restartInputEnergy();
     // The DOF (0-based) stands still in the trial state: its velocity and
     // acceleration are 0 (its displacement stays).
     void holdStill(int dof);
@@ -294,6 +297,7 @@ private:
     std::unique_ptr<Extras> extra;
     double stepInputEnergy = 0.0;
     double totalInputEnergy = 0.0;
+    bool energyFromRest = false;  // the next step's input energy counts from rest
     double energyStore = 0.0;
     Vector nodal_input_energy;  // view of energyStore
 };

@@ -177,8 +177,16 @@ int InverseMotion::forwardVESKSimulation(const RowTable& forces, int numSteps, d
             reportStepFailure(j + 1, numSteps, " Domain change failed ", false);
             return -1;
         }
-        // Every run starts from the integrator's zero state.
-        if (j == 0) integrator->revertToStart();
+        // Every run starts from the integrator's zero state, and the nodes
+        // count their input energy from 0 with it: otherwise it would add up
+        // the work of every trial run of the search, and the state the
+        // search leaves would carry a count that depends on how many runs
+        // the search took.
+        if (j == 0) {
+            integrator->revertToStart();
+            NodeIter& nodes = domain->getNodes();
+            while (Node* node = nodes()) node->restartInputEnergy();
+        }
         if (integrator->newStep(dt) < 0) {
             reportStepFailure(j + 1, numSteps, " Integrator failed at time ", false);
             domain->revertToLastCommit();

@@ -206,6 +206,43 @@ TEST_P(InverseMotionSweep, GradientOfOneMassIsTheHandRecursion) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, InverseMotionSweep, ::testing::Values(1, 2));
 
+// Every forward run of the search starts from rest, and so does the count of
+// the input energy of its DRM node: after any number of runs with the same
+// forces the node holds the work of one run, the sum of (f_{n-1} + f_n) / 2
+// (u_n - u_{n-1}) over the average-acceleration recursion by hand, not the
+// sum over the runs (which made the state a search left depend on how many
+// runs it took). Three steps: over two, the jump from where the previous run
+// ended happens to cancel the second run's own work.
+TEST_F(InverseMotionFiles, EachForwardRunCountsItsOwnInputEnergyFromRest) {
+    const MassChainSpec spec{1, 400.0, 2.0, 0.0, true};
+    MassChain chain(spec);
+    const double m = spec.mass * 1.2, k = spec.k * 1.25, keff = k + 4.0 * m / (dt * dt);
+    Inverse inv(chain.domain, dir.string(), "2 ux\n", {text({0.004, -0.003, 0.002})}, {2});
+    ASSERT_TRUE(inv.read());
+    InverseMotion& im = *inv.analysis;
+    RowTable F = im.getDRMForces();
+    const double f[3] = {30.0, -45.0, 20.0};
+    for (int j = 0; j < 3; ++j) F(0, j) = f[j];
+    double u = 0.0, v = 0.0, a = 0.0, fOld = 0.0, work = 0.0;
+    for (const double fj : f) {
+        const double uNew = (fj + m * (4.0 * u / (dt * dt) + 4.0 * v / dt + a)) / keff;
+        const double vNew = 2.0 * (uNew - u) / dt - v;
+        a = 4.0 * (uNew - u) / (dt * dt) - 4.0 * v / dt - a;
+        work += 0.5 * (fOld + fj) * (uNew - u);
+        u = uNew;
+        v = vNew;
+        fOld = fj;
+    }
+    Node* node = chain.domain.getNode(2);
+    ASSERT_NE(node, nullptr);
+    for (int run = 1; run <= 3; ++run) {
+        inv.objective(F);
+        SCOPED_TRACE("run " + std::to_string(run));
+        EXPECT_NEAR(node->getTrialDisp()(0), u, 1e-12 * std::fabs(u));
+        EXPECT_NEAR(node->getNodalInputEnergy()(0), work, 1e-9 * std::fabs(work));
+    }
+}
+
 // ---- the adjoint integrator's own state --------------------------------------
 
 TEST_F(InverseMotionFiles, AdjointIntegratorKeepsItsSizingAndPlacesLoadsOnFreeEquationsOnly) {
