@@ -14,19 +14,11 @@ set -u
 VESK="$1"
 WORK="$2"
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-rm -rf "$WORK"
-mkdir -p "$WORK"
-cd "$WORK" || exit 2
-
-FAILED=0
-fail() {
-  echo "FAIL: $*"
-  FAILED=1
-}
 
 # A 2 x 2 x 2 block, whose equations are ordered by METIS among others (which
 # puts signal handlers of its own in place while it runs).
 source "$HERE/shaken_block.sh"
+in_work_folder "$WORK"
 find_python
 shaken_block abrupt 2 1000000 UMFPack >long.zuv
 shaken_block abrupt 2 300 UMFPack >short.zuv

@@ -10,19 +10,17 @@ set -u
 VESK="$1"
 WORK="$2"
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-rm -rf "$WORK"
-mkdir -p "$WORK"
-cd "$WORK" || exit 2
 source "$HERE/shaken_block.sh"
+in_work_folder "$WORK"
 find_python
-FAILED=0
 FILE=alone_shake.h5.zuvoutput
 shaken_block alone 4 3000 UMFPack >run.zuv
 
-# The guard that holds the file open (once it has started), by its process.
+# The guard that holds the file open (once it has started), by its process;
+# none once the run has ended.
 guard_of() {
   local guard deadline=$((SECONDS + 60))
-  while [ "$SECONDS" -lt "$deadline" ]; do
+  while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$pid" 2>/dev/null; do
     for guard in /proc/[0-9]*; do
       [ "$(cat "$guard/comm" 2>/dev/null)" = vesk_guard ] || continue
       ls -l "$guard/fd" 2>/dev/null | grep -q -F -- "$WORK/$1" && { basename "$guard"; return 0; }

@@ -4,7 +4,7 @@
 # corner, model MODEL, stage "shake", STEPS transient steps of 1 ms solved
 # with SOLVER. start_long SCRIPT OUT starts vesk on SCRIPT in the background,
 # its output in OUT and its process in $pid, and returns once its steps have
-# begun.
+# begun or the run has ended.
 shaken_block() {
   cat <<EOF
 model name "$1";
@@ -37,7 +37,7 @@ start_long() {
   pid=$!
   # A bound for a run that never gets there; a busy machine does not reach it.
   local deadline=$((SECONDS + 300))
-  while [ "$SECONDS" -lt "$deadline" ]; do
+  while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$pid" 2>/dev/null; do
     grep -q "Transient Analysis: \[ *20/" "$2" 2>/dev/null && return
     sleep 0.01
   done
@@ -58,6 +58,20 @@ wait_guards() {
     sleep 0.01
   done
   return 1
+}
+
+# in_work_folder DIR starts a test in DIR, emptied, as the current folder,
+# with no failure yet; fail MESSAGE says a failure and marks the test failed.
+in_work_folder() {
+  rm -rf "$1"
+  mkdir -p "$1"
+  cd "$1" || exit 2
+  FAILED=0
+}
+
+fail() {
+  echo "FAIL: $*"
+  FAILED=1
 }
 
 # find_python sets $python to a Python with h5py and numpy, or fails the test.

@@ -9,17 +9,9 @@ set -u
 VESK="$1"
 WORK="$2"
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-rm -rf "$WORK"
-mkdir -p "$WORK"
-cd "$WORK" || exit 2
 source "$HERE/shaken_block.sh"
+in_work_folder "$WORK"
 find_python
-
-FAILED=0
-fail() {
-  echo "FAIL: $*"
-  FAILED=1
-}
 
 # A cube of 8 x 8 x 8 u-p bricks, its base held, its top drained and loaded;
 # far more steps than the test waits for.

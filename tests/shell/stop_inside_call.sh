@@ -12,17 +12,9 @@ VESK="$1"
 HELD="$2"
 WORK="$3"
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-rm -rf "$WORK"
-mkdir -p "$WORK"
-cd "$WORK" || exit 2
 source "$HERE/shaken_block.sh"
+in_work_folder "$WORK"
 find_python
-
-FAILED=0
-fail() {
-  echo "FAIL: $*"
-  FAILED=1
-}
 
 cp "$HERE/../scripts/fixtures/asan_brick.zuv" brick.zuv
 # The second stage's second run factorises its system once the restart file

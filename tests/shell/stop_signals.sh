@@ -9,28 +9,22 @@
 set -u
 VESK="$1"
 WORK="$2"
-FIXTURES="$(cd "$(dirname "${BASH_SOURCE[0]}")/../scripts/fixtures" && pwd)"
-rm -rf "$WORK"
-mkdir -p "$WORK"
-cd "$WORK" || exit 2
-
-FAILED=0
-fail() {
-  echo "FAIL: $*"
-  FAILED=1
-}
+HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+FIXTURES="$HERE/../scripts/fixtures"
+source "$HERE/shaken_block.sh"
+in_work_folder "$WORK"
 
 # The waits below end as soon as what they wait for comes; their bounds, of
 # minutes, are for a run that never gets there, and a machine busy with other
 # work does not reach them.
 
 # Starts vesk on a script in the background; waits until its run log exists
-# (main has started) or the text $2 is in its output.
+# (main has started) or the text $2 is in its output, or the run has ended.
 start() {
   "$VESK" -n -f "$1" >out.txt 2>&1 &
   pid=$!
   local deadline=$((SECONDS + 300))
-  while [ "$SECONDS" -lt "$deadline" ]; do
+  while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$pid" 2>/dev/null; do
     if [ -n "$2" ]; then
       grep -q "$2" out.txt 2>/dev/null && return
     else
