@@ -600,14 +600,23 @@ Team& team() {
 }  // namespace
 
 ThreadSetting threadsFromEnvironment() {
-    if (const char* value = std::getenv("OMP_NUM_THREADS")) {
-        // The first entry of a list such as "8,2" (one count per nesting level).
-        char* end = nullptr;
-        const long n = std::strtol(value, &end, 10);
-        if (end != value && (*end == '\0' || *end == ',') && n > 0 && n <= 4096)
-            return {static_cast<int>(n), "OMP_NUM_THREADS"};
-    }
-    return {coresAvailable(), "the cores this process may use"};
+    const char* value = std::getenv("OMP_NUM_THREADS");
+    int n = 0;
+    const CountReading reading = readThreadCount(value, n);
+    if (reading == CountReading::taken) return {n, "OMP_NUM_THREADS"};
+    ThreadSetting cores{coresAvailable(), "the cores this process may use"};
+    if (reading == CountReading::none) return cores;
+    // A count set that the run cannot take: said, with what it takes instead.
+    std::string given = value;
+    if (given.find_first_of(" \t\n\r") != std::string::npos) given = "\"" + given + "\"";
+    cores.source += "; OMP_NUM_THREADS=" + given + " not taken, as it is ";
+    if (reading == CountReading::aboveMost)
+        cores.source += "above " + std::to_string(mostThreads) + ", the most threads a run takes: set it to " +
+                        std::to_string(mostThreads) + " or fewer";
+    else
+        cores.source += "not a positive whole number: set it to the count of threads to run on (such as 4), or "
+                        "unset it to run on every core";
+    return cores;
 }
 
 void setThreads(int count) {
