@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -124,6 +125,26 @@ void noteCoresAtStart(int, char**, char**) {
     coresAtStartNoted = sched_getaffinity(0, sizeof coresAtStart, &coresAtStart) == 0 && CPU_COUNT(&coresAtStart) > 0;
 }
 [[gnu::used, gnu::section(".preinit_array")]] void (*noteCoresAtLoad)(int, char**, char**) = &noteCoresAtStart;
+
+// An empty or blank OMP_NUM_THREADS is as none: it is taken out of the
+// environment before any library reads it (GNU's OpenMP runtime warns of it
+// as of a value it cannot read, and LLVM's ends the process on it, by an
+// assertion of its own, at its first call). Runs where noteCoresAtStart does,
+// before every shared library's initialiser, on the entries the C library
+// takes as its environment; plain C.
+void dropBlankThreadCount(int, char**, char** envp) {
+    if (envp == nullptr) return;
+    char** to = envp;
+    for (char** at = envp; *at != nullptr; ++at) {
+        int n = 0;
+        if (std::strncmp(*at, "OMP_NUM_THREADS=", 16) == 0 && readThreadCount(*at + 16, n) == CountReading::none)
+            continue;
+        *to++ = *at;
+    }
+    *to = nullptr;
+}
+[[gnu::used, gnu::section(".preinit_array")]] void (*dropBlankThreadCountAtLoad)(int, char**, char**) =
+    &dropBlankThreadCount;
 
 // Where a library's initialiser narrowed the program's thread to some of the
 // cores it started on, it runs on all of them again.

@@ -101,11 +101,12 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
     # the OpenMP settings under which the runtime gives a team fewer. LLVM's
     # runtime caps the threads of the whole process (KMP_DEVICE_THREAD_LIMIT,
     # KMP_ALL_THREADS), which GNU's knows nothing of: nothing is said there.
+    # An empty OMP_NUM_THREADS, which LLVM's runtime cannot read, is as none.
     if [ "$name" = openblas-openmp ]; then
         runs+=(default:gnu:OMP_DYNAMIC=true default:gnu:OMP_THREAD_LIMIT=3 default:gnu:OMP_MAX_ACTIVE_LEVELS=0
             default:gnu:KMP_DEVICE_THREAD_LIMIT=1)
         if [ -f "$libomp" ]; then
-            runs+=(default:llvm: default:llvm:KMP_DEVICE_THREAD_LIMIT=1 default:llvm:KMP_DEVICE_THREAD_LIMIT=2
+            runs+=(default:llvm: default:llvm:OMP_NUM_THREADS= default:llvm:KMP_DEVICE_THREAD_LIMIT=1 default:llvm:KMP_DEVICE_THREAD_LIMIT=2
                 default:llvm:KMP_ALL_THREADS=2 default:llvm:KMP_DEVICE_THREAD_LIMIT=3 default:llvm:KMP_DEVICE_THREAD_LIMIT=5)
         else
             echo "$name on LLVM's OpenMP runtime: cannot be had: $libomp is not installed"
