@@ -100,14 +100,25 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
     # The OpenMP build's calls wait for every thread they split a call for:
     # the OpenMP settings under which the runtime gives a team fewer. LLVM's
     # runtime caps the threads of the whole process (KMP_DEVICE_THREAD_LIMIT,
-    # KMP_ALL_THREADS), which GNU's knows nothing of: nothing is said there.
-    # An empty OMP_NUM_THREADS, which LLVM's runtime cannot read, is as none.
+    # KMP_ALL_THREADS), the program's own among them on either build on
+    # threads; GNU's knows nothing of it: nothing is said there, nor of
+    # LLVM's cap on the teams construct (KMP_TEAMS_THREAD_LIMIT), which no
+    # code here opens. An empty OMP_NUM_THREADS, which LLVM's runtime cannot
+    # read, is as none.
+    llvm_runs=()
     if [ "$name" = openblas-openmp ]; then
         runs+=(default:gnu:OMP_DYNAMIC=true default:gnu:OMP_THREAD_LIMIT=3 default:gnu:OMP_MAX_ACTIVE_LEVELS=0
             default:gnu:KMP_DEVICE_THREAD_LIMIT=1)
+        llvm_runs=(default:llvm: default:llvm:OMP_NUM_THREADS= default:llvm:KMP_DEVICE_THREAD_LIMIT=1
+            default:llvm:KMP_DEVICE_THREAD_LIMIT=2 default:llvm:KMP_ALL_THREADS=2 default:llvm:KMP_DEVICE_THREAD_LIMIT=3
+            default:llvm:KMP_DEVICE_THREAD_LIMIT=5 default:llvm:KMP_TEAMS_THREAD_LIMIT=2 default:llvm:OMP_DYNAMIC=true
+            default:llvm:OMP_THREAD_LIMIT=3 default:llvm:OMP_MAX_ACTIVE_LEVELS=0)
+    elif [ "$name" = openblas-pthread ]; then
+        llvm_runs=(default:llvm:KMP_DEVICE_THREAD_LIMIT=1 default:llvm:KMP_DEVICE_THREAD_LIMIT=3)
+    fi
+    if [ ${#llvm_runs[@]} -gt 0 ]; then
         if [ -f "$libomp" ]; then
-            runs+=(default:llvm: default:llvm:OMP_NUM_THREADS= default:llvm:KMP_DEVICE_THREAD_LIMIT=1 default:llvm:KMP_DEVICE_THREAD_LIMIT=2
-                default:llvm:KMP_ALL_THREADS=2 default:llvm:KMP_DEVICE_THREAD_LIMIT=3 default:llvm:KMP_DEVICE_THREAD_LIMIT=5)
+            runs+=("${llvm_runs[@]}")
         else
             echo "$name on LLVM's OpenMP runtime: cannot be had: $libomp is not installed"
             missing+=("$name on LLVM's OpenMP runtime")
@@ -138,6 +149,9 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
         fi
         status=$?
         label="$threads threads on the $runtime OpenMP runtime${setting:+ with $setting}"
+        # LLVM's cap on the threads of the process, where this run sets it.
+        cap=
+        [ "$runtime" = llvm ] && [[ $setting == KMP_DEVICE_THREAD_LIMIT=* || $setting == KMP_ALL_THREADS=* ]] && cap=$setting
         sed "s/^/  /" "$log"
         what=
         said=$(grep -m1 " equations on " "$log")
@@ -154,15 +168,15 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
         elif [ "$threads" = default ] && ! grep -q "equations on 1 threads" "$log" &&
             [ "$(grep -c ': ok$' "$log")" -lt 2 ]; then
             what="did not solve both ways"
-        elif [[ $setting == KMP_* ]] && [ "$runtime" = llvm ] && [[ $said != *"$setting, LLVM's OpenMP runtime's cap"* ]]; then
+        elif [ -n "$cap" ] && [[ $said != *"$setting, LLVM's OpenMP runtime's cap"* ]]; then
             what="did not name $setting"
-        elif [[ $setting == KMP_* ]] && [ "$runtime" = gnu ] && [[ $said == *KMP_* ]]; then
-            what="named $setting, which GNU's runtime does not know"
+        elif [ -z "$cap" ] && [[ $setting == KMP_* ]] && [[ $said == *KMP_* ]]; then
+            what="named $setting, which caps no thread of this run"
         fi
         # The model, under LLVM's caps, by vesk: its Threads line names the
         # cap, and the column's top sinks 0.016 m, its far corner moves out
         # 0.0024 m (MODEL's head), to round-off.
-        if [ -z "$what" ] && [ -n "$vesk" ] && [[ $setting == KMP_* ]] && [ "$runtime" = llvm ]; then
+        if [ -z "$what" ] && [ -n "$vesk" ] && [ -n "$cap" ]; then
             rm -rf "$work/model" && mkdir -p "$work/model" && cp "$model" "$work/model/"
             # shellcheck disable=SC2086
             (cd "$work/model" && env -u OMP_NUM_THREADS $setting LD_LIBRARY_PATH="$runtime_path" \
