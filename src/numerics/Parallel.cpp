@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -125,6 +126,26 @@ void noteCoresAtStart(int, char**, char**) {
 }
 [[gnu::used, gnu::section(".preinit_array")]] void (*noteCoresAtLoad)(int, char**, char**) = &noteCoresAtStart;
 
+// An empty or blank OMP_NUM_THREADS is as none: it is taken out of the
+// environment before any library reads it (GNU's OpenMP runtime warns of it
+// as of a value it cannot read, and LLVM's ends the process on it, by an
+// assertion of its own, at its first call). Runs where noteCoresAtStart does,
+// before every shared library's initialiser, on the entries the C library
+// takes as its environment; plain C.
+void dropBlankThreadCount(int, char**, char** envp) {
+    if (envp == nullptr) return;
+    char** to = envp;
+    for (char** at = envp; *at != nullptr; ++at) {
+        int n = 0;
+        if (std::strncmp(*at, "OMP_NUM_THREADS=", 16) == 0 && readThreadCount(*at + 16, n) == CountReading::none)
+            continue;
+        *to++ = *at;
+    }
+    *to = nullptr;
+}
+[[gnu::used, gnu::section(".preinit_array")]] void (*dropBlankThreadCountAtLoad)(int, char**, char**) =
+    &dropBlankThreadCount;
+
 // Where a library's initialiser narrowed the program's thread to some of the
 // cores it started on, it runs on all of them again.
 [[gnu::constructor]] void keepCoresOfStart() {
@@ -212,12 +233,63 @@ const OpenMPTeams& openMPTeams() {
     }();
     return teams;
 }
+// LLVM's OpenMP runtime (libomp, which may stand in for GNU's under the
+// name the program links, libgomp.so.1) holds every thread of the process
+// that calls it within one cap, KMP_DEVICE_THREAD_LIMIT (KMP_ALL_THREADS, its
+// older name, where that is not set): each of the program's own threads
+// that calls the BLAS or sets its count counts as one, and the workers of
+// the BLAS's teams on its OpenMP build come out of what is left. A team it
+// cannot fill it makes smaller, on which that build's calls wait for ever;
+// and under a cap of one or two it ends the process (an assertion of its
+// own) as a second thread of the program's calls it. The runtime reports
+// the cap nowhere (omp_get_thread_limit() leaves it out), so it is read as
+// the runtime reads it: blanks around a whole number, 0 read as 1; any
+// other value the runtime itself warns of and leaves the threads uncapped.
+// GNU's runtime knows neither variable. `count` is 0 where no cap holds.
+struct RuntimeCap {
+    int count = 0;
+    std::string setting;  // "KMP_DEVICE_THREAD_LIMIT=2"
+};
+const RuntimeCap& llvmThreadCap() {
+    static const RuntimeCap cap = [] {
+        RuntimeCap c;
+        if (dlsym(RTLD_DEFAULT, "kmp_get_blocktime") == nullptr) return c;
+        const char* name = "KMP_DEVICE_THREAD_LIMIT";
+        const char* value = std::getenv(name);
+        if (value == nullptr) {
+            name = "KMP_ALL_THREADS";
+            value = std::getenv(name);
+        }
+        if (value == nullptr) return c;
+        const std::string given = value;
+        const std::size_t first = given.find_first_not_of(" \t"), last = given.find_last_not_of(" \t");
+        const std::string word = first == std::string::npos ? std::string() : given.substr(first, last - first + 1);
+        if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos) return c;
+        int n = 0;
+        const CountReading reading = readThreadCount(word.c_str(), n);
+        if (reading == CountReading::aboveMost) return c;
+        c.count = reading == CountReading::taken ? n : 1;
+        c.setting = std::string(name) + "=" + value;
+        return c;
+    }();
+    return cap;
+}
+// The most threads of the program's own within the cap: one under a cap of
+// two or less; on the BLAS's OpenMP build as many as leave the BLAS, which
+// runs on as many, its team's workers within the cap (2 n - 1 threads).
+int threadsWithinCap(int cap, bool blasOnOpenMP) {
+    if (cap <= 2) return 1;
+    return blasOnOpenMP ? (cap + 1) / 2 : cap;
+}
+
 // The count the OpenMP build can be given on this thread, its teams whole.
 int wholeTeams(int count) {
     const OpenMPTeams& omp = openMPTeams();
     if (omp.setDynamic != nullptr) omp.setDynamic(0);
     if (omp.maxActiveLevels != nullptr && omp.maxActiveLevels() == 0) return 1;
     if (omp.threadLimit != nullptr) count = std::min(count, std::max(1, omp.threadLimit()));
+    // The team's workers beside the program's threads, within LLVM's cap.
+    if (const int cap = llvmThreadCap().count; cap > 0) count = std::min(count, std::max(1, cap - threadCount + 1));
     return count;
 }
 
@@ -600,14 +672,23 @@ Team& team() {
 }  // namespace
 
 ThreadSetting threadsFromEnvironment() {
-    if (const char* value = std::getenv("OMP_NUM_THREADS")) {
-        // The first entry of a list such as "8,2" (one count per nesting level).
-        char* end = nullptr;
-        const long n = std::strtol(value, &end, 10);
-        if (end != value && (*end == '\0' || *end == ',') && n > 0 && n <= 4096)
-            return {static_cast<int>(n), "OMP_NUM_THREADS"};
-    }
-    return {coresAvailable(), "the cores this process may use"};
+    const char* value = std::getenv("OMP_NUM_THREADS");
+    int n = 0;
+    const CountReading reading = readThreadCount(value, n);
+    if (reading == CountReading::taken) return {n, "OMP_NUM_THREADS"};
+    ThreadSetting cores{coresAvailable(), "the cores this process may use"};
+    if (reading == CountReading::none) return cores;
+    // A count set that the run cannot take: said, with what it takes instead.
+    std::string given = value;
+    if (given.find_first_of(" \t\n\r") != std::string::npos) given = "\"" + given + "\"";
+    cores.source += "; OMP_NUM_THREADS=" + given + " not taken, as it is ";
+    if (reading == CountReading::aboveMost)
+        cores.source += "above " + std::to_string(mostThreads) + ", the most threads a run takes: set it to " +
+                        std::to_string(mostThreads) + " or fewer";
+    else
+        cores.source += "not a positive whole number: set it to the count of threads to run on (such as 4), or "
+                        "unset it to run on every core";
+    return cores;
 }
 
 void setThreads(int count) {
@@ -699,6 +780,26 @@ ThreadSetting configure() {
                                 "be called from two threads at once: its builds on threads (libopenblas0-pthread, "
                                 "libopenblas0-openmp) can";
         currentSetting.count = 1;
+    }
+    // LLVM's OpenMP runtime's cap on the threads of the process: the
+    // program's threads and the BLAS's team within it.
+    if (const RuntimeCap& cap = llvmThreadCap(); cap.count > 0) {
+        const bool teams = openBlas().build == 2;
+        const int most = threadsWithinCap(cap.count, teams);
+        const std::string named = cap.setting + ", LLVM's OpenMP runtime's cap on the threads of the process";
+        if (currentSetting.count > most) {
+            std::string why = ", which counts each of the program's threads";
+            if (cap.count <= 2)
+                why = ", which takes no thread of the program's beside its first under a cap of 2 or less";
+            else if (teams)
+                why += " and the workers of the BLAS's teams beside them (" + std::to_string(most) + " + " +
+                       std::to_string(most - 1) + ")";
+            currentSetting.source = std::to_string(currentSetting.count) + " from " + currentSetting.source + "; " +
+                                    std::to_string(most) + " within " + named + why;
+            currentSetting.count = most;
+        } else {
+            currentSetting.source += "; " + named + ", kept";
+        }
     }
     // What of the user's OpenMP settings the BLAS's OpenMP build cannot take.
     if (openBlas().build == 2) {

@@ -24,7 +24,9 @@ struct ThreadSetting {
 };
 
 // The thread count of the process: from OMP_NUM_THREADS (its first entry)
-// when that is a positive number, else the cores the process may run on.
+// when that is a whole number from 1 to mostThreads (ThreadRoom.h), else the
+// cores the process may run on; a value set that is not taken (empty or
+// blank is as none) is named in the source, with why and what to set.
 ThreadSetting threadsFromEnvironment();
 
 // Sets the thread count (at least 1) of the loops below and of the BLAS;

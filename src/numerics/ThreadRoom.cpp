@@ -72,12 +72,10 @@ bool inUseNow(std::uint64_t& addressSpace, std::uint64_t& data) {
     return true;
 }
 
-// A positive count (the first of a list), else 0.
+// A count that reads, else 0.
 int countIn(const char* value) {
-    if (value == nullptr) return 0;
-    char* end = nullptr;
-    const long n = std::strtol(value, &end, 10);
-    return end != value && (*end == '\0' || *end == ',') && n > 0 && n <= 4096 ? static_cast<int>(n) : 0;
+    int n = 0;
+    return readThreadCount(value, n) == CountReading::taken ? n : 0;
 }
 
 int cores() {
@@ -126,7 +124,25 @@ int threadsThatFit(std::uint64_t limit, std::uint64_t inUse, std::uint64_t first
     const std::uint64_t share = limit / 3;
     const std::uint64_t taken = inUse + firstThread + besideFromTwo;
     const std::uint64_t more = share > taken ? (share - taken) / perThread : 0;
-    return static_cast<int>(std::min<std::uint64_t>(1 + more, 4096));
+    return static_cast<int>(std::min<std::uint64_t>(1 + more, mostThreads));
+}
+
+CountReading readThreadCount(const char* value, int& count) {
+    if (value == nullptr) return CountReading::none;
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    const char* at = value;
+    while (blank(*at)) ++at;
+    if (*at == '\0') return CountReading::none;
+    long long n = 0;
+    const char* digits = at;
+    for (; *at >= '0' && *at <= '9'; ++at)
+        if (n <= mostThreads) n = 10 * n + (*at - '0');
+    const bool digitsRead = at != digits;
+    while (blank(*at)) ++at;
+    if (!digitsRead || (*at != '\0' && *at != ',') || n == 0) return CountReading::notPositiveWhole;
+    if (n > mostThreads) return CountReading::aboveMost;
+    count = static_cast<int>(n);
+    return CountReading::taken;
 }
 
 std::uint64_t besideThreads(std::uint64_t limit) { return limit / 6; }

@@ -21,6 +21,19 @@ namespace parallel {
 // again at the next (BlasForWork), so each such piece maps them anew.
 constexpr std::uint64_t blasBufferBytes = std::uint64_t{128} << 20;
 
+// The most threads a run takes.
+constexpr int mostThreads = 4096;
+
+// How a thread count given in the environment (OMP_NUM_THREADS,
+// OPENBLAS_NUM_THREADS) reads: its first entry (OpenMP's form lists a count
+// for each level of nested teams, "8,2"; the program opens no nested ones),
+// blanks around it aside, as the OpenMP runtimes read it. A value that is
+// not there (null, empty or blank) is none; one that reads is taken into
+// `count`. Needs none of the C++ run time (start-up reads counts before the
+// C library is set up).
+enum class CountReading { none, taken, notPositiveWhole, aboveMost };
+CountReading readThreadCount(const char* value, int& count);
+
 // Whether one piece of work (a factorisation) has room on `threads`
 // threads: on one thread it takes `one` bytes more than the process holds,
 // on more `more` bytes beside (what it holds of its own to work on them at

@@ -1,5 +1,5 @@
 #!/bin/bash
-# blas_builds.sh PROGRAM WORK
+# blas_builds.sh PROGRAM WORK [VESK MODEL]
 # Runs PROGRAM (factor_on_blas) on each BLAS and LAPACK that Debian ships as
 # libblas.so.3 and liblapack.so.3, chosen by the library path: OpenBLAS on
 # threads of its own (libopenblas0-pthread), on OpenMP's (libopenblas0-openmp)
@@ -7,16 +7,30 @@
 # liblapack3). A library not installed is taken from its package into WORK
 # (apt-get download and dpkg-deb -x: nothing is installed). Each runs at one
 # thread and at the default count (the OpenMP build also under the OpenMP
-# settings that make the runtime's teams smaller), and must end within a
-# minute with its solutions at round-off of the known one. A library that cannot be had is
+# settings that make the runtime's teams smaller, on GNU's OpenMP runtime and
+# on LLVM's, libomp, loaded in its place under the name the program links,
+# where it is installed), and must end within a minute with its solutions at
+# round-off of the known one. Under LLVM's caps on the threads of the process
+# VESK runs MODEL too, whose top must sink as far as by hand, and both must
+# name the cap. A library or runtime that cannot be had is
 # named with the reason; where any could not, the test ends skipped (77)
 # once the others ran, and fails first where one of those failed.
 program=$1
 work=$2
+vesk=${3:-}
+model=${4:-}
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 multiarch=/usr/lib/x86_64-linux-gnu
 limit=60
+# LLVM's OpenMP runtime, in place of GNU's (libgomp.so.1) through a link of
+# that name in a folder first on the library path.
+libomp=$multiarch/libomp.so.5
+llvm=$work/llvm-openmp
+if [ -f "$libomp" ]; then
+    mkdir -p "$llvm"
+    ln -sfn "$libomp" "$llvm/libgomp.so.1"
+fi
 failed=0
 missing=()
 
@@ -84,35 +98,101 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
     first=${path%%:*}
     runs=(1 default)
     # The OpenMP build's calls wait for every thread they split a call for:
-    # the OpenMP settings under which the runtime gives a team fewer.
-    [ "$name" = openblas-openmp ] &&
-        runs+=(default:OMP_DYNAMIC=true default:OMP_THREAD_LIMIT=3 default:OMP_MAX_ACTIVE_LEVELS=0)
+    # the OpenMP settings under which the runtime gives a team fewer. LLVM's
+    # runtime caps the threads of the whole process (KMP_DEVICE_THREAD_LIMIT,
+    # KMP_ALL_THREADS), the program's own among them on either build on
+    # threads; GNU's knows nothing of it: nothing is said there, nor of
+    # LLVM's cap on the teams construct (KMP_TEAMS_THREAD_LIMIT), which no
+    # code here opens. An empty OMP_NUM_THREADS, which LLVM's runtime cannot
+    # read, is as none.
+    llvm_runs=()
+    if [ "$name" = openblas-openmp ]; then
+        runs+=(default:gnu:OMP_DYNAMIC=true default:gnu:OMP_THREAD_LIMIT=3 default:gnu:OMP_MAX_ACTIVE_LEVELS=0
+            default:gnu:KMP_DEVICE_THREAD_LIMIT=1)
+        llvm_runs=(default:llvm: default:llvm:OMP_NUM_THREADS= default:llvm:KMP_DEVICE_THREAD_LIMIT=1
+            default:llvm:KMP_DEVICE_THREAD_LIMIT=2 default:llvm:KMP_ALL_THREADS=2 default:llvm:KMP_DEVICE_THREAD_LIMIT=3
+            default:llvm:KMP_DEVICE_THREAD_LIMIT=5 default:llvm:KMP_TEAMS_THREAD_LIMIT=2 default:llvm:OMP_DYNAMIC=true
+            default:llvm:OMP_THREAD_LIMIT=3 default:llvm:OMP_MAX_ACTIVE_LEVELS=0)
+    elif [ "$name" = openblas-pthread ]; then
+        llvm_runs=(default:llvm:KMP_DEVICE_THREAD_LIMIT=1 default:llvm:KMP_DEVICE_THREAD_LIMIT=3)
+    fi
+    if [ ${#llvm_runs[@]} -gt 0 ]; then
+        if [ -f "$libomp" ]; then
+            runs+=("${llvm_runs[@]}")
+        else
+            echo "$name on LLVM's OpenMP runtime: cannot be had: $libomp is not installed"
+            missing+=("$name on LLVM's OpenMP runtime")
+        fi
+    fi
     for run in "${runs[@]}"; do
         threads=${run%%:*}
+        runtime=gnu
         setting=
-        [ "$run" != "$threads" ] && setting=${run#*:}
-        log=$work/$name-$threads${setting:+-$setting}.log
+        if [ "$run" != "$threads" ]; then
+            rest=${run#*:}
+            runtime=${rest%%:*}
+            setting=${rest#*:}
+        fi
+        runtime_path=$path
+        [ "$runtime" = llvm ] && runtime_path=$llvm:$path
+        log=$work/$name-$threads-$runtime${setting:+-$setting}.log
+        # A run under a cap that the program does not keep to waits for ever
+        # (a team made smaller): bounded more tightly, so that two such end
+        # the test within a minute.
+        bound=$limit
+        [ "$runtime" = llvm ] && [ -n "$setting" ] && bound=25
         if [ "$threads" = default ]; then
             # shellcheck disable=SC2086
-            env -u OMP_NUM_THREADS $setting LD_LIBRARY_PATH="$path" timeout -k 5 $limit "$program" > "$log" 2>&1
+            env -u OMP_NUM_THREADS $setting LD_LIBRARY_PATH="$runtime_path" timeout -k 5 $bound "$program" > "$log" 2>&1
         else
-            env OMP_NUM_THREADS=1 LD_LIBRARY_PATH="$path" timeout -k 5 $limit "$program" > "$log" 2>&1
+            env OMP_NUM_THREADS=1 LD_LIBRARY_PATH="$runtime_path" timeout -k 5 $limit "$program" > "$log" 2>&1
         fi
         status=$?
-        label="$threads threads${setting:+ with $setting}"
+        label="$threads threads on the $runtime OpenMP runtime${setting:+ with $setting}"
+        # LLVM's cap on the threads of the process, where this run sets it.
+        cap=
+        [ "$runtime" = llvm ] && [[ $setting == KMP_DEVICE_THREAD_LIMIT=* || $setting == KMP_ALL_THREADS=* ]] && cap=$setting
         sed "s/^/  /" "$log"
         what=
+        said=$(grep -m1 " equations on " "$log")
         if [ $status -eq 124 ] || [ $status -eq 137 ]; then
-            what="did not end within $limit s (stopped)"
+            what="did not end within $bound s (stopped)"
         elif [ $status -ne 0 ]; then
             what="ended with status $status"
         elif ! grep -q "^dgemm_ from $first/" "$log"; then
             what="did not load the BLAS of $first"
         elif ! grep -q "^dpotrf_ from ${path##*:}/" "$log"; then
             what="did not load the LAPACK of ${path##*:}"
+        elif [ "$runtime" = llvm ] && ! grep -q "^OpenMP runtime: LLVM's" "$log"; then
+            what="did not load LLVM's OpenMP runtime"
         elif [ "$threads" = default ] && ! grep -q "equations on 1 threads" "$log" &&
             [ "$(grep -c ': ok$' "$log")" -lt 2 ]; then
             what="did not solve both ways"
+        elif [ -n "$cap" ] && [[ $said != *"$setting, LLVM's OpenMP runtime's cap"* ]]; then
+            what="did not name $setting"
+        elif [ -z "$cap" ] && [[ $setting == KMP_* ]] && [[ $said == *KMP_* ]]; then
+            what="named $setting, which caps no thread of this run"
+        fi
+        # The model, under LLVM's caps, by vesk: its Threads line names the
+        # cap, and the column's top sinks 0.016 m, its far corner moves out
+        # 0.0024 m (MODEL's head), to round-off.
+        if [ -z "$what" ] && [ -n "$vesk" ] && [ -n "$cap" ]; then
+            rm -rf "$work/model" && mkdir -p "$work/model" && cp "$model" "$work/model/"
+            # shellcheck disable=SC2086
+            (cd "$work/model" && env -u OMP_NUM_THREADS $setting LD_LIBRARY_PATH="$runtime_path" \
+                timeout -k 5 $bound "$vesk" -n -f "$(basename "$model")" > out.log 2>&1)
+            status=$?
+            line=$(grep -a -m1 "^Threads" "$work/model/out.log")
+            moved=$(grep -a -A2 "Node: 225" "$work/model/out.log" | awk '/^Displacements/ {print $3, $4, $5}')
+            echo "  vesk: status $status | $line | node 225 moved $moved"
+            if [ $status -ne 0 ]; then
+                what="ran the model with status $status"
+            elif [[ $line != *"$setting, LLVM's OpenMP runtime's cap"* ]]; then
+                what="ran the model without naming $setting"
+            elif ! printf '%s\n' "$moved" | awk '{ d = 1e-9; exit !($1 - 0.0024 < d && 0.0024 - $1 < d &&
+                    $2 - 0.0024 < d && 0.0024 - $2 < d && $3 + 0.016 < d && -0.016 - $3 < d) }'; then
+                what="moved the column's corner by ${moved:-nothing} where 0.0024 0.0024 -0.016 m is right"
+            fi
         fi
         if [ -n "$what" ]; then
             echo "FAILED: $name at $label $what"
@@ -124,7 +204,7 @@ for name in openblas-pthread openblas-openmp openblas-serial reference; do
 done
 [ $failed -ne 0 ] && exit 1
 if [ ${#missing[@]} -gt 0 ]; then
-    echo "skipped: ${missing[*]} could not be had (see above); the others passed"
+    echo "skipped: $(printf '%s; ' "${missing[@]}")could not be had (see above); the others passed"
     exit 77
 fi
 echo "every build passed at one thread and at the default count"

@@ -101,6 +101,9 @@ int main() {
         const void* at = dlsym(RTLD_NEXT, routine);
         std::printf("%s from %s\n", routine, at != nullptr && dladdr(at, &info) != 0 ? info.dli_fname : "nowhere");
     }
+    // The OpenMP runtime loaded under the name the program links
+    // (libgomp.so.1): LLVM's has entries of its own beside OpenMP's.
+    std::printf("OpenMP runtime: %s\n", dlsym(RTLD_DEFAULT, "kmp_get_blocktime") != nullptr ? "LLVM's" : "GNU's");
     std::printf("%d equations on %d threads (%s)\n", n, threads.count, threads.source.c_str());
     bool good = true;
     struct Way {

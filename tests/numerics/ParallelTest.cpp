@@ -334,29 +334,46 @@ TEST(ParallelDeathTest, AnExitFromWithinALoopEndsTheProcess) {
     }
 }
 
+// A count the run takes is named as its source alone; one it cannot take is
+// named once, with why and what to set, beside the cores the run takes
+// instead; an empty or blank value is as none.
 TEST(Parallel, ThreadCountFromTheEnvironment) {
     const char* before = std::getenv("OMP_NUM_THREADS");
     const std::string kept = before != nullptr ? before : "";
-    struct Expect {
-        const char* value;
-        int count;  // 0: the cores the process may use
-    };
     const int cores = [] {
         unsetenv("OMP_NUM_THREADS");
         return parallel::threadsFromEnvironment().count;
     }();
     EXPECT_GE(cores, 1);
-    for (Expect e : {Expect{"3", 3}, Expect{"5,2", 5}, Expect{"12", 12}, Expect{"0", 0}, Expect{"-2", 0},
-                     Expect{"four", 0}, Expect{"", 0}, Expect{"3x", 0}}) {
+    EXPECT_EQ(parallel::threadsFromEnvironment().source, "the cores this process may use");
+    const std::string onCores = "the cores this process may use";
+    const std::string notWhole = " not taken, as it is not a positive whole number: set it to the count of threads to "
+                                 "run on (such as 4), or unset it to run on every core";
+    const std::string aboveMost =
+        " not taken, as it is above 4096, the most threads a run takes: set it to 4096 or fewer";
+    struct Expect {
+        const char* value;
+        int count;         // 0: the cores the process may use
+        std::string says;  // the source named
+    };
+    for (const Expect& e : {Expect{"1", 1, "OMP_NUM_THREADS"}, Expect{"3", 3, "OMP_NUM_THREADS"},
+                            Expect{" 2 ", 2, "OMP_NUM_THREADS"}, Expect{"5,2", 5, "OMP_NUM_THREADS"},
+                            Expect{"4096", 4096, "OMP_NUM_THREADS"}, Expect{"", 0, onCores}, Expect{"  ", 0, onCores},
+                            Expect{"0", 0, onCores + "; OMP_NUM_THREADS=0" + notWhole},
+                            Expect{"-2", 0, onCores + "; OMP_NUM_THREADS=-2" + notWhole},
+                            Expect{"abc", 0, onCores + "; OMP_NUM_THREADS=abc" + notWhole},
+                            Expect{"4x", 0, onCores + "; OMP_NUM_THREADS=4x" + notWhole},
+                            Expect{"2.5", 0, onCores + "; OMP_NUM_THREADS=2.5" + notWhole},
+                            Expect{"3 4", 0, onCores + "; OMP_NUM_THREADS=\"3 4\"" + notWhole},
+                            Expect{",2", 0, onCores + "; OMP_NUM_THREADS=,2" + notWhole},
+                            Expect{"4097", 0, onCores + "; OMP_NUM_THREADS=4097" + aboveMost},
+                            Expect{"100000", 0, onCores + "; OMP_NUM_THREADS=100000" + aboveMost},
+                            Expect{"99999999999999999999", 0,
+                                   onCores + "; OMP_NUM_THREADS=99999999999999999999" + aboveMost}}) {
         setenv("OMP_NUM_THREADS", e.value, 1);
         const parallel::ThreadSetting s = parallel::threadsFromEnvironment();
-        if (e.count > 0) {
-            EXPECT_EQ(s.count, e.count) << e.value;
-            EXPECT_EQ(s.source, "OMP_NUM_THREADS") << e.value;
-        } else {
-            EXPECT_EQ(s.count, cores) << e.value;
-            EXPECT_EQ(s.source, "the cores this process may use") << e.value;
-        }
+        EXPECT_EQ(s.count, e.count > 0 ? e.count : cores) << "[" << e.value << "]";
+        EXPECT_EQ(s.source, e.says) << "[" << e.value << "]";
     }
     if (before != nullptr)
         setenv("OMP_NUM_THREADS", kept.c_str(), 1);
