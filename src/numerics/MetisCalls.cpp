@@ -9,7 +9,9 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/eventfd.h>
 #include <sys/prctl.h>
+#include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -24,6 +26,7 @@
 #include <ctime>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace metis_calls {
@@ -267,14 +270,93 @@ bool othersHoldBackTerm() {
 // A SIGTERM held back from the program while METIS ran, handed back as it
 // came: queued again with its sender, to reach the program's handler once
 // the signal is let through. One that METIS raised itself (its report of an
-// error of its own, the call then fails) is dropped.
+// error of its own, the call then fails) is dropped: its sender is this
+// process (the kernel names a signal a thread sends itself SI_TKILL, or, on
+// some kernels, SI_USER as for any other sender).
 void handBackHeldRequest(const sigset_t& terminate) {
     siginfo_t info{};
     const timespec now{0, 0};
     if (sigtimedwait(&terminate, &info, &now) != SIGTERM) return;
-    if (info.si_code == SI_TKILL && info.si_pid == getpid()) return;
+    if ((info.si_code == SI_TKILL || info.si_code == SI_USER) && info.si_pid == getpid()) return;
     if (syscall(SYS_rt_tgsigqueueinfo, getpid(), gettid(), SIGTERM, &info) != 0) raise(SIGTERM);
 }
+
+// While every thread of the process holds SIGTERM back for a call into
+// METIS, a SIGTERM sent to the process waits at the process. This thread
+// takes each one as it comes (through a descriptor the kernel hands them
+// to) and passes it to the program's handler, found before the call, with
+// its sender, as the kernel would have: the request is noted at once, the
+// bound on a call that cannot be interrupted counts from it, and a second
+// request from another process is told from the first. METIS's own SIGTERM
+// (raised at its calling thread, to report an error) is not taken here.
+class TermWatch {
+public:
+    TermWatch(const sigset_t& terminate, const struct sigaction& program) : program(program) {
+        signals = signalfd(-1, &terminate, SFD_CLOEXEC);
+        stop = eventfd(0, EFD_CLOEXEC);
+        if (signals < 0 || stop < 0) return;
+        // The thread holds every signal back from its start: it takes
+        // SIGTERM only through the descriptor, and no other signal meant
+        // for the program meets it.
+        sigset_t all, before;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &before);
+        try {
+            thread = std::thread([this] { watch(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the request is handed over after the call.
+        }
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    }
+    ~TermWatch() {
+        if (thread.joinable()) {
+            const std::uint64_t one = 1;
+            while (write(stop, &one, sizeof one) < 0 && errno == EINTR) {
+            }
+            thread.join();
+        }
+        if (signals >= 0) close(signals);
+        if (stop >= 0) close(stop);
+    }
+    TermWatch(const TermWatch&) = delete;
+    TermWatch& operator=(const TermWatch&) = delete;
+
+    // Whether the program's handler is one this thread can call.
+    static bool callable(const struct sigaction& handler) {
+        return (handler.sa_flags & SA_SIGINFO) != 0
+                   ? handler.sa_sigaction != nullptr
+                   : handler.sa_handler != SIG_DFL && handler.sa_handler != SIG_IGN;
+    }
+
+private:
+    void watch() {
+        pollfd descriptors[2] = {{signals, POLLIN, 0}, {stop, POLLIN, 0}};
+        for (;;) {
+            if (poll(descriptors, 2, -1) < 0) {
+                if (errno == EINTR) continue;
+                return;
+            }
+            if (descriptors[1].revents != 0) return;
+            signalfd_siginfo taken{};
+            if ((descriptors[0].revents & POLLIN) == 0 ||
+                read(signals, &taken, sizeof taken) != static_cast<ssize_t>(sizeof taken))
+                continue;
+            siginfo_t info{};
+            info.si_signo = static_cast<int>(taken.ssi_signo);
+            info.si_code = taken.ssi_code;
+            info.si_pid = static_cast<pid_t>(taken.ssi_pid);
+            info.si_uid = static_cast<uid_t>(taken.ssi_uid);
+            if ((program.sa_flags & SA_SIGINFO) != 0)
+                program.sa_sigaction(SIGTERM, &info, nullptr);
+            else
+                program.sa_handler(SIGTERM);
+        }
+    }
+
+    struct sigaction program;
+    int signals = -1, stop = -1;
+    std::thread thread;
+};
 
 }  // namespace
 
@@ -309,6 +391,7 @@ struct HandlersKept::Saved {
     struct sigaction handlers[count];
     sigset_t terminate, before;
     bool hold = false;
+    std::unique_ptr<TermWatch> watch;
 };
 
 HandlersKept::HandlersKept() : saved(std::make_unique<Saved>()) {
@@ -323,9 +406,12 @@ HandlersKept::HandlersKept() : saved(std::make_unique<Saved>()) {
     // such a call in a worker instead).
     saved->hold = othersHoldBackTerm() && pthread_sigmask(SIG_BLOCK, &saved->terminate, &saved->before) == 0 &&
                   !sigismember(&saved->before, SIGTERM);
+    if (saved->hold && TermWatch::callable(saved->handlers[SIGTERM]))
+        saved->watch = std::make_unique<TermWatch>(saved->terminate, saved->handlers[SIGTERM]);
 }
 
 HandlersKept::~HandlersKept() {
+    saved->watch.reset();
     for (int s = 1; s < Saved::count; ++s)
         if (s != SIGKILL && s != SIGSTOP) sigaction(s, &saved->handlers[s], nullptr);
     if (saved->hold) {

@@ -115,8 +115,11 @@ bool runOne(Call call, Graph graph, std::vector<idx_t>& result);
 // thread of the process holds SIGTERM back (or there is none), the calling
 // thread holds it back too, so that a SIGTERM meanwhile does not meet METIS's
 // handler (which would end its call as failed and keep the request from the
-// program): it is handed to the program's handler, as it came, as the
-// object ends. Scopes may nest.
+// program): a thread of the object's own takes it as it comes and hands it
+// to the program's handler, with its sender, so that the request is noted
+// at once and each one counted (where that thread cannot be had, or the
+// program has no handler of its own, it is handed over as it came as the
+// object ends). Scopes may nest.
 class HandlersKept {
 public:
     HandlersKept();

@@ -1055,9 +1055,9 @@ int threadsOfProcess() {
 // handler METIS puts in place for the call. The process's only thread holds
 // it back for the call: the call is made (the ordering is METIS's, not the
 // failure that sends the analysis to another ordering) and the program's
-// handler gets the signal after it, from the process that sent it. In a
-// process of its own (a copy of this one with this thread alone).
-TEST(GroupedOrdering, ASigtermDuringAnOrderingHereReachesTheProgramAfterIt) {
+// handler, not the library's, gets the signal, from the process that sent
+// it. In a process of its own (a copy of this one with this thread alone).
+TEST(GroupedOrdering, ASigtermDuringAnOrderingHereReachesTheProgramNotTheLibrary) {
     const metis_calls::Graph graph = metisGraph(BrickBlock(12, 8, 8));
     std::vector<idx_t> alone;
     ASSERT_TRUE(metis_calls::runHere(metis_calls::Call::NestedDissection, graph, alone));
@@ -1076,6 +1076,68 @@ TEST(GroupedOrdering, ASigtermDuringAnOrderingHereReachesTheProgramAfterIt) {
                      termSender == librarySender);
         const bool sound = made && result == alone && caughtByLibrary == 0 && termsNoted == 1 &&
                            termSender == librarySender;
+        std::_Exit(sound ? 0 : 1);
+    };
+    EXPECT_EXIT(check(), ::testing::ExitedWithCode(0), "");
+}
+
+namespace {
+
+// Inside the call: two requests from two processes, the second once the
+// first was noted, each waited for (5 s at most) while the call is still
+// under way, then a SIGTERM raised at this thread, as METIS raises its own.
+int notedInsideAfterFirst = 0, notedInsideAfterSecond = 0;
+pid_t firstSender = 0, secondSender = 0, firstNotedFrom = 0, secondNotedFrom = 0;
+void twoRequestsInside() {
+    auto sendAndWait = [](pid_t& sender, int count) {
+        sender = terminateLater(0.0);
+        int status = 0;
+        waitpid(sender, &status, 0);
+        for (int k = 0; k < 5000 && termsNoted < count; k++) usleep(1000);
+    };
+    sendAndWait(firstSender, 1);
+    notedInsideAfterFirst = termsNoted;
+    firstNotedFrom = termSender;
+    sendAndWait(secondSender, 2);
+    notedInsideAfterSecond = termsNoted;
+    secondNotedFrom = termSender;
+    raise(SIGTERM);
+}
+
+}  // namespace
+
+// Requests to stop that come while METIS orders a graph in this process
+// (every thread holding SIGTERM back) reach the program's handler as they
+// come, not once the call returns: the bound on a call that cannot be
+// interrupted counts from the request, and a second request from another
+// process is one more, not merged into the first while both wait. METIS's
+// own SIGTERM, raised at the calling thread, never reaches the program. In
+// a process of its own (a copy of this one with this thread alone).
+TEST(GroupedOrdering, RequestsDuringAnOrderingReachTheProgramAsTheyCome) {
+    const metis_calls::Graph graph = metisGraph(BrickBlock(12, 8, 8));
+    std::vector<idx_t> alone;
+    ASSERT_TRUE(metis_calls::runHere(metis_calls::Call::NestedDissection, graph, alone));
+    auto check = [&] {
+        if (threadsOfProcess() != 1) {
+            std::fprintf(stderr, "the copy runs %d threads\n", threadsOfProcess());
+            std::_Exit(2);
+        }
+        NotingTerm noting;
+        metis_calls::duringCallHere = twoRequestsInside;
+        std::vector<idx_t> result;
+        const bool made = metis_calls::runHere(metis_calls::Call::NestedDissection, graph, result);
+        metis_calls::duringCallHere = nullptr;
+        // Nothing more comes after the call.
+        usleep(100000);
+        std::fprintf(stderr,
+                     "made %d, same order %d, noted inside %d then %d, from the senders %d %d, noted in all %d, "
+                     "threads after %d\n",
+                     made, result == alone, notedInsideAfterFirst, notedInsideAfterSecond,
+                     firstNotedFrom == firstSender, secondNotedFrom == secondSender, static_cast<int>(termsNoted),
+                     threadsOfProcess());
+        const bool sound = made && result == alone && notedInsideAfterFirst == 1 && notedInsideAfterSecond == 2 &&
+                           firstNotedFrom == firstSender && secondNotedFrom == secondSender && termsNoted == 2 &&
+                           threadsOfProcess() == 1;
         std::_Exit(sound ? 0 : 1);
     };
     EXPECT_EXIT(check(), ::testing::ExitedWithCode(0), "");
