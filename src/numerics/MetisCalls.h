@@ -91,8 +91,9 @@ bool run(Call call, const std::vector<const Graph*>& graphs, std::vector<std::ve
 // given (METIS takes its arrays without const). Where every other thread of
 // the process holds SIGTERM back (as the program's loop threads do), or
 // there is none, a SIGTERM that comes during the call reaches the program's
-// handler after it, as it came (METIS's own handler, in place while it
-// runs, would end the call as failed and keep the signal from the program);
+// handler as it comes (METIS's own handler, in place while it runs, would
+// end the call as failed and keep the signal from the program: see
+// HandlersKept);
 // where another thread lets it through, it may meet METIS's handler.
 bool runHere(Call call, Graph graph, std::vector<idx_t>& result);
 
