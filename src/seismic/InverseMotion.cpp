@@ -165,6 +165,7 @@ int InverseMotion::forwardVESKSimulation(const RowTable& forces, int numSteps, d
     if (numSteps < 1) return 0;
     const int rows = 3 * numDRMNodes;
     if (stepLoad.size() != rows) stepLoad = Vector(rows);
+    standsAtForces = false;
     int c = 0;
     for (int j = 0; j < numSteps; ++j) {
         for (int r = 0; r < rows; ++r) stepLoad[r] = forces(r, j);
@@ -207,6 +208,7 @@ int InverseMotion::forwardVESKSimulation(const RowTable& forces, int numSteps, d
             return -4;
         }
     }
+    standsAtForces = &forces == &DRMForces;
     return c;
 }
 
@@ -438,6 +440,19 @@ int InverseMotion::iterativeOptimization() {
     else
         std::cout << "\nTolerance of the Objective Functional is reached. SUCCESS!";
     std::cout << "\n";
+    // The model is left where a run of the forces written brings it, as a
+    // replay of the file from rest would: a search stopped on its iteration
+    // count after a line search stands at the last of its trial forces, and
+    // one stopped before its first forward run has not run at all. One more
+    // run of the forces found puts it there (and the displacements kept at
+    // the targets back to those of the objective printed last).
+    if (!standsAtForces) {
+        if (i > 1)
+            std::cout << "One more forward run of the DRM forces found leaves the model where they bring it (the "
+                         "search's last runs were trials of its line search).\n";
+        if (forwardVESKSimulation(DRMForces, numTimeSteps, time_step) < 0)
+            return fail("the forward analysis of the forces found failed");
+    }
     return 0;
 }
 

@@ -107,8 +107,10 @@ public:
     // direction: 0, or the code of a failed forward run.
     int findBestSearchLength();
     // 0 when the tolerance or the iteration limit was reached or the
-    // gradient vanished; -1 after a message when a forward run or an
-    // adjoint sweep failed or the objective is not a finite number.
+    // gradient vanished, the model then standing where a forward run of
+    // DRMForces brings it (one more run when the last was not theirs); -1
+    // after a message when a forward run or an adjoint sweep failed or the
+    // objective is not a finite number.
     int iterativeOptimization();
 
     int getNumTimeSteps() const { return numTimeSteps; }
@@ -165,6 +167,9 @@ private:
     // before the next begins.
     RowTable trialForcesCentre;
     double objectivePlus = 0.0, objectiveMinus = 0.0, objectiveCentre = 0.0;
+    // True after a forward run of DRMForces that ended, until the next run
+    // begins: the model stands where the forces found bring it.
+    bool standsAtForces = false;
     const double zeroThreshold = 1e-15;
 
     // Work of the steps: one force column, one adjoint load column, the DOF

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <hdf5.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,6 +20,7 @@
 
 #include "../analysis/ConsoleCapture.h"
 #include "../analysis/MassChain.h"
+#include "../analysis/TransientRig.h"
 #include "DRMGeometryFile.h"
 #include "ScratchFolder.h"
 #include "analysis/AdjointNewmark.h"
@@ -32,6 +35,7 @@
 #include "numerics/ID.h"
 #include "numerics/UmfpackGenLinSolver.h"
 #include "domain/Node.h"
+#include "domain/patterns/Domain_Reduction_Method_Force_HDF5_input.h"
 #include "seismic/InverseMotion.h"
 
 namespace {
@@ -487,5 +491,123 @@ TEST_F(InverseMotionFiles, OptimisationRecoversTheForcesOfAForwardRun) {
     for (int r = 0; r < F.rows; ++r)
         for (int j = 0; j < steps / 2; ++j) EXPECT_NEAR(F(r, j), known(r, j), 0.02 * 100.0) << r << " " << j;
 }
+
+// ---- where the search leaves the model -----------------------------------------
+
+// The number printed after the last occurrence of label in text.
+double lastPrinted(const std::string& text, const std::string& label) {
+    const std::size_t at = text.rfind(label);
+    return at == std::string::npos ? std::nan("") : std::stod(text.substr(at + label.size()));
+}
+
+struct SearchEnd {
+    const char* name;
+    const char* targets;  // the target nodes file
+    double tolerance;
+    int iterations;
+    const char* end;      // the line that names the end
+    bool moves;           // the search updates the forces
+};
+
+void PrintTo(const SearchEnd& c, std::ostream* os) { *os << c.name; }
+
+class InverseMotionEnd : public ScratchFolder, public ::testing::WithParamInterface<SearchEnd> {};
+
+// However the search ends, the model stands where a run of the forces it
+// wrote brings it from rest: where a second chain, built alike and at rest,
+// goes when an ordinary transient analysis replays the written file through
+// the DRM force pattern, with displacements, velocities, accelerations and
+// input energy (counted from rest) at every node. The targets the search
+// keeps are the second chain's motion, and the objective and the misfit it
+// printed last are those of that motion. The damped chain of three springs
+// is loaded at nodes 2 and 3 and its end node 4 is to follow a pulse.
+TEST_P(InverseMotionEnd, LeavesTheModelWhereTheForcesWrittenBringIt) {
+    const SearchEnd& c = GetParam();
+    const int steps = 10;
+    const MassChainSpec spec{3, 40000.0, 200.0, 0.3, true};
+    std::vector<double> pulse(steps);
+    for (int j = 0; j < steps; ++j) pulse[j] = 0.01 * std::pow(std::sin(std::acos(-1.0) * (j + 1) / steps), 2);
+    MassChain searched(spec);
+    Inverse inv(searched.domain, dir.string(), c.targets, {text(pulse)}, {2, 3}, c.tolerance, c.iterations);
+    // The layer is spring 2: node 2 outside it, node 3 on its boundary.
+    writeDRMGeometry(inv.h5, {2}, {2, 3}, {0, 1});
+    ASSERT_TRUE(inv.read());
+    InverseMotion& im = *inv.analysis;
+    ConsoleCapture console;
+    const int result = im.iterativeOptimization();
+    const int written = result == 0 ? im.writeOutputtoHDF5(inv.h5) : -1;
+    console.finish();
+    ASSERT_EQ(result, 0) << console.err;
+    ASSERT_EQ(written, 0) << console.err;
+    EXPECT_NE(console.out.find(c.end), std::string::npos) << console.out;
+    EXPECT_EQ(im.getDRMForces().largestMagnitude() > 0.0, c.moves);
+
+    MassChain replayed(spec);
+    replayed.domain.addLoadPattern(new Domain_Reduction_Method_Force_HDF5_input(1, inv.h5, 1.0));
+    TransientRig<> rig(replayed.domain, new Linear(), new Newmark(0.5, 0.25), nullptr, true);
+    std::vector<double> motion(steps);
+    const int target = std::atoi(c.targets), dof = std::string(c.targets).find("uy") == std::string::npos ? 0 : 1;
+    for (int j = 0; j < steps; ++j) {
+        ASSERT_EQ(quietly([&] { return rig.analysis.analyze(1, dt); }), 0) << "step " << j + 1;
+        motion[j] = replayed.domain.getNode(target)->getDisp()(dof);
+    }
+
+    double peak = 0.0, work = 0.0;
+    for (int n = 2; n <= 4; ++n) {
+        Node& r = *replayed.domain.getNode(n);
+        peak = std::max({peak, std::fabs(r.getDisp()(0)), std::fabs(r.getVel()(0)) * dt,
+                         std::fabs(r.getAccel()(0)) * dt * dt});
+        work = std::max(work, std::fabs(r.getNodalInputEnergy()(0)));
+    }
+    if (c.moves) {
+        ASSERT_GT(peak, 1e-4);
+        ASSERT_GT(work, 0.0);
+    }
+    // Both chains solve the same linear steps; the writer drops forces below
+    // 1e-15 N, which move nothing that shows against round-off.
+    const double near = 1e-9 * peak + 1e-15;
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE("node " + std::to_string(n));
+        Node& s = *searched.domain.getNode(n);
+        Node& r = *replayed.domain.getNode(n);
+        for (int d = 0; d < 3; ++d) {
+            EXPECT_NEAR(s.getDisp()(d), r.getDisp()(d), near) << "u" << d;
+            EXPECT_NEAR(s.getTrialDisp()(d), r.getDisp()(d), near) << "trial u" << d;
+            EXPECT_NEAR(s.getVel()(d) * dt, r.getVel()(d) * dt, near) << "v" << d;
+            EXPECT_NEAR(s.getAccel()(d) * dt * dt, r.getAccel()(d) * dt * dt, near) << "a" << d;
+        }
+        EXPECT_NEAR(s.getNodalInputEnergy()(0), r.getNodalInputEnergy()(0), 1e-9 * work + 1e-15);
+    }
+
+    // The objective and the misfit by hand from the replayed motion.
+    double misfit = 0.0, norm = 0.0;
+    for (int j = 0; j < steps; ++j) {
+        EXPECT_NEAR(im.getTrialDisp()(0, j), motion[j], near) << "step " << j + 1;
+        misfit += (pulse[j] - motion[j]) * (pulse[j] - motion[j]);
+        norm += pulse[j] * pulse[j];
+    }
+    const double J = 0.5 * dt * misfit;
+    EXPECT_NEAR(im.getObjectiveFunctional(), J, 1e-9 * J);
+    EXPECT_NEAR(lastPrinted(console.out, "Objective Functional = "), J, 1e-6 * J) << console.out;
+    EXPECT_NEAR(lastPrinted(console.out, "Displacement Error at Targets = "), 100.0 * misfit / norm, 0.0051)
+        << console.out;
+}
+
+// A search stopped on its iteration count has tried forces of a line search
+// after its last update; one stopped on its tolerance ends on the run of the
+// forces it updated last. The three others never update the forces (the
+// first objective is that of a chain at rest): one iteration, a tolerance of
+// 1 (met by the first objective), and a target on a held DOF, whose motion
+// no force changes.
+INSTANTIATE_TEST_SUITE_P(
+    Ends, InverseMotionEnd,
+    ::testing::Values(SearchEnd{"IterationCount", "4 ux", 1e-12, 7, "Maximum number of iterations is reached.", true},
+                      SearchEnd{"Tolerance", "4 ux", 0.05, 30, "Tolerance of the Objective Functional is reached.", true},
+                      SearchEnd{"OneIteration", "4 ux", 1e-12, 1, "Maximum number of iterations is reached.", false},
+                      SearchEnd{"ToleranceOfOne", "4 ux", 1.0, 5, "Tolerance of the Objective Functional is reached.",
+                                false},
+                      SearchEnd{"GradientVanishes", "4 uy", 1e-12, 5, "The gradient of the objective functional vanishes",
+                                false}),
+    [](const ::testing::TestParamInfo<SearchEnd>& info) { return std::string(info.param.name); });
 
 }  // namespace
