@@ -1113,7 +1113,7 @@ void twoRequestsInside() {
 // process is one more, not merged into the first while both wait. METIS's
 // own SIGTERM, raised at the calling thread, never reaches the program. In
 // a process of its own (a copy of this one with this thread alone).
-TEST(GroupedOrdering, RequestsDuringAnOrderingReachTheProgramAsTheyCome) {
+TEST(GroupedOrdering, ASigtermsDuringAnOrderingReachTheProgramAsTheyCome) {
     const metis_calls::Graph graph = metisGraph(BrickBlock(12, 8, 8));
     std::vector<idx_t> alone;
     ASSERT_TRUE(metis_calls::runHere(metis_calls::Call::NestedDissection, graph, alone));
