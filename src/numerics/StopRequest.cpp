@@ -41,6 +41,7 @@ volatile std::sig_atomic_t watching = 0;  // the watchdog runs: `wake` may be po
 std::atomic<int> inside{0};                // the watch's depth
 std::atomic<bool> urgent{false};           // a repeated request: end at once
 std::atomic<bool> gave_up{false};          // work inside a long call gave up
+std::atomic<bool> ending_inside{false};    // the watchdog ends the run inside a call
 
 // Ends the run inside the long call the run's thread is in, if it is in one.
 void end_if_inside(bool repeated) {
@@ -48,6 +49,7 @@ void end_if_inside(bool repeated) {
     if (watch->depth > 0 && watch->end != nullptr && pending != 0) {
         // The lock stays held: the run's thread does not leave the call.
         held.release();
+        ending_inside.store(true);
         watch->end(pending, watch->what, repeated);
     }
 }
@@ -95,6 +97,7 @@ void forget_watchdog() {
     inside.store(0);
     urgent.store(false);
     gave_up.store(false);
+    ending_inside.store(false);
 }
 
 // Started by the first long call (on the run's thread alone), with the
@@ -183,6 +186,8 @@ bool end_inside_call_at_once() {
     sem_post(&wake);
     return true;
 }
+
+bool ending_inside_call() { return ending_inside.load() || urgent.load(); }
 
 bool giving_up() {
     if (pending == 0 || action == nullptr || inside.load() == 0) return false;

@@ -74,6 +74,11 @@ void noted();
 // the files completed; false where the caller must end the run itself.
 // Async-signal-safe.
 bool end_inside_call_at_once();
+// Whether the run ends for a request inside a long call already: the
+// watchdog completes the result files (its bound passed), or is to at once
+// (a repeated request came). A further request is then let pass, so that the
+// files are completed as promised. Async-signal-safe.
+bool ending_inside_call();
 
 // Whether work under way may give up: a request is pending, the run's
 // thread is inside a long call and the run ends as that call returns. A

@@ -408,6 +408,11 @@ void handle(int signum, const siginfo_t* info)
         // Also while the run ends for the request, its files being completed.
         if (stop_request::pending != 0 && repeats_the_request(info))
             return;
+        // The run ends inside a call for a request already, its files being
+        // completed by the watchdog: one more request (however many senders
+        // signal at once) leaves it to finish them.
+        if (stop_request::pending != 0 && stop_request::ending_inside_call())
+            return;
         // A call that cannot be interrupted holds the run: the watchdog ends
         // it at once, its files completed, as at the end of the bound.
         if (stop_request::pending != 0 && !reporting && stop_request::end_inside_call_at_once())

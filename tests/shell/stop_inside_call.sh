@@ -73,10 +73,14 @@ sys.exit(1 if problems else 0)
 PY
 }
 
-# case SIGNAL SECOND: SIGNAL while the call holds the run; with SECOND, the
-# same signal again from another process 1.2 s later.
+# case SIGNAL SECOND: SIGNAL while the call holds the run; with SECOND
+# "again", the same signal again from another process 1.2 s later; with
+# "burst", 1.2 s later, six requests at once, each from a process of its own
+# (SIGTERM, SIGINT and SIGHUP), while the first of them ends the run: the
+# others are let pass, the files completed and the status the first
+# request's.
 run_case() {
-  local signal="$1" second="$2" want label="SIG$1${2:+ and again}"
+  local signal="$1" second="$2" want label="SIG$1${2:+ and $2}"
   want=15
   [ "$signal" = INT ] && want=2
   rm -f held_* vesk_*.log inside out.txt back.txt
@@ -95,7 +99,13 @@ run_case() {
   start=$(now)
   kill -s "$signal" "$pid"
   # Another process, a second or more after the first request.
-  [ -n "$second" ] && { sleep 1.2; /bin/kill -s "$signal" "$pid"; }
+  [ "$second" = again ] && { sleep 1.2; /bin/kill -s "$signal" "$pid"; }
+  if [ "$second" = burst ]; then
+    sleep 1.2
+    local s
+    for s in TERM INT HUP TERM INT HUP; do /bin/kill -s "$s" "$pid" & done
+    wait $(jobs -p | grep -v "^$pid$") 2>/dev/null
+  fi
   # A run that does not end is stopped here: the test fails within a minute.
   deadline=$((SECONDS + 25))
   while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.02; done
@@ -129,4 +139,5 @@ run_case() {
 
 run_case TERM ""
 run_case INT again
+run_case TERM burst
 exit "$FAILED"
