@@ -1,16 +1,19 @@
 // The cases the watchdog's test runs, one per process (the watchdog ends the
 // program at the first hang): waits that never end in a test, in a death
 // test's child of either style, in a program the test started, in a suite's
-// set-up, in the global environment's set-up and at the program's end; and
-// a test that works slowly in a program it started, which must be left to
-// end. Every wait here sleeps in the kernel, as a hung parallel loop's does.
+// set-up, in the global environment's set-up and at the program's end, all
+// asleep in the kernel as a hung parallel loop's threads are; a wait that
+// spins, giving up the processor in a loop; and a test that works slowly in
+// a program it started, which must be left to end.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <sched.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -61,6 +64,14 @@ TEST(Hung, ProgramItStarted) {
 TEST(Hung, Polls) {
     std::thread(waitForEver).detach();
     for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
+
+// A wait that spins for a flag no one sets, giving up the processor in a
+// loop, as a BLAS's threads wait for each other; a helper asleep beside it.
+TEST(Hung, Spins) {
+    std::thread(waitForEver).detach();
+    std::atomic<bool> set{false};
+    while (!set.load()) sched_yield();
 }
 
 class HungSetUp : public testing::Test {

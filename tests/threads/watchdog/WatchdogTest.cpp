@@ -44,6 +44,7 @@ const Case cases[] = {
      "watchdog_hung_c"},
     {"Hung.ProgramItStarted", false, 3, "the test Hung.ProgramItStarted has gone on for", "sleep"},
     {"Hung.Polls", false, 3, "the test Hung.Polls has gone on for", ""},
+    {"Hung.Spins", false, 3, "the test Hung.Spins has gone on for", ""},
     {"HungSetUp.*", false, 3, "the set-up of suite HungSetUp has gone on for", ""},
     {"Hung.Polls", true, 3, "the set-up of the global environments has gone on for", ""},
     {"HungAtTheEnd.*", false, 3, "the program's end after its last test", ""},
@@ -114,6 +115,7 @@ TEST(Watchdog, EndsEachHangNamingWhereItStoppedAndLeavesSlowWorkAlone) {
         const Case& c = cases[i];
         const CaseRun& run = runs[i];
         const std::string output = readAll(run.output);
+        std::remove(run.output.c_str());
         SCOPED_TRACE(std::string(c.filter) + (c.hungEnvironment ? " with a hung environment" : "") + ":\n" + output);
         EXPECT_FALSE(run.killed) << "still running at 120 s";
         EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == c.status)
@@ -122,14 +124,18 @@ TEST(Watchdog, EndsEachHangNamingWhereItStoppedAndLeavesSlowWorkAlone) {
         if (c.status == 3) {
             // The watchdog's window: not before 50 s.
             EXPECT_GE(run.seconds, 50);
-            EXPECT_NE(output.find("every thread asleep"), std::string::npos);
+            const bool spins = std::string(c.filter) == "Hung.Spins";
+            EXPECT_NE(output.find(spins ? "of it in the kernel" : "every thread asleep"), std::string::npos);
         }
         if (*c.started != '\0') {
             // The process it started is named, and gone (no longer running;
             // killed, its parent gone, it is reaped by whoever adopts it).
             std::smatch found;
             const std::regex named("pid ([0-9]+) " + std::string(c.started) + ":");
-            ASSERT_TRUE(std::regex_search(output, found, named));
+            if (!std::regex_search(output, found, named)) {
+                ADD_FAILURE() << "no process " << c.started << " named";
+                continue;
+            }
             EXPECT_NE(output.find("The processes it started were killed"), std::string::npos);
             const pid_t pid = std::stoi(found[1]);
             bool gone = false;
@@ -143,7 +149,6 @@ TEST(Watchdog, EndsEachHangNamingWhereItStoppedAndLeavesSlowWorkAlone) {
             }
             EXPECT_TRUE(gone) << "pid " << pid << " still there";
         }
-        std::remove(run.output.c_str());
     }
     rmdir(folder);
 }
