@@ -14,13 +14,15 @@
 // disk), is taken for a wait that never ends: every thread of a loop that
 // waits, and of a program that waits for another, sleeps in the kernel, and
 // the processes together use no time at all. The watchdog then kills the
-// descendants, says what it saw and ends the program with status 3. So it
-// does where the processes spin instead: a quarter of a core or more over
-// the window, under a fifth of it outside the kernel, and no thread waiting
-// for the disk or stopped (a thread that gives up the processor in a loop,
-// sched_yield, waiting for a flag no one sets, as a BLAS's threads wait for
-// each other, spends its time entering and leaving the kernel; work spends
-// most of it outside).
+// descendants, says what it saw and ends the program with status 3.
+//
+// A wait that spins (a thread that gives up the processor in a loop,
+// sched_yield, for a flag no one sets, as a BLAS's threads wait for each
+// other) uses a core, and is left to ctest's timeout: it spends 83% to 89%
+// of its time in the kernel, but over windows of a few seconds on a loaded
+// machine work came near that (a run whose console chatters, 77%; a child's
+// loop of arithmetic, 65%): no bound on the kernel's share tells the two
+// apart with room to spare.
 //
 // What it leaves alone: a slow test on a loaded machine has threads that run
 // or wait for the processor, and is left to run however long it takes; a
@@ -63,17 +65,6 @@ constexpr std::chrono::seconds runBeforeWatched{50};
 constexpr std::chrono::seconds idleWindow{20};
 // Below a tenth of a core over the window: the processes are asleep.
 constexpr double idleShare = 0.1;
-// A process that spins for ever in a wait that gives up the processor in a
-// loop (sched_yield) uses a core, nearly all of it in the kernel: at least
-// a quarter of a core over the window, under a fifth of it outside the
-// kernel. Such a loop spends about 13% of its time outside; the tests' work,
-// threaded or not, 40% and more (the least: the factorisation by subtrees
-// under the thread sanitizer, whose BLAS's threads yield as they wait for
-// each other), measured over windows of 5 s. A loop that spins on a core another
-// process keeps busy gets next to no time, and is left to ctest's timeout:
-// from outside it is a test the machine starves.
-constexpr double spinShare = 0.25;
-constexpr double spinUserPart = 0.2;
 // The watchdog samples once a second.
 constexpr std::chrono::seconds gapThatStartsAgain{5};
 
@@ -118,7 +109,7 @@ void forEachTask(int pid, Each each) {
 // closes with the last ')': field 3 (the state) is fields[0].
 struct StatLine {
     char state = '?';
-    long long userTicks = 0, systemTicks = 0, childrenTicks = 0, childrenUserTicks = 0;
+    long long userTicks = 0, systemTicks = 0, childrenTicks = 0;
     int threads = 0;
 };
 
@@ -136,7 +127,6 @@ bool readStat(const char* path, StatLine& line) {
         if (field == 14) line.userTicks = value;
         if (field == 15) line.systemTicks = value;
         if (field == 16 || field == 17) line.childrenTicks += value;
-        if (field == 16) line.childrenUserTicks = value;
         if (field == 20) line.threads = static_cast<int>(value);
         while (*at != '\0' && *at != ' ') ++at;
         while (*at == ' ') ++at;
@@ -151,14 +141,12 @@ struct Tree {
     int count = 0;
     int threads = 0;  // of the test program itself
     long long ticks = 0;  // the processor time of every process, children waited for included
-    long long userTicks = 0;  // the part of it outside the kernel
     unsigned long long signature = 0;  // which processes
 };
 
 void readTree(Tree& tree) {
     tree.count = 0;
     tree.ticks = 0;
-    tree.userTicks = 0;
     tree.pids[tree.count++] = static_cast<int>(getpid());
     for (int i = 0; i < tree.count; ++i) {
         const int pid = tree.pids[i];
@@ -179,7 +167,6 @@ void readTree(Tree& tree) {
         StatLine line;
         if (!readStat(path, line)) continue;
         tree.ticks += line.userTicks + line.systemTicks + line.childrenTicks;
-        tree.userTicks += line.userTicks + line.childrenUserTicks;
         if (i == 0) tree.threads = line.threads;
     }
     std::sort(tree.pids.begin() + 1, tree.pids.begin() + tree.count);
@@ -266,37 +253,25 @@ Watch& watch() {
 int messageFd = 2;
 
 // Ends the program on a hang: what it saw, the processes the test started
-// killed. spinning: the processes used a core or more, nearly all of it in
-// the kernel; else every thread slept.
-[[noreturn]] void endHang(const std::string& phase, long seconds, const Tree& tree, double share, double userPart,
-                          bool spinning, int watchdogThread) {
+// killed.
+[[noreturn]] void endHang(const std::string& phase, long seconds, const Tree& tree, double share, int watchdogThread) {
     const std::string seen = describeTree(tree, watchdogThread);
     for (int i = 1; i < tree.count; ++i) kill(tree.pids[i], SIGKILL);
     std::fflush(stdout);
     std::fflush(stderr);
-    const char* processes = tree.count > 1 ? " and the processes it started" : "";
-    const char* killed = tree.count > 1 ? " The processes it started were killed (SIGKILL)." : "";
-    const long long window = idleWindow.count(), bound = runBeforeWatched.count();
-    if (spinning)
-        dprintf(messageFd,
-                "\n[watchdog] %s has gone on for %ld s, and over the last %lld s the test program%s used %.2f of a "
-                "core, %.0f%% of it in the kernel, with no thread waiting for the disk:%s\n"
-                "[watchdog] This is taken for a wait that spins for ever: a thread that gives up the processor in a "
-                "loop (sched_yield), waiting for a flag no one sets, as a BLAS's threads wait for each other. Work "
-                "spends most of its time outside the kernel; no test is meant to spend this long in system calls "
-                "alone: one that must should do it within %lld s.%s The test program ends here.\n",
-                phase.c_str(), seconds, window, processes, share, 100 * (1 - userPart), seen.c_str(), bound, killed);
-    else
-        dprintf(messageFd,
-                "\n[watchdog] %s has gone on for %ld s, and over the last %lld s the test program%s used %.3f of a "
-                "core with every thread asleep (none running, waiting for the processor or for the disk):%s\n"
-                "[watchdog] This is taken for a wait that never ends: a parallel loop whose helper never comes or "
-                "never leaves, a lock never released, a program it started that never ends, or a wait that polls "
-                "for something that never comes (threads asleep in hrtimer_nanosleep). No test is meant to wait "
-                "this long using next to no processor: a test that must wait for something slow should bound its "
-                "wait itself, well within %lld s, and fail saying what it waited for.%s The test program ends "
-                "here.\n",
-                phase.c_str(), seconds, window, processes, share, seen.c_str(), bound, killed);
+    dprintf(messageFd,
+            "\n[watchdog] %s has gone on for %ld s, and over the last %lld s the test program%s used %.3f of a "
+            "core with every thread asleep (none running, waiting for the processor or for the disk):%s\n"
+            "[watchdog] This is taken for a wait that never ends: a parallel loop whose helper never comes or "
+            "never leaves, a lock never released, a program it started that never ends, or a wait that polls "
+            "for something that never comes (threads asleep in hrtimer_nanosleep). No test is meant to wait "
+            "this long using next to no processor: a test that must wait for something slow should bound its "
+            "wait itself, well within %lld s, and fail saying what it waited for.%s The test program ends "
+            "here.\n",
+            phase.c_str(), seconds, static_cast<long long>(idleWindow.count()),
+            tree.count > 1 ? " and the processes it started" : "", share, seen.c_str(),
+            static_cast<long long>(runBeforeWatched.count()),
+            tree.count > 1 ? " The processes it started were killed (SIGKILL)." : "");
     std::_Exit(3);
 }
 
@@ -306,7 +281,7 @@ void keepWatch() {
     const long ticksPerSecond = sysconf(_SC_CLK_TCK);
     struct Sample {
         Clock::time_point at;
-        long long ticks, userTicks;
+        long long ticks;
     };
     // The samples of the last window, in a ring of fixed size.
     std::array<Sample, 64> ring{};
@@ -341,7 +316,7 @@ void keepWatch() {
             first = (first + 1) % ring.size();
             --count;
         }
-        ring[(first + count) % ring.size()] = {now, tree.ticks, tree.userTicks};
+        ring[(first + count) % ring.size()] = {now, tree.ticks};
         ++count;
         while (count > 1 && now - sample(1).at >= idleWindow) {
             first = (first + 1) % ring.size();
@@ -351,20 +326,13 @@ void keepWatch() {
         const double wall = std::chrono::duration<double>(now - sample(0).at).count();
         const long long ticks = sample(count - 1).ticks - sample(0).ticks;
         const double share = static_cast<double>(ticks) / static_cast<double>(ticksPerSecond) / wall;
-        const double userPart =
-            ticks > 0 ? static_cast<double>(sample(count - 1).userTicks - sample(0).userTicks) / static_cast<double>(ticks)
-                      : 1;
         const long seconds = static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(now - started).count());
-        if (share >= spinShare && userPart < spinUserPart) {
-            if (threadIn(tree, self, "DTt")) continue;
-            endHang(w.phase, seconds, tree, share, userPart, true, self);
-        }
         if (share >= idleShare) continue;
         // The watchdog's own thread and the test's, and no process started:
         // no helper beside them.
         if (tree.threads <= 2 && tree.count == 1) continue;
         if (threadIn(tree, self, "RDTt")) continue;
-        endHang(w.phase, seconds, tree, share, userPart, false, self);
+        endHang(w.phase, seconds, tree, share, self);
     }
 }
 

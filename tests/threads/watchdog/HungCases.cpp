@@ -1,19 +1,17 @@
 // The cases the watchdog's test runs, one per process (the watchdog ends the
 // program at the first hang): waits that never end in a test, in a death
 // test's child of either style, in a program the test started, in a suite's
-// set-up, in the global environment's set-up and at the program's end, all
-// asleep in the kernel as a hung parallel loop's threads are; a wait that
-// spins, giving up the processor in a loop; and a test that works slowly in
-// a program it started, which must be left to end.
+// set-up or tear-down, in the global environment's set-up and at the
+// program's end, all asleep in the kernel as a hung parallel loop's threads
+// are; and a test that works slowly in a program it started, which must be
+// left to end.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <sched.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -66,20 +64,21 @@ TEST(Hung, Polls) {
     for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(200));
 }
 
-// A wait that spins for a flag no one sets, giving up the processor in a
-// loop, as a BLAS's threads wait for each other; a helper asleep beside it.
-TEST(Hung, Spins) {
-    std::thread(waitForEver).detach();
-    std::atomic<bool> set{false};
-    while (!set.load()) sched_yield();
-}
-
 class HungSetUp : public testing::Test {
 protected:
     static void SetUpTestSuite() { joinAHelperThatNeverEnds(); }
 };
 
 TEST_F(HungSetUp, NeverRuns) {}
+
+// The suite's tear-down after its two tests.
+class HungTearDown : public testing::Test {
+protected:
+    static void TearDownTestSuite() { joinAHelperThatNeverEnds(); }
+};
+
+TEST_F(HungTearDown, First) {}
+TEST_F(HungTearDown, Second) {}
 
 // A static object whose destructor, at the program's end, waits for ever.
 struct WaitsAtTheEnd {

@@ -44,8 +44,8 @@ const Case cases[] = {
      "watchdog_hung_c"},
     {"Hung.ProgramItStarted", false, 3, "the test Hung.ProgramItStarted has gone on for", "sleep"},
     {"Hung.Polls", false, 3, "the test Hung.Polls has gone on for", ""},
-    {"Hung.Spins", false, 3, "the test Hung.Spins has gone on for", ""},
     {"HungSetUp.*", false, 3, "the set-up of suite HungSetUp has gone on for", ""},
+    {"HungTearDown.*", false, 3, "the tear-down of suite HungTearDown has gone on for", ""},
     {"Hung.Polls", true, 3, "the set-up of the global environments has gone on for", ""},
     {"HungAtTheEnd.*", false, 3, "the program's end after its last test", ""},
     {"Working.*", false, 0, "[  PASSED  ] 1 test", ""},
@@ -124,8 +124,7 @@ TEST(Watchdog, EndsEachHangNamingWhereItStoppedAndLeavesSlowWorkAlone) {
         if (c.status == 3) {
             // The watchdog's window: not before 50 s.
             EXPECT_GE(run.seconds, 50);
-            const bool spins = std::string(c.filter) == "Hung.Spins";
-            EXPECT_NE(output.find(spins ? "of it in the kernel" : "every thread asleep"), std::string::npos);
+            EXPECT_NE(output.find("every thread asleep"), std::string::npos);
         }
         if (*c.started != '\0') {
             // The process it started is named, and gone (no longer running;
