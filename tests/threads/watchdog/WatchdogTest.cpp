@@ -35,13 +35,14 @@ struct Case {
     bool hungEnvironment;  // the global environment's set-up never ends
     int status;            // 3: ended by the watchdog
     const char* names;     // what the message names
-    const char* started;   // the program's name of a process the case started, which must be killed; or empty
+    const char* started;   // the program of a process the case started, which must be killed (empty: none;
+                           // "cases": the program of cases itself, a death test's child)
 };
 
 const Case cases[] = {
-    {"Hung.FastDeathTestChild", false, 3, "the test Hung.FastDeathTestChild has gone on for", "watchdog_hung_c"},
+    {"Hung.FastDeathTestChild", false, 3, "the test Hung.FastDeathTestChild has gone on for", "cases"},
     {"Hung.ThreadsafeDeathTestChild", false, 3, "the test Hung.ThreadsafeDeathTestChild has gone on for",
-     "watchdog_hung_c"},
+     "cases"},
     {"Hung.ProgramItStarted", false, 3, "the test Hung.ProgramItStarted has gone on for", "sleep"},
     {"Hung.Polls", false, 3, "the test Hung.Polls has gone on for", ""},
     {"HungSetUp.*", false, 3, "the set-up of suite HungSetUp has gone on for", ""},
@@ -129,10 +130,13 @@ TEST(Watchdog, EndsEachHangNamingWhereItStoppedAndLeavesSlowWorkAlone) {
         if (*c.started != '\0') {
             // The process it started is named, and gone (no longer running;
             // killed, its parent gone, it is reaped by whoever adopts it).
+            // The kernel's name of a program: 15 characters of its file's.
+            std::string program = c.started;
+            if (program == "cases") program = std::string(HUNG_CASES).substr(std::string(HUNG_CASES).rfind('/') + 1, 15);
             std::smatch found;
-            const std::regex named("pid ([0-9]+) " + std::string(c.started) + ":");
+            const std::regex named("pid ([0-9]+) " + program + ":");
             if (!std::regex_search(output, found, named)) {
-                ADD_FAILURE() << "no process " << c.started << " named";
+                ADD_FAILURE() << "no process " << program << " named";
                 continue;
             }
             EXPECT_NE(output.find("The processes it started were killed"), std::string::npos);
@@ -149,6 +153,9 @@ TEST(Watchdog, EndsEachHangNamingWhereItStoppedAndLeavesSlowWorkAlone) {
             EXPECT_TRUE(gone) << "pid " << pid << " still there";
         }
     }
+    // Whatever a case left behind (a watchdog that did not kill what the
+    // test started) goes with its group.
+    for (const CaseRun& run : runs) killpg(run.pid, SIGKILL);
     rmdir(folder);
 }
 
