@@ -427,18 +427,20 @@ int InverseMotion::iterativeOptimization() {
         objectiveFunctional = getObjectiveFunctional();
         printLines();
         if (notANumber() < 0) return -1;
-        if (objective_functional_tolerance > objectiveFunctional) break;
+        if (!(objectiveFunctional > objective_functional_tolerance)) break;
         if (solveAdjointProblem(numTimeSteps, time_step) < 0) return fail("the adjoint analysis failed");
         getSearchDirection(i);
         normalise(searchDirection, normalizedSearchDirection);
         if (findBestSearchLength() < 0) return fail("a forward analysis of the line search failed");
     }
-    if (vanished)
-        std::cout << "\nThe gradient of the objective functional vanishes: the DRM forces cannot be improved further.";
-    else if (maximum_iterations <= i)
-        std::cout << "\nMaximum number of iterations is reached.";
-    else
+    // The tolerance is told first: a search that meets it on its last
+    // allowed iteration has succeeded.
+    if (!(objectiveFunctional > objective_functional_tolerance))
         std::cout << "\nTolerance of the Objective Functional is reached. SUCCESS!";
+    else if (vanished)
+        std::cout << "\nThe gradient of the objective functional vanishes: the DRM forces cannot be improved further.";
+    else
+        std::cout << "\nMaximum number of iterations is reached.";
     std::cout << "\n";
     // The model is left where a run of the forces written brings it, as a
     // replay of the file from rest would: a search stopped on its iteration

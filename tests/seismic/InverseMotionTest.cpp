@@ -504,7 +504,7 @@ struct SearchEnd {
     const char* name;
     const char* targets;  // the target nodes file
     double tolerance;
-    int iterations;
+    int iterations;       // 0: the iteration at which a search of 30 meets the tolerance
     const char* end;      // the line that names the end
     bool moves;           // the search updates the forces
 };
@@ -527,10 +527,36 @@ TEST_P(InverseMotionEnd, LeavesTheModelWhereTheForcesWrittenBringIt) {
     const MassChainSpec spec{3, 40000.0, 200.0, 0.3, true};
     std::vector<double> pulse(steps);
     for (int j = 0; j < steps; ++j) pulse[j] = 0.01 * std::pow(std::sin(std::acos(-1.0) * (j + 1) / steps), 2);
-    MassChain searched(spec);
-    Inverse inv(searched.domain, dir.string(), c.targets, {text(pulse)}, {2, 3}, c.tolerance, c.iterations);
     // The layer is spring 2: node 2 outside it, node 3 on its boundary.
-    writeDRMGeometry(inv.h5, {2}, {2, 3}, {0, 1});
+    auto search = [&](MassChain& chain, const std::string& folder, int iterations) {
+        auto inverse = std::make_unique<Inverse>(chain.domain, folder, c.targets, std::vector<std::string>{text(pulse)},
+                                                 std::vector<int>{2, 3}, c.tolerance, iterations);
+        writeDRMGeometry(inverse->h5, {2}, {2, 3}, {0, 1});
+        return inverse;
+    };
+    int iterations = c.iterations;
+    if (iterations == 0) {
+        // A search allowed more iterations than it needs counts those it takes.
+        MassChain wider(spec);
+        const std::filesystem::path folder = dir / "wider";
+        std::filesystem::create_directories(folder);
+        auto first = search(wider, folder.string(), 30);
+        ASSERT_TRUE(first->read());
+        ConsoleCapture console;
+        const int result = first->analysis->iterativeOptimization();
+        console.finish();
+        ASSERT_EQ(result, 0) << console.err;
+        ASSERT_NE(console.out.find("Tolerance of the Objective Functional is reached."), std::string::npos)
+            << console.out;
+        const std::string label = "Optimization Iteration: ";
+        for (std::size_t at = console.out.find(label); at != std::string::npos; at = console.out.find(label, at + 1))
+            ++iterations;
+        ASSERT_GT(iterations, 1) << console.out;
+        ASSERT_LT(iterations, 30) << console.out;
+    }
+    MassChain searched(spec);
+    auto made = search(searched, dir.string(), iterations);
+    Inverse& inv = *made;
     ASSERT_TRUE(inv.read());
     InverseMotion& im = *inv.analysis;
     ConsoleCapture console;
@@ -595,7 +621,7 @@ TEST_P(InverseMotionEnd, LeavesTheModelWhereTheForcesWrittenBringIt) {
 
 // A search stopped on its iteration count has tried forces of a line search
 // after its last update; one stopped on its tolerance ends on the run of the
-// forces it updated last. The three others never update the forces (the
+// forces it updated last, also when that is its last allowed iteration. The three others never update the forces (the
 // first objective is that of a chain at rest): one iteration, a tolerance of
 // 1 (met by the first objective), and a target on a held DOF, whose motion
 // no force changes.
@@ -603,6 +629,8 @@ INSTANTIATE_TEST_SUITE_P(
     Ends, InverseMotionEnd,
     ::testing::Values(SearchEnd{"IterationCount", "4 ux", 1e-12, 7, "Maximum number of iterations is reached.", true},
                       SearchEnd{"Tolerance", "4 ux", 0.05, 30, "Tolerance of the Objective Functional is reached.", true},
+                      SearchEnd{"ToleranceOnTheLastIteration", "4 ux", 0.05, 0,
+                                "Tolerance of the Objective Functional is reached.", true},
                       SearchEnd{"OneIteration", "4 ux", 1e-12, 1, "Maximum number of iterations is reached.", false},
                       SearchEnd{"ToleranceOfOne", "4 ux", 1.0, 5, "Tolerance of the Objective Functional is reached.",
                                 false},
